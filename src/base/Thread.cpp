@@ -2,6 +2,16 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---------------------------------------------------------------- locks
+
 TMutex::TMutex() : fMutex(SDL_CreateMutex()) {}
 
 TMutex::~TMutex() { SDL_DestroyMutex(fMutex); }
@@ -11,3 +21,229 @@ void TMutex::Lock() { SDL_LockMutex(fMutex); }
 void TMutex::Unlock() { SDL_UnlockMutex(fMutex); }
 
 bool TMutex::TryLock() { return SDL_TryLockMutex(fMutex) == 0; }
+
+TSemaphore::TSemaphore() : fSem(SDL_CreateSemaphore(0)) {}
+
+TSemaphore::~TSemaphore() { SDL_DestroySemaphore(fSem); }
+
+void TSemaphore::Wait() { SDL_SemWait(fSem); }
+
+void TSemaphore::Post() { SDL_SemPost(fSem); }
+
+// ---------------------------------------------------------------- threads
+
+int wxThread::Trampoline(void* self) {
+    static_cast<wxThread*>(self)->Entry();
+    return 0;
+}
+
+SDL_Thread* wxThread::Run() {
+    fThread = SDL_CreateThread(&wxThread::Trampoline, "wxThread", this);
+    return fThread;
+}
+
+void wxThread::Wait() {
+    if (!fThread) return;
+    SDL_WaitThread(fThread, nullptr);
+    fThread = nullptr;
+}
+
+// ---------------------------------------------------------------- named mutex
+
+namespace {
+
+std::mutex gFallbackLock;
+std::string gFallbackFolder;
+
+bool IsFolder(const char* path) {
+    struct stat st;
+    return path && path[0] == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string LockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (IsFolder(runtime)) return runtime;
+    {
+        std::lock_guard<std::mutex> lock(gFallbackLock);
+        if (!gFallbackFolder.empty()) return gFallbackFolder;
+    }
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return data;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share";
+    return {};
+}
+
+bool IsSafeFileChar(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+           c == L'-' || c == L'_' || c == L'.';
+}
+
+void AppendHex(std::string& out, uint64_t value, int digits) {
+    static const char kHex[] = "0123456789abcdef";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::string TNamedMutex::LockFileName(const std::wstring& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        wchar_t c = name[i];
+        // A leading dot would hide the file and "." / ".." are not names.
+        if (IsSafeFileChar(c) && !(i == 0 && c == L'.')) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            AppendHex(out, static_cast<uint32_t>(c) & 0xFFFF, 4);
+        }
+    }
+    // Keep well below NAME_MAX (255) with room for the hash and the suffix.
+    const size_t kMaxStem = 200;
+    if (out.size() > kMaxStem) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a over the UTF-16 units
+        for (wchar_t c : name) {
+            h ^= static_cast<uint32_t>(c) & 0xFFFF;
+            h *= 1099511628211ull;
+        }
+        out.resize(kMaxStem - 17);
+        out += '~';
+        AppendHex(out, h, 16);
+    }
+    return out + ".lock";
+}
+
+std::string TNamedMutex::LockFilePath(const std::wstring& name) {
+    std::string folder = LockFolder();
+    if (folder.empty()) return {};
+    if (folder.back() != '/') folder += '/';
+    return folder + LockFileName(name);
+}
+
+void TNamedMutex::SetFallbackFolder(const std::string& utf8Folder) {
+    std::lock_guard<std::mutex> lock(gFallbackLock);
+    gFallbackFolder = utf8Folder;
+}
+
+TNamedMutex::TNamedMutex(const std::wstring& name) {
+    std::string path = LockFilePath(name);
+    if (path.empty()) {
+        fLastError = ENOENT;
+        return;
+    }
+    // No following of links: a planted link must not make us create or lock
+    // some other file. Close-on-exec: spawned programs must not keep the lock.
+    int fd;
+    do {
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        fLastError = errno;
+        return;
+    }
+    fFd = fd;
+    int rc;
+    do {
+        rc = flock(fFd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        if (errno == EWOULDBLOCK)
+            fAlreadyExists = true;
+        else
+            fLastError = errno;
+    }
+}
+
+TNamedMutex::~TNamedMutex() { Close(); }
+
+void TNamedMutex::Close() {
+    if (fFd >= 0) {
+        close(fFd);  // drops our lock, if we hold it
+        fFd = -1;
+    }
+}
+
+// ---------------------------------------------------------------- time
+
+namespace {
+
+int64_t MonotonicNs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The tick clock. SDL's own starts on first use and starts again from 0 after
+// SDL_Quit, which would send every interval measured across it backwards. This
+// one reads the same clock as SDL's and starts with it (during static
+// initialisation, i.e. at program start), but never restarts.
+int64_t TickBaseNs() {
+    static const int64_t base = [] {
+        SDL_GetTicks();  // start SDL's clock at the same moment
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+        return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }();
+    return base;
+}
+
+const int64_t gTicksStarted = TickBaseNs();
+
+}  // namespace
+
+TStopWatch::TStopWatch() : TStopWatch(&MonotonicNs, 1000000000) {}
+
+TStopWatch::TStopWatch(CounterFn counter, int64_t frequency)
+    : fCounter(counter), fStart(0), fTicksPerMs(frequency / 1000) {
+    if (fTicksPerMs <= 0) fTicksPerMs = 1;  // a counter slower than 1 kHz
+    fStart = NowMs();
+}
+
+int32_t TStopWatch::ElapsedMs() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(NowMs() - fStart)));
+}
+
+int64_t TStopWatch::Restart() {
+    fStart = NowMs();
+    return fStart;
+}
+
+int TStopWatch::Shift(int ms) {
+    fStart += ms;
+    return ms;
+}
+
+void TStopWatch::Sleep(int ms) { SleepMs(ms); }
+
+uint32_t GetTicks() {
+    int64_t base = TickBaseNs();
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
+    int64_t now = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return static_cast<uint32_t>(static_cast<uint64_t>((now - base) / 1000000));
+}
+
+int64_t GetUnixTime() { return static_cast<int64_t>(time(nullptr)); }
+
+struct tm* GetLocalTime() {
+    thread_local struct tm record;
+    time_t now = time(nullptr);
+    return localtime_r(&now, &record);
+}
+
+struct tm* GetLocalTimeOf(const time_t& value, struct tm& out) { return localtime_r(&value, &out); }
+
+void SleepMs(int ms) {
+    if (ms <= 0) {
+        sched_yield();
+        return;
+    }
+    struct timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    struct timespec rem;
+    while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+}
+
+int GetProcessorCount() {
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<int>(n) : 1;
+}

@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <pthread.h>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -54,6 +64,298 @@ TEST(Mutex, LockerSerialisesWritersAndReleasesOnException) {
         if (got) mutex.Unlock();
     });
     other.join();
+}
+
+}  // namespace
+
+namespace {
+
+class CountingThread : public wxThread {
+public:
+    int runs = 0;  // written on the thread, read after Wait: TSan checks the join
+    std::string name;
+    std::thread::id id;
+
+protected:
+    void* Entry() override {
+        ++runs;
+        char buf[32] = {};
+        pthread_getname_np(pthread_self(), buf, sizeof buf);
+        name = buf;
+        id = std::this_thread::get_id();
+        return reinterpret_cast<void*>(42);
+    }
+};
+
+TEST(Thread, RunCallsEntryOnANamedThreadAndWaitJoins) {
+    auto* t = new CountingThread;
+    t->Prepare();
+    ASSERT_NE(t->Run(), nullptr);
+    t->Wait();
+    EXPECT_EQ(t->runs, 1);
+    EXPECT_EQ(t->name, "wxThread");
+    EXPECT_NE(t->id, std::this_thread::get_id());
+    t->Wait();  // nothing left to join
+    delete t;
+}
+
+// A worker loop with its own stop flag, as the engine's preloaders are built.
+class LoopThread : public wxThread {
+public:
+    LoopThread(TSemaphore& work, TSemaphore& ack) : fWork(work), fAck(ack) {}
+    std::atomic<bool> stop{false};
+    int64_t done = 0;
+
+protected:
+    void* Entry() override {
+        for (;;) {
+            fWork.Wait();
+            if (stop) return nullptr;
+            ++done;
+            fAck.Post();
+        }
+    }
+
+private:
+    TSemaphore& fWork;
+    TSemaphore& fAck;
+};
+
+// Posts made before the worker even started are counted, not lost; each Wait
+// takes exactly one.
+TEST(Thread, SemaphoreCountsPostsAndStopFlagEndsWorker) {
+    TSemaphore work, ack;
+    for (int i = 0; i < 200; ++i) work.Post();
+    LoopThread t(work, ack);
+    t.Prepare();
+    ASSERT_NE(t.Run(), nullptr);
+    for (int i = 0; i < 300; ++i) work.Post();
+    for (int i = 0; i < 500; ++i) ack.Wait();
+    t.stop = true;
+    work.Post();
+    t.Wait();
+    EXPECT_EQ(t.done, 500);
+}
+
+}  // namespace
+
+namespace {
+
+// A counter the test moves by hand, at 10 MHz (10 000 ticks per ms).
+int64_t gFakeCounter = 0;
+int64_t FakeCounter() { return gFakeCounter; }
+
+TEST(StopWatch, WholeMillisecondsOnTheCounterScale) {
+    struct Case {
+        int64_t start, later;
+        int32_t elapsed;
+    };
+    const Case cases[] = {
+        {12340000, 12340000 + 25000, 2},  // start on a whole ms: 2.5 ms reads 2
+        {12347000, 12347000 + 25000, 3},  // start rounded down from 1234.7 ms
+        {12349999, 12349999 + 1, 1},      // one tick across a ms boundary
+        {0, 9999, 0},
+    };
+    for (const Case& c : cases) {
+        gFakeCounter = c.start;
+        TStopWatch sw(&FakeCounter, 10000000);
+        EXPECT_EQ(sw.TicksPerMs(), 10000);
+        gFakeCounter = c.later;
+        EXPECT_EQ(sw.ElapsedMs(), c.elapsed) << c.start << " -> " << c.later;
+    }
+}
+
+TEST(StopWatch, RestartShiftAndLow32BitWrap) {
+    gFakeCounter = 50000;
+    TStopWatch sw(&FakeCounter, 10000000);
+    EXPECT_EQ(sw.StartMs(), 5);
+    gFakeCounter = 1000000;  // 100 ms
+    EXPECT_EQ(sw.ElapsedMs(), 95);
+    EXPECT_EQ(sw.Shift(-5), -5);
+    EXPECT_EQ(sw.ElapsedMs(), 100);
+    EXPECT_EQ(sw.Restart(), 100);
+    EXPECT_EQ(sw.ElapsedMs(), 0);
+
+    gFakeCounter = (100 + (int64_t{1} << 31)) * 10000;
+    EXPECT_EQ(sw.ElapsedMs(), INT32_MIN);
+    gFakeCounter = (100 + (int64_t{1} << 32) + 7) * 10000;
+    EXPECT_EQ(sw.ElapsedMs(), 7);
+}
+
+// Lower bounds only: a sleep lasts at least as long as asked.
+TEST(StopWatch, RealCounterAndTicksAdvanceAcrossASleep) {
+    TStopWatch sw;
+    uint32_t t0 = GetTicks();
+    SleepMs(20);
+    EXPECT_GE(sw.ElapsedMs(), 20);
+    EXPECT_GE(GetTicks() - t0, 20u);
+}
+
+// SDL's own tick clock restarts from 0 after SDL_Quit; ours must not.
+TEST(Time, TicksDoNotRestartAfterSdlQuit) {
+    SleepMs(5);
+    uint32_t before = GetTicks();
+    ASSERT_GE(before, 5u);
+    ASSERT_EQ(SDL_Init(0), 0);
+    SDL_Quit();
+    EXPECT_GE(GetTicks(), before);
+}
+
+TEST(Time, LocalTimeRecordsBelongToTheirThread) {
+    struct tm* mine = GetLocalTime();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_GE(mine->tm_year, 120);
+    struct tm* theirs = nullptr;
+    std::thread other([&] { theirs = GetLocalTime(); });
+    other.join();
+    EXPECT_NE(theirs, mine);
+
+    struct tm out;
+    time_t value = GetUnixTime();
+    EXPECT_EQ(GetLocalTimeOf(value, out), &out);
+    EXPECT_EQ(out.tm_year, mine->tm_year);
+    EXPECT_GE(GetProcessorCount(), 1);
+}
+
+// Lock files go to a private folder through $XDG_RUNTIME_DIR.
+class NamedMutex : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        fHadOld = old != nullptr;
+        if (old) fOld = old;
+        char tmpl[] = "/tmp/qm-namedmutex-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        fDir = tmpl;
+        setenv("XDG_RUNTIME_DIR", fDir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (fHadOld)
+            setenv("XDG_RUNTIME_DIR", fOld.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        TNamedMutex::SetFallbackFolder("");
+        std::filesystem::remove_all(fDir);
+    }
+
+    // Runs body in a child process; answers its exit status.
+    template <class F>
+    static int InChild(F body) {
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) _exit(body());
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static int ChildSees(const std::wstring& name) {
+        return InChild([&] {
+            TNamedMutex m(name);
+            if (!m.IsOpen()) return 2;
+            return m.AlreadyExists() ? 1 : 0;
+        });
+    }
+
+    std::string fDir, fOld;
+    bool fHadOld = false;
+};
+
+TEST_F(NamedMutex, SecondHolderSeesItUntilTheFirstCloses) {
+    const std::wstring name = L"Quillmoran Test \u00e9/instance";
+    auto first = std::make_unique<TNamedMutex>(name);
+    ASSERT_TRUE(first->IsOpen());
+    EXPECT_FALSE(first->AlreadyExists());
+    EXPECT_EQ(ChildSees(name), 1);
+    EXPECT_EQ(ChildSees(L"Quillmoran Test \u00e9/other"), 0);
+    {
+        TNamedMutex sameProcess(name);
+        EXPECT_TRUE(sameProcess.AlreadyExists());
+    }
+    first->Close();
+    EXPECT_FALSE(first->IsOpen());
+    EXPECT_EQ(ChildSees(name), 0);
+    TNamedMutex again(name);
+    EXPECT_FALSE(again.AlreadyExists());
+}
+
+TEST_F(NamedMutex, LockEndsWithTheProcessThatHeldIt) {
+    const std::wstring name = L"held-by-child";
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        TNamedMutex m(name);
+        char c = m.AlreadyExists() ? 'y' : 'n';
+        if (write(toParent[1], &c, 1) != 1) _exit(3);
+        if (read(toChild[0], &c, 1) != 1) _exit(3);
+        _exit(0);  // no Close: ending the process must drop the lock
+    }
+    char c = 0;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    EXPECT_EQ(c, 'n');
+    {
+        TNamedMutex m(name);
+        EXPECT_TRUE(m.AlreadyExists());
+    }
+    ASSERT_EQ(write(toChild[1], "x", 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    TNamedMutex m(name);
+    EXPECT_TRUE(m.IsOpen());
+    EXPECT_FALSE(m.AlreadyExists());
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+}
+
+TEST_F(NamedMutex, NamesBecomeDistinctSafeFileNames) {
+    struct Case {
+        std::wstring name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {L"Game-1.0_x", "Game-1.0_x.lock"},
+        {L"a/b", "a%002fb.lock"},
+        {L"a_b", "a_b.lock"},
+        {L"..", "%002e..lock"},
+        {L"%2f", "%00252f.lock"},
+        {L"caf\u00e9 \\", "caf%00e9%0020%005c.lock"},
+        {L"", ".lock"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TNamedMutex::LockFileName(c.name), c.file);
+
+    std::wstring longA(400, L'\u4e2d'), longB = longA;
+    longB.back() = L'x';
+    std::string fa = TNamedMutex::LockFileName(longA), fb = TNamedMutex::LockFileName(longB);
+    EXPECT_LE(fa.size(), 255u);
+    EXPECT_NE(fa, fb);
+    EXPECT_EQ(TNamedMutex::LockFilePath(L"a/b"), fDir + "/a%002fb.lock");
+}
+
+TEST_F(NamedMutex, UnusableFolderOrPlantedLinkFailsWithoutLocking) {
+    // A link in place of the lock file is not followed.
+    std::string target = fDir + "/target";
+    ASSERT_EQ(symlink(target.c_str(), TNamedMutex::LockFilePath(L"linked").c_str()), 0);
+    TNamedMutex linked(L"linked");
+    EXPECT_FALSE(linked.IsOpen());
+    EXPECT_EQ(linked.LastError(), ELOOP);
+    EXPECT_FALSE(linked.AlreadyExists());
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    // Without a runtime folder the fallback folder is used; a missing one fails.
+    unsetenv("XDG_RUNTIME_DIR");
+    TNamedMutex::SetFallbackFolder(fDir + "/missing");
+    TNamedMutex missing(L"x");
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(missing.LastError(), ENOENT);
+    EXPECT_FALSE(missing.AlreadyExists());
+
+    TNamedMutex::SetFallbackFolder(fDir);
+    TNamedMutex fallback(L"x");
+    EXPECT_TRUE(fallback.IsOpen());
+    EXPECT_TRUE(std::filesystem::exists(fDir + "/x.lock"));
 }
 
 }  // namespace
