@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes src/base/ComposeTable.inc, the canonical composition pairs of the
 Basic Multilingual Plane (for the UTF-8 decoder's compose flag), and
-src/base/LowerTable.inc, the simple lower-case mapping of the BMP (for
-locale-independent case folding).
+src/base/CaseTable.inc, the simple lower- and upper-case mappings of the BMP
+(for locale-independent case conversion).
 
 The tables come from Python's unicodedata, so regenerating with another Python
 may move them to another Unicode version. Run from the repository root:
@@ -29,14 +29,14 @@ def composition_pairs():
     return pairs
 
 
-def lower_runs():
+def case_runs(convert):
     m = []
     for c in range(0x10000):
         if 0xD800 <= c < 0xE000:
             continue
-        low = chr(c).lower()
-        if len(low) == 1 and ord(low) != c and ord(low) < 0x10000:
-            m.append((c, ord(low) - c))
+        other = convert(chr(c))
+        if len(other) == 1 and ord(other) != c and ord(other) < 0x10000:
+            m.append((c, ord(other) - c))
     runs = []
     i = 0
     while i < len(m):
@@ -79,13 +79,14 @@ def main():
     write(os.path.join(base, 'ComposeTable.inc'), lines)
 
     lines = [header, '']
-    lines.append('// Simple lower-case mapping: units first..last, every stride-th, add delta.')
-    lines.append('struct LowerRun { uint16_t first; uint16_t last; uint8_t stride; int32_t delta; };')
-    lines.append('static const LowerRun kLowerRuns[] = {')
-    for first, last, stride, delta in lower_runs():
-        lines.append('    {0x%04X, 0x%04X, %d, %d},' % (first, last, stride, delta))
-    lines.append('};')
-    write(os.path.join(base, 'LowerTable.inc'), lines)
+    lines.append('// Simple case mappings: units first..last, every stride-th, add delta.')
+    lines.append('struct CaseRun { uint16_t first; uint16_t last; uint8_t stride; int32_t delta; };')
+    for name, convert in (('kLowerRuns', str.lower), ('kUpperRuns', str.upper)):
+        lines.append('static const CaseRun %s[] = {' % name)
+        for first, last, stride, delta in case_runs(convert):
+            lines.append('    {0x%04X, 0x%04X, %d, %d},' % (first, last, stride, delta))
+        lines.append('};')
+    write(os.path.join(base, 'CaseTable.inc'), lines)
 
 
 def write(path, lines):
