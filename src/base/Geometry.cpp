@@ -1,0 +1,203 @@
+#include "base/Geometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Truncation toward zero that stays defined for values beyond the int32
+// range (game data and scripts can hand us anything).
+int32_t TruncToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Collects the x positions where the horizontal line through p crosses the
+// polygon and answers whether p lies between a pair of them.
+bool CrossingTest(const TPoint& p, const TPolygon& poly, std::vector<float>& xs) {
+    const size_t n = poly.size();
+    if (n < 3) return false;
+    xs.clear();
+    const float py = static_cast<float>(p.y);
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint& s = poly[i];
+        const TPoint& e = poly[(i + 1) % n];
+        const TPoint& after = poly[(i + 2) % n];
+        const float x0 = static_cast<float>(s.x), y0 = static_cast<float>(s.y);
+        const float x1 = static_cast<float>(e.x), y1 = static_cast<float>(e.y);
+        const float y2 = static_cast<float>(after.y);
+        if (y1 - y0 == 0.0f) {
+            if (py == y0) xs.push_back(x0);
+            continue;
+        }
+        const float t = (py - y0) / (y1 - y0);
+        if (t > 0.0f && t <= 1.0f) {
+            const float xc = (x1 - x0) * t + x0;
+            xs.push_back(xc);
+            // A vertex where the boundary only touches the line counts twice so
+            // that it does not flip the parity of the points beyond it.
+            if (t == 1.0f && ((y0 < py && y2 < py) || (y0 > py && y2 > py))) xs.push_back(xc);
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    const float px = static_cast<float>(p.x);
+    bool inside = false;
+    for (float c : xs) {
+        if (!inside && px <= c) return false;
+        if (inside && px < c) return true;
+        inside = !inside;
+    }
+    return false;
+}
+
+int Sign(int64_t v) { return (v > 0) - (v < 0); }
+
+// Sign of the cross product; 64-bit so that large coordinates cannot wrap and
+// flip the answer.
+int Orientation(const TPoint& p, const TPoint& q, const TPoint& r) {
+    const int64_t v = int64_t(r.x - int64_t(p.x)) * (int64_t(q.y) - p.y) -
+                      int64_t(r.y - int64_t(p.y)) * (int64_t(q.x) - p.x);
+    return Sign(v);
+}
+
+}  // namespace
+
+TPoint& TPoint::operator*=(float f) {
+    x = TruncToInt32(static_cast<float>(x) * f);
+    y = TruncToInt32(static_cast<float>(y) * f);
+    return *this;
+}
+
+TPoint& TPoint::operator/=(float f) {
+    x = TruncToInt32(static_cast<float>(x) / f);
+    y = TruncToInt32(static_cast<float>(y) / f);
+    return *this;
+}
+
+void TRect::Intersect(const TRect& o) {
+    const int32_t nx = std::max(x, o.x);
+    const int32_t ny = std::max(y, o.y);
+    const int32_t nw = std::min(x + width, o.x + o.width) - nx;
+    const int32_t nh = std::min(y + height, o.y + o.height) - ny;
+    x = nx;
+    y = ny;
+    if (nw <= 0 || nh <= 0) {
+        width = 0;
+        height = 0;
+    } else {
+        width = nw;
+        height = nh;
+    }
+}
+
+void TRect::Normalize() {
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+}
+
+bool SplitPolygons(std::span<const TPoint> flat, TPolygonList& out) {
+    out.clear();
+    bool open = false;
+    for (const TPoint& p : flat) {
+        if (p == kPolygonSeparator) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            out.emplace_back();
+            open = true;
+        }
+        out.back().push_back(p);
+    }
+    for (const TPolygon& poly : out)
+        if (poly.size() < 3) return false;
+    return true;
+}
+
+TRect PolygonsBoundingRect(const TPolygonList& polygons) {
+    bool any = false;
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (const TPolygon& poly : polygons) {
+        for (const TPoint& p : poly) {
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+                continue;
+            }
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    if (!any) return TRect();
+    return TRect(minX, minY, maxX - minX + 1, maxY - minY + 1);
+}
+
+bool PointInPolygons(const TPoint& p, const TPolygonList& polygons) {
+    std::vector<float> xs;
+    int count = 0;
+    for (const TPolygon& poly : polygons)
+        if (CrossingTest(p, poly, xs)) ++count;
+    return (count & 1) != 0;
+}
+
+bool PointInPolygon(const TPoint& p, const TPolygon& polygon) {
+    std::vector<float> xs;
+    return CrossingTest(p, polygon, xs);
+}
+
+bool SegmentsIntersect(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d) {
+    return Orientation(a, b, c) != Orientation(a, b, d) && Orientation(c, d, a) != Orientation(c, d, b);
+}
+
+bool SegmentCrossesPolygons(const TPoint& a, const TPoint& b, const TPolygonList& polygons) {
+    for (const TPolygon& poly : polygons) {
+        if (poly.empty()) continue;
+        if (SegmentsIntersect(a, b, poly.front(), poly.back())) return true;
+        for (size_t i = 0; i + 1 < poly.size(); ++i)
+            if (SegmentsIntersect(a, b, poly[i + 1], poly[i])) return true;
+    }
+    return false;
+}
+
+int VectorAngle(float dx, float dy) {
+    if (dx == 0.0f) return dy < 0.0f ? 90 : 270;
+    // Single-precision arctangent: atan(1) in double lands a hair below 45
+    // degrees and would truncate to 44.
+    const float rad = std::atan(-dy / dx);
+    int angle = TruncToInt32(static_cast<double>(rad) * 57.29577950560105);
+    if (dy < 0.0f && dx < 0.0f) angle += 180;
+    if (dy >= 0.0f && dx > 0.0f) angle += 360;
+    if (dy >= 0.0f && dx < 0.0f) angle += 180;
+    return angle % 360;
+}
+
+bool TTriangle::Contains(const TPoint& p) {
+    const TTriangleVertex& A = *a;
+    const TTriangleVertex& B = *b;
+    const TTriangleVertex& C = *c;
+    if (!areaKnown) {
+        const double term = (C.x - B.x) * A.y - B.y * C.x + (B.y - C.y) * A.x + C.y * B.x;
+        area = 0.5 * TruncToInt32(term);
+        areaKnown = true;
+    }
+    if (area == 0) return false;
+    const double k = 1.0 / (2.0 * area);
+    const double px = p.x, py = p.y;
+    const double s = (C.x * A.y - A.x * C.y + (C.y - A.y) * px + (A.x - C.x) * py) * k;
+    if (!(s >= 0)) return false;
+    const double t = (A.x * B.y - B.x * A.y + (A.y - B.y) * px + (B.x - A.x) * py) * k;
+    if (!(t >= 0)) return false;
+    return 1.0 - s - t >= 0;
+}
