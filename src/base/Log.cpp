@@ -1,0 +1,107 @@
+#include "base/Log.h"
+
+#include "base/Format.h"
+#include "base/Thread.h"
+#include "base/Utf8.h"
+
+#include <cstdarg>
+#include <ctime>
+
+std::atomic<int> LogLevel{3};
+
+namespace {
+
+// Prefix, message and terminator together.
+constexpr size_t kLineUnits = 100024;
+
+std::atomic<LogLinkSender> gLinkSender{nullptr};
+// Read and replaced under LogMutex only.
+FILE** gFileCell = nullptr;
+// Allocated by the first line, used under LogMutex only, kept to process exit.
+wchar_t* gLine = nullptr;
+std::string* gLineUtf8 = nullptr;
+
+// Both locks exist before main runs and are never destroyed, so a static
+// destructor that logs late still finds them.
+[[maybe_unused]] const bool kLocksReady = (LinkExchangeMutex(), LogMutex(), true);
+
+void WriteLine(const char* data, size_t length, FILE* out) {
+    std::fwrite(data, 1, length, out);
+    std::fputc('\n', out);
+}
+
+}  // namespace
+
+TMutex& LinkExchangeMutex() {
+    static TMutex* mutex = new TMutex;
+    return *mutex;
+}
+
+TMutex& LogMutex() {
+    static TMutex* mutex = new TMutex;
+    return *mutex;
+}
+
+void SetLogLevel(int level) { LogLevel = level; }
+
+FILE** SetLogFile(FILE** cell) {
+    TMutexLocker lock(LogMutex());
+    FILE** previous = gFileCell;
+    gFileCell = cell;
+    return previous;
+}
+
+void SetLogLinkSender(LogLinkSender sender) { gLinkSender = sender; }
+
+void LogMessage(int level, const wchar_t* format, ...) {
+    struct tm now {};
+    time_t seconds = time(nullptr);
+    if (GetLocalTimeOf(seconds, now) == nullptr) now = tm{};
+
+    // The link's users may log while they hold its lock, so it comes first.
+    TMutexLocker linkLock(LinkExchangeMutex());
+    TMutexLocker logLock(LogMutex());
+    if (gLine == nullptr) {
+        gLine = new wchar_t[kLineUnits];
+        gLineUtf8 = new std::string;
+    }
+    const int milliseconds = static_cast<int>(GetTicks() % 1000);
+    int prefix = WVsnprintf(gLine, kLineUnits, L"%d:%02d:%02d.%03d: ", now.tm_hour, now.tm_min,
+                            now.tm_sec, milliseconds);
+    va_list ap;
+    va_start(ap, format);
+    WVsnprintfV(gLine + prefix, kLineUnits - static_cast<size_t>(prefix), format, ap);
+    va_end(ap);
+
+    std::string& utf8 = *gLineUtf8;
+    utf8.clear();
+    AssignToUTF8(utf8, gLine);
+
+    WriteLine(utf8.data(), utf8.size(), stdout);
+    if (LogLinkSender sender = gLinkSender.load()) sender("LOGM", utf8.data(), utf8.size());
+    if (gFileCell != nullptr && *gFileCell != nullptr) {
+        WriteLine(utf8.data(), utf8.size(), *gFileCell);
+        std::fflush(*gFileCell);
+    }
+}
+
+void LogWString(int level, const std::wstring& text) { LogMessage(level, text.c_str()); }
+
+void LogMessageUTF8Arg(int level, const std::wstring& format, const char* text) {
+    LogMessage(level, format.c_str(), UTF8ToWide(text).c_str());
+}
+
+void LogMessageUTF8ArgInt(int level, const std::wstring& format, const char* text,
+                          unsigned value) {
+    LogMessage(level, format.c_str(), UTF8ToWide(text).c_str(), value);
+}
+
+void LogMessageUTF8ArgDouble(int level, const std::wstring& format, const char* text,
+                             double value) {
+    LogMessage(level, format.c_str(), UTF8ToWide(text).c_str(), value);
+}
+
+void LogMessageTwoUTF8Args(int level, const std::wstring& format, const char* first,
+                           const char* second) {
+    LogMessage(level, format.c_str(), UTF8ToWide(first).c_str(), UTF8ToWide(second).c_str());
+}
