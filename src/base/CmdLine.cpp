@@ -1,0 +1,82 @@
+#include "base/CmdLine.h"
+
+#include "base/Format.h"
+#include "base/Utf8.h"
+
+namespace {
+
+std::wstring Decode(const char* text) {
+    std::wstring out;
+    if (text) FromUTF8(out, text);
+    return out;
+}
+
+}  // namespace
+
+void TCmdLineParser::SetCmdLine(int argc, char** argv) {
+    if (!argv) return;
+    for (int i = 1; i < argc; ++i) fArguments.push_back(Decode(argv[i]));
+}
+
+void TCmdLineParser::SetDesc(const TCmdLineEntry* table) {
+    if (!table) return;
+    for (const TCmdLineEntry* e = table; e->kind != kCmdLineEnd; ++e) {
+        if (e->kind == kCmdLineSwitch || e->kind == kCmdLineOption || e->kind == kCmdLineParam) fTable.push_back(*e);
+    }
+}
+
+int TCmdLineParser::Parse() {
+    fFound.clear();
+    fParameters.clear();
+    const size_t count = fArguments.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::wstring& arg = fArguments[i];
+        if (arg.size() > 2 && arg[0] == L'-' && arg[1] == L'-') continue;
+        if (arg.size() < 2 || arg[0] != L'-') {
+            fParameters.push_back(arg);
+            continue;
+        }
+        const std::wstring name = arg.substr(1);
+        for (const TCmdLineEntry& entry : fTable) {
+            if (entry.kind == kCmdLineParam || Decode(entry.shortName) != name) continue;
+            if (entry.kind == kCmdLineSwitch) {
+                fFound.emplace_back(name, std::wstring());
+            } else if (i + 1 < count) {
+                // The next argument is the value even when it starts with '-'.
+                fFound.emplace_back(name, fArguments[i + 1]);
+                ++i;
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+const std::wstring* TCmdLineParser::FindValue(const std::wstring& name) const {
+    for (const auto& pair : fFound)
+        if (pair.first == name) return &pair.second;
+    return nullptr;
+}
+
+bool TCmdLineParser::Found(const std::wstring& name) const { return FindValue(name) != nullptr; }
+
+bool TCmdLineParser::FoundLong(const std::wstring& name, int& value) const {
+    const std::wstring* text = FindValue(name);
+    if (!text) return false;
+    ToLong(*text, &value, 10);
+    return true;
+}
+
+bool TCmdLineParser::FoundReal(const std::wstring& name, double& value) const {
+    const std::wstring* text = FindValue(name);
+    if (!text) return false;
+    ToDouble(*text, &value);
+    return true;
+}
+
+bool TCmdLineParser::FoundString(const std::wstring& name, std::wstring& value) const {
+    const std::wstring* text = FindValue(name);
+    if (!text) return false;
+    value = *text;
+    return true;
+}
