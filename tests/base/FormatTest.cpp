@@ -230,7 +230,7 @@ TEST(Format, RandomFormatsNeverBreakTheFormatter) {
         int parts = static_cast<int>(rng() % 12);
         for (int k = 0; k < parts; ++k) {
             format += pieces[rng() % (sizeof(pieces) / sizeof(pieces[0]))];
-            // End most pieces with a conversion so that specifications complete.
+            // End most pieces with a conversion character so that each one is whole.
             unsigned pick = rng() % 4;
             if (pick == 0 && ints < 12) {
                 format += L'%';
@@ -244,7 +244,7 @@ TEST(Format, RandomFormatsNeverBreakTheFormatter) {
                 format += takesNothing[rng() % 6];
             }
         }
-        // Stray specifications in the pieces may read further slots: keep the
+        // Stray conversions in the pieces may read further slots: keep the
         // counts of conversion characters inside the list.
         int intSlots = 0, realSlots = 0;
         for (wchar_t c : format) {
