@@ -1,0 +1,266 @@
+#include "base/DebugLink.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/Log.h"
+#include "base/Utf8.h"
+
+namespace {
+
+std::atomic<TDebugLink::LostLinkHandler> gLostLinkHandler{nullptr};
+std::atomic<int> gConnectTimeoutMs{5000};
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    // GNU strerror_r answers a pointer that may or may not be buffer.
+    const char* text = strerror_r(error, buffer, sizeof buffer);
+    return text ? text : "unknown error";
+}
+
+void ExitAtOnce() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void ForwardLogLine(const char* code4, const char* utf8, size_t length) {
+    int32_t code = int32_t(uint32_t(uint8_t(code4[0])) << 24 | uint32_t(uint8_t(code4[1])) << 16 |
+                           uint32_t(uint8_t(code4[2])) << 8 | uint32_t(uint8_t(code4[3])));
+    TDebugLink::Get().SendRaw(code, utf8, length);
+}
+
+void LogSocketError(int level, const std::string& text) {
+    if (LogLevel >= level) LogMessage(level, L"%s", UTF8ToWide(text.c_str()).c_str());
+}
+
+}  // namespace
+
+TDebugLink::TDebugLink() = default;
+
+TDebugLink::~TDebugLink() {
+    int fd = fSocket.exchange(-1);
+    if (fd >= 0) close(fd);
+}
+
+TDebugLink& TDebugLink::Get() {
+    // Never destroyed: threads may still log while static objects go away.
+    static TDebugLink* link = [] {
+        auto* created = new TDebugLink;
+        SetLogLinkSender(&ForwardLogLine);
+        return created;
+    }();
+    return *link;
+}
+
+void TDebugLink::SetLostLinkHandler(LostLinkHandler handler) { gLostLinkHandler.store(handler); }
+void TDebugLink::SetConnectTimeout(int milliseconds) { gConnectTimeoutMs.store(milliseconds); }
+
+bool TDebugLink::IsConnected() const { return fSocket.load() >= 0; }
+
+bool TDebugLink::OpenConnection(std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::string service = std::to_string(fPort);
+    int rc = getaddrinfo(fHost.c_str(), service.c_str(), &hints, &found);
+    if (rc != 0 || !found) {
+        error = rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc);
+        return false;
+    }
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = ErrorText(errno);
+        freeaddrinfo(found);
+        return false;
+    }
+    rc = connect(fd, found->ai_addr, found->ai_addrlen);
+    freeaddrinfo(found);
+    if (rc != 0 && errno != EINPROGRESS) {
+        error = ErrorText(errno);
+        close(fd);
+        return false;
+    }
+    if (rc != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int waited;
+        do {
+            waited = poll(&p, 1, gConnectTimeoutMs.load());
+        } while (waited < 0 && errno == EINTR);
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        if (waited == 0) {
+            soError = ETIMEDOUT;
+        } else if (waited < 0) {
+            soError = errno;
+        } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) {
+            soError = errno;
+        }
+        if (soError != 0) {
+            error = ErrorText(soError);
+            close(fd);
+            return false;
+        }
+    }
+    // Requests and replies are small and answered one by one: send at once.
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    int old;
+    {
+        TMutexLocker lock(fSendMutex);
+        old = fSocket.exchange(fd);
+        ++fSerial;
+    }
+    if (old >= 0) close(old);
+    return true;
+}
+
+bool TDebugLink::Connect(const std::string& host, int port) {
+    // Log lines go to the tool from now on.
+    if (this == &Get()) SetLogLinkSender(&ForwardLogLine);
+    fHost = host;
+    fPort = port;
+    std::string error;
+    if (OpenConnection(error)) return true;
+    Disconnect();
+    LogSocketError(2, error);
+    return false;
+}
+
+void TDebugLink::Disconnect() {
+    int old;
+    {
+        TMutexLocker lock(fSendMutex);
+        old = fSocket.exchange(-1);
+    }
+    if (old >= 0) close(old);
+    fReceiveBuffer.clear();
+}
+
+bool TDebugLink::WriteAll(int fd, const void* bytes, size_t count, int& error) {
+    const char* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        size_t piece = count < kPieceSize ? count : kPieceSize;
+        ssize_t sent = send(fd, p, piece, MSG_NOSIGNAL);
+        if (sent > 0) {
+            p += sent;
+            count -= size_t(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Writes wait without a limit until the system takes the bytes.
+            pollfd w{fd, POLLOUT, 0};
+            if (poll(&w, 1, -1) < 0 && errno != EINTR) {
+                error = errno;
+                return false;
+            }
+            continue;
+        }
+        error = sent < 0 ? errno : EPIPE;
+        return false;
+    }
+    return true;
+}
+
+bool TDebugLink::SendFrame(int32_t code, const void* bytes, size_t count, int& error) {
+    TMutexLocker lock(fSendMutex);
+    int fd = fSocket.load();
+    if (fd < 0) return true;  // not connected: nothing to send, nothing failed
+    uint32_t c = uint32_t(code);
+    uint32_t length = uint32_t(count);
+    unsigned char head[8] = {uint8_t(c >> 24),     uint8_t(c >> 16),      uint8_t(c >> 8),
+                             uint8_t(c),           uint8_t(length),       uint8_t(length >> 8),
+                             uint8_t(length >> 16), uint8_t(length >> 24)};
+    if (!WriteAll(fd, head, sizeof head, error)) return false;
+    return WriteAll(fd, bytes, count, error);
+}
+
+void TDebugLink::SendCode(int32_t code) {
+    if (!IsConnected()) return;
+    int error = 0;
+    if (!SendFrame(code, nullptr, 0, error)) LogSocketError(0, ErrorText(error));
+}
+
+void TDebugLink::SendRaw(int32_t code, const void* bytes, size_t count) {
+    if (!IsConnected()) return;
+    int error = 0;
+    SendFrame(code, bytes, count, error);
+}
+
+void TDebugLink::SendMessage(int32_t code, std::string payload) {
+    if (!IsConnected()) return;
+    int error = 0;
+    bool ok = SendFrame(code, payload.data(), payload.size(), error);
+    std::string().swap(payload);
+    if (!ok) LogSocketError(0, ErrorText(error));
+}
+
+void TDebugLink::FillReceiveBuffer() {
+    int fd = fSocket.load();
+    if (fd < 0) return;
+    char piece[kPieceSize];
+    ssize_t got;
+    do {
+        got = recv(fd, piece, sizeof piece, MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        fReceiveBuffer.append(piece, size_t(got));
+        return;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+
+    // The tool went away: reconnect to the same place and carry on without a
+    // new handshake. The buffered bytes stay.
+    std::string receiveError = got == 0 ? "closed" : ErrorText(errno);
+    std::string connectError;
+    if (OpenConnection(connectError)) return;
+    LogSocketError(2, receiveError);
+    LostLinkHandler handler = gLostLinkHandler.load();
+    if (handler) {
+        Disconnect();
+        handler();
+        return;
+    }
+    ExitAtOnce();
+}
+
+int32_t TDebugLink::ReceiveMessage(std::string& payload) {
+    FillReceiveBuffer();
+    if (fReceiveBuffer.size() < 8) return -1;
+    const auto* b = reinterpret_cast<const unsigned char*>(fReceiveBuffer.data());
+    uint32_t length = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 |
+                      uint32_t(b[7]) << 24;
+    if (length > kMaxPayload) {
+        Disconnect();
+        if (LogLevel >= 0)
+            LogMessage(0, L"Debug link: the tool announced a message of %u bytes; connection dropped",
+                       length);
+        return -1;
+    }
+    if (uint64_t(fReceiveBuffer.size()) < 8 + uint64_t(length)) return -1;
+    int32_t code = int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 |
+                           uint32_t(b[3]));
+    payload.assign(fReceiveBuffer, 8, length);
+    fReceiveBuffer.erase(0, 8 + size_t(length));
+    return code;
+}
+
+void TDebugLink::WaitForData(int milliseconds) {
+    int fd = fSocket.load();
+    if (fd < 0) return;
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, milliseconds);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The TCP link to the external developer tool. The player is always the
+// client. Every message, in both directions, is a four-letter ASCII code, an
+// unsigned 32-bit little-endian payload length and the payload bytes.
+//
+// Codes are handled as 32-bit integers whose most significant byte is the
+// first letter ("LSET" is 0x4C534554); -1 means "no message".
+//
+// Locks, in this order for every thread: LinkExchangeMutex (held by whoever
+// receives, or sends a request and waits for its reply), then the log's
+// mutex, then the link's send mutex. All are recursive. Nothing is logged
+// while the send mutex is held.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/Thread.h"
+
+// Builds a code from its four letters: DebugLinkCode("OPEN").
+constexpr int32_t DebugLinkCode(const char (&letters)[5]) {
+    return int32_t((uint32_t(uint8_t(letters[0])) << 24) | (uint32_t(uint8_t(letters[1])) << 16) |
+                   (uint32_t(uint8_t(letters[2])) << 8) | uint32_t(uint8_t(letters[3])));
+}
+
+class TDebugLink {
+public:
+    // Payloads announced larger than this drop the connection: nothing the
+    // tool legitimately sends comes near it, and the receive buffer would
+    // otherwise grow without bound.
+    static constexpr uint32_t kMaxPayload = 256u << 20;
+    // Largest piece handed to one socket call, in both directions.
+    static constexpr size_t kPieceSize = 8192;
+
+    TDebugLink();
+    ~TDebugLink();
+    TDebugLink(const TDebugLink&) = delete;
+    TDebugLink& operator=(const TDebugLink&) = delete;
+
+    // The one process-wide link.
+    static TDebugLink& Get();
+
+    // Remembers host and port and opens a new connection (IPv4, name or
+    // dotted address). The connect gives up after the connect timeout.
+    bool Connect(const std::string& host, int port);
+    bool IsConnected() const;
+
+    void SendCode(int32_t code);
+    // Failures are never reported: the log forwards its lines through here.
+    void SendRaw(int32_t code, const void* bytes, size_t count);
+    void SendMessage(int32_t code, std::string payload);
+
+    // One whole message from the receive buffer: its code, its payload in
+    // payload (emptied for a zero-length payload); -1 and payload unchanged
+    // when no whole message is buffered. Never waits.
+    int32_t ReceiveMessage(std::string& payload);
+    // One non-waiting read into the receive buffer. A lost connection is
+    // replaced by a new one to the same host and port; when that fails the
+    // lost-link handler runs (by default: end the program with exit code 0).
+    void FillReceiveBuffer();
+    // Waits up to milliseconds for bytes to arrive (or the peer to close).
+    // Lets a caller that waits for a reply sleep instead of spinning.
+    void WaitForData(int milliseconds);
+
+    // Closes the connection; the link is then not connected. Used by the
+    // receive-size guard, tests and a clean shutdown.
+    void Disconnect();
+
+    // Called when a lost connection cannot be replaced. The default ends the
+    // program at once with exit code 0, as the tool expects of its player.
+    using LostLinkHandler = void (*)();
+    static void SetLostLinkHandler(LostLinkHandler handler);
+
+    static void SetConnectTimeout(int milliseconds);
+
+    // Grows with every new connection, so that users can tell that state
+    // kept about the old one (replies still owed) no longer applies.
+    uint64_t GetConnectionSerial() const { return fSerial.load(); }
+
+    const std::string& GetHost() const { return fHost; }
+    int GetPort() const { return fPort; }
+
+private:
+    // Writes count bytes in pieces; false (and errno kept) when a write fails.
+    bool WriteAll(int fd, const void* bytes, size_t count, int& error);
+    bool SendFrame(int32_t code, const void* bytes, size_t count, int& error);
+    // Connect without logging; the error text for a failure in error.
+    bool OpenConnection(std::string& error);
+
+    std::string fReceiveBuffer;
+    TMutex fSendMutex;
+    std::atomic<int> fSocket{-1};
+    std::atomic<uint64_t> fSerial{0};
+    std::string fHost;
+    int fPort = 0;
+};

@@ -1,0 +1,134 @@
+#include "base/DebugLink.h"
+
+#include <gtest/gtest.h>
+
+#include "DebugLinkTestSupport.h"
+
+namespace {
+
+// A link connected to a listener of the test, with the tool's end at hand.
+class LinkPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(link.Connect("127.0.0.1", listener.Port()));
+        tool = listener.Accept();
+        ASSERT_GE(tool, 0);
+    }
+    void TearDown() override {
+        if (tool >= 0) close(tool);
+    }
+    TestListener listener;
+    TDebugLink link;
+    int tool = -1;
+};
+
+TEST(DebugLinkCodes, FirstLetterIsTheMostSignificantByte) {
+    EXPECT_EQ(DebugLinkCode("LSET"), 0x4C534554);
+    EXPECT_EQ(DebugLinkCode("INIT"), 0x494E4954);
+}
+
+TEST_F(LinkPair, SendsCodeLittleEndianLengthAndPayload) {
+    link.SendCode(DebugLinkCode("INIT"));
+    EXPECT_EQ(ReadExactly(tool, 8), std::string("INIT\0\0\0\0", 8));
+
+    std::string payload(20000, 'p');  // more than one 8 KiB piece
+    link.SendMessage(DebugLinkCode("LSTA"), payload);
+    ToolMessage m = ReadFrame(tool);
+    EXPECT_EQ(m.code, "LSTA");
+    EXPECT_EQ(m.payload, payload);
+
+    link.SendRaw(DebugLinkCode("LOGM"), "12:00:00.000: hi", 16);
+    EXPECT_EQ(ReadExactly(tool, 24), std::string("LOGM\x10\0\0\0" "12:00:00.000: hi", 24));
+}
+
+TEST_F(LinkPair, CoalescedMessagesComeOutOneByOne) {
+    SendAll(tool, Frame("LSET", "a.lua;3;") + Frame("STRT", "") + Frame("CONS", "Char;x"));
+    std::string payload = "stale";
+    EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("LSET"));
+    EXPECT_EQ(payload, "a.lua;3;");
+    payload = "stale";
+    EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("STRT"));
+    EXPECT_EQ(payload, "");  // a zero-length payload empties the string
+    EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("CONS"));
+    EXPECT_EQ(payload, "Char;x");
+    EXPECT_EQ(link.ReceiveMessage(payload), -1);
+    EXPECT_EQ(payload, "Char;x");  // untouched when nothing is there
+}
+
+TEST_F(LinkPair, SplitMessagesWaitUntilComplete) {
+    std::string frame = Frame("LVAL", "x;42;");
+    std::string payload = "before";
+    for (size_t i = 0; i + 1 < frame.size(); ++i) {
+        SendAll(tool, frame.substr(i, 1));
+        link.WaitForData(100);
+        EXPECT_EQ(link.ReceiveMessage(payload), -1) << "after " << i + 1 << " bytes";
+    }
+    EXPECT_EQ(payload, "before");
+    SendAll(tool, frame.substr(frame.size() - 1));
+    EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("LVAL"));
+    EXPECT_EQ(payload, "x;42;");
+}
+
+TEST_F(LinkPair, OversizedAnnouncementsDropTheConnection) {
+    uint32_t n = TDebugLink::kMaxPayload + 1;
+    std::string head = "OPEN";
+    for (int i = 0; i < 4; ++i) head += char((n >> (8 * i)) & 0xFF);
+    SendAll(tool, head + "partial");
+    std::string payload;
+    EXPECT_EQ(ReceiveWithin(link, payload, 500), -1);
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_EQ(ReadExactly(tool, 1, 500), "");  // the tool sees the close
+}
+
+TEST_F(LinkPair, ALostConnectionIsReplacedByANewOne) {
+    close(tool);
+    std::string payload;
+    EXPECT_EQ(ReceiveWithin(link, payload, 500), -1);
+    tool = listener.Accept();
+    ASSERT_GE(tool, 0);
+    EXPECT_TRUE(link.IsConnected());
+    link.SendCode(DebugLinkCode("INIT"));
+    EXPECT_EQ(ReadFrame(tool).code, "INIT");
+    SendAll(tool, Frame("STRT", ""));
+    EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("STRT"));
+}
+
+TEST(DebugLinkDeathTest, EndsTheProgramWhenTheToolIsGone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* listener = new TestListener;
+            TDebugLink link;
+            if (!link.Connect("127.0.0.1", listener->Port())) std::_Exit(3);
+            int tool = listener->Accept();
+            listener->Close();
+            close(tool);
+            std::string payload;
+            ReceiveWithin(link, payload, 2000);
+            std::_Exit(4);  // not reached: the lost link ends the program
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DebugLinkUnconnected, SendsNothingAndReceivesNothing) {
+    TDebugLink link;
+    EXPECT_FALSE(link.IsConnected());
+    link.SendCode(DebugLinkCode("INIT"));
+    link.SendRaw(DebugLinkCode("LOGM"), "x", 1);
+    link.SendMessage(DebugLinkCode("OPEN"), "1;a;");
+    std::string payload = "kept";
+    EXPECT_EQ(link.ReceiveMessage(payload), -1);
+    EXPECT_EQ(payload, "kept");
+
+    // Nothing listens on a port that was just released.
+    int port;
+    {
+        TestListener l;
+        port = l.Port();
+    }
+    EXPECT_FALSE(link.Connect("127.0.0.1", port));
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_FALSE(link.Connect("no.such.host.invalid", 1));
+}
+
+}  // namespace
