@@ -1,0 +1,4 @@
+#include "base/EngineGlobals.h"
+
+TMutex RenderLock;
+SDL_Window* MainWindow = nullptr;

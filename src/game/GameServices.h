@@ -1,0 +1,130 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Geometry.h"
+#include "base/SignalSlot.h"
+
+union SDL_Event;
+
+// Services the game control hands out. Their classes belong to other areas
+// and are reached here only through pointers.
+class TQuillmoranGame;
+class TSceneControl;
+class TCursorControl;
+class TSoundInterface;
+class TFontManager;
+class TGameClientSDK;
+class TGameController;
+class TConsole;
+class TDevTools;
+class TMovie;
+class TDialogState;
+class TCurrentObjectInfo;
+class THScene;
+class TGCharacter;
+class TGInterface;
+
+// The objects other subsystems reach through the game control's getters. Each
+// subsystem registers its object here at start-up; the registering code owns
+// it and deletes it after the game control. A null entry means the service is
+// not there (yet), and callers check for it.
+struct TGameServices {
+    TQuillmoranGame* game = nullptr;
+    TSceneControl* sceneControl = nullptr;
+    TCursorControl* cursorControl = nullptr;
+    TSoundInterface* sound = nullptr;
+    TFontManager* fontManager = nullptr;
+    TGameClientSDK* gameClientSDK = nullptr;
+    TGameController* gameController = nullptr;
+    TConsole* console = nullptr;
+    TDevTools* devTools = nullptr;
+    TMovie* movie = nullptr;
+    TDialogState* dialogState = nullptr;
+    TCurrentObjectInfo* currentObjectInfo = nullptr;
+};
+
+// The parts of one game tick that other subsystems run, in the order the tick
+// calls them. The tick's own parts (tweens and timers, the Lua "mainLoop"
+// handlers) sit between kTickRenderer and kTickScriptFrameCallbacks.
+enum ETickSection : int {
+    kTickPollDownloads,         // start of every tick, also while the engine update is paused
+    kTickScrolling,             // the scene scrolls
+    kTickAnimations,            // timed as "Animations"
+    kTickCharacters,            // walking; an arriving character starts its pending action
+    kTickCursor,
+    kTickTexts,                 // timed as "Texts"
+    kTickDialog,                // option timing of the running dialog
+    kTickActions,               // the action runner
+    kTickDeleteActions,         // removal of finished actions, timed as "DeleteActions"
+    kTickSceneUpdate,
+    kTickSound,                 // the sound manager's tick, timed as "Sound"
+    kTickRenderer,              // the renderer's tick (sprite cache)
+    kTickScriptFrameCallbacks,  // per-frame callbacks of compiled-script objects
+    kTickStoreClients,          // store SDK callbacks
+    kTickScreenShake,
+    kTickSceneEntities,         // entity systems: animations, particles, physics, rendering
+    kTickScriptUpdate,          // compiled-script update callbacks (they want seconds)
+    kTickPolledConditions,      // condition handlers polled after the engine update
+    kTickSectionCount
+};
+
+// What the game control calls of subsystems that register themselves at
+// start-up. An empty function means nobody is there: the call is skipped, and
+// a query answers as if nothing took the event.
+struct TGameHooks {
+    // One per tick section; the argument is the tick's step in milliseconds.
+    std::array<std::function<void(int32_t stepMs)>, kTickSectionCount> tick;
+    // Makes the texture of one picture the preloader has decoded; false when
+    // none waits. Called at the end of the tick while time is left.
+    std::function<bool()> makeNextTexture;
+
+    // Start of every frame (Lua stack, debug-link commands, full glyph atlases).
+    std::function<void()> frameStart;
+    // Every SDL event goes here first; true keeps it from the game. The tools
+    // may rewrite the event.
+    std::function<bool(SDL_Event& event)> devToolsEvent;
+    // While a movie plays full screen: true when the movie player took the event.
+    std::function<bool(const SDL_Event& event)> movieEvent;
+    // Draws one frame (called under the render lock). Empty while no renderer
+    // exists: frames are then not drawn.
+    std::function<void()> drawFrame;
+    // Draws the full-screen movie instead of the frame.
+    std::function<void()> drawMovie;
+    // After drawing: the sound manager's per-frame step, the profiler frame.
+    std::function<void()> frameEnd;
+
+    // The window's size changed; the viewport holds the letterbox for the new
+    // size and may be adjusted (the renderer owns the final word on it).
+    std::function<void(int32_t width, int32_t height, TRect& viewport)> resize;
+    std::function<void()> toggleFullscreen;
+    // Focus loss pauses (true) and focus gain resumes (false) all sounds.
+    std::function<void(bool paused)> pauseSounds;
+
+    // Key, text and controller events go to the console first; true takes them.
+    std::function<bool(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers)>
+        console;
+    // Escape released: skip the running cutscene.
+    std::function<void()> skipCutscene;
+    // Starts the action the game binds to a key; false when none is bound.
+    std::function<bool(int32_t key)> keyAction;
+    // A controller was attached, removed or remapped (open or close it).
+    std::function<void(const SDL_Event& event)> controllerDevice;
+
+    // The mouse moved to a new game position: hit testing, text panes.
+    std::function<void(TPoint position)> mouseMoved;
+    // The road of one click, in order; a stage answering true ends it.
+    std::function<bool(int32_t kind, TPoint position)> scriptMouseListeners;
+    std::function<bool(int32_t kind, TPoint position)> textPanes;
+    std::function<bool(int32_t kind, TPoint position)> interfaces;
+    std::function<void(int32_t kind, TPoint position)> click;
+
+    // Paints the loading screen for a progress message.
+    std::function<void(const TSignalMessage& message)> loadingProgress;
+
+    // Profiler zones (category, name) around the tick's sections and the frame.
+    std::function<void(int32_t category, const char* name)> profilerBegin;
+    std::function<void(int32_t category)> profilerEnd;
+};

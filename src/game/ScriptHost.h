@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "base/Geometry.h"
+
+class TQulObjRef;
+
+// What the game control asks of the Lua bridge. The bridge registers one
+// implementation with TGameControl::SetLuaHost; until then handlers, delayed
+// calls and tween callbacks have nobody to run them and are skipped.
+//
+// Handlers are called by their global name each time, so a handler may be
+// registered before its function exists. Every call answers false when the
+// function could not be run (the bridge has logged why); the game control then
+// goes on with the next handler.
+class TLuaScriptHost {
+public:
+    virtual ~TLuaScriptHost() = default;
+
+    // The debugger and the console's error list read which engine hook runs
+    // Lua; "" clears it.
+    virtual void SetCurrentHook(const char* name) {}
+
+    virtual bool CallMainLoopHandler(const std::string& function) = 0;
+    virtual bool CallMouseEventHandler(const std::string& function, int32_t mouseEvent,
+                                       TPoint position) = 0;
+    // handled: the handler's boolean result (true keeps the key from the engine).
+    virtual bool CallKeyEventHandler(const std::string& function, int32_t eventType,
+                                     const std::wstring& character, int32_t keyCode,
+                                     int32_t modifiers, bool& handled) = 0;
+    virtual bool CallEngineEventHandler(const std::string& function, const std::string& event,
+                                        const std::string& arguments) = 0;
+    virtual bool CallActionAreaHandler(const std::string& function, bool entered,
+                                       const TQulObjRef& actionArea,
+                                       const TQulObjRef& character) = 0;
+
+    // Empties the Lua stack; done before every tween or delay callback so a
+    // callback that leaves values behind cannot grow it tick after tick.
+    virtual void ClearStack() = 0;
+    // Runs the function held by a registry reference, with the tween value as
+    // its one argument when value is not null.
+    virtual bool RunReference(int32_t reference, const double* value) = 0;
+    virtual void ReleaseReference(int32_t reference) = 0;
+    virtual bool RunString(const std::string& code) = 0;
+    virtual void SetGlobalNumber(const std::string& name, double value) = 0;
+};
+
+// What the game control asks of the compiled-script runtime for the callables
+// it keeps (delayed calls and tween callbacks). Objects are opaque here; the
+// runtime counts their references.
+class TScriptObjectHost {
+public:
+    virtual ~TScriptObjectHost() = default;
+    virtual void AddRef(void* object) = 0;
+    virtual void Release(void* object) = 0;
+    // A delayed call whose time has come.
+    virtual void CallDelayed(void* object) = 0;
+    // A tween callback receiving the tween's current value.
+    virtual void CallWithValue(void* object, double value) = 0;
+};

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// ---------------------------------------------------------------- clicks
+
+struct ClickStep {
+    uint32_t at;      // ms after the start
+    const char* what;  // an input, or "frame"
+};
+
+struct ClickCase {
+    const char* name;
+    std::vector<ClickStep> steps;
+    std::vector<int32_t> expected;  // mouse numbers delivered, in order
+};
+
+std::vector<int32_t> RunClickCase(const ClickCase& c) {
+    TGameHarness h;
+    std::vector<int32_t> seen;
+    h.game.RegisterMouseEventHandler(L"m", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    h.lua.onCall = [&](const std::string&) {
+        int number = 0;
+        std::sscanf(h.lua.calls.back().c_str(), "mouse m %d", &number);
+        seen.push_back(number);
+    };
+    const uint32_t start = h.clock.now;
+    for (const ClickStep& s : c.steps) {
+        h.clock.now = start + s.at;
+        std::string what = s.what;
+        if (what == "frame") h.game.RunFrame();
+        else if (what == "down") h.PushButton(true, SDL_BUTTON_LEFT);
+        else if (what == "up") h.PushButton(false, SDL_BUTTON_LEFT);
+        else if (what == "rdown") h.PushButton(true, SDL_BUTTON_RIGHT);
+        else if (what == "rup") h.PushButton(false, SDL_BUTTON_RIGHT);
+        else if (what == "mdown") h.PushButton(true, SDL_BUTTON_MIDDLE);
+        else if (what == "mup") h.PushButton(false, SDL_BUTTON_MIDDLE);
+        else if (what == "wheel+") h.PushWheel(1);
+        else if (what == "wheel-") h.PushWheel(-2);
+        else if (what == "flipped+") h.PushWheel(1, true);
+        else ADD_FAILURE() << "unknown step " << what;
+    }
+    h.RunFrames(20);  // hand on whatever still waits, one per frame
+    return seen;
+}
+
+TEST(Clicks, EventSequencesGiveTheirClickKinds) {
+    const ClickCase cases[] = {
+        {"press and release in one frame", {{0, "down"}, {0, "up"}, {0, "frame"}}, {3, 4}},
+        {"double click at 449 ms",
+         {{0, "down"}, {0, "up"}, {0, "frame"}, {449, "down"}, {449, "up"}, {449, "frame"}},
+         {3, 4, 3, 2}},
+        {"double click at 450 ms",
+         {{0, "down"}, {0, "up"}, {0, "frame"}, {450, "down"}, {450, "up"}, {450, "frame"}},
+         {3, 4, 3, 2}},
+        {"two clicks at 451 ms",
+         {{0, "down"}, {0, "up"}, {0, "frame"}, {451, "down"}, {451, "up"}, {451, "frame"}},
+         {3, 4, 3, 4}},
+        {"the click after a double click is a click again",
+         {{0, "down"}, {0, "up"}, {100, "down"}, {100, "up"}, {200, "down"}, {200, "up"},
+          {200, "frame"}},
+         {3, 4, 3, 2, 3, 4}},
+        {"long press fires once and its release is 5",
+         {{0, "down"}, {0, "frame"}, {999, "frame"}, {1000, "frame"}, {2000, "frame"},
+          {2500, "up"}, {2500, "frame"}},
+         {3, 6, 5}},
+        {"release just before the long press is a click",
+         {{0, "down"}, {0, "frame"}, {999, "up"}, {999, "frame"}},
+         {3, 4}},
+        // Inputs are seen at the time of the frame that takes them.
+        {"long press due in the frame of its release",
+         {{0, "down"}, {0, "frame"}, {1200, "up"}, {1200, "frame"}},
+         {3, 6, 5}},
+        {"a long press does not start a double click",
+         {{0, "down"}, {0, "frame"}, {1000, "frame"}, {1000, "up"}, {1100, "down"}, {1100, "up"},
+          {1100, "frame"}},
+         {3, 6, 5, 3, 4}},
+        {"right and middle buttons",
+         {{0, "rdown"}, {0, "rup"}, {0, "mdown"}, {0, "mup"}, {0, "frame"}},
+         {8, 9, 10, 11}},
+        {"wheel steps", {{0, "wheel+"}, {0, "wheel-"}, {0, "flipped+"}, {0, "frame"}},
+         {12, 13, 13}},
+    };
+    for (const ClickCase& c : cases) {
+        EXPECT_EQ(RunClickCase(c), c.expected) << c.name;
+    }
+}
+
+TEST(Clicks, OneClickIsHandedOnPerFrame) {
+    TGameHarness h;
+    std::vector<int32_t> kinds;
+    h.game.Hooks().click = [&](int32_t kind, TPoint) { kinds.push_back(kind); };
+    h.PushButton(true, SDL_BUTTON_RIGHT);
+    h.PushButton(false, SDL_BUTTON_RIGHT);
+    h.RunFrames(1);
+    EXPECT_EQ(kinds, std::vector<int32_t>{8});
+    h.RunFrames(1);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{8, 9}));
+}
+
+TEST(Clicks, AFloodOfWheelStepsIsBounded) {
+    TGameHarness h;
+    for (int i = 0; i < 200; ++i) h.PushWheel(1);
+    h.RunFrames(1);
+    EXPECT_EQ(h.game.PendingClickCount(), TClickTracker::kMaxPending - 1);
+}
+
+// ---------------------------------------------------------------- positions
+
+TEST(MousePosition, WindowPositionsAreScaledToTheGame) {
+    struct Case {
+        int32_t windowW, windowH;
+        TPoint window;
+        TRect viewport;
+        TPoint game;
+    };
+    // The game is 800 x 600.
+    const Case cases[] = {
+        {800, 600, {10, 20}, {0, 0, 800, 600}, {10, 20}},
+        {1600, 1200, {800, 600}, {0, 0, 1600, 1200}, {400, 300}},
+        // Wider window: bars left and right.
+        {1000, 600, {100, 0}, {100, 0, 800, 600}, {0, 0}},
+        {1000, 600, {500, 300}, {100, 0, 800, 600}, {400, 300}},
+        // Taller window: bars above and below.
+        {400, 600, {200, 225}, {0, 150, 400, 300}, {400, 150}},
+        // A zero-sized (minimised) window divides by nothing.
+        {0, 0, {30, 40}, {0, 0, 0, 0}, {30, 40}},
+        {0, 600, {30, 40}, {0, 0, 0, 600}, {30, 40}},
+    };
+    for (const Case& c : cases) {
+        TGameHarness h;
+        std::vector<TPoint> moved;
+        h.game.Hooks().mouseMoved = [&](TPoint p) { moved.push_back(p); };
+        h.PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, c.windowW, c.windowH);
+        h.PushMotion(c.window.x, c.window.y);
+        h.RunFrames(1);
+        EXPECT_EQ(h.game.GetViewport(), c.viewport) << c.windowW << "x" << c.windowH;
+        EXPECT_EQ(h.game.GetMousePosition(), c.game) << c.windowW << "x" << c.windowH;
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0], c.game);
+    }
+}
+
+// ---------------------------------------------------------------- the click road
+
+TEST(ClickRoad, StagesInOrderAndTheFirstTakerEndsTheRoad) {
+    TGameHarness h;
+    Calls road;
+    h.game.RegisterMouseEventHandler(L"lua", {1, 3, 8, 9, 10});
+    h.lua.onCall = [&](const std::string&) { road.push_back(h.lua.calls.back()); };
+    h.game.Hooks().scriptMouseListeners = [&](int32_t kind, TPoint) {
+        road.push_back("listeners " + std::to_string(kind));
+        return kind == 8;
+    };
+    h.game.Hooks().textPanes = [&](int32_t kind, TPoint) {
+        road.push_back("panes " + std::to_string(kind));
+        return kind == 10;
+    };
+    h.game.Hooks().interfaces = [&](int32_t kind, TPoint) {
+        road.push_back("interfaces " + std::to_string(kind));
+        return kind == 9;
+    };
+    h.game.Hooks().click = [&](int32_t kind, TPoint) { road.push_back("click " + std::to_string(kind)); };
+
+    h.PushMotion(5, 6);
+    h.PushButton(true, SDL_BUTTON_RIGHT);
+    h.PushButton(false, SDL_BUTTON_RIGHT);
+    h.PushButton(true, SDL_BUTTON_MIDDLE);
+    h.PushButton(true, SDL_BUTTON_LEFT);
+    h.RunFrames(4);
+    EXPECT_EQ(road, (Calls{
+                        // The move goes to the scripts only.
+                        "listeners 1", "mouse lua 1 5,6",
+                        "listeners 8",
+                        "listeners 9", "mouse lua 9 5,6", "panes 9", "interfaces 9",
+                        "listeners 10", "mouse lua 10 5,6", "panes 10",
+                        "listeners 3", "mouse lua 3 5,6", "panes 3", "interfaces 3", "click 3",
+                    }));
+}
+
+// ---------------------------------------------------------------- keys
+
+TEST(Keys, HandlersCutscenesAndKeyBoundActions) {
+    struct Case {
+        const char* name;
+        bool down;
+        SDL_Keycode key;
+        bool handlerTakesIt;
+        bool consoleTakesIt;
+        Calls engine;  // what reached the engine's own key handling
+    };
+    const Case cases[] = {
+        {"key down starts the bound action", true, SDLK_a, false, false, {"action 97"}},
+        {"a handler answering true blocks the action", true, SDLK_a, true, false, {}},
+        {"Escape released skips the cutscene", false, SDLK_ESCAPE, false, false, {"skip"}},
+        {"a handler answering true keeps the cutscene", false, SDLK_ESCAPE, true, false, {}},
+        {"other releases do nothing", false, SDLK_a, false, false, {}},
+        {"the console takes keys before everyone", true, SDLK_a, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        TGameHarness h;
+        Calls engine;
+        h.game.RegisterKeyEventHandler(L"onKey");
+        h.lua.keyResults["onKey"] = c.handlerTakesIt;
+        h.game.Hooks().keyAction = [&](int32_t key) {
+            engine.push_back("action " + std::to_string(key));
+            return true;
+        };
+        h.game.Hooks().skipCutscene = [&] { engine.push_back("skip"); };
+        h.game.Hooks().console = [&](int32_t, const std::wstring&, int32_t, int32_t) {
+            return c.consoleTakesIt;
+        };
+        h.PushKey(c.down, c.key, KMOD_LSHIFT);
+        h.RunFrames(1);
+        EXPECT_EQ(engine, c.engine) << c.name;
+        if (c.consoleTakesIt) {
+            EXPECT_TRUE(h.lua.calls.empty()) << c.name;
+        } else {
+            ASSERT_EQ(h.lua.calls.size(), 1u) << c.name;
+            EXPECT_EQ(h.lua.calls[0], "key onKey " + std::to_string(c.down ? 1 : 2) + " '' " +
+                                          std::to_string(c.key) + " " +
+                                          std::to_string(KMOD_LSHIFT))
+                << c.name;
+        }
+    }
+}
+
+TEST(Keys, TextControllerAndFullscreenToggle) {
+    TGameHarness h;
+    int toggles = 0;
+    h.game.RegisterKeyEventHandler(L"onKey");
+    h.game.Hooks().toggleFullscreen = [&] { ++toggles; };
+    h.PushText("\xc3\xa9");  // é
+    h.PushKey(true, SDLK_RETURN, KMOD_LALT);
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.button = 1;
+    h.Push(button);
+    h.RunFrames(1);
+    EXPECT_EQ(toggles, 1);
+    ASSERT_EQ(h.lua.calls.size(), 2u);
+    EXPECT_EQ(h.lua.calls[0], std::string("key onKey 3 '") + char(0xE9) + "' 0 0");
+    EXPECT_EQ(h.lua.calls[1], "key onKey 4 '' 1000001 0");
+}
+
+// ---------------------------------------------------------------- window
+
+TEST(Window, FocusLossPausesAndFocusGainResumes) {
+    TGameHarness h;
+    int animations = 0;
+    std::vector<bool> soundPauses;
+    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { ++animations; };
+    h.game.Hooks().pauseSounds = [&](bool paused) { soundPauses.push_back(paused); };
+    h.game.RegisterMainLoopHandler("loop");
+
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    h.RunFrames(3);
+    EXPECT_TRUE(h.game.IsEngineUpdatePaused());
+    EXPECT_EQ(animations, 0);
+    EXPECT_TRUE(h.lua.calls.empty());
+
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    h.RunFrames(1);
+    EXPECT_FALSE(h.game.IsEngineUpdatePaused());
+    EXPECT_EQ(animations, 1);
+    EXPECT_EQ(h.lua.calls, Calls{"mainLoop loop"});
+    EXPECT_EQ(soundPauses, (std::vector<bool>{true, false}));
+}
+
+TEST(Window, FocusPauseFollowsTheSwitchAndKeepsTheScriptsPause) {
+    TGameHarness h;
+    int pauses = 0;
+    h.game.Hooks().pauseSounds = [&](bool) { ++pauses; };
+    h.game.Switches().pauseOnFocusLost = false;
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    h.RunFrames(1);
+    EXPECT_FALSE(h.game.IsEngineUpdatePaused());
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    h.RunFrames(1);
+    EXPECT_EQ(pauses, 0);
+
+    // The game paused itself; losing and regaining the focus must leave it
+    // paused.
+    h.game.Switches().pauseOnFocusLost = true;
+    h.game.Switches().pauseEngineUpdate = true;
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    h.RunFrames(1);
+    EXPECT_TRUE(h.game.IsEngineUpdatePaused());
+}
+
+TEST(Window, ResizeRecomputesTheViewportAndTellsTheRenderer) {
+    TGameHarness h;
+    std::vector<std::string> resizes;
+    h.game.Hooks().resize = [&](int32_t w, int32_t height, TRect& viewport) {
+        resizes.push_back(std::to_string(w) + "x" + std::to_string(height) + " at " +
+                          std::to_string(viewport.x));
+        viewport.y = 7;  // the renderer has the final word
+    };
+    h.PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 600);
+    h.RunFrames(1);
+    EXPECT_EQ(resizes, std::vector<std::string>{"1000x600 at 100"});
+    EXPECT_EQ(h.game.GetViewport(), (TRect{100, 7, 800, 600}));
+}
+
+// ---------------------------------------------------------------- pacing
+
+TEST(Pacing, SleepsWhatIsLeftOfTheFrame) {
+    struct Case {
+        const char* name;
+        int32_t rate;
+        uint32_t frameCost;
+        Uint8 windowEvent;  // 0: none
+        std::vector<int32_t> sleeps;
+        int waits;
+    };
+    const Case cases[] = {
+        {"50 fps, 5 ms spent", 50, 5, 0, {15}, 0},
+        {"50 fps, exactly 20 ms spent", 50, 20, 0, {}, 0},
+        {"50 fps, over time", 50, 35, 0, {}, 0},
+        {"60 fps, nothing spent", 60, 0, 0, {16}, 0},
+        {"no frame rate", 0, 5, 0, {}, 0},
+        {"minimised", 50, 5, SDL_WINDOWEVENT_MINIMIZED, {50}, 0},
+        {"hidden", 50, 5, SDL_WINDOWEVENT_HIDDEN, {}, 1},
+    };
+    for (const Case& c : cases) {
+        TGameHarness h;
+        h.game.SetFrameRate(c.rate);
+        h.game.Hooks().tick[kTickSound] = [&](int32_t) { h.clock.now += c.frameCost; };
+        if (c.windowEvent != 0) h.PushWindow(c.windowEvent);
+        h.RunFrames(1);
+        EXPECT_EQ(h.clock.sleeps, c.sleeps) << c.name;
+        EXPECT_EQ(h.clock.waits, c.waits) << c.name;
+    }
+}
+
+TEST(Pacing, RestoredWindowPacesNormallyAgain) {
+    TGameHarness h;
+    h.game.SetFrameRate(50);
+    h.PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    h.RunFrames(1);
+    h.PushWindow(SDL_WINDOWEVENT_RESTORED);
+    h.RunFrames(1);
+    EXPECT_EQ(h.clock.sleeps, (std::vector<int32_t>{50, 20}));
+}
+
+// ---------------------------------------------------------------- the pump
+
+TEST(FramePump, AnEventFloodIsHandledInBoundedSteps) {
+    TGameHarness h;
+    h.game.RegisterKeyEventHandler(L"onKey");
+    for (int i = 0; i < 600; ++i) h.PushKey(true, SDLK_a);
+    int ticksBefore = static_cast<int>(h.game.GetTickCount());
+    h.RunFrames(1);
+    EXPECT_EQ(h.lua.calls.size(), static_cast<size_t>(TGameControl::kMaxEventsPerFrame));
+    EXPECT_EQ(static_cast<int>(h.game.GetTickCount()), ticksBefore + 1);
+    h.RunFrames(2);
+    EXPECT_EQ(h.lua.calls.size(), 600u);
+}
+
+TEST(FramePump, DeveloperToolsAndTheMovieTakeEventsFirst) {
+    TGameHarness h;
+    h.game.RegisterKeyEventHandler(L"onKey");
+    int tools = 0, movie = 0;
+    h.game.Hooks().devToolsEvent = [&](SDL_Event& e) {
+        ++tools;
+        return e.type == SDL_KEYUP;
+    };
+    h.game.Hooks().movieEvent = [&](const SDL_Event&) {
+        ++movie;
+        return true;
+    };
+    h.PushKey(false, SDLK_b);  // the tools keep it
+    h.PushKey(true, SDLK_a);   // no movie plays: the game has it
+    h.RunFrames(1);
+    EXPECT_EQ(h.lua.calls.size(), 1u);
+    h.game.SetFullscreenMoviePlaying(true);
+    h.PushKey(true, SDLK_a);
+    h.RunFrames(1);
+    EXPECT_EQ(h.lua.calls.size(), 1u);
+    EXPECT_EQ(tools, 3);
+    EXPECT_EQ(movie, 1);
+}
+
+TEST(FramePump, QuitEndsTheRun) {
+    for (Uint32 type : {Uint32(SDL_QUIT), Uint32(SDL_WINDOWEVENT)}) {
+        TGameHarness h;
+        int ticks = 0;
+        h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { ++ticks; };
+        EXPECT_TRUE(h.game.RunFrame());
+        if (type == SDL_QUIT) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            h.Push(e);
+        } else {
+            h.PushWindow(SDL_WINDOWEVENT_CLOSE);
+        }
+        EXPECT_FALSE(h.game.RunFrame());
+        EXPECT_FALSE(h.game.RunFrame());
+        EXPECT_EQ(ticks, 1);
+    }
+}
+
+TEST(FramePump, AFrameRunsItsStepsInOrder) {
+    TGameHarness h;
+    Calls order;
+    h.game.Hooks().frameStart = [&] { order.push_back("start"); };
+    h.game.Hooks().click = [&](int32_t, TPoint) { order.push_back("click"); };
+    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { order.push_back("tick"); };
+    h.game.Hooks().drawFrame = [&] { order.push_back("draw"); };
+    h.game.Hooks().frameEnd = [&] { order.push_back("end"); };
+    h.PushButton(true, SDL_BUTTON_RIGHT);
+    h.RunFrames(1);
+    EXPECT_EQ(order, (Calls{"start", "click", "tick", "draw", "end"}));
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "GameHarness.h"
+#include "base/EngineGlobals.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const char* const kSectionNames[kTickSectionCount] = {
+    "PollDownloads", "Scrolling",  "Animations",    "Characters",  "Cursor",
+    "Texts",         "Dialog",     "Actions",       "DeleteActions", "SceneUpdate",
+    "Sound",         "Renderer",   "ScriptFrame",   "StoreClients", "ScreenShake",
+    "SceneEntities", "ScriptUpdate", "PolledConditions"};
+
+// Every participant of the tick writes its name into one list: the sections,
+// the engine-event handler, a delayed call (tweens and timers), the mainLoop
+// handler and the texture maker.
+struct TickRecorder {
+    TGameHarness h;
+    Calls order;
+    int textures = 0;
+
+    TickRecorder() {
+        for (int s = 0; s < kTickSectionCount; ++s) {
+            h.game.Hooks().tick[s] = [this, s](int32_t) { order.push_back(kSectionNames[s]); };
+        }
+        h.game.Hooks().makeNextTexture = [this] {
+            order.push_back("Texture");
+            return ++textures < 2;
+        };
+        h.game.RegisterMainLoopHandler("loop");
+        h.game.RegisterEngineEventHandler(L"onEvent");
+        h.lua.onCall = [this](const std::string& f) {
+            if (f == "loop") order.push_back("MainLoop");
+            if (f == "onEvent") order.push_back("EngineEvent");
+            if (f == "tweens") order.push_back("Tweens");
+        };
+    }
+};
+
+TEST(MainLoop, CallsItsParticipantsInOrder) {
+    TickRecorder r;
+    r.h.game.QueueEngineEvent(L"AudioEvent", L"(1,2)");
+    r.h.game.AddDelayedCode(0, "tweens");
+    r.h.game.MainLoop();
+    EXPECT_EQ(r.order,
+              (Calls{"PollDownloads", "EngineEvent", "Scrolling", "Animations", "Characters",
+                     "Cursor", "Texts", "Dialog", "Actions", "DeleteActions", "SceneUpdate",
+                     "Sound", "Renderer", "Tweens", "MainLoop", "ScriptFrame", "StoreClients",
+                     "ScreenShake", "SceneEntities", "ScriptUpdate", "PolledConditions",
+                     "Texture", "Texture"}));
+}
+
+TEST(MainLoop, PausedEngineUpdateStillDeliversEngineEvents) {
+    TickRecorder r;
+    r.h.game.Switches().pauseEngineUpdate = true;
+    r.h.game.QueueEngineEvent(L"AudioEvent", L"(1,2)");
+    r.h.game.AddDelayedCode(0, "tweens");
+    r.h.game.MainLoop();
+    EXPECT_EQ(r.order, (Calls{"PollDownloads", "EngineEvent", "Texture", "Texture"}));
+    EXPECT_EQ(r.h.lua.calls.front(), "engine onEvent AudioEvent (1,2)");
+}
+
+TEST(MainLoop, PausedMainLoopsSkipOnlyTheLuaHandlers) {
+    TickRecorder r;
+    r.h.game.Switches().pauseMainLoops = true;
+    r.h.game.MainLoop();
+    EXPECT_EQ(std::count(r.order.begin(), r.order.end(), "MainLoop"), 0);
+    EXPECT_EQ(std::count(r.order.begin(), r.order.end(), "Animations"), 1);
+}
+
+TEST(MainLoop, SuspendedGameControlSkipsTheTick) {
+    TickRecorder r;
+    r.h.game.QueueEngineEvent(L"AudioEvent", L"");
+    r.h.game.SetSuspended(true);
+    r.h.game.MainLoop();
+    EXPECT_TRUE(r.order.empty());
+    EXPECT_EQ(r.h.game.PendingEngineEventCount(), 1u);
+}
+
+TEST(MainLoop, StepIsTheTimeSinceTheLastTickWithLongStepsCountingAsFifty) {
+    struct Case {
+        uint32_t elapsed;
+        int32_t step;
+    };
+    const Case cases[] = {{0, 0}, {16, 16}, {299, 299}, {300, 50}, {301, 50}, {60000, 50}};
+    TGameHarness h;
+    std::vector<int32_t> seen;
+    h.game.Hooks().tick[kTickAnimations] = [&](int32_t step) { seen.push_back(step); };
+    h.game.MainLoop();  // start counting from here
+    seen.clear();
+    for (const Case& c : cases) {
+        h.clock.now += c.elapsed;
+        h.game.MainLoop();
+        EXPECT_EQ(h.game.GetLastStep(), c.step) << c.elapsed;
+    }
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].step);
+}
+
+TEST(MainLoop, TexturesAreMadeOnlyWhileTheTickHasTimeLeft) {
+    TGameHarness h;
+    int made = 0;
+    // Each picture takes 5 ms: at 0, 5 and 10 ms there is time, at 15 none.
+    h.game.Hooks().makeNextTexture = [&] {
+        ++made;
+        h.clock.now += 5;
+        return true;
+    };
+    h.game.MainLoop();
+    EXPECT_EQ(made, 3);
+
+    // A tick whose sections used up the budget makes none... but also does
+    // not wait for one when the budget is met exactly.
+    made = 0;
+    h.game.Hooks().tick[kTickSound] = [&](int32_t) { h.clock.now += 13; };
+    h.game.MainLoop();
+    EXPECT_EQ(made, 0);
+}
+
+TEST(MainLoop, ProfilingTimesTheNamedSections) {
+    TGameHarness h;
+    h.game.SetProfiling(true);
+    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { h.clock.now += 3; };
+    h.game.Hooks().tick[kTickSound] = [&](int32_t) { h.clock.now += 7; };
+    h.game.Hooks().tick[kTickScrolling] = [&](int32_t) { h.clock.now += 100; };
+    h.game.RegisterMainLoopHandler("loop");
+    h.lua.onCall = [&](const std::string&) { h.clock.now += 2; };
+    std::vector<std::pair<int32_t, std::string>> zones;
+    h.game.Hooks().profilerBegin = [&](int32_t c, const char* n) { zones.push_back({c, n}); };
+    h.game.MainLoop();
+
+    std::map<std::string, int32_t> times;
+    for (const TSectionTime& t : h.game.GetSectionTimes()) times[t.name] = t.milliseconds;
+    EXPECT_EQ(times, (std::map<std::string, int32_t>{
+                         {"Animations", 3}, {"Sound", 7}, {"Tweens", 0}, {"MainLoop", 2}}));
+    // The named sections open profiler zones: the engine category, and Lua's
+    // for the main-loop handlers.
+    EXPECT_EQ(zones, (std::vector<std::pair<int32_t, std::string>>{
+                         {4, "Animations"}, {4, "Sound"}, {4, "Tweens"}, {1, "MainLoop"}}));
+}
+
+TEST(EngineEvents, QueuedFromOtherThreadsAreDeliveredOnceInOrder) {
+    TGameHarness h;
+    h.game.RegisterEngineEventHandler(L"onEvent");
+    constexpr int kThreads = 4;
+    constexpr int kEach = 500;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&h, &finished, t] {
+            for (int i = 0; i < kEach; ++i) {
+                h.game.QueueEngineEvent(L"T" + std::to_wstring(t), std::to_wstring(i));
+            }
+            ++finished;
+        });
+    }
+    // Ticks take events while the threads still queue them.
+    while (finished < kThreads) h.game.MainLoop();
+    for (auto& th : threads) th.join();
+    while (h.game.PendingEngineEventCount() > 0) h.game.MainLoop();
+
+    ASSERT_EQ(h.lua.calls.size(), static_cast<size_t>(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& line : h.lua.calls) {
+        // "engine onEvent T<t> <i>"
+        int t = 0, i = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "engine onEvent T%d %d", &t, &i), 2) << line;
+        EXPECT_EQ(i, next[t]) << "thread " << t;
+        next[t] = i + 1;
+    }
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kEach);
+}
+
+TEST(EngineEvents, AFloodIsSpreadOverTicksAndBounded) {
+    TGameHarness h;
+    h.game.RegisterEngineEventHandler(L"onEvent");
+    for (int i = 0; i < 600; ++i) h.game.QueueEngineEvent(L"E", std::to_wstring(i));
+    h.game.MainLoop();
+    EXPECT_EQ(h.lua.calls.size(), TGameControl::kMaxEngineEventsPerTick);
+    h.game.MainLoop();
+    h.game.MainLoop();
+    ASSERT_EQ(h.lua.calls.size(), 600u);
+    EXPECT_EQ(h.lua.calls.back(), "engine onEvent E 599");
+
+    TEngineEventQueue queue;
+    for (size_t i = 0; i < TEngineEventQueue::kMaxQueued; ++i) ASSERT_TRUE(queue.Queue(L"E", L""));
+    EXPECT_FALSE(queue.Queue(L"E", L"lost"));
+    EXPECT_EQ(queue.Size(), TEngineEventQueue::kMaxQueued);
+}
+
+TEST(EngineEvents, AHandlerQueueingAnEventSeesItNextTick) {
+    TGameHarness h;
+    h.game.RegisterEngineEventHandler(L"onEvent");
+    h.lua.onCall = [&](const std::string&) {
+        if (h.lua.calls.size() == 1) h.game.QueueEngineEvent(L"Again", L"");
+    };
+    h.game.QueueEngineEvent(L"First", L"");
+    h.game.MainLoop();
+    EXPECT_EQ(h.lua.calls, (Calls{"engine onEvent First "}));
+    h.game.MainLoop();
+    EXPECT_EQ(h.lua.calls.back(), "engine onEvent Again ");
+}
+
+TEST(Signals, TheGameControlAnswersTickDrawAndProgress) {
+    TGameHarness h;
+    int ticks = 0, draws = 0;
+    TSignalMessage progress;
+    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { ++ticks; };
+    h.game.Hooks().drawFrame = [&] { ++draws; };
+    h.game.Hooks().loadingProgress = [&](const TSignalMessage& m) { progress = m; };
+
+    TSignalSlot& slot = h.game;
+    TSignalMessage message, result;
+    result.code = 99;
+    message.code = kSignalRunTick;
+    slot.OnSignal(message, result);
+    EXPECT_EQ(result.code, 0);
+    message.code = kSignalDrawFrame;
+    slot.OnSignal(message, result);
+    message.code = kSignalLoadingProgress;
+    message.arg1 = 40;
+    slot.OnSignal(message, result);
+    message.code = 4096;  // a sound message is not ours
+    slot.OnSignal(message, result);
+
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(progress.arg1, 40);
+}
+
+TEST(RenderFrame, DrawsUnderTheRenderLockAndOnlyTheMovieWhenFullScreen) {
+    TGameHarness h;
+    h.game.RenderFrame();  // no renderer: nothing happens
+
+    bool lockedElsewhere = false;
+    int frames = 0, movies = 0;
+    h.game.Hooks().drawFrame = [&] {
+        ++frames;
+        std::thread other([&] {
+            lockedElsewhere = RenderLock.TryLock();
+            if (lockedElsewhere) RenderLock.Unlock();
+        });
+        other.join();
+    };
+    h.game.Hooks().drawMovie = [&] { ++movies; };
+    h.game.RenderFrame();
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(lockedElsewhere);
+
+    h.game.SetFullscreenMoviePlaying(true);
+    h.game.RenderFrame();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(movies, 1);
+}
+
+TEST(GameControl, IsReachedThroughTheGlobalWhileItLives) {
+    EXPECT_EQ(GetGameControl(), nullptr);
+    {
+        TGameHarness h;
+        EXPECT_EQ(GetGameControl(), &h.game);
+    }
+    EXPECT_EQ(GetGameControl(), nullptr);
+}
+
+}  // namespace
