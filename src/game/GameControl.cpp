@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "base/EngineGlobals.h"
+#include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "game/ScriptHost.h"
@@ -74,6 +75,14 @@ void TGameControl::GetWindowSize(int32_t& width, int32_t& height) const {
 
 bool TGameControl::QueueEngineEvent(const std::wstring& name, const std::wstring& arguments) {
     return fEngineEvents.Queue(name, arguments);
+}
+
+bool TGameControl::QueueAudioEvent(int32_t tableId, int32_t objectId) {
+    return fEngineEvents.Queue(L"AudioEvent", Format(L"(%d,%d)", tableId, objectId));
+}
+
+bool TGameControl::QueueTextTransitionIndex(int32_t index) {
+    return fEngineEvents.Queue(L"TextTransitionIndex", Format(L"%d", index));
 }
 
 void TGameControl::EngineEventHandler(const std::wstring& name, const std::wstring& arguments) {

@@ -197,6 +197,12 @@ public:
     // ---- engine events
     // Any thread. False when the queue is full (the event is dropped).
     bool QueueEngineEvent(const std::wstring& name, const std::wstring& arguments);
+    // The events the sound graph's sync markers and the text transitions
+    // raise: "AudioEvent" with "(table id,object id)" of the marker's link
+    // ((-1,-1) for none), "TextTransitionIndex" with the character index.
+    // Any thread; their listeners are registered where those lists live.
+    bool QueueAudioEvent(int32_t tableId, int32_t objectId);
+    bool QueueTextTransitionIndex(int32_t index);
     // Calls the Lua "engineEvent" handlers with one event.
     void EngineEventHandler(const std::wstring& name, const std::wstring& arguments);
     size_t PendingEngineEventCount() { return fEngineEvents.Size(); }

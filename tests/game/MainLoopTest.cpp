@@ -206,6 +206,18 @@ TEST(EngineEvents, AHandlerQueueingAnEventSeesItNextTick) {
     EXPECT_EQ(h.lua.calls.back(), "engine onEvent Again ");
 }
 
+TEST(EngineEvents, AudioAndTextTransitionEventsCarryTheirArguments) {
+    TGameHarness h;
+    h.game.RegisterEngineEventHandler(L"onEvent");
+    h.game.QueueAudioEvent(12, 345);
+    h.game.QueueAudioEvent(-1, -1);
+    h.game.QueueTextTransitionIndex(7);
+    h.game.MainLoop();
+    EXPECT_EQ(h.lua.calls, (Calls{"engine onEvent AudioEvent (12,345)",
+                                  "engine onEvent AudioEvent (-1,-1)",
+                                  "engine onEvent TextTransitionIndex 7"}));
+}
+
 TEST(Signals, TheGameControlAnswersTickDrawAndProgress) {
     TGameHarness h;
     int ticks = 0, draws = 0;
