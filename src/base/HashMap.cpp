@@ -13,3 +13,16 @@ uint64_t StringHashMapHash(const std::string& key) {
     h *= 32769;
     return h;
 }
+
+bool LookupXMLName(const TStringHashMap& map, const char* key, int32_t& value) {
+    if (!key) return false;
+    TStringHashMap::Iterator it = map.Find(std::string(key));
+    if (it == map.end()) return false;
+    value = it.GetValue();
+    return true;
+}
+
+int32_t InsertXMLName(TStringHashMap& map, const std::string& key, int32_t value) {
+    map.Get(key) = value;
+    return value;
+}

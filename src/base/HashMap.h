@@ -106,6 +106,9 @@ public:
         fCount = 0;
     }
 
+    // The same emptying under the name the GUI toolkit uses.
+    void RemoveAll() { Clear(); }
+
     // Frees every node and the buckets; the map needs Init again.
     void Destroy() {
         if (!fBuckets) return;
@@ -159,3 +162,9 @@ struct TStringKeyHash {
 
 using TIntHashMap = TChainedHashMap<uint32_t, int32_t, TIntKeyHash>;
 using TStringHashMap = TChainedHashMap<std::string, int32_t, TStringKeyHash>;
+
+// The name-table operations of the data model, usable on any string map:
+// lookup without insertion of a zero-terminated key (false when absent, out
+// untouched), and insert-or-assign returning the value.
+bool LookupXMLName(const TStringHashMap& map, const char* key, int32_t& value);
+int32_t InsertXMLName(TStringHashMap& map, const std::string& key, int32_t value);
