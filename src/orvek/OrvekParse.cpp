@@ -71,6 +71,39 @@ bool IsPrefixOperator(size_t type) {
   }
 }
 
+// Binary and postfix operators other than '<' and '>': in a valid text
+// neither a type argument list nor a prefix operator's operand goes on
+// across one of them.
+bool IsInfixOperator(size_t type) {
+  switch (type) {
+  case OrvekLexer::T0:   // '^'
+  case OrvekLexer::T2:   // '%'
+  case OrvekLexer::T4:   // '&'
+  case OrvekLexer::T5:   // '|'
+  case OrvekLexer::T7:   // '<<'
+  case OrvekLexer::T11:  // '||'
+  case OrvekLexer::T12:  // '&&'
+  case OrvekLexer::T13:  // '??'
+  case OrvekLexer::T15:  // '!='
+  case OrvekLexer::T16:  // '=='
+  case OrvekLexer::T18:  // '<='
+  case OrvekLexer::T19:  // '>='
+  case OrvekLexer::T22:  // '/'
+  case OrvekLexer::T23:  // '-'
+  case OrvekLexer::T25:  // '+'
+  case OrvekLexer::T27:  // '*'
+  case OrvekLexer::T34:  // '='
+  case OrvekLexer::T42:  // 'is'
+  case OrvekLexer::TAS:
+  case OrvekLexer::TRANGE:
+  case OrvekLexer::TRANGEL:
+  case OrvekLexer::TRANGER:
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace
 
 OrvekParse::OrvekParse(OrvekParseOptions options) : options_(options) {}
@@ -127,16 +160,30 @@ bool OrvekParse::CheckEncoding(std::string_view text) {
 }
 
 bool OrvekParse::CheckNesting() {
-  // Each open bracket, string or interpolation is one level. Inside a level,
-  // the prefix operators, '?', '<' and '=>' of the expression in progress each
-  // make the parser recurse once more until a ',' or ';' ends the expression
-  // (or ':' and '>' close a '?' and a '<'). The sum bounds how deep the parser
-  // and its look-ahead will recurse.
-  std::vector<size_t> chains(1, 0);
+  // An upper bound of how deep the parser and its look-ahead will recurse,
+  // taken from the tokens. Each open bracket, string or interpolation is one
+  // level. Within a level the expression in progress recurses further:
+  //  - for each '?' until its ':', and for each '=>' until the expression
+  //    ends at a ',' or ';' (a closure body runs that far);
+  //  - for each prefix operator until its operand ends at an infix operator
+  //    or a '?'; a '=>' after them keeps them, as the closure is their operand;
+  //  - for each '<' until its '>', or until an infix operator shows it was a
+  //    comparison. Only ';' ends these: a ',' may separate type arguments,
+  //    which nest without brackets.
+  struct Level {
+    size_t questions = 0;  // '?' waiting for their ':'
+    size_t arrows = 0;     // '=>' and the prefix operators before them
+    size_t angles = 0;     // '<'
+    size_t prefix = 0;     // prefix operators of the operand in progress
+    size_t Sum() const { return questions + arrows + angles + prefix; }
+  };
+  std::vector<Level> levels(1);
   size_t depth = 0;
   size_t previous = 0;  // type of the previous default-channel token
   for (antlr4::Token *token : tokens_->getTokens()) {
     const size_t type = token->getType();
+    const bool afterOperand = EndsOperand(previous);
+    Level &level = levels.back();
     switch (type) {
     case OrvekLexer::EXP_OPEN:
     case OrvekLexer::T38:  // '['
@@ -146,7 +193,7 @@ bool OrvekParse::CheckNesting() {
     case OrvekLexer::INTERPOLATED_REGULAR_STRING_START:
     case OrvekLexer::INTERPOLATED_VERBATIM_STRING_START:
     case OrvekLexer::OPEN_BRACE_INSIDE:
-      chains.push_back(0);
+      levels.emplace_back();
       ++depth;
       break;
     case OrvekLexer::EXP_CLOSE:
@@ -154,33 +201,53 @@ bool OrvekParse::CheckNesting() {
     case OrvekLexer::BLOCK_CLOSE:
     case OrvekLexer::DOUBLE_QUOTE_INSIDE:
     case OrvekLexer::CLOSE_BRACE_INSIDE:
-      if (chains.size() > 1) {
-        depth -= 1 + chains.back();
-        chains.pop_back();
+      if (levels.size() > 1) {
+        depth -= 1 + level.Sum();
+        levels.pop_back();
       }
       break;
     case OrvekLexer::T36:  // ','
-    case OrvekLexer::T3:   // ';'
-      depth -= chains.back();
-      chains.back() = 0;
+      depth -= level.questions + level.arrows + level.prefix;
+      level.questions = level.arrows = level.prefix = 0;
+      break;
+    case OrvekLexer::T3:  // ';'
+      depth -= level.Sum();
+      level = Level();
+      break;
+    case OrvekLexer::T17:  // '=>'
+      level.arrows += level.prefix + 1;
+      level.prefix = 0;
+      ++depth;
+      break;
+    case OrvekLexer::T20:  // '<'
+      ++level.angles;
+      ++depth;
+      break;
+    case OrvekLexer::T21:  // '>'
+      if (level.angles > 0) {
+        --level.angles;
+        --depth;
+      }
       break;
     case OrvekLexer::T14:  // '?'
-    case OrvekLexer::T17:  // '=>'
-    case OrvekLexer::T20:  // '<'
-      ++chains.back();
+      depth -= level.prefix + level.angles;
+      level.prefix = level.angles = 0;
+      ++level.questions;
       ++depth;
       break;
     case OrvekLexer::T35:  // ':'
-    case OrvekLexer::T21:  // '>'
-      if (chains.back() > 0) {
-        --chains.back();
+      if (level.questions > 0) {
+        --level.questions;
         --depth;
       }
       break;
     default:
-      if (IsPrefixOperator(type) && !EndsOperand(previous)) {
-        ++chains.back();
+      if (IsPrefixOperator(type) && !afterOperand) {
+        ++level.prefix;
         ++depth;
+      } else if (afterOperand && IsInfixOperator(type)) {
+        depth -= level.prefix + level.angles;
+        level.prefix = level.angles = 0;
       }
       break;
     }
