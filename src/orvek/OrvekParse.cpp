@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "base/Format.h"
+#include "base/Log.h"
 #include "base/Utf8.h"
 #include "orvek/generated/OrvekLexer.h"
 #include "orvek/generated/OrvekParser.h"
@@ -127,6 +129,25 @@ void OrvekParse::Reset() {
 void OrvekParse::Refuse(size_t line, size_t column, std::string message) {
   refused_ = true;
   errors_.push_back({OrvekSyntaxError::EKind::Refused, line, column, std::move(message)});
+  LogError(errors_.back());
+}
+
+void OrvekParse::LogError(const OrvekSyntaxError &error) const {
+  if (LogLevel < 0)
+    return;
+  const wchar_t *what = error.kind == OrvekSyntaxError::EKind::Refused ? L"refused"
+                        : error.kind == OrvekSyntaxError::EKind::Lexer ? L"lexer error"
+                                                                       : L"syntax error";
+  const std::wstring line =
+      Format(L"OrvekParse::Parse: '%s' line %d, column %d: %s: %s", sourceName_.c_str(),
+             static_cast<int32_t>(error.line), static_cast<int32_t>(error.column), what,
+             UTF8StringToWide(error.message).c_str());
+  LogMessage(0, L"%s", line.c_str());
+}
+
+void OrvekParse::LogErrors() const {
+  for (const OrvekSyntaxError &error : errors_)
+    LogError(error);
 }
 
 bool OrvekParse::CheckEncoding(std::string_view text) {

@@ -93,6 +93,11 @@ public:
   antlr4::CommonTokenStream *Tokens() const { return tokens_.get(); }
   OrvekParser *Parser() const { return parser_.get(); }
 
+  // Logs every recorded error as an error line naming the source. Parse logs
+  // refusals itself; lexer and syntax errors are left to the caller, which
+  // knows whether it reports them (a language service may not).
+  void LogErrors() const;
+
 private:
   class ErrorCollector;
 
@@ -102,6 +107,7 @@ private:
   std::unique_ptr<OrvekParser> RunParser(antlr4::atn::PredictionMode mode, bool trial,
                                          antlr4::ParserRuleContext *&tree);
   void Refuse(size_t line, size_t column, std::string message);
+  void LogError(const OrvekSyntaxError &error) const;
 
   OrvekParseOptions options_;
   std::wstring sourceName_;

@@ -2,9 +2,11 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "base/Log.h"
 #include "orvek/OrvekParse.h"
 #include "orvek/OrvekTestUtil.h"
 #include "orvek/generated/OrvekLexer.h"
@@ -266,6 +268,56 @@ TEST(OrvekParse, NestingLimitIsAnOption) {
   ASSERT_EQ(parse.Errors().size(), 1u);
   EXPECT_EQ(parse.Errors()[0].line, 1u);
   EXPECT_EQ(parse.Errors()[0].column, 7u);
+}
+
+} // namespace
+
+namespace {
+
+// Collects what the log writes while it lives.
+class LogCapture {
+public:
+  LogCapture() : file_(std::tmpfile()), previous_(SetLogFile(&file_)) {}
+  ~LogCapture() {
+    SetLogFile(previous_);
+    std::fclose(file_);
+  }
+  std::string Text() {
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string text;
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file_)) > 0)
+      text.append(buffer, n);
+    return text;
+  }
+
+private:
+  FILE *file_;
+  FILE **previous_;
+};
+
+TEST(OrvekParse, LogsRefusalsWithTheSourceName) {
+  LogCapture log;
+  OrvekParse parse(Quiet());
+  parse.Parse(L"scripts/ä.oq", "class A { }\n\xFF");
+  EXPECT_NE(log.Text().find("OrvekParse::Parse: 'scripts/ä.oq' line 2, column 0: refused: text is "
+                            "not valid UTF-8 at byte offset 12"),
+            std::string::npos)
+      << log.Text();
+}
+
+TEST(OrvekParse, LogsOtherErrorsOnlyWhenAsked) {
+  LogCapture log;
+  OrvekParse parse(Quiet());
+  parse.Parse(L"a.oq", "class A { $ }");
+  EXPECT_EQ(log.Text().find("OrvekParse"), std::string::npos);
+  parse.LogErrors();
+  EXPECT_NE(log.Text().find("OrvekParse::Parse: 'a.oq' line 1, column 10: lexer error: token "
+                            "recognition error at: '$'"),
+            std::string::npos)
+      << log.Text();
 }
 
 } // namespace
