@@ -24,7 +24,7 @@ TEST(OrvekVocabulary, TokenNames) {
   EXPECT_EQ(names[0], "<INVALID>");
   EXPECT_EQ(names[2], "'^'");
   EXPECT_EQ(names[5], "';'");
-  EXPECT_EQ(names[17], "'??'");
+  EXPECT_EQ(names[17], "'?" "?'");  // split: "??'" would be a trigraph
   EXPECT_EQ(names[64], "'class'");
   EXPECT_EQ(names[93], "NAME");
   EXPECT_EQ(names[109], "'$$'");
@@ -44,8 +44,9 @@ TEST(OrvekVocabulary, LexerAndParserShareTheNumbering) {
     SCOPED_TRACE(type);
     EXPECT_EQ(lexer.getLiteralName(type), parser.getLiteralName(type));
     EXPECT_EQ(lexer.getSymbolicName(type), parser.getSymbolicName(type));
-    if (type > 0)
+    if (type > 0) {
       EXPECT_FALSE(lexer.getSymbolicName(type).empty());
+    }
     if (!lexer.getLiteralName(type).empty())
       ++literals;
   }
