@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// UTF-8 text as data objects store it (names, strings, paths): an owned
+// heap buffer holding the bytes and their terminating zero, plus the byte
+// count including that zero. The empty text owns no buffer and has size 0;
+// nothing ever keeps an allocated buffer for an empty text.
+class TCountedString {
+public:
+    TCountedString() = default;
+    TCountedString(const TCountedString& other) { Assign(other); }
+    TCountedString(TCountedString&& other) noexcept { MoveFrom(other); }
+    explicit TCountedString(const char* text) { AssignCString(text); }
+    ~TCountedString() { Free(); }
+
+    TCountedString& operator=(const TCountedString& other) {
+        Assign(other);
+        return *this;
+    }
+    TCountedString& operator=(TCountedString&& other) noexcept {
+        if (this != &other)
+            MoveFrom(other);
+        return *this;
+    }
+    bool operator==(const TCountedString& other) const { return Equals(other); }
+
+    static TCountedString FromCString(const char* text) { return TCountedString(text); }
+    static TCountedString FromWideCString(const wchar_t* text);
+    static TCountedString FromWide(const std::wstring& text);
+
+    // Building. Every source that is null, starts with a zero byte or has
+    // size 0 gives the empty text.
+    void InitEmpty() { Free(); }
+    void Assign(const TCountedString& other);
+    void AssignCString(const char* text);
+    void AssignWide(const std::wstring& text);
+    void SetWide(const std::wstring& text) { AssignWide(text); }
+    // Paths keep their separators as given.
+    void AssignWidePath(const std::wstring& path) { AssignWide(path); }
+    void SetWidePath(const std::wstring& path) { AssignWide(path); }
+    // Copies [first, end); a terminating zero is appended unless the range
+    // already ends with one.
+    void AssignRange(const char* first, const char* end);
+    void MoveFrom(TCountedString& other) noexcept;
+    // Replaces the buffer by n bytes of unset content for a reader to fill.
+    char* Allocate(int64_t n);
+    void Free() noexcept;
+    void Clear() noexcept { Free(); }
+
+    // Reading.
+    int64_t GetSize() const { return fSize; }
+    bool IsSet() const { return fSize != 0; }
+    const char* CStr() const { return fData ? fData : ""; }
+    char* Data() { return fData; }
+
+    bool Equals(const TCountedString& other) const;
+    bool Matches(const TCountedString& other) const { return Equals(other); }
+    bool Differs(const TCountedString& other) const { return !Equals(other); }
+    // The empty text equals only a missing C string.
+    bool EqualsCString(const char* text) const;
+    // The empty text equals no wide text, not even an empty one.
+    bool EqualsWide(const std::wstring& text) const;
+    bool EqualsWideCString(const wchar_t* text) const;
+    // Three-way (-1, 0, 1): the empty text first, then bytes as signed
+    // 8-bit values, a prefix before the longer text.
+    int Compare(const TCountedString& other) const;
+    int CompareNoCase(const TCountedString& other) const;
+
+    std::wstring ToWide() const;
+    std::wstring GetWide() const { return ToWide(); }
+    std::wstring ToWideByLength() const;
+    // The bytes including the terminating zero; empty for the empty text.
+    std::string ToStdString() const;
+    // '/' becomes '\\' and doubled separators collapse.
+    std::wstring PathToWide() const;
+    // With mode 1 every backslash becomes '/'.
+    std::wstring ToWideSlashPath(int mode) const;
+    // False only for the empty text.
+    bool ToDouble(double* out) const;
+
+private:
+    char* fData = nullptr;
+    int64_t fSize = 0;
+};
+
+std::wstring FormatIntWide(int32_t value);
+std::wstring FormatLongWide(int32_t value);
+
+// Helpers of the project readers over a range [first, end) of XML text.
+bool IsTrueLetter(const char* first, const char* end);
+float ParseFloatRange(const char* first, const char* end);

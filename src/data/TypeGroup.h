@@ -1,0 +1,154 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TQuillmoran;
+class TQuillmoranObject;
+class TProjectFileWriter;
+
+// A version range [from, to): -1 as from admits every version, -1 as to
+// leaves the range open.
+inline bool VersionInRange(int32_t version, int32_t from, int32_t to) {
+    return (from == -1 || version >= from) && (to == -1 || version < to);
+}
+
+// Save kinds of tables and fields.
+enum : int32_t { kSaveProject = 0, kSaveSavegame = 1, kSaveBoth = 2 };
+
+// One field description of a table. The offset is the field's place in the
+// object's inline or dynamic block as the format reports it: the running
+// sum of the value sizes in the order the fields were added. The slot offset
+// is where the value really lies: the same order with each value placed at
+// the alignment its type needs.
+class TDataField {
+public:
+    TDataField() = default;
+
+    void Init(int32_t fieldId, int32_t type, int32_t from, int32_t to);
+    void InitLink(int32_t fieldId, int32_t type, int32_t linkTable, int32_t from, int32_t to);
+    void InitVersioned(int32_t fieldId, int32_t type, int32_t saveKind, int32_t projectFrom,
+                       int32_t projectTo, int32_t savegameFrom, int32_t savegameTo, int32_t linkTable);
+
+    bool IsSavedIn(bool savegame) const;
+
+    int32_t GetId() const { return fId; }
+    int32_t GetLinkTable() const { return fLinkTable; }
+    int32_t GetType() const { return fType; }
+    int32_t GetFromVersion() const { return fProjectFrom; }
+    int32_t GetToVersion() const { return fProjectTo; }
+    int32_t GetFromVersion2() const { return fSavegameFrom; }
+    int32_t GetToVersion2() const { return fSavegameTo; }
+    int32_t GetMode() const { return fSaveKind; }
+    int32_t GetOffset() const { return fOffset; }
+    int32_t GetSlotOffset() const { return fSlotOffset; }
+    bool IsDynamic() const { return fDynamic; }
+    bool IsActive() const { return fActive; }
+
+    bool operator==(const TDataField& other) const { return fId == other.fId && fType == other.fType; }
+
+    // The description that lookups of a missing field answer.
+    static const TDataField& Placeholder();
+
+private:
+    friend class TTypeGroup;
+
+    int32_t fId = -1;
+    int32_t fLinkTable = -2;
+    int32_t fType = -1;
+    int32_t fProjectFrom = 0;
+    int32_t fProjectTo = 0;
+    int32_t fSavegameFrom = -1;
+    int32_t fSavegameTo = -1;
+    int32_t fSaveKind = kSaveProject;
+    int32_t fOffset = -1;
+    int32_t fSlotOffset = -1;
+    bool fDynamic = false;
+    bool fActive = false;
+};
+
+// An entry of the data set's field index: which table's field list holds a
+// field id, and where.
+struct TFieldIndexEntry {
+    int32_t tableId = 0;
+    int32_t position = 0;
+    bool present = false;
+};
+
+// The description of one table: its fields as laid out for a pair of
+// versions (the version of the data being read and the data set's own),
+// where it is saved, and its per-object hooks.
+class TTypeGroup {
+public:
+    using TObjectHook = std::function<void(TQuillmoranObject*)>;
+    using TNameHook = std::function<std::wstring(TQuillmoranObject*)>;
+
+    TTypeGroup() = default;
+    TTypeGroup(const TTypeGroup&) = delete;
+    TTypeGroup& operator=(const TTypeGroup&) = delete;
+    ~TTypeGroup() { Destroy(); }
+
+    void Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t saveKind,
+              int32_t projectFrom, int32_t projectTo, int32_t savegameFrom, int32_t savegameTo);
+    void InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t from, int32_t to);
+    void Reset(int32_t loadVersion, int32_t currentVersion);
+    // Adds a copy when the field exists in the load or the current version:
+    // inline (active only when it exists in the load version) when it still
+    // exists in the current version, else in the dynamic block.
+    void AddField(const TDataField& field);
+
+    // A missing field logs a warning and answers the shared placeholder.
+    const TDataField& GetField(int32_t fieldId) const;
+    const TDataField* FindField(int32_t fieldId) const;
+    int32_t GetFieldType(int32_t fieldId, bool warn) const;
+    int32_t GetLinkTargetTable(int32_t fieldId) const;
+
+    bool IsSavedIn(bool savegame) const;
+    bool ShouldWrite(const TProjectFileWriter* writer) const;
+    void CollectWriteFields(bool savegame, bool linksOnly, bool withoutDynamic);
+
+    bool GetDisplayName(TQuillmoranObject* object, std::wstring& out) const;
+    void SetCreateCallback(TObjectHook hook) { fCreateHook = std::move(hook); }
+    void SetSecondCallback(TObjectHook hook) { fSecondHook = std::move(hook); }
+    void SetNameCallback(TNameHook hook) { fNameHook = std::move(hook); }
+    void CallCreateCallback(TQuillmoranObject* object) const;
+    void CallSecondCallback(TQuillmoranObject* object) const;
+
+    const std::vector<TDataField>& GetFieldList() const { return fFields; }
+    const std::vector<const TDataField*>& GetWriteList() const { return fWriteList; }
+    // Reported sizes: the running sums of the value sizes.
+    int32_t GetInlineSize() const { return fInlineSize; }
+    int32_t GetDynamicSize() const { return fDynamicSize; }
+    // Bytes the aligned slots really take.
+    int32_t GetInlineStorageSize() const { return fInlineStorage; }
+    int32_t GetDynamicStorageSize() const { return fDynamicStorage; }
+    int32_t GetNameId() const { return fNameId; }
+    int32_t GetSaveKind() const { return fSaveKind; }
+    int32_t GetTableId() const { return fTableId; }
+    int32_t GetLoadVersion() const { return fLoadVersion; }
+    int32_t GetCurrentVersion() const { return fCurrentVersion; }
+    TQuillmoran* GetDataSet() const { return fDataSet; }
+    void Destroy();
+
+private:
+    std::vector<TDataField> fFields;
+    std::vector<const TDataField*> fWriteList;
+    int32_t fInlineSize = 0;
+    int32_t fDynamicSize = 0;
+    int32_t fInlineStorage = 0;
+    int32_t fDynamicStorage = 0;
+    int32_t fLoadVersion = -1;
+    int32_t fCurrentVersion = -1;
+    int32_t fTableId = -1;
+    int32_t fSaveKind = kSaveProject;
+    int32_t fNameId = -1;
+    int32_t fProjectFrom = -1;
+    int32_t fProjectTo = -1;
+    int32_t fSavegameFrom = -1;
+    int32_t fSavegameTo = -1;
+    TObjectHook fCreateHook;
+    TObjectHook fSecondHook;
+    TNameHook fNameHook;
+    TQuillmoran* fDataSet = nullptr;
+};
