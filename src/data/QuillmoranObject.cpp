@@ -1176,8 +1176,10 @@ bool TQuillmoranObject::UnlinkObject(int32_t fieldId, const TLinkKey& key, bool 
         TLinkKey previous = stored.key;
         if (stored.IsParentLink())
             childKey = previous;
-        else if (ds)
-            ds->RemoveBackLink(self, key, fieldId);
+        else if (ds && !previous.IsNone())
+            // The record of the link that goes, whatever key was asked for:
+            // a record left behind would later empty this field again.
+            ds->RemoveBackLink(self, previous, stored.fieldId);
         stored.InitEmpty();
         SetDataSetModified();
         MarkModified();

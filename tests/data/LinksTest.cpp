@@ -157,12 +157,18 @@ TEST(Links, UnlinkingAndClearing) {
     EXPECT_TRUE(thing->UnlinkObject(kLink, other->GetObjectKey(), false, true));
     EXPECT_EQ(thing->GetLink(kLink), nullptr);
     EXPECT_EQ(ds.FindObject(part->GetObjectKey()), part.Get());  // a plain target stays
+    // The record of the link that went is gone too: deleting its old target
+    // later leaves a new link alone.
+    EXPECT_EQ(RecordsTo(ds, part), 0u);
+    thing->SetLinkKey(kLink, other->GetObjectKey(), false);
+    TQulObjRef(part).Delete();
+    EXPECT_EQ(thing->GetLink(kLink), other.Get());
 
-    thing->SetLinkKey(kLinkList, part->GetObjectKey(), false);
-    EXPECT_FALSE(thing->UnlinkObject(kLinkList, other->GetObjectKey(), false, true));
-    EXPECT_TRUE(thing->UnlinkObject(kLinkList, part->GetObjectKey(), false, true));
+    thing->SetLinkKey(kLinkList, other->GetObjectKey(), false);
+    EXPECT_FALSE(thing->UnlinkObject(kLinkList, part->GetObjectKey(), false, true));
+    EXPECT_TRUE(thing->UnlinkObject(kLinkList, other->GetObjectKey(), false, true));
     EXPECT_EQ(thing->GetListCount(kLinkList), 0);
-    EXPECT_FALSE(thing->UnlinkObject(kInt, part->GetObjectKey(), false, true));
+    EXPECT_FALSE(thing->UnlinkObject(kInt, other->GetObjectKey(), false, true));
 
     // Emptying a parent-link list deletes the children with what they own.
     TQulObjRef c1 = ds.CreateChild(kParts, thing.Get(), kChildren);
