@@ -546,3 +546,30 @@ TEST_F(ContainerArchive, CorruptEntriesFailWhenRead) {
 }
 
 }  // namespace
+
+// The fuzzer's seeds were written by an independent script from the layout in
+// docs/formats.md; the reader must agree with it, or the seeds explore little.
+TEST(ContainerSeeds, ValidSeedsOpenAndReadWhole) {
+    const std::string folder = QM_SOURCE_DIR "/fuzz/data/composed_file_corpus/";
+    struct Seed {
+        const char* name;
+        const wchar_t* password;
+        bool valid;
+    } seeds[] = {
+        {"plain", L"", true},        {"password", L"fuzz", true}, {"chunks", L"", true},
+        {"picture_head", L"", true}, {"lip_sync", L"", true},     {"savegame", L"fuzz", true},
+        {"empty", L"", true},        {"qul3", L"", true},         {"truncated", L"", false},
+        {"wrong_password", L"fuzz", false},
+    };
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        std::string os = folder + seed.name;
+        TComposedFile container;
+        ASSERT_EQ(container.Open(std::wstring(os.begin(), os.end()), seed.password), seed.valid);
+        for (int i = 0; i < container.GetEntryCount(); ++i) {
+            TMemoryBuffer content;
+            EXPECT_TRUE(container.ReadEntry(i, content)) << i;
+            EXPECT_EQ(content.GetLength(), container.GetEntry(i).rawSize);
+        }
+    }
+}
