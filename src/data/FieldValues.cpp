@@ -8,7 +8,7 @@
 #include "base/Format.h"
 #include "data/DataLog.h"
 #include "data/ProjectFileWriter.h"
-#include "data/ProjectText.h"
+#include "base/ByteText.h"
 #include "data/Quillmoran.h"
 #include "data/QuillmoranObject.h"
 #include "data/XMLNames.h"

@@ -7,7 +7,7 @@
 #include "base/HashMap.h"
 #include "base/Utf8.h"
 #include "data/DataLog.h"
-#include "data/ProjectText.h"
+#include "base/ByteText.h"
 
 namespace {
 

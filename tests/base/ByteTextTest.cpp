@@ -19,8 +19,10 @@ TEST(ByteText, ParseDecimalIntReadsEveryByteAsADigit) {
         {"2147483648", INT32_MIN},  // 32-bit wraparound
         {"-2147483648", INT32_MIN},
         {"4294967297", 1},
+        {"12 ", 12 * 10 + (' ' - '0')},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(ParseDecimalInt(text), value) << text;
+    EXPECT_EQ(ParseDecimalInt(nullptr), 0);
 }
 
 TEST(ByteText, ToForwardSlashesChangesInPlace) {

@@ -4,7 +4,6 @@
 
 #include "DataTestSupport.h"
 #include "data/AttributeValue.h"
-#include "data/ProjectText.h"
 #include "data/XMLNames.h"
 
 TEST(NameTable, GenericNamesAndPlaceholders) {
@@ -52,24 +51,6 @@ TEST(NameTable, AddingOutOfSequenceFailsWithAnError) {
     EXPECT_TRUE(log.Contains("AddXMLName failed: Skipped"));
     int32_t id = -1;
     EXPECT_FALSE(LookupXMLName("Skipped", &id));
-}
-
-TEST(ParseDecimalInt, ReadsEveryByteAsADigit) {
-    struct Case {
-        const char* text;
-        int32_t expected;
-    } cases[] = {
-        {"", 0},   {"-", 0},          {"0", 0},
-        {"42", 42}, {"-42", -42},     {"2147483647", 2147483647},
-        {"2147483648", INT32_MIN},  // wraps
-        {"1a", 1 * 10 + ('a' - '0')}, {"12 ", 12 * 10 + (' ' - '0')},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseDecimalInt(c.text), c.expected) << c.text;
-    EXPECT_EQ(ParseDecimalInt(nullptr), 0);
-    char path[] = "a\\b\\c";
-    ToForwardSlashes(path);
-    EXPECT_STREQ(path, "a/b/c");
 }
 
 TEST(AttributeValue, TextOfEveryKind) {
