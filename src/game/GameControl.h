@@ -17,6 +17,7 @@
 class TLuaScriptHost;
 class TScriptObjectHost;
 class TQulObjRef;
+struct TScriptObject;
 
 // Event kinds handed to KeyEventHandler and to the Lua "keyEvent" handlers.
 enum EKeyEventKind : int32_t {
@@ -221,10 +222,11 @@ public:
     void AddDelayedFunction(double milliseconds, int32_t reference) {
         fTweens.AddDelayedFunction(milliseconds, reference);
     }
-    void AddNamedTween(const TTween& tween, void* callback) {
+    void AddObjectTween(const TObjectTween& tween) { fTweens.AddObjectTween(tween); }
+    void AddNamedTween(const TTween& tween, TScriptObject* callback) {
         fTweens.AddNamedTween(tween, callback);
     }
-    void AddDelayedCall(double milliseconds, void* object) {
+    void AddDelayedCall(double milliseconds, TScriptObject* object) {
         fTweens.AddDelayedCall(milliseconds, object);
     }
 

@@ -5,6 +5,7 @@
 #include "base/Geometry.h"
 
 class TQulObjRef;
+struct TScriptObject;
 
 // What the game control asks of the Lua bridge. The bridge registers one
 // implementation with TGameControl::SetLuaHost; until then handlers, delayed
@@ -47,15 +48,15 @@ public:
 };
 
 // What the game control asks of the compiled-script runtime for the callables
-// it keeps (delayed calls and tween callbacks). Objects are opaque here; the
-// runtime counts their references.
+// it keeps (delayed calls and tween callbacks). The objects are the data
+// model's counted TScriptObject; their references are counted through the data
+// model's script hooks. A call whose script code fails leaves with
+// TScriptRuntimeError.
 class TScriptObjectHost {
 public:
     virtual ~TScriptObjectHost() = default;
-    virtual void AddRef(void* object) = 0;
-    virtual void Release(void* object) = 0;
     // A delayed call whose time has come.
-    virtual void CallDelayed(void* object) = 0;
+    virtual void CallDelayed(TScriptObject* object) = 0;
     // A tween callback receiving the tween's current value.
-    virtual void CallWithValue(void* object, double value) = 0;
+    virtual void CallWithValue(TScriptObject* object, double value) = 0;
 };

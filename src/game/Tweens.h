@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "base/Easing.h"
+#include "data/QulObjRef.h"
 
 class TLuaScriptHost;
 class TScriptObjectHost;
+struct TScriptObject;
 
 // A tween whose value goes to a Lua variable, or to an assignment chunk when
 // the target is a longer path ("player.x").
@@ -20,6 +22,17 @@ struct TNamedTween {
 struct TFunctionTween {
     TTween tween;
     int32_t reference = -1;
+    bool removed = false;
+};
+
+// A tween of one field of a data object: an int or float field takes the
+// first tween's value, a point field (first, second). For a number field the
+// second tween idles.
+struct TObjectTween {
+    TQulObjRef target;
+    int32_t fieldId = -1;
+    TTween first;
+    TTween second;
     bool removed = false;
 };
 
@@ -39,23 +52,25 @@ struct TDelayedFunction {
 // reference of the object.
 struct TScriptTween {
     TTween tween;
-    void* callback = nullptr;
+    TScriptObject* callback = nullptr;
     bool removed = false;
 };
 
 struct TScriptDelay {
     double remaining = 0;
-    void* object = nullptr;
+    TScriptObject* object = nullptr;
     bool removed = false;
 };
 
 // The tweens and delayed calls owned by the game control, stepped once per
-// tick. Callbacks may add entries, or replace named tweens, while a step runs:
-// entries are only marked while stepping and swept afterwards, and entries
-// added by a callback wait for the next step.
+// tick. Callbacks (and the change handlers a field tween sets off) may add
+// entries, or replace tweens, while a step runs: entries are only marked while
+// stepping and swept afterwards, and entries added meanwhile wait for the next
+// step.
 class TTweenRunner {
 public:
     TTweenRunner() = default;
+    ~TTweenRunner();
     TTweenRunner(const TTweenRunner&) = delete;
     TTweenRunner& operator=(const TTweenRunner&) = delete;
 
@@ -67,15 +82,19 @@ public:
     // Replaces every named tween of the same target.
     void StartTween(const TTween& tween, const std::string& target);
     void AddFunctionTween(const TTween& tween, int32_t reference);
+    // Nothing for an empty target; otherwise replaces every tween of the same
+    // object and field.
+    void AddObjectTween(const TObjectTween& tween);
     void AddDelayedCode(double milliseconds, const std::string& code);
     void AddDelayedFunction(double milliseconds, int32_t reference);
     // Takes over the caller's reference of the callback.
-    void AddNamedTween(const TTween& tween, void* callback);
+    void AddNamedTween(const TTween& tween, TScriptObject* callback);
     // Adds one reference of the object for the wait.
-    void AddDelayedCall(double milliseconds, void* object);
+    void AddDelayedCall(double milliseconds, TScriptObject* object);
 
-    // Advances every tween and delay by the step: tween callbacks first, then
-    // the delays whose time has run out, each in the order they were added.
+    // Advances every tween and delay by the step: the tweens first (Lua
+    // functions, Lua variables, object fields, script callbacks), then the
+    // delays whose time has run out, each list in the order it was filled.
     void Step(int32_t stepMs);
 
     // Drops everything, releasing the references held.
@@ -83,18 +102,24 @@ public:
 
     const std::vector<TNamedTween>& GetNamedTweens() const { return fNamed; }
     const std::vector<TFunctionTween>& GetFunctionTweens() const { return fFunctions; }
+    const std::vector<TObjectTween>& GetObjectTweens() const { return fObjectTweens; }
     const std::vector<TDelayedCode>& GetDelayedCode() const { return fDelayedCode; }
     const std::vector<TDelayedFunction>& GetDelayedFunctions() const { return fDelayedFunctions; }
     const std::vector<TScriptTween>& GetScriptTweens() const { return fScriptTweens; }
     const std::vector<TScriptDelay>& GetScriptDelays() const { return fScriptDelays; }
 
 private:
+    void StepLuaTweens(float step);
+    void StepObjectTweens(float step);
+    void StepScriptTweens(float step);
+    void StepDelays(int32_t stepMs);
     void Sweep();
 
     TLuaScriptHost* fLua = nullptr;
     TScriptObjectHost* fObjects = nullptr;
     std::vector<TNamedTween> fNamed;
     std::vector<TFunctionTween> fFunctions;
+    std::vector<TObjectTween> fObjectTweens;
     std::vector<TDelayedCode> fDelayedCode;
     std::vector<TDelayedFunction> fDelayedFunctions;
     std::vector<TScriptTween> fScriptTweens;

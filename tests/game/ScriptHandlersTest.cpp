@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "data/QulObjRef.h"
 
 namespace {
 
@@ -115,6 +116,18 @@ TEST(ScriptHandlers, KeyHandlersAllRunAndAnyTrueTakesTheKey) {
     // A failed call's result does not count.
     lua.failing = {"first"};
     EXPECT_FALSE(h.CallKeyEvent(lua, 2, L"", 27, 0));
+}
+
+TEST(ScriptHandlers, ActionAreaHandlersHearEnterAndLeave) {
+    TGameHarness h;
+    h.game.RegisterActionAreaHandler("first");
+    h.game.RegisterActionAreaHandler("second");
+    h.lua.failing = {"first"};
+    TQulObjRef none;
+    h.game.ActionAreaEvent(true, none, none);
+    h.game.ActionAreaEvent(false, none, none);
+    EXPECT_EQ(h.lua.calls, (Calls{"area first ENTER", "area second ENTER", "area first LEAVE",
+                                  "area second LEAVE"}));
 }
 
 // Handlers that change the lists while a dispatch runs: the running dispatch
