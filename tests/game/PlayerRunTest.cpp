@@ -1,0 +1,220 @@
+// Whole runs of the player inside the test process, headless, with a loader
+// that reads nothing.
+#include <gtest/gtest.h>
+
+#include "PlayerTestSupport.h"
+#include "base/Thread.h"
+#include "base/Utf8.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(PlayerTest, RunsFramesHeadlessAndWritesTheVolumesBack) {
+    WriteGame("game.qzt");
+    WriteBytes(temp.OS("program/config.ini"), "MusicVolume = 40\nSoundVolume = 45\n");
+    mkdir(temp.OS("data/Acme").c_str(), 0755);
+    mkdir(UserDir().c_str(), 0755);
+    WriteBytes(UserDir() + "/config.ini", "# mine\r\nSoundVolume=30\r\nLanguage = de\r\n");
+    std::vector<int32_t> progress;
+    PlayerHooks().startServices = [&](TGameControl& control, const TPlayerSettings&) {
+        control.Hooks().loadingProgress = [&](const TSignalMessage& m) { progress.push_back(m.arg1); };
+    };
+
+    EXPECT_EQ(Run({}, 5), kExitOk);
+
+    EXPECT_EQ(lastPlayer->GetFrameCount(), 5u);
+    EXPECT_EQ(loader.calls, (std::vector<std::string>{"open", "load", "start", "close"}));
+    EXPECT_EQ(progress, (std::vector<int32_t>{50, 100}));
+    EXPECT_EQ(loader.openedFile.kind, EGameFileKind::kXml);
+    // The user file's values win over the program folder's.
+    EXPECT_EQ(lastPlayer->GetSettings().volumes[kMusicVolume], 40);
+    EXPECT_EQ(lastPlayer->GetSettings().volumes[kSoundVolume], 30);
+    EXPECT_EQ(lastPlayer->GetSettings().language, L"de");
+    // Written back into the user folder's file, its other lines kept.
+    EXPECT_EQ(ReadBytes(UserDir() + "/config.ini"),
+              "# mine\r\nSoundVolume = 30\r\nLanguage = de\r\nMusicVolume = 40\r\nSpeechVolume = 100\r\n"
+              "MovieVolume = 100\r\nGlobalVolume = 100\r\n");
+    EXPECT_FALSE(OSExists(UserDir() + "/config.ini.tmp"));
+    // The program folder's file is never written.
+    EXPECT_EQ(ReadBytes(temp.OS("program/config.ini")), "MusicVolume = 40\nSoundVolume = 45\n");
+    // The log moved into the user folder.
+    EXPECT_TRUE(Has(ReadBytes(UserDir() + "/messages.log"), "System:"));
+}
+
+TEST_F(PlayerTest, VolumesFromTheSoundManagerAreTheOnesWrittenBack) {
+    WriteGame("game.qzt");
+    PlayerHooks().currentVolumes = [](std::array<int32_t, kVolumeCount>& v) {
+        v = {1, 2, 3, 4, 5};
+        return true;
+    };
+    EXPECT_EQ(Run({}), kExitOk);
+    EXPECT_EQ(ReadBytes(UserDir() + "/config.ini"),
+              "MusicVolume = 1\nSoundVolume = 2\nSpeechVolume = 3\nMovieVolume = 4\nGlobalVolume = 5\n");
+}
+
+TEST_F(PlayerTest, AQuitRequestEndsTheRunNormally) {
+    WriteGame("game.qzt");
+    uint32_t seen = 0;
+    const int code = Run({}, 0, [&](uint32_t n) {
+        seen = n;
+        if (n == 2) GameControl->RequestQuit();
+        return n < 100;
+    });
+    EXPECT_EQ(code, kExitOk);
+    EXPECT_EQ(seen, 2u);
+    EXPECT_TRUE(OSExists(UserDir() + "/config.ini"));
+}
+
+TEST_F(PlayerTest, StartsWithTheSavegameAndSceneOfTheCommandLine) {
+    WriteGame("game.qzt");
+    WriteBytes(temp.OS("program/config.ini"), "Intro = 0\n");
+    EXPECT_EQ(Run({"-s", "3", "-sc", "Kitchen"}), kExitOk);
+    EXPECT_EQ(loader.start.savegame, L"3");
+    EXPECT_EQ(loader.start.scene, L"Kitchen");
+    EXPECT_FALSE(loader.start.intro);
+}
+
+TEST_F(PlayerTest, AGameThatCannotBeLoadedTakesTheInitFailurePath) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayerTest&)> prepare;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"missing game named", [](PlayerTest&) {}, {"nowhere.qzt"}},
+        {"no game at all", [](PlayerTest&) {}, {}},
+        {"corrupt game", [](PlayerTest& t) { t.WriteGame("game.qzt", "PK\x03\x04 not a game"); }, {}},
+        {"empty game file", [](PlayerTest& t) { t.WriteGame("game.qzb", ""); }, {}},
+        {"loader refuses", [](PlayerTest& t) { t.WriteGame("game.qzt"); t.loader.failOpen = true; }, {}},
+        {"project fails", [](PlayerTest& t) { t.WriteGame("game.qzt"); t.loader.failLoad = true; }, {}},
+        {"start fails", [](PlayerTest& t) { t.WriteGame("game.qzt"); t.loader.failStart = true; }, {}},
+        {"no loader", [](PlayerTest& t) { t.WriteGame("game.qzt"); SetGameLoader(nullptr); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCase();
+        c.prepare(*this);
+        EXPECT_EQ(Run(c.args), kExitFailed);
+        const std::string log = ReadBytes(ToOSPathExact(lastPlayer->GetLogPath()));
+        EXPECT_TRUE(Has(log, "Init failed, could not load game")) << log;
+        // Nothing is written back after a failed start.
+        EXPECT_FALSE(OSExists(UserDir() + "/config.ini"));
+        remove(temp.OS("program/game.qzt").c_str());
+        remove(temp.OS("program/game.qzb").c_str());
+    }
+}
+
+TEST_F(PlayerTest, ASecondInstanceOfTheSameGameStops) {
+    const std::string game = WriteGame("game.qzt");
+    std::wstring gameW;
+    FromUTF8(gameW, game.c_str());
+    TNamedMutex first(PlayerInstanceName(gameW, temp.Engine("program")));
+    ASSERT_TRUE(first.IsOpen());
+    ASSERT_FALSE(first.AlreadyExists());
+
+    EXPECT_EQ(Run({game}), kExitAlreadyRunning);
+    EXPECT_TRUE(loader.calls.empty());
+    EXPECT_TRUE(Has(ReadBytes(ToOSPathExact(lastPlayer->GetLogPath())), "The application is already running."));
+
+    // Another game of the same user is not held back.
+    const std::string other = WriteGame("other.qzt");
+    EXPECT_EQ(Run({other}), kExitOk);
+    first.Close();
+    EXPECT_EQ(Run({game}), kExitOk);
+}
+
+TEST_F(PlayerTest, TheLogFileOptionMovesTheLogAndABadOneIsIgnored) {
+    WriteGame("game.qzt");
+    const std::string wanted = temp.OS("mine.log");
+    EXPECT_EQ(Run({"-lf", wanted}), kExitOk);
+    EXPECT_TRUE(Has(ReadBytes(wanted), "System:"));
+    // The option's log stays where it was asked to be.
+    EXPECT_FALSE(OSExists(UserDir() + "/messages.log"));
+
+    EXPECT_EQ(Run({"-lf", temp.OS("no/such/folder/x.log")}), kExitOk);
+    const std::string log = ReadBytes(UserDir() + "/messages.log");
+    EXPECT_TRUE(Has(log, "System:"));
+    EXPECT_TRUE(Has(ReadBytes(temp.OS("data/QuillmoranStudio/messages.log")), "cannot be opened"));
+}
+
+TEST_F(PlayerTest, TheUserFolderComesFromTheGamesNamesOrTheSavePath) {
+    WriteGame("game.qzt");
+    loader.identity.company = L"Big/Co";
+    loader.identity.game = L"";
+    EXPECT_EQ(Run({}), kExitOk);
+    EXPECT_TRUE(OSExists(temp.OS("data/Big_Co/config.ini")));
+
+    const std::string saves = temp.OS("saves");
+    EXPECT_EQ(Run({"-sp", saves}), kExitOk);
+    EXPECT_TRUE(OSExists(saves + "/config.ini"));
+    EXPECT_TRUE(OSExists(saves + "/messages.log"));
+}
+
+TEST_F(PlayerTest, PasswordsComeFromOptionConfigOrDefaultAndAreNeverLogged) {
+    WriteGame("game.qzt");
+    EXPECT_EQ(Run({}), kExitOk);
+    EXPECT_EQ(loader.openSettings.containerPassword, kDefaultContainerPassword);
+    EXPECT_EQ(loader.openSettings.savegamePassword, kDefaultSavegamePassword);
+    EXPECT_EQ(loader.openSettings.movieKey, kDefaultMovieKey);
+
+    WriteBytes(temp.OS("program/config.ini"),
+               "Password = FromConfigZ1\nSavegamePassword = SaveZ2\nMovieKey = MovieZ3\nMovieKey =\n");
+    EXPECT_EQ(Run({}), kExitOk);
+    EXPECT_EQ(loader.openSettings.containerPassword, L"FromConfigZ1");
+    EXPECT_EQ(loader.openSettings.savegamePassword, L"SaveZ2");
+    EXPECT_EQ(loader.openSettings.movieKey, L"MovieZ3");
+
+    EXPECT_EQ(Run({"-p", "FromOptionZ4", "-ll", "Max"}), kExitOk);
+    EXPECT_EQ(loader.openSettings.containerPassword, L"FromOptionZ4");
+    const std::string log = ReadBytes(UserDir() + "/messages.log") +
+                            ReadBytes(temp.OS("data/QuillmoranStudio/messages.log"));
+    for (const char* secret : {"FromConfigZ1", "SaveZ2", "MovieZ3", "FromOptionZ4", "QMCONTAINER5", "QMSAVEGAME"})
+        EXPECT_FALSE(Has(log, secret)) << secret;
+}
+
+TEST_F(PlayerTest, DecodeAndDocumentationRunsStopAfterTheirWork) {
+    std::wstring decoded;
+    PlayerHooks().decodeSavegame = [&](const std::wstring& file, const TPlayerSettings&) {
+        decoded = file;
+        return true;
+    };
+    EXPECT_EQ(Run({"-dec", "savegame01.dat"}), kExitOk);
+    EXPECT_EQ(decoded, L"savegame01.dat");
+    EXPECT_TRUE(loader.calls.empty());
+
+    PlayerHooks().decodeSavegame = nullptr;
+    EXPECT_EQ(Run({"-dec", "savegame01.dat"}), kExitStopped);
+
+    WriteGame("game.qzt");
+    std::wstring docFolder;
+    PlayerHooks().writeFieldDocumentation = [&](const std::wstring& folder) {
+        docFolder = folder;
+        return true;
+    };
+    EXPECT_EQ(Run({"-doc"}), kExitOk);
+    EXPECT_NE(docFolder.find(L"Quest"), std::wstring::npos);
+    EXPECT_EQ(lastPlayer->GetFrameCount(), 0u);
+}
+
+TEST_F(PlayerTest, OpensAWindowWithTheOpenGLDeviceOnAnOffscreenDisplay) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    WriteGame("game.qzt");
+    loader.identity.width = 320;
+    loader.identity.height = 200;
+    bool hadWindow = false;
+    EXPECT_EQ(Run({"-w", "-dev", "dx11"}, 3,
+                  [&](uint32_t n) {
+                      hadWindow = lastPlayer->GetWindow().IsOpen();
+                      return n < 3;
+                  }),
+              kExitOk);
+    EXPECT_TRUE(hadWindow);
+    EXPECT_EQ(lastPlayer->GetChosenDevice(), EGraphicsDevice::kDX11);
+    const std::string log = ReadBytes(UserDir() + "/messages.log");
+    EXPECT_TRUE(Has(log, "DX11 failed to initialize, trying DX9"));
+    EXPECT_TRUE(Has(log, "DX9 failed to initialize, trying GL"));
+    EXPECT_TRUE(Has(log, "Graphics device: gl"));
+}

@@ -1,0 +1,141 @@
+#pragma once
+// Runs the player inside the test process: a private home for its folders and
+// its lock, SDL without a display, and a game loader that plays a scripted
+// part instead of reading a project.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/FileTestSupport.h"
+#include "base/Path.h"
+#include "base/SignalSlot.h"
+#include "base/StandardPaths.h"
+#include "game/CrashReport.h"
+#include "game/GameControl.h"
+#include "game/GameLoader.h"
+#include "game/Player.h"
+
+// A loader that loads nothing: it answers with the identity it is given,
+// reports progress twice and records what the player handed it.
+class TFakeGameLoader : public TGameLoader {
+public:
+    TGameIdentity identity;
+    bool failOpen = false;
+    bool failLoad = false;
+    bool failStart = false;
+
+    std::vector<std::string> calls;
+    TGameFile openedFile;
+    TPlayerSettings openSettings;
+    TGameStart start;
+
+    bool OpenGame(const TGameFile& file, const TPlayerSettings& settings, TGameIdentity& out) override {
+        calls.push_back("open");
+        openedFile = file;
+        openSettings = settings;
+        out = identity;
+        return !failOpen;
+    }
+    bool LoadProject(const TGameFile& file, const TPlayerSettings& settings,
+                     TSignalSlot* progress) override {
+        calls.push_back("load");
+        for (int32_t step : {50, 100}) {
+            TSignalMessage message;
+            message.code = kSignalLoadingProgress;
+            message.arg1 = step;
+            TSignalMessage result;
+            if (progress) progress->OnSignal(message, result);
+        }
+        return !failLoad;
+    }
+    bool StartGame(const TGameStart& request) override {
+        calls.push_back("start");
+        start = request;
+        return !failStart;
+    }
+    void CloseGame() override { calls.push_back("close"); }
+};
+
+// Everything one player run needs and leaves behind, inside one temporary
+// folder: program folder, user data, lock files, game files.
+class PlayerTest : public ::testing::Test {
+public:
+    ScopedTempDir temp;
+    std::unique_ptr<ScopedEnv> dataHome, runtimeDir, video, audio, display, wayland, user;
+    TFakeGameLoader loader;
+    std::wstring savedCwd;
+
+    void SetUp() override {
+        savedCwd = GetCwd();
+        mkdir(temp.OS("program").c_str(), 0755);
+        mkdir(temp.OS("data").c_str(), 0755);
+        mkdir(temp.OS("run").c_str(), 0700);
+        dataHome = std::make_unique<ScopedEnv>("XDG_DATA_HOME", temp.OS("data").c_str());
+        runtimeDir = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", temp.OS("run").c_str());
+        video = std::make_unique<ScopedEnv>("SDL_VIDEODRIVER", "dummy");
+        audio = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy");
+        display = std::make_unique<ScopedEnv>("DISPLAY", nullptr);
+        wayland = std::make_unique<ScopedEnv>("WAYLAND_DISPLAY", nullptr);
+        user = std::make_unique<ScopedEnv>("username", "tester");
+        ResetCase();
+    }
+
+    void TearDown() override {
+        SetGameLoader(nullptr);
+        ResetProcessState();
+        UninstallCrashHandler();
+        SetWorkingDirectory(savedCwd);
+    }
+
+    // A fresh process knows no game names and no user-folder override yet.
+    static void ResetFolderSettings() {
+        TStandardPaths::SetGameNames(L"", L"", L"");
+        TStandardPaths::SetUserFolderOverride(L"");
+        TStandardPaths::SetUseLocalAppData(true);
+    }
+
+    static void ResetProcessState() {
+        ResetFolderSettings();
+        PlayerHooks() = TPlayerHooks();
+        SetLogLevel(3);
+    }
+
+    // Back to the state after SetUp, for a test that runs several cases.
+    void ResetCase() {
+        ResetProcessState();
+        loader = TFakeGameLoader();
+        loader.identity.company = L"Acme";
+        loader.identity.game = L"Quest";
+        SetGameLoader(&loader);
+    }
+
+    std::string ProgramDir() const { return temp.OS("program"); }
+    // The user folder of the fake game (company Acme, game Quest).
+    std::string UserDir() const { return temp.OS("data/Acme/Quest"); }
+
+    // A game file in the program folder with the given first bytes.
+    std::string WriteGame(const std::string& name, const std::string& bytes = "<?xml version=\"1.0\"?>\n") {
+        const std::string path = temp.OS("program/" + name);
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    // Runs the player on the arguments (after the program name). It stops
+    // after `frames` frames unless stop says otherwise.
+    int Run(const std::vector<std::string>& args, uint32_t frames = 3,
+            std::function<bool(uint32_t)> afterFrame = nullptr) {
+        ResetFolderSettings();
+        TPlayerEnvironment env;
+        env.programDir = temp.Engine("program");
+        env.afterFrame = afterFrame ? afterFrame : [frames](uint32_t n) { return n < frames; };
+        lastPlayer = std::make_unique<TPlayer>(env);
+        std::vector<char*> argv{const_cast<char*>("qmplayer")};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        return lastPlayer->Main(int(argv.size()), argv.data());
+    }
+
+    std::unique_ptr<TPlayer> lastPlayer;
+};
