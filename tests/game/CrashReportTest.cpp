@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,9 +34,11 @@ int CrashChild(const ScopedTempDir& dir, void (*crash)()) {
     return status;
 }
 
-void NullWrite() {
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+// A write to a page that allows none: a real fault, which the sanitizer
+// builds let through to the signal (they catch a null pointer themselves).
+void ReadOnlyWrite() {
+    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
 }
 
 void Abort() { abort(); }
@@ -55,7 +58,7 @@ TEST(CrashReport, AForcedCrashLeavesTheReportAndTwoLogLines) {
         const char* signalName;
     };
     const Case cases[] = {
-        {"null pointer write", &NullWrite, SIGSEGV, "SIGSEGV"},
+        {"write to a read-only page", &ReadOnlyWrite, SIGSEGV, "SIGSEGV"},
         {"abort", &Abort, SIGABRT, "SIGABRT"},
         {"uncaught exception", &UncaughtException, SIGABRT, "SIGABRT"},
     };
@@ -89,7 +92,7 @@ TEST(CrashReport, AForcedCrashLeavesTheReportAndTwoLogLines) {
 TEST(CrashReport, AReportThatCannotBeWrittenIsNotCalledSaved) {
     ScopedTempDir dir;
     mkdir(dir.OS(kCrashDumpName).c_str(), 0755);  // a folder where the report should go
-    const int status = CrashChild(dir, &NullWrite);
+    const int status = CrashChild(dir, &ReadOnlyWrite);
     ASSERT_TRUE(WIFSIGNALED(status));
     const std::string log = ReadBytes(dir.OS("messages.log"));
     EXPECT_NE(log.find("Abnormal program termination. Could not write dump file '"), std::string::npos) << log;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "PlayerTestSupport.h"
 #include "base/EngineGlobals.h"
 #include "base/FileTestSupport.h"
 #include "game/GameWindow.h"
@@ -72,6 +73,7 @@ TEST_F(GameWindowOffscreen, FallsBackFromDirect3DToOpenGL) {
         request.width = 64;
         request.height = 48;
         ASSERT_TRUE(window.Create(c.first, request));
+        KeepLoadedLibraries();
         EXPECT_EQ(window.GetDevice(), EGraphicsDevice::kGL);
         EXPECT_EQ(MainWindow, window.GetWindow());
         EXPECT_EQ(GetGraphicsSubSystem(), window.GetGraphics());

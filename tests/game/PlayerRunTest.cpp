@@ -2,6 +2,8 @@
 // that reads nothing.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "PlayerTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
@@ -65,6 +67,17 @@ TEST_F(PlayerTest, AQuitRequestEndsTheRunNormally) {
     });
     EXPECT_EQ(code, kExitOk);
     EXPECT_EQ(seen, 2u);
+    EXPECT_TRUE(OSExists(UserDir() + "/config.ini"));
+
+    // SIGTERM (and Ctrl+C) reach the game as a quit request.
+    remove((UserDir() + "/config.ini").c_str());
+    const int terminated = Run({}, 0, [&](uint32_t n) {
+        seen = n;
+        if (n == 2) raise(SIGTERM);
+        return n < 100;
+    });
+    EXPECT_EQ(terminated, kExitOk);
+    EXPECT_LE(seen, 3u);
     EXPECT_TRUE(OSExists(UserDir() + "/config.ini"));
 }
 
@@ -208,6 +221,7 @@ TEST_F(PlayerTest, OpensAWindowWithTheOpenGLDeviceOnAnOffscreenDisplay) {
     EXPECT_EQ(Run({"-w", "-dev", "dx11"}, 3,
                   [&](uint32_t n) {
                       hadWindow = lastPlayer->GetWindow().IsOpen();
+                      KeepLoadedLibraries();
                       return n < 3;
                   }),
               kExitOk);

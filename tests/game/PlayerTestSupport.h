@@ -4,6 +4,9 @@
 // part instead of reading a project.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +20,19 @@
 #include "game/GameControl.h"
 #include "game/GameLoader.h"
 #include "game/Player.h"
+
+// Mesa's drivers leave small allocations behind when SDL unloads them at
+// SDL_Quit. Keeping every library loaded lets the leak checker of the
+// sanitizer builds see them still referenced; call it once a GL context exists.
+inline void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 // A loader that loads nothing: it answers with the identity it is given,
 // reports progress twice and records what the player handed it.
