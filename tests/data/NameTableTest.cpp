@@ -32,7 +32,9 @@ TEST(NameTable, RangesSpellingTAndDigitsAreIds) {
         {"T5", -1},  // two characters: looked up, not in the table
         {"T58", 58},
         {"T123", 123},  // whether or not 123 has a name
-        {"Text", 58},
+        // The game format's names, once registered, take "Text" for the
+        // element of one text (209).
+        {"Text", GetXMLNameCount() > kNameUnused ? 209 : 58},
         {"T9x", 9 * 10 + ('x' - '0')},  // every byte counts as a digit
         {"path", 7},
     };

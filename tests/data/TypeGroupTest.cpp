@@ -94,7 +94,9 @@ TEST(TypeGroup, MissingFieldsWarnAndAnswerThePlaceholder) {
     EXPECT_EQ(f.GetId(), -1);
     EXPECT_EQ(f.GetType(), -1);
     EXPECT_EQ(f.GetLinkTable(), -2);
-    EXPECT_TRUE(log.Contains("Tried to access invalid field. Field  (id: 300) does not exist in table  (id: 120)."));
+    // The names are empty unless the game format's names are registered.
+    EXPECT_TRUE(log.Contains(std::string("Tried to access invalid field. Field ") + GetXMLName(300) +
+                             " (id: 300) does not exist in table " + GetXMLName(120) + " (id: 120)."));
     EXPECT_EQ(g.GetFieldType(300, false), -1);
     EXPECT_EQ(g.GetFieldType(-5, true), -1);        // outside the index
     EXPECT_EQ(g.GetFieldType(100000, true), -1);
