@@ -16,7 +16,9 @@
 #include "base/Utf8.h"
 #include "base/WString.h"
 #include "game/BuildInfo.h"
+#include "data/Quillmoran.h"
 #include "game/CrashReport.h"
+#include "game/GameContainers.h"
 #include "game/GameControl.h"
 #include "game/SystemInfo.h"
 
@@ -286,10 +288,15 @@ TPlayer::EInit TPlayer::Init() {
     ApplySettings();
 
     if (fOptions.decode) {
-        const auto& decode = PlayerHooks().decodeSavegame;
-        bool decoded = decode && decode(*fOptions.decode, fSettings);
-        if (!decode && LogLevel >= 0)
-            LogMessage(0, L"TPlayer::Init: this build cannot decode savegames (%s)", fOptions.decode->c_str());
+        // A savegame password set in the program folder's config.ini counts.
+        TConfigValues config;
+        ReadConfigIni(fProgramDir + L"config.ini", config);
+        const TPlayerSettings settings = MakePlayerSettings(config, fOptions);
+        std::wstring folder;
+        const bool decoded = DecodeSavegame(*fOptions.decode, settings.savegamePassword, folder);
+        if (decoded && LogLevel > 1) LogMessage(2, L"Savegame decoded into %s", folder.c_str());
+        if (!decoded && LogLevel >= 0)
+            LogMessage(0, L"TPlayer::Init: the savegame %s cannot be decoded", fOptions.decode->c_str());
         fExitCode = decoded ? kExitOk : kExitStopped;
         return EInit::kFinished;
     }
@@ -303,6 +310,7 @@ TPlayer::EInit TPlayer::Init() {
 
     fGameControl = new TGameControl();
     fGameControl->SetProfiling(fSettings.profiling);
+    SetPlayerMode(true);
     if (PlayerHooks().startServices) PlayerHooks().startServices(*fGameControl, fSettings);
 
     TGameFileSearch search;
@@ -314,6 +322,10 @@ TPlayer::EInit TPlayer::Init() {
         LogMessage(2, L"Game file: %s (%s)", fGameFile.path.c_str(), GameFileKindName(fGameFile.kind));
     // The project is opened by its bare name in the current folder.
     SetWorkingDirectory(fGameFile.folder);
+
+    if (fGameFile.kind == EGameFileKind::kContainer &&
+        !OpenGameContainer(fGameFile, fSettings.containerPassword))
+        return EInit::kFailed;
 
     fLoader = GetGameLoader();
     if (!fLoader) {
@@ -413,6 +425,7 @@ void TPlayer::Shutdown(bool normalExit) {
     }
     if (fLoader) fLoader->CloseGame();
     fLoader = nullptr;
+    CloseGameContainers();
     for (SDL_GameController* controller : fControllers) SDL_GameControllerClose(controller);
     fControllers.clear();
     delete fGameControl;

@@ -11,11 +11,12 @@
 // the same in a message box (not when there is no display to show it on) and
 // ends with -1.
 //
-// Init, in order: the options; the debugger link (option deb); the program
-// folder's config.ini; the game control and the services that register with
-// it; the game file and its kind; the game loader's first pass, which names
-// the user folder; the log and the crash report moved there; the user
-// folder's config.ini; the graphics device; scripting; the volumes; the
+// Init, in order: the options (option dec decodes a savegame and stops); the
+// debugger link (option deb); the program folder's config.ini; the game
+// control and the services that register with it; the game file and its kind
+// (a container game is opened and registered); the game loader's first pass,
+// which names the user folder; the log and the crash report moved there; the
+// user folder's config.ini; the graphics device; scripting; the volumes; the
 // window; the project load with the loading screen's progress; the game's
 // start.
 #include <array>
@@ -51,8 +52,6 @@ struct TPlayerHooks {
     std::function<void(const TPlayerSettings& settings)> applyVolumes;
     // The volumes to write back at a normal exit; false keeps the settings'.
     std::function<bool(std::array<int32_t, kVolumeCount>& volumes)> currentVolumes;
-    // Option dec: decodes the savegame; false when it cannot.
-    std::function<bool(const std::wstring& savegame, const TPlayerSettings& settings)> decodeSavegame;
     // Option doc: writes the field documentation into the folder.
     std::function<bool(const std::wstring& folder)> writeFieldDocumentation;
     // Shutdown, once the game control is gone: script commands, the game data
@@ -68,7 +67,8 @@ TPlayerHooks& PlayerHooks();
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = -1;           // init failed, SDL failed
 inline constexpr int kExitAlreadyRunning = 1;
-inline constexpr int kExitStopped = 1;           // a decode or doc run that could not be done
+inline constexpr int kExitStopped = 1;           // a decode or doc run that could not be done,
+                                                 // a wait for the debugger given up
 
 // The texts of the failed start-up.
 extern const wchar_t kInitFailedLog[];

@@ -7,6 +7,8 @@
 #include "PlayerTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
+#include "data/ComposedFile.h"
+#include "data/ContainerRegistry.h"
 
 namespace {
 
@@ -189,17 +191,20 @@ TEST_F(PlayerTest, PasswordsComeFromOptionConfigOrDefaultAndAreNeverLogged) {
 }
 
 TEST_F(PlayerTest, DecodeAndDocumentationRunsStopAfterTheirWork) {
-    std::wstring decoded;
-    PlayerHooks().decodeSavegame = [&](const std::wstring& file, const TPlayerSettings&) {
-        decoded = file;
-        return true;
-    };
-    EXPECT_EQ(Run({"-dec", "savegame01.dat"}), kExitOk);
-    EXPECT_EQ(decoded, L"savegame01.dat");
+    {
+        TComposedFile savegame;
+        savegame.Reset(kAuxContainerNumber, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(savegame.AddFile("<SaveGame/>", 11, L"qrn_savedata01.xml", key));
+        ASSERT_TRUE(BuildComposedFile(savegame, 0, temp.Engine("savegame01.dat"), kDefaultSavegamePassword));
+    }
+    EXPECT_EQ(Run({"-dec", temp.OS("savegame01.dat")}), kExitOk);
+    EXPECT_EQ(ReadBytes(temp.OS("savegame01.dat.decoded/qrn_savedata01.xml")), "<SaveGame/>");
     EXPECT_TRUE(loader.calls.empty());
-
-    PlayerHooks().decodeSavegame = nullptr;
-    EXPECT_EQ(Run({"-dec", "savegame01.dat"}), kExitStopped);
+    // A savegame password of the program folder's config.ini is the one used.
+    WriteBytes(temp.OS("program/config.ini"), "SavegamePassword = OTHER\n");
+    EXPECT_EQ(Run({"-dec", temp.OS("savegame01.dat")}), kExitStopped);
+    remove(temp.OS("program/config.ini").c_str());
 
     WriteGame("game.qzt");
     std::wstring docFolder;
@@ -210,6 +215,35 @@ TEST_F(PlayerTest, DecodeAndDocumentationRunsStopAfterTheirWork) {
     EXPECT_EQ(Run({"-doc"}), kExitOk);
     EXPECT_NE(docFolder.find(L"Quest"), std::wstring::npos);
     EXPECT_EQ(lastPlayer->GetFrameCount(), 0u);
+    PlayerHooks().writeFieldDocumentation = nullptr;
+    EXPECT_EQ(Run({"-doc"}), kExitStopped);
+}
+
+TEST_F(PlayerTest, PlaysAGamePackedIntoAContainer) {
+    {
+        TComposedFile game;
+        game.Reset(0, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(game.AddFile("QBIN", 4, L"Quest.qzb", key));
+        ASSERT_TRUE(BuildComposedFile(game, 0, temp.Engine("program/game.qul"), L"Secret9"));
+    }
+    bool containersOn = false;
+    EXPECT_EQ(Run({"-p", "Secret9"}, 2, [&](uint32_t n) {
+                  containersOn = AreContainersEnabled() && IndexedFileExists(L"Quest.qzb");
+                  return n < 2;
+              }),
+              kExitOk);
+    EXPECT_EQ(loader.openedFile.kind, EGameFileKind::kContainer);
+    EXPECT_EQ(loader.openedFile.projectEntry, L"Quest.qzb");
+    EXPECT_TRUE(containersOn);
+    // The shutdown lets go of the game's containers.
+    EXPECT_EQ(GetRegisteredContainerCount(), 0);
+    EXPECT_FALSE(AreContainersEnabled());
+
+    // With the wrong password the container is a game that cannot be loaded.
+    loader.calls.clear();
+    EXPECT_EQ(Run({"-p", "Wrong"}), kExitFailed);
+    EXPECT_TRUE(loader.calls.empty());
 }
 
 TEST_F(PlayerTest, OpensAWindowWithTheOpenGLDeviceOnAnOffscreenDisplay) {
