@@ -17,7 +17,9 @@
 #include "base/WString.h"
 #include "game/BuildInfo.h"
 #include "data/Quillmoran.h"
+#include "data/QuillmoranGame.h"
 #include "game/CrashReport.h"
+#include "game/FieldDocumentation.h"
 #include "game/GameContainers.h"
 #include "game/GameControl.h"
 #include "game/SystemInfo.h"
@@ -182,11 +184,9 @@ int TPlayer::Main(int argc, char** argv) {
     }
     if (fOptions.gendoc) {
         TStandardPaths paths;
-        const std::wstring folder = paths.GetUserDataDir();
-        const auto& write = PlayerHooks().writeFieldDocumentation;
-        bool written = write && write(folder);
-        if (!write && LogLevel >= 0)
-            LogMessage(0, L"TPlayer::Main: this build cannot write the field documentation");
+        std::wstring path;
+        const bool written = WriteFieldDocumentation(*fGameData, paths.GetUserDataDir(), path);
+        if (written && LogLevel > 1) LogMessage(2, L"Field documentation written to %s", path.c_str());
         Shutdown(false);
         return written ? kExitOk : kExitStopped;
     }
@@ -311,6 +311,8 @@ TPlayer::EInit TPlayer::Init() {
     fGameControl = new TGameControl();
     fGameControl->SetProfiling(fSettings.profiling);
     SetPlayerMode(true);
+    fGameData = std::make_unique<TQuillmoranGame>();
+    fGameControl->Services().game = fGameData.get();
     if (PlayerHooks().startServices) PlayerHooks().startServices(*fGameControl, fSettings);
 
     TGameFileSearch search;
@@ -431,6 +433,7 @@ void TPlayer::Shutdown(bool normalExit) {
     delete fGameControl;
     fGameControl = nullptr;
     if (PlayerHooks().stopServices) PlayerHooks().stopServices();
+    fGameData.reset();
     CloseLog();
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();

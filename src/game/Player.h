@@ -5,7 +5,8 @@
 // folder; read the command line (option lf moves the log); take the
 // single-instance lock ("The application is already running." when another
 // player holds it); start SDL ("Couldn't init SDL. App will quit now."); run
-// Init; with option doc write the field documentation and stop; open the game
+// Init; with option doc write the field documentation ("fields.md" in the
+// user folder) and stop; open the game
 // controllers; pump frames until the game control's run ends; shut down.
 // When Init fails the player logs "Init failed, could not load game", shows
 // the same in a message box (not when there is no display to show it on) and
@@ -36,14 +37,15 @@
 
 class TGameControl;
 class TNamedMutex;
+class TQuillmoranGame;
 struct _SDL_GameController;
 
 // Subsystems outside the game area plug into the start-up here; an empty
 // hook is skipped.
 struct TPlayerHooks {
-    // Right after the game control exists: the services it hands out (sound
-    // manager, font manager, cursor, controllers, store clients, the empty
-    // game data set) and player mode.
+    // Right after the game control and the empty game data set exist: the
+    // services the game control hands out (sound manager, font manager,
+    // cursor, controllers, store clients).
     std::function<void(TGameControl& control, const TPlayerSettings& settings)> startServices;
     // After the device choice: the Lua state with the script commands, the
     // compiled language's built-in types. False ends the start-up as failed.
@@ -52,10 +54,8 @@ struct TPlayerHooks {
     std::function<void(const TPlayerSettings& settings)> applyVolumes;
     // The volumes to write back at a normal exit; false keeps the settings'.
     std::function<bool(std::array<int32_t, kVolumeCount>& volumes)> currentVolumes;
-    // Option doc: writes the field documentation into the folder.
-    std::function<bool(const std::wstring& folder)> writeFieldDocumentation;
-    // Shutdown, once the game control is gone: script commands, the game data
-    // set, the renderer.
+    // Shutdown, once the game control is gone and before the game data set
+    // goes: script commands, the renderer.
     std::function<void()> stopServices;
     // The very end of the shutdown: the Lua state and the compiled-language
     // runtime.
@@ -139,6 +139,7 @@ private:
     std::unique_ptr<TNamedMutex> fInstance;
     bool fSdlStarted = false;
     TGameControl* fGameControl = nullptr;
+    std::unique_ptr<TQuillmoranGame> fGameData;
     TGameLoader* fLoader = nullptr;
     EGraphicsDevice fChosenDevice = EGraphicsDevice::kDefault;
     TGameWindow fWindow;

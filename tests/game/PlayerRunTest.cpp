@@ -207,16 +207,12 @@ TEST_F(PlayerTest, DecodeAndDocumentationRunsStopAfterTheirWork) {
     remove(temp.OS("program/config.ini").c_str());
 
     WriteGame("game.qzt");
-    std::wstring docFolder;
-    PlayerHooks().writeFieldDocumentation = [&](const std::wstring& folder) {
-        docFolder = folder;
-        return true;
-    };
     EXPECT_EQ(Run({"-doc"}), kExitOk);
-    EXPECT_NE(docFolder.find(L"Quest"), std::wstring::npos);
     EXPECT_EQ(lastPlayer->GetFrameCount(), 0u);
-    PlayerHooks().writeFieldDocumentation = nullptr;
-    EXPECT_EQ(Run({"-doc"}), kExitStopped);
+    const std::string doc = ReadBytes(UserDir() + "/fields.md");
+    EXPECT_TRUE(Has(doc, "## Scenes (table 4)")) << doc.substr(0, 300);
+    EXPECT_TRUE(Has(doc, "| SceneName |"));
+    EXPECT_FALSE(OSExists(UserDir() + "/fields.md.tmp"));
 }
 
 TEST_F(PlayerTest, PlaysAGamePackedIntoAContainer) {
