@@ -93,6 +93,29 @@ public:
 
     bool Contains(const Key& key) const { return Find(key) != end(); }
 
+    // Takes one key out of its chain (the others keep their order). The
+    // data tables' id index and the merge's key sets need it; the engine's
+    // other maps never remove single keys. False when the key is absent.
+    bool Remove(const Key& key) {
+        if (!fBuckets) return false;
+        for (Node** link = &fBuckets[BucketOf(key)]; *link; link = &(*link)->next) {
+            if (!((*link)->key == key)) continue;
+            Node* gone = *link;
+            *link = gone->next;
+            delete gone;
+            --fCount;
+            return true;
+        }
+        return false;
+    }
+
+    // Calls f(key, value&) for every entry in iteration order.
+    template <class F>
+    void ForEach(F&& f) {
+        for (int32_t i = 0; i < fBucketCount; ++i)
+            for (Node* n = fBuckets[i]; n; n = n->next) f(n->key, n->value);
+    }
+
     // Frees every node; the map stays usable with the same buckets.
     void Clear() {
         for (int32_t i = 0; i < fBucketCount; ++i) {

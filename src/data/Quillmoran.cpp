@@ -9,6 +9,7 @@
 #include "data/QuillmoranObject.h"
 #include "data/QulObjRef.h"
 #include "data/Table.h"
+#include "data/XMLNames.h"
 
 namespace {
 
@@ -32,7 +33,42 @@ bool KeyLess(const TLinkKey& a, const TLinkKey& b) {
     return a.id < b.id;
 }
 
+const std::string& GameName() {
+    static const std::string name = "Game";
+    return name;
+}
+
+const std::string& GameShortName() {
+    static const std::string name = "eGame";
+    return name;
+}
+
+const std::string& NoName() {
+    static const std::string name;
+    return name;
+}
+
+// Lookup without insertion: a name asked for must not enter the map.
+int32_t LookupTableName(const TTableNameMap& map, const std::wstring& name) {
+    auto found = map.Find(name);
+    return found == map.end() ? -2 : found.GetValue();
+}
+
 }  // namespace
+
+uint64_t TTableNameHash::Bucket(const std::wstring& name, uint32_t bucketCount) {
+    uint64_t h = 0;
+    for (wchar_t unit : name) {
+        if (unit == 0)
+            break;
+        h = (h + static_cast<uint64_t>(static_cast<uint32_t>(unit) & 0xFFFFu)) * 1025u;
+        h ^= h >> 6;
+    }
+    h *= 9u;
+    h ^= h >> 11;
+    h *= 32769u;
+    return h % bucketCount;
+}
 
 void SetPlayerMode(bool on) {
     gPlayerMode.store(on);
@@ -154,9 +190,9 @@ bool TQuillmoran::AddTable(int32_t nameId, int32_t tableId, const std::wstring& 
     auto* table = new TTable(this, nameId, tableId, shortName, fSerial, typeGroup, activeObjectField, registrationFlag);
     fTables[static_cast<size_t>(tableId)] = table;
     fTableOrder.push_back(table);
-    fShortNames[shortName] = tableId;
-    fSingularNames[singularName] = tableId;
-    fPluralNames[pluralName] = tableId;
+    fShortNames.Get(shortName) = tableId;
+    fSingularNames.Get(singularName) = tableId;
+    fPluralNames.Get(pluralName) = tableId;
     TTableNames& names = fTableNames[static_cast<size_t>(tableId)];
     names.shortName = ToUTF8(shortName);
     names.singularName = ToUTF8(singularName);
@@ -169,6 +205,98 @@ bool TQuillmoran::GetTableByIndex(int32_t tableId, TTable*& out) const {
         return false;
     out = fTables[static_cast<size_t>(tableId)];
     return true;
+}
+
+TTable* TQuillmoran::TableAt(int32_t tableId) const {
+    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size())
+        return nullptr;
+    return fTables[static_cast<size_t>(tableId)];
+}
+
+TTypeGroup* TQuillmoran::GetTypeGroupByIndex(int32_t tableId) const {
+    if (tableId == -1)
+        return fGameTypeGroup.get();
+    if (TTable* table = TableAt(tableId))
+        return table->GetTypeGroup();
+    // One process-wide group without fields; it refers to no data set, so it
+    // outlives every one of them.
+    static TTypeGroup* const empty = [] {
+        auto* group = new TTypeGroup;
+        group->Init(nullptr, 0, -2, kSaveProject, -1, -1, -1, -1);
+        return group;
+    }();
+    return empty;
+}
+
+TTypeGroup* TQuillmoran::GetTypeGroup(int32_t tableId, int32_t& nameId) const {
+    TTable* table = TableAt(tableId);
+    if (!table) {
+        if (LogAdmits(0))
+            LogMessage(0, L"catastrophic error TQuillmoran::GetTypeGroup");
+        return nullptr;
+    }
+    nameId = table->GetNameId();
+    return table->GetTypeGroup();
+}
+
+int32_t TQuillmoran::GetTableIdByNameId(int32_t nameId, bool warn) const {
+    for (TTable* table : fTables)
+        if (table && table->GetNameId() == nameId)
+            return table->GetTableId();
+    if (warn && LogAdmits(1))
+        LogMessage(1, L"Invalid table description: %d", nameId);
+    return -2;
+}
+
+int32_t TQuillmoran::GetTableIdByPluralName(const std::wstring& name, bool warn) const {
+    if (name == L"Game")
+        return -1;
+    int32_t id = LookupTableName(fPluralNames, name);
+    if (id == -2 && warn && LogAdmits(1))
+        LogMessage(1, L"Invalid table name (plural): %s", name.c_str());
+    return id;
+}
+
+int32_t TQuillmoran::GetTableIdBySingularName(const std::wstring& name, bool warn) const {
+    if (name == L"Game")
+        return -1;
+    int32_t id = LookupTableName(fSingularNames, name);
+    if (id == -2 && warn && LogAdmits(1))
+        LogMessage(1, L"Invalid table name (singular): %s", name.c_str());
+    return id;
+}
+
+int32_t TQuillmoran::GetTableIdByShortName(const std::wstring& name, bool warn) const {
+    if (name == L"eGame")
+        return -1;
+    int32_t id = LookupTableName(fShortNames, name);
+    if (id == -2 && warn && LogAdmits(1))
+        LogMessage(1, L"Invalid table name (qul): %s", name.c_str());
+    return id;
+}
+
+const std::string& TQuillmoran::NameOf(int32_t tableId, int which, bool warn) const {
+    if (tableId == -1)
+        return which == 0 ? GameShortName() : GameName();
+    if (tableId >= 0 && static_cast<size_t>(tableId) < fTableNames.size() && TableAt(tableId)) {
+        const TTableNames& names = fTableNames[static_cast<size_t>(tableId)];
+        return which == 0 ? names.shortName : which == 1 ? names.singularName : names.pluralName;
+    }
+    if (warn && LogAdmits(1))
+        LogMessage(1, L"Invalid identifier: %d", tableId);
+    return NoName();
+}
+
+const std::string& TQuillmoran::GetTableShortName(int32_t tableId, bool warn) const {
+    return NameOf(tableId, 0, warn);
+}
+
+const std::string& TQuillmoran::GetTableSingularName(int32_t tableId, bool warn) const {
+    return NameOf(tableId, 1, warn);
+}
+
+const std::string& TQuillmoran::GetTablePluralName(int32_t tableId, bool warn) const {
+    return NameOf(tableId, 2, warn);
 }
 
 // ---------------------------------------------------------------- field index
@@ -207,6 +335,176 @@ TQuillmoranObject* TQuillmoran::FindObject(const TLinkKey& key) const {
     return table ? table->FindObjectById(key) : nullptr;
 }
 
+bool TQuillmoran::FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool warn) const {
+    if (fGameObject && key.Equals(fGameObject->GetObjectKey())) {
+        out.AssignPointer(fGameObject);
+        return true;
+    }
+    TTable* table = TableAt(key.tableId);
+    return table && table->FindObjectRef(key, out, !warn);
+}
+
+bool TQuillmoran::FindObjectByName(const std::wstring& name, int32_t tableId, TQulObjRef& out) const {
+    TTable* table = TableAt(tableId);
+    return table && table->FindObjectByName(name, out);
+}
+
+bool TQuillmoran::GetTableObjects(int32_t tableId, TObjectList& out, bool sorted) const {
+    TTable* table = TableAt(tableId);
+    return table && table->GetObjects(out, sorted);
+}
+
+int32_t TQuillmoran::GetObjectCount(int32_t tableId) const {
+    TTable* table = TableAt(tableId);
+    return table ? table->GetObjectCount() : -1;
+}
+
+int64_t TQuillmoran::GetTableMemorySize(int32_t tableId) const {
+    TTable* table = TableAt(tableId);
+    return table ? table->GetMemorySize() : -1;
+}
+
+void TQuillmoran::GetActiveObject(TQulObjRef& out, int32_t tableId, const TLinkKey& key) const {
+    TTable* table = TableAt(tableId);
+    out.AssignPointer(table ? table->GetActiveObject(key) : nullptr);
+}
+
+void TQuillmoran::CreateObject(TQulObjRef& out, int32_t tableId, const TQulObjRef& parent, int32_t parentField,
+                               bool notify) {
+    TTable* table = TableAt(tableId);
+    if (!table) {
+        out.Reset();
+        return;
+    }
+    fModified = true;
+    out.AssignPointer(table->CreateObject(parent.Get(), parentField, true, notify));
+}
+
+void TQuillmoran::CreateActiveObject(TQulObjRef& out, int32_t tableId, const TLinkKey& key) {
+    TTable* table = TableAt(tableId);
+    out.AssignPointer(table ? table->CreateActiveObject(key) : nullptr);
+}
+
+TQuillmoranObject* TQuillmoran::InsertObjectWithId(int32_t tableId, const TLinkKey& key, int32_t order) {
+    TTable* table = TableAt(tableId);
+    return table ? table->InsertObjectWithId(key, order) : nullptr;
+}
+
+void TQuillmoran::CopyObjectSameKey(TQulObjRef& out, const TQulObjRef& source, bool linkToParent) {
+    out.Reset();
+    if (source.IsEmpty())
+        return;
+    const TQuillmoranObject* from = source.Get();
+    TTable* table = TableAt(from->GetTableId());
+    if (!table)
+        return;
+    TQuillmoranObject* object = table->InsertObjectWithId(from->GetObjectKey(), from->GetOrder());
+    if (!object)
+        return;
+    out.AssignPointer(object);
+    object->SetParentLink(from->GetParentKey(), from->GetParentField());
+    object->CopyValues(from, true, nullptr);
+    object->SetName(from->GetNameField());
+    if (!linkToParent)
+        return;
+    TQuillmoranObject* parent = FindObject(from->GetParentKey());
+    if (parent)
+        parent->SetLinkKeyWithParent(from->GetParentField(), object->GetObjectKey(), false);
+}
+
+TQuillmoranObject* TQuillmoran::DuplicateInto(TQuillmoranObject* source, TQuillmoranObject* parent,
+                                              int32_t parentField, bool keepOrder,
+                                              std::vector<TQuillmoranObject*>& made) {
+    TTable* table = source ? TableAt(source->GetTableId()) : nullptr;
+    if (!table)
+        return nullptr;
+    // The children are listed before the copy exists: a copy made under the
+    // source itself, or under one of its descendants, is not a child to copy
+    // again.
+    TObjectList children;
+    source->CollectLinkedObjects(children);
+    TQuillmoranObject* copy = table->CreateObject(parent, parentField, false, false);
+    if (!copy)
+        return nullptr;
+    made.push_back(copy);
+    TQulObjRef keep(copy);
+    if (keepOrder)
+        copy->SetOrder(source->GetOrder());
+    copy->CopyFieldsFrom(source, true, nullptr);
+    for (const TQulObjRef& child : children) {
+        if (child.IsEmpty() || std::find(made.begin(), made.end(), child.Get()) != made.end())
+            continue;
+        DuplicateInto(child.Get(), copy, child->GetParentField(), true, made);
+    }
+    return copy;
+}
+
+TQuillmoranObject* TQuillmoran::DuplicateObject(TQuillmoranObject* source, TQuillmoranObject* parent,
+                                                int32_t parentField, bool keepOrder) {
+    std::vector<TQuillmoranObject*> made;
+    return DuplicateInto(source, parent, parentField, keepOrder, made);
+}
+
+void TQuillmoran::DuplicateObjectRef(TQulObjRef& out, const TQulObjRef& source, const TQulObjRef& parent,
+                                     int32_t parentField) {
+    if (source.IsEmpty() || parent.IsEmpty()) {
+        out.Reset();
+        return;
+    }
+    out.AssignPointer(DuplicateObject(source.Get(), parent.Get(), parentField, false));
+}
+
+TQuillmoranObject* TQuillmoran::CloneObject(const TQuillmoranObject* source, const TLinkKey& parentKey,
+                                            int32_t parentField) {
+    TTable* table = source ? TableAt(source->GetTableId()) : nullptr;
+    if (!table)
+        return nullptr;
+    TQuillmoranObject* clone = table->CloneObject(source, parentKey, parentField);
+    if (clone)
+        AddCopyKey(source->GetObjectKey(), clone->GetObjectKey());
+    return clone;
+}
+
+void TQuillmoran::CloneObjectRef(TQulObjRef& out, const TQulObjRef& source, const TLinkKey& parentKey,
+                                 int32_t parentField) {
+    out.AssignPointer(CloneObject(source.Get(), parentKey, parentField));
+}
+
+void TQuillmoran::CountObjects() {
+    for (TTable* table : fTableOrder)
+        table->StoreCount();
+}
+
+void TQuillmoran::FinishCreatedObjects(bool notify) {
+    SortCopyKeys();
+    for (TTable* table : fTableOrder)
+        table->FinishNewObjects(notify);
+    fCopyKeys.clear();
+}
+
+bool TQuillmoran::MoveObject(const TQulObjRef& object, int32_t kind) {
+    if (object.IsEmpty())
+        return false;
+    TQuillmoranObject* target = object.Get();
+    TQuillmoranObject* parent = target->GetParent();
+    if (!parent || parent->IsEmpty())
+        return false;
+    TTable* table = TableAt(target->GetTableId());
+    if (!table)
+        return false;
+    bool moved = false;
+    switch (kind) {
+    case 0: moved = table->MoveObjectKind0(target); break;
+    case 1: moved = table->MoveObjectKind1(target); break;
+    case 2: moved = table->MoveObjectKind2(target); break;
+    case 3: moved = table->MoveObjectKind3(target); break;
+    default: return false;
+    }
+    if (moved)
+        fModified = true;
+    return moved;
+}
+
 TQulObjRef TQuillmoran::GetGameObject() const { return TQulObjRef(fGameObject); }
 TQulObjRef TQuillmoran::GetNullObject() const { return TQulObjRef(fNullObject); }
 TQulObjRef TQuillmoran::GetAnyObject() const { return TQulObjRef(fAnyObject); }
@@ -215,8 +513,15 @@ bool TQuillmoran::NewProject() {
     if (!fGameObject)
         fGameObject = TQuillmoranObject::CreateInline(1, 1, -1, this, fGameTypeGroup.get());
     ClearAll();
+    fProjectPath.clear();
     fModified = false;
     return true;
+}
+
+void TQuillmoran::SetProjectPath(const std::wstring& path) {
+    fProjectPath = path;
+    if (!path.empty())
+        fLastProjectPath = path;
 }
 
 void TQuillmoran::ClearTables() {
@@ -291,6 +596,47 @@ bool TQuillmoran::DeleteObjectTree(TQuillmoranObject* object, bool release) {
     return table->RemoveObject(object, release);
 }
 
+bool TQuillmoran::RemoveObjectRef(const TQulObjRef& object) {
+    if (!object.HasObject())
+        return false;
+    TTable* table = TableAt(object->GetTableId());
+    return table && table->RemoveObject(object.Get(), true);
+}
+
+bool TQuillmoran::DeleteLinkTarget(const TLink& stored) {
+    // The link may be the very field the deletion empties.
+    const TLink link = stored;
+    // Only an owned target goes: a plain link's target belongs elsewhere.
+    if (!link.IsParentLink() || link.key.IsNone())
+        return false;
+    TQuillmoranObject* target = FindObject(link.key);
+    return target && DeleteObject(target, false, true);
+}
+
+void TQuillmoran::ResetTable(int32_t tableId) {
+    if (TTable* table = TableAt(tableId))
+        table->ClearSavegameTable();
+}
+
+void TQuillmoran::ClearSavegameTables() {
+    for (TTable* table : fTableOrder)
+        table->ClearSavegameTable();
+}
+
+void TQuillmoran::AllocateDynamicBlocks() {
+    if (fGameObject)
+        fGameObject->AllocateDynamicBlock();
+    for (TTable* table : fTableOrder)
+        table->AllocateDynamicBlocks();
+}
+
+void TQuillmoran::FreeDynamicBlocks() {
+    if (fGameObject)
+        fGameObject->FreeDynamicBlock();
+    for (TTable* table : fTableOrder)
+        table->FreeDynamicBlocks();
+}
+
 // ---------------------------------------------------------------- back-links
 
 void TQuillmoran::AddBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId, bool sorted) {
@@ -339,10 +685,33 @@ void TQuillmoran::MarkLinksSorted() {
     fSortedBackLinks = static_cast<int32_t>(fBackLinks.size());
 }
 
+// ---------------------------------------------------------------- parents
+
+void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& child, int32_t fieldId) {
+    fPendingParents.push_back(TPendingParent{parent, child, fieldId});
+}
+
+void TQuillmoran::SetupParents() {
+    for (const TPendingParent& record : fPendingParents) {
+        TQuillmoranObject* child = nullptr;
+        if (fGameObject && record.child.Equals(fGameObject->GetObjectKey()))
+            child = fGameObject;
+        else if (TTable* table = TableAt(record.child.tableId))
+            child = table->FindObjectById(record.child);
+        if (child)
+            child->SetParentLink(record.parent, record.fieldId);
+    }
+    fPendingParents.clear();
+}
+
 // ---------------------------------------------------------------- copy keys
 
 void TQuillmoran::AddCopyKey(const TLinkKey& oldKey, const TLinkKey& newKey) {
-    fCopyKeys.push_back(TCopyKey{oldKey, newKey});
+    // Kept sorted as it grows (copies normally come in key order, so this is
+    // an append): links are remapped through it while a merge still clones.
+    auto it = std::upper_bound(fCopyKeys.begin(), fCopyKeys.end(), oldKey,
+                               [](const TLinkKey& key, const TCopyKey& c) { return KeyLess(key, c.oldKey); });
+    fCopyKeys.insert(it, TCopyKey{oldKey, newKey});
 }
 
 void TQuillmoran::SortCopyKeys() {

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "base/HashMap.h"
 #include "data/LinkKey.h"
+#include "data/LinkKeyMap.h"
+#include "data/QulObjRef.h"
 #include "data/TypeGroup.h"
 
 class TTable;
@@ -19,6 +21,36 @@ struct TBackLink {
     TLinkKey to;
     int32_t fieldId = -1;
 };
+
+// A parent link read by a loader, resolved by SetupParents.
+struct TPendingParent {
+    TLinkKey parent;
+    TLinkKey child;
+    int32_t fieldId = -1;
+};
+
+// Where a merge of two data sets stands, filled by MergeStep for its caller.
+struct TMergeState {
+    // -1 before the game objects have been looked at.
+    int32_t tablePosition = -1;
+    // Position of the last source object looked at in its table; -1 at the
+    // start of a table.
+    int32_t objectPosition = -1;
+    // The objects of the current conflict (empty when there is none).
+    TQulObjRef target;
+    TQulObjRef source;
+    // Differences of the two: the target's value first, then the source's.
+    std::vector<TFieldDifference> differences;
+    // The source object changed no earlier than the target object.
+    bool sourceNewer = false;
+};
+
+// Hash of a table name: its UTF-16 units, the one-at-a-time steps in 64-bit
+// arithmetic.
+struct TTableNameHash {
+    static uint64_t Bucket(const std::wstring& name, uint32_t bucketCount);
+};
+using TTableNameMap = TChainedHashMap<std::wstring, int32_t, TTableNameHash>;
 
 // Player mode: switched on by start-up before a game is loaded, never off.
 // While it is on, the data sets keep no back-link records.
@@ -50,7 +82,25 @@ public:
                   uint8_t registrationFlag);
     bool GetTableByIndex(int32_t tableId, TTable*& out) const;
     int32_t GetTableSlotCount() const { return static_cast<int32_t>(fTables.size()); }
+    // The tables in the order AddTable received them.
+    const std::vector<TTable*>& GetTablesInOrder() const { return fTableOrder; }
     TTypeGroup* GetGameTypeGroup() const { return fGameTypeGroup.get(); }
+    // -1 gives the game type group; an id without a table gives one shared
+    // type group without fields.
+    TTypeGroup* GetTypeGroupByIndex(int32_t tableId) const;
+    // The table's type group and element name id; null (with an error) for
+    // an id without a table.
+    TTypeGroup* GetTypeGroup(int32_t tableId, int32_t& nameId) const;
+    // -2 (and a warning when asked) for names that match no table; "Game"
+    // ("eGame" for short names) gives -1.
+    int32_t GetTableIdByNameId(int32_t nameId, bool warn) const;
+    int32_t GetTableIdByPluralName(const std::wstring& name, bool warn) const;
+    int32_t GetTableIdBySingularName(const std::wstring& name, bool warn) const;
+    int32_t GetTableIdByShortName(const std::wstring& name, bool warn) const;
+    // UTF-8 names; -1 gives "Game" ("eGame"); an unknown id an empty text.
+    const std::string& GetTablePluralName(int32_t tableId, bool warn) const;
+    const std::string& GetTableSingularName(int32_t tableId, bool warn) const;
+    const std::string& GetTableShortName(int32_t tableId, bool warn) const;
 
     // ---- field index, filled by TTypeGroup::AddField
     void ResizeFieldIndex(int32_t count);
@@ -60,16 +110,54 @@ public:
 
     // ---- objects
     TQuillmoranObject* FindObject(const TLinkKey& key) const;
+    bool FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool warn) const;
+    bool FindObjectByName(const std::wstring& name, int32_t tableId, TQulObjRef& out) const;
+    bool GetTableObjects(int32_t tableId, TObjectList& out, bool sorted) const;
+    // -1 for an invalid table id.
+    int32_t GetObjectCount(int32_t tableId) const;
+    int64_t GetTableMemorySize(int32_t tableId) const;
+    void GetActiveObject(TQulObjRef& out, int32_t tableId, const TLinkKey& key) const;
     TQulObjRef GetGameObject() const;
     TQulObjRef GetNullObject() const;
     TQulObjRef GetAnyObject() const;
     TQuillmoranObject* GetGameObjectPtr() const { return fGameObject; }
     TQuillmoranObject* GetAnyObjectPtr() const { return fAnyObject; }
+    // A new object (create hooks run) under the parent; an empty reference
+    // for an invalid table id or a full table.
+    void CreateObject(TQulObjRef& out, int32_t tableId, const TQulObjRef& parent, int32_t parentField, bool notify);
+    void CreateActiveObject(TQulObjRef& out, int32_t tableId, const TLinkKey& key);
+    TQuillmoranObject* InsertObjectWithId(int32_t tableId, const TLinkKey& key, int32_t order);
+    // Copies an object of another data set with the same key (the clipboard
+    // moves objects between data sets this way).
+    void CopyObjectSameKey(TQulObjRef& out, const TQulObjRef& source, bool linkToParent);
+    // A deep copy with new ids under the parent, the source's children
+    // copied under the copy.
+    TQuillmoranObject* DuplicateObject(TQuillmoranObject* source, TQuillmoranObject* parent, int32_t parentField,
+                                       bool keepOrder);
+    void DuplicateObjectRef(TQulObjRef& out, const TQulObjRef& source, const TQulObjRef& parent,
+                            int32_t parentField);
+    // Copying with key remapping: CountObjects, then CloneObject for each
+    // object (the new parent's key for the top objects, {-1, -1} for the
+    // rest), then FinishCreatedObjects.
+    TQuillmoranObject* CloneObject(const TQuillmoranObject* source, const TLinkKey& parentKey, int32_t parentField);
+    void CloneObjectRef(TQulObjRef& out, const TQulObjRef& source, const TLinkKey& parentKey, int32_t parentField);
+    void CountObjects();
+    void FinishCreatedObjects(bool notify);
+    // Moves among siblings, kinds 0 to 3 (see TTable::MoveObjectKind0).
+    bool MoveObject(const TQulObjRef& object, int32_t kind);
     // Creates the game object when there is none, empties everything.
     bool NewProject();
     void ClearAll();
     bool DeleteObject(TQuillmoranObject* object, bool notify, bool release);
     bool DeleteObjectTree(TQuillmoranObject* object, bool release);
+    // Takes the object out of its table (released), children untouched.
+    bool RemoveObjectRef(const TQulObjRef& object);
+    // Deletes the object a parent link owns.
+    bool DeleteLinkTarget(const TLink& link);
+    void ResetTable(int32_t tableId);
+    void ClearSavegameTables();
+    void AllocateDynamicBlocks();
+    void FreeDynamicBlocks();
 
     // ---- back-links
     void AddBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId, bool sorted);
@@ -78,15 +166,45 @@ public:
     void SortLinks();
     void MarkLinksSorted();
     size_t GetBackLinkCount() const { return fBackLinks.size(); }
+    void AppendPendingParent(const TLinkKey& parent, const TLinkKey& child, int32_t fieldId);
+    // Gives every pending child its parent key and field, then empties the
+    // pending parents.
+    void SetupParents();
+    size_t GetPendingParentCount() const { return fPendingParents.size(); }
 
-    // ---- copy key map (old key to new key of cloned objects)
+    // ---- copy key map (old key to new key of cloned objects), kept sorted
+    // by old key
     void AddCopyKey(const TLinkKey& oldKey, const TLinkKey& newKey);
     void SortCopyKeys();
     void ClearCopyKeys() { fCopyKeys.clear(); }
-    // The new key of a copied object, or {-1, -1}; the map must be sorted.
+    size_t GetCopyKeyCount() const { return fCopyKeys.size(); }
+    // The new key of a copied object, or {-1, -1}.
     TLinkKey FindRemappedKey(const TLinkKey& oldKey) const;
     bool IsMerging() const { return fMerging; }
     void SetMerging(bool on) { fMerging = on; }
+
+    // ---- versions and merging; this data set is the target, which takes
+    // over the changes of a source that started from the same base
+    void MarkVersionedIds();
+    // False when the project type is 1.
+    bool MarkVersionedAsType0();
+    void MarkVersionedAsType1();
+    bool IsProjectType0() const { return fProjectType == 0; }
+    bool IsProjectType1() const { return fProjectType == 1; }
+    // Answers the revision; it becomes 1 when it was 0 or less, else one
+    // more.
+    int32_t NextRevision();
+    void CollectChangedObjects(TObjectList& out) const;
+    int32_t CountConflicts(const TQuillmoran& source) const;
+    void CollectMissingObjects(const TQuillmoran& source, TObjectList& out) const;
+    void CollectNewTopObjects(TObjectList& out) const;
+    void CopyNewObjects(const TQuillmoran& source);
+    // One step of a merge: true when it stopped at a conflict (in the
+    // state); false when the merge has ended (FinishMerge has run).
+    // Before the first conflict it lays out the write lists of both data
+    // sets for comparing.
+    bool MergeStep(TQuillmoran& source, TMergeState& state);
+    void FinishMerge(const TQuillmoran& source);
 
     // ---- plain state
     void SetModified(bool on) { fModified = on; }
@@ -98,6 +216,11 @@ public:
     int32_t GetProjectType() const { return fProjectType; }
     void SetProjectType(int32_t type) { fProjectType = type; }
     int32_t GetSerial() const { return fSerial; }
+    const std::wstring& GetProjectPath() const { return fProjectPath; }
+    bool HasProjectPath() const { return !fProjectPath.empty(); }
+    // Also remembered as the last project path when not empty.
+    void SetProjectPath(const std::wstring& path);
+    const std::wstring& GetLastProjectPath() const { return fLastProjectPath; }
 
     // Number of data sets that exist.
     static int32_t GetLiveCount();
@@ -127,15 +250,22 @@ private:
     };
 
     void ClearTables();
+    TTable* TableAt(int32_t tableId) const;
+    TQuillmoranObject* DuplicateInto(TQuillmoranObject* source, TQuillmoranObject* parent, int32_t parentField,
+                                     bool keepOrder, std::vector<TQuillmoranObject*>& made);
+    const std::string& NameOf(int32_t tableId, int which, bool warn) const;
 
     std::vector<TFieldIndexEntry> fFieldIndex;
     int32_t fSerial;
     int32_t fProjectType = -1;
     int32_t fRevision = -1;
+    std::wstring fLastProjectPath;
+    std::vector<TPendingParent> fPendingParents;
     std::vector<TBackLink> fBackLinks;
     int32_t fSortedBackLinks = -1;
     std::vector<TCopyKey> fCopyKeys;
     bool fMerging = false;
+    std::wstring fProjectPath;
     bool fModified = false;
     bool fClearing = false;
     std::vector<TTable*> fTables;
@@ -145,9 +275,9 @@ private:
     std::unique_ptr<TTypeGroup> fNullTypeGroup;
     TQuillmoranObject* fNullObject = nullptr;
     TQuillmoranObject* fAnyObject = nullptr;
-    std::unordered_map<std::wstring, int32_t> fShortNames;
-    std::unordered_map<std::wstring, int32_t> fSingularNames;
-    std::unordered_map<std::wstring, int32_t> fPluralNames;
+    TTableNameMap fShortNames{128};
+    TTableNameMap fSingularNames{128};
+    TTableNameMap fPluralNames{128};
     std::vector<TTableNames> fTableNames;
     TQuillmoranObject* fLiveHead = nullptr;
 };

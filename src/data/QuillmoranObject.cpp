@@ -928,6 +928,12 @@ bool TQuillmoranObject::Delete(bool detach, bool notify, bool release) {
     return ReleaseReference();
 }
 
+bool TQuillmoranObject::Move(int32_t kind) {
+    if (!fDataSet)
+        return false;
+    return fDataSet->MoveObject(TQulObjRef(this), kind);
+}
+
 // ---------------------------------------------------------------- links
 
 const TLink& TQuillmoranObject::GetLinkValueOf(int32_t fieldId) const {

@@ -10,6 +10,7 @@
 #include "data/CountedString.h"
 #include "data/FieldValues.h"
 #include "data/LinkKey.h"
+#include "data/LinkKeyMap.h"
 #include "data/Sprite.h"
 #include "data/TypeGroup.h"
 
@@ -212,8 +213,18 @@ public:
     bool HasDynamicBlock() const { return fDynamicBlock != nullptr; }
     int64_t GetMemorySize(bool withLinks) const;
 
-    // ---- removal
+    // ---- removal and moves
     bool Delete(bool detach, bool notify, bool release);
+    // Moves the object among its siblings (kinds 0 to 3, see
+    // TQuillmoran::MoveObject).
+    bool Move(int32_t kind);
+
+    // ---- merging
+    // Places this object and its siblings in the order the source data set
+    // gives them (the merge of data sets runs it on copied and touched
+    // objects).
+    void FixMergedOrder(const TQuillmoran& source, const TLinkKeyMap& newToOld, const TLinkKeyMap& oldToNew,
+                        TLinkKeySet& touched);
 
     // ---- links
     TQuillmoranObject* GetLink(int32_t fieldId) const;

@@ -298,6 +298,10 @@ void TQulObjRef::CopyFieldsFrom(const TQulObjRef& other, bool takeName, const TF
         fObject->CopyFieldsFrom(other.fObject, takeName, filter);
 }
 
+bool TQulObjRef::Move(int32_t kind) {
+    return fObject ? fObject->Move(kind) : false;
+}
+
 void TQulObjRef::NotifyChange(int32_t f, const TLinkKey* key) {
     if (fObject)
         fObject->NotifyChange(f, key);

@@ -126,6 +126,7 @@ public:
     // Stamps the object with the data set's current revision.
     void TouchLastModified();
     void CopyFieldsFrom(const TQulObjRef& other, bool takeName, const TFieldFilter* filter);
+    bool Move(int32_t kind);
     void NotifyChange(int32_t fieldId, const TLinkKey* key = nullptr);
     void AddChangeHandler(TEventHandlerInterface* handler);
     void AddChangeHandler(TScriptObject* handler, bool script);

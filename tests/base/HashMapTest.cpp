@@ -75,6 +75,33 @@ TEST(IntHashMap, UninitialisedMapGetsDefaultBuckets) {
     EXPECT_EQ(map.Find(300).BucketIndex(), 300 % 128);
 }
 
+TEST(IntHashMap, RemoveTakesOneKeyOutOfItsChain) {
+    TIntHashMap map(128);
+    map.Get(5) = 1;
+    map.Get(133) = 2;
+    map.Get(261) = 3;
+    EXPECT_TRUE(map.Remove(133));
+    EXPECT_FALSE(map.Remove(133));
+    EXPECT_FALSE(map.Remove(6));
+    EXPECT_EQ(map.Count(), 2u);
+    std::vector<uint32_t> keys;
+    map.ForEach([&](uint32_t key, int32_t& value) {
+        keys.push_back(key);
+        value += 10;
+    });
+    EXPECT_EQ(keys, (std::vector<uint32_t>{5, 261}));
+    EXPECT_EQ(map.Find(261).GetValue(), 13);
+    // The chain stays usable: a new key goes to its end.
+    map.Get(389) = 4;
+    EXPECT_TRUE(map.Remove(5));
+    keys.clear();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        keys.push_back(it.GetKey());
+    EXPECT_EQ(keys, (std::vector<uint32_t>{261, 389}));
+    TIntHashMap unset;
+    EXPECT_FALSE(unset.Remove(1));
+}
+
 TEST(StringHashMap, BucketsOfSignedBytesIn64BitArithmetic) {
     struct Case {
         std::string key;
