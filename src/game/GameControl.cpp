@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "data/QuillmoranGame.h"
 #include "game/ScriptHost.h"
 
 TGameControl* GameControl = nullptr;
@@ -25,11 +26,19 @@ TGameControl::TGameControl() {
     }
     GameControl = this;
     fLastTickTime = fClock->Now();
+    fServices.game = new TQuillmoranGame();
 }
 
 TGameControl::~TGameControl() {
     fTweens.Clear();
     if (GameControl == this) GameControl = nullptr;
+    delete TakeGame();
+}
+
+TQuillmoranGame* TGameControl::TakeGame() {
+    TQuillmoranGame* game = fServices.game;
+    fServices.game = nullptr;
+    return game;
 }
 
 void TGameControl::SetLuaHost(TLuaScriptHost* host) {

@@ -80,6 +80,10 @@ public:
     TGameHooks& Hooks() { return fHooks; }
     TQuillmoranGame* GetGame() const { return fServices.game; }
     TQuillmoranGame* GetGameData() const { return fServices.game; }
+    // Hands the running game's data set to the caller, who deletes it after
+    // this game control: runtime objects mirror the data until they go.
+    // Without that, the destructor deletes it last.
+    TQuillmoranGame* TakeGame();
     TSceneControl* GetSceneControl() const { return fServices.sceneControl; }
     TCursorControl* GetCursorControl() const { return fServices.cursorControl; }
     TSoundInterface* GetSound() const { return fServices.sound; }

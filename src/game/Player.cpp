@@ -185,7 +185,7 @@ int TPlayer::Main(int argc, char** argv) {
     if (fOptions.gendoc) {
         TStandardPaths paths;
         std::wstring path;
-        const bool written = WriteFieldDocumentation(*fGameData, paths.GetUserDataDir(), path);
+        const bool written = WriteFieldDocumentation(*fGameControl->GetGame(), paths.GetUserDataDir(), path);
         if (written && LogLevel > 1) LogMessage(2, L"Field documentation written to %s", path.c_str());
         Shutdown(false);
         return written ? kExitOk : kExitStopped;
@@ -310,9 +310,9 @@ TPlayer::EInit TPlayer::Init() {
 
     fGameControl = new TGameControl();
     fGameControl->SetProfiling(fSettings.profiling);
+    // The game control has made the data set; the player's data sets keep
+    // no back-links from here on.
     SetPlayerMode(true);
-    fGameData = std::make_unique<TQuillmoranGame>();
-    fGameControl->Services().game = fGameData.get();
     if (PlayerHooks().startServices) PlayerHooks().startServices(*fGameControl, fSettings);
 
     TGameFileSearch search;
@@ -430,10 +430,11 @@ void TPlayer::Shutdown(bool normalExit) {
     CloseGameContainers();
     for (SDL_GameController* controller : fControllers) SDL_GameControllerClose(controller);
     fControllers.clear();
+    TQuillmoranGame* game = fGameControl ? fGameControl->TakeGame() : nullptr;
     delete fGameControl;
     fGameControl = nullptr;
+    delete game;
     if (PlayerHooks().stopServices) PlayerHooks().stopServices();
-    fGameData.reset();
     CloseLog();
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();

@@ -139,7 +139,6 @@ private:
     std::unique_ptr<TNamedMutex> fInstance;
     bool fSdlStarted = false;
     TGameControl* fGameControl = nullptr;
-    std::unique_ptr<TQuillmoranGame> fGameData;
     TGameLoader* fLoader = nullptr;
     EGraphicsDevice fChosenDevice = EGraphicsDevice::kDefault;
     TGameWindow fWindow;
