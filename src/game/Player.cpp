@@ -391,6 +391,7 @@ bool TPlayer::CreateGameWindow() {
     int32_t height = request.height;
     SDL_GetWindowSize(fWindow.GetWindow(), &width, &height);
     fGameControl->SetWindowSize(width, height);
+    if (fSettings.lockCursor) SDL_SetWindowGrab(fWindow.GetWindow(), SDL_TRUE);
     TGameHooks& hooks = fGameControl->Hooks();
     // Until a renderer draws, every frame is an empty one.
     if (!hooks.drawFrame) hooks.drawFrame = [this] { fWindow.PresentEmptyFrame(); };

@@ -4,13 +4,33 @@
 
 #include <csignal>
 
+#include <atomic>
+#include <thread>
+
 #include "PlayerTestSupport.h"
+#include "base/DebugLinkTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "data/ComposedFile.h"
 #include "data/ContainerRegistry.h"
 
 namespace {
+
+// A listening socket on a given loopback port; -1 when it cannot be had.
+int ListenOn(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -261,4 +281,44 @@ TEST_F(PlayerTest, OpensAWindowWithTheOpenGLDeviceOnAnOffscreenDisplay) {
     EXPECT_TRUE(Has(log, "DX11 failed to initialize, trying DX9"));
     EXPECT_TRUE(Has(log, "DX9 failed to initialize, trying GL"));
     EXPECT_TRUE(Has(log, "Graphics device: gl"));
+}
+
+TEST_F(PlayerTest, WaitsForTheDebuggerBeforeReadingTheConfig) {
+    WriteGame("game.qzt");
+    // A port nobody listens on yet; the tool comes up a little later.
+    const int port = [] {
+        TestListener probe;
+        return probe.Port();
+    }();
+    std::atomic<bool> accepted{false};
+    std::thread tool([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        const int listener = ListenOn(port);
+        pollfd p{listener, POLLIN, 0};
+        const int fd = poll(&p, 1, 5000) == 1 ? accept(listener, nullptr, nullptr) : -1;
+        accepted = fd >= 0;
+        if (fd >= 0) {
+            ReadExactly(fd, 1 << 20, 1500);
+            close(fd);
+        }
+        close(listener);
+    });
+    bool connectedWhileRunning = false;
+    const uint32_t started = GetTicks();
+    const int code = Run({"-deb", "127.0.0.1:" + std::to_string(port)}, 2, [&](uint32_t n) {
+        connectedWhileRunning = TDebugLink::Get().IsConnected();
+        return n < 2;
+    });
+    tool.join();
+    EXPECT_EQ(code, kExitOk);
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(connectedWhileRunning);
+    EXPECT_GE(GetTicks() - started, 400u);
+    // The shutdown closes the link.
+    EXPECT_FALSE(TDebugLink::Get().IsConnected());
+
+    // An address that is none is reported and the game starts without a link.
+    EXPECT_EQ(Run({"-deb", "nowhere"}), kExitOk);
+    EXPECT_TRUE(Has(ReadBytes(temp.OS("data/QuillmoranStudio/messages.log")),
+                    "Invalid value for command line parameter 'debugger'"));
 }
