@@ -434,8 +434,9 @@ void TPlayer::Shutdown(bool normalExit) {
     TQuillmoranGame* game = fGameControl ? fGameControl->TakeGame() : nullptr;
     delete fGameControl;
     fGameControl = nullptr;
-    delete game;
+    // The script commands and the renderer may still look at the data set.
     if (PlayerHooks().stopServices) PlayerHooks().stopServices();
+    delete game;
     CloseLog();
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
