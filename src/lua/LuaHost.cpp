@@ -1,0 +1,625 @@
+#include "lua/LuaHost.h"
+
+#include <string>
+#include <thread>
+#include <unordered_set>
+
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/Utf8.h"
+#include "data/Quillmoran.h"
+#include "data/QulObjRef.h"
+#include "data/ScriptHooks.h"
+#include "data/XMLNames.h"
+#include "lua/LuaDebugHooks.h"
+#include "lua/LuaModules.h"
+#include "lua/LuaObject.h"
+#include "lua/LuaUtf8.h"
+#include "lua/LuaValues.h"
+#include "lua/ScriptValue.h"
+
+extern "C" {
+int luaopen_lfs(lua_State* L);
+int luaopen_rex_pcre2(lua_State* L);
+}
+
+namespace {
+
+lua_State* gState = nullptr;
+TQuillmoran* gDataSet = nullptr;
+std::thread::id gMainThread;
+std::unordered_set<std::wstring> gKnownGlobalNames;
+
+// The handler hands the error value back, so that the host's own error line
+// carries the message and not an empty text.
+const char* const kDebugFuncText = "function debugfunc(err) debugerror(err) return err end";
+
+// The data model reaches the bridge through these when objects change or go.
+class TLuaObjectHooks : public ILuaObjectHooks {
+public:
+    void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) override {
+        ::InvalidateObjectCache(key, fieldId);
+    }
+    void ReleaseLuaHandle(const TLinkKey& key, int32_t handle) override {
+        ReleaseObjectScriptRef(key, handle);
+    }
+};
+TLuaObjectHooks gObjectHooks;
+ILuaObjectHooks* gReplacedObjectHooks = nullptr;
+
+bool LogErrors() { return LogLevel.load(std::memory_order_relaxed) >= 0; }
+
+std::wstring Wide(const char* text) {
+    std::wstring out;
+    FromUTF8(out, text);
+    return out;
+}
+
+std::wstring Wide(const std::string& text) { return Wide(text.c_str()); }
+
+// The text of an error value without running any script code.
+std::string ErrorText(lua_State* L, int index) {
+    int type = lua_type(L, index);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        size_t length = 0;
+        lua_pushvalue(L, index);
+        const char* text = lua_tolstring(L, -1, &length);
+        std::string out(text, length);
+        lua_pop(L, 1);
+        return out;
+    }
+    if (type == LUA_TNIL || type == LUA_TNONE)
+        return std::string();
+    return std::string("(error object is a ") + lua_typename(L, type) + " value)";
+}
+
+void LogStringFailure(lua_State* L, const std::string& code) {
+    if (!LogErrors())
+        return;
+    std::wstring message = Wide(ErrorText(L, -1));
+    LogMessage(0, L"Failed to run string in Lua: %s", message.c_str());
+    std::wstring content = Wide(code);
+    LogMessage(0, L"String content: %s", content.c_str());
+}
+
+// Pushes debugfunc and answers its index, or pushes nothing and answers 0
+// when it is not defined (its definition failed), so that lua_pcall runs
+// without a handler rather than with a nil one.
+int PushHandler(lua_State* L) {
+    if (lua_getglobal(L, "debugfunc") != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        return 0;
+    }
+    return lua_gettop(L);
+}
+
+// Takes the handler out without disturbing the values above it.
+void RemoveHandler(lua_State* L, int handler) {
+    if (handler == 0)
+        return;
+    lua_rotate(L, handler, -1);
+    lua_pop(L, 1);
+}
+
+class TProfilerZone {
+public:
+    explicit TProfilerZone(const char* name) { LuaDebug::ProfilerBeginZone(2, name, -1); }
+    ~TProfilerZone() { LuaDebug::ProfilerEndZone(2, -1); }
+    TProfilerZone(const TProfilerZone&) = delete;
+    TProfilerZone& operator=(const TProfilerZone&) = delete;
+};
+
+int LuaPanic(lua_State* L) {
+    std::wstring message = Wide(ErrorText(L, -1));
+    LogMessage(0, L"Unprotected error in Lua: %s", message.c_str());
+    return 0;
+}
+
+void OpenStandardLibraries(lua_State* L) {
+    // luaL_openlibs' set, with the engine's UTF-8 module as "utf8".
+    const luaL_Reg libraries[] = {
+        {LUA_GNAME, luaopen_base},          {LUA_LOADLIBNAME, luaopen_package},
+        {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
+        {LUA_IOLIBNAME, luaopen_io},        {LUA_OSLIBNAME, luaopen_os},
+        {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_UTF8LIBNAME, OpenUtf8Library}, {LUA_DBLIBNAME, luaopen_debug},
+    };
+    for (const luaL_Reg& library : libraries) {
+        luaL_requiref(L, library.name, library.func, 1);
+        lua_pop(L, 1);
+    }
+}
+
+void SetFieldNameGlobals(lua_State* L) {
+    for (int32_t id = 101; id <= 951; ++id) {
+        const char* name = GetXMLName(id);
+        if (!name || !*name)
+            continue;
+        lua_pushnumber(L, static_cast<lua_Number>(id));
+        lua_setglobal(L, (std::string("Q") + name).c_str());
+    }
+}
+
+void SetFolderGlobal(lua_State* L, const char* global, const std::wstring& folder) {
+    if (folder.empty())
+        return;
+    lua_pushstring(L, ToUTF8(folder).c_str());
+    lua_setglobal(L, global);
+}
+
+// Pushes a hook argument as its Lua form; false for a kind hooks cannot take.
+bool PushHookArgument(lua_State* L, const TScriptValue& value) {
+    switch (value.GetType()) {
+    case kScriptBool:
+        lua_pushboolean(L, value.GetBool());
+        return true;
+    case kScriptInt:
+        lua_pushinteger(L, value.GetInt());
+        return true;
+    case kScriptFloat:
+        lua_pushnumber(L, static_cast<lua_Number>(value.GetFloat()));
+        return true;
+    case kScriptPoint:
+        PushPointTable(L, value.GetPoint());
+        return true;
+    case kScriptRect:
+        PushRectTable(L, value.GetRect());
+        return true;
+    case kScriptString:
+    case kScriptPath:
+        lua_pushstring(L, ToUTF8(value.GetString()).c_str());
+        return true;
+    case kScriptLink:
+        PushQulObjectRef(L, value.GetLink());
+        return true;
+    case kScriptIntList:
+        PushIntListTable(L, value.GetIntList());
+        return true;
+    case kScriptFloatList:
+        PushFloatListTable(L, value.GetFloatList());
+        return true;
+    case kScriptStringList:
+        PushStringListTable(L, value.GetStringList());
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct THookResultContext {
+    const std::vector<TScriptValue*>* results;
+    const char* name;  // null for a referenced hook
+    bool ok;
+};
+
+void LogResultRefused(const THookResultContext& context, int32_t kind, int slot) {
+    if (!LogErrors())
+        return;
+    const wchar_t* what = nullptr;
+    switch (kind) {
+    case kScriptBool: what = L"a boolean value"; break;
+    case kScriptInt:
+    case kScriptFloat: what = L"a number value"; break;
+    case kScriptPoint: what = L"a table (with x,y values)"; break;
+    case kScriptRect: what = L"a table (with x,y,width,height values)"; break;
+    case kScriptString:
+    case kScriptPath: what = L"a string value"; break;
+    case kScriptLink: what = L"a quillmoran object"; break;
+    default: return;
+    }
+    std::wstring function = context.name ? L"Function '" + Wide(context.name) + L"'" : L"Function";
+    if (context.results->size() > 1)
+        LogMessage(0, L"%s must return %s as %d. return value", function.c_str(), what, slot);
+    else
+        LogMessage(0, L"%s must return %s", function.c_str(), what);
+}
+
+// Runs under lua_pcall: the context at index 1, the returned values after
+// it. Reading a table may run a script's __index, which may raise.
+int ReadHookResults(lua_State* L) {
+    auto* context = static_cast<THookResultContext*>(lua_touserdata(L, 1));
+    const std::vector<TScriptValue*>& results = *context->results;
+    for (size_t k = 0; k < results.size(); ++k) {
+        TScriptValue* slot = results[k];
+        int index = static_cast<int>(k) + 2;
+        int32_t kind = slot ? slot->GetType() : kScriptNone;
+        bool accepted = true;
+        switch (kind) {
+        case kScriptBool:
+            accepted = lua_isboolean(L, index);
+            if (accepted)
+                slot->SetBool(lua_toboolean(L, index) != 0);
+            break;
+        case kScriptInt:
+            accepted = lua_isnumber(L, index);
+            if (accepted) {
+                lua_Integer v = lua_tointegerx(L, index, nullptr);
+                slot->SetInt(static_cast<int32_t>(v));
+            }
+            break;
+        case kScriptFloat:
+            accepted = lua_isnumber(L, index);
+            if (accepted)
+                slot->SetFloat(lua_tonumberx(L, index, nullptr));
+            break;
+        case kScriptPoint: {
+            TPoint point = slot->GetPoint();
+            accepted = ReadPointTable(L, index, point);
+            if (accepted)
+                slot->SetPoint(point);
+            break;
+        }
+        case kScriptRect: {
+            TRect rect = slot->GetRect();
+            accepted = ReadRectTable(L, index, rect);
+            if (accepted)
+                slot->SetRect(rect);
+            break;
+        }
+        case kScriptString:
+        case kScriptPath:
+            accepted = lua_isstring(L, index);
+            if (accepted) {
+                lua_pushvalue(L, index);
+                std::wstring text = Wide(lua_tostring(L, -1));
+                lua_pop(L, 1);
+                if (kind == kScriptString)
+                    slot->SetString(text);
+                else
+                    slot->SetPath(text);
+            }
+            break;
+        case kScriptLink: {
+            auto* block = static_cast<TQulObjectUserdata*>(luaL_testudata(L, index, kQulObjectTypeName));
+            accepted = block != nullptr;
+            if (accepted)
+                slot->SetLinkObject(block->object);
+            break;
+        }
+        default:
+            // A slot kind that hooks cannot return: a failure without a message.
+            context->ok = false;
+            continue;
+        }
+        if (!accepted) {
+            context->ok = false;
+            LogResultRefused(*context, kind, static_cast<int>(k) + 1);
+        }
+    }
+    return 0;
+}
+
+// Shared road of CallHookFunction and CallHookReference. The function is
+// pushed by pushFunction; name is null for a referenced hook.
+template <typename PushFunction>
+bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TScriptValue*>& arguments,
+              const std::vector<TScriptValue*>& results) {
+    lua_State* L = gState;
+    if (!L)
+        return false;
+    const int base = lua_gettop(L);
+    const int argumentCount = static_cast<int>(arguments.size());
+    const int resultCount = static_cast<int>(results.size());
+    TProfilerZone zone(name ? name : "");
+    if (!lua_checkstack(L, argumentCount + resultCount + 8)) {
+        if (LogErrors())
+            LogMessage(0, L"Failed to execute hook function '%s': too many arguments", Wide(name ? name : "").c_str());
+        return false;
+    }
+    int handler = PushHandler(L);
+    pushFunction(L);
+    for (int i = 0; i < argumentCount; ++i) {
+        if (!arguments[i] || !PushHookArgument(L, *arguments[i])) {
+            if (LogErrors()) {
+                std::wstring hook = name ? Wide(name) : std::wstring(L"(reference)");
+                LogMessage(0, L"Failed to execute hook function '%s': argument %d cannot be passed to Lua",
+                           hook.c_str(), i + 1);
+            }
+            lua_settop(L, base);
+            return false;
+        }
+    }
+    if (lua_pcall(L, argumentCount, resultCount, handler) != LUA_OK) {
+        if (LogErrors()) {
+            std::wstring message = Wide(ErrorText(L, -1));
+            if (name)
+                LogMessage(0, L"Failed to execute hook function '%s': %s", Wide(name).c_str(), message.c_str());
+            else
+                LogMessage(0, L"Failed to execute ref hook function: %s", message.c_str());
+        }
+        lua_settop(L, base);
+        LuaDebug::ProfilerCloseSample();
+        return false;
+    }
+    LuaDebug::ProfilerCloseSample();
+
+    bool ok = true;
+    if (resultCount > 0) {
+        THookResultContext context{&results, name, true};
+        int first = lua_gettop(L) - resultCount + 1;
+        lua_pushcfunction(L, ReadHookResults);
+        lua_pushlightuserdata(L, &context);
+        for (int k = 0; k < resultCount; ++k)
+            lua_pushvalue(L, first + k);
+        if (lua_pcall(L, resultCount + 1, 0, 0) != LUA_OK) {
+            if (LogErrors()) {
+                std::wstring message = Wide(ErrorText(L, -1));
+                std::wstring hook = name ? Wide(name) : std::wstring(L"(reference)");
+                LogMessage(0, L"Failed to execute hook function '%s': %s", hook.c_str(), message.c_str());
+            }
+            lua_pop(L, 1);
+            context.ok = false;
+        }
+        ok = context.ok;
+    }
+    lua_settop(L, base);
+    LuaDebug::SetCurrentHook("");
+    return ok;
+}
+
+}  // namespace
+
+bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, const std::wstring& dataDir) {
+    if (gState)
+        Destroy();
+    lua_State* L = luaL_newstate();
+    if (!L) {
+        LogMessage(0, L"TLuaHost::Create: the Lua state could not be created");
+        return false;
+    }
+    lua_atpanic(L, LuaPanic);
+    gState = L;
+    gMainThread = std::this_thread::get_id();
+    gKnownGlobalNames.clear();
+
+    OpenStandardLibraries(L);
+    lua_register(L, "print", LuaPrint);
+    FillPackagePreload(L);
+
+    gDataSet = dataSet;
+    gReplacedObjectHooks = SetLuaObjectHooks(&gObjectHooks);
+    RegisterQulObjectType(L);
+    RegisterSpriteType(L);
+
+    SetFieldNameGlobals(L);
+    RegisterEnumGlobals(L);
+    if (dataSet) {
+        PushQulObjectRef(L, dataSet->GetNullObject());
+        lua_setglobal(L, "emptyObject");
+        PushQulObjectRef(L, dataSet->GetGameObject());
+        lua_setglobal(L, "game");
+    }
+    PushPointTable(L, TPoint(-10000, -10000));
+    lua_setglobal(L, "DIVIDING_POINT");
+    SetFolderGlobal(L, "localAppDir", userDataDir);
+    SetFolderGlobal(L, "localResourcesDir", dataDir);
+
+    lua_register(L, "debugerror", LuaDebugError);
+    if (luaL_loadstring(L, kDebugFuncText) == LUA_OK)
+        lua_pcall(L, 0, 0, 0);
+    lua_settop(L, 0);
+
+    CollectGlobalNames();
+    return true;
+}
+
+void TLuaHost::Destroy() {
+    if (!gState)
+        return;
+    lua_close(gState);
+    gState = nullptr;
+    gDataSet = nullptr;
+    ILuaObjectHooks* replaced = gReplacedObjectHooks;
+    gReplacedObjectHooks = nullptr;
+    SetLuaObjectHooks(replaced);
+}
+
+lua_State* TLuaHost::GetState() { return gState; }
+
+TQuillmoran* TLuaHost::GetDataSet() { return gDataSet; }
+
+bool TLuaHost::IsMainThread() { return std::this_thread::get_id() == gMainThread; }
+
+bool TLuaHost::RunFile(const std::wstring& path) {
+    lua_State* L = gState;
+    if (!L)
+        return false;
+    const int base = lua_gettop(L);
+    int handler = PushHandler(L);
+    int status = luaL_loadfilex(L, MakeOSPath(path).c_str(), nullptr);
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, 0, handler);
+    if (status != LUA_OK && LogErrors()) {
+        std::wstring message = Wide(ErrorText(L, -1));
+        LogMessage(0, L"Failed to load and run file '%s' in Lua: %s", path.c_str(), message.c_str());
+    }
+    lua_settop(L, base);
+    return status == LUA_OK;
+}
+
+bool TLuaHost::RunString(const std::string& code, const std::string& chunkName) {
+    lua_State* L = gState;
+    if (!L)
+        return false;
+    const int base = lua_gettop(L);
+    int status;
+    if (chunkName.empty()) {
+        status = luaL_loadstring(L, code.c_str());
+        if (status == LUA_OK)
+            status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        if (status != LUA_OK)
+            LogStringFailure(L, code);
+    } else {
+        TProfilerZone zone(chunkName.c_str());
+        int handler = PushHandler(L);
+        status = luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), nullptr);
+        if (status == LUA_OK)
+            status = lua_pcall(L, 0, 0, handler);
+        if (status != LUA_OK)
+            LogStringFailure(L, code);
+    }
+    // Results nobody asked for would pile up on the stack call after call.
+    lua_settop(L, base);
+    LuaDebug::ProfilerCloseSample();
+    return status == LUA_OK;
+}
+
+bool TLuaHost::RunStringWithResult(const std::string& code) {
+    lua_State* L = gState;
+    if (!L)
+        return false;
+    const int base = lua_gettop(L);
+    int handler = PushHandler(L);
+    TProfilerZone zone("");
+    int status = luaL_loadstring(L, code.c_str());
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, LUA_MULTRET, handler);
+    LuaDebug::ProfilerCloseSample();
+    if (status != LUA_OK) {
+        LogStringFailure(L, code);
+        lua_settop(L, base);
+        return false;
+    }
+    RemoveHandler(L, handler);
+    return true;
+}
+
+bool TLuaHost::RunChunk(const std::string& code, const std::string& chunkName) {
+    lua_State* L = gState;
+    if (!L)
+        return false;
+    const int base = lua_gettop(L);
+    TProfilerZone zone(chunkName.c_str());
+    int handler = PushHandler(L);
+    int status = luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), nullptr);
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, 1, handler);
+    LuaDebug::ProfilerCloseSample();
+    if (status != LUA_OK) {
+        LogStringFailure(L, code);
+        lua_settop(L, base);
+        return false;
+    }
+    RemoveHandler(L, handler);
+    return true;
+}
+
+bool TLuaHost::RunReference(int32_t reference, int32_t argumentCount) {
+    lua_State* L = gState;
+    if (!L)
+        return false;
+    const int base = lua_gettop(L) - argumentCount;
+    if (argumentCount < 0 || base < 0)
+        return false;
+    TProfilerZone zone("");
+    int handler = PushHandler(L);
+    int functionIndex = base + 1;
+    if (handler != 0) {
+        lua_rotate(L, base + 1, 1);
+        handler = base + 1;
+        functionIndex = base + 2;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+    lua_rotate(L, functionIndex, 1);
+    int status = lua_pcall(L, argumentCount, LUA_MULTRET, handler);
+    bool result = status == LUA_OK;
+    if (!result && LogErrors()) {
+        std::wstring message = Wide(ErrorText(L, -1));
+        LogMessage(0, L"Failed to run reference in Lua: %s", message.c_str());
+    }
+    LuaDebug::ProfilerCloseSample();
+    if (result && lua_gettop(L) > functionIndex - 1)
+        result = lua_toboolean(L, -1) != 0;
+    lua_settop(L, base);
+    return result;
+}
+
+bool TLuaHost::CallHookFunction(const char* name, const std::vector<TScriptValue*>& arguments,
+                                const std::vector<TScriptValue*>& results) {
+    const char* hook = name ? name : "";
+    return CallHook(
+        hook, [hook](lua_State* L) { lua_getglobal(L, hook); }, arguments, results);
+}
+
+bool TLuaHost::CallHookReference(int32_t reference, const std::vector<TScriptValue*>& arguments,
+                                 const std::vector<TScriptValue*>& results) {
+    return CallHook(
+        nullptr, [reference](lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, reference); }, arguments,
+        results);
+}
+
+bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
+    TScriptValue argument;
+    argument.SetLink(object);
+    return CallHookFunction(name, {&argument}, {});
+}
+
+void CollectGlobalNames() {
+    lua_State* L = gState;
+    if (!L)
+        return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        // Only string keys: converting a number key in place would confuse
+        // lua_next.
+        if (lua_type(L, -2) == LUA_TSTRING)
+            gKnownGlobalNames.insert(Wide(lua_tostring(L, -2)));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+bool IsKnownGlobalName(const std::wstring& name) { return gKnownGlobalNames.count(name) != 0; }
+
+int LuaPrint(lua_State* L) {
+    int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    std::string text;
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        size_t length = 0;
+        const char* piece = lua_tolstring(L, -1, &length);
+        if (!piece)
+            return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1)
+            text += '\t';
+        text.append(piece, length);
+        lua_pop(L, 1);
+    }
+    if (LogLevel.load(std::memory_order_relaxed) > 1)
+        LogMessage(2, L"%s", Wide(text).c_str());
+    return 0;
+}
+
+int LuaDebugError(lua_State* L) {
+    std::string message;
+    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
+        message = ErrorText(L, 1);
+    else if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+        message = lua_tostring(L, -1);
+    else
+        message = ErrorText(L, 1);
+    LuaDebug::BreakOnError(L, message.c_str());
+    if (LogLevel.load(std::memory_order_relaxed) > 1) {
+        LogMessage(2, L"%s", Wide(message).c_str());
+        luaL_traceback(L, L, nullptr, 1);
+        LogMessage(2, L"%s", Wide(lua_tostring(L, -1)).c_str());
+    }
+    return 0;
+}
+
+void RegisterLuaLibraries(lua_State* L) {
+    luaL_requiref(L, "lfs", luaopen_lfs, 1);
+    lua_pop(L, 1);
+    luaL_requiref(L, "rex_pcre2", luaopen_rex_pcre2, 1);
+    // Scripts written for the PCRE binding find the same module under its name.
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "rex_pcre");
+    lua_pop(L, 1);
+    lua_setglobal(L, "rex_pcre");
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The one Lua 5.4 state of the program and the data set it serves, with the
+// functions that prepare it and run code in it. TLuaHost has no instances:
+// it is the global state pointer, the data-set pointer and free functions
+// over them. Everything runs on the main thread.
+//
+// Every engine call into Lua is protected: the global message handler
+// `debugfunc` reports the error (to the developer tools' hooks and the log
+// at info level, with a traceback) and the calling function logs its own
+// error line and answers false. No Lua error unwinds into engine code, and
+// every Run*/Call* function leaves the stack as it found it except where it
+// says that it hands results to its caller.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+class TQuillmoran;
+class TQulObjRef;
+class TScriptValue;
+
+class TLuaHost {
+public:
+    // Creates and prepares the state: the standard libraries (with the
+    // engine's UTF-8 module as "utf8"), print, package.preload, the object
+    // and sprite types, the field-name, table-id and enumeration globals,
+    // emptyObject, game, DIVIDING_POINT, localAppDir, localResourcesDir,
+    // debugerror and debugfunc; then collects the global names. An existing
+    // state is closed first. False (logged) when no state can be made.
+    static bool Create(TQuillmoran* dataSet, const std::wstring& userDataDir, const std::wstring& dataDir);
+    static void Destroy();
+    static lua_State* GetState();
+    static TQuillmoran* GetDataSet();
+    // True on the thread that created the state.
+    static bool IsMainThread();
+
+    // Loads and runs a file (an engine path). False on a load or run error.
+    static bool RunFile(const std::wstring& path);
+    // Runs a chunk and drops its results. A named chunk runs under the
+    // message handler and a profiler zone; an unnamed one is loaded as a
+    // plain string and run without either. False on a load or run error.
+    static bool RunString(const std::string& code, const std::string& chunkName = std::string());
+    // On true all results of the chunk are on the stack, the first deepest.
+    static bool RunStringWithResult(const std::string& code);
+    // Runs a chunk for one value: true with exactly one value added on top
+    // of the stack (nil when the chunk returned nothing); false with the
+    // stack as it was when loading or running failed.
+    static bool RunChunk(const std::string& code, const std::string& chunkName);
+    // Calls the function held by a registry reference with the argumentCount
+    // values the caller pushed (they are consumed). Answers the truth of the
+    // last result, true when there is none, and false when the call failed;
+    // every result is dropped.
+    static bool RunReference(int32_t reference, int32_t argumentCount);
+    // Calls a global function with typed arguments. Each result slot's kind
+    // is set by the caller (TScriptValue::SetType) beforehand; a returned
+    // value of another kind is refused with a logged message, the slot keeps
+    // what the caller put there and the answer is false.
+    static bool CallHookFunction(const char* name, const std::vector<TScriptValue*>& arguments,
+                                 const std::vector<TScriptValue*>& results);
+    // The same for a function held by a registry reference.
+    static bool CallHookReference(int32_t reference, const std::vector<TScriptValue*>& arguments,
+                                  const std::vector<TScriptValue*>& results);
+    // A hook with the one object argument and no results.
+    static bool CallHookWithObject(const char* name, const TQulObjRef& object);
+};
+
+// The names of the globals that exist once the host and the commands are set
+// up; a savegame's dump of the Lua state leaves them out. CollectGlobalNames
+// adds every current global name; nothing is ever removed.
+void CollectGlobalNames();
+bool IsKnownGlobalName(const std::wstring& name);
+
+// Sets the enumeration globals (floats) on the host's state.
+void RegisterEnumGlobals(lua_State* L);
+
+// The Lua global print: the tostring of every argument, tab-joined, logged at
+// info level.
+int LuaPrint(lua_State* L);
+// The Lua global debugerror, called by debugfunc with the error value:
+// reports it to the developer tools, then logs the message and a traceback
+// at info level.
+int LuaDebugError(lua_State* L);
+
+// Opens the script libraries outside the standard set: LuaFileSystem as
+// "lfs", and lrexlib's PCRE2 binding as "rex_pcre2" and also under the PCRE
+// binding's name "rex_pcre". Each is a global and in package.loaded.
+void RegisterLuaLibraries(lua_State* L);

@@ -1,0 +1,172 @@
+#include "LuaTestSupport.h"
+
+#include "data/Quillmoran.h"
+#include "lua/LuaDebugHooks.h"
+#include "lua/LuaObject.h"
+#include "lua/ScriptValue.h"
+
+using testlua::THostTest;
+using testlua::TLogLevel;
+
+namespace {
+
+TEST_F(THostTest, EnumerationGlobalsAreFloats) {
+    struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"eAlignCentered", "2.0"},      {"easeBackIn", "0.0"},         {"easeQuadInOut", "23.0"},
+        {"easeSineInOut", "32.0"},      {"eKeyModCtrl", "192.0"},      {"eKeyModGui", "3072.0"},
+        {"eShiftUp", "9.0"},            {"eFadeShader", "8.0"},        {"eAtEndOfScene", "32.0"},
+        {"eButtonGive", "2.0"},         {"eMsgControllerRemapped", "9.0"},
+        {"eExecutionTypeFixtureDroppedImOther", "28.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(c.name), c.text) << c.name;
+        EXPECT_EQ(Eval(std::string("math.type(") + c.name + ")"), "float") << c.name;
+    }
+    // Names without a number stay unset.
+    EXPECT_EQ(Eval("eExecutionTypeUnknown"), "nil");
+}
+
+TEST_F(THostTest, DividingPointAndGameObjects) {
+    EXPECT_EQ(Eval("DIVIDING_POINT.x"), "-10000");
+    EXPECT_EQ(Eval("DIVIDING_POINT.y"), "-10000");
+    EXPECT_EQ(Eval("math.type(DIVIDING_POINT.x)"), "integer");
+    EXPECT_EQ(Eval("emptyObject"), "---Empty---");
+    EXPECT_EQ(Eval("type(game)"), "userdata");
+    EXPECT_EQ(Eval("game == game"), "true");
+    EXPECT_EQ(Eval("game == emptyObject"), "false");
+}
+
+TEST_F(THostTest, FolderGlobalsAreSetOnlyWhenGiven) {
+    EXPECT_EQ(Eval("localAppDir"), "nil");
+    EXPECT_EQ(Eval("localResourcesDir"), "nil");
+    ASSERT_TRUE(TLuaHost::Create(fDataSet.get(), L"/home/u/.local/share/Co/Game/", L"/opt/g\u00e4me"));
+    L = TLuaHost::GetState();
+    EXPECT_EQ(Eval("localAppDir"), "/home/u/.local/share/Co/Game/");
+    EXPECT_EQ(Eval("localResourcesDir"), "/opt/g\xc3\xa4me");
+}
+
+TEST_F(THostTest, PrintLogsTabJoinedTextAtInfoLevel) {
+    {
+        TLogLevel level(2);
+        Run("print('a', 1, nil, 2.5, true)");
+    }
+    EXPECT_TRUE(fLog.Contains(": a\t1\tnil\t2.5\ttrue\n")) << fLog.Text();
+    for (int quiet : {0, 1}) {
+        TLogLevel level(quiet);
+        Run("print('quiet" + std::to_string(quiet) + "')");
+    }
+    EXPECT_FALSE(fLog.Contains("quiet"));
+}
+
+TEST_F(THostTest, PrintRefusesTostringThatIsNotAString) {
+    // The standard tostring refuses such a result itself; a replaced one
+    // reaches print's own check.
+    Run("local standard = tostring\n"
+        "tostring = function() return {} end\n"
+        "ok, message = pcall(print, 1)\n"
+        "tostring = standard");
+    EXPECT_EQ(Eval("ok"), "false");
+    EXPECT_NE(Eval("message").find("'tostring' must return a string to 'print'"), std::string::npos);
+}
+
+TEST_F(THostTest, KnownGlobalNamesAreThoseOfStartUp) {
+    EXPECT_TRUE(IsKnownGlobalName(L"print"));
+    EXPECT_TRUE(IsKnownGlobalName(L"game"));
+    EXPECT_TRUE(IsKnownGlobalName(L"debugfunc"));
+    EXPECT_TRUE(IsKnownGlobalName(L"easeQuadInOut"));
+    Run("laterGlobal = 1");
+    EXPECT_FALSE(IsKnownGlobalName(L"laterGlobal"));
+    // A second collection (after the commands are registered) adds new names.
+    Run("registeredCommand = function() end");
+    CollectGlobalNames();
+    EXPECT_TRUE(IsKnownGlobalName(L"registeredCommand"));
+}
+
+TEST_F(THostTest, StandardLibrariesWithTheEngineUtf8Module) {
+    for (const char* lib : {"coroutine", "table", "io", "os", "string", "math", "utf8", "debug", "package"})
+        EXPECT_EQ(Eval(std::string("type(") + lib + ")"), "table") << lib;
+    // The engine's module counts characters where string functions count bytes.
+    EXPECT_EQ(Eval("utf8.sub('gr\u00fc\u00dfe', 3, 4)"), "\u00fc\u00df");
+    EXPECT_EQ(Eval("package.loaded.utf8 == utf8"), "true");
+}
+
+class TRecordingDebugHooks : public ILuaDebugHooks {
+public:
+    std::vector<std::string> errors;
+    std::vector<std::string> zones;
+    int samples = 0;
+    void BreakOnError(lua_State*, const char* message) override { errors.push_back(message ? message : "(null)"); }
+    void ProfilerBeginZone(int32_t kind, const char* name, int32_t thread) override {
+        zones.push_back(std::to_string(kind) + ":" + name + ":" + std::to_string(thread));
+    }
+    void ProfilerCloseSample() override { ++samples; }
+};
+
+TEST_F(THostTest, ErrorsReachTheDebugHooksAndTheLogWithATraceback) {
+    TRecordingDebugHooks hooks;
+    ILuaDebugHooks* old = SetLuaDebugHooks(&hooks);
+    TLogLevel level(2);
+    EXPECT_FALSE(TLuaHost::RunString("local function f() error('boom') end f()", "=chunk"));
+    SetLuaDebugHooks(old);
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0], "chunk:1: boom");
+    EXPECT_EQ(hooks.zones, std::vector<std::string>{"2:=chunk:-1"});
+    EXPECT_EQ(hooks.samples, 1);
+    std::string log = fLog.Text();
+    EXPECT_NE(log.find("stack traceback:"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to run string in Lua: chunk:1: boom"), std::string::npos) << log;
+}
+
+TEST_F(THostTest, ASecondCreateReplacesTheState) {
+    Run("marker = 1");
+    ASSERT_TRUE(TLuaHost::Create(fDataSet.get(), L"", L""));
+    L = TLuaHost::GetState();
+    EXPECT_EQ(Eval("marker"), "nil");
+    // The game object got a new userdata in the new state.
+    EXPECT_EQ(Eval("type(game)"), "userdata");
+    EXPECT_EQ(Eval("game == game"), "true");
+}
+
+TEST(LuaHostLifetime, ObjectHandlesDoNotOutliveTheirState) {
+    testdata::TTestDataSet ds;
+    TQulObjRef thing = ds.Create(testdata::kThings);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(TLuaHost::Create(&ds, L"", L""));
+        lua_State* L = TLuaHost::GetState();
+        lua_pushnil(L);  // shifts registry slots between rounds
+        luaL_ref(L, LUA_REGISTRYINDEX);
+        TScriptValue value;
+        value.SetLink(thing);
+        value.PushToLua(L);
+        lua_setglobal(L, "thing");
+        ASSERT_TRUE(TLuaHost::RunStringWithResult("return tostring(thing)"));
+        EXPECT_STREQ(lua_tostring(L, -1), " (0,0)");
+        lua_settop(L, 0);
+        TLuaHost::Destroy();
+        EXPECT_EQ(thing->GetLuaHandle(), 0);
+    }
+}
+
+TEST(LuaHostLifetime, DeletingAnObjectReleasesItsUserdata) {
+    testdata::TTestDataSet ds;
+    ASSERT_TRUE(TLuaHost::Create(&ds, L"", L""));
+    lua_State* L = TLuaHost::GetState();
+    TQulObjRef thing = ds.Create(testdata::kThings);
+    int32_t before = thing->GetReferenceCount();
+    PushQulObjectRef(L, thing);
+    lua_pop(L, 1);
+    EXPECT_NE(thing->GetLuaHandle(), 0);
+    EXPECT_EQ(thing->GetReferenceCount(), before + 1);  // the userdata's
+    thing->Delete(true, false, true);
+    EXPECT_EQ(thing->GetLuaHandle(), 0);
+    // The registry let go of the userdata, so a collection drops its reference.
+    int32_t deleted = thing->GetReferenceCount();
+    lua_gc(L, LUA_GCCOLLECT);
+    EXPECT_EQ(thing->GetReferenceCount(), deleted - 1);
+    TLuaHost::Destroy();
+}
+
+}  // namespace

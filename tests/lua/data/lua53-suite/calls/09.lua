@@ -1,0 +1,3 @@
+
+        assert(load("return _ENV", nil, nil, 123)() == 123)
+    

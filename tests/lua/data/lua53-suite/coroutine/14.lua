@@ -1,0 +1,5 @@
+
+        a = function(a) coroutine.wrap(a)(a) end
+        assert(not pcall(a, a))
+        a = nil
+   

@@ -1,0 +1,46 @@
+
+    -- avoid problems with 'strict' module (which may generate other error messages)
+    local mt = getmetatable(_G) or {}
+    local oldmm = mt.__index
+    mt.__index = nil
+
+    local function checkerr (msg, f, ...)
+      local st, err = pcall(f, ...)
+      assert(not st and string.find(err, msg))
+    end
+
+
+    local function doit (s)
+      local f, msg = load(s)
+      if f == nil then return msg end
+      local cond, msg = pcall(f)
+      return (not cond) and msg
+    end
+
+
+    local function checkmessage (prog, msg)
+      local m = doit(prog)
+      assert(string.find(m, msg, 1, true))
+    end
+
+    local function checksyntax (prog, extra, token, line)
+      local msg = doit(prog)
+      if not string.find(token, "^<%a") and not string.find(token, "^char%(")
+        then token = "'"..token.."'" end
+      token = string.gsub(token, "(%p)", "%%%1")
+      local pt = string.format([[^%%[string ".*"%%]:%d: .- near %s$]],
+                               line, token)
+      assert(string.find(msg, pt))
+      assert(string.find(msg, msg, 1, true))
+    end
+
+        checkmessage("local a,b,cc; (function () a = cc[1] end)()", "upvalue 'cc'")
+        checkmessage("local a,b,cc; (function () a.x = 1 end)()", "upvalue 'a'")
+
+        checkmessage("local _ENV = {x={}}; a = a + 1", "global 'a'")
+
+        checkmessage("b=1; local aaa='a'; x=aaa+b", "local 'aaa'")
+        checkmessage("aaa={}; x=3/aaa", "global 'aaa'")
+        checkmessage("aaa='2'; b=nil;x=aaa*b", "global 'b'")
+        checkmessage("aaa={}; x=-aaa", "global 'aaa'")
+    

@@ -1,0 +1,49 @@
+
+    -- avoid problems with 'strict' module (which may generate other error messages)
+    local mt = getmetatable(_G) or {}
+    local oldmm = mt.__index
+    mt.__index = nil
+
+    local function checkerr (msg, f, ...)
+      local st, err = pcall(f, ...)
+      assert(not st and string.find(err, msg))
+    end
+
+
+    local function doit (s)
+      local f, msg = load(s)
+      if f == nil then return msg end
+      local cond, msg = pcall(f)
+      return (not cond) and msg
+    end
+
+
+    local function checkmessage (prog, msg)
+      local m = doit(prog)
+      assert(string.find(m, msg, 1, true))
+    end
+
+    local function checksyntax (prog, extra, token, line)
+      local msg = doit(prog)
+      if not string.find(token, "^<%a") and not string.find(token, "^char%(")
+        then token = "'"..token.."'" end
+      token = string.gsub(token, "(%p)", "%%%1")
+      local pt = string.format([[^%%[string ".*"%%]:%d: .- near %s$]],
+                               line, token)
+      assert(string.find(msg, pt))
+      assert(string.find(msg, msg, 1, true))
+    end
+
+        local res, msg = xpcall(error, error)
+        assert(not res and type(msg) == 'string')
+
+        local function f (x)
+          if x==0 then error('a\n')
+          else
+            local aux = function () return f(x-1) end
+            local a,b = xpcall(aux, aux)
+            return a,b
+          end
+        end
+        f(3)
+    

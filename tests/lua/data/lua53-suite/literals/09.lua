@@ -1,0 +1,9 @@
+
+    local function dostring (x) return assert(load(x), "")() end
+assert("\n\t" == [[
+
+	]])
+assert([[
+
+ $debug]] == "\n $debug")
+assert([[ [ ]] ~= [[ ] ]])

@@ -1,0 +1,62 @@
+
+    local minint = math.mininteger
+    local maxint = math.maxinteger
+
+    local intbits = math.floor(math.log(maxint, 2) + 0.5) + 1
+    --assert((1 << intbits) == 0)
+
+    local floatbits = 24
+    do
+      local p = 2.0^floatbits
+      while p < p + 1.0 do
+        p = p * 2.0
+        floatbits = floatbits + 1
+      end
+    end
+
+    local function isNaN (x)
+      return (x ~= x)
+    end
+
+    local function checkerror (msg, f, ...)
+      local s, err = pcall(f, ...)
+      assert(not s and string.find(err, msg))
+    end
+
+    local msgf2i = "number.* has no integer representation"
+
+    function eq (a,b,limit)
+      if not limit then
+        if floatbits >= 50 then limit = 1E-11
+        else limit = 1E-5
+        end
+      end
+      -- a == b needed for +inf/-inf
+      return a == b or math.abs(a-b) <= limit
+    end
+
+    -- equality with types
+    function eqT (a,b)
+      return a == b and math.type(a) == math.type(b)
+    end
+
+    local function checkcompt (msg, code)
+      checkerror(msg, assert(load(code)))
+    end
+
+        if floatbits < intbits then
+          assert(2.0^floatbits == (1 << floatbits))
+          assert(2.0^floatbits - 1.0 == (1 << floatbits) - 1.0)
+          assert(2.0^floatbits - 1.0 ~= (1 << floatbits))
+          -- float is rounded, int is not
+          assert(2.0^floatbits + 1.0 ~= (1 << floatbits) + 1)
+        else   -- floats can express all integers with full accuracy
+          assert(maxint == maxint + 0.0)
+          assert(maxint - 1 == maxint - 1.0)
+          assert(minint + 1 == minint + 1.0)
+          assert(maxint ~= maxint - 1.0)
+        end
+        assert(maxint + 0.0 == 2.0^(intbits - 1) - 1.0)
+        assert(minint + 0.0 == minint)
+        assert(minint + 0.0 == -2.0^(intbits - 1))
+    

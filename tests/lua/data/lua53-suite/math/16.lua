@@ -1,0 +1,51 @@
+
+    local minint = math.mininteger
+    local maxint = math.maxinteger
+
+    local intbits = math.floor(math.log(maxint, 2) + 0.5) + 1
+    --assert((1 << intbits) == 0)
+
+    local floatbits = 24
+    do
+      local p = 2.0^floatbits
+      while p < p + 1.0 do
+        p = p * 2.0
+        floatbits = floatbits + 1
+      end
+    end
+
+    local function isNaN (x)
+      return (x ~= x)
+    end
+
+    local function checkerror (msg, f, ...)
+      local s, err = pcall(f, ...)
+      assert(not s and string.find(err, msg))
+    end
+
+    local msgf2i = "number.* has no integer representation"
+
+    function eq (a,b,limit)
+      if not limit then
+        if floatbits >= 50 then limit = 1E-11
+        else limit = 1E-5
+        end
+      end
+      -- a == b needed for +inf/-inf
+      return a == b or math.abs(a-b) <= limit
+    end
+
+    -- equality with types
+    function eqT (a,b)
+      return a == b and math.type(a) == math.type(b)
+    end
+
+    local function checkcompt (msg, code)
+      checkerror(msg, assert(load(code)))
+    end
+
+        assert(tonumber(3.4) == 3.4)
+        assert(eqT(tonumber(3), 3))
+        assert(eqT(tonumber(maxint), maxint) and eqT(tonumber(minint), minint))
+        assert(tonumber(1/0) == 1/0)
+    

@@ -1,0 +1,37 @@
+
+    local unpack = table.unpack
+
+    local maxI = math.maxinteger
+    local minI = math.mininteger
+
+
+    local function checkerror (msg, f, ...)
+      local s, err = pcall(f, ...)
+      assert(not s and string.find(err, msg))
+    end
+
+    function timesort (a, n, func, msg, pre)
+      local x = os.clock()
+      table.sort(a, func)
+      x = (os.clock() - x) * 1000
+      pre = pre or ""
+      -- print(string.format("%ssorting %d %s elements in %.2f msec.", pre, n, msg, x))
+      check(a, func)
+    end
+
+    limit = 50000
+    if _soft then limit = 5000 end
+
+        function check (a, f)
+          f = f or function (x,y) return x<y end;
+          for n = #a, 2, -1 do
+            assert(not f(a[n], a[n-1]))
+          end
+        end
+
+        a = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
+             "Oct", "Nov", "Dec"}
+
+        table.sort(a)
+        check(a)
+    
