@@ -160,12 +160,13 @@ TEST(LuaHostLifetime, DeletingAnObjectReleasesItsUserdata) {
     lua_pop(L, 1);
     EXPECT_NE(thing->GetLuaHandle(), 0);
     EXPECT_EQ(thing->GetReferenceCount(), before + 1);  // the userdata's
-    thing->Delete(true, false, true);
-    EXPECT_EQ(thing->GetLuaHandle(), 0);
+    TQulObjRef keep = thing;
+    thing.Delete();  // uses up thing's reference
+    EXPECT_EQ(keep->GetLuaHandle(), 0);
     // The registry let go of the userdata, so a collection drops its reference.
-    int32_t deleted = thing->GetReferenceCount();
+    int32_t deleted = keep->GetReferenceCount();
     lua_gc(L, LUA_GCCOLLECT);
-    EXPECT_EQ(thing->GetReferenceCount(), deleted - 1);
+    EXPECT_EQ(keep->GetReferenceCount(), deleted - 1);
     TLuaHost::Destroy();
 }
 
