@@ -25,46 +25,14 @@ namespace {
 std::atomic<bool> gFieldNamesRegistered{false};
 std::atomic<TTextDisplayHook> gTextDisplayHook{nullptr};
 
-}  // namespace
-
-TQulObjRef CreateChildObject(TQuillmoranObject* parent, int32_t tableId, int32_t fieldId) {
-    TQuillmoran* dataSet = parent && !parent->IsEmpty() ? parent->GetDataSet() : nullptr;
-    TTable* table = nullptr;
-    if (!dataSet || !dataSet->GetTableByIndex(tableId, table) || !table)
-        return TQulObjRef();
-    int32_t id = table->GetNextId();
-    TQuillmoranObject* object = table->AppendNewObject(id);
-    table->RaiseNextId(id);
-    TQulObjRef child(object);
-    bool inList = parent->GetFieldType(fieldId) == kFieldLinkList;
-    object->SetOrder(inList ? parent->GetMaxLinkedOrder(fieldId) + 1 : id);
-    // The create hook may look at the parent (a new action is named after
-    // where it lives), so the parent is known before the hook runs.
-    object->SetParentLink(parent->GetObjectKey(), fieldId);
-    if (TTypeGroup* group = object->GetTypeGroup())
-        group->CallCreateCallback(object);
-    object->SetParent(parent, fieldId, false);
-    dataSet->SetModified(true);
-    return child;
-}
-
-void ListObjectsOfTable(const TQuillmoran& dataSet, int32_t tableId, TObjectList& out, bool sorted) {
-    out.clear();
-    TTable* table = nullptr;
-    if (!dataSet.GetTableByIndex(tableId, table) || !table)
-        return;
-    TQuillmoranObject* object = nullptr;
-    for (int32_t i = 0; table->GetObjectAt(object, i); ++i)
-        out.emplace_back(object);
-    if (sorted)
-        std::stable_sort(out.begin(), out.end(),
-                         [](const TQulObjRef& a, const TQulObjRef& b) { return a->GetOrder() < b->GetOrder(); });
-}
-
-namespace {
-
+// A new object of the table under the parent, linked into the parent's field
+// as its child; the table's create hook runs on it.
 TQulObjRef CreateChild(TQuillmoranObject* parent, int32_t tableId, int32_t fieldId) {
-    return CreateChildObject(parent, tableId, fieldId);
+    TQulObjRef child;
+    if (parent && !parent->IsEmpty())
+        if (TQuillmoran* dataSet = parent->GetDataSet())
+            dataSet->CreateObject(child, tableId, TQulObjRef(parent), fieldId, false);
+    return child;
 }
 
 void LinkTo(TQuillmoranObject* object, int32_t fieldId, const TQulObjRef& target) {

@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "data/FieldValues.h"
-#include "data/GameSchemaHooks.h"
 #include "data/QuillmoranObject.h"
 #include "data/Table.h"
 #include "data/TypeGroup.h"
@@ -149,7 +148,7 @@ void TQuillmoranGame::SetVersion(int32_t version) {
 
 bool TQuillmoranGame::IsValid() {
     TObjectList outfits;
-    ListObjectsOfTable(*this, eOutfits, outfits, false);
+    GetTableObjects(eOutfits, outfits, false);
     for (const TQulObjRef& outfit : outfits) {
         for (int32_t fieldId :
              {NameId::OutfitWalkAnimations, NameId::OutfitTalkAnimations, NameId::OutfitStandingAnimations}) {
@@ -183,7 +182,7 @@ bool TQuillmoranGame::IsValid() {
 
 void TQuillmoranGame::ListTableObjects(int32_t tableId, TObjectList& out, bool sorted) {
     if (tableId != eTexts) {
-        ListObjectsOfTable(*this, tableId, out, sorted);
+        GetTableObjects(tableId, out, sorted);
         return;
     }
     out.clear();
@@ -215,7 +214,7 @@ void TQuillmoranGame::ListTableObjects(int32_t tableId, TObjectList& out, bool s
         list.AddObject(item);
 
     TObjectList commentSets;
-    ListObjectsOfTable(*this, eCommentSets, commentSets, false);
+    GetTableObjects(eCommentSets, commentSets, false);
     for (const TQulObjRef& set : commentSets)
         for (const TQulObjRef& entry : TTextLister::ByName(set, NameId::CommentSetEntries))
             list.Add(entry.GetLink(NameId::CommentSetEntryText));
@@ -233,14 +232,14 @@ void TQuillmoranGame::ListTableObjects(int32_t tableId, TObjectList& out, bool s
         list.AddActionTexts(game.GetLink(fieldId));
 
     TObjectList all;
-    ListObjectsOfTable(*this, eButtons, all, false);
+    GetTableObjects(eButtons, all, false);
     for (const TQulObjRef& button : TTextLister::ByName(all)) {
         list.AddNameText(button.GetLink(NameId::ButtonName));
         for (const TQulObjRef& action : TTextLister::Links(button, NameId::ButtonActions, 0))
             list.AddActionTexts(action);
     }
 
-    ListObjectsOfTable(*this, eInterfaces, all, false);
+    GetTableObjects(eInterfaces, all, false);
     for (const TQulObjRef& interface : TTextLister::ByName(all)) {
         list.AddActionTexts(interface.GetLink(NameId::InterfaceLeaveAction));
         for (const TQulObjRef& button : TTextLister::ByOrder(interface, NameId::InterfaceButtons))
@@ -248,7 +247,7 @@ void TQuillmoranGame::ListTableObjects(int32_t tableId, TObjectList& out, bool s
                 list.AddComponentTexts(component);
     }
 
-    ListObjectsOfTable(*this, eAnimationFrames, all, false);
+    GetTableObjects(eAnimationFrames, all, false);
     for (const TQulObjRef& frame : TTextLister::ByName(all))
         list.AddActionTexts(frame.GetLink(NameId::AnimationFrameAction));
 }

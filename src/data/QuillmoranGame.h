@@ -29,7 +29,7 @@ public:
     // The version the type groups are laid out for.
     int32_t GetLayoutVersion() const { return fLayoutVersion; }
 
-    // The objects of a table (in id order, or sorted by order);
+    // The objects of a table, as GetTableObjects gives them;
     // for Texts, the game's texts in the order of its structure.
     void ListTableObjects(int32_t tableId, TObjectList& out, bool sorted);
 

@@ -197,6 +197,11 @@ TQuillmoranObject* TTable::CreateObject(TQuillmoranObject* parent, int32_t paren
     // The hooks and the parent's handlers may drop references: hold the
     // object until it is complete.
     TQulObjRef keep(object);
+    // The create hook may look at where the object is made (a new action
+    // takes its name and kind from its parent): the parent key and field are
+    // known before it runs; the parent's field takes the object afterwards.
+    if (parent)
+        object->SetParentLink(parent->GetObjectKey(), parentField);
     if (runCallbacks && fTypeGroup) {
         fTypeGroup->CallCreateCallback(object);
         if (notify)

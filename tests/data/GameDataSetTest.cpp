@@ -8,7 +8,6 @@
 
 #include "DataTestSupport.h"
 #include "data/GameSchema.h"
-#include "data/GameSchemaHooks.h"
 #include "data/QuillmoranGame.h"
 
 using namespace testdata;
@@ -64,7 +63,8 @@ TTypeGroup* GroupOf(TQuillmoranGame& game, int32_t tableId) {
 }
 
 TQulObjRef Child(const TQulObjRef& parent, int32_t tableId, int32_t fieldId, const char* name = nullptr) {
-    TQulObjRef child = CreateChildObject(parent.Get(), tableId, fieldId);
+    TQulObjRef child;
+    parent->GetDataSet()->CreateObject(child, tableId, parent, fieldId, false);
     if (name && !child.IsEmpty())
         child->SetName(TCountedString(name));
     return child;
@@ -119,12 +119,20 @@ TEST(GameDataSet, RegistersTheFormatTablesWithTheirNamesKindsAndRanges) {
         SCOPED_TRACE(row.at("plural"));
         TTypeGroup* group = GroupOf(game, tableId);
         ASSERT_NE(group, nullptr);
+        EXPECT_EQ(game.GetTableIdByPluralName(Wide(row.at("plural")), true), tableId);
+        EXPECT_EQ(game.GetTableIdBySingularName(Wide(row.at("singular")), true), tableId);
+        EXPECT_EQ(game.GetTableIdByShortName(Wide(row.at("short")), true), tableId);
+        EXPECT_EQ(game.GetTablePluralName(tableId, true), row.at("plural"));
         if (tableId != kGameObjectTableId) {
             TTable* table = nullptr;
             ASSERT_TRUE(game.GetTableByIndex(tableId, table));
             EXPECT_EQ(table->GetNameId(), Int(row, "plural_name_id"));
+            EXPECT_EQ(game.GetTableIdByNameId(Int(row, "plural_name_id"), true), tableId);
             EXPECT_EQ(ToUTF8(table->GetName()), row.at("short"));
             EXPECT_STREQ(GetXMLName(table->GetNameId()), row.at("plural").c_str());
+            const std::string& active = row.at("active_object_field");
+            EXPECT_EQ(table->GetActiveObjectField(), active == "-" ? -1 : GetXMLNameId(Wide(active)));
+            EXPECT_EQ(table->GetRegistrationFlag(), row.at("registration_flag") == "true" ? 1 : 0);
         }
         EXPECT_EQ(group->GetNameId(), Int(row, "singular_name_id"));
         EXPECT_STREQ(GetXMLName(group->GetNameId()), row.at("singular").c_str());
@@ -368,6 +376,16 @@ TEST(GameDataSet, NewObjectsGetTheirChildrenAndStartingValues) {
     TQulObjRef animation = Child(object, eAnimations, NameId::ObjectAnimations);
     EXPECT_EQ(animation.GetInt(NameId::AnimationPause), 20);
     EXPECT_EQ(animation.GetInt(NameId::AnimationNumberOfLoops), 1);
+
+    // Running state names the object it belongs to through the table's
+    // active-object field.
+    TQulObjRef running;
+    game.CreateActiveObject(running, eActiveAnimations, animation->GetObjectKey());
+    EXPECT_TRUE(running.GetLink(NameId::AnimationSavedObject).Equals(animation));
+    EXPECT_EQ(running.GetInt(NameId::AnimationCurrentSpriteIndex), -1);
+    TQulObjRef found;
+    game.GetActiveObject(found, eActiveAnimations, animation->GetObjectKey());
+    EXPECT_TRUE(found.Equals(running));
 }
 
 TEST(GameDataSet, IsValidOrdersOutfitAnimationsAndNamesItemAnimations) {
@@ -539,6 +557,19 @@ TEST(GameDataSet, DialogPartOutlineNames) {
 
 TEST(GameDataSet, UnknownTablesAndFieldsAnswerNothing) {
     TQuillmoranGame game;
+    {
+        TLogCapture log;
+        EXPECT_EQ(game.GetTableIdByPluralName(L"Scene", true), -2);
+        EXPECT_TRUE(log.Contains("Invalid table name (plural): Scene"));
+        EXPECT_EQ(game.GetTableIdBySingularName(L"Scenes", true), -2);
+        EXPECT_TRUE(log.Contains("Invalid table name (singular): Scenes"));
+        EXPECT_EQ(game.GetTableIdByShortName(L"Game", true), -2);
+        EXPECT_TRUE(log.Contains("Invalid table name (qul): Game"));
+        EXPECT_EQ(game.GetTableIdByNameId(NameId::SceneName, true), -2);
+        EXPECT_TRUE(log.Contains("Invalid table description: 364"));
+        EXPECT_EQ(game.GetTablePluralName(kGameTableCount, true), "");
+        EXPECT_TRUE(log.Contains("Invalid identifier: 44"));
+    }
     EXPECT_EQ(GetTableSchema(kGameTableCount), nullptr);
     EXPECT_EQ(GetTableSchema(-2), nullptr);
     EXPECT_EQ(GetTableSchema(kGameObjectTableId), &GameSchema);

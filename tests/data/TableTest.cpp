@@ -293,10 +293,12 @@ TEST(Table, ActiveObjectsNameTheObjectWhoseStateTheyHold) {
     TQulObjRef plain;
     ds.CreateActiveObject(plain, kParts, part->GetObjectKey());
     EXPECT_TRUE(plain.HasObject());
-    EXPECT_TRUE(log.Contains("TTable::CreateActiveObject: table  (id: 111) does not store active objects"));
+    // The element name is empty unless the game format's names are registered.
+    const std::string element = GetXMLName(111);
+    EXPECT_TRUE(log.Contains("TTable::CreateActiveObject: table " + element + " (id: 111) does not store active objects"));
     ds.GetActiveObject(found, kParts, part->GetObjectKey());
     EXPECT_FALSE(found.HasObject());
-    EXPECT_TRUE(log.Contains("TTable::GetActiveObject: table  (id: 111) does not store active objects"));
+    EXPECT_TRUE(log.Contains("TTable::GetActiveObject: table " + element + " (id: 111) does not store active objects"));
 
     // Savegame tables are the ones a savegame load empties.
     EXPECT_TRUE(ds.Table(TActiveDataSet::kActives)->IsSavegameTable());
