@@ -2,6 +2,7 @@
 // a source that started from the same base, and joining the two.
 #include <algorithm>
 
+#include "data/GameNames.h"
 #include "data/Quillmoran.h"
 #include "data/QuillmoranObject.h"
 #include "data/QulObjRef.h"
@@ -9,8 +10,10 @@
 
 namespace {
 
-constexpr int32_t kTextsTable = 14;
-constexpr int32_t kTextLanguagesTable = 19;
+// Texts keep their creation order among their siblings: their order is
+// their id.
+constexpr int32_t kTextsTable = eTexts;
+constexpr int32_t kTextLanguagesTable = eTextLanguages;
 
 // An object counts as changed since the base when its stamp is not below the
 // revision it is compared with.
