@@ -141,6 +141,16 @@ void SetFieldNameGlobals(lua_State* L) {
     }
 }
 
+void SetTableIdGlobals(lua_State* L, const TQuillmoran& dataSet) {
+    for (int32_t tableId = -1; tableId <= 43; ++tableId) {
+        const std::string& name = dataSet.GetTableShortName(tableId, true);
+        if (name.empty())
+            continue;
+        lua_pushinteger(L, tableId);
+        lua_setglobal(L, name.c_str());
+    }
+}
+
 void SetFolderGlobal(lua_State* L, const char* global, const std::wstring& folder) {
     if (folder.empty())
         return;
@@ -383,6 +393,8 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     RegisterSpriteType(L);
 
     SetFieldNameGlobals(L);
+    if (dataSet)
+        SetTableIdGlobals(L, *dataSet);
     RegisterEnumGlobals(L);
     if (dataSet) {
         PushQulObjectRef(L, dataSet->GetNullObject());

@@ -5,6 +5,7 @@
 #include "base/Utf8.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
+#include "lua/ObjectPath.h"
 
 namespace {
 
@@ -282,4 +283,41 @@ void PushObjectList(lua_State* L, const TObjectList& list) {
         PushQulObjectRef(L, ref);
         lua_rawseti(L, -2, i++);
     }
+}
+
+bool ReadObjectListFromLua(TObjectList& list, int index) {
+    lua_State* L = TLuaHost::GetState();
+    if (!L || lua_type(L, index) != LUA_TTABLE)
+        return false;
+    lua_Unsigned n = lua_rawlen(L, index);
+    for (lua_Unsigned i = 1; i <= n; ++i) {
+        lua_pushinteger(L, static_cast<lua_Integer>(i));
+        int type = lua_gettable(L, index);
+        TQulObjRef ref;
+        bool ok = true;
+        if (type == LUA_TNIL) {
+            lua_pop(L, 1);
+            continue;
+        }
+        if (type == LUA_TUSERDATA) {
+            // Any other userdata (a sprite, say) stops the list instead of
+            // raising the argument error of the object check.
+            auto* block = static_cast<TQulObjectUserdata*>(luaL_testudata(L, -1, kQulObjectTypeName));
+            ok = block != nullptr;
+            if (ok)
+                ref.AssignPointer(block->object);
+        } else if (type == LUA_TSTRING) {
+            std::wstring text;
+            FromUTF8(text, lua_tostring(L, -1));
+            ok = ParseObjectIdPair(text, ref, true);
+        } else {
+            ok = false;
+        }
+        lua_pop(L, 1);
+        if (!ok)
+            return false;
+        if (!ref.IsEmpty())
+            AppendObjRef(list, ref, false);
+    }
+    return true;
 }
