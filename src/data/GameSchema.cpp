@@ -12,6 +12,7 @@
 #include "base/Utf8.h"
 #include "data/DataLog.h"
 #include "data/FieldValues.h"
+#include "data/GameOperations.h"
 #include "data/GameSchemaHooks.h"
 #include "data/Quillmoran.h"
 #include "data/QuillmoranObject.h"
@@ -163,6 +164,7 @@ void InstallActionsHooks(TTypeGroup& group) {
 }
 
 void InstallActionPartsHooks(TTypeGroup& group) {
+    group.SetNameCallback([](TQuillmoranObject* part) { return GetActionPartDisplayName(TQulObjRef(part)); });
     group.SetCreateCallback([](TQuillmoranObject* part) {
         part->SetInt(NameId::ActionPartCommand, 0);
         part->SetInt(NameId::ActionPartAltInt, 0);
@@ -288,6 +290,10 @@ void InstallActiveTextsHooks(TTypeGroup& group) {
 
 TTextDisplayHook SetTextDisplayHook(TTextDisplayHook hook) {
     return gTextDisplayHook.exchange(hook);
+}
+
+std::wstring GetCurrentLanguageText(const TQulObjRef& text) {
+    return text.IsEmpty() ? std::wstring() : TextDisplayText(text);
 }
 
 // ---------------------------------------------------------------- new game

@@ -136,3 +136,6 @@ std::wstring DialogPartOutlineName(const TQulObjRef& dialogPart);
 // first language entry.
 using TTextDisplayHook = std::wstring (*)(const TQulObjRef& text);
 TTextDisplayHook SetTextDisplayHook(TTextDisplayHook hook);
+// That text: the current language's through the registered lookup, else the
+// first language entry; empty for an empty reference.
+std::wstring GetCurrentLanguageText(const TQulObjRef& text);

@@ -11,6 +11,8 @@ namespace {
 // the Lua handle and the cached wrapper) can read these from any thread.
 std::atomic<ILuaObjectHooks*> gLuaHooks{nullptr};
 std::atomic<IScriptObjectHooks*> gScriptHooks{nullptr};
+// Conditions are evaluated on the main thread, like the Lua state they run in.
+IScriptConditionRunner* gConditionRunner = nullptr;
 thread_local int gRecoveryDepth = 0;
 
 }  // namespace
@@ -25,6 +27,12 @@ ILuaObjectHooks* SetLuaObjectHooks(ILuaObjectHooks* hooks) {
 
 IScriptObjectHooks* SetScriptObjectHooks(IScriptObjectHooks* hooks) {
     return gScriptHooks.exchange(hooks);
+}
+
+IScriptConditionRunner* SetScriptConditionRunner(IScriptConditionRunner* runner) {
+    IScriptConditionRunner* old = gConditionRunner;
+    gConditionRunner = runner;
+    return old;
 }
 
 namespace ScriptHooks {
@@ -69,6 +77,12 @@ bool CallChangeHandler(TScriptObject* handler, int32_t fieldId, TQuillmoranObjec
         }
         return false;
     }
+}
+
+bool HasConditionRunner() { return gConditionRunner != nullptr; }
+
+bool RunCondition(const std::string& code, bool& result) {
+    return gConditionRunner && gConditionRunner->RunCondition(code, result);
 }
 
 }  // namespace ScriptHooks

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "data/LinkKey.h"
 
@@ -54,9 +55,21 @@ public:
     virtual void CallChangeHandler(TScriptObject* handler, int32_t fieldId, TQuillmoranObject* object) = 0;
 };
 
+// Runs the text of a script condition (a condition entry that is Lua code)
+// as a Lua chunk named "condition" and reports its one value.
+class IScriptConditionRunner {
+public:
+    virtual ~IScriptConditionRunner() = default;
+    // True with the boolean in result when the chunk ran and yielded a
+    // boolean; false when it failed (the runner has logged why) or yielded
+    // anything else.
+    virtual bool RunCondition(const std::string& code, bool& result) = 0;
+};
+
 // Install hooks (null removes them); each answers the hooks it replaces.
 ILuaObjectHooks* SetLuaObjectHooks(ILuaObjectHooks* hooks);
 IScriptObjectHooks* SetScriptObjectHooks(IScriptObjectHooks* hooks);
+IScriptConditionRunner* SetScriptConditionRunner(IScriptConditionRunner* runner);
 
 // What the data model calls; nothing happens without registered hooks.
 namespace ScriptHooks {
@@ -67,4 +80,8 @@ void Release(TScriptObject* object);
 // Calls a script change handler under a recovery point. A runtime error
 // abandons the handler: false, and the error is logged.
 bool CallChangeHandler(TScriptObject* handler, int32_t fieldId, TQuillmoranObject* object);
+// Whether a condition runner is installed.
+bool HasConditionRunner();
+// False without a runner.
+bool RunCondition(const std::string& code, bool& result);
 }  // namespace ScriptHooks

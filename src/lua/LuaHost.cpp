@@ -48,6 +48,24 @@ public:
 TLuaObjectHooks gObjectHooks;
 ILuaObjectHooks* gReplacedObjectHooks = nullptr;
 
+// Script conditions of the data model: one chunk, one boolean. The value is
+// taken off the stack again, as conditions are evaluated again and again.
+class TLuaConditionRunner : public IScriptConditionRunner {
+public:
+    bool RunCondition(const std::string& code, bool& result) override {
+        lua_State* L = gState;
+        if (!L || !TLuaHost::RunChunk(code, "condition"))
+            return false;
+        bool isBoolean = lua_isboolean(L, -1);
+        if (isBoolean)
+            result = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        return isBoolean;
+    }
+};
+TLuaConditionRunner gConditionRunner;
+IScriptConditionRunner* gReplacedConditionRunner = nullptr;
+
 bool LogErrors() { return LogLevel.load(std::memory_order_relaxed) >= 0; }
 
 std::wstring Wide(const char* text) {
@@ -389,6 +407,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
 
     gDataSet = dataSet;
     gReplacedObjectHooks = SetLuaObjectHooks(&gObjectHooks);
+    gReplacedConditionRunner = SetScriptConditionRunner(&gConditionRunner);
     RegisterQulObjectType(L);
     RegisterSpriteType(L);
 
@@ -425,6 +444,9 @@ void TLuaHost::Destroy() {
     ILuaObjectHooks* replaced = gReplacedObjectHooks;
     gReplacedObjectHooks = nullptr;
     SetLuaObjectHooks(replaced);
+    IScriptConditionRunner* replacedRunner = gReplacedConditionRunner;
+    gReplacedConditionRunner = nullptr;
+    SetScriptConditionRunner(replacedRunner);
 }
 
 lua_State* TLuaHost::GetState() { return gState; }

@@ -3,7 +3,7 @@
 #include "LuaTestSupport.h"
 
 #include "data/GameNames.h"
-#include "data/GameSchemaHooks.h"
+#include "data/GameOperations.h"
 #include "data/QuillmoranGame.h"
 #include "lua/LuaObject.h"
 #include "lua/ObjectPath.h"
@@ -33,7 +33,8 @@ protected:
         return out;
     }
     TQulObjRef Child(const TQulObjRef& parent, int32_t tableId, int32_t fieldId, const char* name) {
-        TQulObjRef child = CreateChildObject(parent.Get(), tableId, fieldId);
+        TQulObjRef child;
+        parent->GetDataSet()->CreateObject(child, tableId, parent, fieldId, false);
         if (name)
             child->SetName(TCountedString(name));
         return child;
@@ -222,6 +223,64 @@ TEST_F(TObjectPathTest, ObjectListsFromLua) {
     EXPECT_TRUE(list[0].Equals(fDoor));
     EXPECT_TRUE(list[1].Equals(fRoom));
     EXPECT_TRUE(list[2].Equals(fNumbered));
+}
+
+// A condition whose one entry is Lua code, next to a true variable condition
+// combined with AND: the script decides.
+class TScriptConditionTest : public TGameHostTest {
+protected:
+    void SetUp() override {
+        TGameHostTest::SetUp();
+        TQulObjRef scene = Child(fGame->GetGameObject(), eScenes, NameId::GameSceneLinks, "Room");
+        fYes = Child(scene, eConditions, NameId::SceneConditions, "yes");
+        fYes.SetBool(NameId::ConditionValue, true);  // a variable, true
+        fCondition = Child(scene, eConditions, NameId::SceneConditions, "scripted");
+        fCondition.SetBool(NameId::ConditionIsVariable, false);
+    }
+    bool Evaluate(const std::string& code) {
+        fCondition.SetLinkList(NameId::ConditionConditions, {TQulObjRef(), fYes}, false);
+        fCondition.SetStringList(NameId::ConditionSettings, {TCountedString(code.c_str()), TCountedString()});
+        return EvaluateConditionRef(fCondition);
+    }
+    TQulObjRef fYes, fCondition;
+};
+
+TEST_F(TScriptConditionTest, LuaDecidesAndNonBooleansAreLeftOut) {
+    ASSERT_TRUE(TLuaHost::RunString("door = { open = false }", "=setup"));
+    struct {
+        const char* code;
+        bool expected;
+        bool reported;  // "must return a boolean"
+    } cases[] = {
+        {"return true", true, false},
+        {"return false", false, false},
+        {"return door.open", false, false},
+        {"return not door.open and eScenes == 4", true, false},
+        {"return 1", true, true},       // left out: only the true entry remains
+        {"return nil", true, true},
+        {"return", true, true},
+        {"return door.missing.field", true, true},
+        {"return (", true, true},
+    };
+    for (const auto& c : cases) {
+        std::string before = fLog.Text();
+        EXPECT_EQ(Evaluate(c.code), c.expected) << c.code;
+        std::string added = fLog.Text().substr(before.size());
+        bool reported = added.find(std::string("Action part '") + c.code + "' must return a boolean") != std::string::npos;
+        EXPECT_EQ(reported, c.reported) << c.code << ": " << added;
+        EXPECT_EQ(lua_gettop(L), 0) << c.code;
+    }
+    EXPECT_TRUE(fLog.Contains("Failed to run string in Lua: [string \"condition\"]:1: attempt to index a nil value (field 'missing')"));
+}
+
+TEST_F(TScriptConditionTest, TheStackStaysFlatOverManyEvaluations) {
+    testlua::TLogLevel quiet(-1);
+    ASSERT_TRUE(TLuaHost::RunString("counter = 0", "=setup"));
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(Evaluate("counter = counter + 1 return counter % 2 == 0"), i % 2 == 1);
+        ASSERT_EQ(lua_gettop(L), 0);
+    }
+    EXPECT_EQ(Eval("counter"), "10000");
 }
 
 }  // namespace
