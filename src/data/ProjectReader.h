@@ -1,0 +1,66 @@
+#pragma once
+// Reading projects and savegame states into a data set, in the XML form
+// (ReadProjectFile, ReadProjectText) and the binary form (LoadBinaryProject).
+// Both go through the one loader of ProjectLoader.h.
+//
+// Load modes: 0 reads only the Loadings table and keeps the decoded input
+// for the data set; 1 reads every other table from what mode 0 kept (reading
+// the file again only when nothing was kept) and then frees it; 2 reads
+// everything and keeps nothing.
+//
+// Bad input is refused before anything changes: the input is decoded and
+// checked whole first (sizes, checksums, nesting, structure, object ids),
+// then stored. A refused read logs "Failed to read buffer of project file.
+// File is corrupt." and a line naming the file and the failing step, and
+// answers false.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TQuillmoran;
+class TQztFile;
+class TSignalSlot;
+
+// Largest project text a reader accepts.
+constexpr uint64_t kMaxProjectTextSize = 512ull << 20;
+
+// A reader bound to one data set.
+class TProjectReader {
+public:
+    explicit TProjectReader(TQuillmoran* dataSet) : fDataSet(dataSet) {}
+    TQuillmoran* GetDataSet() const { return fDataSet; }
+
+private:
+    TQuillmoran* fDataSet;
+};
+
+// Reads the XML text of an opened project file: a container entry is
+// inflated and unscrambled as its flags say (with the file's password, or
+// password when the file has none). rootNameId is 100 for a project, 33
+// ("SaveGame") for a savegame state, whose objects of tables that are not
+// savegame tables are the game's own, changed in place. dataVersion receives
+// the version the data was written with. Progress goes to the receiver
+// (message kSignalLoadingProgress: arg1 tables read, arg2 tableCount, arg3
+// the table id, text its name) and to the progress target.
+bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password, int32_t rootNameId,
+                     int32_t loadMode, int32_t& dataVersion, TSignalSlot* progressReceiver, void* progressTarget,
+                     int32_t tableCount);
+
+// The same for project text in memory (UTF-8, as the clipboard holds it);
+// sourceName names it in messages.
+bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, int32_t rootNameId, int32_t loadMode,
+                     int32_t& dataVersion, const std::wstring& sourceName = L"project text");
+
+// Reads the binary form of an opened file. Its savegame flag (set by the
+// caller) tells a savegame state from a project, and must agree with the
+// file's header.
+bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, int32_t loadMode, TSignalSlot* progressReceiver,
+                       int32_t& dataVersion, void* progressTarget);
+
+// Frees what a mode-0 read kept for the data set (also done by mode 1 and 2).
+void DiscardKeptProject(const TQuillmoran* dataSet);
+bool HasKeptProject(const TQuillmoran* dataSet);
+
+// True when the text nests elements at most maxDepth deep. It is checked
+// before the parser (which recurses per level) sees the text.
+bool CheckXMLDepth(const char* text, size_t length, int maxDepth);

@@ -1,0 +1,644 @@
+// Writing data sets as XML and QBIN and reading them back: round trips,
+// the two-pass load, savegame states, and the answer to broken input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/FileTestSupport.h"
+#include "base/SignalSlot.h"
+#include "data/BinaryProject.h"
+#include "data/ContainerTestSupport.h"
+#include "data/ProjectTestSupport.h"
+#include "data/ProjectWriting.h"
+#include "data/XMLWriter.h"
+
+using namespace projtest;
+
+namespace {
+
+enum class EForm { kXML, kQbin, kText };
+
+std::string Bytes(const TMemoryBuffer& b) {
+    return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength());
+}
+
+std::string FormName(const testing::TestParamInfo<EForm>& info) {
+    switch (info.param) {
+    case EForm::kXML: return "XML";
+    case EForm::kQbin: return "QBIN";
+    case EForm::kText: return "TextInMemory";
+    }
+    return "";
+}
+
+bool SaveXML(TQuillmoran& ds, const std::wstring& path, bool savegame = false) {
+    TXMLFileWriter writer(path);
+    writer.SetSavegame(savegame);
+    return writer.IsOpened() && WriteProjectElements(&ds, &writer, nullptr) && writer.Finish();
+}
+
+std::string SaveQbinBytes(TQuillmoran& ds, bool savegame) {
+    TXMLStringWriter writer;
+    writer.SetSavegame(savegame);
+    if (!WriteBinaryProject(&ds, L"", nullptr, true, &writer))
+        return std::string();
+    return Bytes(writer.GetOutputBuffer());
+}
+
+bool Save(EForm form, TQuillmoran& ds, const ScopedTempDir& dir, const std::string& name, bool savegame = false) {
+    if (form == EForm::kQbin) {
+        if (!savegame)
+            return WriteBinaryProject(&ds, dir.Engine(name), nullptr, false, nullptr);
+        std::string bytes = SaveQbinBytes(ds, true);
+        WriteBytes(dir.OS(name), bytes);
+        return !bytes.empty();
+    }
+    return SaveXML(ds, dir.Engine(name), savegame);
+}
+
+std::string ProjectText(TQuillmoran& ds) {
+    TXMLStringWriter writer;
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, nullptr));
+    EXPECT_TRUE(writer.Finish());
+    return Bytes(writer.GetOutputBuffer());
+}
+
+int XMLLint(const std::string& osPath) {
+    std::string command = "xmllint --noout '" + osPath + "' 2>&1";
+    return std::system(command.c_str());
+}
+
+TQuillmoranObject* ObjectAt(TProjectTestSet& ds, int32_t table, int32_t position) {
+    TQuillmoranObject* object = nullptr;
+    ds.Table(table)->GetObjectAt(object, position);
+    return object;
+}
+
+class ProjectFiles : public ::testing::TestWithParam<EForm> {
+protected:
+    ScopedTempDir fDir;
+};
+// The same with text in memory, as the clipboard reads it.
+class ProjectRoundTrip : public ProjectFiles {};
+
+}  // namespace
+
+// ---------------------------------------------------------------- round trips
+
+TEST_P(ProjectRoundTrip, EveryFieldTypeSurvivesARoundTrip) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    TProjectTestSet loaded;
+    int32_t version = -1;
+    if (GetParam() == EForm::kText) {
+        std::string text = ProjectText(source);
+        loaded.ClearAll();
+        TProjectReader reader(&loaded);
+        ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+        loaded.SetupParents();
+        loaded.SortLinks();
+    } else {
+        ASSERT_TRUE(Save(GetParam(), source, fDir, "game.qzt"));
+        ASSERT_TRUE(LoadLikeADataSet(loaded, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll, &version));
+        if (GetParam() == EForm::kXML) {
+            EXPECT_EQ(XMLLint(fDir.OS("game.qzt")), 0);
+        }
+    }
+    EXPECT_EQ(version, 207);
+    EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());
+    // The parent links came back through the pending parents.
+    TQuillmoranObject* lamp = ObjectAt(loaded, kThings, 0);
+    TQuillmoranObject* part = ObjectAt(loaded, kParts, 0);
+    EXPECT_EQ(part->GetParent(), lamp);
+    EXPECT_EQ(part->GetParentField(), kChildren);
+    EXPECT_EQ(loaded.GetPendingParentCount(), 0u);
+}
+
+TEST_P(ProjectFiles, FirstAndSecondPassGiveWhatOnePassGives) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    ASSERT_TRUE(Save(GetParam(), source, fDir, "game.qzt"));
+    const std::wstring path = fDir.Engine("game.qzt");
+
+    TProjectTestSet once;
+    ASSERT_TRUE(LoadLikeADataSet(once, path, ELoadKind::kProject, kLoadAll));
+
+    TProjectTestSet twice;
+    ASSERT_TRUE(LoadLikeADataSet(twice, path, ELoadKind::kProject, kLoadFirstPass));
+    EXPECT_EQ(twice.Table(kLoadings)->GetObjectCount(), 2);
+    EXPECT_EQ(twice.Table(kThings)->GetObjectCount(), 0);
+    EXPECT_FALSE(twice.GetGameObjectPtr()->GetNameField().IsSet());
+    EXPECT_TRUE(HasKeptProject(&twice));
+    // The second pass reads what the first kept, not the file: a file that
+    // only starts like the project would fail.
+    const std::string original = ReadBytes(fDir.OS("game.qzt"));
+    WriteBytes(fDir.OS("game.qzt"), original.substr(0, 4) + " not a project");
+    ASSERT_TRUE(LoadLikeADataSet(twice, path, ELoadKind::kProject, kLoadSecondPass));
+    EXPECT_FALSE(HasKeptProject(&twice));
+    EXPECT_EQ(DataSetDifferences(once, twice), std::vector<std::string>());
+
+    // With nothing kept, the second pass reads the file itself.
+    WriteBytes(fDir.OS("game.qzt"), original);
+    TProjectTestSet fresh;
+    ASSERT_TRUE(LoadLikeADataSet(fresh, path, ELoadKind::kProject, kLoadFirstPass));
+    DiscardKeptProject(&fresh);
+    ASSERT_TRUE(LoadLikeADataSet(fresh, path, ELoadKind::kProject, kLoadSecondPass));
+    EXPECT_EQ(DataSetDifferences(once, fresh), std::vector<std::string>());
+}
+
+TEST_P(ProjectFiles, ASavegameStateLoadsIntoTheRunningGame) {
+    TProjectTestSet game;
+    FillDataSet(game);
+    ASSERT_TRUE(Save(GetParam(), game, fDir, "game.qzt"));
+
+    // The running game changes its state, then saves it.
+    TProjectTestSet running;
+    ASSERT_TRUE(LoadLikeADataSet(running, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll));
+    TQuillmoranObject* lamp = ObjectAt(running, kThings, 0);
+    TQuillmoranObject* partB = ObjectAt(running, kParts, 1);
+    lamp->SetInt(kStateInt, 1234);
+    lamp->SetBoolList(kStateBits, TBoolList());
+    lamp->SetTextList(kStateTexts, TTextList());
+    lamp->ClearLinkList(kStateLinks);
+    lamp->SetLinkKey(kStateLinks, partB->GetObjectKey(), false);
+    lamp->SetInt(kInt, 5);  // a project field: not in the savegame
+    running.GetGameObjectPtr()->SetInt(kGameInt, -3);
+    FillSavegameState(running);
+    running.Create(kThings, "only in the running game");
+    ASSERT_TRUE(Save(GetParam(), running, fDir, "save.dat", true));
+    if (GetParam() == EForm::kXML) {
+        EXPECT_EQ(XMLLint(fDir.OS("save.dat")), 0);
+    }
+
+    // Another session of the same game loads it.
+    TProjectTestSet restored;
+    ASSERT_TRUE(LoadLikeADataSet(restored, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll));
+    restored.Create(kStates, "stale state");
+    int hooks = 0;
+    restored.Group(kThings)->SetSecondCallback([&](TQuillmoranObject*) { ++hooks; });
+    LogCapture log;
+    int32_t version = -1;
+    ASSERT_TRUE(LoadLikeADataSet(restored, fDir.Engine("save.dat"), ELoadKind::kSavegame, kLoadAll, &version));
+    EXPECT_EQ(version, 207);
+    EXPECT_TRUE(log.Contains("names object 22 of table T400, which the game does not have"));
+    EXPECT_EQ(hooks, 0);
+
+    TQuillmoranObject* restoredLamp = ObjectAt(restored, kThings, 0);
+    EXPECT_EQ(restoredLamp->GetInt(kStateInt), 1234);
+    EXPECT_EQ(restoredLamp->GetInt(kInt), INT32_MIN);
+    TBoolList bits;
+    EXPECT_EQ(restoredLamp->GetBoolList(kStateBits, bits), 0);
+    TTextList texts;
+    EXPECT_EQ(restoredLamp->GetTextList(kStateTexts, texts), 0);
+    const TLinkList& links = restoredLamp->GetLinkListValueOf(kStateLinks);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].key, partB->GetObjectKey());
+    EXPECT_EQ(restored.GetGameObjectPtr()->GetInt(kGameInt), -3);
+    EXPECT_EQ(restored.Table(kThings)->GetObjectCount(), game.Table(kThings)->GetObjectCount());
+    ASSERT_EQ(restored.Table(kStates)->GetObjectCount(), 1);
+    TQuillmoranObject* state = ObjectAt(restored, kStates, 0);
+    EXPECT_STREQ(state->GetNameField().CStr(), "state");
+    EXPECT_EQ(state->GetInt(kStateValue), 99);
+    EXPECT_EQ(state->GetLink(kStateTarget), restoredLamp);
+    // Back-links follow the replaced list: only the new target is recorded.
+    std::vector<TBackLink> toA, toB;
+    restored.GetBackLinks(ObjectAt(restored, kParts, 0)->GetObjectKey(), toA);
+    restored.GetBackLinks(partB->GetObjectKey(), toB);
+    for (const TBackLink& link : toA)
+        EXPECT_FALSE(link.fieldId == kStateLinks) << "the old entry's back-link stayed";
+    bool found = false;
+    for (const TBackLink& link : toB)
+        found = found || (link.fieldId == kStateLinks && link.from == restoredLamp->GetObjectKey());
+    EXPECT_TRUE(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ProjectRoundTrip, ::testing::Values(EForm::kXML, EForm::kQbin, EForm::kText),
+                         FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, ProjectFiles, ::testing::Values(EForm::kXML, EForm::kQbin), FormName);
+
+// ---------------------------------------------------------------- reading details
+
+TEST(ProjectReading, HooksAndProgressSeeEveryTableAndObject) {
+    ScopedTempDir dir;
+    TProjectTestSet source;
+    FillDataSet(source);
+    for (EForm form : {EForm::kXML, EForm::kQbin}) {
+        ASSERT_TRUE(Save(form, source, dir, "game.qzt"));
+        TProjectTestSet loaded;
+        int objects = 0;
+        int games = 0;
+        for (TTable* table : loaded.GetTablesInOrder())
+            table->GetTypeGroup()->SetSecondCallback([&](TQuillmoranObject*) { ++objects; });
+        loaded.GetGameTypeGroup()->SetSecondCallback([&](TQuillmoranObject*) { ++games; });
+        struct TReceiver : TSignalSlot {
+            std::vector<TSignalMessage> messages;
+            void OnSignal(const TSignalMessage& m, TSignalMessage& r) override {
+                r.code = 0;
+                messages.push_back(m);
+            }
+        } receiver;
+        ASSERT_TRUE(LoadLikeADataSet(loaded, dir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll, nullptr, &receiver));
+        int total = 0;
+        for (TTable* table : source.GetTablesInOrder())
+            total += table->GetObjectCount();
+        EXPECT_EQ(objects, total);
+        EXPECT_EQ(games, 1);
+        // Every table but the savegame table is in a project.
+        ASSERT_EQ(receiver.messages.size(), size_t(kSlotCount - 1));
+        EXPECT_EQ(receiver.messages.front().code, kSignalLoadingProgress);
+        EXPECT_EQ(receiver.messages.front().arg3, kLoadings);
+        EXPECT_EQ(receiver.messages.back().arg1, kSlotCount - 1);
+        EXPECT_EQ(receiver.messages.back().arg2, kSlotCount);
+    }
+}
+
+TEST(ProjectReading, OlderVersionsAreReadLaidOutForTheirVersion) {
+    // Hand-written: version 140 still has the field 533, which 207 dropped;
+    // an unknown table, an unknown object element and an unknown field are
+    // passed over.
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<QuillmoranAdventure projectType=\"1\" revision=\"4\" version=\"140\">\n"
+        "\t<T424 name=\"G\" id=\"1\" order=\"1\" lastModified=\"-1\" T580=\"6\"/>\n"
+        "\t<Mystery><Deeper a=\"b\"/></Mystery>\n"
+        "\t<T400 newId=\"9\" versionedId=\"3\" tableId=\"0\">\n"
+        "\t\t<T420 name=\"Old\" id=\"4\" order=\"2\" lastModified=\"5\" T533=\"17\" T999=\"x\" T501=\"12\">\n"
+        "\t\t\t<T513 x=\"7\" y=\"8\"/>\n"
+        "\t\t\t<T999><int value=\"1\"/></T999>\n"
+        "\t\t</T420>\n"
+        "\t\t<Stranger id=\"1\"/>\n"
+        "\t</T400>\n"
+        "</QuillmoranAdventure>\n";
+    TProjectTestSet ds;
+    ds.ClearAll();
+    TProjectReader reader(&ds);
+    int32_t version = -1;
+    LogCapture log;
+    ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+    EXPECT_EQ(version, 140);
+    EXPECT_EQ(ds.GetGameTypeGroup()->GetLoadVersion(), 140);
+    EXPECT_EQ(ds.GetProjectType(), 1);
+    EXPECT_EQ(ds.GetRevision(), 4);
+    EXPECT_EQ(ds.GetGameObjectPtr()->GetInt(kGameInt), 6);
+    ASSERT_EQ(ds.Table(kThings)->GetObjectCount(), 1);
+    TQuillmoranObject* old = ObjectAt(ds, kThings, 0);
+    EXPECT_EQ(old->GetObjectId(), 4);
+    EXPECT_EQ(old->GetOrder(), 2);
+    EXPECT_EQ(old->GetLastModified(), 5);
+    EXPECT_EQ(old->GetInt(kOldInt), 17);
+    EXPECT_EQ(old->GetInt(kInt), 12);
+    EXPECT_EQ(old->GetPoint(kPoint), TPoint(7, 8));
+    EXPECT_EQ(ds.Table(kThings)->GetNextId(), 9);
+    EXPECT_EQ(ds.Table(kThings)->GetVersionedId(), 3);
+    EXPECT_TRUE(log.Contains("Skipping unknown element"));
+}
+
+// ---------------------------------------------------------------- broken input
+
+namespace {
+
+// A QBIN file around hand-made tokens, with a correct checksum.
+std::string ForgeQbin(const std::string& tokens, uint32_t tables, uint32_t objects, int32_t version = 207,
+                      uint32_t flags = 0) {
+    std::string packed = forge::Deflate(tokens);
+    std::string out = "QBIN";
+    forge::PutU32(out, 1);
+    forge::PutU32(out, flags);
+    forge::PutU32(out, uint32_t(version));
+    forge::PutU32(out, tables);
+    forge::PutU32(out, objects);
+    forge::PutU32(out, uint32_t(tokens.size()));
+    forge::PutU32(out, uint32_t(packed.size()));
+    forge::PutU32(out, forge::Crc(tokens));
+    return out + packed;
+}
+
+// Tokens (docs/formats.md) for the hand-made files.
+struct Tokens {
+    std::string s;
+    Tokens& Op(uint8_t op, int32_t id) {
+        s += char(op);
+        forge::PutU32(s, uint32_t(id));
+        return *this;
+    }
+    Tokens& Int(int32_t id, int32_t v) {
+        Op(0x06, id);
+        forge::PutU32(s, uint32_t(v));
+        return *this;
+    }
+    Tokens& Close(bool children) {
+        s += char(0x08);
+        s += char(children ? 1 : 0);
+        return *this;
+    }
+    Tokens& Raw(const std::string& bytes) {
+        s += bytes;
+        return *this;
+    }
+};
+
+// The schema of the forged files: the game object and table Things with its
+// int field.
+std::string ForgedSchema() {
+    std::string s;
+    s += char(0x30);
+    forge::PutU32(s, 2);
+    s += char(0x31);
+    forge::PutU32(s, uint32_t(-1));
+    forge::PutU32(s, uint32_t(-1));
+    forge::PutU32(s, kGameName);
+    forge::PutU32(s, 0);
+    s += char(0x31);
+    forge::PutU32(s, kThings);
+    forge::PutU32(s, kThingsName);
+    forge::PutU32(s, kThingName);
+    forge::PutU32(s, 1);
+    forge::PutU32(s, kInt);
+    s += char(kFieldInt);
+    s += char(0x32);
+    return s;
+}
+
+// Root, the game object and table Things holding objects with these ids.
+std::string ForgedProject(std::initializer_list<int32_t> ids, bool endRoot = true) {
+    Tokens t;
+    t.Raw(ForgedSchema());
+    t.Op(0x01, kNameRoot).Int(17, 207).Close(true);
+    t.Op(0x01, kGameName).Close(false);
+    t.Op(0x01, kThingsName).Close(true);
+    for (int32_t id : ids)
+        t.Op(0x01, kThingName).Int(kNameId, id).Int(kInt, id * 10).Close(false);
+    t.Op(0x09, kThingsName);
+    if (endRoot)
+        t.Op(0x09, kNameRoot);
+    return t.s;
+}
+
+std::string Nested(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    return open + close;
+}
+
+struct BrokenCase {
+    const char* what;
+    std::string bytes;
+    const char* step;  // part of the logged step
+};
+
+}  // namespace
+
+TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
+    ScopedTempDir dir;
+    TProjectTestSet source;
+    FillDataSet(source);
+    ASSERT_TRUE(SaveXML(source, dir.Engine("good.qzt")));
+    const std::string xml = ReadBytes(dir.OS("good.qzt"));
+    const std::string qbin = SaveQbinBytes(source, false);
+    ASSERT_GT(qbin.size(), kQbinHeaderSize);
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure version=\"207\">";
+    const std::string things = "<T400 newId=\"0\" versionedId=\"-1\" tableId=\"0\">";
+
+    auto flipped = [](std::string s, size_t at) {
+        s[at] = char(s[at] ^ 0x5A);
+        return s;
+    };
+    auto withU32 = [](std::string s, size_t at, uint32_t v) {
+        std::string b;
+        forge::PutU32(b, v);
+        s.replace(at, 4, b);
+        return s;
+    };
+    const std::vector<BrokenCase> cases = {
+        {"empty XML", "", "empty"},
+        {"cut XML", xml.substr(0, xml.size() / 2), "XML parse error"},
+        {"mismatched tags", head + "<T400></T401></QuillmoranAdventure>", "XML parse error"},
+        {"zero byte", head + std::string(1, '\0') + "</QuillmoranAdventure>", "zero byte"},
+        {"savegame root", "<SaveGame version=\"207\"></SaveGame>", "root element is SaveGame"},
+        {"too deep", head + things + "<T420 id=\"1\">" + Nested(62) + "</T420></T400></QuillmoranAdventure>",
+         "deeper than 64"},
+        {"object without id", head + things + "<T420 name=\"x\"/></T400></QuillmoranAdventure>", "has no id"},
+        {"descending ids", head + things + "<T420 id=\"5\"/><T420 id=\"3\"/></T400></QuillmoranAdventure>",
+         "does not follow"},
+        {"id out of range", head + things + "<T420 id=\"8388608\"/></T400></QuillmoranAdventure>", "out of range"},
+        {"two roots", head + "</QuillmoranAdventure><QuillmoranAdventure/>", "second root"},
+        {"cut QBIN", qbin.substr(0, qbin.size() - 10), "stored bytes"},
+        {"QBIN header only", qbin.substr(0, kQbinHeaderSize), "stored bytes"},
+        {"QBIN format", withU32(qbin, 4, 2), "format version"},
+        {"QBIN savegame flag", withU32(qbin, 8, 1), "savegame state"},
+        {"QBIN oversized", withU32(qbin, 24, 0x7FFFFFFF), "bytes of data"},
+        {"QBIN checksum", withU32(qbin, 32, 0x12345678), "checksum"},
+        {"QBIN data", flipped(qbin, kQbinHeaderSize + 20), ""},
+        {"QBIN unknown token", ForgeQbin(ForgedProject({30}) + "\x7f", 1, 1), "unknown token"},
+        {"QBIN cut token", ForgeQbin(ForgedProject({30}, false) + "\x09\x00", 1, 1), "cut off"},
+        {"QBIN no end", ForgeQbin(ForgedProject({30}, false), 1, 1), "ends inside"},
+        {"QBIN counts", ForgeQbin(ForgedProject({30, 31}), 1, 1), "declares 1 objects"},
+        {"QBIN descending ids", ForgeQbin(ForgedProject({34, 32}), 1, 2), "does not follow"},
+        {"QBIN version", ForgeQbin(ForgedProject({30}), 1, 1, 150), "declares version"},
+        {"QBIN no schema", ForgeQbin(ForgedProject({30}).substr(ForgedSchema().size()), 1, 1), "schema"},
+        {"QBIN value off schema",
+         ForgeQbin(ForgedSchema() + Tokens()
+                                        .Op(0x01, kNameRoot)
+                                        .Close(true)
+                                        .Op(0x01, kThingsName)
+                                        .Close(true)
+                                        .Op(0x01, kThingName)
+                                        .Int(kNameId, 30)
+                                        .Int(kFloat, 2)
+                                        .Close(false)
+                                        .Op(0x09, kThingsName)
+                                        .Op(0x09, kNameRoot)
+                                        .s,
+                   1, 1),
+         "does not match the schema"},
+    };
+
+    TProjectTestSet reference;
+    ASSERT_TRUE(LoadLikeADataSet(reference, dir.Engine("good.qzt"), ELoadKind::kProject, kLoadAll));
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectTestSet target;
+        ASSERT_TRUE(LoadLikeADataSet(target, dir.Engine("good.qzt"), ELoadKind::kProject, kLoadAll));
+        WriteBytes(dir.OS("broken.qzt"), c.bytes);
+        TQztFile file;
+        ASSERT_TRUE(OpenFromContainer(file, dir.Engine("broken.qzt")));
+        file.DetectBinary();
+        int32_t version = -1;
+        LogCapture log;
+        bool ok;
+        if (file.IsBinary()) {
+            ok = LoadBinaryProject(&target, file, kLoadAll, nullptr, version, nullptr);
+        } else {
+            TProjectReader reader(&target);
+            ok = ReadProjectFile(reader, file, L"", kNameRoot, kLoadAll, version, nullptr, nullptr, kSlotCount);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(log.Contains("Failed to read buffer of project file. File is corrupt.")) << log.Text();
+        EXPECT_TRUE(log.Contains(dir.EngineText("broken.qzt"))) << log.Text();
+        EXPECT_TRUE(log.Contains(c.step)) << log.Text();
+        EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>());
+        EXPECT_EQ(target.GetPendingParentCount(), 0u);
+    }
+}
+
+TEST(ProjectReading, DepthIsCheckedBeforeParsing) {
+    struct Case {
+        std::string text;
+        bool within2;
+    } cases[] = {
+        {"<a><b/></a>", true},
+        {"<a><b><c/></b></a>", false},
+        {"<a><b c=\"x>y\" d='<e>'/></a>", true},
+        {"<a><!-- <b><c><d> --></a>", true},
+        {"<a><![CDATA[<b><c><d>]]></a>", true},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a><b></b></a>", true},
+        {"<a><b></b><b><c></c></b></a>", false},
+        {"<a></a><a></a><a><b/></a>", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckXMLDepth(c.text.data(), c.text.size(), 2), c.within2) << c.text;
+}
+
+// ---------------------------------------------------------------- writers
+
+TEST(ProjectWriting, XMLLayoutOfEveryKindOfValue) {
+    RegisterRootName();
+    TXMLStringWriter w;
+    TSprite sprite(L"a/b.png");
+    sprite.SetName(TCountedString("n\"m"));
+    sprite.SetPosition(TPoint(3, -4));
+    sprite.SetPause(7);
+    sprite.SetMirrored(true);
+    TBoolList bits;
+    bits.Append(true);
+    bits.Append(false);
+    TTextList texts(1);
+    texts[0].text = TCountedString("a&b");
+    texts[0].languageId = 2;
+    w.BeginElement(kNameRoot);
+    w.WriteIntAttribute(17, 207);
+    w.CloseStartTag(true);
+    w.BeginElement(kThingName);
+    w.WriteTextAttribute(kNameName, TCountedString("<x & \"y\">"));
+    w.WriteBoolAttribute(kBool, true);
+    w.WriteFloatAttribute(kFloat, 2.5f);
+    w.CloseStartTag(true);
+    w.WritePoint(kPoint, TPoint(1, 2));
+    w.WriteRect(kRect, TRect(10, 20, 5, 5));
+    w.WriteSprite(kSprite, sprite);
+    w.WriteIntList(kIntList, TIntList());
+    w.WriteIntList(kIntList, TIntList{3, -4});
+    w.WriteBoolList(kBoolList, TBoolList());
+    w.WriteBoolList(kBoolList, bits);
+    w.WriteTextList(kTextList, TTextList());
+    w.WriteTextList(kTextList, texts);
+    w.WritePathList(kStringList, TStringList{TCountedString("s")});
+    w.WriteFloatList(kFloatList, TFloatList{0.5f});
+    w.WritePointList(kPointList, TPointList{TPoint(1, 1)});
+    w.WriteRectList(kRectList, TRectList{TRect(0, 0, 2, 3)});
+    w.WriteSpriteList(kSpriteList, TSpriteList{TSprite(L"c.png")});
+    WriteLinkList(&w, kLinkList, TLinkList{TLink::Make(TLinkKey(4, 1), kLinkList, true)});
+    WriteLinkList(&w, kChildren, TLinkList());
+    w.EndElement(kThingName);
+    w.EndElement(kNameRoot);
+    ASSERT_TRUE(w.Finish());
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<QuillmoranAdventure version=\"207\">\n"
+        "\t<T420 name=\"&lt;x &amp; &quot;y&quot;&gt;\" T500=\"T\" T504=\"2.500000\">\n"
+        "\t\t<T513 x=\"1\" y=\"2\"/>\n"
+        "\t\t<T514 left=\"10\" top=\"20\" right=\"14\" bottom=\"24\"/>\n"
+        "\t\t<T515 path=\"a/b.png\" name=\"n&quot;m\" x=\"3\" y=\"-4\" pause=\"7\" type=\"2\"/>\n"
+        "\t\t<T510/>\n"
+        "\t\t<T510>\n\t\t\t<int value=\"3\"/>\n\t\t\t<int value=\"-4\"/>\n\t\t</T510>\n"
+        "\t\t<T520>\n\t\t\t<value value=\"T\"/>\n\t\t\t<value value=\"F\"/>\n\t\t</T520>\n"
+        "\t\t<T518>\n\t\t\t<text Text=\"a&amp;b\" path=\"\" int=\"2\"/>\n\t\t</T518>\n"
+        "\t\t<T509>\n\t\t\t<string value=\"s\"/>\n\t\t</T509>\n"
+        "\t\t<T512>\n\t\t\t<float value=\"0.500000\"/>\n\t\t</T512>\n"
+        "\t\t<T508>\n\t\t\t<point x=\"1\" y=\"1\"/>\n\t\t</T508>\n"
+        "\t\t<T506>\n\t\t\t<rect left=\"0\" top=\"0\" right=\"1\" bottom=\"2\"/>\n\t\t</T506>\n"
+        "\t\t<T507>\n\t\t\t<sprite path=\"c.png\" name=\"\" x=\"0\" y=\"0\" pause=\"-1\" type=\"0\"/>\n\t\t</T507>\n"
+        "\t\t<T517>\n\t\t\t<Link parentLink=\"T\" id=\"4\" tableId=\"1\" LinkAny=\"F\"/>\n\t\t</T517>\n"
+        "\t\t<T530>\n\t\t</T530>\n"
+        "\t</T420>\n"
+        "</QuillmoranAdventure>\n";
+    EXPECT_EQ(Bytes(w.GetOutputBuffer()), expected);
+}
+
+TEST(ProjectWriting, AFileWriterNeverLeavesHalfAProject) {
+    ScopedTempDir dir;
+    TProjectTestSet ds;
+    FillDataSet(ds);
+    WriteBytes(dir.OS("game.qzt"), "previous");
+    {
+        TXMLFileWriter writer(dir.Engine("game.qzt"));
+        ASSERT_TRUE(writer.IsOpened());
+        ASSERT_TRUE(WriteProjectElements(&ds, &writer, nullptr));
+        // Given up before Finish: the previous file stays, nothing else.
+    }
+    EXPECT_EQ(ReadBytes(dir.OS("game.qzt")), "previous");
+    EXPECT_FALSE(OSExists(dir.OS("game.qzt.tmp")));
+
+    ASSERT_TRUE(SaveXML(ds, dir.Engine("game.qzt")));
+    EXPECT_EQ(ReadBytes(dir.OS("game.qzt")).compare(0, 5, "<?xml"), 0);
+    EXPECT_FALSE(OSExists(dir.OS("game.qzt.tmp")));
+
+    TXMLFileWriter nowhere(dir.Engine("missing/game.qzt"));
+    EXPECT_FALSE(nowhere.IsOpened());
+    EXPECT_FALSE(nowhere.Finish());
+    EXPECT_FALSE(WriteBinaryProject(&ds, dir.Engine("missing/game.qzb"), nullptr, false, nullptr));
+    EXPECT_FALSE(OSExists(dir.OS("missing")));
+}
+
+TEST(ProjectWriting, CompressedAndScrambledOutputReadsBackThroughItsFlags) {
+    ScopedTempDir dir;
+    TProjectTestSet source;
+    FillDataSet(source);
+    TXMLStringWriter writer;
+    writer.SetFlags(TFile::kCompressed | TFile::kScrambled);
+    writer.SetPassword(L"secret");
+    ASSERT_TRUE(WriteProjectElements(&source, &writer, nullptr));
+    ASSERT_TRUE(writer.Finish());
+    const std::string stored = Bytes(writer.GetOutputBuffer());
+    EXPECT_EQ(stored.find("<?xml"), std::string::npos);
+    WriteBytes(dir.OS("packed.qzt"), stored);
+
+    TProjectTestSet loaded;
+    loaded.ClearAll();
+    TQztFile file;
+    ASSERT_TRUE(file.OpenRead(dir.Engine("packed.qzt")));
+    file.SetFlags(TFile::kCompressed | TFile::kScrambled | TFile::kChunked);
+    TProjectReader reader(&loaded);
+    int32_t version = -1;
+    ASSERT_TRUE(ReadProjectFile(reader, file, L"secret", kNameRoot, kLoadAll, version, nullptr, nullptr, 0));
+    loaded.SetupParents();
+    loaded.SortLinks();
+    EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());
+}
+
+TEST(ProjectWriting, BinaryFormIntoAWriterFollowsItsSavegameFlag) {
+    TProjectTestSet ds;
+    FillDataSet(ds);
+    FillSavegameState(ds);
+    const std::string save = SaveQbinBytes(ds, true);
+    ASSERT_GE(save.size(), kQbinHeaderSize);
+    EXPECT_EQ(save.compare(0, 4, "QBIN"), 0);
+    EXPECT_EQ(save[11], char(kQbinFlagSavegame));
+    TQbinHeader header;
+    TMemoryBuffer tokens;
+    std::wstring error;
+    ASSERT_TRUE(DecodeQbin(reinterpret_cast<const uint8_t*>(save.data()), save.size(), true, header, tokens, error));
+    // Only the tables saved in savegames are written: Things and States.
+    EXPECT_EQ(header.tableCount, 2u);
+    EXPECT_EQ(header.objectCount, uint32_t(ds.Table(kThings)->GetObjectCount() + 1));
+    EXPECT_EQ(header.dataVersion, 207);
+
+    TBinaryWriter other;
+    EXPECT_TRUE(WriteBinaryProject(&ds, L"", nullptr, true, &other));
+    EXPECT_EQ(Bytes(other.GetOutputBuffer()).compare(0, 4, "QBIN"), 0);
+    EXPECT_FALSE(WriteBinaryProject(&ds, L"", nullptr, true, nullptr));
+}
