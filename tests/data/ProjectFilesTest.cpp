@@ -11,6 +11,7 @@
 #include "data/ContainerTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/ProjectWriting.h"
+#include "data/QuillmoranGame.h"
 #include "data/XMLWriter.h"
 
 using namespace projtest;
@@ -23,13 +24,21 @@ std::string Bytes(const TMemoryBuffer& b) {
     return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength());
 }
 
-std::string FormName(const testing::TestParamInfo<EForm>& info) {
-    switch (info.param) {
+std::string FormText(EForm form) {
+    switch (form) {
     case EForm::kXML: return "XML";
     case EForm::kQbin: return "QBIN";
     case EForm::kText: return "TextInMemory";
     }
     return "";
+}
+
+std::string FormName(const testing::TestParamInfo<EForm>& info) {
+    return FormText(info.param);
+}
+
+[[maybe_unused]] void PrintTo(EForm form, std::ostream* out) {
+    *out << FormText(form);
 }
 
 bool SaveXML(TQuillmoran& ds, const std::wstring& path, bool savegame = false) {
@@ -115,6 +124,18 @@ TEST_P(ProjectRoundTrip, EveryFieldTypeSurvivesARoundTrip) {
     EXPECT_EQ(loaded.GetPendingParentCount(), 0u);
 }
 
+TEST_P(ProjectFiles, ANewGameOfTheGameFormatSurvivesARoundTrip) {
+    TQuillmoranGame source;
+    ASSERT_TRUE(Save(GetParam(), source, fDir, "game.qzt"));
+    if (GetParam() == EForm::kXML) {
+        EXPECT_EQ(XMLLint(fDir.OS("game.qzt")), 0);
+        EXPECT_NE(ReadBytes(fDir.OS("game.qzt")).find("<QuillmoranAdventure projectType="), std::string::npos);
+    }
+    TQuillmoranGame loaded;
+    ASSERT_TRUE(LoadLikeADataSet(loaded, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll));
+    EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());
+}
+
 TEST_P(ProjectFiles, FirstAndSecondPassGiveWhatOnePassGives) {
     TProjectTestSet source;
     FillDataSet(source);
@@ -181,7 +202,7 @@ TEST_P(ProjectFiles, ASavegameStateLoadsIntoTheRunningGame) {
     int32_t version = -1;
     ASSERT_TRUE(LoadLikeADataSet(restored, fDir.Engine("save.dat"), ELoadKind::kSavegame, kLoadAll, &version));
     EXPECT_EQ(version, 207);
-    EXPECT_TRUE(log.Contains("names object 22 of table T400, which the game does not have"));
+    EXPECT_TRUE(log.Contains("names object 22 of table T1000, which the game does not have"));
     EXPECT_EQ(hooks, 0);
 
     TQuillmoranObject* restoredLamp = ObjectAt(restored, kThings, 0);
@@ -260,15 +281,15 @@ TEST(ProjectReading, OlderVersionsAreReadLaidOutForTheirVersion) {
     const std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<QuillmoranAdventure projectType=\"1\" revision=\"4\" version=\"140\">\n"
-        "\t<T424 name=\"G\" id=\"1\" order=\"1\" lastModified=\"-1\" T580=\"6\"/>\n"
+        "\t<T1024 name=\"G\" id=\"1\" order=\"1\" lastModified=\"-1\" T1180=\"6\"/>\n"
         "\t<Mystery><Deeper a=\"b\"/></Mystery>\n"
-        "\t<T400 newId=\"9\" versionedId=\"3\" tableId=\"0\">\n"
-        "\t\t<T420 name=\"Old\" id=\"4\" order=\"2\" lastModified=\"5\" T533=\"17\" T999=\"x\" T501=\"12\">\n"
-        "\t\t\t<T513 x=\"7\" y=\"8\"/>\n"
+        "\t<T1000 newId=\"9\" versionedId=\"3\" tableId=\"0\">\n"
+        "\t\t<T1020 name=\"Old\" id=\"4\" order=\"2\" lastModified=\"5\" T1133=\"17\" T999=\"x\" T1101=\"12\">\n"
+        "\t\t\t<T1113 x=\"7\" y=\"8\"/>\n"
         "\t\t\t<T999><int value=\"1\"/></T999>\n"
-        "\t\t</T420>\n"
+        "\t\t</T1020>\n"
         "\t\t<Stranger id=\"1\"/>\n"
-        "\t</T400>\n"
+        "\t</T1000>\n"
         "</QuillmoranAdventure>\n";
     TProjectTestSet ds;
     ds.ClearAll();
@@ -401,7 +422,7 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
     const std::string qbin = SaveQbinBytes(source, false);
     ASSERT_GT(qbin.size(), kQbinHeaderSize);
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure version=\"207\">";
-    const std::string things = "<T400 newId=\"0\" versionedId=\"-1\" tableId=\"0\">";
+    const std::string things = "<T1000 newId=\"0\" versionedId=\"-1\" tableId=\"0\">";
 
     auto flipped = [](std::string s, size_t at) {
         s[at] = char(s[at] ^ 0x5A);
@@ -416,15 +437,15 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
     const std::vector<BrokenCase> cases = {
         {"empty XML", "", "empty"},
         {"cut XML", xml.substr(0, xml.size() / 2), "XML parse error"},
-        {"mismatched tags", head + "<T400></T401></QuillmoranAdventure>", "XML parse error"},
+        {"mismatched tags", head + "<T1000></T401></QuillmoranAdventure>", "XML parse error"},
         {"zero byte", head + std::string(1, '\0') + "</QuillmoranAdventure>", "zero byte"},
         {"savegame root", "<SaveGame version=\"207\"></SaveGame>", "root element is SaveGame"},
-        {"too deep", head + things + "<T420 id=\"1\">" + Nested(62) + "</T420></T400></QuillmoranAdventure>",
+        {"too deep", head + things + "<T1020 id=\"1\">" + Nested(62) + "</T1020></T1000></QuillmoranAdventure>",
          "deeper than 64"},
-        {"object without id", head + things + "<T420 name=\"x\"/></T400></QuillmoranAdventure>", "has no id"},
-        {"descending ids", head + things + "<T420 id=\"5\"/><T420 id=\"3\"/></T400></QuillmoranAdventure>",
+        {"object without id", head + things + "<T1020 name=\"x\"/></T1000></QuillmoranAdventure>", "has no id"},
+        {"descending ids", head + things + "<T1020 id=\"5\"/><T1020 id=\"3\"/></T1000></QuillmoranAdventure>",
          "does not follow"},
-        {"id out of range", head + things + "<T420 id=\"8388608\"/></T400></QuillmoranAdventure>", "out of range"},
+        {"id out of range", head + things + "<T1020 id=\"8388608\"/></T1000></QuillmoranAdventure>", "out of range"},
         {"two roots", head + "</QuillmoranAdventure><QuillmoranAdventure/>", "second root"},
         {"cut QBIN", qbin.substr(0, qbin.size() - 10), "stored bytes"},
         {"QBIN header only", qbin.substr(0, kQbinHeaderSize), "stored bytes"},
@@ -549,22 +570,22 @@ TEST(ProjectWriting, XMLLayoutOfEveryKindOfValue) {
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<QuillmoranAdventure version=\"207\">\n"
-        "\t<T420 name=\"&lt;x &amp; &quot;y&quot;&gt;\" T500=\"T\" T504=\"2.500000\">\n"
-        "\t\t<T513 x=\"1\" y=\"2\"/>\n"
-        "\t\t<T514 left=\"10\" top=\"20\" right=\"14\" bottom=\"24\"/>\n"
-        "\t\t<T515 path=\"a/b.png\" name=\"n&quot;m\" x=\"3\" y=\"-4\" pause=\"7\" type=\"2\"/>\n"
-        "\t\t<T510/>\n"
-        "\t\t<T510>\n\t\t\t<int value=\"3\"/>\n\t\t\t<int value=\"-4\"/>\n\t\t</T510>\n"
-        "\t\t<T520>\n\t\t\t<value value=\"T\"/>\n\t\t\t<value value=\"F\"/>\n\t\t</T520>\n"
-        "\t\t<T518>\n\t\t\t<text Text=\"a&amp;b\" path=\"\" int=\"2\"/>\n\t\t</T518>\n"
-        "\t\t<T509>\n\t\t\t<string value=\"s\"/>\n\t\t</T509>\n"
-        "\t\t<T512>\n\t\t\t<float value=\"0.500000\"/>\n\t\t</T512>\n"
-        "\t\t<T508>\n\t\t\t<point x=\"1\" y=\"1\"/>\n\t\t</T508>\n"
-        "\t\t<T506>\n\t\t\t<rect left=\"0\" top=\"0\" right=\"1\" bottom=\"2\"/>\n\t\t</T506>\n"
-        "\t\t<T507>\n\t\t\t<sprite path=\"c.png\" name=\"\" x=\"0\" y=\"0\" pause=\"-1\" type=\"0\"/>\n\t\t</T507>\n"
-        "\t\t<T517>\n\t\t\t<Link parentLink=\"T\" id=\"4\" tableId=\"1\" LinkAny=\"F\"/>\n\t\t</T517>\n"
-        "\t\t<T530>\n\t\t</T530>\n"
-        "\t</T420>\n"
+        "\t<T1020 name=\"&lt;x &amp; &quot;y&quot;&gt;\" T1100=\"T\" T1104=\"2.500000\">\n"
+        "\t\t<T1113 x=\"1\" y=\"2\"/>\n"
+        "\t\t<T1114 left=\"10\" top=\"20\" right=\"14\" bottom=\"24\"/>\n"
+        "\t\t<T1115 path=\"a/b.png\" name=\"n&quot;m\" x=\"3\" y=\"-4\" pause=\"7\" type=\"2\"/>\n"
+        "\t\t<T1110/>\n"
+        "\t\t<T1110>\n\t\t\t<int value=\"3\"/>\n\t\t\t<int value=\"-4\"/>\n\t\t</T1110>\n"
+        "\t\t<T1120>\n\t\t\t<value value=\"T\"/>\n\t\t\t<value value=\"F\"/>\n\t\t</T1120>\n"
+        "\t\t<T1118>\n\t\t\t<text Text=\"a&amp;b\" path=\"\" int=\"2\"/>\n\t\t</T1118>\n"
+        "\t\t<T1109>\n\t\t\t<string value=\"s\"/>\n\t\t</T1109>\n"
+        "\t\t<T1112>\n\t\t\t<float value=\"0.500000\"/>\n\t\t</T1112>\n"
+        "\t\t<T1108>\n\t\t\t<point x=\"1\" y=\"1\"/>\n\t\t</T1108>\n"
+        "\t\t<T1106>\n\t\t\t<rect left=\"0\" top=\"0\" right=\"1\" bottom=\"2\"/>\n\t\t</T1106>\n"
+        "\t\t<T1107>\n\t\t\t<sprite path=\"c.png\" name=\"\" x=\"0\" y=\"0\" pause=\"-1\" type=\"0\"/>\n\t\t</T1107>\n"
+        "\t\t<T1117>\n\t\t\t<Link parentLink=\"T\" id=\"4\" tableId=\"1\" LinkAny=\"F\"/>\n\t\t</T1117>\n"
+        "\t\t<T1130>\n\t\t</T1130>\n"
+        "\t</T1020>\n"
         "</QuillmoranAdventure>\n";
     EXPECT_EQ(Bytes(w.GetOutputBuffer()), expected);
 }

@@ -13,6 +13,7 @@
 #include "base/Format.h"
 #include "base/Utf8.h"
 #include "data/ContainerRegistry.h"
+#include "data/GameSchema.h"
 #include "data/ProjectLoader.h"
 #include "data/ProjectReader.h"
 #include "data/Quillmoran.h"
@@ -24,31 +25,31 @@
 namespace projtest {
 
 enum : int32_t { kThings = 0, kParts = 1, kStates = 2, kLoadings = 21, kSlotCount = 22 };
-// Table element names and object element names (unnamed ids: the writers
-// spell them "T<id>").
+// Table element names and object element names. They lie beyond the game's
+// names, so the writers spell them "T<id>".
 enum : int32_t {
-    kThingsName = 400, kPartsName = 401, kStatesName = 402, kLoadingsName = 403,
-    kThingName = 420, kPartName = 421, kStateName = 422, kLoadingName = 423, kGameName = 424,
-    kFillerTableBase = 430, kFillerObjectBase = 460,
+    kThingsName = 1000, kPartsName = 1001, kStatesName = 1002, kLoadingsName = 1003,
+    kThingName = 1020, kPartName = 1021, kStateName = 1022, kLoadingName = 1023, kGameName = 1024,
+    kFillerTableBase = 1030, kFillerObjectBase = 1060,
 };
-// Fields. Things has one project field of every type code (500 + code).
+// Fields. Things has one project field of every type code (1100 + code).
 enum : int32_t {
-    kBool = 500, kInt = 501, kString = 502, kPath = 503, kFloat = 504,
-    kRectList = 506, kSpriteList = 507, kPointList = 508, kStringList = 509, kIntList = 510,
-    kPathList = 511, kFloatList = 512, kPoint = 513, kRect = 514, kSprite = 515,
-    kLink = 516, kLinkList = 517, kTextList = 518, kBoolList = 520,
-    kChildren = 530,     // parent links to owned Parts
-    kOwnedPart = 531,    // one parent link to an owned Part
-    kAnyLink = 532,      // a link that may hold LinkAny
-    kOldInt = 533,       // exists only before version 150
-    kStateInt = 540,     // saved in projects and savegames
-    kStateBits = 541,    // a bool list saved in both
-    kStateTexts = 542,   // a text list saved in both
-    kStateLinks = 543,   // a link list saved in both
-    kPartSize = 550, kPartNext = 551, kPartChildren = 552,
-    kStateValue = 560, kStateTarget = 561,  // fields of the savegame table
-    kLoadingText = 570,
-    kGameInt = 580, kGameFirst = 581,  // game object: an int saved in both, a link
+    kBool = 1100, kInt = 1101, kString = 1102, kPath = 1103, kFloat = 1104,
+    kRectList = 1106, kSpriteList = 1107, kPointList = 1108, kStringList = 1109, kIntList = 1110,
+    kPathList = 1111, kFloatList = 1112, kPoint = 1113, kRect = 1114, kSprite = 1115,
+    kLink = 1116, kLinkList = 1117, kTextList = 1118, kBoolList = 1120,
+    kChildren = 1130,    // parent links to owned Parts
+    kOwnedPart = 1131,   // one parent link to an owned Part
+    kAnyLink = 1132,     // a link that may hold LinkAny
+    kOldInt = 1133,      // exists only before version 150
+    kStateInt = 1140,    // saved in projects and savegames
+    kStateBits = 1141,   // a bool list saved in both
+    kStateTexts = 1142,  // a text list saved in both
+    kStateLinks = 1143,  // a link list saved in both
+    kPartSize = 1150, kPartNext = 1151, kPartChildren = 1152,
+    kStateValue = 1160, kStateTarget = 1161,  // fields of the savegame table
+    kLoadingText = 1170,
+    kGameInt = 1180, kGameFirst = 1181,  // game object: an int saved in both, a link
 };
 
 struct TFieldSpec {
@@ -77,12 +78,9 @@ inline const std::vector<TFieldSpec>& ThingFields() {
     return fields;
 }
 
-// The game's names (100 and up) come with the game schema. Of them the tests
-// need only the project root's, registered here when nobody has yet.
+// The names of the game format, the roots' among them.
 inline void RegisterRootName() {
-    RegisterXMLNames();
-    if (GetXMLNameCount() == kNameRoot - 1)
-        AddXMLName("QuillmoranAdventure", kNameRoot);
+    RegisterFieldNames();
 }
 
 class TProjectTestSet : public TQuillmoran {
@@ -103,7 +101,7 @@ public:
     }
 
     void SetVersion(int32_t version) override {
-        ResizeFieldIndex(952);
+        ResizeFieldIndex(1200);
         TDataField f;
         TTypeGroup* game = GetGameTypeGroup();
         game->Reset(version, fVersion);
