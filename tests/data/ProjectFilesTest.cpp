@@ -10,6 +10,7 @@
 #include "data/BinaryProject.h"
 #include "data/ContainerTestSupport.h"
 #include "data/ProjectTestSupport.h"
+#include "data/ProjectProgress.h"
 #include "data/ProjectWriting.h"
 #include "data/QuillmoranGame.h"
 #include "data/XMLWriter.h"
@@ -272,6 +273,24 @@ TEST(ProjectReading, HooksAndProgressSeeEveryTableAndObject) {
         EXPECT_EQ(receiver.messages.back().arg1, kSlotCount - 1);
         EXPECT_EQ(receiver.messages.back().arg2, kSlotCount);
     }
+}
+
+TEST(ProjectWriting, SavingPostsProgressForTheGameObjectAndEveryTable) {
+    static std::vector<std::pair<std::wstring, int32_t>> posted;
+    posted.clear();
+    TProgressPoster previous = SetProgressPoster([](void* target, const std::wstring& text, int32_t table, bool has) {
+        if (has)
+            posted.emplace_back(text, table);
+    });
+    TProjectTestSet ds;
+    TXMLStringWriter writer;
+    int target = 0;
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, &target));
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, nullptr));  // no target: nothing posted
+    SetProgressPoster(previous);
+    ASSERT_EQ(posted.size(), size_t(kSlotCount + 1));
+    EXPECT_EQ(posted[0], std::make_pair(std::wstring(L"ProgressSave%s"), -1));
+    EXPECT_EQ(posted[1].second, kLoadings);
 }
 
 TEST(ProjectReading, OlderVersionsAreReadLaidOutForTheirVersion) {

@@ -1,0 +1,145 @@
+// Loading a generated project of 100,000 objects: the XML form into a data
+// set against a bare rapidxml parse of the same text (the reader's own share
+// is the difference), and the QBIN form against the XML form.
+#include <benchmark/benchmark.h>
+#include <rapidxml/rapidxml.hpp>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "../../tests/data/ProjectTestSupport.h"
+#include "base/Log.h"
+#include "data/BinaryProject.h"
+#include "data/ProjectWriting.h"
+#include "data/XMLWriter.h"
+
+using namespace projtest;
+
+namespace {
+
+constexpr int kObjects = 100000;
+
+// The generated project, written once per run in both forms.
+struct TGenerated {
+    std::string folder;
+    std::wstring xmlPath;
+    std::wstring qbinPath;
+    std::string xmlText;
+
+    TGenerated() {
+        SetLogLevel(0);
+        RegisterRootName();
+        char pattern[] = "/tmp/qmbench-project.XXXXXX";
+        if (!mkdtemp(pattern))
+            abort();
+        folder = pattern;
+        std::string xml = folder + "/game.qzt";
+        std::string qbin = folder + "/game.qzb";
+        xmlPath.assign(xml.begin(), xml.end());
+        qbinPath.assign(qbin.begin(), qbin.end());
+
+        TProjectTestSet ds;
+        // Three quarters things with a dozen values each, a quarter parts
+        // owned by them.
+        TQuillmoranObject* owner = nullptr;
+        for (int i = 0; i < kObjects; ++i) {
+            if (i % 4 == 3) {
+                ds.CreateChild(kParts, owner, kChildren, "part")->SetInt(kPartSize, i);
+                continue;
+            }
+            std::string name = "thing " + std::to_string(i);
+            TQuillmoranObject* o = ds.Create(kThings, name.c_str());
+            o->SetBool(kBool, i % 2 == 0);
+            o->SetInt(kInt, i);
+            o->SetStringWide(kString, L"a text of a thing in the game");
+            o->SetPath(kPath, L"pictures/things/thing.png");
+            o->SetFloat(kFloat, float(i) * 0.5f);
+            o->SetPoint(kPoint, TPoint(i, -i));
+            o->SetRect(kRect, TRect(i, i, 64, 48));
+            o->SetIntList(kIntList, {1, 2, 3, i});
+            o->SetSprite(kSprite, TSprite(L"pictures/sprite.png"));
+            o->SetInt(kStateInt, i % 7);
+            if (owner)
+                o->SetLinkKey(kLink, owner->GetObjectKey(), false);
+            owner = o;
+        }
+        TXMLFileWriter writer(xmlPath);
+        if (!WriteProjectElements(&ds, &writer, nullptr) || !writer.Finish())
+            abort();
+        if (!WriteBinaryProject(&ds, qbinPath, nullptr, false, nullptr))
+            abort();
+        FILE* in = std::fopen(xml.c_str(), "rb");
+        char buffer[1 << 16];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            xmlText.append(buffer, n);
+        std::fclose(in);
+    }
+    ~TGenerated() {
+        unlink((folder + "/game.qzt").c_str());
+        unlink((folder + "/game.qzb").c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+TGenerated& Generated() {
+    static TGenerated generated;
+    return generated;
+}
+
+void Load(benchmark::State& state, const std::wstring& path) {
+    TProjectTestSet ds;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds.ClearAll();
+        state.ResumeTiming();
+        TQztFile file;
+        if (!file.OpenRead(path))
+            state.SkipWithError("cannot open the project");
+        file.DetectBinary();
+        int32_t version = -1;
+        bool ok;
+        if (file.IsBinary()) {
+            ok = LoadBinaryProject(&ds, file, kLoadAll, nullptr, version, nullptr);
+        } else {
+            TProjectReader reader(&ds);
+            ok = ReadProjectFile(reader, file, L"", kNameRoot, kLoadAll, version, nullptr, nullptr, 0);
+        }
+        ds.SetupParents();
+        ds.SortLinks();
+        if (!ok || ds.Table(kThings)->GetObjectCount() != kObjects / 4 * 3)
+            state.SkipWithError("the project did not load");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
+}
+
+void BM_LoadXMLIntoDataSet(benchmark::State& state) {
+    Load(state, Generated().xmlPath);
+}
+BENCHMARK(BM_LoadXMLIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ParseXMLWithRapidxmlOnly(benchmark::State& state) {
+    const std::string& text = Generated().xmlText;
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    for (auto _ : state) {
+        std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+        rapidxml::xml_document<char> document;
+        document.parse<rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values |
+                       rapidxml::parse_validate_closing_tags>(copy.get());
+        benchmark::DoNotOptimize(document.first_node());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ParseXMLWithRapidxmlOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadQbinIntoDataSet(benchmark::State& state) {
+    Load(state, Generated().qbinPath);
+}
+BENCHMARK(BM_LoadQbinIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
