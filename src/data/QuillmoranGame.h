@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "data/GameSchema.h"
 #include "data/Quillmoran.h"
 #include "data/QulObjRef.h"
+
+class TSignalSlot;
 
 // The data set of a running game: a data set with the 44 tables of the
 // adventure-game format and the game object, laid out for the current data
@@ -25,6 +28,21 @@ public:
     // Before a save: puts each outfit's walk, talk and standing animations in
     // direction order and names every item's animation after the item.
     bool IsValid() override;
+
+    // Loads a game project and brings it up to the current version: the file
+    // is opened by its bare file name in the current folder (or found in the
+    // game's containers); with changeFolder the path's folder becomes the
+    // current folder first, and a missing file answers false at once.
+    // Progress goes to the receiver and to the target ("ProgressLoad",
+    // "ProgressUpdateVersion", "ProgressLoadFinalizing"). Load modes as for
+    // TQuillmoran::Load; a load in one pass (2) skips the checks that only a
+    // playable game needs. False when the file cannot be read or the game
+    // cannot be upgraded; the data set is then not fit to run.
+    bool LoadProject(const std::wstring& path, const std::wstring& password, int32_t mode, bool changeFolder,
+                     TSignalSlot* progressReceiver, void* progressTarget);
+    // Loads a savegame state file into this data set (a fresh one) and
+    // upgrades it. A state written by a newer player is refused.
+    bool LoadFile(const std::wstring& path, const std::wstring& password);
 
     // The version the type groups are laid out for.
     int32_t GetLayoutVersion() const { return fLayoutVersion; }
