@@ -404,6 +404,10 @@ void DiscardKeptProject(const TQuillmoran* dataSet) {
     KeptProjects().erase(dataSet);
 }
 
+size_t KeptProjectCount() {
+    return KeptProjects().size();
+}
+
 bool HasKeptProject(const TQuillmoran* dataSet) {
     auto& kept = KeptProjects();
     auto it = kept.find(dataSet);

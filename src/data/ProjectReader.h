@@ -60,6 +60,8 @@ bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, int32_t loadMode, T
 // Frees what a mode-0 read kept for the data set (also done by mode 1 and 2).
 void DiscardKeptProject(const TQuillmoran* dataSet);
 bool HasKeptProject(const TQuillmoran* dataSet);
+// How many data sets have a kept first pass waiting.
+size_t KeptProjectCount();
 
 // True when the text nests elements at most maxDepth deep. It is checked
 // before the parser (which recurses per level) sees the text.

@@ -6,6 +6,7 @@
 
 #include "base/Utf8.h"
 #include "data/DataLog.h"
+#include "data/ProjectReader.h"
 #include "data/QuillmoranObject.h"
 #include "data/QulObjRef.h"
 #include "data/Table.h"
@@ -90,6 +91,9 @@ TQuillmoran::TQuillmoran(TTypeGroup* gameTypeGroup, int32_t version)
 }
 
 TQuillmoran::~TQuillmoran() {
+    // A first loading pass keeps the parsed project for the second; a data
+    // set that goes away in between must not leave it behind.
+    DiscardKeptProject(this);
     fClearing = true;
     ClearTables();
     fBackLinks.clear();

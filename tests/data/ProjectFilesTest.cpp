@@ -137,6 +137,19 @@ TEST_P(ProjectFiles, ANewGameOfTheGameFormatSurvivesARoundTrip) {
     EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());
 }
 
+TEST_P(ProjectFiles, DataSetGoneBetweenThePassesLeavesNothingKept) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    ASSERT_TRUE(Save(GetParam(), source, fDir, "game.qzt"));
+    const size_t before = KeptProjectCount();
+    {
+        TProjectTestSet firstOnly;
+        ASSERT_TRUE(LoadLikeADataSet(firstOnly, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadFirstPass));
+        EXPECT_EQ(KeptProjectCount(), before + 1);
+    }
+    EXPECT_EQ(KeptProjectCount(), before);
+}
+
 TEST_P(ProjectFiles, FirstAndSecondPassGiveWhatOnePassGives) {
     TProjectTestSet source;
     FillDataSet(source);
