@@ -26,6 +26,9 @@ struct TSuiteChunk {
     std::string title;
 };
 
+// Names the chunk in test listings instead of dumping its bytes.
+void PrintTo(const TSuiteChunk& chunk, std::ostream* out) { *out << chunk.file; }
+
 std::vector<TSuiteChunk> LoadManifest() {
     std::vector<TSuiteChunk> chunks;
     std::ifstream in(kSuiteDir + "manifest.tsv");
