@@ -198,6 +198,8 @@ TTable* TProjectLoader::FindTableByName(int32_t nameId) const {
 }
 
 bool TProjectLoader::WantsTable(int32_t tableId) const {
+    if (fOptions.gameObjectOnly)
+        return false;
     switch (fOptions.loadMode) {
     case kLoadFirstPass: return tableId == kLoadingsTableId;
     case kLoadSecondPass: return tableId != kLoadingsTableId;
@@ -268,7 +270,7 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
             entry = &it->second;
         }
         TQuillmoranObject* game = fDataSet->GetGameObjectPtr();
-        bool wanted = fOptions.loadMode != kLoadFirstPass && game;
+        bool wanted = (fOptions.loadMode != kLoadFirstPass || fOptions.gameObjectOnly) && game;
         if (!fCheckOnly && !wanted)
             return Push(EFrame::kSkip, nameId);
         if (!Push(EFrame::kGame, nameId))

@@ -110,6 +110,9 @@ struct TLoadOptions {
     int32_t tableCount = 0;          // for progress: the tables of the data set
     TQztFile* file = nullptr;        // receives the data version as read version
     const TFileSchema* schema = nullptr;
+    // Reads the game object and no table (start-up wants the game's names and
+    // resolution before the rest of the project).
+    bool gameObjectOnly = false;
 };
 
 class TProjectLoader final : public TProjectSink {

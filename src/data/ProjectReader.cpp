@@ -408,6 +408,41 @@ size_t KeptProjectCount() {
     return KeptProjects().size();
 }
 
+bool ReadKeptGameObject(TQuillmoran* dataSet) {
+    auto& kept = KeptProjects();
+    auto it = kept.find(dataSet);
+    if (it == kept.end() || it->second->serial != dataSet->GetSerial())
+        return false;
+    const TKeptProject& project = *it->second;
+    // The first pass checked this input whole before it kept it.
+    TLoadOptions options = MakeOptions(dataSet, kNameRoot, kLoadFirstPass, nullptr, nullptr, 0, nullptr);
+    options.gameObjectOnly = true;
+    std::wstring error;
+    try {
+        if (project.binary) {
+            options.schema = &project.schema;
+            TProjectLoader load(dataSet, options, false);
+            if (WalkQbinTokens(project.buffer.GetData(), size_t(project.buffer.GetLength()), project.dataOffset, load,
+                               error) &&
+                load.Finish())
+                return true;
+            if (error.empty())
+                error = load.GetError();
+        } else if (project.document) {
+            TProjectLoader load(dataSet, options, false);
+            if (TXMLSource(load).Walk(*project.document) && load.Finish())
+                return true;
+            error = load.GetError();
+        } else {
+            error = L"nothing was parsed";
+        }
+    } catch (const std::bad_alloc&) {
+        error = L"there is not enough memory to read it";
+    }
+    LogCorrupt(dataSet->GetProjectPath(), L"the game object: " + error);
+    return false;
+}
+
 bool HasKeptProject(const TQuillmoran* dataSet) {
     auto& kept = KeptProjects();
     auto it = kept.find(dataSet);

@@ -57,6 +57,13 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
 bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, int32_t loadMode, TSignalSlot* progressReceiver,
                        int32_t& dataVersion, void* progressTarget);
 
+// Reads the game object (its fields and links, no table) from what a mode-0
+// read kept for the data set; the input stays kept for the second pass, which
+// reads the game object again. Start-up needs the game's names, resolution
+// and loading screen before the rest of the project loads. False when
+// nothing is kept (or, logged, when the kept input is refused).
+bool ReadKeptGameObject(TQuillmoran* dataSet);
+
 // Frees what a mode-0 read kept for the data set (also done by mode 1 and 2).
 void DiscardKeptProject(const TQuillmoran* dataSet);
 bool HasKeptProject(const TQuillmoran* dataSet);
