@@ -1,5 +1,15 @@
+#include <cstddef>
+#include <cstdint>
+
 #include "game/CrashReport.h"
+#include "game/EmbeddedGame.h"
+#include "game/GameLoader.h"
 #include "game/Player.h"
+#include "game/ProjectGameLoader.h"
+
+// The demo game, packed at build time (EmbeddedDemo.cpp).
+extern const uint8_t kEmbeddedDemoData[];
+extern const size_t kEmbeddedDemoSize;
 
 namespace {
 // Crashes before main (in static constructors) are reported too.
@@ -8,5 +18,8 @@ const bool gCrashHandlerInstalled = InstallCrashHandler();
 
 int main(int argc, char** argv) {
     (void)gCrashHandlerInstalled;
+    TProjectGameLoader loader;
+    SetGameLoader(&loader);
+    SetEmbeddedGame(TEmbeddedGame{kEmbeddedDemoData, kEmbeddedDemoSize, L"demo"});
     return PlayerMain(argc, argv);
 }

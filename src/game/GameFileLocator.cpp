@@ -5,6 +5,7 @@
 #include "base/BaseFile.h"
 #include "base/Log.h"
 #include "base/Path.h"
+#include "game/EmbeddedGame.h"
 
 const wchar_t* const kBundledGameNames[] = {
     L"game.qzb",
@@ -92,6 +93,7 @@ bool LocateGameFile(const TGameFileSearch& search, TGameFile& out) {
         const std::wstring candidate = Absolute(kBundledGameNames[i], search.programDir);
         if (IsFile(candidate)) return DescribeGameFile(candidate, out);
     }
+    if (HasEmbeddedGame()) return PrepareEmbeddedGame(out);
     if (LogLevel >= 0)
         LogMessage(0, L"LocateGameFile: no game file was given and none was found in %s",
                    search.programDir.c_str());

@@ -23,6 +23,8 @@ struct TGameFile {
     // Inside a container: the name of the project entry (ending in ".qzb" or
     // ".qzt"); empty otherwise.
     std::wstring projectEntry;
+    // The program's embedded game (EmbeddedGame.h), written out to be played.
+    bool embedded = false;
 };
 
 // Where the game file may be named. The first that names one wins; a game
@@ -39,8 +41,10 @@ struct TGameFileSearch {
 extern const wchar_t* const kBundledGameNames[];
 extern const int kBundledGameNameCount;
 
-// Fills out with the game file found; false, with an error logged that names
-// the file, when there is none or it is not a game file.
+// Fills out with the game file found; when nothing names one and none of the
+// bundled names exists, the program's embedded game (when it has one) is
+// written out and played. False, with an error logged that names the file,
+// when there is none or it is not a game file.
 bool LocateGameFile(const TGameFileSearch& search, TGameFile& out);
 
 // Describes the file at path (absolute form, folder, name, kind); false with

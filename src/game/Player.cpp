@@ -19,6 +19,7 @@
 #include "data/Quillmoran.h"
 #include "data/QuillmoranGame.h"
 #include "game/CrashReport.h"
+#include "game/EmbeddedGame.h"
 #include "game/FieldDocumentation.h"
 #include "game/GameContainers.h"
 #include "game/GameControl.h"
@@ -321,12 +322,13 @@ TPlayer::EInit TPlayer::Init() {
     search.programDir = fProgramDir;
     if (!LocateGameFile(search, fGameFile)) return EInit::kFailed;
     if (LogLevel > 1)
-        LogMessage(2, L"Game file: %s (%s)", fGameFile.path.c_str(), GameFileKindName(fGameFile.kind));
+        LogMessage(2, L"Game file: %s (%s%s)", fGameFile.path.c_str(), GameFileKindName(fGameFile.kind),
+                   fGameFile.embedded ? L", the embedded default" : L"");
     // The project is opened by its bare name in the current folder.
     SetWorkingDirectory(fGameFile.folder);
 
     if (fGameFile.kind == EGameFileKind::kContainer &&
-        !OpenGameContainer(fGameFile, fSettings.containerPassword))
+        !OpenGameContainer(fGameFile, GameContainerPassword(fGameFile, fSettings)))
         return EInit::kFailed;
 
     fLoader = GetGameLoader();
@@ -417,6 +419,7 @@ void TPlayer::Run() {
         ++fFrames;
         if (fEnv.afterFrame && !fEnv.afterFrame(fFrames)) break;
     }
+    if (LogLevel > 1) LogMessage(2, L"The game ends after %d frames", int32_t(fFrames));
 }
 
 void TPlayer::Shutdown(bool normalExit) {

@@ -5,13 +5,18 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "DemoGame.h"
 #include "base/FileTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "game/Player.h"
+#include "game/PlayerSettings.h"
 
 extern char** environ;
 
@@ -35,22 +40,65 @@ protected:
         setenv("XDG_RUNTIME_DIR", home.OS("run").c_str(), 1);
     }
 
-    // Runs qmplayer with the arguments; answers its exit status.
-    int RunPlayer(const std::vector<std::string>& args) {
+    // Starts qmplayer with the arguments; answers its process id (0 when it
+    // cannot be started).
+    pid_t StartPlayer(const std::vector<std::string>& args) {
         std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         pid_t pid = 0;
-        if (posix_spawn(&pid, QM_PLAYER_PATH, nullptr, nullptr, argv.data(), environ) != 0) return -1000;
+        if (posix_spawn(&pid, QM_PLAYER_PATH, nullptr, nullptr, argv.data(), environ) != 0) return 0;
+        return pid;
+    }
+
+    // Runs qmplayer with the arguments; answers its exit status.
+    int RunPlayer(const std::vector<std::string>& args) {
+        const pid_t pid = StartPlayer(args);
+        if (pid == 0) return -1000;
         int status = 0;
         waitpid(pid, &status, 0);
         return status;
     }
 
-    std::string DefaultLog() { return ReadBytes(home.OS("data/QuillmoranStudio/messages.log")); }
-};
+    // Plays a game until its log tells that it started, lets it run a little
+    // longer and ends it as the system would (SIGTERM). Answers the exit
+    // status; the log is the game's own, in its user folder.
+    int PlayForAWhile(const std::vector<std::string>& args, const std::string& logPath) {
+        remove(logPath.c_str());
+        const pid_t pid = StartPlayer(args);
+        if (pid == 0) return -1000;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Has(ReadBytes(logPath), "The game starts")) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return status;
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the game did not start:\n" << ReadBytes(logPath);
+                return -1000;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+        return status;
+    }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    std::string DefaultLog() { return ReadBytes(home.OS("data/QuillmoranStudio/messages.log")); }
+    // The demo's user folder (company Quillmoran, game Demo).
+    std::string DemoFolder() { return home.OS("data/Quillmoran/Demo"); }
+
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    // The frame count of the log's last line "The game ends after N frames";
+    // -1 when there is none.
+    static int FramesPlayed(const std::string& log) {
+        const std::string marker = "The game ends after ";
+        const size_t at = log.rfind(marker);
+        return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + marker.size());
+    }
+};
 
 }  // namespace
 
@@ -59,7 +107,9 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
         const char* name;
         std::string content;  // empty: no file
     };
-    const Case cases[] = {{"missing", ""}, {"corrupt", "garbage that is no game"}};
+    const Case cases[] = {{"missing", ""},
+                          {"no game file", "garbage that is no game"},
+                          {"broken project", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string game = home.OS("game.qzt");
@@ -88,4 +138,57 @@ TEST_F(PlayerProgram, ASecondInstanceOnTheSameGameExits) {
     const std::string log = DefaultLog();
     EXPECT_TRUE(Has(log, "The application is already running.")) << log;
     EXPECT_FALSE(Has(log, "Init failed")) << log;
+}
+
+TEST_F(PlayerProgram, PlaysTheDemoInEachFormAndWritesTheSettingsBack) {
+    struct Case {
+        const char* name;
+        EDemoForm form;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"XML project", EDemoForm::kXml, {}},
+        {"binary project", EDemoForm::kBinary, {}},
+        {"container", EDemoForm::kContainer, {"-p", "Open Sesame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTempDir games;
+        const std::string game = WriteDemoGameAs(c.form, games.OS(), L"Open Sesame");
+        ASSERT_FALSE(game.empty());
+        std::vector<std::string> args = c.options;
+        args.push_back(game);
+        remove((DemoFolder() + "/config.ini").c_str());
+
+        const int status = PlayForAWhile(args, DemoFolder() + "/messages.log");
+        const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        // Read before the log moves into the game's user folder.
+        EXPECT_TRUE(Has(DefaultLog(), "Game \"Demo\" of \"Quillmoran\" (data version 207), 640x360"))
+            << DefaultLog();
+        EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
+        EXPECT_GT(FramesPlayed(log), 0) << log;
+        EXPECT_FALSE(Has(log, "Init failed")) << log;
+        EXPECT_EQ(ReadBytes(DemoFolder() + "/config.ini"),
+                  "MusicVolume = 100\nSoundVolume = 100\nSpeechVolume = 100\nMovieVolume = 100\nGlobalVolume = 100\n");
+    }
+}
+
+TEST_F(PlayerProgram, WithoutAGameFileThePlayerPlaysTheEmbeddedDemo) {
+    // The program's folder holds no game; the demo inside the program runs.
+    const int status = PlayForAWhile({}, DemoFolder() + "/messages.log");
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(DefaultLog() + log, "the embedded default")) << DefaultLog();
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden")) << log;
+    EXPECT_GT(FramesPlayed(log), 0) << log;
+    EXPECT_TRUE(OSExists(DemoFolder() + "/config.ini"));
+
+    // A second start uses the file written the first time.
+    EXPECT_TRUE(OSExists(home.OS("data/QuillmoranStudio/demo/demo.qul")));
+    const int again = PlayForAWhile({}, DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(again));
+    EXPECT_EQ(WEXITSTATUS(again), 0);
 }

@@ -90,7 +90,12 @@ TEST_F(GameWindowOffscreen, FallsBackFromDirect3DToOpenGL) {
 }
 
 TEST_F(GameWindowOffscreen, NoDeviceAtAllFails) {
-    SetGraphicsDeviceFactory(EGraphicsDevice::kGL, [] { return static_cast<TGraphicsSubSystem*>(nullptr); });
+    SetGraphicsDeviceFactory(EGraphicsDevice::kGL, [] {
+        // The OpenGL context exists here; Mesa's libraries must stay for the
+        // leak checker.
+        KeepLoadedLibraries();
+        return static_cast<TGraphicsSubSystem*>(nullptr);
+    });
     LogCapture log;
     TGameWindow window;
     EXPECT_FALSE(window.Create(EGraphicsDevice::kDX11, TGameWindowRequest()));

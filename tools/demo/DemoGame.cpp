@@ -1,0 +1,239 @@
+#include "DemoGame.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "Picture.h"
+#include "base/Utf8.h"
+#include "data/BinaryProject.h"
+#include "data/ComposedFile.h"
+#include "data/GameNames.h"
+#include "data/ProjectWriting.h"
+#include "data/QuillmoranGame.h"
+#include "data/QulObjRef.h"
+#include "data/Sprite.h"
+#include "data/XMLWriter.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+TQulObjRef Create(TQuillmoranGame& game, int32_t tableId, const TQulObjRef& parent, int32_t field,
+                  const wchar_t* name) {
+    TQulObjRef object;
+    game.CreateObject(object, tableId, parent, field, false);
+    object.SetName(TCountedString::FromWide(name));
+    return object;
+}
+
+void Link(TQulObjRef from, int32_t field, const TQulObjRef& to) { from.SetLink(field, to, false); }
+
+TSprite Sprite(const wchar_t* path) {
+    TSprite sprite;
+    sprite.SetPath(TCountedString::FromWide(path));
+    return sprite;
+}
+
+// A text in both languages, owned by the object that shows it.
+TQulObjRef Text(TQuillmoranGame& game, const TQulObjRef& owner, int32_t field, const wchar_t* name,
+                const TQulObjRef& english, const wchar_t* inEnglish, const TQulObjRef& german,
+                const wchar_t* inGerman) {
+    TQulObjRef text = Create(game, eTexts, owner, field, name);
+    TTextList items(2);
+    items[0].text = TCountedString::FromWide(inEnglish);
+    items[0].languageId = english.GetObjectKey().id;
+    items[1].text = TCountedString::FromWide(inGerman);
+    items[1].languageId = german.GetObjectKey().id;
+    text.SetTextList(NameId::TextTextLanguages, items);
+    return text;
+}
+
+// ---------------------------------------------------------------- pictures
+
+TPicture LoadingScreen() {
+    TPicture p(kWidth, kHeight);
+    p.VerticalGradient(0, kHeight, {24, 28, 64}, {70, 40, 90});
+    // A quill: the vane as two triangles, the shaft as a thin bar.
+    p.FillTriangle(300, 250, 360, 90, 372, 110, {236, 230, 214});
+    p.FillTriangle(300, 250, 372, 110, 352, 170, {210, 202, 186});
+    p.FillRect(298, 240, 4, 30, {90, 70, 50});
+    // The frame of the progress bar, which the status bar picture fills.
+    p.FillRect(116, 296, 408, 24, {230, 230, 240, 200});
+    p.FillRect(120, 300, 400, 16, {24, 28, 64});
+    return p;
+}
+
+TPicture LoadingBar() {
+    TPicture p(400, 16);
+    p.VerticalGradient(0, 16, {250, 210, 90}, {220, 140, 40});
+    return p;
+}
+
+TPicture Garden() {
+    TPicture p(kWidth, kHeight);
+    p.VerticalGradient(0, 240, {120, 180, 240}, {200, 225, 250});
+    p.FillEllipse(540, 60, 28, 28, {255, 236, 150});
+    p.FillEllipse(150, 70, 60, 18, {255, 255, 255, 210});
+    p.FillEllipse(190, 60, 40, 16, {255, 255, 255, 210});
+    p.VerticalGradient(240, kHeight, {110, 170, 80}, {60, 120, 50});
+    // A path from the front to the house.
+    p.FillTriangle(250, kHeight, 420, kHeight, 472, 250, {200, 180, 130});
+    p.FillTriangle(250, kHeight, 472, 250, 440, 250, {200, 180, 130});
+    // The house.
+    p.FillRect(380, 150, 150, 100, {210, 160, 120});
+    p.FillTriangle(365, 152, 545, 152, 455, 90, {150, 60, 50});
+    p.FillRect(440, 195, 32, 55, {100, 70, 50});
+    p.FillRect(395, 170, 30, 26, {170, 210, 240});
+    p.FillRect(485, 170, 30, 26, {170, 210, 240});
+    // A tree.
+    p.FillRect(110, 170, 18, 90, {110, 80, 50});
+    p.FillEllipse(119, 150, 55, 50, {50, 120, 50});
+    p.FillEllipse(95, 175, 35, 30, {60, 135, 55});
+    p.FillEllipse(145, 172, 35, 30, {45, 110, 45});
+    return p;
+}
+
+TPicture Quill() {
+    TPicture p(40, 90);
+    p.FillRect(12, 60, 7, 30, {60, 60, 90});     // legs
+    p.FillRect(21, 60, 7, 30, {60, 60, 90});
+    p.FillRect(8, 28, 24, 36, {170, 60, 60});    // coat
+    p.FillRect(3, 30, 6, 26, {170, 60, 60});     // arms
+    p.FillRect(31, 30, 6, 26, {170, 60, 60});
+    p.FillEllipse(20, 16, 11, 12, {240, 200, 170});  // head
+    p.FillRect(9, 2, 22, 8, {80, 50, 30});       // hair
+    p.FillTriangle(30, 6, 38, 0, 34, 12, {236, 230, 214});  // a quill behind the ear
+    return p;
+}
+
+bool MakeFolders(const std::string& path) {
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        const std::string folder = path.substr(0, at);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FillDemoGame(TQuillmoranGame& game) {
+    TQulObjRef root = game.GetGameObject();
+    root.SetString(NameId::GameCompanyName, L"Quillmoran");
+    root.SetString(NameId::GameGameName, L"Demo");
+    root.SetString(NameId::GameDescription, L"The demo game of the Quillmoran player.");
+    root.SetPoint(NameId::GameWindowResolution, TPoint{kWidth, kHeight});
+    root.SetInt(NameId::GameLimitFramerate, 60);
+
+    // A new game has one language, its standard one.
+    TQulObjRef english = root.GetLink(NameId::GameStandardLanguage);
+    english.SetName(TCountedString("English"));
+    TQulObjRef german = Create(game, eLanguages, root, NameId::GameLanguages, L"Deutsch");
+
+    TQulObjRef loading = root.GetLink(NameId::GameLoading);
+    loading.SetSprite(NameId::LoadingSprite, Sprite(L"pictures\\loading.png"));
+    loading.SetSprite(NameId::LoadingStatusSprite, Sprite(L"pictures\\loadingbar.png"));
+    loading.SetRect(NameId::LoadingStatusBar, TRect(120, 300, 400, 16));
+
+    TQulObjRef garden = Create(game, eScenes, root, NameId::GameSceneLinks, L"Garden");
+    garden.SetSprite(NameId::SceneSprite, Sprite(L"pictures\\garden.png"));
+    Text(game, garden, NameId::SceneName, L"Garden name", english, L"Garden", german, L"Garten");
+    Link(root, NameId::GameFirstScene, garden);
+
+    TQulObjRef quill = Create(game, eCharacters, root, NameId::GameCharacterLinks, L"Quill");
+    Text(game, quill, NameId::CharacterName, L"Quill name", english, L"Quill", german, L"Quill");
+    Link(quill, NameId::CharacterStartScene, garden);
+    quill.SetPoint(NameId::CharacterStartPos, TPoint{300, 330});
+    TQulObjRef outfit = Create(game, eOutfits, quill, NameId::CharacterOutfits, L"Everyday");
+    Link(quill, NameId::CharacterCurrentOutfit, outfit);
+    TQulObjRef standing = Create(game, eAnimations, outfit, NameId::OutfitStandingAnimations, L"Standing");
+    standing.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(L"pictures\\quill.png")});
+    standing.SetPoint(NameId::AnimationCenter, TPoint{20, 88});
+    Link(root, NameId::GameFirstCharacter, quill);
+
+    // The start action: Quill greets the player and waits until the text has
+    // been read (action part 23 shows a text spoken by a character).
+    TQulObjRef welcome = Create(game, eActions, root, NameId::GameActions, L"Welcome");
+    Link(root, NameId::GameStartAction, welcome);
+    TQulObjRef greet = Create(game, eActionParts, welcome, NameId::ActionActionParts, L"Greet");
+    greet.SetInt(NameId::ActionPartCommand, 23);
+    greet.SetInt(NameId::ActionPartInt, 0);
+    Link(greet, NameId::ActionPartAltLink, quill);
+    Text(game, greet, NameId::ActionPartLink, L"Greeting", english, L"Welcome to the garden!", german,
+         L"Willkommen im Garten! Schön, dass du da bist.");
+}
+
+std::vector<TDemoFile> DemoPictures() {
+    return {
+        {"pictures/garden.png", Garden().EncodePng()},
+        {"pictures/loading.png", LoadingScreen().EncodePng()},
+        {"pictures/loadingbar.png", LoadingBar().EncodePng()},
+        {"pictures/quill.png", Quill().EncodePng()},
+    };
+}
+
+bool BuildDemoGame(std::vector<TDemoFile>& files) {
+    TQuillmoranGame game;
+    FillDemoGame(game);
+    TXMLStringWriter writer;
+    if (!game.IsValid() || !WriteProjectElements(&game, &writer, nullptr) || !writer.Finish()) return false;
+    TMemoryBuffer& out = writer.GetOutputBuffer();
+    files.clear();
+    files.push_back({kDemoProjectFile, std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()))});
+    for (TDemoFile& picture : DemoPictures()) files.push_back(std::move(picture));
+    return true;
+}
+
+bool WriteDemoFiles(const std::vector<TDemoFile>& files, const std::string& folder) {
+    for (const TDemoFile& file : files) {
+        const std::string path = folder + "/" + file.path;
+        FILE* out = MakeFolders(path) ? std::fopen(path.c_str(), "wb") : nullptr;
+        const bool written = out && std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
+        if (out && std::fclose(out) != 0) return false;
+        if (!written) {
+            std::fprintf(stderr, "%s cannot be written: %s\n", path.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WriteDemoGameAs(EDemoForm form, const std::string& folder, const std::wstring& password) {
+    std::vector<TDemoFile> files;
+    if (!BuildDemoGame(files)) return std::string();
+    auto wide = [](const std::string& text) {
+        std::wstring out;
+        FromUTF8(out, text.c_str());
+        return out;
+    };
+    switch (form) {
+    case EDemoForm::kXml:
+        return WriteDemoFiles(files, folder) ? folder + "/game.qzt" : std::string();
+    case EDemoForm::kBinary: {
+        TQuillmoranGame game;
+        FillDemoGame(game);
+        const std::string path = folder + "/game.qzb";
+        files.erase(files.begin());
+        if (!game.IsValid() || !WriteBinaryProject(&game, wide(path), nullptr, false, nullptr) ||
+            !WriteDemoFiles(files, folder))
+            return std::string();
+        return path;
+    }
+    case EDemoForm::kContainer: {
+        TComposedFileBuilder builder;
+        builder.Reset(0, kContainerGame, 1);
+        for (const TDemoFile& file : files) {
+            std::string name = file.path;
+            for (char& c : name)
+                if (c == '/') c = '\\';
+            std::wstring key;
+            if (!builder.AddFile(file.bytes.data(), file.bytes.size(), wide(name), key)) return std::string();
+        }
+        const std::string path = folder + "/game.qul";
+        return BuildComposedFile(builder, 0, wide(path), password) ? path : std::string();
+    }
+    }
+    return std::string();
+}
