@@ -433,48 +433,34 @@ int32_t TQuillmoranObject::GetBoolList(int32_t fieldId, TBoolList& out) const {
     return static_cast<int32_t>(out.count);
 }
 
+namespace {
+
+// Points the caller at the list in its slot, or at a shared empty list when
+// the object is empty or has no such field: callers read it without copying.
+template <typename List>
+int32_t ViewList(const TQuillmoranObject* object, int32_t fieldId, int32_t type, const List*& out) {
+    static const List empty;
+    out = &empty;
+    if (object->IsEmpty())
+        return 0;
+    if (void* slot = object->GetValue(fieldId, type))
+        out = static_cast<const List*>(slot);
+    return static_cast<int32_t>(out->size());
+}
+
+}  // namespace
+
 int32_t TQuillmoranObject::GetSpriteListView(int32_t fieldId, const TSpriteList*& out) const {
-    static const TSpriteList empty;
-    out = &empty;
-    if (IsEmpty())
-        return 0;
-    void* slot = GetValue(fieldId, kFieldSpriteList);
-    if (slot)
-        out = static_cast<const TSpriteList*>(slot);
-    return static_cast<int32_t>(out->size());
+    return ViewList(this, fieldId, kFieldSpriteList, out);
 }
-
 int32_t TQuillmoranObject::GetStringListView(int32_t fieldId, const TStringList*& out) const {
-    static const TStringList empty;
-    out = &empty;
-    if (IsEmpty())
-        return 0;
-    void* slot = GetValue(fieldId, kFieldStringList);
-    if (slot)
-        out = static_cast<const TStringList*>(slot);
-    return static_cast<int32_t>(out->size());
+    return ViewList(this, fieldId, kFieldStringList, out);
 }
-
 int32_t TQuillmoranObject::GetPathListView(int32_t fieldId, const TStringList*& out) const {
-    static const TStringList empty;
-    out = &empty;
-    if (IsEmpty())
-        return 0;
-    void* slot = GetValue(fieldId, kFieldPathList);
-    if (slot)
-        out = static_cast<const TStringList*>(slot);
-    return static_cast<int32_t>(out->size());
+    return ViewList(this, fieldId, kFieldPathList, out);
 }
-
 int32_t TQuillmoranObject::GetTextListView(int32_t fieldId, const TTextList*& out) const {
-    static const TTextList empty;
-    out = &empty;
-    if (IsEmpty())
-        return 0;
-    void* slot = GetValue(fieldId, kFieldTextList);
-    if (slot)
-        out = static_cast<const TTextList*>(slot);
-    return static_cast<int32_t>(out->size());
+    return ViewList(this, fieldId, kFieldTextList, out);
 }
 
 int32_t TQuillmoranObject::GetListCount(int32_t fieldId) const {
