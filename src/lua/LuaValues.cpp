@@ -69,6 +69,19 @@ bool ReadArray(lua_State* L, int index, Read read) {
     }
 }
 
+// Reads an array whose elements are tables of one kind, each read by
+// readTable into a fresh value appended to out.
+template <typename List, typename ReadTable>
+bool ReadTableArray(lua_State* L, int index, List& out, ReadTable readTable) {
+    return ReadArray(L, index, [&](int at) {
+        typename List::value_type value{};
+        if (!readTable(L, at, value))
+            return false;
+        out.push_back(std::move(value));
+        return true;
+    });
+}
+
 }  // namespace
 
 void PushPointTable(lua_State* L, const TPoint& point) {
@@ -283,41 +296,17 @@ bool ReadStringListTable(lua_State* L, int index, TStringList& out) {
 }
 
 bool ReadSpriteListTable(lua_State* L, int index, TSpriteList& out) {
-    return ReadArray(L, index, [&](int at) {
-        TSprite sprite;
-        if (!ReadSpriteTable(L, at, sprite))
-            return false;
-        out.push_back(sprite);
-        return true;
-    });
+    return ReadTableArray(L, index, out, ReadSpriteTable);
 }
 
 bool ReadPointListTable(lua_State* L, int index, TPointList& out) {
-    return ReadArray(L, index, [&](int at) {
-        TPoint point;
-        if (!ReadPointTable(L, at, point))
-            return false;
-        out.push_back(point);
-        return true;
-    });
+    return ReadTableArray(L, index, out, ReadPointTable);
 }
 
 bool ReadRectListTable(lua_State* L, int index, TRectList& out) {
-    return ReadArray(L, index, [&](int at) {
-        TRect rect;
-        if (!ReadRectTable(L, at, rect))
-            return false;
-        out.push_back(rect);
-        return true;
-    });
+    return ReadTableArray(L, index, out, ReadRectTable);
 }
 
 bool ReadTextListTable(lua_State* L, int index, TTextList& out) {
-    return ReadArray(L, index, [&](int at) {
-        TTextEntry entry;
-        if (!ReadTextEntryTable(L, at, entry))
-            return false;
-        out.push_back(entry);
-        return true;
-    });
+    return ReadTableArray(L, index, out, ReadTextEntryTable);
 }
