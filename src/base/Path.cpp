@@ -415,9 +415,9 @@ bool TDirectory::Open(const std::wstring& path) {
     return true;
 }
 
-bool TDirectory::GetFirst(std::wstring& name, const std::wstring& spec, int filter) {
+bool TDirectory::GetFirst(std::wstring& name, const std::wstring& pattern, int filter) {
     if (!fHandle) return false;
-    fSpec = spec;
+    fPattern = pattern;
     fFilter = filter;
     return GetNext(name);
 }
@@ -469,7 +469,7 @@ bool TDirectory::GetNext(std::wstring& name) {
 
         if (fFilter == kFilesOnly && kind != kRegular) continue;
         if (fFilter == kFoldersOnly && kind != kFolder) continue;
-        if (!fSpec.empty() && !MatchesSpec(wide, fSpec)) continue;
+        if (!fPattern.empty() && !MatchesPattern(wide, fPattern)) continue;
         name = wide;
         fLastKind = kind;
         fLastIsLink = isLink;
@@ -480,20 +480,20 @@ bool TDirectory::GetNext(std::wstring& name) {
     return false;
 }
 
-bool TDirectory::MatchesSpec(const std::wstring& name, const std::wstring& spec) {
+bool TDirectory::MatchesPattern(const std::wstring& name, const std::wstring& pattern) {
     size_t n = 0, s = 0;
-    while (n < name.size() && s < spec.size()) {
-        if (spec[s] != L'*') {
-            if (spec[s] != name[n]) return false;
+    while (n < name.size() && s < pattern.size()) {
+        if (pattern[s] != L'*') {
+            if (pattern[s] != name[n]) return false;
             ++s;
-        } else if (s + 1 < spec.size() && spec[s + 1] == name[n]) {
+        } else if (s + 1 < pattern.size() && pattern[s + 1] == name[n]) {
             s += 2;
         }
         ++n;
     }
-    wchar_t specChar = s < spec.size() ? spec[s] : 0;
+    wchar_t patternChar = s < pattern.size() ? pattern[s] : 0;
     wchar_t nameChar = n < name.size() ? name[n] : 0;
-    return specChar == nameChar || specChar == L'*';
+    return patternChar == nameChar || patternChar == L'*';
 }
 
 void TDirectory::Close() {

@@ -93,7 +93,7 @@ public:
     TDirectory& operator=(const TDirectory&) = delete;
 
     bool Open(const std::wstring& path);
-    bool GetFirst(std::wstring& name, const std::wstring& spec, int filter);
+    bool GetFirst(std::wstring& name, const std::wstring& pattern, int filter);
     bool GetNext(std::wstring& name);
     void Close();
     bool IsOpened() const { return fHandle != nullptr; }
@@ -105,12 +105,12 @@ public:
 
     // The wildcard test of GetNext: '*' runs without backtracking, case
     // matters.
-    static bool MatchesSpec(const std::wstring& name, const std::wstring& spec);
+    static bool MatchesPattern(const std::wstring& name, const std::wstring& pattern);
 
 private:
     void* fHandle = nullptr;  // DIR*
     std::string fOSPath;      // the folder as opened, for stat of entries
-    std::wstring fSpec;
+    std::wstring fPattern;
     std::wstring fPath;
     int fFilter = 0;
     EntryKind fLastKind = kOther;

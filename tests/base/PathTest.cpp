@@ -257,14 +257,14 @@ TEST(DirectorySpec, WildcardsWithoutBacktracking) {
         {L"savegame3.dat", L"savegame*.*", true},
         {L"bookmark.dat", L"savegame*.*", false},
         {L"a.png", L"*.png", true},
-        {L"abc", L"ab", false},  // longer than a spec without a final '*'
+        {L"abc", L"ab", false},  // longer than a pattern without a final '*'
         {L"ab", L"ab", true},
         {L"Save1", L"save*", false},  // case matters
         {L"anything", L"*", true},
     };
-    for (const auto& [name, spec, match] : cases)
-        EXPECT_EQ(TDirectory::MatchesSpec(name, spec), match)
-            << std::wstring(name).size() << " " << std::wstring(spec).size();
+    for (const auto& [name, pattern, match] : cases)
+        EXPECT_EQ(TDirectory::MatchesPattern(name, pattern), match)
+            << std::wstring(name).size() << " " << std::wstring(pattern).size();
 }
 
 TEST(SystemFolders, TempDirFollowsTheEnvironment) {

@@ -55,13 +55,13 @@ enum : int32_t {
 };
 
 // The fields of Things in the order they are laid out.
-struct TFieldSpec {
+struct TFieldDescription {
     int32_t id;
     int32_t type;
     int32_t linkTable;
 };
-inline const std::vector<TFieldSpec>& ThingFields() {
-    static const std::vector<TFieldSpec> fields = {
+inline const std::vector<TFieldDescription>& ThingFields() {
+    static const std::vector<TFieldDescription> fields = {
         {kBool, kFieldBool, -2},           {kInt, kFieldInt, -2},
         {kString, kFieldString, -2},       {kPath, kFieldPath, -2},
         {kFloat, kFieldFloat, -2},         {kRectList, kFieldRectList, -2},
@@ -108,8 +108,8 @@ public:
         GetTableByIndex(kThings, table);
         TTypeGroup* things = table->GetTypeGroup();
         things->Reset(version, fVersion);
-        for (const TFieldSpec& spec : ThingFields()) {
-            f.InitVersioned(spec.id, spec.type, kSaveProject, -1, -1, -1, -1, spec.linkTable);
+        for (const TFieldDescription& field : ThingFields()) {
+            f.InitVersioned(field.id, field.type, kSaveProject, -1, -1, -1, -1, field.linkTable);
             things->AddField(f);
         }
         f.Init(kOldInt, kFieldInt, -1, 150);

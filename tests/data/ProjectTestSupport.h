@@ -52,15 +52,15 @@ enum : int32_t {
     kGameInt = 1180, kGameFirst = 1181,  // game object: an int saved in both, a link
 };
 
-struct TFieldSpec {
+struct TFieldDescription {
     int32_t id;
     int32_t type;
     int32_t saveKind;
     int32_t linkTable;
 };
 
-inline const std::vector<TFieldSpec>& ThingFields() {
-    static const std::vector<TFieldSpec> fields = {
+inline const std::vector<TFieldDescription>& ThingFields() {
+    static const std::vector<TFieldDescription> fields = {
         {kBool, kFieldBool, kSaveProject, -2},         {kInt, kFieldInt, kSaveProject, -2},
         {kString, kFieldString, kSaveProject, -2},     {kPath, kFieldPath, kSaveProject, -2},
         {kFloat, kFieldFloat, kSaveProject, -2},       {kRectList, kFieldRectList, kSaveProject, -2},
@@ -112,8 +112,8 @@ public:
 
         TTypeGroup* things = Group(kThings);
         things->Reset(version, fVersion);
-        for (const TFieldSpec& spec : ThingFields()) {
-            f.InitVersioned(spec.id, spec.type, spec.saveKind, -1, -1, -1, -1, spec.linkTable);
+        for (const TFieldDescription& field : ThingFields()) {
+            f.InitVersioned(field.id, field.type, field.saveKind, -1, -1, -1, -1, field.linkTable);
             things->AddField(f);
         }
         f.Init(kOldInt, kFieldInt, -1, 150);
