@@ -3,19 +3,9 @@
 #include "base/Format.h"
 #include "base/Utf8.h"
 
-namespace {
-
-std::wstring Decode(const char* text) {
-    std::wstring out;
-    if (text) FromUTF8(out, text);
-    return out;
-}
-
-}  // namespace
-
 void TCmdLineParser::SetCmdLine(int argc, char** argv) {
     if (!argv) return;
-    for (int i = 1; i < argc; ++i) fArguments.push_back(Decode(argv[i]));
+    for (int i = 1; i < argc; ++i) fArguments.push_back(UTF8ToWide(argv[i]));
 }
 
 void TCmdLineParser::SetDesc(const TCmdLineEntry* table) {
@@ -38,7 +28,7 @@ int TCmdLineParser::Parse() {
         }
         const std::wstring name = arg.substr(1);
         for (const TCmdLineEntry& entry : fTable) {
-            if (entry.kind == kCmdLineParam || Decode(entry.shortName) != name) continue;
+            if (entry.kind == kCmdLineParam || UTF8ToWide(entry.shortName) != name) continue;
             if (entry.kind == kCmdLineSwitch) {
                 fFound.emplace_back(name, std::wstring());
             } else if (i + 1 < count) {

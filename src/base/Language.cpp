@@ -273,24 +273,18 @@ const TLanguageInfo* FindWithIds(Match match) {
     return nullptr;
 }
 
-std::wstring Widen(const char* text) {
-    std::wstring out;
-    FromUTF8(out, text);
-    return out;
-}
-
 }  // namespace
 
 std::span<const TLanguageInfo> BuildLanguageTable() { return kLanguages; }
 
 std::wstring GetLanguageCanonicalName(int number) {
     const TLanguageInfo* row = FindByNumber(number);
-    return row ? Widen(row->canonicalName) : std::wstring();
+    return row ? UTF8ToWide(row->canonicalName) : std::wstring();
 }
 
 std::wstring GetLanguageDescription(int number) {
     const TLanguageInfo* row = FindByNumber(number);
-    return row ? Widen(row->description) : std::wstring();
+    return row ? UTF8ToWide(row->description) : std::wstring();
 }
 
 int GetLanguageForLanguageId(uint16_t languageId) {
