@@ -31,6 +31,41 @@ void ToHex(const uint8_t* digest, size_t n, char* out) {
     out[2 * n] = '\0';
 }
 
+// Runs bytes through a digest's 64-byte block buffer: whole blocks go
+// straight from the input while the buffer is empty, the rest collects in it.
+template <class BlockFn>
+void FeedBlocks(uint8_t* buffer, size_t& used, const uint8_t* p, size_t length, BlockFn block) {
+    while (length > 0) {
+        if (used == 0 && length >= 64) {
+            block(p);
+            p += 64;
+            length -= 64;
+            continue;
+        }
+        size_t take = 64 - used < length ? 64 - used : length;
+        std::memcpy(buffer + used, p, take);
+        used += take;
+        p += take;
+        length -= take;
+        if (used == 64) {
+            block(buffer);
+            used = 0;
+        }
+    }
+}
+
+// The closing padding both digests share: 0x80, zeros up to 56 bytes mod 64,
+// then the message length in bits as 64 bits, in the digest's byte order.
+template <class BlockFn>
+void FeedPadding(uint8_t* buffer, size_t& used, uint64_t length, bool bigEndian, BlockFn block) {
+    const uint64_t bits = length * 8;
+    uint8_t pad[72] = {0x80};
+    size_t padLen = (used < 56 ? 56 : 120) - used;
+    for (int i = 0; i < 8; ++i)
+        pad[padLen + i] = static_cast<uint8_t>(bits >> (bigEndian ? 56 - 8 * i : 8 * i));
+    FeedBlocks(buffer, used, pad, padLen + 8, block);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Base64
@@ -125,35 +160,13 @@ void TSha1::Update(const void* bytes, size_t length) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     if (!p) return;
     fLength += length;
-    while (length > 0) {
-        if (fUsed == 0 && length >= 64) {
-            Block(p);
-            p += 64;
-            length -= 64;
-            continue;
-        }
-        size_t take = 64 - fUsed < length ? 64 - fUsed : length;
-        std::memcpy(fBuffer + fUsed, p, take);
-        fUsed += take;
-        p += take;
-        length -= take;
-        if (fUsed == 64) {
-            Block(fBuffer);
-            fUsed = 0;
-        }
-    }
+    FeedBlocks(fBuffer, fUsed, p, length, [this](const uint8_t* block) { Block(block); });
 }
 
 void TSha1::Final(uint8_t digest[20]) {
     // The full 64-bit bit count, so inputs of 512 MiB and more get the
     // standard digest too.
-    uint64_t bits = fLength * 8;
-    uint8_t pad[72] = {0x80};
-    size_t padLen = (fUsed < 56 ? 56 : 120) - fUsed;
-    for (int i = 0; i < 8; ++i) pad[padLen + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    uint64_t keep = fLength;
-    Update(pad, padLen + 8);
-    fLength = keep;
+    FeedPadding(fBuffer, fUsed, fLength, true, [this](const uint8_t* block) { Block(block); });
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(fState[i] >> (24 - 8 * j));
 }
@@ -227,33 +240,11 @@ void TMd5::Update(const void* bytes, size_t length) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     if (!p) return;
     fLength += length;
-    while (length > 0) {
-        if (fUsed == 0 && length >= 64) {
-            Block(p);
-            p += 64;
-            length -= 64;
-            continue;
-        }
-        size_t take = 64 - fUsed < length ? 64 - fUsed : length;
-        std::memcpy(fBuffer + fUsed, p, take);
-        fUsed += take;
-        p += take;
-        length -= take;
-        if (fUsed == 64) {
-            Block(fBuffer);
-            fUsed = 0;
-        }
-    }
+    FeedBlocks(fBuffer, fUsed, p, length, [this](const uint8_t* block) { Block(block); });
 }
 
 void TMd5::Final(uint8_t digest[16]) {
-    uint64_t bits = fLength * 8;
-    uint8_t pad[72] = {0x80};
-    size_t padLen = (fUsed < 56 ? 56 : 120) - fUsed;
-    for (int i = 0; i < 8; ++i) pad[padLen + i] = static_cast<uint8_t>(bits >> (8 * i));
-    uint64_t keep = fLength;
-    Update(pad, padLen + 8);
-    fLength = keep;
+    FeedPadding(fBuffer, fUsed, fLength, false, [this](const uint8_t* block) { Block(block); });
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(fState[i] >> (8 * j));
 }
