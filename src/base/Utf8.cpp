@@ -85,6 +85,17 @@ int ClampLength(size_t length) {
     return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
 }
 
+// Replaces target from offset on with the decoded text; a null text or one
+// that decodes to nothing leaves target as it is.
+void DecodeFrom(std::wstring& target, size_t offset, const char* text) {
+    if (text == nullptr) return;
+    int length = ClampLength(std::strlen(text));
+    int count = DecodeUTF8(0, text, length, nullptr, 0);
+    if (count <= 0) return;
+    target.resize(offset + static_cast<size_t>(count));
+    DecodeUTF8(0, text, length, target.data() + offset, count);
+}
+
 }  // namespace
 
 int UTF8SequenceLength(unsigned char lead) {
@@ -241,23 +252,10 @@ int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* ta
 }
 
 void AppendFromUTF8(std::wstring& target, const char* text) {
-    if (text == nullptr) return;
-    int length = ClampLength(std::strlen(text));
-    int count = DecodeUTF8(0, text, length, nullptr, 0);
-    if (count <= 0) return;
-    size_t old = target.size();
-    target.resize(old + static_cast<size_t>(count));
-    DecodeUTF8(0, text, length, target.data() + old, count);
+    DecodeFrom(target, target.size(), text);
 }
 
-void FromUTF8(std::wstring& target, const char* text) {
-    if (text == nullptr) return;
-    int length = ClampLength(std::strlen(text));
-    int count = DecodeUTF8(0, text, length, nullptr, 0);
-    if (count <= 0) return;
-    target.resize(static_cast<size_t>(count));
-    DecodeUTF8(0, text, length, target.data(), count);
-}
+void FromUTF8(std::wstring& target, const char* text) { DecodeFrom(target, 0, text); }
 
 void AssignToUTF8(std::string& target, const wchar_t* text) {
     if (text == nullptr) return;
