@@ -167,11 +167,13 @@ void TNamedMutex::Close() {
 
 namespace {
 
-int64_t MonotonicNs() {
+int64_t ClockNs(clockid_t clock) {
     struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
+
+int64_t MonotonicNs() { return ClockNs(CLOCK_MONOTONIC); }
 
 // The tick clock. SDL's own starts on first use and starts again from 0 after
 // SDL_Quit, which would send every interval measured across it backwards. This
@@ -180,9 +182,7 @@ int64_t MonotonicNs() {
 int64_t TickBaseNs() {
     static const int64_t base = [] {
         SDL_GetTicks();  // start SDL's clock at the same moment
-        struct timespec ts;
-        clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
-        return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        return ClockNs(CLOCK_MONOTONIC_RAW);
     }();
     return base;
 }
@@ -217,9 +217,7 @@ void TStopWatch::Sleep(int ms) { SleepMs(ms); }
 
 uint32_t GetTicks() {
     int64_t base = TickBaseNs();
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC_RAW, &ts);
-    int64_t now = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    int64_t now = ClockNs(CLOCK_MONOTONIC_RAW);
     return static_cast<uint32_t>(static_cast<uint64_t>((now - base) / 1000000));
 }
 
