@@ -8,13 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "base/Log.h"
+#include "base/Path.h"
 #include "base/Utf8.h"
 
 extern char** environ;
@@ -92,12 +92,6 @@ int SpawnDetached(const std::vector<std::wstring>& arguments) {
 
 void CloseQuietly(int fd) {
     if (fd >= 0) close(fd);
-}
-
-std::string ToOSPath(const std::wstring& path) {
-    std::string os = ToUTF8(path);
-    std::replace(os.begin(), os.end(), '\\', '/');
-    return os;
 }
 
 }  // namespace
@@ -255,7 +249,7 @@ std::wstring MakeLibraryFileName(const std::wstring& baseName) { return L"lib" +
 HMODULE LoadLibraryWithDllDir(const std::wstring& path, int flags) {
     // dlopen of an empty name would hand out the main program.
     if (path.empty()) return nullptr;
-    const std::string os = ToOSPath(path);
+    const std::string os = ToOSPathExact(path);
     if (flags & kLoadLibraryIfLoaded) {
         void* handle = dlopen(os.c_str(), RTLD_NOW | RTLD_NOLOAD);
         // The probe must not keep a use of its own: the library stays loaded
