@@ -522,17 +522,11 @@ std::string OSFolderOf(const std::string& os) {
     return os.substr(0, slash);
 }
 
-}  // namespace
-
-bool CommitTempFile(const std::wstring& tmpPath, const std::wstring& target, bool keepBackup) {
-    std::string tmp = MakeOSPath(tmpPath);
+// The part of a commit after the temporary file is on disk: keeps the old
+// target as target + ".bak" when asked and renames the temporary file over it.
+bool ReplaceWithSyncedTemp(const std::wstring& tmpPath, const std::string& tmp,
+                           const std::wstring& target, bool keepBackup) {
     std::string dst = MakeOSPath(target);
-    if (!SyncPath(tmp, false)) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: the temporary file %s cannot be flushed (%s)",
-                       target.c_str(), tmpPath.c_str(), ErrorText(errno).c_str());
-        return false;
-    }
     if (keepBackup) {
         struct stat st;
         if (stat(dst.c_str(), &st) == 0) {
@@ -556,6 +550,19 @@ bool CommitTempFile(const std::wstring& tmpPath, const std::wstring& target, boo
     }
     SyncPath(OSFolderOf(dst), true);
     return true;
+}
+
+}  // namespace
+
+bool CommitTempFile(const std::wstring& tmpPath, const std::wstring& target, bool keepBackup) {
+    std::string tmp = MakeOSPath(tmpPath);
+    if (!SyncPath(tmp, false)) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"Saving %s failed: the temporary file %s cannot be flushed (%s)",
+                       target.c_str(), tmpPath.c_str(), ErrorText(errno).c_str());
+        return false;
+    }
+    return ReplaceWithSyncedTemp(tmpPath, tmp, target, keepBackup);
 }
 
 bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t size,
@@ -598,7 +605,9 @@ bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t si
                        ErrorText(writeError).c_str());
         return false;
     }
-    if (!CommitTempFile(tmpPath, path, keepBackup)) {
+    // The data was flushed above; a second fsync through CommitTempFile
+    // would only repeat it.
+    if (!ReplaceWithSyncedTemp(tmpPath, tmp, path, keepBackup)) {
         unlink(tmp.c_str());
         return false;
     }
