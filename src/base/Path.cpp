@@ -366,12 +366,19 @@ void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out,
     NormalizePath(folderPrefix);
     std::wstring childBase = base.empty() ? folderPrefix : base;
 
+    // One reading of the folder serves both lists; the sub-folders' files
+    // still come first.
     TDirectory dir;
     if (!dir.Open(folder)) return;
     std::wstring name;
-    std::vector<std::wstring> subfolders;
-    for (bool ok = dir.GetFirst(name, L"*", TDirectory::kFoldersOnly); ok; ok = dir.GetNext(name))
-        if (!dir.LastIsLink()) subfolders.push_back(name);
+    std::vector<std::wstring> subfolders, files;
+    for (bool ok = dir.GetFirst(name, L"*", TDirectory::kAll); ok; ok = dir.GetNext(name)) {
+        if (dir.LastKind() == TDirectory::kFolder) {
+            if (!dir.LastIsLink()) subfolders.push_back(name);
+        } else if (dir.LastKind() == TDirectory::kRegular) {
+            files.push_back(name);
+        }
+    }
     for (const auto& sub : subfolders) {
         std::wstring child = folder + L"\\" + sub;
         NormalizePath(child);
@@ -379,9 +386,8 @@ void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out,
     }
 
     const std::wstring& strip = base.empty() ? folder : base;
-    if (!dir.Open(folder)) return;
-    for (bool ok = dir.GetFirst(name, L"*", TDirectory::kFilesOnly); ok; ok = dir.GetNext(name)) {
-        std::wstring full = folder + L"\\" + name;
+    for (const auto& file : files) {
+        std::wstring full = folder + L"\\" + file;
         NormalizePath(full);
         if (!strip.empty()) {
             size_t at = full.find(strip);
