@@ -346,10 +346,11 @@ bool MakeDir(const std::wstring& path, int /*mode*/) {
         if (i == 0 && rooted) continue;  // the root always exists
         if (kept[i] == ".." || kept[i] == ".") continue;
         std::wstring wide = UTF8ToWide(prefix.c_str());
-        if (DirExists(wide)) continue;
+        // One case-insensitive look-up serves both the test and the creation.
         std::string os = MakeOSPath(wide);
+        struct stat st;
+        if (stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         if (mkdir(os.c_str(), 0777) != 0) {
-            struct stat st;
             if (errno == EEXIST && stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
             if (LogLevel >= 0) LogMessage(0, L"Error creating directory %s", wide.c_str());
             return false;
