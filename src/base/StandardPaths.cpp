@@ -36,8 +36,8 @@ Snapshot Take() {
     return Snapshot{s.company, s.game, s.fallback, s.override, s.local, s.editor};
 }
 
-// The shared scheme of the user and log folders; editorInside puts the
-// editor's folder after the separator step rather than before it.
+// The shared scheme of the user and log folders; forLog puts the editor's
+// folder after the separator step rather than before it.
 std::wstring BuildUserFolder(bool forLog) {
     Snapshot s = Take();
     std::wstring dir = s.local ? GetLocalAppDataDir() : GetAppDataDir();
