@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Hash.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 
@@ -35,9 +36,7 @@ void ExitAtOnce() {
 }
 
 void ForwardLogLine(const char* code4, const char* utf8, size_t length) {
-    int32_t code = int32_t(uint32_t(uint8_t(code4[0])) << 24 | uint32_t(uint8_t(code4[1])) << 16 |
-                           uint32_t(uint8_t(code4[2])) << 8 | uint32_t(uint8_t(code4[3])));
-    TDebugLink::Get().SendRaw(code, utf8, length);
+    TDebugLink::Get().SendRaw(int32_t(ReadU32BE(code4)), utf8, length);
 }
 
 void LogSocketError(int level, const std::string& text) {
@@ -251,8 +250,7 @@ int32_t TDebugLink::ReceiveMessage(std::string& payload) {
         return -1;
     }
     if (uint64_t(fReceiveBuffer.size()) < 8 + uint64_t(length)) return -1;
-    int32_t code = int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 |
-                           uint32_t(b[3]));
+    int32_t code = int32_t(ReadU32BE(b));
     payload.assign(fReceiveBuffer, 8, length);
     fReceiveBuffer.erase(0, 8 + size_t(length));
     return code;

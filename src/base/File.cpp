@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/Hash.h"
 #include "base/Log.h"
 #include "base/Path.h"
 
@@ -107,7 +108,7 @@ bool TFile::ReadU16BE(uint16_t* out) {
 bool TFile::ReadU32BE(uint32_t* out) {
     uint8_t b[4];
     if (Read(b, 4) != 4) return false;
-    *out = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    *out = ::ReadU32BE(b);
     return true;
 }
 
