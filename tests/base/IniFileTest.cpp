@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "FileTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -65,16 +65,6 @@ fs::path ScratchDir(const char* name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 // The same text read by both loaders must give the same entries (they differ

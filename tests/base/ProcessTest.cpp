@@ -1,7 +1,5 @@
 #include "base/Process.h"
 
-#include "base/Log.h"
-
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "FileTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -37,30 +37,6 @@ bool WaitForFile(const fs::path& path) {
 }
 
 std::wstring Wide(const fs::path& p) { return p.wstring(); }
-
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() : fFile(std::tmpfile()), fCell(fFile) { fOld = SetLogFile(&fCell); }
-    ~LogCapture() {
-        SetLogFile(fOld);
-        std::fclose(fFile);
-    }
-    std::string Text() {
-        std::fflush(fFile);
-        std::rewind(fFile);
-        std::string text;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, fFile)) > 0) text.append(buffer, n);
-        return text;
-    }
-
-private:
-    FILE* fFile;
-    FILE* fCell;
-    FILE** fOld = nullptr;
-};
 
 }  // namespace
 
