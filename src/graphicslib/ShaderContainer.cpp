@@ -169,11 +169,13 @@ bool ReadShaderContainer(const std::string& text, const char* programName, const
         LogDoesntExist(programName);
         return false;
     }
-    if (text.size() > static_cast<size_t>(INT32_MAX) - 2) {
-        LogDamaged(programName, "text too long");
+    // A damaged container is refused with what is wrong, then as missing.
+    auto damaged = [programName](const char* what) {
+        LogDamaged(programName, what);
         LogDoesntExist(programName);
         return false;
-    }
+    };
+    if (text.size() > static_cast<size_t>(INT32_MAX) - 2) return damaged("text too long");
     const std::string_view wantedVariant(variant ? variant : "");
     const std::string_view wantedStage(stage ? stage : "");
     const int64_t size = static_cast<int64_t>(all.size());
@@ -185,29 +187,13 @@ bool ReadShaderContainer(const std::string& text, const char* programName, const
         std::string entryVariant = NextShaderToken(all, p, ';');
         std::string entryStage = NextShaderToken(all, p, ';');
         int32_t layoutLength = ReadShaderIntField(all, p);
-        if (p > size) {
-            LogDamaged(programName, "entry header cut short");
-            LogDoesntExist(programName);
-            return false;
-        }
-        if (layoutLength < 0 || layoutLength > size - p) {
-            LogDamaged(programName, "layout length outside the text");
-            LogDoesntExist(programName);
-            return false;
-        }
+        if (p > size) return damaged("entry header cut short");
+        if (layoutLength < 0 || layoutLength > size - p) return damaged("layout length outside the text");
         std::string_view layout = all.substr(p, layoutLength);
         p += layoutLength;
         int32_t codeLength = ReadShaderIntField(all, p);
-        if (p > size) {
-            LogDamaged(programName, "code length cut short");
-            LogDoesntExist(programName);
-            return false;
-        }
-        if (codeLength < 0 || codeLength > size - p) {
-            LogDamaged(programName, "code length outside the text");
-            LogDoesntExist(programName);
-            return false;
-        }
+        if (p > size) return damaged("code length cut short");
+        if (codeLength < 0 || codeLength > size - p) return damaged("code length outside the text");
         if (entryVariant == wantedVariant && entryStage == wantedStage) {
             ParseLayout(layout, out);
             out.code.assign(all.substr(p, codeLength));
