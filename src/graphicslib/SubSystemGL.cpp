@@ -137,17 +137,18 @@ void TGraphicsSubSystemGL::SetVertexAttribute(int32_t index, int32_t components,
     record.active = true;
 }
 
+void TGraphicsSubSystemGL::SetArrayEnabled(int32_t index, bool enabled) {
+    const uint32_t bit = 1u << index;
+    if (((enabledArrays & bit) != 0) == enabled) return;
+    enabledArrays ^= bit;
+    if (enabled)
+        glEnableVertexAttribArray(index);
+    else
+        glDisableVertexAttribArray(index);
+}
+
 void TGraphicsSubSystemGL::EnableFirstArrays(int32_t count) {
-    for (int32_t i = 0; i < kAttributeCount; ++i) {
-        uint32_t bit = 1u << i;
-        if (i < count && !(enabledArrays & bit)) {
-            enabledArrays |= bit;
-            glEnableVertexAttribArray(i);
-        } else if (i >= count && (enabledArrays & bit)) {
-            enabledArrays &= ~bit;
-            glDisableVertexAttribArray(i);
-        }
-    }
+    for (int32_t i = 0; i < kAttributeCount; ++i) SetArrayEnabled(i, i < count);
 }
 
 void TGraphicsSubSystemGL::SetAttributePointer(const VertexAttributeRecord& record) {
@@ -177,14 +178,7 @@ void TGraphicsSubSystemGL::SetVertexAttributes1(const VertexAttributeRecord* a) 
 void TGraphicsSubSystemGL::ApplyPendingAttributes() {
     for (int32_t i = 0; i < kAttributeCount; ++i) {
         const PendingAttribute& record = pendingAttributes[i];
-        uint32_t bit = 1u << i;
-        if (record.active && !(enabledArrays & bit)) {
-            enabledArrays |= bit;
-            glEnableVertexAttribArray(i);
-        } else if (!record.active && (enabledArrays & bit)) {
-            enabledArrays &= ~bit;
-            glDisableVertexAttribArray(i);
-        }
+        SetArrayEnabled(i, record.active);
         if (record.active)
             glVertexAttribPointer(i, record.components, AttributeType(record.bytesPerComponent), GL_FALSE,
                                   record.stride, ByteOffset(record.offset));

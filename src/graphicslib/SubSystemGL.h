@@ -81,6 +81,8 @@ public:
     void ForgetTarget(TFramebuffer* framebuffer);
 
 private:
+    // enabledArrays mirrors the context, so only arrays that change reach OpenGL.
+    void SetArrayEnabled(int32_t index, bool enabled);
     void EnableFirstArrays(int32_t count);
     void SetAttributePointer(const VertexAttributeRecord& record);
     void ApplyPendingAttributes();
