@@ -203,11 +203,6 @@ bool WriteDemoFiles(const std::vector<TDemoFile>& files, const std::string& fold
 std::string WriteDemoGameAs(EDemoForm form, const std::string& folder, const std::wstring& password) {
     std::vector<TDemoFile> files;
     if (!BuildDemoGame(files)) return std::string();
-    auto wide = [](const std::string& text) {
-        std::wstring out;
-        FromUTF8(out, text.c_str());
-        return out;
-    };
     switch (form) {
     case EDemoForm::kXml:
         return WriteDemoFiles(files, folder) ? folder + "/game.qzt" : std::string();
@@ -216,7 +211,7 @@ std::string WriteDemoGameAs(EDemoForm form, const std::string& folder, const std
         FillDemoGame(game);
         const std::string path = folder + "/game.qzb";
         files.erase(files.begin());
-        if (!game.IsValid() || !WriteBinaryProject(&game, wide(path), nullptr, false, nullptr) ||
+        if (!game.IsValid() || !WriteBinaryProject(&game, UTF8StringToWide(path), nullptr, false, nullptr) ||
             !WriteDemoFiles(files, folder))
             return std::string();
         return path;
@@ -229,10 +224,11 @@ std::string WriteDemoGameAs(EDemoForm form, const std::string& folder, const std
             for (char& c : name)
                 if (c == '/') c = '\\';
             std::wstring key;
-            if (!builder.AddFile(file.bytes.data(), file.bytes.size(), wide(name), key)) return std::string();
+            if (!builder.AddFile(file.bytes.data(), file.bytes.size(), UTF8StringToWide(name), key))
+                return std::string();
         }
         const std::string path = folder + "/game.qul";
-        return BuildComposedFile(builder, 0, wide(path), password) ? path : std::string();
+        return BuildComposedFile(builder, 0, UTF8StringToWide(path), password) ? path : std::string();
     }
     }
     return std::string();

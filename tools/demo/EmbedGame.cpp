@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    std::wstring out;
-    FromUTF8(out, text.c_str());
-    return out;
-}
-
 bool ReadAll(const fs::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -64,10 +58,10 @@ int main(int argc, char** argv) {
         std::string name = fs::relative(file, folder).generic_string();
         std::replace(name.begin(), name.end(), '/', '\\');
         std::wstring key;
-        if (!builder.AddFile(bytes.data(), bytes.size(), Wide(name), key)) return 1;
+        if (!builder.AddFile(bytes.data(), bytes.size(), UTF8StringToWide(name), key)) return 1;
     }
     const std::string packedPath = output.string() + ".qul";
-    if (!BuildComposedFile(builder, 0, Wide(packedPath), kDefaultContainerPassword)) {
+    if (!BuildComposedFile(builder, 0, UTF8StringToWide(packedPath), kDefaultContainerPassword)) {
         std::fprintf(stderr, "%s: the container %s cannot be built\n", argv[0], packedPath.c_str());
         return 1;
     }
