@@ -8,28 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "base/FileTestSupport.h"
 #include "graphicslib/ShaderContainer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qm_gfx_XXXXXX").string();
-        fPath = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(fPath); }
-    const fs::path& Path() const { return fPath; }
-
-private:
-    fs::path fPath;
-};
 
 // Runs a shell command line built by the test itself from fixed text and
 // its own temporary paths; returns the exit status and the output.
@@ -45,61 +28,52 @@ int RunShell(const std::string& command, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ToolInterop, GlslangValidatorAcceptsEveryGlslEntry) {
     ASSERT_EQ(RunShell("command -v glslangValidator"), 0) << "glslangValidator (package glslang-tools) is missing";
-    TempFolder folder;
+    ScopedTempDir folder;
     for (const std::string& name : BuiltInShaderNames()) {
         std::string text;
         ASSERT_TRUE(FindBuiltInShader(text, name.c_str()));
         for (const char* stage : {"vs", "ps"}) {
             ShaderStageData data;
             ASSERT_TRUE(ReadShaderContainer(text, name.c_str(), "glsl", stage, data));
-            fs::path file = folder.Path() / (name + (stage[0] == 'v' ? ".vert" : ".frag"));
-            std::ofstream(file, std::ios::binary) << data.code;
+            const std::string file = folder.OS(name + (stage[0] == 'v' ? ".vert" : ".frag"));
+            WriteBytes(file, data.code);
             std::string output;
-            EXPECT_EQ(RunShell("glslangValidator '" + file.string() + "'", &output), 0) << name << " " << stage << "\n"
-                                                                                   << output;
+            EXPECT_EQ(RunShell("glslangValidator '" + file + "'", &output), 0)
+                << name << " " << stage << "\n" << output;
         }
     }
 }
 
 TEST(ToolInterop, BundlesPackedByBase64AndPythonZlibUnpack) {
     ASSERT_EQ(RunShell("command -v python3 && command -v base64"), 0) << "python3 and base64 are needed";
-    TempFolder folder;
+    ScopedTempDir folder;
     std::string container;
     ASSERT_TRUE(FindBuiltInShader(container, "textured.bin"));
-    const fs::path source = folder.Path() / "container.bin";
-    const fs::path bundle = folder.Path() / "bundle.txt";
-    std::ofstream(source, std::ios::binary) << container;
+    const std::string source = folder.OS("container.bin");
+    const std::string bundle = folder.OS("bundle.txt");
+    WriteBytes(source, container);
     const std::string pack =
         "import struct, sys, zlib\n"
         "data = open(sys.argv[1], 'rb').read()\n"
         "sys.stdout.buffer.write(struct.pack('<I', len(data)) + zlib.compress(data, 9))\n";
-    const fs::path script = folder.Path() / "pack.py";
-    std::ofstream(script) << pack;
+    const std::string script = folder.OS("pack.py");
+    WriteBytes(script, pack);
     std::string output;
-    ASSERT_EQ(RunShell("{ printf QMCBIN; python3 '" + script.string() + "' '" + source.string() + "' | base64 -w 0; } > '" +
-                      bundle.string() + "'",
-                  &output),
+    ASSERT_EQ(RunShell("{ printf QMCBIN; python3 '" + script + "' '" + source + "' | base64 -w 0; } > '" + bundle + "'",
+                       &output),
               0)
         << output;
-    std::string text = ReadWhole(bundle);
+    std::string text = ReadBytes(bundle);
     ASSERT_EQ(text.rfind("QMCBIN", 0), 0u);
     EXPECT_EQ(UnpackShaderBundle(text), container);
 
     // Base64 with line breaks stops decoding at the first break: the stream
     // is cut and the bundle fails.
-    ASSERT_EQ(RunShell("{ printf QMCBIN; python3 '" + script.string() + "' '" + source.string() + "' | base64 -w 16; } > '" +
-                      bundle.string() + "'"),
-              0);
-    EXPECT_EQ(UnpackShaderBundle(ReadWhole(bundle)), "");
+    ASSERT_EQ(
+        RunShell("{ printf QMCBIN; python3 '" + script + "' '" + source + "' | base64 -w 16; } > '" + bundle + "'"), 0);
+    EXPECT_EQ(UnpackShaderBundle(ReadBytes(bundle)), "");
 }
 
 }  // namespace
