@@ -68,14 +68,6 @@ IScriptConditionRunner* gReplacedConditionRunner = nullptr;
 
 bool LogErrors() { return LogLevel.load(std::memory_order_relaxed) >= 0; }
 
-std::wstring Wide(const char* text) {
-    std::wstring out;
-    FromUTF8(out, text);
-    return out;
-}
-
-std::wstring Wide(const std::string& text) { return Wide(text.c_str()); }
-
 // The text of an error value without running any script code.
 std::string ErrorText(lua_State* L, int index) {
     int type = lua_type(L, index);
@@ -95,9 +87,9 @@ std::string ErrorText(lua_State* L, int index) {
 void LogStringFailure(lua_State* L, const std::string& code) {
     if (!LogErrors())
         return;
-    std::wstring message = Wide(ErrorText(L, -1));
+    std::wstring message = UTF8StringToWide(ErrorText(L, -1));
     LogMessage(0, L"Failed to run string in Lua: %s", message.c_str());
-    std::wstring content = Wide(code);
+    std::wstring content = UTF8StringToWide(code);
     LogMessage(0, L"String content: %s", content.c_str());
 }
 
@@ -129,7 +121,7 @@ public:
 };
 
 int LuaPanic(lua_State* L) {
-    std::wstring message = Wide(ErrorText(L, -1));
+    std::wstring message = UTF8StringToWide(ErrorText(L, -1));
     LogMessage(0, L"Unprotected error in Lua: %s", message.c_str());
     return 0;
 }
@@ -236,7 +228,7 @@ void LogResultRefused(const THookResultContext& context, int32_t kind, int slot)
     case kScriptLink: what = L"a quillmoran object"; break;
     default: return;
     }
-    std::wstring function = context.name ? L"Function '" + Wide(context.name) + L"'" : L"Function";
+    std::wstring function = context.name ? L"Function '" + UTF8ToWide(context.name) + L"'" : L"Function";
     if (context.results->size() > 1)
         LogMessage(0, L"%s must return %s as %d. return value", function.c_str(), what, slot);
     else
@@ -290,7 +282,7 @@ int ReadHookResults(lua_State* L) {
             accepted = lua_isstring(L, index);
             if (accepted) {
                 lua_pushvalue(L, index);
-                std::wstring text = Wide(lua_tostring(L, -1));
+                std::wstring text = UTF8ToWide(lua_tostring(L, -1));
                 lua_pop(L, 1);
                 if (kind == kScriptString)
                     slot->SetString(text);
@@ -332,7 +324,8 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
     TProfilerZone zone(name ? name : "");
     if (!lua_checkstack(L, argumentCount + resultCount + 8)) {
         if (LogErrors())
-            LogMessage(0, L"Failed to execute hook function '%s': too many arguments", Wide(name ? name : "").c_str());
+            LogMessage(0, L"Failed to execute hook function '%s': too many arguments",
+                       UTF8ToWide(name ? name : "").c_str());
         return false;
     }
     int handler = PushHandler(L);
@@ -340,7 +333,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
     for (int i = 0; i < argumentCount; ++i) {
         if (!arguments[i] || !PushHookArgument(L, *arguments[i])) {
             if (LogErrors()) {
-                std::wstring hook = name ? Wide(name) : std::wstring(L"(reference)");
+                std::wstring hook = name ? UTF8ToWide(name) : std::wstring(L"(reference)");
                 LogMessage(0, L"Failed to execute hook function '%s': argument %d cannot be passed to Lua",
                            hook.c_str(), i + 1);
             }
@@ -350,9 +343,9 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
     }
     if (lua_pcall(L, argumentCount, resultCount, handler) != LUA_OK) {
         if (LogErrors()) {
-            std::wstring message = Wide(ErrorText(L, -1));
+            std::wstring message = UTF8StringToWide(ErrorText(L, -1));
             if (name)
-                LogMessage(0, L"Failed to execute hook function '%s': %s", Wide(name).c_str(), message.c_str());
+                LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(), message.c_str());
             else
                 LogMessage(0, L"Failed to execute ref hook function: %s", message.c_str());
         }
@@ -372,8 +365,8 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
             lua_pushvalue(L, first + k);
         if (lua_pcall(L, resultCount + 1, 0, 0) != LUA_OK) {
             if (LogErrors()) {
-                std::wstring message = Wide(ErrorText(L, -1));
-                std::wstring hook = name ? Wide(name) : std::wstring(L"(reference)");
+                std::wstring message = UTF8StringToWide(ErrorText(L, -1));
+                std::wstring hook = name ? UTF8ToWide(name) : std::wstring(L"(reference)");
                 LogMessage(0, L"Failed to execute hook function '%s': %s", hook.c_str(), message.c_str());
             }
             lua_pop(L, 1);
@@ -465,7 +458,7 @@ bool TLuaHost::RunFile(const std::wstring& path) {
     if (status == LUA_OK)
         status = lua_pcall(L, 0, 0, handler);
     if (status != LUA_OK && LogErrors()) {
-        std::wstring message = Wide(ErrorText(L, -1));
+        std::wstring message = UTF8StringToWide(ErrorText(L, -1));
         LogMessage(0, L"Failed to load and run file '%s' in Lua: %s", path.c_str(), message.c_str());
     }
     lua_settop(L, base);
@@ -559,7 +552,7 @@ bool TLuaHost::RunReference(int32_t reference, int32_t argumentCount) {
     int status = lua_pcall(L, argumentCount, LUA_MULTRET, handler);
     bool result = status == LUA_OK;
     if (!result && LogErrors()) {
-        std::wstring message = Wide(ErrorText(L, -1));
+        std::wstring message = UTF8StringToWide(ErrorText(L, -1));
         LogMessage(0, L"Failed to run reference in Lua: %s", message.c_str());
     }
     LuaDebug::ProfilerCloseSample();
@@ -599,7 +592,7 @@ void CollectGlobalNames() {
         // Only string keys: converting a number key in place would confuse
         // lua_next.
         if (lua_type(L, -2) == LUA_TSTRING)
-            gKnownGlobalNames.insert(Wide(lua_tostring(L, -2)));
+            gKnownGlobalNames.insert(UTF8ToWide(lua_tostring(L, -2)));
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
@@ -625,7 +618,7 @@ int LuaPrint(lua_State* L) {
         lua_pop(L, 1);
     }
     if (LogLevel.load(std::memory_order_relaxed) > 1)
-        LogMessage(2, L"%s", Wide(text).c_str());
+        LogMessage(2, L"%s", UTF8StringToWide(text).c_str());
     return 0;
 }
 
@@ -639,9 +632,9 @@ int LuaDebugError(lua_State* L) {
         message = ErrorText(L, 1);
     LuaDebug::BreakOnError(L, message.c_str());
     if (LogLevel.load(std::memory_order_relaxed) > 1) {
-        LogMessage(2, L"%s", Wide(message).c_str());
+        LogMessage(2, L"%s", UTF8StringToWide(message).c_str());
         luaL_traceback(L, L, nullptr, 1);
-        LogMessage(2, L"%s", Wide(lua_tostring(L, -1)).c_str());
+        LogMessage(2, L"%s", UTF8ToWide(lua_tostring(L, -1)).c_str());
     }
     return 0;
 }
