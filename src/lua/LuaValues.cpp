@@ -1,8 +1,10 @@
 #include "lua/LuaValues.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "base/Path.h"
 #include "base/Utf8.h"
@@ -38,6 +40,23 @@ bool GetField(lua_State* L, int table, const char* key) {
 
 int32_t ToInt32(lua_State* L, int index) {
     return LuaNumberToInt32(lua_tonumberx(L, index, nullptr));
+}
+
+// Reads required number fields of the table at index into their slots, in
+// order; false at the first one missing (the slots before it are filled).
+bool ReadIntFields(lua_State* L, int index, std::initializer_list<std::pair<const char*, int32_t*>> fields) {
+    if (lua_type(L, index) != LUA_TTABLE)
+        return false;
+    index = lua_absindex(L, index);
+    for (const auto& [key, slot] : fields) {
+        bool present = GetField(L, index, key);
+        if (present)
+            *slot = ToInt32(L, -1);
+        lua_pop(L, 1);
+        if (!present)
+            return false;
+    }
+    return true;
 }
 
 template <typename T, typename Push>
@@ -153,37 +172,11 @@ void PushTextListTable(lua_State* L, const TTextList& list) {
 }
 
 bool ReadPointTable(lua_State* L, int index, TPoint& out) {
-    if (lua_type(L, index) != LUA_TTABLE)
-        return false;
-    index = lua_absindex(L, index);
-    const char* keys[] = {"x", "y"};
-    int32_t* slots[] = {&out.x, &out.y};
-    for (int i = 0; i < 2; ++i) {
-        bool present = GetField(L, index, keys[i]);
-        if (present)
-            *slots[i] = ToInt32(L, -1);
-        lua_pop(L, 1);
-        if (!present)
-            return false;
-    }
-    return true;
+    return ReadIntFields(L, index, {{"x", &out.x}, {"y", &out.y}});
 }
 
 bool ReadRectTable(lua_State* L, int index, TRect& out) {
-    if (lua_type(L, index) != LUA_TTABLE)
-        return false;
-    index = lua_absindex(L, index);
-    const char* keys[] = {"x", "y", "width", "height"};
-    int32_t* slots[] = {&out.x, &out.y, &out.width, &out.height};
-    for (int i = 0; i < 4; ++i) {
-        bool present = GetField(L, index, keys[i]);
-        if (present)
-            *slots[i] = ToInt32(L, -1);
-        lua_pop(L, 1);
-        if (!present)
-            return false;
-    }
-    return true;
+    return ReadIntFields(L, index, {{"x", &out.x}, {"y", &out.y}, {"width", &out.width}, {"height", &out.height}});
 }
 
 bool ReadSpriteTable(lua_State* L, int index, TSprite& out) {
