@@ -524,6 +524,20 @@ int U8Remove(lua_State* L) {
     return 1;
 }
 
+// Moves n characters on (back when negative) from the character at p and
+// pushes its byte position and code point; nothing when that leaves the text.
+int PushCharSteps(lua_State* L, const char* s, const char* end, const char* p, lua_Integer n) {
+    for (; n > 0 && p < end; --n)
+        p = DecodeAt(p, end).next;
+    for (; n < 0 && p > s; ++n)
+        p = PreviousChar(s, p);
+    if (n != 0 || p >= end)
+        return 0;
+    lua_pushinteger(L, p - s + 1);
+    lua_pushinteger(L, PublicCode(DecodeAt(p, end).code));
+    return 2;
+}
+
 // charpos(s [, charpos], n): with one number, the byte position of character
 // n; with two, the position n characters on from the byte position charpos.
 // Answers the position and the code point there, or nothing when it falls
@@ -550,15 +564,7 @@ int U8CharPos(lua_State* L) {
     const char* p = s + pos - 1;
     while (p > s && p < end && IsCont(p))
         --p;
-    for (; n > 0 && p < end; --n)
-        p = DecodeAt(p, end).next;
-    for (; n < 0 && p > s; ++n)
-        p = PreviousChar(s, p);
-    if (n != 0 || p >= end)
-        return 0;
-    lua_pushinteger(L, p - s + 1);
-    lua_pushinteger(L, PublicCode(DecodeAt(p, end).code));
-    return 2;
+    return PushCharSteps(L, s, end, p, n);
 }
 
 // next(s [, charpos [, n]]): the byte position and code point of the
@@ -582,15 +588,7 @@ int U8Next(lua_State* L) {
     } else {
         --n;
     }
-    for (; n > 0 && p < end; --n)
-        p = DecodeAt(p, end).next;
-    for (; n < 0 && p > s; ++n)
-        p = PreviousChar(s, p);
-    if (n != 0 || p >= end)
-        return 0;
-    lua_pushinteger(L, p - s + 1);
-    lua_pushinteger(L, PublicCode(DecodeAt(p, end).code));
-    return 2;
+    return PushCharSteps(L, s, end, p, n);
 }
 
 int U8Width(lua_State* L) {
