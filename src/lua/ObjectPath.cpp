@@ -30,6 +30,19 @@ void PathErrorWithName(const wchar_t* format, const std::wstring& name) {
 
 bool IsNameEnd(wchar_t c) { return c == L'[' || c == L'.'; }
 
+// The object name in the brackets that open at text[open]; next is set past
+// the ']'. False (logged) when the bracket is not closed.
+bool ReadIndexName(const std::wstring& text, size_t open, std::wstring& name, size_t& next) {
+    size_t close = text.find(L']', open + 1);
+    if (close == std::wstring::npos) {
+        PathError(L"Missing closing bracket.");
+        return false;
+    }
+    name = text.substr(open + 1, close - open - 1);
+    next = close + 1;
+    return true;
+}
+
 // Reads a decimal number as "%d" does (blanks, then an optional sign and
 // digits); false when there are no digits.
 bool ReadNumber(const std::wstring& text, size_t& at, int32_t& out) {
@@ -128,18 +141,14 @@ bool ResolveObjectPath(const std::wstring& text, TQulObjRef& result, bool logWar
             PathError(L"Table is missing \"index\". You must give an object-name or a number in square-brackets.");
             return false;
         }
-        size_t close = text.find(L']', end + 1);
-        if (close == std::wstring::npos) {
-            PathError(L"Missing closing bracket.");
+        std::wstring objectName;
+        if (!ReadIndexName(text, end, objectName, rest))
             return false;
-        }
-        std::wstring objectName = text.substr(end + 1, close - end - 1);
         if (!ds->FindObjectByName(objectName, tableId, current)) {
             if (logWarnings && LogLevel.load(std::memory_order_relaxed) > 0)
                 LogMessage(1, L"Can't find object \"%s\" in table \"%s\".", objectName.c_str(), tableName.c_str());
             return false;
         }
-        rest = close + 1;
     }
     result = current;
     return ResolvePathFields(text.substr(rest), result, logWarnings);
@@ -195,12 +204,10 @@ bool ResolvePathFields(const std::wstring& text, TQulObjRef& ref, bool logWarnin
             PathError(L"Field is missing \"index\". You must give an object-name or a number in square-brackets.");
             return false;
         }
-        size_t close = text.find(L']', at + 1);
-        if (close == std::wstring::npos) {
-            PathError(L"Missing closing bracket.");
+        std::wstring objectName;
+        size_t next = 0;
+        if (!ReadIndexName(text, at, objectName, next))
             return false;
-        }
-        std::wstring objectName = text.substr(at + 1, close - at - 1);
         TQulObjRef found;
         if (!ref.FindLinkedByName(objectName, fieldId, found)) {
             if (logWarnings && LogLevel.load(std::memory_order_relaxed) > 0)
@@ -208,7 +215,7 @@ bool ResolvePathFields(const std::wstring& text, TQulObjRef& ref, bool logWarnin
             return false;
         }
         ref = found;
-        at = close + 1;
+        at = next;
     }
     return true;
 }
