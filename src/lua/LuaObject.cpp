@@ -8,6 +8,7 @@
 #include "data/QuillmoranObject.h"
 #include "data/QulObjRef.h"
 #include "lua/LuaHost.h"
+#include "lua/ObjectPath.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ int QulObjectToString(lua_State* L) {
         lua_pushstring(L, "---Empty---");
         return 1;
     }
-    TLinkKey key = object->GetObjectKey();
     std::string text = object->GetNameField().CStr();
-    text += " (" + std::to_string(key.tableId) + "," + std::to_string(key.id) + ")";
+    text += " " + FormatObjectKeyUTF8(object->GetObjectKey());
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
