@@ -112,11 +112,6 @@ bool GetQulObjectArg(TQulObjRef& out, int index) {
     return true;
 }
 
-TQuillmoranObject* TestQulObject(lua_State* L, int index) {
-    auto* block = static_cast<TQulObjectUserdata*>(luaL_testudata(L, index, kQulObjectTypeName));
-    return block ? block->object : nullptr;
-}
-
 void* LuaToUserdata(lua_State* L, int index) { return lua_touserdata(L, index); }
 
 void ReleaseObjectScriptRef(const TLinkKey& key, int32_t reference) {

@@ -35,9 +35,6 @@ void PushQulObjectRef(lua_State* L, const TQulObjRef& ref);
 TQulObjectUserdata* CheckQulObjectArg(lua_State* L, int index, bool remove);
 // The same check on the host's state; the slot's object goes into out.
 bool GetQulObjectArg(TQulObjRef& out, int index);
-// The object of an object userdata at index, without raising: null for any
-// other value (and for a userdata that holds no object).
-TQuillmoranObject* TestQulObject(lua_State* L, int index);
 void* LuaToUserdata(lua_State* L, int index);
 
 // Called when an object whose script reference is not 0 is deleted or
