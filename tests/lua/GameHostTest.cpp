@@ -24,14 +24,7 @@ protected:
         TLuaHost::Destroy();
         fGame.reset();
     }
-    std::string Eval(const std::string& expression) {
-        int top = lua_gettop(L);
-        if (!TLuaHost::RunStringWithResult("return tostring(" + expression + ")"))
-            return "<error>";
-        std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-        lua_settop(L, top);
-        return out;
-    }
+    std::string Eval(const std::string& expression) { return testlua::EvalToString(L, expression); }
     TQulObjRef Child(const TQulObjRef& parent, int32_t tableId, int32_t fieldId, const char* name) {
         TQulObjRef child;
         parent->GetDataSet()->CreateObject(child, tableId, parent, fieldId, false);

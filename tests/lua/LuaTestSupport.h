@@ -11,6 +11,17 @@
 
 namespace testlua {
 
+// tostring of the expression's value on the host's state ("<error>" when it
+// fails).
+inline std::string EvalToString(lua_State* L, const std::string& expression) {
+    int top = lua_gettop(L);
+    if (!TLuaHost::RunStringWithResult("return tostring(" + expression + ")"))
+        return "<error>";
+    std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
+    lua_settop(L, top);
+    return out;
+}
+
 class THostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,15 +34,7 @@ protected:
         fDataSet.reset();
     }
 
-    // tostring of the expression's value ("<error>" when it fails).
-    std::string Eval(const std::string& expression) {
-        int top = lua_gettop(L);
-        if (!TLuaHost::RunStringWithResult("return tostring(" + expression + ")"))
-            return "<error>";
-        std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
-        lua_settop(L, top);
-        return out;
-    }
+    std::string Eval(const std::string& expression) { return EvalToString(L, expression); }
     // Runs a chunk that must succeed.
     void Run(const std::string& code) { ASSERT_TRUE(TLuaHost::RunString(code, "=test")) << code; }
 
