@@ -1,13 +1,11 @@
 #include "data/XMLNames.h"
 
-#include <cctype>
-#include <cstring>
 #include <vector>
 
+#include "base/ByteText.h"
 #include "base/HashMap.h"
 #include "base/Utf8.h"
 #include "data/DataLog.h"
-#include "base/ByteText.h"
 
 namespace {
 
@@ -100,21 +98,17 @@ int32_t GetXMLNameIdFromRange(const char* name, int32_t length) {
 }
 
 bool LookupXMLName(const char* name, int32_t* id) {
-    if (!name)
-        return false;
-    TNameTable& t = Names();
-    auto it = t.index.Find(std::string(name));
-    if (it == t.index.end())
+    int32_t found = -1;
+    if (!LookupXMLName(Names().index, name, found))
         return false;
     if (id)
-        *id = it.GetValue();
+        *id = found;
     return true;
 }
 
 void InsertXMLName(const char* name, int32_t id) {
-    if (!name)
-        return;
-    Names().index.Get(std::string(name)) = id;
+    if (name)
+        InsertXMLName(Names().index, name, id);
 }
 
 int32_t GetXMLNameCount() {
