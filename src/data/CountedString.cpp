@@ -212,13 +212,7 @@ std::wstring TCountedString::PathToWide() const {
 }
 
 std::wstring TCountedString::ToWideSlashPath(int mode) const {
-    std::wstring out = ToWide();
-    if (mode == 1) {
-        for (auto& c : out)
-            if (c == L'\\')
-                c = L'/';
-    }
-    return out;
+    return ToPathFormat(ToWide(), mode);
 }
 
 bool TCountedString::ToDouble(double* out) const {
