@@ -44,6 +44,17 @@ size_t TextLength(const char* data, int64_t size) {
     return strnlen(data, static_cast<size_t>(size));
 }
 
+// The empty text sorts first; otherwise the texts' bytes decide.
+int CompareTexts(const TCountedString& a, const TCountedString& b, bool noCase) {
+    if (a.GetSize() == 0 || b.GetSize() == 0) {
+        if (a.GetSize() == b.GetSize())
+            return 0;
+        return a.GetSize() == 0 ? -1 : 1;
+    }
+    return CompareBytes(a.CStr(), TextLength(a.CStr(), a.GetSize()), b.CStr(),
+                        TextLength(b.CStr(), b.GetSize()), noCase);
+}
+
 }  // namespace
 
 TCountedString TCountedString::FromWideCString(const wchar_t* text) {
@@ -163,23 +174,11 @@ bool TCountedString::EqualsWideCString(const wchar_t* text) const {
 }
 
 int TCountedString::Compare(const TCountedString& other) const {
-    if (fSize == 0 || other.fSize == 0) {
-        if (fSize == other.fSize)
-            return 0;
-        return fSize == 0 ? -1 : 1;
-    }
-    return CompareBytes(fData, TextLength(fData, fSize), other.fData,
-                        TextLength(other.fData, other.fSize), false);
+    return CompareTexts(*this, other, false);
 }
 
 int TCountedString::CompareNoCase(const TCountedString& other) const {
-    if (fSize == 0 || other.fSize == 0) {
-        if (fSize == other.fSize)
-            return 0;
-        return fSize == 0 ? -1 : 1;
-    }
-    return CompareBytes(fData, TextLength(fData, fSize), other.fData,
-                        TextLength(other.fData, other.fSize), true);
+    return CompareTexts(*this, other, true);
 }
 
 std::wstring TCountedString::ToWide() const {
