@@ -696,15 +696,9 @@ void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& ch
 }
 
 void TQuillmoran::SetupParents() {
-    for (const TPendingParent& record : fPendingParents) {
-        TQuillmoranObject* child = nullptr;
-        if (fGameObject && record.child.Equals(fGameObject->GetObjectKey()))
-            child = fGameObject;
-        else if (TTable* table = TableAt(record.child.tableId))
-            child = table->FindObjectById(record.child);
-        if (child)
+    for (const TPendingParent& record : fPendingParents)
+        if (TQuillmoranObject* child = FindObject(record.child))
             child->SetParentLink(record.parent, record.fieldId);
-    }
     fPendingParents.clear();
 }
 
