@@ -8,6 +8,7 @@
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "data/DataLog.h"
+#include "data/Int24.h"
 #include "data/ProjectFileWriter.h"
 #include "data/Quillmoran.h"
 #include "data/QulObjRef.h"
@@ -279,20 +280,12 @@ void TQuillmoranObject::SetFlag(uint8_t flag, bool on) {
 }
 
 void TQuillmoranObject::SetLastModified(int32_t revision) {
-    if (IsEmpty())
-        return;
-    uint32_t v = static_cast<uint32_t>(revision);
-    fLastModified[0] = static_cast<uint8_t>(v);
-    fLastModified[1] = static_cast<uint8_t>(v >> 8);
-    fLastModified[2] = static_cast<uint8_t>(v >> 16);
+    if (!IsEmpty())
+        StoreInt24(fLastModified, revision);
 }
 
 int32_t TQuillmoranObject::GetLastModified() const {
-    uint32_t v = fLastModified[0] | (static_cast<uint32_t>(fLastModified[1]) << 8) |
-                 (static_cast<uint32_t>(fLastModified[2]) << 16);
-    if (v & 0x800000u)
-        v |= 0xFF000000u;
-    return static_cast<int32_t>(v);
+    return LoadInt24(fLastModified);
 }
 
 void TQuillmoranObject::SetDataSetModified() {
@@ -870,10 +863,7 @@ bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, co
 void TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const TCountedString& name) {
     fObjectId = objectId;
     fOrder = order;
-    uint32_t v = static_cast<uint32_t>(lastModified);
-    fLastModified[0] = static_cast<uint8_t>(v);
-    fLastModified[1] = static_cast<uint8_t>(v >> 8);
-    fLastModified[2] = static_cast<uint8_t>(v >> 16);
+    StoreInt24(fLastModified, lastModified);
     fName = name;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataLog.h"
+#include "data/Int24.h"
 #include "data/ProjectFileWriter.h"
 #include "data/Quillmoran.h"
 #include "data/QuillmoranObject.h"
@@ -71,17 +72,11 @@ bool TTable::IsSavegameTable() const {
 // ---------------------------------------------------------------- ids
 
 int32_t TTable::GetNextId() const {
-    uint32_t v = fNextId[0] | (static_cast<uint32_t>(fNextId[1]) << 8) | (static_cast<uint32_t>(fNextId[2]) << 16);
-    if (v & 0x800000u)
-        v |= 0xFF000000u;
-    return static_cast<int32_t>(v);
+    return LoadInt24(fNextId);
 }
 
 void TTable::SetNextId(int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    fNextId[0] = static_cast<uint8_t>(v);
-    fNextId[1] = static_cast<uint8_t>(v >> 8);
-    fNextId[2] = static_cast<uint8_t>(v >> 16);
+    StoreInt24(fNextId, value);
 }
 
 void TTable::RaiseNextId(int32_t id) {
