@@ -12,23 +12,6 @@ using namespace testdata;
 
 namespace {
 
-std::vector<int32_t> Ids(const TObjectList& list) {
-    std::vector<int32_t> ids;
-    for (const TQulObjRef& r : list)
-        ids.push_back(r.HasObject() ? r->GetObjectId() : -99);
-    return ids;
-}
-
-std::vector<int32_t> TableIds(TTable* table) {
-    std::vector<int32_t> ids;
-    for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
-        TQuillmoranObject* object = nullptr;
-        table->GetObjectAt(object, i);
-        ids.push_back(object->GetObjectId());
-    }
-    return ids;
-}
-
 std::string Name(const TQulObjRef& object) {
     return object->GetNameField().CStr();
 }

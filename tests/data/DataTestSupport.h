@@ -158,6 +158,25 @@ public:
     }
 };
 
+// The ids of a list's objects in list order; -99 for an empty entry.
+inline std::vector<int32_t> Ids(const TObjectList& list) {
+    std::vector<int32_t> ids;
+    for (const TQulObjRef& r : list)
+        ids.push_back(r.HasObject() ? r->GetObjectId() : -99);
+    return ids;
+}
+
+// The ids of a table's objects in the order the table keeps them.
+inline std::vector<int32_t> TableIds(TTable* table) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
+        TQuillmoranObject* object = nullptr;
+        table->GetObjectAt(object, i);
+        ids.push_back(object->GetObjectId());
+    }
+    return ids;
+}
+
 // Records every writer call as one line of text.
 class TRecordingWriter : public TProjectFileWriter {
 public:

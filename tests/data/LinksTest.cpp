@@ -22,13 +22,6 @@ size_t RecordsTo(TQuillmoran& ds, const TQulObjRef& target) {
     return links.size();
 }
 
-std::vector<int32_t> Ids(const TObjectList& list) {
-    std::vector<int32_t> ids;
-    for (const TQulObjRef& r : list)
-        ids.push_back(r.HasObject() ? r->GetObjectId() : -99);
-    return ids;
-}
-
 }  // namespace
 
 TEST(Links, ReplacingAParentLinkDeletesTheOldChild) {

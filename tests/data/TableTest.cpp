@@ -9,16 +9,6 @@ using namespace testdata;
 
 namespace {
 
-std::vector<int32_t> TableIds(TTable* table) {
-    std::vector<int32_t> ids;
-    for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
-        TQuillmoranObject* object = nullptr;
-        table->GetObjectAt(object, i);
-        ids.push_back(object->GetObjectId());
-    }
-    return ids;
-}
-
 TQulObjRef Named(TTestDataSet& ds, int32_t tableId, const char* name) {
     TQulObjRef object = ds.Create(tableId);
     object->SetName(TCountedString(name));
