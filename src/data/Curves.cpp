@@ -41,6 +41,26 @@ TFloatPair Add(TFloatPair sum, const TFloatPair& p, float weight) {
     return sum;
 }
 
+// Control point i and its neighbours i - 1, i + 1 and i + 2 (taken around
+// the point list) with their weights; a neighbour that an open spline lacks
+// is left out.
+TFloatPair Blend(const std::vector<TFloatPair>& points, bool closed, int32_t i, float weight, float before,
+                 float after, float afterNext) {
+    const int32_t n = static_cast<int32_t>(points.size());
+    TFloatPair sum;
+    if (n == 0)
+        return sum;
+    auto at = [&](int32_t index) -> const TFloatPair& { return points[static_cast<size_t>(((index % n) + n) % n)]; };
+    sum = Add(sum, at(i), weight);
+    if (closed || i >= 1)
+        sum = Add(sum, at(i - 1 + n), before);
+    if (closed || i < n - 1)
+        sum = Add(sum, at(i + 1), after);
+    if (closed || i < n - 2)
+        sum = Add(sum, at(i + 2), afterNext);
+    return sum;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TSpline
@@ -51,38 +71,16 @@ TSpline::TSpline(std::vector<TFloatPair> points, bool closed) : fPoints(std::mov
 }
 
 TFloatPair TSpline::Evaluate(int32_t i, float t) const {
-    const int32_t n = static_cast<int32_t>(fPoints.size());
     const float t2 = t * t;
     const float t3 = t2 * t;
-    TFloatPair sum;
-    if (n == 0)
-        return sum;
-    auto at = [&](int32_t index) -> const TFloatPair& { return fPoints[static_cast<size_t>(((index % n) + n) % n)]; };
-    sum = Add(sum, at(i), 1.5f * t3 - 2.5f * t2 + 1.0f);
-    if (fClosed || i >= 1)
-        sum = Add(sum, at(i - 1 + n), t2 - 0.5f * t3 - 0.5f * t);
-    if (fClosed || i < n - 1)
-        sum = Add(sum, at(i + 1), 2.0f * t2 - 1.5f * t3 + 0.5f * t);
-    if (fClosed || i < n - 2)
-        sum = Add(sum, at(i + 2), 0.5f * t3 - 0.5f * t2);
-    return sum;
+    return Blend(fPoints, fClosed, i, 1.5f * t3 - 2.5f * t2 + 1.0f, t2 - 0.5f * t3 - 0.5f * t,
+                 2.0f * t2 - 1.5f * t3 + 0.5f * t, 0.5f * t3 - 0.5f * t2);
 }
 
 TFloatPair TSpline::Derivative(int32_t i, float t) const {
-    const int32_t n = static_cast<int32_t>(fPoints.size());
     const float t2 = t * t;
-    TFloatPair sum;
-    if (n == 0)
-        return sum;
-    auto at = [&](int32_t index) -> const TFloatPair& { return fPoints[static_cast<size_t>(((index % n) + n) % n)]; };
-    sum = Add(sum, at(i), 4.5f * t2 - 5.0f * t);
-    if (fClosed || i >= 1)
-        sum = Add(sum, at(i - 1 + n), 2.0f * t - 0.5f - 1.5f * t2);
-    if (fClosed || i < n - 1)
-        sum = Add(sum, at(i + 1), 4.0f * t + 0.5f - 4.5f * t2);
-    if (fClosed || i < n - 2)
-        sum = Add(sum, at(i + 2), 1.5f * t2 - t);
-    return sum;
+    return Blend(fPoints, fClosed, i, 4.5f * t2 - 5.0f * t, 2.0f * t - 0.5f - 1.5f * t2,
+                 4.0f * t + 0.5f - 4.5f * t2, 1.5f * t2 - t);
 }
 
 bool TSpline::IsResting() const {
