@@ -83,6 +83,17 @@ TObjectList SortedByName(const TQuillmoran& dataSet, int32_t tableId) {
     return objects;
 }
 
+// A listing's heading line, and the line that says the table is empty when
+// it is; answers the table's objects sorted by name.
+TObjectList StartListing(std::vector<std::wstring>& out, const TQuillmoran& dataSet, int32_t tableId,
+                         const wchar_t* heading, const wchar_t* none) {
+    out.push_back(heading);
+    TObjectList objects = SortedByName(dataSet, tableId);
+    if (objects.empty())
+        out.push_back(none);
+    return objects;
+}
+
 const wchar_t* TrueFalse(bool value) { return value ? L"True" : L"False"; }
 
 bool IsBlockCommand(int32_t command) {
@@ -339,10 +350,7 @@ bool HasOutfitModel(const TQulObjRef& animation) {
 // ---------------------------------------------------------------- listings
 
 void ListScenes(std::vector<std::wstring>& out, const TQuillmoran& dataSet) {
-    out.push_back(L"All Scenes:");
-    TObjectList scenes = SortedByName(dataSet, eScenes);
-    if (scenes.empty())
-        out.push_back(L"This Game Has No Scenes");
+    TObjectList scenes = StartListing(out, dataSet, eScenes, L"All Scenes:", L"This Game Has No Scenes");
     for (const TQulObjRef& scene : scenes) {
         out.push_back(Format(L"Scene: \"%s\" (Id: %d), %s, Brightness: %d%%", NameOf(scene).c_str(), IdOf(scene),
                              scene.GetBool(NameId::SceneIsMenu) ? L"Menu" : L"Playable Scene",
@@ -355,20 +363,16 @@ void ListScenes(std::vector<std::wstring>& out, const TQuillmoran& dataSet) {
 }
 
 void ListConditions(std::vector<std::wstring>& out, const TQuillmoran& dataSet) {
-    out.push_back(L"All Conditions:");
-    TObjectList conditions = SortedByName(dataSet, eConditions);
-    if (conditions.empty())
-        out.push_back(L"This Game Has No Conditions");
+    TObjectList conditions =
+        StartListing(out, dataSet, eConditions, L"All Conditions:", L"This Game Has No Conditions");
     for (const TQulObjRef& condition : conditions)
         out.push_back(Format(L"Condition: \"%s\" (Id: %d), Value: %s", NameOf(condition).c_str(), IdOf(condition),
                              TrueFalse(condition.GetBool(NameId::ConditionValue))));
 }
 
 void ListCharacters(std::vector<std::wstring>& out, const TQuillmoran& dataSet) {
-    out.push_back(L"All Characters:");
-    TObjectList characters = SortedByName(dataSet, eCharacters);
-    if (characters.empty())
-        out.push_back(L"This Game Has No Characters");
+    TObjectList characters =
+        StartListing(out, dataSet, eCharacters, L"All Characters:", L"This Game Has No Characters");
     for (const TQulObjRef& character : characters) {
         TQulObjRef scene = character.GetLink(NameId::CharacterScene);
         out.push_back(Format(L"Character: \"%s\" (Id: %d), Current Scene: \"%s\" (Id: %d)", NameOf(character).c_str(),
@@ -381,10 +385,7 @@ void ListCharacters(std::vector<std::wstring>& out, const TQuillmoran& dataSet) 
 }
 
 void ListValues(std::vector<std::wstring>& out, const TQuillmoran& dataSet) {
-    out.push_back(L"All Values:");
-    TObjectList values = SortedByName(dataSet, eValues);
-    if (values.empty())
-        out.push_back(L"This Game Has No Values");
+    TObjectList values = StartListing(out, dataSet, eValues, L"All Values:", L"This Game Has No Values");
     for (const TQulObjRef& value : values)
         out.push_back(Format(L"Value: \"%s\" (Id: %d), Value: %d", NameOf(value).c_str(), IdOf(value),
                              value.GetInt(NameId::ValueInt)));
