@@ -55,6 +55,18 @@ int32_t LookupTableName(const TTableNameMap& map, const std::wstring& name) {
     return found == map.end() ? -2 : found.GetValue();
 }
 
+// The table id of one kind of table name; the game's own name gives -1, a
+// name of no table -2.
+int32_t TableIdByName(const TTableNameMap& map, const std::wstring& name, const wchar_t* gameName,
+                      const wchar_t* kind, bool warn) {
+    if (name == gameName)
+        return -1;
+    int32_t id = LookupTableName(map, name);
+    if (id == -2 && warn && LogAdmits(1))
+        LogMessage(1, L"Invalid table name (%s): %s", kind, name.c_str());
+    return id;
+}
+
 }  // namespace
 
 uint64_t TTableNameHash::Bucket(const std::wstring& name, uint32_t bucketCount) {
@@ -253,30 +265,15 @@ int32_t TQuillmoran::GetTableIdByNameId(int32_t nameId, bool warn) const {
 }
 
 int32_t TQuillmoran::GetTableIdByPluralName(const std::wstring& name, bool warn) const {
-    if (name == L"Game")
-        return -1;
-    int32_t id = LookupTableName(fPluralNames, name);
-    if (id == -2 && warn && LogAdmits(1))
-        LogMessage(1, L"Invalid table name (plural): %s", name.c_str());
-    return id;
+    return TableIdByName(fPluralNames, name, L"Game", L"plural", warn);
 }
 
 int32_t TQuillmoran::GetTableIdBySingularName(const std::wstring& name, bool warn) const {
-    if (name == L"Game")
-        return -1;
-    int32_t id = LookupTableName(fSingularNames, name);
-    if (id == -2 && warn && LogAdmits(1))
-        LogMessage(1, L"Invalid table name (singular): %s", name.c_str());
-    return id;
+    return TableIdByName(fSingularNames, name, L"Game", L"singular", warn);
 }
 
 int32_t TQuillmoran::GetTableIdByShortName(const std::wstring& name, bool warn) const {
-    if (name == L"eGame")
-        return -1;
-    int32_t id = LookupTableName(fShortNames, name);
-    if (id == -2 && warn && LogAdmits(1))
-        LogMessage(1, L"Invalid table name (qul): %s", name.c_str());
-    return id;
+    return TableIdByName(fShortNames, name, L"eGame", L"qul", warn);
 }
 
 const std::string& TQuillmoran::NameOf(int32_t tableId, int which, bool warn) const {
