@@ -121,22 +121,15 @@ void TTypeGroup::AddField(const TDataField& field) {
 
     TDataField copy = field;
     int32_t size = GetValueSize(field.fType);
-    int32_t align = GetValueAlignment(field.fType);
-    if (to == -1 || fCurrentVersion < to) {
-        copy.fOffset = fInlineSize;
-        copy.fSlotOffset = AlignUp(fInlineStorage, align);
-        fInlineSize += size;
-        fInlineStorage = copy.fSlotOffset + size;
-        copy.fDynamic = false;
-        copy.fActive = inLoad;
-    } else {
-        copy.fOffset = fDynamicSize;
-        copy.fSlotOffset = AlignUp(fDynamicStorage, align);
-        fDynamicSize += size;
-        fDynamicStorage = copy.fSlotOffset + size;
-        copy.fDynamic = true;
-        copy.fActive = true;
-    }
+    const bool dynamic = to != -1 && fCurrentVersion >= to;
+    int32_t& reported = dynamic ? fDynamicSize : fInlineSize;
+    int32_t& storage = dynamic ? fDynamicStorage : fInlineStorage;
+    copy.fOffset = reported;
+    copy.fSlotOffset = AlignUp(storage, GetValueAlignment(field.fType));
+    reported += size;
+    storage = copy.fSlotOffset + size;
+    copy.fDynamic = dynamic;
+    copy.fActive = dynamic || inLoad;
     fFields.push_back(copy);
 }
 
