@@ -9,6 +9,15 @@ const TCountedString& EmptyCounted() {
     return empty;
 }
 
+// A lookup's answer: the found object goes into out; nothing found leaves
+// out as it was.
+bool AssignFound(TQuillmoranObject* found, TQulObjRef& out) {
+    if (!found)
+        return false;
+    out.AssignPointer(found);
+    return true;
+}
+
 }  // namespace
 
 TQulObjRef& TQulObjRef::operator=(TQulObjRef&& other) noexcept {
@@ -152,23 +161,11 @@ bool TQulObjRef::GetLinkedObjects(int32_t f, TObjectList& out) const {
 int32_t TQulObjRef::GetMaxLinkedOrder(int32_t f) const { return fObject ? fObject->GetMaxLinkedOrder(f) : 0; }
 
 bool TQulObjRef::FindLinkedByName(const std::wstring& name, int32_t f, TQulObjRef& out) const {
-    if (!fObject)
-        return false;
-    TQuillmoranObject* found = fObject->FindLinkedByName(name, f);
-    if (!found)
-        return false;
-    out.AssignPointer(found);
-    return true;
+    return AssignFound(fObject ? fObject->FindLinkedByName(name, f) : nullptr, out);
 }
 
 bool TQulObjRef::FindLinkedByNameNoCase(const std::wstring& name, int32_t f, TQulObjRef& out) const {
-    if (!fObject)
-        return false;
-    TQuillmoranObject* found = fObject->FindLinkedByNameNoCase(name, f);
-    if (!found)
-        return false;
-    out.AssignPointer(found);
-    return true;
+    return AssignFound(fObject ? fObject->FindLinkedByNameNoCase(name, f) : nullptr, out);
 }
 
 void TQulObjRef::CollectLinkedObjects(TObjectList& out) const {
