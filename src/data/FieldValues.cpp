@@ -121,12 +121,21 @@ T& View(void* slot, const wchar_t* what, const T& fallbackValue) {
 }
 
 template <typename T>
+void EmptyList(T& list) {
+    list.clear();
+}
+
+void EmptyList(TBoolList& list) {
+    list.Clear();
+}
+
+template <typename T>
 T& ListView(void* slot) {
     if (slot)
         return *static_cast<T*>(slot);
     LogNullValue(L"list");
     static thread_local T fallback;
-    fallback.clear();
+    EmptyList(fallback);
     return fallback;
 }
 
@@ -156,14 +165,7 @@ TSprite& GetSpriteValue(void* slot) { return View<TSprite>(slot, L"sprite", Rese
 TLink& GetLinkValue(void* slot) { return View<TLink>(slot, L"TLink", TLink()); }
 TLinkList& GetLinkListValue(void* slot) { return ListView<TLinkList>(slot); }
 TTextList& GetTextListValue(void* slot) { return ListView<TTextList>(slot); }
-TBoolList& GetBoolListValue(void* slot) {
-    if (slot)
-        return *static_cast<TBoolList*>(slot);
-    LogNullValue(L"list");
-    static thread_local TBoolList fallback;
-    fallback.Clear();
-    return fallback;
-}
+TBoolList& GetBoolListValue(void* slot) { return ListView<TBoolList>(slot); }
 
 // ---------------------------------------------------------------- slot ops
 
