@@ -26,6 +26,15 @@ TLinkKey MappedOr(const TLinkKeyMap& map, const TLinkKey& key) {
     return found != map.end() ? found.GetValue() : key;
 }
 
+// The objects of a conflict and their differences, for the merge's caller.
+void RecordConflict(TMergeState& state, TQuillmoranObject* mine, TQuillmoranObject* theirs,
+                    std::vector<TFieldDifference> differences) {
+    state.target.AssignPointer(mine);
+    state.source.AssignPointer(theirs);
+    state.differences = std::move(differences);
+    state.sourceNewer = theirs->GetLastModified() >= mine->GetLastModified();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- data set
@@ -127,10 +136,7 @@ bool TQuillmoran::MergeStep(TQuillmoran& source, TMergeState& state) {
                 if (!differences.empty()) {
                     state.tablePosition = 0;
                     state.objectPosition = -1;
-                    state.target.AssignPointer(mine);
-                    state.source.AssignPointer(theirs);
-                    state.differences = std::move(differences);
-                    state.sourceNewer = theirs->GetLastModified() >= mine->GetLastModified();
+                    RecordConflict(state, mine, theirs, std::move(differences));
                     return true;
                 }
             }
@@ -294,11 +300,8 @@ bool TTable::NextConflict(const TTable& source, TMergeState& state) {
         mine->WriteFields(kPassDifferences, nullptr, theirs, &differences);
         if (differences.empty())
             continue;
-        state.target.AssignPointer(mine);
-        state.source.AssignPointer(theirs);
-        state.differences = std::move(differences);
+        RecordConflict(state, mine, theirs, std::move(differences));
         state.objectPosition = static_cast<int32_t>(position);
-        state.sourceNewer = theirs->GetLastModified() >= mine->GetLastModified();
         return true;
     }
     state.objectPosition = -1;
