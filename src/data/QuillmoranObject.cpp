@@ -576,7 +576,7 @@ bool TQuillmoranObject::SetBoolList(int32_t fieldId, const TBoolList& value, int
 // ---------------------------------------------------------------- names
 
 bool TQuillmoranObject::SetName(const TCountedString& name) {
-    if (IsEmpty())
+    if (IsEmpty() || name.Equals(fName))
         return false;
     TTable* table = nullptr;
     int32_t position = -1;
@@ -584,8 +584,6 @@ bool TQuillmoranObject::SetName(const TCountedString& name) {
         if (!table->FindNameIndex(fName.ToWide(), fObjectId, position))
             position = -1;
     }
-    if (name.Equals(fName))
-        return false;
     fName = name;
     SetDataSetModified();
     MarkModified();
