@@ -478,7 +478,3 @@ bool IsImmediateExecutionType(int32_t executionType) {
 
 void SetShowTextIds(bool on) { gShowTextIds = on; }
 bool GetShowTextIds() { return gShowTextIds; }
-
-int32_t GetActionExecutionType(const TQulObjRef& action) { return action.GetInt(NameId::ActionExecutionType); }
-TQulObjRef GetActionFixture(const TQulObjRef& action) { return action.GetLink(NameId::ActionFixture); }
-TQulObjRef GetActionCommand(const TQulObjRef& action) { return action.GetLink(NameId::ActionCommand); }

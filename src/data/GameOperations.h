@@ -79,7 +79,3 @@ bool IsImmediateExecutionType(int32_t executionType);
 // Whether the text runtime shows text ids; off at start.
 void SetShowTextIds(bool on);
 bool GetShowTextIds();
-
-int32_t GetActionExecutionType(const TQulObjRef& action);
-TQulObjRef GetActionFixture(const TQulObjRef& action);
-TQulObjRef GetActionCommand(const TQulObjRef& action);

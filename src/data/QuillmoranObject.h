@@ -101,10 +101,9 @@ public:
     // Sets the parent key and field without touching the parent (loaders).
     void SetParentLink(const TLinkKey& parent, int32_t fieldId);
     TQuillmoranObject* GetParent() const;
+    // Null once the data set has been destroyed (an object may outlive its
+    // data set while something else holds it).
     TQuillmoran* GetDataSet() const { return fDataSet; }
-    // The data set, or null once it has been destroyed (an object may
-    // outlive its data set while something else holds it).
-    TQuillmoran* GetLiveDataSet() const { return fDataSet; }
     TTypeGroup* GetTypeGroup() const { return fTypeGroup; }
     TTypeGroup* GetDescription() const { return fTypeGroup; }
     const TCountedString& GetNameField() const { return fName; }
