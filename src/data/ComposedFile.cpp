@@ -238,11 +238,6 @@ public:
             size -= piece;
         }
     }
-    void PutU32(uint32_t v) {
-        uint8_t b[4];
-        ::PutU32(b, v);
-        Put(b, 4);
-    }
     void SeekStart() { fFile.Seek(0, 0); }
     void Close() { fFile.Close(); }
     bool Failed() const { return fFailed; }
@@ -529,18 +524,12 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
             uint32_t pieceCrc = crc32(0, piece.data(), uInt(got));
             crc = crc32_combine(crc, pieceCrc, z_off_t(got));
             if (compress) {
-                uLongf packedSize = compressBound(uLong(got));
-                packed.Allocate(packedSize);
-                if (compress2(packed.GetData(), &packedSize, piece.data(), uLong(got),
-                              Z_DEFAULT_COMPRESSION) != Z_OK)
+                uint8_t frame[kComposedChunkFrameSize];
+                if (!PackComposedChunk(piece.data(), uint32_t(got), pieceCrc, password, frame, packed))
                     return fail(L"the entry " + source.name + L" cannot be compressed");
-                packed.SetLength(packedSize);
-                if (!password.empty()) packed.Scramble(password, nullptr);
-                out.PutU32(uint32_t(got));
-                out.PutU32(uint32_t(packedSize));
-                out.PutU32(pieceCrc);
-                out.Put(packed.GetData(), packedSize);
-                stored += kComposedChunkFrameSize + packedSize;
+                out.Put(frame, sizeof frame);
+                out.Put(packed.GetData(), packed.GetLength());
+                stored += kComposedChunkFrameSize + packed.GetLength();
             } else {
                 // Pieces are 4 MiB, so the first holds the whole picture head.
                 if (scrambleHead && done == 0) TransformHead(piece.data(), source.name);
@@ -784,6 +773,19 @@ bool ReadFileContent(TFile& file, TMemoryBuffer& out) {
     if (!file.GetName().empty()) where += L" (entry " + file.GetName() + L")";
     LogFailure(L"ReadFileContent", where, error);
     return false;
+}
+
+bool PackComposedChunk(const uint8_t* data, uint32_t size, uint32_t crc, const std::wstring& password,
+                       uint8_t (&frame)[kComposedChunkFrameSize], TMemoryBuffer& packed) {
+    uLongf packedSize = compressBound(size);
+    packed.Allocate(packedSize);
+    if (compress2(packed.GetData(), &packedSize, data, size, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+    packed.SetLength(packedSize);
+    packed.Scramble(password, nullptr);
+    PutU32(frame, size);
+    PutU32(frame + 4, uint32_t(packedSize));
+    PutU32(frame + 8, crc);
+    return true;
 }
 
 void SetPictureResetCallback(TPictureResetCallback callback) { gPictureReset.store(callback); }

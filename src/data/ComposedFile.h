@@ -224,6 +224,14 @@ private:
 // stored form is corrupt.
 bool ReadFileContent(TFile& file, TMemoryBuffer& out);
 
+// One chunk of the stored form that ReadFileContent reads: deflates the size
+// bytes at data (at most kComposedChunkSize, crc their CRC-32) into packed,
+// scrambled with the password (an empty one scrambles nothing), and fills
+// the chunk's frame. The chunk is the frame followed by packed. False when
+// deflate fails.
+bool PackComposedChunk(const uint8_t* data, uint32_t size, uint32_t crc, const std::wstring& password,
+                       uint8_t (&frame)[kComposedChunkFrameSize], TMemoryBuffer& packed);
+
 // Called after a container replaced another one, so that pictures read from
 // the old one are read again. Null (the default) calls nothing.
 using TPictureResetCallback = void (*)();

@@ -9,12 +9,12 @@
 #include "base/BaseFile.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "data/ComposedFile.h"
 #include "data/XMLNames.h"
 
 namespace {
 
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-constexpr uint32_t kChunkRaw = 4u << 20;
 
 // Generic words of the list and composite layouts.
 enum : int32_t {
@@ -30,13 +30,6 @@ enum : int32_t {
     kWordType = 39,
     kWordValue = 44,
 };
-
-void PutU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
 
 }  // namespace
 
@@ -456,27 +449,21 @@ bool TXMLWriter::EndOutput() {
 
 bool EncodeProjectChunks(TMemoryBuffer& buffer, bool scramble, const std::wstring& password) {
     TMemoryBuffer out;
-    TMemoryBuffer chunk;
+    TMemoryBuffer packed;
     const uint8_t* data = buffer.GetData();
     const uint64_t length = buffer.GetLength();
+    const std::wstring noPassword;
     for (uint64_t at = 0; at < length;) {
-        const uint32_t raw = uint32_t(std::min<uint64_t>(kChunkRaw, length - at));
-        uLongf stored = compressBound(raw);
-        chunk.Allocate(stored);
-        if (compress2(chunk.GetData(), &stored, data + at, raw, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        const uint32_t raw = uint32_t(std::min<uint64_t>(kComposedChunkSize, length - at));
+        uint8_t frame[kComposedChunkFrameSize];
+        if (!PackComposedChunk(data + at, raw, uint32_t(crc32(0, data + at, raw)), scramble ? password : noPassword,
+                               frame, packed)) {
             if (LogLevel >= 0)
                 LogMessage(0, L"Compressing project data failed");
             return false;
         }
-        chunk.SetLength(stored);
-        if (scramble)
-            chunk.Scramble(password, nullptr);
-        uint8_t frame[12];
-        PutU32(frame, raw);
-        PutU32(frame + 4, uint32_t(stored));
-        PutU32(frame + 8, uint32_t(crc32(0, data + at, raw)));
         out.Append(frame, sizeof frame);
-        out.Append(chunk.GetData(), chunk.GetLength());
+        out.Append(packed.GetData(), packed.GetLength());
         at += raw;
     }
     buffer = std::move(out);
