@@ -20,14 +20,6 @@
 
 namespace {
 
-// Generic attribute words of the format.
-enum : int32_t {
-    kWordVersion = 17,
-    kWordProjectType = 53,
-    kWordRevision = 54,
-};
-
-
 std::wstring NameOf(int32_t nameId) {
     if (nameId < 0)
         return L"(a name the name table lacks)";
@@ -380,12 +372,12 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
     TFrame& frame = fStack.back();
     switch (frame.kind) {
     case EFrame::kRoot:
-        if (nameId == kWordVersion) {
+        if (nameId == kNameVersion) {
             fDataVersion = value.AsInt();
             fVersionSeen = true;
-        } else if (nameId == kWordProjectType) {
+        } else if (nameId == kNameProjectType) {
             fProjectType = value.AsInt();
-        } else if (nameId == kWordRevision) {
+        } else if (nameId == kNameRevision) {
             fRevision = value.AsInt();
         }
         return true;

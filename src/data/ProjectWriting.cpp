@@ -10,16 +10,6 @@
 #include "data/TypeGroup.h"
 #include "data/XMLNames.h"
 
-namespace {
-
-enum : int32_t {
-    kWordVersion = 17,
-    kWordProjectType = 53,
-    kWordRevision = 54,
-};
-
-}  // namespace
-
 void LayOutDataSetFor(TQuillmoran* dataSet, int32_t version) {
     TTypeGroup* game = dataSet->GetGameTypeGroup();
     if (!game || game->GetLoadVersion() == version)
@@ -46,13 +36,13 @@ bool WriteProjectElements(TQuillmoran* dataSet, TProjectFileWriter* writer, void
     const int32_t root = savegame ? kNameSaveGame : kNameRoot;
     writer->BeginElement(root);
     if (!savegame) {
-        writer->WriteIntAttribute(kWordProjectType, dataSet->GetProjectType());
-        writer->WriteIntAttribute(kWordRevision, dataSet->GetRevision());
+        writer->WriteIntAttribute(kNameProjectType, dataSet->GetProjectType());
+        writer->WriteIntAttribute(kNameRevision, dataSet->GetRevision());
     }
     const int32_t version = dataSet->GetVersion();
     LayOutDataSetFor(dataSet, version);
     writer->SetVersions(version, version);
-    writer->WriteIntAttribute(kWordVersion, version);
+    writer->WriteIntAttribute(kNameVersion, version);
     writer->CloseStartTag(true);
 
     TQuillmoranObject* game = dataSet->GetGameObjectPtr();
