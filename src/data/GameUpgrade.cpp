@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Utf8.h"
+#include "base/WString.h"
 #include "data/DataLog.h"
 #include "data/GameSchema.h"
 #include "data/GameUpgradeSteps.h"
@@ -705,16 +706,7 @@ void RunStepsBelow115(TQuillmoran& dataSet, int32_t version) {
 using namespace upgrade;
 
 std::wstring ReplaceLineBreakTags(const std::wstring& text) {
-    static const std::wstring kTag = L"<br>";
-    std::wstring out;
-    size_t start = 0;
-    for (size_t found = text.find(kTag); found != std::wstring::npos; found = text.find(kTag, start)) {
-        out.append(text, start, found - start);
-        out.append(L"<br/>");
-        start = found + kTag.size();
-    }
-    out.append(text, start, std::wstring::npos);
-    return out;
+    return Replaced(text, L"<br>", L"<br/>");
 }
 
 namespace {
