@@ -652,6 +652,36 @@ void EnsureVolumeBuses(TQuillmoran& dataSet) {
 
 }  // namespace upgrade
 
+namespace {
+
+// The JSON reader and writer recurse once per level of nesting, so data from
+// a project file that nests deeper would exhaust the stack.
+constexpr int kMaxComponentDataDepth = 1000;
+
+bool NestsDeeperThan(const std::string& json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t k = 0; k < json.size(); ++k) {
+        const char c = json[k];
+        if (inString) {
+            if (c == '\\')
+                ++k;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int32_t PercentToDecibels(int32_t percent) {
     float level = std::max(static_cast<float>(percent) / 100.0f, 0.00001f);
     float decibels = 20.0f * std::log10(level);
@@ -661,6 +691,8 @@ int32_t PercentToDecibels(int32_t percent) {
 bool PrefixComponentSoundPath(const std::string& data, std::string& out) {
     std::string json = data;
     std::replace(json.begin(), json.end(), '\'', '"');
+    if (NestsDeeperThan(json, kMaxComponentDataDepth))
+        return false;
     rapidjson::Document document;
     document.Parse(json.c_str(), json.size());
     if (document.HasParseError() || !document.IsObject())

@@ -339,7 +339,15 @@ TEST_F(GameUpgrade, SoundComponentsGetTheirPathPrefixAndParticleSystemsBecomeCom
     std::string out = "untouched";
     EXPECT_FALSE(PrefixComponentSoundPath("[\"m\"]", out));
     EXPECT_FALSE(PrefixComponentSoundPath("{'m': 3}", out));
+    // Nesting far beyond any real component data is left as it is, closed or
+    // not, rather than read level by level down the stack.
+    const std::string deep(100000, '[');
+    EXPECT_FALSE(PrefixComponentSoundPath("{'m':'a.ogg','x':" + deep + std::string(100000, ']') + "}", out));
+    EXPECT_FALSE(PrefixComponentSoundPath("{'m':'a.ogg','x':" + deep, out));
     EXPECT_EQ(out, "untouched");
+    const std::string nested = "{'m':'a.ogg','x':" + std::string(50, '[') + "'[{'" + std::string(50, ']') + "}";
+    ASSERT_TRUE(PrefixComponentSoundPath(nested, out));
+    EXPECT_EQ(out, "{'m':'qulpath:a.ogg','x':" + std::string(50, '[') + "'[{'" + std::string(50, ']') + "}");
 }
 
 TEST_F(GameUpgrade, EveryLoadFixesPlaceObjectsCopyMirrorsAndKeepMinimumPauses) {
