@@ -304,27 +304,36 @@ TLoadOptions MakeOptions(TQuillmoran* dataSet, int32_t rootNameId, int32_t loadM
     return options;
 }
 
-// Checks the whole document, then loads it.
-bool LoadDocument(TQuillmoran* dataSet, const TKeptProject& project, const TLoadOptions& options,
-                  const std::wstring& source, int32_t& dataVersion) {
-    TProjectLoader check(dataSet, options, true);
-    if (!TXMLSource(check).Walk(*project.document) || !check.Finish()) {
-        LogCorrupt(source, check.GetError());
+// Feeds the decoded input to the loader, whichever form it has. False when
+// the input is refused; error is set when the reader itself refused it, else
+// the loader knows why.
+bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstring& error) {
+    if (project.binary)
+        return WalkQbinTokens(project.buffer.GetData(), size_t(project.buffer.GetLength()), project.dataOffset, loader,
+                              error);
+    if (!project.document) {
+        error = L"nothing was parsed";
         return false;
     }
-    TProjectLoader load(dataSet, options, false);
-    if (!TXMLSource(load).Walk(*project.document) || !load.Finish()) {
-        LogCorrupt(source, load.GetError());
-        return false;
-    }
-    dataVersion = load.GetDataVersion();
-    return true;
+    return TXMLSource(loader).Walk(*project.document);
 }
 
-bool ReadXML(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, const TLoadOptions& options,
-             const std::wstring& source, int32_t& dataVersion) {
-    if (!LoadDocument(dataSet, *project, options, source, dataVersion))
-        return false;
+// Checks the whole input, then loads it; what a first pass read is kept for
+// the second.
+bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, TLoadOptions options,
+                  const std::wstring& source, int32_t& dataVersion) {
+    if (project->binary)
+        options.schema = &project->schema;
+    for (const bool checkOnly : {true, false}) {
+        TProjectLoader loader(dataSet, options, checkOnly);
+        std::wstring error;
+        if (!WalkProject(*project, loader, error) || !loader.Finish()) {
+            LogCorrupt(source, error.empty() ? loader.GetError() : error);
+            return false;
+        }
+        if (!checkOnly)
+            dataVersion = loader.GetDataVersion();
+    }
     if (options.loadMode == kLoadFirstPass)
         Keep(dataSet, std::move(project));
     return true;
@@ -417,25 +426,15 @@ bool ReadKeptGameObject(TQuillmoran* dataSet) {
     // The first pass checked this input whole before it kept it.
     TLoadOptions options = MakeOptions(dataSet, kNameRoot, kLoadFirstPass, nullptr, nullptr, 0, nullptr);
     options.gameObjectOnly = true;
+    if (project.binary)
+        options.schema = &project.schema;
     std::wstring error;
     try {
-        if (project.binary) {
-            options.schema = &project.schema;
-            TProjectLoader load(dataSet, options, false);
-            if (WalkQbinTokens(project.buffer.GetData(), size_t(project.buffer.GetLength()), project.dataOffset, load,
-                               error) &&
-                load.Finish())
-                return true;
-            if (error.empty())
-                error = load.GetError();
-        } else if (project.document) {
-            TProjectLoader load(dataSet, options, false);
-            if (TXMLSource(load).Walk(*project.document) && load.Finish())
-                return true;
+        TProjectLoader load(dataSet, options, false);
+        if (WalkProject(project, load, error) && load.Finish())
+            return true;
+        if (error.empty())
             error = load.GetError();
-        } else {
-            error = L"nothing was parsed";
-        }
     } catch (const std::bad_alloc&) {
         error = L"there is not enough memory to read it";
     }
@@ -481,7 +480,7 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
         }
         TLoadOptions options =
             MakeOptions(dataSet, rootNameId, loadMode, progressReceiver, progressTarget, tableCount, &file);
-        return ReadXML(dataSet, std::move(project), options, source, dataVersion);
+        return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion);
     } catch (const std::bad_alloc&) {
         DiscardKeptProject(dataSet);
         LogCorrupt(source, L"there is not enough memory to read it");
@@ -508,7 +507,7 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             return false;
         }
         TLoadOptions options = MakeOptions(dataSet, rootNameId, loadMode, nullptr, nullptr, 0, nullptr);
-        return ReadXML(dataSet, std::move(project), options, sourceName, dataVersion);
+        return CheckAndLoad(dataSet, std::move(project), options, sourceName, dataVersion);
     } catch (const std::bad_alloc&) {
         LogCorrupt(sourceName, L"there is not enough memory to read it");
         return false;
@@ -554,24 +553,7 @@ bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, int32_t loadMode, T
         }
         TLoadOptions options = MakeOptions(dataSet, savegame ? kNameSaveGame : kNameRoot, loadMode, progressReceiver,
                                            progressTarget, int32_t(dataSet->GetTablesInOrder().size()), &file);
-        options.schema = &project->schema;
-        const uint8_t* tokens = project->buffer.GetData();
-        const size_t size = size_t(project->buffer.GetLength());
-        std::wstring error;
-        TProjectLoader check(dataSet, options, true);
-        if (!WalkQbinTokens(tokens, size, project->dataOffset, check, error) || !check.Finish()) {
-            LogCorrupt(source, error.empty() ? check.GetError() : error);
-            return false;
-        }
-        TProjectLoader load(dataSet, options, false);
-        if (!WalkQbinTokens(tokens, size, project->dataOffset, load, error) || !load.Finish()) {
-            LogCorrupt(source, error.empty() ? load.GetError() : error);
-            return false;
-        }
-        dataVersion = load.GetDataVersion();
-        if (loadMode == kLoadFirstPass)
-            Keep(dataSet, std::move(project));
-        return true;
+        return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion);
     } catch (const std::bad_alloc&) {
         DiscardKeptProject(dataSet);
         LogCorrupt(source, L"there is not enough memory to read it");
