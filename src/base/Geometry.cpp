@@ -4,16 +4,9 @@
 #include <climits>
 #include <cmath>
 
-namespace {
+#include "base/FastMath.h"
 
-// Truncation toward zero that stays defined for values beyond the int32
-// range (game data and scripts can hand us anything).
-int32_t TruncToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
+namespace {
 
 // Collects the x positions where the horizontal line through p crosses the
 // polygon and answers whether p lies between a pair of them.
@@ -66,14 +59,14 @@ int Orientation(const TPoint& p, const TPoint& q, const TPoint& r) {
 }  // namespace
 
 TPoint& TPoint::operator*=(float f) {
-    x = TruncToInt32(static_cast<float>(x) * f);
-    y = TruncToInt32(static_cast<float>(y) * f);
+    x = SaturateToInt32(static_cast<float>(x) * f);
+    y = SaturateToInt32(static_cast<float>(y) * f);
     return *this;
 }
 
 TPoint& TPoint::operator/=(float f) {
-    x = TruncToInt32(static_cast<float>(x) / f);
-    y = TruncToInt32(static_cast<float>(y) / f);
+    x = SaturateToInt32(static_cast<float>(x) / f);
+    y = SaturateToInt32(static_cast<float>(y) / f);
     return *this;
 }
 
@@ -176,7 +169,7 @@ int VectorAngle(float dx, float dy) {
     // Single-precision arctangent: atan(1) in double lands a hair below 45
     // degrees and would truncate to 44.
     const float rad = std::atan(-dy / dx);
-    int angle = TruncToInt32(static_cast<double>(rad) * 57.29577950560105);
+    int angle = SaturateToInt32(static_cast<double>(rad) * 57.29577950560105);
     if (dy < 0.0f && dx < 0.0f) angle += 180;
     if (dy >= 0.0f && dx > 0.0f) angle += 360;
     if (dy >= 0.0f && dx < 0.0f) angle += 180;
@@ -189,7 +182,7 @@ bool TTriangle::Contains(const TPoint& p) {
     const TTriangleVertex& C = *c;
     if (!areaKnown) {
         const double term = (C.x - B.x) * A.y - B.y * C.x + (B.y - C.y) * A.x + C.y * B.x;
-        area = 0.5 * TruncToInt32(term);
+        area = 0.5 * SaturateToInt32(term);
         areaKnown = true;
     }
     if (area == 0) return false;

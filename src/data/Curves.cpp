@@ -10,18 +10,6 @@
 
 namespace {
 
-// Truncation toward zero that stays inside int32 (NaN gives 0).
-int32_t TruncateToInt(float value) {
-    if (!(value == value))
-        return 0;
-    double d = std::trunc(static_cast<double>(value));
-    if (d >= 2147483647.0)
-        return INT32_MAX;
-    if (d <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-
 // Segment k for a value v of a shape with c segments and the local
 // parameter: v = 1 is the end of the last segment, values beyond extrapolate
 // it; values below 0 extrapolate the first.
@@ -226,7 +214,7 @@ float TCurve::ValueAt(float u) const {
 
 TPoint TCurve::PointAt(float u) const {
     TFloatPair p = ShapePoint(ValueAt(u));
-    return TPoint(TruncateToInt(p.x), TruncateToInt(p.y));
+    return TPoint(SaturateToInt32(p.x), SaturateToInt32(p.y));
 }
 
 TFloatPair TCurve::DerivativeAt(float u) const {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/FastMath.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "data/DataLog.h"
@@ -41,18 +42,6 @@ const TLinkList& SharedEmptyLinkList() {
 
 bool KeepsEmptyEntries(int32_t fieldId) {
     return fieldId == kFieldIdConditionConditions || fieldId == kFieldIdComponentLinks;
-}
-
-// Truncation toward zero, kept inside the int32 range (a NaN gives 0).
-int32_t TruncateFloat(float f) {
-    if (std::isnan(f))
-        return 0;
-    double d = std::trunc(static_cast<double>(f));
-    if (d >= 2147483647.0)
-        return 2147483647;
-    if (d <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(d);
 }
 
 void SortByOrder(TObjectList& list) {
@@ -499,7 +488,7 @@ bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t typ
         if (const TDataField* mirror = fTypeGroup->FindField(kFieldIdValueInt);
             mirror && mirror->GetType() == kFieldInt)
             if (void* slot = GetFieldData(*mirror))
-                *static_cast<int32_t*>(slot) = TruncateFloat(*static_cast<const float*>(value));
+                *static_cast<int32_t*>(slot) = SaturateToInt32(*static_cast<const float*>(value));
     }
 
     void* slot = GetFieldData(field);

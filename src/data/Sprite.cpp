@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "base/FastMath.h"
 #include "base/Format.h"
 #include "base/WString.h"
 #include "data/DataLog.h"
@@ -205,19 +206,6 @@ private:
     size_t fPos = 0;
 };
 
-// Truncation toward zero as a script number becomes an int, kept inside the
-// int32 range so that no out-of-range conversion happens.
-int32_t TruncateToInt(double d) {
-    if (std::isnan(d))
-        return 0;
-    d = std::trunc(d);
-    if (d >= 2147483647.0)
-        return 2147483647;
-    if (d <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-
 const TTableTextValue* Field(const TTableTextValue& table, const wchar_t* name) {
     auto it = table.fields.find(name);
     return it == table.fields.end() ? nullptr : it->second.get();
@@ -237,13 +225,13 @@ bool TSprite::FromScriptString(const std::wstring& text) {
     TPoint position{0, 0};
     if (const TTableTextValue* pos = Field(*root, L"position"); pos && pos->kind == TTableTextValue::kTable) {
         if (const TTableTextValue* x = Field(*pos, L"x"); x && x->kind == TTableTextValue::kNumber)
-            position.x = TruncateToInt(x->number);
+            position.x = SaturateToInt32(x->number);
         if (const TTableTextValue* y = Field(*pos, L"y"); y && y->kind == TTableTextValue::kNumber)
-            position.y = TruncateToInt(y->number);
+            position.y = SaturateToInt32(y->number);
     }
     int32_t pause = -1;
     if (const TTableTextValue* p = Field(*root, L"pause"); p && p->kind == TTableTextValue::kNumber)
-        pause = TruncateToInt(p->number);
+        pause = SaturateToInt32(p->number);
     fPath.AssignWide(path->text);
     fPosition = position;
     SetPause(pause);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/FastMath.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/FieldValues.h"
@@ -17,15 +18,6 @@ template <typename List>
 void EraseRemoved(List& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e.removed; }),
                list.end());
-}
-
-// Tween values can leave the int range (a script's from and to are free);
-// the cast of such a value would be undefined.
-int32_t ToFieldInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    if (value >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
 }
 
 // Runs compiled-script code under a recovery point, so a runtime error in a
@@ -163,13 +155,13 @@ void TTweenRunner::StepObjectTweens(float step) {
         }
         switch (type) {
         case kFieldInt:
-            target.Get()->SetInt(fieldId, ToFieldInt(first));
+            target.Get()->SetInt(fieldId, SaturateToInt32(first));
             break;
         case kFieldFloat:
             target.Get()->SetFloat(fieldId, static_cast<float>(first));
             break;
         case kFieldPoint:
-            target.Get()->SetPoint(fieldId, TPoint(ToFieldInt(first), ToFieldInt(second)));
+            target.Get()->SetPoint(fieldId, TPoint(SaturateToInt32(first), SaturateToInt32(second)));
             break;
         default:
             break;  // another type, or the object went: the tween ends unapplied

@@ -6,18 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "base/FastMath.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
 
 int32_t LuaNumberToInt32(lua_Number value) {
-    if (std::isnan(value))
-        return 0;
-    value = std::trunc(value);
-    if (value <= static_cast<lua_Number>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (value >= static_cast<lua_Number>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
+    return SaturateToInt32(value);
 }
 
 namespace {

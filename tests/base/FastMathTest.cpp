@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 TEST(FastMath, FixedPointsOfTheArctangent) {
     EXPECT_FLOAT_EQ(FastAtan2(1.0f, 0.0f), 1.5707964f);
@@ -25,4 +27,21 @@ TEST(FastMath, AgreesWithAtan2UpToAWholeTurn) {
         // A whole turn away only where |y| > |x|.
         EXPECT_EQ(turns != 0, std::fabs(y) > std::fabs(x)) << i;
     }
+}
+
+TEST(SaturateToInt32, TruncatesTowardZeroAndSaturates) {
+    const std::pair<double, int32_t> cases[] = {
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483646.5, 2147483646},
+        {2147483647.5, INT32_MAX},
+        {1e300, INT32_MAX},
+        {-2147483648.5, INT32_MIN},
+        {-1e300, INT32_MIN},
+        {std::numeric_limits<double>::infinity(), INT32_MAX},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(SaturateToInt32(value), expected) << value;
 }
