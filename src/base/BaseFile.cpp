@@ -14,16 +14,11 @@
 #include "base/HashMap.h"
 #include "base/Log.h"
 #include "base/Path.h"
+#include "base/SystemError.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
 
 namespace {
-
-std::wstring ErrorText(int error) {
-    char buffer[256];
-    const char* text = strerror_r(error, buffer, sizeof buffer);
-    return UTF8ToWide(text ? text : "unknown error");
-}
 
 std::atomic<bool> gNetworkFiles{false};
 std::atomic<int> gNetworkTimeoutMs{30000};
@@ -559,7 +554,7 @@ bool CommitTempFile(const std::wstring& tmpPath, const std::wstring& target, boo
     if (!SyncPath(tmp, false)) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: the temporary file %s cannot be flushed (%s)",
-                       target.c_str(), tmpPath.c_str(), ErrorText(errno).c_str());
+                       target.c_str(), tmpPath.c_str(), SystemErrorTextWide(errno).c_str());
         return false;
     }
     return ReplaceWithSyncedTemp(tmpPath, tmp, target, keepBackup);
@@ -573,7 +568,7 @@ bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t si
     if (fd < 0) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: %s cannot be created (%s)", path.c_str(),
-                       tmpPath.c_str(), ErrorText(errno).c_str());
+                       tmpPath.c_str(), SystemErrorTextWide(errno).c_str());
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -602,7 +597,7 @@ bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t si
         unlink(tmp.c_str());
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: writing %s failed (%s)", path.c_str(), tmpPath.c_str(),
-                       ErrorText(writeError).c_str());
+                       SystemErrorTextWide(writeError).c_str());
         return false;
     }
     // The data was flushed above; a second fsync through CommitTempFile

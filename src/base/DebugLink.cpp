@@ -16,19 +16,13 @@
 
 #include "base/Hash.h"
 #include "base/Log.h"
+#include "base/SystemError.h"
 #include "base/Utf8.h"
 
 namespace {
 
 std::atomic<TDebugLink::LostLinkHandler> gLostLinkHandler{nullptr};
 std::atomic<int> gConnectTimeoutMs{5000};
-
-std::string ErrorText(int error) {
-    char buffer[256];
-    // GNU strerror_r answers a pointer that may or may not be buffer.
-    const char* text = strerror_r(error, buffer, sizeof buffer);
-    return text ? text : "unknown error";
-}
 
 void ExitAtOnce() {
     std::fflush(nullptr);
@@ -75,19 +69,19 @@ bool TDebugLink::OpenConnection(std::string& error) {
     std::string service = std::to_string(fPort);
     int rc = getaddrinfo(fHost.c_str(), service.c_str(), &hints, &found);
     if (rc != 0 || !found) {
-        error = rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc);
+        error = rc == EAI_SYSTEM ? SystemErrorText(errno) : gai_strerror(rc);
         return false;
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        error = ErrorText(errno);
+        error = SystemErrorText(errno);
         freeaddrinfo(found);
         return false;
     }
     rc = connect(fd, found->ai_addr, found->ai_addrlen);
     freeaddrinfo(found);
     if (rc != 0 && errno != EINPROGRESS) {
-        error = ErrorText(errno);
+        error = SystemErrorText(errno);
         close(fd);
         return false;
     }
@@ -107,7 +101,7 @@ bool TDebugLink::OpenConnection(std::string& error) {
             soError = errno;
         }
         if (soError != 0) {
-            error = ErrorText(soError);
+            error = SystemErrorText(soError);
             close(fd);
             return false;
         }
@@ -190,7 +184,7 @@ bool TDebugLink::SendFrame(int32_t code, const void* bytes, size_t count, int& e
 void TDebugLink::SendCode(int32_t code) {
     if (!IsConnected()) return;
     int error = 0;
-    if (!SendFrame(code, nullptr, 0, error)) LogSocketError(0, ErrorText(error));
+    if (!SendFrame(code, nullptr, 0, error)) LogSocketError(0, SystemErrorText(error));
 }
 
 void TDebugLink::SendRaw(int32_t code, const void* bytes, size_t count) {
@@ -204,7 +198,7 @@ void TDebugLink::SendMessage(int32_t code, std::string payload) {
     int error = 0;
     bool ok = SendFrame(code, payload.data(), payload.size(), error);
     std::string().swap(payload);
-    if (!ok) LogSocketError(0, ErrorText(error));
+    if (!ok) LogSocketError(0, SystemErrorText(error));
 }
 
 void TDebugLink::FillReceiveBuffer() {
@@ -223,7 +217,7 @@ void TDebugLink::FillReceiveBuffer() {
 
     // The tool went away: reconnect to the same place and carry on without a
     // new handshake. The buffered bytes stay.
-    std::string receiveError = got == 0 ? "closed" : ErrorText(errno);
+    std::string receiveError = got == 0 ? "closed" : SystemErrorText(errno);
     std::string connectError;
     if (OpenConnection(connectError)) return;
     LogSocketError(2, receiveError);

@@ -15,6 +15,7 @@
 
 #include "base/Log.h"
 #include "base/Path.h"
+#include "base/SystemError.h"
 #include "base/Utf8.h"
 
 extern char** environ;
@@ -41,12 +42,6 @@ void ReapDetachedChildren() {
 void RememberDetachedChild(pid_t pid) {
     std::lock_guard<std::mutex> lock(gChildLock);
     gDetachedChildren.push_back(pid);
-}
-
-std::wstring ErrnoText(int error) {
-    std::wstring text;
-    FromUTF8(text, std::strerror(error));
-    return text;
 }
 
 // Starts arguments[0] with the given descriptor actions. The child gets a clean
@@ -160,12 +155,12 @@ int RunProgramPiped(const std::vector<std::wstring>& arguments, std::string& out
     // 0, 1 and 2 reach it, and no other child started meanwhile inherits them.
     int out[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0) {
-        if (LogLevel >= 0) LogMessage(0, L"StdoutRd CreatePipe: %s", ErrnoText(errno).c_str());
+        if (LogLevel >= 0) LogMessage(0, L"StdoutRd CreatePipe: %s", SystemErrorTextWide(errno).c_str());
         return -1;
     }
     int in[2] = {-1, -1};
     if (pipe2(in, O_CLOEXEC) != 0) {
-        if (LogLevel >= 0) LogMessage(0, L"Stdin CreatePipe: %s", ErrnoText(errno).c_str());
+        if (LogLevel >= 0) LogMessage(0, L"Stdin CreatePipe: %s", SystemErrorTextWide(errno).c_str());
         CloseQuietly(out[0]);
         CloseQuietly(out[1]);
         return -1;
@@ -188,7 +183,7 @@ int RunProgramPiped(const std::vector<std::wstring>& arguments, std::string& out
         CloseQuietly(out[0]);
         if (LogLevel >= 0) {
             const std::wstring program = arguments.empty() ? std::wstring() : arguments[0];
-            LogMessage(0, L"CreateProcess: %s: %s", program.c_str(), ErrnoText(error).c_str());
+            LogMessage(0, L"CreateProcess: %s: %s", program.c_str(), SystemErrorTextWide(error).c_str());
         }
         return -1;
     }
@@ -223,7 +218,7 @@ bool OpenWithShell(const std::wstring& pathOrAddress) {
     }
     const int error = SpawnDetached({opener, pathOrAddress});
     if (error != 0 && LogLevel >= 1)
-        LogMessage(1, L"OpenWithShell: cannot start %s: %s", opener.c_str(), ErrnoText(error).c_str());
+        LogMessage(1, L"OpenWithShell: cannot start %s: %s", opener.c_str(), SystemErrorTextWide(error).c_str());
     return true;
 }
 
