@@ -116,9 +116,7 @@ int32_t ParseShaderInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-int32_t ParseShaderInt(const char* text) {
-    return text ? ParseShaderInt(std::string_view(text)) : 0;
-}
+int32_t ParseShaderInt(const char* text) { return text ? ParseShaderInt(std::string_view(text)) : 0; }
 
 std::string NextShaderToken(std::string_view text, int32_t& position, char delimiter) {
     if (position < 0) position = 0;

@@ -274,8 +274,10 @@ void GLShader::SetMat4(const char* name, const TMatrix4& m) { SetMat4(name, m.m)
 TSamplerPicture* GLShader::PictureFor(int32_t location) {
     for (SamplerPicture& entry : samplerPictures) {
         if (entry.location != location) continue;
-        if (!entry.picture) entry.picture = CreateSamplerPicture();
-        else entry.picture->ReleaseSpriteHandle();
+        if (!entry.picture)
+            entry.picture = CreateSamplerPicture();
+        else
+            entry.picture->ReleaseSpriteHandle();
         return entry.picture;
     }
     samplerPictures.push_back({location, CreateSamplerPicture()});

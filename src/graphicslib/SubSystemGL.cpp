@@ -31,13 +31,9 @@ GLenum BlendFactor(int32_t code) {
     return static_cast<GLenum>(kBlendFactors[code]);
 }
 
-GLenum AttributeType(int32_t bytesPerComponent) {
-    return bytesPerComponent == 1 ? GL_UNSIGNED_BYTE : GL_FLOAT;
-}
+GLenum AttributeType(int32_t bytesPerComponent) { return bytesPerComponent == 1 ? GL_UNSIGNED_BYTE : GL_FLOAT; }
 
-const void* ByteOffset(int64_t offset) {
-    return reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
-}
+const void* ByteOffset(int64_t offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); }
 
 }  // namespace
 
@@ -84,9 +80,8 @@ bool TGraphicsSubSystemGL::Init(int32_t width, int32_t height) {
         return false;
     }
     if (!GLEW_VERSION_2_0) {
-        LogMessage(0,
-                   L"OpenGL 2.0 not supported. Make sure you have the latest video card driver installed and "
-                   L"that hardware acceleration is turned on.");
+        LogMessage(0, L"OpenGL 2.0 not supported. Make sure you have the latest video card driver installed and "
+                      L"that hardware acceleration is turned on.");
         return false;
     }
     // Some drivers only honour the swap interval after it changed; a
@@ -377,8 +372,8 @@ void TTextureGL::UpdateRect(int32_t x, int32_t y, int32_t width, int32_t height,
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, width, height, 0, width * height,
                                data);
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, bytesPerTexel == 3 ? GL_RGB : GL_RGBA,
-                        GL_UNSIGNED_BYTE, data);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, bytesPerTexel == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
+                        data);
     }
 }
 
@@ -388,8 +383,7 @@ void TTextureGL::Upload(const void* data) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_FLOAT, data);
     } else {
         GLenum format = bytesPerTexel == 3 ? GL_RGB : GL_RGBA;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
-                     data);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, data);
     }
 }
 
@@ -414,7 +408,8 @@ void TTextureGL::SetSampler(bool nearest, int32_t wrapMode, float r, float g, fl
 void TTextureGL::EnableMipmapFilter(bool nearestMip) {
     glEnable(GL_TEXTURE_2D);
     Bind(GLState().activeTextureUnit);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearestMip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    nearestMip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
 }
 
 void TTextureGL::GenerateMipmaps() {
@@ -530,10 +525,9 @@ int32_t TFramebufferGL::Create(bool nearest, bool depth, bool depthStencil, int3
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     if (depthStencil) {
         depthStencilTexture = NewTargetTexture(GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
-                     GL_UNSIGNED_INT_24_8, nullptr);
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depthStencilTexture,
-                                  0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                     nullptr);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depthStencilTexture, 0);
     } else if (depth) {
         depthTexture = NewTargetTexture(GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);

@@ -100,8 +100,8 @@ public:
     bool compressed = false;
 
     ~TTextureGL() override;
-    void Create(bool nearestMin, bool nearestMag, bool mipmaps, bool compressed, int32_t bytesPerTexel,
-                int32_t width, int32_t height) override;
+    void Create(bool nearestMin, bool nearestMag, bool mipmaps, bool compressed, int32_t bytesPerTexel, int32_t width,
+                int32_t height) override;
     void CreateFloat(int32_t width, int32_t height) override;
     void Bind(int32_t unit) override;
     void UpdateRect(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* data) override;
@@ -124,8 +124,7 @@ public:
     ~TFramebufferGL() override;
     bool IsValid() override;
     void CreateMultisampled(bool nearest, bool depth, int32_t width, int32_t height) override;
-    int32_t Create(bool nearest, bool depth, bool depthStencil, int32_t width, int32_t height,
-                   bool integer) override;
+    int32_t Create(bool nearest, bool depth, bool depthStencil, int32_t width, int32_t height, bool integer) override;
     void Bind() override;
     void BindColorTexture(int32_t unit) override;
     void BindDepthTexture(int32_t unit) override;

@@ -15,19 +15,19 @@
 // grammar needs to tell a regular-expression literal from a division.
 class OrvekBaseLexer : public antlr4::Lexer {
 public:
-  explicit OrvekBaseLexer(antlr4::CharStream *input);
-  ~OrvekBaseLexer() override;
+    explicit OrvekBaseLexer(antlr4::CharStream* input);
+    ~OrvekBaseLexer() override;
 
-  std::unique_ptr<antlr4::Token> nextToken() override;
+    std::unique_ptr<antlr4::Token> nextToken() override;
 
-  // True when a '/' at the current position may open a regular expression:
-  // at the start of the text and after any token that cannot end an operand.
-  bool regexAllowed() const;
+    // True when a '/' at the current position may open a regular expression:
+    // at the start of the text and after any token that cannot end an operand.
+    bool regexAllowed() const;
 
-  bool hasLastToken() const { return hasLastToken_; }
-  size_t lastTokenType() const { return lastTokenType_; }
+    bool hasLastToken() const { return hasLastToken_; }
+    size_t lastTokenType() const { return lastTokenType_; }
 
 private:
-  bool hasLastToken_ = false;
-  size_t lastTokenType_ = 0;
+    bool hasLastToken_ = false;
+    size_t lastTokenType_ = 0;
 };
