@@ -11,7 +11,7 @@
 
 #include "base/Log.h"
 #include "base/MemoryBuffer.h"
-#include "data/ComposedFile.h"
+#include "data/files/ComposedFile.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
-#include "data/BinaryProject.h"
-#include "data/ProjectWriting.h"
-#include "data/XMLWriter.h"
+#include "data/files/BinaryProject.h"
+#include "data/files/ProjectWriting.h"
+#include "data/files/XMLWriter.h"
 
 using namespace projtest;
 

@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "data/GameNames.h"
-#include "data/QuillmoranGame.h"
-#include "data/QuillmoranObject.h"
-#include "data/Table.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/Table.h"
 
 namespace {
 

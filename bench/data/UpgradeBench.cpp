@@ -13,9 +13,9 @@
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
-#include "data/GameUpgrade.h"
-#include "data/ProjectWriting.h"
-#include "data/QuillmoranGame.h"
+#include "data/game/GameUpgrade.h"
+#include "data/files/ProjectWriting.h"
+#include "data/game/QuillmoranGame.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/MemoryBuffer.h"
-#include "data/ComposedFile.h"
+#include "data/files/ComposedFile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/MemoryBuffer.h"
-#include "data/BinaryProject.h"
+#include "data/files/BinaryProject.h"
 #include "data/ProjectTestSupport.h"
-#include "data/ProjectWriting.h"
-#include "data/XMLWriter.h"
+#include "data/files/ProjectWriting.h"
+#include "data/files/XMLWriter.h"
 
 namespace projfuzz {
 

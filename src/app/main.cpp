@@ -1,11 +1,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/CrashReport.h"
-#include "game/EmbeddedGame.h"
-#include "game/GameLoader.h"
-#include "game/Player.h"
-#include "game/ProjectGameLoader.h"
+#include "game/control/CrashReport.h"
+#include "game/control/EmbeddedGame.h"
+#include "game/control/GameLoader.h"
+#include "game/control/Player.h"
+#include "game/control/ProjectGameLoader.h"
 
 // The demo game, packed at build time (EmbeddedDemo.cpp).
 extern const uint8_t kEmbeddedDemoData[];

@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "base/Geometry.h"
-#include "data/Sprite.h"
+#include "data/model/Sprite.h"
 
 inline constexpr const char* kSpriteTypeName = "Quillmoran.TSprite";
 

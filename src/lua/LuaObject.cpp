@@ -4,9 +4,9 @@
 
 #include "base/Format.h"
 #include "base/Utf8.h"
-#include "data/Quillmoran.h"
-#include "data/QuillmoranObject.h"
-#include "data/QulObjRef.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/QulObjRef.h"
 #include "lua/LuaHost.h"
 #include "lua/ObjectPath.h"
 

@@ -11,7 +11,7 @@
 
 #include <lua.hpp>
 
-#include "data/LinkKey.h"
+#include "data/model/LinkKey.h"
 
 class TQuillmoranObject;
 class TQulObjRef;

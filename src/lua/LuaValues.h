@@ -20,8 +20,8 @@
 #include <lua.hpp>
 
 #include "base/Geometry.h"
-#include "data/FieldValues.h"
-#include "data/Sprite.h"
+#include "data/model/FieldValues.h"
+#include "data/model/Sprite.h"
 
 // The element of a text-list field.
 using TTextEntry = TTextItem;

@@ -4,12 +4,12 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
-#include "data/FieldValues.h"
-#include "data/Quillmoran.h"
-#include "data/QuillmoranObject.h"
-#include "data/QulObjRef.h"
-#include "data/TypeGroup.h"
-#include "data/XMLNames.h"
+#include "data/model/FieldValues.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/QulObjRef.h"
+#include "data/model/TypeGroup.h"
+#include "data/files/XMLNames.h"
 #include "lua/LuaHost.h"
 
 namespace {

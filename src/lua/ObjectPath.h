@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/LinkKey.h"
+#include "data/model/LinkKey.h"
 
 class TQuillmoran;
 class TQuillmoranObject;

@@ -15,9 +15,9 @@
 #include <lua.hpp>
 
 #include "base/Geometry.h"
-#include "data/FieldValues.h"
-#include "data/QulObjRef.h"
-#include "data/Sprite.h"
+#include "data/model/FieldValues.h"
+#include "data/model/QulObjRef.h"
+#include "data/model/Sprite.h"
 #include "lua/LuaValues.h"
 
 enum ScriptValueType : int32_t {

@@ -15,8 +15,8 @@
 #include "base/FileTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
-#include "game/Player.h"
-#include "game/PlayerSettings.h"
+#include "game/control/Player.h"
+#include "game/control/PlayerSettings.h"
 
 extern char** environ;
 

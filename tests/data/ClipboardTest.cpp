@@ -6,7 +6,7 @@
 
 #include "GameFilesTestSupport.h"
 #include "base/Process.h"
-#include "data/QuillmoranClipboard.h"
+#include "data/edit/QuillmoranClipboard.h"
 
 using namespace gamefiles;
 using namespace NameId;

@@ -11,10 +11,10 @@
 #include "base/StandardPaths.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
-#include "data/ComposedFile.h"
-#include "data/ContainerRegistry.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/ContainerRegistry.h"
 #include "data/ContainerTestSupport.h"
-#include "data/MemoryFile.h"
+#include "data/files/MemoryFile.h"
 
 namespace {
 

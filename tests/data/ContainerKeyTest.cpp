@@ -1,7 +1,7 @@
 // Entry keys, kind letters and entry-name rules of the container archives.
 #include <gtest/gtest.h>
 
-#include "data/ComposedFile.h"
+#include "data/files/ComposedFile.h"
 
 TEST(ContainerKey, FormatsLikeTheCLibraryWidths) {
     struct Case {

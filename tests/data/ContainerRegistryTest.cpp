@@ -13,10 +13,10 @@
 #include "base/MemoryBuffer.h"
 #include "base/StandardPaths.h"
 #include "base/WString.h"
-#include "data/ComposedFile.h"
-#include "data/ContainerRegistry.h"
-#include "data/MemoryFile.h"
-#include "data/TemporaryFiles.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/ContainerRegistry.h"
+#include "data/files/MemoryFile.h"
+#include "data/files/TemporaryFiles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "data/CountedString.h"
+#include "data/model/CountedString.h"
 
 TEST(CountedString, EverythingThatHoldsNoTextIsTheEmptyText) {
     TCountedString s("x");

@@ -1,4 +1,4 @@
-#include "data/Curves.h"
+#include "data/model/Curves.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "data/GameNames.h"
-#include "data/QuillmoranGame.h"
-#include "data/QulObjRef.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/QulObjRef.h"
 
 namespace {
 

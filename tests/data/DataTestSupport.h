@@ -9,13 +9,13 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
-#include "data/ProjectFileWriter.h"
-#include "data/ScriptHooks.h"
-#include "data/Quillmoran.h"
-#include "data/QuillmoranObject.h"
-#include "data/QulObjRef.h"
-#include "data/Table.h"
-#include "data/XMLNames.h"
+#include "data/files/ProjectFileWriter.h"
+#include "data/model/ScriptHooks.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/QulObjRef.h"
+#include "data/model/Table.h"
+#include "data/files/XMLNames.h"
 
 namespace testdata {
 

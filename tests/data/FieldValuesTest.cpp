@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "DataTestSupport.h"
-#include "data/FieldValues.h"
+#include "data/model/FieldValues.h"
 
 using namespace testdata;
 

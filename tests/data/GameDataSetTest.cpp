@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DataTestSupport.h"
-#include "data/GameSchema.h"
-#include "data/QuillmoranGame.h"
+#include "data/game/GameSchema.h"
+#include "data/game/QuillmoranGame.h"
 
 using namespace testdata;
 

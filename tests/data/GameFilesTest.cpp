@@ -11,9 +11,9 @@
 #include "GameFilesTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "base/BaseFile.h"
-#include "data/LoadSaveProgress.h"
-#include "data/ProjectProgress.h"
-#include "data/XMLWriter.h"
+#include "data/files/LoadSaveProgress.h"
+#include "data/files/ProjectProgress.h"
+#include "data/files/XMLWriter.h"
 
 using namespace gamefiles;
 using namespace NameId;

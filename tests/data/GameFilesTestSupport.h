@@ -16,9 +16,9 @@
 
 #include "base/Path.h"
 #include "base/Utf8.h"
-#include "data/GameNames.h"
-#include "data/QuillmoranGame.h"
-#include "data/QulObjRef.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/QulObjRef.h"
 
 namespace gamefiles {
 

@@ -5,10 +5,10 @@
 
 #include "DataTestSupport.h"
 #include "base/Random.h"
-#include "data/GameOperations.h"
-#include "data/GameSchema.h"
-#include "data/QuillmoranGame.h"
-#include "data/ScriptHooks.h"
+#include "data/edit/GameOperations.h"
+#include "data/game/GameSchema.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/ScriptHooks.h"
 
 using namespace testdata;
 

@@ -5,11 +5,11 @@
 #include "DataTestSupport.h"
 #include "GameFilesTestSupport.h"
 #include "ProjectTestSupport.h"
-#include "data/GameUpgrade.h"
-#include "data/Table.h"
-#include "data/TypeGroup.h"
+#include "data/game/GameUpgrade.h"
+#include "data/model/Table.h"
+#include "data/model/TypeGroup.h"
 #include "base/Random.h"
-#include "data/XMLWriter.h"
+#include "data/files/XMLWriter.h"
 
 using namespace gamefiles;
 using namespace NameId;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "DataTestSupport.h"
-#include "data/AttributeValue.h"
-#include "data/XMLNames.h"
+#include "data/model/AttributeValue.h"
+#include "data/files/XMLNames.h"
 
 TEST(NameTable, GenericNamesAndPlaceholders) {
     RegisterXMLNames();

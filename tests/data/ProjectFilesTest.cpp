@@ -7,13 +7,13 @@
 
 #include "base/FileTestSupport.h"
 #include "base/SignalSlot.h"
-#include "data/BinaryProject.h"
+#include "data/files/BinaryProject.h"
 #include "data/ContainerTestSupport.h"
 #include "data/ProjectTestSupport.h"
-#include "data/ProjectProgress.h"
-#include "data/ProjectWriting.h"
-#include "data/QuillmoranGame.h"
-#include "data/XMLWriter.h"
+#include "data/files/ProjectProgress.h"
+#include "data/files/ProjectWriting.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/files/XMLWriter.h"
 
 using namespace projtest;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
-#include "data/Sprite.h"
+#include "data/model/Sprite.h"
 
 TEST(Sprite, DefaultsAndScriptText) {
     TSprite s;

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "base/FileTestSupport.h"
-#include "game/ConfigIni.h"
+#include "game/control/ConfigIni.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <regex>
 
 #include "base/FileTestSupport.h"
-#include "game/CrashReport.h"
+#include "game/control/CrashReport.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "GameHarness.h"
 #include "base/FileTestSupport.h"
 #include "base/StandardPaths.h"
-#include "data/ComposedFile.h"
-#include "data/ContainerRegistry.h"
-#include "game/GameContainers.h"
-#include "game/PlayerSettings.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/ContainerRegistry.h"
+#include "game/control/GameContainers.h"
+#include "game/control/PlayerSettings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "base/FileTestSupport.h"
 #include "base/Path.h"
-#include "game/GameFileLocator.h"
+#include "game/control/GameFileLocator.h"
 
 TEST(GameFileLocator, TheKindComesFromTheFirstFourBytes) {
     ScopedTempDir dir;

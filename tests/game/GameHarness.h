@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/FrameClock.h"
-#include "game/GameControl.h"
-#include "game/ScriptHost.h"
+#include "game/control/FrameClock.h"
+#include "game/control/GameControl.h"
+#include "game/control/ScriptHost.h"
 
 // Time stands still until a test (or the frame pump's sleep) moves it.
 class TFakeClock : public TFrameClock {

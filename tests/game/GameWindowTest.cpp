@@ -6,7 +6,7 @@
 #include "PlayerTestSupport.h"
 #include "base/EngineGlobals.h"
 #include "base/FileTestSupport.h"
-#include "game/GameWindow.h"
+#include "game/control/GameWindow.h"
 #include "graphicslib/GraphicsSubSystem.h"
 
 TEST(GameWindow, DeviceChoice) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/FileTestSupport.h"
-#include "game/PlayerOptions.h"
-#include "game/PlayerSettings.h"
+#include "game/control/PlayerOptions.h"
+#include "game/control/PlayerSettings.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "base/DebugLinkTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
-#include "data/ComposedFile.h"
-#include "data/ContainerRegistry.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/ContainerRegistry.h"
 
 namespace {
 

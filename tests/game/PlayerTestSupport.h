@@ -16,10 +16,10 @@
 #include "base/Path.h"
 #include "base/SignalSlot.h"
 #include "base/StandardPaths.h"
-#include "game/CrashReport.h"
-#include "game/GameControl.h"
-#include "game/GameLoader.h"
-#include "game/Player.h"
+#include "game/control/CrashReport.h"
+#include "game/control/GameControl.h"
+#include "game/control/GameLoader.h"
+#include "game/control/Player.h"
 
 // Mesa's drivers leave small allocations behind when SDL unloads them at
 // SDL_Quit. Keeping every library loaded lets the leak checker of the

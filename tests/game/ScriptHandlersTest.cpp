@@ -1,9 +1,9 @@
-#include "game/ScriptHandlers.h"
+#include "game/control/ScriptHandlers.h"
 
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
-#include "data/QulObjRef.h"
+#include "data/model/QulObjRef.h"
 
 namespace {
 

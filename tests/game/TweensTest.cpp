@@ -1,4 +1,4 @@
-#include "game/Tweens.h"
+#include "game/control/Tweens.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // and fields, and object paths through its tables.
 #include "LuaTestSupport.h"
 
-#include "data/GameNames.h"
-#include "data/GameOperations.h"
-#include "data/QuillmoranGame.h"
+#include "data/game/GameNames.h"
+#include "data/edit/GameOperations.h"
+#include "data/game/QuillmoranGame.h"
 #include "lua/LuaObject.h"
 #include "lua/ObjectPath.h"
 #include "lua/ScriptValue.h"

@@ -1,6 +1,6 @@
 #include "LuaTestSupport.h"
 
-#include "data/Quillmoran.h"
+#include "data/model/Quillmoran.h"
 #include "lua/LuaDebugHooks.h"
 #include "lua/LuaObject.h"
 #include "lua/ScriptValue.h"

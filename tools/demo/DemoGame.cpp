@@ -7,14 +7,14 @@
 
 #include "Picture.h"
 #include "base/Utf8.h"
-#include "data/BinaryProject.h"
-#include "data/ComposedFile.h"
-#include "data/GameNames.h"
-#include "data/ProjectWriting.h"
-#include "data/QuillmoranGame.h"
-#include "data/QulObjRef.h"
-#include "data/Sprite.h"
-#include "data/XMLWriter.h"
+#include "data/files/BinaryProject.h"
+#include "data/files/ComposedFile.h"
+#include "data/game/GameNames.h"
+#include "data/files/ProjectWriting.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/QulObjRef.h"
+#include "data/model/Sprite.h"
+#include "data/files/XMLWriter.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/Utf8.h"
-#include "data/ComposedFile.h"
-#include "game/PlayerSettings.h"
+#include "data/files/ComposedFile.h"
+#include "game/control/PlayerSettings.h"
 
 namespace fs = std::filesystem;
 

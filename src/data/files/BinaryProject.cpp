@@ -1,0 +1,718 @@
+#include "data/files/BinaryProject.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "base/BaseFile.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/Utf8.h"
+#include "data/files/ProjectLoader.h"
+#include "data/files/ProjectWriting.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/Table.h"
+#include "data/files/XMLNames.h"
+#include "data/files/XMLWriter.h"
+
+namespace {
+
+// Token codes. Each token is its code, then its operands.
+enum : uint8_t {
+    kOpBegin = 0x01,          // nameId
+    kOpBeginParent = 0x02,    // nameId
+    kOpWideText = 0x03,       // nameId, string
+    kOpBool = 0x04,           // nameId, u8 0|1
+    kOpFloat = 0x05,          // nameId, f32
+    kOpInt = 0x06,            // nameId, i32
+    kOpText = 0x07,           // nameId, string
+    kOpClose = 0x08,          // u8 children 0|1
+    kOpEnd = 0x09,            // nameId
+    kOpBoolList = 0x0A,       // nameId, u32 bits, words
+    kOpTextList = 0x0B,       // nameId, u32 n, n x (string text, string path, i32 language)
+    kOpFloatList = 0x0C,      // nameId, u32 n, n x f32
+    kOpIntList = 0x0D,        // nameId, u32 n, n x i32
+    kOpPointList = 0x0E,      // nameId, u32 n, n x (i32 x, i32 y)
+    kOpPathList = 0x0F,       // nameId, u32 n, n x string
+    kOpSpriteList = 0x10,     // nameId, u32 n, n x sprite
+    kOpRectList = 0x11,       // nameId, u32 n, n x (i32 x, y, width, height)
+    kOpSprite = 0x12,         // nameId, sprite
+    kOpRect = 0x13,           // nameId, i32 x, y, width, height
+    kOpPoint = 0x14,          // nameId, i32 x, y
+    kOpPath = 0x15,           // nameId, string
+    kOpBeginNamed = 0x16,     // string
+    kOpSchemaBegin = 0x30,    // u32 entries
+    kOpSchemaTable = 0x31,    // i32 tableId, i32 tableNameId, i32 objectNameId, u32 n, n x (i32 field, u8 type)
+    kOpSchemaEnd = 0x32,
+};
+// Smallest encoded sprite: two empty strings, x, y, pause and the flags.
+constexpr size_t kMinSpriteBytes = 4 + 4 + 4 + 4 + 4 + 1;
+// A zlib stream cannot inflate by more than about 1032 to 1.
+constexpr uint64_t kMaxInflateRatio = 1100;
+
+void PutU32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+uint32_t GetU32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// A bounds-checked cursor over the tokens.
+class TCursor {
+public:
+    TCursor(const uint8_t* data, size_t size, size_t offset) : fData(data), fSize(size), fPos(offset) {}
+
+    bool AtEnd() const { return fPos >= fSize; }
+    size_t Position() const { return fPos; }
+    size_t Left() const { return fSize - fPos; }
+    bool U8(uint8_t& v) {
+        if (Left() < 1)
+            return false;
+        v = fData[fPos++];
+        return true;
+    }
+    bool U32(uint32_t& v) {
+        if (Left() < 4)
+            return false;
+        v = GetU32(fData + fPos);
+        fPos += 4;
+        return true;
+    }
+    bool I32(int32_t& v) {
+        uint32_t u = 0;
+        if (!U32(u))
+            return false;
+        v = int32_t(u);
+        return true;
+    }
+    bool F32(float& v) {
+        uint32_t u = 0;
+        if (!U32(u))
+            return false;
+        std::memcpy(&v, &u, sizeof v);
+        return true;
+    }
+    bool Flag(bool& v) {
+        uint8_t b = 0;
+        if (!U8(b) || b > 1)
+            return false;
+        v = b != 0;
+        return true;
+    }
+    // A string's bytes stay in the tokens.
+    bool String(const char*& text, size_t& length) {
+        uint32_t n = 0;
+        if (!U32(n) || n > Left())
+            return false;
+        text = reinterpret_cast<const char*>(fData + fPos);
+        length = n;
+        fPos += n;
+        return true;
+    }
+    bool Counted(TCountedString& out) {
+        const char* text = nullptr;
+        size_t length = 0;
+        if (!String(text, length))
+            return false;
+        out.AssignRange(text, text + length);
+        return true;
+    }
+    // A count of elements of at least elementBytes each that must fit what
+    // is left, checked before anything is allocated for them.
+    bool Count(uint32_t& n, size_t elementBytes) {
+        if (!U32(n))
+            return false;
+        return uint64_t(n) * elementBytes <= Left();
+    }
+    bool Sprite(TSprite& sprite) {
+        TCountedString path;
+        TCountedString name;
+        int32_t x = 0, y = 0, pause = 0;
+        uint8_t flags = 0;
+        if (!Counted(path) || !Counted(name) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags))
+            return false;
+        sprite.SetPath(path);
+        sprite.SetName(name);
+        sprite.SetPosition(TPoint(x, y));
+        sprite.SetPause(pause);
+        sprite.SetFlags(flags);
+        return true;
+    }
+    bool Rect(TRect& r) { return I32(r.x) && I32(r.y) && I32(r.width) && I32(r.height); }
+    bool Point(TPoint& p) { return I32(p.x) && I32(p.y); }
+
+private:
+    const uint8_t* fData;
+    size_t fSize;
+    size_t fPos;
+};
+
+// Reads the elements of a list token into a vector.
+template <typename T, typename Read>
+bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
+    uint32_t n = 0;
+    if (!in.Count(n, elementBytes))
+        return false;
+    out.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        if (!read(out[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TBinaryWriter
+
+void TBinaryWriter::Op(uint8_t op, int32_t nameId) {
+    fTokens.AppendByte(op);
+    I32(nameId);
+}
+
+void TBinaryWriter::F32(float v) {
+    uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    U32(u);
+}
+
+void TBinaryWriter::Bytes(const char* text, size_t length) {
+    U32(uint32_t(length));
+    fTokens.Append(text, length);
+}
+
+void TBinaryWriter::Counted(const TCountedString& text) {
+    const char* bytes = text.CStr();
+    Bytes(bytes, std::strlen(bytes));
+}
+
+void TBinaryWriter::Sprite(const TSprite& sprite) {
+    Counted(sprite.GetPath());
+    Counted(sprite.GetName());
+    I32(sprite.GetPosition().x);
+    I32(sprite.GetPosition().y);
+    I32(sprite.GetPause());
+    fTokens.AppendByte(sprite.GetFlags());
+}
+
+void TBinaryWriter::AddSchemaEntry(int32_t tableId, int32_t tableNameId, int32_t objectNameId,
+                                   const std::vector<std::pair<int32_t, int32_t>>& fieldTypes) {
+    fSchema.AppendByte(kOpSchemaTable);
+    fSchema.AppendU32BE(uint32_t(tableId));
+    fSchema.AppendU32BE(uint32_t(tableNameId));
+    fSchema.AppendU32BE(uint32_t(objectNameId));
+    fSchema.AppendU32BE(uint32_t(fieldTypes.size()));
+    for (const auto& [fieldId, type] : fieldTypes) {
+        fSchema.AppendU32BE(uint32_t(fieldId));
+        fSchema.AppendByte(uint8_t(type));
+    }
+    ++fSchemaEntries;
+}
+
+void TBinaryWriter::SetCounts(uint32_t tables, uint32_t objects) {
+    fHeader.tableCount = tables;
+    fHeader.objectCount = objects;
+}
+
+void TBinaryWriter::BeginElement(int32_t nameId) { Op(kOpBegin, nameId); }
+void TBinaryWriter::BeginParentElement(int32_t nameId) { Op(kOpBeginParent, nameId); }
+
+void TBinaryWriter::BeginNamedElement(const char* name) {
+    fTokens.AppendByte(kOpBeginNamed);
+    Bytes(name ? name : "", name ? std::strlen(name) : 0);
+}
+
+void TBinaryWriter::WriteWideTextAttribute(int32_t nameId, const std::wstring& text) {
+    Op(kOpWideText, nameId);
+    std::string utf8 = ToUTF8(text);
+    Bytes(utf8.data(), utf8.size());
+}
+
+void TBinaryWriter::WritePathAttribute(int32_t nameId, const std::wstring& path) {
+    Op(kOpPath, nameId);
+    std::string utf8 = ToUTF8(path);
+    Bytes(utf8.data(), utf8.size());
+}
+
+void TBinaryWriter::WriteBoolAttribute(int32_t nameId, bool value) {
+    Op(kOpBool, nameId);
+    fTokens.AppendByte(value ? 1 : 0);
+}
+
+void TBinaryWriter::WriteFloatAttribute(int32_t nameId, float value) {
+    Op(kOpFloat, nameId);
+    F32(value);
+}
+
+void TBinaryWriter::WriteIntAttribute(int32_t nameId, int32_t value) {
+    Op(kOpInt, nameId);
+    I32(value);
+}
+
+void TBinaryWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) {
+    Op(kOpText, nameId);
+    Counted(text);
+}
+
+void TBinaryWriter::CloseStartTag(bool hasChildren) {
+    fTokens.AppendByte(kOpClose);
+    fTokens.AppendByte(hasChildren ? 1 : 0);
+}
+
+void TBinaryWriter::EndElement(int32_t nameId) { Op(kOpEnd, nameId); }
+
+void TBinaryWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
+    // As in the XML form, an empty bool list is left out.
+    if (list.count <= 0)
+        return;
+    const uint32_t bits = uint32_t(std::min<int64_t>(list.count, 0xFFFFFFFFll));
+    Op(kOpBoolList, nameId);
+    U32(bits);
+    const uint32_t words = uint32_t((uint64_t(bits) + 31) / 32);
+    for (uint32_t i = 0; i < words; ++i)
+        U32(i < list.words.size() ? list.words[i] : 0u);
+}
+
+void TBinaryWriter::WriteTextList(int32_t nameId, const TTextList& list) {
+    if (list.empty())
+        return;
+    Op(kOpTextList, nameId);
+    U32(uint32_t(list.size()));
+    for (const TTextItem& item : list) {
+        Counted(item.text);
+        Counted(item.path);
+        I32(item.languageId);
+    }
+}
+
+void TBinaryWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
+    Op(kOpFloatList, nameId);
+    U32(uint32_t(list.size()));
+    for (float v : list)
+        F32(v);
+}
+
+void TBinaryWriter::WriteIntList(int32_t nameId, const TIntList& list) {
+    Op(kOpIntList, nameId);
+    U32(uint32_t(list.size()));
+    for (int32_t v : list)
+        I32(v);
+}
+
+void TBinaryWriter::WritePointList(int32_t nameId, const TPointList& list) {
+    Op(kOpPointList, nameId);
+    U32(uint32_t(list.size()));
+    for (const TPoint& p : list) {
+        I32(p.x);
+        I32(p.y);
+    }
+}
+
+void TBinaryWriter::WritePathList(int32_t nameId, const TStringList& list) {
+    Op(kOpPathList, nameId);
+    U32(uint32_t(list.size()));
+    for (const TCountedString& s : list)
+        Counted(s);
+}
+
+void TBinaryWriter::WriteSpriteList(int32_t nameId, const TSpriteList& list) {
+    Op(kOpSpriteList, nameId);
+    U32(uint32_t(list.size()));
+    for (const TSprite& s : list)
+        Sprite(s);
+}
+
+void TBinaryWriter::WriteRectList(int32_t nameId, const TRectList& list) {
+    Op(kOpRectList, nameId);
+    U32(uint32_t(list.size()));
+    for (const TRect& r : list) {
+        I32(r.x);
+        I32(r.y);
+        I32(r.width);
+        I32(r.height);
+    }
+}
+
+void TBinaryWriter::WriteSprite(int32_t nameId, const TSprite& sprite) {
+    Op(kOpSprite, nameId);
+    Sprite(sprite);
+}
+
+void TBinaryWriter::WriteRect(int32_t nameId, const TRect& rect) {
+    Op(kOpRect, nameId);
+    I32(rect.x);
+    I32(rect.y);
+    I32(rect.width);
+    I32(rect.height);
+}
+
+void TBinaryWriter::WritePoint(int32_t nameId, const TPoint& point) {
+    Op(kOpPoint, nameId);
+    I32(point.x);
+    I32(point.y);
+}
+
+bool TBinaryWriter::Finish() {
+    const std::wstring where = fTarget.empty() ? std::wstring(L"binary project") : fTarget;
+    TMemoryBuffer raw;
+    raw.Reserve(5 + fSchema.GetLength() + 1 + fTokens.GetLength());
+    raw.AppendByte(kOpSchemaBegin);
+    raw.AppendU32BE(fSchemaEntries);
+    raw.Append(fSchema.GetData(), fSchema.GetLength());
+    raw.AppendByte(kOpSchemaEnd);
+    raw.Append(fTokens.GetData(), fTokens.GetLength());
+    if (raw.GetLength() > kMaxQbinPayload) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"Saving %s failed: the project data exceeds %lld bytes", where.c_str(),
+                       int64_t(kMaxQbinPayload));
+        return false;
+    }
+    const uLong rawSize = uLong(raw.GetLength());
+    uLongf stored = compressBound(rawSize);
+    fOutput.Allocate(kQbinHeaderSize + stored);
+    if (compress2(fOutput.GetData() + kQbinHeaderSize, &stored, raw.GetData(), rawSize, Z_DEFAULT_COMPRESSION) !=
+        Z_OK) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"Saving %s failed: the project data cannot be compressed", where.c_str());
+        return false;
+    }
+    fHeader.flags = IsSavegame() ? kQbinFlagSavegame : 0;
+    fHeader.rawSize = uint32_t(rawSize);
+    fHeader.storedSize = uint32_t(stored);
+    fHeader.crc = uint32_t(crc32(0, raw.GetData(), uInt(rawSize)));
+    uint8_t* h = fOutput.GetData();
+    std::memcpy(h, "QBIN", 4);
+    PutU32(h + 4, fHeader.format);
+    PutU32(h + 8, fHeader.flags);
+    PutU32(h + 12, uint32_t(fHeader.dataVersion));
+    PutU32(h + 16, fHeader.tableCount);
+    PutU32(h + 20, fHeader.objectCount);
+    PutU32(h + 24, fHeader.rawSize);
+    PutU32(h + 28, fHeader.storedSize);
+    PutU32(h + 32, fHeader.crc);
+    fOutput.SetLength(kQbinHeaderSize + stored);
+    if (fTarget.empty())
+        return true;
+    return WriteFileAtomically(fTarget, fOutput.GetData(), fOutput.GetLength());
+}
+
+// ---------------------------------------------------------------- writing a data set
+
+bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, void* progressTarget, bool intoWriter,
+                        TProjectFileWriter* writer) {
+    if (!dataSet)
+        return false;
+    if (intoWriter && !writer) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"WriteBinaryProject: no writer to write into");
+        return false;
+    }
+    TBinaryWriter binary(intoWriter ? std::wstring() : path);
+    binary.SetSavegame(intoWriter && writer->IsSavegame());
+    const int32_t version = dataSet->GetVersion();
+    LayOutDataSetFor(dataSet, version);
+    binary.SetVersions(version, version);
+    binary.SetDataVersion(version);
+
+    // The schema: what each table will write, collected as the writing
+    // itself collects it.
+    const bool savegame = binary.IsSavegame();
+    uint32_t tables = 0;
+    uint32_t objects = 0;
+    std::vector<std::pair<int32_t, int32_t>> fields;
+    auto collect = [&](TTypeGroup* group) {
+        group->CollectWriteFields(savegame, false, true);
+        fields.clear();
+        for (const TDataField* field : group->GetWriteList())
+            fields.emplace_back(field->GetId(), field->GetType());
+    };
+    if (TTypeGroup* game = dataSet->GetGameTypeGroup()) {
+        collect(game);
+        binary.AddSchemaEntry(-1, -1, game->GetNameId(), fields);
+    }
+    for (TTable* table : dataSet->GetTablesInOrder()) {
+        TTypeGroup* group = table->GetTypeGroup();
+        if (!group || !group->ShouldWrite(&binary))
+            continue;
+        collect(group);
+        binary.AddSchemaEntry(table->GetTableId(), table->GetNameId(), group->GetNameId(), fields);
+        ++tables;
+        for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
+            TQuillmoranObject* object = nullptr;
+            if (table->GetObjectAt(object, i) && !object->IsTemporary())
+                ++objects;
+        }
+    }
+    binary.SetCounts(tables, objects);
+
+    if (!WriteProjectElements(dataSet, &binary, progressTarget)) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"WriteBinaryProject: the data set could not be written");
+        return false;
+    }
+    if (!binary.Finish())
+        return false;
+    if (!intoWriter)
+        return true;
+    TMemoryBuffer* target = nullptr;
+    if (auto* text = dynamic_cast<TXMLStringWriter*>(writer))
+        target = &text->GetOutputBuffer();
+    else if (auto* other = dynamic_cast<TBinaryWriter*>(writer))
+        target = &other->GetOutputBuffer();
+    if (!target) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"WriteBinaryProject: the writer cannot hold the binary form");
+        return false;
+    }
+    *target = std::move(binary.GetOutputBuffer());
+    return true;
+}
+
+// ---------------------------------------------------------------- reading
+
+bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, TMemoryBuffer& payload,
+                std::wstring& error) {
+    if (size < kQbinHeaderSize) {
+        error = Format(L"the file holds %lld bytes, less than the %d-byte header", int64_t(size), int(kQbinHeaderSize));
+        return false;
+    }
+    if (std::memcmp(data, "QBIN", 4) != 0) {
+        error = L"the file does not start with QBIN";
+        return false;
+    }
+    header.format = GetU32(data + 4);
+    header.flags = GetU32(data + 8);
+    header.dataVersion = int32_t(GetU32(data + 12));
+    header.tableCount = GetU32(data + 16);
+    header.objectCount = GetU32(data + 20);
+    header.rawSize = GetU32(data + 24);
+    header.storedSize = GetU32(data + 28);
+    header.crc = GetU32(data + 32);
+    if (header.format != kQbinFormatVersion) {
+        error = Format(L"format version %u is not %u", header.format, kQbinFormatVersion);
+        return false;
+    }
+    if (header.flags & ~kQbinFlagSavegame) {
+        error = Format(L"unknown header flags 0x%x", header.flags);
+        return false;
+    }
+    if (((header.flags & kQbinFlagSavegame) != 0) != expectSavegame) {
+        error = expectSavegame ? L"the file holds a project, not a savegame state"
+                               : L"the file holds a savegame state, not a project";
+        return false;
+    }
+    if (uint64_t(header.storedSize) != uint64_t(size - kQbinHeaderSize)) {
+        error = Format(L"the header declares %u stored bytes, the file holds %lld", header.storedSize,
+                       int64_t(size - kQbinHeaderSize));
+        return false;
+    }
+    if (header.rawSize < 6 || header.rawSize > kMaxQbinPayload ||
+        uint64_t(header.rawSize) > uint64_t(header.storedSize) * kMaxInflateRatio) {
+        error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
+        return false;
+    }
+    payload.Allocate(uint64_t(header.rawSize) + 1);
+    uLongf produced = header.rawSize;
+    uLong consumed = header.storedSize;
+    int rc = uncompress2(payload.GetData(), &produced, data + kQbinHeaderSize, &consumed);
+    if (rc != Z_OK || produced != header.rawSize || consumed != header.storedSize) {
+        error = L"the compressed data is corrupt or not of the declared size";
+        return false;
+    }
+    if (uint32_t(crc32(0, payload.GetData(), uInt(produced))) != header.crc) {
+        error = L"the data does not match its checksum";
+        return false;
+    }
+    payload.SetLength(produced);
+    payload.GetData()[produced] = 0;
+    return true;
+}
+
+bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, size_t& offset, std::wstring& error) {
+    TCursor in(tokens, size, 0);
+    uint8_t op = 0;
+    uint32_t entries = 0;
+    // An entry takes at least 17 bytes.
+    if (!in.U8(op) || op != kOpSchemaBegin || !in.Count(entries, 17)) {
+        error = L"the data does not begin with its schema";
+        return false;
+    }
+    schema.present = true;
+    for (uint32_t i = 0; i < entries; ++i) {
+        int32_t tableId = 0, tableNameId = 0, objectNameId = 0;
+        uint32_t fieldCount = 0;
+        if (!in.U8(op) || op != kOpSchemaTable || !in.I32(tableId) || !in.I32(tableNameId) || !in.I32(objectNameId) ||
+            !in.Count(fieldCount, 5)) {
+            error = Format(L"schema entry %u is malformed", i);
+            return false;
+        }
+        TFileSchema::TEntry& entry = schema.byObjectName[objectNameId];
+        entry.tableId = tableId;
+        entry.tableNameId = tableNameId;
+        for (uint32_t f = 0; f < fieldCount; ++f) {
+            int32_t fieldId = 0;
+            uint8_t type = 0;
+            in.I32(fieldId);
+            in.U8(type);
+            entry.fieldTypes[fieldId] = type;
+        }
+        if (tableId == -1)
+            schema.gameObjectNameId = objectNameId;
+        else
+            schema.tableObjectNames[tableNameId] = objectNameId;
+    }
+    if (!in.U8(op) || op != kOpSchemaEnd) {
+        error = L"the schema does not end where its entries do";
+        return false;
+    }
+    offset = in.Position();
+    return true;
+}
+
+bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error) {
+    TCursor in(tokens, size, offset);
+    TRectList rects;
+    TSpriteList sprites;
+    TPointList points;
+    TStringList strings;
+    TIntList ints;
+    TFloatList floats;
+    TTextList texts;
+    TBoolList bits;
+    while (!in.AtEnd()) {
+        const size_t at = in.Position();
+        uint8_t op = 0;
+        int32_t id = 0;
+        in.U8(op);
+        bool ok = true;
+        bool accepted = true;
+        switch (op) {
+        case kOpBegin: ok = in.I32(id) && (accepted = sink.BeginElement(id)); break;
+        case kOpBeginParent:
+            ok = in.I32(id) && (accepted = sink.BeginElement(id) && sink.CloseStartTag(true));
+            break;
+        case kOpBeginNamed: {
+            const char* text = nullptr;
+            size_t length = 0;
+            ok = in.String(text, length);
+            if (ok) {
+                std::string name(text, length);
+                accepted = sink.BeginElement(GetXMLNameIdFromRange(name.c_str(), int32_t(name.size())));
+            }
+            break;
+        }
+        case kOpWideText:
+        case kOpText:
+        case kOpPath: {
+            const char* text = nullptr;
+            size_t length = 0;
+            ok = in.I32(id) && in.String(text, length);
+            if (ok)
+                accepted = sink.Attribute(id, TLoadValue::Text(text, length, false));
+            break;
+        }
+        case kOpBool: {
+            bool v = false;
+            ok = in.I32(id) && in.Flag(v) && (accepted = sink.Attribute(id, TLoadValue::Bool(v)));
+            break;
+        }
+        case kOpFloat: {
+            float v = 0.0f;
+            ok = in.I32(id) && in.F32(v) && (accepted = sink.Attribute(id, TLoadValue::Float(v)));
+            break;
+        }
+        case kOpInt: {
+            int32_t v = 0;
+            ok = in.I32(id) && in.I32(v) && (accepted = sink.Attribute(id, TLoadValue::Int(v)));
+            break;
+        }
+        case kOpClose: {
+            bool children = false;
+            ok = in.Flag(children) && (accepted = sink.CloseStartTag(children));
+            break;
+        }
+        case kOpEnd: ok = in.I32(id) && (accepted = sink.EndElement(id)); break;
+        case kOpBoolList: {
+            uint32_t count = 0;
+            ok = in.I32(id) && in.U32(count) && uint64_t((uint64_t(count) + 31) / 32) * 4 <= in.Left();
+            if (ok) {
+                bits.Clear();
+                bits.words.resize((uint64_t(count) + 31) / 32);
+                for (uint32_t& word : bits.words)
+                    in.U32(word);
+                bits.count = count;
+                accepted = sink.Value(id, kFieldBoolList, &bits);
+            }
+            break;
+        }
+        case kOpTextList:
+            ok = in.I32(id) && ReadList(in, 12, texts, [&](TTextItem& item) {
+                     return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
+                 });
+            if (ok)
+                accepted = sink.Value(id, kFieldTextList, &texts);
+            break;
+        case kOpFloatList:
+            ok = in.I32(id) && ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
+            if (ok)
+                accepted = sink.Value(id, kFieldFloatList, &floats);
+            break;
+        case kOpIntList:
+            ok = in.I32(id) && ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
+            if (ok)
+                accepted = sink.Value(id, kFieldIntList, &ints);
+            break;
+        case kOpPointList:
+            ok = in.I32(id) && ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
+            if (ok)
+                accepted = sink.Value(id, kFieldPointList, &points);
+            break;
+        case kOpPathList:
+            ok = in.I32(id) && ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
+            if (ok)
+                accepted = sink.Value(id, kFieldStringList, &strings);
+            break;
+        case kOpSpriteList:
+            ok = in.I32(id) && ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
+            if (ok)
+                accepted = sink.Value(id, kFieldSpriteList, &sprites);
+            break;
+        case kOpRectList:
+            ok = in.I32(id) && ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
+            if (ok)
+                accepted = sink.Value(id, kFieldRectList, &rects);
+            break;
+        case kOpSprite: {
+            TSprite sprite;
+            ok = in.I32(id) && in.Sprite(sprite) && (accepted = sink.Value(id, kFieldSprite, &sprite));
+            break;
+        }
+        case kOpRect: {
+            TRect rect;
+            ok = in.I32(id) && in.Rect(rect) && (accepted = sink.Value(id, kFieldRect, &rect));
+            break;
+        }
+        case kOpPoint: {
+            TPoint point;
+            ok = in.I32(id) && in.Point(point) && (accepted = sink.Value(id, kFieldPoint, &point));
+            break;
+        }
+        default:
+            error = Format(L"unknown token 0x%02x at byte %lld", unsigned(op), int64_t(at));
+            return false;
+        }
+        if (!accepted) {
+            error = Format(L"token at byte %lld refused: %s", int64_t(at), sink.GetError().c_str());
+            return false;
+        }
+        if (!ok) {
+            error = Format(L"token 0x%02x at byte %lld is cut off or malformed", unsigned(op), int64_t(at));
+            return false;
+        }
+    }
+    return true;
+}

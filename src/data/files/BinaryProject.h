@@ -1,0 +1,115 @@
+#pragma once
+// The binary project form "QBIN": a fixed header, then one zlib stream of
+// typed tokens that encode exactly the calls the XML writer receives, with a
+// schema of the written tables and fields in front. docs/formats.md gives the
+// byte layout. Every number is big-endian.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/MemoryBuffer.h"
+#include "data/files/ProjectFileWriter.h"
+
+class TQuillmoran;
+class TProjectSink;
+struct TFileSchema;
+
+constexpr uint32_t kQbinFormatVersion = 1;
+constexpr size_t kQbinHeaderSize = 36;
+constexpr uint32_t kQbinFlagSavegame = 1;
+// Largest token stream a reader accepts (and a writer produces).
+constexpr uint64_t kMaxQbinPayload = 1ull << 30;
+
+struct TQbinHeader {
+    uint32_t format = kQbinFormatVersion;
+    uint32_t flags = 0;
+    int32_t dataVersion = -1;
+    uint32_t tableCount = 0;
+    uint32_t objectCount = 0;
+    uint32_t rawSize = 0;
+    uint32_t storedSize = 0;
+    uint32_t crc = 0;
+};
+
+// A project writer that records the calls as tokens. Finish builds the whole
+// file (header and compressed tokens) into the output buffer; with a path
+// given to the constructor it then writes the file through "<path>.tmp" and a
+// rename, so that the path never holds half a project. The file flags are not
+// applied: the tokens are always compressed and never scrambled.
+class TBinaryWriter : public TProjectFileWriter {
+public:
+    TBinaryWriter() = default;
+    explicit TBinaryWriter(const std::wstring& path) : fTarget(path) {}
+    ~TBinaryWriter() override = default;
+
+    // The schema: one entry per written table (table id -1 for the game
+    // object), with the fields its objects write, in write order.
+    void AddSchemaEntry(int32_t tableId, int32_t tableNameId, int32_t objectNameId,
+                        const std::vector<std::pair<int32_t, int32_t>>& fieldTypes);
+    void SetCounts(uint32_t tables, uint32_t objects);
+    void SetDataVersion(int32_t version) { fHeader.dataVersion = version; }
+
+    bool Finish() override;
+    TMemoryBuffer& GetOutputBuffer() { return fOutput; }
+
+    void BeginElement(int32_t nameId) override;
+    void BeginParentElement(int32_t nameId) override;
+    void WriteWideTextAttribute(int32_t nameId, const std::wstring& text) override;
+    void WriteBoolAttribute(int32_t nameId, bool value) override;
+    void WriteFloatAttribute(int32_t nameId, float value) override;
+    void WriteIntAttribute(int32_t nameId, int32_t value) override;
+    void WriteTextAttribute(int32_t nameId, const TCountedString& text) override;
+    void CloseStartTag(bool hasChildren) override;
+    void EndElement(int32_t nameId) override;
+    void WriteBoolList(int32_t nameId, const TBoolList& list) override;
+    void WriteTextList(int32_t nameId, const TTextList& list) override;
+    void WriteFloatList(int32_t nameId, const TFloatList& list) override;
+    void WriteIntList(int32_t nameId, const TIntList& list) override;
+    void WritePointList(int32_t nameId, const TPointList& list) override;
+    void WritePathList(int32_t nameId, const TStringList& list) override;
+    void WriteSpriteList(int32_t nameId, const TSpriteList& list) override;
+    void WriteRectList(int32_t nameId, const TRectList& list) override;
+    void WriteSprite(int32_t nameId, const TSprite& sprite) override;
+    void WriteRect(int32_t nameId, const TRect& rect) override;
+    void WritePoint(int32_t nameId, const TPoint& point) override;
+    void WritePathAttribute(int32_t nameId, const std::wstring& path) override;
+    void BeginNamedElement(const char* name) override;
+
+private:
+    void Op(uint8_t op, int32_t nameId);
+    void U32(uint32_t v) { fTokens.AppendU32BE(v); }
+    void I32(int32_t v) { fTokens.AppendU32BE(uint32_t(v)); }
+    void F32(float v);
+    void Bytes(const char* text, size_t length);
+    void Counted(const TCountedString& text);
+    void Sprite(const TSprite& sprite);
+
+    std::wstring fTarget;
+    TMemoryBuffer fSchema;
+    uint32_t fSchemaEntries = 0;
+    TMemoryBuffer fTokens;
+    TMemoryBuffer fOutput;
+    TQbinHeader fHeader;
+};
+
+// Writes the binary form of the data set: into a file at the path when
+// intoWriter is false, else into the output buffer of writer (a
+// TXMLStringWriter or a TBinaryWriter), whose savegame flag then decides the
+// root. Posts "ProgressSave%s" to the progress target. False, logged, when
+// the data cannot be written or the file cannot be created.
+bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, void* progressTarget, bool intoWriter,
+                        TProjectFileWriter* writer);
+
+// Checks the header against the size of the input and inflates the tokens
+// into payload (a zero byte follows them). expectSavegame: the savegame flag
+// the header must carry. False with error set on any mismatch.
+bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, TMemoryBuffer& payload,
+                std::wstring& error);
+// Reads the schema at the start of the tokens; offset receives where the
+// data tokens begin.
+bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, size_t& offset, std::wstring& error);
+// Feeds the data tokens from offset to the sink. False with error set when a
+// token is malformed or the sink refuses one.
+bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error);

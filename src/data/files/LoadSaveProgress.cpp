@@ -1,0 +1,7 @@
+#include "data/files/LoadSaveProgress.h"
+
+#include "data/files/ProjectProgress.h"
+
+void LoadSaveProgressEvent::Post(void* target) const {
+    PostProjectProgress(target, fText, fTableId, fHasTableId);
+}

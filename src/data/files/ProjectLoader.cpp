@@ -1,0 +1,754 @@
+#include "data/files/ProjectLoader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/ByteText.h"
+#include "base/File.h"
+#include "base/Format.h"
+#include "base/SignalSlot.h"
+#include "base/Utf8.h"
+#include "data/model/DataLog.h"
+#include "data/files/ProjectProgress.h"
+#include "data/files/ProjectWriting.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/Table.h"
+#include "data/model/TypeGroup.h"
+#include "data/files/XMLNames.h"
+
+namespace {
+
+std::wstring NameOf(int32_t nameId) {
+    if (nameId < 0)
+        return L"(a name the name table lacks)";
+    std::wstring name = GetXMLNameWide(nameId);
+    if (name.empty())
+        return Format(L"T%d", nameId);
+    return name;
+}
+
+// The text the XML writer gives a typed value.
+std::string TypedText(const TLoadValue& v) {
+    char buf[64];
+    switch (v.kind) {
+    case TLoadValue::kInt: std::snprintf(buf, sizeof buf, "%d", int(v.intValue)); return buf;
+    case TLoadValue::kFloat: std::snprintf(buf, sizeof buf, "%f", double(v.floatValue)); return buf;
+    case TLoadValue::kBool: return v.boolValue ? "T" : "F";
+    case TLoadValue::kText: break;
+    }
+    return std::string(v.text, v.length);
+}
+
+bool KindFits(TLoadValue::Kind kind, int32_t type) {
+    switch (kind) {
+    case TLoadValue::kBool: return type == kFieldBool;
+    case TLoadValue::kInt: return type == kFieldInt;
+    case TLoadValue::kFloat: return type == kFieldFloat;
+    case TLoadValue::kText: return type == kFieldString || type == kFieldPath;
+    }
+    return false;
+}
+
+// String and path lists are written alike and read into either.
+bool ValueTypeFits(int32_t fieldType, int32_t valueType) {
+    if (fieldType == valueType)
+        return true;
+    auto stringish = [](int32_t t) { return t == kFieldStringList || t == kFieldPathList; };
+    return stringish(fieldType) && stringish(valueType);
+}
+
+// Moves a decoded list or composite value into a slot of the same type.
+void MoveValueInto(int32_t type, void* slot, void* value) {
+    switch (type) {
+    case kFieldRectList: GetRectListValue(slot) = std::move(*static_cast<TRectList*>(value)); break;
+    case kFieldSpriteList: GetSpriteListValue(slot) = std::move(*static_cast<TSpriteList*>(value)); break;
+    case kFieldPointList: GetPointListValue(slot) = std::move(*static_cast<TPointList*>(value)); break;
+    case kFieldStringList:
+    case kFieldPathList: GetStringListValue(slot) = std::move(*static_cast<TStringList*>(value)); break;
+    case kFieldIntList: GetIntListValue(slot) = std::move(*static_cast<TIntList*>(value)); break;
+    case kFieldFloatList: GetFloatListValue(slot) = std::move(*static_cast<TFloatList*>(value)); break;
+    case kFieldPoint: GetPointValue(slot) = *static_cast<TPoint*>(value); break;
+    case kFieldRect: GetRectValue(slot) = *static_cast<TRect*>(value); break;
+    case kFieldSprite: GetSpriteValue(slot) = *static_cast<TSprite*>(value); break;
+    case kFieldTextList: GetTextListValue(slot) = std::move(*static_cast<TTextList*>(value)); break;
+    case kFieldBoolList: GetBoolListValue(slot) = std::move(*static_cast<TBoolList*>(value)); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TLoadValue
+
+TLoadValue TLoadValue::Text(const char* text, size_t length, bool terminated) {
+    TLoadValue v;
+    v.kind = kText;
+    v.text = text ? text : "";
+    v.length = text ? length : 0;
+    v.terminated = text ? terminated : true;
+    return v;
+}
+
+TLoadValue TLoadValue::Int(int32_t value) {
+    TLoadValue v;
+    v.kind = kInt;
+    v.intValue = value;
+    return v;
+}
+
+TLoadValue TLoadValue::Float(float value) {
+    TLoadValue v;
+    v.kind = kFloat;
+    v.floatValue = value;
+    return v;
+}
+
+TLoadValue TLoadValue::Bool(bool value) {
+    TLoadValue v;
+    v.kind = kBool;
+    v.boolValue = value;
+    return v;
+}
+
+int32_t TLoadValue::AsInt() const {
+    if (kind == kInt)
+        return intValue;
+    if (kind == kText && terminated)
+        return ParseDecimalInt(text);
+    return ParseDecimalInt(TypedText(*this).c_str());
+}
+
+bool TLoadValue::AsBool() const {
+    if (kind == kBool)
+        return boolValue;
+    if (kind == kText)
+        return IsTrueLetter(text, text + length);
+    return false;
+}
+
+void TLoadValue::StoreInto(int32_t type, void* slot) const {
+    switch (kind) {
+    case kText:
+        if (terminated && type == kFieldInt) {
+            GetIntValue(slot) = ParseDecimalInt(text);
+            return;
+        }
+        if (terminated && type == kFieldFloat) {
+            GetFloatValue(slot) = length ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f;
+            return;
+        }
+        ParseAttributeValue(text, text + length, type, slot);
+        return;
+    case kInt:
+        if (type == kFieldInt) {
+            GetIntValue(slot) = intValue;
+            return;
+        }
+        break;
+    case kFloat:
+        if (type == kFieldFloat) {
+            GetFloatValue(slot) = floatValue;
+            return;
+        }
+        break;
+    case kBool:
+        if (type == kFieldBool) {
+            GetBoolValue(slot) = boolValue;
+            return;
+        }
+        break;
+    }
+    // Another type than the field's: read it as its XML text would read.
+    std::string textForm = TypedText(*this);
+    ParseAttributeValue(textForm.data(), textForm.data() + textForm.size(), type, slot);
+}
+
+// ---------------------------------------------------------------- TProjectLoader
+
+TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options, bool checkOnly)
+    : fDataSet(dataSet), fOptions(options), fCheckOnly(checkOnly) {
+    for (int32_t id = 0; id < dataSet->GetTableSlotCount(); ++id) {
+        TTable* table = nullptr;
+        if (dataSet->GetTableByIndex(id, table) && table && table->GetTypeGroup())
+            fTablesByName.emplace(table->GetNameId(), table);
+    }
+    fStack.reserve(16);
+    fAttributes.reserve(64);
+}
+
+bool TProjectLoader::Fail(const std::wstring& error) {
+    if (fError.empty())
+        fError = error;
+    return false;
+}
+
+TTable* TProjectLoader::FindTableByName(int32_t nameId) const {
+    auto it = fTablesByName.find(nameId);
+    return it == fTablesByName.end() ? nullptr : it->second;
+}
+
+bool TProjectLoader::WantsTable(int32_t tableId) const {
+    if (fOptions.gameObjectOnly)
+        return false;
+    switch (fOptions.loadMode) {
+    case kLoadFirstPass: return tableId == kLoadingsTableId;
+    case kLoadSecondPass: return tableId != kLoadingsTableId;
+    default: return true;
+    }
+}
+
+TProjectLoader::TFrame* TProjectLoader::ObjectFrame() {
+    for (size_t i = fStack.size(); i-- > 0;)
+        if (fStack[i].kind == EFrame::kObject || fStack[i].kind == EFrame::kGame)
+            return &fStack[i];
+    return nullptr;
+}
+
+const TProjectLoader::TFrame* TProjectLoader::ObjectFrame() const {
+    return const_cast<TProjectLoader*>(this)->ObjectFrame();
+}
+
+bool TProjectLoader::Push(EFrame kind, int32_t nameId) {
+    if (fStack.size() >= size_t(kMaxProjectDepth))
+        return Fail(Format(L"elements nest deeper than %d levels", kMaxProjectDepth));
+    TFrame frame;
+    frame.kind = kind;
+    frame.nameId = nameId;
+    frame.tagOpen = true;
+    fStack.push_back(frame);
+    return true;
+}
+
+// ---------------------------------------------------------------- elements
+
+bool TProjectLoader::BeginElement(int32_t nameId) {
+    if (fStack.empty()) {
+        if (fRootEnded)
+            return Fail(L"a second root element follows the first");
+        if (nameId != fOptions.rootNameId)
+            return Fail(L"the root element is " + NameOf(nameId) + L" instead of " + NameOf(fOptions.rootNameId));
+        fRootSeen = true;
+        return Push(EFrame::kRoot, nameId);
+    }
+    if (fStack.back().tagOpen)
+        return Fail(L"element " + NameOf(nameId) + L" begins inside the start tag of " +
+                    NameOf(fStack.back().nameId));
+    switch (fStack.back().kind) {
+    case EFrame::kRoot: return OpenRootChild(nameId);
+    case EFrame::kTable: return OpenObject(nameId);
+    case EFrame::kGame:
+    case EFrame::kObject: return OpenField(nameId);
+    case EFrame::kLinkList:
+        if (nameId == kNameLink) {
+            fLink = TLink();
+            return Push(EFrame::kLinkEntry, nameId);
+        }
+        return Push(EFrame::kSkip, nameId);
+    default: return Push(EFrame::kSkip, nameId);
+    }
+}
+
+bool TProjectLoader::OpenRootChild(int32_t nameId) {
+    TTypeGroup* gameGroup = fDataSet->GetGameTypeGroup();
+    const TFileSchema* schema = fOptions.schema;
+    if (gameGroup && nameId == gameGroup->GetNameId()) {
+        const TFileSchema::TEntry* entry = nullptr;
+        if (fCheckOnly && schema && schema->present) {
+            auto it = schema->byObjectName.find(nameId);
+            if (it == schema->byObjectName.end() || nameId != schema->gameObjectNameId)
+                return Fail(L"the game object element " + NameOf(nameId) + L" is not in the schema");
+            entry = &it->second;
+        }
+        TQuillmoranObject* game = fDataSet->GetGameObjectPtr();
+        bool wanted = (fOptions.loadMode != kLoadFirstPass || fOptions.gameObjectOnly) && game;
+        if (!fCheckOnly && !wanted)
+            return Push(EFrame::kSkip, nameId);
+        if (!Push(EFrame::kGame, nameId))
+            return false;
+        TFrame& frame = fStack.back();
+        frame.group = gameGroup;
+        frame.schema = entry;
+        frame.existing = true;
+        frame.object = fCheckOnly ? nullptr : game;
+        fAttributes.clear();
+        return true;
+    }
+    TTable* table = FindTableByName(nameId);
+    if (!table) {
+        if (schema && schema->present)
+            return Fail(L"the element " + NameOf(nameId) + L" names no table of the schema");
+        if (!fCheckOnly && LogAdmits(2))
+            LogMessage(2, L"Skipping unknown element %s of the project file", NameOf(nameId).c_str());
+        return Push(EFrame::kSkip, nameId);
+    }
+    if (fCheckOnly && schema && schema->present &&
+        schema->tableObjectNames.find(nameId) == schema->tableObjectNames.end())
+        return Fail(L"the table " + NameOf(nameId) + L" is not in the schema");
+    ++fTablesSeen;
+    if (!fCheckOnly && !WantsTable(table->GetTableId()))
+        return Push(EFrame::kSkip, nameId);
+    if (!Push(EFrame::kTable, nameId))
+        return false;
+    TFrame& frame = fStack.back();
+    frame.table = table;
+    frame.group = table->GetTypeGroup();
+    // In a savegame state only the savegame tables get new objects; the
+    // objects of the other tables are the game's own, changed in place.
+    frame.existing = fOptions.savegame && !table->IsSavegameTable();
+    fTableNewId = -1;
+    fTableVersionedId = -1;
+    fTableVersionedIdSeen = false;
+    return true;
+}
+
+bool TProjectLoader::OpenObject(int32_t nameId) {
+    TFrame& tableFrame = fStack.back();
+    TTypeGroup* group = tableFrame.group;
+    const TFileSchema* schema = fOptions.schema;
+    if (!group || nameId != group->GetNameId()) {
+        if (schema && schema->present)
+            return Fail(L"the element " + NameOf(nameId) + L" in table " + NameOf(tableFrame.nameId) +
+                        L" is no object of that table");
+        if (!fCheckOnly && LogAdmits(2))
+            LogMessage(2, L"Skipping unknown element %s in table %s of the project file", NameOf(nameId).c_str(),
+                       NameOf(tableFrame.nameId).c_str());
+        return Push(EFrame::kSkip, nameId);
+    }
+    const TFileSchema::TEntry* entry = nullptr;
+    if (fCheckOnly && schema && schema->present) {
+        auto names = schema->tableObjectNames.find(tableFrame.nameId);
+        auto it = schema->byObjectName.find(nameId);
+        if (names == schema->tableObjectNames.end() || names->second != nameId || it == schema->byObjectName.end())
+            return Fail(L"the object element " + NameOf(nameId) + L" is not in the schema");
+        entry = &it->second;
+    }
+    ++fObjectsSeen;
+    TTable* table = tableFrame.table;
+    bool existing = tableFrame.existing;
+    if (!Push(EFrame::kObject, nameId))
+        return false;
+    TFrame& frame = fStack.back();
+    frame.table = table;
+    frame.group = group;
+    frame.schema = entry;
+    frame.existing = existing;
+    fAttributes.clear();
+    return true;
+}
+
+bool TProjectLoader::OpenField(int32_t nameId) {
+    TFrame& objectFrame = fStack.back();
+    if (!fCheckOnly && !objectFrame.object)
+        return Push(EFrame::kSkip, nameId);
+    int32_t type = -1;
+    if (fCheckOnly && objectFrame.schema) {
+        auto it = objectFrame.schema->fieldTypes.find(nameId);
+        if (it == objectFrame.schema->fieldTypes.end() ||
+            (it->second != kFieldLink && it->second != kFieldLinkList))
+            return Fail(L"the element " + NameOf(nameId) + L" of object " + NameOf(objectFrame.nameId) +
+                        L" is no link field of the schema");
+        type = it->second;
+    } else if (objectFrame.group) {
+        if (const TDataField* field = objectFrame.group->FindField(nameId))
+            type = field->GetType();
+    }
+    if (type != kFieldLink && type != kFieldLinkList)
+        return Push(EFrame::kSkip, nameId);
+    TQuillmoranObject* object = objectFrame.object;
+    bool existing = objectFrame.existing;
+    if (!Push(type == kFieldLink ? EFrame::kLinkField : EFrame::kLinkList, nameId))
+        return false;
+    fLink = TLink();
+    if (!fCheckOnly && existing)
+        ClearExistingLinks(object, nameId, type);
+    return true;
+}
+
+bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
+    if (fStack.empty() || !fStack.back().tagOpen)
+        return Fail(L"the attribute " + NameOf(nameId) + L" stands outside a start tag");
+    TFrame& frame = fStack.back();
+    switch (frame.kind) {
+    case EFrame::kRoot:
+        if (nameId == kNameVersion) {
+            fDataVersion = value.AsInt();
+            fVersionSeen = true;
+        } else if (nameId == kNameProjectType) {
+            fProjectType = value.AsInt();
+        } else if (nameId == kNameRevision) {
+            fRevision = value.AsInt();
+        }
+        return true;
+    case EFrame::kTable:
+        if (nameId == kNameNewId) {
+            fTableNewId = value.AsInt();
+        } else if (nameId == kNameVersionedId) {
+            fTableVersionedId = value.AsInt();
+            fTableVersionedIdSeen = true;
+        }
+        return true;
+    case EFrame::kGame:
+    case EFrame::kObject: fAttributes.emplace_back(nameId, value); return true;
+    case EFrame::kLinkField:
+    case EFrame::kLinkEntry:
+        if (nameId == kNameParentLink) {
+            if (value.AsBool())
+                fLink.flags |= TLink::kParentLink;
+        } else if (nameId == kNameId) {
+            fLink.key.id = value.AsInt();
+        } else if (nameId == kNameTableId) {
+            fLink.key.tableId = value.AsInt();
+        } else if (nameId == kNameLinkAny) {
+            if (value.AsBool())
+                fLink.flags |= TLink::kLinkAny;
+        }
+        return true;
+    default: return true;
+    }
+}
+
+bool TProjectLoader::CloseStartTag(bool children) {
+    if (fStack.empty() || !fStack.back().tagOpen)
+        return Fail(L"a start tag closes that is not open");
+    fStack.back().tagOpen = false;
+    if (!StartTagDone(fStack.back()))
+        return false;
+    return children ? true : ElementDone();
+}
+
+bool TProjectLoader::EndElement(int32_t nameId) {
+    if (fStack.empty())
+        return Fail(L"the element " + NameOf(nameId) + L" ends but never began");
+    if (fStack.back().tagOpen)
+        return Fail(L"the element " + NameOf(nameId) + L" ends inside its start tag");
+    if (fStack.back().nameId != nameId)
+        return Fail(L"the element " + NameOf(fStack.back().nameId) + L" is closed as " + NameOf(nameId));
+    return ElementDone();
+}
+
+bool TProjectLoader::StartTagDone(TFrame& frame) {
+    switch (frame.kind) {
+    case EFrame::kRoot: return RootStarted();
+    case EFrame::kTable: return TableStarted(frame);
+    case EFrame::kGame:
+    case EFrame::kObject: return ObjectStarted(frame);
+    default: return true;
+    }
+}
+
+bool TProjectLoader::ElementDone() {
+    TFrame& frame = fStack.back();
+    switch (frame.kind) {
+    case EFrame::kRoot: fRootEnded = true; break;
+    case EFrame::kLinkField:
+    case EFrame::kLinkEntry:
+        if (!LinkDone(frame))
+            return false;
+        break;
+    case EFrame::kGame:
+    case EFrame::kObject: ObjectDone(frame); break;
+    default: break;
+    }
+    fStack.pop_back();
+    return true;
+}
+
+bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
+    if (fStack.empty())
+        return Fail(L"a value stands outside the root element");
+    TFrame& frame = fStack.back();
+    if (frame.tagOpen)
+        return Fail(L"the value " + NameOf(nameId) + L" stands inside a start tag");
+    if (frame.kind == EFrame::kSkip)
+        return true;
+    if (frame.kind != EFrame::kObject && frame.kind != EFrame::kGame)
+        return Fail(L"the value " + NameOf(nameId) + L" stands outside an object");
+    if (fCheckOnly) {
+        if (frame.schema) {
+            auto it = frame.schema->fieldTypes.find(nameId);
+            if (it == frame.schema->fieldTypes.end() || !ValueTypeFits(it->second, type))
+                return Fail(L"the value " + NameOf(nameId) + L" of object " + NameOf(frame.nameId) +
+                            L" does not match the schema");
+        }
+        return true;
+    }
+    TQuillmoranObject* object = frame.object;
+    if (!object || !frame.group)
+        return true;
+    const TDataField* field = frame.group->FindField(nameId);
+    if (!field || !ValueTypeFits(field->GetType(), type))
+        return true;
+    if (void* slot = object->GetFieldData(*field))
+        MoveValueInto(field->GetType() == kFieldPathList && type == kFieldStringList ? kFieldPathList : type, slot,
+                      value);
+    return true;
+}
+
+int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
+    if (fStack.empty())
+        return -1;
+    const TFrame& frame = fStack.back();
+    if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group)
+        return -1;
+    if (!fCheckOnly && !frame.object)
+        return -1;
+    const TDataField* field = frame.group->FindField(nameId);
+    return field ? field->GetType() : -1;
+}
+
+// ---------------------------------------------------------------- start tags
+
+bool TProjectLoader::RootStarted() {
+    if (!fVersionSeen)
+        fDataVersion = fDataSet->GetVersion();
+    if (fCheckOnly)
+        return true;
+    if (fOptions.file)
+        fOptions.file->SetVersions(fDataVersion, fOptions.file->GetWriteVersion());
+    if (fOptions.savegame)
+        return true;
+    // The data is read laid out for its own version.
+    LayOutDataSetFor(fDataSet, fDataVersion);
+    fDataSet->SetProjectType(fProjectType);
+    fDataSet->SetRevision(fRevision);
+    return true;
+}
+
+bool TProjectLoader::TableStarted(TFrame& frame) {
+    TTable* table = frame.table;
+    if (fCheckOnly) {
+        TTableState& state = fTableStates[table->GetTableId()];
+        if (!state.seeded) {
+            state.seeded = true;
+            // Appended ids must follow those the table holds already.
+            TQuillmoranObject* last = nullptr;
+            if (WantsTable(table->GetTableId()) && !frame.existing &&
+                table->GetObjectAt(last, table->GetObjectCount() - 1) && last)
+                state.lastId = last->GetObjectId();
+        }
+        return true;
+    }
+    if (!frame.existing) {
+        if (fTableVersionedIdSeen)
+            table->SetVersionedId(fTableVersionedId);
+        if (fTableNewId > 0)
+            table->RaiseNextId(fTableNewId - 1);
+    }
+    ReportTable(table);
+    return true;
+}
+
+bool TProjectLoader::ObjectStarted(TFrame& frame) {
+    int32_t id = -1;
+    int32_t order = 0;
+    int32_t lastModified = -1;
+    bool hasId = false;
+    bool hasOrder = false;
+    const TLoadValue* name = nullptr;
+    for (const auto& [attributeId, value] : fAttributes) {
+        switch (attributeId) {
+        case kNameName: name = &value; break;
+        case kNameId:
+            id = value.AsInt();
+            hasId = true;
+            break;
+        case kNameOrder:
+            order = value.AsInt();
+            hasOrder = true;
+            break;
+        case kNameLastModified: lastModified = value.AsInt(); break;
+        default:
+            if (fCheckOnly && frame.schema) {
+                auto it = frame.schema->fieldTypes.find(attributeId);
+                if (it == frame.schema->fieldTypes.end() || !KindFits(value.kind, it->second))
+                    return Fail(L"the attribute " + NameOf(attributeId) + L" of object " + NameOf(frame.nameId) +
+                                L" does not match the schema");
+            }
+            break;
+        }
+    }
+
+    if (frame.kind == EFrame::kObject) {
+        if (!hasId)
+            return Fail(L"an object of table " + NameOf(fStack[fStack.size() - 2].nameId) + L" has no id");
+        if (fCheckOnly) {
+            if (frame.existing)
+                return true;
+            if (id < 0 || id > TTable::kMaxObjectId)
+                return Fail(Format(L"object id %d of table %s is out of range", id,
+                                   NameOf(fStack[fStack.size() - 2].nameId).c_str()));
+            TTableState& state = fTableStates[frame.table->GetTableId()];
+            if (id <= state.lastId)
+                return Fail(Format(L"object id %d of table %s does not follow id %d", id,
+                                   NameOf(fStack[fStack.size() - 2].nameId).c_str(), state.lastId));
+            state.lastId = id;
+            return true;
+        }
+        TTable* table = frame.table;
+        if (frame.existing) {
+            TQuillmoranObject* object = fDataSet->FindObject(TLinkKey(id, table->GetTableId()));
+            if (!object) {
+                if (LogAdmits(1))
+                    LogMessage(1, L"The savegame state names object %d of table %s, which the game does not have",
+                               id, NameOf(table->GetNameId()).c_str());
+                frame.kind = EFrame::kSkip;
+                return true;
+            }
+            ResetOmittedLists(object);
+            frame.object = object;
+        } else {
+            TQuillmoranObject* object = table->AppendNewObject(id);
+            if (!object) {
+                // The check pass keeps this from happening; the table has
+                // said why.
+                frame.kind = EFrame::kSkip;
+                return true;
+            }
+            TCountedString text;
+            if (name && name->kind == TLoadValue::kText)
+                text.AssignRange(name->text, name->text + name->length);
+            object->InitLoaded(id, hasOrder ? order : object->GetOrder(), lastModified, text);
+            table->RaiseNextId(id);
+            frame.object = object;
+        }
+    } else {
+        if (fCheckOnly)
+            return true;
+        TQuillmoranObject* game = frame.object;
+        if (fOptions.savegame) {
+            ResetOmittedLists(game);
+        } else {
+            TCountedString text;
+            if (name && name->kind == TLoadValue::kText)
+                text.AssignRange(name->text, name->text + name->length);
+            game->InitLoaded(game->GetObjectId(), hasOrder ? order : game->GetOrder(), lastModified, text);
+        }
+    }
+    return ApplyObjectAttributes(frame);
+}
+
+bool TProjectLoader::ApplyObjectAttributes(TFrame& frame) {
+    TQuillmoranObject* object = frame.object;
+    TTypeGroup* group = frame.group;
+    if (!object || !group)
+        return true;
+    for (const auto& [attributeId, value] : fAttributes) {
+        if (attributeId == kNameName || attributeId == kNameId || attributeId == kNameOrder ||
+            attributeId == kNameLastModified)
+            continue;
+        const TDataField* field = group->FindField(attributeId);
+        if (!field || field->GetType() < kFieldBool || field->GetType() > kFieldFloat)
+            continue;
+        if (void* slot = object->GetFieldData(*field))
+            value.StoreInto(field->GetType(), slot);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- ends
+
+bool TProjectLoader::LinkDone(const TFrame& frame) {
+    if (fCheckOnly)
+        return true;
+    TFrame* objectFrame = ObjectFrame();
+    if (!objectFrame || !objectFrame->object)
+        return true;
+    int32_t fieldId = frame.nameId;
+    if (frame.kind == EFrame::kLinkEntry)
+        fieldId = fStack[fStack.size() - 2].nameId;
+    TLink link = fLink;
+    link.fieldId = static_cast<int16_t>(fieldId);
+    TQuillmoranObject* object = objectFrame->object;
+    if (!object->StoreLoadedLink(fieldId, link))
+        return true;
+    if (link.key.IsNone())
+        return true;
+    if (link.IsParentLink())
+        fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
+    else
+        fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
+    return true;
+}
+
+void TProjectLoader::ObjectDone(TFrame& frame) {
+    if (fCheckOnly || fOptions.savegame || !frame.object || !frame.group)
+        return;
+    frame.group->CallSecondCallback(frame.object);
+}
+
+void TProjectLoader::ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type) {
+    TTypeGroup* group = object->GetTypeGroup();
+    const TDataField* field = group ? group->FindField(fieldId) : nullptr;
+    void* slot = field ? object->GetFieldData(*field) : nullptr;
+    if (!slot)
+        return;
+    TLinkKey self = object->GetObjectKey();
+    auto drop = [&](const TLink& link) {
+        if (!link.IsParentLink() && !link.key.IsNone())
+            fDataSet->RemoveBackLink(self, link.key, link.fieldId);
+    };
+    if (type == kFieldLink) {
+        TLink& link = GetLinkValue(slot);
+        drop(link);
+        link.InitEmpty();
+    } else {
+        TLinkList& list = GetLinkListValue(slot);
+        for (const TLink& link : list)
+            drop(link);
+        list.clear();
+    }
+}
+
+void TProjectLoader::ResetOmittedLists(TQuillmoranObject* object) {
+    // The writers leave empty bool and text lists out entirely, so in a
+    // savegame state their absence means empty: clear them before the state
+    // is applied, else the values of the running game would survive.
+    TTypeGroup* group = object->GetTypeGroup();
+    if (!group)
+        return;
+    for (const TDataField& field : group->GetFieldList()) {
+        if (field.GetType() != kFieldBoolList && field.GetType() != kFieldTextList)
+            continue;
+        if (!field.IsSavedIn(true) || !field.IsActive())
+            continue;
+        if (void* slot = object->GetFieldData(field))
+            ResetValue(field.GetType(), slot);
+    }
+}
+
+void TProjectLoader::ReportTable(const TTable* table) {
+    ++fTablesReported;
+    if (fOptions.progressReceiver) {
+        TSignalMessage message;
+        message.code = kSignalLoadingProgress;
+        message.text = table->GetName();
+        message.arg1 = fTablesReported;
+        message.arg2 = fOptions.tableCount;
+        message.arg3 = table->GetTableId();
+        TSignalMessage result;
+        fOptions.progressReceiver->OnSignal(message, result);
+    }
+    PostProjectProgress(fOptions.progressTarget, L"ProgressLoad%s", table->GetTableId(), true);
+}
+
+bool TProjectLoader::Finish() {
+    if (!fRootSeen)
+        return Fail(L"the input holds no root element");
+    if (!fRootEnded || !fStack.empty())
+        return Fail(L"the input ends inside an element");
+    const TFileSchema* schema = fOptions.schema;
+    if (fCheckOnly && schema) {
+        if (schema->tableCount >= 0 && schema->tableCount != fTablesSeen)
+            return Fail(Format(L"the header declares %lld tables, the data holds %lld", schema->tableCount,
+                               fTablesSeen));
+        if (schema->objectCount >= 0 && schema->objectCount != fObjectsSeen)
+            return Fail(Format(L"the header declares %lld objects, the data holds %lld", schema->objectCount,
+                               fObjectsSeen));
+        if (schema->versionDeclared && fVersionSeen && schema->dataVersion != fDataVersion)
+            return Fail(Format(L"the header declares version %d, the data version %d", schema->dataVersion,
+                               fDataVersion));
+    }
+    return true;
+}

@@ -1,0 +1,195 @@
+#pragma once
+// The one loader of project data. The XML reader and the binary reader each
+// turn their input into the same stream of calls that the writers receive
+// (elements by name id, attributes, complete list and composite values), and
+// this loader stores that stream in a data set. So both forms load alike.
+//
+// A read runs the loader twice over the same decoded input: first as a check
+// that touches nothing (structure, nesting, object ids, and for the binary
+// form its schema and counts), then for real. A broken input is therefore
+// refused before any table changes.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/model/FieldValues.h"
+#include "data/model/LinkKey.h"
+
+class TQuillmoran;
+class TQuillmoranObject;
+class TQztFile;
+class TSignalSlot;
+class TTable;
+class TTypeGroup;
+
+// The table whose objects a load in mode 0 reads on its own (Loadings).
+constexpr int32_t kLoadingsTableId = 21;
+// Load modes.
+enum : int32_t { kLoadFirstPass = 0, kLoadSecondPass = 1, kLoadAll = 2 };
+// Elements may nest at most this deep (the format itself needs five levels).
+constexpr int kMaxProjectDepth = 64;
+
+// One attribute value as a reader hands it over: the text of an XML
+// attribute, or a typed value of the binary form.
+struct TLoadValue {
+    enum Kind : uint8_t { kText, kInt, kFloat, kBool };
+    Kind kind = kText;
+    // kText: UTF-8 bytes [text, text + length); terminated tells that a zero
+    // byte follows them.
+    const char* text = "";
+    size_t length = 0;
+    bool terminated = false;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    bool boolValue = false;
+
+    static TLoadValue Text(const char* text, size_t length, bool terminated);
+    static TLoadValue Int(int32_t v);
+    static TLoadValue Float(float v);
+    static TLoadValue Bool(bool v);
+
+    // The value as the loader needs it: typed values convert as their XML
+    // text would read.
+    int32_t AsInt() const;
+    bool AsBool() const;
+    // Stores the value into a slot of a simple field type (0 to 4).
+    void StoreInto(int32_t type, void* slot) const;
+};
+
+// The calls a reader makes. A start tag opens with BeginElement, receives
+// its attributes and ends with CloseStartTag; without children the element
+// ends there, else its children follow and EndElement closes it. A parent
+// element of the binary form is BeginElement and CloseStartTag(true). Every
+// call answers false when the input is refused; the reader then stops.
+class TProjectSink {
+public:
+    virtual bool BeginElement(int32_t nameId) = 0;
+    virtual bool Attribute(int32_t nameId, const TLoadValue& value) = 0;
+    virtual bool CloseStartTag(bool children) = 0;
+    virtual bool EndElement(int32_t nameId) = 0;
+    // A complete list or composite value of one field (type codes 6 to 15,
+    // 18, 20). The sink may take the value over.
+    virtual bool Value(int32_t nameId, int32_t type, void* value) = 0;
+    // The type of a field of the object being read, or -1 when the next
+    // element is no field of an object the loader reads. The XML reader
+    // decodes list and composite elements by it.
+    virtual int32_t GetFieldType(int32_t nameId) const = 0;
+    // Why the stream was refused.
+    virtual const std::wstring& GetError() const = 0;
+
+protected:
+    ~TProjectSink() = default;
+};
+
+// The schema the binary form carries: per element name of an object, its
+// fields as written with their type codes.
+struct TFileSchema {
+    struct TEntry {
+        int32_t tableId = -1;
+        int32_t tableNameId = -1;
+        std::unordered_map<int32_t, int32_t> fieldTypes;
+    };
+    bool present = false;
+    std::unordered_map<int32_t, TEntry> byObjectName;  // object element name id -> entry
+    std::unordered_map<int32_t, int32_t> tableObjectNames;  // table element name id -> object element name id
+    int32_t gameObjectNameId = -1;
+    // What the header declares; counts of -1 when there is no header.
+    int64_t tableCount = -1;
+    int64_t objectCount = -1;
+    bool versionDeclared = false;
+    int32_t dataVersion = -1;
+};
+
+struct TLoadOptions {
+    int32_t rootNameId = 100;
+    int32_t loadMode = kLoadAll;
+    bool savegame = false;
+    TSignalSlot* progressReceiver = nullptr;
+    void* progressTarget = nullptr;  // a GUI component; see ProjectProgress.h
+    int32_t tableCount = 0;          // for progress: the tables of the data set
+    TQztFile* file = nullptr;        // receives the data version as read version
+    const TFileSchema* schema = nullptr;
+    // Reads the game object and no table (start-up wants the game's names and
+    // resolution before the rest of the project).
+    bool gameObjectOnly = false;
+};
+
+class TProjectLoader final : public TProjectSink {
+public:
+    TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options, bool checkOnly);
+
+    bool BeginElement(int32_t nameId) override;
+    bool Attribute(int32_t nameId, const TLoadValue& value) override;
+    bool CloseStartTag(bool children) override;
+    bool EndElement(int32_t nameId) override;
+    bool Value(int32_t nameId, int32_t type, void* value) override;
+    int32_t GetFieldType(int32_t nameId) const override;
+    const std::wstring& GetError() const override { return fError; }
+
+    // After the stream: false (with the error set) when the root never ended
+    // or the declared counts do not match.
+    bool Finish();
+    int32_t GetDataVersion() const { return fDataVersion; }
+
+private:
+    enum class EFrame : uint8_t { kRoot, kGame, kTable, kObject, kLinkField, kLinkList, kLinkEntry, kSkip };
+    struct TFrame {
+        EFrame kind;
+        int32_t nameId;
+        bool tagOpen;
+        TTable* table = nullptr;
+        TQuillmoranObject* object = nullptr;
+        TTypeGroup* group = nullptr;
+        bool existing = false;
+        const TFileSchema::TEntry* schema = nullptr;
+    };
+    struct TTableState {
+        int32_t lastId = -1;
+        bool seeded = false;
+    };
+
+    bool Fail(const std::wstring& error);
+    bool Push(EFrame kind, int32_t nameId);
+    bool OpenRootChild(int32_t nameId);
+    bool OpenObject(int32_t nameId);
+    bool OpenField(int32_t nameId);
+    bool StartTagDone(TFrame& frame);
+    bool ElementDone();
+    bool RootStarted();
+    bool TableStarted(TFrame& frame);
+    bool ObjectStarted(TFrame& frame);
+    bool LinkDone(const TFrame& frame);
+    void ObjectDone(TFrame& frame);
+    bool ApplyObjectAttributes(TFrame& frame);
+    bool CheckSchemaType(const TFrame& frame, int32_t fieldId, int32_t type) const;
+    void ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type);
+    void ResetOmittedLists(TQuillmoranObject* object);
+    void ReportTable(const TTable* table);
+    TTable* FindTableByName(int32_t nameId) const;
+    TFrame* ObjectFrame();
+    const TFrame* ObjectFrame() const;
+    bool WantsTable(int32_t tableId) const;
+
+    TQuillmoran* fDataSet;
+    TLoadOptions fOptions;
+    bool fCheckOnly;
+    std::vector<TFrame> fStack;
+    std::vector<std::pair<int32_t, TLoadValue>> fAttributes;
+    std::unordered_map<int32_t, TTable*> fTablesByName;
+    std::unordered_map<int32_t, TTableState> fTableStates;
+    TLink fLink;
+    int32_t fDataVersion = -1;
+    bool fVersionSeen = false;
+    int32_t fTableNewId = -1;
+    int32_t fTableVersionedId = -1;
+    bool fTableVersionedIdSeen = false;
+    int32_t fProjectType = -1;
+    int32_t fRevision = -1;
+    bool fRootSeen = false;
+    bool fRootEnded = false;
+    int64_t fTablesSeen = 0;
+    int64_t fObjectsSeen = 0;
+    int32_t fTablesReported = 0;
+    std::wstring fError;
+};

@@ -1,0 +1,163 @@
+// Loading and saving whole data sets: what happens around the project readers
+// and writers (which tables are emptied, the root, the file rotation, the
+// timings and messages).
+#include <memory>
+
+#include "base/BaseFile.h"
+#include "base/File.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/Thread.h"
+#include "base/Utf8.h"
+#include "data/files/BinaryProject.h"
+#include "data/files/ContainerRegistry.h"
+#include "data/model/DataLog.h"
+#include "data/files/LoadSaveProgress.h"
+#include "data/files/ProjectLoader.h"
+#include "data/files/ProjectReader.h"
+#include "data/files/ProjectWriting.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/Table.h"
+#include "data/files/XMLNames.h"
+#include "data/files/XMLWriter.h"
+
+namespace {
+
+void LogTiming(const wchar_t* what, TStopWatch& watch) {
+    if (LogAdmits(2))
+        LogMessage(2, L"%s finished. Needed time: %ld ms", what, watch.ElapsedMs());
+    watch.Restart();
+}
+
+// The saved file takes the place of the old one, which stays as path +
+// ".bak". The path names a complete file at every moment: the backup is made
+// beside the old file before the new one is renamed over it.
+bool ReplaceKeepingBackup(const std::wstring& tmpPath, const std::wstring& path) {
+    if (CommitTempFile(tmpPath, path, true))
+        return true;
+    RemoveFile(tmpPath);
+    return false;
+}
+
+}  // namespace
+
+bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, int32_t rootKind, int32_t loadMode,
+                       int32_t& dataVersion, TSignalSlot* progressReceiver, void* progressTarget) {
+    SetProjectPath(path);
+    TStopWatch watch;
+    const bool savegame = rootKind == kRootSavegame;
+    if (loadMode == kLoadFirstPass || loadMode == kLoadAll) {
+        if (savegame)
+            ClearSavegameTables();
+        else
+            ClearAll();
+    }
+
+    TQztFile file;
+    if (!OpenFromContainer(file, path))
+        return false;
+    file.DetectBinary();
+    file.SetSavegame(savegame);
+    // Removals during the read search only what was sorted before it.
+    MarkLinksSorted();
+
+    bool read;
+    if (file.IsBinary()) {
+        read = LoadBinaryProject(this, file, loadMode, progressReceiver, dataVersion, progressTarget);
+    } else {
+        TProjectReader reader(this);
+        read = ReadProjectFile(reader, file, password, savegame ? kNameSaveGame : kNameRoot, loadMode, dataVersion,
+                               progressReceiver, progressTarget, static_cast<int32_t>(GetTablesInOrder().size()));
+    }
+    if (!read) {
+        if (LogAdmits(0))
+            LogMessage(0, L"Failed to load qzt file %s", GetName(path).c_str());
+        return false;
+    }
+    LogTiming(L"Serialization", watch);
+
+    if (loadMode != kLoadFirstPass) {
+        SetupParents();
+        LogTiming(L"SetupParents", watch);
+        SortLinks();
+        LogTiming(L"SortLinks", watch);
+    }
+    return true;
+}
+
+bool TQuillmoran::WriteProject(TProjectFileWriter* writer, void* progressTarget, bool forceText) {
+    if (!writer)
+        return false;
+    if (writer->IsSavegame() && !forceText)
+        return WriteBinaryProject(this, std::wstring(), progressTarget, true, writer);
+    return WriteProjectElements(this, writer, progressTarget);
+}
+
+bool TQuillmoran::SaveProject(const std::wstring& path, void* progressTarget) {
+    std::wstring normalized = path;
+    NormalizePath(normalized);
+    const bool existed = !normalized.empty() && FileExists(normalized);
+    const std::wstring target = existed ? normalized + L".tmp" : normalized;
+
+    if (GetExtension(path) == L"qzb") {
+        if (!WriteBinaryProject(this, target, progressTarget, false, nullptr))
+            return false;
+        return !existed || ReplaceKeepingBackup(target, normalized);
+    }
+
+    if (progressTarget)
+        LoadSaveProgressEvent(L"ProgressSave", 0, false).Post(progressTarget);
+    if (!normalized.empty())
+        SetProjectPath(normalized);
+    if (!IsValid())
+        return false;
+
+    {
+        TXMLFileWriter writer(target);
+        if (!writer.IsOpened()) {
+            if (LogAdmits(0))
+                LogMessage(0, L"failed to open file '%s' for saving", target.c_str());
+            return false;
+        }
+        writer.SetSavegame(false);
+        if (!WriteProject(&writer, progressTarget, false) || !writer.Finish())
+            return false;
+    }
+    if (existed && !ReplaceKeepingBackup(target, normalized))
+        return false;
+
+    std::wstring folder = GetPath(target);
+    if (!folder.empty())
+        SetWorkingDirectory(folder);
+    SetModified(false);
+    return true;
+}
+
+std::wstring TQuillmoran::SaveToString() {
+    if (!IsValid())
+        return std::wstring();
+    TXMLStringWriter writer;
+    writer.SetSavegame(false);
+    if (!WriteProject(&writer, nullptr, false))
+        return std::wstring();
+    if (!writer.Finish())
+        return std::wstring();
+    TMemoryBuffer& output = writer.GetOutputBuffer();
+    const char zero = 0;
+    output.Append(&zero, 1);
+    std::wstring text;
+    FromUTF8(text, reinterpret_cast<const char*>(output.GetData()));
+    return text;
+}
+
+bool TQuillmoran::WriteSavegame(TProjectFileWriter* writer) {
+    if (!writer)
+        return false;
+    writer->SetSavegame(true);
+    // Savegame states are stored through the writer's own form (XML for the
+    // XML writers), which every reader of states accepts.
+    if (!WriteProject(writer, nullptr, true))
+        return false;
+    writer->Finish();
+    return true;
+}

@@ -1,0 +1,69 @@
+#include "data/files/TemporaryFiles.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "base/BaseFile.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/StandardPaths.h"
+#include "base/Utf8.h"
+
+namespace {
+
+struct TTemporaryFiles {
+    std::mutex lock;
+    std::wstring folder;  // engine path, empty until first use
+    std::vector<std::wstring> files;
+};
+
+TTemporaryFiles& Temporaries() {
+    static TTemporaryFiles temporaries;
+    return temporaries;
+}
+
+}  // namespace
+
+std::wstring GetTemporaryFilePath(const std::wstring& name, const std::wstring& extension) {
+    TTemporaryFiles& t = Temporaries();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (t.folder.empty()) {
+        std::string pattern = MakeOSPath(GetTempDir());
+        if (!pattern.empty() && pattern.back() != '/') pattern += '/';
+        pattern += "quillmoran-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        // mkdtemp makes the folder with mode 0700.
+        if (!mkdtemp(buffer.data())) {
+            if (LogLevel >= 0)
+                LogMessageUTF8Arg(0, L"GetTemporaryFilePath: cannot create a folder at %s",
+                                  pattern.c_str());
+            return std::wstring();
+        }
+        t.folder = UTF8ToWide(buffer.data());
+        NormalizePath(t.folder);
+    }
+    std::wstring file = SafePathComponent(name);
+    std::wstring ext = SafePathComponent(extension);
+    if (file.empty()) file = L"temp";
+    if (!ext.empty()) file += L"." + ext;
+    std::wstring path = t.folder + L"\\" + file;
+    if (std::find(t.files.begin(), t.files.end(), path) == t.files.end()) t.files.push_back(path);
+    return path;
+}
+
+void DeleteTemporaryFiles() {
+    TTemporaryFiles& t = Temporaries();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (const std::wstring& path : t.files)
+        if (FileExists(path)) RemoveFile(path);
+    t.files.clear();
+    if (!t.folder.empty()) {
+        rmdir(ToOSPathExact(t.folder).c_str());
+        t.folder.clear();
+    }
+}

@@ -1,0 +1,516 @@
+#include "data/files/XMLWriter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/BaseFile.h"
+#include "base/Log.h"
+#include "base/Utf8.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/XMLNames.h"
+
+namespace {
+
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// Generic words of the list and composite layouts.
+enum : int32_t {
+    kWordTop = 3,
+    kWordLeft = 4,
+    kWordBottom = 5,
+    kWordRight = 6,
+    kWordRect = 22,
+    kWordPoint = 24,
+    kWordString = 25,
+    kWordSprite = 29,
+    kWordFloat = 34,
+    kWordType = 39,
+    kWordValue = 44,
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- TXMLWriter
+
+TXMLWriter::TXMLWriter() {
+    RegisterXMLNames();
+    fOut.Append(kDeclaration, sizeof kDeclaration - 1);
+}
+
+void TXMLWriter::Indent() {
+    static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    size_t depth = fOpen.size();
+    while (depth > 0) {
+        size_t n = std::min(depth, sizeof tabs - 1);
+        fOut.Append(tabs, n);
+        depth -= n;
+    }
+}
+
+void TXMLWriter::AppendName(int32_t nameId) {
+    // Ids 1 to 99 always have their generic word (or the placeholder).
+    const char* name = GetXMLName(nameId);
+    if (*name) {
+        fOut.Append(name, std::strlen(name));
+        return;
+    }
+    // "T" and the number: the readers take such a name for the id itself.
+    // Ids below 10 would give a two-letter name that reads as a word, but
+    // those ids always have names.
+    fOut.AppendByte('T');
+    AppendInt(nameId);
+}
+
+void TXMLWriter::AppendElementName(const TOpen& open) {
+    if (!open.literal.empty())
+        fOut.Append(open.literal.data(), open.literal.size());
+    else
+        AppendName(open.nameId);
+}
+
+void TXMLWriter::AppendEscaped(const char* text, size_t length) {
+    const char* run = text;
+    const char* end = text + length;
+    for (const char* p = text; p < end; ++p) {
+        const char* entity = nullptr;
+        switch (*p) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
+        }
+        fOut.Append(run, uint64_t(p - run));
+        fOut.Append(entity, std::strlen(entity));
+        run = p + 1;
+    }
+    fOut.Append(run, uint64_t(end - run));
+}
+
+void TXMLWriter::AppendInt(int32_t value) {
+    char buf[16];
+    int n = std::snprintf(buf, sizeof buf, "%d", int(value));
+    fOut.Append(buf, uint64_t(n));
+}
+
+void TXMLWriter::AppendFloat(float value) {
+    // Six decimals; the process keeps the "C" numeric locale.
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%f", double(value));
+    if (n < 0)
+        n = 0;
+    fOut.Append(buf, uint64_t(std::min<int>(n, int(sizeof buf) - 1)));
+}
+
+void TXMLWriter::AttributeStart(int32_t nameId) {
+    fOut.AppendByte(' ');
+    AppendName(nameId);
+    fOut.Append("=\"", 2);
+}
+
+void TXMLWriter::PrepareChild() {
+    if (fTagOpen) {
+        fOut.Append(">\n", 2);
+        fTagOpen = false;
+    }
+}
+
+void TXMLWriter::BeginElement(int32_t nameId) {
+    PrepareChild();
+    Indent();
+    fOut.AppendByte('<');
+    AppendName(nameId);
+    fOpen.push_back(TOpen{nameId, std::string()});
+    fTagOpen = true;
+}
+
+void TXMLWriter::BeginNamedElement(const char* name) {
+    PrepareChild();
+    Indent();
+    fOut.AppendByte('<');
+    fOpen.push_back(TOpen{-1, std::string(name && *name ? name : "_")});
+    AppendElementName(fOpen.back());
+    fTagOpen = true;
+}
+
+void TXMLWriter::BeginParentElement(int32_t nameId) {
+    BeginElement(nameId);
+    PrepareChild();
+}
+
+void TXMLWriter::CloseStartTag(bool hasChildren) {
+    if (!fTagOpen)
+        return;
+    fTagOpen = false;
+    if (hasChildren) {
+        fOut.Append(">\n", 2);
+        return;
+    }
+    fOut.Append("/>\n", 3);
+    fOpen.pop_back();
+}
+
+void TXMLWriter::EndElement(int32_t nameId) {
+    if (fOpen.empty())
+        return;
+    if (fTagOpen) {
+        fTagOpen = false;
+        fOut.Append("/>\n", 3);
+        fOpen.pop_back();
+        return;
+    }
+    // The element that is open is closed whatever id the caller names, so
+    // that the text stays well-formed.
+    TOpen open = std::move(fOpen.back());
+    fOpen.pop_back();
+    Indent();
+    fOut.Append("</", 2);
+    AppendElementName(open);
+    fOut.Append(">\n", 2);
+}
+
+// ---------------------------------------------------------------- attributes
+
+void TXMLWriter::WriteWideTextAttribute(int32_t nameId, const std::wstring& text) {
+    if (!fTagOpen)
+        return;
+    std::string utf8 = ToUTF8(text);
+    AttributeStart(nameId);
+    AppendEscaped(utf8.data(), utf8.size());
+    fOut.AppendByte('"');
+}
+
+void TXMLWriter::WritePathAttribute(int32_t nameId, const std::wstring& path) {
+    WriteWideTextAttribute(nameId, path);
+}
+
+void TXMLWriter::WriteBoolAttribute(int32_t nameId, bool value) {
+    if (!fTagOpen)
+        return;
+    AttributeStart(nameId);
+    fOut.Append(value ? "T\"" : "F\"", 2);
+}
+
+void TXMLWriter::WriteFloatAttribute(int32_t nameId, float value) {
+    if (!fTagOpen)
+        return;
+    AttributeStart(nameId);
+    AppendFloat(value);
+    fOut.AppendByte('"');
+}
+
+void TXMLWriter::WriteIntAttribute(int32_t nameId, int32_t value) {
+    if (!fTagOpen)
+        return;
+    AttributeStart(nameId);
+    AppendInt(value);
+    fOut.AppendByte('"');
+}
+
+void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) {
+    if (!fTagOpen)
+        return;
+    AttributeStart(nameId);
+    // The stored bytes up to the terminating zero.
+    const char* bytes = text.CStr();
+    AppendEscaped(bytes, std::strlen(bytes));
+    fOut.AppendByte('"');
+}
+
+// ---------------------------------------------------------------- lists and composites
+
+void TXMLWriter::BeginListElement(int32_t nameId, bool empty) {
+    PrepareChild();
+    Indent();
+    fOut.AppendByte('<');
+    AppendName(nameId);
+    if (empty) {
+        fOut.Append("/>\n", 3);
+        return;
+    }
+    fOut.Append(">\n", 2);
+    fOpen.push_back(TOpen{nameId, std::string()});
+}
+
+void TXMLWriter::EndListElement(int32_t nameId) {
+    fOpen.pop_back();
+    Indent();
+    fOut.Append("</", 2);
+    AppendName(nameId);
+    fOut.Append(">\n", 2);
+}
+
+void TXMLWriter::ChildStart(int32_t childNameId) {
+    Indent();
+    fOut.AppendByte('<');
+    AppendName(childNameId);
+}
+
+void TXMLWriter::ChildEnd() {
+    fOut.Append("/>\n", 3);
+}
+
+void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
+    const TPoint& position = sprite.GetPosition();
+    AttributeStart(kNamePath);
+    AppendEscaped(sprite.GetPath().CStr(), std::strlen(sprite.GetPath().CStr()));
+    fOut.AppendByte('"');
+    AttributeStart(kNameName);
+    AppendEscaped(sprite.GetName().CStr(), std::strlen(sprite.GetName().CStr()));
+    fOut.AppendByte('"');
+    AttributeStart(kNameX);
+    AppendInt(position.x);
+    fOut.AppendByte('"');
+    AttributeStart(kNameY);
+    AppendInt(position.y);
+    fOut.AppendByte('"');
+    AttributeStart(kNamePause);
+    AppendInt(sprite.GetPause());
+    fOut.AppendByte('"');
+    AttributeStart(kWordType);
+    AppendInt(sprite.GetFlags());
+    fOut.AppendByte('"');
+}
+
+void TXMLWriter::RectAttributes(const TRect& rect) {
+    // Right and bottom are the last column and row: x + w - 1, y + h - 1,
+    // computed with wraparound rather than overflow.
+    AttributeStart(kWordLeft);
+    AppendInt(rect.x);
+    fOut.AppendByte('"');
+    AttributeStart(kWordTop);
+    AppendInt(rect.y);
+    fOut.AppendByte('"');
+    AttributeStart(kWordRight);
+    AppendInt(int32_t(uint32_t(rect.x) + uint32_t(rect.width) - 1u));
+    fOut.AppendByte('"');
+    AttributeStart(kWordBottom);
+    AppendInt(int32_t(uint32_t(rect.y) + uint32_t(rect.height) - 1u));
+    fOut.AppendByte('"');
+}
+
+void TXMLWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
+    if (list.count <= 0)
+        return;
+    BeginListElement(nameId, false);
+    for (int64_t i = 0; i < list.count; ++i) {
+        ChildStart(kWordValue);
+        AttributeStart(kWordValue);
+        fOut.Append(list.Get(i) ? "T\"" : "F\"", 2);
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WriteTextList(int32_t nameId, const TTextList& list) {
+    if (list.empty())
+        return;
+    BeginListElement(nameId, false);
+    for (const TTextItem& item : list) {
+        ChildStart(kNameText);
+        AttributeStart(kNameTextUpper);
+        AppendEscaped(item.text.CStr(), std::strlen(item.text.CStr()));
+        fOut.AppendByte('"');
+        AttributeStart(kNamePath);
+        AppendEscaped(item.path.CStr(), std::strlen(item.path.CStr()));
+        fOut.AppendByte('"');
+        AttributeStart(kNameInt);
+        AppendInt(item.languageId);
+        fOut.AppendByte('"');
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
+    BeginListElement(nameId, list.empty());
+    if (list.empty())
+        return;
+    for (float v : list) {
+        ChildStart(kWordFloat);
+        AttributeStart(kWordValue);
+        AppendFloat(v);
+        fOut.AppendByte('"');
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WriteIntList(int32_t nameId, const TIntList& list) {
+    BeginListElement(nameId, list.empty());
+    if (list.empty())
+        return;
+    for (int32_t v : list) {
+        ChildStart(kNameInt);
+        AttributeStart(kWordValue);
+        AppendInt(v);
+        fOut.AppendByte('"');
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WritePointList(int32_t nameId, const TPointList& list) {
+    BeginListElement(nameId, list.empty());
+    if (list.empty())
+        return;
+    for (const TPoint& p : list) {
+        ChildStart(kWordPoint);
+        AttributeStart(kNameX);
+        AppendInt(p.x);
+        fOut.AppendByte('"');
+        AttributeStart(kNameY);
+        AppendInt(p.y);
+        fOut.AppendByte('"');
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WritePathList(int32_t nameId, const TStringList& list) {
+    BeginListElement(nameId, list.empty());
+    if (list.empty())
+        return;
+    for (const TCountedString& s : list) {
+        ChildStart(kWordString);
+        AttributeStart(kWordValue);
+        AppendEscaped(s.CStr(), std::strlen(s.CStr()));
+        fOut.AppendByte('"');
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WriteSpriteList(int32_t nameId, const TSpriteList& list) {
+    BeginListElement(nameId, list.empty());
+    if (list.empty())
+        return;
+    for (const TSprite& sprite : list) {
+        ChildStart(kWordSprite);
+        SpriteAttributes(sprite);
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WriteRectList(int32_t nameId, const TRectList& list) {
+    BeginListElement(nameId, list.empty());
+    if (list.empty())
+        return;
+    for (const TRect& rect : list) {
+        ChildStart(kWordRect);
+        RectAttributes(rect);
+        ChildEnd();
+    }
+    EndListElement(nameId);
+}
+
+void TXMLWriter::WriteSprite(int32_t nameId, const TSprite& sprite) {
+    PrepareChild();
+    ChildStart(nameId);
+    SpriteAttributes(sprite);
+    ChildEnd();
+}
+
+void TXMLWriter::WriteRect(int32_t nameId, const TRect& rect) {
+    PrepareChild();
+    ChildStart(nameId);
+    RectAttributes(rect);
+    ChildEnd();
+}
+
+void TXMLWriter::WritePoint(int32_t nameId, const TPoint& point) {
+    PrepareChild();
+    ChildStart(nameId);
+    AttributeStart(kNameX);
+    AppendInt(point.x);
+    fOut.AppendByte('"');
+    AttributeStart(kNameY);
+    AppendInt(point.y);
+    fOut.AppendByte('"');
+    ChildEnd();
+}
+
+// ---------------------------------------------------------------- finishing
+
+bool TXMLWriter::EndOutput() {
+    while (!fOpen.empty())
+        EndElement(fOpen.back().nameId);
+    const int flags = GetFlags();
+    if (flags & (kCompressed | kScrambled)) {
+        if (!EncodeProjectChunks(fOut, (flags & kScrambled) != 0, GetPassword()))
+            return false;
+    }
+    return true;
+}
+
+bool EncodeProjectChunks(TMemoryBuffer& buffer, bool scramble, const std::wstring& password) {
+    TMemoryBuffer out;
+    TMemoryBuffer packed;
+    const uint8_t* data = buffer.GetData();
+    const uint64_t length = buffer.GetLength();
+    const std::wstring noPassword;
+    for (uint64_t at = 0; at < length;) {
+        const uint32_t raw = uint32_t(std::min<uint64_t>(kComposedChunkSize, length - at));
+        uint8_t frame[kComposedChunkFrameSize];
+        if (!PackComposedChunk(data + at, raw, uint32_t(crc32(0, data + at, raw)), scramble ? password : noPassword,
+                               frame, packed)) {
+            if (LogLevel >= 0)
+                LogMessage(0, L"Compressing project data failed");
+            return false;
+        }
+        out.Append(frame, sizeof frame);
+        out.Append(packed.GetData(), packed.GetLength());
+        at += raw;
+    }
+    buffer = std::move(out);
+    return true;
+}
+
+// ---------------------------------------------------------------- string writer
+
+TXMLStringWriter::TXMLStringWriter() = default;
+
+bool TXMLStringWriter::Finish() {
+    return EndOutput();
+}
+
+// ---------------------------------------------------------------- file writer
+
+TXMLFileWriter::TXMLFileWriter(const std::wstring& path) : fTarget(path), fTempPath(path + L".tmp") {
+    fCreated = OpenWrite(fTempPath);
+}
+
+TXMLFileWriter::~TXMLFileWriter() {
+    if (GetState() != kClosed)
+        Close();
+    if (fCreated && !fCommitted)
+        RemoveFile(fTempPath);
+}
+
+bool TXMLFileWriter::Finish() {
+    if (GetState() != kWriting) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"Saving %s failed: the file is not open for writing", fTarget.c_str());
+        return false;
+    }
+    if (!EndOutput()) {
+        Close();
+        return false;
+    }
+    const uint64_t length = fOut.GetLength();
+    const uint64_t written = Write(fOut);
+    Close();
+    if (written != length) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"Saving %s failed: writing %s failed", fTarget.c_str(), fTempPath.c_str());
+        return false;
+    }
+    if (!CommitTempFile(fTempPath, fTarget, false))
+        return false;
+    fCommitted = true;
+    return true;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The XML form of project data: one element per line, indented by one tab per
+// level, after the line <?xml version="1.0" encoding="UTF-8"?>. Elements and
+// attributes are named from the name table; an id without a name is written
+// as "T" and its number, which the readers map back to the id. docs/formats.md
+// gives the layout of lists and composite values.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/MemoryBuffer.h"
+#include "data/files/ProjectFileWriter.h"
+
+class TXMLWriter : public TProjectFileWriter {
+public:
+    TXMLWriter();
+    ~TXMLWriter() override = default;
+
+    void BeginElement(int32_t nameId) override;
+    void BeginParentElement(int32_t nameId) override;
+    void WriteWideTextAttribute(int32_t nameId, const std::wstring& text) override;
+    void WriteBoolAttribute(int32_t nameId, bool value) override;
+    void WriteFloatAttribute(int32_t nameId, float value) override;
+    void WriteIntAttribute(int32_t nameId, int32_t value) override;
+    void WriteTextAttribute(int32_t nameId, const TCountedString& text) override;
+    void CloseStartTag(bool hasChildren) override;
+    void EndElement(int32_t nameId) override;
+    void WriteBoolList(int32_t nameId, const TBoolList& list) override;
+    void WriteTextList(int32_t nameId, const TTextList& list) override;
+    void WriteFloatList(int32_t nameId, const TFloatList& list) override;
+    void WriteIntList(int32_t nameId, const TIntList& list) override;
+    void WritePointList(int32_t nameId, const TPointList& list) override;
+    void WritePathList(int32_t nameId, const TStringList& list) override;
+    void WriteSpriteList(int32_t nameId, const TSpriteList& list) override;
+    void WriteRectList(int32_t nameId, const TRectList& list) override;
+    void WriteSprite(int32_t nameId, const TSprite& sprite) override;
+    void WriteRect(int32_t nameId, const TRect& rect) override;
+    void WritePoint(int32_t nameId, const TPoint& point) override;
+    void WritePathAttribute(int32_t nameId, const std::wstring& path) override;
+    void BeginNamedElement(const char* name) override;
+
+protected:
+    // Closes every element still open, so that the text is well-formed even
+    // when the writing code stopped half-way, then compresses and scrambles
+    // as the flags ask.
+    bool EndOutput();
+
+    TMemoryBuffer fOut;
+
+private:
+    struct TOpen {
+        int32_t nameId;
+        std::string literal;  // elements begun by a literal name
+    };
+
+    void Indent();
+    void AppendName(int32_t nameId);
+    void AppendElementName(const TOpen& open);
+    void AppendEscaped(const char* text, size_t length);
+    void AppendInt(int32_t value);
+    void AppendFloat(float value);
+    void AttributeStart(int32_t nameId);
+    // A start tag still open gets its '>' because a child follows.
+    void PrepareChild();
+    void BeginListElement(int32_t nameId, bool empty);
+    void EndListElement(int32_t nameId);
+    void ChildStart(int32_t childNameId);
+    void ChildEnd();
+    void SpriteAttributes(const TSprite& sprite);
+    void RectAttributes(const TRect& rect);
+
+    std::vector<TOpen> fOpen;
+    bool fTagOpen = false;
+};
+
+// Writes into memory; GetOutputBuffer holds the UTF-8 text after Finish.
+class TXMLStringWriter : public TXMLWriter {
+public:
+    TXMLStringWriter();
+    ~TXMLStringWriter() override = default;
+
+    bool Finish() override;
+    // The output; a byte may be appended (a terminating zero, say).
+    TMemoryBuffer& GetOutputBuffer() { return fOut; }
+};
+
+// Writes a file. The text goes to "<path>.tmp", opened by the constructor;
+// Finish writes it out, pushes it to the disk and renames it over the path,
+// so that the path never holds a half-written project. Whether the temporary
+// file opened is asked with IsOpened. A writer destroyed without a successful
+// Finish removes its temporary file.
+class TXMLFileWriter : public TXMLWriter {
+public:
+    explicit TXMLFileWriter(const std::wstring& path);
+    ~TXMLFileWriter() override;
+
+    bool Finish() override;
+    const std::wstring& GetTargetPath() const { return fTarget; }
+
+private:
+    std::wstring fTarget;
+    std::wstring fTempPath;
+    bool fCreated = false;
+    bool fCommitted = false;
+};
+
+// The stored form that Finish gives a writer's output when the file flags
+// ask for compression (bit 0) and scrambling (bit 1): the chunk layout of
+// compressed container entries (docs/formats.md), each chunk's deflated bytes
+// scrambled on their own. A file with these flags set (compressed and chunked)
+// reads back through ReadFileContent. False when compression fails.
+bool EncodeProjectChunks(TMemoryBuffer& buffer, bool scramble, const std::wstring& password);

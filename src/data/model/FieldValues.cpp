@@ -1,0 +1,682 @@
+#include "data/model/FieldValues.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/Format.h"
+#include "data/model/DataLog.h"
+#include "data/files/ProjectFileWriter.h"
+#include "base/ByteText.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/files/XMLNames.h"
+
+// ---------------------------------------------------------------- TLink
+
+TLink TLink::Make(const TLinkKey& key, int32_t fieldId, bool parent) {
+    TLink link;
+    link.key = key;
+    link.fieldId = static_cast<int16_t>(fieldId);
+    link.flags = parent ? kParentLink : 0;
+    return link;
+}
+
+void TLink::InitEmptyAny(bool any) {
+    InitEmpty();
+    if (any)
+        flags = kLinkAny;
+}
+
+uint8_t TLink::Init(int32_t objectId, int32_t tableId, int32_t field, bool parent, bool any) {
+    key.Set(objectId, tableId);
+    fieldId = static_cast<int16_t>(field);
+    flags = static_cast<uint8_t>((parent ? kParentLink : 0) | (any ? kLinkAny : 0));
+    return flags;
+}
+
+bool TLink::Equals(const TLink& other) const {
+    if (IsLinkAny() || other.IsLinkAny())
+        return IsLinkAny() && other.IsLinkAny();
+    if (key.IsNone() && other.key.IsNone())
+        return true;
+    return key.Equals(other.key) && fieldId == other.fieldId && IsParentLink() == other.IsParentLink();
+}
+
+void TLink::Write(TProjectFileWriter* writer, int32_t nameId) const {
+    writer->BeginElement(nameId);
+    writer->WriteBoolAttribute(kNameParentLink, IsParentLink());
+    writer->WriteIntAttribute(kNameId, key.id);
+    writer->WriteIntAttribute(kNameTableId, key.tableId);
+    writer->WriteBoolAttribute(kNameLinkAny, IsLinkAny());
+    writer->CloseStartTag(false);
+}
+
+void WriteLinkList(TProjectFileWriter* writer, int32_t nameId, const TLinkList& list) {
+    writer->BeginParentElement(nameId);
+    for (const TLink& link : list)
+        link.Write(writer, kNameLink);
+    writer->EndElement(nameId);
+}
+
+// ---------------------------------------------------------------- TBoolList
+
+bool TBoolList::Get(int64_t i) const {
+    if (i < 0 || i >= count)
+        return false;
+    size_t w = static_cast<size_t>(i / 32);
+    if (w >= words.size())
+        return false;
+    return (words[w] >> (i % 32)) & 1u;
+}
+
+void TBoolList::Set(int64_t i, bool value) {
+    if (i < 0)
+        return;
+    size_t w = static_cast<size_t>(i / 32);
+    if (w >= words.size())
+        words.resize(w + 1, 0u);
+    if (i >= count)
+        count = i + 1;
+    uint32_t bit = 1u << (i % 32);
+    if (value)
+        words[w] |= bit;
+    else
+        words[w] &= ~bit;
+}
+
+void TBoolList::Append(bool value) {
+    Set(count, value);
+}
+
+bool TBoolList::Equals(const TBoolList& other) const {
+    if (count != other.count)
+        return false;
+    for (int64_t i = 0; i < count; ++i)
+        if (Get(i) != other.Get(i))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- views
+
+namespace {
+
+void LogNullValue(const wchar_t* what) {
+    if (LogAdmits(2))
+        LogMessage(2, L"value for %s is NULL", what);
+}
+
+template <typename T>
+T& View(void* slot, const wchar_t* what, const T& fallbackValue) {
+    if (slot)
+        return *static_cast<T*>(slot);
+    LogNullValue(what);
+    // One fallback per thread: the data model runs on the main thread, and
+    // no other thread can then see a caller's write to it.
+    static thread_local T fallback;
+    fallback = fallbackValue;
+    return fallback;
+}
+
+template <typename T>
+void EmptyList(T& list) {
+    list.clear();
+}
+
+void EmptyList(TBoolList& list) {
+    list.Clear();
+}
+
+template <typename T>
+T& ListView(void* slot) {
+    if (slot)
+        return *static_cast<T*>(slot);
+    LogNullValue(L"list");
+    static thread_local T fallback;
+    EmptyList(fallback);
+    return fallback;
+}
+
+TSprite ResetSprite() {
+    TSprite s;
+    s.Reset();
+    return s;
+}
+
+}  // namespace
+
+bool& GetBoolValue(void* slot) { return View<bool>(slot, L"bool", false); }
+int32_t& GetIntValue(void* slot) { return View<int32_t>(slot, L"int", 0); }
+TCountedString& GetStringValue(void* slot) { return View<TCountedString>(slot, L"string", TCountedString()); }
+TCountedString& GetPathValue(void* slot) { return View<TCountedString>(slot, L"path", TCountedString()); }
+float& GetFloatValue(void* slot) { return View<float>(slot, L"float", 0.0f); }
+TRectList& GetRectListValue(void* slot) { return ListView<TRectList>(slot); }
+TSpriteList& GetSpriteListValue(void* slot) { return ListView<TSpriteList>(slot); }
+TPointList& GetPointListValue(void* slot) { return ListView<TPointList>(slot); }
+TStringList& GetStringListValue(void* slot) { return ListView<TStringList>(slot); }
+TIntList& GetIntListValue(void* slot) { return ListView<TIntList>(slot); }
+TStringList& GetPathListValue(void* slot) { return ListView<TStringList>(slot); }
+TFloatList& GetFloatListValue(void* slot) { return ListView<TFloatList>(slot); }
+TPoint& GetPointValue(void* slot) { return View<TPoint>(slot, L"point", TPoint{0, 0}); }
+TRect& GetRectValue(void* slot) { return View<TRect>(slot, L"rect", TRect{0, 0, 0, 0}); }
+TSprite& GetSpriteValue(void* slot) { return View<TSprite>(slot, L"sprite", ResetSprite()); }
+TLink& GetLinkValue(void* slot) { return View<TLink>(slot, L"TLink", TLink()); }
+TLinkList& GetLinkListValue(void* slot) { return ListView<TLinkList>(slot); }
+TTextList& GetTextListValue(void* slot) { return ListView<TTextList>(slot); }
+TBoolList& GetBoolListValue(void* slot) { return ListView<TBoolList>(slot); }
+
+// ---------------------------------------------------------------- slot ops
+
+namespace {
+
+void* Mutable(const void* p) { return const_cast<void*>(p); }
+
+// Right and bottom edges with 32-bit wrap-around instead of overflow.
+int32_t Edge(int32_t origin, int32_t extent) {
+    return static_cast<int32_t>(static_cast<uint32_t>(origin) + static_cast<uint32_t>(extent) - 1u);
+}
+
+template <typename T>
+void Construct(void* slot, const T& value) {
+    new (slot) T(value);
+}
+
+template <typename T>
+void ConstructDefault(void* slot) {
+    new (slot) T();
+}
+
+template <typename T>
+void Destruct(void* slot) {
+    static_cast<T*>(slot)->~T();
+}
+
+bool FloatEqual(float a, float b) {
+    return !std::isnan(a) && !std::isnan(b) && a == b;
+}
+
+template <typename T, typename Eq>
+bool ListEqual(const std::vector<T>& a, const std::vector<T>& b, Eq eq) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!eq(a[i], b[i]))
+            return false;
+    return true;
+}
+
+bool PointEqual(const TPoint& a, const TPoint& b) { return a.x == b.x && a.y == b.y; }
+bool RectEqual(const TRect& a, const TRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The owner's data set when its back-link registry may be changed: it still
+// exists and is not emptying itself (then it drops the whole registry).
+TQuillmoran* BackLinkDataSet(TQuillmoranObject* owner) {
+    if (!owner)
+        return nullptr;
+    TQuillmoran* ds = owner->GetDataSet();
+    if (!ds || ds->IsClearing())
+        return nullptr;
+    return ds;
+}
+
+std::wstring LinkTargetName(const TLinkKey& key, const TQuillmoran* dataSet) {
+    if (!dataSet)
+        return std::wstring();
+    TQuillmoranObject* target = dataSet->FindObject(key);
+    if (!target)
+        return std::wstring();
+    return target->GetNameField().ToWide();
+}
+
+template <typename T, typename F>
+std::wstring JoinList(const std::vector<T>& list, F each, const wchar_t* separator = L", ") {
+    std::wstring out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i)
+            out += separator;
+        out += each(list[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+void InitValue(int32_t code, void* slot) {
+    switch (code) {
+    case kFieldBool:
+        if (slot) Construct<bool>(slot, false); else GetBoolValue(slot) = false;
+        return;
+    case kFieldInt:
+        if (slot) Construct<int32_t>(slot, -1); else GetIntValue(slot) = -1;
+        return;
+    case kFieldFloat:
+        if (slot) Construct<float>(slot, -1.0f); else GetFloatValue(slot) = -1.0f;
+        return;
+    default:
+        break;
+    }
+    if (!slot) {
+        // Complex slots are only ever made inside an object; a missing one
+        // is reported and nothing is constructed over the shared fallback.
+        LogNullValue(L"value");
+        return;
+    }
+    switch (code) {
+    case kFieldString:
+    case kFieldPath: ConstructDefault<TCountedString>(slot); break;
+    case kFieldRectList: ConstructDefault<TRectList>(slot); break;
+    case kFieldSpriteList: ConstructDefault<TSpriteList>(slot); break;
+    case kFieldPointList: ConstructDefault<TPointList>(slot); break;
+    case kFieldStringList:
+    case kFieldPathList: ConstructDefault<TStringList>(slot); break;
+    case kFieldIntList: ConstructDefault<TIntList>(slot); break;
+    case kFieldFloatList: ConstructDefault<TFloatList>(slot); break;
+    case kFieldPoint: Construct<TPoint>(slot, TPoint{0, 0}); break;
+    case kFieldRect: Construct<TRect>(slot, TRect{0, 0, 0, 0}); break;
+    case kFieldSprite: ConstructDefault<TSprite>(slot); break;
+    case kFieldLink: ConstructDefault<TLink>(slot); break;
+    case kFieldLinkList: ConstructDefault<TLinkList>(slot); break;
+    case kFieldTextList: ConstructDefault<TTextList>(slot); break;
+    case kFieldBoolList: ConstructDefault<TBoolList>(slot); break;
+    default: break;
+    }
+}
+
+void DestroyValue(int32_t code, void* slot, TQuillmoranObject* owner) {
+    if (!slot) {
+        if (code == kFieldBool || code == kFieldInt || code == kFieldFloat)
+            LogNullValue(code == kFieldBool ? L"bool" : code == kFieldInt ? L"int" : L"float");
+        return;
+    }
+    switch (code) {
+    case kFieldString:
+    case kFieldPath: Destruct<TCountedString>(slot); break;
+    case kFieldRectList: Destruct<TRectList>(slot); break;
+    case kFieldSpriteList: Destruct<TSpriteList>(slot); break;
+    case kFieldPointList: Destruct<TPointList>(slot); break;
+    case kFieldStringList:
+    case kFieldPathList: Destruct<TStringList>(slot); break;
+    case kFieldIntList: Destruct<TIntList>(slot); break;
+    case kFieldFloatList: Destruct<TFloatList>(slot); break;
+    case kFieldSprite: Destruct<TSprite>(slot); break;
+    case kFieldTextList: Destruct<TTextList>(slot); break;
+    case kFieldBoolList: Destruct<TBoolList>(slot); break;
+    case kFieldLink: {
+        TLink& link = *static_cast<TLink*>(slot);
+        if (TQuillmoran* ds = BackLinkDataSet(owner))
+            if (!link.key.IsNone() && !link.IsParentLink())
+                ds->RemoveBackLink(owner->GetObjectKey(), link.key, link.fieldId);
+        Destruct<TLink>(slot);
+        break;
+    }
+    case kFieldLinkList: {
+        TLinkList& list = *static_cast<TLinkList*>(slot);
+        if (TQuillmoran* ds = BackLinkDataSet(owner))
+            for (const TLink& link : list)
+                if (!link.IsParentLink())
+                    ds->RemoveBackLink(owner->GetObjectKey(), link.key, link.fieldId);
+        Destruct<TLinkList>(slot);
+        break;
+    }
+    default: break;
+    }
+}
+
+void ResetValue(int32_t code, void* slot) {
+    switch (code) {
+    case kFieldBool: GetBoolValue(slot) = false; break;
+    case kFieldInt: GetIntValue(slot) = -1; break;
+    case kFieldString: GetStringValue(slot).Clear(); break;
+    case kFieldPath: GetPathValue(slot).Clear(); break;
+    case kFieldFloat: GetFloatValue(slot) = -1.0f; break;
+    case kFieldRectList: GetRectListValue(slot).clear(); break;
+    case kFieldSpriteList: GetSpriteListValue(slot).clear(); break;
+    case kFieldPointList: GetPointListValue(slot).clear(); break;
+    case kFieldStringList: GetStringListValue(slot).clear(); break;
+    case kFieldIntList: GetIntListValue(slot).clear(); break;
+    case kFieldPathList: GetPathListValue(slot).clear(); break;
+    case kFieldFloatList: GetFloatListValue(slot).clear(); break;
+    case kFieldPoint: GetPointValue(slot) = TPoint{-1, -1}; break;
+    case kFieldRect: GetRectValue(slot) = TRect{-1, -1, -1, -1}; break;
+    case kFieldSprite: GetSpriteValue(slot).Reset(); break;
+    case kFieldLink: GetLinkValue(slot).Reset(); break;
+    case kFieldLinkList: GetLinkListValue(slot).clear(); break;
+    case kFieldTextList: GetTextListValue(slot).clear(); break;
+    case kFieldBoolList: GetBoolListValue(slot).Clear(); break;
+    default: break;
+    }
+}
+
+void CopyValue(int32_t code, void* destination, const void* source) {
+    void* src = Mutable(source);
+    switch (code) {
+    case kFieldBool: GetBoolValue(destination) = GetBoolValue(src); break;
+    case kFieldInt: GetIntValue(destination) = GetIntValue(src); break;
+    case kFieldFloat: GetFloatValue(destination) = GetFloatValue(src); break;
+    case kFieldPoint: GetPointValue(destination) = GetPointValue(src); break;
+    case kFieldRect: GetRectValue(destination) = GetRectValue(src); break;
+    case kFieldString: GetStringValue(destination).Assign(GetStringValue(src)); break;
+    case kFieldPath: GetPathValue(destination).Assign(GetPathValue(src)); break;
+    case kFieldSprite: GetSpriteValue(destination) = GetSpriteValue(src); break;
+    // Vector assignment copes with a list assigned to itself.
+    case kFieldRectList: GetRectListValue(destination) = GetRectListValue(src); break;
+    case kFieldSpriteList: GetSpriteListValue(destination) = GetSpriteListValue(src); break;
+    case kFieldPointList: GetPointListValue(destination) = GetPointListValue(src); break;
+    case kFieldStringList: GetStringListValue(destination) = GetStringListValue(src); break;
+    case kFieldIntList: GetIntListValue(destination) = GetIntListValue(src); break;
+    case kFieldPathList: GetPathListValue(destination) = GetPathListValue(src); break;
+    case kFieldFloatList: GetFloatListValue(destination) = GetFloatListValue(src); break;
+    case kFieldTextList: GetTextListValue(destination) = GetTextListValue(src); break;
+    case kFieldBoolList: GetBoolListValue(destination) = GetBoolListValue(src); break;
+    // Links change only through the object's link operations, which keep
+    // the back-link registry in step.
+    case kFieldLink:
+    case kFieldLinkList:
+    default: break;
+    }
+}
+
+int32_t CompareValues(int32_t code, const void* a, const void* b) {
+    void* x = Mutable(a);
+    void* y = Mutable(b);
+    bool equal = false;
+    switch (code) {
+    case kFieldBool: equal = GetBoolValue(x) == GetBoolValue(y); break;
+    case kFieldInt: {
+        int32_t left = GetIntValue(x);
+        equal = left == GetIntValue(y);
+        break;
+    }
+    case kFieldString: equal = GetStringValue(x).Equals(GetStringValue(y)); break;
+    case kFieldPath: equal = GetPathValue(x).Equals(GetPathValue(y)); break;
+    case kFieldFloat: {
+        float left = GetFloatValue(x);
+        equal = FloatEqual(left, GetFloatValue(y));
+        break;
+    }
+    case kFieldPoint: {
+        TPoint left = GetPointValue(x);
+        equal = PointEqual(left, GetPointValue(y));
+        break;
+    }
+    case kFieldRect: {
+        TRect left = GetRectValue(x);
+        equal = RectEqual(left, GetRectValue(y));
+        break;
+    }
+    case kFieldSprite: {
+        TSprite& left = GetSpriteValue(x);
+        if (!y) {
+            TSprite copy(left);
+            equal = copy.Equals(GetSpriteValue(y));
+        } else {
+            equal = left.Equals(GetSpriteValue(y));
+        }
+        break;
+    }
+    case kFieldRectList: equal = ListEqual(GetRectListValue(x), GetRectListValue(y), RectEqual); break;
+    case kFieldSpriteList:
+        equal = ListEqual(GetSpriteListValue(x), GetSpriteListValue(y),
+                          [](const TSprite& p, const TSprite& q) { return p.Equals(q); });
+        break;
+    case kFieldPointList: equal = ListEqual(GetPointListValue(x), GetPointListValue(y), PointEqual); break;
+    case kFieldStringList:
+    case kFieldPathList:
+        equal = ListEqual(GetStringListValue(x), GetStringListValue(y),
+                          [](const TCountedString& p, const TCountedString& q) { return p.Equals(q); });
+        break;
+    case kFieldIntList:
+        equal = ListEqual(GetIntListValue(x), GetIntListValue(y), [](int32_t p, int32_t q) { return p == q; });
+        break;
+    case kFieldFloatList: equal = ListEqual(GetFloatListValue(x), GetFloatListValue(y), FloatEqual); break;
+    case kFieldLink: {
+        TLink left = GetLinkValue(x);
+        equal = left.Equals(GetLinkValue(y));
+        break;
+    }
+    case kFieldLinkList: {
+        const TLinkList& first = GetLinkListValue(x);
+        const TLinkList& second = GetLinkListValue(y);
+        if (&first == &second) {
+            equal = true;  // one list, or both missing
+            break;
+        }
+        equal = first.size() == second.size();
+        for (size_t i = 0; equal && i < first.size(); ++i) {
+            bool found = false;
+            for (const TLink& candidate : second)
+                if (first[i].Equals(candidate)) {
+                    found = true;
+                    break;
+                }
+            equal = found;
+        }
+        break;
+    }
+    case kFieldBoolList: {
+        const TBoolList& left = GetBoolListValue(x);
+        equal = &left == &GetBoolListValue(y) || left.Equals(GetBoolListValue(y));
+        break;
+    }
+    case kFieldTextList:
+    default: equal = false; break;
+    }
+    return equal ? 0 : -1;
+}
+
+int32_t CompareValueWith(int32_t code, const void* slot, const void* value) {
+    return CompareValues(code, slot, value);
+}
+
+int32_t GetValueSize(int32_t code) {
+    switch (code) {
+    case kFieldBool: return sizeof(bool);
+    case kFieldInt: return sizeof(int32_t);
+    case kFieldString:
+    case kFieldPath: return sizeof(TCountedString);
+    case kFieldFloat: return sizeof(float);
+    case kFieldRectList: return sizeof(TRectList);
+    case kFieldSpriteList: return sizeof(TSpriteList);
+    case kFieldPointList: return sizeof(TPointList);
+    case kFieldStringList:
+    case kFieldPathList: return sizeof(TStringList);
+    case kFieldIntList: return sizeof(TIntList);
+    case kFieldFloatList: return sizeof(TFloatList);
+    case kFieldPoint: return sizeof(TPoint);
+    case kFieldRect: return sizeof(TRect);
+    case kFieldSprite: return sizeof(TSprite);
+    case kFieldLink: return sizeof(TLink);
+    case kFieldLinkList: return sizeof(TLinkList);
+    case kFieldTextList: return sizeof(TTextList);
+    case kFieldBoolList: return sizeof(TBoolList);
+    default: return 0;
+    }
+}
+
+int32_t GetValueAlignment(int32_t code) {
+    switch (code) {
+    case kFieldBool: return alignof(bool);
+    case kFieldInt: return alignof(int32_t);
+    case kFieldString:
+    case kFieldPath: return alignof(TCountedString);
+    case kFieldFloat: return alignof(float);
+    case kFieldRectList: return alignof(TRectList);
+    case kFieldSpriteList: return alignof(TSpriteList);
+    case kFieldPointList: return alignof(TPointList);
+    case kFieldStringList:
+    case kFieldPathList: return alignof(TStringList);
+    case kFieldIntList: return alignof(TIntList);
+    case kFieldFloatList: return alignof(TFloatList);
+    case kFieldPoint: return alignof(TPoint);
+    case kFieldRect: return alignof(TRect);
+    case kFieldSprite: return alignof(TSprite);
+    case kFieldLink: return alignof(TLink);
+    case kFieldLinkList: return alignof(TLinkList);
+    case kFieldTextList: return alignof(TTextList);
+    case kFieldBoolList: return alignof(TBoolList);
+    default: return 1;
+    }
+}
+
+int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet) {
+    void* s = Mutable(slot);
+    switch (code) {
+    case kFieldString: return GetStringValue(s).GetSize();
+    case kFieldPath: return GetPathValue(s).GetSize();
+    case kFieldRectList: return static_cast<int64_t>(GetRectListValue(s).size() * sizeof(TRect));
+    case kFieldPointList: return static_cast<int64_t>(GetPointListValue(s).size() * sizeof(TPoint));
+    case kFieldIntList: return static_cast<int64_t>(GetIntListValue(s).size() * sizeof(int32_t));
+    case kFieldFloatList: return static_cast<int64_t>(GetFloatListValue(s).size() * sizeof(float));
+    case kFieldLinkList: return static_cast<int64_t>(GetLinkListValue(s).size() * sizeof(TLink));
+    case kFieldStringList:
+    case kFieldPathList: {
+        int64_t total = 0;
+        for (const TCountedString& str : GetStringListValue(s))
+            total += str.GetSize() + static_cast<int64_t>(sizeof(TCountedString));
+        return total;
+    }
+    case kFieldSpriteList: {
+        int64_t total = 0;
+        for (const TSprite& sp : GetSpriteListValue(s))
+            total += sp.GetName().GetSize() + sp.GetPath().GetSize() + static_cast<int64_t>(sizeof(TSprite));
+        return total;
+    }
+    case kFieldSprite: {
+        const TSprite& sp = GetSpriteValue(s);
+        return sp.GetName().GetSize() + sp.GetPath().GetSize();
+    }
+    case kFieldTextList: {
+        int64_t total = 0;
+        for (const TTextItem& item : GetTextListValue(s))
+            total += item.text.GetSize() + item.path.GetSize() + static_cast<int64_t>(sizeof(TTextItem));
+        return total;
+    }
+    case kFieldBoolList: return GetBoolListValue(s).count;
+    default: return 0;
+    }
+}
+
+std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* dataSet) {
+    void* s = Mutable(slot);
+    switch (code) {
+    case kFieldBool: return GetBoolValue(s) ? L"true" : L"false";
+    case kFieldInt: return Format(L"%d", GetIntValue(s));
+    case kFieldString: return GetStringValue(s).ToWide();
+    case kFieldPath: return GetPathValue(s).ToWide();
+    case kFieldFloat: return Format(L"%f", static_cast<double>(GetFloatValue(s)));
+    case kFieldRectList:
+        return JoinList(GetRectListValue(s), [](const TRect& r) {
+            return Format(L"(%d,%d)-(%d,%d)", r.x, r.y, Edge(r.x, r.width), Edge(r.y, r.height));
+        });
+    case kFieldSpriteList:
+        return JoinList(GetSpriteListValue(s), [](const TSprite& sp) { return sp.ToScriptString(); });
+    case kFieldPointList:
+        return JoinList(GetPointListValue(s), [](const TPoint& p) { return Format(L"(%d,%d)", p.x, p.y); });
+    case kFieldStringList:
+    case kFieldPathList:
+        return JoinList(GetStringListValue(s), [](const TCountedString& t) { return t.ToWide(); });
+    case kFieldIntList:
+        return JoinList(GetIntListValue(s), [](int32_t v) { return Format(L"%d", v); });
+    case kFieldFloatList:
+        return JoinList(GetFloatListValue(s), [](float v) { return Format(L"%.2f", static_cast<double>(v)); });
+    case kFieldPoint: {
+        const TPoint& p = GetPointValue(s);
+        return Format(L"%d,%d", p.x, p.y);
+    }
+    case kFieldRect: {
+        const TRect& r = GetRectValue(s);
+        return Format(L"%d,%d-%d,%d", r.x, r.y, Edge(r.x, r.width), Edge(r.y, r.height));
+    }
+    case kFieldSprite: return GetSpriteValue(s).ToScriptString();
+    case kFieldLink: {
+        const TLink& link = GetLinkValue(s);
+        if (link.IsLinkAny())
+            return L"[any]";
+        if (link.key.IsNone())
+            return L"[empty]";
+        return LinkTargetName(link.key, dataSet);
+    }
+    case kFieldLinkList:
+        return JoinList(
+            GetLinkListValue(s),
+            [dataSet](const TLink& link) {
+                return link.key.IsNone() ? std::wstring(L"[empty]") : LinkTargetName(link.key, dataSet);
+            },
+            L"\n");
+    case kFieldBoolList: {
+        const TBoolList& bits = GetBoolListValue(s);
+        std::wstring out;
+        for (int64_t i = 0; i < bits.count; ++i) {
+            if (i)
+                out += L", ";
+            out += bits.Get(i) ? L"true" : L"false";
+        }
+        return out;
+    }
+    case kFieldTextList:
+    default: return std::wstring();
+    }
+}
+
+void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot) {
+    if (!first || last < first)
+        last = first;
+    switch (code) {
+    case kFieldBool: GetBoolValue(slot) = IsTrueLetter(first, last); break;
+    case kFieldInt: {
+        // A terminated copy: the range need not end at a zero byte, and the
+        // byte behind it is not ours to read.
+        std::string text(first ? first : "", first ? static_cast<size_t>(last - first) : 0);
+        GetIntValue(slot) = ParseDecimalInt(text.c_str());
+        break;
+    }
+    case kFieldString: GetStringValue(slot).AssignRange(first, last); break;
+    case kFieldPath: {
+        TCountedString& path = GetPathValue(slot);
+        path.AssignRange(first, last);
+        if (path.IsSet())
+            ToForwardSlashes(path.Data());
+        break;
+    }
+    case kFieldFloat: GetFloatValue(slot) = ParseFloatRange(first, last); break;
+    default: break;
+    }
+}
+
+void WriteValueAttribute(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot) {
+    void* s = Mutable(slot);
+    switch (code) {
+    case kFieldBool: writer->WriteBoolAttribute(nameId, GetBoolValue(s)); break;
+    case kFieldInt: writer->WriteIntAttribute(nameId, GetIntValue(s)); break;
+    case kFieldString: writer->WriteTextAttribute(nameId, GetStringValue(s)); break;
+    case kFieldPath: writer->WriteTextAttribute(nameId, GetPathValue(s)); break;
+    case kFieldFloat: writer->WriteFloatAttribute(nameId, GetFloatValue(s)); break;
+    default: break;
+    }
+}
+
+bool WriteValueElement(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot) {
+    void* s = Mutable(slot);
+    switch (code) {
+    case kFieldRectList: writer->WriteRectList(nameId, GetRectListValue(s)); break;
+    case kFieldSpriteList: writer->WriteSpriteList(nameId, GetSpriteListValue(s)); break;
+    case kFieldPointList: writer->WritePointList(nameId, GetPointListValue(s)); break;
+    case kFieldStringList: writer->WritePathList(nameId, GetStringListValue(s)); break;
+    case kFieldPathList: writer->WritePathList(nameId, GetPathListValue(s)); break;
+    case kFieldIntList: writer->WriteIntList(nameId, GetIntListValue(s)); break;
+    case kFieldFloatList: writer->WriteFloatList(nameId, GetFloatListValue(s)); break;
+    case kFieldPoint: writer->WritePoint(nameId, GetPointValue(s)); break;
+    case kFieldRect: writer->WriteRect(nameId, GetRectValue(s)); break;
+    case kFieldSprite: writer->WriteSprite(nameId, GetSpriteValue(s)); break;
+    case kFieldLink: GetLinkValue(s).Write(writer, nameId); break;
+    case kFieldLinkList: WriteLinkList(writer, nameId, GetLinkListValue(s)); break;
+    case kFieldTextList: writer->WriteTextList(nameId, GetTextListValue(s)); break;
+    case kFieldBoolList: writer->WriteBoolList(nameId, GetBoolListValue(s)); break;
+    default: break;
+    }
+    return true;
+}

@@ -1,0 +1,163 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "data/model/CountedString.h"
+#include "data/model/LinkKey.h"
+#include "data/model/Sprite.h"
+
+class TQuillmoran;
+class TQuillmoranObject;
+class TProjectFileWriter;
+
+// Field type codes. Codes 5 and 19, and every code above 20, hold no value:
+// every operation treats them like a code without a slot.
+enum TFieldType : int32_t {
+    kFieldBool = 0,
+    kFieldInt = 1,
+    kFieldString = 2,
+    kFieldPath = 3,
+    kFieldFloat = 4,
+    kFieldRectList = 6,
+    kFieldSpriteList = 7,
+    kFieldPointList = 8,
+    kFieldStringList = 9,
+    kFieldIntList = 10,
+    kFieldPathList = 11,
+    kFieldFloatList = 12,
+    kFieldPoint = 13,
+    kFieldRect = 14,
+    kFieldSprite = 15,
+    kFieldLink = 16,
+    kFieldLinkList = 17,
+    kFieldTextList = 18,
+    kFieldBoolList = 20,
+};
+
+// The value of a link field: the target's key, the id of the field holding
+// the link (the back-link registry is keyed by it) and two flags.
+struct TLink {
+    static constexpr uint8_t kParentLink = 1;
+    static constexpr uint8_t kLinkAny = 2;
+
+    TLinkKey key;
+    int16_t fieldId = -1;
+    uint8_t flags = 0;
+
+    static TLink Make(const TLinkKey& key, int32_t fieldId, bool parent);
+    void InitEmpty() { *this = TLink(); }
+    void InitEmptyAny(bool any);
+    // Sets every part; answers the flag byte.
+    uint8_t Init(int32_t objectId, int32_t tableId, int32_t fieldId, bool parent, bool any);
+    void Copy(const TLink& other) { *this = other; }
+    void Assign(const TLink& other) { *this = other; }
+    void Reset() { InitEmpty(); }
+    void Destroy() {}
+
+    const TLinkKey& GetKey() const { return key; }
+    int32_t GetFieldId() const { return fieldId; }
+    bool IsParentLink() const { return (flags & kParentLink) != 0; }
+    bool IsLinkAny() const { return (flags & kLinkAny) != 0; }
+    bool IsEmptyKey() const { return key.IsNone(); }
+
+    // LinkAny links equal only LinkAny links; two empty keys are equal
+    // whatever their field ids and flags; otherwise key, field id and the
+    // parent bit decide.
+    bool Equals(const TLink& other) const;
+    bool operator==(const TLink& other) const { return Equals(other); }
+
+    void Write(TProjectFileWriter* writer, int32_t nameId) const;
+};
+
+// A bit list: bit i is bit (i mod 32) of word i / 32.
+struct TBoolList {
+    std::vector<uint32_t> words;
+    int64_t count = 0;
+
+    bool Get(int64_t i) const;
+    void Set(int64_t i, bool value);
+    void Append(bool value);
+    void Clear() {
+        words.clear();
+        count = 0;
+    }
+    bool Equals(const TBoolList& other) const;
+    bool operator==(const TBoolList& other) const { return Equals(other); }
+};
+
+// Element of a text list: a text, the path of its speech file and the id
+// of its language.
+struct TTextItem {
+    TCountedString text;
+    TCountedString path;
+    int32_t languageId = 0;
+};
+
+using TRectList = std::vector<TRect>;
+using TSpriteList = std::vector<TSprite>;
+using TPointList = std::vector<TPoint>;
+using TStringList = std::vector<TCountedString>;
+using TIntList = std::vector<int32_t>;
+using TFloatList = std::vector<float>;
+using TLinkList = std::vector<TLink>;
+using TTextList = std::vector<TTextItem>;
+
+// Typed views of a slot. A non-null slot is returned as it is; a null slot
+// (a field the object does not hold) logs "value for … is NULL" at info level
+// and yields a fallback shared by all callers, set back to its fallback value
+// on every return.
+bool& GetBoolValue(void* slot);
+int32_t& GetIntValue(void* slot);
+TCountedString& GetStringValue(void* slot);
+TCountedString& GetPathValue(void* slot);
+float& GetFloatValue(void* slot);
+TRectList& GetRectListValue(void* slot);
+TSpriteList& GetSpriteListValue(void* slot);
+TPointList& GetPointListValue(void* slot);
+TStringList& GetStringListValue(void* slot);
+TIntList& GetIntListValue(void* slot);
+TStringList& GetPathListValue(void* slot);
+TFloatList& GetFloatListValue(void* slot);
+TPoint& GetPointValue(void* slot);
+TRect& GetRectValue(void* slot);
+TSprite& GetSpriteValue(void* slot);
+TLink& GetLinkValue(void* slot);
+TLinkList& GetLinkListValue(void* slot);
+TTextList& GetTextListValue(void* slot);
+TBoolList& GetBoolListValue(void* slot);
+
+// Slot operations. The type code comes first; a slot is the address of one
+// field's value.
+
+// Constructs the default value in raw memory.
+void InitValue(int32_t code, void* slot);
+// Releases the slot's content. For links, the owner's back-link records are
+// dropped unless its data set is being cleared.
+void DestroyValue(int32_t code, void* slot, TQuillmoranObject* owner);
+// Sets an existing slot back to its default (points and rects become all -1).
+void ResetValue(int32_t code, void* slot);
+// Assigns the source value; links and link lists are never copied here.
+void CopyValue(int32_t code, void* destination, const void* source);
+// 0 when equal, -1 when different.
+int32_t CompareValues(int32_t code, const void* a, const void* b);
+int32_t CompareValueWith(int32_t code, const void* slot, const void* value);
+// Bytes of one slot of the code: the reported size that field offsets are
+// summed from. 0 for codes without a slot.
+int32_t GetValueSize(int32_t code);
+// Alignment the slot needs in memory (1 for codes without a slot).
+int32_t GetValueAlignment(int32_t code);
+// Bytes the value holds outside its slot.
+int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet);
+// Display text; the data set resolves link targets.
+std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* dataSet);
+// Sets a bool, int, string, path or float slot from the attribute text
+// [first, last); other codes are ignored.
+void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot);
+// Writes a simple value as one attribute; other codes write nothing.
+void WriteValueAttribute(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot);
+// Writes a list, composite or link value as a child element; simple codes
+// write nothing. Always true.
+bool WriteValueElement(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot);
+void WriteLinkList(TProjectFileWriter* writer, int32_t nameId, const TLinkList& list);

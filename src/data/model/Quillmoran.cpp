@@ -1,0 +1,723 @@
+#include "data/model/Quillmoran.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "base/Utf8.h"
+#include "data/model/DataLog.h"
+#include "data/files/ProjectReader.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/QulObjRef.h"
+#include "data/model/Table.h"
+#include "data/files/XMLNames.h"
+
+namespace {
+
+std::atomic<bool> gPlayerMode{false};
+std::atomic<int32_t> gNextSerial{1};
+std::atomic<int32_t> gLiveDataSets{0};
+std::mutex gLiveListLock;
+
+// Back-link order: the target's table id and id, then the source's table id
+// and id, then the field id.
+bool BackLinkLess(const TBackLink& a, const TBackLink& b) {
+    if (a.to.tableId != b.to.tableId) return a.to.tableId < b.to.tableId;
+    if (a.to.id != b.to.id) return a.to.id < b.to.id;
+    if (a.from.tableId != b.from.tableId) return a.from.tableId < b.from.tableId;
+    if (a.from.id != b.from.id) return a.from.id < b.from.id;
+    return a.fieldId < b.fieldId;
+}
+
+bool KeyLess(const TLinkKey& a, const TLinkKey& b) {
+    if (a.tableId != b.tableId) return a.tableId < b.tableId;
+    return a.id < b.id;
+}
+
+const std::string& GameName() {
+    static const std::string name = "Game";
+    return name;
+}
+
+const std::string& GameShortName() {
+    static const std::string name = "eGame";
+    return name;
+}
+
+const std::string& NoName() {
+    static const std::string name;
+    return name;
+}
+
+// Lookup without insertion: a name asked for must not enter the map.
+int32_t LookupTableName(const TTableNameMap& map, const std::wstring& name) {
+    auto found = map.Find(name);
+    return found == map.end() ? -2 : found.GetValue();
+}
+
+// The table id of one kind of table name; the game's own name gives -1, a
+// name of no table -2.
+int32_t TableIdByName(const TTableNameMap& map, const std::wstring& name, const wchar_t* gameName,
+                      const wchar_t* kind, bool warn) {
+    if (name == gameName)
+        return -1;
+    int32_t id = LookupTableName(map, name);
+    if (id == -2 && warn && LogAdmits(1))
+        LogMessage(1, L"Invalid table name (%s): %s", kind, name.c_str());
+    return id;
+}
+
+}  // namespace
+
+uint64_t TTableNameHash::Bucket(const std::wstring& name, uint32_t bucketCount) {
+    uint64_t h = 0;
+    for (wchar_t unit : name) {
+        if (unit == 0)
+            break;
+        h = (h + static_cast<uint64_t>(static_cast<uint32_t>(unit) & 0xFFFFu)) * 1025u;
+        h ^= h >> 6;
+    }
+    h *= 9u;
+    h ^= h >> 11;
+    h *= 32769u;
+    return h % bucketCount;
+}
+
+void SetPlayerMode(bool on) {
+    gPlayerMode.store(on);
+}
+
+bool IsPlayerMode() {
+    return gPlayerMode.load();
+}
+
+// ---------------------------------------------------------------- lifetime
+
+TQuillmoran::TQuillmoran(TTypeGroup* gameTypeGroup, int32_t version)
+    : fVersion(version), fSerial(gNextSerial.fetch_add(1)), fGameTypeGroup(gameTypeGroup) {
+    gLiveDataSets.fetch_add(1);
+    fNullTypeGroup = std::make_unique<TTypeGroup>();
+    fNullTypeGroup->InitSimple(this, -1, 44, -1, -1);
+    fNullObject = TQuillmoranObject::CreateInline(-1, -1, -1, this, fNullTypeGroup.get());
+    fAnyObject = TQuillmoranObject::CreateStandalone(1, this);
+}
+
+TQuillmoran::~TQuillmoran() {
+    // A first loading pass keeps the parsed project for the second; a data
+    // set that goes away in between must not leave it behind.
+    DiscardKeptProject(this);
+    fClearing = true;
+    ClearTables();
+    fBackLinks.clear();
+    // Whatever is still held elsewhere loses its values now, while the type
+    // groups that describe them still exist.
+    OrphanObjects();
+    for (TTable* table : fTableOrder)
+        delete table;
+    fTables.clear();
+    fTableOrder.clear();
+    for (TQuillmoranObject** object : {&fGameObject, &fNullObject, &fAnyObject}) {
+        if (*object)
+            (*object)->Delete(true, false, true);
+        *object = nullptr;
+    }
+    fGameTypeGroup.reset();
+    fNullTypeGroup.reset();
+    gLiveDataSets.fetch_sub(1);
+}
+
+int32_t TQuillmoran::GetLiveCount() {
+    return gLiveDataSets.load();
+}
+
+void TQuillmoran::LinkLive(TQuillmoranObject* object) {
+    std::lock_guard<std::mutex> lock(gLiveListLock);
+    object->fLivePrev = nullptr;
+    object->fLiveNext = fLiveHead;
+    if (fLiveHead)
+        fLiveHead->fLivePrev = object;
+    fLiveHead = object;
+    object->fLiveLinked = true;
+}
+
+void TQuillmoran::UnlinkLive(TQuillmoranObject* object) {
+    std::lock_guard<std::mutex> lock(gLiveListLock);
+    if (!object->fLiveLinked)
+        return;
+    TQuillmoran* ds = object->fDataSet;
+    if (object->fLivePrev)
+        object->fLivePrev->fLiveNext = object->fLiveNext;
+    else if (ds)
+        ds->fLiveHead = object->fLiveNext;
+    if (object->fLiveNext)
+        object->fLiveNext->fLivePrev = object->fLivePrev;
+    object->fLivePrev = object->fLiveNext = nullptr;
+    object->fLiveLinked = false;
+}
+
+void TQuillmoran::OrphanObjects() {
+    // One object at a time: orphaning runs hooks that may release other
+    // objects of this list.
+    for (;;) {
+        TQuillmoranObject* object = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(gLiveListLock);
+            object = fLiveHead;
+            if (!object)
+                break;
+            fLiveHead = object->fLiveNext;
+            if (fLiveHead)
+                fLiveHead->fLivePrev = nullptr;
+            object->fLivePrev = object->fLiveNext = nullptr;
+            object->fLiveLinked = false;
+        }
+        object->AddReference();
+        object->Orphan();
+        object->ReleaseReference();
+    }
+}
+
+// ---------------------------------------------------------------- tables
+
+void TQuillmoran::ReserveTables(int32_t count) {
+    if (count <= 0)
+        return;
+    fTables.resize(fTables.size() + static_cast<size_t>(count), nullptr);
+    fTableNames.resize(fTables.size());
+    fTableOrder.reserve(fTableOrder.size() + static_cast<size_t>(count));
+}
+
+bool TQuillmoran::AddTable(int32_t nameId, int32_t tableId, const std::wstring& shortName,
+                           const std::wstring& singularName, const std::wstring& pluralName, TTypeGroup* typeGroup,
+                           int32_t activeObjectField, uint8_t registrationFlag) {
+    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size()) {
+        // Only reserved slots can hold a table.
+        if (LogAdmits(0))
+            LogMessage(0, L"TQuillmoran::AddTable: table '%s' (id: %d) has no slot", shortName.c_str(), tableId);
+        delete typeGroup;
+        return false;
+    }
+    if (fTables[static_cast<size_t>(tableId)]) {
+        if (LogAdmits(0))
+            LogMessage(0, L"TQuillmoran::AddTable: table '%s' (id: %d) already exists", shortName.c_str(), tableId);
+        delete typeGroup;
+        return false;
+    }
+    auto* table = new TTable(this, nameId, tableId, shortName, fSerial, typeGroup, activeObjectField, registrationFlag);
+    fTables[static_cast<size_t>(tableId)] = table;
+    fTableOrder.push_back(table);
+    fShortNames.Get(shortName) = tableId;
+    fSingularNames.Get(singularName) = tableId;
+    fPluralNames.Get(pluralName) = tableId;
+    TTableNames& names = fTableNames[static_cast<size_t>(tableId)];
+    names.shortName = ToUTF8(shortName);
+    names.singularName = ToUTF8(singularName);
+    names.pluralName = ToUTF8(pluralName);
+    return true;
+}
+
+bool TQuillmoran::GetTableByIndex(int32_t tableId, TTable*& out) const {
+    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size())
+        return false;
+    out = fTables[static_cast<size_t>(tableId)];
+    return true;
+}
+
+TTable* TQuillmoran::TableAt(int32_t tableId) const {
+    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size())
+        return nullptr;
+    return fTables[static_cast<size_t>(tableId)];
+}
+
+TTypeGroup* TQuillmoran::GetTypeGroupByIndex(int32_t tableId) const {
+    if (tableId == -1)
+        return fGameTypeGroup.get();
+    if (TTable* table = TableAt(tableId))
+        return table->GetTypeGroup();
+    // One process-wide group without fields; it refers to no data set, so it
+    // outlives every one of them.
+    static TTypeGroup* const empty = [] {
+        auto* group = new TTypeGroup;
+        group->Init(nullptr, 0, -2, kSaveProject, -1, -1, -1, -1);
+        return group;
+    }();
+    return empty;
+}
+
+TTypeGroup* TQuillmoran::GetTypeGroup(int32_t tableId, int32_t& nameId) const {
+    TTable* table = TableAt(tableId);
+    if (!table) {
+        if (LogAdmits(0))
+            LogMessage(0, L"catastrophic error TQuillmoran::GetTypeGroup");
+        return nullptr;
+    }
+    nameId = table->GetNameId();
+    return table->GetTypeGroup();
+}
+
+int32_t TQuillmoran::GetTableIdByNameId(int32_t nameId, bool warn) const {
+    for (TTable* table : fTables)
+        if (table && table->GetNameId() == nameId)
+            return table->GetTableId();
+    if (warn && LogAdmits(1))
+        LogMessage(1, L"Invalid table description: %d", nameId);
+    return -2;
+}
+
+int32_t TQuillmoran::GetTableIdByPluralName(const std::wstring& name, bool warn) const {
+    return TableIdByName(fPluralNames, name, L"Game", L"plural", warn);
+}
+
+int32_t TQuillmoran::GetTableIdBySingularName(const std::wstring& name, bool warn) const {
+    return TableIdByName(fSingularNames, name, L"Game", L"singular", warn);
+}
+
+int32_t TQuillmoran::GetTableIdByShortName(const std::wstring& name, bool warn) const {
+    return TableIdByName(fShortNames, name, L"eGame", L"qul", warn);
+}
+
+const std::string& TQuillmoran::NameOf(int32_t tableId, int which, bool warn) const {
+    if (tableId == -1)
+        return which == 0 ? GameShortName() : GameName();
+    if (tableId >= 0 && static_cast<size_t>(tableId) < fTableNames.size() && TableAt(tableId)) {
+        const TTableNames& names = fTableNames[static_cast<size_t>(tableId)];
+        return which == 0 ? names.shortName : which == 1 ? names.singularName : names.pluralName;
+    }
+    if (warn && LogAdmits(1))
+        LogMessage(1, L"Invalid identifier: %d", tableId);
+    return NoName();
+}
+
+const std::string& TQuillmoran::GetTableShortName(int32_t tableId, bool warn) const {
+    return NameOf(tableId, 0, warn);
+}
+
+const std::string& TQuillmoran::GetTableSingularName(int32_t tableId, bool warn) const {
+    return NameOf(tableId, 1, warn);
+}
+
+const std::string& TQuillmoran::GetTablePluralName(int32_t tableId, bool warn) const {
+    return NameOf(tableId, 2, warn);
+}
+
+// ---------------------------------------------------------------- field index
+
+void TQuillmoran::ResizeFieldIndex(int32_t count) {
+    fFieldIndex.assign(static_cast<size_t>(std::max(count, 0)), TFieldIndexEntry());
+}
+
+void TQuillmoran::ClearFieldIndex() {
+    for (TFieldIndexEntry& e : fFieldIndex)
+        e.present = false;
+}
+
+const TFieldIndexEntry* TQuillmoran::GetFieldIndexEntry(int32_t fieldId) const {
+    if (fieldId < 0 || static_cast<size_t>(fieldId) >= fFieldIndex.size())
+        return nullptr;
+    return &fFieldIndex[static_cast<size_t>(fieldId)];
+}
+
+void TQuillmoran::SetFieldIndexEntry(int32_t fieldId, int32_t tableId, int32_t position) {
+    if (fieldId < 0)
+        return;
+    if (static_cast<size_t>(fieldId) >= fFieldIndex.size())
+        fFieldIndex.resize(static_cast<size_t>(fieldId) + 1);
+    fFieldIndex[static_cast<size_t>(fieldId)] = TFieldIndexEntry{tableId, position, true};
+}
+
+// ---------------------------------------------------------------- objects
+
+TQuillmoranObject* TQuillmoran::FindObject(const TLinkKey& key) const {
+    if (fGameObject && key.Equals(fGameObject->GetObjectKey()))
+        return fGameObject;
+    if (key.tableId < 0 || static_cast<size_t>(key.tableId) >= fTables.size())
+        return nullptr;
+    TTable* table = fTables[static_cast<size_t>(key.tableId)];
+    return table ? table->FindObjectById(key) : nullptr;
+}
+
+bool TQuillmoran::FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool warn) const {
+    if (fGameObject && key.Equals(fGameObject->GetObjectKey())) {
+        out.AssignPointer(fGameObject);
+        return true;
+    }
+    TTable* table = TableAt(key.tableId);
+    return table && table->FindObjectRef(key, out, !warn);
+}
+
+bool TQuillmoran::FindObjectByName(const std::wstring& name, int32_t tableId, TQulObjRef& out) const {
+    TTable* table = TableAt(tableId);
+    return table && table->FindObjectByName(name, out);
+}
+
+bool TQuillmoran::GetTableObjects(int32_t tableId, TObjectList& out, bool sorted) const {
+    TTable* table = TableAt(tableId);
+    return table && table->GetObjects(out, sorted);
+}
+
+int32_t TQuillmoran::GetObjectCount(int32_t tableId) const {
+    TTable* table = TableAt(tableId);
+    return table ? table->GetObjectCount() : -1;
+}
+
+int64_t TQuillmoran::GetTableMemorySize(int32_t tableId) const {
+    TTable* table = TableAt(tableId);
+    return table ? table->GetMemorySize() : -1;
+}
+
+void TQuillmoran::GetActiveObject(TQulObjRef& out, int32_t tableId, const TLinkKey& key) const {
+    TTable* table = TableAt(tableId);
+    out.AssignPointer(table ? table->GetActiveObject(key) : nullptr);
+}
+
+void TQuillmoran::CreateObject(TQulObjRef& out, int32_t tableId, const TQulObjRef& parent, int32_t parentField,
+                               bool notify) {
+    TTable* table = TableAt(tableId);
+    if (!table) {
+        out.Reset();
+        return;
+    }
+    fModified = true;
+    out.AssignPointer(table->CreateObject(parent.Get(), parentField, true, notify));
+}
+
+void TQuillmoran::CreateActiveObject(TQulObjRef& out, int32_t tableId, const TLinkKey& key) {
+    TTable* table = TableAt(tableId);
+    out.AssignPointer(table ? table->CreateActiveObject(key) : nullptr);
+}
+
+TQuillmoranObject* TQuillmoran::InsertObjectWithId(int32_t tableId, const TLinkKey& key, int32_t order) {
+    TTable* table = TableAt(tableId);
+    return table ? table->InsertObjectWithId(key, order) : nullptr;
+}
+
+void TQuillmoran::CopyObjectSameKey(TQulObjRef& out, const TQulObjRef& source, bool linkToParent) {
+    out.Reset();
+    if (source.IsEmpty())
+        return;
+    const TQuillmoranObject* from = source.Get();
+    TTable* table = TableAt(from->GetTableId());
+    if (!table)
+        return;
+    TQuillmoranObject* object = table->InsertObjectWithId(from->GetObjectKey(), from->GetOrder());
+    if (!object)
+        return;
+    out.AssignPointer(object);
+    object->SetParentLink(from->GetParentKey(), from->GetParentField());
+    object->CopyValues(from, true, nullptr);
+    object->SetName(from->GetNameField());
+    if (!linkToParent)
+        return;
+    TQuillmoranObject* parent = FindObject(from->GetParentKey());
+    if (parent)
+        parent->SetLinkKeyWithParent(from->GetParentField(), object->GetObjectKey(), false);
+}
+
+TQuillmoranObject* TQuillmoran::DuplicateInto(TQuillmoranObject* source, TQuillmoranObject* parent,
+                                              int32_t parentField, bool keepOrder,
+                                              std::vector<TQuillmoranObject*>& made) {
+    TTable* table = source ? TableAt(source->GetTableId()) : nullptr;
+    if (!table)
+        return nullptr;
+    // The children are listed before the copy exists: a copy made under the
+    // source itself, or under one of its descendants, is not a child to copy
+    // again.
+    TObjectList children;
+    source->CollectLinkedObjects(children);
+    TQuillmoranObject* copy = table->CreateObject(parent, parentField, false, false);
+    if (!copy)
+        return nullptr;
+    made.push_back(copy);
+    TQulObjRef keep(copy);
+    if (keepOrder)
+        copy->SetOrder(source->GetOrder());
+    copy->CopyFieldsFrom(source, true, nullptr);
+    for (const TQulObjRef& child : children) {
+        if (child.IsEmpty() || std::find(made.begin(), made.end(), child.Get()) != made.end())
+            continue;
+        DuplicateInto(child.Get(), copy, child->GetParentField(), true, made);
+    }
+    return copy;
+}
+
+TQuillmoranObject* TQuillmoran::DuplicateObject(TQuillmoranObject* source, TQuillmoranObject* parent,
+                                                int32_t parentField, bool keepOrder) {
+    std::vector<TQuillmoranObject*> made;
+    return DuplicateInto(source, parent, parentField, keepOrder, made);
+}
+
+void TQuillmoran::DuplicateObjectRef(TQulObjRef& out, const TQulObjRef& source, const TQulObjRef& parent,
+                                     int32_t parentField) {
+    if (source.IsEmpty() || parent.IsEmpty()) {
+        out.Reset();
+        return;
+    }
+    out.AssignPointer(DuplicateObject(source.Get(), parent.Get(), parentField, false));
+}
+
+TQuillmoranObject* TQuillmoran::CloneObject(const TQuillmoranObject* source, const TLinkKey& parentKey,
+                                            int32_t parentField) {
+    TTable* table = source ? TableAt(source->GetTableId()) : nullptr;
+    if (!table)
+        return nullptr;
+    TQuillmoranObject* clone = table->CloneObject(source, parentKey, parentField);
+    if (clone)
+        AddCopyKey(source->GetObjectKey(), clone->GetObjectKey());
+    return clone;
+}
+
+void TQuillmoran::CloneObjectRef(TQulObjRef& out, const TQulObjRef& source, const TLinkKey& parentKey,
+                                 int32_t parentField) {
+    out.AssignPointer(CloneObject(source.Get(), parentKey, parentField));
+}
+
+void TQuillmoran::CountObjects() {
+    for (TTable* table : fTableOrder)
+        table->StoreCount();
+}
+
+void TQuillmoran::FinishCreatedObjects(bool notify) {
+    SortCopyKeys();
+    for (TTable* table : fTableOrder)
+        table->FinishNewObjects(notify);
+    fCopyKeys.clear();
+}
+
+bool TQuillmoran::MoveObject(const TQulObjRef& object, int32_t kind) {
+    if (object.IsEmpty())
+        return false;
+    TQuillmoranObject* target = object.Get();
+    TQuillmoranObject* parent = target->GetParent();
+    if (!parent || parent->IsEmpty())
+        return false;
+    TTable* table = TableAt(target->GetTableId());
+    if (!table)
+        return false;
+    bool moved = false;
+    switch (kind) {
+    case 0: moved = table->MoveObjectKind0(target); break;
+    case 1: moved = table->MoveObjectKind1(target); break;
+    case 2: moved = table->MoveObjectKind2(target); break;
+    case 3: moved = table->MoveObjectKind3(target); break;
+    default: return false;
+    }
+    if (moved)
+        fModified = true;
+    return moved;
+}
+
+TQulObjRef TQuillmoran::GetGameObject() const { return TQulObjRef(fGameObject); }
+TQulObjRef TQuillmoran::GetNullObject() const { return TQulObjRef(fNullObject); }
+TQulObjRef TQuillmoran::GetAnyObject() const { return TQulObjRef(fAnyObject); }
+
+bool TQuillmoran::NewProject() {
+    if (!fGameObject)
+        fGameObject = TQuillmoranObject::CreateInline(1, 1, -1, this, fGameTypeGroup.get());
+    ClearAll();
+    fProjectPath.clear();
+    fModified = false;
+    return true;
+}
+
+void TQuillmoran::SetProjectPath(const std::wstring& path) {
+    fProjectPath = path;
+    if (!path.empty())
+        fLastProjectPath = path;
+}
+
+void TQuillmoran::ClearTables() {
+    if (fGameObject && fGameTypeGroup) {
+        fGameTypeGroup->CollectWriteFields(false, false, false);
+        fGameObject->ResetName();
+    }
+    for (TTable* table : fTableOrder) {
+        if (!table->GetTypeGroup())
+            continue;
+        table->GetTypeGroup()->CollectWriteFields(false, false, false);
+        table->Clear();
+    }
+}
+
+void TQuillmoran::ClearAll() {
+    fClearing = true;
+    ClearTables();
+    fBackLinks.clear();
+    fSortedBackLinks = -1;
+    fClearing = false;
+}
+
+bool TQuillmoran::DeleteObject(TQuillmoranObject* object, bool notify, bool release) {
+    if (!object || object->IsEmpty() || fClearing)
+        return false;
+    fModified = true;
+    TQulObjRef parent(object->GetParent());
+    if (parent.HasObject() && !parent->IsEmpty())
+        return parent->UnlinkObject(object->GetParentField(), object->GetObjectKey(), notify, release);
+    if (object->GetTableId() >= 0 && static_cast<size_t>(object->GetTableId()) < fTables.size())
+        return DeleteObjectTree(object, release);
+    return false;
+}
+
+bool TQuillmoran::DeleteObjectTree(TQuillmoranObject* object, bool release) {
+    if (!object)
+        return false;
+    // Hold the object while its children go: their removal may drop the
+    // last other reference.
+    TQulObjRef keep(object);
+    if (TTypeGroup* group = object->GetTypeGroup()) {
+        for (const TDataField& field : group->GetFieldList()) {
+            if (field.GetType() == kFieldLink) {
+                const TLink link = object->GetLinkValueOf(field.GetId());
+                if (link.IsParentLink() && !link.key.IsNone())
+                    if (TQuillmoranObject* target = FindObject(link.key))
+                        DeleteObject(target, false, release);
+            } else if (field.GetType() == kFieldLinkList) {
+                // Each deletion changes the list: start again from its first
+                // entry after every one.
+                bool again = true;
+                while (again) {
+                    again = false;
+                    const TLinkList entries = object->GetLinkListValueOf(field.GetId());
+                    for (const TLink& link : entries) {
+                        if (!link.IsParentLink() || link.key.IsNone())
+                            continue;
+                        TQuillmoranObject* target = FindObject(link.key);
+                        if (target && DeleteObject(target, false, release)) {
+                            again = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    TTable* table = nullptr;
+    if (!GetTableByIndex(object->GetTableId(), table) || !table)
+        return false;
+    return table->RemoveObject(object, release);
+}
+
+bool TQuillmoran::RemoveObjectRef(const TQulObjRef& object) {
+    if (!object.HasObject())
+        return false;
+    TTable* table = TableAt(object->GetTableId());
+    return table && table->RemoveObject(object.Get(), true);
+}
+
+bool TQuillmoran::DeleteLinkTarget(const TLink& stored) {
+    // The link may be the very field the deletion empties.
+    const TLink link = stored;
+    // Only an owned target goes: a plain link's target belongs elsewhere.
+    if (!link.IsParentLink() || link.key.IsNone())
+        return false;
+    TQuillmoranObject* target = FindObject(link.key);
+    return target && DeleteObject(target, false, true);
+}
+
+void TQuillmoran::ResetTable(int32_t tableId) {
+    if (TTable* table = TableAt(tableId))
+        table->ClearSavegameTable();
+}
+
+void TQuillmoran::ClearSavegameTables() {
+    for (TTable* table : fTableOrder)
+        table->ClearSavegameTable();
+}
+
+void TQuillmoran::AllocateDynamicBlocks() {
+    if (fGameObject)
+        fGameObject->AllocateDynamicBlock();
+    for (TTable* table : fTableOrder)
+        table->AllocateDynamicBlocks();
+}
+
+void TQuillmoran::FreeDynamicBlocks() {
+    if (fGameObject)
+        fGameObject->FreeDynamicBlock();
+    for (TTable* table : fTableOrder)
+        table->FreeDynamicBlocks();
+}
+
+// ---------------------------------------------------------------- back-links
+
+void TQuillmoran::AddBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId, bool sorted) {
+    if (IsPlayerMode())
+        return;
+    TBackLink record{from, to, fieldId};
+    if (!sorted || fBackLinks.empty()) {
+        fBackLinks.push_back(record);
+        return;
+    }
+    auto it = std::lower_bound(fBackLinks.begin(), fBackLinks.end(), record, BackLinkLess);
+    if (it != fBackLinks.end() && !BackLinkLess(record, *it))
+        return;  // already there
+    fBackLinks.insert(it, record);
+}
+
+bool TQuillmoran::RemoveBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId) {
+    if (IsPlayerMode())
+        return true;
+    TBackLink record{from, to, fieldId};
+    size_t searched = fSortedBackLinks < 0 ? fBackLinks.size()
+                                           : std::min(fBackLinks.size(), static_cast<size_t>(fSortedBackLinks));
+    auto end = fBackLinks.begin() + static_cast<std::ptrdiff_t>(searched);
+    auto it = std::lower_bound(fBackLinks.begin(), end, record, BackLinkLess);
+    if (it == end || BackLinkLess(record, *it))
+        return false;
+    fBackLinks.erase(it);
+    if (fSortedBackLinks > 0)
+        --fSortedBackLinks;
+    return true;
+}
+
+void TQuillmoran::GetBackLinks(const TLinkKey& to, std::vector<TBackLink>& out) const {
+    auto it = std::lower_bound(fBackLinks.begin(), fBackLinks.end(), to,
+                               [](const TBackLink& r, const TLinkKey& key) { return KeyLess(r.to, key); });
+    for (; it != fBackLinks.end() && it->to.Equals(to); ++it)
+        out.push_back(*it);
+}
+
+void TQuillmoran::SortLinks() {
+    std::sort(fBackLinks.begin(), fBackLinks.end(), BackLinkLess);
+    fSortedBackLinks = -1;
+}
+
+void TQuillmoran::MarkLinksSorted() {
+    fSortedBackLinks = static_cast<int32_t>(fBackLinks.size());
+}
+
+// ---------------------------------------------------------------- parents
+
+void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& child, int32_t fieldId) {
+    fPendingParents.push_back(TPendingParent{parent, child, fieldId});
+}
+
+void TQuillmoran::SetupParents() {
+    for (const TPendingParent& record : fPendingParents)
+        if (TQuillmoranObject* child = FindObject(record.child))
+            child->SetParentLink(record.parent, record.fieldId);
+    fPendingParents.clear();
+}
+
+// ---------------------------------------------------------------- copy keys
+
+void TQuillmoran::AddCopyKey(const TLinkKey& oldKey, const TLinkKey& newKey) {
+    // Kept sorted as it grows (copies normally come in key order, so this is
+    // an append): links are remapped through it while a merge still clones.
+    auto it = std::upper_bound(fCopyKeys.begin(), fCopyKeys.end(), oldKey,
+                               [](const TLinkKey& key, const TCopyKey& c) { return KeyLess(key, c.oldKey); });
+    fCopyKeys.insert(it, TCopyKey{oldKey, newKey});
+}
+
+void TQuillmoran::SortCopyKeys() {
+    std::stable_sort(fCopyKeys.begin(), fCopyKeys.end(),
+                     [](const TCopyKey& a, const TCopyKey& b) { return KeyLess(a.oldKey, b.oldKey); });
+}
+
+TLinkKey TQuillmoran::FindRemappedKey(const TLinkKey& oldKey) const {
+    auto it = std::lower_bound(fCopyKeys.begin(), fCopyKeys.end(), oldKey,
+                               [](const TCopyKey& c, const TLinkKey& key) { return KeyLess(c.oldKey, key); });
+    if (it == fCopyKeys.end() || !it->oldKey.Equals(oldKey))
+        return TLinkKey();
+    return it->newKey;
+}

@@ -1,0 +1,328 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "data/model/CountedString.h"
+#include "data/model/FieldValues.h"
+#include "data/model/LinkKey.h"
+#include "data/model/LinkKeyMap.h"
+#include "data/model/Sprite.h"
+#include "data/model/TypeGroup.h"
+
+class TQuillmoran;
+class TQuillmoranObject;
+class TQulObjRef;
+class TProjectFileWriter;
+struct TScriptObject;
+
+// An ordered list of objects, each entry holding one counted reference;
+// empty entries are allowed.
+using TObjectList = std::vector<TQulObjRef>;
+// A set of field ids that limits a copy.
+using TFieldFilter = std::unordered_set<int32_t>;
+
+// The observer interface of the data model: runtime objects register it on
+// the data object they mirror and hear of every reported change.
+class TEventHandlerInterface {
+public:
+    // The object is the one named by the change's link key, or null.
+    virtual void OnDataChanged(int32_t fieldId, TQuillmoranObject* object) = 0;
+
+protected:
+    ~TEventHandlerInterface() = default;
+};
+
+// Set modes of the typed setters.
+enum TSetMode : int32_t {
+    kSetAndNotify = 0,           // assign and notify
+    kSetNotifyIfChanged = 1,     // assign; notify only when the value differs
+    kSetSilentIfChanged = 2,     // assign only when it differs; never notify
+};
+
+// One difference between two objects of a table, as the merge reports it.
+struct TFieldDifference {
+    int32_t fieldId = -1;  // -1: the names differ
+    std::wstring thisValue;
+    std::wstring otherValue;
+};
+
+// Passes of WriteFields.
+enum : int32_t {
+    kPassElements = 1,     // lists, composites and links as child elements
+    kPassAttributes = 2,   // simple values as attributes
+    kPassReset = 3,        // every visited value back to its default
+    kPassDifferences = 5,  // differences with another object of the table
+};
+
+// Field ids the data objects treat specially.
+enum : int32_t {
+    kFieldIdValueInt = 328,
+    kFieldIdValueFloat = 805,
+    kFieldIdConditionConditions = 844,
+    kFieldIdComponentLinks = 901,
+};
+
+// One row of a data table. The object is reference-counted (atomically, so
+// references may be taken and dropped on any thread; everything else belongs
+// to the main thread) and destroyed when its last reference goes. Its header
+// and the values of its inline fields share one allocation; the fields that
+// only older data has live in a separate dynamic block.
+class TQuillmoranObject {
+public:
+    static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId,
+                                           TQuillmoran* dataSet, TTypeGroup* typeGroup);
+    // An object without table or type group; the flags become kind << 3.
+    static TQuillmoranObject* CreateStandalone(int32_t kind, TQuillmoran* dataSet);
+
+    TQuillmoranObject(const TQuillmoranObject&) = delete;
+    TQuillmoranObject& operator=(const TQuillmoranObject&) = delete;
+
+    TQuillmoranObject* AddReference();
+    // True when this call released the last reference and destroyed the
+    // object.
+    bool ReleaseReference();
+    int32_t GetReferenceCount() const { return fRefCount.load(std::memory_order_acquire); }
+
+    // ---- identity and plain members
+    TLinkKey GetObjectKey() const { return TLinkKey(fObjectId, fTableId); }
+    int32_t GetObjectId() const { return fObjectId; }
+    int32_t GetTableId() const { return fTableId; }
+    bool IsEmpty() const { return fObjectId == -1; }
+    bool IsSameObject(const TQuillmoranObject* other) const;
+    int32_t GetOrder() const { return fOrder; }
+    void SetOrder(int32_t order) { fOrder = order; }
+    int32_t GetParentField() const { return fParentField; }
+    const TLinkKey& GetParentKey() const { return fParentKey; }
+    // Sets the parent key and field without touching the parent (loaders).
+    void SetParentLink(const TLinkKey& parent, int32_t fieldId);
+    TQuillmoranObject* GetParent() const;
+    // Null once the data set has been destroyed (an object may outlive its
+    // data set while something else holds it).
+    TQuillmoran* GetDataSet() const { return fDataSet; }
+    TTypeGroup* GetTypeGroup() const { return fTypeGroup; }
+    TTypeGroup* GetDescription() const { return fTypeGroup; }
+    const TCountedString& GetNameField() const { return fName; }
+    int32_t GetLuaHandle() const { return fLuaHandle; }
+    void SetLuaHandle(int32_t handle) { fLuaHandle = handle; }
+    TScriptObject* GetCachedWrapper() const { return fCachedWrapper; }
+    // The object takes over one reference of the wrapper (released when the
+    // object goes or the wrapper is replaced).
+    void SetCachedWrapper(TScriptObject* wrapper);
+    bool IsStandalone() const { return (fFlags & kFlagStandalone) != 0; }
+    bool IsTemporary() const { return (fFlags & kFlagTemporary) != 0; }
+    void SetTemporary(bool on) { SetFlag(kFlagTemporary, on); }
+    bool IsModified() const { return (fFlags & kFlagModified) != 0; }
+    void MarkModified() { SetFlag(kFlagModified, true); }
+    void ClearModified() { SetFlag(kFlagModified, false); }
+    bool HasMergeMark() const { return (fFlags & kFlagMergeMark) != 0; }
+    void SetMergeMark(bool on) { SetFlag(kFlagMergeMark, on); }
+    // Keeps the low 24 bits; ignored for an empty object.
+    void SetLastModified(int32_t revision);
+    // The 24-bit stamp, sign-extended.
+    int32_t GetLastModified() const;
+
+    // ---- field metadata
+    int32_t GetFieldType(int32_t fieldId) const;
+    void* GetFieldData(const TDataField& field) const;
+    void* GetValue(int32_t fieldId, int32_t expectedType) const;
+
+    // ---- typed getters (an empty object answers without any lookup)
+    bool GetBool(int32_t fieldId) const;
+    int32_t GetInt(int32_t fieldId) const;
+    float GetFloat(int32_t fieldId) const;
+    std::wstring GetString(int32_t fieldId) const;
+    std::wstring GetPath(int32_t fieldId) const;
+    const TCountedString& GetRawString(int32_t fieldId) const;
+    const TPoint& GetPoint(int32_t fieldId) const;
+    const TRect& GetRect(int32_t fieldId) const;
+    const TSprite& GetSprite(int32_t fieldId) const;
+    int32_t GetRectList(int32_t fieldId, TRectList& out) const;
+    int32_t GetSpriteList(int32_t fieldId, TSpriteList& out) const;
+    int32_t GetPointList(int32_t fieldId, TPointList& out) const;
+    int32_t GetStringList(int32_t fieldId, TStringList& out) const;
+    int32_t GetIntList(int32_t fieldId, TIntList& out) const;
+    int32_t GetPathList(int32_t fieldId, TStringList& out) const;
+    int32_t GetFloatList(int32_t fieldId, TFloatList& out) const;
+    int32_t GetTextList(int32_t fieldId, TTextList& out) const;
+    int32_t GetBoolList(int32_t fieldId, TBoolList& out) const;
+    // The stored list without a copy, and its count.
+    int32_t GetSpriteListView(int32_t fieldId, const TSpriteList*& out) const;
+    int32_t GetStringListView(int32_t fieldId, const TStringList*& out) const;
+    int32_t GetPathListView(int32_t fieldId, const TStringList*& out) const;
+    int32_t GetTextListView(int32_t fieldId, const TTextList*& out) const;
+    // Element count of rect, sprite, point, string, int, float and link
+    // lists; 0 for every other type.
+    int32_t GetListCount(int32_t fieldId) const;
+
+    // ---- typed setters (field id, value, set mode)
+    bool SetValue(int32_t fieldId, const void* value, int32_t type, int32_t mode);
+    bool SetBool(int32_t fieldId, bool value, int32_t mode = kSetNotifyIfChanged);
+    bool SetInt(int32_t fieldId, int32_t value, int32_t mode = kSetNotifyIfChanged);
+    bool SetFloat(int32_t fieldId, float value, int32_t mode = kSetNotifyIfChanged);
+    bool SetString(int32_t fieldId, const TCountedString& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetStringWide(int32_t fieldId, const std::wstring& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetPath(int32_t fieldId, const std::wstring& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetPoint(int32_t fieldId, const TPoint& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetRect(int32_t fieldId, const TRect& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetSprite(int32_t fieldId, const TSprite& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetRectList(int32_t fieldId, const TRectList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetSpriteList(int32_t fieldId, const TSpriteList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetPointList(int32_t fieldId, const TPointList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetStringList(int32_t fieldId, const TStringList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetIntList(int32_t fieldId, const TIntList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetPathList(int32_t fieldId, const TStringList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetFloatList(int32_t fieldId, const TFloatList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetTextList(int32_t fieldId, const TTextList& value, int32_t mode = kSetNotifyIfChanged);
+    bool SetBoolList(int32_t fieldId, const TBoolList& value, int32_t mode = kSetNotifyIfChanged);
+
+    // ---- names
+    bool SetName(const TCountedString& name);
+    void GetPathName(std::wstring& out, int32_t count) const;
+    std::wstring GetDisplayName() const;
+
+    // ---- change handlers, called in registration order
+    void AddChangeHandler(TEventHandlerInterface* handler);
+    void AddChangeHandler(TScriptObject* handler, bool script);
+    void RemoveChangeHandler(TEventHandlerInterface* handler);
+    void RemoveChangeHandler(TScriptObject* handler);
+    void NotifyChange(int32_t fieldId, const TLinkKey* key = nullptr);
+    size_t GetChangeHandlerCount() const { return fHandlers.size(); }
+
+    // ---- copying
+    void CopyValues(const TQuillmoranObject* source, bool withParentLinks, const TFieldFilter* filter);
+    void CopyFieldsFrom(const TQuillmoranObject* source, bool takeName, const TFieldFilter* filter);
+
+    // ---- writing and loading
+    bool Write(TProjectFileWriter* writer);
+    bool WriteFields(int32_t pass, TProjectFileWriter* writer, const TQuillmoranObject* other,
+                     std::vector<TFieldDifference>* differences);
+    void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const TCountedString& name);
+    // Empties the name, resets the write list's fields and drops every
+    // change handler.
+    void ResetName();
+
+    // ---- storage
+    void AllocateDynamicBlock();
+    void FreeDynamicBlock();
+    bool HasDynamicBlock() const { return fDynamicBlock != nullptr; }
+    int64_t GetMemorySize(bool withLinks) const;
+
+    // ---- removal and moves
+    bool Delete(bool detach, bool notify, bool release);
+    // Moves the object among its siblings (kinds 0 to 3, see
+    // TQuillmoran::MoveObject).
+    bool Move(int32_t kind);
+
+    // ---- merging
+    // Places this object and its siblings in the order the source data set
+    // gives them (the merge of data sets runs it on copied and touched
+    // objects).
+    void FixMergedOrder(const TQuillmoran& source, const TLinkKeyMap& newToOld, const TLinkKeyMap& oldToNew,
+                        TLinkKeySet& touched);
+
+    // ---- links
+    TQuillmoranObject* GetLink(int32_t fieldId) const;
+    bool GetLinkList(int32_t fieldId, int32_t sort, TObjectList& out) const;
+    bool GetLinkedObjects(int32_t fieldId, TObjectList& out) const;
+    int32_t GetMaxLinkedOrder(int32_t fieldId) const;
+    TQuillmoranObject* FindLinkedByName(const std::wstring& name, int32_t fieldId) const;
+    TQuillmoranObject* FindLinkedByNameNoCase(const std::wstring& name, int32_t fieldId) const;
+    void CollectLinkedObjects(TObjectList& out) const;
+    void CollectReferrers(TObjectList& out, std::vector<int32_t>& fieldIds) const;
+    bool SetLinkTo(int32_t fieldId, const TLinkKey& key, bool parent, bool notify);
+    bool SetLinkKey(int32_t fieldId, const TLinkKey& key, bool notify) { return SetLinkTo(fieldId, key, false, notify); }
+    bool SetLinkKeyWithParent(int32_t fieldId, const TLinkKey& key, bool notify) {
+        return SetLinkTo(fieldId, key, true, notify);
+    }
+    bool ClearLink(int32_t fieldId, bool notify) { return SetLinkTo(fieldId, TLinkKey(), false, notify); }
+    bool SetLinkAny(int32_t fieldId, bool notify);
+    bool SetLinkList(int32_t fieldId, const TObjectList& objects, bool notify);
+    void ClearLinkList(int32_t fieldId);
+    bool UnlinkObject(int32_t fieldId, const TLinkKey& key, bool notify, bool release);
+    void SetParent(TQuillmoranObject* parent, int32_t fieldId, bool notify);
+    void ResolveLinks();
+    // For the project readers: stores a link as read (a link field takes
+    // it, a link list appends it) without notification, modified flags or
+    // back-link records, which the reader keeps itself.
+    bool StoreLoadedLink(int32_t fieldId, const TLink& link);
+    // The stored link of a link field (the empty link when there is none).
+    const TLink& GetLinkValueOf(int32_t fieldId) const;
+    // The stored entries of a link-list field (empty when there is none).
+    const TLinkList& GetLinkListValueOf(int32_t fieldId) const;
+
+    // Bytes of the header in front of the inline block.
+    static size_t HeaderSize();
+
+    // Objects are made only by CreateInline and CreateStandalone and go when
+    // their last reference is released.
+    static void* operator new(size_t size, void* place) { return place; }
+    static void operator delete(void* p) { ::operator delete(p); }
+
+private:
+    friend class TQuillmoran;
+
+    enum : uint8_t {
+        kFlagModified = 1,
+        kFlagTemporary = 2,
+        kFlagMergeMark = 4,
+        kFlagStandalone = 8,
+    };
+
+    struct THandler {
+        void* handler;  // TEventHandlerInterface* or TScriptObject*
+        bool script;
+        // Tells one registration from a later one at the same address.
+        uint32_t serial;
+    };
+
+    TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
+                      TTypeGroup* typeGroup);
+    virtual ~TQuillmoranObject();
+
+    void SetFlag(uint8_t flag, bool on);
+    uint8_t* InlineBlock() const;
+    void InitFields(bool dynamicOnly);
+    void DestroyFields(bool dynamicOnly);
+    void AddHandlerEntry(void* handler, bool script);
+    void RemoveHandlerEntry(void* handler);
+    void ReleaseHandlers();
+    void UnlinkFromReferrers(bool notify);
+    // Called by a data set that goes while this object is still held:
+    // the values go now, and the object becomes an empty object that no
+    // longer refers to the data set or its type group.
+    void Orphan();
+    void SetDataSetModified();
+    void InvalidateScriptCache(int32_t fieldId) const;
+    TQuillmoranObject* FindLinkedBy(const std::wstring& name, int32_t fieldId, bool noCase) const;
+
+    int32_t fObjectId;
+    int32_t fTableId;
+    TLinkKey fParentKey;
+    int32_t fOrder;
+    TQuillmoran* fDataSet;
+    std::atomic<int32_t> fRefCount{1};
+    int16_t fParentField = -1;
+    int32_t fLuaHandle = 0;
+    TCountedString fName;
+    uint8_t* fDynamicBlock = nullptr;
+    // Bytes of the inline and dynamic blocks as allocated: a slot beyond
+    // them (a layout made after the block) does not exist in this object.
+    int32_t fInlineStorage = 0;
+    int32_t fDynamicStorage = 0;
+    std::vector<THandler> fHandlers;
+    uint32_t fHandlersVersion = 0;
+    TTypeGroup* fTypeGroup;
+    uint8_t fLastModified[3] = {0xFF, 0xFF, 0xFF};
+    uint8_t fFlags = 0;
+    TScriptObject* fCachedWrapper = nullptr;
+    // Links of the data set's list of its live objects.
+    TQuillmoranObject* fLivePrev = nullptr;
+    TQuillmoranObject* fLiveNext = nullptr;
+    bool fLiveLinked = false;
+    // The inline block follows the header in the same allocation.
+};

@@ -1,0 +1,223 @@
+#include "data/model/TypeGroup.h"
+
+#include <algorithm>
+
+#include "data/model/DataLog.h"
+#include "data/model/FieldValues.h"
+#include "data/files/ProjectFileWriter.h"
+#include "data/model/Quillmoran.h"
+#include "data/files/XMLNames.h"
+
+namespace {
+
+bool SavedIn(int32_t saveKind, bool savegame) {
+    return saveKind == kSaveBoth || (saveKind == kSaveSavegame && savegame) ||
+           (saveKind == kSaveProject && !savegame);
+}
+
+int32_t AlignUp(int32_t value, int32_t alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TDataField
+
+void TDataField::Init(int32_t fieldId, int32_t type, int32_t from, int32_t to) {
+    InitVersioned(fieldId, type, kSaveProject, from, to, -1, -1, -2);
+}
+
+void TDataField::InitLink(int32_t fieldId, int32_t type, int32_t linkTable, int32_t from, int32_t to) {
+    InitVersioned(fieldId, type, kSaveProject, from, to, -1, -1, linkTable);
+}
+
+void TDataField::InitVersioned(int32_t fieldId, int32_t type, int32_t saveKind, int32_t projectFrom,
+                               int32_t projectTo, int32_t savegameFrom, int32_t savegameTo,
+                               int32_t linkTable) {
+    *this = TDataField();
+    fId = fieldId;
+    fType = type;
+    fSaveKind = saveKind;
+    fProjectFrom = projectFrom;
+    fProjectTo = projectTo;
+    fSavegameFrom = savegameFrom;
+    fSavegameTo = savegameTo;
+    fLinkTable = linkTable;
+}
+
+bool TDataField::IsSavedIn(bool savegame) const {
+    return SavedIn(fSaveKind, savegame);
+}
+
+const TDataField& TDataField::Placeholder() {
+    static const TDataField placeholder;  // id -1, type -1, range (0, 0)
+    return placeholder;
+}
+
+// ---------------------------------------------------------------- TTypeGroup
+
+void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t saveKind,
+                      int32_t projectFrom, int32_t projectTo, int32_t savegameFrom, int32_t savegameTo) {
+    Destroy();
+    fDataSet = dataSet;
+    fNameId = nameId;
+    fTableId = tableId;
+    fSaveKind = saveKind;
+    fProjectFrom = projectFrom;
+    fProjectTo = projectTo;
+    fSavegameFrom = savegameFrom;
+    fSavegameTo = savegameTo;
+    fCreateHook = nullptr;
+    fSecondHook = nullptr;
+    fNameHook = nullptr;
+}
+
+void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t from, int32_t to) {
+    Init(dataSet, nameId, tableId, kSaveBoth, from, to, -1, -1);
+}
+
+void TTypeGroup::Reset(int32_t loadVersion, int32_t currentVersion) {
+    fFields.clear();
+    fWriteList.clear();
+    fInlineSize = fDynamicSize = 0;
+    fInlineStorage = fDynamicStorage = 0;
+    fLoadVersion = loadVersion;
+    fCurrentVersion = currentVersion;
+}
+
+void TTypeGroup::Destroy() {
+    fFields.clear();
+    fFields.shrink_to_fit();
+    fWriteList.clear();
+    fWriteList.shrink_to_fit();
+    fInlineSize = fDynamicSize = 0;
+    fInlineStorage = fDynamicStorage = 0;
+}
+
+void TTypeGroup::AddField(const TDataField& field) {
+    int32_t from = field.fProjectFrom;
+    int32_t to = field.fProjectTo;
+    if (field.fSaveKind == kSaveSavegame) {
+        from = field.fSavegameFrom;
+        to = field.fSavegameTo;
+    } else if (field.fSaveKind == kSaveBoth) {
+        from = (field.fProjectFrom == -1 || field.fSavegameFrom == -1)
+                   ? -1
+                   : std::max(field.fProjectFrom, field.fSavegameFrom);
+        to = (field.fProjectTo == -1 || field.fSavegameTo == -1) ? -1
+                                                                  : std::max(field.fProjectTo, field.fSavegameTo);
+    }
+    bool inLoad = VersionInRange(fLoadVersion, from, to);
+    bool inCurrent = VersionInRange(fCurrentVersion, from, to);
+    if (!inLoad && !inCurrent)
+        return;
+
+    // The write list points into the field list: a later collection
+    // rebuilds it, and adding invalidates it.
+    fWriteList.clear();
+
+    if (fDataSet)
+        fDataSet->SetFieldIndexEntry(field.fId, fTableId, static_cast<int32_t>(fFields.size()));
+
+    TDataField copy = field;
+    int32_t size = GetValueSize(field.fType);
+    const bool dynamic = to != -1 && fCurrentVersion >= to;
+    int32_t& reported = dynamic ? fDynamicSize : fInlineSize;
+    int32_t& storage = dynamic ? fDynamicStorage : fInlineStorage;
+    copy.fOffset = reported;
+    copy.fSlotOffset = AlignUp(storage, GetValueAlignment(field.fType));
+    reported += size;
+    storage = copy.fSlotOffset + size;
+    copy.fDynamic = dynamic;
+    copy.fActive = dynamic || inLoad;
+    fFields.push_back(copy);
+}
+
+const TDataField* TTypeGroup::FindField(int32_t fieldId) const {
+    if (!fDataSet)
+        return nullptr;
+    const TFieldIndexEntry* entry = fDataSet->GetFieldIndexEntry(fieldId);
+    if (!entry || !entry->present || entry->tableId != fTableId)
+        return nullptr;
+    if (entry->position < 0 || static_cast<size_t>(entry->position) >= fFields.size())
+        return nullptr;
+    const TDataField& f = fFields[static_cast<size_t>(entry->position)];
+    // The index is shared by every table of the data set; an entry left over
+    // from another layout must not hand out a different field.
+    if (f.fId != fieldId)
+        return nullptr;
+    return &f;
+}
+
+const TDataField& TTypeGroup::GetField(int32_t fieldId) const {
+    if (const TDataField* f = FindField(fieldId))
+        return *f;
+    if (LogAdmits(1)) {
+        std::wstring fieldName = GetXMLNameWide(fieldId);
+        std::wstring tableName = GetXMLNameWide(fNameId);
+        LogMessage(1, L"Tried to access invalid field. Field %s (id: %d) does not exist in table %s (id: %d).",
+                   fieldName.c_str(), fieldId, tableName.c_str(), fNameId);
+    }
+    return TDataField::Placeholder();
+}
+
+int32_t TTypeGroup::GetFieldType(int32_t fieldId, bool warn) const {
+    if (warn)
+        return GetField(fieldId).fType;
+    const TDataField* f = FindField(fieldId);
+    return f ? f->fType : -1;
+}
+
+int32_t TTypeGroup::GetLinkTargetTable(int32_t fieldId) const {
+    for (const TDataField& f : fFields)
+        if (f.fId == fieldId)
+            return f.fLinkTable;
+    return -2;
+}
+
+bool TTypeGroup::IsSavedIn(bool savegame) const {
+    return SavedIn(fSaveKind, savegame);
+}
+
+bool TTypeGroup::ShouldWrite(const TProjectFileWriter* writer) const {
+    if (!writer)
+        return false;
+    bool savegame = writer->IsSavegame();
+    if (!IsSavedIn(savegame))
+        return false;
+    if (savegame)
+        return writer->IsVersionInRange(fSavegameFrom, fSavegameTo);
+    return writer->IsVersionInRange(fProjectFrom, fProjectTo);
+}
+
+void TTypeGroup::CollectWriteFields(bool savegame, bool linksOnly, bool withoutDynamic) {
+    fWriteList.clear();
+    if (!IsSavedIn(savegame))
+        return;
+    for (const TDataField& f : fFields) {
+        if (linksOnly && f.fType != kFieldLink && f.fType != kFieldLinkList)
+            continue;
+        if (!f.IsSavedIn(savegame) || !f.fActive)
+            continue;
+        if (withoutDynamic && f.fDynamic)
+            continue;
+        fWriteList.push_back(&f);
+    }
+}
+
+bool TTypeGroup::GetDisplayName(TQuillmoranObject* object, std::wstring& out) const {
+    if (!fNameHook)
+        return false;
+    out = fNameHook(object);
+    return true;
+}
+
+void TTypeGroup::CallCreateCallback(TQuillmoranObject* object) const {
+    if (fCreateHook)
+        fCreateHook(object);
+}
+
+void TTypeGroup::CallSecondCallback(TQuillmoranObject* object) const {
+    if (fSecondHook)
+        fSecondHook(object);
+}

@@ -1,8 +1,0 @@
-#include "game/GameLoader.h"
-
-namespace {
-TGameLoader* gLoader = nullptr;
-}
-
-void SetGameLoader(TGameLoader* loader) { gLoader = loader; }
-TGameLoader* GetGameLoader() { return gLoader; }

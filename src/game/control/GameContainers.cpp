@@ -1,0 +1,81 @@
+#include "game/control/GameContainers.h"
+
+#include "base/BaseFile.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/StandardPaths.h"
+#include "base/WString.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/ContainerRegistry.h"
+#include "game/control/GameControl.h"
+
+namespace {
+
+bool IsProjectEntry(const std::wstring& name) {
+    std::wstring lower = name;
+    MakeLower(lower);
+    return EndsWith(lower, L".qzb") || EndsWith(lower, L".qzt");
+}
+
+}  // namespace
+
+bool OpenGameContainer(TGameFile& file, const std::wstring& password) {
+    TComposedFile container;
+    if (!container.Open(file.path, password)) return false;
+    int project = -1;
+    for (int i = 0; i < container.GetEntryCount() && project < 0; ++i)
+        if (IsProjectEntry(container.GetEntry(i).name)) project = i;
+    if (project < 0) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"OpenGameContainer: %s holds no project (no entry ending in .qzb or .qzt)",
+                       file.path.c_str());
+        return false;
+    }
+    if (!RegisterContainer(file.path, password)) return false;
+    file.projectEntry = container.GetEntry(project).name;
+    SetContainerRoot(file.folder);
+    SetContainersEnabled(true);
+    if (LogLevel > 1)
+        LogMessage(2, L"Project %s in container %s", file.projectEntry.c_str(), file.path.c_str());
+    return true;
+}
+
+int RegisterListedContainers(const std::vector<std::wstring>& names, const std::wstring& folder,
+                             const std::wstring& password, TGameControl* control) {
+    int registered = 0;
+    for (const std::wstring& name : names) {
+        std::wstring path;
+        if (!ResolveContainedPath(folder, name, path, L"open the container")) continue;
+        if (!FileExists(path)) {
+            if (LogLevel > 0) LogMessage(1, L"RegisterListedContainers: container %s is missing", path.c_str());
+            if (control) control->QueueEngineEvent(L"ComposedFileMissing", name);
+            continue;
+        }
+        if (RegisterContainer(path, password)) ++registered;
+    }
+    return registered;
+}
+
+void CloseGameContainers() {
+    UnregisterContainers();
+    CloseAuxContainer();
+    SetContainersEnabled(false);
+}
+
+bool DecodeSavegame(const std::wstring& savegame, const std::wstring& password, std::wstring& folder) {
+    TComposedFile container;
+    if (!container.Open(savegame, password)) return false;
+    folder = savegame + L".decoded";
+    if (!DirExists(folder) && !MakeDir(folder)) return false;
+    for (int i = 0; i < container.GetEntryCount(); ++i) {
+        const std::wstring& name = container.GetEntry(i).name;
+        std::wstring target;
+        if (!ResolveContainedPath(folder, name, target, L"decode the savegame entry")) return false;
+        TMemoryBuffer content;
+        if (!container.ReadEntry(i, content)) return false;
+        if (!CreateFolderOf(target)) return false;
+        if (!WriteFileAtomically(target, content.GetData(), content.GetLength())) return false;
+        if (LogLevel > 1) LogMessage(2, L"Decoded %s to %s", name.c_str(), target.c_str());
+    }
+    return true;
+}

@@ -1,0 +1,435 @@
+#include "game/control/GameControl.h"
+
+#include <SDL.h>
+
+#include "base/EngineGlobals.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/Utf8.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/ScriptHost.h"
+
+TGameControl* GameControl = nullptr;
+
+namespace {
+
+// Profiler categories of the debug link.
+constexpr int32_t kProfileLua = 1;
+constexpr int32_t kProfileDraw = 3;
+constexpr int32_t kProfileEngine = 4;
+
+}  // namespace
+
+TGameControl::TGameControl() {
+    if (GameControl != nullptr && LogLevel > 0) {
+        LogMessage(1, L"TGameControl::TGameControl: a game control exists already; the new one replaces it");
+    }
+    GameControl = this;
+    fLastTickTime = fClock->Now();
+    fServices.game = new TQuillmoranGame();
+}
+
+TGameControl::~TGameControl() {
+    fTweens.Clear();
+    if (GameControl == this) GameControl = nullptr;
+    delete TakeGame();
+}
+
+TQuillmoranGame* TGameControl::TakeGame() {
+    TQuillmoranGame* game = fServices.game;
+    fServices.game = nullptr;
+    return game;
+}
+
+void TGameControl::SetLuaHost(TLuaScriptHost* host) {
+    fLua = host;
+    fTweens.SetHosts(fLua, fScriptObjects);
+}
+
+void TGameControl::SetScriptObjectHost(TScriptObjectHost* host) {
+    fScriptObjects = host;
+    fTweens.SetHosts(fLua, fScriptObjects);
+}
+
+void TGameControl::SetClock(TFrameClock* clock) {
+    fClock = clock != nullptr ? clock : &fSystemClock;
+    fLastTickTime = fClock->Now();
+}
+
+// ---------------------------------------------------------------- settings
+
+void TGameControl::SetGameResolution(int32_t width, int32_t height) {
+    fGameWidth = width;
+    fGameHeight = height;
+    fViewport = ComputeLetterbox(fWindowWidth, fWindowHeight, fGameWidth, fGameHeight);
+}
+
+void TGameControl::GetGameResolution(int32_t& width, int32_t& height) const {
+    width = fGameWidth;
+    height = fGameHeight;
+}
+
+void TGameControl::SetWindowSize(int32_t width, int32_t height) {
+    fWindowWidth = width;
+    fWindowHeight = height;
+    fViewport = ComputeLetterbox(fWindowWidth, fWindowHeight, fGameWidth, fGameHeight);
+}
+
+void TGameControl::GetWindowSize(int32_t& width, int32_t& height) const {
+    width = fWindowWidth;
+    height = fWindowHeight;
+}
+
+// ---------------------------------------------------------------- engine events
+
+bool TGameControl::QueueEngineEvent(const std::wstring& name, const std::wstring& arguments) {
+    return fEngineEvents.Queue(name, arguments);
+}
+
+bool TGameControl::QueueAudioEvent(int32_t tableId, int32_t objectId) {
+    return fEngineEvents.Queue(L"AudioEvent", Format(L"(%d,%d)", tableId, objectId));
+}
+
+bool TGameControl::QueueTextTransitionIndex(int32_t index) {
+    return fEngineEvents.Queue(L"TextTransitionIndex", Format(L"%d", index));
+}
+
+void TGameControl::EngineEventHandler(const std::wstring& name, const std::wstring& arguments) {
+    if (fLua == nullptr) return;
+    fLua->SetCurrentHook("EngineEventHandler");
+    fHandlers.CallEngineEvent(*fLua, name, arguments);
+}
+
+void TGameControl::DeliverEngineEvents() {
+    for (const TEngineEvent& event : fEngineEvents.Take(kMaxEngineEventsPerTick)) {
+        EngineEventHandler(event.name, event.arguments);
+    }
+}
+
+void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea,
+                                   const TQulObjRef& character) {
+    if (fLua == nullptr) return;
+    fLua->SetCurrentHook("ActionAreaEvent");
+    fHandlers.CallActionArea(*fLua, entered, actionArea, character);
+}
+
+// ---------------------------------------------------------------- the tick
+
+void TGameControl::RunTimed(const char* name, int32_t category,
+                            const std::function<void()>& work) {
+    if (fHooks.profilerBegin) fHooks.profilerBegin(category, name);
+    const uint32_t start = fProfiling ? fClock->Now() : 0;
+    work();
+    if (fProfiling) {
+        fSectionTimes.push_back({name, static_cast<int32_t>(fClock->Now() - start)});
+    }
+    if (fHooks.profilerEnd) fHooks.profilerEnd(category);
+}
+
+void TGameControl::RunSection(ETickSection section, int32_t step) {
+    const auto& hook = fHooks.tick[section];
+    if (!hook) return;
+    const char* name = nullptr;
+    switch (section) {
+    case kTickAnimations: name = "Animations"; break;
+    case kTickTexts: name = "Texts"; break;
+    case kTickDeleteActions: name = "DeleteActions"; break;
+    case kTickSound: name = "Sound"; break;
+    default: break;
+    }
+    if (name == nullptr) {
+        hook(step);
+    } else {
+        RunTimed(name, kProfileEngine, [&] { hook(step); });
+    }
+}
+
+void TGameControl::MainLoop() {
+    if (fSuspended) return;
+    const uint32_t tickStart = fClock->Now();
+    const uint32_t elapsed = tickStart - fLastTickTime;
+    fLastTickTime = tickStart;
+    const int32_t step =
+        elapsed >= static_cast<uint32_t>(kMaxStepMs) ? kLongStepMs : static_cast<int32_t>(elapsed);
+    fLastStep = step;
+    ++fTickCount;
+    fSectionTimes.clear();
+
+    RunSection(kTickPollDownloads, step);
+    // Engine events reach the scripts even while the engine update is paused:
+    // a paused game must still hear that a sound reached its marker.
+    DeliverEngineEvents();
+
+    if (!IsEngineUpdatePaused()) {
+        for (int s = kTickScrolling; s <= kTickRenderer; ++s) {
+            RunSection(static_cast<ETickSection>(s), step);
+        }
+        RunTimed("Tweens", kProfileEngine, [&] { fTweens.Step(step); });
+        if (fLua != nullptr && !AreMainLoopsPaused()) {
+            RunTimed("MainLoop", kProfileLua, [&] {
+                fLua->SetCurrentHook("MainLoop");
+                fHandlers.CallMainLoop(*fLua);
+            });
+        }
+        for (int s = kTickScriptFrameCallbacks; s <= kTickPolledConditions; ++s) {
+            RunSection(static_cast<ETickSection>(s), step);
+        }
+    }
+
+    if (fHooks.makeNextTexture) {
+        while (static_cast<int32_t>(fClock->Now() - tickStart) <= kTextureBudgetMs &&
+               fHooks.makeNextTexture()) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void TGameControl::RenderFrame() {
+    if (fFullscreenMovie) {
+        if (fHooks.drawMovie) {
+            TMutexLocker lock(RenderLock);
+            fHooks.drawMovie();
+        }
+        return;
+    }
+    if (!fHooks.drawFrame) return;
+    TMutexLocker lock(RenderLock);
+    fHooks.drawFrame();
+}
+
+void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& result) {
+    result.code = 0;
+    switch (message.code) {
+    case kSignalLoadingProgress:
+        if (fHooks.loadingProgress) fHooks.loadingProgress(message);
+        break;
+    case kSignalRunTick:
+        MainLoop();
+        break;
+    case kSignalDrawFrame:
+        RenderFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+bool TGameControl::RunFrame() {
+    if (fQuitRequested) return false;
+    const uint32_t frameStart = fClock->Now();
+    ++fFrameCount;
+    if (fHooks.frameStart) fHooks.frameStart();
+
+    SDL_Event event;
+    for (int handled = 0; handled < kMaxEventsPerFrame && SDL_PollEvent(&event) == 1; ++handled) {
+        if (fHooks.devToolsEvent && fHooks.devToolsEvent(event)) continue;
+        if (fFullscreenMovie && fHooks.movieEvent && fHooks.movieEvent(event)) continue;
+        HandleEvent(event);
+    }
+    if (fQuitRequested) return false;
+
+    fClicks.Update(fMouseTarget, fClock->Now());
+    MouseMoveHandler();
+
+    if (fHooks.profilerBegin) fHooks.profilerBegin(kProfileEngine, "");
+    MainLoop();
+    if (fHooks.profilerEnd) fHooks.profilerEnd(kProfileEngine);
+
+    if (fHooks.profilerBegin) fHooks.profilerBegin(kProfileDraw, "");
+    RenderFrame();
+    if (fHooks.profilerEnd) fHooks.profilerEnd(kProfileDraw);
+    if (fHooks.frameEnd) fHooks.frameEnd();
+
+    Pace(frameStart);
+    return !fQuitRequested;
+}
+
+void TGameControl::Pace(uint32_t frameStart) {
+    if (fHidden) {
+        fClock->WaitForEvent();
+        return;
+    }
+    if (fMinimised) {
+        fClock->Sleep(kMinimisedSleepMs);
+        return;
+    }
+    if (fFrameRate <= 0) return;
+    const int32_t spent = static_cast<int32_t>(fClock->Now() - frameStart);
+    const int32_t wait = 1000 / fFrameRate - spent;
+    if (wait > 0) fClock->Sleep(wait);
+}
+
+void TGameControl::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        RequestQuit();
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event);
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+            if (fHooks.toggleFullscreen) fHooks.toggleFullscreen();
+            break;
+        }
+        KeyEventHandler(kKeyDown, std::wstring(), event.key.keysym.sym, event.key.keysym.mod);
+        break;
+    case SDL_KEYUP:
+        KeyEventHandler(kKeyUp, std::wstring(), event.key.keysym.sym, event.key.keysym.mod);
+        break;
+    case SDL_TEXTINPUT: {
+        // SDL's buffer is a fixed array; never read past it.
+        char text[sizeof(event.text.text) + 1] = {};
+        SDL_memcpy(text, event.text.text, sizeof(event.text.text));
+        std::wstring wide;
+        FromUTF8(wide, text);
+        KeyEventHandler(kKeyTextInput, wide, 0, 0);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+        KeyEventHandler(kControllerKeyDown, std::wstring(), kControllerKeyBase + event.cbutton.button,
+                        0);
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        KeyEventHandler(kControllerKeyUp, std::wstring(), kControllerKeyBase + event.cbutton.button,
+                        0);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        KeyEventHandler(kControllerAxis, std::wstring(), kControllerKeyBase + event.caxis.axis,
+                        event.caxis.value);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (fHooks.controllerDevice) fHooks.controllerDevice(event);
+        KeyEventHandler(kControllerConnected, std::wstring(), event.cdevice.which, 0);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (fHooks.controllerDevice) fHooks.controllerDevice(event);
+        KeyEventHandler(kControllerDisconnected, std::wstring(), event.cdevice.which, 0);
+        break;
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        if (fHooks.controllerDevice) fHooks.controllerDevice(event);
+        KeyEventHandler(kControllerRemapped, std::wstring(), event.cdevice.which, 0);
+        break;
+    case SDL_MOUSEMOTION:
+        fMouseTarget = WindowToGame({event.motion.x, event.motion.y}, fViewport, fGameWidth,
+                                    fGameHeight);
+        fMouseMoved = true;
+        break;
+    // Button and wheel events are placed at the last motion: events that
+    // scripts create carry no position of their own.
+    case SDL_MOUSEBUTTONDOWN:
+        fClicks.ButtonDown(event.button.button, fMouseTarget, fClock->Now());
+        break;
+    case SDL_MOUSEBUTTONUP:
+        fClicks.ButtonUp(event.button.button, fMouseTarget, fClock->Now());
+        break;
+    case SDL_MOUSEWHEEL: {
+        int32_t y = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        fClicks.Wheel(y, fMouseTarget);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TGameControl::HandleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        SetWindowSize(event.window.data1, event.window.data2);
+        if (fHooks.resize) fHooks.resize(fWindowWidth, fWindowHeight, fViewport);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        OnFocusLost();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        OnFocusGained();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        fMinimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        fMinimised = false;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        fHidden = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        fHidden = false;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        RequestQuit();
+        break;
+    default:
+        break;
+    }
+}
+
+// The focus pause is kept apart from the scripts' pause switch: regaining the
+// focus must not undo a pause the game itself asked for.
+void TGameControl::OnFocusLost() {
+    fHasFocus = false;
+    if (!fSwitches.pauseOnFocusLost || fFocusPaused) return;
+    fFocusPaused = true;
+    if (fHooks.pauseSounds) fHooks.pauseSounds(true);
+}
+
+void TGameControl::OnFocusGained() {
+    fHasFocus = true;
+    if (!fFocusPaused) return;
+    fFocusPaused = false;
+    if (fHooks.pauseSounds) fHooks.pauseSounds(false);
+}
+
+// ---------------------------------------------------------------- input roads
+
+void TGameControl::SetMousePosition(TPoint position) {
+    fMousePosition = position;
+    if (fHooks.mouseMoved) fHooks.mouseMoved(position);
+}
+
+void TGameControl::MouseMoveHandler() {
+    if (fLua != nullptr) fLua->SetCurrentHook("MouseMoveHandler");
+    if (fMouseMoved) {
+        fMouseMoved = false;
+        SetMousePosition(fMouseTarget);
+        OfferClick(kMouseMove, fMousePosition);
+    }
+    const TPendingClick click = fClicks.TakePending();
+    if (click.kind != kMouseNone) OfferClick(click.kind, click.position);
+}
+
+void TGameControl::OfferClick(int32_t kind, TPoint position) {
+    if (fHooks.scriptMouseListeners && fHooks.scriptMouseListeners(kind, position)) return;
+    if (fLua != nullptr) {
+        fLua->SetCurrentHook("MouseEventHandler");
+        fHandlers.CallMouseEvent(*fLua, kind, position);
+    }
+    // A move ends here: hit testing and the text panes have followed it in
+    // SetMousePosition.
+    if (kind == kMouseMove) return;
+    if (fHooks.textPanes && fHooks.textPanes(kind, position)) return;
+    if (fHooks.interfaces && fHooks.interfaces(kind, position)) return;
+    if (fHooks.click) fHooks.click(kind, position);
+}
+
+bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key,
+                                   int32_t modifiers) {
+    if (fHooks.console && fHooks.console(kind, text, key, modifiers)) return true;
+    if (fLua != nullptr) {
+        fLua->SetCurrentHook("KeyEventHandler");
+        if (fHandlers.CallKeyEvent(*fLua, kind, text, key, modifiers)) return true;
+    }
+    if (kind == kKeyUp && key == SDLK_ESCAPE) {
+        if (fHooks.skipCutscene) fHooks.skipCutscene();
+    } else if (kind == kKeyDown) {
+        if (fHooks.keyAction) fHooks.keyAction(key);
+    }
+    return false;
+}

@@ -1,0 +1,315 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Easing.h"
+#include "base/Geometry.h"
+#include "base/SignalSlot.h"
+#include "game/control/EngineEventQueue.h"
+#include "game/control/FrameClock.h"
+#include "game/control/GameServices.h"
+#include "game/control/MouseInput.h"
+#include "game/control/ScriptHandlers.h"
+#include "game/control/Tweens.h"
+
+class TLuaScriptHost;
+class TScriptObjectHost;
+class TQulObjRef;
+struct TScriptObject;
+
+// Event kinds handed to KeyEventHandler and to the Lua "keyEvent" handlers.
+enum EKeyEventKind : int32_t {
+    kKeyDown = 1,
+    kKeyUp = 2,
+    kKeyTextInput = 3,
+    kControllerKeyDown = 4,
+    kControllerKeyUp = 5,
+    kControllerAxis = 6,
+    kControllerConnected = 7,
+    kControllerDisconnected = 8,
+    kControllerRemapped = 9,
+};
+
+// Controller buttons and axes reach the key handlers as key codes above this
+// base (button 1 is 1000001), clear of every keyboard code.
+inline constexpr int32_t kControllerKeyBase = 1000000;
+
+// Switches that scripts set through the `system` table; the frame pump, the
+// tick and the texts read them.
+struct TEngineSwitches {
+    bool moviePauseAllowed = true;
+    bool pauseOnFocusLost = true;
+    bool pauseMainLoops = false;
+    bool pauseEngineUpdate = false;
+    std::wstring prefixText;
+};
+
+// Time one named section of the last tick took, kept while profiling is on.
+struct TSectionTime {
+    const char* name;
+    int32_t milliseconds;
+};
+
+// The game control: one object, reached through the global GameControl, that
+// owns the running game's runtime state, runs the game tick (MainLoop) and
+// pumps a frame (RunFrame). Everything here runs on the main thread except
+// QueueEngineEvent.
+class TGameControl : public TSignalSlot {
+public:
+    // SDL events handled per frame at most; the rest wait for the next frame,
+    // so a flood of events cannot stall the game.
+    static constexpr int kMaxEventsPerFrame = 256;
+    // Engine events handed to the handlers per tick at most.
+    static constexpr size_t kMaxEngineEventsPerTick = 256;
+    // A tick longer than this (a stall, a debugger stop) counts as kLongStepMs.
+    static constexpr int32_t kMaxStepMs = 300;
+    static constexpr int32_t kLongStepMs = 50;
+    // Decoded pictures become textures until the tick has used this long.
+    static constexpr int32_t kTextureBudgetMs = 12;
+    static constexpr int32_t kMinimisedSleepMs = 50;
+
+    TGameControl();
+    ~TGameControl() override;
+    TGameControl(const TGameControl&) = delete;
+    TGameControl& operator=(const TGameControl&) = delete;
+
+    // ---- services and runtime lists
+    TGameServices& Services() { return fServices; }
+    TGameHooks& Hooks() { return fHooks; }
+    TQuillmoranGame* GetGame() const { return fServices.game; }
+    TQuillmoranGame* GetGameData() const { return fServices.game; }
+    // Hands the running game's data set to the caller, who deletes it after
+    // this game control: runtime objects mirror the data until they go.
+    // Without that, the destructor deletes it last.
+    TQuillmoranGame* TakeGame();
+    TSceneControl* GetSceneControl() const { return fServices.sceneControl; }
+    TCursorControl* GetCursorControl() const { return fServices.cursorControl; }
+    TSoundInterface* GetSound() const { return fServices.sound; }
+    TFontManager* GetFontManager() const { return fServices.fontManager; }
+    TGameClientSDK* GetGameClientSDK() const { return fServices.gameClientSDK; }
+    TGameController* GetGameController() const { return fServices.gameController; }
+    TConsole* GetConsole() const { return fServices.console; }
+    TDevTools* GetDevTools() const { return fServices.devTools; }
+    TMovie* GetMovie() const { return fServices.movie; }
+    TDialogState* GetDialogState() const { return fServices.dialogState; }
+    TCurrentObjectInfo* GetCurrentObjectInfo() const { return fServices.currentObjectInfo; }
+
+    THScene* GetCurrentScene() const { return fCurrentScene; }
+    void SetCurrentScene(THScene* scene) { fCurrentScene = scene; }
+    TGCharacter* GetActiveCharacter() const { return fActiveCharacter; }
+    void SetActiveCharacterObject(TGCharacter* character) { fActiveCharacter = character; }
+    // All runtime characters in creation order.
+    std::vector<TGCharacter*>& GetCharacters() { return fCharacters; }
+    std::vector<TGInterface*>& GetAllInterfaces() { return fAllInterfaces; }
+    // A copy: callers walk it while interfaces come and go.
+    std::vector<TGInterface*> GetActiveInterfaces() const { return fActiveInterfaces; }
+    std::vector<TGInterface*>& ActiveInterfaces() { return fActiveInterfaces; }
+
+    void SetLuaHost(TLuaScriptHost* host);
+    TLuaScriptHost* GetLuaHost() const { return fLua; }
+    void SetScriptObjectHost(TScriptObjectHost* host);
+    // Null goes back to SDL's clock. The next tick's step counts from now.
+    void SetClock(TFrameClock* clock);
+    TFrameClock& GetClock() { return *fClock; }
+
+    // ---- switches and state
+    TEngineSwitches& Switches() { return fSwitches; }
+    // Paused by the scripts' switch or by a focus loss.
+    bool IsEngineUpdatePaused() const { return fSwitches.pauseEngineUpdate || fFocusPaused; }
+    bool AreMainLoopsPaused() const { return fSwitches.pauseMainLoops || fFocusPaused; }
+    bool IsPausedByFocusLoss() const { return fFocusPaused; }
+    // A suspended game control (loading) skips its ticks.
+    void SetSuspended(bool suspended) { fSuspended = suspended; }
+    bool IsSuspended() const { return fSuspended; }
+    void SetProfiling(bool on) { fProfiling = on; }
+    bool IsProfiling() const { return fProfiling; }
+    const std::vector<TSectionTime>& GetSectionTimes() const { return fSectionTimes; }
+    // While set, events go to the movie player first and only the movie is drawn.
+    void SetFullscreenMoviePlaying(bool playing) { fFullscreenMovie = playing; }
+    bool IsFullscreenMoviePlaying() const { return fFullscreenMovie; }
+
+    // ---- game settings
+    // Frames per second the pump paces to; 0 or less: no pacing.
+    void SetFrameRate(int32_t rate) { fFrameRate = rate; }
+    int32_t GetFrameRate() const { return fFrameRate; }
+    void SetGameResolution(int32_t width, int32_t height);
+    void GetGameResolution(int32_t& width, int32_t& height) const;
+    void SetLongPressTime(int32_t ms) { fClicks.SetLongPressTime(ms); }
+
+    // ---- window
+    // Records the window's size and recomputes the letterboxed viewport.
+    void SetWindowSize(int32_t width, int32_t height);
+    void GetWindowSize(int32_t& width, int32_t& height) const;
+    const TRect& GetViewport() const { return fViewport; }
+    bool HasFocus() const { return fHasFocus; }
+    bool IsMinimised() const { return fMinimised; }
+    bool IsHidden() const { return fHidden; }
+
+    // ---- mouse
+    // The last mouse position in game coordinates.
+    TPoint GetMousePosition() const { return fMousePosition; }
+    // Stores the position and lets hit testing and text panes follow it.
+    void SetMousePosition(TPoint position);
+    // Delivers the mouse move and one waiting click along the click road.
+    void MouseMoveHandler();
+    size_t PendingClickCount() const { return fClicks.PendingCount(); }
+
+    // ---- keys
+    // The road of a key, text or controller event: the console, the Lua
+    // "keyEvent" handlers, then the engine (Escape released skips a cutscene,
+    // a key down starts the action bound to the key). True when something
+    // before the engine took it.
+    bool KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers);
+
+    // ---- script handlers
+    const TScriptHandlers& GetHandlers() const { return fHandlers; }
+    TScriptHandlers& Handlers() { return fHandlers; }
+    bool RegisterMainLoopHandler(const std::string& name) {
+        return fHandlers.RegisterMainLoopHandler(name);
+    }
+    bool RegisterMouseEventHandler(const std::wstring& name, const std::vector<int32_t>& events) {
+        return fHandlers.RegisterMouseEventHandler(name, events);
+    }
+    bool RegisterKeyEventHandler(const std::wstring& name) {
+        return fHandlers.RegisterKeyEventHandler(name);
+    }
+    bool RegisterEngineEventHandler(const std::wstring& name) {
+        return fHandlers.RegisterEngineEventHandler(name);
+    }
+    bool RegisterActionAreaHandler(const std::string& name) {
+        return fHandlers.RegisterActionAreaHandler(name);
+    }
+    bool UnregisterMainLoopHandler(const std::string& name) {
+        return fHandlers.UnregisterMainLoopHandler(name);
+    }
+    bool UnregisterMouseEventHandler(const std::wstring& name) {
+        return fHandlers.UnregisterMouseEventHandler(name);
+    }
+    bool UnregisterKeyEventHandler(const std::wstring& name) {
+        return fHandlers.UnregisterKeyEventHandler(name);
+    }
+    bool UnregisterEngineEventHandler(const std::wstring& name) {
+        return fHandlers.UnregisterEngineEventHandler(name);
+    }
+    bool UnregisterActionAreaHandler(const std::string& name) {
+        return fHandlers.UnregisterActionAreaHandler(name);
+    }
+    // An action area was entered or left: the Lua "actionArea" handlers.
+    void ActionAreaEvent(bool entered, const TQulObjRef& actionArea, const TQulObjRef& character);
+
+    // ---- engine events
+    // Any thread. False when the queue is full (the event is dropped).
+    bool QueueEngineEvent(const std::wstring& name, const std::wstring& arguments);
+    // The events the sound graph's sync markers and the text transitions
+    // raise: "AudioEvent" with "(table id,object id)" of the marker's link
+    // ((-1,-1) for none), "TextTransitionIndex" with the character index.
+    // Any thread; their listeners are registered where those lists live.
+    bool QueueAudioEvent(int32_t tableId, int32_t objectId);
+    bool QueueTextTransitionIndex(int32_t index);
+    // Calls the Lua "engineEvent" handlers with one event.
+    void EngineEventHandler(const std::wstring& name, const std::wstring& arguments);
+    size_t PendingEngineEventCount() { return fEngineEvents.Size(); }
+
+    // ---- tweens and delayed calls
+    TTweenRunner& Tweens() { return fTweens; }
+    void StartTween(const TTween& tween, const std::string& target) {
+        fTweens.StartTween(tween, target);
+    }
+    void AddFunctionTween(const TTween& tween, int32_t reference) {
+        fTweens.AddFunctionTween(tween, reference);
+    }
+    void AddDelayedCode(double milliseconds, const std::string& code) {
+        fTweens.AddDelayedCode(milliseconds, code);
+    }
+    void AddDelayedFunction(double milliseconds, int32_t reference) {
+        fTweens.AddDelayedFunction(milliseconds, reference);
+    }
+    void AddObjectTween(const TObjectTween& tween) { fTweens.AddObjectTween(tween); }
+    void AddNamedTween(const TTween& tween, TScriptObject* callback) {
+        fTweens.AddNamedTween(tween, callback);
+    }
+    void AddDelayedCall(double milliseconds, TScriptObject* object) {
+        fTweens.AddDelayedCall(milliseconds, object);
+    }
+
+    // ---- the frame and the tick
+    // One game tick.
+    void MainLoop();
+    // One frame: events, the mouse, one tick, drawing, pacing. False once the
+    // run should end (quit requested).
+    bool RunFrame();
+    // Draws one frame; nothing while no renderer has registered its drawing.
+    void RenderFrame();
+    // One SDL event after the developer tools and the movie player had it.
+    void HandleEvent(const SDL_Event& event);
+    void RequestQuit() { fQuitRequested = true; }
+    bool IsQuitRequested() const { return fQuitRequested; }
+    // The step of the last tick in milliseconds.
+    int32_t GetLastStep() const { return fLastStep; }
+    uint32_t GetFrameCount() const { return fFrameCount; }
+    uint32_t GetTickCount() const { return fTickCount; }
+
+    // 256 paints the loading screen, 4113 runs one tick, 8194 draws one frame.
+    void OnSignal(const TSignalMessage& message, TSignalMessage& result) override;
+
+private:
+    void RunSection(ETickSection section, int32_t step);
+    void RunTimed(const char* name, int32_t category, const std::function<void()>& work);
+    void DeliverEngineEvents();
+    void OfferClick(int32_t kind, TPoint position);
+    void HandleWindowEvent(const SDL_Event& event);
+    void OnFocusLost();
+    void OnFocusGained();
+    void Pace(uint32_t frameStart);
+
+    TGameServices fServices;
+    TGameHooks fHooks;
+    TLuaScriptHost* fLua = nullptr;
+    TScriptObjectHost* fScriptObjects = nullptr;
+    TSystemFrameClock fSystemClock;
+    TFrameClock* fClock = &fSystemClock;
+
+    THScene* fCurrentScene = nullptr;
+    TGCharacter* fActiveCharacter = nullptr;
+    std::vector<TGCharacter*> fCharacters;
+    std::vector<TGInterface*> fAllInterfaces;
+    std::vector<TGInterface*> fActiveInterfaces;
+
+    TEngineSwitches fSwitches;
+    TScriptHandlers fHandlers;
+    TEngineEventQueue fEngineEvents;
+    TTweenRunner fTweens;
+    TClickTracker fClicks;
+
+    bool fFocusPaused = false;
+    bool fSuspended = false;
+    bool fProfiling = false;
+    bool fFullscreenMovie = false;
+    bool fQuitRequested = false;
+    std::vector<TSectionTime> fSectionTimes;
+
+    int32_t fFrameRate = 0;
+    int32_t fGameWidth = 0;
+    int32_t fGameHeight = 0;
+    int32_t fWindowWidth = 0;
+    int32_t fWindowHeight = 0;
+    TRect fViewport;
+    bool fHasFocus = true;
+    bool fMinimised = false;
+    bool fHidden = false;
+
+    TPoint fMousePosition;
+    TPoint fMouseTarget;  // where the mouse went this frame, in game coordinates
+    bool fMouseMoved = false;
+
+    uint32_t fLastTickTime = 0;
+    int32_t fLastStep = 0;
+    uint32_t fFrameCount = 0;
+    uint32_t fTickCount = 0;
+};
+
+// The one game control of the process; null while none exists.
+extern TGameControl* GameControl;
+inline TGameControl* GetGameControl() { return GameControl; }

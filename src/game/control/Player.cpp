@@ -1,0 +1,452 @@
+#include "game/control/Player.h"
+
+#include <SDL.h>
+
+#include <clocale>
+#include <cstdio>
+
+#include "base/BaseFile.h"
+#include "base/DebugLink.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/Process.h"
+#include "base/StandardPaths.h"
+#include "base/Thread.h"
+#include "base/Utf8.h"
+#include "base/WString.h"
+#include "game/control/BuildInfo.h"
+#include "data/model/Quillmoran.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/CrashReport.h"
+#include "game/control/EmbeddedGame.h"
+#include "game/control/FieldDocumentation.h"
+#include "game/control/GameContainers.h"
+#include "game/control/GameControl.h"
+#include "game/control/SystemInfo.h"
+
+const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
+const char kInitFailedTitle[] = "Init failed";
+const char kInitFailedText[] =
+    "Init failed, could not load game.\nThere is no game file or the game file is corrupted.\n"
+    "For more info view messages.log.";
+const wchar_t kAlreadyRunningLog[] = L"The application is already running.";
+const wchar_t kSdlFailedLog[] = L"Couldn't init SDL. App will quit now.";
+
+namespace {
+
+TPlayer* gPlayer = nullptr;
+SDL_threadID gMainThread = 0;
+
+constexpr int kDebuggerRetryMs = 200;
+
+// True when SDL's video driver can show nothing to anybody: then there is no
+// message box and no log viewer to open.
+bool HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    return name != "dummy" && name != "offscreen" && name != "evdev";
+}
+
+std::wstring WithSeparator(std::wstring folder) {
+    while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    folder += L"\\";
+    NormalizePath(folder);
+    return folder;
+}
+
+std::wstring LogPathIn(const std::wstring& folder) { return WithSeparator(folder) + L"messages.log"; }
+
+}  // namespace
+
+TPlayerHooks& PlayerHooks() {
+    static TPlayerHooks hooks;
+    return hooks;
+}
+
+TPlayer* GetPlayer() { return gPlayer; }
+
+std::wstring PlayerInstanceName(const std::wstring& gameParameter, const std::wstring& programDir) {
+    // One player per user and game: a second start of the same game would
+    // share the settings, the log and the savegames with the first.
+    std::wstring game = gameParameter;
+    if (game.empty()) {
+        game = programDir;
+    } else if (!IsAbsolutePath(game)) {
+        game = GetCwd() + L"\\" + game;
+    }
+    game = NormalizedPath(game);
+    return Format(L"Quillmoran Player-%s-%s", GetUserName().c_str(), game.c_str());
+}
+
+bool IsMainThread() { return gMainThread == 0 || SDL_ThreadID() == gMainThread; }
+
+TPlayer::TPlayer(TPlayerEnvironment environment) : fEnv(std::move(environment)) {
+    fProgramDir = WithSeparator(fEnv.programDir.empty() ? GetProgramDir() : fEnv.programDir);
+}
+
+TPlayer::~TPlayer() {
+    if (gPlayer == this) gPlayer = nullptr;
+}
+
+// ---------------------------------------------------------------- the log
+
+bool TPlayer::OpenLog(const std::wstring& path) {
+    FILE* file = std::fopen(MakeOSPath(path).c_str(), "w+");
+    if (!file) return false;
+    // The crash report writes to the new file before the old one closes.
+    SetCrashLogFile(file);
+    FILE** old = SetLogFile(new FILE*(file));
+    if (old) {
+        if (*old) std::fclose(*old);
+        delete old;
+    }
+    fLogPath = path;
+    return true;
+}
+
+void TPlayer::CloseLog() {
+    SetCrashLogFile(nullptr);
+    FILE** old = SetLogFile(nullptr);
+    if (old) {
+        if (*old) std::fclose(*old);
+        delete old;
+    }
+}
+
+void TPlayer::MoveLogToUserFolder() {
+    TStandardPaths paths;
+    const std::wstring folder = paths.GetLogDir();
+    SetCrashReportFolder(folder);
+    // A log the command line placed stays where it was asked to be.
+    if (fLogFromOption) return;
+    const std::wstring path = LogPathIn(folder);
+    // Opening the same file again would empty it.
+    if (path == fLogPath) return;
+    const std::wstring previous = fLogPath;
+    if (OpenLog(path)) {
+        if (LogLevel > 1) LogMessage(2, L"Log continued from %s", previous.c_str());
+    } else if (LogLevel > 0) {
+        LogMessage(1, L"TPlayer::Init: the log cannot be opened at %s; it stays at %s", path.c_str(),
+                   previous.c_str());
+    }
+}
+
+// ---------------------------------------------------------------- main
+
+int PlayerMain(int argc, char** argv) {
+    TPlayer player;
+    return player.Main(argc, argv);
+}
+
+int TPlayer::Main(int argc, char** argv) {
+    gPlayer = this;
+    gMainThread = SDL_ThreadID();
+    std::setlocale(LC_NUMERIC, "C");
+    InstallCrashHandler();
+
+    {
+        TStandardPaths paths;
+        const std::wstring folder = paths.GetLogDir();
+        SetCrashReportFolder(folder);
+        OpenLog(LogPathIn(folder));
+    }
+    ReadCommandLine(argc, argv);
+
+    if (!TakeInstanceLock()) {
+        LogMessage(0, L"%s", kAlreadyRunningLog);
+        CloseLog();
+        return kExitAlreadyRunning;
+    }
+
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
+                 SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) {
+        LogMessage(0, L"%s", kSdlFailedLog);
+        LogMessageUTF8Arg(0, L"SDL_Init: %s", SDL_GetError());
+        SDL_Quit();
+        fInstance.reset();
+        CloseLog();
+        return kExitFailed;
+    }
+    fSdlStarted = true;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+
+    const EInit init = Init();
+    if (init == EInit::kFailed) {
+        ReportInitFailure();
+        Shutdown(false);
+        return kExitFailed;
+    }
+    if (init == EInit::kFinished) {
+        Shutdown(false);
+        return fExitCode;
+    }
+    if (fOptions.gendoc) {
+        TStandardPaths paths;
+        std::wstring path;
+        const bool written = WriteFieldDocumentation(*fGameControl->GetGame(), paths.GetUserDataDir(), path);
+        if (written && LogLevel > 1) LogMessage(2, L"Field documentation written to %s", path.c_str());
+        Shutdown(false);
+        return written ? kExitOk : kExitStopped;
+    }
+    OpenControllers();
+    Run();
+    Shutdown(true);
+    return kExitOk;
+}
+
+void TPlayer::ReadCommandLine(int argc, char** argv) {
+    ParsePlayerCommandLine(fCmdLine, argc, argv);
+    fOptions = ReadPlayerOptions(fCmdLine);
+    if (fOptions.logFile && !fOptions.logFile->empty()) {
+        std::wstring path = *fOptions.logFile;
+        NormalizePath(path);
+        const std::wstring previous = fLogPath;
+        if (OpenLog(path)) {
+            fLogFromOption = true;
+        } else if (LogLevel > 0) {
+            LogMessage(1, L"TPlayer::Main: the log file %s cannot be opened; the log stays at %s",
+                       path.c_str(), previous.c_str());
+        }
+    }
+}
+
+bool TPlayer::TakeInstanceLock() {
+    const std::wstring name = PlayerInstanceName(fOptions.gameFile, fProgramDir);
+    TStandardPaths paths;
+    TNamedMutex::SetFallbackFolder(ToOSPathExact(paths.GetUserDataDir()));
+    fInstance = std::make_unique<TNamedMutex>(name);
+    if (fInstance->AlreadyExists()) {
+        fInstance.reset();
+        return false;
+    }
+    if (!fInstance->IsOpen() && LogLevel > 0)
+        LogMessage(1, L"TPlayer::Main: the single-instance lock cannot be taken (error %d); starting anyway",
+                   fInstance->LastError());
+    return true;
+}
+
+void TPlayer::ReportInitFailure() {
+    LogMessage(0, L"%s", kInitFailedLog);
+    if (!HasDisplay()) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kInitFailedTitle, kInitFailedText, fWindow.GetWindow());
+    if (!fLogPath.empty()) OpenWithShell(fLogPath);
+}
+
+// ---------------------------------------------------------------- init
+
+void TPlayer::ApplySettings() {
+    fSettings = MakePlayerSettings(fConfig, fOptions);
+    SetLogLevel(fSettings.logLevel);
+}
+
+bool TPlayer::ConnectDebugger(const std::wstring& address) {
+    std::string host;
+    int port = 0;
+    if (!ParseDebuggerAddress(address, host, port)) {
+        if (LogLevel > 0)
+            LogMessage(1, L"Invalid value for command line parameter 'debugger': '%s' ignored", address.c_str());
+        return true;
+    }
+    if (LogLevel > 1) LogMessage(2, L"Connecting to the debugger at %s", address.c_str());
+    while (!TDebugLink::Get().Connect(host, port)) {
+        // The wait has no end of its own; a quit request (Ctrl+C) ends it.
+        SDL_PumpEvents();
+        if (SDL_HasEvent(SDL_QUIT)) {
+            if (LogLevel >= 0) LogMessage(0, L"TPlayer::Init: stopped while waiting for the debugger");
+            return false;
+        }
+        SleepMs(kDebuggerRetryMs);
+    }
+    return true;
+}
+
+TPlayer::EInit TPlayer::Init() {
+    SetLogLevel(2);
+    if (LogLevel > 1) {
+        std::wstring version, date;
+        FromUTF8(version, QuillmoranVersion());
+        FromUTF8(date, QuillmoranBuildDate());
+        LogMessage(2, L"Quillmoran %s (Build date: %s, Build %d)", version.c_str(), date.c_str(),
+                   QuillmoranBuildNumber());
+    }
+    WarnBadOptions(fOptions);
+    if (fOptions.network) SetNetworkFilesEnabled(true);
+    if (fOptions.savePath && !fOptions.savePath->empty())
+        TStandardPaths::SetUserFolderOverride(NormalizedPath(*fOptions.savePath));
+    TStandardPaths::SetUseLocalAppData(true);
+    if (fOptions.useLocalDir) {
+        if (*fOptions.useLocalDir == L"false") {
+            TStandardPaths::SetUseLocalAppData(false);
+        } else if (LogLevel > 0) {
+            LogMessage(1, L"Invalid value for command line parameter 'uselocaldir'.");
+        }
+    }
+    // The log level of the options holds from here on; config.ini may set it
+    // once it is read.
+    ApplySettings();
+
+    if (fOptions.decode) {
+        // A savegame password set in the program folder's config.ini counts.
+        TConfigValues config;
+        ReadConfigIni(fProgramDir + L"config.ini", config);
+        const TPlayerSettings settings = MakePlayerSettings(config, fOptions);
+        std::wstring folder;
+        const bool decoded = DecodeSavegame(*fOptions.decode, settings.savegamePassword, folder);
+        if (decoded && LogLevel > 1) LogMessage(2, L"Savegame decoded into %s", folder.c_str());
+        if (!decoded && LogLevel >= 0)
+            LogMessage(0, L"TPlayer::Init: the savegame %s cannot be decoded", fOptions.decode->c_str());
+        fExitCode = decoded ? kExitOk : kExitStopped;
+        return EInit::kFinished;
+    }
+    if (fOptions.debugger && !ConnectDebugger(*fOptions.debugger)) {
+        fExitCode = kExitStopped;
+        return EInit::kFinished;
+    }
+
+    ReadConfigIni(fProgramDir + L"config.ini", fConfig);
+    ApplySettings();
+
+    fGameControl = new TGameControl();
+    fGameControl->SetProfiling(fSettings.profiling);
+    // The game control has made the data set; the player's data sets keep
+    // no back-links from here on.
+    SetPlayerMode(true);
+    if (PlayerHooks().startServices) PlayerHooks().startServices(*fGameControl, fSettings);
+
+    TGameFileSearch search;
+    search.parameter = fOptions.gameFile;
+    search.configFile = fSettings.file;
+    search.programDir = fProgramDir;
+    if (!LocateGameFile(search, fGameFile)) return EInit::kFailed;
+    if (LogLevel > 1)
+        LogMessage(2, L"Game file: %s (%s%s)", fGameFile.path.c_str(), GameFileKindName(fGameFile.kind),
+                   fGameFile.embedded ? L", the embedded default" : L"");
+    // The project is opened by its bare name in the current folder.
+    SetWorkingDirectory(fGameFile.folder);
+
+    if (fGameFile.kind == EGameFileKind::kContainer &&
+        !OpenGameContainer(fGameFile, GameContainerPassword(fGameFile, fSettings)))
+        return EInit::kFailed;
+
+    fLoader = GetGameLoader();
+    if (!fLoader) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"TPlayer::Init: %s cannot be loaded: no game loader in this build",
+                       fGameFile.path.c_str());
+        return EInit::kFailed;
+    }
+    if (!fLoader->OpenGame(fGameFile, fSettings, fIdentity)) return EInit::kFailed;
+
+    TStandardPaths::SetGameNames(fIdentity.company, fIdentity.game, fGameFile.name);
+    MoveLogToUserFolder();
+    {
+        TStandardPaths paths;
+        fUserConfigPath = WithSeparator(paths.GetUserDataDir()) + L"config.ini";
+        NormalizePath(fUserConfigPath);
+    }
+    ReadConfigIni(fUserConfigPath, fConfig);
+    ApplySettings();
+    if (LogLevel > 1) {
+        std::wstring system;
+        FromUTF8(system, GetSystemDescription().c_str());
+        LogMessage(2, L"System: %s", system.c_str());
+    }
+
+    fChosenDevice = ChooseGraphicsDevice(fSettings.textureCompression, fSettings.device);
+    if (PlayerHooks().startScripting && !PlayerHooks().startScripting(fSettings)) return EInit::kFailed;
+    if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
+    if (!CreateGameWindow()) return EInit::kFailed;
+
+    if (!fLoader->LoadProject(fGameFile, fSettings, fGameControl)) return EInit::kFailed;
+    TGameStart start;
+    if (fOptions.savegame) start.savegame = *fOptions.savegame;
+    if (fOptions.scene) start.scene = *fOptions.scene;
+    start.intro = fSettings.intro;
+    if (!fLoader->StartGame(start)) return EInit::kFailed;
+    return EInit::kRunning;
+}
+
+bool TPlayer::CreateGameWindow() {
+    fGameControl->SetGameResolution(fIdentity.width, fIdentity.height);
+    fGameControl->SetFrameRate(fIdentity.frameRate);
+    if (fIdentity.longPressTime > 0) fGameControl->SetLongPressTime(fIdentity.longPressTime);
+
+    TGameWindowRequest request;
+    request.title = fIdentity.game.empty() ? fGameFile.name : fIdentity.game;
+    request.width = fSettings.width > 0 ? fSettings.width : fIdentity.width;
+    request.height = fSettings.height > 0 ? fSettings.height : fIdentity.height;
+    request.fullscreen = fSettings.fullscreen;
+    request.resizeable = fSettings.resizeable;
+
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "dummy") {
+        // A video driver without windows: the game runs without drawing.
+        if (LogLevel > 1) LogMessage(2, L"No display: the game runs without a window");
+        fGameControl->SetWindowSize(request.width, request.height);
+        return true;
+    }
+    if (!fWindow.Create(fChosenDevice, request)) return false;
+    int32_t width = request.width;
+    int32_t height = request.height;
+    SDL_GetWindowSize(fWindow.GetWindow(), &width, &height);
+    fGameControl->SetWindowSize(width, height);
+    if (fSettings.lockCursor) SDL_SetWindowGrab(fWindow.GetWindow(), SDL_TRUE);
+    TGameHooks& hooks = fGameControl->Hooks();
+    // Until a renderer draws, every frame is an empty one.
+    if (!hooks.drawFrame) hooks.drawFrame = [this] { fWindow.PresentEmptyFrame(); };
+    return true;
+}
+
+void TPlayer::OpenControllers() {
+    TStandardPaths paths;
+    const std::wstring mappings = WithSeparator(paths.GetUserDataDir()) + L"gamecontrollerdb.txt";
+    if (FileExists(mappings) && SDL_GameControllerAddMappingsFromFile(MakeOSPath(mappings).c_str()) < 0 &&
+        LogLevel > 0)
+        LogMessageUTF8Arg(1, L"gamecontrollerdb.txt: %s", SDL_GetError());
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        if (SDL_GameController* controller = SDL_GameControllerOpen(i)) fControllers.push_back(controller);
+    }
+}
+
+// ---------------------------------------------------------------- run and shutdown
+
+void TPlayer::Run() {
+    while (fGameControl->RunFrame()) {
+        ++fFrames;
+        if (fEnv.afterFrame && !fEnv.afterFrame(fFrames)) break;
+    }
+    if (LogLevel > 1) LogMessage(2, L"The game ends after %d frames", int32_t(fFrames));
+}
+
+void TPlayer::Shutdown(bool normalExit) {
+    if (TDebugLink::Get().IsConnected()) TDebugLink::Get().Disconnect();
+    if (normalExit && !fUserConfigPath.empty()) {
+        std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
+        if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
+        WriteConfigVolumes(fUserConfigPath, volumes);
+    }
+    if (fLoader) fLoader->CloseGame();
+    fLoader = nullptr;
+    CloseGameContainers();
+    for (SDL_GameController* controller : fControllers) SDL_GameControllerClose(controller);
+    fControllers.clear();
+    TQuillmoranGame* game = fGameControl ? fGameControl->TakeGame() : nullptr;
+    delete fGameControl;
+    fGameControl = nullptr;
+    // The script commands and the renderer may still look at the data set.
+    if (PlayerHooks().stopServices) PlayerHooks().stopServices();
+    delete game;
+    CloseLog();
+    fWindow.Destroy();
+    if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
+    if (fSdlStarted) {
+        SDL_StopTextInput();
+        SDL_Quit();
+        fSdlStarted = false;
+    }
+    fInstance.reset();
+}

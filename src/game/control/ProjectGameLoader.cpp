@@ -1,0 +1,189 @@
+#include "game/control/ProjectGameLoader.h"
+
+#include <cwctype>
+
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/StandardPaths.h"
+#include "data/files/ContainerRegistry.h"
+#include "data/game/GameNames.h"
+#include "data/files/ProjectLoader.h"
+#include "data/files/ProjectReader.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/EmbeddedGame.h"
+#include "game/control/GameContainers.h"
+#include "game/control/GameControl.h"
+
+const wchar_t kSavegameStateKey[] = L"qrn_savedata.xml#g#-01#00000#";
+
+namespace {
+
+// The name the project is opened by: the game's folder is the current folder,
+// and a container game's project is found among the container's entries.
+std::wstring ProjectName(const TGameFile& file) {
+    return file.kind == EGameFileKind::kContainer ? file.projectEntry : GetFullName(file.path);
+}
+
+std::wstring NameOf(const TQulObjRef& object) {
+    return object.IsEmpty() ? std::wstring(L"(none)") : object.GetName().ToWide();
+}
+
+bool IsSlotNumber(const std::wstring& text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (wchar_t c : text)
+        if (c < L'0' || c > L'9') return false;
+    return true;
+}
+
+}  // namespace
+
+TGameStartHooks& GameStartHooks() {
+    static TGameStartHooks hooks;
+    return hooks;
+}
+
+std::wstring SavegamePathFor(const std::wstring& option, const std::wstring& savegameFolder) {
+    std::wstring folder = savegameFolder;
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L"\\";
+    if (IsSlotNumber(option)) {
+        const int32_t slot = int32_t(std::stol(option));
+        return NormalizedPath(folder + Format(L"savegame%s%d.dat", slot < 10 ? L"0" : L"", slot));
+    }
+    if (IsAbsolutePath(option)) return NormalizedPath(option);
+    return NormalizedPath(folder + option);
+}
+
+TQuillmoranGame* TProjectGameLoader::Game() const {
+    TGameControl* control = GetGameControl();
+    return control ? control->GetGame() : nullptr;
+}
+
+bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& settings,
+                                  TGameIdentity& identity) {
+    TQuillmoranGame* game = Game();
+    if (!game) {
+        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::OpenGame: there is no game data set to load into");
+        return false;
+    }
+    fSavegamePassword = settings.savegamePassword;
+    const std::wstring name = ProjectName(file);
+    const std::wstring password = GameContainerPassword(file, settings);
+    int32_t version = -1;
+    if (!game->Load(name, password, TQuillmoran::kRootProject, kLoadFirstPass, version, nullptr, nullptr)) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"TProjectGameLoader::OpenGame: the project %s of %s cannot be read", name.c_str(),
+                       file.path.c_str());
+        return false;
+    }
+    if (!ReadKeptGameObject(game)) return false;
+
+    const TQulObjRef gameObject = game->GetGameObject();
+    identity = TGameIdentity();
+    identity.company = gameObject.GetString(NameId::GameCompanyName);
+    identity.game = gameObject.GetString(NameId::GameGameName);
+    const TPoint resolution = gameObject.GetPoint(NameId::GameWindowResolution);
+    if (resolution.x > 0 && resolution.y > 0) {
+        identity.width = resolution.x;
+        identity.height = resolution.y;
+    }
+    identity.frameRate = gameObject.GetInt(NameId::GameLimitFramerate);
+    if (LogLevel > 1)
+        LogMessage(2, L"Game \"%s\" of \"%s\" (data version %d), %dx%d", identity.game.c_str(),
+                   identity.company.c_str(), version, identity.width, identity.height);
+
+    // The further containers belong to a packed game; a game of loose files
+    // has its files beside it.
+    if (file.kind == EGameFileKind::kContainer) {
+        TStringList listed;
+        gameObject.GetStringList(NameId::GameContainers, listed);
+        std::vector<std::wstring> names;
+        for (const TCountedString& entry : listed)
+            if (entry.IsSet()) names.push_back(entry.ToWide());
+        RegisterListedContainers(names, file.folder, password, GetGameControl());
+    }
+    return true;
+}
+
+bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSettings& settings,
+                                     TSignalSlot* progress) {
+    TQuillmoranGame* game = Game();
+    if (!game) return false;
+    fSavegamePassword = settings.savegamePassword;
+    const std::wstring name = ProjectName(file);
+    if (!game->LoadProject(name, GameContainerPassword(file, settings), kLoadSecondPass, false, progress,
+                           nullptr)) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded", name.c_str(),
+                       file.path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool TProjectGameLoader::LoadSavegame(TQuillmoranGame& game, const std::wstring& option) {
+    TStandardPaths paths;
+    const std::wstring path = SavegamePathFor(option, paths.GetSavegameDir());
+    if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", path.c_str());
+    bool loaded = false;
+    if (!FileExists(path)) {
+        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", path.c_str());
+    } else if (OpenAuxContainer(path, fSavegamePassword)) {
+        loaded = game.LoadFile(kSavegameStateKey, fSavegamePassword);
+        if (!loaded && LogLevel >= 0)
+            LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read", path.c_str());
+        CloseAuxContainer();
+    }
+    if (TGameControl* control = GetGameControl())
+        control->QueueEngineEvent(loaded ? L"LoadingSavegameSuccess" : L"LoadingSavegameFailed", L"");
+    return loaded;
+}
+
+bool TProjectGameLoader::StartGame(const TGameStart& start) {
+    TQuillmoranGame* game = Game();
+    if (!game) return false;
+    TGameStartHooks& hooks = GameStartHooks();
+    if (hooks.setUpGame && !hooks.setUpGame(*game)) {
+        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the game cannot be set up");
+        return false;
+    }
+
+    fStart = TGameStartPoint();
+    const TQulObjRef gameObject = game->GetGameObject();
+    if (start.intro) fStart.intro = gameObject.GetPath(NameId::GameIntro);
+    if (!fStart.intro.empty() && hooks.playIntro) hooks.playIntro(fStart.intro);
+    // A savegame that cannot be read leaves the game's own state, which then
+    // starts from its beginning.
+    if (!start.savegame.empty() && LoadSavegame(*game, start.savegame)) {
+        fStart.fromSavegame = true;
+        fStart.scene = gameObject.GetLink(NameId::GameCurrentScene);
+        fStart.character = gameObject.GetLink(NameId::GameCurrentCharacter);
+        if (hooks.restoreSavegame) hooks.restoreSavegame(*game);
+    } else {
+        fStart.character = gameObject.GetLink(NameId::GameFirstCharacter);
+        if (!start.scene.empty()) {
+            if (game->FindObjectByName(start.scene, eScenes, fStart.scene)) {
+                fStart.sceneFromCommandLine = true;
+            } else if (LogLevel > 0) {
+                LogMessage(1, L"TProjectGameLoader::StartGame: the game has no scene %s; it starts at its first scene",
+                           start.scene.c_str());
+            }
+        }
+        if (fStart.scene.IsEmpty()) fStart.scene = gameObject.GetLink(NameId::GameFirstScene);
+        if (fStart.scene.IsEmpty() && !fStart.character.IsEmpty())
+            fStart.scene = fStart.character.GetLink(NameId::CharacterStartScene);
+        fStart.action = gameObject.GetLink(NameId::GameStartAction);
+    }
+
+    if (LogLevel > 1)
+        LogMessage(2, L"The game starts%s at scene %s with character %s and start action %s",
+                   fStart.fromSavegame ? L" from the savegame" : L"", NameOf(fStart.scene).c_str(),
+                   NameOf(fStart.character).c_str(), NameOf(fStart.action).c_str());
+    if (hooks.startGame) hooks.startGame(fStart);
+    return true;
+}
+
+void TProjectGameLoader::CloseGame() {
+    fStart = TGameStartPoint();
+    if (TQuillmoranGame* game = Game()) DiscardKeptProject(game);
+}
