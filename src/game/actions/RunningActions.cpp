@@ -368,8 +368,9 @@ void TActionRunner::LoadRunningActions(TQuillmoran& dataSet) {
     dataSet.GetTableObjects(eActiveActions, stored, false);
     for (const TQulObjRef& object : stored) {
         if (object.IsEmpty()) continue;
+        // A savegame is outside input: its run must name an action.
         const TQulObjRef data = object.GetLink(NameId::ActionSavedObject);
-        if (data.IsEmpty()) {
+        if (data.IsEmpty() || data.GetObjectKey().tableId != eActions) {
             if (TraceAbove(0))
                 LogMessage(1, L"Failed to load action: \"%s\" (active id: %d). Could not find original action.",
                            NameOf(object).c_str(), object.GetObjectKey().id);

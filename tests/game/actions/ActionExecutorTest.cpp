@@ -1,10 +1,13 @@
 // The executor: branches, jumps, waiting, the 10000-parts guard, disabled
 // parts, hooks and plugin parts, the default path and the part-list cache.
 #include <map>
+#include <set>
 
 #include "ActionTestSupport.h"
 #include "base/FileTestSupport.h"
 #include "data/edit/GameOperations.h"
+#include "game/GameHarness.h"
+#include "game/actions/ActionServices.h"
 #include "game/control/ScriptHost.h"
 
 namespace {
@@ -81,6 +84,105 @@ public:
         return left-- > 0;
     }
 };
+
+// Answers of the runtimes the commands ask, set by the test.
+class TFakeServices : public TActionServices {
+public:
+    int32_t language = -1;
+    TQulObjRef current;
+    std::set<int32_t> slots;
+    bool ownerless = false;
+
+    int32_t GetCurrentLanguageId(const TQulObjRef&) override { return language; }
+    TQulObjRef GetCurrentObject() override { return current; }
+    bool SavegameExists(int32_t slot) override { return slots.count(slot) > 0; }
+    bool HasOwnerlessText() override { return ownerless; }
+};
+
+TEST_F(ActionTest, IfCommandsAskTheOtherRuntimesThroughTheServices) {
+    TFakeServices services;
+    runner.SetServices(&services);
+    TQulObjRef gameObject = game.GetGameObject();
+    TQulObjRef german = Create(eLanguages, gameObject, NameId::GameLanguages, L"Deutsch");
+    TQulObjRef english = Create(eLanguages, gameObject, NameId::GameLanguages, L"English");
+    services.language = german.GetObjectKey().id;
+    TQulObjRef look = Create(eButtons, TQulObjRef(), -1, L"Look");
+    gameObject.SetLink(NameId::GameActiveCommand, look, false);
+    TQulObjRef hero = Create(eCharacters, gameObject, NameId::GameCharacterLinks, L"Hero");
+    gameObject.SetLink(NameId::GameCurrentCharacter, hero, false);
+    TQulObjRef key = Create(eObjects, scene, NameId::SceneObjects, L"Key");
+    key.SetBool(NameId::ObjectIsItem, true);
+    TQulObjRef coin = Create(eObjects, scene, NameId::SceneObjects, L"Coin");
+    CharacterAddItem(hero, key, false);
+    services.current = key;
+    services.slots = {-1, -3, 4};
+
+    struct Case {
+        TPartSpec test;
+        bool holds;
+    };
+    const Case cases[] = {
+        {{IfLanguage, 0, 0, 0, german}, true},
+        {{IfLanguage, 0, 0, 0, english}, false},
+        {{IfCommand, 0, 0, 0, look}, true},
+        {{IfCommand, 0, 0, 0, TQulObjRef()}, false},
+        {{IfCurrentObject, 0}, true},
+        {{IfCurrentObject, 1}, false},
+        {{IfCurrentObject, 2}, false},
+        {{IfCurrentObject, 3}, true},
+        {{IfCurrentObject, 4}, false},
+        {{IfCurrentObject, 5}, true},
+        {{IfSavegameExists, 0}, true},
+        {{IfSavegameExists, 1}, false},
+        {{IfSavegameExists, 2}, true},
+        {{IfSavegameExists, 3, 4}, true},
+        {{IfSavegameExists, 3, 5}, false},
+        {{IfCharacterHasItem, 0, 0, 0, TQulObjRef(), key}, true},
+        {{IfCharacterHasItem, 0, 0, 0, hero, coin}, false},
+    };
+    for (const Case& c : cases) {
+        TQulObjRef r = Value(L"r", 0);
+        runner.StartAction(Action(L"If", {c.test, Add(r, 1), {Endif}}));
+        Tick();
+        EXPECT_EQ(r.GetInt(NameId::ValueInt), c.holds ? 1 : 0) << c.test.command << " " << c.test.i;
+    }
+
+    // Narration: the part waits while an ownerless speech text runs.
+    TQulObjRef r = Value(L"r", 0);
+    services.ownerless = true;
+    runner.StartAction(Action(L"Narration", {{WaitonNarrationText}, Add(r, 1)}));
+    Tick();
+    EXPECT_EQ(r.GetInt(NameId::ValueInt), 0);
+    services.ownerless = false;
+    Tick();
+    EXPECT_EQ(r.GetInt(NameId::ValueInt), 1);
+    runner.SetServices(nullptr);
+}
+
+TEST(TweenValue, TweensTheFloatOfAValueThroughTheGameControl) {
+    TGameHarness h;
+    TQuillmoranGame& game = *h.game.GetGame();
+    TQulObjRef value, target, action, part;
+    game.CreateObject(value, eValues, TQulObjRef(), -1, false);
+    game.CreateObject(target, eValues, TQulObjRef(), -1, false);
+    target.SetFloat(NameId::ValueFloat, 100.0f);
+    game.CreateObject(action, eActions, game.GetGameObject(), NameId::GameActions, false);
+    game.CreateObject(part, eActionParts, action, NameId::ActionActionParts, false);
+    part.SetInt(NameId::ActionPartCommand, TweenValue);
+    part.SetInt(NameId::ActionPartAltInt, 200);
+    part.SetLink(NameId::ActionPartLink, value, false);
+    part.SetLink(NameId::ActionPartAltLink, target, false);
+    h.game.Actions().StartAction(action);
+    h.RunFrames(1, 16);  // starts the tween; the action does not wait
+    EXPECT_TRUE(h.game.Actions().GetRunningActionList().empty());
+    h.RunFrames(1, 100);
+    const float halfway = value.GetFloat(NameId::ValueFloat);
+    EXPECT_GT(halfway, 20.0f);
+    EXPECT_LT(halfway, 80.0f);
+    for (int i = 0; i < 5; ++i) h.RunFrames(1, 100);
+    EXPECT_FLOAT_EQ(value.GetFloat(NameId::ValueFloat), 100.0f);
+    EXPECT_EQ(value.GetInt(NameId::ValueInt), 100);
+}
 
 TEST_F(ActionTest, IfElseIfElseChainsRunExactlyOneBranchAndNestedIfsDoNotEndASkip) {
     // if v == 1: r = 1 (with a nested if that must not end the skip)

@@ -220,6 +220,10 @@ TEST_F(SavegameTest, ARunWhoseActionIsGoneIsSkippedWithAWarningAndStaysInTheTabl
     TQulObjRef orphan;
     game.CreateActiveObject(orphan, eActiveActions, TLinkKey(999, eActions));
     orphan.SetName(TCountedString::FromWide(L"Gone"));
+    // A run that names something other than an action is no run either.
+    TQulObjRef odd;
+    game.CreateActiveObject(odd, eActiveActions, scene.GetObjectKey());
+    odd.SetName(TCountedString::FromWide(L"Odd"));
     TGAction* old = runner.StartAction(Action(L"Old", {Pause(100)}));
     TraceFlags = kTraceAction;
     SetLogLevel(1);
@@ -227,6 +231,7 @@ TEST_F(SavegameTest, ARunWhoseActionIsGoneIsSkippedWithAWarningAndStaysInTheTabl
     runner.LoadRunningActions(game);
     EXPECT_TRUE(log.Contains("Failed to load action: \"Gone\" (active id: " +
                              std::to_string(orphan.GetObjectKey().id) + "). Could not find original action."));
+    EXPECT_TRUE(log.Contains("Failed to load action: \"Odd\""));
     EXPECT_FALSE(orphan.IsEmpty());
     // The run that was going on continues as a new run of the same active
     // object; the old one finishes without taking the object with it.
