@@ -53,19 +53,6 @@ void SkipUnless(TActionContext& c, bool holds) {
     if (!holds) SkipIfBranch(c, false);
 }
 
-// The comparisons of IfValue (0 to 5); any other kind holds.
-bool Compare(int32_t kind, int32_t v, int32_t c) {
-    switch (kind) {
-    case 0: return v == c;
-    case 1: return v != c;
-    case 2: return v <= c;
-    case 3: return v < c;
-    case 4: return v >= c;
-    case 5: return v > c;
-    default: return true;
-    }
-}
-
 TQulObjRef CurrentCharacter(const TActionContext& c) { return c.game.GetLink(NameId::GameCurrentCharacter); }
 
 // ---------------------------------------------------------------- flow
@@ -147,7 +134,7 @@ void MakePauseCommand(TActionContext& c) {
 // ---------------------------------------------------------------- if-commands
 
 void IfValueCommand(TActionContext& c) {
-    SkipUnless(c, Compare(Int(c), Link(c).GetInt(NameId::ValueInt), Operand(c)));
+    SkipUnless(c, CompareIntegers(Int(c), Link(c).GetInt(NameId::ValueInt), Operand(c)));
 }
 
 void IfCharacterCommand(TActionContext& c) { SkipUnless(c, Link(c).Equals(CurrentCharacter(c))); }
@@ -279,49 +266,44 @@ void SetValueCommand(TActionContext& c) {
 
 void SetRandomValueCommand(TActionContext& c) { SetValueRandom(Link(c), Int(c), AltInt(c)); }
 
-void WaitonValueChangedCommand(TActionContext& c) {
-    TQulObjRef& active = c.Active();
-    const int32_t v = Link(c).GetInt(NameId::ValueInt);
-    const int32_t kind = Int(c);
+// The waiting twins remember the value at their first dispatch (kind 0);
+// false when skipping, which gives the wait up.
+bool StartWaiting(TActionContext& c, int32_t kind, int32_t current) {
     if (!c.IsStarted() && kind == 0) {
-        active.SetInt(NameId::ActionSavedValue, v);
+        c.Active().SetInt(NameId::ActionSavedValue, current);
         c.SetStarted(true);
     }
-    if (c.skip) {
+    if (!c.skip) return true;
+    c.SetStarted(false);
+    return false;
+}
+
+// Kind 0: wait while the value is the remembered one.
+void WaitWhileUnchanged(TActionContext& c, int32_t current) {
+    if (current == c.Active().GetInt(NameId::ActionSavedValue)) {
+        c.wait = true;
+    } else {
         c.SetStarted(false);
-        return;
     }
+}
+
+void WaitonValueChangedCommand(TActionContext& c) {
+    const int32_t v = Link(c).GetInt(NameId::ValueInt);
+    const int32_t kind = Int(c);
+    if (!StartWaiting(c, kind, v)) return;
     if (kind == 0) {
-        if (v == active.GetInt(NameId::ActionSavedValue)) {
-            c.wait = true;
-        } else {
-            c.SetStarted(false);
-        }
-        return;
+        WaitWhileUnchanged(c, v);
+    } else if (kind >= 1 && kind <= 6 && !CompareIntegers(kind - 1, v, Operand(c))) {
+        c.wait = true;
     }
-    if (kind >= 1 && kind <= 6 && !Compare(kind - 1, v, Operand(c))) c.wait = true;
 }
 
 void WaitonConditionChangedCommand(TActionContext& c) {
-    TQulObjRef& active = c.Active();
     const int32_t r = EvaluateConditionRef(Link(c)) ? 1 : 0;
     const int32_t kind = Int(c);
-    if (!c.IsStarted() && kind == 0) {
-        active.SetInt(NameId::ActionSavedValue, r);
-        c.SetStarted(true);
-    }
-    if (c.skip) {
-        c.SetStarted(false);
-        return;
-    }
+    if (!StartWaiting(c, kind, r)) return;
     switch (kind) {
-    case 0:
-        if (r == active.GetInt(NameId::ActionSavedValue)) {
-            c.wait = true;
-        } else {
-            c.SetStarted(false);
-        }
-        break;
+    case 0: WaitWhileUnchanged(c, r); break;
     case 1: c.wait = r == 0; break;
     case 2: c.wait = r != 0; break;
     default: break;

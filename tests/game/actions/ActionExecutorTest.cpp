@@ -13,27 +13,14 @@
 namespace {
 
 // A Lua host that answers action-part hooks and plugin parts from tables.
-class TFakeLuaParts : public TLuaScriptHost {
+class TFakeLuaParts : public TActionLuaHostBase {
 public:
     std::map<std::string, bool> hookAnswers;    // function -> answer
     std::map<int32_t, int> pluginWaits;         // reference -> how many calls answer true
     std::vector<std::string> calls;
     std::vector<int32_t> released;
 
-    bool CallMainLoopHandler(const std::string&) override { return false; }
-    bool CallMouseEventHandler(const std::string&, int32_t, TPoint) override { return false; }
-    bool CallKeyEventHandler(const std::string&, int32_t, const std::wstring&, int32_t, int32_t, bool&) override {
-        return false;
-    }
-    bool CallEngineEventHandler(const std::string&, const std::string&, const std::string&) override { return false; }
-    bool CallActionAreaHandler(const std::string&, bool, const TQulObjRef&, const TQulObjRef&) override {
-        return false;
-    }
-    void ClearStack() override {}
-    bool RunReference(int32_t, const double*) override { return false; }
     void ReleaseReference(int32_t reference) override { released.push_back(reference); }
-    bool RunString(const std::string&) override { return false; }
-    void SetGlobalNumber(const std::string&, double) override {}
 
     bool CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) override {
         calls.push_back("hook " + function);

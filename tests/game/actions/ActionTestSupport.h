@@ -15,6 +15,27 @@
 #include "game/actions/ActionCommand.h"
 #include "game/actions/ActionExecutor.h"
 #include "game/actions/RunningActions.h"
+#include "game/control/ScriptHost.h"
+
+// A Lua host that takes no handlers; the action-part tests override the
+// action-part calls.
+class TActionLuaHostBase : public TLuaScriptHost {
+public:
+    bool CallMainLoopHandler(const std::string&) override { return false; }
+    bool CallMouseEventHandler(const std::string&, int32_t, TPoint) override { return false; }
+    bool CallKeyEventHandler(const std::string&, int32_t, const std::wstring&, int32_t, int32_t, bool&) override {
+        return false;
+    }
+    bool CallEngineEventHandler(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool CallActionAreaHandler(const std::string&, bool, const TQulObjRef&, const TQulObjRef&) override {
+        return false;
+    }
+    void ClearStack() override {}
+    bool RunReference(int32_t, const double*) override { return false; }
+    void ReleaseReference(int32_t) override {}
+    bool RunString(const std::string&) override { return false; }
+    void SetGlobalNumber(const std::string&, double) override {}
+};
 
 struct TPartSpec {
     int32_t command = 0;

@@ -14,24 +14,13 @@
 namespace {
 
 // The action-part side of the script host over TLuaHost.
-class TLuaActionHost : public TLuaScriptHost {
+class TLuaActionHost : public TActionLuaHostBase {
 public:
-    bool CallMainLoopHandler(const std::string&) override { return false; }
-    bool CallMouseEventHandler(const std::string&, int32_t, TPoint) override { return false; }
-    bool CallKeyEventHandler(const std::string&, int32_t, const std::wstring&, int32_t, int32_t, bool&) override {
-        return false;
-    }
-    bool CallEngineEventHandler(const std::string&, const std::string&, const std::string&) override { return false; }
-    bool CallActionAreaHandler(const std::string&, bool, const TQulObjRef&, const TQulObjRef&) override {
-        return false;
-    }
     void ClearStack() override { lua_settop(TLuaHost::GetState(), 0); }
-    bool RunReference(int32_t, const double*) override { return false; }
     void ReleaseReference(int32_t reference) override {
         luaL_unref(TLuaHost::GetState(), LUA_REGISTRYINDEX, reference);
     }
     bool RunString(const std::string& code) override { return TLuaHost::RunString(code); }
-    void SetGlobalNumber(const std::string&, double) override {}
 
     bool RunActionCode(const std::string& code, const std::string& chunkName, const TQulObjRef& active) override {
         SetCurrentAction(active);

@@ -130,20 +130,22 @@ TEST_F(SavegameTest, AFailedWriteIsReportedAndKeepsThePreviousFile) {
 }
 
 TEST_F(SavegameTest, TheDisplayNameIsTheSceneAndTheLocalTime) {
-    std::tm time{};
-    time.tm_mday = 1;
-    time.tm_mon = 11;
-    time.tm_year = 126;
-    time.tm_hour = 14;
-    time.tm_min = 5;
-    EXPECT_EQ(FormatSavegameDate(L"Harbour", &time), L"Harbour 1.12.2026, 14:05h");
-    time = std::tm{};
-    time.tm_mday = 5;
-    time.tm_mon = 2;
-    time.tm_year = 124;
-    time.tm_hour = 9;
-    time.tm_min = 7;
-    EXPECT_EQ(FormatSavegameDate(L"", &time), L" 5.3.2024, 9:07h");
+    struct Case {
+        const wchar_t* scene;
+        int day, month, year, hour, minute;
+        const wchar_t* name;
+    };
+    const Case cases[] = {{L"Harbour", 1, 12, 2026, 14, 5, L"Harbour 1.12.2026, 14:05h"},
+                          {L"", 5, 3, 2024, 9, 7, L" 5.3.2024, 9:07h"}};
+    for (const Case& c : cases) {
+        std::tm time{};
+        time.tm_mday = c.day;
+        time.tm_mon = c.month - 1;
+        time.tm_year = c.year - 1900;
+        time.tm_hour = c.hour;
+        time.tm_min = c.minute;
+        EXPECT_EQ(FormatSavegameDate(c.scene, &time), c.name);
+    }
     EXPECT_EQ(FormatSavegameDate(L"Harbour", nullptr), L"Harbour");
 }
 
