@@ -184,6 +184,14 @@ TGAction* TActionRunner::StartAction(const TQulObjRef& data) {
             LogMessage(1, L"Action not added because it is empty: \"%s\" (data id: %d)", NameOf(data).c_str(), key.id);
         return nullptr;
     }
+    // Runs are indexed by the action's id: an object of another table (a
+    // script's mistake) would answer for the action that shares its id.
+    if (key.tableId != eActions) {
+        if (LogLevel > 0)
+            LogMessage(1, L"Action not added because \"%s\" (table %d, id %d) is no action", NameOf(data).c_str(),
+                       key.tableId, key.id);
+        return nullptr;
+    }
     if (data.GetBool(NameId::ActionDisabled)) return nullptr;
     if (TGAction* running = FindRunningAction(data)) {
         if (TraceAbove(1))

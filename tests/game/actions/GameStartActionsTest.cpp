@@ -9,7 +9,10 @@
 #include "game/PlayerTestSupport.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "base/FileTestSupport.h"
+#include "base/StandardPaths.h"
 #include "game/actions/ActionCommand.h"
+#include "game/actions/SavegameFiles.h"
 #include "game/control/ProjectGameLoader.h"
 
 namespace {
@@ -82,6 +85,33 @@ TEST_F(StartActions, AStartActionThatNeverEndsDoesNotHoldTheStartForEver) {
     start.scene = L"Garden";
     ASSERT_TRUE(loader.StartGame(start));
     EXPECT_EQ(h.game.Actions().GetRunningActionList().size(), 1u);
+}
+
+TEST_F(StartActions, AGameStartedFromASavegameGoesOnWithItsRunningActions) {
+    ScopedTempDir dir;
+    TStandardPaths::SetUserFolderOverride(dir.Engine());
+    SetSavegameFolder(TStandardPaths().GetSavegameDir());
+    ASSERT_TRUE(loader.StartGame(TGameStart()));
+    for (int i = 0; i < 10; ++i) h.RunFrames(1, 40);  // 400 ms into the pause
+    // The loader of this test has read no settings: its savegame password is
+    // the empty one.
+    ASSERT_TRUE(SaveGameState(*h.game.GetGame(), h.game.Actions(), false, 1, L""));
+
+    h.game.Actions().ClearRunningActions();
+    visits.SetInt(NameId::ValueInt, 7);
+    TGameStart start;
+    start.savegame = L"1";
+    ASSERT_TRUE(loader.StartGame(start));
+    EXPECT_EQ(Visits(), 1);
+    ASSERT_EQ(h.game.Actions().GetRunningActionList().size(), 1u);
+    TGAction* welcome = h.game.Actions().GetRunningActionList()[0];
+    EXPECT_EQ(welcome->active.GetInt(NameId::ActionActionPartIndex), 2);  // in the pause
+    EXPECT_TRUE(welcome->active.GetBool(NameId::ActionTimerStarted));
+    for (int i = 0; i < 80; ++i) h.RunFrames(1, 40);
+    EXPECT_EQ(Visits(), 42);
+
+    SetSavegameFolder(std::wstring());
+    TStandardPaths::SetUserFolderOverride(L"");
 }
 
 // The demo as the program plays it: its start action has counted one visit.

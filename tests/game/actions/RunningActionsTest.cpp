@@ -27,6 +27,8 @@ TEST_F(ActionTest, StartingTwiceGivesTheSameRunAndEmptyOrDisabledActionsAreRefus
     TQulObjRef disabled = Action(L"Off", {});
     disabled.SetBool(NameId::ActionDisabled, true);
     EXPECT_EQ(runner.StartAction(disabled), nullptr);
+    EXPECT_EQ(runner.StartAction(scene), nullptr);
+    EXPECT_TRUE(log.Contains("Action not added because \"Room\" (table 4, id "));
     EXPECT_EQ(runner.GetRunningActionList().size(), 1u);
 }
 
