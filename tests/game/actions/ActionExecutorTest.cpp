@@ -146,6 +146,31 @@ TEST_F(ActionTest, IfCommandsAskTheOtherRuntimesThroughTheServices) {
     runner.SetServices(nullptr);
 }
 
+TEST_F(ActionTest, InSkipModeWaitingPartsGiveUpAndCalledActionsRunAtOnce) {
+    TFakeServices services;
+    services.ownerless = true;
+    runner.SetServices(&services);
+    TQulObjRef order = Value(L"order", 0);
+    TQulObjRef still = Value(L"still", 3);
+    TQulObjRef never = Condition(L"never", false);
+    TQulObjRef called = Action(L"Called", Digit(order, 2));
+    TGAction* run = runner.StartAction(Action(L"Skipped", {
+                                                              Pause(100000),
+                                                              {WaitonValueChanged, 0, 0, 0, still},
+                                                              {WaitonConditionChanged, 1, 0, 0, never},
+                                                              {WaitonNarrationText},
+                                                              {CallExitAction, 0, 0, 0, called},
+                                                              Digit(order, 1)[0],
+                                                              Digit(order, 1)[1],
+                                                          }));
+    TSkipState state;
+    runner.ActionHook(*run, 0, true, &state);
+    EXPECT_EQ(order.GetInt(NameId::ValueInt), 21);
+    EXPECT_TRUE(run->finished);
+    EXPECT_FALSE(run->active.GetBool(NameId::ActionActionPartStarted));
+    runner.SetServices(nullptr);
+}
+
 TEST(TweenValue, TweensTheFloatOfAValueThroughTheGameControl) {
     TGameHarness h;
     TQuillmoranGame& game = *h.game.GetGame();
