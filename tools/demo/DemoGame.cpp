@@ -153,10 +153,18 @@ void FillDemoGame(TQuillmoranGame& game) {
     standing.SetPoint(NameId::AnimationCenter, TPoint{20, 88});
     Link(root, NameId::GameFirstCharacter, quill);
 
-    // The start action: Quill greets the player and waits until the text has
-    // been read (action part 23 shows a text spoken by a character).
+    // The start action: it counts the visits of the garden (action part 70
+    // adds 1 to a value), then Quill greets the player and waits until the
+    // text has been read (action part 23 shows a text spoken by a character).
+    TQulObjRef visits = Create(game, eValues, garden, NameId::SceneValues, L"Visits");
+    visits.SetInt(NameId::ValueInt, 0);
     TQulObjRef welcome = Create(game, eActions, root, NameId::GameActions, L"Welcome");
     Link(root, NameId::GameStartAction, welcome);
+    TQulObjRef count = Create(game, eActionParts, welcome, NameId::ActionActionParts, L"Count the visit");
+    count.SetInt(NameId::ActionPartCommand, 70);
+    count.SetInt(NameId::ActionPartInt, 1);
+    count.SetInt(NameId::ActionPartAltInt, 1);
+    Link(count, NameId::ActionPartLink, visits);
     TQulObjRef greet = Create(game, eActionParts, welcome, NameId::ActionActionParts, L"Greet");
     greet.SetInt(NameId::ActionPartCommand, 23);
     greet.SetInt(NameId::ActionPartInt, 0);

@@ -50,15 +50,7 @@ bool CompareValue(int32_t value, const std::string& setting) {
         op = setting[0] - '0';
         number = ParseDecimalInt(setting.c_str() + 2);
     }
-    switch (op) {
-    case 0: return value == number;
-    case 1: return value != number;
-    case 2: return value <= number;
-    case 3: return value < number;
-    case 4: return value >= number;
-    case 5: return value > number;
-    default: return true;
-    }
+    return CompareIntegers(op, value, number);
 }
 
 void LogCycle(const TQulObjRef& condition, const std::vector<TQulObjRef>& evaluating) {
@@ -104,6 +96,18 @@ bool IsBlockCommand(int32_t command) {
 }  // namespace
 
 // ---------------------------------------------------------------- conditions
+
+bool CompareIntegers(int32_t kind, int32_t value, int32_t number) {
+    switch (kind) {
+    case 0: return value == number;
+    case 1: return value != number;
+    case 2: return value <= number;
+    case 3: return value < number;
+    case 4: return value >= number;
+    case 5: return value > number;
+    default: return true;
+    }
+}
 
 bool EvaluateConditionRef(const TQulObjRef& condition) {
     std::vector<TQulObjRef> evaluating;

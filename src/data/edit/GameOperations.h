@@ -23,6 +23,9 @@ bool EvaluateConditionRef(const TQulObjRef& condition);
 // The recursive step; evaluating holds the conditions under evaluation,
 // outermost first.
 bool EvaluateCondition(const TQulObjRef& condition, std::vector<TQulObjRef>& evaluating);
+// The comparisons of value conditions and value tests: kind 0 =, 1 !=, 2 <=,
+// 3 <, 4 >=, 5 >; any other kind holds.
+bool CompareIntegers(int32_t kind, int32_t value, int32_t number);
 // Sets ConditionValue of a variable condition; true when it changed.
 bool SetConditionValue(const TQulObjRef& condition, bool value);
 

@@ -30,6 +30,7 @@ TGameControl::TGameControl() {
 }
 
 TGameControl::~TGameControl() {
+    fActions.ClearRunningActions();
     fTweens.Clear();
     if (GameControl == this) GameControl = nullptr;
     delete TakeGame();
@@ -44,11 +45,13 @@ TQuillmoranGame* TGameControl::TakeGame() {
 void TGameControl::SetLuaHost(TLuaScriptHost* host) {
     fLua = host;
     fTweens.SetHosts(fLua, fScriptObjects);
+    fActions.SetScriptHosts(fLua, fScriptObjects);
 }
 
 void TGameControl::SetScriptObjectHost(TScriptObjectHost* host) {
     fScriptObjects = host;
     fTweens.SetHosts(fLua, fScriptObjects);
+    fActions.SetScriptHosts(fLua, fScriptObjects);
 }
 
 void TGameControl::SetClock(TFrameClock* clock) {
@@ -128,12 +131,29 @@ void TGameControl::RunTimed(const char* name, int32_t category,
 
 void TGameControl::RunSection(ETickSection section, int32_t step) {
     const auto& hook = fHooks.tick[section];
+    // The action runner belongs to the game control; a hook registered for
+    // its sections runs after it.
+    if (section == kTickActions || section == kTickDeleteActions) {
+        auto work = [&] {
+            if (section == kTickActions) {
+                fActions.RunActions(step, false);
+            } else {
+                fActions.DeleteFinishedActions();
+            }
+            if (hook) hook(step);
+        };
+        if (section == kTickActions) {
+            work();
+        } else {
+            RunTimed("DeleteActions", kProfileEngine, work);
+        }
+        return;
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {
     case kTickAnimations: name = "Animations"; break;
     case kTickTexts: name = "Texts"; break;
-    case kTickDeleteActions: name = "DeleteActions"; break;
     case kTickSound: name = "Sound"; break;
     default: break;
     }

@@ -7,6 +7,7 @@
 #include "base/Easing.h"
 #include "base/Geometry.h"
 #include "base/SignalSlot.h"
+#include "game/actions/RunningActions.h"
 #include "game/control/EngineEventQueue.h"
 #include "game/control/FrameClock.h"
 #include "game/control/GameServices.h"
@@ -106,6 +107,9 @@ public:
     // A copy: callers walk it while interfaces come and go.
     std::vector<TGInterface*> GetActiveInterfaces() const { return fActiveInterfaces; }
     std::vector<TGInterface*>& ActiveInterfaces() { return fActiveInterfaces; }
+
+    // The running actions; the tick runs them and removes finished ones.
+    TActionRunner& Actions() { return fActions; }
 
     void SetLuaHost(TLuaScriptHost* host);
     TLuaScriptHost* GetLuaHost() const { return fLua; }
@@ -270,6 +274,7 @@ private:
     TScriptObjectHost* fScriptObjects = nullptr;
     TSystemFrameClock fSystemClock;
     TFrameClock* fClock = &fSystemClock;
+    TActionRunner fActions;
 
     THScene* fCurrentScene = nullptr;
     TGCharacter* fActiveCharacter = nullptr;

@@ -29,6 +29,26 @@ std::wstring NameOf(const TQulObjRef& object) {
     return object.IsEmpty() ? std::wstring(L"(none)") : object.GetName().ToWide();
 }
 
+// Rounds of 5000 ms that the actions may run at start-up when the command
+// line names the scene to begin in: a start action that waits for something
+// that never comes must not hold the start for ever.
+constexpr int32_t kStartActionRounds = 200;
+
+// The start action runs at once. With a scene named on the command line the
+// actions run to their end first, as if the time had passed, so the game
+// begins in that scene with the start action's work done.
+void RunStartActions(const TGameStartPoint& start) {
+    TGameControl* control = GetGameControl();
+    if (!control) return;
+    TActionRunner& actions = control->Actions();
+    if (!start.action.IsEmpty()) actions.StartAction(start.action);
+    actions.RunActions(0, false);
+    if (start.sceneFromCommandLine && !actions.RunActionsToEnd(5000, kStartActionRounds) && LogLevel > 0)
+        LogMessage(1, L"TProjectGameLoader::StartGame: the start actions still run after %d seconds; the game "
+                      L"goes on with them",
+                   kStartActionRounds * 5);
+}
+
 bool IsSlotNumber(const std::wstring& text) {
     if (text.empty() || text.size() > 9) return false;
     for (wchar_t c : text)
@@ -158,6 +178,7 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
         fStart.fromSavegame = true;
         fStart.scene = gameObject.GetLink(NameId::GameCurrentScene);
         fStart.character = gameObject.GetLink(NameId::GameCurrentCharacter);
+        if (TGameControl* control = GetGameControl()) control->Actions().LoadRunningActions(*game);
         if (hooks.restoreSavegame) hooks.restoreSavegame(*game);
     } else {
         fStart.character = gameObject.GetLink(NameId::GameFirstCharacter);
@@ -180,6 +201,7 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
                    fStart.fromSavegame ? L" from the savegame" : L"", NameOf(fStart.scene).c_str(),
                    NameOf(fStart.character).c_str(), NameOf(fStart.action).c_str());
     if (hooks.startGame) hooks.startGame(fStart);
+    RunStartActions(fStart);
     return true;
 }
 

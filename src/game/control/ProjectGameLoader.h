@@ -43,7 +43,9 @@ struct TGameStartHooks {
     std::function<void(TQuillmoranGame& game)> restoreSavegame;
     // Plays the intro movie.
     std::function<void(const std::wstring& path)> playIntro;
-    // Enters the start scene and starts the start action.
+    // Enters the start scene. The loader then starts the start action and
+    // runs the actions (after a savegame it has rebuilt the running actions
+    // before restoreSavegame).
     std::function<void(const TGameStartPoint& start)> startGame;
 };
 TGameStartHooks& GameStartHooks();

@@ -45,6 +45,33 @@ public:
     virtual void ReleaseReference(int32_t reference) = 0;
     virtual bool RunString(const std::string& code) = 0;
     virtual void SetGlobalNumber(const std::string& name, double value) = 0;
+
+    // ---- action parts. The global currentAction holds the active object of
+    // the running action while its code runs and is cleared afterwards.
+    // Runs code under the chunk name. False when it failed.
+    virtual bool RunActionCode(const std::string& code, const std::string& chunkName,
+                               const TQulObjRef& activeObject) {
+        return false;
+    }
+    // Runs code as a condition: true with its topmost result in result when
+    // the chunk ran and that result is a boolean; false otherwise. The Lua
+    // stack is left as it was found.
+    virtual bool EvaluateActionCode(const std::string& code, const std::string& chunkName,
+                                    const TQulObjRef& activeObject, bool& result) {
+        return false;
+    }
+    // An action-part hook (a global function taking the part) or a plugin
+    // part (a registry reference taking the active object and the part):
+    // true with the boolean answer in result when the call ran and answered
+    // a boolean.
+    virtual bool CallActionPartHook(const std::string& function, const TQulObjRef& part,
+                                    bool& result) {
+        return false;
+    }
+    virtual bool CallActionPlugin(int32_t reference, const TQulObjRef& activeObject,
+                                  const TQulObjRef& part, bool& result) {
+        return false;
+    }
 };
 
 // What the game control asks of the compiled-script runtime for the callables
@@ -59,4 +86,27 @@ public:
     virtual void CallDelayed(TScriptObject* object) = 0;
     // A tween callback receiving the tween's current value.
     virtual void CallWithValue(TScriptObject* object, double value) = 0;
+
+    // ---- action parts. Every call below runs under a recovery point: a
+    // runtime error of the script code ends that call and answers false.
+    // A registered action-part hook (its operation takes the part's wrapper)
+    // or plugin part (it takes the active object's and the part's wrappers):
+    // true with the answer in result when the call returned.
+    virtual bool CallActionPartHook(TScriptObject* hook, const TQulObjRef& part, bool& result) {
+        return false;
+    }
+    virtual bool CallActionPlugin(TScriptObject* plugin, const TQulObjRef& activeObject,
+                                  const TQulObjRef& part, bool& result) {
+        return false;
+    }
+    // The compiled function of an action part, by the part's object id.
+    // Condition: true with its answer in result when the function exists, has
+    // code and returned; a runtime error answers true with result false.
+    virtual bool EvaluateActionPartFunction(int32_t partId, bool& result) { return false; }
+    // Runs the function; when it returns a coroutine (its return type is
+    // CoroutineVoid) the coroutine comes back with one reference for the
+    // caller; otherwise (plain function, none, no code, an error) null.
+    virtual TScriptObject* StartActionPartFunction(int32_t partId) { return nullptr; }
+    // Resumes a coroutine: true while it is not finished.
+    virtual bool ResumeCoroutine(TScriptObject* coroutine) { return false; }
 };

@@ -1,0 +1,62 @@
+#pragma once
+// The command numbers that action parts carry (ActionPartCommand). Numbers
+// without a member, and numbers outside Empty..MaxActionpartCommand, take the
+// executor's default path (plugin parts).
+#include <cstdint>
+
+enum ActionCommand : int32_t {
+    Empty = 0,
+    Else = 5,
+    Endif = 6,
+    ChangeMusic = 11,
+    ExitAction = 16,
+    MakePause = 30,
+    ShowCharacteranimation = 61,
+    IfValue = 69,
+    SetValue = 70,
+    Goto = 78,
+    IfCharacter = 79,
+    SetRandomValue = 83,
+    IfCharacterOnScene = 84,
+    ChangeInventory = 91,
+    IfLanguage = 92,
+    IfCommand = 95,
+    IfCurrentObject = 103,
+    IfBookmarkExists = 122,
+    IfSavegameExists = 123,
+    CallScript = 137,
+    ExecuteScript = 138,
+    SetCondition = 139,
+    IfCondition = 140,
+    BeginEndCutscene = 144,
+    CallExitAction = 148,
+    IfCharacterIsAlignedTo = 160,
+    IfCharacterHasItem = 161,
+    IfLua = 163,
+    WaitonValueChanged = 164,
+    WaitonConditionChanged = 165,
+    TweenValue = 167,
+    CommentAp = 170,
+    IfOrvek = 171,
+    ExecOrvek = 172,
+    WaitonNarrationText = 173,
+    MaxActionpartCommand = 174,
+};
+
+// The if-commands, for the branch rules.
+inline bool IsIfCommand(int32_t command) {
+    switch (command) {
+    case IfValue: case IfCharacter: case IfCharacterOnScene: case IfLanguage: case IfCommand:
+    case IfCurrentObject: case IfBookmarkExists: case IfSavegameExists: case IfCondition:
+    case IfCharacterIsAlignedTo: case IfCharacterHasItem: case IfLua: case IfOrvek:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An else-if part: an if-command (other than IfCharacterIsAlignedTo, whose
+// third number is a tolerance) whose third number is 1.
+inline bool IsElseIfPart(int32_t command, int32_t altInt2) {
+    return altInt2 == 1 && command != IfCharacterIsAlignedTo && IsIfCommand(command);
+}

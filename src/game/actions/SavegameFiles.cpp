@@ -1,0 +1,191 @@
+#include "game/actions/SavegameFiles.h"
+
+#include <algorithm>
+
+#include "base/BaseFile.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/StandardPaths.h"
+#include "base/Thread.h"
+#include "base/Utf8.h"
+#include "data/edit/GameOperations.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/ContainerRegistry.h"
+#include "data/files/TemporaryFiles.h"
+#include "data/files/XMLWriter.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/actions/RunningActions.h"
+
+namespace {
+
+// The state entry of any slot, as the loader addresses it.
+const wchar_t kStateKey[] = L"qrn_savedata.xml#g#-01#00000#";
+
+std::wstring& Folder() {
+    static std::wstring folder;
+    return folder;
+}
+
+TSavegameThumbnailWriter& ThumbnailWriter() {
+    static TSavegameThumbnailWriter writer;
+    return writer;
+}
+
+const wchar_t* Prefix(bool bookmark) { return bookmark ? L"bookmark" : L"savegame"; }
+
+// A signed decimal number at the start of text (leading blanks and a sign
+// allowed); reading stops at the first other character, no digits give 0.
+int32_t LeadingNumber(const std::wstring& text) {
+    size_t at = 0;
+    while (at < text.size() && (text[at] == L' ' || text[at] == L'\t')) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == L'-' || text[at] == L'+')) negative = text[at++] == L'-';
+    int64_t value = 0;
+    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
+        value = value * 10 + (text[at] - L'0');
+        if (value > INT32_MAX) value = INT32_MAX;
+    }
+    return int32_t(negative ? -value : value);
+}
+
+}  // namespace
+
+void InitSavegameFolder() {
+    TStandardPaths paths;
+    SetSavegameFolder(paths.GetSavegameDir());
+}
+
+void SetSavegameFolder(const std::wstring& folder) { Folder() = folder; }
+
+const std::wstring& GetSavegameFolder() {
+    if (Folder().empty()) InitSavegameFolder();
+    return Folder();
+}
+
+std::wstring SavegameFilePath(bool bookmark, int32_t slot) {
+    return NormalizedPath(
+        Format(L"%s/%s%s%d.dat", GetSavegameFolder().c_str(), Prefix(bookmark), slot < 10 ? L"0" : L"", slot));
+}
+
+std::wstring SavegameStateEntryName(int32_t slot) { return Format(L"qrn_savedata%d.xml", slot); }
+std::wstring SavegameThumbnailEntryName(int32_t slot) { return Format(L"qrn_savepic%d.webp", slot); }
+
+std::wstring SavegameThumbnailKey(int32_t slot) {
+    return MakeEntryKey(SavegameThumbnailEntryName(slot), ContainerKindLetter(kContainerGame), kAuxContainerNumber, 1);
+}
+
+void SetSavegameThumbnailWriter(TSavegameThumbnailWriter writer) { ThumbnailWriter() = std::move(writer); }
+
+bool WriteSavegameFile(bool bookmark, int32_t slot, const std::string& stateXml, const std::wstring& password,
+                       int32_t thumbnailWidth, int32_t thumbnailHeight) {
+    std::wstring thumbnail;
+    if (!bookmark && ThumbnailWriter()) {
+        thumbnail = GetTemporaryFilePath(Format(L"qrn_savepic%d", slot), L"webp");
+        if (thumbnail.empty() || !ThumbnailWriter()(thumbnail, thumbnailWidth, thumbnailHeight)) {
+            if (LogLevel > 0) LogMessage(1, L"SaveGame: Saving snapshot failed");
+            DeleteTemporaryFiles();
+            return false;
+        }
+    }
+    TComposedFileBuilder builder;
+    builder.Reset(kAuxContainerNumber, kContainerGame, 1);
+    std::wstring key;
+    bool written = builder.AddFile(stateXml.data(), stateXml.size(), SavegameStateEntryName(slot), key);
+    if (written && !thumbnail.empty())
+        written = builder.AddFileList(thumbnail, key, nullptr, SavegameThumbnailEntryName(slot));
+    const std::wstring path = SavegameFilePath(bookmark, slot);
+    if (written) {
+        const std::wstring& folder = GetSavegameFolder();
+        written = (DirExists(folder) || MakeDir(folder, 511)) && BuildComposedFile(builder, 0, path, password);
+    }
+    if (!written && LogLevel > 0) LogMessage(1, L"SaveGame: Write to disk failed");
+    if (!thumbnail.empty()) DeleteTemporaryFiles();
+    return written;
+}
+
+bool SlotOfSavegameName(const std::wstring& name, int32_t& slot) {
+    if (name.size() <= 8) return false;
+    const size_t dot = name.find(L'.', 8);
+    const std::wstring number = name.substr(8, dot == std::wstring::npos ? std::wstring::npos : dot - 8);
+    if (number.empty()) return false;
+    slot = LeadingNumber(number);
+    return true;
+}
+
+bool ListSavegameSlots(bool bookmark, std::vector<int32_t>& slots) {
+    slots.clear();
+    TDirectory folder;
+    if (!folder.Open(GetSavegameFolder())) return false;
+    std::wstring name;
+    const std::wstring pattern = std::wstring(Prefix(bookmark)) + L"*.*";
+    for (bool more = folder.GetFirst(name, pattern, TDirectory::kFilesOnly); more; more = folder.GetNext(name)) {
+        int32_t slot = 0;
+        if (SlotOfSavegameName(name, slot)) slots.push_back(slot);
+    }
+    std::sort(slots.begin(), slots.end());
+    return !slots.empty();
+}
+
+bool AnySavegameExists() {
+    TDirectory folder;
+    std::wstring name;
+    return folder.Open(GetSavegameFolder()) && folder.GetFirst(name, L"savegame*.*", TDirectory::kFilesOnly);
+}
+
+bool SavegameSlotExists(bool bookmark, int32_t slot) { return FileExists(SavegameFilePath(bookmark, slot)); }
+
+bool DeleteSavegameSlot(bool bookmark, int32_t slot) { return RemoveFile(SavegameFilePath(bookmark, slot)); }
+
+bool ReadSavegameInfo(const std::wstring& path, const std::wstring& password, TSavegameInfo& info) {
+    if (!OpenAuxContainer(path, password)) return false;
+    TQuillmoranGame state;
+    const bool loaded = state.LoadFile(kStateKey, password);
+    CloseAuxContainer();
+    if (!loaded) {
+        if (LogLevel >= 0) LogMessage(0, L"ReadSavegameInfo: the state of the savegame %s cannot be read", path.c_str());
+        return false;
+    }
+    const TQulObjRef game = state.GetGameObject();
+    info.name = game.GetString(NameId::GameSaveGameName);
+    info.gameFile = GetFullName(game.GetPath(NameId::GameComposedFile));
+    info.scene = game.GetLink(NameId::GameCurrentScene).GetObjectKey();
+    return true;
+}
+
+std::wstring FormatSavegameDate(const std::wstring& sceneName, const std::tm* localTime) {
+    if (!localTime) return sceneName;
+    return Format(L"%s %d.%d.%d, %d:%02dh", sceneName.c_str(), localTime->tm_mday, localTime->tm_mon + 1,
+                  localTime->tm_year + 1900, localTime->tm_hour, localTime->tm_min);
+}
+
+bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark, int32_t slot,
+                   const std::wstring& password) {
+    actions.PrepareActionsForSave();
+    TQulObjRef gameObject = game.GetGameObject();
+    TQulObjRef scene = gameObject.GetLink(NameId::GameCurrentCharacter).GetLink(NameId::CharacterScene);
+    if (scene.IsEmpty()) scene = gameObject.GetLink(NameId::GameCurrentScene);
+    gameObject.SetString(NameId::GameSaveGameName, FormatSavegameDate(GetSceneNameText(scene), GetLocalTime()));
+    TXMLStringWriter writer;
+    if (!game.WriteSavegame(&writer)) {
+        if (LogLevel > 0) LogMessage(1, L"SaveGame: Write to disk failed");
+        return false;
+    }
+    const TMemoryBuffer& out = writer.GetOutputBuffer();
+    const std::string state(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
+    return WriteSavegameFile(bookmark, slot, state, password);
+}
+
+bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wstring& path,
+                   const std::wstring& password) {
+    if (!OpenAuxContainer(path, password)) return false;
+    const bool loaded = game.LoadFile(kStateKey, password);
+    CloseAuxContainer();
+    if (!loaded) {
+        if (LogLevel >= 0) LogMessage(0, L"LoadGameState: the state of the savegame %s cannot be read", path.c_str());
+        return false;
+    }
+    actions.LoadRunningActions(game);
+    return true;
+}
