@@ -548,12 +548,31 @@ TEST(ProjectReading, DepthIsCheckedBeforeParsing) {
         {"<a><b c=\"x>y\" d='<e>'/></a>", true},
         {"<a><!-- <b><c><d> --></a>", true},
         {"<a><![CDATA[<b><c><d>]]></a>", true},
-        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a><b></b></a>", true},
+        // Declarations are refused whole: the parser skips their subset by
+        // other rules (a quote inside it hid the nesting below from the scan).
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a><b></b></a>", false},
+        {"<!DOCTYPE a [ \" ]><a><b><c><d/></c></b></a>", false},
+        {"<a><!ELEMENT x></a>", false},
         {"<a><b></b><b><c></c></b></a>", false},
         {"<a></a><a></a><a><b/></a>", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckXMLDepth(c.text.data(), c.text.size(), 2), c.within2) << c.text;
+}
+
+TEST(ProjectReading, ADeclarationCannotHideDeepNestingFromTheDepthCheck) {
+    // A quote in the internal subset once made the depth scan treat the rest
+    // as quoted while the parser went on nesting: a small savegame state then
+    // overflowed the stack.
+    std::string text = "<?xml version=\"1.0\"?><!DOCTYPE SaveGame [ \" ]><SaveGame version=\"207\">";
+    for (int i = 0; i < 200000; ++i) text += "<a>";
+    TProjectTestSet target;
+    TProjectReader reader(&target);
+    LogCapture log;
+    int32_t version = -1;
+    EXPECT_FALSE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version, L"crafted.xml"));
+    EXPECT_TRUE(log.Contains("crafted.xml")) << log.Text();
+    EXPECT_TRUE(log.Contains("document type declaration")) << log.Text();
 }
 
 // ---------------------------------------------------------------- writers
