@@ -1,6 +1,7 @@
 // Writing data sets as XML and QBIN and reading them back: round trips,
 // the two-pass load, savegame states, and the answer to broken input.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -573,6 +574,88 @@ TEST(ProjectReading, ADeclarationCannotHideDeepNestingFromTheDepthCheck) {
     EXPECT_FALSE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version, L"crafted.xml"));
     EXPECT_TRUE(log.Contains("crafted.xml")) << log.Text();
     EXPECT_TRUE(log.Contains("document type declaration")) << log.Text();
+}
+
+TEST(ProjectReading, AnOwnershipCycleIsRefusedBeforeAnyTableChanges) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    TQuillmoranObject* a = ObjectAt(source, kParts, 0);
+    TQuillmoranObject* grandChild = nullptr;
+    for (int32_t i = 0; i < source.Table(kParts)->GetObjectCount(); ++i)
+        if (ObjectAt(source, kParts, i)->GetParent() == a) grandChild = ObjectAt(source, kParts, i);
+    ASSERT_NE(grandChild, nullptr);
+    // The grandchild claims to own its own owner.
+    grandChild->SetLinkKeyWithParent(kPartNext, a->GetObjectKey(), false);
+    const std::string text = ProjectText(source);
+
+    TProjectTestSet target;
+    TProjectReader reader(&target);
+    LogCapture log;
+    int32_t version = -1;
+    EXPECT_FALSE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version, L"cycle.xml"));
+    EXPECT_TRUE(log.Contains("ownership links form a cycle")) << log.Text();
+    EXPECT_EQ(target.Table(kParts)->GetObjectCount(), 0);
+}
+
+// Deep enough that a walk recursing once per level would overflow the stack.
+constexpr int kLongChain = 50000;
+
+TEST(ProjectReading, ALongOwnershipChainLoads) {
+    TProjectTestSet source;
+    TQuillmoranObject* owner = source.Create(kThings, "Root");
+    int32_t field = kChildren;
+    for (int i = 0; i < kLongChain; ++i) {
+        owner = source.CreateChild(kParts, owner, field, nullptr);
+        field = kPartChildren;
+    }
+    const std::string text = ProjectText(source);
+    TProjectTestSet target;
+    TProjectReader reader(&target);
+    int32_t version = -1;
+    ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+    target.SetupParents();
+    EXPECT_EQ(target.Table(kParts)->GetObjectCount(), kLongChain);
+}
+
+// Runs work on a thread with a small stack: a walk that recursed once per
+// level of a long chain would overflow it.
+void RunOnSmallStack(void (*work)()) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* w) -> void* {
+                      reinterpret_cast<void (*)()>(w)();
+                      return nullptr;
+                  },
+                  reinterpret_cast<void*>(work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(ProjectReading, ALongOwnershipChainIsDuplicatedAndDeletedWithoutRecursion) {
+    RunOnSmallStack([] {
+        constexpr int kChain = 10000;
+        TProjectTestSet ds;
+        TQuillmoranObject* root = ds.Create(kThings, "Root");
+        TQuillmoranObject* owner = root;
+        int32_t field = kChildren;
+        for (int i = 0; i < kChain; ++i) {
+            owner = ds.CreateChild(kParts, owner, field, nullptr);
+            field = kPartChildren;
+        }
+        TQuillmoranObject* copy = ds.DuplicateObject(root, nullptr, -1, false);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), 2 * kChain);
+        EXPECT_TRUE(ds.DeleteObject(root, false, true));
+        EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), kChain);
+        EXPECT_TRUE(ds.DeleteObject(copy, false, true));
+        EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), 0);
+        EXPECT_EQ(ds.Table(kThings)->GetObjectCount(), 0);
+    });
 }
 
 // ---------------------------------------------------------------- writers
