@@ -424,8 +424,16 @@ std::string ReadFileToString(const char* utf8Path) {
     int64_t n = file.Length();
     std::string bytes;
     if (n > 0 && n <= INT32_MAX) {
-        bytes.resize(size_t(n));
-        bytes.resize(file.Read(bytes.data(), unsigned(n)));
+        // In steps: a network peer's announced length is only a promise.
+        constexpr int64_t kStep = 1 << 20;
+        while (int64_t(bytes.size()) < n) {
+            const size_t done = bytes.size();
+            const unsigned want = unsigned(std::min<int64_t>(kStep, n - int64_t(done)));
+            bytes.resize(done + want);
+            const unsigned got = file.Read(bytes.data() + done, want);
+            bytes.resize(done + got);
+            if (got < want) break;
+        }
     }
     file.Close();
     return bytes;

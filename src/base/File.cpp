@@ -132,7 +132,10 @@ uint64_t TFile::ReadAll(TMemoryBuffer& buffer, uint64_t max) {
 
     uint64_t limit = uint64_t(fLength);
     if (max != 0 && max <= limit) limit = max;
-    buffer.Allocate(limit);
+    // The length may be what a network peer announced: room grows as the
+    // bytes arrive (doubling, so a local file is not copied over and over)
+    // instead of being taken up front.
+    buffer.Allocate(std::min<uint64_t>(limit, kChunkSize));
     uint64_t total = 0;
     bool fullChunk = true;
     while (fullChunk && fPosition < fLength && fBase.IsOpened() && !fBase.Eof()) {
@@ -141,6 +144,8 @@ uint64_t TFile::ReadAll(TMemoryBuffer& buffer, uint64_t max) {
         fullChunk = request == kChunkSize;
         request = std::min<uint64_t>(request, uint64_t(fLength - fPosition));
         if (request == 0) break;
+        if (total + request > buffer.GetCapacity())
+            buffer.Reserve(std::min<uint64_t>(limit, std::max<uint64_t>(total + request, 2 * buffer.GetCapacity())));
         unsigned got = fBase.Read(buffer.GetData() + total, unsigned(request));
         total += got;
         fPosition += got;

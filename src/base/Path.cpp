@@ -361,6 +361,29 @@ bool MakeDir(const std::wstring& path, int /*mode*/) {
 
 bool CreateFolderOf(const std::wstring& path) { return MakeDir(GetPath(path), 511); }
 
+static bool RemoveEmptyFoldersOS(const std::string& os, int depth) {
+    if (depth > 64) return false;
+    if (DIR* dir = opendir(os.c_str())) {
+        std::vector<std::string> children;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            children.push_back(os + "/" + name);
+        }
+        closedir(dir);
+        for (const std::string& child : children) {
+            struct stat st;
+            if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveEmptyFoldersOS(child, depth + 1);
+        }
+    }
+    return rmdir(os.c_str()) == 0;
+}
+
+bool RemoveEmptyFolders(const std::wstring& path) {
+    if (!DirExists(path)) return false;
+    return RemoveEmptyFoldersOS(MakeOSPath(path), 0);
+}
+
 void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out,
                const std::wstring& base) {
     std::wstring folderPrefix = folder + L"\\";

@@ -73,6 +73,9 @@ bool PathFolderExists(const std::wstring& path);
 // the root. Logs "Error creating directory %s" and answers false on failure.
 bool MakeDir(const std::wstring& path, int mode = 511);
 bool CreateFolderOf(const std::wstring& path);
+// Removes the folder and the folders below it as far as they are empty; a
+// file anywhere below keeps its folders. True when the folder is gone.
+bool RemoveEmptyFolders(const std::wstring& path);
 
 // Appends every file below folder at any depth, sub-folders' files first.
 // Symlinked folders are not descended into.

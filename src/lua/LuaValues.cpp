@@ -70,8 +70,11 @@ bool ReadArray(lua_State* L, int index, Read read) {
     if (lua_type(L, index) != LUA_TTABLE)
         return false;
     index = lua_absindex(L, index);
-    for (lua_Integer i = 1;; ++i) {
-        if (lua_geti(L, index, i) == LUA_TNIL) {
+    // Raw access up to the raw length: a table whose __index answers every
+    // key (a default value) must still end.
+    const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, index));
+    for (lua_Integer i = 1; i <= count; ++i) {
+        if (lua_rawgeti(L, index, i) == LUA_TNIL) {
             lua_pop(L, 1);
             return true;
         }
@@ -80,6 +83,7 @@ bool ReadArray(lua_State* L, int index, Read read) {
         if (!ok)
             return false;
     }
+    return true;
 }
 
 // Reads an array whose elements are tables of one kind, each read by

@@ -2,6 +2,8 @@
 // 127.0.0.1 through the process-wide debug link.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "DebugLinkTestSupport.h"
 #include "FileTestSupport.h"
 #include "base/BaseFile.h"
@@ -90,6 +92,25 @@ TEST_F(NetworkFiles, TextFilesAndWholeReadsUseTheTool) {
     EXPECT_EQ(text.WriteLine(L"no"), 0u);
     EXPECT_EQ(ReadFileToString("config\\lines.txt"), "one\r\ntwo\n");
     EXPECT_EQ(ReadFileToString("config\\missing.txt"), "");
+}
+
+// The peer's announced length is only a promise: room is taken as bytes
+// arrive, so announcing 2 GiB and sending nothing costs nothing.
+TEST_F(NetworkFiles, AnAnnouncedLengthIsNotAllocatedBeforeTheBytesArrive) {
+    auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    tool.SetOpenReply("huge\\a.bin", "7;2147483647;");
+    tool.SetOpenReply("huge\\b.bin", "8;2147483647;");
+    const long before = peakKiB();
+    EXPECT_EQ(ReadFileToString("huge\\a.bin"), "");
+    TFile file;
+    ASSERT_TRUE(file.OpenRead(L"huge\\b.bin"));
+    TMemoryBuffer all;
+    EXPECT_EQ(file.ReadAll(all), 0u);
+    EXPECT_LT(peakKiB() - before, 256 * 1024);
 }
 
 TEST_F(NetworkFiles, AbsolutePathsStayLocalAndEmptyPathsGoToTheTool) {

@@ -2,6 +2,8 @@
 // to containers it must refuse.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <random>
 
@@ -252,6 +254,22 @@ TEST_F(ContainerArchive, AWrongPasswordFailsCleanly) {
     TMemoryBuffer content;
     ASSERT_TRUE(container.ReadEntry(0, content));
     EXPECT_EQ(Bytes(content), fSources[0].bytes);
+}
+
+TEST_F(ContainerArchive, AFullDiskIsReportedWithTheSystemsReason) {
+    if (!OSExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // The temporary file is a link to a device that is always full.
+    const std::wstring path = fDir.Engine("save.dat");
+    ASSERT_EQ(symlink("/dev/full", fDir.OS("save.dat.tmp").c_str()), 0);
+    TComposedFile builder;
+    builder.Reset(3, kContainerScenes, 1);
+    std::wstring key;
+    const std::string bytes = NoiseBytes(100000, 9);
+    ASSERT_TRUE(builder.AddFile(bytes.data(), bytes.size(), L"a.bin", key));
+    LogCapture log;
+    EXPECT_FALSE(BuildComposedFile(builder, 0, path, L"pw"));
+    EXPECT_TRUE(log.Contains("No space left on device")) << log.Text();
+    EXPECT_FALSE(OSExists(fDir.OS("save.dat")));
 }
 
 TEST_F(ContainerArchive, QUL3IsReadLikeQUL5) {

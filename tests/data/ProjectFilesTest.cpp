@@ -1,6 +1,7 @@
 // Writing data sets as XML and QBIN and reading them back: round trips,
 // the two-pass load, savegame states, and the answer to broken input.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -548,12 +549,113 @@ TEST(ProjectReading, DepthIsCheckedBeforeParsing) {
         {"<a><b c=\"x>y\" d='<e>'/></a>", true},
         {"<a><!-- <b><c><d> --></a>", true},
         {"<a><![CDATA[<b><c><d>]]></a>", true},
-        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a><b></b></a>", true},
+        // Declarations are refused whole: the parser skips their subset by
+        // other rules (a quote inside it hid the nesting below from the scan).
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a><b></b></a>", false},
+        {"<!DOCTYPE a [ \" ]><a><b><c><d/></c></b></a>", false},
+        {"<a><!ELEMENT x></a>", false},
         {"<a><b></b><b><c></c></b></a>", false},
         {"<a></a><a></a><a><b/></a>", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckXMLDepth(c.text.data(), c.text.size(), 2), c.within2) << c.text;
+}
+
+TEST(ProjectReading, ADeclarationCannotHideDeepNestingFromTheDepthCheck) {
+    // A quote in the internal subset once made the depth scan treat the rest
+    // as quoted while the parser went on nesting: a small savegame state then
+    // overflowed the stack.
+    std::string text = "<?xml version=\"1.0\"?><!DOCTYPE SaveGame [ \" ]><SaveGame version=\"207\">";
+    for (int i = 0; i < 200000; ++i) text += "<a>";
+    TProjectTestSet target;
+    TProjectReader reader(&target);
+    LogCapture log;
+    int32_t version = -1;
+    EXPECT_FALSE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version, L"crafted.xml"));
+    EXPECT_TRUE(log.Contains("crafted.xml")) << log.Text();
+    EXPECT_TRUE(log.Contains("document type declaration")) << log.Text();
+}
+
+TEST(ProjectReading, AnOwnershipCycleIsRefusedBeforeAnyTableChanges) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    TQuillmoranObject* a = ObjectAt(source, kParts, 0);
+    TQuillmoranObject* grandChild = nullptr;
+    for (int32_t i = 0; i < source.Table(kParts)->GetObjectCount(); ++i)
+        if (ObjectAt(source, kParts, i)->GetParent() == a) grandChild = ObjectAt(source, kParts, i);
+    ASSERT_NE(grandChild, nullptr);
+    // The grandchild claims to own its own owner.
+    grandChild->SetLinkKeyWithParent(kPartNext, a->GetObjectKey(), false);
+    const std::string text = ProjectText(source);
+
+    TProjectTestSet target;
+    TProjectReader reader(&target);
+    LogCapture log;
+    int32_t version = -1;
+    EXPECT_FALSE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version, L"cycle.xml"));
+    EXPECT_TRUE(log.Contains("ownership links form a cycle")) << log.Text();
+    EXPECT_EQ(target.Table(kParts)->GetObjectCount(), 0);
+}
+
+// Deep enough that a walk recursing once per level would overflow the stack.
+constexpr int kLongChain = 50000;
+
+TEST(ProjectReading, ALongOwnershipChainLoads) {
+    TProjectTestSet source;
+    TQuillmoranObject* owner = source.Create(kThings, "Root");
+    int32_t field = kChildren;
+    for (int i = 0; i < kLongChain; ++i) {
+        owner = source.CreateChild(kParts, owner, field, nullptr);
+        field = kPartChildren;
+    }
+    const std::string text = ProjectText(source);
+    TProjectTestSet target;
+    TProjectReader reader(&target);
+    int32_t version = -1;
+    ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+    target.SetupParents();
+    EXPECT_EQ(target.Table(kParts)->GetObjectCount(), kLongChain);
+}
+
+// Runs work on a thread with a small stack: a walk that recursed once per
+// level of a long chain would overflow it.
+void RunOnSmallStack(void (*work)()) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* w) -> void* {
+                      reinterpret_cast<void (*)()>(w)();
+                      return nullptr;
+                  },
+                  reinterpret_cast<void*>(work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(ProjectReading, ALongOwnershipChainIsDuplicatedAndDeletedWithoutRecursion) {
+    RunOnSmallStack([] {
+        constexpr int kChain = 10000;
+        TProjectTestSet ds;
+        TQuillmoranObject* root = ds.Create(kThings, "Root");
+        TQuillmoranObject* owner = root;
+        int32_t field = kChildren;
+        for (int i = 0; i < kChain; ++i) {
+            owner = ds.CreateChild(kParts, owner, field, nullptr);
+            field = kPartChildren;
+        }
+        TQuillmoranObject* copy = ds.DuplicateObject(root, nullptr, -1, false);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), 2 * kChain);
+        EXPECT_TRUE(ds.DeleteObject(root, false, true));
+        EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), kChain);
+        EXPECT_TRUE(ds.DeleteObject(copy, false, true));
+        EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), 0);
+        EXPECT_EQ(ds.Table(kThings)->GetObjectCount(), 0);
+    });
 }
 
 // ---------------------------------------------------------------- writers

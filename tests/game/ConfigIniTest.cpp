@@ -86,8 +86,8 @@ TEST(ConfigIni, BadLinesAndValuesAreSkippedWithAWarning) {
     EXPECT_EQ(v.volumes[kGlobalVolume], 90);
     const std::string text = log.Text();
     EXPECT_TRUE(log.Contains("config.ini line 2: bad value 'MusicVolume = 101' skipped")) << text;
-    EXPECT_TRUE(log.Contains("line 5: malformed line '[Section]'")) << text;
-    EXPECT_TRUE(log.Contains("line 6: malformed line '= 3'")) << text;
+    EXPECT_TRUE(log.Contains("line 5: malformed line, key '[Section]'")) << text;
+    EXPECT_TRUE(log.Contains("line 6: malformed line, key '='")) << text;
     EXPECT_TRUE(log.Contains("line 10: unknown key 'Colour'")) << text;
     SetLogLevel(3);
 }
@@ -95,7 +95,10 @@ TEST(ConfigIni, BadLinesAndValuesAreSkippedWithAWarning) {
 TEST(ConfigIni, SecretValuesNeverReachTheLog) {
     LogCapture log;
     SetLogLevel(3);
-    ParseText("SavegamePassword =\nMovieKey=\nPassword = Hunter2Q\nDevice = Hunter3Q\n");
+    ParseText("SavegamePassword =\nMovieKey=\nPassword = Hunter2Q\nDevice = Hunter3Q\nSavegamePassword Hunter4Q\n");
+    // A line without '=' is reported by its number and first word only.
+    EXPECT_TRUE(log.Contains("line 5: malformed line, key 'SavegamePassword'")) << log.Text();
+    EXPECT_FALSE(log.Contains("Hunter4Q"));
     EXPECT_TRUE(log.Contains("SavegamePassword"));
     EXPECT_FALSE(log.Contains("Hunter2Q"));
 }

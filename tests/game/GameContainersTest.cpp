@@ -110,3 +110,27 @@ TEST_F(GameContainers, DecodesASavegameIntoAFolder) {
 
     EXPECT_FALSE(DecodeSavegame(dir.Engine("no-such.dat"), kDefaultSavegamePassword, folder));
 }
+
+TEST_F(GameContainers, AFailedDecodeLeavesNoFolderBehind) {
+    // The second entry's data is damaged: the decode stops there and takes
+    // back the first entry and the folder it made.
+    std::string big(20000, '\0');
+    uint32_t state = 7;
+    for (char& c : big) c = static_cast<char>((state = state * 214013u + 2531011u) >> 16);
+    BuildContainer(dir.Engine("savegame02.dat"), {{L"qrn_savedata02.xml", "<SaveGame/>"}, {L"qrn_savepic02.webp", big}},
+                   kDefaultSavegamePassword, kAuxContainerNumber);
+    std::string bytes = ReadBytes(dir.OS("savegame02.dat"));
+    ASSERT_GT(bytes.size(), 40u);
+    // The middle of the file lies in the second entry's data.
+    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    {
+        std::FILE* f = std::fopen(dir.OS("savegame02.dat").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::wstring folder;
+    LogCapture log;
+    EXPECT_FALSE(DecodeSavegame(dir.Engine("savegame02.dat"), kDefaultSavegamePassword, folder));
+    EXPECT_FALSE(OSExists(dir.OS("savegame02.dat.decoded")));
+}

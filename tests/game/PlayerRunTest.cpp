@@ -175,6 +175,17 @@ TEST_F(PlayerTest, TheLogFileOptionMovesTheLogAndABadOneIsIgnored) {
     EXPECT_TRUE(Has(ReadBytes(temp.OS("data/QuillmoranStudio/messages.log")), "cannot be opened"));
 }
 
+TEST_F(PlayerTest, WithNoWritableLogFolderTheLogSaysWhereItStays) {
+    WriteGame("game.qzt");
+    // A file where the data folder should be: no folder below it can be made.
+    { std::FILE* f = std::fopen(temp.OS("blocked").c_str(), "w"); std::fclose(f); }
+    ScopedEnv blocked("XDG_DATA_HOME", temp.OS("blocked/data").c_str());
+    testing::internal::CaptureStdout();
+    Run({});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Has(out, "it stays at standard output only")) << out;
+}
+
 TEST_F(PlayerTest, TheUserFolderComesFromTheGamesNamesOrTheSavePath) {
     WriteGame("game.qzt");
     loader.identity.company = L"Big/Co";

@@ -92,6 +92,18 @@ TEST_F(TValuesTest, TextTablesNeedSoundAndText) {
     EXPECT_EQ(e.languageId, -1);
 }
 
+TEST_F(TValuesTest, ListsEndForTablesWhoseIndexAnswersEveryKey) {
+    // A default-value __index once made the reader walk keys for ever.
+    TIntList ints;
+    int at = Push("setmetatable({4, 5}, {__index = function() return 1 end})");
+    EXPECT_TRUE(ReadIntListTable(L, at, ints));
+    EXPECT_EQ(ints, (TIntList{4, 5}));
+    TPointList points;
+    at = Push("setmetatable({}, {__index = function() return {x = 1, y = 1} end})");
+    EXPECT_TRUE(ReadPointListTable(L, at, points));
+    EXPECT_TRUE(points.empty());
+}
+
 TEST_F(TValuesTest, ListsStopAtTheFirstNilAndKeepWhatWasRead) {
     TIntList ints{99};
     int at = Push("{1, 2.7, 'three', 4}");

@@ -1,5 +1,6 @@
 #include "data/files/ComposedFile.h"
 
+#include <cerrno>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "base/BaseFile.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "base/SystemError.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
@@ -233,7 +235,11 @@ public:
         const uint8_t* p = static_cast<const uint8_t*>(data);
         while (size > 0 && !fFailed) {
             unsigned piece = unsigned(std::min<uint64_t>(size, 1u << 30));
-            if (fFile.Write(p, piece) != piece) fFailed = true;
+            errno = 0;
+            if (fFile.Write(p, piece) != piece) {
+                fFailed = true;
+                fError = errno;
+            }
             p += piece;
             size -= piece;
         }
@@ -241,10 +247,15 @@ public:
     void SeekStart() { fFile.Seek(0, 0); }
     void Close() { fFile.Close(); }
     bool Failed() const { return fFailed; }
+    // The system's reason for the failed write ("No space left on device").
+    std::wstring ErrorText() const {
+        return fError ? SystemErrorTextWide(fError) : std::wstring(L"the disk took fewer bytes than written");
+    }
 
 private:
     TBaseFile fFile;
     bool fFailed = false;
+    int fError = 0;
 };
 
 // Reads an entry's source, from memory or from its file, piece by piece.
@@ -578,7 +589,7 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
     PutU32(fixed + 16, headerCrc);
     out.SeekStart();
     out.Put(fixed, sizeof fixed);
-    if (out.Failed()) return fail(L"writing " + tmpPath + L" failed");
+    if (out.Failed()) return fail(L"writing " + tmpPath + L" failed (" + out.ErrorText() + L")");
     out.Close();
     if (!CommitTempFile(tmpPath, path, false)) {
         if (FileExists(tmpPath)) RemoveFile(tmpPath);

@@ -574,6 +574,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
         if (!hasId)
             return Fail(L"an object of table " + NameOf(fStack[fStack.size() - 2].nameId) + L" has no id");
         if (fCheckOnly) {
+            frame.key = TLinkKey(id, frame.table->GetTableId());
             if (frame.existing)
                 return true;
             if (id < 0 || id > TTable::kMaxObjectId)
@@ -650,8 +651,12 @@ bool TProjectLoader::ApplyObjectAttributes(TFrame& frame) {
 // ---------------------------------------------------------------- ends
 
 bool TProjectLoader::LinkDone(const TFrame& frame) {
-    if (fCheckOnly)
+    if (fCheckOnly) {
+        if (fLink.IsParentLink() && !fLink.key.IsNone())
+            if (const TFrame* owner = ObjectFrame())
+                fOwners[fLink.key] = owner->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : owner->key;
         return true;
+    }
     TFrame* objectFrame = ObjectFrame();
     if (!objectFrame || !objectFrame->object)
         return true;
@@ -733,11 +738,54 @@ void TProjectLoader::ReportTable(const TTable* table) {
     PostProjectProgress(fOptions.progressTarget, L"ProgressLoad%s", table->GetTableId(), true);
 }
 
+bool TProjectLoader::CheckOwnershipCycles() {
+    // Each object has at most one owner, so the owners form chains: walk each
+    // once, without recursion (a chain may hold every object of the input).
+    auto ownerOf = [&](const TLinkKey& key, TLinkKey& owner) {
+        auto it = fOwners.find(key);
+        if (it != fOwners.end()) {
+            owner = it->second;
+            return true;
+        }
+        // Objects the input does not give an owner keep the one they have.
+        const TQuillmoranObject* object = fDataSet->FindObject(key);
+        if (!object || object->GetParentKey().IsNone())
+            return false;
+        owner = object->GetParentKey();
+        return true;
+    };
+    std::unordered_map<TLinkKey, int32_t, TKeyHash> walk;  // 0 done, n > 0 walked in round n
+    int32_t round = 0;
+    for (const auto& entry : fOwners) {
+        if (walk.count(entry.first))
+            continue;
+        ++round;
+        TLinkKey key = entry.first;
+        while (true) {
+            auto seen = walk.find(key);
+            if (seen != walk.end()) {
+                if (seen->second == round)
+                    return Fail(Format(L"ownership links form a cycle through object %d of table %s", key.id,
+                                       key.tableId < 0 ? L"game" : UTF8ToWide(fDataSet->GetTablePluralName(key.tableId, false).c_str()).c_str()));
+                break;
+            }
+            walk[key] = round;
+            TLinkKey owner;
+            if (!ownerOf(key, owner))
+                break;
+            key = owner;
+        }
+    }
+    return true;
+}
+
 bool TProjectLoader::Finish() {
     if (!fRootSeen)
         return Fail(L"the input holds no root element");
     if (!fRootEnded || !fStack.empty())
         return Fail(L"the input ends inside an element");
+    if (fCheckOnly && !CheckOwnershipCycles())
+        return false;
     const TFileSchema* schema = fOptions.schema;
     if (fCheckOnly && schema) {
         if (schema->tableCount >= 0 && schema->tableCount != fTablesSeen)

@@ -143,6 +143,8 @@ private:
         TTypeGroup* group = nullptr;
         bool existing = false;
         const TFileSchema::TEntry* schema = nullptr;
+        // The object's key, known in the check pass before any object exists.
+        TLinkKey key;
     };
     struct TTableState {
         int32_t lastId = -1;
@@ -179,6 +181,15 @@ private:
     std::unordered_map<int32_t, TTable*> fTablesByName;
     std::unordered_map<int32_t, TTableState> fTableStates;
     TLink fLink;
+    // Owner of each object that an ownership link of the input names, as the
+    // check pass reads them: a cycle is refused before anything changes.
+    struct TKeyHash {
+        size_t operator()(const TLinkKey& k) const {
+            return std::hash<int64_t>()((int64_t(k.tableId) << 32) ^ uint32_t(k.id));
+        }
+    };
+    std::unordered_map<TLinkKey, TLinkKey, TKeyHash> fOwners;
+    bool CheckOwnershipCycles();
     int32_t fDataVersion = -1;
     bool fVersionSeen = false;
     int32_t fTableNewId = -1;

@@ -273,7 +273,8 @@ bool ParseText(TKeptProject& project, std::wstring& error) {
         return false;
     }
     if (!CheckXMLDepth(text, length, kMaxProjectDepth)) {
-        error = Format(L"elements nest deeper than %d levels", kMaxProjectDepth);
+        error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
+                       kMaxProjectDepth);
         return false;
     }
     project.document = std::make_unique<TXMLDocument>();
@@ -365,24 +366,11 @@ bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
         } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
             p = skipPast(p + 9, "]]>");
         } else if (left >= 2 && p[1] == '!') {
-            // A declaration, possibly with an internal subset in brackets.
-            int brackets = 0;
-            char quote = 0;
-            for (++p; p < end; ++p) {
-                if (quote) {
-                    if (*p == quote)
-                        quote = 0;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '[') {
-                    ++brackets;
-                } else if (*p == ']') {
-                    --brackets;
-                } else if (*p == '>' && brackets <= 0) {
-                    ++p;
-                    break;
-                }
-            }
+            // Document type declarations have no use in projects, and the
+            // parser skips their internal subset by other rules than a
+            // scanner can follow reliably (quotes): refuse them, so that what
+            // is counted here is exactly what the parser nests.
+            return false;
         } else if (left >= 2 && p[1] == '/') {
             --depth;
             p = skipPast(p + 2, ">");

@@ -70,6 +70,7 @@ bool HasKeptProject(const TQuillmoran* dataSet);
 // How many data sets have a kept first pass waiting.
 size_t KeptProjectCount();
 
-// True when the text nests elements at most maxDepth deep. It is checked
-// before the parser (which recurses per level) sees the text.
+// True when the text nests elements at most maxDepth deep and holds no
+// document type declaration (or other "<!" markup than comments and CDATA).
+// It is checked before the parser (which recurses per level) sees the text.
 bool CheckXMLDepth(const char* text, size_t length, int maxDepth);

@@ -1,5 +1,6 @@
 #include "data/model/Quillmoran.h"
 
+#include <unordered_set>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -416,28 +417,54 @@ void TQuillmoran::CopyObjectSameKey(TQulObjRef& out, const TQulObjRef& source, b
 TQuillmoranObject* TQuillmoran::DuplicateInto(TQuillmoranObject* source, TQuillmoranObject* parent,
                                               int32_t parentField, bool keepOrder,
                                               std::vector<TQuillmoranObject*>& made) {
-    TTable* table = source ? TableAt(source->GetTableId()) : nullptr;
-    if (!table)
-        return nullptr;
-    // The children are listed before the copy exists: a copy made under the
-    // source itself, or under one of its descendants, is not a child to copy
-    // again.
-    TObjectList children;
-    source->CollectLinkedObjects(children);
-    TQuillmoranObject* copy = table->CreateObject(parent, parentField, false, false);
-    if (!copy)
-        return nullptr;
-    made.push_back(copy);
-    TQulObjRef keep(copy);
-    if (keepOrder)
-        copy->SetOrder(source->GetOrder());
-    copy->CopyFieldsFrom(source, true, nullptr);
-    for (const TQulObjRef& child : children) {
-        if (child.IsEmpty() || std::find(made.begin(), made.end(), child.Get()) != made.end())
+    // Depth first without recursion: an ownership chain may be as long as the
+    // data set. Each object's children are listed just before its copy is
+    // made, so a copy made under the source itself, or under one of its
+    // descendants, is not a child to copy again.
+    struct TStep {
+        TQulObjRef source;
+        TQulObjRef parent;
+        int32_t parentField;
+        bool keepOrder;
+    };
+    std::unordered_set<const TQuillmoranObject*> madeSet(made.begin(), made.end());
+    std::vector<TStep> steps;
+    steps.push_back(TStep{TQulObjRef(source), TQulObjRef(parent), parentField, keepOrder});
+    TQuillmoranObject* root = nullptr;
+    bool first = true;
+    while (!steps.empty()) {
+        TStep step = std::move(steps.back());
+        steps.pop_back();
+        const bool isRoot = first;
+        first = false;
+        if (!isRoot && (step.source.IsEmpty() || madeSet.count(step.source.Get())))
             continue;
-        DuplicateInto(child.Get(), copy, child->GetParentField(), true, made);
+        TTable* table = step.source.HasObject() ? TableAt(step.source->GetTableId()) : nullptr;
+        if (!table) {
+            if (isRoot)
+                return nullptr;
+            continue;
+        }
+        TObjectList children;
+        step.source->CollectLinkedObjects(children);
+        TQuillmoranObject* copy = table->CreateObject(step.parent.Get(), step.parentField, false, false);
+        if (!copy) {
+            if (isRoot)
+                return nullptr;
+            continue;
+        }
+        made.push_back(copy);
+        madeSet.insert(copy);
+        if (isRoot)
+            root = copy;
+        TQulObjRef keep(copy);
+        if (step.keepOrder)
+            copy->SetOrder(step.source->GetOrder());
+        copy->CopyFieldsFrom(step.source.Get(), true, nullptr);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            steps.push_back(TStep{*it, keep, (*it).HasObject() ? (*it)->GetParentField() : -1, true});
     }
-    return copy;
+    return root;
 }
 
 TQuillmoranObject* TQuillmoran::DuplicateObject(TQuillmoranObject* source, TQuillmoranObject* parent,
@@ -561,40 +588,67 @@ bool TQuillmoran::DeleteObject(TQuillmoranObject* object, bool notify, bool rele
 bool TQuillmoran::DeleteObjectTree(TQuillmoranObject* object, bool release) {
     if (!object)
         return false;
-    // Hold the object while its children go: their removal may drop the
-    // last other reference.
-    TQulObjRef keep(object);
-    if (TTypeGroup* group = object->GetTypeGroup()) {
-        for (const TDataField& field : group->GetFieldList()) {
-            if (field.GetType() == kFieldLink) {
-                const TLink link = object->GetLinkValueOf(field.GetId());
-                if (link.IsParentLink() && !link.key.IsNone())
-                    if (TQuillmoranObject* target = FindObject(link.key))
-                        DeleteObject(target, false, release);
-            } else if (field.GetType() == kFieldLinkList) {
-                // Each deletion changes the list: start again from its first
-                // entry after every one.
-                bool again = true;
-                while (again) {
-                    again = false;
-                    const TLinkList entries = object->GetLinkListValueOf(field.GetId());
-                    for (const TLink& link : entries) {
-                        if (!link.IsParentLink() || link.key.IsNone())
-                            continue;
-                        TQuillmoranObject* target = FindObject(link.key);
-                        if (target && DeleteObject(target, false, release)) {
-                            again = true;
-                            break;
-                        }
+    if (fTreeDeletion) {
+        // Inside a tree deletion: the outermost call takes this one up next,
+        // so its children still go before it.
+        fTreeDeletion->push_back(TPendingDeletion{TQulObjRef(object), release, false});
+        return true;
+    }
+    std::vector<TPendingDeletion> pending;
+    pending.push_back(TPendingDeletion{TQulObjRef(object), release, false});
+    fTreeDeletion = &pending;
+    bool result = false;
+    while (!pending.empty()) {
+        const size_t top = pending.size() - 1;
+        if (!pending[top].childrenGone) {
+            pending[top].childrenGone = true;
+            // Held by its entry while its children go: their removal may
+            // drop the last other reference.
+            TQulObjRef current = pending[top].object;
+            DeleteOwnedChildren(current.Get(), pending[top].release);
+            continue;
+        }
+        TPendingDeletion entry = std::move(pending.back());
+        pending.pop_back();
+        TTable* table = nullptr;
+        const bool removed = GetTableByIndex(entry.object->GetTableId(), table) && table &&
+                             table->RemoveObject(entry.object.Get(), entry.release);
+        if (pending.empty())
+            result = removed;
+    }
+    fTreeDeletion = nullptr;
+    return result;
+}
+
+void TQuillmoran::DeleteOwnedChildren(TQuillmoranObject* object, bool release) {
+    TTypeGroup* group = object->GetTypeGroup();
+    if (!group)
+        return;
+    for (const TDataField& field : group->GetFieldList()) {
+        if (field.GetType() == kFieldLink) {
+            const TLink link = object->GetLinkValueOf(field.GetId());
+            if (link.IsParentLink() && !link.key.IsNone())
+                if (TQuillmoranObject* target = FindObject(link.key))
+                    DeleteObject(target, false, release);
+        } else if (field.GetType() == kFieldLinkList) {
+            // Each deletion changes the list: start again from its first
+            // entry after every one.
+            bool again = true;
+            while (again) {
+                again = false;
+                const TLinkList entries = object->GetLinkListValueOf(field.GetId());
+                for (const TLink& link : entries) {
+                    if (!link.IsParentLink() || link.key.IsNone())
+                        continue;
+                    TQuillmoranObject* target = FindObject(link.key);
+                    if (target && DeleteObject(target, false, release)) {
+                        again = true;
+                        break;
                     }
                 }
             }
         }
     }
-    TTable* table = nullptr;
-    if (!GetTableByIndex(object->GetTableId(), table) || !table)
-        return false;
-    return table->RemoveObject(object, release);
 }
 
 bool TQuillmoran::RemoveObjectRef(const TQulObjRef& object) {

@@ -152,6 +152,7 @@ public:
     void ClearAll();
     bool DeleteObject(TQuillmoranObject* object, bool notify, bool release);
     bool DeleteObjectTree(TQuillmoranObject* object, bool release);
+    void DeleteOwnedChildren(TQuillmoranObject* object, bool release);
     // Takes the object out of its table (released), children untouched.
     bool RemoveObjectRef(const TQulObjRef& object);
     // Deletes the object a parent link owns.
@@ -299,6 +300,15 @@ private:
     std::wstring fProjectPath;
     bool fModified = false;
     bool fClearing = false;
+    // While a tree is being deleted, owned objects whose deletion is asked
+    // for on the way wait here instead of recursing once per level (an
+    // ownership chain may be as long as the data set).
+    struct TPendingDeletion {
+        TQulObjRef object;
+        bool release = true;
+        bool childrenGone = false;
+    };
+    std::vector<TPendingDeletion>* fTreeDeletion = nullptr;
     std::vector<TTable*> fTables;
     std::vector<TTable*> fTableOrder;
     TQuillmoranObject* fGameObject = nullptr;

@@ -216,9 +216,14 @@ void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigV
         bool malformed = false;
         const std::wstring key = SplitKeyValue(line, value, malformed);
         if (malformed) {
+            // Only the first word: the rest may be a secret's value written
+            // without its '='.
             std::wstring shown;
             FromUTF8(shown, line.c_str());
-            Warn(name, number, L"malformed line", Trim(shown));
+            shown = Trim(shown);
+            const size_t space = shown.find_first_of(L" \t");
+            if (space != std::wstring::npos) shown.erase(space);
+            Warn(name, number, L"malformed line, key", shown);
             continue;
         }
         if (key.empty()) continue;

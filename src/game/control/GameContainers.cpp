@@ -66,15 +66,25 @@ bool DecodeSavegame(const std::wstring& savegame, const std::wstring& password, 
     TComposedFile container;
     if (!container.Open(savegame, password)) return false;
     folder = savegame + L".decoded";
-    if (!DirExists(folder) && !MakeDir(folder)) return false;
+    const bool madeFolder = !DirExists(folder);
+    if (madeFolder && !MakeDir(folder)) return false;
+    std::vector<std::wstring> written;
+    // A failed decode takes back what it wrote, so no half-decoded or empty
+    // folder is left behind.
+    auto fail = [&]() {
+        for (const std::wstring& file : written) RemoveFile(file);
+        if (madeFolder) RemoveEmptyFolders(folder);
+        return false;
+    };
     for (int i = 0; i < container.GetEntryCount(); ++i) {
         const std::wstring& name = container.GetEntry(i).name;
         std::wstring target;
-        if (!ResolveContainedPath(folder, name, target, L"decode the savegame entry")) return false;
+        if (!ResolveContainedPath(folder, name, target, L"decode the savegame entry")) return fail();
         TMemoryBuffer content;
-        if (!container.ReadEntry(i, content)) return false;
-        if (!CreateFolderOf(target)) return false;
-        if (!WriteFileAtomically(target, content.GetData(), content.GetLength())) return false;
+        if (!container.ReadEntry(i, content)) return fail();
+        if (!CreateFolderOf(target)) return fail();
+        if (!WriteFileAtomically(target, content.GetData(), content.GetLength())) return fail();
+        written.push_back(target);
         if (LogLevel > 1) LogMessage(2, L"Decoded %s to %s", name.c_str(), target.c_str());
     }
     return true;

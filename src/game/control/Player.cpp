@@ -92,6 +92,12 @@ TPlayer::~TPlayer() {
 
 // ---------------------------------------------------------------- the log
 
+// Where lines go when no log file could be opened: every line is written to
+// standard output as well.
+static std::wstring LogLocation(const std::wstring& path) {
+    return path.empty() ? std::wstring(L"standard output only") : path;
+}
+
 bool TPlayer::OpenLog(const std::wstring& path) {
     FILE* file = std::fopen(MakeOSPath(path).c_str(), "w+");
     if (!file) return false;
@@ -129,7 +135,7 @@ void TPlayer::MoveLogToUserFolder() {
         if (LogLevel > 1) LogMessage(2, L"Log continued from %s", previous.c_str());
     } else if (LogLevel > 0) {
         LogMessage(1, L"TPlayer::Init: the log cannot be opened at %s; it stays at %s", path.c_str(),
-                   previous.c_str());
+                   LogLocation(previous).c_str());
     }
 }
 
@@ -208,7 +214,7 @@ void TPlayer::ReadCommandLine(int argc, char** argv) {
             fLogFromOption = true;
         } else if (LogLevel > 0) {
             LogMessage(1, L"TPlayer::Main: the log file %s cannot be opened; the log stays at %s",
-                       path.c_str(), previous.c_str());
+                       path.c_str(), LogLocation(previous).c_str());
         }
     }
 }
