@@ -1,0 +1,53 @@
+#pragma once
+// A renderer on the headless test context: the device counts the draw calls
+// it passes on, and reads of the current target come back as RGBA.
+
+#include <memory>
+
+#include "graphicslib/GLTestSupport.h"
+#include "render/Renderer.h"
+
+class CountingDeviceGL : public TGraphicsSubSystemGL {
+public:
+    int drawLinesCalls = 0;
+    int lastDrawLinesCount = 0;
+    int indexedDraws = 0;
+
+    void DrawLines(int32_t first, int32_t count) override {
+        ++drawLinesCalls;
+        lastDrawLinesCount = count;
+        TGraphicsSubSystemGL::DrawLines(first, count);
+    }
+    void DrawIndexedTriangles(int32_t first, int32_t count) override {
+        ++indexedDraws;
+        TGraphicsSubSystemGL::DrawIndexedTriangles(first, count);
+    }
+};
+
+struct RGBA {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+class RendererTest : public GLTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the renderer for a window of the test surface's size and this
+    // render size.
+    void MakeRenderer(int32_t renderWidth, int32_t renderHeight, bool nearest = true);
+
+    // One pixel of the bound target, (x, y) counted from the top-left of a
+    // target of that height.
+    static RGBA PixelAt(int32_t x, int32_t y, int32_t targetHeight);
+    // One pixel of the back buffer, counted from its top-left.
+    static RGBA WindowPixel(int32_t x, int32_t y) { return PixelAt(x, y, kSurfaceHeight); }
+
+    int savedLogLevel = 0;
+    CountingDeviceGL* counting = nullptr;
+    std::unique_ptr<TRenderer> renderer;
+    TRect viewport;
+};
+
+// Colour bytes within a tolerance of one step of rounding.
+::testing::AssertionResult Near(const RGBA& actual, const RGBA& expected, int tolerance = 2);
