@@ -25,6 +25,18 @@ float WordAsFloat(uint32_t word) {
     return value;
 }
 
+// The corners (x0, y0), (x1, y0), (x1, y1), (x0, y1) through the transform,
+// as x, y pairs.
+void TransformCorners(const TMatrix3& transform, float x0, float y0, float x1, float y1, float out[8]) {
+    const TVector3 corners[4] = {{x0, y0, 1}, {x1, y0, 1}, {x1, y1, 1}, {x0, y1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        TVector3 p;
+        transform.Transform(p, corners[i]);
+        out[2 * i] = p.x;
+        out[2 * i + 1] = p.y;
+    }
+}
+
 }  // namespace
 
 void TRenderer::SetColour(TShader* program, float r, float g, float b, float a, bool depth) {
@@ -76,16 +88,9 @@ void TRenderer::FillRect(const TRect& rect, uint32_t colour, float alpha) {
 void TRenderer::FillRectTransformed(const TMatrix3& transform, const TRect& rect, uint32_t colour, float alpha) {
     SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha,
               alpha, true);
-    const float x0 = float(rect.x), y0 = float(rect.y);
-    const float x1 = float(rect.x + rect.width), y1 = float(rect.y + rect.height);
-    const TVector3 corners[4] = {{x0, y0, 1}, {x1, y0, 1}, {x1, y1, 1}, {x0, y1, 1}};
     float xy[8];
-    for (int i = 0; i < 4; ++i) {
-        TVector3 p;
-        transform.Transform(p, corners[i]);
-        xy[2 * i] = p.x;
-        xy[2 * i + 1] = p.y;
-    }
+    TransformCorners(transform, float(rect.x), float(rect.y), float(rect.x + rect.width),
+                     float(rect.y + rect.height), xy);
     DrawPositions(xy, 4);
 }
 
@@ -143,14 +148,8 @@ void TRenderer::DrawRectTransformed(const TMatrix3& transform, const TRect& rect
     float xy[4 * 12];
     for (int i = 0; i < count; ++i) {
         const float* b = bands[i];
-        const TVector3 corners[4] = {{b[0], b[1], 1}, {b[2], b[1], 1}, {b[2], b[3], 1}, {b[0], b[3], 1}};
         float c[8];
-        for (int k = 0; k < 4; ++k) {
-            TVector3 p;
-            transform.Transform(p, corners[k]);
-            c[2 * k] = p.x;
-            c[2 * k + 1] = p.y;
-        }
+        TransformCorners(transform, b[0], b[1], b[2], b[3], c);
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k = 0; k < 6; ++k) {
             xy[i * 12 + 2 * k] = c[2 * order[k]];
