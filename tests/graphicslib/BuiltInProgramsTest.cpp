@@ -20,6 +20,8 @@ const char* const kRendererGroup[] = {
     "text.bin",     "outline.bin", "tunnel.bin",          "commitShift.bin",     "yuv.bin",
     "revAA.bin",    "recolor.bin", "particleHaduken.bin", "recoloralpha.bin",    "textured_grayscale.bin",
     "colorinterpolate.bin",
+    // The post effects that the compose passes drive through their pass index.
+    "sht_glow.bin", "sht_glowradial.bin", "sht_blur.bin", "sht_transition.bin",
 };
 
 // Runs glslangValidator on one stage; the tool's output when it fails.

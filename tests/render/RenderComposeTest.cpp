@@ -187,3 +187,48 @@ TEST_F(ComposeTest, EmptyPassListGetsTheBuiltInPass) {
     renderer->Present();
     EXPECT_FALSE(renderer->composedThisFrame);
 }
+
+TEST_F(ComposeTest, MultiPassGlowReducesAndExposes) {
+    TShader* glow = device->CreateShader();
+    ASSERT_TRUE(glow->Load("sht_glow.bin"));
+    renderer->scriptShaders.push_back(glow);
+    glow->SetFloat("exposure", 0.5f);
+    glow->SetFloat("down", 2.0f);
+    glow->SetInt("upsideDown", device->upsideDown ? 1 : 0);
+    glow->SetVec2("resolution", 32, 24);
+    glow->SetVec2("weights", 0.25f, 0.0f);
+
+    auto drawScene = [&] {
+        renderer->BeginScene(true, 0);
+        renderer->FillRect(TRect(0, 0, 16, 24), 0x000000FF, 1.0f);
+        renderer->FillRect(TRect(16, 0, 16, 24), 0x0000FF00, 1.0f);
+        renderer->EndScene(false, true);
+    };
+
+    // A single pass is the last pass: exposure times the picture.
+    glow->SetInt("firstpass", 0);
+    glow->SetInt("lastpass", 0);
+    TRenderPass only;
+    only.shader = 1;
+    renderer->renderPassLists = {{only}};
+    drawScene();
+    EXPECT_TRUE(Near(Shown(4, 12), {128, 0, 0, 255}, 3));
+    EXPECT_TRUE(Near(Shown(28, 12), {0, 128, 0, 255}, 3));
+
+    // Two passes: the first copies the picture into the reduced corner of
+    // extra target 1, the last reads that corner back at full size.
+    glow->SetInt("lastpass", 1);
+    renderer->renderBufferCount = 1;
+    TRenderPass reduce;
+    reduce.target = 1;
+    reduce.shader = 1;
+    TRenderPass expose;
+    expose.source = 1;
+    expose.shader = 1;
+    renderer->renderPassLists = {{reduce, expose}};
+    drawScene();
+    EXPECT_TRUE(Near(Shown(4, 12), {128, 0, 0, 255}, 3));
+    EXPECT_TRUE(Near(Shown(28, 12), {0, 128, 0, 255}, 3));
+    EXPECT_TRUE(Near(Shown(4, 2), {128, 0, 0, 255}, 3));
+    EXPECT_TRUE(Near(Shown(28, 21), {0, 128, 0, 255}, 3));
+}
