@@ -58,6 +58,7 @@ void TRenderer::DrawTransition(bool compose) {
     }
     TFramebuffer* oldScene = extraTargets[0];
     TFramebuffer* newScene = extraTargets[1];
+    if (!oldScene || !newScene) return;
 
     switch (transitionKind) {
     case kCrossfade:
@@ -164,14 +165,13 @@ void TRenderer::RunCompose(bool compose) {
         }
         program->Use();
         program->SetMat4("mvp_mat", projection);
-        if (toTarget)
+        if (toTarget && extraTargets[size_t(pass.target - 1)])
             extraTargets[size_t(pass.target - 1)]->Bind();
         else
             device->BindBackBuffer();
-        if (pass.source >= 1 && pass.source <= used)
-            extraTargets[size_t(pass.source - 1)]->BindColorTexture(0);
-        else
-            layerTarget->BindColorTexture(0);
+        TFramebuffer* source = pass.source >= 1 && pass.source <= used ? extraTargets[size_t(pass.source - 1)]
+                                                                        : layerTarget;
+        if (source) source->BindColorTexture(0);
         if (pass.clear == 1 && compose) {
             if (toTarget)
                 device->SetClearColor(0, 0, 0, 0);

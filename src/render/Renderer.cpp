@@ -311,12 +311,12 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
     CreateMissingExtraTargets();
     frameBegun = true;
 
-    if (targetIndex == 0) {
-        layerTarget->Bind();
-    } else {
-        transitionSourcesReady = true;
-        extraTargets[size_t(targetIndex - 1)]->Bind();
-    }
+    if (targetIndex != 0) transitionSourcesReady = true;
+    TFramebuffer* target = targetIndex == 0 ? layerTarget : extraTargets[size_t(targetIndex - 1)];
+    if (target)
+        target->Bind();
+    else
+        device->BindBackBuffer();
     if (clear)
         device->SetClearColor(clearColour[0], clearColour[1], clearColour[2], 0.0f);
     else

@@ -7,12 +7,23 @@
 #include "graphicslib/GLTestSupport.h"
 #include "render/Renderer.h"
 
+// A render target whose creation fails: it stays invalid.
+class BrokenTargetGL : public TFramebufferGL {
+public:
+    using TFramebufferGL::TFramebufferGL;
+    int32_t Create(bool, bool, bool, int32_t, int32_t, bool) override { return 0; }
+};
+
 class CountingDeviceGL : public TGraphicsSubSystemGL {
 public:
+    bool failTargets = false;
     int drawLinesCalls = 0;
     int lastDrawLinesCount = 0;
     int indexedDraws = 0;
 
+    TFramebuffer* CreateFramebuffer() override {
+        return failTargets ? new BrokenTargetGL(this) : TGraphicsSubSystemGL::CreateFramebuffer();
+    }
     void DrawLines(int32_t first, int32_t count) override {
         ++drawLinesCalls;
         lastDrawLinesCount = count;

@@ -290,3 +290,26 @@ TEST_F(RendererTest, TooLargeRenderSizeKeepsTheTargets) {
     EXPECT_EQ(renderer->GetLayerTarget()->width, 32);
     EXPECT_EQ(log.Count("is too low for widescreen support."), 1);
 }
+
+TEST_F(RendererTest, FailedTargetCreationKeepsThePreviousTarget) {
+    MakeRenderer(32, 24);
+    renderer->BeginScene(true, 0);
+    renderer->FillRect(TRect(0, 0, 32, 24), 0x000000FF, 1.0f);
+    TFramebuffer* before = renderer->GetLayerTarget();
+    LogCapture log;
+    counting->failTargets = true;
+    TPoint window(kSurfaceWidth, kSurfaceHeight), render(16, 12);
+    TRect out;
+    renderer->Resize(&window, &render, &out);
+    EXPECT_EQ(renderer->GetLayerTarget(), before);
+    EXPECT_TRUE(before->IsValid());
+    EXPECT_EQ(before->width, 32);
+    EXPECT_EQ(log.Count("creating a 16x12 render target failed"), 1);
+    // Its picture survives.
+    before->Bind();
+    EXPECT_TRUE(Near(PixelAt(20, 20, 24), kRed));
+    // Extra targets that cannot be made stay missing without harm.
+    renderer->BeginScene(true, 2);
+    EXPECT_FALSE(renderer->GetExtraTarget(2)->IsValid());
+    counting->failTargets = false;
+}
