@@ -105,6 +105,7 @@ public:
     bool SetWindowSize(int32_t width, int32_t height);
     void ToggleFullscreen();
     void SetNearestFiltering(bool on) { nearestFiltering = on; }
+    void SetPartClipOff(bool off) { partClipOff = off; }
     bool ModelProcsMissing(int32_t) const { return false; }
 
     // ---- streaming buffers, render targets and capture

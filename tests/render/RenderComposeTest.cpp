@@ -57,6 +57,15 @@ protected:
     // The window pixel showing render pixel (x, y).
     RGBA Shown(int32_t x, int32_t y) { return Opaque(WindowPixel(2 * x + 1, 2 * y + 1)); }
 
+    // A pass with the script defaults (one, zero, clear) but these numbers.
+    static TRenderPass Pass(int32_t source, int32_t target, int32_t shader) {
+        TRenderPass pass;
+        pass.source = source;
+        pass.target = target;
+        pass.shader = shader;
+        return pass;
+    }
+
     TShader* ScriptProgram(const char* fragment) {
         TShader* program = device->CreateShader();
         EXPECT_TRUE(program->CreateRuntime(fragment, kScriptVertex, nullptr, nullptr));
@@ -144,14 +153,7 @@ TEST_F(ComposeTest, ScriptTransitionUsesTheGamesProgram) {
 TEST_F(ComposeTest, PassesRunThroughExtraTargets) {
     ScriptProgram(kInvertFragment);
     renderer->renderBufferCount = 1;
-    TRenderPass toExtra;
-    toExtra.source = 0;
-    toExtra.target = 1;
-    TRenderPass toScreen;
-    toScreen.source = 1;
-    toScreen.target = 0;
-    toScreen.shader = 1;
-    renderer->renderPassLists = {{toExtra, toScreen}};
+    renderer->renderPassLists = {{Pass(0, 1, 0), Pass(1, 0, 1)}};
 
     renderer->BeginScene(true, 0);
     renderer->FillRect(TRect(0, 0, 32, 24), 0x000000FF, 1.0f);
@@ -163,11 +165,7 @@ TEST_F(ComposeTest, PassesRunThroughExtraTargets) {
 
     // A pass naming a missing program or target falls back to the textured
     // program and the back buffer.
-    TRenderPass broken;
-    broken.source = 7;
-    broken.target = 5;
-    broken.shader = 9;
-    renderer->renderPassLists = {{broken}};
+    renderer->renderPassLists = {{Pass(7, 5, 9)}};
     renderer->BeginScene(true, 0);
     renderer->FillRect(TRect(0, 0, 32, 24), 0x0000FF00, 1.0f);
     renderer->EndScene(false, true);
@@ -208,9 +206,7 @@ TEST_F(ComposeTest, MultiPassGlowReducesAndExposes) {
     // A single pass is the last pass: exposure times the picture.
     glow->SetInt("firstpass", 0);
     glow->SetInt("lastpass", 0);
-    TRenderPass only;
-    only.shader = 1;
-    renderer->renderPassLists = {{only}};
+    renderer->renderPassLists = {{Pass(0, 0, 1)}};
     drawScene();
     EXPECT_TRUE(Near(Shown(4, 12), {128, 0, 0, 255}, 3));
     EXPECT_TRUE(Near(Shown(28, 12), {0, 128, 0, 255}, 3));
@@ -219,13 +215,7 @@ TEST_F(ComposeTest, MultiPassGlowReducesAndExposes) {
     // extra target 1, the last reads that corner back at full size.
     glow->SetInt("lastpass", 1);
     renderer->renderBufferCount = 1;
-    TRenderPass reduce;
-    reduce.target = 1;
-    reduce.shader = 1;
-    TRenderPass expose;
-    expose.source = 1;
-    expose.shader = 1;
-    renderer->renderPassLists = {{reduce, expose}};
+    renderer->renderPassLists = {{Pass(0, 1, 1), Pass(1, 0, 1)}};
     drawScene();
     EXPECT_TRUE(Near(Shown(4, 12), {128, 0, 0, 255}, 3));
     EXPECT_TRUE(Near(Shown(28, 12), {0, 128, 0, 255}, 3));
