@@ -41,8 +41,9 @@ void TRenderer::EnsureQuadIndices(int32_t quadCount) {
 
 void TRenderer::EnsureStripIndices(int32_t triangleCount) {
     if (!device) return;
-    EnsureIndices(device, stripIndices, stripIndexBuffer, 3, triangleCount,
-                  [this](uint32_t i) { stripIndices.insert(stripIndices.end(), {i, i + 1, i + 2}); });
+    EnsureIndices(device, stripIndices, stripIndexBuffer, 3, triangleCount, [this](uint32_t i) {
+        stripIndices.insert(stripIndices.end(), {i, i + 1, i + 2});
+    });
 }
 
 TRenderTarget* TRenderer::CreateRenderTarget(int32_t width, int32_t height, bool keepAspect) {

@@ -169,8 +169,8 @@ void TRenderer::RunCompose(bool compose) {
             extraTargets[size_t(pass.target - 1)]->Bind();
         else
             device->BindBackBuffer();
-        TFramebuffer* source = pass.source >= 1 && pass.source <= used ? extraTargets[size_t(pass.source - 1)]
-                                                                        : layerTarget;
+        TFramebuffer* source =
+            pass.source >= 1 && pass.source <= used ? extraTargets[size_t(pass.source - 1)] : layerTarget;
         if (source) source->BindColorTexture(0);
         if (pass.clear == 1 && compose) {
             if (toTarget)
@@ -180,10 +180,10 @@ void TRenderer::RunCompose(bool compose) {
             device->Clear(false);
         }
         device->SetBlendFunc(pass.compSrc, pass.compDst, 0, 0);
-        TBuffer* quad = toTarget ? WriteTargetQuad(0, 0, W, H)
-                                 : WriteTargetQuad(float(viewport.x), float(viewport.y),
-                                                   float(viewport.x + viewport.width),
-                                                   float(viewport.y + viewport.height));
+        TBuffer* quad = toTarget
+                            ? WriteTargetQuad(0, 0, W, H)
+                            : WriteTargetQuad(float(viewport.x), float(viewport.y), float(viewport.x + viewport.width),
+                                              float(viewport.y + viewport.height));
         DrawQuadWith(program, quad);
     }
 }

@@ -77,8 +77,8 @@ void TRenderer::DrawColoured(const float* vertices, int32_t byteCount, bool line
 }
 
 void TRenderer::FillRect(const TRect& rect, uint32_t colour, float alpha) {
-    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha,
-              alpha, true);
+    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha, alpha,
+              true);
     const float x0 = float(rect.x), y0 = float(rect.y);
     const float x1 = float(rect.x + rect.width), y1 = float(rect.y + rect.height);
     const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
@@ -86,17 +86,17 @@ void TRenderer::FillRect(const TRect& rect, uint32_t colour, float alpha) {
 }
 
 void TRenderer::FillRectTransformed(const TMatrix3& transform, const TRect& rect, uint32_t colour, float alpha) {
-    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha,
-              alpha, true);
+    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha, alpha,
+              true);
     float xy[8];
-    TransformCorners(transform, float(rect.x), float(rect.y), float(rect.x + rect.width),
-                     float(rect.y + rect.height), xy);
+    TransformCorners(transform, float(rect.x), float(rect.y), float(rect.x + rect.width), float(rect.y + rect.height),
+                     xy);
     DrawPositions(xy, 4);
 }
 
 void TRenderer::FillRectF(float x, float y, float width, float height, uint32_t colour, float alpha) {
-    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha,
-              alpha, false);
+    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha, alpha,
+              false);
     const float xy[8] = {x, y, x + width, y, x + width, y + height, x, y + height};
     DrawPositions(xy, 4);
 }
@@ -185,8 +185,8 @@ void TRenderer::DrawLineStrip(const std::vector<TPoint>& points, uint32_t colour
 }
 
 void TRenderer::FillTriangle(const TPoint& a, const TPoint& b, const TPoint& c, uint32_t colour, float alpha) {
-    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha,
-              alpha, false);
+    SetColour(colorProgram, Channel(colour, 0) * alpha, Channel(colour, 1) * alpha, Channel(colour, 2) * alpha, alpha,
+              false);
     const float xy[6] = {float(a.x), float(a.y), float(b.x), float(b.y), float(c.x), float(c.y)};
     DrawPositions(xy, 3);
 }

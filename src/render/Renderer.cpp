@@ -154,8 +154,7 @@ bool TRenderer::RecreateTarget(TFramebuffer*& target, int32_t width, int32_t hei
     if (!fresh || !fresh->IsValid()) {
         delete fresh;
         if (LogLevel >= 0)
-            LogMessage(0, L"TRenderer: creating a %dx%d render target failed; the previous one stays", width,
-                       height);
+            LogMessage(0, L"TRenderer: creating a %dx%d render target failed; the previous one stays", width, height);
         return false;
     }
     delete target;
@@ -287,8 +286,7 @@ void TRenderer::SetViewOffset(float x, float y) {
         projection.m[13] -= 2.0f * y / float(targetHeight);
     }
     viewProjection = projection;
-    for (TShader* program :
-         {texturedProgram, colorProgram, color2Program, stippleProgram, textProgram, outlineProgram})
+    for (TShader* program : {texturedProgram, colorProgram, color2Program, stippleProgram, textProgram, outlineProgram})
         SetMvp(program, projection);
     SetMvp(particlesProgram, projection, "p_mat");
 }

@@ -17,8 +17,7 @@ struct Screenshot {
 
     bool Read(const std::string& bytes) {
         int maxValue = 0, consumed = 0;
-        if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 ||
-            maxValue != 255)
+        if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 || maxValue != 255)
             return false;
         pixels = bytes.substr(size_t(consumed) + 1);
         return pixels.size() >= size_t(width) * size_t(height) * 3;
@@ -44,20 +43,19 @@ TEST(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
     // takes a screenshot of the whole screen (white root, so the window
     // stands out) and ends the game.
     const std::string script = home.OS("shoot.sh");
-    WriteBytes(script,
-               "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
-               "\"$1\" -w \"$2\" & pid=$!\n"
-               "i=0\n"
-               "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
-               "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
-               "done\n"
-               "sleep 1\n"
-               "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
-               "kill -TERM $pid; wait $pid\n");
+    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                       "\"$1\" -w \"$2\" & pid=$!\n"
+                       "i=0\n"
+                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "sleep 1\n"
+                       "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                       "kill -TERM $pid; wait $pid\n");
     const std::string shot = home.OS("screen.ppm");
     const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" +
-                                QM_PLAYER_PATH + "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
+                                "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     Screenshot screen;

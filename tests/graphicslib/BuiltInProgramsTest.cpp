@@ -16,18 +16,32 @@
 namespace {
 
 const char* const kRendererGroup[] = {
-    "textured.bin", "color.bin",   "color2.bin",          "stipple.bin",         "particles.bin",
-    "text.bin",     "outline.bin", "tunnel.bin",          "commitShift.bin",     "yuv.bin",
-    "revAA.bin",    "recolor.bin", "particleHaduken.bin", "recoloralpha.bin",    "textured_grayscale.bin",
+    "textured.bin",
+    "color.bin",
+    "color2.bin",
+    "stipple.bin",
+    "particles.bin",
+    "text.bin",
+    "outline.bin",
+    "tunnel.bin",
+    "commitShift.bin",
+    "yuv.bin",
+    "revAA.bin",
+    "recolor.bin",
+    "particleHaduken.bin",
+    "recoloralpha.bin",
+    "textured_grayscale.bin",
     "colorinterpolate.bin",
     // The post effects that the compose passes drive through their pass index.
-    "sht_glow.bin", "sht_glowradial.bin", "sht_blur.bin", "sht_transition.bin",
+    "sht_glow.bin",
+    "sht_glowradial.bin",
+    "sht_blur.bin",
+    "sht_transition.bin",
 };
 
 // Runs glslangValidator on one stage; the tool's output when it fails.
 bool Validate(const std::string& code, const char* stage, std::string& output) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("qm_builtin_" + std::to_string(getpid()) + "." + stage);
+    const auto path = std::filesystem::temp_directory_path() / ("qm_builtin_" + std::to_string(getpid()) + "." + stage);
     std::ofstream(path, std::ios::binary) << code;
     const std::string command = "glslangValidator -S " + std::string(stage) + " " + path.string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -51,10 +51,10 @@ TEST_F(RendererTest, RenderTargetRecords) {
         bool keepAspect;
         float x0, y0, x1, y1;
     } cases[] = {
-        {640, 480, true, 160, 0, 1120, 720},   // taller picture: pillarboxed
-        {640, 480, false, 320, 120, 960, 600}, // natural size, centred
-        {1280, 360, true, 0, 180, 1280, 540},  // wider picture: letterboxed
-        {101, 51, false, 590, 335, 691, 386},  // odd sizes halve by shifting
+        {640, 480, true, 160, 0, 1120, 720},    // taller picture: pillarboxed
+        {640, 480, false, 320, 120, 960, 600},  // natural size, centred
+        {1280, 360, true, 0, 180, 1280, 540},   // wider picture: letterboxed
+        {101, 51, false, 590, 335, 691, 386},   // odd sizes halve by shifting
     };
     for (const auto& c : cases) {
         TRenderTarget* target = renderer->CreateRenderTarget(c.width, c.height, c.keepAspect);

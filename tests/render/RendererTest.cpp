@@ -22,12 +22,12 @@ TEST_F(RendererTest, LetterboxCases) {
         TRect expected;
         int32_t renderWidthAfter, renderHeightAfter;
     } cases[] = {
-        {1920, 1080, 1280, 720, false, {0, 0, 1920, 1080}, 1280, 720},   // exact
-        {1920, 1200, 1280, 720, false, {0, 60, 1920, 1080}, 1280, 720},  // window taller
-        {1920, 1080, 1024, 768, false, {240, 0, 1440, 1080}, 1024, 768}, // window wider
-        {1920, 1080, 1024, 768, true, {0, 0, 1920, 1080}, 1365, 768},    // widened render
-        {1920, 1200, 1280, 720, true, {0, 0, 1920, 1200}, 1280, 800},    // heightened render
-        {65, 48, 32, 24, false, {0, 0, 64, 48}, 32, 24},                 // odd leftover rounds down
+        {1920, 1080, 1280, 720, false, {0, 0, 1920, 1080}, 1280, 720},    // exact
+        {1920, 1200, 1280, 720, false, {0, 60, 1920, 1080}, 1280, 720},   // window taller
+        {1920, 1080, 1024, 768, false, {240, 0, 1440, 1080}, 1024, 768},  // window wider
+        {1920, 1080, 1024, 768, true, {0, 0, 1920, 1080}, 1365, 768},     // widened render
+        {1920, 1200, 1280, 720, true, {0, 0, 1920, 1200}, 1280, 800},     // heightened render
+        {65, 48, 32, 24, false, {0, 0, 64, 48}, 32, 24},                  // odd leftover rounds down
     };
     for (const auto& c : cases) {
         renderer->widescreenUnlocked = c.widescreen;
@@ -91,9 +91,9 @@ TEST_F(RendererTest, SecondInitGraphicsOnlyResizes) {
 
 TEST_F(RendererTest, ProgramsLoadAndProjectionsFollowTheTarget) {
     MakeRenderer(32, 24);
-    for (TShader* program : {renderer->texturedProgram, renderer->colorProgram, renderer->color2Program,
-                             renderer->stippleProgram, renderer->particlesProgram, renderer->textProgram,
-                             renderer->outlineProgram, renderer->tunnelProgram})
+    for (TShader* program :
+         {renderer->texturedProgram, renderer->colorProgram, renderer->color2Program, renderer->stippleProgram,
+          renderer->particlesProgram, renderer->textProgram, renderer->outlineProgram, renderer->tunnelProgram})
         EXPECT_TRUE(program->IsValid());
 
     renderer->BeginScene(true, 0);
