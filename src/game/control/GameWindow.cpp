@@ -112,6 +112,10 @@ bool TGameWindow::TryDevice(EGraphicsDevice device, const TGameWindowRequest& re
     }
     fGraphics->SetSurfaceSize(width, height, request.fullscreen);
     SetGraphicsSubSystem(fGraphics);
+    if (request.initGraphics && !request.initGraphics(fGraphics, width, height)) {
+        Release();
+        return false;
+    }
     fDevice = device;
     if (LogLevel > 1) {
         std::wstring description;

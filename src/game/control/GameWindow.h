@@ -34,6 +34,10 @@ struct TGameWindowRequest {
     int32_t height = 480;
     bool fullscreen = false;
     bool resizeable = false;
+    // Runs for each device the fallback chain tries, once the device is the
+    // graphics subsystem (the renderer sets up on it); false counts as a
+    // failed device and the chain goes on.
+    std::function<bool(TGraphicsSubSystem* device, int32_t width, int32_t height)> initGraphics;
 };
 
 // The window and its device. Creating it makes it MainWindow and its device

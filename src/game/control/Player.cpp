@@ -24,6 +24,8 @@
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
 #include "game/control/SystemInfo.h"
+#include "game/control/RendererHooks.h"
+#include "render/Renderer.h"
 
 const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
 const char kInitFailedTitle[] = "Init failed";
@@ -394,15 +396,26 @@ bool TPlayer::CreateGameWindow() {
         fGameControl->SetWindowSize(request.width, request.height);
         return true;
     }
-    if (!fWindow.Create(fChosenDevice, request)) return false;
+    int32_t gameWidth = 0, gameHeight = 0;
+    fGameControl->GetGameResolution(gameWidth, gameHeight);
+    fRenderer = std::make_unique<TRenderer>(false, 1, fSettings.fullscreen, fSettings.resizeable,
+                                            fSettings.textureCompression, TPoint(request.width, request.height));
+    request.initGraphics = [this, gameWidth, gameHeight](TGraphicsSubSystem*, int32_t width, int32_t height) {
+        TPoint surface(width, height), render(gameWidth, gameHeight);
+        TRect viewport;
+        return fRenderer->InitGraphics(&surface, &render, &viewport);
+    };
+    if (!fWindow.Create(fChosenDevice, request)) {
+        fRenderer.reset();
+        return false;
+    }
+    SetRenderer(fRenderer.get());
     int32_t width = request.width;
     int32_t height = request.height;
     SDL_GetWindowSize(fWindow.GetWindow(), &width, &height);
     fGameControl->SetWindowSize(width, height);
     if (fSettings.lockCursor) SDL_SetWindowGrab(fWindow.GetWindow(), SDL_TRUE);
-    TGameHooks& hooks = fGameControl->Hooks();
-    // Until a renderer draws, every frame is an empty one.
-    if (!hooks.drawFrame) hooks.drawFrame = [this] { fWindow.PresentEmptyFrame(); };
+    InstallRendererHooks(*fGameControl, *fRenderer);
     return true;
 }
 
@@ -447,6 +460,9 @@ void TPlayer::Shutdown(bool normalExit) {
     if (PlayerHooks().stopServices) PlayerHooks().stopServices();
     delete game;
     CloseLog();
+    // The renderer's device resources go while the window's context lives.
+    if (GetRenderer() == fRenderer.get()) SetRenderer(nullptr);
+    fRenderer.reset();
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
     if (fSdlStarted) {

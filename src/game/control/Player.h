@@ -38,6 +38,7 @@
 class TGameControl;
 class TNamedMutex;
 class TQuillmoranGame;
+class TRenderer;
 struct _SDL_GameController;
 
 // Subsystems outside the game area plug into the start-up here; an empty
@@ -142,6 +143,8 @@ private:
     TGameLoader* fLoader = nullptr;
     EGraphicsDevice fChosenDevice = EGraphicsDevice::kDefault;
     TGameWindow fWindow;
+    // Made before the window; it sets up on each device the window tries.
+    std::unique_ptr<TRenderer> fRenderer;
     std::vector<_SDL_GameController*> fControllers;
     uint32_t fFrames = 0;
     int fExitCode = kExitOk;

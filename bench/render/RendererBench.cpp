@@ -1,0 +1,176 @@
+// Frames per second of a scene-sized frame through the renderer against the
+// same draws issued as raw OpenGL calls in the same run. A frame: the old
+// scene as one full-screen layer, the new scene as a full-screen layer with
+// 200 filled rectangles, and a crossfade of the two onto the back buffer.
+// The renderer should keep at least 90% of the raw rate.
+
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "graphicslib/SubSystemGL.h"
+#include "render/Renderer.h"
+
+namespace {
+
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 360;
+constexpr int kRectangles = 200;
+
+struct Context {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<TGraphicsSubSystemGL> device;
+    std::unique_ptr<TRenderer> renderer;
+    bool ready = false;
+
+    static Context& Get() {
+        static Context context = [] {
+            Context c;
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) return c;
+            c.window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (!c.window || !SDL_GL_CreateContext(c.window)) return c;
+            c.device = std::make_unique<TGraphicsSubSystemGL>();
+            SetGraphicsSubSystem(c.device.get());
+            c.renderer = std::make_unique<TRenderer>(false, 1, false, false, false, TPoint(kWidth, kHeight));
+            TPoint surface(kWidth, kHeight), render(kWidth, kHeight);
+            TRect viewport;
+            c.ready = c.renderer->InitGraphics(&surface, &render, &viewport);
+            return c;
+        }();
+        return context;
+    }
+};
+
+TRect RectangleAt(int i) { return TRect((i * 37) % (kWidth - 40), (i * 23) % (kHeight - 30), 40, 30); }
+
+void BM_SceneFrameRenderer(benchmark::State& state) {
+    Context& c = Context::Get();
+    if (!c.ready) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    TRenderer& r = *c.renderer;
+    for (auto _ : state) {
+        r.BeginScene(true, 1);
+        r.FillRect(TRect(0, 0, kWidth, kHeight), 0x00804020, 1.0f);
+        r.BeginScene(true, 2);
+        r.FillRect(TRect(0, 0, kWidth, kHeight), 0x00206080, 1.0f);
+        for (int i = 0; i < kRectangles; ++i) r.FillRect(RectangleAt(i), 0x000000FF | (uint32_t(i) << 8), 0.75f);
+        r.BeginScene(false, 0);
+        r.transitionKind = 4;
+        r.transitionProgress = 0.5f;
+        r.EndScene(false, false);
+        r.Present();
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SceneFrameRenderer)->Unit(benchmark::kMillisecond);
+
+// The same frame as raw OpenGL: the renderer's programs and targets, but
+// every state change and upload written out directly.
+void BM_SceneFrameRawGL(benchmark::State& state) {
+    Context& c = Context::Get();
+    if (!c.ready) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    TRenderer& r = *c.renderer;
+    r.renderBufferCount = 2;
+    r.BeginScene(true, 2);  // makes sure both extra targets exist
+    r.EndScene(false, true);
+    const GLuint color = static_cast<GLShader*>(r.colorProgram)->program;
+    const GLuint textured = static_cast<GLShader*>(r.texturedProgram)->program;
+    const GLint colorMvp = glGetUniformLocation(color, "mvp_mat");
+    const GLint colorColour = glGetUniformLocation(color, "color");
+    const GLint colorDepth = glGetUniformLocation(color, "depth");
+    const GLint texturedMvp = glGetUniformLocation(textured, "mvp_mat");
+    const GLint texturedColour = glGetUniformLocation(textured, "color");
+    const GLint texturedTexel = glGetUniformLocation(textured, "texel");
+    const GLint texturedDepth = glGetUniformLocation(textured, "depth");
+    const GLint position = glGetAttribLocation(textured, "position");
+    const GLint uv = glGetAttribLocation(textured, "uv");
+    auto* old = static_cast<TFramebufferGL*>(r.GetExtraTarget(1));
+    auto* fresh = static_cast<TFramebufferGL*>(r.GetExtraTarget(2));
+
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    const GLuint vertices = buffers[0], indices = buffers[1];
+    const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    TMatrix4 ortho;
+    MakeOrthoMatrix(ortho, 0, kWidth, kHeight, 0);
+
+    auto fill = [&](float x, float y, float w, float h, float cr, float cg, float cb, float a) {
+        const float xy[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+        glUniform4f(colorColour, cr * a, cg * a, cb * a, a);
+        glUniform1f(colorDepth, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, vertices);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(xy), nullptr, GL_STREAM_DRAW);  // orphan: no wait on earlier draws
+        glBufferData(GL_ARRAY_BUFFER, sizeof(xy), xy, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glDisableVertexAttribArray(1);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    };
+    auto target = [&](TFramebufferGL* fb) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fb->framebufferId);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(color);
+        glUniformMatrix4fv(colorMvp, 1, GL_FALSE, ortho.m);
+    };
+    auto texturedQuad = [&](TFramebufferGL* source) {
+        const float v[16] = {0, 0, 0, 1, kWidth, 0, 1, 1, kWidth, kHeight, 1, 0, 0, kHeight, 0, 0};
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source->colorTexture);
+        glBindBuffer(GL_ARRAY_BUFFER, vertices);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(v), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(v), v, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    };
+
+    for (auto _ : state) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        target(old);
+        fill(0, 0, kWidth, kHeight, 0x20 / 255.0f, 0x40 / 255.0f, 0x80 / 255.0f, 1);
+        target(fresh);
+        fill(0, 0, kWidth, kHeight, 0x80 / 255.0f, 0x60 / 255.0f, 0x20 / 255.0f, 1);
+        for (int i = 0; i < kRectangles; ++i) {
+            const TRect rect = RectangleAt(i);
+            fill(float(rect.x), float(rect.y), float(rect.width), float(rect.height), float(0xFF) / 255.0f,
+                 float(i) / 255.0f, 0, 0.75f);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glUseProgram(textured);
+        glUniformMatrix4fv(texturedMvp, 1, GL_FALSE, ortho.m);
+        glUniform1f(texturedDepth, 0);
+        glUniform1i(texturedTexel, 0);
+        glUniform4f(texturedColour, 1, 1, 1, 1);
+        texturedQuad(old);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform4f(texturedColour, 1, 1, 1, 0.5f);
+        texturedQuad(fresh);
+        SDL_GL_SwapWindow(c.window);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    glDeleteBuffers(2, buffers);
+    // The renderer's cached GL state no longer matches the context.
+    c.device->Init(kWidth, kHeight);
+}
+BENCHMARK(BM_SceneFrameRawGL)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "game/control/RendererHooks.h"
+
+#include <algorithm>
+
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/GameControl.h"
+#include "render/Renderer.h"
+
+namespace {
+
+// The loading screen until pictures draw it: the game's status bar rectangle
+// framed and filled as far as the load has come.
+void PaintLoadingScreen(TGameControl& control, TRenderer& renderer, const TSignalMessage& message) {
+    int32_t width = 0, height = 0;
+    control.GetGameResolution(width, height);
+    TRect bar(width / 8, height * 5 / 8, width * 3 / 4, std::max(4, height / 30));
+    if (TQuillmoranGame* game = control.GetGame()) {
+        TQulObjRef loading = game->GetGameObject().GetLink(NameId::GameLoading);
+        if (!loading.IsEmpty() && loading.GetRect(NameId::LoadingStatusBar).width > 0)
+            bar = loading.GetRect(NameId::LoadingStatusBar);
+    }
+    const float done = message.arg2 > 0 ? std::clamp(float(message.arg1) / float(message.arg2), 0.0f, 1.0f) : 0.0f;
+    renderer.BeginScene(true, 0);
+    renderer.DrawRect(TRect(bar.x - 2, bar.y - 2, bar.width + 4, bar.height + 4), 0x00F0E6E6, 1.0f);
+    renderer.FillRect(TRect(bar.x, bar.y, int32_t(float(bar.width) * done), bar.height), 0x005AD2FA, 1.0f);
+    renderer.EndScene(true, true);
+}
+
+}  // namespace
+
+void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
+    TGameHooks& hooks = control.Hooks();
+    hooks.drawFrame = [&renderer] {
+        renderer.BeginScene(true, 0);
+        // The scene layer is composed here; interfaces and texts follow it.
+        renderer.EndScene(false, true);
+        renderer.BeginScene(false, 0);
+        renderer.EndScene(false, !renderer.composedThisFrame);
+        renderer.ResetProjection();
+        renderer.Present();
+    };
+    hooks.resize = [&control, &renderer](int32_t width, int32_t height, TRect& viewport) {
+        // A minimised window reports no size: keep what there is.
+        if (width <= 0 || height <= 0 || !renderer.GetDevice()) return;
+        renderer.GetDevice()->SetSurfaceSize(width, height, renderer.IsFullscreen());
+        TPoint window(width, height), render;
+        control.GetGameResolution(render.x, render.y);
+        renderer.Resize(&window, &render, &viewport);
+    };
+    hooks.toggleFullscreen = [&renderer] { renderer.ToggleFullscreen(); };
+    hooks.loadingProgress = [&control, &renderer](const TSignalMessage& message) {
+        if (renderer.IsInitialised()) PaintLoadingScreen(control, renderer, message);
+    };
+}

@@ -1,0 +1,276 @@
+#pragma once
+// The renderer front end: the one way every subsystem draws. It owns the
+// frame (begin, compose, present), the built-in programs in use, the ring of
+// streaming vertex buffers, the render target of the scene layer and eight
+// extra targets, the letterboxed viewport and the screen capture, and draws
+// untextured primitives. It runs on the main thread only, inside the render
+// lock while a frame is drawn.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/Matrix.h"
+
+// Pixel memory that the renderer lends to pictures. A picture that needs more
+// grows the block; the renderer frees it.
+struct TMemoryBlock {
+    uint8_t* data = nullptr;
+    int32_t capacity = 0;
+    int32_t offset = 0;
+
+    explicit TMemoryBlock(int32_t bytes);
+    ~TMemoryBlock();
+    TMemoryBlock(const TMemoryBlock&) = delete;
+    TMemoryBlock& operator=(const TMemoryBlock&) = delete;
+};
+
+// What the movie player draws its frames into: the picture size, where it
+// lands in the render size, and the device resources made by its users.
+struct TRenderTarget {
+    int32_t width = 0;
+    int32_t height = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float uMax = 0, vMax = 0;
+    int32_t maxSide = 0;
+    TTexture* uploadTexture = nullptr;
+    TFramebuffer* framebuffer = nullptr;
+    TTexture* uTexture = nullptr;
+    TTexture* vTexture = nullptr;
+    TTexture* yTexture = nullptr;
+};
+
+// One pass of a compose list. Blend factors are the device's codes.
+struct TRenderPass {
+    int32_t source = 0;  // 0 the layer target, 1..8 an extra target
+    int32_t target = 0;  // 0 the back buffer (letterboxed), 1..8 an extra target
+    int32_t shader = 0;  // 0 the textured program, n the n-th script program
+    float downsize = 1.0f;
+    int16_t compSrc = kBlendOne;
+    int16_t compDst = kBlendZero;
+    int16_t clear = 1;
+};
+
+// A screen capture: 8-bit RGB rows of the viewport, red first, bottom row
+// first, as the device reads them. The pixels live in a renderer block that
+// the capture shares, so a resize that replaces the blocks cannot free
+// pixels a capture still shows.
+struct TCapturePicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint8_t* pixels = nullptr;
+    bool redFirst = true;
+    bool bottomUp = true;
+    std::shared_ptr<TMemoryBlock> owner;
+
+    bool HasPixels() const { return pixels != nullptr; }
+    // Row y counted from the bottom of the viewport; null outside.
+    const uint8_t* GetRow(int32_t y) const;
+    void Release();
+};
+
+class TRenderer {
+public:
+    static constexpr int32_t kExtraTargets = 8;
+    static constexpr int32_t kRingSize = 1000;
+    static constexpr int32_t kRingBufferBytes = 200000;
+    static constexpr int32_t kInitialQuads = 9000;
+
+    TRenderer(bool nearestFiltering, int32_t preloaderThreads, bool startFullscreen, bool startResizeable,
+              bool textureCompression, TPoint initialWindowSize);
+    ~TRenderer();
+    TRenderer(const TRenderer&) = delete;
+    TRenderer& operator=(const TRenderer&) = delete;
+
+    // ---- set-up, projection and frame
+    // Initialises the process's graphics device (GetGraphicsSubSystem) and
+    // sizes everything; false when the device fails, so that the caller can
+    // try the next one.
+    bool InitGraphics(TPoint* surfaceSize, TPoint* renderSize, TRect* viewport);
+    bool InitDevice(TPoint* surfaceSize, TPoint* renderSize, TRect* viewport);
+    // Letterboxes the render size into the window (or widens it while the
+    // aspect ratio is unlocked) and recreates what depends on the sizes. A
+    // zero-sized (minimised) window changes nothing.
+    void Resize(TPoint* windowSize, TPoint* renderSize, TRect* viewport);
+    void ResetProjection();
+    void SetViewOffset(float x, float y);
+    void BeginScene(bool clear, int32_t targetIndex);
+    void EndScene(bool present, bool compose);
+    void Present();
+
+    bool IsFullscreen();
+    bool SetWindowSize(int32_t width, int32_t height);
+    void ToggleFullscreen();
+    void SetNearestFiltering(bool on) { nearestFiltering = on; }
+    void SetPartClipOff(bool off) { partClipOff = off; }
+    bool ModelProcsMissing(int32_t) const { return false; }
+
+    // ---- streaming buffers, render targets and capture
+    TBuffer* NextVertexBuffer();
+    void EnsureQuadIndices(int32_t quadCount);
+    void EnsureStripIndices(int32_t triangleCount);
+    TRenderTarget* CreateRenderTarget(int32_t width, int32_t height, bool keepAspect);
+    void FreeRenderTarget(TRenderTarget* target);
+    void CaptureScreen(bool keep);
+    bool CaptureScreenTo(TCapturePicture* picture);
+    void ReleaseCapture(bool force);
+    TCapturePicture* GetCapturePicture() { return &capturePicture; }
+    uint8_t* ReadViewportPixels(int32_t* width, int32_t* height, bool firstBlock);
+    void FreeCaptureBuffers();
+
+    // ---- primitives (colour words have red in the lowest byte)
+    void FillRect(const TRect& rect, uint32_t colour, float alpha);
+    void FillRectTransformed(const TMatrix3& transform, const TRect& rect, uint32_t colour, float alpha);
+    void FillRectF(float x, float y, float width, float height, uint32_t colour, float alpha);
+    void FillRectFAlpha(float x, float y, float width, float height, uint32_t colour, float alpha);
+    void FillRectGradient(const TRect& rect, uint32_t topColour, uint32_t bottomColour, float topAlpha,
+                          float bottomAlpha);
+    void DrawRect(const TRect& rect, uint32_t colour, float alpha);
+    void DrawRectTransformed(const TMatrix3& transform, const TRect& rect, uint32_t colour, float alpha);
+    void DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha);
+    void DrawLineStrip(const std::vector<TPoint>& points, uint32_t colour, float alpha);
+    void FillTriangle(const TPoint& a, const TPoint& b, const TPoint& c, uint32_t colour, float alpha);
+    void BeginLineBatch();
+    void EndLineBatch();
+
+    // ---- accessors for the drawing areas built on the renderer
+    TGraphicsSubSystem* GetDevice() const { return device; }
+    TMemoryBlock* GetMemoryBlock() const { return textureMemoryBlock.get(); }
+    // The pixel layout the renderer expects of pictures.
+    void GetFlags(bool& redFirst, bool& bottomUp) const {
+        redFirst = picturesBGR;
+        bottomUp = picturesBottomUp;
+    }
+    int32_t GetMaxTextureSize() const { return maxTextureSize; }
+    int32_t GetPreloaderThreadCount() const { return preloaderThreads; }
+    TFramebuffer* GetLayerTarget() const { return layerTarget; }
+    // Extra target 1..8; null outside.
+    TFramebuffer* GetExtraTarget(int32_t index) const;
+    const TRect& GetViewport() const { return viewport; }
+    TPoint GetRenderSize() const { return {renderWidth, renderHeight}; }
+    TPoint GetWindowSize() const { return windowSize; }
+    bool IsInitialised() const { return initialised; }
+
+    // ---- state, public for the subsystems that share the frame
+    // Pixel memory lent to pictures decoded on the main thread, and the two
+    // light-map blocks a scene swaps.
+    std::unique_ptr<TMemoryBlock> textureMemoryBlock;
+    std::unique_ptr<TMemoryBlock> lightMapBlock;
+    std::unique_ptr<TMemoryBlock> lightMapBackBlock;
+
+    bool textureCompression = false;
+    bool picturesBGR = true;
+    bool picturesBottomUp = false;
+    bool nearestFiltering = false;
+    bool startFullscreen = false;
+    bool startResizeable = false;
+    TPoint storedWindowSize;
+
+    // The running scene transition (kinds: 4 crossfade, 5/6/9/10 shift,
+    // 8 script program, 11/12 tunnel) and its parameters; x = -1 is unset.
+    int32_t transitionKind = 0;
+    float transitionProgress = 0;
+    bool composedThisFrame = false;
+    TPoint transitionCenter{-1, -1};
+    TPoint transitionCenterIn{-1, -1};
+    int32_t transitionBlurWidth = -1;
+    int32_t transitionShaderIndex = 0;
+
+    std::array<float, 3> clearColour{0, 0, 0};
+    // The depth that primitives hand to their programs; BeginScene zeroes it.
+    float currentDepth = 0;
+    // How many extra targets are in use (scripts and BeginScene raise it).
+    int32_t renderBufferCount = 0;
+    // Resize widens the render size instead of letterboxing.
+    bool widescreenUnlocked = false;
+    // Programs compiled by scripts, numbered from 1 by passes and the script
+    // transition; owned here.
+    std::vector<TShader*> scriptShaders;
+    // Compose pass lists; the compose runs list 0.
+    std::vector<std::vector<TRenderPass>> renderPassLists;
+
+    // Texture upload staging memory for the atlas builder, and its page size.
+    std::vector<uint8_t> stagingBuffer;
+    int32_t atlasPageSize = 0;
+
+    TMatrix4 viewProjection{};
+    int32_t ringIndex = 0;
+    std::array<TBuffer*, kRingSize> vertexRing{};
+
+    TShader* texturedProgram = nullptr;
+    TShader* colorProgram = nullptr;
+    TShader* color2Program = nullptr;
+    TShader* stippleProgram = nullptr;
+    TShader* particlesProgram = nullptr;
+    TShader* textProgram = nullptr;
+    TShader* outlineProgram = nullptr;
+    TShader* tunnelProgram = nullptr;
+    TShader* commitShiftProgram = nullptr;
+    TShader* yuvProgram = nullptr;
+
+    std::vector<uint32_t> quadIndices;
+    std::vector<uint32_t> stripIndices;
+    TBuffer* quadIndexBuffer = nullptr;
+    TBuffer* stripIndexBuffer = nullptr;
+    TBuffer* singleQuadIndexBuffer = nullptr;
+
+    // Line and sprite-quad batch: kind 0 lines, 1 sprite quads; the count is
+    // vertices for lines and indices for quads.
+    bool batchActive = false;
+    bool batchSetupPending = false;
+    int32_t batchCount = 0;
+    int32_t batchKind = 0;
+    TBuffer* batchBuffer = nullptr;
+    bool partClipOff = false;
+    std::vector<float> batchData;
+
+private:
+    int32_t UsedExtraTargets();
+    void CreateMissingExtraTargets();
+    bool RecreateTarget(TFramebuffer*& target, int32_t width, int32_t height);
+    void LoadPrograms();
+    void SetMvp(TShader* program, const TMatrix4& projection, const char* name = "mvp_mat");
+    TMatrix4 Ortho(float width, float height) const;
+    // Writes a quad of four (x, y, u, v) vertices covering (x0, y0)-(x1, y1)
+    // and sampling the whole texture into the next ring buffer.
+    TBuffer* WriteTargetQuad(float x0, float y0, float x1, float y1);
+    void DrawQuadWith(TShader* program, TBuffer* quad);
+    void DrawTransition(bool compose);
+    void RunCompose(bool compose);
+    void DrawPositions(const float* xy, int32_t vertexCount);
+    void DrawColoured(const float* vertices, int32_t byteCount, bool lines);
+    void SetColour(TShader* program, float r, float g, float b, float a, bool depth);
+    void FlushBatch();
+
+    TGraphicsSubSystem* device = nullptr;
+    int32_t preloaderThreads = 1;
+    bool initialised = false;
+    bool frameBegun = false;
+    bool transitionSourcesReady = false;
+    bool windowProjection = false;
+    int32_t maxTextureSize = 16348;
+
+    // The one layer.
+    TFramebuffer* layerTarget = nullptr;
+    std::array<TFramebuffer*, kExtraTargets> extraTargets{};
+    int32_t renderWidth = 0, renderHeight = 0;
+    int32_t targetWidth = 0, targetHeight = 0;
+    TRect viewport;
+    TPoint windowSize;
+
+    std::shared_ptr<TMemoryBlock> captureBlock;
+    std::shared_ptr<TMemoryBlock> captureBackBlock;
+    std::vector<uint8_t> rowBuffer;
+    TCapturePicture capturePicture;
+    bool keepCapture = false;
+
+    friend class TRendererTestAccess;
+};
+
+// The process's one renderer; null until the game control makes it. The
+// caller keeps ownership.
+TRenderer* GetRenderer();
+void SetRenderer(TRenderer* renderer);

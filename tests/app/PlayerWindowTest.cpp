@@ -1,0 +1,76 @@
+// The player in a real X window (Xvfb): a screenshot of the screen shows the
+// demo's window where it should be, drawn by the renderer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/FileTestSupport.h"
+
+namespace {
+
+// A binary PPM (P6) image.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::string pixels;
+
+    bool Read(const std::string& bytes) {
+        int maxValue = 0, consumed = 0;
+        if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 || maxValue != 255)
+            return false;
+        pixels = bytes.substr(size_t(consumed) + 1);
+        return pixels.size() >= size_t(width) * size_t(height) * 3;
+    }
+    // Red, green and blue at (x, y) from the top-left, as one number.
+    uint32_t At(int x, int y) const {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * width + x) * 3;
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+}  // namespace
+
+TEST(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
+    ScopedTempDir home;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
+    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
+    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    ScopedEnv display{"DISPLAY", nullptr};
+
+    // Plays the demo in a window until its log says the game started, then
+    // takes a screenshot of the whole screen (white root, so the window
+    // stands out) and ends the game.
+    const std::string script = home.OS("shoot.sh");
+    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                       "\"$1\" -w \"$2\" & pid=$!\n"
+                       "i=0\n"
+                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "sleep 1\n"
+                       "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                       "kill -TERM $pid; wait $pid\n");
+    const std::string shot = home.OS("screen.ppm");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
+                                "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    Screenshot screen;
+    ASSERT_TRUE(screen.Read(ReadBytes(shot)));
+    ASSERT_EQ(screen.width, 800);
+    ASSERT_EQ(screen.height, 600);
+    const std::string log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
+    EXPECT_NE(log.find("Initializing graphics interface. Surface size: 640x360, render size: 640x360"),
+              std::string::npos)
+        << log;
+
+    // The 640x360 window is centred at (80, 120): black where the frame has
+    // been drawn (nothing of the scene draws yet), the white root around it.
+    for (auto [x, y] : {std::pair{80, 120}, {719, 120}, {80, 479}, {719, 479}, {400, 300}})
+        EXPECT_EQ(screen.At(x, y), 0x000000u) << x << ", " << y;
+    for (auto [x, y] : {std::pair{79, 300}, {720, 300}, {400, 119}, {400, 480}, {5, 5}})
+        EXPECT_EQ(screen.At(x, y), 0xFFFFFFu) << x << ", " << y;
+}

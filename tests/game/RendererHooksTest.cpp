@@ -1,0 +1,124 @@
+// The renderer in the window's fallback chain and in the game control's
+// drawing slots, on an offscreen OpenGL window.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include "PlayerTestSupport.h"
+#include "base/FileTestSupport.h"
+#include "game/control/GameControl.h"
+#include "game/control/GameWindow.h"
+#include "game/control/RendererHooks.h"
+#include "graphicslib/SubSystemGL.h"
+#include "render/Renderer.h"
+
+namespace {
+
+class RendererHooks : public ::testing::Test {
+protected:
+    ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override {
+        SetGraphicsDeviceFactory(EGraphicsDevice::kDX11, nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Opens a 64x48 window whose device the renderer sets up on.
+    void Open(TGameWindow& window, TRenderer& renderer, int32_t renderWidth, int32_t renderHeight) {
+        TGameWindowRequest request;
+        request.title = L"test";
+        request.width = 64;
+        request.height = 48;
+        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
+            TPoint surface(width, height), render(renderWidth, renderHeight);
+            TRect viewport;
+            return renderer.InitGraphics(&surface, &render, &viewport);
+        };
+        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
+        KeepLoadedLibraries();
+    }
+};
+
+// RGBA of the bound target at (x, y) from its top, for a target of height h.
+std::vector<uint8_t> Pixel(int32_t x, int32_t y, int32_t h) {
+    std::vector<uint8_t> p(4);
+    glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+}  // namespace
+
+TEST_F(RendererHooks, ADeviceTheRendererCannotSetUpOnCountsAsFailed) {
+    // A Direct3D 11 stand-in that starts, but on which set-up fails.
+    struct StartingDevice : TGraphicsSubSystemGL {
+        bool Init(int32_t, int32_t) override { return true; }
+    };
+    SetGraphicsDeviceFactory(EGraphicsDevice::kDX11, [] { return new StartingDevice(); });
+    std::vector<std::string> tried;
+    LogCapture log;
+    SetLogLevel(2);
+    // The renderer goes before the window that holds its context.
+    TGameWindow window;
+    TRenderer renderer(false, 1, false, false, false, TPoint(64, 48));
+    TGameWindowRequest request;
+    request.width = 64;
+    request.height = 48;
+    request.initGraphics = [&](TGraphicsSubSystem* device, int32_t width, int32_t height) {
+        const bool gl = dynamic_cast<StartingDevice*>(device) == nullptr;
+        tried.push_back(gl ? "gl" : "dx11");
+        if (!gl) return false;
+        TPoint surface(width, height), render(32, 24);
+        TRect viewport;
+        return renderer.InitGraphics(&surface, &render, &viewport);
+    };
+    ASSERT_TRUE(window.Create(EGraphicsDevice::kDX11, request));
+    KeepLoadedLibraries();
+    EXPECT_EQ(tried, (std::vector<std::string>{"dx11", "gl"}));
+    EXPECT_EQ(window.GetDevice(), EGraphicsDevice::kGL);
+    EXPECT_TRUE(renderer.IsInitialised());
+    EXPECT_EQ(renderer.GetDevice(), window.GetGraphics());
+    EXPECT_NE(log.Text().find("DX11 failed to initialize, trying DX9"), std::string::npos);
+}
+
+TEST_F(RendererHooks, LoadingScreenFrameAndResize) {
+    TGameWindow window;
+    TRenderer renderer(true, 1, false, false, false, TPoint(64, 48));
+    Open(window, renderer, 64, 48);
+    TGameControl control;
+    control.SetGameResolution(64, 48);
+    control.SetWindowSize(64, 48);
+    InstallRendererHooks(control, renderer);
+    TGameHooks& hooks = control.Hooks();
+
+    // Half way: the default bar (8, 30, 48, 4) is half filled.
+    TSignalMessage message;
+    message.code = kSignalLoadingProgress;
+    message.arg1 = 1;
+    message.arg2 = 2;
+    hooks.loadingProgress(message);
+    renderer.GetLayerTarget()->Bind();
+    const std::vector<uint8_t> filled = Pixel(10, 31, 48);
+    EXPECT_GT(filled[0], 200);  // 0xFA, 0xD2, 0x5A
+    EXPECT_GT(filled[1], 180);
+    EXPECT_LT(filled[2], 120);
+    const std::vector<uint8_t> empty = Pixel(50, 31, 48);
+    EXPECT_LT(empty[0], 10);
+    const std::vector<uint8_t> frame = Pixel(6, 28, 48);  // the frame around the bar
+    EXPECT_GT(frame[0], 200);
+
+    // A frame draws through the renderer: the layer is cleared and composed.
+    hooks.drawFrame();
+    renderer.GetLayerTarget()->Bind();
+    EXPECT_LT(Pixel(10, 31, 48)[0], 10);
+    EXPECT_FALSE(renderer.composedThisFrame);
+
+    // The letterbox follows the window; a minimised window changes nothing.
+    TRect viewport = control.GetViewport();
+    hooks.resize(0, 0, viewport);
+    EXPECT_EQ(renderer.GetViewport(), TRect(0, 0, 64, 48));
+    hooks.resize(128, 48, viewport);
+    EXPECT_EQ(viewport, TRect(32, 0, 64, 48));
+    EXPECT_EQ(renderer.GetViewport(), TRect(32, 0, 64, 48));
+    EXPECT_EQ(window.GetGraphics()->surfaceWidth, 128);
+}
