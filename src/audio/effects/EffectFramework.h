@@ -57,6 +57,13 @@ inline float ParamFloat(const uint32_t* params, int index) {
 inline void SetParamFloat(uint32_t* params, int index, float value) {
     std::memcpy(&params[index], &value, sizeof(value));
 }
+// The shared rule of the float setters: stored only when low <= value <=
+// high (a NaN never is); answers whether it was stored.
+inline bool StoreFloatParam(uint32_t* params, int index, float value, float low, float high) {
+    if (!(value >= low && value <= high)) return false;
+    SetParamFloat(params, index, value);
+    return true;
+}
 inline int32_t ParamInt(const uint32_t* params, int index) { return static_cast<int32_t>(params[index]); }
 inline void SetParamInt(uint32_t* params, int index, int32_t value) { params[index] = static_cast<uint32_t>(value); }
 
