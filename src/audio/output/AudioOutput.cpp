@@ -235,6 +235,22 @@ void DestroySlotState(EffectSlot& slot) {
     slot.state = nullptr;
 }
 
+// The common case of a steady gain, kept simple enough to vectorise.
+void MixConstant(float* __restrict out, const float* __restrict samples, int n, int channels, float left,
+                 float right) {
+    if (channels == 1) {
+        for (int k = 0; k < n; ++k) {
+            out[2 * k] += samples[k] * left;
+            out[2 * k + 1] += samples[k] * right;
+        }
+    } else {
+        for (int i = 0; i + 1 < n; i += 2) {
+            out[i] += samples[i] * left;
+            out[i + 1] += samples[i + 1] * right;
+        }
+    }
+}
+
 // One block of 256 stereo frames into out (512 floats), under the lock.
 void MixBlock(float* out) {
     AudioState& state = State();
@@ -255,9 +271,11 @@ void MixBlock(float* out) {
     for (auto& sourcePtr : state.sources) {
         AudioSource* source = sourcePtr.get();
         if (!source || !(source->playing || source->fadeOutPending || source->deleted)) continue;
-        if (source->channels < 1 || source->channels > 2 || RingStored(source->ring) < 1) continue;
+        if (source->channels < 1 || source->channels > 2 || !source->ring.lock) continue;
         const int channels = source->channels;
+        // One locked read: an empty ring leaves the source alone.
         int32_t bytes = SourceRingRead(source->ring, reinterpret_cast<uint8_t*>(samples), channels * 1024);
+        if (bytes < 1) continue;
         const int n = bytes / 4;
         if (n == 0) {
             source->playing = false;
@@ -281,7 +299,9 @@ void MixBlock(float* out) {
         if (source->gain > 0.0001f || start > 0.0001f) {
             const float left = std::clamp(1.0f - source->pan, 0.0f, 1.0f) * master;
             const float right = std::clamp(1.0f + source->pan, 0.0f, 1.0f) * master;
-            if (channels == 1) {
+            if (step == 0.0f) {
+                MixConstant(out, samples, n, channels, start * left, start * right);
+            } else if (channels == 1) {
                 for (int k = 0; k < n; ++k) {
                     const float v = (start + static_cast<float>(k) * step) * samples[k];
                     out[2 * k] += v * left;
