@@ -116,6 +116,21 @@ auto Lookup(std::vector<T>& table, uint32_t id) -> decltype(table[0].get()) {
     return table[id - 1].get();
 }
 
+// Fills ids from the last element back, each with a new object of make().
+template <typename T, typename Make>
+void GenerateIds(std::vector<T>& table, int32_t count, uint32_t* ids, Make make) {
+    TMutexLocker locker(State().lock);
+    for (int32_t i = count - 1; i >= 0; --i) ids[i] = Insert(table, make());
+}
+
+template <typename T>
+void DeleteIds(std::vector<T>& table, int32_t count, const uint32_t* ids) {
+    TMutexLocker locker(State().lock);
+    for (int32_t i = 0; i < count; ++i) {
+        if (Lookup(table, ids[i])) table[ids[i] - 1].reset();
+    }
+}
+
 AudioSource* FindSource(uint32_t id) {
     AudioSource* source = Lookup(State().sources, id);
     return source && !source->deleted ? source : nullptr;
@@ -344,18 +359,10 @@ void MixBlock(float* out) {
 TMutex& AudioLock() { return State().lock; }
 
 void alGenBuffers(int32_t count, uint32_t* ids) {
-    AudioState& state = State();
-    TMutexLocker locker(state.lock);
-    for (int32_t i = count - 1; i >= 0; --i) ids[i] = Insert(state.buffers, std::make_unique<AudioBuffer>());
+    GenerateIds(State().buffers, count, ids, [] { return std::make_unique<AudioBuffer>(); });
 }
 
-void alDeleteBuffers(int32_t count, const uint32_t* ids) {
-    AudioState& state = State();
-    TMutexLocker locker(state.lock);
-    for (int32_t i = 0; i < count; ++i) {
-        if (Lookup(state.buffers, ids[i])) state.buffers[ids[i] - 1].reset();
-    }
-}
+void alDeleteBuffers(int32_t count, const uint32_t* ids) { DeleteIds(State().buffers, count, ids); }
 
 void alBufferData(uint32_t id, int32_t format, const void* data, int32_t size, int32_t frequency) {
     AudioState& state = State();
@@ -381,9 +388,7 @@ void alBufferData(uint32_t id, int32_t format, const void* data, int32_t size, i
 }
 
 void alGenSources(int32_t count, uint32_t* ids) {
-    AudioState& state = State();
-    TMutexLocker locker(state.lock);
-    for (int32_t i = count - 1; i >= 0; --i) ids[i] = Insert(state.sources, std::make_unique<AudioSource>());
+    GenerateIds(State().sources, count, ids, [] { return std::make_unique<AudioSource>(); });
 }
 
 void alDeleteSources(int32_t count, const uint32_t* ids) {
@@ -491,22 +496,14 @@ void alListenerfv(int32_t, const float*) {}
 float GetMasterGain() { return gMasterGain.load(std::memory_order_relaxed); }
 
 void alGenEffects(int32_t count, uint32_t* ids) {
-    AudioState& state = State();
-    TMutexLocker locker(state.lock);
-    for (int32_t i = count - 1; i >= 0; --i) {
+    GenerateIds(State().effects, count, ids, [] {
         std::unique_ptr<ALeffect> effect;
         soundengine::InitEffectParams(effect, soundengine::AL_EFFECT_NULL);
-        ids[i] = Insert(state.effects, std::move(effect));
-    }
+        return effect;
+    });
 }
 
-void alDeleteEffects(int32_t count, const uint32_t* ids) {
-    AudioState& state = State();
-    TMutexLocker locker(state.lock);
-    for (int32_t i = 0; i < count; ++i) {
-        if (Lookup(state.effects, ids[i])) state.effects[ids[i] - 1].reset();
-    }
-}
+void alDeleteEffects(int32_t count, const uint32_t* ids) { DeleteIds(State().effects, count, ids); }
 
 void alEffecti(uint32_t id, int32_t code, int32_t value) {
     AudioState& state = State();
@@ -529,23 +526,15 @@ void alEffectfv(uint32_t id, int32_t code, const float* values) {
 }
 
 void alGenAuxiliaryEffectSlots(int32_t count, uint32_t* ids) {
-    AudioState& state = State();
-    TMutexLocker locker(state.lock);
-    for (int32_t i = count - 1; i >= 0; --i) {
+    GenerateIds(State().slots, count, ids, [] {
         SlotPtr slot(new EffectSlot());
         slot->state = soundengine::CreateEffectState(soundengine::AL_EFFECT_NULL);
         slot->usable = slot->state != nullptr;
-        ids[i] = Insert(state.slots, std::move(slot));
-    }
+        return slot;
+    });
 }
 
-void alDeleteAuxiliaryEffectSlots(int32_t count, const uint32_t* ids) {
-    AudioState& state = State();
-    TMutexLocker locker(state.lock);
-    for (int32_t i = 0; i < count; ++i) {
-        if (Lookup(state.slots, ids[i])) state.slots[ids[i] - 1].reset();
-    }
-}
+void alDeleteAuxiliaryEffectSlots(int32_t count, const uint32_t* ids) { DeleteIds(State().slots, count, ids); }
 
 void alAuxiliaryEffectSloti(uint32_t id, int32_t code, int32_t effectId) {
     AudioState& state = State();
