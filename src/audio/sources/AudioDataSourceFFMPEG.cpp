@@ -230,7 +230,7 @@ int AudioDataSourceFFMPEG::Read(uint8_t* out, int count) {
         size_t left = fConvertedBytes - fDelivered;
         size_t wanted = static_cast<size_t>(count - delivered);
         size_t n = left <= wanted ? left : (wanted & ~size_t{1});
-        std::memcpy(out + delivered, fConverted.data() + fDelivered, n);
+        if (n > 0) std::memcpy(out + delivered, fConverted.data() + fDelivered, n);
         fDelivered += n;
         delivered += static_cast<int>(n);
     };
