@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "audio/output/AudioOutput.h"
 #include "base/FileTestSupport.h"
 
 extern char** environ;
@@ -144,6 +145,12 @@ double ToneFrequency(const std::vector<float>& samples, size_t first, size_t cou
 std::vector<float> ToFloat(const std::vector<int16_t>& samples) {
     std::vector<float> out(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) out[i] = samples[i] / 32768.0f;
+    return out;
+}
+
+std::vector<float> MixOneBlock() {
+    std::vector<float> out(2 * kAudioBlockFrames, 123.0f);
+    AudioMixCallback(nullptr, reinterpret_cast<uint8_t*>(out.data()), int(out.size() * sizeof(float)));
     return out;
 }
 

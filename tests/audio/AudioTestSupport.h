@@ -45,6 +45,9 @@ double Rms(const std::vector<float>& samples, size_t first, size_t count, size_t
 double ToneFrequency(const std::vector<float>& samples, size_t first, size_t count, size_t stride, int rate);
 std::vector<float> ToFloat(const std::vector<int16_t>& samples);
 
+// One device block of 256 stereo frames from the mixer, without a device.
+std::vector<float> MixOneBlock();
+
 }  // namespace audiotest
 
 // Skips the test with a message naming the missing program.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/AudioTestSupport.h"
 #include "audio/effects/EffectFramework.h"
 #include "audio/output/AudioOutput.h"
 
@@ -57,11 +58,7 @@ void RegisterPass() {
     RegisterEffectType({kPassType, [] { return std::unique_ptr<ALeffect>(new ALpass()); }, &gPassFactory});
 }
 
-std::vector<float> MixBlock() {
-    std::vector<float> out(2 * kAudioBlockFrames);
-    AudioMixCallback(nullptr, reinterpret_cast<uint8_t*>(out.data()), int(out.size() * sizeof(float)));
-    return out;
-}
+std::vector<float> MixBlock() { return audiotest::MixOneBlock(); }
 
 class Effects : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/AudioTestSupport.h"
 #include "audio/effects/EffectFramework.h"
 #include "audio/output/AudioOutput.h"
 #include "base/FileTestSupport.h"
@@ -10,11 +11,7 @@
 namespace {
 
 // One device block of 256 stereo frames, mixed without a device.
-std::vector<float> MixBlock() {
-    std::vector<float> out(2 * kAudioBlockFrames, 123.0f);
-    AudioMixCallback(nullptr, reinterpret_cast<uint8_t*>(out.data()), int(out.size() * sizeof(float)));
-    return out;
-}
+std::vector<float> MixBlock() { return audiotest::MixOneBlock(); }
 
 class Mixer : public testing::Test {
 protected:

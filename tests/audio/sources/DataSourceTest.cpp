@@ -359,6 +359,23 @@ TEST(FFmpegSource, DecodesMp3FromMemory) {
     }
 }
 
+TEST(FFmpegSource, LosslessFramesLargerThanAConversionBufferArriveWhole) {
+    REQUIRE_TOOL("sox");
+    REQUIRE_TOOL("ffmpeg");
+    // FLAC frames of 4608 stereo samples give 18 KiB of output each.
+    std::string wav = MakeTone("big.wav", 48000, 2, {"-b", "16"}, 1.0);
+    std::string flac = wav + ".flac";
+    ASSERT_EQ(RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav, "-c:a", "flac",
+                       "-frame_size", "4608", flac}),
+              0);
+    auto source = Open(ReadFileBytes(flac));
+    ASSERT_TRUE(source);
+    std::vector<uint8_t> original = ReadFileBytes(wav);
+    std::vector<int16_t> expected((original.size() - 44) / 2);
+    std::memcpy(expected.data(), original.data() + 44, expected.size() * 2);
+    EXPECT_EQ(DecodeAll(*source, 1000), expected);
+}
+
 TEST(FFmpegSource, BadInputFailsToOpen) {
     std::vector<uint8_t> garbage(5000);
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 7919 % 251);
