@@ -25,6 +25,7 @@
 #include "game/control/GameControl.h"
 #include "game/control/SystemInfo.h"
 #include "game/control/RendererHooks.h"
+#include "game/control/SoundService.h"
 #include "render/Renderer.h"
 
 const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
@@ -322,6 +323,7 @@ TPlayer::EInit TPlayer::Init() {
     // The game control has made the data set; the player's data sets keep
     // no back-links from here on.
     SetPlayerMode(true);
+    StartSoundService(*fGameControl, fSettings);
     if (PlayerHooks().startServices) PlayerHooks().startServices(*fGameControl, fSettings);
 
     TGameFileSearch search;
@@ -365,6 +367,7 @@ TPlayer::EInit TPlayer::Init() {
 
     fChosenDevice = ChooseGraphicsDevice(fSettings.textureCompression, fSettings.device);
     if (PlayerHooks().startScripting && !PlayerHooks().startScripting(fSettings)) return EInit::kFailed;
+    ApplySoundVolumes(fSettings);
     if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
     if (!CreateGameWindow()) return EInit::kFailed;
 
@@ -445,6 +448,7 @@ void TPlayer::Shutdown(bool normalExit) {
     if (TDebugLink::Get().IsConnected()) TDebugLink::Get().Disconnect();
     if (normalExit && !fUserConfigPath.empty()) {
         std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
+        CurrentSoundVolumes(volumes);
         if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
         WriteConfigVolumes(fUserConfigPath, volumes);
     }
@@ -458,6 +462,8 @@ void TPlayer::Shutdown(bool normalExit) {
     fGameControl = nullptr;
     // The script commands and the renderer may still look at the data set.
     if (PlayerHooks().stopServices) PlayerHooks().stopServices();
+    // The game control that held the sound service is gone.
+    StopSoundService();
     delete game;
     CloseLog();
     // The renderer's device resources go while the window's context lives.

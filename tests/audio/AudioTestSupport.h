@@ -1,0 +1,57 @@
+#pragma once
+// Fixtures for the audio tests: sound files made at test time by the usual
+// command-line tools (sox, ffmpeg, oggenc, opusenc), hand-built WAV files,
+// and signal measures.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace audiotest {
+
+// True when the program is found in PATH.
+bool HaveTool(const std::string& name);
+// Runs a program with its arguments (no shell), its output discarded;
+// answers its exit status, or -1 when it could not run.
+int RunTool(const std::vector<std::string>& arguments);
+
+// A folder for the fixtures of this test run, removed at exit.
+const std::string& FixtureDir();
+// The path of a fixture in that folder.
+std::string FixturePath(const std::string& name);
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A RIFF/WAVE file from its fmt fields and sample bytes. extraBefore goes
+// between "WAVE" and "fmt ", extraBetween between "fmt " and "data".
+struct WavSpec {
+    uint16_t tag = 1;
+    uint16_t channels = 1;
+    uint32_t rate = 48000;
+    uint16_t bits = 16;
+    // For the extensible form (tag 0xFFFE): the sub-format's first two bytes.
+    uint16_t subFormat = 1;
+    std::vector<uint8_t> extraBefore;
+    std::vector<uint8_t> extraBetween;
+    // When set, the data chunk declares this size instead of the real one.
+    int64_t declaredDataSize = -1;
+};
+std::vector<uint8_t> BuildWav(const WavSpec& spec, const std::vector<uint8_t>& samples);
+std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& payload);
+
+// Root mean square of every stride-th value from first.
+double Rms(const std::vector<float>& samples, size_t first, size_t count, size_t stride = 1);
+// Frequency of a tone from its rising zero crossings.
+double ToneFrequency(const std::vector<float>& samples, size_t first, size_t count, size_t stride, int rate);
+std::vector<float> ToFloat(const std::vector<int16_t>& samples);
+
+// One device block of 256 stereo frames from the mixer, without a device.
+std::vector<float> MixOneBlock();
+
+}  // namespace audiotest
+
+// Skips the test with a message naming the missing program.
+#define REQUIRE_TOOL(name)                                                            \
+    do {                                                                              \
+        if (!audiotest::HaveTool(name)) GTEST_SKIP() << "'" << name << "' is not installed"; \
+    } while (0)
