@@ -48,6 +48,25 @@ void RefreshObjectGlobals(TQuillmoran& game) {
     lua_setglobal(L, "game");
 }
 
+// Until the script commands register the real registerEventHandler, the
+// game's scripts can still hang a function on the game tick: this stand-in
+// takes "mainLoop" handlers only and is set only when the global is missing.
+int RegisterMainLoopOnly(lua_State* L) {
+    const char* event = luaL_checkstring(L, 1);
+    const char* function = luaL_checkstring(L, 2);
+    if (std::string(event) != "mainLoop")
+        return luaL_error(L, "registerEventHandler: only \"mainLoop\" handlers can be registered in this build");
+    if (TGameControl* control = GetGameControl())
+        control->RegisterMainLoopHandler(function);
+    return 0;
+}
+
+void SetMainLoopRegistration(lua_State* L) {
+    if (lua_getglobal(L, "registerEventHandler") == LUA_TNIL)
+        lua_register(L, "registerEventHandler", RegisterMainLoopOnly);
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 void TLuaGameScriptHost::SetCurrentHook(const char* name) { LuaDebug::SetCurrentHook(name); }
@@ -179,6 +198,7 @@ void InstallLuaScripting() {
         if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false)))
             return false;
         RegisterLuaLibraries(TLuaHost::GetState());
+        SetMainLoopRegistration(TLuaHost::GetState());
         CollectGlobalNames();
         control->SetLuaHost(&LuaGameScriptHost());
         return true;

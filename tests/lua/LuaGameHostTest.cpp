@@ -81,18 +81,6 @@ public:
         PlayerTest::SetUp();
         SetGameLoader(&projectLoader);
         InstallLuaScripting();
-        // A stand-in for the script command that registers handlers.
-        auto start = PlayerHooks().startScripting;
-        PlayerHooks().startScripting = [start](const TPlayerSettings& settings) {
-            if (!start(settings))
-                return false;
-            lua_register(TLuaHost::GetState(), "registerEventHandler", +[](lua_State* L) -> int {
-                if (std::string(luaL_checkstring(L, 1)) == "mainLoop")
-                    GameControl->RegisterMainLoopHandler(luaL_checkstring(L, 2));
-                return 0;
-            });
-            return true;
-        };
     }
     void TearDown() override {
         GameStartHooks() = TGameStartHooks();
