@@ -107,6 +107,17 @@ int32_t StandardLanguage(const TQuillmoranObject* object) {
     return IsEmptyObject(language) ? -1 : language->GetObjectId();
 }
 
+// Reads a table form into a new value and stores it with the setter. A
+// point or rect that the table leaves partly unread keeps nothing: the value
+// starts from its default and is stored only when reading succeeded.
+template <typename Value>
+bool ReadAndSet(lua_State* L, int index, TQuillmoranObject* object, int32_t fieldId,
+                bool (*read)(lua_State*, int, Value&),
+                bool (TQuillmoranObject::*set)(int32_t, const Value&, int32_t)) {
+    Value value{};
+    return read(L, index, value) && (object->*set)(fieldId, value, kSetAndNotify);
+}
+
 // Stores the Lua value at valueIndex into the field by the setValue rules.
 // Answers false when the pairing of value and field fails; values of other
 // Lua types (nil, functions, threads) are ignored and answer true.
@@ -148,38 +159,20 @@ bool SetFieldFromLua(lua_State* L, TQuillmoranObject* object, int32_t fieldId, i
     }
     case LUA_TTABLE:
         switch (fieldType) {
-        case kFieldPoint: {
-            TPoint point = object->GetPoint(fieldId);
-            return ReadPointTable(L, valueIndex, point) && object->SetPoint(fieldId, point, kSetAndNotify);
-        }
-        case kFieldRect: {
-            TRect rect = object->GetRect(fieldId);
-            return ReadRectTable(L, valueIndex, rect) && object->SetRect(fieldId, rect, kSetAndNotify);
-        }
-        case kFieldSprite: {
-            TSprite sprite;
-            return ReadSpriteTable(L, valueIndex, sprite) && object->SetSprite(fieldId, sprite, kSetAndNotify);
-        }
-        case kFieldPointList: {
-            TPointList list;
-            return ReadPointListTable(L, valueIndex, list) && object->SetPointList(fieldId, list, kSetAndNotify);
-        }
-        case kFieldRectList: {
-            TRectList list;
-            return ReadRectListTable(L, valueIndex, list) && object->SetRectList(fieldId, list, kSetAndNotify);
-        }
-        case kFieldSpriteList: {
-            TSpriteList list;
-            return ReadSpriteListTable(L, valueIndex, list) && object->SetSpriteList(fieldId, list, kSetAndNotify);
-        }
-        case kFieldTextList: {
-            TTextList list;
-            return ReadTextListTable(L, valueIndex, list) && object->SetTextList(fieldId, list, kSetAndNotify);
-        }
-        case kFieldBoolList: {
-            TBoolList list;
-            return ReadBoolListTable(L, valueIndex, list) && object->SetBoolList(fieldId, list, kSetAndNotify);
-        }
+        case kFieldPoint: return ReadAndSet(L, valueIndex, object, fieldId, ReadPointTable, &TQuillmoranObject::SetPoint);
+        case kFieldRect: return ReadAndSet(L, valueIndex, object, fieldId, ReadRectTable, &TQuillmoranObject::SetRect);
+        case kFieldSprite:
+            return ReadAndSet(L, valueIndex, object, fieldId, ReadSpriteTable, &TQuillmoranObject::SetSprite);
+        case kFieldPointList:
+            return ReadAndSet(L, valueIndex, object, fieldId, ReadPointListTable, &TQuillmoranObject::SetPointList);
+        case kFieldRectList:
+            return ReadAndSet(L, valueIndex, object, fieldId, ReadRectListTable, &TQuillmoranObject::SetRectList);
+        case kFieldSpriteList:
+            return ReadAndSet(L, valueIndex, object, fieldId, ReadSpriteListTable, &TQuillmoranObject::SetSpriteList);
+        case kFieldTextList:
+            return ReadAndSet(L, valueIndex, object, fieldId, ReadTextListTable, &TQuillmoranObject::SetTextList);
+        case kFieldBoolList:
+            return ReadAndSet(L, valueIndex, object, fieldId, ReadBoolListTable, &TQuillmoranObject::SetBoolList);
         case kFieldLinkList: {
             TObjectList list;
             return ReadObjectListFromLua(list, valueIndex) && object->SetLinkList(fieldId, list, true);
@@ -338,6 +331,15 @@ bool TakeObjectAndField(lua_State* L, TQuillmoranObject*& object, int32_t& field
     return true;
 }
 
+template <typename List>
+int PushList(lua_State* L, TQuillmoranObject* object, int32_t fieldId,
+             int32_t (TQuillmoranObject::*get)(int32_t, List&) const, void (*push)(lua_State*, const List&)) {
+    List list;
+    (object->*get)(fieldId, list);
+    push(L, list);
+    return 1;
+}
+
 int PushValueAs(lua_State* L, TQuillmoranObject* object, int32_t fieldId, int32_t type) {
     switch (type) {
     case kFieldBool: lua_pushboolean(L, object->GetBool(fieldId)); return 1;
@@ -350,59 +352,21 @@ int PushValueAs(lua_State* L, TQuillmoranObject* object, int32_t fieldId, int32_
     case kFieldSprite: PushSpriteUserdata(L, object->GetSprite(fieldId)); return 1;
     case kFieldLink: PushQulObject(L, object->GetLink(fieldId)); return 1;
     case kFieldLinkList: PushLinkTable(L, object, fieldId); return 1;
-    case kFieldRectList: {
-        TRectList list;
-        object->GetRectList(fieldId, list);
-        PushRectListTable(L, list);
-        return 1;
-    }
-    case kFieldSpriteList: {
-        TSpriteList list;
-        object->GetSpriteList(fieldId, list);
-        PushSpriteListTable(L, list);
-        return 1;
-    }
-    case kFieldPointList: {
-        TPointList list;
-        object->GetPointList(fieldId, list);
-        PushPointListTable(L, list);
-        return 1;
-    }
+    case kFieldRectList: return PushList(L, object, fieldId, &TQuillmoranObject::GetRectList, PushRectListTable);
+    case kFieldSpriteList:
+        return PushList(L, object, fieldId, &TQuillmoranObject::GetSpriteList, PushSpriteListTable);
+    case kFieldPointList:
+        return PushList(L, object, fieldId, &TQuillmoranObject::GetPointList, PushPointListTable);
     // String lists read like path lists: the stored texts.
     case kFieldStringList:
-    case kFieldPathList: {
-        TStringList list;
-        if (type == kFieldStringList)
-            object->GetStringList(fieldId, list);
-        else
-            object->GetPathList(fieldId, list);
-        PushStringListTable(L, list);
-        return 1;
-    }
-    case kFieldIntList: {
-        TIntList list;
-        object->GetIntList(fieldId, list);
-        PushIntListTable(L, list);
-        return 1;
-    }
-    case kFieldFloatList: {
-        TFloatList list;
-        object->GetFloatList(fieldId, list);
-        PushFloatListTable(L, list);
-        return 1;
-    }
-    case kFieldTextList: {
-        TTextList list;
-        object->GetTextList(fieldId, list);
-        PushTextListTable(L, list);
-        return 1;
-    }
-    case kFieldBoolList: {
-        TBoolList list;
-        object->GetBoolList(fieldId, list);
-        PushBoolListTable(L, list);
-        return 1;
-    }
+        return PushList(L, object, fieldId, &TQuillmoranObject::GetStringList, PushStringListTable);
+    case kFieldPathList:
+        return PushList(L, object, fieldId, &TQuillmoranObject::GetPathList, PushStringListTable);
+    case kFieldIntList: return PushList(L, object, fieldId, &TQuillmoranObject::GetIntList, PushIntListTable);
+    case kFieldFloatList:
+        return PushList(L, object, fieldId, &TQuillmoranObject::GetFloatList, PushFloatListTable);
+    case kFieldTextList: return PushList(L, object, fieldId, &TQuillmoranObject::GetTextList, PushTextListTable);
+    case kFieldBoolList: return PushList(L, object, fieldId, &TQuillmoranObject::GetBoolList, PushBoolListTable);
     default:
         return 0;
     }
@@ -706,30 +670,32 @@ void FillMethods() {
 
 }  // namespace
 
-void RegisterQulObjectType(lua_State* L) {
+void NewScriptTypeMetatable(lua_State* L, const char* typeName, lua_CFunction construct) {
     lua_newtable(L);  // the method table that getmetatable answers
-    int methods = lua_gettop(L);
-    luaL_newmetatable(L, kQulObjectTypeName);
+    const int methods = lua_gettop(L);
+    luaL_newmetatable(L, typeName);
     lua_pushvalue(L, methods);
     lua_setfield(L, -2, "__metatable");
-    lua_pushcfunction(L, QulObjectToString);
-    lua_setfield(L, -2, "__tostring");
-    lua_pushcfunction(L, QulObjectIndex);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, QulObjectNewIndex);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, QulObjectCollect);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, QulObjectEquals);
-    lua_setfield(L, -2, "__eq");
-    // Calling the method table makes an object userdata without object.
-    lua_newtable(L);
-    lua_pushcfunction(L, QulObjectConstruct);
+    lua_pushcfunction(L, construct);
     lua_setfield(L, methods, "__call");
+    lua_newtable(L);
     lua_pushvalue(L, -1);
     lua_setfield(L, -2, "new");
     lua_setmetatable(L, methods);
-    lua_pop(L, 2);
+    lua_remove(L, methods);
+}
+
+void RegisterQulObjectType(lua_State* L) {
+    NewScriptTypeMetatable(L, kQulObjectTypeName, QulObjectConstruct);
+    const luaL_Reg metamethods[] = {
+        {"__tostring", QulObjectToString}, {"__index", QulObjectIndex}, {"__newindex", QulObjectNewIndex},
+        {"__gc", QulObjectCollect},         {"__eq", QulObjectEquals},
+    };
+    for (const luaL_Reg& entry : metamethods) {
+        lua_pushcfunction(L, entry.func);
+        lua_setfield(L, -2, entry.name);
+    }
+    lua_pop(L, 1);
     FillMethods();
     RegisterQulTableType(L);
 }

@@ -27,6 +27,12 @@ struct TQulObjectUserdata {
     TQuillmoranObject* object;
 };
 
+// Makes the metatable of a script type with luaL_newmetatable and leaves it
+// on top of the stack. Its "__metatable" (what getmetatable answers) is a
+// method table whose "__call" field holds construct, and whose own
+// metatable has a field "new" naming itself.
+void NewScriptTypeMetatable(lua_State* L, const char* typeName, lua_CFunction construct);
+
 // Builds the metatable, its method table and the method map, then the table
 // type (RegisterQulTableType); leaves the stack as it found it.
 void RegisterQulObjectType(lua_State* L);

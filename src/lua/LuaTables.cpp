@@ -151,20 +151,10 @@ void RegisterQulTableType(lua_State* L) {
     gLinkTableCache.clear();
     gLinkTableNames.clear();
     gCacheState = L;
-    lua_newtable(L);  // the method table that getmetatable answers
-    const int methods = lua_gettop(L);
-    luaL_newmetatable(L, kQulTableTypeName);
-    lua_pushvalue(L, methods);
-    lua_setfield(L, -2, "__metatable");
+    NewScriptTypeMetatable(L, kQulTableTypeName, QulTableConstruct);
     lua_pushcfunction(L, QulTableIndex);
     lua_setfield(L, -2, "__index");
-    lua_newtable(L);
-    lua_pushcfunction(L, QulTableConstruct);
-    lua_setfield(L, methods, "__call");
-    lua_pushvalue(L, -1);
-    lua_setfield(L, -2, "new");
-    lua_setmetatable(L, methods);
-    lua_pop(L, 2);
+    lua_pop(L, 1);
 
     lua_Integer tableId = 0;
     for (const char* name : kTableGlobals) {

@@ -225,3 +225,42 @@ TEST_F(TGameObjectsTest, TemporaryTrees) {
 }
 
 }  // namespace
+
+namespace {
+
+using testlua::TGameObjectsTest;
+
+TEST_F(TGameObjectsTest, CurveAudioBusAndDebugMethods) {
+    TQulObjRef curve = Child(room, eCurves, NameId::SceneCurves, "Path");
+    curve.SetPointList(NameId::CurvePoints, TPointList{{0, 0}, {100, 0}, {200, 0}});
+    EXPECT_EQ(Eval("(function() local p = Curves.Path:curveAt(0.5) "
+                   "return math.type(p.x) == 'integer' and p.x >= 0 and p.x <= 200 and p.y == 0 end)()"),
+              "true");
+    EXPECT_EQ(Eval("type(Curves.Path:curveDirection(0.5)) .. type(Curves.Path:curveDerivate(0.5).x)"),
+              "numbernumber");
+    EXPECT_NE(ErrorOf("Objects.Door:curveAt(0.5)").find("expected curve object"), std::string::npos);
+
+    // The audio-bus methods go to the sound manager's handler.
+    TQulObjRef bus;
+    fGame->CreateObject(bus, eAudioBusses, TQulObjRef(), -1, false);
+    bus.SetName(TCountedString("Music"));
+    EXPECT_NE(ErrorOf("AudioBusses.Music:start()").find("there is no sound manager"), std::string::npos);
+    std::string calls;
+    SetAudioBusHandler([&](const TQulObjRef& target, int32_t curve, int32_t ms, bool start) {
+        calls += target.GetName().CStr() + std::string(start ? " start " : " stop ") + std::to_string(curve) + " " +
+                 std::to_string(ms) + ";";
+    });
+    Run("AudioBusses.Music:start(2, 500)  AudioBusses.Music:stop()");
+    EXPECT_EQ(calls, "Music start 2 500;Music stop 0 0;");
+    EXPECT_NE(ErrorOf("Objects.Door:start()").find("not an audio bus"), std::string::npos);
+    SetAudioBusHandler(nullptr);
+
+    // debug gives a traceback; with the colon syntax the object is the
+    // message and the join fails as Lua's concatenation does.
+    EXPECT_EQ(Eval("Objects.Door.debug('where'):sub(1, 22)"), "where\nstack traceback:");
+    EXPECT_NE(ErrorOf("return Objects.Door:debug()").find("attempt to concatenate"), std::string::npos);
+    // to belongs to the script commands.
+    EXPECT_NE(ErrorOf("Objects.Door:to()").find("object tweens are not available"), std::string::npos);
+}
+
+}  // namespace
