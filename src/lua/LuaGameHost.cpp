@@ -160,6 +160,10 @@ void TLuaGameScriptHost::SetGlobalNumber(const std::string& name, double value) 
     }
 }
 
+void TLuaGameScriptHost::StoreScriptVariables() { SaveScriptVariables(); }
+
+void TLuaGameScriptHost::RestoreScriptVariables() { ::RestoreScriptVariables(); }
+
 TLuaGameScriptHost& LuaGameScriptHost() {
     static TLuaGameScriptHost host;
     return host;
@@ -230,6 +234,6 @@ void InstallLuaScripting() {
     start.restoreSavegame = [restoreBefore](TQuillmoranGame& game) {
         if (restoreBefore)
             restoreBefore(game);
-        RestoreScriptVariables();
+        LuaGameScriptHost().RestoreScriptVariables();
     };
 }

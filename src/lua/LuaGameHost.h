@@ -36,6 +36,8 @@ public:
     void ReleaseReference(int32_t reference) override;
     bool RunString(const std::string& code) override;
     void SetGlobalNumber(const std::string& name, double value) override;
+    void StoreScriptVariables() override;
+    void RestoreScriptVariables() override;
 };
 
 // The one script host the player installs.

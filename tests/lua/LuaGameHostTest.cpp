@@ -2,7 +2,11 @@
 // and the demo game played headless with Lua running.
 #include "LuaGameTestSupport.h"
 
+#include <sys/stat.h>
+
 #include "DemoGame.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
 #include "game/control/ProjectGameLoader.h"
 #include "lua/LuaGameHost.h"
@@ -104,6 +108,45 @@ TEST_F(DemoWithLuaTest, TheDemoScriptMovesTheCloud) {
     const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
     EXPECT_NE(log.find("1 game scripts loaded"), std::string::npos) << log;
     EXPECT_NE(log.find("The cloud drifts to x=-119"), std::string::npos) << log;
+}
+
+TEST_F(DemoWithLuaTest, ASavegameGivesTheScriptsTheirVariablesBack) {
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    // Slot 3: the demo's state with two script variables, as a savegame
+    // stores them.
+    {
+        TQuillmoranGame state;
+        FillDemoGame(state);
+        auto variable = [&](const char* name, int32_t valueType, const wchar_t* value) {
+            TQulObjRef saved;
+            state.CreateObject(saved, eScriptVariables, TQulObjRef(), -1, false);
+            saved.SetName(TCountedString(name));
+            saved.SetInt(NameId::ScriptVariableKeyType, 4);
+            saved.SetInt(NameId::ScriptVariableValueType, valueType);
+            saved.SetString(NameId::ScriptVariableValue, value);
+            saved.SetBool(NameId::ScriptVariableIsGlobalVar, true);
+        };
+        variable("visits", 3, L"7");
+        variable("favourite", 7, L"(6,0)");
+        TXMLStringWriter writer;
+        ASSERT_TRUE(state.WriteSavegame(&writer));
+        TComposedFileBuilder savegame;
+        savegame.Reset(-1, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), L"qrn_savedata3.xml", key));
+        for (const char* folder : {"data/Quillmoran", "data/Quillmoran/Demo", "data/Quillmoran/Demo/Savegames"})
+            mkdir(temp.OS(folder).c_str(), 0755);
+        ASSERT_TRUE(BuildComposedFile(savegame, 0, temp.Engine("data/Quillmoran/Demo/Savegames/savegame03.dat"),
+                                      kDefaultSavegamePassword));
+    }
+    std::string restored;
+    EXPECT_EQ(Run({"-s", "3"}, 0,
+                  [&](uint32_t n) {
+                      restored = testlua::EvalToString(TLuaHost::GetState(), "visits .. ' ' .. favourite.name");
+                      return n < 2;
+                  }),
+              kExitOk);
+    EXPECT_EQ(restored, "7 Cloud");
 }
 
 }  // namespace

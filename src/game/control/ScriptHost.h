@@ -45,6 +45,12 @@ public:
     virtual void ReleaseReference(int32_t reference) = 0;
     virtual bool RunString(const std::string& code) = 0;
     virtual void SetGlobalNumber(const std::string& name, double value) = 0;
+
+    // Savegames: while the state of a savegame is stored into the data set,
+    // the Lua globals become objects of its ScriptVariables table; after a
+    // savegame has replaced the data set they are written back.
+    virtual void StoreScriptVariables() {}
+    virtual void RestoreScriptVariables() {}
 };
 
 // What the game control asks of the compiled-script runtime for the callables
