@@ -193,13 +193,14 @@ void InstallLuaScripting() {
     TPlayerHooks& player = PlayerHooks();
     auto startBefore = player.startScripting;
     player.startScripting = [startBefore](const TPlayerSettings& settings) {
-        if (startBefore && !startBefore(settings))
-            return false;
         TGameControl* control = GetGameControl();
         if (!control)
             return false;
         TStandardPaths paths;
         if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false)))
+            return false;
+        // Hooks installed before (the script commands) find the state made.
+        if (startBefore && !startBefore(settings))
             return false;
         RegisterLuaLibraries(TLuaHost::GetState());
         SetMainLoopRegistration(TLuaHost::GetState());

@@ -7,7 +7,9 @@
 // game control's data set and installs the script host; setUpGame runs the
 // game's definition scripts once the project is loaded; restoreSavegame
 // writes a loaded savegame's script variables back; stopScripting closes the
-// state. Hooks installed before are kept and run first. When nothing has
+// state. Hooks installed before are kept: a startScripting hook runs once
+// the state exists (so script commands can register into it), the other
+// hooks run before this area's own work. When nothing has
 // defined the script command registerEventHandler by then, a stand-in that
 // takes "mainLoop" handlers only is set, so the game's scripts can run on
 // the game tick.

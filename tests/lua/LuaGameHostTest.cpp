@@ -149,4 +149,27 @@ TEST_F(DemoWithLuaTest, ASavegameGivesTheScriptsTheirVariablesBack) {
     EXPECT_EQ(restored, "7 Cloud");
 }
 
+TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
+    // The script commands install their registration before the Lua bridge
+    // does; their registerEventHandler is the one the game's scripts call.
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    static std::string registered;
+    registered.clear();
+    PlayerHooks().startScripting = [](const TPlayerSettings&) {
+        lua_State* L = TLuaHost::GetState();
+        if (!L)
+            return false;
+        lua_register(L, "registerEventHandler", +[](lua_State* state) -> int {
+            registered += std::string(luaL_checkstring(state, 1)) + " " + luaL_checkstring(state, 2);
+            return 0;
+        });
+        return true;
+    };
+    InstallLuaScripting();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    EXPECT_EQ(Run({}, 2), kExitOk);
+    EXPECT_EQ(registered, "mainLoop demoMainLoop");
+}
+
 }  // namespace
