@@ -293,7 +293,8 @@ int QulObjectNewIndex(lua_State* L) {
     TQuillmoranObject* object = ObjectOf(CheckQulObjectArg(L, 1, true));
     if (lua_type(L, 1) != LUA_TSTRING)
         return 0;
-    if (IsEmptyObject(object))
+    // A userdata without object has no fields to look up.
+    if (!object)
         return luaL_error(L, "error: object is empty");
     const char* key = lua_tostring(L, 1);
     const int32_t fieldId = FindFieldIdByName(object, key);
