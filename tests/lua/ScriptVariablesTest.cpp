@@ -158,4 +158,37 @@ TEST_F(TScriptVariablesTest, SavedBytecodeIsNeverLoaded) {
     EXPECT_EQ(Eval("type(callbacks.loop) .. type(callbacks.kept)"), "tablestring");
 }
 
+TEST_F(TScriptVariablesTest, MalformedEntriesGiveWhatTheirTextsParseTo) {
+    struct Case {
+        const char* name;
+        int32_t keyType;
+        int32_t valueType;
+        const wchar_t* value;
+        const char* expected;  // tostring of the global afterwards
+    };
+    const Case cases[] = {
+        {"n", 4, 3, L"not a number", "0"},
+        {"b", 4, 1, L"TRUE", "false"},
+        {"o", 4, 7, L"(99,99)", "---Empty---"},
+        {"p", 4, 7, L"Scenes[Room].SceneObjects[Door]", "Door (6,0)"},
+        {"r", 4, 5, L"(34,9999)", "nil"},     // a table that was never saved
+        {"k", 9, 4, L"odd key type", "nil"},  // skipped
+        {"v", 4, 99, L"odd value type", "nil"},
+    };
+    for (const Case& c : cases) {
+        TQulObjRef saved;
+        fGame->CreateObject(saved, eScriptVariables, TQulObjRef(), -1, false);
+        saved.SetName(TCountedString(c.name));
+        saved.SetInt(NameId::ScriptVariableKeyType, c.keyType);
+        saved.SetInt(NameId::ScriptVariableValueType, c.valueType);
+        saved.SetString(NameId::ScriptVariableValue, c.value);
+        saved.SetBool(NameId::ScriptVariableIsGlobalVar, true);
+    }
+    RestoreScriptVariables();
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.name), c.expected) << c.name;
+    EXPECT_TRUE(fLog.Contains("The saved script variable 'r' refers to a table that the savegame does not hold"));
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 }  // namespace
