@@ -56,8 +56,7 @@ int RegisterMainLoopOnly(lua_State* L) {
     const char* function = luaL_checkstring(L, 2);
     if (std::string(event) != "mainLoop")
         return luaL_error(L, "registerEventHandler: only \"mainLoop\" handlers can be registered in this build");
-    if (TGameControl* control = GetGameControl())
-        control->RegisterMainLoopHandler(function);
+    if (TGameControl* control = GetGameControl()) control->RegisterMainLoopHandler(function);
     return 0;
 }
 
@@ -86,8 +85,7 @@ bool TLuaGameScriptHost::CallKeyEventHandler(const std::string& function, int32_
                                              bool& handled) {
     handled = false;
     lua_State* L = TLuaHost::GetState();
-    if (!L)
-        return false;
+    if (!L) return false;
     // The handler's one result decides; a handler that returns nothing
     // leaves the key to the engine.
     const int base = lua_gettop(L);
@@ -122,8 +120,8 @@ bool TLuaGameScriptHost::CallEngineEventHandler(const std::string& function, con
     return CallWithValues(function, {&name, &text});
 }
 
-bool TLuaGameScriptHost::CallActionAreaHandler(const std::string& function, bool entered,
-                                               const TQulObjRef& actionArea, const TQulObjRef& character) {
+bool TLuaGameScriptHost::CallActionAreaHandler(const std::string& function, bool entered, const TQulObjRef& actionArea,
+                                               const TQulObjRef& character) {
     TScriptValue kind = StringValue(entered ? "ENTER" : "LEAVE");
     TScriptValue area;
     area.SetLink(actionArea);
@@ -133,22 +131,18 @@ bool TLuaGameScriptHost::CallActionAreaHandler(const std::string& function, bool
 }
 
 void TLuaGameScriptHost::ClearStack() {
-    if (lua_State* L = TLuaHost::GetState())
-        lua_settop(L, 0);
+    if (lua_State* L = TLuaHost::GetState()) lua_settop(L, 0);
 }
 
 bool TLuaGameScriptHost::RunReference(int32_t reference, const double* value) {
     lua_State* L = TLuaHost::GetState();
-    if (!L)
-        return false;
-    if (value)
-        lua_pushnumber(L, *value);
+    if (!L) return false;
+    if (value) lua_pushnumber(L, *value);
     return TLuaHost::RunReference(reference, value ? 1 : 0);
 }
 
 void TLuaGameScriptHost::ReleaseReference(int32_t reference) {
-    if (lua_State* L = TLuaHost::GetState())
-        luaL_unref(L, LUA_REGISTRYINDEX, reference);
+    if (lua_State* L = TLuaHost::GetState()) luaL_unref(L, LUA_REGISTRYINDEX, reference);
 }
 
 bool TLuaGameScriptHost::RunString(const std::string& code) { return TLuaHost::RunString(code, "=(engine)"); }
@@ -170,14 +164,12 @@ TLuaGameScriptHost& LuaGameScriptHost() {
 }
 
 int32_t RunGameScripts(TQuillmoran& game) {
-    if (!TLuaHost::GetState())
-        return 0;
+    if (!TLuaHost::GetState()) return 0;
     TObjectList scripts;
     game.GetGameObject().GetLinkList(NameId::GameScriptLinks, 0, scripts);
     int32_t ran = 0;
     for (const TQulObjRef& script : scripts) {
-        if (script.IsEmpty() || script.GetInt(NameId::ScriptType) != kScriptTypeDefinition)
-            continue;
+        if (script.IsEmpty() || script.GetInt(NameId::ScriptType) != kScriptTypeDefinition) continue;
         const TLinkKey key = script.GetObjectKey();
         const std::string chunk = "(" + std::to_string(key.tableId) + "," + std::to_string(key.id) + ")";
         if (TLuaHost::RunString(ScriptText(script), chunk))
@@ -194,14 +186,11 @@ void InstallLuaScripting() {
     auto startBefore = player.startScripting;
     player.startScripting = [startBefore](const TPlayerSettings& settings) {
         TGameControl* control = GetGameControl();
-        if (!control)
-            return false;
+        if (!control) return false;
         TStandardPaths paths;
-        if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false)))
-            return false;
+        if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false))) return false;
         // Hooks installed before (the script commands) find the state made.
-        if (startBefore && !startBefore(settings))
-            return false;
+        if (startBefore && !startBefore(settings)) return false;
         RegisterLuaLibraries(TLuaHost::GetState());
         SetMainLoopRegistration(TLuaHost::GetState());
         CollectGlobalNames();
@@ -210,31 +199,26 @@ void InstallLuaScripting() {
     };
     auto stopBefore = player.stopScripting;
     player.stopScripting = [stopBefore] {
-        if (stopBefore)
-            stopBefore();
+        if (stopBefore) stopBefore();
         if (TGameControl* control = GetGameControl())
-            if (control->GetLuaHost() == &LuaGameScriptHost())
-                control->SetLuaHost(nullptr);
+            if (control->GetLuaHost() == &LuaGameScriptHost()) control->SetLuaHost(nullptr);
         TLuaHost::Destroy();
     };
 
     TGameStartHooks& start = GameStartHooks();
     auto setUpBefore = start.setUpGame;
     start.setUpGame = [setUpBefore](TQuillmoranGame& game) {
-        if (setUpBefore && !setUpBefore(game))
-            return false;
+        if (setUpBefore && !setUpBefore(game)) return false;
         if (TLuaHost::GetState()) {
             RefreshObjectGlobals(game);
             const int32_t ran = RunGameScripts(game);
-            if (LogLevel > 1)
-                LogMessage(2, L"%d game scripts loaded", ran);
+            if (LogLevel > 1) LogMessage(2, L"%d game scripts loaded", ran);
         }
         return true;
     };
     auto restoreBefore = start.restoreSavegame;
     start.restoreSavegame = [restoreBefore](TQuillmoranGame& game) {
-        if (restoreBefore)
-            restoreBefore(game);
+        if (restoreBefore) restoreBefore(game);
         LuaGameScriptHost().RestoreScriptVariables();
     };
 }

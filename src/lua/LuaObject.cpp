@@ -50,8 +50,7 @@ bool LogErrors() { return LogLevel.load(std::memory_order_relaxed) >= 0; }
 std::string PathForScripts(const std::wstring& path) {
     std::wstring text = path;
     for (wchar_t& c : text)
-        if (c == L'\\')
-            c = L'/';
+        if (c == L'\\') c = L'/';
     return ToUTF8(text);
 }
 
@@ -77,8 +76,8 @@ int RaiseSetValueError(lua_State* L, const TQuillmoranObject* object, bool notAN
     const std::string table = TableShortName(object);
     const int id = object ? object->GetObjectId() : -1;
     if (notANumber)
-        return luaL_error(L, "call to setValue on object %s (%s,%d) failed, first argument is not a number.\n",
-                          name, table.c_str(), id);
+        return luaL_error(L, "call to setValue on object %s (%s,%d) failed, first argument is not a number.\n", name,
+                          table.c_str(), id);
     return luaL_error(L, "call to setValue on object %s (%s,%d) failed\n", name, table.c_str(), id);
 }
 
@@ -99,11 +98,9 @@ TQuillmoranObject* LinkedText(TQuillmoranObject* object, int32_t fieldId) {
 
 int32_t StandardLanguage(const TQuillmoranObject* object) {
     TQuillmoran* dataSet = object->GetDataSet();
-    if (!dataSet)
-        return -1;
-    TQuillmoranObject* language = dataSet->GetGameObject().Get()
-                                      ? dataSet->GetGameObject()->GetLink(kFieldGameStandardLanguage)
-                                      : nullptr;
+    if (!dataSet) return -1;
+    TQuillmoranObject* language =
+        dataSet->GetGameObject().Get() ? dataSet->GetGameObject()->GetLink(kFieldGameStandardLanguage) : nullptr;
     return IsEmptyObject(language) ? -1 : language->GetObjectId();
 }
 
@@ -112,8 +109,7 @@ int32_t StandardLanguage(const TQuillmoranObject* object) {
 // starts from its default and is stored only when reading succeeded.
 template <typename Value>
 bool ReadAndSet(lua_State* L, int index, TQuillmoranObject* object, int32_t fieldId,
-                bool (*read)(lua_State*, int, Value&),
-                bool (TQuillmoranObject::*set)(int32_t, const Value&, int32_t)) {
+                bool (*read)(lua_State*, int, Value&), bool (TQuillmoranObject::*set)(int32_t, const Value&, int32_t)) {
     Value value{};
     return read(L, index, value) && (object->*set)(fieldId, value, kSetAndNotify);
 }
@@ -125,8 +121,7 @@ bool SetFieldFromLua(lua_State* L, TQuillmoranObject* object, int32_t fieldId, i
     valueIndex = lua_absindex(L, valueIndex);
     const int32_t fieldType = object->GetFieldType(fieldId);
     switch (lua_type(L, valueIndex)) {
-    case LUA_TBOOLEAN:
-        return object->SetBool(fieldId, lua_toboolean(L, valueIndex) != 0, kSetAndNotify);
+    case LUA_TBOOLEAN: return object->SetBool(fieldId, lua_toboolean(L, valueIndex) != 0, kSetAndNotify);
     case LUA_TNUMBER:
         switch (fieldType) {
         case kFieldInt:
@@ -137,29 +132,25 @@ bool SetFieldFromLua(lua_State* L, TQuillmoranObject* object, int32_t fieldId, i
             return object->SetBool(fieldId, true, kSetAndNotify);
         case kFieldFloat:
             return object->SetFloat(fieldId, static_cast<float>(lua_tonumber(L, valueIndex)), kSetAndNotify);
-        default:
-            return false;
+        default: return false;
         }
     case LUA_TSTRING: {
         const std::wstring text = LuaStringToWide(L, valueIndex);
         switch (fieldType) {
-        case kFieldString:
-            return object->SetStringWide(fieldId, text, kSetAndNotify);
-        case kFieldPath:
-            return object->SetPath(fieldId, NormalizedPath(text), kSetAndNotify);
+        case kFieldString: return object->SetStringWide(fieldId, text, kSetAndNotify);
+        case kFieldPath: return object->SetPath(fieldId, NormalizedPath(text), kSetAndNotify);
         case kFieldLink: {
             TQulObjRef target;
-            if (!ParseObjectIdPair(text, target, true))
-                return false;
+            if (!ParseObjectIdPair(text, target, true)) return false;
             return object->SetLinkKey(fieldId, target.IsEmpty() ? TLinkKey() : target.GetObjectKey(), true);
         }
-        default:
-            return false;
+        default: return false;
         }
     }
     case LUA_TTABLE:
         switch (fieldType) {
-        case kFieldPoint: return ReadAndSet(L, valueIndex, object, fieldId, ReadPointTable, &TQuillmoranObject::SetPoint);
+        case kFieldPoint:
+            return ReadAndSet(L, valueIndex, object, fieldId, ReadPointTable, &TQuillmoranObject::SetPoint);
         case kFieldRect: return ReadAndSet(L, valueIndex, object, fieldId, ReadRectTable, &TQuillmoranObject::SetRect);
         case kFieldSprite:
             return ReadAndSet(L, valueIndex, object, fieldId, ReadSpriteTable, &TQuillmoranObject::SetSprite);
@@ -177,8 +168,7 @@ bool SetFieldFromLua(lua_State* L, TQuillmoranObject* object, int32_t fieldId, i
             TObjectList list;
             return ReadObjectListFromLua(list, valueIndex) && object->SetLinkList(fieldId, list, true);
         }
-        default:
-            return false;
+        default: return false;
         }
     case LUA_TUSERDATA:
         if (fieldType == kFieldLink && luaL_testudata(L, valueIndex, kQulObjectTypeName)) {
@@ -190,8 +180,7 @@ bool SetFieldFromLua(lua_State* L, TQuillmoranObject* object, int32_t fieldId, i
             return sprite->sprite && object->SetSprite(fieldId, *sprite->sprite, kSetAndNotify);
         }
         return false;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -220,8 +209,7 @@ int QulObjectEquals(lua_State* L) {
 int QulObjectCollect(lua_State* L) {
     TQulObjectUserdata* block = CheckQulObjectArg(L, 1, false);
     TQuillmoranObject* object = block->object;
-    if (!object)
-        return 0;
+    if (!object) return 0;
     block->object = nullptr;
     // When the registry still holds this very userdata under the object's
     // handle, the state is closing: the handle names a slot of a state that
@@ -229,8 +217,7 @@ int QulObjectCollect(lua_State* L) {
     int32_t handle = object->GetLuaHandle();
     if (handle != 0) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, handle);
-        if (lua_rawequal(L, -1, 1))
-            object->SetLuaHandle(0);
+        if (lua_rawequal(L, -1, 1)) object->SetLuaHandle(0);
         lua_pop(L, 1);
     }
     object->ReleaseReference();
@@ -246,8 +233,7 @@ int QulObjectIndex(lua_State* L) {
         }
     }
     TQuillmoranObject* object = ObjectOf(CheckQulObjectArg(L, 1, true));
-    if (lua_type(L, 1) != LUA_TSTRING)
-        return 0;
+    if (lua_type(L, 1) != LUA_TSTRING) return 0;
     const char* key = lua_tostring(L, 1);
     const std::string_view name(key);
     if (name == "id") {
@@ -262,8 +248,7 @@ int QulObjectIndex(lua_State* L) {
         lua_pushboolean(L, IsEmptyObject(object));
         return 1;
     }
-    if (IsEmptyObject(object))
-        return luaL_error(L, "error: object is empty");
+    if (IsEmptyObject(object)) return luaL_error(L, "error: object is empty");
     if (name == "name") {
         lua_pushstring(L, object->GetNameField().CStr());
         return 1;
@@ -291,11 +276,9 @@ int QulObjectIndex(lua_State* L) {
 
 int QulObjectNewIndex(lua_State* L) {
     TQuillmoranObject* object = ObjectOf(CheckQulObjectArg(L, 1, true));
-    if (lua_type(L, 1) != LUA_TSTRING)
-        return 0;
+    if (lua_type(L, 1) != LUA_TSTRING) return 0;
     // A userdata without object has no fields to look up.
-    if (!object)
-        return luaL_error(L, "error: object is empty");
+    if (!object) return luaL_error(L, "error: object is empty");
     const char* key = lua_tostring(L, 1);
     const int32_t fieldId = FindFieldIdByName(object, key);
     TTypeGroup* group = object->GetTypeGroup();
@@ -303,8 +286,7 @@ int QulObjectNewIndex(lua_State* L) {
         LogUnknownField(L, object, key);
         return 0;
     }
-    if (!SetFieldFromLua(L, object, fieldId, 2))
-        return RaiseSetValueError(L, object, false);
+    if (!SetFieldFromLua(L, object, fieldId, 2)) return RaiseSetValueError(L, object, false);
     return 0;
 }
 
@@ -326,8 +308,7 @@ TQuillmoranObject* TakeObject(lua_State* L) { return ObjectOf(CheckQulObjectArg(
 // not a number or the userdata holds no object.
 bool TakeObjectAndField(lua_State* L, TQuillmoranObject*& object, int32_t& fieldId) {
     object = TakeObject(L);
-    if (lua_type(L, 1) != LUA_TNUMBER || !object)
-        return false;
+    if (lua_type(L, 1) != LUA_TNUMBER || !object) return false;
     fieldId = LuaNumberToInt32(lua_tonumber(L, 1));
     return true;
 }
@@ -354,31 +335,23 @@ int PushValueAs(lua_State* L, TQuillmoranObject* object, int32_t fieldId, int32_
     case kFieldLink: PushQulObject(L, object->GetLink(fieldId)); return 1;
     case kFieldLinkList: PushLinkTable(L, object, fieldId); return 1;
     case kFieldRectList: return PushList(L, object, fieldId, &TQuillmoranObject::GetRectList, PushRectListTable);
-    case kFieldSpriteList:
-        return PushList(L, object, fieldId, &TQuillmoranObject::GetSpriteList, PushSpriteListTable);
-    case kFieldPointList:
-        return PushList(L, object, fieldId, &TQuillmoranObject::GetPointList, PushPointListTable);
+    case kFieldSpriteList: return PushList(L, object, fieldId, &TQuillmoranObject::GetSpriteList, PushSpriteListTable);
+    case kFieldPointList: return PushList(L, object, fieldId, &TQuillmoranObject::GetPointList, PushPointListTable);
     // String lists read like path lists: the stored texts.
-    case kFieldStringList:
-        return PushList(L, object, fieldId, &TQuillmoranObject::GetStringList, PushStringListTable);
-    case kFieldPathList:
-        return PushList(L, object, fieldId, &TQuillmoranObject::GetPathList, PushStringListTable);
+    case kFieldStringList: return PushList(L, object, fieldId, &TQuillmoranObject::GetStringList, PushStringListTable);
+    case kFieldPathList: return PushList(L, object, fieldId, &TQuillmoranObject::GetPathList, PushStringListTable);
     case kFieldIntList: return PushList(L, object, fieldId, &TQuillmoranObject::GetIntList, PushIntListTable);
-    case kFieldFloatList:
-        return PushList(L, object, fieldId, &TQuillmoranObject::GetFloatList, PushFloatListTable);
+    case kFieldFloatList: return PushList(L, object, fieldId, &TQuillmoranObject::GetFloatList, PushFloatListTable);
     case kFieldTextList: return PushList(L, object, fieldId, &TQuillmoranObject::GetTextList, PushTextListTable);
     case kFieldBoolList: return PushList(L, object, fieldId, &TQuillmoranObject::GetBoolList, PushBoolListTable);
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-template <int32_t Type>
-int TypedGetter(lua_State* L) {
+template <int32_t Type> int TypedGetter(lua_State* L) {
     TQuillmoranObject* object = nullptr;
     int32_t fieldId = -1;
-    if (!TakeObjectAndField(L, object, fieldId))
-        return 0;
+    if (!TakeObjectAndField(L, object, fieldId)) return 0;
     return PushValueAs(L, object, fieldId, Type);
 }
 
@@ -412,8 +385,7 @@ int MethodGetParent(lua_State* L) {
 
 int MethodGetObject(lua_State* L) {
     TQuillmoranObject* object = TakeObject(L);
-    if (lua_type(L, 1) != LUA_TSTRING)
-        return 0;
+    if (lua_type(L, 1) != LUA_TSTRING) return 0;
     const bool logWarnings = lua_isnoneornil(L, 2) || lua_toboolean(L, 2) != 0;
     TQulObjRef ref(object);
     ResolvePathFields(LuaStringToWide(L, 1), ref, logWarnings);
@@ -429,38 +401,32 @@ int MethodGetName(lua_State* L) {
 
 int MethodSetName(lua_State* L) {
     TQuillmoranObject* object = TakeObject(L);
-    if (object && lua_type(L, 1) == LUA_TSTRING)
-        object->SetName(TCountedString(lua_tostring(L, 1)));
+    if (object && lua_type(L, 1) == LUA_TSTRING) object->SetName(TCountedString(lua_tostring(L, 1)));
     return 0;
 }
 
 int MethodSetValue(lua_State* L) {
     TQuillmoranObject* object = TakeObject(L);
-    if (lua_type(L, 1) != LUA_TNUMBER)
-        return RaiseSetValueError(L, object, true);
-    if (!object)
-        return luaL_error(L, "error: object is empty");
+    if (lua_type(L, 1) != LUA_TNUMBER) return RaiseSetValueError(L, object, true);
+    if (!object) return luaL_error(L, "error: object is empty");
     const int32_t fieldId = LuaNumberToInt32(lua_tonumber(L, 1));
-    if (!SetFieldFromLua(L, object, fieldId, 2))
-        return RaiseSetValueError(L, object, false);
+    if (!SetFieldFromLua(L, object, fieldId, 2)) return RaiseSetValueError(L, object, false);
     return 0;
 }
 
 int MethodClearLink(lua_State* L) {
     TQuillmoranObject* object = nullptr;
     int32_t fieldId = -1;
-    if (TakeObjectAndField(L, object, fieldId))
-        object->ClearLink(fieldId, true);
+    if (TakeObjectAndField(L, object, fieldId)) object->ClearLink(fieldId, true);
     return 0;
 }
 
 int MethodGetTextStr(lua_State* L) {
     TQuillmoranObject* object = nullptr;
     int32_t fieldId = -1;
-    if (!TakeObjectAndField(L, object, fieldId))
-        return 0;
-    const int32_t language = lua_type(L, 2) == LUA_TNUMBER ? LuaNumberToInt32(lua_tonumber(L, 2))
-                                                           : StandardLanguage(object);
+    if (!TakeObjectAndField(L, object, fieldId)) return 0;
+    const int32_t language =
+        lua_type(L, 2) == LUA_TNUMBER ? LuaNumberToInt32(lua_tonumber(L, 2)) : StandardLanguage(object);
     if (TQuillmoranObject* text = LinkedText(object, fieldId)) {
         const TTextList* entries = nullptr;
         text->GetTextListView(kFieldTextTextLanguages, entries);
@@ -478,13 +444,11 @@ int MethodGetTextStr(lua_State* L) {
 int MethodSetTextStr(lua_State* L) {
     TQuillmoranObject* object = nullptr;
     int32_t fieldId = -1;
-    if (!TakeObjectAndField(L, object, fieldId) || lua_type(L, 2) != LUA_TSTRING)
-        return 0;
-    const int32_t language = lua_type(L, 3) == LUA_TNUMBER ? LuaNumberToInt32(lua_tonumber(L, 3))
-                                                           : StandardLanguage(object);
+    if (!TakeObjectAndField(L, object, fieldId) || lua_type(L, 2) != LUA_TSTRING) return 0;
+    const int32_t language =
+        lua_type(L, 3) == LUA_TNUMBER ? LuaNumberToInt32(lua_tonumber(L, 3)) : StandardLanguage(object);
     TQuillmoranObject* text = LinkedText(object, fieldId);
-    if (!text)
-        return 0;
+    if (!text) return 0;
     TTextList entries;
     text->GetTextList(kFieldTextTextLanguages, entries);
     TTextEntry* target = nullptr;
@@ -514,8 +478,7 @@ int MethodDebug(lua_State* L) {
         first = 2;
     }
     int level = traced == L ? 1 : 0;
-    if (lua_type(L, first + 1) == LUA_TNUMBER)
-        level = static_cast<int>(lua_tointeger(L, first + 1));
+    if (lua_type(L, first + 1) == LUA_TNUMBER) level = static_cast<int>(lua_tointeger(L, first + 1));
     lua_settop(L, first);
     const int base = first - 1;
     if (lua_isnoneornil(L, first)) {
@@ -530,16 +493,14 @@ int MethodDebug(lua_State* L) {
     // The join raises Lua's own concatenation error for a message of
     // another kind (a table, an object).
     lua_concat(L, lua_gettop(L) - base);
-    if (LogLevel.load(std::memory_order_relaxed) > 1)
-        LogMessage(2, L"%s", UTF8ToWide(lua_tostring(L, -1)).c_str());
+    if (LogLevel.load(std::memory_order_relaxed) > 1) LogMessage(2, L"%s", UTF8ToWide(lua_tostring(L, -1)).c_str());
     return 1;
 }
 
 int MethodInfo(lua_State* L) {
     TQuillmoranObject* object = TakeObject(L);
     lua_newtable(L);
-    if (!object)
-        return 1;
+    if (!object) return 1;
     const int table = lua_gettop(L);
     TQuillmoran* dataSet = object->GetDataSet();
     lua_pushstring(L, dataSet ? dataSet->GetTableSingularName(object->GetTableId(), false).c_str() : "");
@@ -557,10 +518,8 @@ int MethodInfo(lua_State* L) {
     if (TTypeGroup* group = object->GetTypeGroup()) {
         for (const TDataField& field : group->GetFieldList()) {
             const char* name = GetXMLName(field.GetId());
-            if (!name || !*name)
-                continue;
-            if (PushValueAs(L, object, field.GetId(), field.GetType()) == 1)
-                lua_setfield(L, table, name);
+            if (!name || !*name) continue;
+            if (PushValueAs(L, object, field.GetId(), field.GetType()) == 1) lua_setfield(L, table, name);
         }
     }
     return 1;
@@ -607,8 +566,7 @@ int AudioBusMethod(lua_State* L, bool start) {
     const int32_t milliseconds = static_cast<int32_t>(luaL_optinteger(L, 2, 0));
     if (IsEmptyObject(object) || object->GetTableId() != kTableAudioBusses)
         return luaL_error(L, "%s: the object is not an audio bus", start ? "start" : "stop");
-    if (!gAudioBusHandler)
-        return luaL_error(L, "%s: there is no sound manager", start ? "start" : "stop");
+    if (!gAudioBusHandler) return luaL_error(L, "%s: there is no sound manager", start ? "start" : "stop");
     gAudioBusHandler(TQulObjRef(object), curve, milliseconds, start);
     return 0;
 }
@@ -617,8 +575,7 @@ int MethodStart(lua_State* L) { return AudioBusMethod(L, true); }
 int MethodStop(lua_State* L) { return AudioBusMethod(L, false); }
 
 int MethodTo(lua_State* L) {
-    if (!gObjectTweenMethod)
-        return luaL_error(L, "to: object tweens are not available");
+    if (!gObjectTweenMethod) return luaL_error(L, "to: object tweens are not available");
     return gObjectTweenMethod(L);
 }
 
@@ -665,8 +622,7 @@ void FillMethods() {
         {"start", MethodStart},
         {"stop", MethodStop},
     };
-    for (const luaL_Reg& method : methods)
-        Methods().Get(method.name) = method.func;
+    for (const luaL_Reg& method : methods) Methods().Get(method.name) = method.func;
 }
 
 }  // namespace
@@ -690,7 +646,7 @@ void RegisterQulObjectType(lua_State* L) {
     NewScriptTypeMetatable(L, kQulObjectTypeName, QulObjectConstruct);
     const luaL_Reg metamethods[] = {
         {"__tostring", QulObjectToString}, {"__index", QulObjectIndex}, {"__newindex", QulObjectNewIndex},
-        {"__gc", QulObjectCollect},         {"__eq", QulObjectEquals},
+        {"__gc", QulObjectCollect},        {"__eq", QulObjectEquals},
     };
     for (const luaL_Reg& entry : metamethods) {
         lua_pushcfunction(L, entry.func);
@@ -704,8 +660,7 @@ void RegisterQulObjectType(lua_State* L) {
 void PushQulObject(lua_State* L, TQuillmoranObject* object) {
     TQulObjRef nullObject;
     if (!object) {
-        if (TQuillmoran* ds = TLuaHost::GetDataSet())
-            nullObject = ds->GetNullObject();
+        if (TQuillmoran* ds = TLuaHost::GetDataSet()) nullObject = ds->GetNullObject();
         object = nullObject.Get();
         if (!object) {
             lua_pushnil(L);
@@ -729,15 +684,13 @@ void PushQulObjectRef(lua_State* L, const TQulObjRef& ref) { PushQulObject(L, re
 
 TQulObjectUserdata* CheckQulObjectArg(lua_State* L, int index, bool remove) {
     auto* block = static_cast<TQulObjectUserdata*>(luaL_checkudata(L, index, kQulObjectTypeName));
-    if (remove)
-        lua_remove(L, index);
+    if (remove) lua_remove(L, index);
     return block;
 }
 
 bool GetQulObjectArg(TQulObjRef& out, int index) {
     lua_State* L = TLuaHost::GetState();
-    if (!L)
-        return false;
+    if (!L) return false;
     TQulObjectUserdata* block = CheckQulObjectArg(L, index, false);
     out.AssignPointer(block->object);
     return true;
@@ -747,30 +700,25 @@ void* LuaToUserdata(lua_State* L, int index) { return lua_touserdata(L, index); 
 
 void ReleaseObjectScriptRef(const TLinkKey& key, int32_t reference) {
     lua_State* L = TLuaHost::GetState();
-    if (!L || !TLuaHost::IsMainThread())
-        return;
+    if (!L || !TLuaHost::IsMainThread()) return;
     luaL_unref(L, LUA_REGISTRYINDEX, reference);
     InvalidateObjectCache(key, -1);
 }
 
 int32_t FindFieldIdByName(const TQuillmoranObject* object, const char* key) {
-    if (!object || !key)
-        return -1;
+    if (!object || !key) return -1;
     std::string name = key;
-    if (name.size() >= 2 && name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z')
-        name.erase(0, 1);
+    if (name.size() >= 2 && name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z') name.erase(0, 1);
     TTypeGroup* group = object->GetTypeGroup();
     TQuillmoran* dataSet = object->GetDataSet();
     auto has = [group](int32_t id) { return id >= 0 && group && group->GetFieldType(id, false) != -1; };
     if (dataSet) {
         const std::string composed = dataSet->GetTableSingularName(object->GetTableId(), false) + name;
         const int32_t id = GetXMLNameIdFromRange(composed.c_str(), static_cast<int32_t>(composed.size()));
-        if (has(id))
-            return id;
+        if (has(id)) return id;
     }
     const int32_t id = GetXMLNameIdFromRange(name.c_str(), static_cast<int32_t>(name.size()));
-    if (has(id))
-        return id;
+    if (has(id)) return id;
     if (dataSet) {
         int32_t source = -1;
         switch (object->GetTableId()) {

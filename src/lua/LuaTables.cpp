@@ -23,15 +23,50 @@ namespace {
 
 // The plural names of the 44 tables, by table id: the names scripts know.
 const char* const kTableGlobals[] = {
-    "Characters",    "Interfaces",      "Buttons",        "Fonts",          "Scenes",
-    "Points",        "Objects",         "Actions",        "ActionParts",    "Animations",
-    "Conditions",    "Dialogs",         "DialogParts",    "Sprites",        "Texts",
-    "Cursors",       "CommentSets",     "Outfits",        "Languages",      "TextLanguages",
-    "Values",        "Loadings",        "Particles",      "ParticleContainers", "ActiveTexts",
-    "ActiveActions", "ActiveAnimations", "CommentSetEntries", "AnimationFrames", "WaySystems",
-    "Scripts",       "InterfaceClasses", "ActionAreas",   "AreaActions",    "ScriptVariables",
-    "Models",        "Shaders",         "AudioBusses",    "Events",         "Plugins",
-    "BlockContainers", "Blocks",        "Curves",         "Components",
+    "Characters",
+    "Interfaces",
+    "Buttons",
+    "Fonts",
+    "Scenes",
+    "Points",
+    "Objects",
+    "Actions",
+    "ActionParts",
+    "Animations",
+    "Conditions",
+    "Dialogs",
+    "DialogParts",
+    "Sprites",
+    "Texts",
+    "Cursors",
+    "CommentSets",
+    "Outfits",
+    "Languages",
+    "TextLanguages",
+    "Values",
+    "Loadings",
+    "Particles",
+    "ParticleContainers",
+    "ActiveTexts",
+    "ActiveActions",
+    "ActiveAnimations",
+    "CommentSetEntries",
+    "AnimationFrames",
+    "WaySystems",
+    "Scripts",
+    "InterfaceClasses",
+    "ActionAreas",
+    "AreaActions",
+    "ScriptVariables",
+    "Models",
+    "Shaders",
+    "AudioBusses",
+    "Events",
+    "Plugins",
+    "BlockContainers",
+    "Blocks",
+    "Curves",
+    "Components",
 };
 
 uint64_t KeyOf(const TLinkKey& key) {
@@ -67,8 +102,7 @@ void ForgetCache(lua_State* L) {
 
 // Drops one cached link table: its registry reference and its name map.
 void ReleaseLinkTable(lua_State* L, int32_t reference) {
-    if (!L)
-        return;
+    if (!L) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
     gLinkTableNames.erase(lua_topointer(L, -1));
     lua_pop(L, 1);
@@ -79,21 +113,18 @@ bool LogErrors() { return LogLevel.load(std::memory_order_relaxed) >= 0; }
 
 int QulTableIndex(lua_State* L) {
     const int keyType = lua_type(L, 2);
-    if (keyType != LUA_TNUMBER && keyType != LUA_TSTRING)
-        return 0;
+    if (keyType != LUA_TNUMBER && keyType != LUA_TSTRING) return 0;
     lua_pushstring(L, "tableId");
     if (lua_rawget(L, 1) != LUA_TNIL) {
         const int32_t tableId = static_cast<int32_t>(lua_tointeger(L, -1));
         lua_pop(L, 1);
         TQuillmoran* dataSet = TLuaHost::GetDataSet();
         TTable* table = nullptr;
-        if (!dataSet || !dataSet->GetTableByIndex(tableId, table) || !table)
-            return 0;
+        if (!dataSet || !dataSet->GetTableByIndex(tableId, table) || !table) return 0;
         if (keyType == LUA_TNUMBER) {
             const lua_Integer position = lua_tointeger(L, 2);
             if (position < 1 || position > table->GetObjectCount()) {
-                if (LogErrors())
-                    LogMessage(0, L"Index out of bounds %d", static_cast<int32_t>(position));
+                if (LogErrors()) LogMessage(0, L"Index out of bounds %d", static_cast<int32_t>(position));
                 return 0;
             }
             TQuillmoranObject* object = nullptr;
@@ -109,15 +140,13 @@ int QulTableIndex(lua_State* L) {
             return 1;
         }
         TQulObjRef found;
-        if (!table->FindObjectByName(UTF8ToWide(key), found))
-            found.Reset();
+        if (!table->FindObjectByName(UTF8ToWide(key), found)) found.Reset();
         PushQulObjectRef(L, found);
         return 1;
     }
     lua_pop(L, 1);
     // A link table: positions that exist never reach here.
-    if (keyType == LUA_TNUMBER)
-        return 0;
+    if (keyType == LUA_TNUMBER) return 0;
     const char* key = lua_tostring(L, 2);
     auto names = gLinkTableNames.find(lua_topointer(L, 1));
     if (names != gLinkTableNames.end()) {
@@ -130,8 +159,7 @@ int QulTableIndex(lua_State* L) {
     lua_pushnil(L);
     while (lua_next(L, 1) != 0) {
         TQulObjectUserdata* block = CheckQulObjectArg(L, -1, false);
-        if (block->object && block->object->GetNameField().EqualsCString(key))
-            return 1;
+        if (block->object && block->object->GetNameField().EqualsCString(key)) return 1;
         lua_pop(L, 1);
     }
     return 0;
@@ -185,8 +213,7 @@ void PushLinkTable(lua_State* L, TQuillmoranObject* object, int32_t fieldId) {
 
     // From the last position down, so that the first object of a name wins.
     TNameMap names;
-    for (size_t i = objects.size(); i > 0; --i)
-        names[objects[i - 1].GetName().CStr()] = static_cast<lua_Integer>(i);
+    for (size_t i = objects.size(); i > 0; --i) names[objects[i - 1].GetName().CStr()] = static_cast<lua_Integer>(i);
     gLinkTableNames[lua_topointer(L, -1)] = std::move(names);
 }
 
@@ -195,18 +222,15 @@ void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) {
     ForgetCache(L);
     if (key.id == -1 && key.tableId == -1) {
         for (auto& [object, entries] : gLinkTableCache)
-            for (const TCachedLinkTable& entry : entries)
-                ReleaseLinkTable(L, entry.reference);
+            for (const TCachedLinkTable& entry : entries) ReleaseLinkTable(L, entry.reference);
         gLinkTableCache.clear();
         return;
     }
     auto cached = gLinkTableCache.find(KeyOf(key));
-    if (cached == gLinkTableCache.end())
-        return;
+    if (cached == gLinkTableCache.end()) return;
     std::vector<TCachedLinkTable>& entries = cached->second;
     if (fieldId == -1) {
-        for (const TCachedLinkTable& entry : entries)
-            ReleaseLinkTable(L, entry.reference);
+        for (const TCachedLinkTable& entry : entries) ReleaseLinkTable(L, entry.reference);
         gLinkTableCache.erase(cached);
         return;
     }
@@ -216,6 +240,5 @@ void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) {
             entries.erase(entry);
             break;
         }
-    if (entries.empty())
-        gLinkTableCache.erase(cached);
+    if (entries.empty()) gLinkTableCache.erase(cached);
 }

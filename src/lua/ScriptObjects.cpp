@@ -22,13 +22,11 @@ TQulObjRef OptionalObject(lua_State* L, int index) {
 // Moves the object towards the front of its siblings until it stands
 // directly before the sibling, then tells the parent's change handlers.
 void PlaceBefore(const TQulObjRef& object, const TQulObjRef& sibling) {
-    if (sibling.IsEmpty() || object.IsEmpty())
-        return;
+    if (sibling.IsEmpty() || object.IsEmpty()) return;
     while (object.GetOrder() > sibling.GetOrder()) {
         const int32_t before = object.GetOrder();
         TQulObjRef(object).Move(0);
-        if (object.GetOrder() == before)
-            break;
+        if (object.GetOrder() == before) break;
     }
     TQulObjRef parent = object.GetParent();
     parent.NotifyChange(object.GetParentField());
@@ -54,8 +52,7 @@ int QulObjectCreate(lua_State* L) {
         return luaL_error(L, "don't know which table the field %d has", static_cast<int>(fieldId));
     TQulObjRef made;
     dataSet->CreateObject(made, field->GetLinkTable(), parent, static_cast<int32_t>(fieldId), true);
-    if (!made.IsEmpty())
-        made.SetName(TCountedString::FromWide(name));
+    if (!made.IsEmpty()) made.SetName(TCountedString::FromWide(name));
     made.SetTemporary(true);
     PlaceBefore(made, sibling);
     PushQulObjectRef(L, made);
@@ -96,8 +93,7 @@ bool DuplicateObjectTree(const TQulObjRef& source, const std::wstring& name, TQu
             TObjectList children;
             descendants[i].CollectLinkedObjects(children);
             for (TQulObjRef& child : children)
-                if (!child.IsEmpty())
-                    descendants.push_back(std::move(child));
+                if (!child.IsEmpty()) descendants.push_back(std::move(child));
         }
         descendants.erase(descendants.begin());
 
@@ -112,21 +108,17 @@ bool DuplicateObjectTree(const TQulObjRef& source, const std::wstring& name, TQu
             copy.SetTemporary(true);
         }
         dataSet->FinishCreatedObjects(true);
-        if (!result.IsEmpty())
-            result.SetName(TCountedString::FromWide(name));
+        if (!result.IsEmpty()) result.SetName(TCountedString::FromWide(name));
     }
-    if (lua_State* L = TLuaHost::GetState())
-        PushQulObjectRef(L, result);
+    if (lua_State* L = TLuaHost::GetState()) PushQulObjectRef(L, result);
     return true;
 }
 
 void DeleteObjectTree(const TQulObjRef& object) {
-    if (object.IsEmpty())
-        return;
+    if (object.IsEmpty()) return;
     TObjectList children;
     object.CollectLinkedObjects(children);
-    for (const TQulObjRef& child : children)
-        DeleteObjectTree(child);
+    for (const TQulObjRef& child : children) DeleteObjectTree(child);
     // Delete uses up one reference of the object: the one taken here.
     TQuillmoranObject* target = object.AddReference();
     target->Delete(true, true, true);

@@ -118,8 +118,7 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
     } else {
         return;
     }
-    if (topLevel && IsKnownGlobalName(keyText))
-        return;
+    if (topLevel && IsKnownGlobalName(keyText)) return;
 
     const int valueType = lua_type(L, -1);
     int32_t savedType = -1;
@@ -139,18 +138,17 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
         valueText = ValueText(L, -1);
         break;
     case LUA_TTABLE:
-        if (HasRawField(L, lua_gettop(L), "_temporary_"))
-            return;
+        if (HasRawField(L, lua_gettop(L), "_temporary_")) return;
         savedType = kSavedTable;
         break;
     case LUA_TFUNCTION: {
-        if (topLevel || !HasRawField(L, table, "_savefunctions_"))
-            return;
+        if (topLevel || !HasRawField(L, table, "_savefunctions_")) return;
         auto found = walk.functionNames.find(lua_topointer(L, -1));
         if (found == walk.functionNames.end()) {
             if (LogWarnings())
-                LogMessage(1, L"The function '%s' in '%s' was not saved: savegames keep functions by their global name only.",
-                           keyText.c_str(), walk.global.c_str());
+                LogMessage(
+                    1, L"The function '%s' in '%s' was not saved: savegames keep functions by their global name only.",
+                    keyText.c_str(), walk.global.c_str());
             return;
         }
         savedType = kSavedFunction;
@@ -159,28 +157,24 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
     }
     case LUA_TUSERDATA: {
         auto* block = static_cast<TQulObjectUserdata*>(luaL_testudata(L, -1, kQulObjectTypeName));
-        if (!block)
-            return;
+        if (!block) return;
         savedType = kSavedObject;
         const TLinkKey key = block->object ? block->object->GetObjectKey() : TLinkKey();
         valueText = Format(L"(%d,%d)", key.tableId, key.id);
         break;
     }
-    default:
-        return;
+    default: return;
     }
 
     TQulObjRef saved;
     // A global is an object of its own, every other entry a child of its table's.
     walk.dataSet->CreateObject(saved, kTableScriptVariables, parent, parent.IsEmpty() ? -1 : kFieldItems, false);
-    if (saved.IsEmpty())
-        return;
+    if (saved.IsEmpty()) return;
     saved.SetName(TCountedString::FromWide(keyText));
     saved.SetInt(kFieldKeyType, keyType == LUA_TNUMBER ? kSavedNumber : kSavedString);
     saved.SetInt(kFieldValueType, savedType);
     saved.SetBool(kFieldIsGlobalVar, topLevel);
-    if (topLevel)
-        walk.global = keyText;
+    if (topLevel) walk.global = keyText;
 
     if (savedType != kSavedTable) {
         saved.SetString(kFieldValue, valueText);
@@ -195,10 +189,11 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
     }
     if (level + 1 > kMaxTableLevel) {
         if (LogWarnings())
-            LogMessage(1,
-                       L"The whole lua table '%s' was not saved because there are more than 10 nested levels. Either fix "
-                       L"possible cyclic reference or use '_temporary_' field to avoid table being stored in savegames.",
-                       walk.global.c_str());
+            LogMessage(
+                1,
+                L"The whole lua table '%s' was not saved because there are more than 10 nested levels. Either fix "
+                L"possible cyclic reference or use '_temporary_' field to avoid table being stored in savegames.",
+                walk.global.c_str());
         return;
     }
     walk.savedTables.emplace(identity, saved.GetObjectKey());
@@ -242,8 +237,7 @@ bool PushSavedKey(lua_State* L, const TQulObjRef& object) {
     }
     if (keyType == kSavedNumber) {
         double number = 0.0;
-        if (!object.GetName().ToDouble(&number))
-            return false;
+        if (!object.GetName().ToDouble(&number)) return false;
         lua_pushnumber(L, number);
         return true;
     }
@@ -254,8 +248,7 @@ bool PushSavedKey(lua_State* L, const TQulObjRef& object) {
 // ("global:name" or "global:table.name"); false when there is none.
 bool PushNamedFunction(lua_State* L, const std::string& text) {
     const std::string prefix = kSavedFunctionPrefix;
-    if (text.compare(0, prefix.size(), prefix) != 0)
-        return false;
+    if (text.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string name = text.substr(prefix.size());
     const size_t dot = name.find('.');
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -267,8 +260,7 @@ bool PushNamedFunction(lua_State* L, const std::string& text) {
         lua_remove(L, -2);
     }
     lua_remove(L, -2);
-    if (lua_type(L, -1) == LUA_TFUNCTION)
-        return true;
+    if (lua_type(L, -1) == LUA_TFUNCTION) return true;
     lua_pop(L, 1);
     return false;
 }
@@ -277,13 +269,11 @@ void WriteList(lua_State* L, const TObjectList& list, int table, int level, TRes
 
 void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TRestoreWalk& walk) {
     const uint64_t self = KeyOf(object.GetObjectKey());
-    if (!walk.visited.insert(self).second)
-        return;  // an item list that leads back into itself
+    if (!walk.visited.insert(self).second) return;  // an item list that leads back into itself
     const int32_t valueType = object.GetInt(kFieldValueType);
     const std::string text = RawText(object, kFieldValue);
     const int base = lua_gettop(L);
-    if (!PushSavedKey(L, object))
-        return;
+    if (!PushSavedKey(L, object)) return;
     const int key = lua_gettop(L);
 
     if (valueType == kSavedTable) {
@@ -294,7 +284,9 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TR
             auto slot = first.IsEmpty() ? walk.tableSlots.end() : walk.tableSlots.find(KeyOf(first.GetObjectKey()));
             if (slot == walk.tableSlots.end()) {
                 if (LogWarnings())
-                    LogMessage(1, L"The saved script variable '%s' refers to a table that the savegame does not hold; it is skipped.",
+                    LogMessage(1,
+                               L"The saved script variable '%s' refers to a table that the savegame does not hold; it "
+                               L"is skipped.",
                                object.GetName().ToWide().c_str());
             } else {
                 lua_pushvalue(L, slot->second);
@@ -339,22 +331,19 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TR
     }
 
     switch (valueType) {
-    case kSavedBoolean:
-        lua_pushboolean(L, text == "true");
-        break;
+    case kSavedBoolean: lua_pushboolean(L, text == "true"); break;
     case kSavedNumber:
         // Lua's own reading keeps an integer an integer ("3", not "3.0");
         // text that is no number gives 0.
-        if (lua_stringtonumber(L, text.c_str()) == 0)
-            lua_pushinteger(L, 0);
+        if (lua_stringtonumber(L, text.c_str()) == 0) lua_pushinteger(L, 0);
         break;
-    case kSavedString:
-        lua_pushstring(L, text.c_str());
-        break;
+    case kSavedString: lua_pushstring(L, text.c_str()); break;
     case kSavedFunction:
         if (!PushNamedFunction(L, text)) {
             if (LogWarnings())
-                LogMessage(1, L"The saved function '%s' was skipped: functions are restored only by their name in the running scripts, never loaded as code.",
+                LogMessage(1,
+                           L"The saved function '%s' was skipped: functions are restored only by their name in the "
+                           L"running scripts, never loaded as code.",
                            object.GetName().ToWide().c_str());
             lua_settop(L, base);
             return;
@@ -362,14 +351,11 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TR
         break;
     case kSavedObject: {
         TQulObjRef target;
-        if (!ParseObjectIdPair(UTF8ToWide(text.c_str()), target, false))
-            target.Reset();
+        if (!ParseObjectIdPair(UTF8ToWide(text.c_str()), target, false)) target.Reset();
         PushQulObjectRef(L, target);
         break;
     }
-    default:
-        lua_settop(L, base);
-        return;
+    default: lua_settop(L, base); return;
     }
     lua_rawset(L, table);
     lua_settop(L, base);
@@ -378,8 +364,7 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TR
 void WriteList(lua_State* L, const TObjectList& list, int table, int level, TRestoreWalk& walk) {
     for (const TQulObjRef& object : list) {
         luaL_checkstack(L, 8, "restoring the script variables");
-        if (!object.IsEmpty())
-            WriteEntry(L, object, table, level, walk);
+        if (!object.IsEmpty()) WriteEntry(L, object, table, level, walk);
     }
 }
 
@@ -406,23 +391,20 @@ void LogFailure(lua_State* L, const wchar_t* what) {
 
 void TLuaHost::SaveLuaState(TQuillmoran* dataSet) {
     lua_State* L = GetState();
-    if (!L || !dataSet)
-        return;
+    if (!L || !dataSet) return;
     TSaveWalk walk;
     walk.dataSet = dataSet;
     const int base = lua_gettop(L);
     lua_pushcfunction(L, SaveProtected);
     lua_pushlightuserdata(L, &walk);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK)
-        LogFailure(L, L"The script variables could not be saved");
+    if (lua_pcall(L, 1, 0, 0) != LUA_OK) LogFailure(L, L"The script variables could not be saved");
     lua_settop(L, base);
 }
 
 void SaveScriptVariables() {
     lua_State* L = TLuaHost::GetState();
     TQuillmoran* dataSet = TLuaHost::GetDataSet();
-    if (!L || !dataSet)
-        return;
+    if (!L || !dataSet) return;
     // Variables of an earlier savegame would come back twice.
     dataSet->ResetTable(kTableScriptVariables);
     lua_settop(L, 0);
@@ -433,23 +415,19 @@ void SaveScriptVariables() {
 void RestoreScriptVariables() {
     lua_State* L = TLuaHost::GetState();
     TQuillmoran* dataSet = TLuaHost::GetDataSet();
-    if (!L || !dataSet)
-        return;
+    if (!L || !dataSet) return;
     TObjectList all;
     dataSet->GetTableObjects(kTableScriptVariables, all, false);
     TObjectList globals;
     for (const TQulObjRef& object : all)
-        if (object.GetBool(kFieldIsGlobalVar))
-            globals.push_back(object);
-    if (globals.empty())
-        return;
+        if (object.GetBool(kFieldIsGlobalVar)) globals.push_back(object);
+    if (globals.empty()) return;
     TRestoreWalk walk;
     walk.dataSet = dataSet;
     TRestoreCall call{&globals, &walk};
     lua_settop(L, 0);
     lua_pushcfunction(L, RestoreProtected);
     lua_pushlightuserdata(L, &call);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK)
-        LogFailure(L, L"The script variables could not be restored");
+    if (lua_pcall(L, 1, 0, 0) != LUA_OK) LogFailure(L, L"The script variables could not be restored");
     lua_settop(L, 0);
 }

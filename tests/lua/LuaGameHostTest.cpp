@@ -158,12 +158,12 @@ TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
     registered.clear();
     PlayerHooks().startScripting = [](const TPlayerSettings&) {
         lua_State* L = TLuaHost::GetState();
-        if (!L)
-            return false;
-        lua_register(L, "registerEventHandler", +[](lua_State* state) -> int {
-            registered += std::string(luaL_checkstring(state, 1)) + " " + luaL_checkstring(state, 2);
-            return 0;
-        });
+        if (!L) return false;
+        lua_register(
+            L, "registerEventHandler", +[](lua_State* state) -> int {
+                registered += std::string(luaL_checkstring(state, 1)) + " " + luaL_checkstring(state, 2);
+                return 0;
+            });
         return true;
     };
     InstallLuaScripting();

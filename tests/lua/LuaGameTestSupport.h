@@ -46,8 +46,7 @@ protected:
     std::string ErrorOf(const std::string& code) {
         const std::string wrapped = "local ok, e = pcall(function() " + code + " end) return ok and '' or tostring(e)";
         const int top = lua_gettop(L);
-        if (!TLuaHost::RunStringWithResult(wrapped))
-            return "<load error>";
+        if (!TLuaHost::RunStringWithResult(wrapped)) return "<load error>";
         std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         lua_settop(L, top);
         return out;

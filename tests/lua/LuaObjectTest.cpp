@@ -236,8 +236,7 @@ TEST_F(TGameObjectsTest, CurveAudioBusAndDebugMethods) {
     EXPECT_EQ(Eval("(function() local p = Curves.Path:curveAt(0.5) "
                    "return math.type(p.x) == 'integer' and p.x >= 0 and p.x <= 200 and p.y == 0 end)()"),
               "true");
-    EXPECT_EQ(Eval("type(Curves.Path:curveDirection(0.5)) .. type(Curves.Path:curveDerivate(0.5).x)"),
-              "numbernumber");
+    EXPECT_EQ(Eval("type(Curves.Path:curveDirection(0.5)) .. type(Curves.Path:curveDerivate(0.5).x)"), "numbernumber");
     EXPECT_NE(ErrorOf("Objects.Door:curveAt(0.5)").find("expected curve object"), std::string::npos);
 
     // The audio-bus methods go to the sound manager's handler.

@@ -12,10 +12,9 @@ namespace {
 class TScriptVariablesTest : public testlua::TGameObjectsTest {
 protected:
     // The running game's scripts: what a new state has before a load.
-    const std::string kScripts =
-        "function onOpen() return 'opened' end "
-        "Doors = { close = function() return 'closed' end } "
-        "callbacks = { _savefunctions_ = true, kept = 'from the scripts' }";
+    const std::string kScripts = "function onOpen() return 'opened' end "
+                                 "Doors = { close = function() return 'closed' end } "
+                                 "callbacks = { _savefunctions_ = true, kept = 'from the scripts' }";
 
     // Saves, writes the savegame state, starts a fresh Lua state with the
     // game's scripts, reads the state back and restores.
@@ -30,8 +29,8 @@ protected:
         L = TLuaHost::GetState();
         Run(kScripts);
         int32_t version = 0;
-        ASSERT_TRUE(fGame->Load(fScratch.Engine("state.xml"), L"", TQuillmoran::kRootSavegame, 2, version, nullptr,
-                                nullptr));
+        ASSERT_TRUE(
+            fGame->Load(fScratch.Engine("state.xml"), L"", TQuillmoran::kRootSavegame, 2, version, nullptr, nullptr));
         RestoreScriptVariables();
     }
 
@@ -167,10 +166,8 @@ TEST_F(TScriptVariablesTest, MalformedEntriesGiveWhatTheirTextsParseTo) {
         const char* expected;  // tostring of the global afterwards
     };
     const Case cases[] = {
-        {"n", 4, 3, L"not a number", "0"},
-        {"b", 4, 1, L"TRUE", "false"},
-        {"o", 4, 7, L"(99,99)", "---Empty---"},
-        {"p", 4, 7, L"Scenes[Room].SceneObjects[Door]", "Door (6,0)"},
+        {"n", 4, 3, L"not a number", "0"},      {"b", 4, 1, L"TRUE", "false"},
+        {"o", 4, 7, L"(99,99)", "---Empty---"}, {"p", 4, 7, L"Scenes[Room].SceneObjects[Door]", "Door (6,0)"},
         {"r", 4, 5, L"(34,9999)", "nil"},     // a table that was never saved
         {"k", 9, 4, L"odd key type", "nil"},  // skipped
         {"v", 4, 99, L"odd value type", "nil"},
@@ -185,8 +182,7 @@ TEST_F(TScriptVariablesTest, MalformedEntriesGiveWhatTheirTextsParseTo) {
         saved.SetBool(NameId::ScriptVariableIsGlobalVar, true);
     }
     RestoreScriptVariables();
-    for (const Case& c : cases)
-        EXPECT_EQ(Eval(c.name), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.name), c.expected) << c.name;
     EXPECT_TRUE(fLog.Contains("The saved script variable 'r' refers to a table that the savegame does not hold"));
     EXPECT_EQ(lua_gettop(L), 0);
 }
