@@ -21,53 +21,8 @@
 
 namespace {
 
-// The plural names of the 44 tables, by table id: the names scripts know.
-const char* const kTableGlobals[] = {
-    "Characters",
-    "Interfaces",
-    "Buttons",
-    "Fonts",
-    "Scenes",
-    "Points",
-    "Objects",
-    "Actions",
-    "ActionParts",
-    "Animations",
-    "Conditions",
-    "Dialogs",
-    "DialogParts",
-    "Sprites",
-    "Texts",
-    "Cursors",
-    "CommentSets",
-    "Outfits",
-    "Languages",
-    "TextLanguages",
-    "Values",
-    "Loadings",
-    "Particles",
-    "ParticleContainers",
-    "ActiveTexts",
-    "ActiveActions",
-    "ActiveAnimations",
-    "CommentSetEntries",
-    "AnimationFrames",
-    "WaySystems",
-    "Scripts",
-    "InterfaceClasses",
-    "ActionAreas",
-    "AreaActions",
-    "ScriptVariables",
-    "Models",
-    "Shaders",
-    "AudioBusses",
-    "Events",
-    "Plugins",
-    "BlockContainers",
-    "Blocks",
-    "Curves",
-    "Components",
-};
+// Tables 0 to 43 each get a global named by the table's plural name.
+constexpr int32_t kTableGlobalCount = 44;
 
 uint64_t KeyOf(const TLinkKey& key) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(key.tableId)) << 32) | static_cast<uint32_t>(key.id);
@@ -184,13 +139,15 @@ void RegisterQulTableType(lua_State* L) {
     lua_setfield(L, -2, "__index");
     lua_pop(L, 1);
 
-    lua_Integer tableId = 0;
-    for (const char* name : kTableGlobals) {
+    TQuillmoran* dataSet = TLuaHost::GetDataSet();
+    for (int32_t tableId = 0; dataSet && tableId < kTableGlobalCount; ++tableId) {
+        const std::string& name = dataSet->GetTablePluralName(tableId, false);
+        if (name.empty()) continue;
         lua_createtable(L, 0, 1);
-        lua_pushinteger(L, tableId++);
+        lua_pushinteger(L, tableId);
         lua_setfield(L, -2, "tableId");
         luaL_setmetatable(L, kQulTableTypeName);
-        lua_setglobal(L, name);
+        lua_setglobal(L, name.c_str());
     }
 }
 

@@ -124,6 +124,7 @@ TEST_F(TGameObjectsTest, SetValueTypeMatrix) {
 
 TEST_F(TGameObjectsTest, DataTableGlobals) {
     EXPECT_EQ(Eval("Objects.tableId"), "6");
+    EXPECT_EQ(Eval("Characters.tableId .. ScriptVariables.tableId .. Components.tableId"), "03443");
     EXPECT_EQ(Eval("#Objects"), "0");  // no __len: the key "__len" counts
     EXPECT_EQ(Eval("Objects.__len"), "3");
     EXPECT_EQ(Eval("Objects[1]"), "Door (6,0)");
