@@ -6,6 +6,7 @@
 #include "game/control/GameLoader.h"
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
+#include "lua/LuaGameHost.h"
 
 // The demo game, packed at build time (EmbeddedDemo.cpp).
 extern const uint8_t kEmbeddedDemoData[];
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     TProjectGameLoader loader;
     SetGameLoader(&loader);
     SetEmbeddedGame(TEmbeddedGame{kEmbeddedDemoData, kEmbeddedDemoSize, L"demo"});
+    InstallLuaScripting();
     return PlayerMain(argc, argv);
 }

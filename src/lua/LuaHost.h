@@ -63,6 +63,10 @@ public:
                                   const std::vector<TScriptValue*>& results);
     // A hook with the one object argument and no results.
     static bool CallHookWithObject(const char* name, const TQulObjRef& object);
+
+    // Stores the Lua globals as objects of the data set's ScriptVariables
+    // table (lua/ScriptVariables.h). The stack is left as it was.
+    static void SaveLuaState(TQuillmoran* dataSet);
 };
 
 // The names of the globals that exist once the host and the commands are set

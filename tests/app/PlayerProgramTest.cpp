@@ -175,6 +175,15 @@ TEST_F(PlayerProgram, PlaysTheDemoInEachFormAndWritesTheSettingsBack) {
     }
 }
 
+TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
+    // The game's Lua script runs at the start and moves the cloud every tick.
+    const int status = PlayForAWhile({}, DemoFolder() + "/messages.log");
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_TRUE(Has(log, "1 game scripts loaded")) << log;
+    EXPECT_TRUE(Has(log, "The cloud drifts to x=-119")) << log;
+}
+
 TEST_F(PlayerProgram, WithoutAGameFileThePlayerPlaysTheEmbeddedDemo) {
     // The program's folder holds no game; the demo inside the program runs.
     const int status = PlayForAWhile({}, DemoFolder() + "/messages.log");

@@ -109,6 +109,44 @@ TPicture Quill() {
     return p;
 }
 
+TPicture Cloud() {
+    TPicture p(120, 50);
+    p.FillEllipse(40, 30, 36, 18, {255, 255, 255, 230});
+    p.FillEllipse(75, 24, 40, 22, {255, 255, 255, 230});
+    p.FillEllipse(60, 34, 50, 14, {245, 245, 250, 230});
+    return p;
+}
+
+// The game's Lua script: a main-loop handler that lets the cloud drift over
+// the garden, one pixel a tick, and tells the log where it is now and then.
+// Lines are stored with "<br/>" as the editor stores them.
+const wchar_t kCloudScript[] =
+    L"-- The cloud drifts across the sky, one pixel each tick.<br/>"
+    L"local cloud = Scenes[\"Garden\"].Objects[\"Cloud\"]<br/>"
+    L"local ticks = 0<br/>"
+    L"function demoMainLoop()<br/>"
+    L"  ticks = ticks + 1<br/>"
+    L"  local position = cloud.Position<br/>"
+    L"  position.x = position.x + 1<br/>"
+    L"  if position.x > 640 then position.x = -120 end<br/>"
+    L"  cloud.Position = position<br/>"
+    L"  if ticks % 60 == 1 then print(\"The cloud drifts to x=\" .. position.x) end<br/>"
+    L"end<br/>"
+    L"-- The handler command belongs to the script commands.<br/>"
+    L"if registerEventHandler then registerEventHandler(\"mainLoop\", \"demoMainLoop\") end<br/>";
+
+// A cloud in the garden's sky and the script that moves it.
+void AddDriftingCloud(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef cloud = Create(game, eObjects, garden, NameId::SceneObjects, L"Cloud");
+    cloud.SetPoint(NameId::ObjectPosition, TPoint{-120, 40});
+    TQulObjRef drifting = Create(game, eAnimations, cloud, NameId::ObjectAnimations, L"Drifting");
+    drifting.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(L"pictures\\cloud.png")});
+
+    TQulObjRef script = Create(game, eScripts, game.GetGameObject(), NameId::GameScriptLinks, L"Clouds");
+    script.SetInt(NameId::ScriptType, 1);  // a definition script: it runs when the game starts
+    script.SetString(NameId::ScriptScript, kCloudScript);
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -171,10 +209,13 @@ void FillDemoGame(TQuillmoranGame& game) {
     Link(greet, NameId::ActionPartAltLink, quill);
     Text(game, greet, NameId::ActionPartLink, L"Greeting", english, L"Welcome to the garden!", german,
          L"Willkommen im Garten! Schön, dass du da bist.");
+
+    AddDriftingCloud(game, garden);
 }
 
 std::vector<TDemoFile> DemoPictures() {
     return {
+        {"pictures/cloud.png", Cloud().EncodePng()},
         {"pictures/garden.png", Garden().EncodePng()},
         {"pictures/loading.png", LoadingScreen().EncodePng()},
         {"pictures/loadingbar.png", LoadingBar().EncodePng()},

@@ -72,6 +72,11 @@ public:
                                   const TQulObjRef& part, bool& result) {
         return false;
     }
+    // Savegames: while the state of a savegame is stored into the data set,
+    // the Lua globals become objects of its ScriptVariables table; after a
+    // savegame has replaced the data set they are written back.
+    virtual void StoreScriptVariables() {}
+    virtual void RestoreScriptVariables() {}
 };
 
 // What the game control asks of the compiled-script runtime for the callables

@@ -1,0 +1,224 @@
+#include "lua/LuaGameHost.h"
+
+#include <vector>
+
+#include "base/Log.h"
+#include "base/StandardPaths.h"
+#include "base/Utf8.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QulObjRef.h"
+#include "game/control/GameControl.h"
+#include "game/control/Player.h"
+#include "game/control/ProjectGameLoader.h"
+#include "lua/LuaDebugHooks.h"
+#include "lua/LuaHost.h"
+#include "lua/LuaObject.h"
+#include "lua/ScriptValue.h"
+#include "lua/ScriptVariables.h"
+
+namespace {
+
+bool CallWithValues(const std::string& function, const std::vector<TScriptValue*>& arguments) {
+    return TLuaHost::CallHookFunction(function.c_str(), arguments, {});
+}
+
+TScriptValue StringValue(const std::string& text) {
+    TScriptValue value;
+    value.SetString(UTF8StringToWide(text));
+    return value;
+}
+
+std::string ScriptText(const TQulObjRef& script) {
+    std::string text = script.GetRawString(NameId::ScriptScript).CStr();
+    const std::string lineBreak = "<br/>";
+    for (size_t at = text.find(lineBreak); at != std::string::npos; at = text.find(lineBreak, at + 1))
+        text.replace(at, lineBreak.size(), "\n");
+    return text;
+}
+
+// The globals that name the data set's own objects: a project load may
+// have made them anew since the state was created.
+void RefreshObjectGlobals(TQuillmoran& game) {
+    lua_State* L = TLuaHost::GetState();
+    PushQulObjectRef(L, game.GetNullObject());
+    lua_setglobal(L, "emptyObject");
+    PushQulObjectRef(L, game.GetGameObject());
+    lua_setglobal(L, "game");
+}
+
+// Until the script commands register the real registerEventHandler, the
+// game's scripts can still hang a function on the game tick: this stand-in
+// takes "mainLoop" handlers only and is set only when the global is missing.
+int RegisterMainLoopOnly(lua_State* L) {
+    const char* event = luaL_checkstring(L, 1);
+    const char* function = luaL_checkstring(L, 2);
+    if (std::string(event) != "mainLoop")
+        return luaL_error(L, "registerEventHandler: only \"mainLoop\" handlers can be registered in this build");
+    if (TGameControl* control = GetGameControl()) control->RegisterMainLoopHandler(function);
+    return 0;
+}
+
+void SetMainLoopRegistration(lua_State* L) {
+    if (lua_getglobal(L, "registerEventHandler") == LUA_TNIL)
+        lua_register(L, "registerEventHandler", RegisterMainLoopOnly);
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+void TLuaGameScriptHost::SetCurrentHook(const char* name) { LuaDebug::SetCurrentHook(name); }
+
+bool TLuaGameScriptHost::CallMainLoopHandler(const std::string& function) { return CallWithValues(function, {}); }
+
+bool TLuaGameScriptHost::CallMouseEventHandler(const std::string& function, int32_t mouseEvent, TPoint position) {
+    TScriptValue event;
+    event.SetInt(mouseEvent);
+    TScriptValue where;
+    where.SetPoint(position);
+    return CallWithValues(function, {&event, &where});
+}
+
+bool TLuaGameScriptHost::CallKeyEventHandler(const std::string& function, int32_t eventType,
+                                             const std::wstring& character, int32_t keyCode, int32_t modifiers,
+                                             bool& handled) {
+    handled = false;
+    lua_State* L = TLuaHost::GetState();
+    if (!L) return false;
+    // The handler's one result decides; a handler that returns nothing
+    // leaves the key to the engine.
+    const int base = lua_gettop(L);
+    int messageHandler = 0;
+    if (lua_getglobal(L, "debugfunc") == LUA_TFUNCTION)
+        messageHandler = lua_gettop(L);
+    else
+        lua_pop(L, 1);
+    lua_getglobal(L, function.c_str());
+    lua_pushinteger(L, eventType);
+    lua_pushstring(L, ToUTF8(character).c_str());
+    lua_pushinteger(L, keyCode);
+    lua_pushinteger(L, modifiers);
+    if (lua_pcall(L, 4, 1, messageHandler) != LUA_OK) {
+        if (LogLevel >= 0) {
+            const char* message = lua_tostring(L, -1);
+            LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(function.c_str()).c_str(),
+                       UTF8ToWide(message ? message : "").c_str());
+        }
+        lua_settop(L, base);
+        return false;
+    }
+    handled = lua_toboolean(L, -1) != 0;
+    lua_settop(L, base);
+    return true;
+}
+
+bool TLuaGameScriptHost::CallEngineEventHandler(const std::string& function, const std::string& event,
+                                                const std::string& arguments) {
+    TScriptValue name = StringValue(event);
+    TScriptValue text = StringValue(arguments);
+    return CallWithValues(function, {&name, &text});
+}
+
+bool TLuaGameScriptHost::CallActionAreaHandler(const std::string& function, bool entered, const TQulObjRef& actionArea,
+                                               const TQulObjRef& character) {
+    TScriptValue kind = StringValue(entered ? "ENTER" : "LEAVE");
+    TScriptValue area;
+    area.SetLink(actionArea);
+    TScriptValue who;
+    who.SetLink(character);
+    return CallWithValues(function, {&kind, &area, &who});
+}
+
+void TLuaGameScriptHost::ClearStack() {
+    if (lua_State* L = TLuaHost::GetState()) lua_settop(L, 0);
+}
+
+bool TLuaGameScriptHost::RunReference(int32_t reference, const double* value) {
+    lua_State* L = TLuaHost::GetState();
+    if (!L) return false;
+    if (value) lua_pushnumber(L, *value);
+    return TLuaHost::RunReference(reference, value ? 1 : 0);
+}
+
+void TLuaGameScriptHost::ReleaseReference(int32_t reference) {
+    if (lua_State* L = TLuaHost::GetState()) luaL_unref(L, LUA_REGISTRYINDEX, reference);
+}
+
+bool TLuaGameScriptHost::RunString(const std::string& code) { return TLuaHost::RunString(code, "=(engine)"); }
+
+void TLuaGameScriptHost::SetGlobalNumber(const std::string& name, double value) {
+    if (lua_State* L = TLuaHost::GetState()) {
+        lua_pushnumber(L, value);
+        lua_setglobal(L, name.c_str());
+    }
+}
+
+void TLuaGameScriptHost::StoreScriptVariables() { SaveScriptVariables(); }
+
+void TLuaGameScriptHost::RestoreScriptVariables() { ::RestoreScriptVariables(); }
+
+TLuaGameScriptHost& LuaGameScriptHost() {
+    static TLuaGameScriptHost host;
+    return host;
+}
+
+int32_t RunGameScripts(TQuillmoran& game) {
+    if (!TLuaHost::GetState()) return 0;
+    TObjectList scripts;
+    game.GetGameObject().GetLinkList(NameId::GameScriptLinks, 0, scripts);
+    int32_t ran = 0;
+    for (const TQulObjRef& script : scripts) {
+        if (script.IsEmpty() || script.GetInt(NameId::ScriptType) != kScriptTypeDefinition) continue;
+        const TLinkKey key = script.GetObjectKey();
+        const std::string chunk = "(" + std::to_string(key.tableId) + "," + std::to_string(key.id) + ")";
+        if (TLuaHost::RunString(ScriptText(script), chunk))
+            ++ran;
+        else if (LogLevel >= 0)
+            LogMessage(0, L"The game script %s (%s) failed; the game goes on without it",
+                       script.GetName().ToWide().c_str(), UTF8ToWide(chunk.c_str()).c_str());
+    }
+    return ran;
+}
+
+void InstallLuaScripting() {
+    TPlayerHooks& player = PlayerHooks();
+    auto startBefore = player.startScripting;
+    player.startScripting = [startBefore](const TPlayerSettings& settings) {
+        TGameControl* control = GetGameControl();
+        if (!control) return false;
+        TStandardPaths paths;
+        if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false))) return false;
+        // Hooks installed before (the script commands) find the state made.
+        if (startBefore && !startBefore(settings)) return false;
+        RegisterLuaLibraries(TLuaHost::GetState());
+        SetMainLoopRegistration(TLuaHost::GetState());
+        CollectGlobalNames();
+        control->SetLuaHost(&LuaGameScriptHost());
+        return true;
+    };
+    auto stopBefore = player.stopScripting;
+    player.stopScripting = [stopBefore] {
+        if (stopBefore) stopBefore();
+        if (TGameControl* control = GetGameControl())
+            if (control->GetLuaHost() == &LuaGameScriptHost()) control->SetLuaHost(nullptr);
+        TLuaHost::Destroy();
+    };
+
+    TGameStartHooks& start = GameStartHooks();
+    auto setUpBefore = start.setUpGame;
+    start.setUpGame = [setUpBefore](TQuillmoranGame& game) {
+        if (setUpBefore && !setUpBefore(game)) return false;
+        if (TLuaHost::GetState()) {
+            RefreshObjectGlobals(game);
+            const int32_t ran = RunGameScripts(game);
+            if (LogLevel > 1) LogMessage(2, L"%d game scripts loaded", ran);
+        }
+        return true;
+    };
+    auto restoreBefore = start.restoreSavegame;
+    start.restoreSavegame = [restoreBefore](TQuillmoranGame& game) {
+        if (restoreBefore) restoreBefore(game);
+        LuaGameScriptHost().RestoreScriptVariables();
+    };
+}

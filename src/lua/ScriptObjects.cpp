@@ -1,0 +1,125 @@
+// Objects that scripts make and remove: create, duplicate and remove. Every
+// object made here is temporary, so the data model never saves it, and only
+// temporary objects can be removed from a script.
+#include <string>
+
+#include "base/Utf8.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/QulObjRef.h"
+#include "lua/LuaHost.h"
+#include "lua/LuaObject.h"
+
+namespace {
+
+// The object of an optional parent or sibling argument: none for a missing
+// value or one that is not an object userdata.
+TQulObjRef OptionalObject(lua_State* L, int index) {
+    auto* block = static_cast<TQulObjectUserdata*>(luaL_testudata(L, index, kQulObjectTypeName));
+    return TQulObjRef(block ? block->object : nullptr);
+}
+
+// Moves the object towards the front of its siblings until it stands
+// directly before the sibling, then tells the parent's change handlers.
+void PlaceBefore(const TQulObjRef& object, const TQulObjRef& sibling) {
+    if (sibling.IsEmpty() || object.IsEmpty()) return;
+    while (object.GetOrder() > sibling.GetOrder()) {
+        const int32_t before = object.GetOrder();
+        TQulObjRef(object).Move(0);
+        if (object.GetOrder() == before) break;
+    }
+    TQulObjRef parent = object.GetParent();
+    parent.NotifyChange(object.GetParentField());
+}
+
+std::wstring NameArgument(lua_State* L, int index) {
+    size_t length = 0;
+    const char* name = luaL_checklstring(L, index, &length);
+    return UTF8StringToWide(std::string(name, length));
+}
+
+}  // namespace
+
+int QulObjectCreate(lua_State* L) {
+    TQulObjRef parent(CheckQulObjectArg(L, 1, true)->object);
+    const lua_Integer fieldId = luaL_checkinteger(L, 1);
+    const std::wstring name = NameArgument(L, 2);
+    const TQulObjRef sibling = OptionalObject(L, 3);
+    TQuillmoran* dataSet = TLuaHost::GetDataSet();
+    TTypeGroup* group = parent.HasObject() ? parent->GetTypeGroup() : nullptr;
+    const TDataField* field = group ? group->FindField(static_cast<int32_t>(fieldId)) : nullptr;
+    if (!field || field->GetLinkTable() == -2 || !dataSet)
+        return luaL_error(L, "don't know which table the field %d has", static_cast<int>(fieldId));
+    TQulObjRef made;
+    dataSet->CreateObject(made, field->GetLinkTable(), parent, static_cast<int32_t>(fieldId), true);
+    if (!made.IsEmpty()) made.SetName(TCountedString::FromWide(name));
+    made.SetTemporary(true);
+    PlaceBefore(made, sibling);
+    PushQulObjectRef(L, made);
+    return 1;
+}
+
+int QulObjectDuplicate(lua_State* L) {
+    TQulObjRef source(CheckQulObjectArg(L, 1, false)->object);
+    const std::wstring name = NameArgument(L, 2);
+    const TQulObjRef parent = OptionalObject(L, 3);
+    const int32_t parentField = static_cast<int32_t>(luaL_optinteger(L, 4, -1));
+    const TQulObjRef sibling = OptionalObject(L, 5);
+    TQulObjRef copy;
+    DuplicateObjectTree(source, name, copy, parent, parentField);
+    copy.SetTemporary(true);
+    PlaceBefore(copy, sibling);
+    return 1;
+}
+
+int QulObjectRemove(lua_State* L) {
+    TQulObjRef object(CheckQulObjectArg(L, 1, true)->object);
+    if (!object.HasObject() || !object->IsTemporary()) {
+        lua_pushstring(L, "can't remove an object which is not temporary");
+        return lua_error(L);
+    }
+    DeleteObjectTree(object);
+    return 0;
+}
+
+bool DuplicateObjectTree(const TQulObjRef& source, const std::wstring& name, TQulObjRef& result,
+                         const TQulObjRef& parent, int32_t parentField) {
+    TQuillmoran* dataSet = TLuaHost::GetDataSet();
+    result.Reset();
+    if (dataSet && !source.IsEmpty()) {
+        // Every descendant, breadth first, the source itself left out.
+        TObjectList descendants{source};
+        for (size_t i = 0; i < descendants.size(); ++i) {
+            TObjectList children;
+            descendants[i].CollectLinkedObjects(children);
+            for (TQulObjRef& child : children)
+                if (!child.IsEmpty()) descendants.push_back(std::move(child));
+        }
+        descendants.erase(descendants.begin());
+
+        dataSet->CountObjects();
+        const TQulObjRef newParent = parent.IsEmpty() ? source.GetParent() : parent;
+        const int32_t field = parentField == -1 ? source.GetParentField() : parentField;
+        dataSet->CloneObjectRef(result, source, newParent.IsEmpty() ? TLinkKey() : newParent.GetObjectKey(), field);
+        result.SetTemporary(true);
+        for (const TQulObjRef& descendant : descendants) {
+            TQulObjRef copy;
+            dataSet->CloneObjectRef(copy, descendant, TLinkKey(), -1);
+            copy.SetTemporary(true);
+        }
+        dataSet->FinishCreatedObjects(true);
+        if (!result.IsEmpty()) result.SetName(TCountedString::FromWide(name));
+    }
+    if (lua_State* L = TLuaHost::GetState()) PushQulObjectRef(L, result);
+    return true;
+}
+
+void DeleteObjectTree(const TQulObjRef& object) {
+    if (object.IsEmpty()) return;
+    TObjectList children;
+    object.CollectLinkedObjects(children);
+    for (const TQulObjRef& child : children) DeleteObjectTree(child);
+    // Delete uses up one reference of the object: the one taken here.
+    TQuillmoranObject* target = object.AddReference();
+    target->Delete(true, true, true);
+}

@@ -1,0 +1,175 @@
+// The game control's script host over the Lua host, the game's own scripts,
+// and the demo game played headless with Lua running.
+#include "LuaGameTestSupport.h"
+
+#include <sys/stat.h>
+
+#include "DemoGame.h"
+#include "data/files/ComposedFile.h"
+#include "data/files/XMLWriter.h"
+#include "game/PlayerTestSupport.h"
+#include "game/control/ProjectGameLoader.h"
+#include "lua/LuaGameHost.h"
+#include "lua/ScriptValue.h"
+
+namespace {
+
+using testlua::TGameObjectsTest;
+
+TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
+    TLuaGameScriptHost& host = LuaGameScriptHost();
+    Run("log = ''  function note(...) log = log .. table.concat({...}, ' ') .. ';' end "
+        "function tick() note('tick') end "
+        "function mouse(e, p) note('mouse', e, p.x, p.y) end "
+        "function key(kind, c, code, mods) note('key', kind, c, code, mods) return code == 27 end "
+        "function quietKey() end "
+        "function engine(name, args) note('engine', name, args) end "
+        "function area(what, a, c) note('area', what, a.name, c.name) end "
+        "function broken() error('no') end");
+    EXPECT_TRUE(host.CallMainLoopHandler("tick"));
+    EXPECT_TRUE(host.CallMouseEventHandler("mouse", 4, TPoint{10, 20}));
+    bool handled = false;
+    EXPECT_TRUE(host.CallKeyEventHandler("key", 1, L"é", 27, 2, handled));
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(host.CallKeyEventHandler("quietKey", 1, L"", 13, 0, handled));
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(host.CallEngineEventHandler("engine", "AudioEvent", "(37,1)"));
+    EXPECT_TRUE(host.CallActionAreaHandler("area", true, room, door));
+    EXPECT_EQ(Eval("log"), "tick;mouse 4 10 20;key 1 é 27 2;engine AudioEvent (37,1);area ENTER Room Door;");
+
+    // Failures answer false and leave the stack as it was.
+    EXPECT_FALSE(host.CallMainLoopHandler("broken"));
+    EXPECT_FALSE(host.CallMainLoopHandler("missing"));
+    EXPECT_FALSE(host.CallKeyEventHandler("broken", 1, L"", 0, 0, handled));
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    // References, delayed code and tween targets.
+    Run("function keep(v) seen = v return v < 1 end");
+    lua_getglobal(L, "keep");
+    const int32_t reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    const double half = 0.5, whole = 1.0;
+    EXPECT_TRUE(host.RunReference(reference, &half));
+    EXPECT_FALSE(host.RunReference(reference, &whole));
+    EXPECT_EQ(Eval("seen"), "1.0");
+    host.ReleaseReference(reference);
+    EXPECT_TRUE(host.RunString("later = 'ran'"));
+    host.SetGlobalNumber("fade", 0.25);
+    EXPECT_EQ(Eval("later .. ' ' .. fade"), "ran 0.25");
+    lua_pushinteger(L, 1);
+    host.ClearStack();
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(TGameObjectsTest, TheGameRunsItsDefinitionScripts) {
+    auto script = [&](const char* name, int32_t type, const char* text) {
+        TQulObjRef made = Child(fGame->GetGameObject(), eScripts, NameId::GameScriptLinks, name);
+        made.SetInt(NameId::ScriptType, type);
+        made.SetString(NameId::ScriptScript, UTF8ToWide(text));
+        return made;
+    };
+    script("First", kScriptTypeDefinition, "order = 'first'<br/>-- a comment to the line's end<br/>lines = 2");
+    script("Broken", kScriptTypeDefinition, "error('broken script')");
+    script("Later", kScriptTypeExecution, "order = 'executed'");
+    script("Last", kScriptTypeDefinition, "order = order .. ', last'");
+    EXPECT_EQ(RunGameScripts(*fGame), 2);
+    EXPECT_EQ(Eval("order .. ' ' .. lines"), "first, last 2");
+    EXPECT_TRUE(fLog.Contains("The game script Broken ((30,1)) failed")) << fLog.Text();
+}
+
+// The demo game played by the player with the program's loader and Lua.
+class DemoWithLuaTest : public PlayerTest {
+public:
+    TProjectGameLoader projectLoader;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        SetGameLoader(&projectLoader);
+        InstallLuaScripting();
+    }
+    void TearDown() override {
+        GameStartHooks() = TGameStartHooks();
+        PlayerTest::TearDown();
+    }
+};
+
+TEST_F(DemoWithLuaTest, TheDemoScriptMovesTheCloud) {
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::vector<int32_t> positions;
+    EXPECT_EQ(Run({}, 0,
+                  [&](uint32_t n) {
+                      TQulObjRef cloud;
+                      if (GameControl->GetGame()->FindObjectByName(L"Cloud", eObjects, cloud))
+                          positions.push_back(cloud.GetPoint(NameId::ObjectPosition).x);
+                      return n < 5;
+                  }),
+              kExitOk);
+    // One pixel a tick from where the demo puts it.
+    EXPECT_EQ(positions, (std::vector<int32_t>{-119, -118, -117, -116, -115}));
+    const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
+    EXPECT_NE(log.find("1 game scripts loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("The cloud drifts to x=-119"), std::string::npos) << log;
+}
+
+TEST_F(DemoWithLuaTest, ASavegameGivesTheScriptsTheirVariablesBack) {
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    // Slot 3: the demo's state with two script variables, as a savegame
+    // stores them.
+    {
+        TQuillmoranGame state;
+        FillDemoGame(state);
+        auto variable = [&](const char* name, int32_t valueType, const wchar_t* value) {
+            TQulObjRef saved;
+            state.CreateObject(saved, eScriptVariables, TQulObjRef(), -1, false);
+            saved.SetName(TCountedString(name));
+            saved.SetInt(NameId::ScriptVariableKeyType, 4);
+            saved.SetInt(NameId::ScriptVariableValueType, valueType);
+            saved.SetString(NameId::ScriptVariableValue, value);
+            saved.SetBool(NameId::ScriptVariableIsGlobalVar, true);
+        };
+        variable("visits", 3, L"7");
+        variable("favourite", 7, L"(6,0)");
+        TXMLStringWriter writer;
+        ASSERT_TRUE(state.WriteSavegame(&writer));
+        TComposedFileBuilder savegame;
+        savegame.Reset(-1, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), L"qrn_savedata3.xml", key));
+        for (const char* folder : {"data/Quillmoran", "data/Quillmoran/Demo", "data/Quillmoran/Demo/Savegames"})
+            mkdir(temp.OS(folder).c_str(), 0755);
+        ASSERT_TRUE(BuildComposedFile(savegame, 0, temp.Engine("data/Quillmoran/Demo/Savegames/savegame03.dat"),
+                                      kDefaultSavegamePassword));
+    }
+    std::string restored;
+    EXPECT_EQ(Run({"-s", "3"}, 0,
+                  [&](uint32_t n) {
+                      restored = testlua::EvalToString(TLuaHost::GetState(), "visits .. ' ' .. favourite.name");
+                      return n < 2;
+                  }),
+              kExitOk);
+    EXPECT_EQ(restored, "7 Cloud");
+}
+
+TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
+    // The script commands install their registration before the Lua bridge
+    // does; their registerEventHandler is the one the game's scripts call.
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    static std::string registered;
+    registered.clear();
+    PlayerHooks().startScripting = [](const TPlayerSettings&) {
+        lua_State* L = TLuaHost::GetState();
+        if (!L) return false;
+        lua_register(
+            L, "registerEventHandler", +[](lua_State* state) -> int {
+                registered += std::string(luaL_checkstring(state, 1)) + " " + luaL_checkstring(state, 2);
+                return 0;
+            });
+        return true;
+    };
+    InstallLuaScripting();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    EXPECT_EQ(Run({}, 2), kExitOk);
+    EXPECT_EQ(registered, "mainLoop demoMainLoop");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The Lua globals through a savegame: stored as ScriptVariables objects,
+// written into a savegame state, read back and restored into a new state.
+#include "LuaGameTestSupport.h"
+
+#include "base/FileTestSupport.h"
+#include "base/Hash.h"
+#include "data/files/XMLWriter.h"
+#include "lua/ScriptVariables.h"
+
+namespace {
+
+class TScriptVariablesTest : public testlua::TGameObjectsTest {
+protected:
+    // The running game's scripts: what a new state has before a load.
+    const std::string kScripts = "function onOpen() return 'opened' end "
+                                 "Doors = { close = function() return 'closed' end } "
+                                 "callbacks = { _savefunctions_ = true, kept = 'from the scripts' }";
+
+    // Saves, writes the savegame state, starts a fresh Lua state with the
+    // game's scripts, reads the state back and restores.
+    void RoundTrip() {
+        SaveScriptVariables();
+        {
+            TXMLFileWriter writer(fScratch.Engine("state.xml"));
+            ASSERT_TRUE(fGame->WriteSavegame(&writer));
+        }
+        fGame->ResetTable(eScriptVariables);
+        ASSERT_TRUE(TLuaHost::Create(fGame.get(), L"", L""));
+        L = TLuaHost::GetState();
+        Run(kScripts);
+        int32_t version = 0;
+        ASSERT_TRUE(
+            fGame->Load(fScratch.Engine("state.xml"), L"", TQuillmoran::kRootSavegame, 2, version, nullptr, nullptr));
+        RestoreScriptVariables();
+    }
+
+    ScopedTempDir fScratch;
+};
+
+TEST_F(TScriptVariablesTest, GlobalsRoundTripThroughASavegame) {
+    Run(kScripts);
+    Run("count = 3  ratio = 2.5  whole = 3.0  title = 'Hällo'  flag = true  off = false "
+        "room = Scenes.Room  nothing = emptyObject "
+        "nested = { a = { b = { c = 'deep' } }, [2.7] = 'two', list = { 10, 20, 30 } } "
+        "callbacks = { _savefunctions_ = true, open = onOpen, close = Doors.close, "
+        "              anonymous = function() return 'lost' end } "
+        "nested.fns = { _savefunctions_ = true, inner = function() end } "
+        "scratch = { _temporary_ = false, x = 1 } "
+        "cycle = { name = 'loop' }  cycle.self = cycle  cycle.inner = { back = cycle } "
+        "shared = { v = 1 }  holder = { one = shared, two = shared } "
+        "co = coroutine.create(function() end) "
+        "print = print");  // a known global: never saved
+    RoundTrip();
+
+    EXPECT_EQ(Eval("count"), "3");
+    EXPECT_EQ(Eval("ratio"), "2.5");
+    EXPECT_EQ(Eval("whole == 3"), "true");
+    EXPECT_EQ(Eval("title"), "Hällo");
+    EXPECT_EQ(Eval("flag and not off"), "true");
+    EXPECT_EQ(Eval("room == Scenes.Room"), "true");
+    EXPECT_EQ(Eval("nothing:isEmpty()"), "true");
+    EXPECT_EQ(Eval("nested.a.b.c"), "deep");
+    EXPECT_EQ(Eval("nested[2]"), "two");
+    EXPECT_EQ(Eval("#nested.list .. nested.list[3]"), "330");
+    // Functions come back by their names in the running scripts; one
+    // without a global name is not saved, and the scripts' own entries of a
+    // table stay.
+    EXPECT_EQ(Eval("callbacks.open()"), "opened");
+    EXPECT_EQ(Eval("callbacks.close()"), "closed");
+    EXPECT_EQ(Eval("callbacks.anonymous"), "nil");
+    EXPECT_EQ(Eval("callbacks.kept"), "from the scripts");
+    EXPECT_TRUE(fLog.Contains("The saved function 'anonymous' was skipped")) << fLog.Text();
+    EXPECT_TRUE(fLog.Contains("The function 'inner' in 'nested' was not saved")) << fLog.Text();
+    EXPECT_EQ(Eval("nested.fns.inner"), "nil");
+    EXPECT_EQ(Eval("scratch"), "nil");
+    EXPECT_EQ(Eval("co"), "nil");
+    // A cycle is written once and comes back as a cycle; a table under two
+    // keys comes back as one table.
+    EXPECT_EQ(Eval("rawequal(cycle.self, cycle) and rawequal(cycle.inner.back, cycle)"), "true");
+    EXPECT_EQ(Eval("cycle.name"), "loop");
+    EXPECT_EQ(Eval("rawequal(holder.one, holder.two)"), "true");
+    EXPECT_FALSE(fLog.Contains("more than 10 nested levels"));
+}
+
+TEST_F(TScriptVariablesTest, TheTenthLevelIsTheLastSaved) {
+    // deep is level 2 (the globals table is level 1); level 11 is cut.
+    Run("deep = {} local t = deep for i = 3, 12 do t.next = {} t.level = i - 1 t = t.next end");
+    SaveScriptVariables();
+    EXPECT_TRUE(fLog.Contains("The whole lua table 'deep' was not saved because there are more than 10 nested "
+                              "levels. Either fix possible cyclic reference or use '_temporary_' field to avoid "
+                              "table being stored in savegames."))
+        << fLog.Text();
+    Run("deep = nil");
+    RestoreScriptVariables();
+    EXPECT_EQ(Eval("deep.next.next.next.next.next.next.next.next.level"), "10");
+    EXPECT_EQ(Eval("next(deep.next.next.next.next.next.next.next.next.next)"), "nil");
+}
+
+TEST_F(TScriptVariablesTest, RestoreMergesIntoExistingTablesAndKeepsNumberKeys) {
+    Run("settings = { volume = 5, [3] = 'three' }");
+    SaveScriptVariables();
+    Run("settings = { language = 'de', volume = 1 }");
+    RestoreScriptVariables();
+    EXPECT_EQ(Eval("settings.language .. settings.volume .. settings[3]"), "de5three");
+    EXPECT_EQ(Eval("settings['3']"), "nil");
+}
+
+TEST_F(TScriptVariablesTest, WithoutScriptVariablesTheStateIsUntouched) {
+    Run("untouched = 1");
+    fGame->ResetTable(eScriptVariables);
+    RestoreScriptVariables();
+    EXPECT_EQ(Eval("untouched"), "1");
+}
+
+TEST_F(TScriptVariablesTest, SavedBytecodeIsNeverLoaded) {
+    // A savegame of another build holds dumped functions; they are skipped
+    // and the running scripts' functions stay.
+    Run(kScripts);
+    const int top = lua_gettop(L);
+    ASSERT_TRUE(TLuaHost::RunStringWithResult("return string.dump(function() hacked = true return 'evil' end)"));
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, -1, &length);
+    const std::string encoded = Base64Encode(bytes, static_cast<int32_t>(length));
+    lua_settop(L, top);
+
+    TQulObjRef callbacks, entry, plain;
+    fGame->CreateObject(callbacks, eScriptVariables, TQulObjRef(), -1, false);
+    callbacks.SetName(TCountedString("callbacks"));
+    callbacks.SetInt(NameId::ScriptVariableKeyType, 4);
+    callbacks.SetInt(NameId::ScriptVariableValueType, 5);
+    callbacks.SetBool(NameId::ScriptVariableIsGlobalVar, true);
+    fGame->CreateObject(entry, eScriptVariables, callbacks, NameId::ScriptVariableItems, false);
+    entry.SetName(TCountedString("kept"));
+    entry.SetInt(NameId::ScriptVariableKeyType, 4);
+    entry.SetInt(NameId::ScriptVariableValueType, 6);
+    entry.SetString(NameId::ScriptVariableValue, UTF8StringToWide(encoded));
+    fGame->CreateObject(plain, eScriptVariables, TQulObjRef(), -1, false);
+    plain.SetName(TCountedString("onOpen"));
+    plain.SetInt(NameId::ScriptVariableKeyType, 4);
+    plain.SetInt(NameId::ScriptVariableValueType, 6);
+    plain.SetBool(NameId::ScriptVariableIsGlobalVar, true);
+    plain.SetString(NameId::ScriptVariableValue, L"cmV0dXJuIDE=");  // "return 1" as text
+
+    RestoreScriptVariables();
+    EXPECT_EQ(Eval("callbacks.kept"), "from the scripts");
+    EXPECT_EQ(Eval("onOpen()"), "opened");
+    EXPECT_EQ(Eval("hacked"), "nil");
+    EXPECT_TRUE(fLog.Contains("The saved function 'kept' was skipped")) << fLog.Text();
+
+    // Item lists that lead back into themselves end the walk.
+    entry.SetName(TCountedString("loop"));
+    entry.SetInt(NameId::ScriptVariableValueType, 5);
+    entry.SetString(NameId::ScriptVariableValue, L"");
+    TObjectList loop{callbacks};
+    entry.SetLinkList(NameId::ScriptVariableItems, loop, false);
+    RestoreScriptVariables();
+    EXPECT_EQ(Eval("type(callbacks.loop) .. type(callbacks.kept)"), "tablestring");
+}
+
+TEST_F(TScriptVariablesTest, MalformedEntriesGiveWhatTheirTextsParseTo) {
+    struct Case {
+        const char* name;
+        int32_t keyType;
+        int32_t valueType;
+        const wchar_t* value;
+        const char* expected;  // tostring of the global afterwards
+    };
+    const Case cases[] = {
+        {"n", 4, 3, L"not a number", "0"},      {"b", 4, 1, L"TRUE", "false"},
+        {"o", 4, 7, L"(99,99)", "---Empty---"}, {"p", 4, 7, L"Scenes[Room].SceneObjects[Door]", "Door (6,0)"},
+        {"r", 4, 5, L"(34,9999)", "nil"},     // a table that was never saved
+        {"k", 9, 4, L"odd key type", "nil"},  // skipped
+        {"v", 4, 99, L"odd value type", "nil"},
+    };
+    for (const Case& c : cases) {
+        TQulObjRef saved;
+        fGame->CreateObject(saved, eScriptVariables, TQulObjRef(), -1, false);
+        saved.SetName(TCountedString(c.name));
+        saved.SetInt(NameId::ScriptVariableKeyType, c.keyType);
+        saved.SetInt(NameId::ScriptVariableValueType, c.valueType);
+        saved.SetString(NameId::ScriptVariableValue, c.value);
+        saved.SetBool(NameId::ScriptVariableIsGlobalVar, true);
+    }
+    RestoreScriptVariables();
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.name), c.expected) << c.name;
+    EXPECT_TRUE(fLog.Contains("The saved script variable 'r' refers to a table that the savegame does not hold"));
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+}  // namespace
