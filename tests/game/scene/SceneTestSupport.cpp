@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/QulObjRef.h"
 #include "game/scene/Components.h"
 
 namespace scenetest {
@@ -36,6 +39,14 @@ void TRecordingCanvas::FillRect(const TRect& rect, uint32_t colour, float alpha)
     std::snprintf(text, sizeof text, "rect %d,%d %dx%d %08x %g", rect.x, rect.y, rect.width, rect.height, colour,
                   alpha);
     log.push_back(text);
+}
+
+TQulObjRef MakeSceneObject(TQuillmoranGame& game, const char* name) {
+    TQulObjRef scene, object;
+    game.CreateObject(scene, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
+    game.CreateObject(object, eObjects, scene, NameId::SceneObjects, false);
+    object->SetName(TCountedString(name));
+    return object;
 }
 
 TShader* TRecordingCanvas::GetShaderSet(int32_t number) const {

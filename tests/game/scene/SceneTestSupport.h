@@ -17,6 +17,10 @@
 #include "game/services/RuntimeServices.h"
 #include "game/services/ScriptBehaviour.h"
 #include "game/services/SoundMessages.h"
+#include "graphicslib/GraphicsSubSystem.h"
+
+class TQuillmoranGame;
+class TQulObjRef;
 
 namespace scenetest {
 
@@ -51,6 +55,42 @@ public:
 private:
     TSceneCanvas* fPrevious;
 };
+
+// A shader program that only knows whether it built.
+class TFakeShader : public TShader {
+public:
+    explicit TFakeShader(bool valid = true) : fValid(valid) {}
+    bool Load(const char*) override { return fValid; }
+    bool Compile(const std::string&, const char*) override { return fValid; }
+    void Use() override {}
+    void Apply() override {}
+    bool IsValid() override { return fValid; }
+    void SetInt(const char*, int32_t) override {}
+    void SetInt(int32_t, int32_t) override {}
+    void SetFloat(const char*, float) override {}
+    void SetVec2(const char*, const float*) override {}
+    void SetVec2(const char*, float, float) override {}
+    void SetVec3(const char*, const float*) override {}
+    void SetVec3(const char*, float, float, float) override {}
+    void SetVec4(const char*, const float*) override {}
+    void SetVec4(const char*, float, float, float, float) override {}
+    void SetMat3(const char*, const float*) override {}
+    void SetMat3(const char*, const TMatrix3&) override {}
+    void SetMat4(const char*, const float*) override {}
+    void SetMat4Array(const char*, int32_t, const float*) override {}
+    void SetMat4(const char*, const TMatrix4&) override {}
+    void SetTexture(const char*, TTexture*) override {}
+    void SetTextureFile(const char*, const char*) override {}
+    void SetSamplerState(const char*, int32_t, float, float, float, float) override {}
+    int32_t GetUniformLocation(const char*) override { return -1; }
+    int32_t GetAttribLocation(const char*) override { return -1; }
+
+private:
+    bool fValid;
+};
+
+// A new scene of the game with one object in it, named as given.
+TQulObjRef MakeSceneObject(TQuillmoranGame& game, const char* name);
 
 // Sounds play until stopped; every play is recorded.
 class TFakeSound : public TSoundMessages {
