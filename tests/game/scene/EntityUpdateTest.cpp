@@ -193,3 +193,30 @@ TEST_F(EntityUpdate, FadesMoveTheOpacityAndWriteItBackInPercent) {
 }
 
 }  // namespace
+
+#include "game/GameHarness.h"
+
+namespace {
+
+TEST(EntityUpdateInTheTick, TheGameTickUpdatesTheEntitiesWithItsScreenShake) {
+    TEntityScope scope;
+    TGameHarness h;
+    TEntityRegistry& registry = GetRegistry();
+    const TEntity scene = registry.CreateEntity();
+    registry.Emplace<RTransform>(scene);
+    registry.Emplace<RSceneScroll>(scene, RSceneScroll{100, 0, 640, 480, 0, 0, 0, 0, 2000, 480, 0});
+    h.game.SetScreenShake(TPoint(5, -3));
+    h.clock.now += 20;
+    h.game.MainLoop();
+    EXPECT_FLOAT_EQ(registry.Get<RTransform>(scene)->matrix.m[6], -105.0f);
+    EXPECT_FLOAT_EQ(registry.Get<RTransform>(scene)->matrix.m[7], 3.0f);
+
+    // A paused engine update leaves the entities as they were.
+    h.game.SetScreenShake(TPoint());
+    h.game.Switches().pauseEngineUpdate = true;
+    h.clock.now += 20;
+    h.game.MainLoop();
+    EXPECT_FLOAT_EQ(registry.Get<RTransform>(scene)->matrix.m[6], -105.0f);
+}
+
+}  // namespace
