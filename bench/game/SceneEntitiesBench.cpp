@@ -127,9 +127,7 @@ void PlainUpdate(std::vector<TPlainEntity>& plain) {
     }
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_SceneEntityUpdate(benchmark::State& state) {
     TTree tree;

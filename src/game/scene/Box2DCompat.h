@@ -22,11 +22,7 @@ inline void SetBodyEntity(b2BodyDef& definition, TEntity entity) {
     definition.userData.pointer = static_cast<uintptr_t>(entity) + 1;
 }
 
-inline void DrawWorldDebugData(b2World& world) {
-    world.DebugDraw();
-}
+inline void DrawWorldDebugData(b2World& world) { world.DebugDraw(); }
 
 // Box2D answers a locked world's CreateBody with null.
-inline bool IsWorldLocked(const b2World& world) {
-    return world.IsLocked();
-}
+inline bool IsWorldLocked(const b2World& world) { return world.IsLocked(); }

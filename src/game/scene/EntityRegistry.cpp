@@ -85,9 +85,7 @@ void TEntityPool::ArrangeLike(const TEntityPool& other) {
 
 // ---------------------------------------------------------------- registry
 
-TEntityRegistry::TEntityRegistry() {
-    Pool<EEvents>();
-}
+TEntityRegistry::TEntityRegistry() { Pool<EEvents>(); }
 
 TEntityRegistry::~TEntityRegistry() = default;
 

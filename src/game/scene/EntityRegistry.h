@@ -42,19 +42,16 @@ int NextKindId();
 std::string TypeName(const std::type_info& type);
 }  // namespace entity_detail
 
-template <class T>
-int ComponentTypeId() {
+template <class T> int ComponentTypeId() {
     static const int id = entity_detail::NextComponentTypeId();
     return id;
 }
-template <class E>
-int EventId() {
+template <class E> int EventId() {
     static const int id = entity_detail::NextEventId();
     return id;
 }
 // One per runtime-object class that owns entities.
-template <class T>
-int KindId() {
+template <class T> int KindId() {
     static const int id = entity_detail::NextKindId();
     return id;
 }
@@ -81,8 +78,7 @@ struct AnimationStoppedEvent {
     TGAnimation* animation;
 };
 
-template <class E>
-using TEventCallback = void (*)(EComponent* owner, const E& event);
+template <class E> using TEventCallback = void (*)(EComponent* owner, const E& event);
 
 // The receivers of an entity's events, in dispatch order.
 struct EEventEntry {
@@ -130,8 +126,7 @@ public:
 
     // Sorts the packed arrays by a strict order on positions, through a
     // permutation applied in place along its cycles.
-    template <class Less>
-    void SortPositions(Less less) {
+    template <class Less> void SortPositions(Less less) {
         std::vector<uint32_t> order(fPacked.size());
         for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
         std::sort(order.begin(), order.end(), less);
@@ -158,8 +153,7 @@ private:
     std::vector<TEntity> fPacked;
 };
 
-template <class T>
-class TComponentPool final : public TEntityPool {
+template <class T> class TComponentPool final : public TEntityPool {
 public:
     using TEntityPool::TEntityPool;
 
@@ -179,8 +173,7 @@ public:
         RemoveEntityAt(position);
     }
     // Sorts by a strict order on the component values.
-    template <class Less>
-    void Sort(Less less) {
+    template <class Less> void Sort(Less less) {
         SortPositions([&](uint32_t a, uint32_t b) { return less(fValues[a], fValues[b]); });
     }
 
@@ -214,26 +207,22 @@ public:
     TEntity GetCurrentParent() const { return fCurrentParent; }
 
     // ---- components
-    template <class T>
-    TComponentPool<T>& Pool() {
+    template <class T> TComponentPool<T>& Pool() {
         const int id = ComponentTypeId<T>();
         if (static_cast<size_t>(id) >= fPools.size() || !fPools[static_cast<size_t>(id)]) {
             GrowTables(static_cast<size_t>(id) + 1);
-            fPools[static_cast<size_t>(id)] =
-                std::make_unique<TComponentPool<T>>(entity_detail::TypeName(typeid(T)));
+            fPools[static_cast<size_t>(id)] = std::make_unique<TComponentPool<T>>(entity_detail::TypeName(typeid(T)));
         }
         return static_cast<TComponentPool<T>&>(*fPools[static_cast<size_t>(id)]);
     }
     // The pool of the type when it exists; nothing is created.
-    template <class T>
-    TComponentPool<T>* FindPool() const {
+    template <class T> TComponentPool<T>* FindPool() const {
         const size_t id = static_cast<size_t>(ComponentTypeId<T>());
         return id < fPools.size() ? static_cast<TComponentPool<T>*>(fPools[id].get()) : nullptr;
     }
     // Adds the component, or replaces the record of one already there (the
     // construct hook runs only for a new one).
-    template <class T>
-    T& Emplace(TEntity e, T value = T()) {
+    template <class T> T& Emplace(TEntity e, T value = T()) {
         TComponentPool<T>& pool = Pool<T>();
         if (T* existing = pool.TryGet(e)) {
             *existing = std::move(value);
@@ -245,31 +234,24 @@ public:
         return *pool.TryGet(e);
     }
     // A tag: nothing happens when the entity has it already.
-    template <class T>
-    void AddTag(TEntity e) {
+    template <class T> void AddTag(TEntity e) {
         if (!Has<T>(e)) Emplace<T>(e);
     }
-    template <class T>
-    bool Has(TEntity e) const {
+    template <class T> bool Has(TEntity e) const {
         const TComponentPool<T>* pool = FindPool<T>();
         return pool && pool->Contains(e);
     }
     // Null when the entity lacks the component.
-    template <class T>
-    T* Get(TEntity e) const {
+    template <class T> T* Get(TEntity e) const {
         TComponentPool<T>* pool = FindPool<T>();
         return pool ? pool->TryGet(e) : nullptr;
     }
     // Destroy hook first, then the record goes; absent is a no-op.
-    template <class T>
-    void Remove(TEntity e) {
-        RemoveComponent(ComponentTypeId<T>(), e);
-    }
+    template <class T> void Remove(TEntity e) { RemoveComponent(ComponentTypeId<T>(), e); }
 
     // Visits the entities having all the types, from the end of the smallest
     // pool towards its start (so the visited entity may be removed).
-    template <class First, class... Rest, class F>
-    void Each(F&& visit) {
+    template <class First, class... Rest, class F> void Each(F&& visit) {
         TEntityPool* pools[] = {FindPool<First>(), FindPool<Rest>()...};
         TEntityPool* smallest = nullptr;
         for (TEntityPool* p : pools) {
@@ -286,22 +268,14 @@ public:
     }
 
     // ---- hooks (indexed by component type)
-    template <class T>
-    void SetConstructHook(TEntityHook hook) {
-        SetHook(fConstructHooks, ComponentTypeId<T>(), hook);
-    }
-    template <class T>
-    void SetDestroyHook(TEntityHook hook) {
-        SetHook(fDestroyHooks, ComponentTypeId<T>(), hook);
-    }
+    template <class T> void SetConstructHook(TEntityHook hook) { SetHook(fConstructHooks, ComponentTypeId<T>(), hook); }
+    template <class T> void SetDestroyHook(TEntityHook hook) { SetHook(fDestroyHooks, ComponentTypeId<T>(), hook); }
 
     // ---- kinds and events
-    template <class E>
-    void SetKindCallback(int kind, TEventCallback<E> callback) {
+    template <class E> void SetKindCallback(int kind, TEventCallback<E> callback) {
         SetKindCallbackErased(kind, EventId<E>(), reinterpret_cast<void (*)()>(callback));
     }
-    template <class E>
-    TEventCallback<E> FindKindCallback(int kind) const {
+    template <class E> TEventCallback<E> FindKindCallback(int kind) const {
         return reinterpret_cast<TEventCallback<E>>(FindKindCallbackErased(kind, EventId<E>()));
     }
     // Records the object of a kind on the entity (replacing an earlier one).
@@ -310,8 +284,7 @@ public:
     void* FindKindObject(TEntity e, int kind) const;
 
     // Hands the event to every receiver of the entity, front to back.
-    template <class E>
-    void DispatchEvent(TEntity e, const E& event) {
+    template <class E> void DispatchEvent(TEntity e, const E& event) {
         const int eventId = EventId<E>();
         // The list is looked up again per receiver: a callback may destroy
         // the entity or grow the pool under us.
@@ -325,8 +298,7 @@ public:
         }
     }
     // The event to every entity with receivers, from the end of the pool.
-    template <class E>
-    void DispatchToAll(const E& event) {
+    template <class E> void DispatchToAll(const E& event) {
         TComponentPool<EEvents>& pool = Pool<EEvents>();
         for (size_t i = pool.Size(); i-- > 0;) {
             if (i >= pool.Size()) continue;

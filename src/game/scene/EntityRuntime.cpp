@@ -38,9 +38,7 @@ void InitEntityRuntime(bool showBounds) {
     registry.SetDestroyHook<EPhysicsBody>(DestroyPhysicsBodyOf);
 }
 
-b2DrawQul* GetPhysicsDebugDrawer() {
-    return gDrawer.get();
-}
+b2DrawQul* GetPhysicsDebugDrawer() { return gDrawer.get(); }
 
 void SetPhysicsDebugBounds(bool on) {
     if (gDrawer) gDrawer->SetFlags(on ? kPhysicsDrawFlagsWithBounds : kPhysicsDrawFlags);
@@ -86,6 +84,4 @@ void DumpEntities(TEntity parent) {
     if (LogLevel > 1) LogMessage(2, L"%s", text.c_str());
 }
 
-void DumpAllEntities() {
-    DumpEntities(kNoEntity);
-}
+void DumpAllEntities() { DumpEntities(kNoEntity); }

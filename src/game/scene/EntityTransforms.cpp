@@ -90,9 +90,7 @@ TQuillmoranObject* GetEntityDataObject(TEntity entity) {
     return object ? *object : nullptr;
 }
 
-void SetAnimationFrameRectSource(TAnimationFrameRect source) {
-    gAnimationFrameRect = source;
-}
+void SetAnimationFrameRectSource(TAnimationFrameRect source) { gAnimationFrameRect = source; }
 
 TRect GetEntityAnimationRect(TEntity entity) {
     const RAnimation* animation = GetRegistry().Get<RAnimation>(entity);

@@ -15,7 +15,8 @@ void SceneTransforms(TEntityRegistry& registry, TPoint shake) {
         RSceneScroll& scroll = *registry.Get<RSceneScroll>(e);
         RTransform& transform = *registry.Get<RTransform>(e);
         // A scene smaller than the view does not scroll.
-        scroll.scrollX = std::max(0.0f, std::min(scroll.scrollX, static_cast<float>(scroll.sceneWidth - scroll.viewWidth)));
+        scroll.scrollX =
+            std::max(0.0f, std::min(scroll.scrollX, static_cast<float>(scroll.sceneWidth - scroll.viewWidth)));
         scroll.scrollY =
             std::max(0.0f, std::min(scroll.scrollY, static_cast<float>(scroll.sceneHeight - scroll.viewHeight)));
         transform.matrix.MakeTranslation(-(static_cast<float>(shake.x) + scroll.scrollX),
@@ -68,9 +69,9 @@ void RunFades(TEntityRegistry& registry, int32_t stepMs) {
             alpha = fade.destination;
             registry.Remove<RToDestAlpha>(e);
         } else {
-            alpha = static_cast<float>(fade.elapsed) / static_cast<float>(fade.duration) *
-                        (fade.destination - fade.start) +
-                    fade.start;
+            alpha =
+                static_cast<float>(fade.elapsed) / static_cast<float>(fade.duration) * (fade.destination - fade.start) +
+                fade.start;
         }
         if (RColor* colour = registry.Get<RColor>(e)) colour->a = alpha;
         const RAlphaField* field = registry.Get<RAlphaField>(e);

@@ -30,20 +30,17 @@ void SyncRecord(EPhysicsBody& record, const b2Body& body) {
 
 }  // namespace
 
-bool IsPhysicsWriteBack() {
-    return gPhysicsWriteBack;
-}
+bool IsPhysicsWriteBack() { return gPhysicsWriteBack; }
 
 EPhysicsSystem::EPhysicsSystem(TEntityRegistry& registry)
-    : fRegistry(registry), fWorld(std::make_unique<b2World>(b2Vec2(0.0f, 9.81f))) {
+    : fRegistry(registry),
+      fWorld(std::make_unique<b2World>(b2Vec2(0.0f, 9.81f))) {
     fWorld->SetAllowSleeping(false);
     fWorld->SetAutoClearForces(false);
     fWorld->SetContactListener(this);
 }
 
-EPhysicsSystem::~EPhysicsSystem() {
-    fWorld->SetContactListener(nullptr);
-}
+EPhysicsSystem::~EPhysicsSystem() { fWorld->SetContactListener(nullptr); }
 
 void EPhysicsSystem::RunEntitySystems(float stepSeconds) {
     fRegistry.DispatchToAll(UpdateEvent{stepSeconds});

@@ -68,9 +68,7 @@ void b2DrawQul::DrawSolidCircle(const b2Vec2& centre, float radius, const b2Vec2
     Line(centre, centre + radius * axis, argb);
 }
 
-void b2DrawQul::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) {
-    Line(p1, p2, ToArgb(colour));
-}
+void b2DrawQul::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) { Line(p1, p2, ToArgb(colour)); }
 
 void b2DrawQul::DrawTransform(const b2Transform& transform) {
     const b2Vec2& p = transform.p;

@@ -6,10 +6,6 @@ TSceneCanvas* gCanvas = nullptr;
 
 }  // namespace
 
-void SetSceneCanvas(TSceneCanvas* canvas) {
-    gCanvas = canvas;
-}
+void SetSceneCanvas(TSceneCanvas* canvas) { gCanvas = canvas; }
 
-TSceneCanvas* GetSceneCanvas() {
-    return gCanvas;
-}
+TSceneCanvas* GetSceneCanvas() { return gCanvas; }

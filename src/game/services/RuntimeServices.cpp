@@ -17,18 +17,10 @@ TRandomSource* gRandom = &gEngineRandom;
 
 }  // namespace
 
-void SetRuntimeClock(TFrameClock* clock) {
-    gClock = clock ? clock : &gSystemClock;
-}
+void SetRuntimeClock(TFrameClock* clock) { gClock = clock ? clock : &gSystemClock; }
 
-void SetRuntimeRandom(TRandomSource* random) {
-    gRandom = random ? random : &gEngineRandom;
-}
+void SetRuntimeRandom(TRandomSource* random) { gRandom = random ? random : &gEngineRandom; }
 
-uint32_t RuntimeNow() {
-    return gClock->Now();
-}
+uint32_t RuntimeNow() { return gClock->Now(); }
 
-int RuntimeRandom() {
-    return gRandom->Next();
-}
+int RuntimeRandom() { return gRandom->Next(); }

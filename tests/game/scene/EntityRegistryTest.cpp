@@ -237,7 +237,8 @@ TEST(EntityRegistry, PoolsSortAndFollowAnotherPoolsOrder) {
     other.ArrangeLike(pool);
     std::vector<TEntity> order(other.Entities().begin(), other.Entities().end());
     EXPECT_EQ(order, (std::vector<TEntity>{e[3], e[1], e[5], e[0]}));
-    for (size_t i = 0; i < other.Size(); ++i) EXPECT_EQ(registry.Get<TOther>(order[i])->value, int(EntityIndex(order[i])));
+    for (size_t i = 0; i < other.Size(); ++i)
+        EXPECT_EQ(registry.Get<TOther>(order[i])->value, int(EntityIndex(order[i])));
 }
 
 TEST(EntityRegistry, ViewsVisitFromTheEndAndAllowRemovingTheVisited) {

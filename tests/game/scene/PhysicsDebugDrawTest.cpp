@@ -16,9 +16,7 @@ using namespace scenetest;
 
 namespace {
 
-bool Near(TFloatPoint p, float x, float y) {
-    return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f;
-}
+bool Near(TFloatPoint p, float x, float y) { return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f; }
 
 TEST(PhysicsDebugDraw, ACircleIsSixteenLinesOnItsRimInPixels) {
     TRecordingCanvas canvas;
@@ -29,7 +27,9 @@ TEST(PhysicsDebugDraw, ACircleIsSixteenLinesOnItsRimInPixels) {
     for (size_t i = 0; i < canvas.lines.size(); ++i) {
         const TDrawnLine& line = canvas.lines[i];
         EXPECT_NEAR(std::hypot(line.to.x, line.to.y), 50.0f, 1e-3f);
-        if (i > 0) EXPECT_TRUE(Near(line.from, canvas.lines[i - 1].to.x, canvas.lines[i - 1].to.y));
+        if (i > 0) {
+            EXPECT_TRUE(Near(line.from, canvas.lines[i - 1].to.x, canvas.lines[i - 1].to.y));
+        }
         // Half-transparent colours are drawn opaque.
         EXPECT_EQ(line.colour, 0xFF00FF00u);
         EXPECT_EQ(line.alpha, 1.0f);
@@ -53,10 +53,9 @@ TEST(PhysicsDebugDraw, PolygonsSegmentsAndTransformsAreLines) {
     drawer.DrawSegment(b2Vec2(0, 0), b2Vec2(2, 2), b2Color(1, 1, 1));
     drawer.DrawTransform(b2Transform(b2Vec2(1, 1), b2Rot(0)));
     drawer.DrawPoint(b2Vec2(3, 3), 4, b2Color(1, 1, 1));
-    EXPECT_EQ(canvas.log, (std::vector<std::string>{
-                              "line 0,50 0,0 ffff0000 1", "line 0,0 50,0 ffff0000 1", "line 50,0 0,50 ffff0000 1",
-                              "line 0,0 100,100 ffffffff 1", "line 50,50 70,50 ffff0000 1",
-                              "line 50,50 50,70 ffff0000 1"}));
+    EXPECT_EQ(canvas.log, (std::vector<std::string>{"line 0,50 0,0 ffff0000 1", "line 0,0 50,0 ffff0000 1",
+                                                    "line 50,0 0,50 ffff0000 1", "line 0,0 100,100 ffffffff 1",
+                                                    "line 50,50 70,50 ffff0000 1", "line 50,50 50,70 ffff0000 1"}));
 }
 
 TEST(PhysicsDebugDraw, TheWorldsBoxesAreDrawnInScenePixels) {
@@ -72,7 +71,8 @@ TEST(PhysicsDebugDraw, TheWorldsBoxesAreDrawnInScenePixels) {
     world.DebugDraw();
     ASSERT_EQ(canvas.lines.size(), 4u);
     std::vector<std::pair<int, int>> corners;
-    for (const TDrawnLine& line : canvas.lines) corners.emplace_back(std::lround(line.from.x), std::lround(line.from.y));
+    for (const TDrawnLine& line : canvas.lines)
+        corners.emplace_back(std::lround(line.from.x), std::lround(line.from.y));
     std::sort(corners.begin(), corners.end());
     EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{{0, 0}, {0, 100}, {100, 0}, {100, 100}}));
 }

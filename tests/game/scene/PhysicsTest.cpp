@@ -24,17 +24,21 @@ public:
     static int Kind() { return KindId<TKind>(); }
 
     TProbe(TEntityRegistry& registry, std::string name, std::vector<std::string>& log)
-        : fRegistry(registry), fName(std::move(name)), fLog(log) {
+        : fRegistry(registry),
+          fName(std::move(name)),
+          fLog(log) {
         fEntity = registry.CreateEntity();
-        registry.SetKindCallback<UpdateEvent>(Kind(), [](EComponent* o, const UpdateEvent&) { Self(o).Note("update"); });
-        registry.SetKindCallback<FixedUpdateEvent>(Kind(),
-                                                   [](EComponent* o, const FixedUpdateEvent&) { Self(o).Note("fixed"); });
+        registry.SetKindCallback<UpdateEvent>(Kind(),
+                                              [](EComponent* o, const UpdateEvent&) { Self(o).Note("update"); });
+        registry.SetKindCallback<FixedUpdateEvent>(
+            Kind(), [](EComponent* o, const FixedUpdateEvent&) { Self(o).Note("fixed"); });
         registry.SetKindCallback<ContactBeginEvent>(Kind(), [](EComponent* o, const ContactBeginEvent& e) {
             TProbe& probe = Self(o);
             probe.Note(BodyEntity(e.contact->GetFixtureA()->GetBody()) == probe.fEntity ? "begin as A" : "begin as B");
             if (probe.onContact) probe.onContact(probe);
         });
-        registry.SetKindCallback<ContactEndEvent>(Kind(), [](EComponent* o, const ContactEndEvent&) { Self(o).Note("end"); });
+        registry.SetKindCallback<ContactEndEvent>(Kind(),
+                                                  [](EComponent* o, const ContactEndEvent&) { Self(o).Note("end"); });
         Register(registry, Kind());
     }
     ~TProbe() override { fRegistry.DestroyEntity(fEntity); }

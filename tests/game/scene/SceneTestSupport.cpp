@@ -9,13 +9,9 @@
 
 namespace scenetest {
 
-TRecordingCanvas::TRecordingCanvas() : fPrevious(GetSceneCanvas()) {
-    SetSceneCanvas(this);
-}
+TRecordingCanvas::TRecordingCanvas() : fPrevious(GetSceneCanvas()) { SetSceneCanvas(this); }
 
-TRecordingCanvas::~TRecordingCanvas() {
-    SetSceneCanvas(fPrevious);
-}
+TRecordingCanvas::~TRecordingCanvas() { SetSceneCanvas(fPrevious); }
 
 void TRecordingCanvas::DrawLine(TFloatPoint from, TFloatPoint to, uint32_t colour, float alpha) {
     lines.push_back({from, to, colour, alpha});
@@ -29,8 +25,8 @@ void TRecordingCanvas::DrawSprite(TSpriteHandle* sprite, const TMatrix3& transfo
                                   TShader*, uint32_t) {
     char text[160];
     std::snprintf(text, sizeof text, "sprite %p at %g,%g %gx%g tx %g,%g alpha %g%s", static_cast<void*>(sprite),
-                  destination.x, destination.y, destination.width, destination.height, transform.m[6],
-                  transform.m[7], alpha, mirrored ? " mirrored" : "");
+                  destination.x, destination.y, destination.width, destination.height, transform.m[6], transform.m[7],
+                  alpha, mirrored ? " mirrored" : "");
     log.push_back(text);
 }
 
@@ -57,12 +53,8 @@ TShader* TRecordingCanvas::GetShaderSet(int32_t number) const {
 void TFakeSound::HandleSoundMessage(const TSoundMessage& message, TSoundReply& reply) {
     codes.push_back(message.code);
     switch (message.code) {
-    case kSoundIsPlaying:
-        reply = {kSoundIsPlaying, playing.count(message.file) ? 1 : 0};
-        break;
-    case kSoundIsDisabled:
-        reply = {kSoundIsDisabled, disabled ? 1 : 0};
-        break;
+    case kSoundIsPlaying: reply = {kSoundIsPlaying, playing.count(message.file) ? 1 : 0}; break;
+    case kSoundIsDisabled: reply = {kSoundIsDisabled, disabled ? 1 : 0}; break;
     case kSoundPlay:
         if (disabled) {
             reply = {kSoundIsPlaying, -1};
@@ -76,12 +68,8 @@ void TFakeSound::HandleSoundMessage(const TSoundMessage& message, TSoundReply& r
         playing.erase(message.file);
         reply = {kSoundStop, 0};
         break;
-    case kSoundIsDeviceOpen:
-        reply = {kSoundIsDeviceOpen, deviceOpen ? 1 : 0};
-        break;
-    default:
-        reply = {message.code, 0};
-        break;
+    case kSoundIsDeviceOpen: reply = {kSoundIsDeviceOpen, deviceOpen ? 1 : 0}; break;
+    default: reply = {message.code, 0}; break;
     }
 }
 
@@ -106,9 +94,7 @@ void TFakeBehaviour::Call(const std::string& name) {
     if (failing.count(slot)) throw TScriptTrapError{L"attempt to call a nil value"};
 }
 
-TScriptedRandom::TScriptedRandom(std::vector<int> values) : fValues(std::move(values)) {
-    SetRuntimeRandom(this);
-}
+TScriptedRandom::TScriptedRandom(std::vector<int> values) : fValues(std::move(values)) { SetRuntimeRandom(this); }
 
 int TScriptedRandom::Next() {
     if (fValues.empty()) return 0;
