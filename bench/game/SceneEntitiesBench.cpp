@@ -127,7 +127,25 @@ void PlainUpdate(std::vector<TPlainEntity>& plain) {
     }
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Runs both per iteration; "ratio" is the first one's time over the second's.
+template <class Measured, class Baseline>
+void MeasureRatio(benchmark::State& state, Measured measured, Baseline baseline) {
+    using TClock = std::chrono::steady_clock;
+    TClock::duration first{}, second{};
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
+        measured();
+        const auto t1 = TClock::now();
+        baseline();
+        const auto t2 = TClock::now();
+        benchmark::ClobberMemory();
+        first += t1 - t0;
+        second += t2 - t1;
+    }
+    state.counters["ratio"] = second.count() > 0 ? std::chrono::duration<double>(first).count() /
+                                                       std::chrono::duration<double>(second).count()
+                                                 : 0;
+}
 
 void BM_SceneEntityUpdate(benchmark::State& state) {
     TTree tree;
@@ -149,21 +167,10 @@ void BM_PlainTransformLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTransformLoop)->Unit(benchmark::kMicrosecond);
 
-// Both per iteration; "ratio" is the entity update's time over the loop's.
 void BM_SceneEntityUpdateRatio(benchmark::State& state) {
     TTree tree;
-    double entity = 0, loop = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        UpdateSceneEntities(16, TPoint(0, 0));
-        const auto t1 = std::chrono::steady_clock::now();
-        PlainUpdate(tree.plain);
-        const auto t2 = std::chrono::steady_clock::now();
-        benchmark::ClobberMemory();
-        entity += Seconds(t1 - t0);
-        loop += Seconds(t2 - t1);
-    }
-    state.counters["ratio"] = loop > 0 ? entity / loop : 0;
+    MeasureRatio(
+        state, [] { UpdateSceneEntities(16, TPoint(0, 0)); }, [&] { PlainUpdate(tree.plain); });
 }
 BENCHMARK(BM_SceneEntityUpdateRatio)->Unit(benchmark::kMicrosecond);
 
@@ -232,17 +239,8 @@ BENCHMARK(BM_PhysicsDirect500)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsRatio500(benchmark::State& state) {
     TBodies bodies;
-    double systems = 0, direct = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        GetPhysics().RunEntitySystems(kPhysicsStep);
-        const auto t1 = std::chrono::steady_clock::now();
-        bodies.direct.Step(kPhysicsStep, 8, 3);
-        const auto t2 = std::chrono::steady_clock::now();
-        systems += Seconds(t1 - t0);
-        direct += Seconds(t2 - t1);
-    }
-    state.counters["ratio"] = direct > 0 ? systems / direct : 0;
+    MeasureRatio(
+        state, [] { GetPhysics().RunEntitySystems(kPhysicsStep); }, [&] { bodies.direct.Step(kPhysicsStep, 8, 3); });
 }
 BENCHMARK(BM_PhysicsRatio500)->Unit(benchmark::kMicrosecond);
 
