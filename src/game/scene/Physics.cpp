@@ -130,7 +130,9 @@ bool EPhysicsSystem::CreateBody(TEntity entity, const b2BodyDef& definition, TBo
 
 void EPhysicsSystem::DestroyBody(b2Body* body) {
     if (!body) return;
-    if (IsWorldLocked(*fWorld)) {
+    // The write-back walks the body list while change handlers run: a body
+    // they remove waits as it would during a step.
+    if (IsWorldLocked(*fWorld) || gPhysicsWriteBack) {
         fDeferredRemovals.push_back(body);
     } else {
         fWorld->DestroyBody(body);

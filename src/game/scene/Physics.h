@@ -44,7 +44,8 @@ public:
     // tick's ApplyDeferred, so no null body is ever stored; it is dropped
     // when the entity is gone by then. False when it was deferred.
     bool CreateBody(TEntity entity, const b2BodyDef& definition, TBodyBuilder addFixtures);
-    // Destroys the body now, or after the step when the world is locked.
+    // Destroys the body now, or on the next tick while the world steps or the
+    // drawn states are written back.
     void DestroyBody(b2Body* body);
     // The removals and creations that waited for the world to unlock.
     void ApplyDeferred();

@@ -277,4 +277,30 @@ TEST_F(PhysicsInTheGlobalRuntime, ABodyAskedForWhileTheWorldStepsIsMadeAfterIt) 
     EXPECT_EQ(BodyCount(), before + 1);
 }
 
+TEST_F(PhysicsInTheGlobalRuntime, AChangeHandlerRemovingBodiesDuringTheWriteBackIsSafe) {
+    TQuillmoranGame game;
+    TQulObjRef object = MakeSceneObject(game, "falling");
+    TProbe faller(registry, "faller", log);
+    auto other = std::make_unique<TProbe>(registry, "other", log);
+    registry.Emplace<TQuillmoranObject*>(faller.GetEntity(), object.Get());
+    // The other body is created first, so it comes after the faller in the
+    // body list: the faller's write-back removes the body the walk goes on to.
+    physics.CreateBody(other->GetEntity(), BodyAt(b2_dynamicBody, 30, 3), Box(0.1f, 0.1f));
+    physics.CreateBody(faller.GetEntity(), BodyAt(b2_dynamicBody, 3, 3), Box(0.1f, 0.1f));
+    struct TRemover : TEventHandlerInterface {
+        std::unique_ptr<TProbe>* victim;
+        void OnDataChanged(int32_t, TQuillmoranObject*) override { victim->reset(); }
+    } remover;
+    remover.victim = &other;
+    object->AddChangeHandler(&remover);
+    const size_t before = BodyCount();
+
+    physics.RunEntitySystems(0.02f);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(physics.DeferredRemovalCount(), 1u);
+    object->RemoveChangeHandler(&remover);
+    UpdateSceneEntities(0, TPoint());
+    EXPECT_EQ(BodyCount(), before - 1);
+}
+
 }  // namespace
