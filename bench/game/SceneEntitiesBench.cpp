@@ -157,6 +157,25 @@ void BM_SceneEntityUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneEntityUpdate)->Unit(benchmark::kMicrosecond);
 
+// The two largest parts of the update on their own.
+void BM_SortEntityTree(benchmark::State& state) {
+    TTree tree;
+    for (auto _ : state) SortEntityTree();
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_SortEntityTree)->Unit(benchmark::kMicrosecond);
+
+void BM_ChildTransforms(benchmark::State& state) {
+    TTree tree;
+    SortEntityTree();
+    for (auto _ : state) {
+        UpdateChildTransforms();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_ChildTransforms)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainTransformLoop(benchmark::State& state) {
     TTree tree;
     for (auto _ : state) {

@@ -37,6 +37,7 @@ size_t TEntityPool::AddEntity(TEntity e) {
     if (i >= fSparse.size()) fSparse.resize(static_cast<size_t>(i) + 1, -1);
     fSparse[i] = static_cast<int32_t>(fPacked.size());
     fPacked.push_back(e);
+    ++fOrderStamp;
     return fPacked.size() - 1;
 }
 
@@ -47,10 +48,12 @@ void TEntityPool::RemoveEntityAt(size_t position) {
     fSparse[EntityIndex(last)] = static_cast<int32_t>(position);
     fSparse[EntityIndex(gone)] = -1;
     fPacked.pop_back();
+    ++fOrderStamp;
 }
 
 void TEntityPool::SwapPositions(size_t a, size_t b) {
     if (a == b) return;
+    ++fOrderStamp;
     std::swap(fPacked[a], fPacked[b]);
     fSparse[EntityIndex(fPacked[a])] = static_cast<int32_t>(a);
     fSparse[EntityIndex(fPacked[b])] = static_cast<int32_t>(b);
@@ -73,6 +76,9 @@ void TEntityPool::ApplyPermutation(std::vector<uint32_t>& order) {
 }
 
 void TEntityPool::ArrangeLike(const TEntityPool& other) {
+    if (fArrangedWith == &other && fArrangedOwnStamp == fOrderStamp && fArrangedOtherStamp == other.fOrderStamp) {
+        return;
+    }
     size_t position = fPacked.size();
     const std::vector<TEntity>& theirs = other.Entities();
     for (size_t i = theirs.size(); i-- > 0 && position > 0;) {
@@ -81,6 +87,9 @@ void TEntityPool::ArrangeLike(const TEntityPool& other) {
         --position;
         SwapPositions(static_cast<size_t>(mine), position);
     }
+    fArrangedWith = &other;
+    fArrangedOwnStamp = fOrderStamp;
+    fArrangedOtherStamp = other.fOrderStamp;
 }
 
 // ---------------------------------------------------------------- registry

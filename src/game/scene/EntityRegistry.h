@@ -127,6 +127,10 @@ public:
     // Sorts the packed arrays by a strict order on positions, through a
     // permutation applied in place along its cycles.
     template <class Less> void SortPositions(Less less) {
+        // The tree rarely changes between ticks: a sorted pool costs one pass.
+        bool sorted = true;
+        for (uint32_t i = 1; i < fPacked.size() && sorted; ++i) sorted = !less(i, i - 1);
+        if (sorted) return;
         std::vector<uint32_t> order(fPacked.size());
         for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
         std::sort(order.begin(), order.end(), less);
@@ -151,6 +155,12 @@ private:
     std::string fName;
     std::vector<int32_t> fSparse;
     std::vector<TEntity> fPacked;
+    // Grows whenever the packed order changes; lets ArrangeLike skip a pool
+    // already in order.
+    uint64_t fOrderStamp = 0;
+    const TEntityPool* fArrangedWith = nullptr;
+    uint64_t fArrangedOwnStamp = 0;
+    uint64_t fArrangedOtherStamp = 0;
 };
 
 template <class T> class TComponentPool final : public TEntityPool {

@@ -67,6 +67,19 @@ TEST_F(EntityUpdate, TheTreeSortsParentsFirstThenSiblingsByOrder) {
     std::vector<TEntity> active;
     registry.Each<EActive>([&](TEntity e) { active.push_back(e); });
     EXPECT_EQ(active, (std::vector<TEntity>{low, high}));
+
+    // A changed order and a new sibling are sorted in on the next pass.
+    registry.Get<EParent>(low)->order = 30;
+    const TEntity first = MakeChild(scene, 1);
+    registry.AddTag<ERenderable>(first);
+    registry.AddTag<EActive>(first);
+    SortEntityTree();
+    drawn.clear();
+    registry.Each<ERenderable>([&](TEntity e) { drawn.push_back(e); });
+    EXPECT_EQ(drawn, (std::vector<TEntity>{scene, first, middle, high, low, grandchild}));
+    active.clear();
+    registry.Each<EActive>([&](TEntity e) { active.push_back(e); });
+    EXPECT_EQ(active, (std::vector<TEntity>{first, high, low}));
 }
 
 TEST_F(EntityUpdate, SceneTransformsTakeScrollAndShakeAndClampTheScroll) {
