@@ -8,6 +8,8 @@
 #include "base/Utf8.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/ScriptHost.h"
+#include "game/scene/EntityRuntime.h"
+#include "game/scene/EntityUpdate.h"
 
 TGameControl* GameControl = nullptr;
 
@@ -25,6 +27,7 @@ TGameControl::TGameControl() {
         LogMessage(1, L"TGameControl::TGameControl: a game control exists already; the new one replaces it");
     }
     GameControl = this;
+    InitEntityRuntime();
     fLastTickTime = fClock->Now();
     fServices.game = new TQuillmoranGame();
 }
@@ -193,6 +196,7 @@ void TGameControl::MainLoop() {
         }
         for (int s = kTickScriptFrameCallbacks; s <= kTickPolledConditions; ++s) {
             RunSection(static_cast<ETickSection>(s), step);
+            if (s == kTickSceneEntities) UpdateSceneEntities(step, fScreenShake);
         }
     }
 

@@ -252,6 +252,9 @@ public:
     bool IsQuitRequested() const { return fQuitRequested; }
     // The step of the last tick in milliseconds.
     int32_t GetLastStep() const { return fLastStep; }
+    // The screen-shake offset the scene entities are moved by this tick.
+    void SetScreenShake(TPoint offset) { fScreenShake = offset; }
+    TPoint GetScreenShake() const { return fScreenShake; }
     uint32_t GetFrameCount() const { return fFrameCount; }
     uint32_t GetTickCount() const { return fTickCount; }
 
@@ -305,6 +308,7 @@ private:
     bool fMinimised = false;
     bool fHidden = false;
 
+    TPoint fScreenShake;
     TPoint fMousePosition;
     TPoint fMouseTarget;  // where the mouse went this frame, in game coordinates
     bool fMouseMoved = false;

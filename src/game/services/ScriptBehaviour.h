@@ -1,0 +1,35 @@
+#pragma once
+// Calls from the engine into compiled script code. Every call runs under the
+// script error trap: a script runtime error ends that one call, which then
+// counts as having returned nothing (a bool result as false), and the engine
+// goes on with the next receiver.
+#include <functional>
+#include <string>
+
+#include "base/Geometry.h"
+
+class b2Contact;
+
+// Raised by script code (or its stand-ins) to unwind to the nearest trap.
+struct TScriptTrapError {
+    std::wstring message;
+};
+
+// Runs the call under the trap; false when a script error ended it (logged
+// as an error with its message).
+bool CallUnderScriptTrap(const std::function<void()>& call);
+
+// The behaviour callbacks the scene runtime calls on an entity's script
+// behaviour objects; the script runtime adapts its objects to this.
+class TScriptBehaviour {
+public:
+    virtual ~TScriptBehaviour() = default;
+    virtual void Awake() = 0;
+    virtual void OnDestroy() = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update(float seconds) = 0;
+    virtual void Render() = 0;
+    virtual bool MouseEvent(int32_t kind, TPoint position) = 0;
+    virtual void OnContact(b2Contact* contact) = 0;
+    virtual void OnContactEnd(b2Contact* contact) = 0;
+};
