@@ -255,10 +255,20 @@ bool TPictureGIF::DecodeBytes(TPictureIO& picture) {
         if (y > fHeight) done = true;
     };
 
+    // The first code of the data starts the table like the first code after
+    // a clear code does, whether or not a clear code came first.
+    bool afterClear = true;
     while (!done) {
         int32_t code = GetCode();
         if (code == fEndCode) break;
+        if (afterClear && code != fClearCode) {
+            afterClear = false;
+            first = prev = code < fNextFree ? code : 0;
+            emit(first);
+            continue;
+        }
         if (code == fClearCode) {
+            afterClear = false;
             fNextFree = fFirstFree;
             fCodeSize = fMinCodeSize + 1;
             fMaxCode = 1 << fCodeSize;

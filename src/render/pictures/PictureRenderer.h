@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "base/Geometry.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 
 class TPicturePreloadQueue;
