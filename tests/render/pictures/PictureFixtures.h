@@ -3,6 +3,7 @@
 // files do not show: crafted GIF and PCX layouts and PNG headers of any size.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,8 +54,8 @@ inline int TableBits(size_t entries) {
     return bits;
 }
 
-// LZW with minimum code size 2 and a clear code before every index, so the
-// code width stays 3 bits: valid for any decoder, easy to write.
+// LZW with a clear code before every index, so the code width stays one bit
+// above the minimum code size: valid for any decoder, easy to write.
 inline std::string Gif(const GifOptions& o) {
     std::string out = "GIF89a";
     PutU16(out, uint16_t(o.width));
@@ -80,13 +81,17 @@ inline std::string Gif(const GifOptions& o) {
     if (!o.localPalette.empty()) flags |= uint8_t(0x80 | TableBits(o.localPalette.size()));
     out += char(flags);
     table(o.localPalette);
-    out += '\x02';  // minimum code size
+    const size_t colours = std::max(o.globalPalette.size(), o.localPalette.size());
+    const int minCodeSize = std::max(2, TableBits(colours) + 1);
+    const uint32_t clear = 1u << minCodeSize;
+    const int width = minCodeSize + 1;
+    out += char(minCodeSize);
     std::vector<uint8_t> data;
     uint32_t bits = 0;
     int count = 0;
     auto code = [&](uint32_t c) {
         bits |= c << count;
-        count += 3;
+        count += width;
         while (count >= 8) {
             data.push_back(uint8_t(bits));
             bits >>= 8;
@@ -94,10 +99,10 @@ inline std::string Gif(const GifOptions& o) {
         }
     };
     for (uint8_t index : o.indices) {
-        code(4);  // clear
+        code(clear);
         code(index);
     }
-    code(5);  // end
+    code(clear + 1);  // end
     if (count > 0) data.push_back(uint8_t(bits));
     for (size_t i = 0; i < data.size(); i += 255) {
         const size_t n = std::min<size_t>(255, data.size() - i);
