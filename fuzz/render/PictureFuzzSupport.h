@@ -1,18 +1,17 @@
 #pragma once
-// Shared by the picture decoder fuzz targets: a picture that owns its buffer,
-// sized from the decoder's header answer, with sizes beyond a fuzzing budget
-// skipped (the size checks themselves are tested elsewhere).
+// Shared by the picture decoder fuzz targets: the codec's header read, a
+// picture that owns a buffer of the answered size (sizes beyond a fuzzing
+// budget are skipped; the size checks are tested elsewhere), the decode.
 #include <cstddef>
 #include <cstdint>
 
 #include "base/Log.h"
 #include "render/pictures/Picture.h"
+#include "render/pictures/PictureFormat.h"
 
 namespace picturefuzz {
 
 constexpr int64_t kMaxPixels = 4096 * 4096;
-
-inline void Quiet() { SetLogLevel(-1); }
 
 // True when the picture got a buffer for w x h.
 inline bool Prepare(TPictureIO& picture, int32_t w, int32_t h) {
@@ -21,10 +20,34 @@ inline bool Prepare(TPictureIO& picture, int32_t w, int32_t h) {
     return picture.AllocPixels(true);
 }
 
+// Codecs that read scripts' bytes (PNG, WebP).
+template <typename Codec>
+int FromMemory(const uint8_t* data, size_t size) {
+    Codec codec;
+    int32_t w = 0, h = 0;
+    if (codec.OpenMemory(data, size, w, h)) {
+        TPictureIO picture;
+        if (Prepare(picture, w, h)) codec.DecodeMemory(picture);
+    }
+    codec.Close();
+    return 0;
+}
+
+// Codecs that decode a file's bytes themselves (GIF, PCX, SVG).
+inline int FromBytes(TPictureFromBytes& codec, const uint8_t* data, size_t size) {
+    int32_t w = 0, h = 0;
+    if (codec.OpenBytes(data, size, w, h)) {
+        TPictureIO picture;
+        if (Prepare(picture, w, h)) codec.DecodeBytes(picture);
+    }
+    codec.Close();
+    return 0;
+}
+
 }  // namespace picturefuzz
 
 #define PICTURE_FUZZ_INIT                                           \
     extern "C" int LLVMFuzzerInitialize(int*, char***) {            \
-        picturefuzz::Quiet();                                        \
+        SetLogLevel(-1);                                             \
         return 0;                                                    \
     }

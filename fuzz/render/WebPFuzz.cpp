@@ -1,16 +1,8 @@
-// WebP from memory: the feature query and the RGBA decode.
+// WebP from memory, as scripts hand bytes to the codec.
 #include "PictureFuzzSupport.h"
-#include "render/pictures/PictureFormat.h"
 
 PICTURE_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TPictureWebP codec;
-    int32_t w = 0, h = 0;
-    if (codec.OpenMemory(data, size, w, h)) {
-        TPictureIO picture;
-        if (picturefuzz::Prepare(picture, w, h)) codec.DecodeMemory(picture);
-    }
-    codec.Close();
-    return 0;
+    return picturefuzz::FromMemory<TPictureWebP>(data, size);
 }

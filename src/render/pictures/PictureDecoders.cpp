@@ -14,7 +14,7 @@
 
 namespace {
 
-bool ReadRange(TFile& file, std::vector<uint8_t>& out) {
+bool ReadRangeInto(TFile& file, std::vector<uint8_t>& out) {
     file.Seek(0, 0);
     out.clear();
     const int64_t length = file.GetLength();
@@ -39,13 +39,13 @@ bool Writable(const TPictureIO& picture) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- PCX
-
-bool TPicturePCX::Open(TFile& file, int32_t& width, int32_t& height) {
+bool TPictureFromBytes::Open(TFile& file, int32_t& width, int32_t& height) {
     std::vector<uint8_t> bytes;
-    if (!ReadRange(file, bytes)) return false;
+    if (!ReadRangeInto(file, bytes)) return false;
     return OpenBytes(bytes.data(), bytes.size(), width, height);
 }
+
+// ---------------------------------------------------------------- PCX
 
 bool TPicturePCX::OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) {
     if (!bytes || size < 128) return false;
@@ -139,12 +139,6 @@ bool TPictureGIF::ReadByte(uint8_t& b) {
     if (fPos >= fData.size()) return false;
     b = fData[fPos++];
     return true;
-}
-
-bool TPictureGIF::Open(TFile& file, int32_t& width, int32_t& height) {
-    std::vector<uint8_t> bytes;
-    if (!ReadRange(file, bytes)) return false;
-    return OpenBytes(bytes.data(), bytes.size(), width, height);
 }
 
 bool TPictureGIF::OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) {
@@ -310,12 +304,6 @@ bool TPictureGIF::DecodeBytes(TPictureIO& picture) {
 
 // ---------------------------------------------------------------- SVG
 
-bool TPictureSVG::Open(TFile& file, int32_t& width, int32_t& height) {
-    std::vector<uint8_t> bytes;
-    if (!ReadRange(file, bytes)) return false;
-    return OpenBytes(bytes.data(), bytes.size(), width, height);
-}
-
 bool TPictureSVG::OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) {
     Close();
     if (!bytes || size == 0) return false;
@@ -351,9 +339,10 @@ bool TPictureSVG::OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, i
     return true;
 }
 
-bool TPictureSVG::DecodeBytes(TPictureIO& picture, float scale) {
+bool TPictureSVG::DecodeBytes(TPictureIO& picture) { return Rasterize(picture, picture.scale); }
+
+bool TPictureSVG::Rasterize(TPictureIO& picture, float scale) {
     if (!fHandle || !Writable(picture)) return false;
-    if (scale <= 0) scale = picture.scale;
     const int32_t w = int32_t(float(std::ceil(fDocWidth)) * scale);
     const int32_t h = int32_t(float(std::ceil(fDocHeight)) * scale);
     const int32_t outW = std::min(w, picture.pixelWidth);

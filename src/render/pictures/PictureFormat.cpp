@@ -72,6 +72,21 @@ bool HasRGBABuffer(const TPictureIO& picture, int32_t width, int32_t height) {
 // only when everything was written, so a failed save keeps the old file.
 std::wstring TempPathFor(const std::wstring& path) { return path + L".tmp"; }
 
+// The picture must hold the rows to save; then the temporary file is made.
+// False (the second case logged) when either fails.
+enum class ESaveStart { kOk, kNoPixels, kNoFile };
+ESaveStart BeginSave(const TPictureIO& picture, int32_t width, int32_t height, const std::wstring& path,
+                     TBaseFile& out) {
+    if (!picture.pixels || width <= 0 || height <= 0 || width > picture.pixelWidth ||
+        height > picture.pixelHeight)
+        return ESaveStart::kNoPixels;
+    if (!out.OpenMode(TempPathFor(path), L"wb")) {
+        LogMessage(1, L"Could not create png-file %s", path.c_str());
+        return ESaveStart::kNoFile;
+    }
+    return ESaveStart::kOk;
+}
+
 bool FinishSave(TBaseFile& out, const std::wstring& tmp, const std::wstring& path, bool ok) {
     out.Close();
     if (ok && CommitTempFile(tmp, path, false)) return true;
@@ -398,17 +413,11 @@ bool RunPngWrite(PngWriteJob& job) {
 
 bool TPicturePNG::Save(const std::wstring& path, const TPictureIO& picture, int32_t width,
                        int32_t height, int32_t bytesPerPixel, bool alpha) {
-    if (!picture.pixels || width <= 0 || height <= 0 || width > picture.pixelWidth ||
-        height > picture.pixelHeight) {
-        LogMessage(1, L"Error writing png-file %s", path.c_str());
-        return false;
-    }
-    const std::wstring tmp = TempPathFor(path);
     TBaseFile out;
-    if (!out.OpenMode(tmp, L"wb")) {
-        LogMessage(1, L"Could not create png-file %s", path.c_str());
-        return false;
-    }
+    const ESaveStart start = BeginSave(picture, width, height, path, out);
+    if (start == ESaveStart::kNoPixels) LogMessage(1, L"Error writing png-file %s", path.c_str());
+    if (start != ESaveStart::kOk) return false;
+    const std::wstring tmp = TempPathFor(path);
     PngWriteJob job;
     job.picture = &picture;
     job.width = width;
@@ -567,15 +576,9 @@ int WebPWriteData(const uint8_t* data, size_t size, const WebPPicture* picture) 
 
 bool TPictureWebP::Save(const std::wstring& path, const TPictureIO& picture, int32_t width,
                         int32_t height, int32_t bytesPerPixel, bool alpha) {
-    if (!picture.pixels || width <= 0 || height <= 0 || width > picture.pixelWidth ||
-        height > picture.pixelHeight)
-        return false;
-    const std::wstring tmp = TempPathFor(path);
     TBaseFile out;
-    if (!out.OpenMode(tmp, L"wb")) {
-        LogMessage(1, L"Could not create png-file %s", path.c_str());
-        return false;
-    }
+    if (BeginSave(picture, width, height, path, out) != ESaveStart::kOk) return false;
+    const std::wstring tmp = TempPathFor(path);
     WebPPicture pic;
     WebPConfig config;
     if (!WebPPictureInit(&pic) || !WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 85.0f))

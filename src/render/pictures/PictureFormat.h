@@ -119,14 +119,21 @@ public:
 };
 
 // PCX, GIF and SVG read the whole readable range and decode from memory;
-// OpenBytes takes bytes directly (the fuzz targets use it).
-class TPicturePCX : public TPictureFormat {
+// OpenBytes and DecodeBytes take bytes directly (the fuzz targets use them).
+class TPictureFromBytes : public TPictureFormat {
 public:
-    TPicturePCX() : TPictureFormat(kPicturePCX) {}
+    using TPictureFormat::TPictureFormat;
     bool Open(TFile& file, int32_t& width, int32_t& height) override;
-    bool OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height);
     bool Decode(TFile& file, TPictureIO& picture) override { return DecodeBytes(picture); }
-    bool DecodeBytes(TPictureIO& picture);
+    virtual bool OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) = 0;
+    virtual bool DecodeBytes(TPictureIO& picture) = 0;
+};
+
+class TPicturePCX : public TPictureFromBytes {
+public:
+    TPicturePCX() : TPictureFromBytes(kPicturePCX) {}
+    bool OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) override;
+    bool DecodeBytes(TPictureIO& picture) override;
     bool Close() override { return true; }
 
 private:
@@ -137,13 +144,11 @@ private:
     int32_t fBytesPerLine = 0;
 };
 
-class TPictureGIF : public TPictureFormat {
+class TPictureGIF : public TPictureFromBytes {
 public:
-    TPictureGIF() : TPictureFormat(kPictureGIF) {}
-    bool Open(TFile& file, int32_t& width, int32_t& height) override;
-    bool OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height);
-    bool Decode(TFile& file, TPictureIO& picture) override { return DecodeBytes(picture); }
-    bool DecodeBytes(TPictureIO& picture);
+    TPictureGIF() : TPictureFromBytes(kPictureGIF) {}
+    bool OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) override;
+    bool DecodeBytes(TPictureIO& picture) override;
     bool Close() override { return true; }
 
 private:
@@ -172,15 +177,14 @@ private:
     uint32_t fPalette[256] = {};
 };
 
-class TPictureSVG : public TPictureFormat {
+class TPictureSVG : public TPictureFromBytes {
 public:
-    TPictureSVG() : TPictureFormat(kPictureSVG) {}
+    TPictureSVG() : TPictureFromBytes(kPictureSVG) {}
     ~TPictureSVG() override { Close(); }
-    bool Open(TFile& file, int32_t& width, int32_t& height) override;
-    bool OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height);
-    bool Decode(TFile& file, TPictureIO& picture) override { return DecodeBytes(picture); }
-    // Rasterises at the scale (the picture's own scale when it is 0).
-    bool DecodeBytes(TPictureIO& picture, float scale = 0.0f);
+    bool OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) override;
+    // Rasterises at the picture's own scale.
+    bool DecodeBytes(TPictureIO& picture) override;
+    bool Rasterize(TPictureIO& picture, float scale);
     bool Close() override;
 
 private:
