@@ -66,22 +66,28 @@ bool TPicturePCX::OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, i
     return true;
 }
 
+bool TPicturePCX::NextRun(size_t& pos, uint8_t& value, int32_t& count) const {
+    // Two top bits set: a run of the low six bits' count of the next byte.
+    if (pos >= fData.size()) return false;
+    value = fData[pos++];
+    count = 1;
+    if ((value & 0xC0) != 0xC0) return true;
+    count = value & 0x3F;
+    if (pos >= fData.size()) return false;
+    value = fData[pos++];
+    return true;
+}
+
 bool TPicturePCX::DecodeBytes(TPictureIO& picture) {
     if (!Writable(picture)) return false;
-    const size_t size = fData.size();
     size_t pos = 128;
     uint16_t x = 0, y = 0;
     const int32_t height = picture.pixelHeight;
     uint8_t* row = picture.GetRow(0);
     if (fPaletteMode) {
-        while (y < height && pos < size) {
-            uint8_t value = fData[pos++];
-            int32_t count = 1;
-            if ((value & 0xC0) == 0xC0) {
-                count = value & 0x3F;
-                if (pos >= size) break;
-                value = fData[pos++];
-            }
+        uint8_t value = 0;
+        int32_t count = 0;
+        while (y < height && NextRun(pos, value, count)) {
             for (int32_t c = 0; c < count; ++c) {
                 if (x < picture.pixelWidth) PutPixel(picture, row, x, fPalette[value]);
                 ++x;
@@ -100,14 +106,9 @@ bool TPicturePCX::DecodeBytes(TPictureIO& picture) {
     const size_t line = size_t(fBytesPerLine);
     std::vector<uint8_t> planes(line * 3);
     int32_t plane = 0;
-    while (y < height && pos < size) {
-        uint8_t value = fData[pos++];
-        int32_t count = 1;
-        if ((value & 0xC0) == 0xC0) {
-            count = value & 0x3F;
-            if (pos >= size) break;
-            value = fData[pos++];
-        }
+    uint8_t value = 0;
+    int32_t count = 0;
+    while (y < height && NextRun(pos, value, count)) {
         for (int32_t c = 0; c < count; ++c) {
             planes[size_t(plane) * line + x] = value;
             ++x;

@@ -502,6 +502,13 @@ bool TPictureWebP::Open(TFile& file, int32_t& width, int32_t& height) {
         height = int32_t(LE16(header + 28) & 0x3FFF);
         return true;
     }
+    if (!ReadFeatures(file)) return false;
+    width = fWidth;
+    height = fHeight;
+    return true;
+}
+
+bool TPictureWebP::ReadFeatures(TFile& file) {
     ReadWhole(file);
     WebPBitstreamFeatures features;
     const VP8StatusCode status = WebPGetFeatures(fBytes.data(), fBytes.size(), &features);
@@ -510,8 +517,8 @@ bool TPictureWebP::Open(TFile& file, int32_t& width, int32_t& height) {
         fBytes.clear();
         return false;
     }
-    fWidth = width = features.width;
-    fHeight = height = features.height;
+    fWidth = features.width;
+    fHeight = features.height;
     return true;
 }
 
@@ -530,17 +537,7 @@ bool TPictureWebP::DecodeInto(TPictureIO& picture, bool premultiply) {
 }
 
 bool TPictureWebP::Decode(TFile& file, TPictureIO& picture) {
-    ReadWhole(file);
-    WebPBitstreamFeatures features;
-    const VP8StatusCode status = WebPGetFeatures(fBytes.data(), fBytes.size(), &features);
-    if (status != VP8_STATUS_OK) {
-        ReportWrongFormat(file, int(status));
-        fBytes.clear();
-        return false;
-    }
-    fWidth = features.width;
-    fHeight = features.height;
-    return DecodeInto(picture, picture.premultiply);
+    return ReadFeatures(file) && DecodeInto(picture, picture.premultiply);
 }
 
 bool TPictureWebP::OpenMemory(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) {

@@ -102,6 +102,8 @@ public:
 
 private:
     bool ReadWhole(TFile& file);
+    // The whole range read and its size taken; reported when it is no WebP.
+    bool ReadFeatures(TFile& file);
     void ReportWrongFormat(const TFile& file, int status) const;
     bool DecodeInto(TPictureIO& picture, bool premultiply);
 
@@ -137,6 +139,8 @@ public:
     bool Close() override { return true; }
 
 private:
+    bool NextRun(size_t& pos, uint8_t& value, int32_t& count) const;
+
     std::vector<uint8_t> fData;
     uint32_t fPalette[256] = {};
     bool fPaletteMode = false;
