@@ -324,3 +324,17 @@ TEST_F(PictureObjects, RowsAndPixelsFollowTheBufferLayout) {
     EXPECT_EQ(picture.GetPixel(TPoint(0, 0), 1.0f), 0x1E140Au);
     picture.pixels = nullptr;  // the buffer is the test's
 }
+
+TEST_F(PictureObjects, PixelsFromOutsideStayTheCallers) {
+    RecordingPictureRenderer renderer;
+    std::vector<uint8_t> data(2 * 2 * 4, 200);
+    TPictureIO picture;
+    EXPECT_TRUE(picture.LoadFromPixels(data.data(), 2, 2, 4));
+    EXPECT_EQ(picture.pixels, nullptr);
+    EXPECT_EQ(picture.GetWidth(), 2u);
+    ASSERT_EQ(renderer.uploads.size(), 1u);
+    EXPECT_EQ(renderer.uploads[0].rgba, data);
+    EXPECT_TRUE(picture.GetSpriteHandle());
+    picture.ReleaseTexture();
+    EXPECT_EQ(data[0], 200);  // still there: the picture never owned it
+}
