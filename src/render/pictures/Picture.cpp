@@ -317,7 +317,10 @@ bool TPictureIO::AllocPixels(bool alpha) {
 }
 
 TPoint TPictureIO::OpenForPreload(const std::wstring& path) {
-    SetPath(TCountedString::FromCString(ToUTF8(path).c_str()));
+    // The main thread may read the path while this thread reads the picture:
+    // the same path is not written again.
+    TCountedString utf8 = TCountedString::FromCString(ToUTF8(path).c_str());
+    if (!utf8.Equals(GetPath())) SetPath(utf8);
     if (failed || IsPathEmpty()) return {-1, -1};
     if (file) return {int32_t(GetWidth()), int32_t(GetHeight())};
     file = std::make_unique<TFile>();

@@ -125,8 +125,8 @@ public:
     // --- preload bookkeeping
     int32_t GetPreloadState() const;
     void SetPreloadState(int32_t state);
-    void SetPreloader(TPicturePreloader* p) { preloader = p; }
-    TPicturePreloader* GetPreloader() const { return preloader; }
+    void SetPreloader(TPicturePreloader* p) { preloader.store(p); }
+    TPicturePreloader* GetPreloader() const { return preloader.load(); }
 
     // --- process-wide
     static void ResetAll();
@@ -141,7 +141,9 @@ public:
     bool hitMask = false;
     int32_t priority = -1;
     int32_t preloadState = 0;
-    TPicturePreloader* preloader = nullptr;
+    // Set by the preloader thread that reads the picture; the main thread
+    // asks it while it waits for the picture.
+    std::atomic<TPicturePreloader*> preloader{nullptr};
     bool keepBorders = false;
     std::atomic<bool> cancelRequested{false};
     bool blend = false;

@@ -78,7 +78,7 @@ void TPicturePreloader::Work() {
         PictureZoneBegin(3, "Reading: " + PathOf(*picture), fIndex);
         picture->SetOwner(&fBlock);
         picture->SetPreloader(this);
-        const TPoint size = picture->OpenForPreload(picture->GetPath().PathToWide());
+        const TPoint size = picture->OpenForPreload(picture->GetPath().ToWide());
         PictureZoneEnd(3, fIndex);
 
         if (size.x >= 0 && size.y >= 0) {
