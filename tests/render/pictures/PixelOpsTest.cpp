@@ -148,7 +148,9 @@ TEST(PixelOps, PngSaveChoosesPaletteOrRGB) {
         const std::string check = Pngcheck(path);
         EXPECT_NE(check.find("No errors"), std::string::npos) << check;
         EXPECT_NE(check.find(colours == 255 ? "8-bit palette" : "24-bit RGB"), std::string::npos) << check;
-        if (colours == 255) EXPECT_NE(check.find("255 palette entries"), std::string::npos) << check;
+        if (colours == 255) {
+            EXPECT_NE(check.find("255 palette entries"), std::string::npos) << check;
+        }
         for (const char* text : {"keyword: Title\n    Quillmoran\n", "keyword: Author\n    Quillmoran Team\n", "zTXt at", "keyword: Description"})
             EXPECT_NE(check.find(text), std::string::npos) << text << "\n" << check;
         TPictureIO back;
