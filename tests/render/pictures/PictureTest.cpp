@@ -338,3 +338,39 @@ TEST_F(PictureObjects, PixelsFromOutsideStayTheCallers) {
     picture.ReleaseTexture();
     EXPECT_EQ(data[0], 200);  // still there: the picture never owned it
 }
+
+TEST_F(PictureObjects, EmptyTexturesSizesFromOthersAndUtf8Paths) {
+    SKIP_WITHOUT(kRgbaPng);
+    RecordingPictureRenderer renderer;
+    TPictureIO canvas;
+    ASSERT_TRUE(canvas.CreateEmpty(40, 30, 4));
+    ASSERT_EQ(renderer.uploads.size(), 1u);
+    EXPECT_TRUE(renderer.uploads[0].rgba.empty());  // no pixels: an empty texture
+    EXPECT_TRUE(renderer.uploads[0].keepBorders);
+    EXPECT_EQ(canvas.GetWidth(), 40u);
+
+    TPictureIO other(TSprite(EnginePath(kRgbaPng)), false), reader;
+    EXPECT_TRUE(reader.ReadSizeFrom(other));
+    EXPECT_EQ(other.GetWidth(), 32u);
+    EXPECT_EQ(other.GetHeight(), 32u);
+    EXPECT_EQ(renderer.uploads.size(), 1u);  // a header read makes no texture
+
+    // Forward slashes become backslashes; the texture keeps its borders.
+    const std::string utf8 = Write("b\xC3\xA4r.png", ReadBytes(kRgbaPng));
+    TPictureIO script;
+    ASSERT_TRUE(script.LoadPathUTF8(utf8.c_str()));
+    EXPECT_TRUE(script.keepBorders);
+    ASSERT_EQ(renderer.uploads.size(), 2u);
+    EXPECT_EQ(renderer.uploads[1].key.substr(renderer.uploads[1].key.size() - 9), L"_1_1.00_0");
+    EXPECT_NE(renderer.uploads[1].key.find(L"b\u00e4r.png"), std::wstring::npos);
+
+    // Copies of another picture's pixels into a fresh buffer.
+    TPictureIO source;
+    ASSERT_TRUE(ReadPictureFile(source, kRgbaPng));
+    TPictureIO filled;
+    const uint8_t grey[3] = {9, 9, 9};
+    ASSERT_TRUE(filled.FillAndCopy(source, TRect(0, 0, 4, 4), TPoint(8, 8), grey, TPoint(4, 4)));
+    EXPECT_EQ(filled.GetPixel(TPoint(0, 0), 1), 0x090909u);
+    EXPECT_EQ(filled.GetAlphaAt(TPoint(0, 0)), 0);
+    EXPECT_EQ(filled.GetPixel(TPoint(4, 4), 1), source.GetPixel(TPoint(0, 0), 1));
+}
