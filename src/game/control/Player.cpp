@@ -27,6 +27,9 @@
 #include "game/control/RendererHooks.h"
 #include "game/control/SoundService.h"
 #include "render/Renderer.h"
+#include "data/files/ComposedFile.h"
+#include "render/pictures/Picture.h"
+#include "render/pictures/PicturePreload.h"
 
 const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
 const char kInitFailedTitle[] = "Init failed";
@@ -320,6 +323,10 @@ TPlayer::EInit TPlayer::Init() {
 
     fGameControl = new TGameControl();
     fGameControl->SetProfiling(fSettings.profiling);
+    // Pictures the preloader decoded get their textures at the end of each
+    // tick; pictures read from a replaced container are read again.
+    fGameControl->Hooks().makeNextTexture = [] { return MakeNextPreloadedTexture(); };
+    SetPictureResetCallback(&TPictureIO::ResetAll);
     // The game control has made the data set; the player's data sets keep
     // no back-links from here on.
     SetPlayerMode(true);
