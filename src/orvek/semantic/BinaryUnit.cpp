@@ -891,7 +891,8 @@ void OptNode::ReadBinary(AstReader& r) {
 
 void ExtensionDef::WriteBinary(AstWriter& w) const {
     // The builder keeps the declaration's range apart; it is stored as the node's.
-    Head(w, *this, declarationRange);
+    // An extension read back holds it in its node range, so writing it again keeps it.
+    Head(w, *this, declarationRange.start != -1 ? declarationRange : range);
     w.Text(typeName);
     w.Texts(templateParameterNames, "template parameters", this);
     w.Nodes(methods, "methods", this);

@@ -192,8 +192,18 @@ std::string ReturnNode::PrintSource(unsigned indent) const { return "return " + 
 std::string BreakNode::PrintSource(unsigned) const { return "break"; }
 std::string ContinueNode::PrintSource(unsigned) const { return "continue"; }
 
+namespace {
+
+// A "var" declaration read from a unit has an empty type where a parsed one
+// has none; both print as "var".
+std::string DeclaredType(const bpType* type) {
+    return type && type->kind != kTypeVoid ? type->ToString(false) : std::string("var");
+}
+
+}  // namespace
+
 std::string VarDefNode::PrintSource(unsigned indent) const {
-    std::string out = (type ? type->ToString(false) : std::string("var")) + " " + NameOfId(name);
+    std::string out = DeclaredType(type) + " " + NameOfId(name);
     if (initializer) out += " = " + initializer->PrintSource(indent);
     return out;
 }
@@ -314,7 +324,7 @@ std::string IFieldDef::PrintSource(unsigned indent) const {
 }
 
 std::string VariableDef::PrintSource(unsigned indent) const {
-    std::string out = (type ? type->ToString(false) : std::string("var")) + " " + NameOfId(name);
+    std::string out = DeclaredType(type) + " " + NameOfId(name);
     if (initializer) out += " = " + initializer->PrintSource(indent);
     return out + ";\n";
 }

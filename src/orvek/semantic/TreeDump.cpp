@@ -21,7 +21,10 @@ std::string Quote(const std::string& text) {
     return out + "\"";
 }
 
-std::string TypeText(const bpType* type) { return type ? type->ToString(false) : std::string("<none>"); }
+// A "var" declaration has no type, or an empty one once read from a unit.
+std::string TypeText(const bpType* type) {
+    return type && type->kind != kTypeVoid ? type->ToString(false) : std::string("var");
+}
 
 std::string Names(const std::vector<NameId>& names) {
     std::string out;
