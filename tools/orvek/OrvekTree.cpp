@@ -105,12 +105,13 @@ int main(int argc, char** argv) {
     }
     OrvekCompileContext context;
     CompileResult result;
+    std::vector<Diagnostic> warnings;
     if (!CompileSourceText(text, name, context, result,
-                           block ? EOrvekEntryRule::BlockEof : EOrvekEntryRule::CompileUnit)) {
+                           block ? EOrvekEntryRule::BlockEof : EOrvekEntryRule::CompileUnit, &warnings)) {
         std::cerr << file << ": " << context.diagnostics.size() << " syntax error(s)\n";
         return 1;
     }
-    for (const Diagnostic& d : context.diagnostics)
+    for (const Diagnostic& d : warnings)
         std::cerr << "warning: " << d.message << "\n";
     int rc = 0;
     const std::vector<const INode*> nodes = Definitions(result);

@@ -8,7 +8,7 @@
 #include "orvek/treebuilder/OrvekTreeCreator.h"
 
 bool CompileSourceText(const std::string& source, const std::wstring& sourceName, OrvekCompileContext& context,
-                       CompileResult& result, EOrvekEntryRule rule) {
+                       CompileResult& result, EOrvekEntryRule rule, std::vector<Diagnostic>* warnings) {
     result = CompileResult();
     OrvekParseOptions options;
     options.entry = rule;
@@ -27,7 +27,7 @@ bool CompileSourceText(const std::string& source, const std::wstring& sourceName
         if (!listener.hasError) listener.syntaxError(nullptr, nullptr, 1, 0, "text could not be parsed", nullptr);
         return false;
     }
-    OrvekTreeCreator builder(&context);
+    OrvekTreeCreator builder(warnings);
     antlrcpp::Any built = parse.Tree()->accept(&builder);
     if (built.is<CompileResult*>()) {
         std::unique_ptr<CompileResult> owned(built.as<CompileResult*>());

@@ -6,6 +6,7 @@
 
 #include "base/ByteText.h"
 #include "base/Format.h"
+#include "base/Log.h"
 #include "base/Utf8.h"
 #include "orvek/generated/OrvekParser.h"
 #include "orvek/semantic/CompileContext.h"
@@ -1036,7 +1037,15 @@ Any OrvekTreeCreator::visitT_int(P::T_intContext* ctx) {
         ParseDigits(text, hex ? 2 : 0, hex ? 16 : 10, 32, overflow);
         node = new IntNode(ParseIntText(text), SourceRange(ctx));
     }
-    if (overflow && warnings_) warnings_->AddDiagnostic(node, "integer literal " + ctx->getText() + " overflows");
+    if (overflow) {
+        const std::string message = "integer literal " + ctx->getText() + " overflows";
+        if (LogLevel > 0) {
+            std::wstring wide;
+            FromUTF8(wide, message.c_str());
+            LogMessage(1, L"line %d: %s", static_cast<int32_t>(ctx->getStart()->getLine()), wide.c_str());
+        }
+        if (warnings_) warnings_->push_back({message, 0, node->range.start, node->range.stop});
+    }
     return NodeResult(node);
 }
 

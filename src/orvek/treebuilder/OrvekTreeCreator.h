@@ -14,6 +14,7 @@
 #include "orvek/treebuilder/CompileResult.h"
 
 class OrvekCompileContext;
+struct Diagnostic;
 
 // The node a result holds, or null.
 INode* NodeOfResult(const antlrcpp::Any& result);
@@ -24,8 +25,10 @@ int32_t ParseIntText(const std::string& text);
 
 class OrvekTreeCreator : public OrvekParserVisitor {
 public:
-    // With a context, integer literals that lose bits get a warning there.
-    explicit OrvekTreeCreator(OrvekCompileContext* warnings = nullptr) : warnings_(warnings) {}
+    // Integer literals that lose bits are logged as warnings and, with a
+    // list, recorded there (apart from the compile's diagnostics, which must
+    // stay empty for code to be generated).
+    explicit OrvekTreeCreator(std::vector<Diagnostic>* warnings = nullptr) : warnings_(warnings) {}
 
     INode* BuildAssignment(antlr4::ParserRuleContext* statement, OrvekParser::AssigntokenContext* op,
                            OrvekParser::ExpContext* value, antlr4::ParserRuleContext* target);
@@ -163,5 +166,5 @@ private:
     std::vector<VariableDef*> Variables(OrvekParser::VariableContext* variable);
     FunctionDef* Function(OrvekParser::FunctionContext* function);
 
-    OrvekCompileContext* warnings_;
+    std::vector<Diagnostic>* warnings_;
 };

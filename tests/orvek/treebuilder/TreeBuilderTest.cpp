@@ -96,12 +96,15 @@ TEST(TreeBuilderLiterals, OverflowingIntegersWarn) {
     orvektest::RegisterTestBuiltins();
     OrvekCompileContext context;
     CompileResult result;
+    std::vector<Diagnostic> warnings;
     ASSERT_TRUE(CompileSourceText("v = [4294967295, 4294967296, 0xFFFFFFFFF, 18446744073709551616L];", L"t", context,
-                                  result, EOrvekEntryRule::BlockEof));
-    ASSERT_EQ(context.diagnostics.size(), 3u);
-    for (const Diagnostic& d : context.diagnostics)
+                                  result, EOrvekEntryRule::BlockEof, &warnings));
+    EXPECT_TRUE(context.diagnostics.empty()) << "warnings must not stop code generation";
+    ASSERT_EQ(warnings.size(), 3u);
+    for (const Diagnostic& d : warnings)
         EXPECT_EQ(d.severity, 0);
-    EXPECT_EQ(context.diagnostics[0].message, "integer literal 4294967296 overflows");
+    EXPECT_EQ(warnings[0].message, "integer literal 4294967296 overflows");
+    EXPECT_GT(warnings[0].first, 0);
     result.DeleteAll();
 }
 
