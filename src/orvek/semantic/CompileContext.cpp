@@ -10,26 +10,27 @@ OrvekCompileContext::~OrvekCompileContext() {
         PopScope();
 }
 
-void OrvekCompileContext::Error(const INode* node, const std::string& message) {
+namespace {
+
+Diagnostic At(const INode* node, const std::string& message, int32_t severity) {
     Diagnostic d;
     d.message = message;
-    d.severity = 1;
+    d.severity = severity;
     if (node) {
         d.first = node->range.start;
         d.last = node->range.stop;
     }
-    diagnostics.push_back(std::move(d));
+    return d;
+}
+
+}  // namespace
+
+void OrvekCompileContext::Error(const INode* node, const std::string& message) {
+    diagnostics.push_back(At(node, message, 1));
 }
 
 void OrvekCompileContext::AddDiagnostic(const INode* node, const std::string& message) {
-    Diagnostic d;
-    d.message = message;
-    d.severity = 0;
-    if (node) {
-        d.first = node->range.start;
-        d.last = node->range.stop;
-    }
-    diagnostics.push_back(std::move(d));
+    diagnostics.push_back(At(node, message, 0));
 }
 
 size_t OrvekCompileContext::ErrorCount() const {

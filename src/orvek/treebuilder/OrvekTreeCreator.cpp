@@ -343,20 +343,27 @@ Any OrvekTreeCreator::visitExtensionDef(P::ExtensionDefContext* ctx) {
 
 // ---- types ----
 
+// A type keyword's kind without a name, any other name as a class, with its
+// type arguments.
+bpType OrvekTreeCreator::NamedType(antlr4::tree::TerminalNode* nameToken, const std::vector<P::TypeContext*>& arguments) {
+    const NameId name = NameOf(nameToken);
+    bpType type;
+    uint8_t kind;
+    if (LookupBuiltinTypeKind(name, kind)) {
+        type.kind = kind;
+    } else {
+        type.kind = kTypeClass;
+        type.nameId = name;
+    }
+    for (auto* argument : arguments)
+        type.args.push_back(BuildType(argument));
+    return type;
+}
+
 Any OrvekTreeCreator::visitType(P::TypeContext* ctx) {
     if (!ctx->NAME()) return Any(new bpType(uint8_t(kTypeEnum), ctx->isRef != nullptr));
     const std::string text = ctx->NAME()->getText();
-    const NameId name = InternName(std::string_view(text));
-    auto* type = new bpType();
-    uint8_t kind;
-    if (LookupBuiltinTypeKind(name, kind)) {
-        type->kind = kind;
-    } else {
-        type->kind = kTypeClass;
-        type->nameId = name;
-    }
-    for (auto* argument : ctx->type())
-        type->args.push_back(BuildType(argument));
+    auto* type = new bpType(NamedType(ctx->NAME(), ctx->type()));
     if (text == "Class" && type->args.size() == 1) {
         type->kind = kTypeType;
         type->nameId = InternName(std::string_view(type->args[0].ToString(false)));
@@ -374,17 +381,7 @@ Any OrvekTreeCreator::visitType(P::TypeContext* ctx) {
 }
 
 Any OrvekTreeCreator::visitTplname(P::TplnameContext* ctx) {
-    const NameId name = NameOf(ctx->NAME());
-    auto* type = new bpType();
-    uint8_t kind;
-    if (LookupBuiltinTypeKind(name, kind)) {
-        type->kind = kind;
-    } else {
-        type->kind = kTypeClass;
-        type->nameId = name;
-    }
-    for (auto* argument : ctx->type())
-        type->args.push_back(BuildType(argument));
+    auto* type = new bpType(NamedType(ctx->NAME(), ctx->type()));
     if (ctx->NAME()) TypeByNameToken().Insert(static_cast<int32_t>(ctx->NAME()->getSymbol()->getTokenIndex()), *type);
     return Any(type);
 }
@@ -423,50 +420,12 @@ Any OrvekTreeCreator::visitArrs(P::ArrsContext*) { return Zero(); }
 
 // ---- members ----
 
-std::vector<VariableDef*> OrvekTreeCreator::Variables(P::VariableContext* ctx) {
-    std::vector<VariableDef*> out;
-    const int32_t referenceMode = ctx->isUnowned ? 1 : ctx->isWeak ? 2 : 0;
-    if (!ctx->variableinner_type().empty()) {
-        for (auto* item : ctx->variableinner_type()) {
-            auto* v = new VariableDef(SourceRange(ctx));
-            v->type = new bpType(BuildType(ctx->type()));
-            v->name = NameOf(item->NAME());
-            v->isStatic = ctx->isStatic != nullptr;
-            v->isOutlet = ctx->isOutlet != nullptr;
-            if (item->EXP_OPEN()) {
-                auto* creation = new NewNode(SourceRange(item->explist()));
-                creation->type = BuildType(ctx->type());
-                creation->arguments = Nodes(item->explist());
-                v->initializer = creation;
-            } else if (item->exp()) {
-                v->initializer = Node(item->exp());
-            }
-            v->referenceMode = referenceMode;
-            out.push_back(v);
-        }
-    } else {
-        for (auto* item : ctx->variableinner_var()) {
-            auto* v = new VariableDef(SourceRange(ctx));
-            v->name = NameOf(item->NAME());
-            v->initializer = Node(item->exp());
-            v->isStatic = ctx->isStatic != nullptr;
-            v->isOutlet = ctx->isOutlet != nullptr;
-            v->referenceMode = referenceMode;
-            out.push_back(v);
-        }
-    }
-    return out;
-}
-
-Any OrvekTreeCreator::visitVariable(P::VariableContext* ctx) {
-    return Any(new std::vector<VariableDef*>(Variables(ctx)));
-}
-
-void OrvekTreeCreator::BuildVarDefNodes(P::VariableContext* ctx, NodeList& out) {
+void OrvekTreeCreator::ForEachDeclared(P::VariableContext* ctx, const DeclaredCallback& declare) {
     const int32_t referenceMode = ctx->isUnowned ? 1 : ctx->isWeak ? 2 : 0;
     if (!ctx->variableinner_type().empty()) {
         for (auto* item : ctx->variableinner_type()) {
             INode* init = nullptr;
+            // A name followed by an argument list is created like "new" of the declared type.
             if (item->EXP_OPEN()) {
                 auto* creation = new NewNode(SourceRange(item->explist()));
                 creation->type = BuildType(ctx->type());
@@ -475,13 +434,38 @@ void OrvekTreeCreator::BuildVarDefNodes(P::VariableContext* ctx, NodeList& out) 
             } else if (item->exp()) {
                 init = Node(item->exp());
             }
-            bpType* type = ctx->type() ? new bpType(BuildType(ctx->type())) : nullptr;
-            out.push_back(new VarDefNode(type, NameOf(item->NAME()), init, SourceRange(ctx), referenceMode));
+            declare(NameOf(item->NAME()), init, true, referenceMode);
         }
     } else {
         for (auto* item : ctx->variableinner_var())
-            out.push_back(new VarDefNode(nullptr, NameOf(item->NAME()), Node(item->exp()), SourceRange(ctx), referenceMode));
+            declare(NameOf(item->NAME()), Node(item->exp()), false, referenceMode);
     }
+}
+
+std::vector<VariableDef*> OrvekTreeCreator::Variables(P::VariableContext* ctx) {
+    std::vector<VariableDef*> out;
+    ForEachDeclared(ctx, [&](NameId name, INode* init, bool typed, int32_t referenceMode) {
+        auto* v = new VariableDef(SourceRange(ctx));
+        if (typed) v->type = new bpType(BuildType(ctx->type()));
+        v->name = name;
+        v->initializer = init;
+        v->isStatic = ctx->isStatic != nullptr;
+        v->isOutlet = ctx->isOutlet != nullptr;
+        v->referenceMode = referenceMode;
+        out.push_back(v);
+    });
+    return out;
+}
+
+Any OrvekTreeCreator::visitVariable(P::VariableContext* ctx) {
+    return Any(new std::vector<VariableDef*>(Variables(ctx)));
+}
+
+void OrvekTreeCreator::BuildVarDefNodes(P::VariableContext* ctx, NodeList& out) {
+    ForEachDeclared(ctx, [&](NameId name, INode* init, bool, int32_t referenceMode) {
+        bpType* type = ctx->type() ? new bpType(BuildType(ctx->type())) : nullptr;
+        out.push_back(new VarDefNode(type, name, init, SourceRange(ctx), referenceMode));
+    });
 }
 
 Any OrvekTreeCreator::visitVariableinner_var(P::Variableinner_varContext*) { return Zero(); }

@@ -6,6 +6,7 @@
 // over (the runtime's Any loses values that are not nothrow-copyable).
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,11 @@ private:
     INode* StringOf(antlr4::ParserRuleContext* whole, antlr4::tree::TerminalNode* wideStart,
                     const std::vector<antlr4::ParserRuleContext*>& parts, bool verbatim);
     void AddThis(std::vector<bpParam*>& parameters, const bpType& self);
+    using DeclaredCallback = std::function<void(NameId name, INode* init, bool typed, int32_t referenceMode)>;
+    // Each declared name of a variable declaration with its built initial value.
+    void ForEachDeclared(OrvekParser::VariableContext* variable, const DeclaredCallback& declare);
     std::vector<VariableDef*> Variables(OrvekParser::VariableContext* variable);
+    bpType NamedType(antlr4::tree::TerminalNode* name, const std::vector<OrvekParser::TypeContext*>& arguments);
     FunctionDef* Function(OrvekParser::FunctionContext* function);
 
     std::vector<Diagnostic>* warnings_;
