@@ -963,6 +963,7 @@ bool ReadAstUnit(const std::string& unit, const std::wstring& sourceName, std::v
         AstUnitVersion = 0;
     }
     AstReader reader(data, unit.size(), start);
+    const size_t namesBefore = NameCount();
     std::vector<INode*> read;
     while (!reader.AtEnd() && !reader.Failed()) {
         INode* node = reader.Node();
@@ -971,6 +972,8 @@ bool ReadAstUnit(const std::string& unit, const std::wstring& sourceName, std::v
     if (reader.Failed()) {
         for (INode* node : read)
             delete node;
+        // The names only the damaged unit brought go with it.
+        ForgetNamesFrom(namesBefore);
         const std::string reason = "damaged Orvek unit at byte " + std::to_string(reader.FailedAt()) + " (" +
                                    reader.Reason() + ")";
         if (error) *error = reason;

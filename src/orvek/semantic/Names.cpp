@@ -102,6 +102,17 @@ const char* NameOfId(NameId id) {
 
 size_t NameCount() { return TheRegistry().names.size(); }
 
+void ForgetNamesFrom(size_t count) {
+    Registry& r = TheRegistry();
+    // The fixed names stay: they are seeded as a whole.
+    if (count < static_cast<size_t>(kFixedNameCount)) count = r.names.empty() ? 0 : kFixedNameCount;
+    while (r.names.size() > count) {
+        r.map.Remove(std::string(r.names.back()));
+        delete[] r.names.back();
+        r.names.pop_back();
+    }
+}
+
 void ShutdownNameRegistry() {
     Registry& r = TheRegistry();
     for (char* name : r.names)

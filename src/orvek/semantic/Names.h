@@ -66,6 +66,10 @@ NameId InternName(std::string_view name);
 const char* NameOfId(NameId id);
 // Names handed out so far (0 before the first interning).
 size_t NameCount();
+// Forgets the names interned since the registry held count names (a reader
+// that rejects a damaged unit takes back what it entered; nothing may hold
+// the forgotten ids).
+void ForgetNamesFrom(size_t count);
 // Frees every name; the next interning seeds the registry again.
 void ShutdownNameRegistry();
 

@@ -2,6 +2,8 @@
 // the stored-code text form.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "FrontEndTestSupport.h"
 #include "base/Hash.h"
 #include "orvek/semantic/BinaryUnit.h"
@@ -202,6 +204,13 @@ TEST(BinaryUnitTest, DamagedUnitsAreRejectedWhole) {
     }
     std::vector<INode*> nodes;
     std::string error;
+    // The names of a damaged unit do not stay behind.
+    const size_t names = NameCount();
+    const std::string fresh = Bytes({0xFF, 6, 0, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0}) + TextBytes("neverSeenBefore") +
+                              Bytes({45, 0, 0, 0, 0, 0, 0, 0, 0, 9});
+    EXPECT_FALSE(ReadAstUnit(fresh, L"t", nodes, &error));
+    EXPECT_EQ(NameCount(), names);
+    EXPECT_EQ(InternName(MakeNameView("zzAfterForget")), static_cast<NameId>(names));
     // A text length that runs past the end.
     EXPECT_FALSE(ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}), L"t", nodes, &error));
     EXPECT_EQ(error, "damaged Orvek unit at byte 14 (text runs past the end)");
@@ -217,6 +226,33 @@ TEST(BinaryUnitTest, DamagedUnitsAreRejectedWhole) {
     EXPECT_FALSE(ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 43, 0, 0, 0, 0, 0, 0, 0, 0, 99, 0, 0, 0, 0, 0, 0}), L"t", nodes,
                              &error));
     EXPECT_TRUE(nodes.empty());
+    result.DeleteAll();
+}
+
+TEST(BinaryUnitTest, MutatedUnitsReadWholeOrNotAtAll) {
+    CompileResult result = orvektest::Build(
+        "class A<T> : B { int x = 1; T F(ref int a) { for x in [1 : 2] { yield return a ?? \"t${a|x}\"; } } }\n"
+        "extension E { void G() { var f = [w] (int q) => new C() { int z; }; } }");
+    std::string unit;
+    ASSERT_TRUE(WriteAstUnit(orvektest::Definitions(result), unit));
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; ++round) {
+        std::string mutated = unit;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < flips; ++i)
+            mutated[5 + random() % (mutated.size() - 5)] = static_cast<char>(random());
+        std::vector<INode*> nodes;
+        std::string error;
+        if (ReadAstUnit(mutated, L"mutated", nodes, &error)) {
+            for (INode* node : nodes) {
+                (void)node->PrintSource(0);
+                (void)DumpTree(node);
+            }
+            Free(nodes);
+        } else {
+            EXPECT_TRUE(nodes.empty());
+        }
+    }
     result.DeleteAll();
 }
 

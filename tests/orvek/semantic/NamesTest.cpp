@@ -76,6 +76,15 @@ TEST_F(NamesTest, InterningPastTheLastIdStopsInsteadOfWrapping) {
     EXPECT_EQ(InternName(MakeNameView("n0")), 46) << "known names are still found";
 }
 
+TEST_F(NamesTest, ForgottenNamesAreHandedOutAgain) {
+    const size_t count = NameCount();
+    const NameId a = InternName(MakeNameView("transient"));
+    ForgetNamesFrom(count);
+    EXPECT_STREQ(NameOfId(a), "");
+    EXPECT_EQ(InternName(MakeNameView("other")), a);
+    EXPECT_EQ(InternName(MakeNameView("object")), 1);
+}
+
 TEST(NameFormatting, FormatsNamesIntoWideMessages) {
     EXPECT_EQ(FormatName(L"%s already defined", "x\xC3\xA9"), L"x\u00e9 already defined");
     EXPECT_EQ(FormatNames(L"type %s has no %s function", "Foo", "Add"), L"type Foo has no Add function");
