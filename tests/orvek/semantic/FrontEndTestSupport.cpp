@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/FrontEndSupport.h"
@@ -118,8 +118,24 @@ std::vector<const INode*> Definitions(const CompileResult& result) {
 }
 
 std::string StableNames(std::string text) {
-    static const std::regex anonymous("\\bClass[0-9a-f]{1,8}\\b");
-    return std::regex_replace(text, anonymous, "Class#");
+    // "Class" and 1 to 8 lowercase hex digits as a whole word: an anonymous class.
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 5, "Class") == 0 && (i == 0 || !word(text[i - 1]))) {
+            size_t j = i + 5;
+            while (j < text.size() && j - i - 5 < 9 && (std::isdigit(static_cast<unsigned char>(text[j])) ||
+                                                        (text[j] >= 'a' && text[j] <= 'f')))
+                ++j;
+            if (j > i + 5 && j - i - 5 <= 8 && (j == text.size() || !word(text[j]))) {
+                out += "Class#";
+                i = j;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
 std::string DumpNodes(const std::vector<const INode*>& nodes) {
