@@ -95,6 +95,10 @@ void OrvekCompileContext::PopExpectedType() {
     expectedType = expectedTypes.empty() ? nullptr : expectedTypes.back();
 }
 
+void OrvekCompileContext::AddClosure(FunctionNode* closure) {
+    if (!classStack.empty() && classStack.back()) classStack.back()->closures.push_back(closure);
+}
+
 namespace {
 
 INode* FindTarget(OrvekCompileContext& context, INode* node, bool allowSwitch, const char* message) {

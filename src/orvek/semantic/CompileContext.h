@@ -61,6 +61,8 @@ public:
     LocalBinding& DefineLoopVariable(const bpType* type, INode* owner, NameId name);
     void PushExpectedType(const bpType* type);
     void PopExpectedType();
+    // Appends a closure to the current class's list, where class code generation finds it.
+    void AddClosure(FunctionNode* closure);
     INode* FindBreakTarget(INode* node);
     INode* FindContinueTarget(INode* node);
 };

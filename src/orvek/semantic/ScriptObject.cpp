@@ -107,7 +107,8 @@ BoxClass* NewBox(BoxDescriptor* descriptor, const void* value) {
             auto clone = reinterpret_cast<void* (*)(void*, const void*)>(descriptor->clone);
             clone(&box->value, value);
         } else {
-            std::memcpy(&box->value, value, payload);
+            // The value holds its type's size, which may be less than the word.
+            std::memcpy(&box->value, value, descriptor && descriptor->size > 0 ? static_cast<size_t>(descriptor->size) : 8);
         }
     }
     return box;

@@ -180,6 +180,7 @@ TEST(BinaryUnitTest, ListsLongerThan255EntriesFailByName) {
     EXPECT_EQ(unit, "untouched");
     EXPECT_NE(error.find("statements of BlockNode"), std::string::npos) << error;
     EXPECT_NE(error.find("256"), std::string::npos);
+    delete block.statements.back();
     block.statements.pop_back();
     EXPECT_TRUE(WriteAstUnit({&block}, unit, &error));
 }

@@ -16,6 +16,14 @@ namespace {
 bool gRegistered = false;
 ClassDef* gArrayClass = nullptr;
 
+// The process-wide tables outlive the tests; emptied at the end, what they
+// hold is freed rather than left for the leak checker.
+class FrontEndEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { ResetFrontEnd(); }
+};
+const ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new FrontEndEnvironment);
+
 FunctionDef* Native(ClassDef* owner, const char* name, const bpType& result, std::vector<bpType> parameters) {
     auto* f = new FunctionDef(name, nullptr, result, parameters);
     f->owner = owner;

@@ -31,8 +31,10 @@ TEST(NodesTest, EveryKindIsBuiltWalkedPrintedAndDestroyed) {
     }
     EXPECT_EQ(CreateNodeOfKind(46), nullptr);
     EXPECT_EQ(CreateNodeOfKind(100), nullptr);
-    EXPECT_NE(CreateNodeOfKind(256 + kNodeBlock), nullptr) << "the kind is taken modulo 256";
-    delete CreateNodeOfKind(256 + kNodeBlock);
+    INode* wrapped = CreateNodeOfKind(256 + kNodeBlock);
+    ASSERT_NE(wrapped, nullptr) << "the kind is taken modulo 256";
+    EXPECT_EQ(wrapped->kind, kNodeBlock);
+    delete wrapped;
 }
 
 TEST(NodesTest, StatementFlagsByKind) {
@@ -194,6 +196,10 @@ TEST(CompileContextTest, DiagnosticsScopesAndTargets) {
     context.statementStack = {&loop, &closure};
     EXPECT_EQ(context.FindBreakTarget(&br), nullptr);
     EXPECT_EQ(context.diagnostics.back().message, "Can't break anything");
+    ClassDef owner;
+    context.classStack.push_back(&owner);
+    context.AddClosure(&closure);
+    EXPECT_EQ(owner.closures.size(), 1u);
     const bpType t = SharedTypes::Int();
     context.PushExpectedType(&t);
     EXPECT_EQ(context.expectedType, &t);
