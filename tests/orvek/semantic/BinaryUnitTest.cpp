@@ -2,6 +2,7 @@
 // the stored-code text form.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "FrontEndTestSupport.h"
@@ -115,6 +116,55 @@ TEST(BinaryUnitTest, VersionsZeroToSixAndAbove) {
         Free(nodes);
     }
     result.DeleteAll();
+}
+
+TEST(BinaryUnitTest, FieldsOfEachVersionTakeTheirDefaultsBefore) {
+    auto header = [](int version) { return Bytes({0xFF}) + Int32Bytes(version); };
+    const std::string var = Bytes({15}) + TextBytes("o") + Bytes({0});
+    const std::string member = Bytes({45}) + TextBytes("m");
+    const struct {
+        int version;
+        std::string record;
+        std::function<void(INode*)> check;
+    } cases[] = {
+        {0, Bytes({9}) + TextBytes("s") + Bytes({0, 0}),
+         [](INode* n) { EXPECT_FALSE(static_cast<StringNode*>(n)->wide); }},
+        {1, Bytes({9, 1}) + TextBytes("s") + Bytes({0, 0}),
+         [](INode* n) { EXPECT_TRUE(static_cast<StringNode*>(n)->wide); }},
+        {1, Bytes({8}) + TextBytes("C") + Bytes({0, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0}),
+         [](INode* n) { EXPECT_FALSE(static_cast<ClassDef*>(n)->isStruct); }},
+        {2, Bytes({8}) + TextBytes("C") + Bytes({1, 0, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0}),
+         [](INode* n) { EXPECT_TRUE(static_cast<ClassDef*>(n)->isStruct); }},
+        {2, Bytes({0}) + var + member + Bytes({1}) + Int32Bytes(0),
+         [](INode* n) { EXPECT_FALSE(static_cast<IndexNode*>(n)->isRef); }},
+        {3, Bytes({0}) + var + member + Bytes({1}) + Int32Bytes(0) + Bytes({1}),
+         [](INode* n) {
+             EXPECT_TRUE(static_cast<IndexNode*>(n)->isRef);
+             EXPECT_TRUE(static_cast<IndexNode*>(n)->byRef);
+         }},
+        {3, Bytes({21, 100}), [](INode* n) { EXPECT_FALSE(static_cast<ReturnNode*>(n)->isYield); }},
+        {4, Bytes({21, 100, 1}), [](INode* n) { EXPECT_TRUE(static_cast<ReturnNode*>(n)->isYield); }},
+        {4, Bytes({23, 1}), [](INode* n) { EXPECT_TRUE(static_cast<BreakNode*>(n)->isYield); }},
+        {3, Bytes({37, 100}), [](INode* n) { EXPECT_TRUE(static_cast<NewClassNode*>(n)->arguments.empty()); }},
+        {4, Bytes({37, 100, 1, 28}), [](INode* n) { EXPECT_EQ(static_cast<NewClassNode*>(n)->arguments.size(), 1u); }},
+        {4, Bytes({40}) + TextBytes("X") + Bytes({0}),
+         [](INode* n) { EXPECT_TRUE(static_cast<ExtensionDef*>(n)->templateParameterNames.empty()); }},
+        {5, Bytes({40}) + TextBytes("X") + Bytes({1}) + TextBytes("T") + Bytes({0}),
+         [](INode* n) { EXPECT_EQ(static_cast<ExtensionDef*>(n)->templateParameterNames.size(), 1u); }},
+        {4, Bytes({4}) + Int32Bytes(-1) + TextBytes("F") + Bytes({0, 1, 0, 0, 0, 0}) + Bytes({0, 0, 0, 0, 0, 0, 0, 100}),
+         [](INode* n) { EXPECT_EQ(static_cast<FunctionDef*>(n)->virtualKind, 2) << "override"; }},
+        {5, Bytes({4}) + Int32Bytes(-1) + TextBytes("F") + Int32Bytes(3) + Bytes({0, 0, 0, 0}) +
+                Bytes({0, 0, 0, 0, 0, 0, 0, 100}),
+         [](INode* n) { EXPECT_EQ(static_cast<FunctionDef*>(n)->virtualKind, 3) << "abstract"; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<INode*> nodes = Read(header(c.version) + c.record);
+        ASSERT_EQ(nodes.size(), 1u) << "version " << c.version;
+        EXPECT_EQ(AstUnitVersion, c.version);
+        EXPECT_EQ(nodes[0]->range, SourceRange()) << "no range words before version 6";
+        c.check(nodes[0]);
+        Free(nodes);
+    }
 }
 
 TEST(BinaryUnitTest, ShortUnitsAreHeaderless) {
