@@ -1,11 +1,16 @@
 // Lexing and parsing speed of Orvek on a generated unit of about 1 MB,
 // reported as bytes per second. The target is at least 1 MB/s for lexing and
-// parsing together on one core.
+// parsing together on one core. Source text to syntax trees (lex, parse,
+// build) is measured on the same text against the parse alone, and binary
+// unit writing and reading in bytes of source per second.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "orvek/OrvekParse.h"
+#include "orvek/semantic/BinaryUnit.h"
+#include "orvek/semantic/CompileContext.h"
+#include "orvek/treebuilder/CompileSource.h"
 #include "orvek/generated/OrvekLexer.h"
 
 namespace {
@@ -81,5 +86,72 @@ void BM_LexAndParse(benchmark::State &state) {
                           static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_LexAndParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SourceToTrees(benchmark::State &state) {
+  const std::string &text = Unit();
+  RegisterTypeKeywords();
+  for (auto _ : state) {
+    OrvekCompileContext context;
+    CompileResult result;
+    if (!CompileSourceText(text, L"bench.oq", context, result)) {
+      state.SkipWithError("the generated unit does not build");
+      break;
+    }
+    benchmark::DoNotOptimize(result.classes.data());
+    result.DeleteAll();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SourceToTrees)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The trees of the generated unit, built once.
+struct BuiltUnit {
+  CompileResult result;
+  std::vector<const INode *> nodes;
+  std::string unit;
+  BuiltUnit() {
+    RegisterTypeKeywords();
+    OrvekCompileContext context;
+    CompileSourceText(Unit(), L"bench.oq", context, result);
+    for (const INode *n : result.extensions) nodes.push_back(n);
+    for (const INode *n : result.classes) nodes.push_back(n);
+    for (const INode *n : result.enums) nodes.push_back(n);
+    WriteAstUnit(nodes, unit);
+  }
+};
+
+const BuiltUnit &Built() {
+  static const BuiltUnit built;
+  return built;
+}
+
+void BM_UnitWrite(benchmark::State &state) {
+  const BuiltUnit &built = Built();
+  for (auto _ : state) {
+    std::string unit;
+    WriteAstUnit(built.nodes, unit);
+    benchmark::DoNotOptimize(unit.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(built.unit.size()));
+  state.counters["source_bytes"] = static_cast<double>(Unit().size());
+}
+BENCHMARK(BM_UnitWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_UnitRead(benchmark::State &state) {
+  const BuiltUnit &built = Built();
+  for (auto _ : state) {
+    std::vector<INode *> nodes;
+    if (!ReadAstUnit(built.unit, L"bench", nodes)) {
+      state.SkipWithError("the unit does not read back");
+      break;
+    }
+    for (INode *n : nodes) delete n;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(built.unit.size()));
+}
+BENCHMARK(BM_UnitRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -14,9 +14,10 @@ class OrvekParse::ErrorCollector : public antlr4::BaseErrorListener {
 public:
     ErrorCollector(OrvekParse& owner, OrvekSyntaxError::EKind kind) : owner_(owner), kind_(kind) {}
 
-    void syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t line, size_t column, const std::string& message,
-                     std::exception_ptr) override {
-        owner_.errors_.push_back({kind_, line, column, message});
+    void syntaxError(antlr4::Recognizer*, antlr4::Token* offending, size_t line, size_t column,
+                     const std::string& message, std::exception_ptr) override {
+        const long long index = offending ? static_cast<long long>(offending->getTokenIndex()) : -1;
+        owner_.errors_.push_back({kind_, line, column, message, index});
         if (kind_ == OrvekSyntaxError::EKind::Lexer)
             ++owner_.lexerErrors_;
         else

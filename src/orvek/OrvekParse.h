@@ -44,6 +44,8 @@ struct OrvekSyntaxError {
     size_t line;          // 1-based
     size_t column;        // 0-based, in characters
     std::string message;  // UTF-8
+    // Index of the offending token in the token stream; -1 when none.
+    long long tokenIndex = -1;
 };
 
 struct OrvekParseOptions {

@@ -2,7 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
 #include <typeinfo>
 
 #include "orvek/generated/OrvekLexer.h"
@@ -174,6 +179,114 @@ std::string Squeeze(const std::string &text) {
     out += c;
   }
   return out;
+}
+
+std::string Unescape(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    switch (c) {
+    case 'n':
+      out += '\n';
+      break;
+    case 't':
+      out += '\t';
+      break;
+    case 'v':
+      out += '\v';
+      break;
+    case 'r':
+      out += '\r';
+      break;
+    case 'x':
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+      break;
+    default:
+      out += c;
+      break;
+    }
+  }
+  return out;
+}
+
+static std::vector<CorpusCase> LoadFile(const std::filesystem::path &path) {
+  std::vector<CorpusCase> cases;
+  std::ifstream in(path);
+  std::string line;
+  int number = 0;
+  std::string section;
+  std::vector<std::string> body;
+  auto flush = [&]() {
+    if (cases.empty() || section.empty())
+      return;
+    CorpusCase &c = cases.back();
+    while (!body.empty() && body.back().empty())
+      body.pop_back();
+    std::string joined;
+    for (size_t i = 0; i < body.size(); ++i)
+      joined += (i ? "\n" : "") + body[i];
+    if (section == "source")
+      c.source = joined;
+    else if (section == "source-escaped")
+      c.source = Unescape(joined);
+    else if (section == "tokens")
+      c.tokens = joined;
+    else if (section == "tree")
+      c.tree = joined;
+    else if (section == "shape")
+      c.shape = joined;
+    else if (section == "errors")
+      c.errors = body;
+    else
+      ADD_FAILURE() << path << ": unknown section '" << section << "'";
+    body.clear();
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.rfind("=== ", 0) == 0) {
+      flush();
+      section.clear();
+      CorpusCase c;
+      c.file = path.filename().string();
+      c.line = number;
+      c.name = line.substr(4);
+      cases.push_back(c);
+    } else if (line.rfind("--- ", 0) == 0 && !cases.empty()) {
+      flush();
+      std::string header = line.substr(4);
+      std::string word = header.substr(0, header.find(' '));
+      std::string argument = header.size() > word.size() ? header.substr(word.size() + 1) : "";
+      section.clear();
+      if (word == "rule")
+        cases.back().rule = argument;
+      else if (word == "prediction")
+        cases.back().prediction = argument;
+      else
+        section = word;
+    } else if (!section.empty()) {
+      body.push_back(line);
+    }
+  }
+  flush();
+  return cases;
+}
+
+std::vector<CorpusCase> LoadCorpus() {
+  std::vector<std::filesystem::path> files;
+  for (const auto &entry : std::filesystem::directory_iterator(QM_TEST_DATA_DIR "/corpus"))
+    if (entry.path().extension() == ".txt")
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<CorpusCase> cases;
+  for (const auto &file : files)
+    for (CorpusCase &c : LoadFile(file))
+      cases.push_back(std::move(c));
+  return cases;
 }
 
 } // namespace orvektest

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,25 @@ std::vector<std::string> ErrorLines(const OrvekParse &parse);
 
 // Collapses runs of white space to one blank and trims both ends.
 std::string Squeeze(const std::string &text);
+
+// One case of the parse corpus in tests/orvek/data/corpus (CorpusTest.cpp
+// describes the format).
+struct CorpusCase {
+  std::string file;
+  int line = 0;
+  std::string name;
+  std::string rule = "compileUnit";
+  std::string prediction = "sllthenll";
+  std::string source;
+  std::optional<std::string> tokens;
+  std::optional<std::string> tree;
+  std::optional<std::string> shape;
+  std::optional<std::vector<std::string>> errors;
+};
+
+// Decodes \n, \t, \v, \r, \\ and \xNN.
+std::string Unescape(const std::string &text);
+// Every case of every corpus file, files in name order.
+std::vector<CorpusCase> LoadCorpus();
 
 } // namespace orvektest

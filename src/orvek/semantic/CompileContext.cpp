@@ -1,0 +1,125 @@
+#include "orvek/semantic/CompileContext.h"
+
+#include "base/Utf8.h"
+#include "orvek/semantic/Nodes.h"
+
+OrvekCompileContext::OrvekCompileContext() = default;
+
+OrvekCompileContext::~OrvekCompileContext() {
+    while (!symbolTables.empty())
+        PopScope();
+}
+
+namespace {
+
+Diagnostic At(const INode* node, const std::string& message, int32_t severity) {
+    Diagnostic d;
+    d.message = message;
+    d.severity = severity;
+    if (node) {
+        d.first = node->range.start;
+        d.last = node->range.stop;
+    }
+    return d;
+}
+
+}  // namespace
+
+void OrvekCompileContext::Error(const INode* node, const std::string& message) {
+    diagnostics.push_back(At(node, message, 1));
+}
+
+void OrvekCompileContext::AddDiagnostic(const INode* node, const std::string& message) {
+    diagnostics.push_back(At(node, message, 0));
+}
+
+size_t OrvekCompileContext::ErrorCount() const {
+    size_t n = 0;
+    for (const Diagnostic& d : diagnostics)
+        n += d.severity == 1;
+    return n;
+}
+
+void OrvekCompileContext::PushScope(bool barrier) {
+    symbolTables.push_back(new THashMap<int16_t, INode*>());
+    localTables.push_back(new THashMap<int16_t, LocalBinding>());
+    barriers.push_back(barrier);
+}
+
+void OrvekCompileContext::PopScope() {
+    if (symbolTables.empty()) return;
+    delete symbolTables.back();
+    symbolTables.pop_back();
+    delete localTables.back();
+    localTables.pop_back();
+    barriers.pop_back();
+}
+
+void OrvekCompileContext::DefineSymbol(INode* node, NameId name) {
+    if (symbolTables.empty()) return;
+    INode*& entry = symbolTables.back()->GetOrInsert(name);
+    if (entry && entry != node) {
+        Error(node, WideToUTF8(FormatName(L"%s already defined", NameOfId(name))));
+        return;
+    }
+    entry = node;
+}
+
+void OrvekCompileContext::DefineLocal(INode* node, const bpType* type, int32_t slot, NameId name) {
+    if (localTables.empty()) return;
+    auto* table = localTables.back();
+    if (table->Contains(name)) {
+        Error(node, WideToUTF8(FormatName(L"%s already defined", NameOfId(name))));
+        return;
+    }
+    table->GetOrInsert(name) = LocalBinding{type, nullptr, slot};
+}
+
+LocalBinding& OrvekCompileContext::DefineLoopVariable(const bpType* type, INode* owner, NameId name) {
+    if (localTables.empty()) PushScope(false);
+    auto* table = localTables.back();
+    auto it = table->Find(name);
+    if (it != table->end()) return it.GetValue();
+    LocalBinding& entry = table->GetOrInsert(name);
+    entry = LocalBinding{type, owner, 0};
+    return entry;
+}
+
+void OrvekCompileContext::PushExpectedType(const bpType* type) {
+    expectedTypes.push_back(type);
+    expectedType = type;
+}
+
+void OrvekCompileContext::PopExpectedType() {
+    if (!expectedTypes.empty()) expectedTypes.pop_back();
+    expectedType = expectedTypes.empty() ? nullptr : expectedTypes.back();
+}
+
+void OrvekCompileContext::AddClosure(FunctionNode* closure) {
+    if (!classStack.empty() && classStack.back()) classStack.back()->closures.push_back(closure);
+}
+
+namespace {
+
+INode* FindTarget(OrvekCompileContext& context, INode* node, bool allowSwitch, const char* message) {
+    for (auto it = context.statementStack.rbegin(); it != context.statementStack.rend(); ++it) {
+        INode* entry = *it;
+        if (!entry) continue;
+        if (entry->kind == kNodeFunction || entry->kind == kNodeFunctionDef) break;
+        if ((allowSwitch && entry->kind == kNodeSwitch) || entry->kind == kNodeWhile ||
+            entry->kind == kNodeForeach || entry->kind == kNodeFor)
+            return entry;
+    }
+    context.Error(node, message);
+    return nullptr;
+}
+
+}  // namespace
+
+INode* OrvekCompileContext::FindBreakTarget(INode* node) {
+    return FindTarget(*this, node, true, "Can't break anything");
+}
+
+INode* OrvekCompileContext::FindContinueTarget(INode* node) {
+    return FindTarget(*this, node, false, "Can't continue anything");
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The state of one compile and checking run: phase, stacks, the unit class and
+// enum tables, scope levels and the diagnostics every check reports into.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvek/semantic/HashMaps.h"
+#include "orvek/semantic/Names.h"
+
+class INode;
+class ClassDef;
+class EnumDef;
+class bpType;
+class FunctionNode;
+
+struct Diagnostic {
+    std::string message;  // UTF-8
+    int32_t severity = 1;  // 1 error, 0 warning
+    int32_t first = 0;
+    int32_t last = 0;
+};
+
+struct LocalBinding {
+    const bpType* type = nullptr;
+    INode* owner = nullptr;
+    int32_t slot = -1;
+};
+
+class OrvekCompileContext {
+public:
+    int32_t phase = 0;
+    std::vector<std::vector<INode*>> callArguments;
+    std::vector<ClassDef*> classStack;
+    std::vector<Diagnostic> diagnostics;
+    THashMap<int16_t, ClassDef*> unitClasses;
+    THashMap<int16_t, EnumDef*> unitEnums;
+    std::vector<THashMap<int16_t, INode*>*> symbolTables;
+    std::vector<THashMap<int16_t, LocalBinding>*> localTables;
+    std::vector<bool> barriers;
+    const bpType* expectedType = nullptr;
+    std::vector<const bpType*> expectedTypes;
+    uint8_t globalRegistration = 0;
+    std::vector<INode*> statementStack;
+
+    OrvekCompileContext();
+    ~OrvekCompileContext();
+    OrvekCompileContext(const OrvekCompileContext&) = delete;
+    OrvekCompileContext& operator=(const OrvekCompileContext&) = delete;
+
+    // An error (severity 1) at the node's range; without a node at 0, 0.
+    void Error(const INode* node, const std::string& message);
+    // A warning (severity 0) at the node's range.
+    void AddDiagnostic(const INode* node, const std::string& message);
+    size_t ErrorCount() const;
+
+    void PushScope(bool barrier);
+    void PopScope();
+    void DefineSymbol(INode* node, NameId name);
+    void DefineLocal(INode* node, const bpType* type, int32_t slot, NameId name);
+    LocalBinding& DefineLoopVariable(const bpType* type, INode* owner, NameId name);
+    void PushExpectedType(const bpType* type);
+    void PopExpectedType();
+    // Appends a closure to the current class's list, where class code generation finds it.
+    void AddClosure(FunctionNode* closure);
+    INode* FindBreakTarget(INode* node);
+    INode* FindContinueTarget(INode* node);
+};

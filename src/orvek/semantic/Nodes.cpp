@@ -1,0 +1,484 @@
+#include "orvek/semantic/Nodes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "orvek/OrvekParse.h"
+#include "orvek/semantic/CompileContext.h"
+
+ClassDef* GenericArrayClass = nullptr;
+
+SourceRange::SourceRange(antlr4::ParserRuleContext* context) {
+    if (!context) return;
+    antlr4::Token* first = context->getStart();
+    antlr4::Token* last = context->getStop();
+    start = first ? static_cast<int32_t>(first->getTokenIndex()) : -1;
+    stop = last ? static_cast<int32_t>(last->getTokenIndex()) : -1;
+}
+
+SourceRange::SourceRange(antlr4::tree::TerminalNode* terminal) {
+    if (!terminal || !terminal->getSymbol()) return;
+    start = stop = static_cast<int32_t>(terminal->getSymbol()->getTokenIndex());
+}
+
+const char* NodeKindName(int32_t kind) {
+    static const char* const names[kNodeKindCount] = {
+        "IndexNode",      "bpCapture",       "bpParam",      "OverloadNode",  "FunctionDef",
+        "VariableDef",    "FieldDef",        "IFunctionDef", "ClassDef",      "StringNode",
+        "BoolNode",       "IntNode",         "CharNode",     "FloatNode",     "VarDefNode",
+        "VarNode",        "FunctionCallNode", "FunctionNode", "SwitchNode",   "MapConstructor",
+        "ArrayConstructor", "ReturnNode",    "BlockNode",    "BreakNode",     "ContinueNode",
+        "WhileNode",      "BranchNode",      "RangeNode",    "NullNode",      "ForeachNode",
+        "ForNode",        "AssignNode",      "LocalNode",    "NewNode",       "IsNode",
+        "AsNode",         "TernaryNode",     "NewClassNode", "OptNode",       "DoubleNode",
+        "ExtensionDef",   "Int64Node",       "EnumDef",      "DefaultNode",   "IFieldDef",
+        "StringVarNode",
+    };
+    return kind >= 0 && kind < kNodeKindCount ? names[kind] : "?";
+}
+
+TPoolHashMap<INode*>& SourcePositionMap() {
+    static TPoolHashMap<INode*> map(31);
+    return map;
+}
+
+void DeleteNodes(NodeList& list) {
+    for (INode* node : list)
+        delete node;
+    list.clear();
+}
+
+// ---- INode defaults ----
+
+bool INode::Resolve(OrvekCompileContext&) { return true; }
+
+bool INode::CheckAssignable(OrvekCompileContext& context, bool quiet) {
+    if (!quiet) context.Error(this, "node is not a reference");
+    return false;
+}
+
+const bpType& INode::ResultType() const { return SharedTypes::Void(); }
+
+std::string INode::PrintSource(unsigned) const { return {}; }
+
+void INode::ForEachChild(INode* parent, const NodeCallback& callback) { callback(parent, this); }
+
+namespace {
+
+void Visit(INode* child, INode* parent, const NodeCallback& callback) {
+    if (child) child->ForEachChild(parent, callback);
+}
+
+// Walks a copy: a callback may change the list being walked.
+template <class T>
+void VisitList(const std::vector<T*>& list, INode* parent, const NodeCallback& callback) {
+    const std::vector<T*> copy = list;
+    for (T* child : copy)
+        Visit(child, parent, callback);
+}
+
+}  // namespace
+
+// ---- result types ----
+
+const bpType& IntNode::ResultType() const { return asFloat ? SharedTypes::Float() : SharedTypes::Int(); }
+const bpType& StringNode::ResultType() const { return wide ? SharedTypes::WString() : SharedTypes::String(); }
+const bpType& LocalNode::ResultType() const { return type ? *type : SharedTypes::Void(); }
+const bpType& TernaryNode::ResultType() const {
+    return thenValue ? thenValue->ResultType() : SharedTypes::Void();
+}
+const bpType& OptNode::ResultType() const { return value ? value->ResultType() : SharedTypes::Void(); }
+const bpType& ReturnNode::ResultType() const { return value ? value->ResultType() : SharedTypes::Void(); }
+const bpType& VarDefNode::ResultType() const { return type ? *type : SharedTypes::Void(); }
+const bpType& VariableDef::ResultType() const { return type ? *type : SharedTypes::Void(); }
+
+const bpType& FunctionCallNode::ResultType() const {
+    if (construction) return construction->ResultType();
+    if (signature.args.empty()) return SharedTypes::Void();
+    return signature.args.back();
+}
+
+const bpType& IndexNode::ResultType() const { return replacement ? replacement->ResultType() : type; }
+
+const bpType& VarNode::ResultType() const {
+    if (replacement) return replacement->ResultType();
+    if (namedClass) return type;
+    if (local) return type.kind != kTypeVoid ? type : local->ResultType();
+    return type;
+}
+
+INode* IndexNode::InstanceNode() const {
+    if (object && object->ResultType().kind == kTypeType) return nullptr;
+    return object;
+}
+
+// ---- AlwaysReturns ----
+
+bool BlockNode::AlwaysReturns() const {
+    for (INode* statement : statements)
+        if (statement && (statement->kind == kNodeReturn || statement->AlwaysReturns())) return true;
+    return false;
+}
+
+bool BranchNode::AlwaysReturns() const {
+    if (!elseBlock || !thenBlock) return false;
+    return thenBlock->AlwaysReturns() && elseBlock->AlwaysReturns();
+}
+
+// ---- destructors ----
+
+DefaultNode::~DefaultNode() { delete value; }
+
+IndexNode::~IndexNode() {
+    delete object;
+    delete member;
+    delete replacement;
+}
+
+FunctionCallNode::~FunctionCallNode() {
+    delete originalCallee;
+    delete callee;
+    if (construction) {
+        // The construction shares the argument nodes; they are freed here, once.
+        construction->arguments.clear();
+        delete construction;
+    }
+    DeleteNodes(arguments);
+}
+
+NewNode::~NewNode() {
+    DeleteNodes(arguments);
+    for (FieldInitializer& init : initializers)
+        delete init.value;
+}
+
+NewClassNode::~NewClassNode() {
+    // Once checked, the class belongs to the compiled program.
+    if (type.kind == kTypeVoid) delete classDef;
+    DeleteNodes(arguments);
+}
+
+FunctionNode::~FunctionNode() {
+    delete creation;
+    delete body;
+    DeleteNodes(parameters);
+    DeleteNodes(captures);
+}
+
+SwitchNode::~SwitchNode() {
+    delete value;
+    for (NodeList& values : caseValues)
+        DeleteNodes(values);
+    DeleteNodes(caseBodies);
+    delete defaultBody;
+}
+
+FunctionDef::~FunctionDef() {
+    delete body;
+    delete bodyCopy;
+    delete thisLocal;
+    DeleteNodes(parameters);
+    for (ConstructorInitializer& init : initializers)
+        DeleteNodes(init.arguments);
+}
+
+EnumDef::~EnumDef() {
+    for (EnumEntry& entry : entries)
+        delete entry.valueNode;
+}
+
+void EnumDef::AddEntry(std::string entryName, int32_t value) {
+    entries.push_back({std::move(entryName), value, new IntNode(value, {})});
+}
+
+ClassDef::ClassDef() : INode(kNodeClassDef, {}, false), isNative(true) {}
+
+ClassDef::ClassDef(SourceRange r) : INode(kNodeClassDef, r, false), isNative(r.start == -1) {}
+
+ClassDef::~ClassDef() {
+    DeleteNodes(interfaceMethods);
+    DeleteNodes(interfaceProperties);
+    DeleteNodes(properties);
+    DeleteNodes(fields);
+    DeleteNodes(methods);
+    delete constructors;
+    delete destructor;
+    delete staticInitializer;
+    delete staticFinalizer;
+    std::free(staticStorage);
+    for (void* block : tableBlocks)
+        std::free(block);
+    for (void* record : typeRecords)
+        std::free(record);
+    for (INode* node : generatedMembers) {
+        // A generated overload set only groups members that belong elsewhere.
+        if (node && node->kind == kNodeOverload) static_cast<OverloadNode*>(node)->members.clear();
+        delete node;
+    }
+}
+
+// ---- definition constructors ----
+
+FunctionDef::FunctionDef(ClassDef* ownerClass, int32_t kindOfFunction)
+    : INode(kNodeFunctionDef, {}, false), functionKind(kindOfFunction), owner(ownerClass) {}
+
+FunctionDef::FunctionDef(const char* nameText, const bpType& result)
+    : INode(kNodeFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), virtualKind(1),
+      returnType(result) {
+    signature.kind = kTypeMemFuncPtr;
+    signature.args.push_back(result);
+}
+
+FunctionDef::FunctionDef(const char* nameText, const bpType& result, const bpType& parameter)
+    : INode(kNodeFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), virtualKind(1),
+      returnType(result) {
+    signature.kind = kTypeMemFuncPtr;
+    signature.args.push_back(parameter);
+    signature.args.push_back(result);
+}
+
+FunctionDef::FunctionDef(const char* nameText, void* code, const bpType& result,
+                         const std::vector<bpType>& parameterTypes)
+    : INode(kNodeFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), nativeCode(code),
+      returnType(result) {
+    signature.kind = kTypeFuncPtr;
+    signature.args = parameterTypes;
+    signature.args.push_back(result);
+}
+
+IFunctionDef::IFunctionDef(const char* nameText, const bpType& result, const std::vector<bpType>& parameterTypes)
+    : INode(kNodeIFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), returnType(result) {
+    signature.kind = kTypeMemFuncPtr;
+    signature.args = parameterTypes;
+}
+
+VariableDef::VariableDef(const char* nameText, bpType* t, int32_t fieldOffset)
+    : INode(kNodeVariableDef, {}, false), type(t), name(InternName(MakeNameView(nameText))), offset(fieldOffset) {}
+
+FieldDef::FieldDef(const char* nameText, const bpType& t, void* getterCode, void* setterCode, bool instance)
+    : INode(kNodeFieldDef, {}, false), isInstance(instance), type(t), name(InternName(MakeNameView(nameText))),
+      nativeGetter(getterCode), nativeSetter(setterCode), isReadOnly(setterCode == nullptr) {}
+
+// ---- ForEachChild ----
+
+void StringNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(parts, this, callback);
+}
+
+void IndexNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(object, this, callback);
+    // A member name made with the access's own range is not reported.
+    if (member && member->range != range) Visit(member, this, callback);
+}
+
+void FunctionCallNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    if (!callee) return;
+    callback(parent, this);
+    Visit(callee, this, callback);
+    VisitList(arguments, this, callback);
+}
+
+void NewNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(arguments, this, callback);
+    const std::vector<FieldInitializer> copy = initializers;
+    for (const FieldInitializer& init : copy)
+        Visit(init.value, this, callback);
+}
+
+void NewClassNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(classDef, this, callback);
+}
+
+INode* FunctionNode::LoweredBody() const {
+    if (!closureClass || closureClass->methods.empty()) return nullptr;
+    FunctionDef* call = closureClass->methods.back();
+    auto* block = call && call->body && call->body->kind == kNodeBlock ? static_cast<BlockNode*>(call->body) : nullptr;
+    if (!block || block->statements.empty()) return nullptr;
+    return block->statements.front();
+}
+
+void FunctionNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(body, this, callback);
+    if (INode* first = LoweredBody()) {
+        INode* walked = first;
+        if (first->kind == kNodeReturn) {
+            auto* ret = static_cast<ReturnNode*>(first);
+            if (ret->value && ret->value->kind == kNodeFunctionCall) {
+                auto* call = static_cast<FunctionCallNode*>(ret->value);
+                if (call->callee && call->callee->kind == kNodeFunction &&
+                    static_cast<FunctionNode*>(call->callee)->isInner)
+                    walked = static_cast<FunctionNode*>(call->callee)->body;
+            }
+        }
+        Visit(walked, this, callback);
+    }
+    VisitList(parameters, this, callback);
+    VisitList(captures, this, callback);
+}
+
+void AssignNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(value, this, callback);
+    Visit(target, this, callback);
+}
+
+void TernaryNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(thenValue, this, callback);
+    Visit(elseValue, this, callback);
+    Visit(condition, this, callback);
+}
+
+void OptNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(value, this, callback);
+    Visit(fallback, this, callback);
+}
+
+void RangeNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(from, this, callback);
+    Visit(to, this, callback);
+}
+
+void ArrayConstructor::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(elements, this, callback);
+}
+
+void MapConstructor::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(keys, this, callback);
+    VisitList(values, this, callback);
+}
+
+void BlockNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(statements, this, callback);
+}
+
+void BranchNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(condition, this, callback);
+    Visit(thenBlock, this, callback);
+    Visit(elseBlock, this, callback);
+}
+
+void WhileNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(condition, this, callback);
+    Visit(body, this, callback);
+}
+
+void ForNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(init, this, callback);
+    Visit(condition, this, callback);
+    Visit(step, this, callback);
+    Visit(body, this, callback);
+}
+
+void ForeachNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(collection, this, callback);
+    Visit(body, this, callback);
+}
+
+void SwitchNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(caseBodies, this, callback);
+    const std::vector<NodeList> values = caseValues;
+    for (const NodeList& list : values)
+        VisitList(list, this, callback);
+    Visit(defaultBody, this, callback);
+    Visit(value, this, callback);
+}
+
+void ReturnNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(value, this, callback);
+}
+
+void VarDefNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(initializer, this, callback);
+}
+
+void FunctionDef::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(parameters, this, callback);
+    for (size_t i = 0; i < initializers.size(); ++i)
+        VisitList(initializers[i].arguments, this, callback);
+    Visit(bodyCopy ? bodyCopy : body, this, callback);
+}
+
+void IFunctionDef::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(parameters, this, callback);
+}
+
+void VariableDef::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(initializer, this, callback);
+}
+
+void FieldDef::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    Visit(getter, this, callback);
+    Visit(setter, this, callback);
+    Visit(defaultValue, this, callback);
+}
+
+void OverloadNode::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(members, this, callback);
+}
+
+void ClassDef::ForEachChild(INode* parent, const NodeCallback& callback) {
+    callback(parent, this);
+    VisitList(interfaceMethods, this, callback);
+    VisitList(interfaceProperties, this, callback);
+    VisitList(properties, this, callback);
+    VisitList(fields, this, callback);
+    VisitList(methods, this, callback);
+    Visit(constructors, this, callback);
+    Visit(destructor, this, callback);
+    Visit(staticInitializer, this, callback);
+}
+
+// ---- lookup ----
+
+INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* context) {
+    if (!cls) return nullptr;
+    auto it = cls->members.Find(name);
+    if (it != cls->members.end()) return it.GetValue();
+    // Array classes ("int[]") carry their members on the generic array class.
+    const char* className = NameOfId(cls->name);
+    const size_t length = std::strlen(className);
+    if (GenericArrayClass && cls != GenericArrayClass && length >= 3 &&
+        std::strcmp(className + length - 2, "[]") == 0)
+        return FindMethod(GenericArrayClass, name, context);
+    return nullptr;
+}
+
+bool ClassDef::ListsInterface(const ClassDef* cls, const ClassDef* iface) {
+    if (!cls) return false;
+    for (const ClassDef* listed : cls->interfaces)
+        if (listed == iface) return true;
+    return false;
+}
+
+std::string JoinTypeNames(const NodeList& nodes) {
+    std::string out;
+    for (INode* node : nodes) {
+        if (!node) continue;
+        if (!out.empty()) out += ", ";
+        out += node->ResultType().ToString();
+    }
+    return out;
+}

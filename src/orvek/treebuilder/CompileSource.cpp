@@ -1,0 +1,37 @@
+#include "orvek/treebuilder/CompileSource.h"
+
+#include <memory>
+
+#include "orvek/generated/OrvekParser.h"
+#include "orvek/semantic/CompileContext.h"
+#include "orvek/treebuilder/ErrorListener.h"
+#include "orvek/treebuilder/OrvekTreeCreator.h"
+
+bool CompileSourceText(const std::string& source, const std::wstring& sourceName, OrvekCompileContext& context,
+                       CompileResult& result, EOrvekEntryRule rule, std::vector<Diagnostic>* warnings) {
+    result = CompileResult();
+    OrvekParseOptions options;
+    options.entry = rule;
+    options.consoleErrors = false;
+    OrvekParse parse(options);
+    const bool ok = parse.Parse(sourceName, source);
+    if (!ok || !parse.Tree()) {
+        std::string copy = source;
+        ErrorListener listener(copy, &context);
+        for (const OrvekSyntaxError& error : parse.Errors()) {
+            antlr4::Token* token = nullptr;
+            if (error.tokenIndex >= 0 && parse.Tokens() && static_cast<size_t>(error.tokenIndex) < parse.Tokens()->size())
+                token = parse.Tokens()->get(static_cast<size_t>(error.tokenIndex));
+            listener.syntaxError(parse.Parser(), token, error.line, error.column, error.message, nullptr);
+        }
+        if (!listener.hasError) listener.syntaxError(nullptr, nullptr, 1, 0, "text could not be parsed", nullptr);
+        return false;
+    }
+    OrvekTreeCreator builder(warnings);
+    antlrcpp::Any built = parse.Tree()->accept(&builder);
+    if (built.is<CompileResult*>()) {
+        std::unique_ptr<CompileResult> owned(built.as<CompileResult*>());
+        result = *owned;
+    }
+    return true;
+}
