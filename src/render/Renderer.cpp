@@ -19,14 +19,6 @@ const uint32_t kSingleQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 TRenderer* GetRenderer() { return gRenderer; }
 void SetRenderer(TRenderer* renderer) { gRenderer = renderer; }
 
-TMemoryBlock::TMemoryBlock(int32_t bytes) {
-    if (bytes > 0) {
-        data = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
-        if (data) capacity = bytes;
-    }
-}
-
-TMemoryBlock::~TMemoryBlock() { std::free(data); }
 
 const uint8_t* TCapturePicture::GetRow(int32_t y) const {
     if (!pixels || y < 0 || y >= height) return nullptr;

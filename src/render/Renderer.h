@@ -14,19 +14,7 @@
 #include "base/Geometry.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
-
-// Pixel memory that the renderer lends to pictures. A picture that needs more
-// grows the block; the renderer frees it.
-struct TMemoryBlock {
-    uint8_t* data = nullptr;
-    int32_t capacity = 0;
-    int32_t offset = 0;
-
-    explicit TMemoryBlock(int32_t bytes);
-    ~TMemoryBlock();
-    TMemoryBlock(const TMemoryBlock&) = delete;
-    TMemoryBlock& operator=(const TMemoryBlock&) = delete;
-};
+#include "render/MemoryBlock.h"
 
 // What the movie player draws its frames into: the picture size, where it
 // lands in the render size, and the device resources made by its users.

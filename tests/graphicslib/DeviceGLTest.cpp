@@ -16,7 +16,7 @@ TEST_F(DeviceGL, InitNeedsACurrentContext) {
     TGraphicsSubSystemGL other;
     bool ok;
     {
-        LogCapture log;
+        GLLogCapture log;
         ok = other.Init(64, 48);
         EXPECT_EQ(log.Count("GLEW initialization error: "), 1);
     }

@@ -193,7 +193,7 @@ TEST_F(FramebufferGL, TakenColourTextureOutlivesItsTarget) {
 
 TEST_F(FramebufferGL, IncompleteTargetsAreReportedAndStayValid) {
     std::unique_ptr<TFramebuffer> target(device->CreateFramebuffer());
-    LogCapture log;
+    GLLogCapture log;
     target->Create(false, false, false, 0, 0, false);
     EXPECT_TRUE(target->IsValid());
     std::vector<std::string> lines = log.Lines();

@@ -106,12 +106,12 @@ std::vector<uint8_t> GLTest::ReadRGBA(int32_t x, int32_t y, int32_t width, int32
 
 // ---------------------------------------------------------------------------
 
-struct LogCapture::Impl {
+struct GLLogCapture::Impl {
     std::vector<std::string> lines;
 };
 
 namespace {
-LogCapture::Impl* gCapture = nullptr;
+GLLogCapture::Impl* gCapture = nullptr;
 
 // Takes the debug link's place as the receiver of every log line.
 void CaptureLine(const char* code4, const char* data, size_t length) {
@@ -119,19 +119,19 @@ void CaptureLine(const char* code4, const char* data, size_t length) {
 }
 }  // namespace
 
-LogCapture::LogCapture() : fImpl(std::make_unique<Impl>()) {
+GLLogCapture::GLLogCapture() : fImpl(std::make_unique<Impl>()) {
     gCapture = fImpl.get();
     SetLogLinkSender(&CaptureLine);
 }
 
-LogCapture::~LogCapture() {
+GLLogCapture::~GLLogCapture() {
     SetLogLinkSender(nullptr);
     gCapture = nullptr;
 }
 
-std::vector<std::string> LogCapture::Lines() { return fImpl->lines; }
+std::vector<std::string> GLLogCapture::Lines() { return fImpl->lines; }
 
-int LogCapture::Count(const std::string& text) {
+int GLLogCapture::Count(const std::string& text) {
     int count = 0;
     for (const std::string& line : fImpl->lines)
         if (line.find(text) != std::string::npos) ++count;

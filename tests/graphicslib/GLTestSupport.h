@@ -47,10 +47,10 @@ public:
 };
 
 // Everything written to the log while it lives, as UTF-8 lines.
-class LogCapture {
+class GLLogCapture {
 public:
-    LogCapture();
-    ~LogCapture();
+    GLLogCapture();
+    ~GLLogCapture();
     std::vector<std::string> Lines();
     // How many lines contain text.
     int Count(const std::string& text);

@@ -164,7 +164,7 @@ TEST(ShaderContainer, FailuresAreLoggedInOrder) {
          {"Shader Binary prog is damaged", "Shader Binary doesnt exist prog"}},
     };
     for (const Case& c : cases) {
-        LogCapture log;
+        GLLogCapture log;
         ShaderStageData out;
         out.code = "stale";
         EXPECT_FALSE(ReadShaderContainer(c.text, "prog", "hlsl4", "ps", out)) << c.what;
@@ -205,13 +205,13 @@ TEST(ShaderBundle, BadBundlesFailWithOneMessage) {
         {"marker in the middle", "xx" + Bundle(container, size)},
     };
     for (const Case& c : cases) {
-        LogCapture log;
+        GLLogCapture log;
         EXPECT_EQ(UnpackShaderBundle(c.text), "") << c.what;
         EXPECT_EQ(log.Count("decompressing shader failed"), 1) << c.what;
     }
 
     // Texts without the marker are no bundles: no message.
-    LogCapture log;
+    GLLogCapture log;
     EXPECT_EQ(UnpackShaderBundle("QMCBI"), "");
     EXPECT_EQ(UnpackShaderBundle("shaders\\blur.bin"), "");
     EXPECT_TRUE(log.Lines().empty());
@@ -221,7 +221,7 @@ TEST(ShaderBundle, HugeDeclaredLengthFailsWithoutHugeAllocation) {
     const std::string container = SampleContainer();
     for (uint32_t declared : {0xFFFFFFFFu, 0x7FFFFFFFu, 60u * 1024u * 1024u}) {
         std::string bundle = Bundle(container, declared);
-        LogCapture log;
+        GLLogCapture log;
         AllocationProbe probe;
         EXPECT_EQ(UnpackShaderBundle(bundle), "");
         EXPECT_LT(probe.Largest(), size_t(1) << 20) << declared;

@@ -93,7 +93,7 @@ TEST_F(ShaderGL, ProgramsFromTextBundleFileAndTable) {
         EXPECT_TRUE(builtIn->Load(name.c_str())) << name;
     }
 
-    LogCapture log;
+    GLLogCapture log;
     std::unique_ptr<TShader> missing(device->CreateShader());
     EXPECT_FALSE(missing->Load("no-such-shader.bin"));
     EXPECT_FALSE(missing->IsValid());
@@ -104,7 +104,7 @@ TEST_F(ShaderGL, ContainerWithoutBothGlslStagesFails) {
     const std::string hlslOnly = "QMBIN\n" + Entry("hlsl4", "vs", "##size;0;", "x\n") + Entry("hlsl4", "ps", "#", "y\n");
     const std::string vertexOnly = "QMBIN\n" + Entry("glsl", "vs", "", kVertex);
     for (const std::string& text : {hlslOnly, vertexOnly}) {
-        LogCapture log;
+        GLLogCapture log;
         std::unique_ptr<TShader> shader(device->CreateShader());
         EXPECT_FALSE(shader->Compile(text, "prog"));
         EXPECT_FALSE(shader->IsValid());
@@ -130,7 +130,7 @@ TEST_F(ShaderGL, BuildErrorsLeaveTheProgramInvalid) {
          "Linking the shader program failed"},
     };
     for (const Case& c : cases) {
-        LogCapture log;
+        GLLogCapture log;
         std::unique_ptr<TShader> shader(device->CreateShader());
         EXPECT_FALSE(shader->CreateRuntime(c.fragment, c.vertex, nullptr, nullptr)) << c.what;
         EXPECT_FALSE(shader->IsValid()) << c.what;
@@ -144,7 +144,7 @@ TEST_F(ShaderGL, BuildErrorsLeaveTheProgramInvalid) {
         EXPECT_TRUE(shader->CreateRuntime(kTwoSamplers, kVertex, nullptr, nullptr)) << c.what;
     }
 
-    LogCapture log;
+    GLLogCapture log;
     std::unique_ptr<TShader> shader(device->CreateShader());
     EXPECT_FALSE(shader->Compile(Container(kVertex, "void main() { broken"), "broken.bin"));
     EXPECT_EQ(log.Count("Building shader program broken.bin failed"), 1);
@@ -176,7 +176,7 @@ TEST_F(ShaderGL, RuntimeProgramsWithGeometryAndFeedback) {
 
 TEST_F(ShaderGL, MissingNamesAreLoggedOncePerProgram) {
     std::unique_ptr<TShader> program = LoadProgram("textured.bin");
-    LogCapture log;
+    GLLogCapture log;
     EXPECT_EQ(program->GetUniformLocation("nope"), -1);
     EXPECT_EQ(program->GetUniformLocation("nope"), -1);
     program->SetFloat("nope", 1.0f);
@@ -277,7 +277,7 @@ TEST_F(ShaderGL, PicturesComeFromTheRegisteredFactory) {
     std::unique_ptr<TShader> shader(device->CreateShader());
     ASSERT_TRUE(shader->CreateRuntime(kTwoSamplers, kVertex, nullptr, nullptr));
     {
-        LogCapture log;
+        GLLogCapture log;
         shader->SetTextureFile("first", "pictures/sky.png");
         EXPECT_EQ(log.Count("no picture loader is registered"), 1);
         shader->Apply();  // the unloaded picture binds nothing

@@ -80,7 +80,7 @@ TEST_F(RendererTest, SecondInitGraphicsOnlyResizes) {
     TShader* textured = renderer->texturedProgram;
     TPoint surface(kSurfaceWidth, kSurfaceHeight), render(16, 16);
     TRect out;
-    LogCapture log;
+    GLLogCapture log;
     SetLogLevel(2);
     EXPECT_TRUE(renderer->InitGraphics(&surface, &render, &out));
     EXPECT_EQ(renderer->vertexRing[0], firstRingBuffer);
@@ -259,7 +259,7 @@ TEST_F(RendererTest, LineColourWordScalesByAlpha) {
 
 TEST_F(RendererTest, ExtraTargetIndicesAreClamped) {
     MakeRenderer(32, 24);
-    LogCapture log;
+    GLLogCapture log;
     renderer->BeginScene(true, 3);
     EXPECT_EQ(renderer->renderBufferCount, 3);
     for (int i = 1; i <= 3; ++i) EXPECT_TRUE(renderer->GetExtraTarget(i)->IsValid()) << i;
@@ -280,7 +280,7 @@ TEST_F(RendererTest, ExtraTargetIndicesAreClamped) {
 TEST_F(RendererTest, TooLargeRenderSizeKeepsTheTargets) {
     MakeRenderer(32, 24);
     TFramebuffer* before = renderer->GetLayerTarget();
-    LogCapture log;
+    GLLogCapture log;
     SetLogLevel(2);
     const int32_t tooWide = renderer->GetMaxTextureSize() + 1;
     TPoint window(kSurfaceWidth, kSurfaceHeight), render(tooWide, 24);
@@ -296,7 +296,7 @@ TEST_F(RendererTest, FailedTargetCreationKeepsThePreviousTarget) {
     renderer->BeginScene(true, 0);
     renderer->FillRect(TRect(0, 0, 32, 24), 0x000000FF, 1.0f);
     TFramebuffer* before = renderer->GetLayerTarget();
-    LogCapture log;
+    GLLogCapture log;
     counting->failTargets = true;
     TPoint window(kSurfaceWidth, kSurfaceHeight), render(16, 12);
     TRect out;
