@@ -23,7 +23,7 @@
 #include "game/control/FieldDocumentation.h"
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
-#include "game/control/SystemInfo.h"
+#include "platform/SystemInfo.h"
 
 const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
 const char kInitFailedTitle[] = "Init failed";
