@@ -422,8 +422,8 @@ TEST_F(GameUpgrade, ProjectsOlderThanVersion99AreRefusedUnchanged) {
     TQuillmoranGame read, untouched;
     int32_t version = 0;
     SetWorkingDirectory(GetPath(Fixture("old-098.xml")));
-    ASSERT_TRUE(read.Load(L"old-098.xml", L"", TQuillmoran::kRootProject, 2, version, nullptr, nullptr));
-    ASSERT_TRUE(untouched.Load(L"old-098.xml", L"", TQuillmoran::kRootProject, 2, version, nullptr, nullptr));
+    ASSERT_TRUE(read.Load(L"old-098.xml", L"", TLoadOptions{.loadMode = 2}, version));
+    ASSERT_TRUE(untouched.Load(L"old-098.xml", L"", TLoadOptions{.loadMode = 2}, version));
     EXPECT_EQ(version, 98);
     EXPECT_FALSE(UpgradeLoadedGame(read, version, false));
     EXPECT_EQ(projtest::DataSetDifferences(untouched, read), std::vector<std::string>());

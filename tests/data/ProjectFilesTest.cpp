@@ -291,14 +291,14 @@ TEST(ProjectReading, HooksAndProgressSeeEveryTableAndObject) {
 TEST(ProjectWriting, SavingPostsProgressForTheGameObjectAndEveryTable) {
     static std::vector<std::pair<std::wstring, int32_t>> posted;
     posted.clear();
-    TProgressPoster previous = SetProgressPoster([](void* target, const std::wstring& text, int32_t table, bool has) {
+    TProgressPoster previous = SetProgressPoster([](TProgressTarget* target, const std::wstring& text, int32_t table, bool has) {
         if (has)
             posted.emplace_back(text, table);
     });
     TProjectTestSet ds;
     TXMLStringWriter writer;
-    int target = 0;
-    EXPECT_TRUE(WriteProjectElements(&ds, &writer, &target));
+    int component = 0;
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, reinterpret_cast<TProgressTarget*>(&component)));
     EXPECT_TRUE(WriteProjectElements(&ds, &writer, nullptr));  // no target: nothing posted
     SetProgressPoster(previous);
     ASSERT_EQ(posted.size(), size_t(kSlotCount + 1));
@@ -524,10 +524,10 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         LogCapture log;
         bool ok;
         if (file.IsBinary()) {
-            ok = LoadBinaryProject(&target, file, kLoadAll, nullptr, version, nullptr);
+            ok = LoadBinaryProject(&target, file, TLoadOptions{}, version);
         } else {
             TProjectReader reader(&target);
-            ok = ReadProjectFile(reader, file, L"", kNameRoot, kLoadAll, version, nullptr, nullptr, kSlotCount);
+            ok = ReadProjectFile(reader, file, L"", TLoadOptions{.tableCount = kSlotCount}, version);
         }
         EXPECT_FALSE(ok);
         EXPECT_TRUE(log.Contains("Failed to read buffer of project file. File is corrupt.")) << log.Text();
@@ -667,7 +667,7 @@ TEST(ProjectWriting, CompressedAndScrambledOutputReadsBackThroughItsFlags) {
     file.SetFlags(TFile::kCompressed | TFile::kScrambled | TFile::kChunked);
     TProjectReader reader(&loaded);
     int32_t version = -1;
-    ASSERT_TRUE(ReadProjectFile(reader, file, L"secret", kNameRoot, kLoadAll, version, nullptr, nullptr, 0));
+    ASSERT_TRUE(ReadProjectFile(reader, file, L"secret", TLoadOptions{}, version));
     loaded.SetupParents();
     loaded.SortLinks();
     EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());

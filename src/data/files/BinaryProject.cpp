@@ -402,7 +402,7 @@ bool TBinaryWriter::Finish() {
 
 // ---------------------------------------------------------------- writing a data set
 
-bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, void* progressTarget, bool intoWriter,
+bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget, bool intoWriter,
                         TProjectFileWriter* writer) {
     if (!dataSet)
         return false;

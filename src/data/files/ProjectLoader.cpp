@@ -720,7 +720,7 @@ void TProjectLoader::ResetOmittedLists(TQuillmoranObject* object) {
 
 void TProjectLoader::ReportTable(const TTable* table) {
     ++fTablesReported;
-    if (fOptions.progressReceiver) {
+    if (fOptions.progress.signals) {
         TSignalMessage message;
         message.code = kSignalLoadingProgress;
         message.text = table->GetName();
@@ -728,9 +728,9 @@ void TProjectLoader::ReportTable(const TTable* table) {
         message.arg2 = fOptions.tableCount;
         message.arg3 = table->GetTableId();
         TSignalMessage result;
-        fOptions.progressReceiver->OnSignal(message, result);
+        fOptions.progress.signals->OnSignal(message, result);
     }
-    PostProjectProgress(fOptions.progressTarget, L"ProgressLoad%s", table->GetTableId(), true);
+    PostProjectProgress(fOptions.progress.target, L"ProgressLoad%s", table->GetTableId(), true);
 }
 
 bool TProjectLoader::Finish() {

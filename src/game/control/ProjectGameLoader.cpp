@@ -70,7 +70,7 @@ bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& 
     const std::wstring name = ProjectName(file);
     const std::wstring password = GameContainerPassword(file, settings);
     int32_t version = -1;
-    if (!game->Load(name, password, TQuillmoran::kRootProject, kLoadFirstPass, version, nullptr, nullptr)) {
+    if (!game->Load(name, password, TLoadOptions{.loadMode = kLoadFirstPass}, version)) {
         if (LogLevel >= 0)
             LogMessage(0, L"TProjectGameLoader::OpenGame: the project %s of %s cannot be read", name.c_str(),
                        file.path.c_str());
@@ -111,8 +111,8 @@ bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSetting
     if (!game) return false;
     fSavegamePassword = settings.savegamePassword;
     const std::wstring name = ProjectName(file);
-    if (!game->LoadProject(name, GameContainerPassword(file, settings), kLoadSecondPass, false, progress,
-                           nullptr)) {
+    if (!game->LoadProject(name, GameContainerPassword(file, settings), kLoadSecondPass, false,
+                           TProgressReceiver{progress, nullptr})) {
         if (LogLevel >= 0)
             LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded", name.c_str(),
                        file.path.c_str());
