@@ -448,7 +448,8 @@ bool CopyFileContents(const std::wstring& source, const std::wstring& target) {
 }
 
 bool RemoveFile(std::wstring path) {
-    if (std::remove(MakeOSPath(path).c_str()) == 0) return true;
+    // unlink, unlike remove, leaves a folder alone (EISDIR).
+    if (unlink(MakeOSPath(path).c_str()) == 0) return true;
     if (LogLevel >= 0) LogMessage(0, L"couldn't unlink %s", path.c_str());
     return false;
 }

@@ -151,6 +151,14 @@ TEST(WholeFiles, ReadCopyRemoveRename) {
     EXPECT_TRUE(log.Contains(": couldn't unlink " + tmp.EngineText("moved.bin") + "\n")) << log.Text();
 }
 
+TEST(WholeFiles, RemoveFileLeavesFolders) {
+    ScopedTempDir tmp;
+    ASSERT_EQ(mkdir(tmp.OS("empty").c_str(), 0700), 0);
+    LogCapture log;
+    EXPECT_FALSE(RemoveFile(tmp.Engine("empty")));
+    EXPECT_TRUE(OSExists(tmp.OS("empty")));
+}
+
 TEST(WholeFiles, StatusAndTimes) {
     ScopedTempDir tmp;
     WriteBytes(tmp.OS("f"), "12345");
