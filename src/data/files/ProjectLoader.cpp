@@ -507,10 +507,14 @@ bool TProjectLoader::RootStarted() {
         return true;
     if (fOptions.file)
         fOptions.file->SetVersions(fDataVersion, fOptions.file->GetWriteVersion());
+    // The data is read laid out for its own version, a savegame state's too:
+    // fields that only its version has (TextSpeaker before 125) are read into
+    // the dynamic blocks, where the upgrade finds them. Fields of the current
+    // version keep their inline places in every layout, so the game's own
+    // objects lose nothing.
+    LayOutDataSetFor(fDataSet, fDataVersion);
     if (fOptions.savegame)
         return true;
-    // The data is read laid out for its own version.
-    LayOutDataSetFor(fDataSet, fDataVersion);
     fDataSet->SetProjectType(fProjectType);
     fDataSet->SetRevision(fRevision);
     return true;

@@ -41,8 +41,9 @@ public:
     // cannot be upgraded; the data set is then not fit to run.
     bool LoadProject(const std::wstring& path, const std::wstring& password, int32_t mode, bool changeFolder,
                      const TProgressReceiver& progress);
-    // Loads a savegame state file into this data set (a fresh one) and
-    // upgrades it. A state written by a newer player is refused.
+    // Loads a savegame state file into this data set (a fresh one): laid out
+    // for the state's own version, upgraded, then laid out for the current
+    // version. A state written by a newer player is refused.
     bool LoadFile(const std::wstring& path, const std::wstring& password);
 
     // The version the type groups are laid out for.

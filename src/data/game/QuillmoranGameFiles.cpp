@@ -51,15 +51,22 @@ bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& 
 
 bool TQuillmoranGame::LoadFile(const std::wstring& path, const std::wstring& password) {
     int32_t version = -1;
-    if (!Load(path, password, TLoadOptions{.savegame = true}, version))
+    if (!Load(path, password, TLoadOptions{.savegame = true}, version)) {
+        LayOutDataSetFor(this, kCurrentVersion);
         return false;
+    }
     // The steps of the savegame upgrade reach back to the oldest states; a
     // state from a newer player holds data this one does not know.
     if (version < 1 || version > kCurrentVersion) {
+        LayOutDataSetFor(this, kCurrentVersion);
         if (LogAdmits(0))
             LogMessage(0, L"The savegame state %s has data version %d; this player reads versions 1 to %d",
                        GetName(path).c_str(), version, kCurrentVersion);
         return false;
     }
-    return UpgradeLoadedSavegame(*this, version);
+    // The state is read laid out for its own version; after the upgrade it
+    // goes back to the current layout, as a project does.
+    const bool upgraded = UpgradeLoadedSavegame(*this, version);
+    LayOutDataSetFor(this, kCurrentVersion);
+    return upgraded;
 }
