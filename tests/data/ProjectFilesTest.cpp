@@ -445,6 +445,25 @@ struct BrokenCase {
 
 }  // namespace
 
+TEST(ProjectReading, TheHighestObjectIdIsTheOneTheFormatsPageGives) {
+    ScopedTempDir dir;
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure version=\"207\">";
+    const std::string things = "<T1000 newId=\"0\" versionedId=\"-1\" tableId=\"0\">";
+    WriteBytes(dir.OS("highest.qzt"), head + things + "<T1020 id=\"8388607\"/></T1000></QuillmoranAdventure>");
+    TProjectTestSet target;
+    ASSERT_TRUE(LoadLikeADataSet(target, dir.Engine("highest.qzt"), ELoadKind::kProject, kLoadAll));
+    TTable* table = nullptr;
+    ASSERT_TRUE(target.GetTableByIndex(kThings, table) && table);
+    EXPECT_NE(table->FindObjectById(TLinkKey(TTable::kMaxObjectId, kThings)), nullptr);
+    EXPECT_EQ(TTable::kMaxObjectId, 0x7FFFFF);
+
+    const std::string page = ReadBytes(std::string(QM_SOURCE_DIR) + "/docs/formats.md");
+    const std::string said = "object ids ascending per table and between 0 and 0x";
+    const size_t at = page.find(said);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::stol(page.substr(at + said.size(), 6), nullptr, 16), TTable::kMaxObjectId);
+}
+
 TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
     ScopedTempDir dir;
     TProjectTestSet source;
