@@ -120,7 +120,7 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
         EXPECT_EQ(WEXITSTATUS(status), 255);  // -1
         const std::string log = DefaultLog();
         EXPECT_TRUE(Has(log, "Init failed, could not load game")) << log;
-        EXPECT_TRUE(Has(log, home.EngineText("game.qzt"))) << log;
+        EXPECT_TRUE(Has(log, home.OS("game.qzt"))) << log;
     }
 }
 

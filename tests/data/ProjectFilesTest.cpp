@@ -550,7 +550,7 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         }
         EXPECT_FALSE(ok);
         EXPECT_TRUE(log.Contains("Failed to read buffer of project file. File is corrupt.")) << log.Text();
-        EXPECT_TRUE(log.Contains(dir.EngineText("broken.qzt"))) << log.Text();
+        EXPECT_TRUE(log.Contains(dir.OS("broken.qzt"))) << log.Text();
         EXPECT_TRUE(log.Contains(c.step)) << log.Text();
         EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>());
         EXPECT_EQ(target.GetPendingParentCount(), 0u);

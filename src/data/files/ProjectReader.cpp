@@ -1,3 +1,4 @@
+#include "base/Path.h"
 #include "data/files/ProjectReader.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -69,7 +70,7 @@ void LogCorrupt(const std::wstring& source, const std::wstring& step) {
     if (LogLevel < 0)
         return;
     LogMessage(0, L"Failed to read buffer of project file. File is corrupt.");
-    LogMessage(0, L"Project file %s: %s", source.c_str(), step.c_str());
+    LogMessage(0, L"Project file %s: %s", ShownPath(source).c_str(), step.c_str());
 }
 
 std::wstring SourceName(const TQztFile& file) {

@@ -119,7 +119,7 @@ bool TQuillmoran::SaveProject(const std::wstring& path, TProgressTarget* progres
         TXMLFileWriter writer(target);
         if (!writer.IsOpened()) {
             if (LogAdmits(0))
-                LogMessage(0, L"failed to open file '%s' for saving", target.c_str());
+                LogMessage(0, L"failed to open file '%s' for saving", ShownPath(target).c_str());
             return false;
         }
         writer.SetSavegame(false);

@@ -126,10 +126,10 @@ void TPlayer::MoveLogToUserFolder() {
     if (path == fLogPath) return;
     const std::wstring previous = fLogPath;
     if (OpenLog(path)) {
-        if (LogLevel > 1) LogMessage(2, L"Log continued from %s", previous.c_str());
+        if (LogLevel > 1) LogMessage(2, L"Log continued from %s", ShownPath(previous).c_str());
     } else if (LogLevel > 0) {
-        LogMessage(1, L"TPlayer::Init: the log cannot be opened at %s; it stays at %s", path.c_str(),
-                   previous.c_str());
+        LogMessage(1, L"TPlayer::Init: the log cannot be opened at %s; it stays at %s", ShownPath(path).c_str(),
+                   ShownPath(previous).c_str());
     }
 }
 
@@ -187,7 +187,7 @@ int TPlayer::Main(int argc, char** argv) {
         TStandardPaths paths;
         std::wstring path;
         const bool written = WriteFieldDocumentation(*fGameControl->GetGame(), paths.GetUserDataDir(), path);
-        if (written && LogLevel > 1) LogMessage(2, L"Field documentation written to %s", path.c_str());
+        if (written && LogLevel > 1) LogMessage(2, L"Field documentation written to %s", ShownPath(path).c_str());
         Shutdown(false);
         return written ? kExitOk : kExitStopped;
     }
@@ -208,7 +208,7 @@ void TPlayer::ReadCommandLine(int argc, char** argv) {
             fLogFromOption = true;
         } else if (LogLevel > 0) {
             LogMessage(1, L"TPlayer::Main: the log file %s cannot be opened; the log stays at %s",
-                       path.c_str(), previous.c_str());
+                       ShownPath(path).c_str(), ShownPath(previous).c_str());
         }
     }
 }
@@ -295,9 +295,9 @@ TPlayer::EInit TPlayer::Init() {
         const TPlayerSettings settings = MakePlayerSettings(config, fOptions);
         std::wstring folder;
         const bool decoded = DecodeSavegame(*fOptions.decode, settings.savegamePassword, folder);
-        if (decoded && LogLevel > 1) LogMessage(2, L"Savegame decoded into %s", folder.c_str());
+        if (decoded && LogLevel > 1) LogMessage(2, L"Savegame decoded into %s", ShownPath(folder).c_str());
         if (!decoded && LogLevel >= 0)
-            LogMessage(0, L"TPlayer::Init: the savegame %s cannot be decoded", fOptions.decode->c_str());
+            LogMessage(0, L"TPlayer::Init: the savegame %s cannot be decoded", ShownPath(*fOptions.decode).c_str());
         fExitCode = decoded ? kExitOk : kExitStopped;
         return EInit::kFinished;
     }
@@ -322,7 +322,7 @@ TPlayer::EInit TPlayer::Init() {
     search.programDir = fProgramDir;
     if (!LocateGameFile(search, fGameFile)) return EInit::kFailed;
     if (LogLevel > 1)
-        LogMessage(2, L"Game file: %s (%s%s)", fGameFile.path.c_str(), GameFileKindName(fGameFile.kind),
+        LogMessage(2, L"Game file: %s (%s%s)", ShownPath(fGameFile.path).c_str(), GameFileKindName(fGameFile.kind),
                    fGameFile.embedded ? L", the embedded default" : L"");
     // The project is opened by its bare name in the current folder.
     SetWorkingDirectory(fGameFile.folder);
@@ -335,7 +335,7 @@ TPlayer::EInit TPlayer::Init() {
     if (!fLoader) {
         if (LogLevel >= 0)
             LogMessage(0, L"TPlayer::Init: %s cannot be loaded: no game loader in this build",
-                       fGameFile.path.c_str());
+                       ShownPath(fGameFile.path).c_str());
         return EInit::kFailed;
     }
     if (!fLoader->OpenGame(fGameFile, fSettings, fIdentity)) return EInit::kFailed;

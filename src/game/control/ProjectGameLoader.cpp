@@ -72,8 +72,8 @@ bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& 
     int32_t version = -1;
     if (!game->Load(name, password, TLoadOptions{.loadMode = kLoadFirstPass}, version)) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::OpenGame: the project %s of %s cannot be read", name.c_str(),
-                       file.path.c_str());
+            LogMessage(0, L"TProjectGameLoader::OpenGame: the project %s of %s cannot be read", ShownPath(name).c_str(),
+                       ShownPath(file.path).c_str());
         return false;
     }
     if (!ReadKeptGameObject(game)) return false;
@@ -114,8 +114,8 @@ bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSetting
     if (!game->LoadProject(name, GameContainerPassword(file, settings), kLoadSecondPass, false,
                            TProgressReceiver{progress, nullptr})) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded", name.c_str(),
-                       file.path.c_str());
+            LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded", ShownPath(name).c_str(),
+                       ShownPath(file.path).c_str());
         return false;
     }
     return true;
@@ -124,14 +124,14 @@ bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSetting
 bool TProjectGameLoader::LoadSavegame(TQuillmoranGame& game, const std::wstring& option) {
     TStandardPaths paths;
     const std::wstring path = SavegamePathFor(option, paths.GetSavegameDir());
-    if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", path.c_str());
+    if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", ShownPath(path).c_str());
     bool loaded = false;
     if (!FileExists(path)) {
-        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", path.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", ShownPath(path).c_str());
     } else if (OpenAuxContainer(path, fSavegamePassword)) {
         loaded = game.LoadFile(kSavegameStateKey, fSavegamePassword);
         if (!loaded && LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read", path.c_str());
+            LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read", ShownPath(path).c_str());
         CloseAuxContainer();
     }
     if (TGameControl* control = GetGameControl())
