@@ -251,15 +251,22 @@ bool TPlayer::ConnectDebugger(const std::wstring& address) {
         return true;
     }
     if (LogLevel > 1) LogMessage(2, L"Connecting to the debugger at %s", address.c_str());
-    while (!TDebugLink::Get().Connect(host, port)) {
-        // The wait has no end of its own; a quit request (Ctrl+C) ends it.
-        SDL_PumpEvents();
-        if (SDL_HasEvent(SDL_QUIT)) {
-            if (LogLevel >= 0) LogMessage(0, L"TPlayer::Init: stopped while waiting for the debugger");
-            return false;
-        }
-        SleepMs(kDebuggerRetryMs);
+    // The first failure is logged; the retries are quiet until the link comes
+    // up or the wait is given up, each of which is one line more.
+    TDebugLink& link = TDebugLink::Get();
+    if (!link.Connect(host, port)) {
+        std::string error;
+        do {
+            // The wait has no end of its own; a quit request (Ctrl+C) ends it.
+            SDL_PumpEvents();
+            if (SDL_HasEvent(SDL_QUIT)) {
+                if (LogLevel >= 0) LogMessage(0, L"TPlayer::Init: stopped while waiting for the debugger");
+                return false;
+            }
+            SleepMs(kDebuggerRetryMs);
+        } while (!link.ConnectQuietly(host, port, error));
     }
+    if (LogLevel > 1) LogMessage(2, L"Connected to the debugger at %s", address.c_str());
     return true;
 }
 
