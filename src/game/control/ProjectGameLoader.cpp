@@ -14,6 +14,7 @@
 #include "game/control/EmbeddedGame.h"
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
+#include "game/control/TextLanguage.h"
 
 const wchar_t kSavegameStateKey[] = L"qrn_savedata.xml#g#-01#00000#";
 
@@ -118,6 +119,8 @@ bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSetting
                        ShownPath(file.path).c_str());
         return false;
     }
+    // The language of the settings (-l, "Language") shows the texts from the start.
+    SelectTextLanguage(*game, settings.language);
     return true;
 }
 
