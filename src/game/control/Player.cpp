@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 
@@ -23,6 +25,7 @@
 #include "game/control/FieldDocumentation.h"
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
+#include "platform/DisplayLoss.h"
 #include "platform/SystemInfo.h"
 
 const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
@@ -170,6 +173,10 @@ int TPlayer::Main(int argc, char** argv) {
         return kExitFailed;
     }
     fSdlStarted = true;
+    // Losing the X server ends the game as closing its window does.
+    SetDisplayLostHandler([] {
+        if (gPlayer) gPlayer->EndWithoutDisplay();
+    });
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -429,13 +436,26 @@ void TPlayer::Run() {
     if (LogLevel > 1) LogMessage(2, L"The game ends after %d frames", int32_t(fFrames));
 }
 
+void TPlayer::WriteBackVolumes() {
+    if (fUserConfigPath.empty()) return;
+    std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
+    if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
+    WriteConfigVolumes(fUserConfigPath, volumes);
+}
+
+void TPlayer::EndWithoutDisplay() {
+    if (LogLevel >= 0) LogMessage(0, L"The display server went away; the game ends");
+    if (TDebugLink::Get().IsConnected()) TDebugLink::Get().Disconnect();
+    WriteBackVolumes();
+    CloseLog();
+    std::fflush(nullptr);
+    // Destructors and SDL's own clean-up would reach for the lost display.
+    _exit(kExitOk);
+}
+
 void TPlayer::Shutdown(bool normalExit) {
     if (TDebugLink::Get().IsConnected()) TDebugLink::Get().Disconnect();
-    if (normalExit && !fUserConfigPath.empty()) {
-        std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
-        if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
-        WriteConfigVolumes(fUserConfigPath, volumes);
-    }
+    if (normalExit) WriteBackVolumes();
     if (fLoader) fLoader->CloseGame();
     fLoader = nullptr;
     CloseGameContainers();
@@ -451,6 +471,7 @@ void TPlayer::Shutdown(bool normalExit) {
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
     if (fSdlStarted) {
+        SetDisplayLostHandler(nullptr);
         SDL_StopTextInput();
         SDL_Quit();
         fSdlStarted = false;
