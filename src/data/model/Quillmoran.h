@@ -1,4 +1,8 @@
 #pragma once
+// The data set: the game object, the tables of objects, the type groups
+// that lay their fields out, and the links between objects with their
+// back-links. Loading, saving and merging whole data sets start here; the
+// game's own data set (data/game/QuillmoranGame.h) derives from it.
 #include <cstdint>
 #include <memory>
 #include <string>
