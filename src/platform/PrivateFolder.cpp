@@ -17,8 +17,7 @@ std::wstring MakePrivateFolder(const std::wstring& parent, const std::wstring& p
     buffer.push_back('\0');
     // mkdtemp makes the folder with mode 0700.
     if (!mkdtemp(buffer.data())) {
-        if (LogLevel >= 0)
-            LogMessageUTF8Arg(0, L"MakePrivateFolder: cannot create a folder at %s", pattern.c_str());
+        if (LogLevel >= 0) LogMessageUTF8Arg(0, L"MakePrivateFolder: cannot create a folder at %s", pattern.c_str());
         return std::wstring();
     }
     std::wstring folder = UTF8ToWide(buffer.data());

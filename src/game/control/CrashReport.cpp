@@ -3,8 +3,8 @@
 #include "game/control/BuildInfo.h"
 
 std::string CrashExecutableLine() {
-    return std::string("Executable: Quillmoran ") + QuillmoranVersion() + " (Build date: " +
-           QuillmoranBuildDate() + ", Build " + std::to_string(QuillmoranBuildNumber()) + ")";
+    return std::string("Executable: Quillmoran ") + QuillmoranVersion() + " (Build date: " + QuillmoranBuildDate() +
+           ", Build " + std::to_string(QuillmoranBuildNumber()) + ")";
 }
 
 bool InstallCrashHandler() { return InstallCrashHandler(CrashExecutableLine()); }
