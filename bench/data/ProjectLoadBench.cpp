@@ -104,10 +104,10 @@ void Load(benchmark::State& state, const std::wstring& path) {
         int32_t version = -1;
         bool ok;
         if (file.IsBinary()) {
-            ok = LoadBinaryProject(&ds, file, kLoadAll, nullptr, version, nullptr);
+            ok = LoadBinaryProject(&ds, file, TLoadOptions{}, version);
         } else {
             TProjectReader reader(&ds);
-            ok = ReadProjectFile(reader, file, L"", kNameRoot, kLoadAll, version, nullptr, nullptr, 0);
+            ok = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
         }
         ds.SetupParents();
         ds.SortLinks();

@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
+#include "data/files/ProjectLoader.h"
 #include "data/game/GameUpgrade.h"
 #include "data/files/ProjectWriting.h"
 #include "data/game/QuillmoranGame.h"
@@ -209,7 +210,7 @@ void BM_LoadAndUpgradeVersion150(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = TClock::now();
         int32_t version = 0;
-        if (!game->Load(fixture.name, L"", TQuillmoran::kRootProject, 2, version, nullptr, nullptr)) {
+        if (!game->Load(fixture.name, L"", TLoadOptions{.loadMode = 2}, version)) {
             state.SkipWithError("the generated project did not load");
             break;
         }

@@ -44,7 +44,7 @@ bool Read(TProjectTestSet& ds, const std::string& bytes, bool savegame) {
         abort();
     file.SetSavegame(savegame);
     int32_t version = -1;
-    bool ok = LoadBinaryProject(&ds, file, kLoadAll, nullptr, version, nullptr);
+    bool ok = LoadBinaryProject(&ds, file, TLoadOptions{}, version);
     if (ok)
         projfuzz::Finish(ds);
     return ok;

@@ -84,10 +84,10 @@ RequestResult Exchange(int32_t code, std::string payload, std::string& reply) {
 void LogRequestFailure(RequestResult result, const char* code, const std::wstring& path) {
     if (LogLevel < 0) return;
     if (result == RequestResult::kTimeout)
-        LogMessage(0, L"Network file %s: no reply to %s from the debugger tool", path.c_str(),
+        LogMessage(0, L"Network file %s: no reply to %s from the debugger tool", ShownPath(path).c_str(),
                    UTF8ToWide(code).c_str());
     else
-        LogMessage(0, L"Network file %s: the debug link was lost during %s", path.c_str(),
+        LogMessage(0, L"Network file %s: the debug link was lost during %s", ShownPath(path).c_str(),
                    UTF8ToWide(code).c_str());
 }
 
@@ -187,7 +187,7 @@ bool TBaseFile::OpenMode(const std::wstring& path, const std::wstring& mode) {
             (pos < reply.size() && int64_t(reply.size() - pos) < length)) {
             if (LogLevel >= 0)
                 LogMessage(0, L"Network file %s: malformed OPEN reply from the debugger tool",
-                           path.c_str());
+                           ShownPath(path).c_str());
             size_t start = 0;
             if (ReadField(reply, start, INT32_MIN, INT32_MAX, handle)) {
                 TMutexLocker lock(LinkExchangeMutex());
@@ -456,14 +456,15 @@ bool CopyFileContents(const std::wstring& source, const std::wstring& target) {
 }
 
 bool RemoveFile(std::wstring path) {
-    if (std::remove(MakeOSPath(path).c_str()) == 0) return true;
-    if (LogLevel >= 0) LogMessage(0, L"couldn't unlink %s", path.c_str());
+    // unlink, unlike remove, leaves a folder alone (EISDIR).
+    if (unlink(MakeOSPath(path).c_str()) == 0) return true;
+    if (LogLevel >= 0) LogMessage(0, L"couldn't unlink %s", ShownPath(path).c_str());
     return false;
 }
 
 bool RenameFile(const std::wstring& from, const std::wstring& to) {
     if (std::rename(MakeOSPath(from).c_str(), MakeOSPath(to).c_str()) == 0) return true;
-    if (LogLevel >= 0) LogMessage(0, L"couldn't rename %s to %s", from.c_str(), to.c_str());
+    if (LogLevel >= 0) LogMessage(0, L"couldn't rename %s to %s", ShownPath(from).c_str(), ShownPath(to).c_str());
     return false;
 }
 
@@ -540,15 +541,15 @@ bool ReplaceWithSyncedTemp(const std::wstring& tmpPath, const std::string& tmp,
             if (link(dst.c_str(), bak.c_str()) != 0 &&
                 !CopyFileContents(target, target + L".bak")) {
                 if (LogLevel >= 0)
-                    LogMessage(0, L"Saving %s failed: the backup %s cannot be made", target.c_str(),
-                               (target + L".bak").c_str());
+                    LogMessage(0, L"Saving %s failed: the backup %s cannot be made", ShownPath(target).c_str(),
+                               ShownPath((target + L".bak")).c_str());
                 return false;
             }
         }
     }
     if (std::rename(tmp.c_str(), dst.c_str()) != 0) {
         if (LogLevel >= 0)
-            LogMessage(0, L"couldn't rename %s to %s", tmpPath.c_str(), target.c_str());
+            LogMessage(0, L"couldn't rename %s to %s", ShownPath(tmpPath).c_str(), ShownPath(target).c_str());
         return false;
     }
     SyncPath(OSFolderOf(dst), true);
@@ -562,7 +563,7 @@ bool CommitTempFile(const std::wstring& tmpPath, const std::wstring& target, boo
     if (!SyncPath(tmp, false)) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: the temporary file %s cannot be flushed (%s)",
-                       target.c_str(), tmpPath.c_str(), SystemErrorTextWide(errno).c_str());
+                       ShownPath(target).c_str(), ShownPath(tmpPath).c_str(), SystemErrorTextWide(errno).c_str());
         return false;
     }
     return ReplaceWithSyncedTemp(tmpPath, tmp, target, keepBackup);
@@ -575,8 +576,8 @@ bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t si
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: %s cannot be created (%s)", path.c_str(),
-                       tmpPath.c_str(), SystemErrorTextWide(errno).c_str());
+            LogMessage(0, L"Saving %s failed: %s cannot be created (%s)", ShownPath(path).c_str(),
+                       ShownPath(tmpPath).c_str(), SystemErrorTextWide(errno).c_str());
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -604,7 +605,7 @@ bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t si
     if (!ok) {
         unlink(tmp.c_str());
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: writing %s failed (%s)", path.c_str(), tmpPath.c_str(),
+            LogMessage(0, L"Saving %s failed: writing %s failed (%s)", ShownPath(path).c_str(), ShownPath(tmpPath).c_str(),
                        SystemErrorTextWide(writeError).c_str());
         return false;
     }

@@ -107,6 +107,7 @@ private:
 // The whole file as bytes (network-file mode applies); empty on failure.
 std::string ReadFileToString(const char* utf8Path);
 bool CopyFileContents(const std::wstring& source, const std::wstring& target);
+// Removes a file; false (logged) for a folder or a path that cannot be removed.
 bool RemoveFile(std::wstring path);
 bool RenameFile(const std::wstring& from, const std::wstring& to);
 

@@ -121,14 +121,19 @@ bool TDebugLink::OpenConnection(std::string& error) {
 }
 
 bool TDebugLink::Connect(const std::string& host, int port) {
+    std::string error;
+    if (ConnectQuietly(host, port, error)) return true;
+    LogSocketError(2, error);
+    return false;
+}
+
+bool TDebugLink::ConnectQuietly(const std::string& host, int port, std::string& error) {
     // Log lines go to the tool from now on.
     if (this == &Get()) SetLogLinkSender(&ForwardLogLine);
     fHost = host;
     fPort = port;
-    std::string error;
     if (OpenConnection(error)) return true;
     Disconnect();
-    LogSocketError(2, error);
     return false;
 }
 

@@ -43,6 +43,9 @@ public:
     // Remembers host and port and opens a new connection (IPv4, name or
     // dotted address). The connect gives up after the connect timeout.
     bool Connect(const std::string& host, int port);
+    // The same without logging a failure; its text goes to error. For a
+    // caller that retries and reports only the first failure.
+    bool ConnectQuietly(const std::string& host, int port, std::string& error);
     bool IsConnected() const;
 
     void SendCode(int32_t code);

@@ -41,7 +41,7 @@ bool TFile::OpenEntry(const std::wstring& containerPath, const std::wstring& pas
         fBase.Close();
         if (LogLevel >= 0)
             LogMessage(0, L"%s: entry range %d+%d lies outside the file (%lld bytes)",
-                       containerPath.c_str(), offset, length, int64_t(fileLength));
+                       ShownPath(containerPath).c_str(), offset, length, int64_t(fileLength));
         return false;
     }
     fState = kReading;

@@ -381,7 +381,10 @@ bool ToDouble(const std::wstring& text, double* out) {
 
 bool ToLong(const std::wstring& text, int* out, int base) {
     std::string utf8 = ToUTF8(text);
-    long value = std::strtol(utf8.c_str(), nullptr, base);
+    // The number saturates at the int32 limits, as the conversion of the
+    // 32-bit long this stands for does; the 64-bit long would wrap in a cast.
+    long long value = std::strtoll(utf8.c_str(), nullptr, base);
+    value = std::clamp<long long>(value, INT32_MIN, INT32_MAX);
     if (out != nullptr) *out = static_cast<int>(value);
     return true;
 }

@@ -44,6 +44,7 @@ std::wstring Int64ToWString(const long long& value);
 // follows the number is ignored, and a text without one gives 0.
 float ParseFloat(const wchar_t* text);
 // strtod / strtol of the UTF-8 form of the text; a text without a number
-// stores 0. Both always return true: callers check the value's range.
+// stores 0, and ToLong saturates at the int32 limits. Both always return
+// true: callers check the value's range.
 bool ToDouble(const std::wstring& text, double* out);
 bool ToLong(const std::wstring& text, int* out, int base);

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "base/BaseFile.h"
+#include "base/Path.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
@@ -303,7 +304,7 @@ bool TIniFile::Save() {
     const std::wstring tmpPath = fFileName + L".tmp";
     TTextFile out;
     if (!out.Create(tmpPath)) {
-        if (LogLevel >= 0) LogMessage(0, L"TIniFile::Save: cannot create %s", tmpPath.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"TIniFile::Save: cannot create %s", ShownPath(tmpPath).c_str());
         return false;
     }
     bool written = true;
@@ -315,7 +316,7 @@ bool TIniFile::Save() {
     }
     out.Close();
     if (!written) {
-        if (LogLevel >= 0) LogMessage(0, L"TIniFile::Save: cannot write %s", tmpPath.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"TIniFile::Save: cannot write %s", ShownPath(tmpPath).c_str());
         RemoveFile(tmpPath);
         return false;
     }

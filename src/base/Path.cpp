@@ -176,6 +176,12 @@ std::string ToOSPathExact(const std::wstring& path) {
     return os;
 }
 
+std::wstring ShownPath(const std::wstring& path) {
+    std::wstring shown = path;
+    std::replace(shown.begin(), shown.end(), L'\\', L'/');
+    return shown;
+}
+
 // Simple case folding of one UTF-16 unit for file-name matching: ASCII,
 // Latin-1, Latin Extended-A, basic Greek and Cyrillic. Locale-independent.
 static wchar_t FoldUnit(wchar_t c) {
@@ -285,7 +291,7 @@ bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relati
     if (!StaysInsideFolder(relative)) {
         if (LogLevel >= 0)
             LogMessage(0, L"Refused to %s %s: the path leaves its folder %s", what,
-                       relative.c_str(), folder.c_str());
+                       ShownPath(relative).c_str(), ShownPath(folder).c_str());
         return false;
     }
     std::wstring rel = relative;
@@ -352,7 +358,7 @@ bool MakeDir(const std::wstring& path, int /*mode*/) {
         if (stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         if (mkdir(os.c_str(), 0777) != 0) {
             if (errno == EEXIST && stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-            if (LogLevel >= 0) LogMessage(0, L"Error creating directory %s", wide.c_str());
+            if (LogLevel >= 0) LogMessage(0, L"Error creating directory %s", ShownPath(wide).c_str());
             return false;
         }
     }

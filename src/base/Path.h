@@ -54,6 +54,9 @@ std::vector<std::wstring> GetPathFolders(std::wstring& s);
 std::string MakeOSPath(const std::wstring& path);
 // The plain conversion, without any look-up on disk.
 std::string ToOSPathExact(const std::wstring& path);
+// A path as messages name it: its OS form ('/' separators), as wide text for
+// the log's "%s". Users look for the file under that name.
+std::wstring ShownPath(const std::wstring& path);
 
 // Resolves a path taken from game data, an archive or a savegame against the
 // folder it belongs to. An absolute path, or one whose ".." steps climb out of

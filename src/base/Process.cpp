@@ -261,7 +261,7 @@ bool LoadDynamicLibrary(HMODULE& handle, const std::wstring& path, int flags) {
         const char* reason = dlerror();
         std::wstring why;
         FromUTF8(why, reason ? reason : "empty library name");
-        LogMessage(0, L"LoadDynamicLibrary: cannot load '%s': %s", path.c_str(), why.c_str());
+        LogMessage(0, L"LoadDynamicLibrary: cannot load '%s': %s", ShownPath(path).c_str(), why.c_str());
     }
     return handle != nullptr;
 }

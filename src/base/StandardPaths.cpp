@@ -67,7 +67,7 @@ std::wstring BuildUserFolder(bool forLog) {
 void EnsureFolder(const std::wstring& dir, const wchar_t* purpose) {
     if (DirExists(dir)) return;
     if (!MakeDir(dir, 511) && LogLevel >= 0)
-        LogMessage(0, L"cannot create directory (%s) for %s", dir.c_str(), purpose);
+        LogMessage(0, L"cannot create directory (%s) for %s", ShownPath(dir).c_str(), purpose);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/Utf8.h"
+
 // ---------------------------------------------------------------- locks
 
 TMutex::TMutex() : fMutex(SDL_CreateMutex()) {}
@@ -87,27 +89,36 @@ void AppendHex(std::string& out, uint64_t value, int digits) {
 }  // namespace
 
 std::string TNamedMutex::LockFileName(const std::wstring& name) {
-    std::string out;
+    // Readable: letters (any script), digits, '-', '_' and '.' stay; every
+    // other character (separators, blanks, '%') becomes '_'. A name that lost
+    // a character or its length gets a hash of the whole name, so that names
+    // that differ only there still get files of their own.
+    std::wstring kept;
+    bool changed = false;
     for (size_t i = 0; i < name.size(); ++i) {
-        wchar_t c = name[i];
+        const wchar_t c = name[i];
         // A leading dot would hide the file and "." / ".." are not names.
-        if (IsSafeFileChar(c) && !(i == 0 && c == L'.')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            AppendHex(out, static_cast<uint32_t>(c) & 0xFFFF, 4);
-        }
+        const bool keep = (c >= 0x80 && (c < 0xD800 || c > 0xDFFF)) || (IsSafeFileChar(c) && !(i == 0 && c == L'.'));
+        kept += keep ? c : L'_';
+        changed = changed || !keep;
     }
-    // Keep well below NAME_MAX (255) with room for the hash and the suffix.
+    std::string out = ToUTF8(kept);
+    // Keep well below NAME_MAX (255) with room for the hash and the suffix;
+    // the cut falls on a character's first byte.
     const size_t kMaxStem = 200;
     if (out.size() > kMaxStem) {
+        size_t cut = kMaxStem - 17;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out.resize(cut);
+        changed = true;
+    }
+    if (changed) {
         uint64_t h = 1469598103934665603ull;  // FNV-1a over the UTF-16 units
         for (wchar_t c : name) {
             h ^= static_cast<uint32_t>(c) & 0xFFFF;
             h *= 1099511628211ull;
         }
-        out.resize(kMaxStem - 17);
-        out += '~';
+        out += '-';
         AppendHex(out, h, 16);
     }
     return out + ".lock";

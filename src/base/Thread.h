@@ -104,9 +104,10 @@ public:
     // start-up sets the game's user folder. Empty: $XDG_DATA_HOME (or
     // ~/.local/share).
     static void SetFallbackFolder(const std::string& utf8Folder);
-    // The lock file's name for a mutex name: safe ASCII kept, every other
-    // UTF-16 unit (and '%') written as %XXXX, so distinct names never share
-    // a file; over-long names are cut and end in a hash of the whole name.
+    // The lock file's name for a mutex name, readable: letters, digits, '-',
+    // '_' and '.' kept (as UTF-8), any other character written as '_'. A name
+    // that lost a character or was cut (over-long) ends in '-' and a hash of
+    // the whole name, so that distinct names do not share a file.
     static std::string LockFileName(const std::wstring& name);
     // Full path of the lock file for a name (empty when no folder is known).
     static std::string LockFilePath(const std::wstring& name);

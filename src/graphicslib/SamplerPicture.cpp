@@ -1,3 +1,4 @@
+#include "base/Path.h"
 #include "graphicslib/SamplerPicture.h"
 
 #include <utility>
@@ -14,7 +15,7 @@ public:
     void CreateSpriteHandle(TTexture* texture) override { fTexture = texture; }
     void LoadFile(const std::wstring& path) override {
         fTexture = nullptr;
-        LogMessage(0, L"Cannot load the shader texture '%s': no picture loader is registered", path.c_str());
+        LogMessage(0, L"Cannot load the shader texture '%s': no picture loader is registered", ShownPath(path).c_str());
     }
     BindSource GetBindSource() override {
         BindSource source;

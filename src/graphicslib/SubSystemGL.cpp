@@ -307,25 +307,24 @@ TTextureGL::~TTextureGL() {
     if (textureId != kNoGLName) GLState().DeleteTexture(textureId);
 }
 
-void TTextureGL::Create(bool nearestMin, bool nearestMag, bool mipmaps, bool compressed, int32_t bytesPerTexel,
-                        int32_t width, int32_t height) {
+void TTextureGL::Create(const TTextureOptions& options) {
     if (textureId != kNoGLName) GLState().DeleteTexture(textureId);
-    this->width = width;
-    this->height = height;
-    this->bytesPerTexel = bytesPerTexel;
+    width = options.width;
+    height = options.height;
+    bytesPerTexel = options.bytesPerTexel;
     // Only RGBA has a block-compressed form here; compressed RGB stays plain
     // RGB, and its uploads must be plain texels too.
-    this->compressed = compressed && bytesPerTexel == 4;
+    compressed = options.compressed && bytesPerTexel == 4;
     GLuint name = 0;
     glGenTextures(1, &name);
     textureId = name;
     GLState().SelectUnit(0);
     GLState().BindOnActiveUnit(textureId);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearestMin ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearestMag ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, options.nearestMin ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, options.nearestMag ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmaps) {
+    if (options.mipmaps) {
         GLfloat anisotropy = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);

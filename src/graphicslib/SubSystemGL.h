@@ -100,8 +100,8 @@ public:
     bool compressed = false;
 
     ~TTextureGL() override;
-    void Create(bool nearestMin, bool nearestMag, bool mipmaps, bool compressed, int32_t bytesPerTexel, int32_t width,
-                int32_t height) override;
+    using TTexture::Create;
+    void Create(const TTextureOptions& options) override;
     void CreateFloat(int32_t width, int32_t height) override;
     void Bind(int32_t unit) override;
     void UpdateRect(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* data) override;

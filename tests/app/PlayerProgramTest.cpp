@@ -4,8 +4,10 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -61,9 +63,10 @@ protected:
     }
 
     // Plays a game until its log tells that it started, lets it run a little
-    // longer and ends it as the system would (SIGTERM). Answers the exit
-    // status; the log is the game's own, in its user folder.
-    int PlayForAWhile(const std::vector<std::string>& args, const std::string& logPath) {
+    // longer and ends it as the system would (SIGTERM), or as end does.
+    // Answers the exit status; the log is the game's own, in its user folder.
+    int PlayForAWhile(const std::vector<std::string>& args, const std::string& logPath,
+                      const std::function<void(pid_t)>& end = nullptr) {
         remove(logPath.c_str());
         const pid_t pid = StartPlayer(args);
         if (pid == 0) return -1000;
@@ -80,7 +83,10 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        kill(pid, SIGTERM);
+        if (end)
+            end(pid);
+        else
+            kill(pid, SIGTERM);
         waitpid(pid, &status, 0);
         return status;
     }
@@ -120,7 +126,7 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
         EXPECT_EQ(WEXITSTATUS(status), 255);  // -1
         const std::string log = DefaultLog();
         EXPECT_TRUE(Has(log, "Init failed, could not load game")) << log;
-        EXPECT_TRUE(Has(log, home.EngineText("game.qzt"))) << log;
+        EXPECT_TRUE(Has(log, home.OS("game.qzt"))) << log;
     }
 }
 
@@ -182,6 +188,47 @@ TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_TRUE(Has(log, "1 game scripts loaded")) << log;
     EXPECT_TRUE(Has(log, "The cloud drifts to x=-119")) << log;
+}
+
+TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
+    ASSERT_EQ(system("command -v Xvfb >/dev/null"), 0) << "Xvfb (package xvfb) is missing";
+    int number = 140;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
+           access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    std::vector<char*> serverArgs{const_cast<char*>("Xvfb"), const_cast<char*>(display.c_str()),
+                                  const_cast<char*>("-screen"), const_cast<char*>("0"),
+                                  const_cast<char*>("800x600x24"), const_cast<char*>("-nolisten"),
+                                  const_cast<char*>("tcp"), nullptr};
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, serverArgs.data(), environ), 0);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "Xvfb did not start";
+
+    ScopedEnv x11{"SDL_VIDEODRIVER", "x11"};
+    ScopedEnv onServer{"DISPLAY", display.c_str()};
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    remove((DemoFolder() + "/config.ini").c_str());
+    const int status = PlayForAWhile({"-w", game}, DemoFolder() + "/messages.log", [&](pid_t) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        server = 0;
+    });
+    if (server != 0) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(log, "The display server went away; the game ends")) << log;
+    EXPECT_EQ(ReadBytes(DemoFolder() + "/config.ini"),
+              "MusicVolume = 100\nSoundVolume = 100\nSpeechVolume = 100\nMovieVolume = 100\nGlobalVolume = 100\n");
 }
 
 TEST_F(PlayerProgram, WithoutAGameFileThePlayerPlaysTheEmbeddedDemo) {

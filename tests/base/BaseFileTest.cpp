@@ -147,8 +147,17 @@ TEST(WholeFiles, ReadCopyRemoveRename) {
     LogCapture log;
     EXPECT_FALSE(RenameFile(L"gone\\a.bin", L"gone\\b.bin"));
     EXPECT_FALSE(RemoveFile(tmp.Engine("moved.bin")));
-    EXPECT_TRUE(log.Contains(": couldn't rename gone\\a.bin to gone\\b.bin\n")) << log.Text();
-    EXPECT_TRUE(log.Contains(": couldn't unlink " + tmp.EngineText("moved.bin") + "\n")) << log.Text();
+    // Messages name files in their OS form, as the user finds them.
+    EXPECT_TRUE(log.Contains(": couldn't rename gone/a.bin to gone/b.bin\n")) << log.Text();
+    EXPECT_TRUE(log.Contains(": couldn't unlink " + tmp.OS("moved.bin") + "\n")) << log.Text();
+}
+
+TEST(WholeFiles, RemoveFileLeavesFolders) {
+    ScopedTempDir tmp;
+    ASSERT_EQ(mkdir(tmp.OS("empty").c_str(), 0700), 0);
+    LogCapture log;
+    EXPECT_FALSE(RemoveFile(tmp.Engine("empty")));
+    EXPECT_TRUE(OSExists(tmp.OS("empty")));
 }
 
 TEST(WholeFiles, StatusAndTimes) {
@@ -194,7 +203,7 @@ TEST(AtomicWrite, AFailedWriteLeavesThePreviousFile) {
     ASSERT_EQ(mkdir(tmp.OS("save.dat.tmp").c_str(), 0777), 0);
     LogCapture log;
     EXPECT_FALSE(WriteFileAtomically(tmp.Engine("save.dat"), "new", 3));
-    EXPECT_TRUE(log.Contains("Saving " + tmp.EngineText("save.dat") + " failed")) << log.Text();
+    EXPECT_TRUE(log.Contains("Saving " + tmp.OS("save.dat") + " failed")) << log.Text();
     EXPECT_EQ(ReadBytes(tmp.OS("save.dat")), "previous");
     // A folder in the target's place cannot be replaced either.
     ASSERT_EQ(mkdir(tmp.OS("dir").c_str(), 0777), 0);

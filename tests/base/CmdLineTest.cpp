@@ -70,6 +70,11 @@ TEST(CmdLine, OptionValues) {
     int slot = -1;
     EXPECT_TRUE(ParseArgs({"-s", "x"}).FoundLong(L"s", slot));
     EXPECT_EQ(slot, 0);
+    // Numbers beyond 32 bits saturate instead of wrapping ("4294967297" was 1).
+    EXPECT_TRUE(ParseArgs({"-s", "4294967297"}).FoundLong(L"s", slot));
+    EXPECT_EQ(slot, 2147483647);
+    EXPECT_TRUE(ParseArgs({"-s", "-4294967297"}).FoundLong(L"s", slot));
+    EXPECT_EQ(slot, -2147483647 - 1);
 
     const TCmdLineParser twice = ParseArgs({"-l", "de", "-l", "en"});
     EXPECT_TRUE(twice.FoundString(L"l", v));

@@ -208,6 +208,30 @@ TEST(Format, ToDoubleAndToLong) {
     EXPECT_EQ(i, 0);
 }
 
+TEST(Format, ToLongSaturatesAtTheInt32Limits) {
+    struct Case {
+        const wchar_t* text;
+        int base;
+        int value;
+    };
+    const Case cases[] = {
+        {L"2147483647", 10, 2147483647},
+        {L"2147483648", 10, 2147483647},
+        {L"4294967297", 10, 2147483647},  // wrapped to 1 before
+        {L"99999999999999999999999", 10, 2147483647},
+        {L"-2147483648", 10, -2147483647 - 1},
+        {L"-2147483649", 10, -2147483647 - 1},
+        {L"-4294967297", 10, -2147483647 - 1},
+        {L"100000001", 16, 2147483647},
+        {L"-7fffffff", 16, -2147483647},
+    };
+    for (const Case& c : cases) {
+        int value = 0;
+        EXPECT_TRUE(ToLong(c.text, &value, c.base));
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 #if defined(__x86_64__)
 // Random format strings against a fixed argument list. On x86-64 the eight
 // doubles travel in vector registers and every integer-class slot (registers

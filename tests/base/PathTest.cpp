@@ -129,7 +129,7 @@ TEST(PathContainment, GameDataPathsStayInsideTheirFolder) {
         else
             EXPECT_EQ(out, L"unchanged");
     }
-    EXPECT_TRUE(log.Contains("Refused to open ..\\x: the path leaves its folder \\games\\quest"))
+    EXPECT_TRUE(log.Contains("Refused to open ../x: the path leaves its folder /games/quest"))
         << log.Text();
 }
 
@@ -159,7 +159,7 @@ TEST(PathFolders, MakeDirBelowAFileFails) {
     WriteBytes(tmp.OS("file"), "x");
     LogCapture log;
     EXPECT_FALSE(MakeDir(tmp.Engine("file\\sub")));
-    EXPECT_TRUE(log.Contains(": Error creating directory " + tmp.EngineText("file") + "\n"))
+    EXPECT_TRUE(log.Contains(": Error creating directory " + tmp.OS("file") + "\n"))
         << log.Text();
     EXPECT_FALSE(DirExists(tmp.Engine("file")));
     EXPECT_FALSE(DirExists(L""));

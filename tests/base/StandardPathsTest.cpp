@@ -104,7 +104,7 @@ TEST_F(StandardPaths, AFolderThatCannotBeMadeIsStillAnswered) {
     LogCapture log;
     EXPECT_EQ(paths.GetUserDataDir(), over + L"/");
     EXPECT_FALSE(DirExists(over));
-    std::string expected = "cannot create directory (" + tmp.EngineText("blocker\\inside") + "/) for config";
+    std::string expected = "cannot create directory (" + tmp.OS("blocker/inside") + "/) for config";
     EXPECT_TRUE(log.Contains(expected)) << log.Text();
     EXPECT_EQ(paths.GetLogDir(), over + L"/");
     EXPECT_TRUE(log.Contains("for logfile")) << log.Text();

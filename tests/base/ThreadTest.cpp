@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <pthread.h>
+#include <set>
 #include <string>
 #include <stdexcept>
 #include <thread>
@@ -315,23 +316,34 @@ TEST_F(NamedMutex, NamesBecomeDistinctSafeFileNames) {
         std::wstring name;
         std::string file;
     };
+    // Readable: no %XXXX escapes; a name that lost characters carries a hash.
     const Case cases[] = {
         {L"Game-1.0_x", "Game-1.0_x.lock"},
-        {L"a/b", "a%002fb.lock"},
-        {L"a_b", "a_b.lock"},
-        {L"..", "%002e..lock"},
-        {L"%2f", "%00252f.lock"},
-        {L"caf\u00e9 \\", "caf%00e9%0020%005c.lock"},
+        {L"caf\u00e9", "caf\xc3\xa9.lock"},
         {L"", ".lock"},
     };
     for (const Case& c : cases) EXPECT_EQ(TNamedMutex::LockFileName(c.name), c.file);
+    const std::string player = TNamedMutex::LockFileName(L"Quillmoran Player-joe-\\home\\joe\\game.qzt");
+    EXPECT_EQ(player.rfind("Quillmoran_Player-joe-_home_joe_game.qzt-", 0), 0u) << player;
+    EXPECT_EQ(player.find('%'), std::string::npos) << player;
+    EXPECT_EQ(player.size(), std::string("Quillmoran_Player-joe-_home_joe_game.qzt-").size() + 16 + 5);
+    // Names that differ only where characters were replaced keep their own files.
+    const std::wstring alike[] = {L"a/b", L"a_b", L"a b", L"a\\b", L"..", L"_.", L"%2f", L"_2f"};
+    std::set<std::string> files;
+    for (const std::wstring& name : alike) {
+        const std::string file = TNamedMutex::LockFileName(name);
+        EXPECT_EQ(file.find_first_of("/%\\ "), std::string::npos) << file;
+        EXPECT_NE(file[0], '.') << file;
+        files.insert(file);
+    }
+    EXPECT_EQ(files.size(), std::size(alike));
 
     std::wstring longA(400, L'\u4e2d'), longB = longA;
     longB.back() = L'x';
     std::string fa = TNamedMutex::LockFileName(longA), fb = TNamedMutex::LockFileName(longB);
     EXPECT_LE(fa.size(), 255u);
     EXPECT_NE(fa, fb);
-    EXPECT_EQ(TNamedMutex::LockFilePath(L"a/b"), fDir + "/a%002fb.lock");
+    EXPECT_EQ(TNamedMutex::LockFilePath(L"a_b"), fDir + "/a_b.lock");
 }
 
 TEST_F(NamedMutex, UnusableFolderOrPlantedLinkFailsWithoutLocking) {

@@ -244,7 +244,7 @@ TEST_F(ContainerArchive, AWrongPasswordFailsCleanly) {
     for (const wchar_t* wrong : {L"wrong", L"", L"righ", L"right "}) {
         LogCapture log;
         EXPECT_FALSE(container.Open(path, wrong)) << wrong;
-        EXPECT_TRUE(log.Contains("TComposedFile::Open: '" + fDir.EngineText("scenes.qul") + "'"));
+        EXPECT_TRUE(log.Contains("TComposedFile::Open: '" + fDir.OS("scenes.qul") + "'"));
         EXPECT_TRUE(log.Contains("wrong password or corrupt file"));
         // The container opened before stays as it was.
         EXPECT_EQ(container.GetPath(), other);
@@ -297,7 +297,7 @@ TEST_F(ContainerArchive, BuildingNeverLeavesAHalfWrittenFile) {
         ASSERT_TRUE(builder.AddFileList(fDir.Engine("missing.webp"), key));
         LogCapture log;
         EXPECT_FALSE(BuildComposedFile(builder, 0, target, L"pw"));
-        EXPECT_TRUE(log.Contains("BuildComposedFile: '" + fDir.EngineText("save.dat") + "'"));
+        EXPECT_TRUE(log.Contains("BuildComposedFile: '" + fDir.OS("save.dat") + "'"));
         EXPECT_TRUE(log.Contains("cannot be read"));
     }
     EXPECT_EQ(ReadBytes(fDir.OS("save.dat")), "previous savegame");
@@ -458,7 +458,7 @@ TEST_F(ContainerArchive, RefusesCorruptTruncatedAndOversizedContainers) {
         ASSERT_TRUE(container.Open(good, L""));
         LogCapture log;
         EXPECT_FALSE(container.Open(fDir.Engine("bad.qul"), L""));
-        EXPECT_TRUE(log.Contains("TComposedFile::Open: '" + fDir.EngineText("bad.qul") + "': "))
+        EXPECT_TRUE(log.Contains("TComposedFile::Open: '" + fDir.OS("bad.qul") + "': "))
             << log.Text();
         EXPECT_TRUE(log.Contains(bad.step)) << log.Text();
         EXPECT_EQ(container.GetPath(), good);
@@ -546,7 +546,7 @@ TEST_F(ContainerArchive, CorruptEntriesFailWhenRead) {
             continue;
         }
         EXPECT_FALSE(container.ReadEntry(0, content));
-        EXPECT_TRUE(log.Contains("TComposedFile::ReadEntry: '" + fDir.EngineText("c.qul") +
+        EXPECT_TRUE(log.Contains("TComposedFile::ReadEntry: '" + fDir.OS("c.qul") +
                                  "': entry 'pieces\\a.bin'"))
             << log.Text();
         EXPECT_TRUE(log.Contains(bad.step)) << log.Text();
@@ -556,7 +556,7 @@ TEST_F(ContainerArchive, CorruptEntriesFailWhenRead) {
         EXPECT_FALSE(memory.Open(L"a.bin#g#000#00000#"));
         EXPECT_EQ(memory.GetSize(), 0);
         EXPECT_TRUE(log.Contains("Could not open file 'a.bin#g#000#00000#' in container '" +
-                                 fDir.EngineText("c.qul") + "'"));
+                                 fDir.OS("c.qul") + "'"));
         ASSERT_TRUE(memory.Open(L"b.txt#g#000#00001#"));
         EXPECT_EQ(Bytes(memory), "next");
         UnregisterContainers();

@@ -95,7 +95,7 @@ TEST_F(ContainerRegistry, KeysResolveByKindNumberAndIndex) {
         {L"a.txt#x#003#00000#", "Could not find container for file 'a.txt#x#003#00000#'"},
         {L"a.txt#g#-01#00000#", "Could not find container for file 'a.txt#g#-01#00000#'"},
         {L"c.txt#s#003#00002#", "Could not open file 'c.txt#s#003#00002#' in container '" +
-                                    fDir.EngineText("s3.qul") + "'"},
+                                    fDir.OS("s3.qul") + "'"},
     };
     for (const Missing& m : missing) {
         SCOPED_TRACE(std::string(m.message));
@@ -153,10 +153,10 @@ TEST_F(ContainerRegistry, PlainPathsUseContainersOnlyWhenEnabled) {
     LogCapture log;
     TFile file;
     EXPECT_FALSE(OpenFromContainer(file, fDir.Engine("game/none.txt")));
-    EXPECT_TRUE(log.Contains(fDir.EngineText("game/none.txt") + " could not be opened"));
+    EXPECT_TRUE(log.Contains(fDir.OS("game/none.txt") + " could not be opened"));
     TMemoryFile memory;
     EXPECT_FALSE(memory.Open(fDir.Engine("game/none.txt")));
-    EXPECT_TRUE(log.Contains("Could not open file '" + fDir.EngineText("game/none.txt") + "'"));
+    EXPECT_TRUE(log.Contains("Could not open file '" + fDir.OS("game/none.txt") + "'"));
 }
 
 TEST_F(ContainerRegistry, ALaterContainerWinsASharedName) {

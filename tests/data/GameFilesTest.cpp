@@ -76,7 +76,7 @@ private:
 };
 
 std::vector<std::wstring> gPosted;
-void RecordProgress(void*, const std::wstring& text, int32_t, bool) { gPosted.push_back(text); }
+void RecordProgress(TProgressTarget*, const std::wstring& text, int32_t, bool) { gPosted.push_back(text); }
 
 class TProgressRecorder {
 public:
@@ -201,7 +201,7 @@ TEST_F(GameFiles, WhatALoadEmptiesDependsOnItsRootAndMode) {
     TQuillmoranGame game;
     MakeGame(game, L"Running");
     int32_t version = 0;
-    ASSERT_TRUE(game.Load(fScratch.Path("state.xml"), L"", TQuillmoran::kRootSavegame, 2, version, nullptr, nullptr));
+    ASSERT_TRUE(game.Load(fScratch.Path("state.xml"), L"", TLoadOptions{.loadMode = 2, .savegame = true}, version));
     EXPECT_EQ(game.GetObjectCount(eActiveTexts), 0);
     EXPECT_EQ(game.GetObjectCount(eScenes), 1);
 
@@ -209,12 +209,12 @@ TEST_F(GameFiles, WhatALoadEmptiesDependsOnItsRootAndMode) {
     // screen only; parents wait for the second pass, which empties nothing.
     testdata::TLogCapture log;
     SetWorkingDirectory(fScratch.Path(""));
-    ASSERT_TRUE(game.Load(L"game.qzt", L"", TQuillmoran::kRootProject, 0, version, nullptr, nullptr));
+    ASSERT_TRUE(game.Load(L"game.qzt", L"", TLoadOptions{.loadMode = 0}, version));
     EXPECT_EQ(game.GetObjectCount(eScenes), 0);
     EXPECT_EQ(game.GetObjectCount(eLoadings), 1);
     EXPECT_TRUE(log.Contains("Serialization finished. Needed time:"));
     EXPECT_FALSE(log.Contains("SetupParents finished"));
-    ASSERT_TRUE(game.Load(L"game.qzt", L"", TQuillmoran::kRootProject, 1, version, nullptr, nullptr));
+    ASSERT_TRUE(game.Load(L"game.qzt", L"", TLoadOptions{.loadMode = 1}, version));
     EXPECT_EQ(game.GetObjectCount(eLoadings), 1);
     EXPECT_EQ(game.GetObjectCount(eScenes), 1);
     EXPECT_EQ(game.GetPendingParentCount(), 0u);
@@ -234,13 +234,13 @@ TEST_F(GameFiles, ABrokenProjectIsRefusedWithItsName) {
     testdata::TLogCapture log;
     TQuillmoranGame game;
     int marker = 0;
-    EXPECT_FALSE(game.LoadProject(fScratch.Path("broken.qzt"), L"", 2, true, nullptr, &marker));
+    EXPECT_FALSE(game.LoadProject(fScratch.Path("broken.qzt"), L"", 2, true, {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
     EXPECT_TRUE(log.Contains("Failed to load qzt file broken\n") || log.Contains("Failed to load qzt file broken\r"));
     EXPECT_EQ(progress.Plain(), std::vector<std::wstring>{L"ProgressLoad"});
 
     // A missing file with changeFolder set fails before anything is posted.
     gPosted.clear();
-    EXPECT_FALSE(game.LoadProject(fScratch.Path("missing.qzt"), L"", 2, true, nullptr, &marker));
+    EXPECT_FALSE(game.LoadProject(fScratch.Path("missing.qzt"), L"", 2, true, {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
     EXPECT_TRUE(gPosted.empty());
 }
 
@@ -257,7 +257,7 @@ TEST_F(GameFiles, AProjectLoadReportsItsStagesAndOpensTheBareNameInTheCurrentFol
     SetWorkingDirectory(fScratch.Path(""));
     TQuillmoranGame game;
     int marker = 0;
-    ASSERT_TRUE(game.LoadProject(fScratch.Path("other\\game.qzt"), L"", 2, false, nullptr, &marker));
+    ASSERT_TRUE(game.LoadProject(fScratch.Path("other\\game.qzt"), L"", 2, false, {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
     EXPECT_STREQ(game.GetGameObject().GetName().CStr(), "Here");
     EXPECT_EQ(progress.Plain(),
               (std::vector<std::wstring>{L"ProgressLoad", L"ProgressUpdateVersion", L"ProgressLoadFinalizing"}));

@@ -17,6 +17,7 @@
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
+#include "data/files/ProjectLoader.h"
 #include "data/game/QuillmoranGame.h"
 #include "data/model/QulObjRef.h"
 
@@ -87,14 +88,14 @@ private:
 inline bool LoadForPlay(TQuillmoranGame& game, const std::wstring& path) {
     SetWorkingDirectory(GetPath(path));
     int32_t version = -1;
-    if (!game.Load(GetFullName(path), L"", TQuillmoran::kRootProject, 0, version, nullptr, nullptr))
+    if (!game.Load(GetFullName(path), L"", TLoadOptions{.loadMode = 0}, version))
         return false;
-    return game.LoadProject(path, L"", 1, true, nullptr, nullptr);
+    return game.LoadProject(path, L"", 1, true, {});
 }
 
 // One pass, as tools load a project: the play checks are left out.
 inline bool LoadInOnePass(TQuillmoranGame& game, const std::wstring& path) {
-    return game.LoadProject(path, L"", 2, true, nullptr, nullptr);
+    return game.LoadProject(path, L"", 2, true, {});
 }
 
 inline TQulObjRef Named(TQuillmoran& game, int32_t tableId, const std::wstring& name) {

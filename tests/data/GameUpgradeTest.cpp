@@ -422,8 +422,8 @@ TEST_F(GameUpgrade, ProjectsOlderThanVersion99AreRefusedUnchanged) {
     TQuillmoranGame read, untouched;
     int32_t version = 0;
     SetWorkingDirectory(GetPath(Fixture("old-098.xml")));
-    ASSERT_TRUE(read.Load(L"old-098.xml", L"", TQuillmoran::kRootProject, 2, version, nullptr, nullptr));
-    ASSERT_TRUE(untouched.Load(L"old-098.xml", L"", TQuillmoran::kRootProject, 2, version, nullptr, nullptr));
+    ASSERT_TRUE(read.Load(L"old-098.xml", L"", TLoadOptions{.loadMode = 2}, version));
+    ASSERT_TRUE(untouched.Load(L"old-098.xml", L"", TLoadOptions{.loadMode = 2}, version));
     EXPECT_EQ(version, 98);
     EXPECT_FALSE(UpgradeLoadedGame(read, version, false));
     EXPECT_EQ(projtest::DataSetDifferences(untouched, read), std::vector<std::string>());
@@ -448,6 +448,9 @@ TEST_F(GameUpgrade, SavegameStatesLoadIntoAFreshDataSetAndAreUpgradedByTheirVers
         TQulObjRef text, animation;
         running.CreateActiveObject(text, eActiveTexts, TLinkKey());
         text.SetInt(TextAlignment, 3);
+        // The speaker: a character of the game's project, which this state
+        // does not hold.
+        text->SetLinkKey(TextOwner, TLinkKey(7, eCharacters), false);
         running.CreateActiveObject(animation, eActiveAnimations, TLinkKey());
         animation.SetBool(AnimationStartedByUser, false);
         TXMLFileWriter writer(fScratch.Path("state.xml"));
@@ -457,6 +460,7 @@ TEST_F(GameUpgrade, SavegameStatesLoadIntoAFreshDataSetAndAreUpgradedByTheirVers
     const std::string state = ReadOSFile(path);
     ASSERT_NE(state.find("<SaveGame version=\"207\">"), std::string::npos);
     ASSERT_EQ(state.find("QuillmoranAdventure"), std::string::npos);
+    ASSERT_NE(state.find("TextOwner"), std::string::npos) << state;
 
     struct TCase {
         int32_t version;
@@ -473,6 +477,10 @@ TEST_F(GameUpgrade, SavegameStatesLoadIntoAFreshDataSetAndAreUpgradedByTheirVers
         SCOPED_TRACE("version " + std::to_string(c.version));
         std::string old = state;
         old.replace(old.find("version=\"207\""), 13, "version=\"" + std::to_string(c.version) + "\"");
+        // Before 125 a running text names its speaker in TextSpeaker.
+        for (size_t at = old.find("TextOwner"); c.version < 125 && at != std::string::npos;
+             at = old.find("TextOwner", at))
+            old.replace(at, 9, "TextSpeaker");
         WriteOSFile(path, old);
         TQuillmoranGame fresh;
         ASSERT_TRUE(fresh.LoadFile(fScratch.Path("state.xml"), L""));
@@ -481,6 +489,10 @@ TEST_F(GameUpgrade, SavegameStatesLoadIntoAFreshDataSetAndAreUpgradedByTheirVers
         ASSERT_EQ(fresh.GetObjectCount(eActiveAnimations), 1);
         EXPECT_EQ(ById(fresh, eActiveTexts, 0).GetInt(TextAlignment), c.alignment);
         EXPECT_EQ(ById(fresh, eActiveAnimations, 0).GetBool(AnimationStartedByUser), c.startedByUser);
+        // The running text keeps its speaker, read from TextSpeaker or TextOwner.
+        EXPECT_EQ(ById(fresh, eActiveTexts, 0)->GetLinkValueOf(TextOwner).key, TLinkKey(7, eCharacters));
+        // The state is laid out for the current version again afterwards.
+        EXPECT_EQ(fresh.GetLayoutVersion(), TQuillmoranGame::kCurrentVersion);
     }
 
     // A state from a newer player, or one without a sensible version, is
@@ -492,6 +504,7 @@ TEST_F(GameUpgrade, SavegameStatesLoadIntoAFreshDataSetAndAreUpgradedByTheirVers
         TQuillmoranGame fresh;
         testdata::TLogCapture log;
         EXPECT_FALSE(fresh.LoadFile(fScratch.Path("state.xml"), L"")) << version;
+        EXPECT_EQ(fresh.GetLayoutVersion(), TQuillmoranGame::kCurrentVersion) << version;
         EXPECT_TRUE(log.Contains("The savegame state state has data version")) << version;
     }
 }

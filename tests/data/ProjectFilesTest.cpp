@@ -292,14 +292,14 @@ TEST(ProjectReading, HooksAndProgressSeeEveryTableAndObject) {
 TEST(ProjectWriting, SavingPostsProgressForTheGameObjectAndEveryTable) {
     static std::vector<std::pair<std::wstring, int32_t>> posted;
     posted.clear();
-    TProgressPoster previous = SetProgressPoster([](void* target, const std::wstring& text, int32_t table, bool has) {
+    TProgressPoster previous = SetProgressPoster([](TProgressTarget* target, const std::wstring& text, int32_t table, bool has) {
         if (has)
             posted.emplace_back(text, table);
     });
     TProjectTestSet ds;
     TXMLStringWriter writer;
-    int target = 0;
-    EXPECT_TRUE(WriteProjectElements(&ds, &writer, &target));
+    int component = 0;
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, reinterpret_cast<TProgressTarget*>(&component)));
     EXPECT_TRUE(WriteProjectElements(&ds, &writer, nullptr));  // no target: nothing posted
     SetProgressPoster(previous);
     ASSERT_EQ(posted.size(), size_t(kSlotCount + 1));
@@ -446,6 +446,25 @@ struct BrokenCase {
 
 }  // namespace
 
+TEST(ProjectReading, TheHighestObjectIdIsTheOneTheFormatsPageGives) {
+    ScopedTempDir dir;
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure version=\"207\">";
+    const std::string things = "<T1000 newId=\"0\" versionedId=\"-1\" tableId=\"0\">";
+    WriteBytes(dir.OS("highest.qzt"), head + things + "<T1020 id=\"8388607\"/></T1000></QuillmoranAdventure>");
+    TProjectTestSet target;
+    ASSERT_TRUE(LoadLikeADataSet(target, dir.Engine("highest.qzt"), ELoadKind::kProject, kLoadAll));
+    TTable* table = nullptr;
+    ASSERT_TRUE(target.GetTableByIndex(kThings, table) && table);
+    EXPECT_NE(table->FindObjectById(TLinkKey(TTable::kMaxObjectId, kThings)), nullptr);
+    EXPECT_EQ(TTable::kMaxObjectId, 0x7FFFFF);
+
+    const std::string page = ReadBytes(std::string(QM_SOURCE_DIR) + "/docs/formats.md");
+    const std::string said = "object ids ascending per table and between 0 and 0x";
+    const size_t at = page.find(said);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::stol(page.substr(at + said.size(), 6), nullptr, 16), TTable::kMaxObjectId);
+}
+
 TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
     ScopedTempDir dir;
     TProjectTestSet source;
@@ -525,14 +544,14 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         LogCapture log;
         bool ok;
         if (file.IsBinary()) {
-            ok = LoadBinaryProject(&target, file, kLoadAll, nullptr, version, nullptr);
+            ok = LoadBinaryProject(&target, file, TLoadOptions{}, version);
         } else {
             TProjectReader reader(&target);
-            ok = ReadProjectFile(reader, file, L"", kNameRoot, kLoadAll, version, nullptr, nullptr, kSlotCount);
+            ok = ReadProjectFile(reader, file, L"", TLoadOptions{.tableCount = kSlotCount}, version);
         }
         EXPECT_FALSE(ok);
         EXPECT_TRUE(log.Contains("Failed to read buffer of project file. File is corrupt.")) << log.Text();
-        EXPECT_TRUE(log.Contains(dir.EngineText("broken.qzt"))) << log.Text();
+        EXPECT_TRUE(log.Contains(dir.OS("broken.qzt"))) << log.Text();
         EXPECT_TRUE(log.Contains(c.step)) << log.Text();
         EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>());
         EXPECT_EQ(target.GetPendingParentCount(), 0u);
@@ -769,7 +788,7 @@ TEST(ProjectWriting, CompressedAndScrambledOutputReadsBackThroughItsFlags) {
     file.SetFlags(TFile::kCompressed | TFile::kScrambled | TFile::kChunked);
     TProjectReader reader(&loaded);
     int32_t version = -1;
-    ASSERT_TRUE(ReadProjectFile(reader, file, L"secret", kNameRoot, kLoadAll, version, nullptr, nullptr, 0));
+    ASSERT_TRUE(ReadProjectFile(reader, file, L"secret", TLoadOptions{}, version));
     loaded.SetupParents();
     loaded.SortLinks();
     EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());

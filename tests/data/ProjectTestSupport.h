@@ -411,11 +411,15 @@ inline bool LoadLikeADataSet(TQuillmoran& ds, const std::wstring& path, ELoadKin
     int32_t dataVersion = -1;
     bool ok;
     if (file.IsBinary()) {
-        ok = LoadBinaryProject(&ds, file, mode, receiver, dataVersion, nullptr);
+        ok = LoadBinaryProject(&ds, file, TLoadOptions{.loadMode = mode, .progress = {receiver, nullptr}}, dataVersion);
     } else {
         TProjectReader reader(&ds);
-        ok = ReadProjectFile(reader, file, L"", savegame ? kNameSaveGame : kNameRoot, mode, dataVersion, receiver,
-                             nullptr, int32_t(ds.GetTablesInOrder().size()));
+        TLoadOptions options;
+        options.rootNameId = savegame ? kNameSaveGame : kNameRoot;
+        options.loadMode = mode;
+        options.progress.signals = receiver;
+        options.tableCount = int32_t(ds.GetTablesInOrder().size());
+        ok = ReadProjectFile(reader, file, L"", options, dataVersion);
     }
     if (!ok)
         return false;

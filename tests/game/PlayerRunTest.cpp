@@ -327,6 +327,15 @@ TEST_F(PlayerTest, WaitsForTheDebuggerBeforeReadingTheConfig) {
     EXPECT_GE(GetTicks() - started, 400u);
     // The shutdown closes the link.
     EXPECT_FALSE(TDebugLink::Get().IsConnected());
+    // The wait logs its first failure and then one line when it connects,
+    // not a line for every attempt.
+    const std::string waited = ReadBytes(temp.OS("data/QuillmoranStudio/messages.log"));
+    size_t refusals = 0;
+    for (size_t at = waited.find("Connection refused"); at != std::string::npos;
+         at = waited.find("Connection refused", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 1u) << waited;
+    EXPECT_TRUE(Has(waited, "Connected to the debugger at 127.0.0.1:" + std::to_string(port))) << waited;
 
     // An address that is none is reported and the game starts without a link.
     EXPECT_EQ(Run({"-deb", "nowhere"}), kExitOk);

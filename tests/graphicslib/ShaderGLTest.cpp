@@ -69,7 +69,7 @@ GLint Texture2DParameter(int unit, GLenum name) {
 
 std::unique_ptr<TTexture> SmallTexture(TGraphicsSubSystem& device) {
     std::unique_ptr<TTexture> texture(device.CreateTexture());
-    texture->Create(false, false, false, false, 4, 2, 2);
+    texture->Create({.width = 2, .height = 2});
     return texture;
 }
 

@@ -38,7 +38,8 @@ TEST_F(TextureGL, TexturedQuadReadsBackTheSourceTexels) {
                                         << (c.byRect ? " by rectangle" : " whole"));
         std::vector<uint8_t> texels = RandomBytes(size_t(c.width) * c.height * c.bytesPerTexel, seed++);
         std::unique_ptr<TTexture> texture(device->CreateTexture());
-        texture->Create(true, true, false, false, c.bytesPerTexel, c.width, c.height);
+        texture->Create({.nearestMin = true, .nearestMag = true, .bytesPerTexel = c.bytesPerTexel,
+                         .width = c.width, .height = c.height});
         ASSERT_TRUE(texture->IsValid());
         EXPECT_EQ(texture->width, c.width);
         if (c.byRect)
@@ -71,7 +72,7 @@ TEST_F(TextureGL, UpdateRectWritesFromRowY) {
     std::vector<uint8_t> base(width * height * 3, 0);
     const uint8_t patch[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};  // 3x2 RGB
     std::unique_ptr<TTexture> texture(device->CreateTexture());
-    texture->Create(false, false, false, false, 3, width, height);
+    texture->Create({.bytesPerTexel = 3, .width = width, .height = height});
     texture->Upload(base.data());
     texture->UpdateRect(1, 2, 3, 2, patch);
     std::vector<uint8_t> image(width * height * 3);
@@ -117,7 +118,7 @@ std::vector<uint8_t> RedBlocks(int blocks) {
 
 TEST_F(TextureGL, CompressedRGBAIsDXT5RoundedToBlocks) {
     std::unique_ptr<TTexture> texture(device->CreateTexture());
-    texture->Create(false, false, false, true, 4, 10, 6);
+    texture->Create({.compressed = true, .width = 10, .height = 6});
     EXPECT_EQ(texture->width, 10);
     EXPECT_EQ(texture->height, 6);
     texture->Bind(0);
@@ -142,7 +143,7 @@ TEST_F(TextureGL, CompressedRGBAIsDXT5RoundedToBlocks) {
 // rectangles are plain texels.
 TEST_F(TextureGL, CompressedRGBStaysPlainRGB) {
     std::unique_ptr<TTexture> texture(device->CreateTexture());
-    texture->Create(false, false, false, true, 3, 5, 3);
+    texture->Create({.compressed = true, .bytesPerTexel = 3, .width = 5, .height = 3});
     texture->Bind(0);
     EXPECT_EQ(LevelParameter(GL_TEXTURE_COMPRESSED), GL_FALSE);
     EXPECT_EQ(LevelParameter(GL_TEXTURE_WIDTH), 5);
@@ -157,7 +158,7 @@ TEST_F(TextureGL, CompressedRGBStaysPlainRGB) {
 
 TEST_F(TextureGL, MipmapsAreBuiltAndFiltered) {
     std::unique_ptr<TTexture> texture(device->CreateTexture());
-    texture->Create(true, true, true, false, 4, 4, 4);
+    texture->Create({.nearestMin = true, .nearestMag = true, .mipmaps = true, .width = 4, .height = 4});
     texture->Bind(0);
     GLint minFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
@@ -189,7 +190,7 @@ TEST_F(TextureGL, WrapModesAndBorderColour) {
     std::unique_ptr<TShader> program = LoadProgram("textured.bin");
     const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255};
     std::unique_ptr<TTexture> texture(device->CreateTexture());
-    texture->Create(true, true, false, false, 4, 2, 1);
+    texture->Create({.nearestMin = true, .nearestMag = true, .width = 2, .height = 1});
     texture->Upload(texels);
     std::unique_ptr<TFramebuffer> target(device->CreateFramebuffer());
     target->Create(true, false, false, 12, 1, false);
@@ -232,8 +233,8 @@ GLint BoundTexture(int unit) {
 
 TEST_F(TextureGL, BindAndUnbindKeepTheContextInStep) {
     std::unique_ptr<TTexture> a(device->CreateTexture()), b(device->CreateTexture());
-    a->Create(false, false, false, false, 4, 1, 1);
-    b->Create(false, false, false, false, 4, 1, 1);
+    a->Create({.width = 1, .height = 1});
+    b->Create({.width = 1, .height = 1});
     auto* glA = static_cast<TTextureGL*>(a.get());
     auto* glB = static_cast<TTextureGL*>(b.get());
     a->Bind(3);
@@ -252,7 +253,7 @@ TEST_F(TextureGL, BindAndUnbindKeepTheContextInStep) {
     b.reset();
     EXPECT_EQ(BoundTexture(0), 0);
     std::unique_ptr<TTexture> c(device->CreateTexture());
-    c->Create(false, false, false, false, 4, 1, 1);
+    c->Create({.width = 1, .height = 1});
     device->UnbindTexture(1);  // leaves unit 1 selected
     c->Bind(0);
     EXPECT_EQ(BoundTexture(0), GLint(static_cast<TTextureGL*>(c.get())->textureId));

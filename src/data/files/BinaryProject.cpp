@@ -1,3 +1,4 @@
+#include "base/Path.h"
 #include "data/files/BinaryProject.h"
 
 #include <zlib.h>
@@ -367,7 +368,7 @@ bool TBinaryWriter::Finish() {
     raw.Append(fTokens.GetData(), fTokens.GetLength());
     if (raw.GetLength() > kMaxQbinPayload) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: the project data exceeds %lld bytes", where.c_str(),
+            LogMessage(0, L"Saving %s failed: the project data exceeds %lld bytes", ShownPath(where).c_str(),
                        int64_t(kMaxQbinPayload));
         return false;
     }
@@ -377,7 +378,7 @@ bool TBinaryWriter::Finish() {
     if (compress2(fOutput.GetData() + kQbinHeaderSize, &stored, raw.GetData(), rawSize, Z_DEFAULT_COMPRESSION) !=
         Z_OK) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: the project data cannot be compressed", where.c_str());
+            LogMessage(0, L"Saving %s failed: the project data cannot be compressed", ShownPath(where).c_str());
         return false;
     }
     fHeader.flags = IsSavegame() ? kQbinFlagSavegame : 0;
@@ -402,7 +403,7 @@ bool TBinaryWriter::Finish() {
 
 // ---------------------------------------------------------------- writing a data set
 
-bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, void* progressTarget, bool intoWriter,
+bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget, bool intoWriter,
                         TProjectFileWriter* writer) {
     if (!dataSet)
         return false;

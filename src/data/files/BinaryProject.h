@@ -12,6 +12,7 @@
 #include "base/MemoryBuffer.h"
 #include "data/files/ProjectFileWriter.h"
 
+class TProgressTarget;
 class TQuillmoran;
 class TProjectSink;
 struct TFileSchema;
@@ -99,7 +100,7 @@ private:
 // TXMLStringWriter or a TBinaryWriter), whose savegame flag then decides the
 // root. Posts "ProgressSave%s" to the progress target. False, logged, when
 // the data cannot be written or the file cannot be created.
-bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, void* progressTarget, bool intoWriter,
+bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget, bool intoWriter,
                         TProjectFileWriter* writer);
 
 // Checks the header against the size of the input and inflates the tokens

@@ -36,7 +36,7 @@ constexpr uint32_t kHeadEnd = 24;
 std::atomic<TPictureResetCallback> gPictureReset{nullptr};
 
 void LogFailure(const wchar_t* operation, const std::wstring& file, const std::wstring& step) {
-    if (LogLevel >= 0) LogMessage(0, L"%s: '%s': %s", operation, file.c_str(), step.c_str());
+    if (LogLevel >= 0) LogMessage(0, L"%s: '%s': %s", operation, ShownPath(file).c_str(), step.c_str());
 }
 
 uint32_t GetU32(const uint8_t* p) {
@@ -516,7 +516,7 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
                 LogMessage(0,
                            L"Failed to read png file '%s'. Cannot encrypt header of png file in "
                            L"container.",
-                           source.name.c_str());
+                           ShownPath(source.name).c_str());
             }
         }
         if (compress) {

@@ -73,13 +73,13 @@ std::wstring RelativeName(const TRegistry& r, const std::wstring& path) {
 }
 
 void LogNoContainer(const std::wstring& path) {
-    if (LogLevel >= 0) LogMessage(0, L"Could not find container for file '%s'", path.c_str());
+    if (LogLevel >= 0) LogMessage(0, L"Could not find container for file '%s'", ShownPath(path).c_str());
 }
 
 void LogNoEntry(const std::wstring& path, const std::wstring& container) {
     if (LogLevel >= 0)
-        LogMessage(0, L"Could not open file '%s' in container '%s'", path.c_str(),
-                   container.c_str());
+        LogMessage(0, L"Could not open file '%s' in container '%s'", ShownPath(path).c_str(),
+                   ShownPath(container).c_str());
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ bool RegisterContainer(const std::wstring& path, const std::wstring& password) {
             LogMessage(0,
                        L"RegisterContainer: '%s' has the number %d; negative numbers belong to "
                        L"the auxiliary slot",
-                       path.c_str(), int(container->GetNumber()));
+                       ShownPath(path).c_str(), int(container->GetNumber()));
         return false;
     }
     const std::pair<wchar_t, int32_t> slot{container->GetKindLetter(), container->GetNumber()};
@@ -216,7 +216,7 @@ bool OpenFromContainer(TFile& file, const std::wstring& path) {
     file.SetFlags(0);
     file.SetEntryPath(std::wstring());
     if (file.OpenRead(path)) return true;
-    if (LogLevel >= 0) LogMessage(0, L"%s could not be opened", path.c_str());
+    if (LogLevel >= 0) LogMessage(0, L"%s could not be opened", ShownPath(path).c_str());
     return false;
 }
 

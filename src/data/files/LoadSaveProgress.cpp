@@ -2,6 +2,6 @@
 
 #include "data/files/ProjectProgress.h"
 
-void LoadSaveProgressEvent::Post(void* target) const {
+void LoadSaveProgressEvent::Post(TProgressTarget* target) const {
     PostProjectProgress(target, fText, fTableId, fHasTableId);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class TProgressTarget;
+
 class LoadSaveProgressEvent {
 public:
     // The event kind the GUI knows it by.
@@ -29,7 +31,7 @@ public:
     void SetTableId(int32_t tableId) { fTableId = tableId; }
 
     // Hands the event to the GUI for the target.
-    void Post(void* target) const;
+    void Post(TProgressTarget* target) const;
 
 private:
     std::wstring fText;

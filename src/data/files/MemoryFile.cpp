@@ -1,3 +1,4 @@
+#include "base/Path.h"
 #include "data/files/MemoryFile.h"
 
 #include "base/File.h"
@@ -17,21 +18,21 @@ bool TMemoryFile::Open(const std::wstring& path) {
         case EContainerLookup::kFound:
             read = ref.container->ReadEntry(ref.index, fData);
             if (!read && LogLevel >= 0)
-                LogMessage(0, L"Could not open file '%s' in container '%s'", path.c_str(),
-                           ref.container->GetPath().c_str());
+                LogMessage(0, L"Could not open file '%s' in container '%s'", ShownPath(path).c_str(),
+                           ShownPath(ref.container->GetPath()).c_str());
             break;
         case EContainerLookup::kNoEntry:
             if (LogLevel >= 0)
-                LogMessage(0, L"Could not open file '%s' in container '%s'", path.c_str(),
-                           ref.container->GetPath().c_str());
+                LogMessage(0, L"Could not open file '%s' in container '%s'", ShownPath(path).c_str(),
+                           ShownPath(ref.container->GetPath()).c_str());
             break;
         case EContainerLookup::kNoContainer:
-            if (LogLevel >= 0) LogMessage(0, L"Could not find container for file '%s'", path.c_str());
+            if (LogLevel >= 0) LogMessage(0, L"Could not find container for file '%s'", ShownPath(path).c_str());
             break;
         case EContainerLookup::kNotContained: {
             TFile file;
             if (!file.OpenRead(path)) {
-                if (LogLevel >= 0) LogMessage(0, L"Could not open file '%s'", path.c_str());
+                if (LogLevel >= 0) LogMessage(0, L"Could not open file '%s'", ShownPath(path).c_str());
                 break;
             }
             read = ReadFileContent(file, fData);

@@ -507,10 +507,14 @@ bool TProjectLoader::RootStarted() {
         return true;
     if (fOptions.file)
         fOptions.file->SetVersions(fDataVersion, fOptions.file->GetWriteVersion());
+    // The data is read laid out for its own version, a savegame state's too:
+    // fields that only its version has (TextSpeaker before 125) are read into
+    // the dynamic blocks, where the upgrade finds them. Fields of the current
+    // version keep their inline places in every layout, so the game's own
+    // objects lose nothing.
+    LayOutDataSetFor(fDataSet, fDataVersion);
     if (fOptions.savegame)
         return true;
-    // The data is read laid out for its own version.
-    LayOutDataSetFor(fDataSet, fDataVersion);
     fDataSet->SetProjectType(fProjectType);
     fDataSet->SetRevision(fRevision);
     return true;
@@ -725,7 +729,7 @@ void TProjectLoader::ResetOmittedLists(TQuillmoranObject* object) {
 
 void TProjectLoader::ReportTable(const TTable* table) {
     ++fTablesReported;
-    if (fOptions.progressReceiver) {
+    if (fOptions.progress.signals) {
         TSignalMessage message;
         message.code = kSignalLoadingProgress;
         message.text = table->GetName();
@@ -733,9 +737,9 @@ void TProjectLoader::ReportTable(const TTable* table) {
         message.arg2 = fOptions.tableCount;
         message.arg3 = table->GetTableId();
         TSignalMessage result;
-        fOptions.progressReceiver->OnSignal(message, result);
+        fOptions.progress.signals->OnSignal(message, result);
     }
-    PostProjectProgress(fOptions.progressTarget, L"ProgressLoad%s", table->GetTableId(), true);
+    PostProjectProgress(fOptions.progress.target, L"ProgressLoad%s", table->GetTableId(), true);
 }
 
 bool TProjectLoader::CheckOwnershipCycles() {

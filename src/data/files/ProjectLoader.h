@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/model/FieldValues.h"
+#include "data/files/ProjectProgress.h"
 #include "data/model/LinkKey.h"
 
 class TQuillmoran;
@@ -105,10 +106,9 @@ struct TLoadOptions {
     int32_t rootNameId = 100;
     int32_t loadMode = kLoadAll;
     bool savegame = false;
-    TSignalSlot* progressReceiver = nullptr;
-    void* progressTarget = nullptr;  // a GUI component; see ProjectProgress.h
-    int32_t tableCount = 0;          // for progress: the tables of the data set
-    TQztFile* file = nullptr;        // receives the data version as read version
+    TProgressReceiver progress;
+    int32_t tableCount = 0;    // for progress: the tables of the data set
+    TQztFile* file = nullptr;  // receives the data version as read version
     const TFileSchema* schema = nullptr;
     // Reads the game object and no table (start-up wants the game's names and
     // resolution before the rest of the project).

@@ -10,7 +10,7 @@ TProgressPoster SetProgressPoster(TProgressPoster poster) {
     return gPoster.exchange(poster);
 }
 
-void PostProjectProgress(void* target, const std::wstring& text, int32_t tableId, bool hasTableId) {
+void PostProjectProgress(TProgressTarget* target, const std::wstring& text, int32_t tableId, bool hasTableId) {
     if (!target)
         return;
     if (TProgressPoster poster = gPoster.load())

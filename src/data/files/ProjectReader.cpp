@@ -1,3 +1,4 @@
+#include "base/Path.h"
 #include "data/files/ProjectReader.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -69,7 +70,7 @@ void LogCorrupt(const std::wstring& source, const std::wstring& step) {
     if (LogLevel < 0)
         return;
     LogMessage(0, L"Failed to read buffer of project file. File is corrupt.");
-    LogMessage(0, L"Project file %s: %s", source.c_str(), step.c_str());
+    LogMessage(0, L"Project file %s: %s", ShownPath(source).c_str(), step.c_str());
 }
 
 std::wstring SourceName(const TQztFile& file) {
@@ -292,16 +293,19 @@ bool ParseText(TKeptProject& project, std::wstring& error) {
     return true;
 }
 
-TLoadOptions MakeOptions(TQuillmoran* dataSet, int32_t rootNameId, int32_t loadMode, TSignalSlot* receiver,
-                         void* target, int32_t tableCount, TQztFile* file) {
-    TLoadOptions options;
+// The options of one read: the load mode and progress the caller gives, with
+// the root, its savegame flag and the file the read version goes to.
+TLoadOptions ReadOptions(const TLoadOptions& given, int32_t rootNameId, TQztFile* file) {
+    TLoadOptions options = given;
     options.rootNameId = rootNameId;
-    options.loadMode = loadMode;
     options.savegame = rootNameId == kNameSaveGame;
-    options.progressReceiver = receiver;
-    options.progressTarget = target;
-    options.tableCount = tableCount;
     options.file = file;
+    return options;
+}
+
+TLoadOptions PlainOptions(int32_t loadMode) {
+    TLoadOptions options;
+    options.loadMode = loadMode;
     return options;
 }
 
@@ -412,7 +416,7 @@ bool ReadKeptGameObject(TQuillmoran* dataSet) {
         return false;
     const TKeptProject& project = *it->second;
     // The first pass checked this input whole before it kept it.
-    TLoadOptions options = MakeOptions(dataSet, kNameRoot, kLoadFirstPass, nullptr, nullptr, 0, nullptr);
+    TLoadOptions options = ReadOptions(PlainOptions(kLoadFirstPass), kNameRoot, nullptr);
     options.gameObjectOnly = true;
     if (project.binary)
         options.schema = &project.schema;
@@ -436,10 +440,10 @@ bool HasKeptProject(const TQuillmoran* dataSet) {
     return it != kept.end() && it->second->serial == dataSet->GetSerial();
 }
 
-bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password, int32_t rootNameId,
-                     int32_t loadMode, int32_t& dataVersion, TSignalSlot* progressReceiver, void* progressTarget,
-                     int32_t tableCount) {
+bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password,
+                     const TLoadOptions& given, int32_t& dataVersion) {
     TQuillmoran* dataSet = reader.GetDataSet();
+    const int32_t loadMode = given.loadMode;
     const std::wstring source = SourceName(file);
     try {
         std::unique_ptr<TKeptProject> project;
@@ -466,8 +470,7 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 return false;
             }
         }
-        TLoadOptions options =
-            MakeOptions(dataSet, rootNameId, loadMode, progressReceiver, progressTarget, tableCount, &file);
+        const TLoadOptions options = ReadOptions(given, given.rootNameId, &file);
         return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion);
     } catch (const std::bad_alloc&) {
         DiscardKeptProject(dataSet);
@@ -494,7 +497,7 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             LogCorrupt(sourceName, error);
             return false;
         }
-        TLoadOptions options = MakeOptions(dataSet, rootNameId, loadMode, nullptr, nullptr, 0, nullptr);
+        const TLoadOptions options = ReadOptions(PlainOptions(loadMode), rootNameId, nullptr);
         return CheckAndLoad(dataSet, std::move(project), options, sourceName, dataVersion);
     } catch (const std::bad_alloc&) {
         LogCorrupt(sourceName, L"there is not enough memory to read it");
@@ -502,8 +505,8 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
     }
 }
 
-bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, int32_t loadMode, TSignalSlot* progressReceiver,
-                       int32_t& dataVersion, void* progressTarget) {
+bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, const TLoadOptions& given, int32_t& dataVersion) {
+    const int32_t loadMode = given.loadMode;
     const std::wstring source = SourceName(file);
     const bool savegame = file.IsSavegame();
     try {
@@ -539,8 +542,8 @@ bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, int32_t loadMode, T
             project->schema.dataVersion = header.dataVersion;
             project->schema.versionDeclared = true;
         }
-        TLoadOptions options = MakeOptions(dataSet, savegame ? kNameSaveGame : kNameRoot, loadMode, progressReceiver,
-                                           progressTarget, int32_t(dataSet->GetTablesInOrder().size()), &file);
+        TLoadOptions options = ReadOptions(given, savegame ? kNameSaveGame : kNameRoot, &file);
+        options.tableCount = int32_t(dataSet->GetTablesInOrder().size());
         return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion);
     } catch (const std::bad_alloc&) {
         DiscardKeptProject(dataSet);

@@ -19,7 +19,7 @@
 
 class TQuillmoran;
 class TQztFile;
-class TSignalSlot;
+struct TLoadOptions;
 
 // Largest project text a reader accepts.
 constexpr uint64_t kMaxProjectTextSize = 512ull << 20;
@@ -36,26 +36,24 @@ private:
 
 // Reads the XML text of an opened project file: a container entry is
 // inflated and unscrambled as its flags say (with the file's password, or
-// password when the file has none). rootNameId is 100 for a project, 33
-// ("SaveGame") for a savegame state, whose objects of tables that are not
-// savegame tables are the game's own, changed in place. dataVersion receives
-// the version the data was written with. Progress goes to the receiver
-// (message kSignalLoadingProgress: arg1 tables read, arg2 tableCount, arg3
-// the table id, text its name) and to the progress target.
-bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password, int32_t rootNameId,
-                     int32_t loadMode, int32_t& dataVersion, TSignalSlot* progressReceiver, void* progressTarget,
-                     int32_t tableCount);
+// password when the file has none). The options' root name is 100 for a
+// project, 33 ("SaveGame") for a savegame state, whose objects of tables that
+// are not savegame tables are the game's own, changed in place; their load
+// mode, progress and table count (for the progress messages) apply, and the
+// file and savegame flag are taken from the file and the root. dataVersion
+// receives the version the data was written with.
+bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password,
+                     const TLoadOptions& options, int32_t& dataVersion);
 
 // The same for project text in memory (UTF-8, as the clipboard holds it);
 // sourceName names it in messages.
 bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, int32_t rootNameId, int32_t loadMode,
                      int32_t& dataVersion, const std::wstring& sourceName = L"project text");
 
-// Reads the binary form of an opened file. Its savegame flag (set by the
-// caller) tells a savegame state from a project, and must agree with the
-// file's header.
-bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, int32_t loadMode, TSignalSlot* progressReceiver,
-                       int32_t& dataVersion, void* progressTarget);
+// Reads the binary form of an opened file with the options' load mode and
+// progress. The file's savegame flag (set by the caller) tells a savegame
+// state from a project, and must agree with the file's header.
+bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, const TLoadOptions& options, int32_t& dataVersion);
 
 // Reads the game object (its fields and links, no table) from what a mode-0
 // read kept for the data set; the input stays kept for the second pass, which

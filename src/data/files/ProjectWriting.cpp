@@ -31,7 +31,7 @@ void LayOutDataSetFor(TQuillmoran* dataSet, int32_t version) {
         object->AllocateDynamicBlock();
 }
 
-bool WriteProjectElements(TQuillmoran* dataSet, TProjectFileWriter* writer, void* progressTarget) {
+bool WriteProjectElements(TQuillmoran* dataSet, TProjectFileWriter* writer, TProgressTarget* progressTarget) {
     const bool savegame = writer->IsSavegame();
     const int32_t root = savegame ? kNameSaveGame : kNameRoot;
     writer->BeginElement(root);

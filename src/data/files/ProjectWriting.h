@@ -8,12 +8,13 @@
 
 class TQuillmoran;
 class TProjectFileWriter;
+class TProgressTarget;
 
 // Lays the data set out for its own version first, sets the writer's read and
 // write versions to it, and posts "ProgressSave%s" to the progress target
 // before the game object (table id -1) and before each table. False when the
 // game object is missing or cannot be written; the root is then left open.
-bool WriteProjectElements(TQuillmoran* dataSet, TProjectFileWriter* writer, void* progressTarget);
+bool WriteProjectElements(TQuillmoran* dataSet, TProjectFileWriter* writer, TProgressTarget* progressTarget);
 
 // Lays every type group out for the version when it is laid out for another
 // one. Only the dynamic blocks of objects differ between such layouts: the

@@ -41,11 +41,15 @@ bool ReplaceKeepingBackup(const std::wstring& tmpPath, const std::wstring& path)
 
 }  // namespace
 
-bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, int32_t rootKind, int32_t loadMode,
-                       int32_t& dataVersion, TSignalSlot* progressReceiver, void* progressTarget) {
+bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, const TLoadOptions& given,
+                       int32_t& dataVersion) {
     SetProjectPath(path);
     TStopWatch watch;
-    const bool savegame = rootKind == kRootSavegame;
+    const bool savegame = given.savegame;
+    const int32_t loadMode = given.loadMode;
+    TLoadOptions options = given;
+    options.rootNameId = savegame ? kNameSaveGame : kNameRoot;
+    options.tableCount = static_cast<int32_t>(GetTablesInOrder().size());
     if (loadMode == kLoadFirstPass || loadMode == kLoadAll) {
         if (savegame)
             ClearSavegameTables();
@@ -63,11 +67,10 @@ bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, i
 
     bool read;
     if (file.IsBinary()) {
-        read = LoadBinaryProject(this, file, loadMode, progressReceiver, dataVersion, progressTarget);
+        read = LoadBinaryProject(this, file, options, dataVersion);
     } else {
         TProjectReader reader(this);
-        read = ReadProjectFile(reader, file, password, savegame ? kNameSaveGame : kNameRoot, loadMode, dataVersion,
-                               progressReceiver, progressTarget, static_cast<int32_t>(GetTablesInOrder().size()));
+        read = ReadProjectFile(reader, file, password, options, dataVersion);
     }
     if (!read) {
         if (LogAdmits(0))
@@ -85,7 +88,7 @@ bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, i
     return true;
 }
 
-bool TQuillmoran::WriteProject(TProjectFileWriter* writer, void* progressTarget, bool forceText) {
+bool TQuillmoran::WriteProject(TProjectFileWriter* writer, TProgressTarget* progressTarget, bool forceText) {
     if (!writer)
         return false;
     if (writer->IsSavegame() && !forceText)
@@ -93,7 +96,7 @@ bool TQuillmoran::WriteProject(TProjectFileWriter* writer, void* progressTarget,
     return WriteProjectElements(this, writer, progressTarget);
 }
 
-bool TQuillmoran::SaveProject(const std::wstring& path, void* progressTarget) {
+bool TQuillmoran::SaveProject(const std::wstring& path, TProgressTarget* progressTarget) {
     std::wstring normalized = path;
     NormalizePath(normalized);
     const bool existed = !normalized.empty() && FileExists(normalized);
@@ -116,7 +119,7 @@ bool TQuillmoran::SaveProject(const std::wstring& path, void* progressTarget) {
         TXMLFileWriter writer(target);
         if (!writer.IsOpened()) {
             if (LogAdmits(0))
-                LogMessage(0, L"failed to open file '%s' for saving", target.c_str());
+                LogMessage(0, L"failed to open file '%s' for saving", ShownPath(target).c_str());
             return false;
         }
         writer.SetSavegame(false);

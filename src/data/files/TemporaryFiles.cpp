@@ -1,8 +1,5 @@
 #include "data/files/TemporaryFiles.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -11,7 +8,7 @@
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/StandardPaths.h"
-#include "base/Utf8.h"
+#include "platform/PrivateFolder.h"
 
 namespace {
 
@@ -32,20 +29,8 @@ std::wstring GetTemporaryFilePath(const std::wstring& name, const std::wstring& 
     TTemporaryFiles& t = Temporaries();
     std::lock_guard<std::mutex> guard(t.lock);
     if (t.folder.empty()) {
-        std::string pattern = MakeOSPath(GetTempDir());
-        if (!pattern.empty() && pattern.back() != '/') pattern += '/';
-        pattern += "quillmoran-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        // mkdtemp makes the folder with mode 0700.
-        if (!mkdtemp(buffer.data())) {
-            if (LogLevel >= 0)
-                LogMessageUTF8Arg(0, L"GetTemporaryFilePath: cannot create a folder at %s",
-                                  pattern.c_str());
-            return std::wstring();
-        }
-        t.folder = UTF8ToWide(buffer.data());
-        NormalizePath(t.folder);
+        t.folder = MakePrivateFolder(GetTempDir(), L"quillmoran-");
+        if (t.folder.empty()) return std::wstring();
     }
     std::wstring file = SafePathComponent(name);
     std::wstring ext = SafePathComponent(extension);
@@ -63,7 +48,7 @@ void DeleteTemporaryFiles() {
         if (FileExists(path)) RemoveFile(path);
     t.files.clear();
     if (!t.folder.empty()) {
-        rmdir(ToOSPathExact(t.folder).c_str());
+        RemoveEmptyFolder(t.folder);
         t.folder.clear();
     }
 }

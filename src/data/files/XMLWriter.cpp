@@ -1,3 +1,4 @@
+#include "base/Path.h"
 #include "data/files/XMLWriter.h"
 
 #include <zlib.h>
@@ -494,7 +495,7 @@ TXMLFileWriter::~TXMLFileWriter() {
 bool TXMLFileWriter::Finish() {
     if (GetState() != kWriting) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: the file is not open for writing", fTarget.c_str());
+            LogMessage(0, L"Saving %s failed: the file is not open for writing", ShownPath(fTarget).c_str());
         return false;
     }
     if (!EndOutput()) {
@@ -506,7 +507,7 @@ bool TXMLFileWriter::Finish() {
     Close();
     if (written != length) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: writing %s failed", fTarget.c_str(), fTempPath.c_str());
+            LogMessage(0, L"Saving %s failed: writing %s failed", ShownPath(fTarget).c_str(), ShownPath(fTempPath).c_str());
         return false;
     }
     if (!CommitTempFile(fTempPath, fTarget, false))

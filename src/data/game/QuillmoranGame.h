@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/files/ProjectProgress.h"
 #include "data/game/GameSchema.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/QulObjRef.h"
@@ -33,15 +34,16 @@ public:
     // is opened by its bare file name in the current folder (or found in the
     // game's containers); with changeFolder the path's folder becomes the
     // current folder first, and a missing file answers false at once.
-    // Progress goes to the receiver and to the target ("ProgressLoad",
+    // Progress goes to the receiver's signals and target ("ProgressLoad",
     // "ProgressUpdateVersion", "ProgressLoadFinalizing"). Load modes as for
     // TQuillmoran::Load; a load in one pass (2) skips the checks that only a
     // playable game needs. False when the file cannot be read or the game
     // cannot be upgraded; the data set is then not fit to run.
     bool LoadProject(const std::wstring& path, const std::wstring& password, int32_t mode, bool changeFolder,
-                     TSignalSlot* progressReceiver, void* progressTarget);
-    // Loads a savegame state file into this data set (a fresh one) and
-    // upgrades it. A state written by a newer player is refused.
+                     const TProgressReceiver& progress);
+    // Loads a savegame state file into this data set (a fresh one): laid out
+    // for the state's own version, upgraded, then laid out for the current
+    // version. A state written by a newer player is refused.
     bool LoadFile(const std::wstring& path, const std::wstring& password);
 
     // The version the type groups are laid out for.

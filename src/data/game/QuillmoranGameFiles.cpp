@@ -11,7 +11,7 @@
 
 namespace {
 
-void PostLoadProgress(void* target, const wchar_t* text) {
+void PostLoadProgress(TProgressTarget* target, const wchar_t* text) {
     if (target)
         LoadSaveProgressEvent(text, 0, false).Post(target);
 }
@@ -19,7 +19,7 @@ void PostLoadProgress(void* target, const wchar_t* text) {
 }  // namespace
 
 bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& password, int32_t mode,
-                                  bool changeFolder, TSignalSlot* progressReceiver, void* progressTarget) {
+                                  bool changeFolder, const TProgressReceiver& progress) {
     if (changeFolder) {
         if (!FileExists(path))
             return false;
@@ -29,14 +29,17 @@ bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& 
     }
     const std::wstring loadName = GetFullName(path);
 
-    PostLoadProgress(progressTarget, L"ProgressLoad");
+    PostLoadProgress(progress.target, L"ProgressLoad");
     int32_t version = -1;
-    if (!Load(loadName, password, kRootProject, mode, version, progressReceiver, progressTarget))
+    TLoadOptions options;
+    options.loadMode = mode;
+    options.progress = progress;
+    if (!Load(loadName, password, options, version))
         return false;
 
-    PostLoadProgress(progressTarget, L"ProgressUpdateVersion");
+    PostLoadProgress(progress.target, L"ProgressUpdateVersion");
     const bool usable = UpgradeLoadedGame(*this, version, mode == kLoadAll);
-    PostLoadProgress(progressTarget, L"ProgressLoadFinalizing");
+    PostLoadProgress(progress.target, L"ProgressLoadFinalizing");
 
     // Back to the current layout: the values of fields that only the loaded
     // version has go with the dynamic blocks.
@@ -48,15 +51,22 @@ bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& 
 
 bool TQuillmoranGame::LoadFile(const std::wstring& path, const std::wstring& password) {
     int32_t version = -1;
-    if (!Load(path, password, kRootSavegame, kLoadAll, version, nullptr, nullptr))
+    if (!Load(path, password, TLoadOptions{.savegame = true}, version)) {
+        LayOutDataSetFor(this, kCurrentVersion);
         return false;
+    }
     // The steps of the savegame upgrade reach back to the oldest states; a
     // state from a newer player holds data this one does not know.
     if (version < 1 || version > kCurrentVersion) {
+        LayOutDataSetFor(this, kCurrentVersion);
         if (LogAdmits(0))
             LogMessage(0, L"The savegame state %s has data version %d; this player reads versions 1 to %d",
                        GetName(path).c_str(), version, kCurrentVersion);
         return false;
     }
-    return UpgradeLoadedSavegame(*this, version);
+    // The state is read laid out for its own version; after the upgrade it
+    // goes back to the current layout, as a project does.
+    const bool upgraded = UpgradeLoadedSavegame(*this, version);
+    LayOutDataSetFor(this, kCurrentVersion);
+    return upgraded;
 }

@@ -1,4 +1,7 @@
 #pragma once
+// The values a field can hold: the type codes, the list and composite value
+// types (links, bit lists, text lists and the like) and the operations on one
+// field's slot (construct, release, reset, copy, compare, size, display text).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,8 @@
 #pragma once
+// The data set: the game object, the tables of objects, the type groups
+// that lay their fields out, and the links between objects with their
+// back-links. Loading, saving and merging whole data sets start here; the
+// game's own data set (data/game/QuillmoranGame.h) derives from it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +19,8 @@ class TQuillmoranObject;
 class TQulObjRef;
 class TProjectFileWriter;
 class TSignalSlot;
+class TProgressTarget;
+struct TLoadOptions;
 
 // A back-link record: the object `from` links to the object `to` through
 // its field `fieldId`.
@@ -229,26 +235,26 @@ public:
     const std::wstring& GetLastProjectPath() const { return fLastProjectPath; }
 
     // ---- loading and saving whole data sets (QuillmoranFiles.cpp)
-    // Root kinds of Load.
-    enum : int32_t { kRootProject = 0, kRootSavegame = 1 };
     // Reads a project or savegame state (XML or binary, a plain file or a
-    // container entry). Load modes: 0 reads only the Loadings table of a
-    // project (the first pass), 1 the rest (the second pass), 2 all in one
-    // pass. Modes 0 and 2 first empty the data set (a savegame only its
-    // savegame tables); modes 1 and 2 then resolve parents and sort the
-    // back-links. dataVersion receives the version the file was written with.
-    // False when the file cannot be opened or read ("Failed to load qzt file
-    // %s"); a refused read changes no table.
-    bool Load(const std::wstring& path, const std::wstring& password, int32_t rootKind, int32_t loadMode,
-              int32_t& dataVersion, TSignalSlot* progressReceiver, void* progressTarget);
+    // container entry) as the options say: their savegame flag chooses the
+    // root, and their load mode and progress apply (the root name, table
+    // count and file are filled in here). Load modes: 0 reads only the
+    // Loadings table of a project (the first pass), 1 the rest (the second
+    // pass), 2 all in one pass. Modes 0 and 2 first empty the data set (a
+    // savegame only its savegame tables); modes 1 and 2 then resolve parents
+    // and sort the back-links. dataVersion receives the version the file was
+    // written with. False when the file cannot be opened or read ("Failed to
+    // load qzt file %s"); a refused read changes no table.
+    bool Load(const std::wstring& path, const std::wstring& password, const TLoadOptions& options,
+              int32_t& dataVersion);
     // Writes the data set through the writer. A savegame writer gets the
     // binary form into its buffer unless forceText asks for the writer calls.
-    bool WriteProject(TProjectFileWriter* writer, void* progressTarget, bool forceText);
+    bool WriteProject(TProjectFileWriter* writer, TProgressTarget* progressTarget, bool forceText);
     // Saves the project: a path ending in ".qzb" gets the binary form, any
     // other the XML form. Over an existing file the new one is written beside
     // it first and the old one is kept as path + ".bak"; a failed save leaves
     // the old file in place and answers false.
-    bool SaveProject(const std::wstring& path, void* progressTarget);
+    bool SaveProject(const std::wstring& path, TProgressTarget* progressTarget);
     // The XML project text, or empty when the data set refuses to be saved.
     std::wstring SaveToString();
     // Writes the savegame state into the writer and finishes it.

@@ -1,4 +1,8 @@
 #pragma once
+// One object of a data set: its id, name and parent, and the values
+// of its fields, laid out by its type group (inline block, plus a dynamic
+// block for fields only older data has). Typed getters and setters, links,
+// copies and the observers that mirror an object at run time live here.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,6 @@
 #pragma once
+// A table of a data set: the objects of one kind in id order, with the
+// indexes that find them by id and by name.
 #include <cstdint>
 #include <memory>
 #include <string>

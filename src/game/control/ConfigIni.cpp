@@ -1,3 +1,4 @@
+#include "base/Path.h"
 #include "game/control/ConfigIni.h"
 
 #include <vector>
@@ -244,7 +245,7 @@ bool ReadConfigIni(const std::wstring& path, TConfigValues& values) {
     if (!FileExists(path)) return false;
     std::string text;
     if (!ReadWholeFile(path, text)) {
-        if (LogLevel >= 0) LogMessage(0, L"ReadConfigIni: %s cannot be read", path.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"ReadConfigIni: %s cannot be read", ShownPath(path).c_str());
         return false;
     }
     ParseConfigText(text, path, values);
@@ -296,7 +297,7 @@ bool WriteConfigVolumes(const std::wstring& path, const std::array<int32_t, kVol
     std::string old;
     if (FileExists(path) && !ReadWholeFile(path, old)) {
         if (LogLevel >= 0)
-            LogMessage(0, L"WriteConfigVolumes: %s cannot be read; it is left as it is", path.c_str());
+            LogMessage(0, L"WriteConfigVolumes: %s cannot be read; it is left as it is", ShownPath(path).c_str());
         return false;
     }
     const std::string text = MergeConfigVolumes(old, volumes);

@@ -28,7 +28,7 @@ bool OpenGameContainer(TGameFile& file, const std::wstring& password) {
     if (project < 0) {
         if (LogLevel >= 0)
             LogMessage(0, L"OpenGameContainer: %s holds no project (no entry ending in .qzb or .qzt)",
-                       file.path.c_str());
+                       ShownPath(file.path).c_str());
         return false;
     }
     if (!RegisterContainer(file.path, password)) return false;
@@ -36,7 +36,7 @@ bool OpenGameContainer(TGameFile& file, const std::wstring& password) {
     SetContainerRoot(file.folder);
     SetContainersEnabled(true);
     if (LogLevel > 1)
-        LogMessage(2, L"Project %s in container %s", file.projectEntry.c_str(), file.path.c_str());
+        LogMessage(2, L"Project %s in container %s", ShownPath(file.projectEntry).c_str(), ShownPath(file.path).c_str());
     return true;
 }
 
@@ -47,7 +47,7 @@ int RegisterListedContainers(const std::vector<std::wstring>& names, const std::
         std::wstring path;
         if (!ResolveContainedPath(folder, name, path, L"open the container")) continue;
         if (!FileExists(path)) {
-            if (LogLevel > 0) LogMessage(1, L"RegisterListedContainers: container %s is missing", path.c_str());
+            if (LogLevel > 0) LogMessage(1, L"RegisterListedContainers: container %s is missing", ShownPath(path).c_str());
             if (control) control->QueueEngineEvent(L"ComposedFileMissing", name);
             continue;
         }
@@ -85,7 +85,7 @@ bool DecodeSavegame(const std::wstring& savegame, const std::wstring& password, 
         if (!CreateFolderOf(target)) return fail();
         if (!WriteFileAtomically(target, content.GetData(), content.GetLength())) return fail();
         written.push_back(target);
-        if (LogLevel > 1) LogMessage(2, L"Decoded %s to %s", name.c_str(), target.c_str());
+        if (LogLevel > 1) LogMessage(2, L"Decoded %s to %s", ShownPath(name).c_str(), ShownPath(target).c_str());
     }
     return true;
 }

@@ -60,19 +60,19 @@ bool DetectGameFileKind(const std::wstring& path, EGameFileKind& kind) {
 
 bool DescribeGameFile(const std::wstring& path, TGameFile& out) {
     if (!IsFile(path)) {
-        if (LogLevel >= 0) LogMessage(0, L"LocateGameFile: the game file '%s' does not exist", path.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"LocateGameFile: the game file '%s' does not exist", ShownPath(path).c_str());
         return false;
     }
     EGameFileKind kind = EGameFileKind::kUnknown;
     if (!DetectGameFileKind(path, kind)) {
-        if (LogLevel >= 0) LogMessage(0, L"LocateGameFile: the game file '%s' cannot be read", path.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"LocateGameFile: the game file '%s' cannot be read", ShownPath(path).c_str());
         return false;
     }
     if (kind == EGameFileKind::kUnknown) {
         if (LogLevel >= 0)
             LogMessage(0, L"LocateGameFile: '%s' is no game file (it starts neither with \"<?xm\", "
                           L"\"QBIN\", \"QUL3\" nor \"QUL5\")",
-                       path.c_str());
+                       ShownPath(path).c_str());
         return false;
     }
     TGameFile file;
@@ -96,6 +96,6 @@ bool LocateGameFile(const TGameFileSearch& search, TGameFile& out) {
     if (HasEmbeddedGame()) return PrepareEmbeddedGame(out);
     if (LogLevel >= 0)
         LogMessage(0, L"LocateGameFile: no game file was given and none was found in %s",
-                   search.programDir.c_str());
+                   ShownPath(search.programDir).c_str());
     return false;
 }

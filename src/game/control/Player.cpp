@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 
@@ -23,13 +25,14 @@
 #include "game/control/FieldDocumentation.h"
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
-#include "game/control/SystemInfo.h"
 #include "game/control/RendererHooks.h"
 #include "game/control/SoundService.h"
 #include "render/Renderer.h"
 #include "data/files/ComposedFile.h"
 #include "render/pictures/Picture.h"
 #include "render/pictures/PicturePreload.h"
+#include "platform/DisplayLoss.h"
+#include "platform/SystemInfo.h"
 
 const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
 const char kInitFailedTitle[] = "Init failed";
@@ -138,10 +141,10 @@ void TPlayer::MoveLogToUserFolder() {
     if (path == fLogPath) return;
     const std::wstring previous = fLogPath;
     if (OpenLog(path)) {
-        if (LogLevel > 1) LogMessage(2, L"Log continued from %s", previous.c_str());
+        if (LogLevel > 1) LogMessage(2, L"Log continued from %s", ShownPath(previous).c_str());
     } else if (LogLevel > 0) {
-        LogMessage(1, L"TPlayer::Init: the log cannot be opened at %s; it stays at %s", path.c_str(),
-                   LogLocation(previous).c_str());
+        LogMessage(1, L"TPlayer::Init: the log cannot be opened at %s; it stays at %s", ShownPath(path).c_str(),
+                   LogLocation(ShownPath(previous)).c_str());
     }
 }
 
@@ -182,6 +185,10 @@ int TPlayer::Main(int argc, char** argv) {
         return kExitFailed;
     }
     fSdlStarted = true;
+    // Losing the X server ends the game as closing its window does.
+    SetDisplayLostHandler([] {
+        if (gPlayer) gPlayer->EndWithoutDisplay();
+    });
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -199,7 +206,7 @@ int TPlayer::Main(int argc, char** argv) {
         TStandardPaths paths;
         std::wstring path;
         const bool written = WriteFieldDocumentation(*fGameControl->GetGame(), paths.GetUserDataDir(), path);
-        if (written && LogLevel > 1) LogMessage(2, L"Field documentation written to %s", path.c_str());
+        if (written && LogLevel > 1) LogMessage(2, L"Field documentation written to %s", ShownPath(path).c_str());
         Shutdown(false);
         return written ? kExitOk : kExitStopped;
     }
@@ -220,7 +227,7 @@ void TPlayer::ReadCommandLine(int argc, char** argv) {
             fLogFromOption = true;
         } else if (LogLevel > 0) {
             LogMessage(1, L"TPlayer::Main: the log file %s cannot be opened; the log stays at %s",
-                       path.c_str(), LogLocation(previous).c_str());
+                       ShownPath(path).c_str(), LogLocation(ShownPath(previous)).c_str());
         }
     }
 }
@@ -263,15 +270,22 @@ bool TPlayer::ConnectDebugger(const std::wstring& address) {
         return true;
     }
     if (LogLevel > 1) LogMessage(2, L"Connecting to the debugger at %s", address.c_str());
-    while (!TDebugLink::Get().Connect(host, port)) {
-        // The wait has no end of its own; a quit request (Ctrl+C) ends it.
-        SDL_PumpEvents();
-        if (SDL_HasEvent(SDL_QUIT)) {
-            if (LogLevel >= 0) LogMessage(0, L"TPlayer::Init: stopped while waiting for the debugger");
-            return false;
-        }
-        SleepMs(kDebuggerRetryMs);
+    // The first failure is logged; the retries are quiet until the link comes
+    // up or the wait is given up, each of which is one line more.
+    TDebugLink& link = TDebugLink::Get();
+    if (!link.Connect(host, port)) {
+        std::string error;
+        do {
+            // The wait has no end of its own; a quit request (Ctrl+C) ends it.
+            SDL_PumpEvents();
+            if (SDL_HasEvent(SDL_QUIT)) {
+                if (LogLevel >= 0) LogMessage(0, L"TPlayer::Init: stopped while waiting for the debugger");
+                return false;
+            }
+            SleepMs(kDebuggerRetryMs);
+        } while (!link.ConnectQuietly(host, port, error));
     }
+    if (LogLevel > 1) LogMessage(2, L"Connected to the debugger at %s", address.c_str());
     return true;
 }
 
@@ -307,9 +321,9 @@ TPlayer::EInit TPlayer::Init() {
         const TPlayerSettings settings = MakePlayerSettings(config, fOptions);
         std::wstring folder;
         const bool decoded = DecodeSavegame(*fOptions.decode, settings.savegamePassword, folder);
-        if (decoded && LogLevel > 1) LogMessage(2, L"Savegame decoded into %s", folder.c_str());
+        if (decoded && LogLevel > 1) LogMessage(2, L"Savegame decoded into %s", ShownPath(folder).c_str());
         if (!decoded && LogLevel >= 0)
-            LogMessage(0, L"TPlayer::Init: the savegame %s cannot be decoded", fOptions.decode->c_str());
+            LogMessage(0, L"TPlayer::Init: the savegame %s cannot be decoded", ShownPath(*fOptions.decode).c_str());
         fExitCode = decoded ? kExitOk : kExitStopped;
         return EInit::kFinished;
     }
@@ -339,7 +353,7 @@ TPlayer::EInit TPlayer::Init() {
     search.programDir = fProgramDir;
     if (!LocateGameFile(search, fGameFile)) return EInit::kFailed;
     if (LogLevel > 1)
-        LogMessage(2, L"Game file: %s (%s%s)", fGameFile.path.c_str(), GameFileKindName(fGameFile.kind),
+        LogMessage(2, L"Game file: %s (%s%s)", ShownPath(fGameFile.path).c_str(), GameFileKindName(fGameFile.kind),
                    fGameFile.embedded ? L", the embedded default" : L"");
     // The project is opened by its bare name in the current folder.
     SetWorkingDirectory(fGameFile.folder);
@@ -352,7 +366,7 @@ TPlayer::EInit TPlayer::Init() {
     if (!fLoader) {
         if (LogLevel >= 0)
             LogMessage(0, L"TPlayer::Init: %s cannot be loaded: no game loader in this build",
-                       fGameFile.path.c_str());
+                       ShownPath(fGameFile.path).c_str());
         return EInit::kFailed;
     }
     if (!fLoader->OpenGame(fGameFile, fSettings, fIdentity)) return EInit::kFailed;
@@ -451,14 +465,27 @@ void TPlayer::Run() {
     if (LogLevel > 1) LogMessage(2, L"The game ends after %d frames", int32_t(fFrames));
 }
 
+void TPlayer::WriteBackVolumes() {
+    if (fUserConfigPath.empty()) return;
+    std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
+    CurrentSoundVolumes(volumes);
+    if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
+    WriteConfigVolumes(fUserConfigPath, volumes);
+}
+
+void TPlayer::EndWithoutDisplay() {
+    if (LogLevel >= 0) LogMessage(0, L"The display server went away; the game ends");
+    if (TDebugLink::Get().IsConnected()) TDebugLink::Get().Disconnect();
+    WriteBackVolumes();
+    CloseLog();
+    std::fflush(nullptr);
+    // Destructors and SDL's own clean-up would reach for the lost display.
+    _exit(kExitOk);
+}
+
 void TPlayer::Shutdown(bool normalExit) {
     if (TDebugLink::Get().IsConnected()) TDebugLink::Get().Disconnect();
-    if (normalExit && !fUserConfigPath.empty()) {
-        std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
-        CurrentSoundVolumes(volumes);
-        if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
-        WriteConfigVolumes(fUserConfigPath, volumes);
-    }
+    if (normalExit) WriteBackVolumes();
     if (fLoader) fLoader->CloseGame();
     fLoader = nullptr;
     CloseGameContainers();
@@ -479,6 +506,7 @@ void TPlayer::Shutdown(bool normalExit) {
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
     if (fSdlStarted) {
+        SetDisplayLostHandler(nullptr);
         SDL_StopTextInput();
         SDL_Quit();
         fSdlStarted = false;

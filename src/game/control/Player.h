@@ -124,6 +124,12 @@ private:
     void OpenControllers();
     void Run();
     void Shutdown(bool normalExit);
+    // Writes the volumes back into the user folder's config.ini.
+    void WriteBackVolumes();
+    // The X server went away: the settings are written and the log closed as
+    // at a normal end, and the process ends with exit code 0 without touching
+    // the display again.
+    [[noreturn]] void EndWithoutDisplay();
     void ReportInitFailure();
 
     TPlayerEnvironment fEnv;

@@ -14,6 +14,7 @@
 #include "game/control/EmbeddedGame.h"
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
+#include "game/control/TextLanguage.h"
 
 const wchar_t kSavegameStateKey[] = L"qrn_savedata.xml#g#-01#00000#";
 
@@ -90,10 +91,10 @@ bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& 
     const std::wstring name = ProjectName(file);
     const std::wstring password = GameContainerPassword(file, settings);
     int32_t version = -1;
-    if (!game->Load(name, password, TQuillmoran::kRootProject, kLoadFirstPass, version, nullptr, nullptr)) {
+    if (!game->Load(name, password, TLoadOptions{.loadMode = kLoadFirstPass}, version)) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::OpenGame: the project %s of %s cannot be read", name.c_str(),
-                       file.path.c_str());
+            LogMessage(0, L"TProjectGameLoader::OpenGame: the project %s of %s cannot be read", ShownPath(name).c_str(),
+                       ShownPath(file.path).c_str());
         return false;
     }
     if (!ReadKeptGameObject(game)) return false;
@@ -131,27 +132,29 @@ bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSetting
     if (!game) return false;
     fSavegamePassword = settings.savegamePassword;
     const std::wstring name = ProjectName(file);
-    if (!game->LoadProject(name, GameContainerPassword(file, settings), kLoadSecondPass, false, progress,
-                           nullptr)) {
+    if (!game->LoadProject(name, GameContainerPassword(file, settings), kLoadSecondPass, false,
+                           TProgressReceiver{progress, nullptr})) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded", name.c_str(),
-                       file.path.c_str());
+            LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded", ShownPath(name).c_str(),
+                       ShownPath(file.path).c_str());
         return false;
     }
+    // The language of the settings (-l, "Language") shows the texts from the start.
+    SelectTextLanguage(*game, settings.language);
     return true;
 }
 
 bool TProjectGameLoader::LoadSavegame(TQuillmoranGame& game, const std::wstring& option) {
     TStandardPaths paths;
     const std::wstring path = SavegamePathFor(option, paths.GetSavegameDir());
-    if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", path.c_str());
+    if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", ShownPath(path).c_str());
     bool loaded = false;
     if (!FileExists(path)) {
-        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", path.c_str());
+        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", ShownPath(path).c_str());
     } else if (OpenAuxContainer(path, fSavegamePassword)) {
         loaded = game.LoadFile(kSavegameStateKey, fSavegamePassword);
         if (!loaded && LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read", path.c_str());
+            LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read", ShownPath(path).c_str());
         CloseAuxContainer();
     }
     if (TGameControl* control = GetGameControl())

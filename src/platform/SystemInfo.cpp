@@ -1,4 +1,4 @@
-#include "game/control/SystemInfo.h"
+#include "platform/SystemInfo.h"
 
 #include <sys/utsname.h>
 
