@@ -1,4 +1,5 @@
 #include "lua/LuaGameHost.h"
+#include <lua.hpp>
 
 #include <vector>
 
@@ -157,6 +158,65 @@ void TLuaGameScriptHost::SetGlobalNumber(const std::string& name, double value) 
 void TLuaGameScriptHost::StoreScriptVariables() { SaveScriptVariables(); }
 
 void TLuaGameScriptHost::RestoreScriptVariables() { ::RestoreScriptVariables(); }
+
+namespace {
+
+// The global currentAction names the running action's active object while
+// its code runs.
+void SetCurrentAction(const TQulObjRef& active) {
+    lua_State* L = TLuaHost::GetState();
+    if (active.IsEmpty()) {
+        lua_pushnil(L);
+    } else {
+        PushQulObjectRef(L, active);
+    }
+    lua_setglobal(L, "currentAction");
+}
+
+}  // namespace
+
+bool TLuaGameScriptHost::RunActionCode(const std::string& code, const std::string& chunkName,
+                                       const TQulObjRef& activeObject) {
+    if (!TLuaHost::GetState()) return false;
+    SetCurrentAction(activeObject);
+    const bool ran = TLuaHost::RunString(code, chunkName);
+    SetCurrentAction(TQulObjRef());
+    return ran;
+}
+
+bool TLuaGameScriptHost::EvaluateActionCode(const std::string& code, const std::string& chunkName,
+                                            const TQulObjRef& activeObject, bool& result) {
+    lua_State* L = TLuaHost::GetState();
+    if (!L) return false;
+    const int height = lua_gettop(L);
+    SetCurrentAction(activeObject);
+    const bool ran = TLuaHost::RunChunk(code, chunkName);
+    const bool isBool = ran && lua_gettop(L) > height && lua_isboolean(L, -1);
+    if (isBool) result = lua_toboolean(L, -1) != 0;
+    lua_settop(L, height);
+    SetCurrentAction(TQulObjRef());
+    return isBool;
+}
+
+bool TLuaGameScriptHost::CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) {
+    TScriptValue argument, answer;
+    argument.SetLink(part);
+    answer.SetType(kScriptBool);
+    if (!TLuaHost::CallHookFunction(function.c_str(), {&argument}, {&answer})) return false;
+    result = answer.GetBool();
+    return true;
+}
+
+bool TLuaGameScriptHost::CallActionPlugin(int32_t reference, const TQulObjRef& activeObject, const TQulObjRef& part,
+                                          bool& result) {
+    TScriptValue first, second, answer;
+    first.SetLink(activeObject);
+    second.SetLink(part);
+    answer.SetType(kScriptBool);
+    if (!TLuaHost::CallHookReference(reference, {&first, &second}, {&answer})) return false;
+    result = answer.GetBool();
+    return true;
+}
 
 TLuaGameScriptHost& LuaGameScriptHost() {
     static TLuaGameScriptHost host;

@@ -40,6 +40,13 @@ public:
     void SetGlobalNumber(const std::string& name, double value) override;
     void StoreScriptVariables() override;
     void RestoreScriptVariables() override;
+    bool RunActionCode(const std::string& code, const std::string& chunkName,
+                       const TQulObjRef& activeObject) override;
+    bool EvaluateActionCode(const std::string& code, const std::string& chunkName, const TQulObjRef& activeObject,
+                            bool& result) override;
+    bool CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) override;
+    bool CallActionPlugin(int32_t reference, const TQulObjRef& activeObject, const TQulObjRef& part,
+                          bool& result) override;
 };
 
 // The one script host the player installs.

@@ -60,6 +60,33 @@ TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(TGameObjectsTest, TheScriptHostRunsActionParts) {
+    TLuaGameScriptHost& host = LuaGameScriptHost();
+    // Script parts see their action's active object as currentAction, and
+    // only while they run.
+    EXPECT_TRUE(host.RunActionCode("seen = currentAction.name", "(9,1)", door));
+    EXPECT_EQ(Eval("seen .. ' ' .. tostring(currentAction)"), "Door nil");
+    bool result = false;
+    EXPECT_TRUE(host.EvaluateActionCode("return currentAction.name == 'Door'", "(9,2)", door, result));
+    EXPECT_TRUE(result);
+    // A condition must answer a boolean; the stack is left as it was found.
+    EXPECT_FALSE(host.EvaluateActionCode("return 3", "(9,3)", door, result));
+    EXPECT_FALSE(host.EvaluateActionCode("error('no')", "(9,4)", door, result));
+    EXPECT_EQ(lua_gettop(L), 0);
+    // Hooks take the part; plugin parts the active object and the part.
+    Run("function hook(part) return part.name == 'Room' end "
+        "function plugin(active, part) return active.name == 'Door' and part.name == 'Room' end");
+    EXPECT_TRUE(host.CallActionPartHook("hook", room, result));
+    EXPECT_TRUE(result);
+    lua_getglobal(L, "plugin");
+    const int32_t reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    result = false;
+    EXPECT_TRUE(host.CallActionPlugin(reference, door, room, result));
+    EXPECT_TRUE(result);
+    host.ReleaseReference(reference);
+    EXPECT_FALSE(host.CallActionPartHook("missing", room, result));
+}
+
 TEST_F(TGameObjectsTest, TheGameRunsItsDefinitionScripts) {
     auto script = [&](const char* name, int32_t type, const char* text) {
         TQulObjRef made = Child(fGame->GetGameObject(), eScripts, NameId::GameScriptLinks, name);

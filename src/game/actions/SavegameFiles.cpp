@@ -1,4 +1,5 @@
 #include "game/actions/SavegameFiles.h"
+#include "game/control/ScriptHost.h"
 
 #include <algorithm>
 
@@ -163,6 +164,8 @@ std::wstring FormatSavegameDate(const std::wstring& sceneName, const std::tm* lo
 bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark, int32_t slot,
                    const std::wstring& password) {
     actions.PrepareActionsForSave();
+    // The scripts' globals travel in the state as its ScriptVariables.
+    if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->StoreScriptVariables();
     TQulObjRef gameObject = game.GetGameObject();
     TQulObjRef scene = gameObject.GetLink(NameId::GameCurrentCharacter).GetLink(NameId::CharacterScene);
     if (scene.IsEmpty()) scene = gameObject.GetLink(NameId::GameCurrentScene);
@@ -187,5 +190,6 @@ bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wst
         return false;
     }
     actions.LoadRunningActions(game);
+    if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->RestoreScriptVariables();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "game/control/GameControl.h"
+#include "game/scene/ActionAreas.h"
 
 #include <SDL.h>
 
@@ -34,6 +35,7 @@ TGameControl::TGameControl() {
 
 TGameControl::~TGameControl() {
     fActions.ClearRunningActions();
+    DeleteActionAreaTable();
     fTweens.Clear();
     if (GameControl == this) GameControl = nullptr;
     delete TakeGame();

@@ -1,4 +1,5 @@
 #include "game/control/ProjectGameLoader.h"
+#include "game/scene/ActionAreas.h"
 
 #include <cwctype>
 
@@ -170,6 +171,9 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
         if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the game cannot be set up");
         return false;
     }
+    // Built once from the loaded data; areas added while the game runs do
+    // not reach it.
+    BuildActionAreaTable(*game);
 
     fStart = TGameStartPoint();
     const TQulObjRef gameObject = game->GetGameObject();
