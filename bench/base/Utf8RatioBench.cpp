@@ -37,6 +37,16 @@ void Report(benchmark::State& state, size_t bytes, double ours, double theirs) {
     state.counters["ratio_vs_iconv"] = theirs / ours;
 }
 
+// One iconv conversion of the whole input; its time in seconds.
+double TimeIconv(iconv_t cd, const void* input, size_t inBytes, void* output, size_t outBytes) {
+    auto start = Clock::now();
+    char* in = const_cast<char*>(static_cast<const char*>(input));
+    char* out = static_cast<char*>(output);
+    iconv(cd, &in, &inBytes, &out, &outBytes);
+    benchmark::DoNotOptimize(outBytes);
+    return Seconds(start, Clock::now());
+}
+
 void BM_FromUTF8VsIconv(benchmark::State& state) {
     const std::string text = Sample(static_cast<int>(state.range(0)));
     std::vector<uint16_t> out(text.size() + 8);
@@ -51,16 +61,8 @@ void BM_FromUTF8VsIconv(benchmark::State& state) {
         std::wstring wide;
         FromUTF8(wide, text.c_str());
         benchmark::DoNotOptimize(wide.data());
-        auto t1 = Clock::now();
-        char* in = const_cast<char*>(text.data());
-        size_t inLeft = text.size();
-        char* o = reinterpret_cast<char*>(out.data());
-        size_t outLeft = out.size() * sizeof(uint16_t);
-        iconv(cd, &in, &inLeft, &o, &outLeft);
-        benchmark::DoNotOptimize(outLeft);
-        auto t2 = Clock::now();
-        ours += Seconds(t0, t1);
-        theirs += Seconds(t1, t2);
+        ours += Seconds(t0, Clock::now());
+        theirs += TimeIconv(cd, text.data(), text.size(), out.data(), out.size() * sizeof(uint16_t));
     }
     iconv_close(cd);
     Report(state, text.size(), ours, theirs);
@@ -82,16 +84,8 @@ void BM_ToUTF8VsIconv(benchmark::State& state) {
         auto t0 = Clock::now();
         std::string s = ToUTF8(wide);
         benchmark::DoNotOptimize(s.data());
-        auto t1 = Clock::now();
-        char* in = reinterpret_cast<char*>(utf16.data());
-        size_t inLeft = utf16.size() * sizeof(uint16_t);
-        char* o = out.data();
-        size_t outLeft = out.size();
-        iconv(cd, &in, &inLeft, &o, &outLeft);
-        benchmark::DoNotOptimize(outLeft);
-        auto t2 = Clock::now();
-        ours += Seconds(t0, t1);
-        theirs += Seconds(t1, t2);
+        ours += Seconds(t0, Clock::now());
+        theirs += TimeIconv(cd, utf16.data(), utf16.size() * sizeof(uint16_t), out.data(), out.size());
     }
     iconv_close(cd);
     Report(state, text.size(), ours, theirs);
