@@ -6,6 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <zlib.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,6 +33,9 @@ struct TGenerated {
     std::wstring xmlPath;
     std::wstring qbinPath;
     std::string xmlText;
+    // Kept for the save benchmarks.
+    std::unique_ptr<TProjectTestSet> dataSet = std::make_unique<TProjectTestSet>();
+    std::string qbinPayload;
 
     TGenerated() {
         SetLogLevel(0);
@@ -42,7 +49,7 @@ struct TGenerated {
         xmlPath.assign(xml.begin(), xml.end());
         qbinPath.assign(qbin.begin(), qbin.end());
 
-        TProjectTestSet ds;
+        TProjectTestSet& ds = *dataSet;
         // Three quarters things with a dozen values each, a quarter parts
         // owned by them.
         TQuillmoranObject* owner = nullptr;
@@ -78,10 +85,24 @@ struct TGenerated {
         while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
             xmlText.append(buffer, n);
         std::fclose(in);
+        std::string qbinBytes;
+        in = std::fopen(qbin.c_str(), "rb");
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            qbinBytes.append(buffer, n);
+        std::fclose(in);
+        TQbinHeader header;
+        TMemoryBuffer payload;
+        std::wstring error;
+        if (!DecodeQbin(reinterpret_cast<const uint8_t*>(qbinBytes.data()), qbinBytes.size(), false, header, payload,
+                        error))
+            abort();
+        qbinPayload.assign(reinterpret_cast<const char*>(payload.GetData()), size_t(payload.GetLength()));
     }
     ~TGenerated() {
         unlink((folder + "/game.qzt").c_str());
         unlink((folder + "/game.qzb").c_str());
+        for (const char* f : {"/saved.qzt", "/saved.qzb", "/plain.bin"})
+            unlink((folder + f).c_str());
         rmdir(folder.c_str());
     }
 };
@@ -141,5 +162,76 @@ void BM_LoadQbinIntoDataSet(benchmark::State& state) {
     Load(state, Generated().qbinPath);
 }
 BENCHMARK(BM_LoadQbinIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The anchor of a save: the same bytes written with fwrite, synced and
+// renamed into place, the least any safe save does.
+void PlainSafeWrite(const std::string& folder, const std::string& bytes) {
+    std::string temp = folder + "/plain.bin.tmp";
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out)
+        abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fflush(out);
+    fsync(fileno(out));
+    std::fclose(out);
+    std::rename(temp.c_str(), (folder + "/plain.bin").c_str());
+}
+
+// Saving the project as XML against writing its bytes; ratio_vs_fwrite is
+// ours over the anchor (goal: at most 2).
+void BM_SaveXMLVsFwrite(benchmark::State& state) {
+    TGenerated& g = Generated();
+    std::string saved = g.folder + "/saved.qzt";
+    std::wstring path(saved.begin(), saved.end());
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        TXMLFileWriter writer(path);
+        if (!WriteProjectElements(g.dataSet.get(), &writer, nullptr) || !writer.Finish())
+            state.SkipWithError("the project did not save");
+        ours += Since(t0);
+        auto t1 = Clock::now();
+        PlainSafeWrite(g.folder, g.xmlText);
+        anchor += Since(t1);
+    }
+    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
+    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
+    state.counters["ratio_vs_fwrite"] = ours / anchor;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.xmlText.size()));
+}
+BENCHMARK(BM_SaveXMLVsFwrite)->Unit(benchmark::kMillisecond);
+
+// Saving the project as QBIN against compressing its payload with zlib at
+// the same level; ratio_vs_zlib is ours over the anchor (goal: at most 3).
+void BM_SaveQbinVsZlib(benchmark::State& state) {
+    TGenerated& g = Generated();
+    std::string saved = g.folder + "/saved.qzb";
+    std::wstring path(saved.begin(), saved.end());
+    std::string packed(compressBound(uLong(g.qbinPayload.size())), '\0');
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        if (!WriteBinaryProject(g.dataSet.get(), path, nullptr, false, nullptr))
+            state.SkipWithError("the project did not save");
+        ours += Since(t0);
+        auto t1 = Clock::now();
+        uLongf size = uLongf(packed.size());
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<const Bytef*>(g.qbinPayload.data()), uLong(g.qbinPayload.size()),
+                  Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(packed.data());
+        anchor += Since(t1);
+    }
+    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
+    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
+    state.counters["ratio_vs_zlib"] = ours / anchor;
+}
+BENCHMARK(BM_SaveQbinVsZlib)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,8 @@
 // resolved on every access, next to reading the same values from a plain
 // vector indexed by id: the price of the data model's key lookup and typed
 // field access. In a table whose ids run without gaps the id is the
-// object's position; with gaps (every other id here) the lookup probes the
-// 4096-bucket id index.
+// object's position; with gaps (every other id here) the lookup searches the
+// table's packed id vector within the range the gaps allow.
 #include <benchmark/benchmark.h>
 
 #include <random>

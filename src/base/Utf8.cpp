@@ -85,15 +85,37 @@ int ClampLength(size_t length) {
     return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
 }
 
+// A buffer sized for the worst case is decoded into once and then trimmed;
+// it is handed back to the allocator only when most of it went unused (CJK
+// text takes one unit for three bytes), so ASCII text is never copied twice.
+template <class String>
+void Trim(String& text, size_t size) {
+    text.resize(size);
+    if (text.capacity() - size > size / 2 + 64)
+        text.shrink_to_fit();
+}
+
 // Replaces target from offset on with the decoded text; a null text or one
-// that decodes to nothing leaves target as it is.
+// that decodes to nothing leaves target as it is. No byte gives more than
+// one unit (four bytes give a surrogate pair), so the byte count is room
+// enough for one decoding pass.
 void DecodeFrom(std::wstring& target, size_t offset, const char* text) {
     if (text == nullptr) return;
     int length = ClampLength(std::strlen(text));
-    int count = DecodeUTF8(0, text, length, nullptr, 0);
-    if (count <= 0) return;
-    target.resize(offset + static_cast<size_t>(count));
-    DecodeUTF8(0, text, length, target.data() + offset, count);
+    if (length == 0) return;
+    if (offset == 0 && !target.empty()) {
+        std::wstring fresh;
+        DecodeFrom(fresh, 0, text);
+        if (!fresh.empty()) target.swap(fresh);
+        return;
+    }
+    target.resize(offset + static_cast<size_t>(length));
+    int count = DecodeUTF8(0, text, length, target.data() + offset, length);
+    if (count <= 0) {
+        target.resize(offset);
+        return;
+    }
+    Trim(target, offset + static_cast<size_t>(count));
 }
 
 }  // namespace
@@ -260,10 +282,23 @@ void FromUTF8(std::wstring& target, const char* text) { DecodeFrom(target, 0, te
 void AssignToUTF8(std::string& target, const wchar_t* text) {
     if (text == nullptr) return;
     int length = ClampLength(std::char_traits<wchar_t>::length(text));
-    int count = EncodeUTF8(0, text, length, nullptr, 0);
+    if (length == 0) return;
+    // Three bytes cover every unit of the basic plane and a surrogate pair
+    // (four bytes for two units); only a unit above U+FFFF needs four, and
+    // then the text is counted first.
+    std::string fresh;
+    int room = length > INT_MAX / 3 ? INT_MAX : length * 3;
+    fresh.resize(static_cast<size_t>(room));
+    int count = EncodeUTF8(0, text, length, fresh.data(), room);
+    if (count == -1) {
+        count = EncodeUTF8(0, text, length, nullptr, 0);
+        if (count <= 0) return;
+        fresh.resize(static_cast<size_t>(count));
+        EncodeUTF8(0, text, length, fresh.data(), count);
+    }
     if (count <= 0) return;
-    target.resize(static_cast<size_t>(count));
-    EncodeUTF8(0, text, length, target.data(), count);
+    Trim(fresh, static_cast<size_t>(count));
+    target.swap(fresh);
 }
 
 void ToUTF8(const std::wstring& text, std::string& out) {

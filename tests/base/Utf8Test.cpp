@@ -232,6 +232,16 @@ TEST(Utf8, Conversions) {
     EXPECT_EQ(w, Units({'c', 'a', 'f', 0xE9, '!', 0xD83D, 0xDE00}));
     AppendFromUTF8(w, nullptr);
     EXPECT_EQ(w.size(), 7u);
+    AppendFromUTF8(w, "\x80\xC0\x80");  // decodes to nothing: nothing appended
+    EXPECT_EQ(w.size(), 7u);
+    // A long CJK text decodes into far less room than its bytes: trimmed, whole.
+    std::string cjk;
+    for (int i = 0; i < 5000; ++i) cjk += "\xE6\x97\xA5\xF0\x9F\x98\x80";
+    FromUTF8(w, cjk.c_str());
+    ASSERT_EQ(w.size(), 15000u);
+    EXPECT_EQ(w[14997], wchar_t(0x65E5));
+    EXPECT_EQ(w[14999], wchar_t(0xDE00));
+    EXPECT_EQ(ToUTF8(w), cjk);
 
     std::string s = "keep";
     AssignToUTF8(s, nullptr);

@@ -743,6 +743,30 @@ TEST(ProjectWriting, XMLLayoutOfEveryKindOfValue) {
     EXPECT_EQ(Bytes(w.GetOutputBuffer()), expected);
 }
 
+TEST(ProjectWriting, FloatsAndIntsAreWrittenAsPrintfWritesThem) {
+    RegisterRootName();
+    const float floats[] = {0.0f, -0.0f, 2.5f, -1.0f / 3.0f, 1e-7f, 123456.789f, 3.4028235e38f, -1.17549435e-38f};
+    const int32_t ints[] = {0, -1, 7, 2147483647, -2147483647 - 1};
+    TXMLStringWriter w;
+    w.BeginElement(kNameRoot);
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure";
+    char buf[128];
+    for (float f : floats) {
+        w.WriteFloatAttribute(kFloat, f);
+        std::snprintf(buf, sizeof buf, " T1104=\"%f\"", double(f));
+        expected += buf;
+    }
+    for (int32_t i : ints) {
+        w.WriteIntAttribute(kInt, i);
+        std::snprintf(buf, sizeof buf, " T1101=\"%d\"", int(i));
+        expected += buf;
+    }
+    w.CloseStartTag(false);
+    ASSERT_TRUE(w.Finish());
+    std::string written = Bytes(w.GetOutputBuffer());
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+}
+
 TEST(ProjectWriting, AFileWriterNeverLeavesHalfAProject) {
     ScopedTempDir dir;
     TProjectTestSet ds;

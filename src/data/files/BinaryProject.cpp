@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "base/BaseFile.h"
 #include "base/Format.h"
@@ -359,24 +360,52 @@ void TBinaryWriter::WritePoint(int32_t nameId, const TPoint& point) {
 
 bool TBinaryWriter::Finish() {
     const std::wstring where = fTarget.empty() ? std::wstring(L"binary project") : fTarget;
-    TMemoryBuffer raw;
-    raw.Reserve(5 + fSchema.GetLength() + 1 + fTokens.GetLength());
-    raw.AppendByte(kOpSchemaBegin);
-    raw.AppendU32BE(fSchemaEntries);
-    raw.Append(fSchema.GetData(), fSchema.GetLength());
-    raw.AppendByte(kOpSchemaEnd);
-    raw.Append(fTokens.GetData(), fTokens.GetLength());
-    if (raw.GetLength() > kMaxQbinPayload) {
+    // The payload is the schema's opening, the schema, its end mark and the
+    // tokens: deflated and checksummed piece by piece, never gathered into
+    // one more buffer.
+    uint8_t opening[5] = {kOpSchemaBegin, uint8_t(fSchemaEntries >> 24), uint8_t(fSchemaEntries >> 16),
+                          uint8_t(fSchemaEntries >> 8), uint8_t(fSchemaEntries)};
+    uint8_t closing = kOpSchemaEnd;
+    struct TPiece {
+        const uint8_t* data;
+        uint64_t length;
+    };
+    const TPiece pieces[] = {{opening, sizeof opening},
+                             {fSchema.GetData(), fSchema.GetLength()},
+                             {&closing, 1},
+                             {fTokens.GetData(), fTokens.GetLength()}};
+    uint64_t payloadLength = 0;
+    for (const TPiece& piece : pieces)
+        payloadLength += piece.length;
+    if (payloadLength > kMaxQbinPayload) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: the project data exceeds %lld bytes", ShownPath(where).c_str(),
                        int64_t(kMaxQbinPayload));
         return false;
     }
-    const uLong rawSize = uLong(raw.GetLength());
-    uLongf stored = compressBound(rawSize);
-    fOutput.Allocate(kQbinHeaderSize + stored);
-    if (compress2(fOutput.GetData() + kQbinHeaderSize, &stored, raw.GetData(), rawSize, Z_DEFAULT_COMPRESSION) !=
-        Z_OK) {
+    const uLong rawSize = uLong(payloadLength);
+    z_stream stream{};
+    bool deflated = deflateInit(&stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+    uLong crc = crc32(0, nullptr, 0);
+    uLong stored = 0;
+    if (deflated) {
+        const uLong bound = deflateBound(&stream, rawSize);
+        fOutput.Allocate(kQbinHeaderSize + bound);
+        stream.next_out = fOutput.GetData() + kQbinHeaderSize;
+        stream.avail_out = uInt(bound);
+        for (size_t i = 0; deflated && i < std::size(pieces); ++i) {
+            const bool last = i + 1 == std::size(pieces);
+            stream.next_in = const_cast<Bytef*>(pieces[i].data);
+            stream.avail_in = uInt(pieces[i].length);
+            if (pieces[i].length)
+                crc = crc32(crc, pieces[i].data, uInt(pieces[i].length));
+            int rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            deflated = last ? rc == Z_STREAM_END : (rc == Z_OK || rc == Z_BUF_ERROR) && stream.avail_in == 0;
+        }
+        stored = stream.total_out;
+        deflateEnd(&stream);
+    }
+    if (!deflated) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: the project data cannot be compressed", ShownPath(where).c_str());
         return false;
@@ -384,7 +413,7 @@ bool TBinaryWriter::Finish() {
     fHeader.flags = IsSavegame() ? kQbinFlagSavegame : 0;
     fHeader.rawSize = uint32_t(rawSize);
     fHeader.storedSize = uint32_t(stored);
-    fHeader.crc = uint32_t(crc32(0, raw.GetData(), uInt(rawSize)));
+    fHeader.crc = uint32_t(crc);
     uint8_t* h = fOutput.GetData();
     std::memcpy(h, "QBIN", 4);
     PutU32(h + 4, fHeader.format);

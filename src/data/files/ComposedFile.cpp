@@ -151,14 +151,20 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
     }
 
     out.Allocate(total + 1);
-    TMemoryBuffer scratch;
+    // One scratch block per thread, kept between reads: the chunks of every
+    // entry reuse it instead of mapping fresh pages for each read.
+    thread_local TMemoryBuffer scratch;
+    uint32_t largest = 0;
+    for (const TChunkFrame& f : frames)
+        largest = std::max(largest, f.stored);
+    scratch.Allocate(largest);
     const bool scrambled = file.GetFlags() & kEntryScrambled;
     uint64_t position = 0;
     crc = crc32(0, nullptr, 0);
     file.Seek(0, 0);
     for (size_t i = 0; i < frames.size(); ++i) {
         const TChunkFrame& f = frames[i];
-        scratch.Allocate(f.stored);
+        scratch.SetLength(0);
         file.Seek(kComposedChunkFrameSize, 1);
         if (file.Read(scratch.GetData(), f.stored) != f.stored) {
             error = Format(L"chunk %d cannot be read", int(i));
@@ -188,16 +194,22 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
 }
 
 // The file's content as stored before it went into the container, with its
-// CRC-32. declaredRaw is -1 when no header tells the size.
-bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t& crc,
+// CRC-32 when crc is given (a raw file is then read twice: callers that do
+// not check the sum pass null). declaredRaw is -1 when no header tells the
+// size.
+bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t* crc,
                 std::wstring& error) {
+    uint32_t chunkSum = 0;
     const uint32_t flags = uint32_t(file.GetFlags());
     if (flags & kEntryCompressed) {
         if (!(flags & kEntryChunked)) {
             error = L"compressed data without chunks is not a container entry";
             return false;
         }
-        return DecodeChunks(file, declaredRaw, out, crc, error);
+        bool ok = DecodeChunks(file, declaredRaw, out, chunkSum, error);
+        if (crc)
+            *crc = chunkSum;
+        return ok;
     }
     if (flags & kEntryScrambled) {
         error = L"raw data is never stored scrambled";
@@ -222,7 +234,8 @@ bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t& 
     }
     if ((flags & kEntryHeadScrambled) && length >= int64_t(kHeadEnd))
         TransformHead(out.GetData(), file.GetName());
-    crc = crc32(0, out.GetData(), uInt(length));
+    if (crc)
+        *crc = uint32_t(crc32(0, out.GetData(), uInt(length)));
     out.GetData()[length] = 0;
     return true;
 }
@@ -764,7 +777,7 @@ bool TComposedFile::ReadEntry(int index, TMemoryBuffer& out) const {
     const TComposedEntry& e = fEntries[size_t(index)];
     uint32_t crc = 0;
     std::wstring error;
-    if (!DecodeFile(file, int64_t(e.rawSize), out, crc, error)) {
+    if (!DecodeFile(file, int64_t(e.rawSize), out, &crc, error)) {
         LogFailure(L"TComposedFile::ReadEntry", fPath, L"entry '" + e.name + L"': " + error);
         return false;
     }
@@ -777,9 +790,8 @@ bool TComposedFile::ReadEntry(int index, TMemoryBuffer& out) const {
 }
 
 bool ReadFileContent(TFile& file, TMemoryBuffer& out) {
-    uint32_t crc = 0;
     std::wstring error;
-    if (DecodeFile(file, -1, out, crc, error)) return true;
+    if (DecodeFile(file, -1, out, nullptr, error)) return true;
     std::wstring where = file.GetPath();
     if (!file.GetName().empty()) where += L" (entry " + file.GetName() + L")";
     LogFailure(L"ReadFileContent", where, error);

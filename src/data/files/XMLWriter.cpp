@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,12 @@ TXMLWriter::TXMLWriter() {
 }
 
 void TXMLWriter::Indent() {
+    // Every element starts here: keep room ahead so that the appends of one
+    // element rarely grow the buffer, and grow it by doubling, not in fixed
+    // steps, so that a large project is copied a logarithmic number of times.
+    constexpr uint64_t kHeadroom = 64u << 10;
+    if (fOut.GetCapacity() - fOut.GetLength() < kHeadroom || fOut.GetCapacity() < fOut.GetLength())
+        fOut.Reserve(std::max(fOut.GetCapacity() * 2, fOut.GetLength() + kHeadroom));
     static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     size_t depth = fOpen.size();
     while (depth > 0) {
@@ -93,17 +100,19 @@ void TXMLWriter::AppendEscaped(const char* text, size_t length) {
 
 void TXMLWriter::AppendInt(int32_t value) {
     char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%d", int(value));
-    fOut.Append(buf, uint64_t(n));
+    char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    fOut.Append(buf, uint64_t(end - buf));
 }
 
 void TXMLWriter::AppendFloat(float value) {
-    // Six decimals; the process keeps the "C" numeric locale.
+    // Six decimals, the text "%f" gives, without the locale look-ups.
     char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%f", double(value));
-    if (n < 0)
-        n = 0;
-    fOut.Append(buf, uint64_t(std::min<int>(n, int(sizeof buf) - 1)));
+    auto result = std::to_chars(buf, buf + sizeof buf, double(value), std::chars_format::fixed, 6);
+    if (result.ec != std::errc()) {
+        int n = std::snprintf(buf, sizeof buf, "%f", double(value));
+        result.ptr = buf + std::clamp(n, 0, int(sizeof buf) - 1);
+    }
+    fOut.Append(buf, uint64_t(result.ptr - buf));
 }
 
 void TXMLWriter::AttributeStart(int32_t nameId) {

@@ -39,9 +39,7 @@ TTable::TTable(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, const std:
       fActiveObjectField(activeObjectField),
       fRegistrationFlag(registrationFlag),
       fDataSetSerial(dataSetSerial),
-      fDataSet(dataSet) {
-    fIdIndex.Init(kIdIndexBuckets);
-}
+      fDataSet(dataSet) {}
 
 TTable::~TTable() {
     Clear();
@@ -111,57 +109,42 @@ bool TTable::TakeNextId(int32_t& id) {
 // ---------------------------------------------------------------- id index
 
 void TTable::RebuildIdIndex() {
-    fIdIndex.Clear();
+    fIds.resize(fObjects.size());
     for (size_t i = 0; i < fObjects.size(); ++i)
-        fIdIndex.Get(static_cast<uint32_t>(fObjects[i]->GetObjectId())) = static_cast<int32_t>(i);
-}
-
-void TTable::IndexInsertAt(size_t position, int32_t id) {
-    if (position + 1 < fObjects.size()) {
-        int32_t at = static_cast<int32_t>(position);
-        fIdIndex.ForEach([at](uint32_t, int32_t& value) {
-            if (value >= at)
-                ++value;
-        });
-    }
-    fIdIndex.Get(static_cast<uint32_t>(id)) = static_cast<int32_t>(position);
-    if (fIdIndex.Count() != fObjects.size()) {
-        if (LogAdmits(0))
-            LogMessage(0, L"table %d not in sync, recreating index", fTableId);
-        RebuildIdIndex();
-    }
+        fIds[i] = fObjects[i]->GetObjectId();
 }
 
 bool TTable::LocateId(int32_t id, size_t& position) const {
-    // Ids mostly run from 0 without gaps, so the id is usually the position:
-    // one look at the vector spares the walk along a bucket's chain (about
-    // 25 nodes per bucket in a table of 100,000 objects).
-    if (id >= 0 && static_cast<size_t>(id) < fObjects.size() && fObjects[static_cast<size_t>(id)]->GetObjectId() == id) {
-        position = static_cast<size_t>(id);
-        return true;
-    }
-    auto found = fIdIndex.Find(static_cast<uint32_t>(id));
-    if (found != fIdIndex.end()) {
-        size_t at = static_cast<size_t>(found.GetValue());
-        if (at < fObjects.size() && fObjects[at]->GetObjectId() == id) {
-            position = at;
-            return true;
-        }
-    }
-    auto it = std::lower_bound(fObjects.begin(), fObjects.end(), id,
-                               [](const TQuillmoranObject* o, int32_t wanted) { return o->GetObjectId() < wanted; });
-    if (it == fObjects.end() || (*it)->GetObjectId() != id)
+    size_t count = fIds.size();
+    if (id < 0 || count == 0)
         return false;
-    position = static_cast<size_t>(it - fObjects.begin());
-    return true;
+    // The ids are distinct and ascending, so the position of an id lies
+    // between id - (last id - (count - 1)) and id. When ids run from 0
+    // without gaps that range is the single position id; each gap widens it
+    // by one.
+    int64_t last = fIds[count - 1];
+    int64_t low = static_cast<int64_t>(id) - (last - static_cast<int64_t>(count - 1));
+    int64_t high = std::min<int64_t>(static_cast<int64_t>(count) - 1, id);
+    if (low < 0)
+        low = 0;
+    if (low > high)
+        return false;
+    auto first = fIds.begin() + low;
+    auto it = std::lower_bound(first, fIds.begin() + high + 1, id);
+    if (it == fIds.begin() + high + 1 || *it != id)
+        return false;
+    position = static_cast<size_t>(it - fIds.begin());
+    // An object emptied while still listed answers no lookup.
+    return fObjects[position]->GetObjectId() == id;
 }
 
 bool TTable::IsIdIndexInSync() const {
-    if (fIdIndex.Count() != fObjects.size())
+    if (fIds.size() != fObjects.size())
         return false;
     for (size_t i = 0; i < fObjects.size(); ++i) {
-        auto found = fIdIndex.Find(static_cast<uint32_t>(fObjects[i]->GetObjectId()));
-        if (found == fIdIndex.end() || found.GetValue() != static_cast<int32_t>(i))
+        if (fIds[i] != fObjects[i]->GetObjectId())
+            return false;
+        if (i > 0 && fIds[i - 1] >= fIds[i])
             return false;
     }
     return true;
@@ -169,14 +152,16 @@ bool TTable::IsIdIndexInSync() const {
 
 void TTable::Place(TQuillmoranObject* object) {
     int32_t id = object->GetObjectId();
-    size_t position = fObjects.size();
-    if (!fObjects.empty() && fObjects.back()->GetObjectId() > id) {
-        auto it = std::lower_bound(fObjects.begin(), fObjects.end(), id,
-                                   [](const TQuillmoranObject* o, int32_t wanted) { return o->GetObjectId() < wanted; });
-        position = static_cast<size_t>(it - fObjects.begin());
+    if (fIds.size() != fObjects.size()) {
+        if (LogAdmits(0))
+            LogMessage(0, L"table %d not in sync, recreating index", fTableId);
+        RebuildIdIndex();
     }
+    size_t position = fObjects.size();
+    if (!fIds.empty() && fIds.back() > id)
+        position = static_cast<size_t>(std::lower_bound(fIds.begin(), fIds.end(), id) - fIds.begin());
     fObjects.insert(fObjects.begin() + static_cast<std::ptrdiff_t>(position), object);
-    IndexInsertAt(position, id);
+    fIds.insert(fIds.begin() + static_cast<std::ptrdiff_t>(position), id);
     if (fNameIndexBuilt)
         fPendingNames.push_back(object);
     if (fStoredCount >= 0)
@@ -246,7 +231,10 @@ TQuillmoranObject* TTable::GetActiveObject(const TLinkKey& key) const {
 
 TQuillmoranObject* TTable::AppendNewObject(int32_t id) {
     size_t existing = 0;
-    if (!IsValidId(id) || LocateId(id, existing)) {
+    // The loaders go in ascending id order: an id above the last one is new
+    // and needs no search.
+    bool appends = fIds.empty() || fIds.back() < id;
+    if (!IsValidId(id) || (!appends && LocateId(id, existing))) {
         if (LogAdmits(0)) {
             std::wstring name = ElementName();
             LogMessage(0, L"TTable::AppendNewObject: object id %d refused in table %s (in use or out of range)", id,
@@ -442,7 +430,17 @@ void TTable::UpdateNameIndex(TQuillmoranObject* object, int32_t oldPosition) {
 bool TTable::RemoveObject(TQuillmoranObject* object, bool release) {
     if (!object)
         return false;
-    auto named = std::find(fNameIndex.begin(), fNameIndex.end(), object);
+    // The object is usually where its name sorts; a name changed since it
+    // was indexed is found by the walk.
+    auto named = fNameIndex.end();
+    for (size_t i = LowerBound(fNameIndex, object->GetNameField());
+         i < fNameIndex.size() && fNameIndex[i]->GetNameField().Compare(object->GetNameField()) == 0; ++i)
+        if (fNameIndex[i] == object) {
+            named = fNameIndex.begin() + static_cast<std::ptrdiff_t>(i);
+            break;
+        }
+    if (named == fNameIndex.end())
+        named = std::find(fNameIndex.begin(), fNameIndex.end(), object);
     if (named != fNameIndex.end()) {
         fNameIndex.erase(named);
     } else {
@@ -459,12 +457,7 @@ bool TTable::RemoveObject(TQuillmoranObject* object, bool release) {
     // Out of the table before the reference goes: the object's destruction
     // looks objects up and must not meet itself.
     fObjects.erase(fObjects.begin() + static_cast<std::ptrdiff_t>(position));
-    fIdIndex.Remove(static_cast<uint32_t>(object->GetObjectId()));
-    int32_t removed = static_cast<int32_t>(position);
-    fIdIndex.ForEach([removed](uint32_t, int32_t& value) {
-        if (value > removed)
-            --value;
-    });
+    fIds.erase(fIds.begin() + static_cast<std::ptrdiff_t>(position));
     if (release)
         object->ReleaseReference();
     return true;
@@ -473,7 +466,7 @@ bool TTable::RemoveObject(TQuillmoranObject* object, bool release) {
 void TTable::Clear() {
     std::vector<TQuillmoranObject*> objects;
     objects.swap(fObjects);
-    fIdIndex.Clear();
+    fIds.clear();
     fNameIndex.clear();
     fPendingNames.clear();
     fNewObjects.clear();

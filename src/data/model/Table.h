@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/HashMap.h"
 #include "data/model/LinkKey.h"
 #include "data/model/QulObjRef.h"
 #include "data/model/TypeGroup.h"
@@ -18,7 +17,7 @@ struct TMergeState;
 
 // One table of a data set: it owns its objects' references (objects kept in
 // ascending id order), gives new objects their ids, finds objects by id (a
-// 4096-bucket id index over the object positions) and by name (an index
+// packed vector of the objects' ids, in step with the objects) and by name (an index
 // built on first use), keeps the order values of siblings and owns its type
 // group. Tables are made by TQuillmoran::AddTable and live as long as their
 // data set; they are used on the main thread only.
@@ -26,7 +25,6 @@ class TTable {
 public:
     // Ids run from 0 to kMaxObjectId within a table.
     static constexpr int32_t kMaxObjectId = 0x7FFFFF;
-    static constexpr int kIdIndexBuckets = 4096;
 
     TTable(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, const std::wstring& name, int32_t dataSetSerial,
            TTypeGroup* typeGroup, int32_t activeObjectField, uint8_t registrationFlag);
@@ -145,13 +143,15 @@ private:
     // Places a new object at its sorted position and enters it in the
     // indexes and in the window of new objects.
     void Place(TQuillmoranObject* object);
-    void IndexInsertAt(size_t position, int32_t id);
     void RebuildIdIndex();
     void MergePendingNames();
     bool SiblingsOf(TQuillmoranObject* object, TObjectList& siblings, size_t& at) const;
     std::wstring ElementName() const;
 
-    TIntHashMap fIdIndex;
+    // fIds[i] is fObjects[i]'s id: lookups search these packed ids and touch
+    // no object until the position is known. It grows with the table and
+    // stays in step with fObjects on every insert and erase.
+    std::vector<int32_t> fIds;
     int32_t fTableId;
     int32_t fNameId;
     std::wstring fName;
