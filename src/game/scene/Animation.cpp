@@ -12,6 +12,7 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
+#include "game/scene/EntityTransforms.h"
 #include "game/services/RuntimeServices.h"
 #include "game/services/SoundMessages.h"
 #include "render/pictures/Picture.h"
@@ -84,6 +85,22 @@ void SetAnimationHandlerName(bool started, const std::string& function) {
 }
 
 const std::string& GetAnimationHandlerName(bool started) { return started ? gStartedHandler : gStoppedHandler; }
+
+TRect AnimationFrameRect(TGAnimation* animation, bool scaled) {
+    TPictureIO* picture = animation ? animation->GetPicture() : nullptr;
+    if (!picture) return TRect();
+    TPoint at = animation->GetFrameOffset();
+    const TPoint& position = animation->GetActiveObject().GetPoint(NameId::AnimationCurrentPosition);
+    float factor = scaled ? animation->GetActiveObject().GetFloat(NameId::AnimationSize) / 100.0f : 1.0f;
+    TRect rect;
+    rect.x = at.x - position.x;
+    rect.y = at.y - position.y;
+    rect.width = static_cast<int32_t>(std::lround(picture->GetWidth() * factor));
+    rect.height = static_cast<int32_t>(std::lround(picture->GetHeight() * factor));
+    return rect;
+}
+
+void InstallAnimationRuntime() { SetAnimationFrameRectSource(AnimationFrameRect); }
 
 int32_t AnimationRandomWait() { return 5000 + RuntimeRandom() % 15000; }
 

@@ -158,5 +158,12 @@ public:
     void OnDataChanged(int32_t fieldId, TQuillmoranObject* object) override;
 };
 
+// The frame an animation shows: its top-left relative to the animation's
+// position and its picture's size, both scaled by the animation's size when
+// asked; zeros without a frame picture.
+TRect AnimationFrameRect(TGAnimation* animation, bool scaled);
+// Lets the entity transforms ask the animations about their frames.
+void InstallAnimationRuntime();
+
 // rand() of the runtime.
 int32_t AnimationRandomWait();

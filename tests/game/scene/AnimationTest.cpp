@@ -7,6 +7,8 @@
 #include "data/model/QulObjRef.h"
 #include "data/model/Sprite.h"
 #include "game/scene/Animation.h"
+#include "game/scene/Components.h"
+#include "game/scene/EntityTransforms.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/SceneTestSupport.h"
 
@@ -428,6 +430,26 @@ TEST_F(Animations, ReportLinesDescribeEachAnimation) {
     EXPECT_EQ(FormatGraphicsMemory(9999), L"9999 bytes");
     EXPECT_EQ(FormatGraphicsMemory(20000), L"19 KB");
     EXPECT_EQ(FormatGraphicsMemory(10000000), L"9 MB");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Animations, EntityTransformsAskTheAnimationForItsFrame) {
+    InstallAnimationRuntime();
+    TQulObjRef definition = MakeDefinition("framed", 1, 0, 0);
+    TSpriteList sprites(1);
+    sprites[0].SetPosition(TPoint{-10, -20});
+    definition.SetSpriteList(NameId::AnimationSprites, sprites, kSetSilentIfChanged);
+    definition.SetPoint(NameId::AnimationCenter, TPoint{0, 0}, kSetSilentIfChanged);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity, false, 200.0f);
+    ASSERT_NE(animation, nullptr);
+    TEntity entity = GetRegistry().CreateEntity();
+    GetRegistry().Emplace<RAnimation>(entity, RAnimation{animation});
+    TRect frame = GetEntityAnimationRect(entity);
+    EXPECT_EQ(frame.x, -20);
+    EXPECT_EQ(frame.y, -40);
 }
 
 }  // namespace
