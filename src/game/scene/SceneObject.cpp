@@ -8,6 +8,7 @@
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
 #include "game/scene/ObjectActivity.h"
+#include "game/scene/ObjectComponents.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/services/ScriptBehaviour.h"
 #include "render/pictures/Picture.h"
@@ -26,6 +27,8 @@ template <class E> void ForBehaviours(EComponent* owner, void (*call)(TScriptBeh
 }  // namespace
 
 TObject* GetObjectUnderConstruction() { return gUnderConstruction; }
+
+void SetObjectUnderConstruction(TObject* object) { gUnderConstruction = object; }
 
 TObject::TObject(const TQulObjRef& data) : fData(data) {
     TEntityRegistry& registry = GetRegistry();
@@ -81,6 +84,7 @@ TObject::TObject(const TQulObjRef& data) : fData(data) {
     RegisterConditionHandlers(fData, this, kObjectActivityFields, fWatched);
     registry.Emplace<ESnoopField>(fEntity, ESnoopField{NameId::ObjectSnoopAnimation, NameId::ObjectSnoopAnimationPos});
     SetLightmapAffected(fData.GetBool(NameId::ObjectLightmapAffected));
+    ApplyObjectComponents(*this);
 }
 
 TObject::~TObject() {
@@ -258,6 +262,10 @@ void TObject::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) {
                               NameId::ObjectScaleX, NameId::ObjectScaleY, NameId::ObjectOffset,
                               NameId::ObjectMatrixId, NameId::ObjectShaderSet, nullptr);
         UpdateWalkPosition();
+        if (fieldId == NameId::ObjectScaleX || fieldId == NameId::ObjectScaleY)
+            RebuildObjectFixtures(*this);
+        else if (fieldId == NameId::ObjectOffset || fieldId == NameId::ObjectRotation)
+            MoveObjectBody(*this);
         break;
     case NameId::ObjectScale: {
         float scale = fData.GetFloat(NameId::ObjectScale);

@@ -4,6 +4,7 @@
 // fields through its data-change handler.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/model/QulObjRef.h"
@@ -12,6 +13,32 @@
 class TGAnimation;
 class TPictureIO;
 class TScriptBehaviour;
+
+// One fixture of the object's body as its record described it, kept so that
+// a scale change can rebuild the fixture. Geometry in pixels: box x, y,
+// width, height; circle centre x, y; edge x1, y1, x2, y2.
+struct TShapeDefinition {
+    float friction = 0.2f;
+    float restitution = 0;
+    float density = 0;
+    bool sensor = false;
+    uint16_t categoryBits = 1;
+    uint16_t maskBits = 0xFFFF;
+    int16_t groupIndex = 0;
+    int32_t kind = 0;  // 0 box, 1 circle, 2 edge
+    int32_t geometry[4] = {0, 0, 0, 0};
+    float radius = 0;  // circle, pixels
+};
+
+// The movie a movie record set up.
+struct TObjectMovie {
+    std::wstring file;
+    TPoint offset{0, 0};
+    float scale = 1.0f;
+    bool blend = false;
+    bool loop = false;
+    TQulObjRef link;
+};
 
 class TObject : public EComponent, public TEventHandlerInterface {
 public:
@@ -37,6 +64,9 @@ public:
     void AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
 
+    std::vector<TShapeDefinition>& ShapeDefinitions() { return fShapes; }
+    TObjectMovie& Movie() { return fMovie; }
+
     void OnAnimationStarted(TGAnimation* animation);
     void OnAnimationStopped(TGAnimation* animation);
 
@@ -55,10 +85,13 @@ private:
     TGAnimation* fCurrentAnimation = nullptr;
     std::vector<TGAnimation*> fFurtherAnimations;
     bool fActive = false;
+    std::vector<TShapeDefinition> fShapes;
+    TObjectMovie fMovie;
 };
 
 // The TObject whose component records are being applied; null when none.
 TObject* GetObjectUnderConstruction();
+void SetObjectUnderConstruction(TObject* object);
 
 // Tells the behaviours of the object on the entity that the mouse entered
 // (code 0) or left (code 1) it.
