@@ -39,15 +39,8 @@ void Unwatch(TEventHandlerInterface* handler, TObjectList& watched) {
 }  // namespace
 
 bool CompareActivityValue(int32_t value, int32_t op, int32_t number) {
-    switch (op) {
-    case 0: return value == number;
-    case 1: return value != number;
-    case 2: return value <= number;
-    case 3: return value < number;
-    case 4: return value >= number;
-    case 5: return value > number;
-    default: return false;
-    }
+    // Unlike a condition's comparison, an unknown operator never activates.
+    return op >= 0 && op <= 5 && CompareIntegers(op, value, number);
 }
 
 bool ObjectIsActive(const TQulObjRef& object, const TActivityFields& fields) {
