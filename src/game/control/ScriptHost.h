@@ -36,6 +36,10 @@ public:
                                        const TQulObjRef& actionArea,
                                        const TQulObjRef& character) = 0;
 
+    // A handler taking one data object ("animationStarted", "animationStopped"
+    // get the animation's active object).
+    virtual bool CallObjectHandler(const std::string& function, const TQulObjRef& object) { return false; }
+
     // Empties the Lua stack; done before every tween or delay callback so a
     // callback that leaves values behind cannot grow it tick after tick.
     virtual void ClearStack() = 0;

@@ -1,11 +1,14 @@
 #include "game/scene/EntityRuntime.h"
 
+#include "game/scene/Animation.h"
+
 #include <memory>
 
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/model/QuillmoranObject.h"
+#include "game/scene/Animation.h"
 #include "game/scene/Box2DCompat.h"
 #include "game/scene/Components.h"
 #include "game/scene/Physics.h"
@@ -36,6 +39,7 @@ void InitEntityRuntime(bool showBounds) {
     TEntityRegistry& registry = GetRegistry();
     registry.SetConstructHook<TQuillmoranObject*>(NoConstructHook);
     registry.SetDestroyHook<EPhysicsBody>(DestroyPhysicsBodyOf);
+    InstallAnimationRuntime();
 }
 
 b2DrawQul* GetPhysicsDebugDrawer() { return gDrawer.get(); }

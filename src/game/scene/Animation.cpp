@@ -1,0 +1,437 @@
+#include "game/scene/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Log.h"
+#include "base/TraceFlags.h"
+#include "base/Utf8.h"
+#include "data/game/GameNames.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/Sprite.h"
+#include "game/actions/RunningActions.h"
+#include "game/control/GameControl.h"
+#include "game/control/ScriptHost.h"
+#include "game/scene/EntityTransforms.h"
+#include "game/services/RuntimeServices.h"
+#include "game/services/SoundMessages.h"
+#include "render/pictures/Picture.h"
+
+namespace {
+
+TAnimationServices gDefaultServices;
+TAnimationServices* gServices = nullptr;
+std::string gStartedHandler;
+std::string gStoppedHandler;
+
+std::wstring NameOf(const TQulObjRef& object) {
+    std::wstring name;
+    FromUTF8(name, object.GetName().CStr());
+    return name;
+}
+
+int32_t IdOf(const TQulObjRef& object) { return object.HasObject() ? object->GetObjectId() : -1; }
+
+int32_t TableOf(const TQulObjRef& object) { return object.IsEmpty() ? -2 : object->GetTableId(); }
+
+// Only frame sounds of owners in the current scene are heard.
+bool OwnerInCurrentScene(const TQulObjRef& owner) {
+    if (owner.IsEmpty()) return true;
+    TQuillmoran* data = owner.GetDataSet();
+    if (!data) return true;
+    TQulObjRef current = data->GetGameObject().GetLink(NameId::GameCurrentScene);
+    if (owner->GetTableId() == eCharacters) return owner.GetLink(NameId::CharacterScene).Equals(current);
+    if (owner->GetTableId() == eObjects) {
+        TQulObjRef parent = owner.GetParent();
+        if (TableOf(parent) == eScenes) return parent.Equals(current);
+    }
+    return true;
+}
+
+}  // namespace
+
+void TAnimationServices::PlayFrameSound(const std::wstring& file, int32_t volume, int32_t balance,
+                                        TQuillmoranObject* owner) {
+    if (!sound) return;
+    TSoundMessage message;
+    message.code = kSoundPlay;
+    message.file = file;
+    message.a = volume;
+    message.b = balance;
+    message.c = 0;  // not looped
+    message.d = 0;  // a sound effect
+    message.object = owner;
+    TSoundReply reply;
+    sound->HandleSoundMessage(message, reply);
+}
+
+void TAnimationServices::StartAction(const TQulObjRef& action) { ::StartAction(action); }
+
+void TAnimationServices::CallHandler(const char* hook, const std::string& function, const TQulObjRef& activeObject) {
+    TGameControl* control = GetGameControl();
+    TLuaScriptHost* host = control ? control->GetLuaHost() : nullptr;
+    if (!host) return;
+    host->SetCurrentHook(hook);
+    host->CallObjectHandler(function, activeObject);
+    host->SetCurrentHook("");
+}
+
+void SetAnimationServices(TAnimationServices* services) { gServices = services; }
+
+TAnimationServices& AnimationServices() { return gServices ? *gServices : gDefaultServices; }
+
+void SetAnimationHandlerName(bool started, const std::string& function) {
+    (started ? gStartedHandler : gStoppedHandler) = function;
+}
+
+const std::string& GetAnimationHandlerName(bool started) { return started ? gStartedHandler : gStoppedHandler; }
+
+TRect AnimationFrameRect(TGAnimation* animation, bool scaled) {
+    TPictureIO* picture = animation ? animation->GetPicture() : nullptr;
+    if (!picture) return TRect();
+    TPoint at = animation->GetFrameOffset();
+    const TPoint& position = animation->GetActiveObject().GetPoint(NameId::AnimationCurrentPosition);
+    float factor = scaled ? animation->GetActiveObject().GetFloat(NameId::AnimationSize) / 100.0f : 1.0f;
+    TRect rect;
+    rect.x = at.x - position.x;
+    rect.y = at.y - position.y;
+    rect.width = static_cast<int32_t>(std::lround(picture->GetWidth() * factor));
+    rect.height = static_cast<int32_t>(std::lround(picture->GetHeight() * factor));
+    return rect;
+}
+
+void InstallAnimationRuntime() { SetAnimationFrameRectSource(AnimationFrameRect); }
+
+int32_t AnimationRandomWait() { return 5000 + RuntimeRandom() % 15000; }
+
+// ---------------------------------------------------------------- TCAnimation
+
+TCAnimation::TCAnimation(const TQulObjRef& active, const TQulObjRef& definition) : TSAnimation(active, definition) {
+    if (fActive.HasObject()) fActive.SetName(definition.GetName());
+    fOutfit = TableOf(definition.GetParent()) == eOutfits;
+    TSpriteList sprites;
+    definition.GetSpriteList(NameId::AnimationSprites, sprites);
+    fFrames.reserve(sprites.size());
+    for (const TSprite& sprite : sprites) fFrames.push_back(std::make_unique<TPictureIO>(sprite, fOutfit));
+}
+
+TCAnimation::~TCAnimation() = default;
+
+int32_t TCAnimation::GetLoops() const { return fActive.GetInt(NameId::AnimationLoops); }
+
+void TCAnimation::Start(bool reverse, float size) {
+    int32_t loops = fDefinition.GetInt(NameId::AnimationNumberOfLoops);
+    if (loops < 0) {
+        if (LogLevel > 0) {
+            std::wstring name = NameOf(fDefinition);
+            LogMessage(1, L"Animation \"%s\" (data id: %d) has an invalid number of loops (%d).", name.c_str(),
+                       IdOf(fDefinition), loops);
+        }
+        loops = 0;
+    }
+    int32_t replay = fDefinition.GetInt(NameId::AnimationReplay);
+    fActive.SetInt(NameId::AnimationLoops, loops, kSetSilentIfChanged);
+    fActive.SetBool(NameId::PlayOppositeDirection, reverse != (replay == 1 || replay == 3), kSetSilentIfChanged);
+    fActive.SetPoint(NameId::AnimationCurrentPosition, fDefinition.GetPoint(NameId::AnimationPosition),
+                     kSetSilentIfChanged);
+    fActive.SetFloat(NameId::AnimationSize, size, kSetSilentIfChanged);
+    fActive.SetInt(NameId::AnimationCurrentSpriteIndex, -1, kSetSilentIfChanged);
+    fCurrentPicture = nullptr;
+    fHeld = false;
+    fActive.SetBool(NameId::AnimationActive, true, kSetSilentIfChanged);
+    if (fDefinition.GetBool(NameId::AnimationLoopRandom)) {
+        fActive.SetInt(NameId::AnimationWaitingTime, AnimationRandomWait(), kSetSilentIfChanged);
+        fActive.SetBool(NameId::AnimationWaiting, true, kSetSilentIfChanged);
+    } else {
+        fActive.SetBool(NameId::AnimationWaiting, false, kSetSilentIfChanged);
+    }
+    fActive.SetInt(NameId::FrameCount, 0, kSetSilentIfChanged);
+    fActive.SetInt(NameId::AnimationFirstFrame, 1, kSetSilentIfChanged);
+    fActive.SetInt(NameId::AnimationLastFrame, static_cast<int32_t>(fFrames.size()), kSetSilentIfChanged);
+    fElapsed = 0;
+}
+
+// ---------------------------------------------------------------- TGAnimation
+
+TGAnimation::TGAnimation(const TQulObjRef& active, const TQulObjRef& definition) : TCAnimation(active, definition) {
+    definition.GetLinkList(NameId::AnimationPropertyFrames, 0, fFrameEntries);
+    fOwner = definition.GetParent();
+    if (TableOf(fOwner) == eOutfits) fOwner = fOwner.GetParent();
+}
+
+TGAnimation::~TGAnimation() {
+    NotifyOwnersStopped();
+    fCurrentPicture = nullptr;
+    fFrames.clear();
+    if (fActive.HasObject() && !fActive.IsEmpty()) {
+        TQulObjRef active = fActive;
+        active.Delete();
+    }
+}
+
+void TGAnimation::StartAndNotify(bool reverse, float size) {
+    TCAnimation::Start(reverse, size);
+    const std::string& handler = GetAnimationHandlerName(true);
+    if (!handler.empty()) AnimationServices().CallHandler("AnimationStartedHook", handler, fActive);
+}
+
+bool TGAnimation::FreesShownFrames() const {
+    return !IsPreloaded() && fActive.GetInt(NameId::AnimationLoops) == 1 &&
+           fActive.GetInt(NameId::AnimationCurrentSpriteIndex) != -1 &&
+           !fDefinition.GetBool(NameId::AnimationLoopRandom);
+}
+
+bool TGAnimation::IsActive() const { return fActive.GetBool(NameId::AnimationActive); }
+
+bool TGAnimation::IsPreloaded() const { return fActive.GetBool(NameId::AnimationPreloaded); }
+
+int32_t TGAnimation::RangeLow() const {
+    return std::min(fActive.GetInt(NameId::AnimationFirstFrame), fActive.GetInt(NameId::AnimationLastFrame));
+}
+
+int32_t TGAnimation::RangeHigh() const { return fActive.GetInt(NameId::AnimationLastFrame); }
+
+int32_t TGAnimation::GetCurrentFrame() const { return fActive.GetInt(NameId::AnimationCurrentSpriteIndex); }
+
+bool TGAnimation::HasValidFrame() const {
+    int32_t index = GetCurrentFrame();
+    return index >= 0 && index < GetFrameCount();
+}
+
+TPictureIO* TGAnimation::GetFramePicture(int32_t index) const {
+    return index >= 0 && index < GetFrameCount() ? fFrames[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void TGAnimation::ShowFrame(int32_t index) { fCurrentPicture = GetFramePicture(index); }
+
+int32_t TGAnimation::GetFramePause() const {
+    int32_t index = GetCurrentFrame();
+    if (fDefinition.GetBool(NameId::AnimationUseIndividualPause) && index >= 0 && index < GetFrameCount()) {
+        TSpriteList sprites;
+        fDefinition.GetSpriteList(NameId::AnimationSprites, sprites);
+        if (index < static_cast<int32_t>(sprites.size()) && sprites[static_cast<size_t>(index)].GetPause() != -1)
+            return sprites[static_cast<size_t>(index)].GetPause();
+    }
+    return fDefinition.GetInt(NameId::AnimationPause);
+}
+
+float TGAnimation::GetFrameProgress() const {
+    int32_t pause = GetFramePause();
+    if (pause <= 0) return 0.0f;
+    return std::min(1.0f, static_cast<float>(fElapsed) / static_cast<float>(pause));
+}
+
+void TGAnimation::StartRandomWait() {
+    fActive.SetInt(NameId::AnimationCurrentSpriteIndex, -1, kSetSilentIfChanged);
+    fActive.SetInt(NameId::AnimationWaitingTime, AnimationRandomWait(), kSetSilentIfChanged);
+    fActive.SetBool(NameId::AnimationWaiting, true, kSetSilentIfChanged);
+}
+
+void TGAnimation::EndPass(int32_t loops) {
+    fElapsed = 0;
+    if (loops == 1) {
+        fActive.SetBool(NameId::AnimationActive, false, kSetSilentIfChanged);
+        return;
+    }
+    if (fDefinition.GetBool(NameId::AnimationLoopRandom))
+        StartRandomWait();
+    else
+        Rewind();
+    if (loops != 0) fActive.SetInt(NameId::AnimationLoops, loops - 1, kSetSilentIfChanged);
+}
+
+void TGAnimation::Update(bool force) {
+    if (!IsActive()) return;
+    if (fDefinition.GetBool(NameId::AnimationLoopRandom) && fActive.GetBool(NameId::AnimationWaiting)) {
+        if (fElapsed < fActive.GetInt(NameId::AnimationWaitingTime)) {
+            fCurrentPicture = nullptr;
+            return;
+        }
+        fActive.SetBool(NameId::AnimationWaiting, false, kSetSilentIfChanged);
+        fElapsed = 0;
+    }
+    int32_t pause = GetFramePause();
+    int32_t index = GetCurrentFrame();
+    bool advance = index == -1 || (pause >= 0 && fElapsed >= pause) || force ||
+                   index < fActive.GetInt(NameId::AnimationFirstFrame) - 1 ||
+                   index > fActive.GetInt(NameId::AnimationLastFrame) - 1;
+    if (!advance) return;
+    int32_t loops = fActive.GetInt(NameId::AnimationLoops);
+    int32_t shown = index;
+    if (FreesShownFrames() && fCurrentPicture) fCurrentPicture->ReleaseSpriteHandle();
+    fElapsed = 0;
+    if (index == -1)
+        Rewind();
+    else
+        StepFrame();
+    index = GetCurrentFrame();
+    int32_t lo = RangeLow();
+    int32_t hi = RangeHigh();
+    bool randomOrder = fDefinition.GetInt(NameId::AnimationReplay) == 2;
+    bool finished = randomOrder ? fActive.GetInt(NameId::FrameCount) == hi - lo + 1 : index >= hi || index < lo - 1;
+    if (finished) {
+        // The step that ends a random pass is never shown; the next pass's
+        // first frame must differ from the one that was.
+        if (randomOrder) fActive.SetInt(NameId::AnimationCurrentSpriteIndex, shown, kSetSilentIfChanged);
+        EndPass(loops);
+    }
+    index = GetCurrentFrame();
+    fCurrentPicture = IsActive() ? GetFramePicture(index) : nullptr;
+}
+
+void TGAnimation::Rewind() {
+    int32_t lo = RangeLow();
+    int32_t hi = RangeHigh();
+    int32_t replay = fDefinition.GetInt(NameId::AnimationReplay);
+    int32_t index = GetCurrentFrame();
+    if (replay == 3) {
+        bool backwards = !fActive.GetBool(NameId::PlayOppositeDirection);
+        fActive.SetBool(NameId::PlayOppositeDirection, backwards);
+        // With two frames or fewer the index stays where the pass left it.
+        if (hi - lo > 1) index = backwards ? hi - 2 : lo;
+    } else if (replay == 2) {
+        if (GetFrameCount() == 0)
+            index = -1;
+        else if (lo == hi)
+            index = lo - 1;
+        else {
+            int32_t previous = index;
+            index = lo - 1 + RuntimeRandom() % (hi - lo);
+            // The pass before may have ended on the frame just drawn: take the
+            // next one, so no frame shows twice in a row across passes either.
+            if (index == previous) index = lo - 1 + (index - (lo - 1) + 1) % (hi - lo + 1);
+        }
+        fActive.SetInt(NameId::FrameCount, 0, kSetSilentIfChanged);
+    } else {
+        index = fActive.GetBool(NameId::PlayOppositeDirection) ? hi - 1 : lo - 1;
+    }
+    if (index < 0) index = -1;
+    fActive.SetInt(NameId::AnimationCurrentSpriteIndex, index, kSetSilentIfChanged);
+    FrameReached();
+}
+
+void TGAnimation::StepFrame() {
+    int32_t index = GetCurrentFrame();
+    if (fDefinition.GetInt(NameId::AnimationReplay) == 2) {
+        int32_t lo = RangeLow();
+        int32_t n = RangeHigh() - lo + 1;
+        if (n > 1) {
+            int32_t next;
+            do next = lo - 1 + RuntimeRandom() % n;
+            while (next == index);
+            index = next;
+        } else {
+            index = lo - 1;
+        }
+        fActive.SetInt(NameId::FrameCount, fActive.GetInt(NameId::FrameCount) + 1, kSetSilentIfChanged);
+    } else {
+        index += fActive.GetBool(NameId::PlayOppositeDirection) ? -1 : 1;
+    }
+    fActive.SetInt(NameId::AnimationCurrentSpriteIndex, index, kSetSilentIfChanged);
+    FrameReached();
+}
+
+void TGAnimation::SetFrame(int32_t index) {
+    if (index >= 0 && index < GetFrameCount()) {
+        bool backwards = fActive.GetBool(NameId::PlayOppositeDirection);
+        fActive.SetInt(NameId::AnimationCurrentSpriteIndex, backwards ? index + 1 : index - 1, kSetAndNotify);
+    }
+    Update(true);
+}
+
+void TGAnimation::FrameReached() {
+    int32_t index = GetCurrentFrame();
+    if (index == -1) return;
+    for (const TQulObjRef& entry : fFrameEntries) {
+        if (entry.GetInt(NameId::AnimationFrameIndex) != index) continue;
+        std::wstring sound = entry.GetPath(NameId::AnimationFrameSound);
+        if (!sound.empty() && OwnerInCurrentScene(fOwner))
+            AnimationServices().PlayFrameSound(sound, entry.GetInt(NameId::AnimationFrameSoundVolume),
+                                               entry.GetInt(NameId::AnimationFrameSoundBalance), fOwner.Get());
+        TQulObjRef action = entry.GetLink(NameId::AnimationFrameAction);
+        if (!action.IsEmpty()) {
+            std::wstring name = NameOf(fDefinition) + L": Frame #" + std::to_wstring(index + 1);
+            action.SetName(TCountedString::FromWide(name));
+            AnimationServices().StartAction(action);
+        }
+    }
+}
+
+void TGAnimation::SetPosition(TPoint position, float size) {
+    fActive.SetPoint(NameId::AnimationCurrentPosition, position, kSetSilentIfChanged);
+    if (size != -1.0f) fActive.SetFloat(NameId::AnimationSize, size, kSetSilentIfChanged);
+}
+
+TPoint TGAnimation::GetFrameOffset() {
+    if (!fCurrentPicture) return TPoint{0, 0};
+    fCurrentPicture->Prepare(0);
+    const TPoint& center = fDefinition.GetPoint(NameId::AnimationCenter);
+    const TPoint sprite = fCurrentPicture->GetPosition();
+    TPoint offset;
+    if (fCurrentPicture->IsMirrored()) {
+        offset.x = center.x - sprite.x - static_cast<int32_t>(fCurrentPicture->GetWidth());
+        offset.y = sprite.y - center.y;
+    } else {
+        offset.x = sprite.x - center.x;
+        offset.y = sprite.y - center.y;
+    }
+    float size = fActive.GetFloat(NameId::AnimationSize);
+    if (size != 100.0f) {
+        offset.x = static_cast<int32_t>(std::lround(offset.x * size / 100.0));
+        offset.y = static_cast<int32_t>(std::lround(offset.y * size / 100.0));
+    }
+    const TPoint& position = fActive.GetPoint(NameId::AnimationCurrentPosition);
+    offset.x += position.x;
+    offset.y += position.y;
+    return offset;
+}
+
+int64_t TGAnimation::GetGraphicsMemory() const {
+    int64_t total = 0;
+    for (const auto& frame : fFrames) total += frame->GetTextureMemory();
+    return total;
+}
+
+void TGAnimation::AddOwnerEntity(TEntity entity) { fOwnerEntities.push_back(entity); }
+
+bool TGAnimation::HasOwnerEntity(TEntity entity) const {
+    return std::find(fOwnerEntities.begin(), fOwnerEntities.end(), entity) != fOwnerEntities.end();
+}
+
+bool TGAnimation::TakeOwnerEntity(TEntity entity) {
+    auto it = std::find(fOwnerEntities.begin(), fOwnerEntities.end(), entity);
+    if (it == fOwnerEntities.end()) return false;
+    fOwnerEntities.erase(it);
+    return true;
+}
+
+void TGAnimation::NotifyOwnersStopped() {
+    std::vector<TEntity> owners;
+    owners.swap(fOwnerEntities);
+    for (TEntity entity : owners) GetRegistry().DispatchEvent(entity, AnimationStoppedEvent{this});
+}
+
+// ---------------------------------------------------------------- THAnimation
+
+THAnimation::THAnimation(const TQulObjRef& active, const TQulObjRef& definition) : TGAnimation(active, definition) {
+    fActive.AddChangeHandler(static_cast<TEventHandlerInterface*>(this));
+}
+
+THAnimation::~THAnimation() { fActive.RemoveChangeHandler(static_cast<TEventHandlerInterface*>(this)); }
+
+void THAnimation::OnDataChanged(int32_t fieldId, TQuillmoranObject*) {
+    if (fieldId == NameId::AnimationActive) {
+        if (!IsActive()) return;
+        if (IsTraceOn(kTraceAnimation) && LogLevel >= 2) {
+            std::wstring name = NameOf(fDefinition);
+            LogMessage(2, L"Activating preloaded animation: \"%s\" (Id: %d)", name.c_str(), IdOf(fDefinition));
+        }
+        StartAndNotify(false, 100.0f);
+        Update(false);
+    } else if (fieldId == NameId::AnimationFirstFrame || fieldId == NameId::AnimationLastFrame) {
+        int32_t value = fActive.GetInt(fieldId);
+        int32_t clamped = std::clamp(value, 1, GetFrameCount() + 1);
+        if (clamped != value) fActive.SetInt(fieldId, clamped, kSetSilentIfChanged);
+        Update(false);
+    }
+}

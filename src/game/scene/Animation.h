@@ -1,0 +1,169 @@
+#pragma once
+// One animation's playback. The definition (a row of Animations) says what is
+// played; the active object (a row of ActiveAnimations) holds the run state so
+// that scripts, actions and savegames see it as ordinary data fields.
+//
+// Only picture animations are played here: 3D model and skeletal animations
+// stay behind their caches, which do not exist in this runtime yet, so such a
+// definition is played from its sprites (usually none).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/model/QulObjRef.h"
+#include "game/scene/EntityRegistry.h"
+
+class TPictureIO;
+class TSoundMessages;
+
+// What playback asks of the rest of the game. The defaults play nothing,
+// start actions on the running game's action runner and call Lua handlers
+// through the game control's script host. Tests install their own.
+class TAnimationServices {
+public:
+    virtual ~TAnimationServices() = default;
+    virtual void PlayFrameSound(const std::wstring& file, int32_t volume, int32_t balance,
+                                TQuillmoranObject* owner);
+    virtual void StartAction(const TQulObjRef& action);
+    // hook: the engine hook name shown while the handler runs.
+    virtual void CallHandler(const char* hook, const std::string& function, const TQulObjRef& activeObject);
+
+    // Frame sounds go to this sound manager when set.
+    TSoundMessages* sound = nullptr;
+};
+
+// Null restores the defaults. Not owned.
+void SetAnimationServices(TAnimationServices* services);
+TAnimationServices& AnimationServices();
+
+// The Lua functions registered for "animationStarted" and "animationStopped";
+// empty when none.
+void SetAnimationHandlerName(bool started, const std::string& function);
+const std::string& GetAnimationHandlerName(bool started);
+
+// The definition and the active object.
+class TSAnimation {
+public:
+    TSAnimation(const TQulObjRef& active, const TQulObjRef& definition) : fActive(active), fDefinition(definition) {}
+
+protected:
+    TQulObjRef fActive;
+    TQulObjRef fDefinition;
+};
+
+// Frame and clip logic.
+class TCAnimation : public TSAnimation {
+public:
+    TCAnimation(const TQulObjRef& active, const TQulObjRef& definition);
+    virtual ~TCAnimation();
+    TCAnimation(const TCAnimation&) = delete;
+    TCAnimation& operator=(const TCAnimation&) = delete;
+
+    virtual void Start(bool reverse, float size);
+    virtual bool FreesShownFrames() const { return false; }
+    virtual void FrameReached() {}
+    virtual int32_t GetLoops() const;
+    virtual bool MayWaitRandomly() const { return true; }
+
+protected:
+    std::vector<std::unique_ptr<TPictureIO>> fFrames;
+    TPictureIO* fCurrentPicture = nullptr;
+    bool fOutfit = false;
+    int32_t fElapsed = 0;
+    bool fPaused = false;
+    bool fHeld = true;
+};
+
+class TGAnimation : public TCAnimation {
+public:
+    TGAnimation(const TQulObjRef& active, const TQulObjRef& definition);
+    ~TGAnimation() override;
+
+    // Starts a pass, then calls the "animationStarted" handler.
+    void StartAndNotify(bool reverse, float size);
+    void Start(bool reverse, float size) override { StartAndNotify(reverse, size); }
+    bool FreesShownFrames() const override;
+    void FrameReached() override;
+
+    // One tick's playback; the caller added the tick's milliseconds first.
+    void Update(bool force);
+    void Rewind();
+    void StepFrame();
+    void SetFrame(int32_t index);
+    int32_t GetFramePause() const;
+    int32_t GetFrameCount() const { return static_cast<int32_t>(fFrames.size()); }
+    int32_t GetCurrentFrame() const;
+    bool HasValidFrame() const;
+    bool IsModel() const { return false; }
+    bool IsSkeletal() const { return false; }
+    bool HasContent() const { return fCurrentPicture != nullptr; }
+    TPictureIO* GetPicture() const { return fCurrentPicture; }
+    TPictureIO* GetFramePicture(int32_t index) const;
+    TQulObjRef GetDataObject() const { return fDefinition; }
+    const TQulObjRef& GetActiveObject() const { return fActive; }
+    const TQulObjRef& GetOwner() const { return fOwner; }
+
+    void SetPaused(bool paused) { fPaused = paused; }
+    bool IsPaused() const { return fPaused; }
+    void SetHeld(bool held) { fHeld = held; }
+    bool IsHeld() const { return fHeld; }
+    void SetTime(double seconds) { fElapsed = static_cast<int32_t>(seconds * 1000.0); }
+    int32_t GetElapsed() const { return fElapsed; }
+    void SetElapsed(int32_t ms) { fElapsed = ms; }
+    void AddElapsed(int32_t ms) { fElapsed += ms; }
+    void SetPosition(TPoint position, float size);
+    bool IsActive() const;
+    bool IsPreloaded() const;
+    // Progress of the current frame, 0 … 1.
+    float GetFrameProgress() const;
+    // The frame offset from the animation's position, scaled by its size.
+    TPoint GetFrameOffset();
+    // Makes the current picture the frame at the index, or none.
+    void ShowFrame(int32_t index);
+    int64_t GetGraphicsMemory() const;
+
+    // ---- owner entities
+    const std::vector<TEntity>& GetOwnerEntities() const { return fOwnerEntities; }
+    void AddOwnerEntity(TEntity entity);
+    bool HasOwnerEntity(TEntity entity) const;
+    // Removes the first occurrence; false when absent.
+    bool TakeOwnerEntity(TEntity entity);
+    // Without any event (destructors of buttons and objects).
+    void RemoveEntity(TEntity entity) { TakeOwnerEntity(entity); }
+    void NotifyOwnersStopped();
+    // Removes the entity as an owner; the last owner finishes the animation.
+    void RemoveOwner(TEntity entity);
+
+    void SetInstance(bool on) { fInstance = on; }
+    bool IsInstance() const { return fInstance; }
+
+protected:
+    void EndPass(int32_t loops);
+    void StartRandomWait();
+    int32_t RangeLow() const;
+    int32_t RangeHigh() const;
+
+    std::vector<TEntity> fOwnerEntities;
+    TObjectList fFrameEntries;
+    TQulObjRef fOwner;
+    bool fInstance = false;
+};
+
+// A running animation that follows changes of its active object.
+class THAnimation : public TGAnimation, public TEventHandlerInterface {
+public:
+    THAnimation(const TQulObjRef& active, const TQulObjRef& definition);
+    ~THAnimation() override;
+    void OnDataChanged(int32_t fieldId, TQuillmoranObject* object) override;
+};
+
+// The frame an animation shows: its top-left relative to the animation's
+// position and its picture's size, both scaled by the animation's size when
+// asked; zeros without a frame picture.
+TRect AnimationFrameRect(TGAnimation* animation, bool scaled);
+// Lets the entity transforms ask the animations about their frames.
+void InstallAnimationRuntime();
+
+// rand() of the runtime.
+int32_t AnimationRandomWait();

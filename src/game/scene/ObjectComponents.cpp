@@ -1,0 +1,300 @@
+#include "game/scene/ObjectComponents.h"
+
+#include <algorithm>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "base/Utf8.h"
+#include "data/game/GameNames.h"
+#include "game/scene/Components.h"
+#include "game/scene/Physics.h"
+#include "game/scene/SceneObject.h"
+#include "game/services/ScriptBehaviour.h"
+
+namespace {
+
+constexpr float kMetresPerPixel = 0.02f;
+
+TComponentBehaviourFactory gBehaviourFactory;
+
+// Absent keys and keys of the wrong kind read as their null default.
+const rapidjson::Value* Find(const rapidjson::Value& settings, const char* key) {
+    if (!settings.IsObject()) return nullptr;
+    auto it = settings.FindMember(key);
+    return it == settings.MemberEnd() ? nullptr : &it->value;
+}
+
+bool Has(const rapidjson::Value& settings, const char* key) { return Find(settings, key) != nullptr; }
+
+bool ReadFlag(const rapidjson::Value& settings, const char* key, bool fallback = false) {
+    const rapidjson::Value* value = Find(settings, key);
+    if (!value) return fallback;
+    return value->IsBool() && value->GetBool();
+}
+
+int32_t ReadInt(const rapidjson::Value& settings, const char* key) {
+    const rapidjson::Value* value = Find(settings, key);
+    return value && value->IsInt() ? value->GetInt() : 0;
+}
+
+double ReadNumber(const rapidjson::Value& settings, const char* key) {
+    const rapidjson::Value* value = Find(settings, key);
+    return value && value->IsNumber() ? value->GetDouble() : 0.0;
+}
+
+std::wstring ReadString(const rapidjson::Value& settings, const char* key) {
+    const rapidjson::Value* value = Find(settings, key);
+    std::wstring text;
+    if (value && value->IsString()) FromUTF8(text, value->GetString());
+    return text;
+}
+
+TPoint ReadPoint(const rapidjson::Value& settings, const char* key) {
+    const rapidjson::Value* value = Find(settings, key);
+    if (!value || !value->IsObject()) return TPoint{0, 0};
+    return TPoint{static_cast<int32_t>(ReadNumber(*value, "x")), static_cast<int32_t>(ReadNumber(*value, "y"))};
+}
+
+TQulObjRef LinkAt(const TObjectList& links, int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(links.size())) return TQulObjRef();
+    return links[static_cast<size_t>(index)];
+}
+
+// The settings with ' turned into "; false when they do not parse.
+bool ParseSettings(const TQulObjRef& record, rapidjson::Document& document) {
+    std::string text = record.GetRawString(NameId::ComponentData).CStr();
+    std::replace(text.begin(), text.end(), '\'', '"');
+    document.Parse(text.c_str());
+    return !document.HasParseError();
+}
+
+void ReadFixture(const rapidjson::Value& settings, TShapeDefinition& shape) {
+    shape.sensor = ReadFlag(settings, "s");
+    shape.friction = static_cast<float>(ReadNumber(settings, "fr"));
+    shape.restitution = static_cast<float>(ReadNumber(settings, "r"));
+    shape.density = static_cast<float>(ReadNumber(settings, "d"));
+}
+
+void NormaliseRect(int32_t geometry[4]) {
+    if (geometry[2] < 0) {
+        geometry[0] += geometry[2];
+        geometry[2] = -geometry[2];
+    }
+    if (geometry[3] < 0) {
+        geometry[1] += geometry[3];
+        geometry[3] = -geometry[3];
+    }
+}
+
+b2Body* BodyOf(const TObject& object) {
+    EPhysicsBody* body = GetRegistry().Get<EPhysicsBody>(object.GetEntity());
+    return body ? body->body : nullptr;
+}
+
+// Creates the fixture of one definition scaled by (sx, sy).
+void CreateFixture(b2Body& body, const TShapeDefinition& shape, float sx, float sy) {
+    b2FixtureDef fixture;
+    fixture.friction = shape.friction;
+    fixture.restitution = shape.restitution;
+    fixture.density = shape.density;
+    fixture.isSensor = shape.sensor;
+    fixture.filter.categoryBits = shape.categoryBits;
+    fixture.filter.maskBits = shape.maskBits;
+    fixture.filter.groupIndex = shape.groupIndex;
+    const int32_t* g = shape.geometry;
+    switch (shape.kind) {
+    case 0: {
+        int32_t rect[4] = {static_cast<int32_t>(g[0] * sx), static_cast<int32_t>(g[1] * sy),
+                           static_cast<int32_t>(g[2] * sx), static_cast<int32_t>(g[3] * sy)};
+        NormaliseRect(rect);
+        int32_t hx = rect[2] / 2, hy = rect[3] / 2;
+        b2PolygonShape box;
+        box.SetAsBox(hx * kMetresPerPixel, hy * kMetresPerPixel,
+                     b2Vec2((rect[0] + hx) * kMetresPerPixel, (rect[1] + hy) * kMetresPerPixel), 0.0f);
+        fixture.shape = &box;
+        body.CreateFixture(&fixture);
+        break;
+    }
+    case 1: {
+        b2CircleShape circle;
+        circle.m_radius = shape.radius * sx * kMetresPerPixel;
+        circle.m_p.Set(g[0] * sx * kMetresPerPixel, g[1] * sy * kMetresPerPixel);
+        fixture.shape = &circle;
+        body.CreateFixture(&fixture);
+        break;
+    }
+    default: {
+        b2EdgeShape edge;
+        edge.SetTwoSided(b2Vec2(g[0] * sx * kMetresPerPixel, g[1] * sy * kMetresPerPixel),
+                 b2Vec2(g[2] * sx * kMetresPerPixel, g[3] * sy * kMetresPerPixel));
+        fixture.shape = &edge;
+        body.CreateFixture(&fixture);
+        break;
+    }
+    }
+}
+
+void AddShape(TObject& object, const TShapeDefinition& shape) {
+    object.ShapeDefinitions().push_back(shape);
+    if (b2Body* body = BodyOf(object)) CreateFixture(*body, shape, 1.0f, 1.0f);
+}
+
+void ApplyTransform(TObject& object, const rapidjson::Value& settings, TPoint& start, float& angle) {
+    TQulObjRef data = object.GetDataObject();
+    start = ReadPoint(settings, "pos");
+    angle = static_cast<float>(ReadNumber(settings, "rot"));
+    data.SetPoint(NameId::ObjectOffset, start);
+    data.SetFloat(NameId::ObjectRotation, angle);
+    data.SetPoint(NameId::ObjectRotationCenter, TPoint{0, 0});
+    if (Has(settings, "sc")) data.SetFloat(NameId::ObjectScale, static_cast<float>(ReadNumber(settings, "sc")));
+    if (Has(settings, "scx")) data.SetFloat(NameId::ObjectScaleX, static_cast<float>(ReadNumber(settings, "scx")));
+    if (Has(settings, "scy")) data.SetFloat(NameId::ObjectScaleY, static_cast<float>(ReadNumber(settings, "scy")));
+}
+
+void ApplyBody(TObject& object, const rapidjson::Value& settings, TPoint start, float angle) {
+    b2BodyDef definition;
+    definition.type = ReadFlag(settings, "st") ? b2_staticBody : b2_dynamicBody;
+    definition.fixedRotation = ReadFlag(settings, "fr");
+    definition.linearDamping = std::max(0.0f, static_cast<float>(ReadNumber(settings, "ld")));
+    definition.angularDamping = std::max(0.0f, static_cast<float>(ReadNumber(settings, "ad")));
+    definition.gravityScale = static_cast<float>(ReadNumber(settings, "gs"));
+    definition.position.Set(start.x * kMetresPerPixel, start.y * kMetresPerPixel);
+    definition.angle = angle;
+    definition.allowSleep = true;
+    definition.awake = true;
+    definition.bullet = false;
+    definition.enabled = true;
+    GetPhysics().CreateBody(object.GetEntity(), definition, nullptr);
+}
+
+void ApplyBox(TObject& object, const rapidjson::Value& settings) {
+    TShapeDefinition shape;
+    ReadFixture(settings, shape);
+    shape.kind = 0;
+    const rapidjson::Value* box = Find(settings, "b");
+    static const rapidjson::Value kNull;
+    const rapidjson::Value& b = box ? *box : kNull;
+    shape.geometry[0] = ReadInt(b, "x");
+    shape.geometry[1] = ReadInt(b, "y");
+    shape.geometry[2] = ReadInt(b, "w");
+    shape.geometry[3] = ReadInt(b, "h");
+    NormaliseRect(shape.geometry);
+    AddShape(object, shape);
+}
+
+void ApplyCircle(TObject& object, const rapidjson::Value& settings) {
+    TShapeDefinition shape;
+    ReadFixture(settings, shape);
+    shape.kind = 1;
+    TPoint centre = ReadPoint(settings, "p");
+    shape.geometry[0] = centre.x;
+    shape.geometry[1] = centre.y;
+    shape.radius = static_cast<float>(ReadNumber(settings, "rd"));
+    AddShape(object, shape);
+}
+
+void ApplyEdges(TObject& object, const rapidjson::Value& settings) {
+    const rapidjson::Value* list = Find(settings, "p");
+    if (!list || !list->IsArray()) return;
+    std::vector<TPoint> points;
+    for (rapidjson::SizeType i = 0; i + 1 < list->Size(); i += 2) {
+        const rapidjson::Value& x = (*list)[i];
+        const rapidjson::Value& y = (*list)[i + 1];
+        points.push_back(TPoint{x.IsInt() ? x.GetInt() : 0, y.IsInt() ? y.GetInt() : 0});
+    }
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        TShapeDefinition shape;
+        ReadFixture(settings, shape);
+        shape.kind = 2;
+        shape.geometry[0] = points[i].x;
+        shape.geometry[1] = points[i].y;
+        shape.geometry[2] = points[i + 1].x;
+        shape.geometry[3] = points[i + 1].y;
+        AddShape(object, shape);
+    }
+}
+
+// False when the records after this one are not to be applied.
+bool ApplyMovie(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    TObjectMovie& movie = object.Movie();
+    movie.file = ReadString(settings, "m");
+    if (movie.file.empty()) return false;
+    movie.offset = ReadPoint(settings, "o");
+    movie.loop = ReadFlag(settings, "l", true);
+    movie.blend = ReadFlag(settings, "a");
+    movie.scale = static_cast<float>(ReadNumber(settings, "s"));
+    TQulObjRef link = LinkAt(links, ReadInt(settings, "b"));
+    if (!link.IsEmpty()) movie.link = link;
+    return true;
+}
+
+}  // namespace
+
+void SetComponentBehaviourFactory(TComponentBehaviourFactory factory) { gBehaviourFactory = std::move(factory); }
+
+std::unique_ptr<TScriptBehaviour> CreateComponentBehaviour(const TQulObjRef& owner, const TQulObjRef& record,
+                                                           TEntity entity) {
+    rapidjson::Document settings;
+    if (!ParseSettings(record, settings) || record.GetInt(NameId::ComponentType) != kComponentBehaviour) return nullptr;
+    if (!gBehaviourFactory) return nullptr;
+    return gBehaviourFactory(owner, record, entity);
+}
+
+void ApplyObjectComponents(TObject& object) {
+    TQulObjRef data = object.GetDataObject();
+    TObjectList records;
+    data.GetLinkList(NameId::ObjectComponents, 0, records);
+    records.erase(std::remove_if(records.begin(), records.end(), [](const TQulObjRef& r) { return r.IsEmpty(); }),
+                  records.end());
+    std::stable_sort(records.begin(), records.end(), [](const TQulObjRef& a, const TQulObjRef& b) {
+        return a.GetInt(NameId::ComponentType) < b.GetInt(NameId::ComponentType);
+    });
+    TPoint start = data.GetPoint(NameId::ObjectOffset);
+    float angle = 0.0f;
+    for (const TQulObjRef& record : records) {
+        TObjectList links;
+        record.GetLinkList(NameId::ComponentLinks, 0, links);
+        rapidjson::Document settings;
+        if (!ParseSettings(record, settings)) continue;
+        switch (record.GetInt(NameId::ComponentType)) {
+        case kComponentTransform: ApplyTransform(object, settings, start, angle); break;
+        case kComponentBody: ApplyBody(object, settings, start, angle); break;
+        case kComponentBehaviour: {
+            std::unique_ptr<TScriptBehaviour> behaviour = CreateComponentBehaviour(data, record, object.GetEntity());
+            if (!behaviour) break;
+            TScriptBehaviour* b = behaviour.get();
+            SetObjectUnderConstruction(&object);
+            CallUnderScriptTrap([b] { b->Awake(); });
+            SetObjectUnderConstruction(nullptr);
+            object.AddBehaviour(std::move(behaviour));
+            break;
+        }
+        case kComponentMovie:
+            if (!ApplyMovie(object, settings, links)) return;
+            break;
+        case kComponentBox: ApplyBox(object, settings); break;
+        case kComponentCircle: ApplyCircle(object, settings); break;
+        case kComponentEdges: ApplyEdges(object, settings); break;
+        default: break;  // text, particles, shader and tile maps wait for their runtimes
+        }
+    }
+}
+
+void MoveObjectBody(TObject& object) {
+    b2Body* body = BodyOf(object);
+    if (!body || IsPhysicsWriteBack()) return;
+    const TQulObjRef& data = object.GetDataObject();
+    const TPoint& offset = data.GetPoint(NameId::ObjectOffset);
+    body->SetTransform(b2Vec2(offset.x * kMetresPerPixel, offset.y * kMetresPerPixel),
+                       data.GetFloat(NameId::ObjectRotation));
+}
+
+void RebuildObjectFixtures(TObject& object) {
+    b2Body* body = BodyOf(object);
+    if (!body || IsPhysicsWriteBack()) return;
+    while (b2Fixture* fixture = body->GetFixtureList()) body->DestroyFixture(fixture);
+    const TQulObjRef& data = object.GetDataObject();
+    float sx = data.GetFloat(NameId::ObjectScaleX), sy = data.GetFloat(NameId::ObjectScaleY);
+    for (const TShapeDefinition& shape : object.ShapeDefinitions()) CreateFixture(*body, shape, sx, sy);
+}

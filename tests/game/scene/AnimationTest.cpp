@@ -1,0 +1,455 @@
+#include <gtest/gtest.h>
+
+#include "base/FileTestSupport.h"
+#include "base/TraceFlags.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "data/model/QulObjRef.h"
+#include "data/model/Sprite.h"
+#include "game/scene/Animation.h"
+#include "game/scene/Components.h"
+#include "game/scene/EntityTransforms.h"
+#include "game/scene/RunningAnimations.h"
+#include "game/scene/SceneTestSupport.h"
+
+using namespace scenetest;
+
+namespace {
+
+// Records what playback asks of the game.
+class TRecordingAnimationServices : public TAnimationServices {
+public:
+    std::vector<std::wstring> actions;
+    std::vector<std::string> handlers;
+
+    TRecordingAnimationServices() { SetAnimationServices(this); }
+    ~TRecordingAnimationServices() override { SetAnimationServices(nullptr); }
+    void StartAction(const TQulObjRef& action) override {
+        std::wstring name;
+        for (const char* c = action.GetName().CStr(); *c; ++c) name += static_cast<wchar_t>(*c);
+        actions.push_back(name);
+    }
+    void CallHandler(const char* hook, const std::string& function, const TQulObjRef& active) override {
+        handlers.push_back(std::string(hook) + " " + function + " " + active.GetName().CStr());
+    }
+};
+
+class Animations : public ::testing::Test {
+protected:
+    TEntityScope scope;
+    TManualClock clock;
+    TRecordingAnimationServices services;
+    TFakeSound sound;
+    TQuillmoranGame game;
+    TQulObjRef object = MakeSceneObject(game, "door");
+
+    void SetUp() override { services.sound = &sound; }
+    void TearDown() override {
+        DeleteAllAnimations();
+        SetAnimationHandlerName(true, "");
+        SetAnimationHandlerName(false, "");
+        TraceFlags = 0;
+    }
+
+    TQulObjRef MakeDefinition(const char* name, int32_t frames, int32_t loops, int32_t replay, int32_t pause = 100) {
+        TQulObjRef definition;
+        game.CreateObject(definition, eAnimations, object, NameId::ObjectAnimations, false);
+        definition->SetName(TCountedString(name));
+        TSpriteList sprites(static_cast<size_t>(frames));
+        definition.SetSpriteList(NameId::AnimationSprites, sprites, kSetSilentIfChanged);
+        definition.SetInt(NameId::AnimationNumberOfLoops, loops, kSetSilentIfChanged);
+        definition.SetInt(NameId::AnimationReplay, replay, kSetSilentIfChanged);
+        definition.SetInt(NameId::AnimationPause, pause, kSetSilentIfChanged);
+        return definition;
+    }
+
+    // The frames shown, one per 100 ms tick, until the animation ends or
+    // count frames were seen.
+    static std::vector<int32_t> Frames(TGAnimation* animation, size_t count, int32_t ms = 100) {
+        TQulObjRef active = animation->GetActiveObject();
+        std::vector<int32_t> seen{active.GetInt(NameId::AnimationCurrentSpriteIndex)};
+        while (seen.size() < count) {
+            UpdateAnimations(ms);
+            if (!active.GetBool(NameId::AnimationActive) || !FindAnimationByActiveObject(active)) break;
+            seen.push_back(active.GetInt(NameId::AnimationCurrentSpriteIndex));
+        }
+        return seen;
+    }
+};
+
+TEST_F(Animations, FrameSequencesOfTheReplayModes) {
+    struct TCase {
+        const char* name;
+        int32_t frames, loops, replay;
+        std::vector<int32_t> expected;
+    };
+    const TCase cases[] = {
+        {"forward twice", 3, 2, 0, {0, 1, 2, 0, 1, 2}},
+        {"backwards once", 3, 1, 1, {2, 1, 0}},
+        {"ping-pong endless", 4, 0, 3, {1, 2, 3, 2, 1, 0, 1, 2, 3, 2}},
+        {"ping-pong two passes", 4, 2, 3, {1, 2, 3, 2, 1, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQulObjRef definition = MakeDefinition(c.name, c.frames, c.loops, c.replay);
+        TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+        ASSERT_NE(animation, nullptr);
+        TQulObjRef active = animation->GetActiveObject();
+        size_t want = c.expected.size() + (c.loops == 0 ? 0 : 1);
+        EXPECT_EQ(Frames(animation, want), c.expected);
+        if (c.loops != 0) {
+            EXPECT_FALSE(active.GetBool(NameId::AnimationActive));
+            EXPECT_EQ(FindRunningAnimation(definition), nullptr);
+        }
+        DeleteAllAnimations();
+    }
+}
+
+TEST_F(Animations, EachFrameStaysForItsPauseAndIndividualPausesWin) {
+    TQulObjRef definition = MakeDefinition("slow", 3, 1, 0, 100);
+    TSpriteList sprites(3);
+    sprites[1].SetPause(300);
+    definition.SetSpriteList(NameId::AnimationSprites, sprites, kSetSilentIfChanged);
+    definition.SetBool(NameId::AnimationUseIndividualPause, true, kSetSilentIfChanged);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(Frames(animation, 8, 50), (std::vector<int32_t>{0, 0, 1, 1, 1, 1, 1, 1}));
+    UpdateAnimations(50);
+    EXPECT_EQ(animation->GetCurrentFrame(), 2);
+}
+
+TEST_F(Animations, RandomOrderNeverRepeatsAFrameAndEndsAfterTheRangeLength) {
+    TScriptedRandom random({0, 0, 1, 1, 2, 2, 0, 1, 2, 1, 0, 0, 2, 2});
+    TQulObjRef definition = MakeDefinition("random", 3, 0, 2);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    std::vector<int32_t> frames = Frames(animation, 30);
+    ASSERT_EQ(frames.size(), 30u);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_NE(frames[i], frames[i - 1]) << "at " << i;
+        EXPECT_GE(frames[i], 0);
+        EXPECT_LT(frames[i], 3);
+    }
+    // The rewind's frame does not count: a pass of three frames shows the
+    // rewind's frame and two steps, and the third step ends it.
+    TQulObjRef once = MakeDefinition("random once", 3, 1, 2);
+    TGAnimation* single = ShowAnimation(once, kNoEntity);
+    EXPECT_EQ(Frames(single, 10).size(), 3u);
+}
+
+TEST_F(Animations, RandomWaitShowsNothingBeforeEachPass) {
+    TScriptedRandom random({1000});  // waits 6000 ms
+    TQulObjRef definition = MakeDefinition("blink", 2, 0, 0);
+    definition.SetBool(NameId::AnimationLoopRandom, true, kSetSilentIfChanged);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    TQulObjRef active = animation->GetActiveObject();
+    EXPECT_TRUE(active.GetBool(NameId::AnimationWaiting));
+    EXPECT_EQ(active.GetInt(NameId::AnimationWaitingTime), 6000);
+    UpdateAnimations(5900);
+    EXPECT_EQ(animation->GetCurrentFrame(), -1);
+    EXPECT_FALSE(animation->HasContent());
+    UpdateAnimations(100);
+    EXPECT_EQ(animation->GetCurrentFrame(), 0);
+    UpdateAnimations(100);
+    EXPECT_EQ(animation->GetCurrentFrame(), 1);
+    UpdateAnimations(100);  // the pass ends: a new wait
+    EXPECT_EQ(animation->GetCurrentFrame(), -1);
+    EXPECT_TRUE(active.GetBool(NameId::AnimationWaiting));
+}
+
+TEST_F(Animations, FrameRangesAreClampedAndSetFrameLandsOnTheFrame) {
+    TQulObjRef definition = MakeDefinition("range", 10, 0, 0);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    TQulObjRef active = animation->GetActiveObject();
+    active.SetInt(NameId::AnimationLastFrame, 100);
+    EXPECT_EQ(active.GetInt(NameId::AnimationLastFrame), 11);
+    active.SetInt(NameId::AnimationFirstFrame, -4);
+    EXPECT_EQ(active.GetInt(NameId::AnimationFirstFrame), 1);
+
+    active.SetInt(NameId::AnimationFirstFrame, 4);  // outside the range: jumps in
+    active.SetInt(NameId::AnimationLastFrame, 6);
+    EXPECT_EQ(animation->GetCurrentFrame(), 3);
+    EXPECT_EQ(Frames(animation, 5), (std::vector<int32_t>{3, 4, 5, 3, 4}));
+
+    animation->SetFrame(4);
+    EXPECT_EQ(animation->GetCurrentFrame(), 4);
+    animation->SetFrame(42);  // invalid: only forces the next step
+    EXPECT_EQ(animation->GetCurrentFrame(), 5);
+}
+
+TEST_F(Animations, FrameActionsAreNamedAndFrameSoundsPlayOnlyInTheCurrentScene) {
+    TQulObjRef definition = MakeDefinition("Walk", 4, 1, 0);
+    TQulObjRef entry, action;
+    game.CreateObject(entry, eAnimationFrames, definition, NameId::AnimationPropertyFrames, false);
+    entry.SetInt(NameId::AnimationFrameIndex, 2, kSetSilentIfChanged);
+    entry.SetPath(NameId::AnimationFrameSound, L"step.ogg", kSetSilentIfChanged);
+    entry.SetInt(NameId::AnimationFrameSoundVolume, 80, kSetSilentIfChanged);
+    game.CreateObject(action, eActions, object, NameId::ObjectActions, false);
+    entry.SetLink(NameId::AnimationFrameAction, action, false);
+
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    animation->SetFrame(2);
+    EXPECT_EQ(services.actions, std::vector<std::wstring>{L"Walk: Frame #3"});
+    EXPECT_TRUE(sound.plays.empty());  // the object's scene is not the current one
+
+    game.GetGameObject().SetLink(NameId::GameCurrentScene, object.GetParent(), false);
+    animation->SetFrame(2);
+    ASSERT_EQ(sound.plays.size(), 1u);
+    EXPECT_EQ(sound.plays[0].file, L"step.ogg");
+    EXPECT_EQ(sound.plays[0].volume, 80);
+    EXPECT_EQ(sound.plays[0].loop, 0);
+}
+
+TEST_F(Animations, BadDefinitionsAreRefusedOrPlayedEndlessly) {
+    LogCapture log;
+    TraceFlags = kTraceAnimation;
+    EXPECT_EQ(ShowAnimation(MakeDefinition("empty", 0, 1, 0), kNoEntity), nullptr);
+    EXPECT_TRUE(log.Contains("Animation has no frames: \"empty\""));
+    EXPECT_EQ(ShowAnimation(TQulObjRef(), kNoEntity), nullptr);
+
+    TGAnimation* animation = ShowAnimation(MakeDefinition("odd", 2, -3, 0), kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(log.Contains("Animation \"odd\" (data id: "));
+    EXPECT_TRUE(log.Contains("has an invalid number of loops (-3)."));
+    EXPECT_EQ(Frames(animation, 7), (std::vector<int32_t>{0, 1, 0, 1, 0, 1, 0}));
+}
+
+TEST_F(Animations, FrameOffsetScalesHalfAwayFromZero) {
+    TQulObjRef definition = MakeDefinition("offset", 1, 0, 0);
+    TSpriteList sprites(1);
+    sprites[0].SetPosition(TPoint{5, -5});
+    definition.SetSpriteList(NameId::AnimationSprites, sprites, kSetSilentIfChanged);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity, false, 50.0f);
+    ASSERT_NE(animation, nullptr);
+    animation->SetPosition(TPoint{100, 200}, -1.0f);
+    TPoint offset = animation->GetFrameOffset();
+    EXPECT_EQ(offset.x, 103);
+    EXPECT_EQ(offset.y, 197);
+}
+
+// Records the animation events of one entity.
+class TAnimationListener : public EComponent {
+public:
+    std::vector<std::string> events;
+    explicit TAnimationListener(TEntity entity) {
+        fEntity = entity;
+        int kind = KindId<TAnimationListener>();
+        GetRegistry().SetKindCallback<AnimationStartedEvent>(kind, [](EComponent* self, const AnimationStartedEvent&) {
+            static_cast<TAnimationListener*>(self)->events.push_back("started");
+        });
+        GetRegistry().SetKindCallback<AnimationStoppedEvent>(kind, [](EComponent* self, const AnimationStoppedEvent&) {
+            static_cast<TAnimationListener*>(self)->events.push_back("stopped");
+        });
+        Register(kind);
+    }
+};
+
+TEST_F(Animations, SharedAnimationKeepsRunningUntilItsLastOwnerLeaves) {
+    LogCapture log;
+    TraceFlags = kTraceAnimation;
+    TEntityRegistry& registry = GetRegistry();
+    TEntity first = registry.CreateEntity(), second = registry.CreateEntity();
+    TAnimationListener firstListener(first), secondListener(second);
+    TQulObjRef definition = MakeDefinition("idle", 3, 0, 0);
+    TGAnimation* animation = ShowAnimation(definition, first);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(ShowAnimation(definition, second), animation);
+    EXPECT_EQ(RunningAnimations().size(), 1u);
+    EXPECT_EQ(animation->GetOwnerEntities(), (std::vector<TEntity>{first, second}));
+
+    animation->RemoveOwner(first);
+    EXPECT_TRUE(log.Contains("not hidden because there are still other owners of this animation."));
+    EXPECT_EQ(FindRunningAnimation(definition), animation);
+    EXPECT_TRUE(firstListener.events.empty());
+
+    animation->RemoveOwner(second);
+    EXPECT_EQ(FindRunningAnimation(definition), nullptr);
+    // The owner that left is no longer told.
+    EXPECT_TRUE(secondListener.events.empty());
+    EXPECT_TRUE(log.Contains("Animation removed: \"idle\""));
+}
+
+TEST_F(Animations, InstancesAreIndependentAndInvisibleToLookups) {
+    TQulObjRef definition = MakeDefinition("spark", 2, 1, 0);
+    TGAnimation* one = AddAnimation(definition);
+    TGAnimation* two = AddAnimation(definition);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, one);
+    EXPECT_EQ(FindRunningAnimation(definition), nullptr);
+    HideAnimation(definition);
+    EXPECT_EQ(RunningAnimations().size(), 2u);
+    UpdateAnimations(100);
+    UpdateAnimations(100);
+    EXPECT_TRUE(RunningAnimations().empty());
+}
+
+TEST_F(Animations, AnimationEndedByItsLoopsStartsItsActionOnceAndCallsTheHandlers) {
+    SetAnimationHandlerName(true, "onStart");
+    SetAnimationHandlerName(false, "onStop");
+    TQulObjRef definition = MakeDefinition("wave", 2, 1, 0), action;
+    game.CreateObject(action, eActions, object, NameId::ObjectActions, false);
+    action->SetName(TCountedString("after wave"));
+    definition.SetLink(NameId::AnimationAction, action, false);
+    ASSERT_NE(ShowAnimation(definition, kNoEntity), nullptr);
+    EXPECT_EQ(services.handlers, std::vector<std::string>{"AnimationStartedHook onStart wave"});
+    UpdateAnimations(100);
+    // Ended: no lookup finds it for a new show until the sweep has run.
+    UpdateAnimations(100);
+    EXPECT_EQ(services.actions, std::vector<std::wstring>{L"after wave"});
+    EXPECT_EQ(services.handlers.back(), "AnimationStoppedHook onStop wave");
+    EXPECT_TRUE(RunningAnimations().empty());
+    UpdateAnimations(100);
+    EXPECT_EQ(services.actions.size(), 1u);
+}
+
+TEST_F(Animations, PreloadedAnimationsStayUntilUnloaded) {
+    TQulObjRef definition = MakeDefinition("door opens", 3, 1, 0);
+    PreloadAnimation(definition);
+    ASSERT_EQ(RunningAnimations().size(), 1u);
+    TGAnimation* preloaded = RunningAnimations()[0];
+    EXPECT_FALSE(preloaded->IsActive());
+    UnloadAnimation(MakeDefinition("other", 1, 1, 0));  // not preloaded: only traced
+    EXPECT_EQ(ShowAnimation(definition, kNoEntity), preloaded);
+    EXPECT_TRUE(preloaded->IsActive());
+    EXPECT_EQ(preloaded->GetCurrentFrame(), 0);
+    HideAnimation(definition);
+    ASSERT_EQ(RunningAnimations().size(), 1u);
+    EXPECT_FALSE(preloaded->IsActive());
+    EXPECT_TRUE(preloaded->GetOwnerEntities().empty());
+    UnloadAnimation(definition);
+    EXPECT_TRUE(RunningAnimations().empty());
+
+    TQulObjRef shown = MakeDefinition("shown", 3, 0, 0);
+    ShowAnimation(shown, kNoEntity);
+    UnloadAnimation(shown);  // shown, not preloaded: nothing
+    EXPECT_EQ(RunningAnimations().size(), 1u);
+}
+
+TEST_F(Animations, HeldAndPausedAnimationsStandStillExceptInMenuScenes) {
+    TQulObjRef menuObject = MakeSceneObject(game, "menu button");
+    menuObject.GetParent().SetBool(NameId::SceneIsMenu, true, kSetSilentIfChanged);
+    TQulObjRef menuDefinition;
+    game.CreateObject(menuDefinition, eAnimations, menuObject, NameId::ObjectAnimations, false);
+    menuDefinition.SetSpriteList(NameId::AnimationSprites, TSpriteList(3), kSetSilentIfChanged);
+    menuDefinition.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
+    TGAnimation* scene = ShowAnimation(MakeDefinition("scene", 3, 0, 0), kNoEntity);
+    TGAnimation* menu = ShowAnimation(menuDefinition, kNoEntity);
+    TGAnimation* paused = ShowAnimation(MakeDefinition("paused", 3, 0, 0), kNoEntity);
+    paused->SetPaused(true);
+    HoldAnimationsForMenu();
+    UpdateAnimations(100);
+    EXPECT_EQ(scene->GetCurrentFrame(), 0);
+    EXPECT_EQ(scene->GetElapsed(), 0);
+    EXPECT_EQ(paused->GetElapsed(), 0);
+    EXPECT_EQ(menu->GetCurrentFrame(), 1);
+    ResumeAnimationsAfterMenu();
+    UpdateAnimations(100);
+    EXPECT_EQ(scene->GetCurrentFrame(), 1);
+}
+
+TEST_F(Animations, AttachingAnEntityJoinsTheAnimationsOfItsDataObject) {
+    TEntity entity = GetRegistry().CreateEntity();
+    GetRegistry().Emplace<TQuillmoranObject*>(entity, object.Get());
+    TAnimationListener listener(entity);
+    TGAnimation* animation = ShowAnimation(MakeDefinition("flag", 2, 0, 0), kNoEntity);
+    AttachEntityToRunningAnimations(entity);
+    AttachEntityToRunningAnimations(entity);
+    EXPECT_EQ(animation->GetOwnerEntities(), std::vector<TEntity>{entity});
+    EXPECT_EQ(listener.events, std::vector<std::string>{"started"});
+    DeleteAllAnimations();  // while the listener still lives
+}
+
+TEST_F(Animations, SavegameKeepsAnimationsStartedByUsersAndRestoresThem) {
+    TQulObjRef standing = MakeDefinition("standing", 3, 0, 0);
+    TQulObjRef started = MakeDefinition("started", 3, 0, 0);
+    ShowAnimation(standing, kNoEntity);
+    TGAnimation* animation = ShowAnimation(started, kNoEntity);
+    TQulObjRef active = animation->GetActiveObject();
+    active.SetBool(NameId::AnimationStartedByUser, true, kSetSilentIfChanged);
+    UpdateAnimations(50);
+    StoreAnimationStates();
+    EXPECT_EQ(active.GetInt(NameId::AnimationCalledTime), 50);
+    EXPECT_FALSE(active->IsTemporary());
+    EXPECT_TRUE(FindRunningAnimation(standing)->GetActiveObject()->IsTemporary());
+
+    // A restore rebuilds from the rows: here the started one and a row whose
+    // definition is gone.
+    LogCapture log;
+    TraceFlags = kTraceAnimation;
+    TQulObjRef orphan;
+    game.CreateActiveObject(orphan, eActiveAnimations, TLinkKey());
+    orphan->SetName(TCountedString("lost"));
+    TQulObjRef saved;
+    game.CreateActiveObject(saved, eActiveAnimations, TLinkKey());
+    saved.SetLink(NameId::AnimationSavedObject, started, false);
+    saved.SetInt(NameId::AnimationCalledTime, 70, kSetSilentIfChanged);
+    saved.SetInt(NameId::AnimationCurrentSpriteIndex, -1, kSetSilentIfChanged);
+    saved.SetBool(NameId::AnimationActive, true, kSetSilentIfChanged);
+    saved.SetInt(NameId::AnimationFirstFrame, 1, kSetSilentIfChanged);
+    saved.SetInt(NameId::AnimationLastFrame, 3, kSetSilentIfChanged);
+    DeleteAllAnimations();
+    RestoreAnimations(game);
+    EXPECT_TRUE(log.Contains("Failed to load animation: \"lost\""));
+    EXPECT_TRUE(log.Contains("Animation loaded: \"started\""));
+    ASSERT_EQ(RunningAnimations().size(), 1u);
+    TGAnimation* restored = RunningAnimations()[0];
+    EXPECT_EQ(restored->GetElapsed(), 70);
+    EXPECT_EQ(restored->GetCurrentFrame(), 0);
+    EXPECT_FALSE(restored->IsHeld());
+    UpdateAnimations(30);
+    EXPECT_EQ(restored->GetCurrentFrame(), 1);
+}
+
+TEST_F(Animations, ReportLinesDescribeEachAnimation) {
+    std::vector<std::wstring> lines;
+    DumpRunningAnimations(lines, false);
+    EXPECT_EQ(lines, std::vector<std::wstring>{L"No Animations Running"});
+    TGAnimation* animation = ShowAnimation(MakeDefinition("Walk", 3, 3, 0), kNoEntity);
+    TQulObjRef active = animation->GetActiveObject();
+    active.SetInt(NameId::AnimationLoops, 2, kSetSilentIfChanged);
+    animation->SetPosition(TPoint{7, 9}, -1.0f);
+    ShowAnimation(MakeDefinition("Endless", 2, 0, 0), kNoEntity);
+    lines.clear();
+    DumpRunningAnimations(lines, false);
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[0], L"Running Animations:");
+    EXPECT_EQ(lines[1].rfind(L"Animation \"Walk\" (active id: ", 0), 0u);
+    EXPECT_EQ(lines[2], L"Sprite-index: 1/3, loop: 2/3");
+    EXPECT_EQ(lines[3], L"active: true, stopped: false, preloaded: false");
+    EXPECT_EQ(lines[4], L"Animation size in graphics memory: 0 bytes");
+    EXPECT_EQ(lines[5], L"Animation type: object animation");
+    EXPECT_EQ(lines[6], L"7 9");
+    EXPECT_EQ(lines[7], L"");
+    EXPECT_EQ(lines[9], L"Sprite-index: 1/2, endless loop");
+    lines.clear();
+    DumpRunningAnimations(lines, true);
+    EXPECT_EQ(lines, std::vector<std::wstring>{L"Running Animations:"});
+    EXPECT_EQ(FormatGraphicsMemory(9999), L"9999 bytes");
+    EXPECT_EQ(FormatGraphicsMemory(20000), L"19 KB");
+    EXPECT_EQ(FormatGraphicsMemory(10000000), L"9 MB");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Animations, EntityTransformsAskTheAnimationForItsFrame) {
+    InstallAnimationRuntime();
+    TQulObjRef definition = MakeDefinition("framed", 1, 0, 0);
+    TSpriteList sprites(1);
+    sprites[0].SetPosition(TPoint{-10, -20});
+    definition.SetSpriteList(NameId::AnimationSprites, sprites, kSetSilentIfChanged);
+    definition.SetPoint(NameId::AnimationCenter, TPoint{0, 0}, kSetSilentIfChanged);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity, false, 200.0f);
+    ASSERT_NE(animation, nullptr);
+    TEntity entity = GetRegistry().CreateEntity();
+    GetRegistry().Emplace<RAnimation>(entity, RAnimation{animation});
+    TRect frame = GetEntityAnimationRect(entity);
+    EXPECT_EQ(frame.x, -20);
+    EXPECT_EQ(frame.y, -40);
+}
+
+}  // namespace
