@@ -16,6 +16,9 @@ public:
     float effectiveLpf = 0.0f;
     float effectiveHpf = 0.0f;
     float effectivePitch = 0.0f;
+    // The linear gain and pan the bus players apply.
+    float effectiveGain = 1.0f;
+    float pan = 0.0f;
     EqBlock eq;
 };
 
