@@ -124,7 +124,8 @@ TEST_F(BusPlayer, StreamsATreeToTheEndThroughTheDiskDriver) {
     const std::string file = FixturePath("player-output.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // Real time: one 256-frame block per 5 ms, as a device takes them.
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
     void* device = alcOpenDevice(nullptr);
     ASSERT_EQ(OpenAudioOutput(device), device);
     alcMakeContextCurrent(device);
