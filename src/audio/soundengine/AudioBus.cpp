@@ -73,7 +73,7 @@ void AudioBus::UpdateParams() {
         effectiveLpf = std::max(lpf, mixer->effectiveLpf);
         effectiveHpf = std::max(hpf, mixer->effectiveHpf);
         pitchFactor = float(std::pow(kSemitoneBase, double(mixer->effectivePitch + pitch)));
-        eq = mixer->eq;
+        eq = mixer->eqBlock;
     } else if (parent) {
         effectiveLpf = std::max(lpf, parent->effectiveLpf);
         effectiveHpf = std::max(hpf, parent->effectiveHpf);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/output/AudioOutput.h"
+#include "audio/soundengine/AudioMixer.h"
 #include "audio/soundengine/AudioSourceBus.h"
 #include "audio/sources/AudioDataSource.h"
 #include "base/Thread.h"
@@ -16,6 +17,8 @@ namespace {
 uint32_t (*gClock)() = GetTicks;
 
 constexpr int kMaxProcessed = 100;
+// Send gains travel as millionths.
+constexpr float kSendUnit = 1000000.0f;
 
 AudioSourceBus* SourceBusOf(AudioBus* bus) {
     return bus && bus->type == kBusSound ? static_cast<AudioSourceBus*>(bus) : nullptr;
@@ -58,6 +61,7 @@ void AudioBusPlayer::Destroy() {
                 alSourceUnqueueBuffers(source, 1, &id);
             }
         }
+        ReleaseRouting();
         alDeleteSources(1, &source);
         alDeleteBuffers(2, buffers);
         source = 0;
@@ -101,7 +105,43 @@ void AudioBusPlayer::Stop() {
     state = kPlayerStopped;
 }
 
+void AudioBusPlayer::BindSend(int32_t index, const TQulObjRef& target) {
+    if (target.IsEmpty()) return;
+    AudioMixer* found = GetMixerForObject(target);
+    AudioEffect* effect = found ? found->AsEffect() : nullptr;
+    if (!effect) return;
+    effect->Apply();
+    const int32_t slot = AcquireEffectSlot(effect);
+    alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot, index, 0);
+}
+
+void AudioBusPlayer::UnbindSend(int32_t index, const TQulObjRef& target) {
+    if (target.IsEmpty()) return;
+    AudioMixer* found = GetMixerForObject(target);
+    AudioEffect* effect = found ? found->AsEffect() : nullptr;
+    if (!effect) return;
+    alSource3i(source, AL_AUXILIARY_SEND_FILTER, 0, index, 0);
+    ReleaseEffectSlot(effect);
+}
+
+void AudioBusPlayer::ReleaseRouting() {
+    if (!bound || !mixer) {
+        boundSends.clear();
+        bound = false;
+        return;
+    }
+    if (AudioEffect* effect = mixer->AsEffect()) {
+        alSource3i(source, AL_AUXILIARY_SEND_FILTER, 0, 0, 0);
+        ReleaseEffectSlot(effect);
+    }
+    for (size_t i = 0; i < boundSends.size(); ++i) UnbindSend(int32_t(i), boundSends[i]);
+    boundSends.clear();
+    bound = false;
+}
+
 void AudioBusPlayer::SetMixer(AudioMixer* newMixer) {
+    TMutexLocker lock(GraphMutex());
+    ReleaseRouting();
     mixer = newMixer;
     bound = false;
 }
@@ -210,8 +250,21 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
     AudioBus* bus = player.bus;
     if (!bus) return false;
     if (player.state != kPlayerPlaying) return true;
-    if (player.mixer && !player.bound) player.bound = true;
-    if (player.mixer) bus->mixer = player.mixer;
+    AudioMixer* mixer = player.mixer;
+    if (mixer && !player.bound) {
+        player.bound = true;
+        if (AudioEffect* effect = mixer->AsEffect()) {
+            effect->Apply();
+            const int32_t slot = AcquireEffectSlot(effect);
+            alSource3i(player.source, AL_AUXILIARY_SEND_FILTER, slot, 0, 0);
+            alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, 0, kSendUnit, 0);
+        }
+        for (size_t i = 0; i < mixer->sends.size(); ++i) {
+            player.boundSends.push_back(mixer->sends[i]->target);
+            player.BindSend(int32_t(i), mixer->sends[i]->target);
+        }
+    }
+    if (mixer) bus->mixer = mixer;
 
     // The top bus's gain follows its volume before its first render too.
     const float busGain = float(std::pow(10.0, double(bus->volume) / 20.0));
@@ -226,7 +279,30 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
         }
         player.fadeStart = player.fadeDuration = -1;
     }
-    alSourcef(player.source, AL_GAIN, a);
+    float dry = 1.0f;
+    if (mixer) {
+        for (size_t i = 0; i < mixer->sends.size(); ++i) {
+            const MixerSend& send = *mixer->sends[i];
+            if (send.target.IsEmpty()) continue;
+            if (player.boundSends.size() < mixer->sends.size()) {
+                player.BindSend(int32_t(i), send.target);
+                player.boundSends.push_back(send.target);
+            } else if (!(player.boundSends[i] == send.target)) {
+                player.UnbindSend(int32_t(i), player.boundSends[i]);
+                player.BindSend(int32_t(i), send.target);
+                player.boundSends[i] = send.target;
+            }
+            alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, int32_t(i), int32_t(send.level * kSendUnit * a), 0);
+            if (send.scale != 1.0f) dry = send.scale;
+        }
+        while (player.boundSends.size() > mixer->sends.size()) {
+            player.UnbindSend(int32_t(player.boundSends.size() - 1), player.boundSends.back());
+            player.boundSends.pop_back();
+        }
+    }
+    // Routed to an effect, the signal goes only through the effect.
+    const bool throughEffect = player.bound && mixer && mixer->AsEffect();
+    alSourcef(player.source, AL_GAIN, throughEffect ? 0.0f : dry * a);
     const float pan = std::clamp((player.mixer ? player.mixer->pan : 0.0f) + player.panOffset + bus->pan, -1.0f, 1.0f);
     alSource3f(player.source, AL_POSITION, pan, 0.0f, 0.0f);
 

@@ -64,6 +64,15 @@ public:
     AudioBus* bus = nullptr;
     uint32_t source = 0;
     uint32_t buffers[2] = {};
+    // The send targets bound on the source, by send index.
+    std::vector<TQulObjRef> boundSends;
+
+    // Routes send i of the source to the effect of target; a target that is
+    // not an effect is skipped.
+    void BindSend(int32_t index, const TQulObjRef& target);
+    void UnbindSend(int32_t index, const TQulObjRef& target);
+    // Releases every routing of the current mixer.
+    void ReleaseRouting();
 
 private:
     bool MonoStream() const;

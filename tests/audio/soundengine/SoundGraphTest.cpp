@@ -172,7 +172,7 @@ TEST(SoundGraphParams, PitchAndFiltersCombineDownTheTree) {
     EXPECT_EQ(child->effectiveLpf, 70.0f);
     AudioMixer mixer;
     mixer.effectivePitch = -12.0f;
-    mixer.eq.values[6] = 2.0f;
+    mixer.eqBlock.values[6] = 2.0f;
     child->mixer = &mixer;
     child->UpdateParams();
     EXPECT_NEAR(child->pitchFactor, std::pow(1.059460309435929, -12.0), 1e-6);
