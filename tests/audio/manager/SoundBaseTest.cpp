@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/output/AudioDevice.h"
 #include "data/model/QulObjRef.h"
 
 namespace {
@@ -62,7 +63,12 @@ public:
         }
         return nullptr;
     }
-    ~FakeManager() override { StopAndDeleteAll(); }
+    // Muting and switching sound off open the output to set its gain; the
+    // output tests that follow need it closed.
+    ~FakeManager() override {
+        StopAndDeleteAll();
+        CloseAudioDevice();
+    }
 
     std::vector<std::pair<int32_t, int32_t>> fades;
     int updates = 0;
