@@ -1,0 +1,345 @@
+#include "audio/soundengine/AudioSourceBus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "audio/soundengine/SoundFileCache.h"
+#include "audio/sources/AudioDataSource.h"
+#include "base/Log.h"
+#include "base/Utf8.h"
+#include "data/files/MemoryFile.h"
+
+namespace soundengine {
+
+namespace {
+
+constexpr int kFixedOne = 4096;
+constexpr int kMaxSourceFrames = 1024;
+constexpr float kShelfFrequency = 500.0f / 44100.0f;
+constexpr const char kQulPath[] = "qulpath:";
+constexpr size_t kQulPathLength = 8;
+
+float SlopeTerm(float g) { return std::sqrt((1.0f / g + g) * 0.33333337f + 2.0f); }
+
+void ResampleLinear(const float* in, int pos, int step, float* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = in[0] + (in[1] - in[0]) * float(pos) / float(kFixedOne);
+        pos += step;
+        in += pos >> 12;
+        pos &= kFixedOne - 1;
+    }
+}
+
+void ResetRunaway(BiquadFilter& filter) {
+    if (!(filter.y1 >= -1.0f && filter.y1 <= 1.0f)) filter.y1 = 0.0f;
+    if (!(filter.y2 >= -1.0f && filter.y2 <= 1.0f)) filter.y2 = 0.0f;
+}
+
+GeneratorSourceFactory& GeneratorFactory() {
+    static GeneratorSourceFactory* factory = new GeneratorSourceFactory;
+    return *factory;
+}
+
+}  // namespace
+
+// ---- the shared pipeline
+
+void SampleBus::FilterChannel(int c, const float* in, int frames, float* out) {
+    float* bufferB = GraphWorkBuffer(1);
+    float* bufferC = GraphWorkBuffer(2);
+    BiquadFilter& lowPass = filters[kLowPassShelf + c];
+    BiquadFilter& highPass = filters[kHighPassShelf + c];
+    const float g1 = 1.0f - std::sqrt(effectiveLpf / 101.0f);
+    const float g2 = 1.0f - std::sqrt(effectiveHpf / 101.0f);
+    SetupBiquad(&lowPass, kBiquadHighShelf, g1, kShelfFrequency, SlopeTerm(g1));
+    SetupBiquad(&highPass, kBiquadLowShelf, g2, kShelfFrequency, SlopeTerm(g2));
+    filterMask = (g1 != 1.0f ? 1 : 0) | (g2 != 1.0f ? 2 : 0);
+    ResetRunaway(lowPass);
+    ResetRunaway(highPass);
+    const float* result = RunBiquad(&lowPass, &highPass, bufferB, in, frames, filterMask);
+
+    const float* v = eq.values;
+    BiquadFilter* bands[4];
+    int active = 0;
+    const float lowGain = std::sqrt(v[6]);
+    SetupBiquad(&filters[kLowBand + c], kBiquadLowShelf, lowGain, v[7] / 44100.0f, SlopeTerm(lowGain));
+    if (v[6] != 1.0f) bands[active++] = &filters[kLowBand + c];
+    for (int band = 0; band < 2; ++band) {
+        const float bandGain = v[band * 3];
+        const float w = float(2.0 * M_PI) * v[band * 3 + 1] / 44100.0f;
+        const float term = 2.0f * std::sinh(std::log(2.0f) / 2.0f * v[band * 3 + 2] * w / std::sin(w));
+        BiquadFilter& filter = filters[(band == 0 ? kMidBand1 : kMidBand2) + c];
+        SetupBiquad(&filter, kBiquadPeaking, bandGain, v[band * 3 + 1] / 44100.0f, term);
+        if (bandGain != 1.0f) bands[active++] = &filter;
+    }
+    const float highGain = std::sqrt(v[8]);
+    SetupBiquad(&filters[kHighBand + c], kBiquadHighShelf, highGain, v[9] / 44100.0f, SlopeTerm(highGain));
+    if (v[8] != 1.0f) bands[active++] = &filters[kHighBand + c];
+    if (active > 0) {
+        float* target = result == bufferB ? bufferC : bufferB;
+        for (int i = 0; i < frames; ++i) {
+            float x = result[i];
+            for (int b = 0; b < active; ++b) x = BiquadStep(*bands[b], x);
+            target[i] = x;
+        }
+        result = target;
+    }
+    std::memcpy(out, result, sizeof(float) * size_t(frames));
+}
+
+int SampleBus::Render(float* out, int count) {
+    if (!HasInput()) return 0;
+    if (count == 1) {
+        out[0] = 0.0f;
+        return 1;
+    }
+    count = std::min(count, kGraphBlockValues);
+    UpdateParams();
+    if (pitchFactor < 0.01f) pitchFactor = 0.01f;
+    const double rate = double(sampleRate) * double(pitchFactor) / double(kGraphSampleRate);
+    const int step = rate > 255.0 ? 0xFF000 : std::max(1, int(rate * kFixedOne + 0.5));
+    const int channels = InputChannels();
+    const bool mono = RendersMono();
+    const int frames = count / 2;
+    float* bufferA = GraphWorkBuffer(0);
+    float* bufferB = GraphWorkBuffer(1);
+    float* bufferC = GraphWorkBuffer(2);
+    // A channel's filtered block before it is laid out; B and C are busy
+    // inside the filters.
+    static float channelOut[kMaxSourceFrames];
+
+    int pos = resampleFraction;
+    int produced = 0;
+    while (produced < frames) {
+        const int want = frames - produced;
+        const int srcFrames = std::min<int>(kMaxSourceFrames, int((int64_t(step) * want + 4095) >> 12));
+        const int outFrames =
+            std::min<int>(want, int((int64_t(srcFrames) * kFixedOne + step - 1 - pos) / step));
+        int n;
+        if (firstBlock) {
+            n = ReadInput(bufferA, (srcFrames + 1) * channels);
+            firstBlock = false;
+        } else if (twoCarried) {
+            std::memcpy(bufferA, carry, sizeof(float) * size_t(2 * channels));
+            const int read = srcFrames > 1 ? ReadInput(bufferA + 2 * channels, (srcFrames - 1) * channels) : 0;
+            n = 2 * channels + read;
+        } else {
+            std::memcpy(bufferA, carry, sizeof(float) * size_t(channels));
+            n = channels + ReadInput(bufferA + channels, srcFrames * channels);
+        }
+        // The interpolation may look one frame past what was read.
+        std::fill(bufferA + n, bufferA + std::min(n + 4, kGraphWorkValues), 0.0f);
+        const bool ended = n < srcFrames * channels;
+
+        for (int c = 0; c < channels; ++c) {
+            const float* input = bufferA;
+            if (channels == 2) {
+                for (int i = 0; i < n / 2 + 1; ++i) bufferB[i] = bufferA[2 * i + c];
+                input = bufferB;
+            }
+            ResampleLinear(input, pos, step, bufferC, outFrames);
+            FilterChannel(c, bufferC, outFrames, channelOut);
+            if (channels == 2) {
+                for (int i = 0; i < outFrames; ++i) out[2 * (produced + i) + c] = channelOut[i];
+            } else if (mono) {
+                std::memcpy(out + produced, channelOut, sizeof(float) * size_t(outFrames));
+            } else {
+                for (int i = 0; i < outFrames; ++i) {
+                    out[2 * (produced + i)] = channelOut[i];
+                    out[2 * (produced + i) + 1] = channelOut[i];
+                }
+            }
+        }
+        if (ended) {
+            // A short answer tells the caller the data has ended.
+            return std::min(count, int(int64_t(n) * kFixedOne / step) + 2 * produced);
+        }
+        produced += outFrames;
+        const int consumed = int((int64_t(pos) + int64_t(step) * outFrames) >> 12);
+        twoCarried = channels * consumed == n - 2 * channels;
+        const int carried = twoCarried ? 2 : 1;
+        std::memcpy(carry, bufferA + n - carried * channels, sizeof(float) * size_t(carried * channels));
+        pos = int((int64_t(pos) + int64_t(step) * outFrames) & (kFixedOne - 1));
+    }
+    resampleFraction = pos;
+    return mono ? produced : 2 * produced;
+}
+
+// ---- sound files
+
+AudioSourceBus::~AudioSourceBus() { CloseSource(); }
+
+void AudioSourceBus::CloseSource() {
+    delete decoder;
+    decoder = nullptr;
+    if (file) SoundFileCache::Get().Release(file);
+    file = nullptr;
+}
+
+void AudioSourceBus::OpenSource(bool logFailures) {
+    CloseSource();
+    if (src.empty()) return;
+    file = SoundFileCache::Get().Acquire(src);
+    if (file) {
+        decoder = CreateAudioDataSource(file->GetBuffer(), file->GetSize());
+    } else if (logFailures && LogLevel >= 0) {
+        LogMessageUTF8Arg(0, L"File not loaded '%s'", src.c_str());
+    }
+    if (decoder && (decoder->channels < 1 || decoder->channels > 2)) {
+        // The work buffers hold two channels at most.
+        if (LogLevel >= 0) {
+            LogMessageUTF8ArgInt(0, L"Cannot play '%s': %u channels are not supported", src.c_str(),
+                                 unsigned(decoder->channels));
+        }
+        delete decoder;
+        decoder = nullptr;
+    }
+    if (decoder) {
+        sampleRate = decoder->sampleRate;
+    } else if (logFailures && LogLevel >= 0) {
+        LogMessageUTF8Arg(0, L"Failed to decode '%s'", src.c_str());
+    }
+}
+
+void AudioSourceBus::SetSource(const std::string& path) {
+    src = path;
+    OpenSource(false);
+}
+
+void AudioSourceBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet) {
+    AudioBus::ReadJson(value, linked, dataSet);
+    auto it = value.FindMember("src");
+    if (it == value.MemberEnd() || !it->value.IsString()) {
+        src.clear();
+        CloseSource();
+        return;
+    }
+    std::string path(it->value.GetString(), it->value.GetStringLength());
+    if (path.find(kQulPath) == 0) path.erase(0, kQulPathLength);
+    SetSource(path);
+}
+
+void AudioSourceBus::WriteJson(rapidjson::Value& object, std::vector<TLinkKey>& linked, JsonAllocator& allocator) {
+    object.AddMember("type", "sound", allocator);
+    const std::string stored = src.empty() ? std::string() : kQulPath + src;
+    object.AddMember("src", rapidjson::Value(stored.c_str(), rapidjson::SizeType(stored.size()), allocator),
+                     allocator);
+    AudioBus::WriteJson(object, linked, allocator);
+}
+
+AudioBus* AudioSourceBus::Instantiate() {
+    auto* copy = new AudioSourceBus;
+    copy->src = src;
+    copy->OpenSource(true);
+    copy->directMono = directMono;
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+void AudioSourceBus::Seek(double seconds) {
+    if (decoder) decoder->SeekMs(int64_t(seconds * 1000.0));
+}
+
+std::string AudioSourceBus::GetInfoText() { return decoder ? decoder->GetInfo() : std::string(); }
+
+int AudioSourceBus::InputChannels() const { return decoder ? decoder->channels : 2; }
+
+bool AudioSourceBus::RendersMono() const { return directMono && decoder && decoder->channels == 1; }
+
+int AudioSourceBus::ReadLooping(uint8_t* bytes, int want) {
+    int got = 0;
+    bool emptyRewind = false;
+    while (got < want) {
+        const int n = decoder->Read(bytes + got, want - got);
+        if (n < 0) {
+            if (LogLevel >= 0) {
+                LogMessage(0, L"got error %x while decoding %s", unsigned(n), WStringFromUTF8(src.c_str()).c_str());
+            }
+            return n;
+        }
+        if (n > 0) {
+            got += n;
+            emptyRewind = false;
+            if (n < want - got && looping && (loops == 0 || loopCount < loops)) {
+                decoder->SeekMs(0);
+                ++loopCount;
+            }
+            continue;
+        }
+        if (emptyRewind || !looping) break;
+        if (loops != 0 && loopCount >= loops) break;
+        decoder->SeekMs(0);
+        ++loopCount;
+        // An empty file must not loop for ever.
+        emptyRewind = true;
+    }
+    return got;
+}
+
+int AudioSourceBus::ReadRaw(uint8_t* bytes, int count) {
+    if (!decoder) return 0;
+    return std::max(0, ReadLooping(bytes, count));
+}
+
+int AudioSourceBus::ReadSamples(float* out, int count) {
+    if (!decoder) return 0;
+    static int16_t samples[kGraphWorkValues];
+    count = std::min(count, kGraphWorkValues);
+    const int got = ReadLooping(reinterpret_cast<uint8_t*>(samples), 2 * count);
+    if (got < 0) return 0;
+    const int values = got / 2;
+    constexpr float kScale = 32769.0f / 1073741824.0f;
+    for (int i = 0; i < values; ++i) out[i] = float(samples[i]) * kScale;
+    std::fill(out + values, out + count, 0.0f);
+    return values;
+}
+
+// ---- script generators
+
+void SetGeneratorSourceFactory(GeneratorSourceFactory factory) { GeneratorFactory() = std::move(factory); }
+
+void GeneratorBus::ResolveSource() {
+    const GeneratorSourceFactory& factory = GeneratorFactory();
+    if (!factory) return;
+    if (std::shared_ptr<GeneratorSource> made = factory(src)) source = std::move(made);
+}
+
+void GeneratorBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet) {
+    AudioBus::ReadJson(value, linked, dataSet);
+    auto it = value.FindMember("src");
+    if (it == value.MemberEnd() || !it->value.IsString()) {
+        src.clear();
+        return;
+    }
+    sampleRate = kGraphSampleRate;
+    src.assign(it->value.GetString(), it->value.GetStringLength());
+    ResolveSource();
+}
+
+void GeneratorBus::WriteJson(rapidjson::Value& object, std::vector<TLinkKey>& linked, JsonAllocator& allocator) {
+    object.AddMember("type", "gen", allocator);
+    object.AddMember("src", rapidjson::Value(src.c_str(), rapidjson::SizeType(src.size()), allocator), allocator);
+    AudioBus::WriteJson(object, linked, allocator);
+}
+
+AudioBus* GeneratorBus::Instantiate() {
+    auto* copy = new GeneratorBus;
+    copy->src = src;
+    copy->sampleRate = sampleRate;
+    copy->ResolveSource();
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+int GeneratorBus::FillFromScript(float* out, int count) {
+    if (!source || count <= 0) return 0;
+    count = std::min(count, kBufferValues);
+    // The script side traps its own runtime errors; the block is made of
+    // whatever the buffer holds then.
+    source->FillBuffer(buffer, count);
+    std::memcpy(out, buffer, sizeof(float) * size_t(count));
+    return count;
+}
+
+}  // namespace soundengine

@@ -1,0 +1,217 @@
+#include "audio/soundengine/AudioBusPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "audio/AudioTestSupport.h"
+#include "audio/output/AudioOutput.h"
+#include "audio/soundengine/AudioSourceBus.h"
+#include "audio/soundengine/MixBus.h"
+#include "base/Thread.h"
+
+using namespace soundengine;
+using namespace audiotest;
+
+namespace {
+
+uint32_t gFakeNow = 0;
+uint32_t FakeClock() { return gFakeNow; }
+
+std::string MakeTone(const std::string& name, uint32_t rate, uint16_t channels, int frames, double frequency) {
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < frames; ++i) {
+        const auto value = int16_t(std::lround(16000.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+        for (int c = 0; c < channels; ++c) {
+            samples.push_back(uint8_t(value & 0xFF));
+            samples.push_back(uint8_t((value >> 8) & 0xFF));
+        }
+    }
+    WavSpec spec;
+    spec.rate = rate;
+    spec.channels = channels;
+    const std::string path = FixturePath(name);
+    EXPECT_TRUE(WriteBytes(path, BuildWav(spec, samples)));
+    return path;
+}
+
+AudioSourceBus* SourceBus(const std::string& path) {
+    auto* bus = new AudioSourceBus;
+    bus->SetSource(path);
+    return bus;
+}
+
+class BusPlayer : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetAudioObjectsForTest();
+        InitAudioGraphBuffers();
+    }
+    void TearDown() override {
+        SetBusPlayerClock(nullptr);
+        CloseAudioOutput(alcOpenDevice(nullptr));
+        ResetAudioObjectsForTest();
+    }
+};
+
+TEST_F(BusPlayer, FadesFollowTheirCurves) {
+    SetBusPlayerClock(FakeClock);
+    AudioBusPlayer player(new MixBus);
+    struct Case {
+        int32_t curve;
+        uint32_t at;
+        float expected;
+    };
+    const Case cases[] = {{kFadeSquareRoot, 250, 0.5f},
+                          {kFadeSixthPower, 250, std::pow(0.25f, 6.0f)},
+                          {kFadeSquare, 500, 0.25f},
+                          {kFadeLinear, 750, 0.75f}};
+    for (const Case& c : cases) {
+        gFakeNow = 10000;
+        player.StartFadeIn(1000, c.curve);
+        gFakeNow += c.at;
+        bool done = true;
+        EXPECT_NEAR(player.FadeFactor(done), c.expected, 1e-6) << c.curve;
+        EXPECT_FALSE(done);
+    }
+    gFakeNow = 10000;
+    player.StartFadeOut(400, kFadeLinear);
+    gFakeNow += 100;
+    bool done = false;
+    EXPECT_NEAR(player.FadeFactor(done), 0.75f, 1e-6);
+    // A fade-out ends the player at the first pass after its end.
+    EXPECT_TRUE(UpdateBusGraph(player));
+    gFakeNow += 300;
+    EXPECT_FALSE(UpdateBusGraph(player));
+}
+
+TEST_F(BusPlayer, PausedPlayersAreLeftAlone) {
+    AudioBusPlayer player(SourceBus(MakeTone("pause.wav", 44100, 2, 44100, 441)));
+    player.Pause();
+    EXPECT_TRUE(UpdateBusGraph(player));
+    int32_t queued = -1;
+    alGetSourcei(player.source, AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 0);
+    EXPECT_FALSE(player.HasEnded());
+}
+
+TEST_F(BusPlayer, AnEmptyTreeEndsAtItsFirstPass) {
+    AudioBusPlayer player(SourceBus(FixturePath("nothing-here.ogg")));
+    EXPECT_FALSE(UpdateBusGraph(player));
+    AudioBusPlayer none(nullptr);
+    EXPECT_FALSE(UpdateBusGraph(none));
+}
+
+TEST_F(BusPlayer, MonoPlainSoundsStreamMonoBuffers) {
+    auto* bus = SourceBus(MakeTone("mono.wav", 44100, 1, 1500, 441));
+    bus->directMono = true;
+    AudioBusPlayer player(bus);
+    player.monoOutput = true;
+    EXPECT_TRUE(player.FillStreamBuffer(player.buffers[0]));
+    EXPECT_FALSE(player.ended);
+    EXPECT_TRUE(player.FillStreamBuffer(player.buffers[1]));
+    // The second block is short: the end, and not padded.
+    EXPECT_TRUE(player.ended);
+}
+
+// Plays a tree through the disk driver until the player reports its end;
+// the output file holds the tone at its level and length.
+TEST_F(BusPlayer, StreamsATreeToTheEndThroughTheDiskDriver) {
+    const std::string file = FixturePath("player-output.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // Real time: one 256-frame block per 5 ms, as a device takes them.
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    void* device = alcOpenDevice(nullptr);
+    ASSERT_EQ(OpenAudioOutput(device), device);
+    alcMakeContextCurrent(device);
+    alListenerf(AL_GAIN, 1.0f);
+
+    auto* bus = SourceBus(MakeTone("stream.wav", 22050, 1, 11025, 441));
+    bus->volume = -6.0206f;
+    {
+        AudioBusPlayer player(bus);
+        int passes = 0;
+        while (UpdateBusGraph(player) && passes < 20000) {
+            SleepMs(1);
+            ++passes;
+        }
+        EXPECT_TRUE(player.ended);
+        EXPECT_TRUE(player.HasEnded());
+    }
+    CloseAudioOutput(device);
+    alcMakeContextCurrent(nullptr);
+    alcCloseDevice(device);
+
+    std::vector<uint8_t> bytes = ReadFileBytes(file);
+    std::vector<float> out(bytes.size() / 4);
+    std::memcpy(out.data(), bytes.data(), out.size() * 4);
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (std::fabs(out[i]) > 1e-4f) {
+            if (!first) first = i;
+            last = i;
+        }
+    }
+    ASSERT_GT(last, first + 2 * 10000);
+    EXPECT_NEAR(double(last - first) / 2 / 48000, 0.5, 0.02);
+    const size_t from = (first / 2 + 2048) * 2, count = (last - first) / 2 - 4096;
+    EXPECT_NEAR(ToneFrequency(out, from, count, 2, 48000), 441, 2);
+    // Half of a 16000/32767 sine, centred.
+    EXPECT_NEAR(Rms(out, from, count, 2), 0.5 * 16000.0 / 32767.0 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(Rms(out, from + 1, count, 2), Rms(out, from, count, 2), 1e-4) << "centred";
+}
+
+// The bus thread runs passes over a list of players while the main thread
+// changes them, as the sound manager does; run under ThreadSanitizer.
+TEST_F(BusPlayer, BusThreadAndMainThreadShareThePlayers) {
+    const std::string path = MakeTone("stress.wav", 44100, 2, 8000, 441);
+    TMutex listLock;
+    std::vector<AudioBusPlayer*> players;
+    for (int i = 0; i < 4; ++i) {
+        auto* bus = new AudioSourceBus;
+        bus->SetSource(path);
+        bus->looping = true;
+        players.push_back(new AudioBusPlayer(bus));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> passes{0};
+    std::thread busThread([&] {
+        while (!stop) {
+            {
+                TMutexLocker lock(listLock);
+                for (AudioBusPlayer* player : players) UpdateBusGraph(*player);
+            }
+            ++passes;
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        TMutexLocker lock(listLock);
+        AudioBusPlayer* player = players[size_t(round) % players.size()];
+        switch (round % 5) {
+            case 0: player->Pause(); break;
+            case 1: player->Resume(); break;
+            case 2: player->SetVolume(0.5f); break;
+            case 3: player->SeekMs(10); break;
+            default: {
+                auto* bus = new AudioSourceBus;
+                bus->SetSource(path);
+                delete players.back();
+                players.back() = new AudioBusPlayer(bus);
+                break;
+            }
+        }
+    }
+    while (passes < 50) std::this_thread::yield();
+    stop = true;
+    busThread.join();
+    for (AudioBusPlayer* player : players) delete player;
+    EXPECT_GE(passes.load(), 50);
+}
+
+}  // namespace
