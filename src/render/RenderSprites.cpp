@@ -774,3 +774,77 @@ void TRenderer::GetAtlasStatistics(std::vector<std::wstring>& lines) const {
     lines.push_back(L"Average Fill Ratio: " + std::to_wstring(ratio) + L" %");
     lines.emplace_back();
 }
+
+// ---------------------------------------------------------------- video frames
+
+namespace {
+
+// Rows of one plane laid into texture rows of texelsWide * 4 bytes. A plane
+// whose rows are narrower than the texture rows is copied row by row, so
+// the upload never reads beyond the frame.
+const uint8_t* PlaneRows(const uint8_t* plane, int32_t planeWidth, int32_t rows, int32_t texelsWide,
+                         std::vector<uint8_t>& scratch) {
+    const size_t rowBytes = size_t(texelsWide) * 4;
+    if (rowBytes == size_t(planeWidth)) return plane;
+    scratch.assign(rowBytes * size_t(rows), 0);
+    for (int32_t y = 0; y < rows; ++y)
+        std::memcpy(scratch.data() + size_t(y) * rowBytes, plane + size_t(y) * size_t(planeWidth), size_t(planeWidth));
+    return scratch.data();
+}
+
+}  // namespace
+
+void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
+    if (!initialised || !target || !data || target->width <= 0 || target->height <= 0) return;
+    const int32_t w = target->width, h = target->height;
+    if (!yuvProgram) yuvProgram = device->CreateShader();
+    if (!yuvProgram->IsValid()) yuvProgram->Load("yuv.bin");
+    TFramebuffer* remembered = device->GetCurrentTarget();
+    const int32_t yTexels = (w + 3) / 4, uvTexels = (w + 7) / 8;
+    if (!target->framebuffer) {
+        target->framebuffer = device->CreateFramebuffer();
+        target->framebuffer->Create(false, false, false, w, h, false);
+    }
+    auto makePlane = [&](TTexture*& texture, int32_t texels, int32_t rows) {
+        if (texture) return;
+        texture = device->CreateTexture();
+        texture->Create(true, true, false, false, 4, texels, rows);
+    };
+    makePlane(target->yTexture, yTexels, h);
+    makePlane(target->uTexture, uvTexels, h / 2);
+    makePlane(target->vTexture, uvTexels, h / 2);
+    target->framebuffer->Bind();
+    yuvProgram->Use();
+    yuvProgram->SetInt("texy", 0);
+    yuvProgram->SetInt("texu", 1);
+    yuvProgram->SetInt("texv", 2);
+    const size_t lumaBytes = size_t(w) * size_t(h);
+    const int32_t chromaWidth = w / 2;
+    std::vector<uint8_t> scratch;
+    target->yTexture->Upload(PlaneRows(data, w, h, yTexels, scratch));
+    target->uTexture->Upload(PlaneRows(data + lumaBytes, chromaWidth, h / 2, uvTexels, scratch));
+    target->vTexture->Upload(PlaneRows(data + lumaBytes + lumaBytes / 4, chromaWidth, h / 2, uvTexels, scratch));
+    target->yTexture->Bind(0);
+    target->uTexture->Bind(1);
+    target->vTexture->Bind(2);
+    yuvProgram->SetVec2("size", float(w), float(h));
+    yuvProgram->SetVec2("uvSize", float(w / 2), float(h / 2));
+    TMatrix4 projection;
+    MakeOrthoMatrix(projection, 0, float(w), float(h), 0, device->halfPixelOffset);
+    yuvProgram->SetMat4("mvp_mat", projection);
+    const float top = device->upsideDown ? 0.0f : 1.0f, bottom = 1.0f - top;
+    const float W = float(w), H = float(h);
+    const float quad[16] = {0, 0, 0, top, W, 0, 1, top, W, H, 1, bottom, 0, H, 0, bottom};
+    TBuffer* buffer = NextVertexBuffer();
+    buffer->UploadStream(sizeof(quad), quad);
+    const VertexAttributeRecord texcoord{yuvProgram->GetAttribLocation("texcoord"), 8, 16, 2, 4};
+    const VertexAttributeRecord position{yuvProgram->GetAttribLocation("position"), 0, 16, 2, 4};
+    device->SetVertexAttributes2(&position, &texcoord);
+    singleQuadIndexBuffer->Bind();
+    device->DrawIndexedTriangles(0, 6);
+    for (int32_t unit : {0, 1, 2}) device->UnbindTexture(unit);
+    if (remembered)
+        remembered->Bind();
+    else
+        device->BindBackBuffer();
+}

@@ -161,6 +161,8 @@ public:
     void DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha);
     void DrawLineStrip(const std::vector<TPoint>& points, uint32_t colour, float alpha);
     void FillTriangle(const TPoint& a, const TPoint& b, const TPoint& c, uint32_t colour, float alpha);
+    // A closed anti-aliased grey outline of width 5 through the points.
+    void DrawPolyline(const std::vector<TPoint>& points);
     void BeginLineBatch();
     void EndLineBatch();
 
@@ -219,6 +221,9 @@ public:
                                  const uint8_t* pixels);
     static void FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
                                        int32_t rowPixels, int32_t rectY, int32_t rectX, const uint8_t* pixels);
+    // Converts one planar YUV frame (Y, then U and V at a quarter size each)
+    // into the target's framebuffer.
+    void DrawVideoFrame(TRenderTarget* target, const uint8_t* data);
     // Turns the queued pictures into textures (BeginScene runs it).
     void ProcessPendingPictures();
     std::vector<TPendingPicture>& GetPendingPictures() { return pendingPictures; }

@@ -1,3 +1,7 @@
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/Log.h"
@@ -256,4 +260,93 @@ TEST_F(SpriteTest, RendererIsThePicturesRenderer) {
     EXPECT_EQ(GetPictureRenderer(), renderer.get());
     renderer.reset();
     EXPECT_EQ(GetPictureRenderer(), nullptr);
+}
+
+TEST_F(SpriteTest, CompressedPagesAreDxt5AndApproximateTheSource) {
+    MakeRenderer(32, 24);
+    renderer->textureCompression = true;
+    // A 6 x 5 picture: a dark-to-light ramp, opaque, with a half-transparent
+    // bottom row.
+    std::vector<uint8_t> pixels(6 * 5 * 4);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            uint8_t* p = &pixels[size_t(y * 6 + x) * 4];
+            p[0] = uint8_t(40 + x * 40);
+            p[1] = uint8_t(20 + x * 30);
+            p[2] = uint8_t(x * 45);
+            p[3] = y == 4 ? 128 : 255;
+        }
+    TSpriteHandleRef handle;
+    ASSERT_TRUE(renderer->CreateSpriteTexture(handle, pixels.data(), 6, 5, 4, 24, true));
+    ASSERT_EQ(handle->parts.size(), 1u);
+    const TSpritePartHandle& part = *handle->parts[0];
+    TAtlasPage& page = PageOf(part);
+    EXPECT_EQ(page.width, 8.0f);
+    EXPECT_EQ(page.height, 8.0f);
+    EXPECT_EQ(part.pageX1, 8);
+    EXPECT_EQ(part.srcY1, 8);
+    page.texture->texture->Bind(0);
+    GLint compressed = 0, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(compressed, GL_TRUE);
+    EXPECT_EQ(format, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+
+    // Mesa decodes the blocks: four colours per block, so each texel lies
+    // within a coarse step of the source and the whole close to it.
+    std::vector<uint8_t> decoded(8 * 8 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, decoded.data());
+    int total = 0;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const int error = std::abs(decoded[size_t(y * 8 + x) * 4 + c] - pixels[size_t(y * 6 + x) * 4 + c]);
+                EXPECT_LE(error, 40) << x << "," << y << " channel " << c;
+                total += error;
+            }
+    EXPECT_LE(total / (6 * 5 * 4), 12);
+    // The padding beyond the picture is transparent.
+    EXPECT_LE(decoded[size_t(7 * 8 + 7) * 4 + 3], 40);
+}
+
+namespace {
+
+// The conversion the frame program makes, in floats, for one sample.
+RGBA ReferenceYuv(uint8_t Y, uint8_t U, uint8_t V) {
+    const double y = Y / 255.0, u = U / 255.0 - 0.5, v = V / 255.0 - 0.5;
+    auto byte = [](double value) { return int(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); };
+    return {byte((y + 1.403 * v - 0.06641) * 1.071134), byte((y - 0.344 * u - 0.714 * v - 0.05859) * 1.062236),
+            byte((y + 1.770 * u - 0.06641) * 1.071134), 255};
+}
+
+}  // namespace
+
+TEST_F(SpriteTest, VideoFramesConvertToRgb) {
+    MakeRenderer(32, 24);
+    for (int32_t width : {16, 12}) {
+        const int32_t height = 8;
+        TRenderTarget* target = renderer->CreateRenderTarget(width, height, true);
+        ASSERT_NE(target, nullptr);
+        // Exactly one frame's bytes on the heap: a read past it is caught by
+        // the sanitizers.
+        const size_t luma = size_t(width * height);
+        std::vector<uint8_t> frame(luma + luma / 2);
+        for (size_t i = 0; i < luma; ++i) frame[i] = uint8_t(40 + (i % size_t(width)) * 10);
+        for (size_t i = luma; i < luma + luma / 4; ++i) frame[i] = 100;
+        for (size_t i = luma + luma / 4; i < frame.size(); ++i) frame[i] = 170;
+        renderer->BeginScene(true, 0);
+        renderer->DrawVideoFrame(target, frame.data());
+        ASSERT_NE(target->framebuffer, nullptr);
+        EXPECT_EQ(target->yTexture->width, (width + 3) / 4);
+        EXPECT_EQ(target->uTexture->width, (width + 7) / 8);
+        EXPECT_EQ(target->uTexture->height, height / 2);
+        if (width % 8 == 0) {
+            target->framebuffer->Bind();
+            for (int32_t x : {0, 5, width - 1}) {
+                const RGBA expected = ReferenceYuv(uint8_t(40 + x * 10), 100, 170);
+                EXPECT_TRUE(Near(PixelAt(x, 3, height), expected, 1)) << "x " << x;
+            }
+        }
+        renderer->FreeRenderTarget(target);
+    }
 }
