@@ -242,25 +242,45 @@ bool TRenderer::BuildAtlas(int32_t W, int32_t H, int32_t bytesPerPixel, TSpriteH
 
 // ---------------------------------------------------------------- handles
 
-bool TRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
-                                    int32_t bytesPerPixel, int32_t stride, bool noTrim) {
-    handle = std::make_shared<TSpriteHandle>();
+namespace {
+
+TSpriteHandleRef NewHandle(int32_t width, int32_t height) {
+    auto handle = std::make_shared<TSpriteHandle>();
     handle->AddUser();
     handle->width = width;
     handle->height = height;
+    return handle;
+}
+
+// Rows of 3- or 4-byte pixels as packed rows of 4 bytes per pixel (RGB
+// pictures become opaque).
+void CopyAsFourBytes(const uint8_t* pixels, int32_t width, int32_t height, int32_t bytesPerPixel, int32_t stride,
+                     uint8_t* out) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* in = pixels + size_t(y) * size_t(stride);
+        uint8_t* row = out + size_t(y) * size_t(width) * 4;
+        if (bytesPerPixel == 4) {
+            std::memcpy(row, in, size_t(width) * 4);
+            continue;
+        }
+        for (int32_t x = 0; x < width; ++x, in += bytesPerPixel, row += 4) {
+            row[0] = in[0];
+            row[1] = in[1];
+            row[2] = in[2];
+            row[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+bool TRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                                    int32_t bytesPerPixel, int32_t stride, bool noTrim) {
+    handle = NewHandle(width, height);
     std::vector<uint8_t> converted;
     if (pixels && bytesPerPixel == 3 && width > 0 && height > 0) {
         converted.resize(size_t(width) * size_t(height) * 4);
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* in = pixels + size_t(y) * size_t(stride);
-            uint8_t* out = converted.data() + size_t(y) * size_t(width) * 4;
-            for (int32_t x = 0; x < width; ++x, in += 3, out += 4) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-                out[3] = 255;
-            }
-        }
+        CopyAsFourBytes(pixels, width, height, 3, stride > 0 ? stride : width * 3, converted.data());
         pixels = converted.data();
         bytesPerPixel = 4;
         stride = width * 4;
@@ -327,29 +347,17 @@ bool TRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pix
 
 bool TRenderer::CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
                                        int32_t bytesPerPixel, int32_t stride, float scale) {
-    handle = std::make_shared<TSpriteHandle>();
-    handle->AddUser();
-    handle->width = width;
-    handle->height = height;
+    handle = NewHandle(width, height);
     if (!pixels || width <= 0 || height <= 0) return true;
+    if (bytesPerPixel != 3 && bytesPerPixel != 4) {
+        LogMessage(0, L"Unsupported texture format. Bytes per texel: %d", bytesPerPixel);
+        return true;
+    }
     if (stride <= 0) stride = width * bytesPerPixel;
     TPendingPicture entry;
     entry.handle = handle;
     entry.pixels = std::make_unique<uint8_t[]>(size_t(width) * size_t(height) * 4);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = pixels + size_t(y) * size_t(stride);
-        uint8_t* out = entry.pixels.get() + size_t(y) * size_t(width) * 4;
-        if (bytesPerPixel == 4) {
-            std::memcpy(out, in, size_t(width) * 4);
-            continue;
-        }
-        for (int32_t x = 0; x < width; ++x, in += bytesPerPixel, out += 4) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 255;
-        }
-    }
+    CopyAsFourBytes(pixels, width, height, bytesPerPixel, stride, entry.pixels.get());
     entry.width = width;
     entry.height = height;
     entry.scale = scale;
