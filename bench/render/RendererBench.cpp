@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
@@ -172,5 +173,95 @@ void BM_SceneFrameRawGL(benchmark::State& state) {
     c.device->Init(kWidth, kHeight);
 }
 BENCHMARK(BM_SceneFrameRawGL)->Unit(benchmark::kMillisecond);
+
+// Sprites per second drawn in one batch at 32 x 32 and 128 x 128, against the
+// same quads in one raw draw call. Goal: the batch keeps 70% of the raw rate.
+constexpr int kSprites = 2000;
+
+TSpriteHandleRef BenchSprite(TRenderer& r, int32_t side) {
+    std::vector<uint8_t> pixels(size_t(side) * size_t(side) * 4, 200);
+    TSpriteHandleRef handle;
+    r.CreateSpriteTexture(handle, pixels.data(), side, side, 4, side * 4, true);
+    return handle;
+}
+
+void BM_SpriteBatch(benchmark::State& state) {
+    Context& c = Context::Get();
+    if (!c.ready) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    TRenderer& r = *c.renderer;
+    const int32_t side = int32_t(state.range(0));
+    TSpriteHandleRef handle = BenchSprite(r, side);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    for (auto _ : state) {
+        r.BeginScene(true, 0);
+        r.BeginLineBatch();
+        for (int i = 0; i < kSprites; ++i)
+            r.DrawSprite(*handle, identity, TRect(0, 0, side, side), float((i * 37) % kWidth), float((i * 23) % kHeight),
+                         float(side), float(side), 1.0f, false, 0xFFFFFFu, nullptr, false);
+        r.EndLineBatch();
+        glFinish();
+    }
+    state.counters["sprites/s"] = benchmark::Counter(double(state.iterations()) * kSprites, benchmark::Counter::kIsRate);
+    r.ReleaseSpriteParts(handle);
+}
+BENCHMARK(BM_SpriteBatch)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteRawGL(benchmark::State& state) {
+    Context& c = Context::Get();
+    if (!c.ready) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    TRenderer& r = *c.renderer;
+    const int32_t side = int32_t(state.range(0));
+    TSpriteHandleRef handle = BenchSprite(r, side);
+    auto* texture = static_cast<TTextureGL*>(r.GetAtlasPage(*handle));
+    const GLuint textured = static_cast<GLShader*>(r.texturedProgram)->program;
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    for (int i = 0; i < kSprites; ++i) {
+        const float x = float((i * 37) % kWidth), y = float((i * 23) % kHeight), s = float(side);
+        const float quad[16] = {x, y, 0, 0, x + s, y, 1, 0, x + s, y + s, 1, 1, x, y + s, 0, 1};
+        vertices.insert(vertices.end(), quad, quad + 16);
+        const uint32_t base = uint32_t(i) * 4;
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    TMatrix4 ortho;
+    MakeOrthoMatrix(ortho, 0, kWidth, kHeight, 0);
+    const GLint position = glGetAttribLocation(textured, "position");
+    const GLint uv = glGetAttribLocation(textured, "uv");
+    for (auto _ : state) {
+        r.BeginScene(true, 0);
+        glUseProgram(textured);
+        glUniformMatrix4fv(glGetUniformLocation(textured, "mvp_mat"), 1, GL_FALSE, ortho.m);
+        glUniform4f(glGetUniformLocation(textured, "color"), 1, 1, 1, 1);
+        glUniform1i(glGetUniformLocation(textured, "texel"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture->textureId);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * 4), vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glEnableVertexAttribArray(GLuint(position));
+        glEnableVertexAttribArray(GLuint(uv));
+        glVertexAttribPointer(GLuint(position), 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glVertexAttribPointer(GLuint(uv), 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+        glFinish();
+    }
+    state.counters["sprites/s"] = benchmark::Counter(double(state.iterations()) * kSprites, benchmark::Counter::kIsRate);
+    glDeleteBuffers(2, buffers);
+    c.device->Init(kWidth, kHeight);
+    r.ReleaseSpriteParts(handle);
+}
+BENCHMARK(BM_SpriteRawGL)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
 }  // namespace

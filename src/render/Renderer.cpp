@@ -19,7 +19,6 @@ const uint32_t kSingleQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 TRenderer* GetRenderer() { return gRenderer; }
 void SetRenderer(TRenderer* renderer) { gRenderer = renderer; }
 
-
 const uint8_t* TCapturePicture::GetRow(int32_t y) const {
     if (!pixels || y < 0 || y >= height) return nullptr;
     return pixels + size_t(y) * size_t(width) * 3;
@@ -50,6 +49,13 @@ TRenderer::TRenderer(bool nearestFiltering, int32_t preloaderThreads, bool start
 
 TRenderer::~TRenderer() {
     if (batchActive) EndLineBatch();
+    if (GetPictureRenderer() == this) SetPictureRenderer(nullptr);
+    // Device resources go before the device does.
+    spriteCache.Clear();
+    pendingPictures.clear();
+    atlasPages.clear();
+    for (TFramebuffer* target : reductionTargets) delete target;
+    reductionTargets.clear();
     for (TShader* program : scriptShaders) delete program;
     scriptShaders.clear();
     delete quadIndexBuffer;
@@ -86,6 +92,7 @@ bool TRenderer::InitDevice(TPoint* surfaceSize, TPoint* renderSize, TRect* viewp
     layerTarget = device->CreateFramebuffer();
     for (TFramebuffer*& target : extraTargets) target = device->CreateFramebuffer();
     atlasPageSize = device->GetMaxTextureSize();
+    gAtlasPageSize = atlasPageSize;
     ringIndex = 0;
     for (TBuffer*& buffer : vertexRing) buffer = device->CreateBuffer(false, true, kRingBufferBytes);
     maxTextureSize = device->GetMaxTextureSize();
@@ -107,6 +114,7 @@ bool TRenderer::InitDevice(TPoint* surfaceSize, TPoint* renderSize, TRect* viewp
     tunnelProgram = device->CreateShader();
     commitShiftProgram = device->CreateShader();
     initialised = true;
+    if (!GetPictureRenderer()) SetPictureRenderer(this);
     return true;
 }
 
@@ -314,6 +322,7 @@ void TRenderer::BeginScene(bool clear, int32_t targetIndex) {
     device->Clear(false);
     device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendOne);
     SetViewOffset(0, 0);
+    ProcessPendingPictures();
 }
 
 void TRenderer::Present() {

@@ -15,6 +15,9 @@
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "render/MemoryBlock.h"
+#include "render/pictures/PictureRenderer.h"
+#include "render/sprites/RectPacker.h"
+#include "render/sprites/SpriteCache.h"
 
 // What the movie player draws its frames into: the picture size, where it
 // lands in the render size, and the device resources made by its users.
@@ -60,7 +63,45 @@ struct TCapturePicture {
     void Release();
 };
 
-class TRenderer {
+// A page texture of the atlas as created (sizes rounded up to multiples of
+// 4 when compressing).
+struct TPageTexture {
+    std::unique_ptr<TTexture> texture;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t bytesPerTexel = 0;
+};
+
+// One atlas page: its texture (null for a free slot), the extent texture
+// coordinates are measured against, the pixels attributed to it and its
+// packer.
+struct TAtlasPage {
+    std::unique_ptr<TPageTexture> texture;
+    float width = 0;
+    float height = 0;
+    int32_t usedArea = 0;
+    uint32_t bytesPerTexel = 4;
+    TRectPacker packer;
+};
+
+// A picture drawn at a resolution factor, turned into a texture at the next
+// BeginScene.
+struct TPendingPicture {
+    TSpriteHandleRef handle;
+    std::unique_ptr<uint8_t[]> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    float scale = 1;
+};
+
+// The size of atlas pages: 2048 until the graphics start-up sets it to the
+// device's largest texture.
+extern int32_t gAtlasPageSize;
+// The game's mipmapping switch: sprites drawn much smaller than their size
+// are halved step by step first.
+extern bool MipmappingEnabled;
+
+class TRenderer : public TPictureRenderer {
 public:
     static constexpr int32_t kExtraTargets = 8;
     static constexpr int32_t kRingSize = 1000;
@@ -121,19 +162,86 @@ public:
     void DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha);
     void DrawLineStrip(const std::vector<TPoint>& points, uint32_t colour, float alpha);
     void FillTriangle(const TPoint& a, const TPoint& b, const TPoint& c, uint32_t colour, float alpha);
+    // A closed anti-aliased grey outline of width 5 through the points.
+    void DrawPolyline(const std::vector<TPoint>& points);
     void BeginLineBatch();
     void EndLineBatch();
 
     // ---- accessors for the drawing areas built on the renderer
     TGraphicsSubSystem* GetDevice() const { return device; }
-    TMemoryBlock* GetMemoryBlock() const { return textureMemoryBlock.get(); }
+    TMemoryBlock* GetMemoryBlock() override { return textureMemoryBlock.get(); }
     // The pixel layout the renderer expects of pictures.
-    void GetFlags(bool& redFirst, bool& bottomUp) const {
+    void GetFlags(bool& redFirst, bool& bottomUp) override {
         redFirst = picturesBGR;
         bottomUp = picturesBottomUp;
     }
     int32_t GetMaxTextureSize() const { return maxTextureSize; }
-    int32_t GetPreloaderThreadCount() const { return preloaderThreads; }
+    // The renderer runs no preloader of its own: pictures load on the main
+    // thread.
+    TPicturePreloadQueue* GetPreloadQueue() override { return nullptr; }
+    int32_t GetPreloaderThreadCount() override { return 0; }
+    int32_t GetConfiguredPreloaderThreads() const { return preloaderThreads; }
+
+    // ---- sprite handles, the atlas and sprite drawing
+    bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                             int32_t bytesPerPixel, int32_t stride, bool noTrim) override;
+    bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                                int32_t bytesPerPixel, int32_t stride, float scale) override;
+    TSpriteHandleRef FindSpriteEntry(const std::wstring& key) override;
+    void AddToSpriteCache(const std::wstring& key, const TSpriteHandleRef& handle) override;
+    TTexture* GetAtlasPage(const TSpriteHandle& handle) override;
+    // The seam's draws: the colour word's red, green and blue tint.
+    void DrawSprite(const TSpriteHandle& handle, const TMatrix3& transform, const TRect& source, float dx, float dy,
+                    float dw, float dh, float alpha, bool mirrored, uint32_t colour, TShader* program,
+                    bool additive) override;
+    void DrawSpriteEx(const TSpriteHandle& handle, const TMatrix3& transform, float x, float y, float width,
+                      float scale, float alpha, bool mirrored, uint32_t colour, TShader* program,
+                      bool additive) override;
+    void DrawSprite(const TSpriteHandle& handle, const TMatrix3& transform, const TRect& source, float dx, float dy,
+                    float dw, float dh, float alpha, bool mirrored, const TColour* tint, TShader* program,
+                    bool additive);
+    void DrawSpriteEx(const TSpriteHandle& handle, const TMatrix3& transform, float x, float y, float width,
+                      float scale, float alpha, bool mirrored, const TColour* tint, TShader* program,
+                      bool additive);
+    // The textures of handle's parts go back to their pages; handle is reset.
+    void ReleaseSpriteParts(TSpriteHandleRef& handle);
+    // Also drops the handle's first pending picture.
+    void ReleaseSpriteTextures(TSpriteHandleRef& handle);
+
+    std::vector<std::unique_ptr<TAtlasPage>>& GetTextureAtlas() { return atlasPages; }
+    int32_t GetAtlasPageCount() const { return int32_t(atlasPages.size()); }
+    void PreallocateAtlasPages(int32_t count);
+    bool CreatePageTexture(int32_t width, int32_t height, int32_t bytesPerTexel, TAtlasPage& page);
+    bool BuildAtlas(int32_t width, int32_t height, int32_t bytesPerPixel, TSpriteHandle& handle, bool noTrim,
+                    const uint8_t* pixels);
+    // A part on a page of its own with no pixels; false when no texture
+    // could be made.
+    bool AllocateEmptyPart(int32_t width, int32_t height, int32_t bytesPerTexel, TSpritePartHandle& part);
+    void ReleaseSpritePart(const TSpritePartHandle& part);
+    static void FindOpaqueBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
+                                 const uint8_t* pixels);
+    static void FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
+                                       int32_t rowPixels, int32_t rectY, int32_t rectX, const uint8_t* pixels);
+    // Converts one planar YUV frame (Y, then U and V at a quarter size each)
+    // into the target's framebuffer.
+    void DrawVideoFrame(TRenderTarget* target, const uint8_t* data);
+    // Turns the queued pictures into textures (BeginScene runs it).
+    void ProcessPendingPictures();
+    std::vector<TPendingPicture>& GetPendingPictures() { return pendingPictures; }
+    // Empties every page's packer; the textures stay.
+    void ResetAtlasPackers();
+
+    // ---- sprite cache and statistics
+    bool RemoveFromSpriteCache(const std::wstring& path) { return spriteCache.Remove(path); }
+    void ClearSpriteCache();
+    int32_t SetSpriteCacheSize(int32_t megabytes) { return spriteCache.SetSize(megabytes); }
+    // Once per tick: true when a size check found the limit exceeded.
+    bool UpdateSpriteCache() { return spriteCache.Update(); }
+    int32_t GetSpriteCacheCount() const { return spriteCache.GetCount(); }
+    int32_t GetUnusedCacheBytes() const { return spriteCache.GetUnusedBytes(); }
+    int32_t GetUsedCacheBytes() const { return spriteCache.GetUsedBytes(); }
+    void GetSpriteCacheReport(std::vector<std::wstring>& lines) const { spriteCache.GetReport(lines); }
+    void GetAtlasStatistics(std::vector<std::wstring>& lines) const;
     TFramebuffer* GetLayerTarget() const { return layerTarget; }
     // Extra target 1..8; null outside.
     TFramebuffer* GetExtraTarget(int32_t index) const;
@@ -215,7 +323,21 @@ public:
     bool partClipOff = false;
     std::vector<float> batchData;
 
+    TSpriteCache spriteCache{[this](TSpriteHandleRef& handle) { ReleaseSpriteTextures(handle); }};
+    // The atlas: pages are only appended, so part indices stay valid.
+    std::vector<std::unique_ptr<TAtlasPage>> atlasPages;
+    bool atlasPreallocated = false;
+    std::vector<TPendingPicture> pendingPictures;
+    // Targets the reduction of DrawSpriteEx halves into; kept for reuse.
+    std::vector<TFramebuffer*> reductionTargets;
+
 private:
+    int32_t TakeFreePage();
+    void DrawPartQuad(TShader* program, const float vertices[16], bool additive);
+    TFramebuffer* ReducePart(const TSpritePartHandle& part, TTexture& pageTexture, float s, float& umax, float& vmax);
+    // Encodes a block of 4-byte pixels (sizes multiples of 4) as DXT5 into the
+    // page's texture.
+    void EncodeDXT5(TAtlasPage& page, const uint8_t* pixels, int32_t width, int32_t height, int32_t bytesPerPixel);
     int32_t UsedExtraTargets();
     void CreateMissingExtraTargets();
     bool RecreateTarget(TFramebuffer*& target, int32_t width, int32_t height);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "graphicslib/GraphicsSubSystem.h"
@@ -18,7 +19,50 @@ std::atomic<TProfilerEnd> gZoneEnd{nullptr};
 
 }  // namespace
 
-TSpriteHandle::~TSpriteHandle() = default;
+
+namespace {
+std::atomic<TSpriteUseHook> gUseHook{nullptr};
+std::mutex gHandlesLock;
+std::vector<TSpriteHandle*>& LiveHandles() {
+    static std::vector<TSpriteHandle*> handles;
+    return handles;
+}
+}  // namespace
+
+TSpriteHandle::TSpriteHandle() {
+    std::lock_guard<std::mutex> lock(gHandlesLock);
+    LiveHandles().push_back(this);
+}
+
+TSpriteHandle::~TSpriteHandle() {
+    std::lock_guard<std::mutex> lock(gHandlesLock);
+    auto& handles = LiveHandles();
+    for (auto it = handles.begin(); it != handles.end(); ++it) {
+        if (*it == this) {
+            handles.erase(it);
+            break;
+        }
+    }
+}
+
+// Cached handles count the cache as one user: a count of 1 means that only
+// the cache holds them.
+void TSpriteHandle::AddUser() {
+    if (++fUsers == 2 && cached)
+        if (TSpriteUseHook hook = gUseHook.load()) hook(this, true);
+}
+
+void TSpriteHandle::RemoveUser() {
+    if (--fUsers == 1 && cached)
+        if (TSpriteUseHook hook = gUseHook.load()) hook(this, false);
+}
+
+void SetSpriteUseHook(TSpriteUseHook hook) { gUseHook.store(hook); }
+
+std::vector<TSpriteHandle*> GetLiveSpriteHandles() {
+    std::lock_guard<std::mutex> lock(gHandlesLock);
+    return LiveHandles();
+}
 
 TPictureRenderer* GetPictureRenderer() { return gRenderer.load(); }
 void SetPictureRenderer(TPictureRenderer* renderer) { gRenderer.store(renderer); }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "graphicslib/GraphicsSubSystem.h"
@@ -25,23 +26,53 @@ class TShader;
 class TGraphicsSubSystem;
 
 
-// The shared texture of one or more pictures: the width and height as the
-// renderer recorded them, the texture memory it accounts for and the coarse
-// opacity mask for hit tests. Each picture that uses it counts as one user.
+// One textured piece of a sprite: a rectangle of picture pixels (x1, y1
+// exclusive, gutters included) and where it sits, on an atlas page or in a
+// render target.
+struct TSpritePartHandle {
+    int32_t srcX0 = 0, srcY0 = 0, srcX1 = 0, srcY1 = 0;
+    float pageX = 0, pageY = 0;
+    int32_t pageX0 = 0, pageY0 = 0, pageX1 = 0, pageY1 = 0;
+    // -1: no page; the part shows the render target.
+    int32_t pageIndex = -1;
+    TFramebuffer* renderTarget = nullptr;
+    // 1 left, 2 right, 4 top, 8 bottom: that edge row or column is a copy of
+    // the neighbouring tile and is not drawn.
+    uint8_t gutters = 0;
+};
+using TSpritePartRef = std::shared_ptr<TSpritePartHandle>;
+
+// The shared texture of one or more pictures: the textured parts that cover
+// the picture, its full size, the texture memory it accounts for and the
+// coarse opacity mask for hit tests. Each picture that uses it counts as one
+// user; the sprite cache, when it holds the handle, is told when the last
+// picture lets go and when one takes it up again.
 class TSpriteHandle {
 public:
-    TSpriteHandle() = default;
+    TSpriteHandle();
     virtual ~TSpriteHandle();
     TSpriteHandle(const TSpriteHandle&) = delete;
     TSpriteHandle& operator=(const TSpriteHandle&) = delete;
 
-    void AddUser() { ++fUsers; }
-    void RemoveUser() { --fUsers; }
+    void AddUser();
+    void RemoveUser();
     int32_t GetUserCount() const { return fUsers; }
+    int32_t GetTextureBytes() const { return textureBytes; }
+    void AddPart(const TSpritePartHandle& part) { parts.push_back(std::make_shared<TSpritePartHandle>(part)); }
 
     int32_t width = 0;
     int32_t height = 0;
     int32_t textureBytes = 0;
+    std::vector<TSpritePartRef> parts;
+    std::unique_ptr<uint8_t[]> pixelCopy;
+    // Solid fills beside the texture (top rows, left columns) in a colour
+    // word; zero draws none.
+    int32_t fillTop = 0;
+    int32_t fillLeft = 0;
+    int32_t fillColour = 0;
+    // The sprite cache holds the handle under name.
+    bool cached = false;
+    std::string name;
     // One bit per 4 x 4 block; maskStride bytes per mask row.
     std::unique_ptr<uint8_t[]> mask;
     int32_t maskStride = 0;
@@ -97,6 +128,14 @@ public:
                               float width, float factor, float alpha, bool mirrored, uint32_t colour,
                               TShader* program, bool blend) = 0;
 };
+
+// What the sprite cache hears of its handles: in use false when the last
+// picture let go (only the cache holds it), true when a picture takes it up
+// again. Nothing registered: nothing is told.
+using TSpriteUseHook = void (*)(TSpriteHandle* handle, bool inUse);
+void SetSpriteUseHook(TSpriteUseHook hook);
+// Every live handle, in construction order (the atlas debug view walks it).
+std::vector<TSpriteHandle*> GetLiveSpriteHandles();
 
 // The process's one picture renderer; null until one is installed. The caller
 // keeps ownership.
