@@ -203,7 +203,12 @@ int32_t TFreetypeFont::MeasureSubstring(const char* text, int32_t start, int32_t
                 if ((h != -1 && counter == h) || lastLF(here)) return int32_t(here - text);
             }
         } else {
-            for (size_t k = 0; k < run.text.size(); ++k) q += UTF8SequenceLength(static_cast<unsigned char>(*q));
+            // Breaks add no width, but a final LF still ends the fitting text.
+            for (size_t k = 0; k < run.text.size(); ++k) {
+                const char* here = q;
+                q += UTF8SequenceLength(static_cast<unsigned char>(*q));
+                if (lastLF(here)) return int32_t(here - text);
+            }
         }
     }
     return start + length;
