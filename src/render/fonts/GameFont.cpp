@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
+#include "render/fonts/TextDraw.h"
 
 // The characters whose rendering fixes a face's line height and ascent.
 static const char kSampleAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -76,7 +77,7 @@ void TCFont::MeasureText(const std::wstring& text, int32_t& width, int32_t& heig
     TCFont* font = Resolve();
     if (!font) return;
     if (font->face) {
-        std::string bytes = WideToUTF8(text);
+        std::string bytes = TextToUTF8(text);
         width = font->face->MeasureShaped(bytes.data(), bytes.data() + bytes.size());
         height = font->face->lineHeight + font->object.GetInt(NameId::VerticalLetterSpacing);
         return;
