@@ -1,0 +1,215 @@
+#include "render/fonts/TextRuns.h"
+
+#include <hb.h>
+
+#include <algorithm>
+
+#include "base/Utf8.h"
+#include "render/fonts/FreetypeFont.h"
+
+namespace {
+
+bool IsArabic(wchar_t c) { return (c >= 0x600 && c <= 0x6FF) || (c >= 0x750 && c <= 0x77F); }
+bool IsLatin(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+}  // namespace
+
+std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
+    std::vector<TTextRun> runs;
+    size_t p = 0;
+    int32_t d = -1;
+    int32_t e = -1;
+    auto append = [&](size_t end, int32_t kind) { runs.push_back({text.substr(p, end - p), kind}); };
+    size_t n = text.size();
+    size_t i = 0;
+    while (i < n && text[i] != 0) {
+        wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n') {
+            if (d != -1) {
+                append(i, d);
+                p = i;
+            }
+            size_t j = i;
+            while (j < n && (text[j] == L'\r' || text[j] == L'\n')) ++j;
+            append(j, p == i ? -2 : -1);
+            d = -1;
+            p = j;
+            i = j;
+            continue;
+        }
+        if (IsDigit(c)) {
+            if (d == 1) {
+                if (e == -1) e = int32_t(runs.size());
+                append(i, 1);
+                p = i;
+            }
+            d = 0;
+        } else if (IsLatin(c)) {
+            if (d == 1) {
+                append(i, 1);
+                p = i;
+                if (e != -1) {
+                    std::reverse(runs.begin() + e, runs.end());
+                    e = -1;
+                }
+            }
+            d = 0;
+        } else if (IsArabic(c)) {
+            if (d == 0) {
+                append(i, 0);
+                p = i;
+            }
+            d = 1;
+        }
+        ++i;
+    }
+    append(i, d);
+    if (e != -1) {
+        std::reverse(runs.begin() + e, runs.end());
+        for (TTextRun& run : runs)
+            if (run.kind == 0 && !run.text.empty() && run.text.back() == L' ') {
+                run.text.pop_back();
+                run.text.insert(run.text.begin(), L' ');
+            }
+    }
+    return runs;
+}
+
+std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& text) {
+    std::vector<TShapedGlyph> out;
+    if (!font) return out;
+    std::vector<uint16_t> units(text.begin(), text.end());
+    units.push_back(0);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+    hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
+    hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
+    hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    out.reserve(count);
+    for (unsigned g = 0; g < count; ++g)
+        out.push_back({info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
+    hb_buffer_destroy(buffer);
+    return out;
+}
+
+// Measuring ---------------------------------------------------------------------
+
+namespace {
+
+// Next code point of UTF-8 text, advancing the cursor.
+uint32_t NextCodePoint(const char*& cursor, const char* end) {
+    unsigned char lead = static_cast<unsigned char>(*cursor++);
+    if (lead < 0x80) return lead;
+    return DecodeUTF8Char(lead, &cursor, end);
+}
+
+}  // namespace
+
+int32_t TFreetypeFont::GetRangeWidth(const char* begin, const char* end) {
+    if (!isOpen || !begin || end < begin) return 0;
+    int32_t w = 0, m = 0;
+    const char* q = begin;
+    while (q < end && *q) {
+        uint32_t c = NextCodePoint(q, end);
+        TGlyphInfo g = GetGlyph(c);
+        if (c == 10) {
+            m = std::max(m, w);
+            w = letterSpacing + g.advance;
+        } else if (c == 32 && g.advance == 0) {
+            w = int32_t(w + size / 4.2 + letterSpacing);
+        } else {
+            w += g.advance + letterSpacing;
+        }
+    }
+    return std::max(w, m);
+}
+
+int32_t TFreetypeFont::GetTextWidth(const char* text) {
+    if (!isOpen || !text) return 0;
+    return GetRangeWidth(text, text + std::char_traits<char>::length(text));
+}
+
+int32_t TFreetypeFont::MeasureShaped(const char* begin, const char* end) {
+    if (!isOpen || !begin || end < begin) return 0;
+    std::string bytes(begin, end);
+    std::wstring wide;
+    FromUTF8(wide, bytes.c_str());
+    std::vector<TTextRun> runs = SplitTextRuns(wide);
+    if (runs.size() == 1 && runs[0].kind <= 0) {
+        int32_t sum = 0;
+        const char* q = bytes.c_str();
+        const char* qEnd = q + bytes.size();
+        while (q < qEnd && *q) sum += GetGlyph(NextCodePoint(q, qEnd)).advance + letterSpacing;
+        return sum;
+    }
+    float sum = 0;
+    for (const TTextRun& run : runs) {
+        if (run.kind == 0 || run.kind == -1) {
+            for (wchar_t unit : run.text) sum += float(GetGlyph(uint32_t(unit)).advance + letterSpacing);
+        } else if (run.kind == 1) {
+            for (const TShapedGlyph& g : ShapeArabicRun(GetShaper(), run.text))
+                sum += float(g.xOffset / 64 + g.xAdvance / 64);
+        }
+    }
+    return int32_t(sum);
+}
+
+int32_t TFreetypeFont::MeasureSubstring(const char* text, int32_t start, int32_t length, int32_t width) {
+    if (width <= 0 || !text) return start;
+    if (!isOpen) return start + length;
+    const char* base = text + start;
+    const char* subEnd = base + length;
+    std::string bytes(base, subEnd);
+    std::wstring wide;
+    FromUTF8(wide, bytes.c_str());
+    std::vector<TTextRun> runs = SplitTextRuns(wide);
+    const char* q = base;
+    auto lastLF = [&](const char* at) { return at == subEnd - 1 && *at == '\n'; };
+    if (runs.size() == 1 && runs[0].kind <= 0) {
+        int32_t sum = 0;
+        while (q < subEnd && *q) {
+            const char* here = q;
+            sum += GetGlyph(NextCodePoint(q, subEnd)).advance;
+            if (sum > width || lastLF(here)) return int32_t(here - text);
+        }
+        return start + length;
+    }
+    float sum = 0;
+    for (const TTextRun& run : runs) {
+        if (run.kind == 0 || run.kind == -1) {
+            for (wchar_t unit : run.text) {
+                const char* here = q;
+                q += UTF8SequenceLength(static_cast<unsigned char>(*q));
+                sum += float(GetGlyph(uint32_t(unit)).advance + letterSpacing);
+                if (sum > float(width) || lastLF(here)) return int32_t(here - text);
+            }
+        } else if (run.kind == 1) {
+            if (sum >= float(width)) return int32_t(q - text);
+            std::vector<TShapedGlyph> shaped = ShapeArabicRun(GetShaper(), run.text);
+            int32_t h = -1;
+            for (size_t g = 0; g < shaped.size(); ++g) {
+                sum += float(shaped[g].xAdvance / 64 + shaped[g].xOffset / 64);
+                if (h == -1 && sum > float(width)) h = int32_t(g);
+            }
+            int32_t counter = int32_t(shaped.size()) - 1;
+            for (size_t k = 0; k < run.text.size(); ++k, --counter) {
+                const char* here = q;
+                q += UTF8SequenceLength(static_cast<unsigned char>(*q));
+                if ((h != -1 && counter == h) || lastLF(here)) return int32_t(here - text);
+            }
+        } else {
+            // Breaks add no width, but a final LF still ends the fitting text.
+            for (size_t k = 0; k < run.text.size(); ++k) {
+                const char* here = q;
+                q += UTF8SequenceLength(static_cast<unsigned char>(*q));
+                if (lastLF(here)) return int32_t(here - text);
+            }
+        }
+    }
+    return start + length;
+}

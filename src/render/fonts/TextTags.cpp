@@ -1,0 +1,199 @@
+#include "render/fonts/TextTags.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "base/Log.h"
+#include "base/Noise.h"
+#include "base/Utf8.h"
+
+namespace {
+
+const wchar_t* const kTransitionKinds[] = {L"MoveUp",    L"MoveDown",   L"MoveLeft",  L"MoveRight", L"MoveRandom",
+                                           L"SlideUp",   L"SlideDown",  L"SlideLeft", L"SlideRight",
+                                           L"SlideRandom", L"Fade",     L"Wipe",      L"Scale"};
+const wchar_t* const kEasings[] = {
+    L"BackIn",    L"BackOut",    L"BackInOut",  L"BounceIn",  L"BounceOut",  L"BounceInOut", L"CircIn",
+    L"CircOut",   L"CircInOut",  L"CubicIn",    L"CubicOut",  L"CubicInOut", L"ElasticIn",   L"ElasticOut",
+    L"ElasticInOut", L"LinearIn", L"LinearOut", L"LinearInOut", L"NoneIn",   L"NoneOut",     L"NoneInOut",
+    L"QuadIn",    L"QuadOut",    L"QuadInOut",  L"QuartIn",   L"QuartOut",   L"QuartInOut",  L"QuintIn",
+    L"QuintOut",  L"QuintInOut", L"SineIn",     L"SineOut",   L"SineInOut"};
+
+float ReadNumber(const std::wstring& text) { return std::strtof(WideToUTF8(text).c_str(), nullptr); }
+
+// Grouping words shared by effect and transition tags; -1 for another word.
+int32_t GroupingOf(const std::wstring& word) {
+    if (word == L"wt") return 0;
+    if (word == L"ww") return 1;
+    if (word == L"lw") return 2;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<std::wstring> SplitTagParameters(const std::wstring& content) {
+    std::vector<std::wstring> parts;
+    size_t from = 0;
+    while (true) {
+        size_t at = content.find(L' ', from);
+        parts.push_back(content.substr(from, at == std::wstring::npos ? std::wstring::npos : at - from));
+        if (at == std::wstring::npos) break;
+        from = at + 1;
+    }
+    return parts;
+}
+
+void FXTag::CoveredPositions(int32_t firstCharIndex, const std::vector<uint8_t>& visible, int32_t& start,
+                             int32_t& count, int32_t& skipped) const {
+    int32_t rel = startChar - firstCharIndex;
+    start = std::max(rel, 0);
+    count = std::min(endChar - std::max(startChar, firstCharIndex), int32_t(visible.size()));
+    skipped = std::max(-rel, 0);
+    int32_t i = 0;
+    int32_t s = start, c = count;
+    for (uint8_t v : visible) {
+        if (!v) {
+            if (i < s) --s;
+            else if (i < s + c) --c;
+        } else {
+            ++i;
+        }
+    }
+    start = s;
+    count = c;
+}
+
+void ColorTag::Parse(const std::vector<std::wstring>& parameters) {
+    colour = 0;
+    if (parameters.empty()) return;
+    std::string first = WideToUTF8(parameters[0]);
+    if ((first.size() != 4 && first.size() != 7) || first[0] != '#') return;
+    if (first.size() == 4) first = {'#', first[1], first[1], first[2], first[2], first[3], first[3]};
+    uint32_t value = uint32_t(std::strtoul(first.c_str() + 1, nullptr, 16));
+    colour = ((value >> 16) & 0xFF) | (value & 0xFF00) | ((value & 0xFF) << 16);
+}
+
+void ColorTag::ApplyState(TTagRange& range) {
+    range.colour = int32_t(colour);
+    range.tag = this;
+}
+
+void ColorTag::ApplyToGlyphs(int32_t firstCharIndex, int32_t, std::vector<TGlyphEffect>& effects,
+                             const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible, float) {
+    int32_t start, count, skipped;
+    CoveredPositions(firstCharIndex, visible, start, count, skipped);
+    if (start >= int32_t(visible.size())) return;
+    int32_t previous = -1;
+    for (int32_t k = 0; k < count && size_t(start + k) < glyphGroups.size(); ++k) {
+        int32_t g = glyphGroups[size_t(start + k)];
+        if (g == previous || g < 0 || size_t(g) >= effects.size()) continue;
+        previous = g;
+        effects[size_t(g)].red = float(colour & 255) / 255.0f;
+        effects[size_t(g)].green = float((colour >> 8) & 255) / 255.0f;
+        effects[size_t(g)].blue = float((colour >> 16) & 255) / 255.0f;
+    }
+}
+
+void EffectTag::Parse(const std::vector<std::wstring>& parameters) {
+    for (size_t i = 1; i < parameters.size(); ++i) {
+        const std::wstring& p = parameters[i];
+        if (p == L"rainbow") {
+            kind = 3;
+            groupingMode = 2;
+        } else if (p == L"wiggle") {
+            kind = 1;
+            groupingMode = 2;
+        } else if (p == L"pulse") {
+            kind = 2;
+        } else if (GroupingOf(p) >= 0) {
+            groupingMode = GroupingOf(p);
+        } else if (size_t eq = p.find(L'='); eq != std::wstring::npos) {
+            std::wstring key = p.substr(0, eq), value = p.substr(eq + 1);
+            if (key == L"xs") xs = ReadNumber(value);
+            else if (key == L"ys") ys = ReadNumber(value);
+            else if (key == L"ts") ts = ReadNumber(value);
+            else if (key == L"w") w = ReadNumber(value);
+        }
+    }
+}
+
+void EffectTag::ApplyToGlyphs(int32_t firstCharIndex, int32_t, std::vector<TGlyphEffect>& effects,
+                              const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible, float) {
+    int32_t start, count, skipped;
+    CoveredPositions(firstCharIndex, visible, start, count, skipped);
+    if (start >= int32_t(visible.size())) return;
+    float t = clock * ts;
+    float p = float(skipped);
+    for (int32_t k = 0; k < count && size_t(start + k) < glyphGroups.size(); ++k, p += 1) {
+        int32_t g = glyphGroups[size_t(start + k)];
+        if (g < 0 || size_t(g) >= effects.size()) continue;
+        TGlyphEffect& e = effects[size_t(g)];
+        if (kind == 0) {
+            e.rotation += xs * SimplexNoise2(p, t) - xs * 0.5f;
+        } else if (kind == 1) {
+            e.x += xs * SimplexNoise2(p, t) - xs * 0.5f;
+            e.y += ys * SimplexNoise2(p + 1, t) - ys * 0.5f;
+        } else if (kind == 3) {
+            float turn = p / w + t;
+            float hue = 360.0f * (turn - std::floor(turn));
+            if (hue >= 360.0f) hue = 0;
+            float h = hue / 60.0f;
+            int32_t i = int32_t(std::floor(h));
+            float f = h - float(i);
+            const float table[6][3] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
+            if (i >= 0 && i < 6) {
+                e.red = table[i][0];
+                e.green = table[i][1];
+                e.blue = table[i][2];
+            }
+        }
+        // Pulse (kind 2) walks groups with the glyph functions of the transitions.
+    }
+}
+
+void TransitionTag::Parse(const std::vector<std::wstring>& parameters) {
+    isTransition = true;
+    duration = 1.0f;
+    groupingMode = 0;
+    stagger = coveredText.empty() ? 1.0f : 1.0f / float(coveredText.size());
+    for (size_t i = 1; i < parameters.size(); ++i) {
+        const std::wstring& p = parameters[i];
+        bool matched = false;
+        for (int32_t k = 0; k < 13 && !matched; ++k)
+            if (p == kTransitionKinds[k]) {
+                kind = k;
+                matched = true;
+            }
+        for (int32_t k = 0; k < 33 && !matched; ++k)
+            if (p == kEasings[k]) {
+                easing = k;
+                matched = true;
+            }
+        if (matched) continue;
+        if (GroupingOf(p) >= 0) {
+            groupingMode = GroupingOf(p);
+        } else if (p == L"rev") {
+            reverse = true;
+        } else if (size_t eq = p.find(L'='); eq != std::wstring::npos) {
+            std::wstring key = p.substr(0, eq), value = p.substr(eq + 1);
+            if (key == L"d") duration = ReadNumber(value);
+            else if (key == L"dl") delay = ReadNumber(value);
+            else if (key == L"s") stagger = ReadNumber(value);
+            else if (key == L"ease") easing = int32_t(ReadNumber(value));
+        }
+    }
+}
+
+std::unique_ptr<FXTag> CreateTextTag(const std::wstring& content) {
+    if (!content.empty() && content[0] == L'#') return std::make_unique<ColorTag>();
+    if (content == L"b" || content == L"0") return std::make_unique<SubfontTag>(0);
+    if (content == L"i" || content == L"1") return std::make_unique<SubfontTag>(1);
+    if (content.size() == 1 && content[0] >= L'2' && content[0] <= L'5')
+        return std::make_unique<SubfontTag>(int32_t(content[0] - L'0'));
+    std::wstring name = content.substr(0, content.find(L' '));
+    if (name == L"t") return std::make_unique<TransitionTag>();
+    if (name == L"f" || name == L"wg") return std::make_unique<EffectTag>(1);
+    if (name == L"tl") return std::make_unique<EffectTag>(0);
+    LogMessage(1, L"tag %s unknown", name.c_str());
+    return nullptr;
+}
