@@ -15,9 +15,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);
     int files = 0;
-    for (int i = 1; i < argc; ++i) {
+    // Absolute first: a target may change the current folder (project loads do).
+    std::vector<std::filesystem::path> folders;
+    for (int i = 1; i < argc; ++i)
+        folders.push_back(std::filesystem::absolute(argv[i]));
+    for (const std::filesystem::path& folder : folders) {
         std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], error)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
             if (!entry.is_regular_file()) continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
             ++files;
         }
         if (error) {
-            std::fprintf(stderr, "cannot read corpus %s: %s\n", argv[i], error.message().c_str());
+            std::fprintf(stderr, "cannot read corpus %s: %s\n", folder.c_str(), error.message().c_str());
             return 1;
         }
     }

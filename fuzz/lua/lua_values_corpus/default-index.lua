@@ -1,0 +1,1 @@
+return setmetatable({}, {__index=function(t,k) return 1 end})

@@ -1,0 +1,1 @@
+return {1, 2.5, true, "a", {x=1,y=2}, {path="p", position={x=1,y=2}, pause=3}, {text="t", sound="s", language=1}}

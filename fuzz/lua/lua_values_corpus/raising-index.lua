@@ -1,0 +1,1 @@
+return setmetatable({1,2}, {__index=function(t,k) error("no") end, __len=function() return 1e9 end})

@@ -1,0 +1,1 @@
+return {x=1, y=2, width=3, height=4}

@@ -1,0 +1,1 @@
+return {{path="a"},{path="b", position={x=0.5,y=-1}}, [10]=3}
