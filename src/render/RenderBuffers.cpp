@@ -90,7 +90,7 @@ void TRenderer::FreeRenderTarget(TRenderTarget* target) {
 }
 
 uint8_t* TRenderer::ReadViewportPixels(int32_t* width, int32_t* height, bool firstBlock) {
-    TMemoryBlock* block = firstBlock ? captureBlock.get() : captureBackBlock.get();
+    TRendererMemoryBlock* block = firstBlock ? captureBlock.get() : captureBackBlock.get();
     if (!block || !block->data || !device) return nullptr;
     // The viewport counts from the top of the window, the device from the
     // bottom: with an odd leftover the bars above and below differ by one.
@@ -104,7 +104,7 @@ uint8_t* TRenderer::ReadViewportPixels(int32_t* width, int32_t* height, bool fir
 namespace {
 
 void Install(TCapturePicture& picture, uint8_t* data, int32_t width, int32_t height,
-             const std::shared_ptr<TMemoryBlock>& owner) {
+             const std::shared_ptr<TRendererMemoryBlock>& owner) {
     picture.Release();
     picture.pixels = data;
     picture.width = width;

@@ -19,14 +19,14 @@ const uint32_t kSingleQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 TRenderer* GetRenderer() { return gRenderer; }
 void SetRenderer(TRenderer* renderer) { gRenderer = renderer; }
 
-TMemoryBlock::TMemoryBlock(int32_t bytes) {
+TRendererMemoryBlock::TRendererMemoryBlock(int32_t bytes) {
     if (bytes > 0) {
         data = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
         if (data) capacity = bytes;
     }
 }
 
-TMemoryBlock::~TMemoryBlock() { std::free(data); }
+TRendererMemoryBlock::~TRendererMemoryBlock() { std::free(data); }
 
 const uint8_t* TCapturePicture::GetRow(int32_t y) const {
     if (!pixels || y < 0 || y >= height) return nullptr;
@@ -44,9 +44,9 @@ void TCapturePicture::Release() {
 
 TRenderer::TRenderer(bool nearestFiltering, int32_t preloaderThreads, bool startFullscreen, bool startResizeable,
                      bool textureCompression, TPoint initialWindowSize)
-    : textureMemoryBlock(std::make_unique<TMemoryBlock>(100000)),
-      lightMapBlock(std::make_unique<TMemoryBlock>(4096)),
-      lightMapBackBlock(std::make_unique<TMemoryBlock>(4096)),
+    : textureMemoryBlock(std::make_unique<TRendererMemoryBlock>(100000)),
+      lightMapBlock(std::make_unique<TRendererMemoryBlock>(4096)),
+      lightMapBackBlock(std::make_unique<TRendererMemoryBlock>(4096)),
       textureCompression(textureCompression),
       nearestFiltering(nearestFiltering),
       startFullscreen(startFullscreen),
@@ -234,8 +234,8 @@ void TRenderer::Resize(TPoint* windowSizeIn, TPoint* renderSize, TRect* viewport
         // A capture still showing the old pixels keeps its block alive.
         FreeCaptureBuffers();
         rowBuffer.resize(size_t(viewWidth) * 3);
-        captureBlock = std::make_shared<TMemoryBlock>(captureBytes);
-        captureBackBlock = std::make_shared<TMemoryBlock>(captureBytes);
+        captureBlock = std::make_shared<TRendererMemoryBlock>(captureBytes);
+        captureBackBlock = std::make_shared<TRendererMemoryBlock>(captureBytes);
     }
     LoadPrograms();
 }

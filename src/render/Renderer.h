@@ -17,15 +17,15 @@
 
 // Pixel memory that the renderer lends to pictures. A picture that needs more
 // grows the block; the renderer frees it.
-struct TMemoryBlock {
+struct TRendererMemoryBlock {
     uint8_t* data = nullptr;
     int32_t capacity = 0;
     int32_t offset = 0;
 
-    explicit TMemoryBlock(int32_t bytes);
-    ~TMemoryBlock();
-    TMemoryBlock(const TMemoryBlock&) = delete;
-    TMemoryBlock& operator=(const TMemoryBlock&) = delete;
+    explicit TRendererMemoryBlock(int32_t bytes);
+    ~TRendererMemoryBlock();
+    TRendererMemoryBlock(const TRendererMemoryBlock&) = delete;
+    TRendererMemoryBlock& operator=(const TRendererMemoryBlock&) = delete;
 };
 
 // What the movie player draws its frames into: the picture size, where it
@@ -64,7 +64,7 @@ struct TCapturePicture {
     const uint8_t* pixels = nullptr;
     bool redFirst = true;
     bool bottomUp = true;
-    std::shared_ptr<TMemoryBlock> owner;
+    std::shared_ptr<TRendererMemoryBlock> owner;
 
     bool HasPixels() const { return pixels != nullptr; }
     // Row y counted from the bottom of the viewport; null outside.
@@ -138,7 +138,7 @@ public:
 
     // ---- accessors for the drawing areas built on the renderer
     TGraphicsSubSystem* GetDevice() const { return device; }
-    TMemoryBlock* GetMemoryBlock() const { return textureMemoryBlock.get(); }
+    TRendererMemoryBlock* GetMemoryBlock() const { return textureMemoryBlock.get(); }
     // The pixel layout the renderer expects of pictures.
     void GetFlags(bool& redFirst, bool& bottomUp) const {
         redFirst = picturesBGR;
@@ -157,9 +157,9 @@ public:
     // ---- state, public for the subsystems that share the frame
     // Pixel memory lent to pictures decoded on the main thread, and the two
     // light-map blocks a scene swaps.
-    std::unique_ptr<TMemoryBlock> textureMemoryBlock;
-    std::unique_ptr<TMemoryBlock> lightMapBlock;
-    std::unique_ptr<TMemoryBlock> lightMapBackBlock;
+    std::unique_ptr<TRendererMemoryBlock> textureMemoryBlock;
+    std::unique_ptr<TRendererMemoryBlock> lightMapBlock;
+    std::unique_ptr<TRendererMemoryBlock> lightMapBackBlock;
 
     bool textureCompression = false;
     bool picturesBGR = true;
@@ -261,8 +261,8 @@ private:
     TRect viewport;
     TPoint windowSize;
 
-    std::shared_ptr<TMemoryBlock> captureBlock;
-    std::shared_ptr<TMemoryBlock> captureBackBlock;
+    std::shared_ptr<TRendererMemoryBlock> captureBlock;
+    std::shared_ptr<TRendererMemoryBlock> captureBackBlock;
     std::vector<uint8_t> rowBuffer;
     TCapturePicture capturePicture;
     bool keepCapture = false;
