@@ -28,13 +28,9 @@ bool FieldIsString(lua_State* L, int slot, const char* field) {
 // A Lua number as an int argument: the exact integer value narrowed to its
 // low 32 bits; a number without one gives 0.
 int32_t NumberToIntArgument(lua_State* L, int slot) {
-    lua_Integer value = 0;
-    if (lua_isinteger(L, slot))
-        value = lua_tointeger(L, slot);
-    else {
-        const lua_Number number = lua_tonumber(L, slot);
-        if (!lua_numbertointeger(number, &value)) value = 0;
-    }
+    int exact = 0;
+    const lua_Integer value = lua_tointegerx(L, slot, &exact);
+    if (!exact) return 0;
     return int32_t(uint32_t(uint64_t(value)));
 }
 
