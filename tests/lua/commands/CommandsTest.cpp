@@ -209,9 +209,9 @@ TEST_F(TCommandsTest, ObjectTweens) {
     EXPECT_EQ(door.GetInt(NameId::ObjectDirection), 90);
 
     // An empty object animates nothing.
+    const size_t before = control->Tweens().GetObjectTweens().size();
     Run("startObjectTween(getObject('Scenes[Nowhere]', false), QObjectDirection, 0, 9, 100, easeLinearIn)");
-    EXPECT_TRUE(control->Tweens().GetObjectTweens().empty() ||
-                !control->Tweens().GetObjectTweens().back().target.IsEmpty());
+    EXPECT_EQ(control->Tweens().GetObjectTweens().size(), before);
 }
 
 TEST_F(TCommandsTest, ObjectMethodTo) {
@@ -294,13 +294,13 @@ TEST_F(TCommandsTest, ActionCommands) {
     EXPECT_EQ(Eval("active:isEmpty()"), "false");
     EXPECT_EQ(Eval("startAction(getObject('Actions[Open]')) == active"), "true");
     EXPECT_EQ(control->Actions().GetRunningActionList().size(), 1u);
+    TGAction* running = control->Actions().GetRunningActionList()[0];
+    // The data object is not the active object: nothing stops.
     Run("stopAction('Actions[Open]')");
-    EXPECT_FALSE(control->Actions().GetRunningActionList().empty() &&
-                 control->Actions().FindByActiveObject(control->Actions().GetRunningActionList()[0]->GetActive()) ==
-                     nullptr);
+    EXPECT_FALSE(running->finished);
     Run("stopAction(active)");
+    EXPECT_TRUE(running->finished);
 
-    action.SetBool(NameId::ActionDisabled, true);
     TQulObjRef other = Child(fGame->GetGameObject(), eActions, NameId::GameActions, "Locked");
     other.SetBool(NameId::ActionDisabled, true);
     EXPECT_EQ(Eval("startAction('Actions[Locked]'):isEmpty()"), "true");
