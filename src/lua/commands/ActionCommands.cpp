@@ -8,6 +8,12 @@ IScriptAnimations* gAnimations = nullptr;
 
 // The one object argument of these commands.
 class TObjectCommand : public TCommand {
+public:
+    bool TakeArguments() override {
+        ReadObject();
+        return Execute();
+    }
+
 protected:
     void ReadObject() {
         if (const TScriptValue* value = Argument(0)) fObject = value->GetLink();
@@ -18,10 +24,6 @@ protected:
 class CmdStartAction : public TObjectCommand {
 public:
     static constexpr const char* kName = "startAction";
-    bool TakeArguments() override {
-        ReadObject();
-        return Execute();
-    }
     bool Execute() override {
         TGAction* action = StartAction(fObject);
         CommandResult.SetLink(action ? action->GetActive() : TQulObjRef());
@@ -32,10 +34,6 @@ public:
 class CmdStopAction : public TObjectCommand {
 public:
     static constexpr const char* kName = "stopAction";
-    bool TakeArguments() override {
-        ReadObject();
-        return Execute();
-    }
     bool Execute() override {
         if (TActionRunner* runner = GetActionRunner()) runner->StopAction(fObject, false);
         return true;
@@ -62,10 +60,6 @@ private:
 class CmdStopAnimation : public TObjectCommand {
 public:
     static constexpr const char* kName = "stopAnimation";
-    bool TakeArguments() override {
-        ReadObject();
-        return Execute();
-    }
     bool Execute() override {
         if (gAnimations && !fObject.IsEmpty()) gAnimations->StopAnimationOfObject(fObject);
         return true;

@@ -5,6 +5,7 @@
 #include "lua/LuaHost.h"
 #include "lua/ObjectPath.h"
 #include "lua/commands/Command.h"
+#include "lua/commands/ScriptCommands.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ bool InitScripting(TQuillmoran* dataSet, const std::wstring& userDataDir, const 
     gScriptingDataSet = dataSet;
     const bool created = TLuaHost::Create(dataSet, userDataDir, dataDir);
     AttachScripting(dataSet);
+    if (created) RegisterObjectCommands(TLuaHost::GetState());
     return created;
 }
 

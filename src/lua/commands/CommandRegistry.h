@@ -63,8 +63,8 @@ extern std::function<void()> QueueChangedHook;
 // The data set that the object method `to` looks field types up in.
 TQuillmoran* ScriptingDataSet();
 
-// Creates the Lua host over the data set (which registers getObject and
-// getTime) and the command queue.
+// Creates the Lua host over the data set, registers getObject and getTime,
+// and makes the command queue.
 bool InitScripting(TQuillmoran* dataSet, const std::wstring& userDataDir, const std::wstring& dataDir);
 // Makes the command queue and remembers the data set on a host that exists
 // already (the player creates the state itself).

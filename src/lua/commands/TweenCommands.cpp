@@ -160,7 +160,8 @@ int StartObjectFieldTweens(lua_State* L) {
     bool pingPong = false;
     for (int option = 0; lua_gettop(L) > 1; ++option) {
         if (option == 0) {
-            const lua_Integer number = luaL_checkinteger(L, 2);
+            // nil stands for a left-out easing before loop and pingpong.
+            const lua_Integer number = lua_isnil(L, 2) ? kDefaultEaseCode : luaL_checkinteger(L, 2);
             easing = number >= 0 && number < kEaseCodeCount ? int32_t(number) : kDefaultEaseCode;
         } else if (option == 1) {
             loop = lua_toboolean(L, 2) != 0;

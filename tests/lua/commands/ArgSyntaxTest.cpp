@@ -4,6 +4,7 @@
 #include "lua/commands/ArgSyntax.h"
 #include "lua/commands/CommandRegistry.h"
 #include "lua/commands/Command.h"
+#include "lua/LuaHost.h"
 
 namespace {
 
@@ -155,6 +156,29 @@ TEST(CommandQueueTest, UndoRedoAndGroups) {
     EXPECT_EQ(journal, "u2u1u0x0x1x2");
     EXPECT_EQ(queue.GetCommandString(7), L"NA");
     EXPECT_TRUE(log.Contains("Command-queue index out of bounds"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptingLifetimeTest, InitRegistersTheObjectCommandsAndShutdownClearsAll) {
+    testdata::TTestDataSet dataSet;
+    ASSERT_TRUE(InitScripting(&dataSet, L"", L""));
+    ASSERT_NE(CommandQueue(), nullptr);
+    EXPECT_EQ(CommandRegistry().Names(), (std::vector<std::string>{"getObject", "getTime"}));
+    const TScriptValue* result = nullptr;
+    EXPECT_TRUE(RunCommandString("t = getTime()", &result, 0, L"label"));
+    EXPECT_EQ(result, &CommandResult);
+    EXPECT_EQ(CommandResult.GetType(), kScriptInt);
+    testdata::TLogCapture log;
+    EXPECT_FALSE(RunCommandString("this is not lua", nullptr, 0, L""));
+    EXPECT_TRUE(log.Contains("Command string: this is not lua"));
+    ShutdownScripting();
+    EXPECT_EQ(CommandQueue(), nullptr);
+    EXPECT_EQ(CommandRegistry().Count(), 0u);
+    EXPECT_EQ(CommandResult.GetType(), kScriptNone);
+    EXPECT_EQ(TLuaHost::GetState(), nullptr);
 }
 
 }  // namespace
