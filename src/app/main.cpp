@@ -7,6 +7,7 @@
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
 #include "lua/LuaGameHost.h"
+#include "lua/commands/ScriptCommands.h"
 
 // The demo game, packed at build time (EmbeddedDemo.cpp).
 extern const uint8_t kEmbeddedDemoData[];
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     TProjectGameLoader loader;
     SetGameLoader(&loader);
     SetEmbeddedGame(TEmbeddedGame{kEmbeddedDemoData, kEmbeddedDemoSize, L"demo"});
+    // The commands first: their start-up hook then runs inside the Lua
+    // bridge's, once the state exists and before the game's scripts run.
+    InstallScriptCommands();
     InstallLuaScripting();
     return PlayerMain(argc, argv);
 }

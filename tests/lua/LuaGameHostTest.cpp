@@ -10,6 +10,7 @@
 #include "game/PlayerTestSupport.h"
 #include "game/control/ProjectGameLoader.h"
 #include "lua/LuaGameHost.h"
+#include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
 
 namespace {
@@ -174,6 +175,24 @@ TEST_F(DemoWithLuaTest, ASavegameGivesTheScriptsTheirVariablesBack) {
                   }),
               kExitOk);
     EXPECT_EQ(restored, "7 Cloud");
+}
+
+TEST_F(DemoWithLuaTest, TheScriptCommandsReplaceTheStandIn) {
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::string keyHandlers;
+    EXPECT_EQ(Run({}, 0,
+                  [&](uint32_t n) {
+                      // The stand-in refuses every event but "mainLoop".
+                      if (keyHandlers.empty() && TLuaHost::RunString("registerEventHandler('keyEvent', 'onKey')", "=t"))
+                          keyHandlers = std::to_string(GameControl->GetHandlers().GetKeyEventHandlers().size());
+                      return n < 2;
+                  }),
+              kExitOk);
+    EXPECT_EQ(keyHandlers, "1");
 }
 
 TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {

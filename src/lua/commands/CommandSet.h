@@ -1,0 +1,40 @@
+#pragma once
+// Inside the command layer: the definitions of the commands, each defined
+// beside its class, collected in order by CommandDefinitions().
+#include "base/Easing.h"
+#include "lua/commands/ArgSyntax.h"
+#include "lua/commands/Command.h"
+#include "lua/commands/ScriptCommands.h"
+
+extern const TCommandDefinition kGetObjectCommand;
+extern const TCommandDefinition kGetTimeCommand;
+extern const TCommandDefinition kStartActionCommand;
+extern const TCommandDefinition kStopActionCommand;
+extern const TCommandDefinition kStartAnimationCommand;
+extern const TCommandDefinition kStopAnimationCommand;
+extern const TCommandDefinition kRegisterEventHandlerCommand;
+extern const TCommandDefinition kUnregisterEventHandlerCommand;
+extern const TCommandDefinition kRegisterHookFunctionCommand;
+extern const TCommandDefinition kGetPropertyCommand;
+extern const TCommandDefinition kStartObjectTweenCommand;
+extern const TCommandDefinition kStartTweenCommand;
+extern const TCommandDefinition kCreateEventCommand;
+
+inline constexpr const wchar_t* kPlayerCommands = L"QulPlayerCmds";
+inline constexpr const wchar_t* kObjectCommands = L"QulObjectCmds";
+
+// The definition of a command class Cmd with its builder.
+template <class Cmd>
+constexpr TCommandDefinition DefineCommand(void (*build)(TArgSyntax&), const wchar_t* group = kPlayerCommands) {
+    return TCommandDefinition{Cmd::kName, &CommandEntry<Cmd>, build, group};
+}
+
+// Readers of converted values with the member's default when not given.
+inline std::wstring StringOr(const TScriptValue* value, const std::wstring& fallback = {}) {
+    return value ? value->GetString() : fallback;
+}
+inline bool BoolOr(const TScriptValue* value, bool fallback) { return value ? value->GetBool() : fallback; }
+inline int32_t IntOr(const TScriptValue* value, int32_t fallback) { return value ? value->GetInt() : fallback; }
+
+// An easing number's curve, or a warning "Unsupported property '%d'." and null.
+TEaseFunction EaseOfNumber(int32_t number);
