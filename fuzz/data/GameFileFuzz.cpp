@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TQuillmoranGame game;
         // Engine paths (backslashes); changeFolder finds the bare file name
         // in the scratch folder.
-        if (game.LoadProject(NormalizedPath(WStringFromUTF8(project.c_str())), L"", 2, true, nullptr, nullptr))
+        if (game.LoadProject(NormalizedPath(WStringFromUTF8(project.c_str())), L"", 2, true, TProgressReceiver()))
             (void)game.SaveToString();
     }
     {

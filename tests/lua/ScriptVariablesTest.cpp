@@ -4,6 +4,7 @@
 
 #include "base/FileTestSupport.h"
 #include "base/Hash.h"
+#include "data/files/ProjectLoader.h"
 #include "data/files/XMLWriter.h"
 #include "lua/ScriptVariables.h"
 
@@ -29,8 +30,10 @@ protected:
         L = TLuaHost::GetState();
         Run(kScripts);
         int32_t version = 0;
-        ASSERT_TRUE(
-            fGame->Load(fScratch.Engine("state.xml"), L"", TQuillmoran::kRootSavegame, 2, version, nullptr, nullptr));
+        TLoadOptions options;
+        options.savegame = true;
+        options.loadMode = 2;
+        ASSERT_TRUE(fGame->Load(fScratch.Engine("state.xml"), L"", options, version));
         RestoreScriptVariables();
     }
 

@@ -132,7 +132,7 @@ TEST_F(SpriteTest, TransparentAndEmptyAndUnsupportedPictures) {
     EXPECT_EQ(handle->parts[0]->srcX1, 12);
     EXPECT_EQ(handle->parts[0]->pageY1, 7);
 
-    LogCapture log;
+    GLLogCapture log;
     const std::vector<uint8_t> two(8 * 8 * 2, 255);
     EXPECT_FALSE(renderer->CreateSpriteTexture(handle, two.data(), 8, 8, 2, 16, true));
     EXPECT_TRUE(handle->parts.empty());

@@ -82,7 +82,7 @@ TEST_F(SpriteCacheTest, EveryTwentiethUpdateTrimsToTheTarget) {
 }
 
 TEST_F(SpriteCacheTest, SizeIsClampedWithAWarning) {
-    LogCapture log;
+    GLLogCapture log;
     EXPECT_EQ(cache.SetSize(10), 18 * kMiB);
     EXPECT_EQ(cache.sizeLimit, 20 * kMiB);
     EXPECT_EQ(cache.SetSize(1000), 450 * kMiB);
