@@ -142,35 +142,56 @@ TNamedMutex::TNamedMutex(const std::wstring& name) {
         fLastError = ENOENT;
         return;
     }
-    // No following of links: a planted link must not make us create or lock
-    // some other file. Close-on-exec: spawned programs must not keep the lock.
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        fLastError = errno;
-        return;
-    }
-    fFd = fd;
-    int rc;
-    do {
-        rc = flock(fFd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        if (errno == EWOULDBLOCK)
-            fAlreadyExists = true;
-        else
+    // A holder removes the lock file when it closes. A lock won on a file that
+    // was removed meanwhile proves nothing (a later instance would create and
+    // lock a fresh one), so the file is opened again until the locked file is
+    // the one the path names.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // No following of links: a planted link must not make us create or
+        // lock some other file. Close-on-exec: spawned programs must not keep
+        // the lock.
+        int fd;
+        do {
+            fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
             fLastError = errno;
+            return;
+        }
+        fFd = fd;
+        int rc;
+        do {
+            rc = flock(fFd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            if (errno == EWOULDBLOCK)
+                fAlreadyExists = true;
+            else
+                fLastError = errno;
+            return;
+        }
+        struct stat held, named;
+        if (fstat(fFd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            fPath = path;
+            return;
+        }
+        close(fFd);
+        fFd = -1;
     }
+    fLastError = EAGAIN;
 }
 
 TNamedMutex::~TNamedMutex() { Close(); }
 
 void TNamedMutex::Close() {
     if (fFd >= 0) {
+        // Removed while still locked, so no other instance can win a lock on
+        // this file after it is gone from the folder.
+        if (!fPath.empty()) unlink(fPath.c_str());
         close(fFd);  // drops our lock, if we hold it
         fFd = -1;
+        fPath.clear();
     }
 }
 

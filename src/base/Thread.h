@@ -82,9 +82,9 @@ private:
 // Process-wide named lock used for the single-instance check: an flock on a
 // lock file "<name>.lock" in $XDG_RUNTIME_DIR (else the folder set with
 // SetFallbackFolder). The lock is never waited on; holding it is enough, and
-// it goes away with the process or on Close. The file itself is left in place:
-// removing it would let a later instance lock a fresh file while an earlier
-// one still holds the old one.
+// it goes away with the process or on Close. The holder removes the file when
+// it closes (a killed process leaves it, which does no harm); a lock won on a
+// file that is no longer the one the path names is taken again.
 class TNamedMutex {
 public:
     explicit TNamedMutex(const std::wstring& name);
@@ -114,6 +114,7 @@ public:
 
 private:
     int fFd = -1;
+    std::string fPath;  // the lock file, once its lock is ours
     int fLastError = 0;
     bool fAlreadyExists = false;
 };

@@ -280,6 +280,24 @@ TEST_F(NamedMutex, SecondHolderSeesItUntilTheFirstCloses) {
     EXPECT_FALSE(again.AlreadyExists());
 }
 
+TEST_F(NamedMutex, TheHolderRemovesItsLockFileWhenItCloses) {
+    const std::wstring name = L"tidy";
+    const std::string file = fDir + "/" + TNamedMutex::LockFileName(name);
+    auto holder = std::make_unique<TNamedMutex>(name);
+    ASSERT_TRUE(holder->IsOpen());
+    EXPECT_EQ(access(file.c_str(), F_OK), 0);
+    {
+        // One that finds it held leaves the file alone.
+        TNamedMutex refused(name);
+        EXPECT_TRUE(refused.AlreadyExists());
+    }
+    EXPECT_EQ(access(file.c_str(), F_OK), 0);
+    EXPECT_EQ(ChildSees(name), 1);
+    holder.reset();
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    EXPECT_EQ(ChildSees(name), 0);
+}
+
 TEST_F(NamedMutex, LockEndsWithTheProcessThatHeldIt) {
     const std::wstring name = L"held-by-child";
     int toParent[2], toChild[2];

@@ -148,6 +148,27 @@ TEST_F(GameFiles, TheExtensionQzbChoosesTheBinaryFormWithItsOwnBackup) {
     EXPECT_EQ(ReadOSFile(fScratch.OS("upper.QZB")).substr(0, 5), "<?xml");
 }
 
+TEST_F(GameFiles, ASaveNamesOneTemporaryFile) {
+    // Only path + ".tmp" is ever written: a folder where a second temporary
+    // name would go is never touched, and the replaced file stays as backup.
+    for (const char* name : {"game.qzt", "game.qzb"}) {
+        SCOPED_TRACE(name);
+        TQuillmoranGame game;
+        MakeGame(game, L"First");
+        const std::wstring path = fScratch.Path(name);
+        ASSERT_TRUE(game.SaveProject(path, nullptr));
+        const std::string first = ReadOSFile(fScratch.OS(name));
+        const std::string doubled = fScratch.OS(std::string(name) + ".tmp.tmp");
+        ASSERT_EQ(mkdir(doubled.c_str(), 0700), 0);
+        game.GetGameObject().SetName(TCountedString("Second"));
+        EXPECT_TRUE(game.SaveProject(path, nullptr));
+        EXPECT_NE(ReadOSFile(fScratch.OS(name)), first);
+        EXPECT_EQ(ReadOSFile(fScratch.OS(std::string(name) + ".bak")), first);
+        EXPECT_FALSE(OSFileExists(fScratch.OS(std::string(name) + ".tmp")));
+        rmdir(doubled.c_str());
+    }
+}
+
 TEST_F(GameFiles, AFailedSaveAnswersFalseAndLeavesThePreviousFile) {
     for (const char* name : {"game.qzt", "game.qzb"}) {
         SCOPED_TRACE(name);

@@ -427,13 +427,13 @@ bool TBinaryWriter::Finish() {
     fOutput.SetLength(kQbinHeaderSize + stored);
     if (fTarget.empty())
         return true;
-    return WriteFileAtomically(fTarget, fOutput.GetData(), fOutput.GetLength());
+    return WriteFileAtomically(fTarget, fOutput.GetData(), fOutput.GetLength(), fKeepBackup);
 }
 
 // ---------------------------------------------------------------- writing a data set
 
 bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget, bool intoWriter,
-                        TProjectFileWriter* writer) {
+                        TProjectFileWriter* writer, bool keepBackup) {
     if (!dataSet)
         return false;
     if (intoWriter && !writer) {
@@ -441,7 +441,7 @@ bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgres
             LogMessage(0, L"WriteBinaryProject: no writer to write into");
         return false;
     }
-    TBinaryWriter binary(intoWriter ? std::wstring() : path);
+    TBinaryWriter binary(intoWriter ? std::wstring() : path, keepBackup);
     binary.SetSavegame(intoWriter && writer->IsSavegame());
     const int32_t version = dataSet->GetVersion();
     LayOutDataSetFor(dataSet, version);

@@ -42,7 +42,9 @@ struct TQbinHeader {
 class TBinaryWriter : public TProjectFileWriter {
 public:
     TBinaryWriter() = default;
-    explicit TBinaryWriter(const std::wstring& path) : fTarget(path) {}
+    // With keepBackup the file it replaces stays as path + ".bak".
+    explicit TBinaryWriter(const std::wstring& path, bool keepBackup = false)
+        : fTarget(path), fKeepBackup(keepBackup) {}
     ~TBinaryWriter() override = default;
 
     // The schema: one entry per written table (table id -1 for the game
@@ -88,6 +90,7 @@ private:
     void Sprite(const TSprite& sprite);
 
     std::wstring fTarget;
+    bool fKeepBackup = false;
     TMemoryBuffer fSchema;
     uint32_t fSchemaEntries = 0;
     TMemoryBuffer fTokens;
@@ -101,7 +104,7 @@ private:
 // root. Posts "ProgressSave%s" to the progress target. False, logged, when
 // the data cannot be written or the file cannot be created.
 bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget, bool intoWriter,
-                        TProjectFileWriter* writer);
+                        TProjectFileWriter* writer, bool keepBackup = false);
 
 // Checks the header against the size of the input and inflates the tokens
 // into payload (a zero byte follows them). expectSavegame: the savegame flag

@@ -29,16 +29,6 @@ void LogTiming(const wchar_t* what, TStopWatch& watch) {
     watch.Restart();
 }
 
-// The saved file takes the place of the old one, which stays as path +
-// ".bak". The path names a complete file at every moment: the backup is made
-// beside the old file before the new one is renamed over it.
-bool ReplaceKeepingBackup(const std::wstring& tmpPath, const std::wstring& path) {
-    if (CommitTempFile(tmpPath, path, true))
-        return true;
-    RemoveFile(tmpPath);
-    return false;
-}
-
 }  // namespace
 
 bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, const TLoadOptions& given,
@@ -99,14 +89,12 @@ bool TQuillmoran::WriteProject(TProjectFileWriter* writer, TProgressTarget* prog
 bool TQuillmoran::SaveProject(const std::wstring& path, TProgressTarget* progressTarget) {
     std::wstring normalized = path;
     NormalizePath(normalized);
+    // The writers name the one temporary file (path + ".tmp") and keep the
+    // replaced project as its backup.
     const bool existed = !normalized.empty() && FileExists(normalized);
-    const std::wstring target = existed ? normalized + L".tmp" : normalized;
 
-    if (GetExtension(path) == L"qzb") {
-        if (!WriteBinaryProject(this, target, progressTarget, false, nullptr))
-            return false;
-        return !existed || ReplaceKeepingBackup(target, normalized);
-    }
+    if (GetExtension(path) == L"qzb")
+        return WriteBinaryProject(this, normalized, progressTarget, false, nullptr, existed);
 
     if (progressTarget)
         LoadSaveProgressEvent(L"ProgressSave", 0, false).Post(progressTarget);
@@ -116,20 +104,18 @@ bool TQuillmoran::SaveProject(const std::wstring& path, TProgressTarget* progres
         return false;
 
     {
-        TXMLFileWriter writer(target);
+        TXMLFileWriter writer(normalized, existed);
         if (!writer.IsOpened()) {
             if (LogAdmits(0))
-                LogMessage(0, L"failed to open file '%s' for saving", ShownPath(target).c_str());
+                LogMessage(0, L"failed to open file '%s' for saving", ShownPath(normalized).c_str());
             return false;
         }
         writer.SetSavegame(false);
         if (!WriteProject(&writer, progressTarget, false) || !writer.Finish())
             return false;
     }
-    if (existed && !ReplaceKeepingBackup(target, normalized))
-        return false;
 
-    std::wstring folder = GetPath(target);
+    std::wstring folder = GetPath(normalized);
     if (!folder.empty())
         SetWorkingDirectory(folder);
     SetModified(false);

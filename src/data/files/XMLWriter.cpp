@@ -490,7 +490,8 @@ bool TXMLStringWriter::Finish() {
 
 // ---------------------------------------------------------------- file writer
 
-TXMLFileWriter::TXMLFileWriter(const std::wstring& path) : fTarget(path), fTempPath(path + L".tmp") {
+TXMLFileWriter::TXMLFileWriter(const std::wstring& path, bool keepBackup)
+    : fTarget(path), fTempPath(path + L".tmp"), fKeepBackup(keepBackup) {
     fCreated = OpenWrite(fTempPath);
 }
 
@@ -519,7 +520,7 @@ bool TXMLFileWriter::Finish() {
             LogMessage(0, L"Saving %s failed: writing %s failed", ShownPath(fTarget).c_str(), ShownPath(fTempPath).c_str());
         return false;
     }
-    if (!CommitTempFile(fTempPath, fTarget, false))
+    if (!CommitTempFile(fTempPath, fTarget, fKeepBackup))
         return false;
     fCommitted = true;
     return true;

@@ -91,7 +91,9 @@ public:
 // Finish removes its temporary file.
 class TXMLFileWriter : public TXMLWriter {
 public:
-    explicit TXMLFileWriter(const std::wstring& path);
+    // Writes path + ".tmp" and renames it over path when finished; with
+    // keepBackup the file it replaces stays as path + ".bak".
+    explicit TXMLFileWriter(const std::wstring& path, bool keepBackup = false);
     ~TXMLFileWriter() override;
 
     bool Finish() override;
@@ -102,6 +104,7 @@ private:
     std::wstring fTempPath;
     bool fCreated = false;
     bool fCommitted = false;
+    bool fKeepBackup = false;
 };
 
 // The stored form that Finish gives a writer's output when the file flags
