@@ -1,78 +1,21 @@
-// Lua parts of actions on the real Lua host, through a small adapter of the
-// game control's script-host interface: script parts with currentAction,
-// IfLua and its stack, action-part hooks, and plugin parts that wait on a
-// coroutine.
+// Lua parts of actions on the real Lua host, through the player's script
+// host: script parts with currentAction, IfLua and its stack, action-part
+// hooks, and plugin parts that wait on a coroutine.
 #include <lua.hpp>
 
 #include "ActionTestSupport.h"
 #include "base/FileTestSupport.h"
 #include "game/control/ScriptHost.h"
+#include "lua/LuaGameHost.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
 #include "lua/ScriptValue.h"
 
 namespace {
 
-// The action-part side of the script host over TLuaHost.
-class TLuaActionHost : public TActionLuaHostBase {
-public:
-    void ClearStack() override { lua_settop(TLuaHost::GetState(), 0); }
-    void ReleaseReference(int32_t reference) override {
-        luaL_unref(TLuaHost::GetState(), LUA_REGISTRYINDEX, reference);
-    }
-    bool RunString(const std::string& code) override { return TLuaHost::RunString(code); }
-
-    bool RunActionCode(const std::string& code, const std::string& chunkName, const TQulObjRef& active) override {
-        SetCurrentAction(active);
-        const bool ran = TLuaHost::RunString(code, chunkName);
-        SetCurrentAction(TQulObjRef());
-        return ran;
-    }
-    bool EvaluateActionCode(const std::string& code, const std::string& chunkName, const TQulObjRef& active,
-                            bool& result) override {
-        lua_State* L = TLuaHost::GetState();
-        const int height = lua_gettop(L);
-        SetCurrentAction(active);
-        const bool ran = TLuaHost::RunChunk(code, chunkName);
-        const bool isBool = ran && lua_gettop(L) > height && lua_isboolean(L, -1);
-        if (isBool) result = lua_toboolean(L, -1) != 0;
-        lua_settop(L, height);
-        SetCurrentAction(TQulObjRef());
-        return isBool;
-    }
-    bool CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) override {
-        TScriptValue argument, answer;
-        argument.SetLink(part);
-        answer.SetType(kScriptBool);
-        if (!TLuaHost::CallHookFunction(function.c_str(), {&argument}, {&answer})) return false;
-        result = answer.GetBool();
-        return true;
-    }
-    bool CallActionPlugin(int32_t reference, const TQulObjRef& active, const TQulObjRef& part, bool& result) override {
-        TScriptValue first, second, answer;
-        first.SetLink(active);
-        second.SetLink(part);
-        answer.SetType(kScriptBool);
-        if (!TLuaHost::CallHookReference(reference, {&first, &second}, {&answer})) return false;
-        result = answer.GetBool();
-        return true;
-    }
-
-private:
-    static void SetCurrentAction(const TQulObjRef& active) {
-        lua_State* L = TLuaHost::GetState();
-        if (active.IsEmpty()) {
-            lua_pushnil(L);
-        } else {
-            PushQulObjectRef(L, active);
-        }
-        lua_setglobal(L, "currentAction");
-    }
-};
-
 class LuaActionParts : public ActionTest {
 protected:
-    TLuaActionHost lua;
+    TLuaGameScriptHost& lua = LuaGameScriptHost();
 
     void SetUp() override {
         ActionTest::SetUp();
