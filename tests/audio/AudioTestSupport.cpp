@@ -85,32 +85,32 @@ std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& payload) 
     return chunk;
 }
 
-std::vector<uint8_t> BuildWav(const WavSpec& spec, const std::vector<uint8_t>& samples) {
+std::vector<uint8_t> BuildWav(const WavFormat& format, const std::vector<uint8_t>& samples) {
     std::vector<uint8_t> fmt;
-    Put16(fmt, spec.tag);
-    Put16(fmt, spec.channels);
-    Put32(fmt, spec.rate);
-    uint16_t align = static_cast<uint16_t>(spec.channels * spec.bits / 8);
-    Put32(fmt, spec.rate * align);
+    Put16(fmt, format.tag);
+    Put16(fmt, format.channels);
+    Put32(fmt, format.rate);
+    uint16_t align = static_cast<uint16_t>(format.channels * format.bits / 8);
+    Put32(fmt, format.rate * align);
     Put16(fmt, align);
-    Put16(fmt, spec.bits);
-    if (spec.tag == 0xFFFE) {
+    Put16(fmt, format.bits);
+    if (format.tag == 0xFFFE) {
         Put16(fmt, 22);
-        Put16(fmt, spec.bits);
-        Put32(fmt, spec.channels == 1 ? 4 : 3);
+        Put16(fmt, format.bits);
+        Put32(fmt, format.channels == 1 ? 4 : 3);
         static const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-        Put16(fmt, spec.subFormat);
+        Put16(fmt, format.subFormat);
         fmt.insert(fmt.end(), kGuidTail, kGuidTail + 14);
     }
     std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
-    body.insert(body.end(), spec.extraBefore.begin(), spec.extraBefore.end());
+    body.insert(body.end(), format.extraBefore.begin(), format.extraBefore.end());
     std::vector<uint8_t> fmtChunk = Chunk("fmt ", fmt);
     body.insert(body.end(), fmtChunk.begin(), fmtChunk.end());
-    body.insert(body.end(), spec.extraBetween.begin(), spec.extraBetween.end());
+    body.insert(body.end(), format.extraBetween.begin(), format.extraBetween.end());
     std::vector<uint8_t> dataChunk = Chunk("data", samples);
-    if (spec.declaredDataSize >= 0) {
-        uint32_t declared = static_cast<uint32_t>(spec.declaredDataSize);
+    if (format.declaredDataSize >= 0) {
+        uint32_t declared = static_cast<uint32_t>(format.declaredDataSize);
         std::memcpy(dataChunk.data() + 4, &declared, 4);
     }
     body.insert(body.end(), dataChunk.begin(), dataChunk.end());

@@ -24,7 +24,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A RIFF/WAVE file from its fmt fields and sample bytes. extraBefore goes
 // between "WAVE" and "fmt ", extraBetween between "fmt " and "data".
-struct WavSpec {
+struct WavFormat {
     uint16_t tag = 1;
     uint16_t channels = 1;
     uint32_t rate = 48000;
@@ -36,7 +36,7 @@ struct WavSpec {
     // When set, the data chunk declares this size instead of the real one.
     int64_t declaredDataSize = -1;
 };
-std::vector<uint8_t> BuildWav(const WavSpec& spec, const std::vector<uint8_t>& samples);
+std::vector<uint8_t> BuildWav(const WavFormat& format, const std::vector<uint8_t>& samples);
 std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& payload);
 
 // Root mean square of every stride-th value from first.

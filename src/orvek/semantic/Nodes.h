@@ -103,7 +103,7 @@ public:
     INode(const INode&) = delete;
     INode& operator=(const INode&) = delete;
 
-    // Checking; the Parts that check each kind override it.
+    // Checking; each node kind that needs checking overrides it.
     virtual bool Resolve(OrvekCompileContext& context);
     virtual bool CheckAssignable(OrvekCompileContext& context, bool quiet);
     virtual bool AlwaysReturns() const { return false; }

@@ -39,11 +39,11 @@ std::string MakeWavTone(const std::string& name, uint32_t rate, uint16_t channel
             samples.push_back(uint8_t((value >> 8) & 0xFF));
         }
     }
-    WavSpec spec;
-    spec.rate = rate;
-    spec.channels = channels;
+    WavFormat format;
+    format.rate = rate;
+    format.channels = channels;
     const std::string path = FixturePath(name);
-    EXPECT_TRUE(WriteBytes(path, BuildWav(spec, samples)));
+    EXPECT_TRUE(WriteBytes(path, BuildWav(format, samples)));
     return path;
 }
 

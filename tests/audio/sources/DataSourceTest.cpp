@@ -100,12 +100,12 @@ TEST(WaveSource, ConvertsEachSampleWidth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tag " << c.tag << " bits " << c.bits);
-        WavSpec spec;
-        spec.tag = c.tag;
-        spec.bits = c.bits;
-        spec.subFormat = c.subFormat;
-        spec.channels = 2;
-        auto source = Open(BuildWav(spec, c.bytes));
+        WavFormat format;
+        format.tag = c.tag;
+        format.bits = c.bits;
+        format.subFormat = c.subFormat;
+        format.channels = 2;
+        auto source = Open(BuildWav(format, c.bytes));
         ASSERT_TRUE(source);
         EXPECT_EQ(source->channels, 2);
         EXPECT_EQ(source->sampleRate, 48000);
@@ -117,30 +117,30 @@ TEST(WaveSource, ConvertsEachSampleWidth) {
 
 TEST(WaveSource, WalksListChunksAndChecksSizes) {
     std::vector<uint8_t> samples = {1, 0, 2, 0, 3, 0, 4, 0};
-    WavSpec spec;
-    spec.extraBefore = Chunk("LIST", std::vector<uint8_t>(11, 'x'));
-    spec.extraBetween = Chunk("LIST", std::vector<uint8_t>(6, 'y'));
-    auto source = Open(BuildWav(spec, samples));
+    WavFormat format;
+    format.extraBefore = Chunk("LIST", std::vector<uint8_t>(11, 'x'));
+    format.extraBetween = Chunk("LIST", std::vector<uint8_t>(6, 'y'));
+    auto source = Open(BuildWav(format, samples));
     ASSERT_TRUE(source);
     EXPECT_EQ(DecodeAll(*source), (std::vector<int16_t>{1, 2, 3, 4}));
     EXPECT_EQ(source->formatCode, 0x1101);
 
     // A data chunk that claims more than the file holds reads only what is there.
-    spec.declaredDataSize = 1 << 30;
-    auto longer = Open(BuildWav(spec, samples));
+    format.declaredDataSize = 1 << 30;
+    auto longer = Open(BuildWav(format, samples));
     ASSERT_TRUE(longer);
     EXPECT_EQ(longer->size, 8);
     EXPECT_EQ(DecodeAll(*longer), (std::vector<int16_t>{1, 2, 3, 4}));
 
     // Without a data chunk the file does not open.
-    std::vector<uint8_t> noData = BuildWav(WavSpec(), samples);
+    std::vector<uint8_t> noData = BuildWav(WavFormat(), samples);
     std::memcpy(noData.data() + 36, "junk", 4);
     EXPECT_FALSE(Open(noData));
 }
 
 TEST(WaveSource, RefusesBrokenFilesWithMessages) {
     std::vector<uint8_t> samples(64, 0);
-    std::vector<uint8_t> good = BuildWav(WavSpec(), samples);
+    std::vector<uint8_t> good = BuildWav(WavFormat(), samples);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -148,11 +148,11 @@ TEST(WaveSource, RefusesBrokenFilesWithMessages) {
     };
     std::vector<uint8_t> notWave = good;
     std::memcpy(notWave.data() + 8, "AVI ", 4);
-    WavSpec zeroChannels;
+    WavFormat zeroChannels;
     zeroChannels.channels = 0;
-    WavSpec zeroRate;
+    WavFormat zeroRate;
     zeroRate.rate = 0;
-    WavSpec zeroBits;
+    WavFormat zeroBits;
     zeroBits.bits = 4;
     std::vector<uint8_t> fmtTooShort = good;
     fmtTooShort[16] = 8;  // fmt chunk of 8 bytes: the walk then misses the fields
@@ -184,9 +184,9 @@ TEST(WaveSource, RefusesBrokenFilesWithMessages) {
 
 TEST(WaveSource, SeekPositionDurationAndInfo) {
     std::vector<uint8_t> samples(48000 * 2 * 2, 0);  // one second of 16-bit stereo
-    WavSpec spec;
-    spec.channels = 2;
-    auto source = Open(BuildWav(spec, samples));
+    WavFormat format;
+    format.channels = 2;
+    auto source = Open(BuildWav(format, samples));
     ASSERT_TRUE(source);
     EXPECT_EQ(source->GetDurationMs(), 1000);
     EXPECT_EQ(source->SeekMs(250), 0);
@@ -394,6 +394,6 @@ TEST(DataSourceFactory, PicksDecoderByFirstBytes) {
     EXPECT_EQ(soundengine::AudioFormatCode(6, 2), 0);
     EXPECT_EQ(soundengine::AudioFormatCode(3, 2), -1);
     EXPECT_EQ(soundengine::AudioFormatCode(0, 2), -1);
-    auto wave = Open(BuildWav(WavSpec(), std::vector<uint8_t>(100)));
+    auto wave = Open(BuildWav(WavFormat(), std::vector<uint8_t>(100)));
     EXPECT_NE(dynamic_cast<soundengine::AudioDataSourceWave*>(wave.get()), nullptr);
 }

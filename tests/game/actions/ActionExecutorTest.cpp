@@ -105,7 +105,7 @@ TEST_F(ActionTest, IfCommandsAskTheOtherRuntimesThroughTheServices) {
     services.slots = {-1, -3, 4};
 
     struct Case {
-        TPartSpec test;
+        TPartFields test;
         bool holds;
     };
     const Case cases[] = {
@@ -385,7 +385,7 @@ TEST_F(ActionTest, AnEndlessLoopStopsAfter10001PartsWithTheWarning) {
     // 10000 parts in one run are allowed; the guard counts dispatched parts
     // only (not disabled ones).
     TQulObjRef v = Value(L"v", 0);
-    std::vector<TPartSpec> parts(10000, Add(v, 1));
+    std::vector<TPartFields> parts(10000, Add(v, 1));
     TQulObjRef many = Action(L"Many", parts);
     TQulObjRef off = Part(many, Add(v, 1000000));
     off.SetBool(NameId::ActionPartDisabled, true);
@@ -403,7 +403,7 @@ TEST_F(ActionTest, CallExitActionStartsStopsAndWaitsUntilTheCalledActionIsRemove
     // Start and wait: the called action finishes in its first run, but counts
     // as running until the end of the tick, so the caller goes on next tick.
     TGAction* caller = runner.StartAction(Action(L"Caller", Digit(order, 1) +
-                                                               std::vector<TPartSpec>{{CallExitAction, 0, 0, 1, called}} +
+                                                               std::vector<TPartFields>{{CallExitAction, 0, 0, 1, called}} +
                                                                Digit(order, 3)));
     Tick();
     EXPECT_EQ(order.GetInt(NameId::ValueInt), 12);
@@ -416,7 +416,7 @@ TEST_F(ActionTest, CallExitActionStartsStopsAndWaitsUntilTheCalledActionIsRemove
     game.GetGameObject().SetBool(NameId::GameExecuteCalledActionImmediately, true);
     order.SetInt(NameId::ValueInt, 0);
     TQulObjRef late = Action(L"Late", Digit(order, 5));
-    runner.StartAction(Action(L"Now", std::vector<TPartSpec>{{CallExitAction, 0, 0, 0, called}} + Digit(order, 4)));
+    runner.StartAction(Action(L"Now", std::vector<TPartFields>{{CallExitAction, 0, 0, 0, called}} + Digit(order, 4)));
     runner.StartAction(late);
     Tick();
     EXPECT_EQ(order.GetInt(NameId::ValueInt), 245);

@@ -37,7 +37,7 @@ public:
     void SetGlobalNumber(const std::string&, double) override {}
 };
 
-struct TPartSpec {
+struct TPartFields {
     int32_t command = 0;
     int32_t i = 0;
     int32_t alt = 0;
@@ -73,22 +73,22 @@ protected:
     TQulObjRef NewAction(const std::wstring& name) {
         return Create(eActions, game.GetGameObject(), NameId::GameActions, name);
     }
-    TQulObjRef Part(const TQulObjRef& action, const TPartSpec& spec) {
+    TQulObjRef Part(const TQulObjRef& action, const TPartFields& fields) {
         TQulObjRef part = Create(eActionParts, action, NameId::ActionActionParts,
                                  L"part" + std::to_wstring(action.GetListCount(NameId::ActionActionParts)));
-        part.SetInt(NameId::ActionPartCommand, spec.command);
-        part.SetInt(NameId::ActionPartInt, spec.i);
-        part.SetInt(NameId::ActionPartAltInt, spec.alt);
-        part.SetInt(NameId::ActionPartAltInt2, spec.alt2);
-        if (!spec.link.IsEmpty()) part.SetLink(NameId::ActionPartLink, spec.link, false);
-        if (!spec.altLink.IsEmpty()) part.SetLink(NameId::ActionPartAltLink, spec.altLink, false);
-        if (!spec.text.empty()) part.SetString(NameId::ActionPartString, spec.text);
+        part.SetInt(NameId::ActionPartCommand, fields.command);
+        part.SetInt(NameId::ActionPartInt, fields.i);
+        part.SetInt(NameId::ActionPartAltInt, fields.alt);
+        part.SetInt(NameId::ActionPartAltInt2, fields.alt2);
+        if (!fields.link.IsEmpty()) part.SetLink(NameId::ActionPartLink, fields.link, false);
+        if (!fields.altLink.IsEmpty()) part.SetLink(NameId::ActionPartAltLink, fields.altLink, false);
+        if (!fields.text.empty()) part.SetString(NameId::ActionPartString, fields.text);
         return part;
     }
     // An action of the given parts.
-    TQulObjRef Action(const std::wstring& name, const std::vector<TPartSpec>& parts) {
+    TQulObjRef Action(const std::wstring& name, const std::vector<TPartFields>& parts) {
         TQulObjRef action = NewAction(name);
-        for (const TPartSpec& spec : parts) Part(action, spec);
+        for (const TPartFields& fields : parts) Part(action, fields);
         return action;
     }
     TQulObjRef Value(const std::wstring& name, int32_t value) {
@@ -104,13 +104,13 @@ protected:
     }
 
     // Parts that are handy in many tests.
-    static TPartSpec Set(const TQulObjRef& value, int32_t to) { return {SetValue, 0, to, 0, value}; }
-    static TPartSpec Add(const TQulObjRef& value, int32_t n) { return {SetValue, 1, n, 0, value}; }
+    static TPartFields Set(const TQulObjRef& value, int32_t to) { return {SetValue, 0, to, 0, value}; }
+    static TPartFields Add(const TQulObjRef& value, int32_t n) { return {SetValue, 1, n, 0, value}; }
     // value = value * 10 + digit: the order in which parts ran.
-    static std::vector<TPartSpec> Digit(const TQulObjRef& value, int32_t digit) {
+    static std::vector<TPartFields> Digit(const TQulObjRef& value, int32_t digit) {
         return {{SetValue, 3, 10, 0, value}, {SetValue, 1, digit, 0, value}};
     }
-    static TPartSpec Pause(int32_t ms) { return {MakePause, ms, 0}; }
+    static TPartFields Pause(int32_t ms) { return {MakePause, ms, 0}; }
 
     void Tick(int32_t ms = 16) {
         runner.RunActions(ms, false);
@@ -121,7 +121,7 @@ protected:
     }
 };
 
-inline std::vector<TPartSpec> operator+(std::vector<TPartSpec> a, const std::vector<TPartSpec>& b) {
+inline std::vector<TPartFields> operator+(std::vector<TPartFields> a, const std::vector<TPartFields>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }

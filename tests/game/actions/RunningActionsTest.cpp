@@ -46,7 +46,7 @@ TEST_F(ActionTest, ActionsRunInStartOrderAndThoseStartedDuringThePassRunInIt) {
     TQulObjRef second = Action(L"Second", Digit(order, 2));
     // The first starts the third (appended after the second) and then the
     // second starts a fourth action: all run in the same tick.
-    TQulObjRef first = Action(L"First", Digit(order, 1) + std::vector<TPartSpec>{{CallExitAction, 0, 0, 0, late}});
+    TQulObjRef first = Action(L"First", Digit(order, 1) + std::vector<TPartFields>{{CallExitAction, 0, 0, 0, late}});
     TQulObjRef fourth = Action(L"Fourth", Digit(order, 4));
     Part(second, {CallExitAction, 0, 0, 0, fourth});
     runner.StartAction(first);
