@@ -1,6 +1,7 @@
 // Reading a chunked container entry whole (frames checked, chunks inflated
 // into place, CRCs compared) next to a bare zlib inflate of the same bytes
-// deflated as one stream: the price of the container's framing and checks.
+// deflated as one stream: the price of the container's framing and checks,
+// less what inflating its chunks on several threads wins back (wall time).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -84,12 +85,12 @@ void ReadEntry(benchmark::State& state, const std::wstring& path, const std::wst
 void BM_ContainerChunkedEntry(benchmark::State& state) {
     ReadEntry(state, Data().plainPath, L"");
 }
-BENCHMARK(BM_ContainerChunkedEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerChunkedEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ContainerChunkedEntryScrambled(benchmark::State& state) {
     ReadEntry(state, Data().scrambledPath, L"bench password");
 }
-BENCHMARK(BM_ContainerChunkedEntryScrambled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerChunkedEntryScrambled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZlibInflateSameBytes(benchmark::State& state) {
     const Fixture& data = Data();

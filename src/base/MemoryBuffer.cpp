@@ -204,9 +204,18 @@ std::string ScrambleKey(const std::wstring& password) {
     return key;
 }
 
+void ScrambleWithKey(uint8_t* data, uint64_t n, const std::string& key) {
+    for (uint64_t i = 0; i < n; ++i)
+        data[i] ^= uint8_t(key[i & 15]);
+}
+
 bool TMemoryBuffer::Scramble(const std::wstring& password, int64_t* counter) {
     if (password.empty()) return true;
     std::string key = ScrambleKey(password);
+    if (!counter) {
+        ScrambleWithKey(fData, fLength, key);
+        return true;
+    }
     // A counter beyond 16 is outside what callers use; it starts a new cycle.
     int64_t c = counter ? *counter : 0;
     if (c < 0 || c > 16) c = 16;

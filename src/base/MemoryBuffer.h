@@ -67,6 +67,9 @@ private:
 // The scramble key of a password: the first 16 characters of the lower-case
 // hex MD5 of its UTF-8 bytes (up to the first zero byte).
 std::string ScrambleKey(const std::wstring& password);
+// XOR of n bytes with a key from ScrambleKey, from the key's first byte: what
+// Scramble does without a counter, for bytes that live outside a buffer.
+void ScrambleWithKey(uint8_t* data, uint64_t n, const std::string& key);
 
 // Unscrambles (scrambles) the first 300 bytes of a file in place; false when
 // the file cannot be opened or holds no byte.

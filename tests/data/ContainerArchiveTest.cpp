@@ -525,6 +525,12 @@ std::vector<BadEntry> BadEntries() {
         {"raw entry checksum", text, 0, 1000, crc ^ 1, "does not match its checksum"},
         {"scrambled with another password", forge::Chunk(text, L"other"),
          chunked | kEntryScrambled, 1000, crc, "wrong password or corrupt data"},
+        // Chunks may inflate on several threads; the message still names the
+        // first bad one.
+        {"later chunks bad", chunk + corrupt + wrongCrc, chunked, 3000, forge::Crc(text + text + text),
+         "chunk 1 cannot be inflated"},
+        {"only the last chunk bad", chunk + chunk + wrongCrc, chunked, 3000,
+         forge::Crc(text + text + text), "chunk 2 does not match its checksum"},
     };
 }
 

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "base/BaseFile.h"
 #include "base/Format.h"
@@ -101,10 +103,29 @@ struct TChunkFrame {
     uint32_t raw;
     uint32_t stored;
     uint32_t crc;
+    uint64_t storedAt;  // where the chunk's bytes start in the entry
+    uint64_t rawAt;     // where they inflate to in the content
 };
+
+enum class EChunkResult { kGood, kNotInflated, kWrongSum };
+
+// Unscrambles, inflates and checks one chunk in place. Chunks are independent
+// (each is scrambled and deflated on its own), so any thread may take any one.
+EChunkResult InflateChunk(const TChunkFrame& f, uint8_t* stored, uint8_t* content, const std::string* key,
+                          uint32_t& chunkCrc) {
+    if (key) ScrambleWithKey(stored, f.stored, *key);
+    uLongf produced = f.raw;
+    uLong consumed = f.stored;
+    int rc = uncompress2(content + f.rawAt, &produced, stored, &consumed);
+    if (rc != Z_OK || produced != f.raw || consumed != f.stored) return EChunkResult::kNotInflated;
+    chunkCrc = uint32_t(crc32(0, content + f.rawAt, f.raw));
+    return chunkCrc == f.crc ? EChunkResult::kGood : EChunkResult::kWrongSum;
+}
 
 // Inflates a chunked entry. Every frame is checked before any memory is taken
 // for the content, and each chunk inflates into exactly the room it declared.
+// A large entry inflates its chunks on several threads: zlib itself is single
+// threaded, and the chunks are what make the entry divisible.
 bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t& crc,
                   std::wstring& error) {
     const uint64_t stored = uint64_t(file.GetLength());
@@ -121,8 +142,9 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
             error = Format(L"the frame of chunk %d is cut off", index);
             return false;
         }
-        TChunkFrame f{GetU32(frame), GetU32(frame + 4), GetU32(frame + 8)};
+        TChunkFrame f{GetU32(frame), GetU32(frame + 4), GetU32(frame + 8), 0, total};
         remaining -= kComposedChunkFrameSize;
+        f.storedAt = stored - remaining;
         if (f.raw == 0 || f.raw > kComposedChunkSize) {
             error = Format(L"chunk %d declares %u bytes (at most 4 MiB)", index, f.raw);
             return false;
@@ -150,44 +172,50 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
         return false;
     }
 
-    out.Allocate(total + 1);
-    // One scratch block per thread, kept between reads: the chunks of every
-    // entry reuse it instead of mapping fresh pages for each read.
-    thread_local TMemoryBuffer scratch;
-    uint32_t largest = 0;
-    for (const TChunkFrame& f : frames)
-        largest = std::max(largest, f.stored);
-    scratch.Allocate(largest);
-    const bool scrambled = file.GetFlags() & kEntryScrambled;
-    uint64_t position = 0;
-    crc = crc32(0, nullptr, 0);
+    // The whole entry in one read; the frames were all checked against its
+    // length above, so this is at most what the container holds.
+    TMemoryBuffer entry;
+    entry.Allocate(stored);
     file.Seek(0, 0);
+    if (file.Read(entry.GetData(), stored) != stored) {
+        error = L"the entry cannot be read";
+        return false;
+    }
+    out.Allocate(total + 1);
+    const bool scrambled = file.GetFlags() & kEntryScrambled;
+    // An empty password leaves the bytes as they are, as it did when stored.
+    const bool keyed = scrambled && !file.GetPassword().empty();
+    const std::string key = keyed ? ScrambleKey(file.GetPassword()) : std::string();
+    std::vector<uint32_t> sums(frames.size(), 0);
+    std::vector<EChunkResult> results(frames.size(), EChunkResult::kGood);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < frames.size(); i = next++)
+            results[i] = InflateChunk(frames[i], entry.GetData() + frames[i].storedAt, out.GetData(),
+                                      keyed ? &key : nullptr, sums[i]);
+    };
+    const size_t threads = std::min<size_t>({frames.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // The first bad chunk is named, however the work was shared out.
     for (size_t i = 0; i < frames.size(); ++i) {
-        const TChunkFrame& f = frames[i];
-        scratch.SetLength(0);
-        file.Seek(kComposedChunkFrameSize, 1);
-        if (file.Read(scratch.GetData(), f.stored) != f.stored) {
-            error = Format(L"chunk %d cannot be read", int(i));
-            return false;
-        }
-        scratch.SetLength(f.stored);
-        if (scrambled) scratch.Unscramble(file.GetPassword(), nullptr);
-        uLongf produced = f.raw;
-        uLong consumed = f.stored;
-        int rc = uncompress2(out.GetData() + position, &produced, scratch.GetData(), &consumed);
-        if (rc != Z_OK || produced != f.raw || consumed != f.stored) {
+        if (results[i] == EChunkResult::kNotInflated) {
             error = Format(L"chunk %d cannot be inflated%s", int(i),
                            scrambled ? L" (wrong password or corrupt data)" : L"");
             return false;
         }
-        uint32_t chunkCrc = crc32(0, out.GetData() + position, f.raw);
-        if (chunkCrc != f.crc) {
+        if (results[i] == EChunkResult::kWrongSum) {
             error = Format(L"chunk %d does not match its checksum", int(i));
             return false;
         }
-        crc = crc32_combine(crc, chunkCrc, z_off_t(f.raw));
-        position += f.raw;
     }
+    crc = uint32_t(crc32(0, nullptr, 0));
+    for (size_t i = 0; i < frames.size(); ++i)
+        crc = uint32_t(crc32_combine(crc, sums[i], z_off_t(frames[i].raw)));
     out.SetLength(total);
     out.GetData()[total] = 0;
     return true;
