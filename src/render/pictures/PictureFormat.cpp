@@ -200,6 +200,10 @@ bool TPicturePNG::Start(int32_t& width, int32_t& height) {
     }
     png_set_read_fn(r->png, r, PngReadData);
     png_set_sig_bytes(r->png, 0);
+    // Text chunks are never shown, and a compressed one may claim megabytes
+    // that libpng would inflate and clear before giving up on it.
+    static const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
     png_read_info(r->png, r->info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colour = 0, interlace = 0;
