@@ -26,6 +26,7 @@ TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
         "function quietKey() end "
         "function engine(name, args) note('engine', name, args) end "
         "function area(what, a, c) note('area', what, a.name, c.name) end "
+        "function started(a) note('started', a.name) end "
         "function broken() error('no') end");
     EXPECT_TRUE(host.CallMainLoopHandler("tick"));
     EXPECT_TRUE(host.CallMouseEventHandler("mouse", 4, TPoint{10, 20}));
@@ -36,7 +37,10 @@ TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
     EXPECT_FALSE(handled);
     EXPECT_TRUE(host.CallEngineEventHandler("engine", "AudioEvent", "(37,1)"));
     EXPECT_TRUE(host.CallActionAreaHandler("area", true, room, door));
-    EXPECT_EQ(Eval("log"), "tick;mouse 4 10 20;key 1 é 27 2;engine AudioEvent (37,1);area ENTER Room Door;");
+    EXPECT_TRUE(host.CallObjectHandler("started", door));
+    EXPECT_FALSE(host.CallObjectHandler("broken", door));
+    EXPECT_EQ(Eval("log"),
+              "tick;mouse 4 10 20;key 1 é 27 2;engine AudioEvent (37,1);area ENTER Room Door;started Door;");
 
     // Failures answer false and leave the stack as it was.
     EXPECT_FALSE(host.CallMainLoopHandler("broken"));

@@ -12,10 +12,14 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
+#include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
+#include "game/scene/SceneCanvas.h"
 #include "game/services/RuntimeServices.h"
 #include "game/services/SoundMessages.h"
 #include "render/pictures/Picture.h"
+#include "render/pictures/PicturePreload.h"
+#include "render/pictures/PictureRenderer.h"
 
 namespace {
 
@@ -98,6 +102,44 @@ TRect AnimationFrameRect(TGAnimation* animation, bool scaled) {
     rect.width = static_cast<int32_t>(std::lround(picture->GetWidth() * factor));
     rect.height = static_cast<int32_t>(std::lround(picture->GetHeight() * factor));
     return rect;
+}
+
+bool DrawPictureOnCanvas(TSceneCanvas& canvas, TPictureIO& picture, const TMatrix3& transform, float x, float y,
+                         float scale, float alpha, uint32_t colour, TShader* shader) {
+    if (!picture.Prepare(0)) return false;
+    TSpriteHandle* sprite = picture.GetSpriteHandle().get();
+    if (!sprite) return false;
+    const float width = static_cast<float>(picture.GetWidth());
+    const float height = static_cast<float>(picture.GetHeight());
+    const TFloatColour tint{static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                            static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                            static_cast<float>(colour & 0xFF) / 255.0f, 1.0f};
+    canvas.DrawSprite(sprite, transform, TFloatRect{0, 0, width, height},
+                      TFloatRect{x, y, width * scale, height * scale}, alpha, picture.IsMirrored(), &tint, shader,
+                      picture.blend ? 1u : 0u);
+    return true;
+}
+
+void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha,
+                          uint32_t colour, int32_t direction, TShader* shader) {
+    TEntityRegistry& registry = GetRegistry();
+    const RAnimation* main = registry.Get<RAnimation>(entity);
+    if (main && main->animation && main->animation->HasContent()) {
+        main->animation->Draw(canvas, transform, alpha, colour, direction, shader);
+    } else if (const RSprite* still = registry.Get<RSprite>(entity)) {
+        if (auto* picture = dynamic_cast<TPictureIO*>(still->picture)) {
+            const TPoint& at = picture->GetPosition();
+            DrawPictureOnCanvas(canvas, *picture, transform, static_cast<float>(at.x), static_cast<float>(at.y),
+                                1.0f, alpha, colour, shader);
+        }
+    }
+    const RAnimations* further = registry.Get<RAnimations>(entity);
+    if (!further || !further->animations) return;
+    // Drawing starts no animation, but copy the list: a frame hook may not
+    // touch it, yet an owner's handler could.
+    const std::vector<TGAnimation*> animations = *further->animations;
+    for (TGAnimation* animation : animations)
+        if (animation) animation->Draw(canvas, transform, alpha, colour, -1, shader);
 }
 
 void InstallAnimationRuntime() { SetAnimationFrameRectSource(AnimationFrameRect); }
@@ -390,6 +432,50 @@ int64_t TGAnimation::GetGraphicsMemory() const {
     int64_t total = 0;
     for (const auto& frame : fFrames) total += frame->GetTextureMemory();
     return total;
+}
+
+void TGAnimation::SetStartedByUser(bool on) {
+    fActive.SetBool(NameId::AnimationStartedByUser, on, kSetSilentIfChanged);
+}
+
+void TGAnimation::PrepareCurrentPicture() {
+    if (fCurrentPicture) fCurrentPicture->Prepare(0);
+}
+
+namespace {
+
+TPicturePreloadQueue* PreloadQueueWithThreads() {
+    TPictureRenderer* renderer = GetPictureRenderer();
+    TPicturePreloadQueue* queue = renderer ? renderer->GetPreloadQueue() : nullptr;
+    return queue && queue->GetThreadCount() > 0 ? queue : nullptr;
+}
+
+}  // namespace
+
+void TGAnimation::QueuePictures(bool lowPriority) {
+    TPicturePreloadQueue* queue = PreloadQueueWithThreads();
+    if (!queue) return;
+    for (size_t i = 0; i < fFrames.size(); ++i) {
+        fFrames[i]->priority = lowPriority ? 999 : static_cast<int32_t>(i);
+        queue->Enqueue(fFrames[i].get());
+    }
+}
+
+void TGAnimation::Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour, int32_t,
+                       TShader* shader) {
+    if (!fCurrentPicture) return;
+    // The frames about to come jump the preload queue, so playback does not
+    // wait for a decoder busy with later frames.
+    const int32_t step = fActive.GetBool(NameId::PlayOppositeDirection) ? -1 : 1;
+    const int32_t next = GetCurrentFrame() + step;
+    if (TPictureIO* picture = GetFramePicture(next); picture && picture->GetPreloadState() == 1) {
+        picture->priority = 0;
+        if (TPictureIO* after = GetFramePicture(next + step)) after->priority = 1;
+    }
+    const TPoint at = GetFrameOffset();
+    const float size = fActive.GetFloat(NameId::AnimationSize) / 100.0f;
+    DrawPictureOnCanvas(canvas, *fCurrentPicture, transform, static_cast<float>(at.x), static_cast<float>(at.y), size,
+                        alpha, colour, shader);
 }
 
 void TGAnimation::AddOwnerEntity(TEntity entity) { fOwnerEntities.push_back(entity); }

@@ -15,7 +15,10 @@
 #include "game/scene/EntityRegistry.h"
 
 class TPictureIO;
+class TSceneCanvas;
+class TShader;
 class TSoundMessages;
+struct TMatrix3;
 
 // What playback asks of the rest of the game. The defaults play nothing,
 // start actions on the running game's action runner and call Lua handlers
@@ -123,6 +126,22 @@ public:
     void ShowFrame(int32_t index);
     int64_t GetGraphicsMemory() const;
 
+    // ---- drawing
+    // Makes the current picture drawable without waiting for the preloader.
+    void PrepareCurrentPicture();
+    // Hands every frame picture to the renderer's preload queue, in frame
+    // order or, for low priority, after everything else; nothing without
+    // preloader threads.
+    void QueuePictures(bool lowPriority);
+    // Draws the current frame at its frame offset, scaled by the animation's
+    // size, through the entity's transform. colour: 0x00RRGGBB tint.
+    // direction: the entity's direction for 3D models, -1 for none.
+    void Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour, int32_t direction,
+              TShader* shader);
+    // Writes AnimationStartedByUser without notification: an animation an
+    // action or script started goes into savegames.
+    void SetStartedByUser(bool on);
+
     // ---- owner entities
     const std::vector<TEntity>& GetOwnerEntities() const { return fOwnerEntities; }
     void AddOwnerEntity(TEntity entity);
@@ -164,6 +183,18 @@ public:
 TRect AnimationFrameRect(TGAnimation* animation, bool scaled);
 // Lets the entity transforms ask the animations about their frames.
 void InstallAnimationRuntime();
+
+// Draws a picture with its top-left at (x, y) in the transform's space,
+// scaled, mirrored when the picture is; colour 0x00RRGGBB. False when the
+// picture cannot be made drawable.
+bool DrawPictureOnCanvas(TSceneCanvas& canvas, TPictureIO& picture, const TMatrix3& transform, float x, float y,
+                         float scale, float alpha, uint32_t colour, TShader* shader);
+
+// The picture part of one entity's drawing: its default animation (RAnimation)
+// when that has something to show, else its still picture (RSprite); then its
+// further animations (RAnimations) with no model direction.
+void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha,
+                          uint32_t colour, int32_t direction, TShader* shader);
 
 // rand() of the runtime.
 int32_t AnimationRandomWait();

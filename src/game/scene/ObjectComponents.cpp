@@ -10,7 +10,10 @@
 #include "game/scene/Components.h"
 #include "game/scene/Physics.h"
 #include "game/scene/SceneObject.h"
+#include "game/services/RuntimeServices.h"
 #include "game/services/ScriptBehaviour.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/ShaderContainer.h"
 
 namespace {
 
@@ -226,7 +229,53 @@ bool ApplyMovie(TObject& object, const rapidjson::Value& settings, const TObject
     movie.scale = static_cast<float>(ReadNumber(settings, "s"));
     TQulObjRef link = LinkAt(links, ReadInt(settings, "b"));
     if (!link.IsEmpty()) movie.link = link;
+    if (object.IsActive()) object.StartMovie();
     return true;
+}
+
+void ApplyText(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    auto& display = ObjectRuntimeHooks().displayText;
+    if (!display) return;
+    SetObjectUnderConstruction(&object);
+    display(object, LinkAt(links, ReadInt(settings, "tx")), LinkAt(links, ReadInt(settings, "ft")),
+            ReadInt(settings, "a"), ReadPoint(settings, "off"), ReadFlag(settings, "r"));
+    SetObjectUnderConstruction(nullptr);
+}
+
+// A uniform of one float component.
+constexpr int32_t kFloatUniform = 1;
+
+// Only the first shader record of an object makes its shader.
+void ApplyShader(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    TQulObjRef program = LinkAt(links, ReadInt(settings, "sh"));
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    if (object.GetShader() || program.IsEmpty() || !device) return;
+    std::unique_ptr<TShader> shader(device->CreateShader());
+    if (!shader) return;
+    const std::string container = UnpackShaderBundle(program.GetRawString(NameId::ShaderCompiled).CStr());
+    shader->Compile(container, program.GetName().CStr());
+    TShader* own = shader.get();
+    // The object keeps its shader even when the container lacks the entries
+    // that name its uniforms; a later transform change attaches it then.
+    ShaderStageData pixel, vertex;
+    const bool complete = ReadShaderContainer(container, "", "hlsl4", "ps", pixel) &&
+                          ReadShaderContainer(container, "", "hlsl4", "vs", vertex);
+    if (!complete) {
+        object.SetShader(std::move(shader));
+        return;
+    }
+    const rapidjson::Value* values = Find(settings, "U");
+    for (const ShaderUniformRecord& uniform : pixel.uniforms) {
+        if (uniform.name == "time" && uniform.kind == kFloatUniform) {
+            own->nativeCallback = [own] { own->SetFloat("time", static_cast<float>(RuntimeNow()) / 1000.0f); };
+            continue;
+        }
+        if (uniform.kind == 0 || uniform.name == "color" || !values || !Has(*values, uniform.name.c_str())) continue;
+        if (uniform.kind == kFloatUniform)
+            own->SetFloat(uniform.name.c_str(), static_cast<float>(ReadNumber(*values, uniform.name.c_str())));
+    }
+    object.SetShader(std::move(shader));
+    GetRegistry().Emplace<TShader*>(object.GetEntity(), own);
 }
 
 }  // namespace
@@ -259,6 +308,8 @@ void ApplyObjectComponents(TObject& object) {
         if (!ParseSettings(record, settings)) continue;
         switch (record.GetInt(NameId::ComponentType)) {
         case kComponentTransform: ApplyTransform(object, settings, start, angle); break;
+        case kComponentText: ApplyText(object, settings, links); break;
+        case kComponentShader: ApplyShader(object, settings, links); break;
         case kComponentBody: ApplyBody(object, settings, start, angle); break;
         case kComponentBehaviour: {
             std::unique_ptr<TScriptBehaviour> behaviour = CreateComponentBehaviour(data, record, object.GetEntity());
@@ -276,7 +327,7 @@ void ApplyObjectComponents(TObject& object) {
         case kComponentBox: ApplyBox(object, settings); break;
         case kComponentCircle: ApplyCircle(object, settings); break;
         case kComponentEdges: ApplyEdges(object, settings); break;
-        default: break;  // text, particles, shader and tile maps wait for their runtimes
+        default: break;  // particles and tile maps wait for their runtimes
         }
     }
 }

@@ -403,6 +403,48 @@ TEST_F(Animations, SavegameKeepsAnimationsStartedByUsersAndRestoresThem) {
     EXPECT_EQ(restored->GetCurrentFrame(), 1);
 }
 
+TEST_F(Animations, LookupsByDefinitionIdNameAndOwner) {
+    TQulObjRef door = MakeDefinition("Door", 3, 0, 0);
+    TQulObjRef spark = MakeDefinition("Spark", 2, 1, 0);
+    EXPECT_FALSE(IsAnimationActive(door));
+    // A start frame is shown at once.
+    TGAnimation* shown = ShowAnimation(door, kNoEntity, false, 100.0f, 2);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCurrentFrame(), 2);
+    TGAnimation* instance = AddAnimation(spark);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(IsAnimationActive(door));
+    // Instances are found by id, name and in the list, never by definition.
+    EXPECT_FALSE(IsAnimationActive(spark));
+    EXPECT_TRUE(FindActiveAnimationById(spark->GetObjectId()).Equals(instance->GetActiveObject()));
+    EXPECT_TRUE(FindActiveAnimationByName(L"Door").Equals(shown->GetActiveObject()));
+    EXPECT_TRUE(FindActiveAnimationByName(L"door").IsEmpty());
+    EXPECT_TRUE(FindActiveAnimationById(-5).IsEmpty());
+    TObjectList list{door};
+    ListActiveAnimations(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[1].Equals(instance->GetActiveObject()));
+    EXPECT_EQ(GetAnimationCount(), 2u);
+    // An ended animation waiting for the sweep is not active.
+    TQulObjRef(shown->GetActiveObject()).SetBool(NameId::AnimationActive, false, kSetSilentIfChanged);
+    EXPECT_FALSE(IsAnimationActive(door));
+
+    // The console's lookups by name.
+    TQulObjRef scene = object.GetParent();
+    EXPECT_TRUE(FindSceneObjectAnimation(scene, L"door", L"Spark").Equals(spark));
+    EXPECT_TRUE(FindSceneObjectAnimation(scene, L"window", L"Spark").IsEmpty());
+    EXPECT_TRUE(FindSceneObjectAnimation(scene, L"Spark").Equals(spark));
+    TQulObjRef character, outfit, talk, walk;
+    game.CreateObject(character, eCharacters, game.GetGameObject(), NameId::GameCharacterLinks, false);
+    game.CreateObject(outfit, eOutfits, character, NameId::CharacterOutfits, false);
+    game.CreateObject(walk, eAnimations, outfit, NameId::OutfitWalkAnimations, false);
+    game.CreateObject(talk, eAnimations, outfit, NameId::OutfitTalkAnimations, false);
+    walk->SetName(TCountedString("Move"));
+    talk->SetName(TCountedString("Move"));
+    EXPECT_TRUE(FindCharacterAnimation(character, L"Move").Equals(talk));
+    EXPECT_TRUE(FindCharacterAnimation(character, L"Run").IsEmpty());
+}
+
 TEST_F(Animations, ReportLinesDescribeEachAnimation) {
     std::vector<std::wstring> lines;
     DumpRunningAnimations(lines, false);
