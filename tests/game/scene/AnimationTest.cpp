@@ -6,6 +6,7 @@
 #include "data/game/QuillmoranGame.h"
 #include "data/model/QulObjRef.h"
 #include "data/model/Sprite.h"
+#include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
@@ -495,3 +496,53 @@ TEST_F(Animations, EntityTransformsAskTheAnimationForItsFrame) {
 }
 
 }  // namespace
+
+// The game control stores the animations for a save, rebuilds them after a
+// load and deletes them when the game ends.
+TEST(GameControlAnimations, SavegameStateAndShutdown) {
+    TEntityScope scope;
+    TManualClock clock;
+    {
+        TGameControl control;
+        control.SetClock(&clock);
+        TQuillmoranGame& game = *control.GetGame();
+        TQulObjRef object = MakeSceneObject(game, "well");
+        TQulObjRef definition;
+        game.CreateObject(definition, eAnimations, object, NameId::ObjectAnimations, false);
+        definition->SetName(TCountedString("Bucket"));
+        definition.SetSpriteList(NameId::AnimationSprites, TSpriteList(4), kSetSilentIfChanged);
+        definition.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
+        TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+        ASSERT_NE(animation, nullptr);
+        animation->SetStartedByUser(true);
+        clock.now += 130;
+        control.MainLoop();
+        EXPECT_EQ(animation->GetCurrentFrame(), 1);
+        clock.now += 40;
+        control.MainLoop();
+        control.StoreAnimationState();
+        TQulObjRef active = animation->GetActiveObject();
+        EXPECT_EQ(active.GetInt(NameId::AnimationCalledTime), 40);
+        EXPECT_FALSE(active->IsTemporary());
+
+        // The loaded rows replace what runs (the running animations take
+        // their own rows with them): the animation goes on from its saved
+        // frame and time.
+        TQulObjRef loaded;
+        game.CreateActiveObject(loaded, eActiveAnimations, TLinkKey());
+        loaded.SetLink(NameId::AnimationSavedObject, definition, false);
+        loaded.SetBool(NameId::AnimationActive, true, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationFirstFrame, 1, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationLastFrame, 4, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationCurrentSpriteIndex, 2, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationCalledTime, 90, kSetSilentIfChanged);
+        control.RestoreAnimationState();
+        ASSERT_EQ(GetAnimationCount(), 1u);
+        TGAnimation* restored = RunningAnimations()[0];
+        EXPECT_EQ(restored->GetCurrentFrame(), 2);
+        clock.now += 10;
+        control.MainLoop();
+        EXPECT_EQ(restored->GetCurrentFrame(), 3);
+    }
+    EXPECT_EQ(GetAnimationCount(), 0u);
+}
