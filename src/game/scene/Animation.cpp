@@ -204,6 +204,11 @@ TGAnimation::TGAnimation(const TQulObjRef& active, const TQulObjRef& definition)
 TGAnimation::~TGAnimation() {
     NotifyOwnersStopped();
     fCurrentPicture = nullptr;
+    // A preloader thread may be reading a frame: it must be done with it
+    // before the picture goes.
+    TPictureRenderer* renderer = GetPictureRenderer();
+    if (TPicturePreloadQueue* queue = renderer ? renderer->GetPreloadQueue() : nullptr)
+        for (const auto& frame : fFrames) queue->Remove(frame.get());
     fFrames.clear();
     if (fActive.HasObject() && !fActive.IsEmpty()) {
         TQulObjRef active = fActive;

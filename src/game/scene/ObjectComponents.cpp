@@ -318,7 +318,10 @@ void ApplyObjectComponents(TObject& object) {
             SetObjectUnderConstruction(&object);
             CallUnderScriptTrap([b] { b->Awake(); });
             SetObjectUnderConstruction(nullptr);
+            const bool renders = b->OverridesRender();
             object.AddBehaviour(std::move(behaviour));
+            if (renders) GetRegistry().AddTag<RObjBehRender>(object.GetEntity());
+            GetRegistry().AddTag<TObjectBehaviour>(object.GetEntity());
             break;
         }
         case kComponentMovie:

@@ -27,6 +27,9 @@ enum EComponentType : int32_t {
     kComponentTileMap = 103,
 };
 
+// Tags an entity whose scene object has script behaviours.
+struct TObjectBehaviour {};
+
 void ApplyObjectComponents(TObject& object);
 
 // Makes the script behaviour a behaviour record asks for (owner, record,

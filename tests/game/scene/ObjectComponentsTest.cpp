@@ -141,20 +141,34 @@ TEST_F(ObjectComponents, EmptyMovieEndsTheRecordsAndShapesWithoutBodyOnlyStore) 
     EXPECT_TRUE(object.Movie().link.Equals(link));
 }
 
+struct TRenderingBehaviour : TFakeBehaviour {
+    bool OverridesRender() const override { return true; }
+};
+
 TEST_F(ObjectComponents, BehaviourRecordsAwakeUnderConstruction) {
     std::vector<TEntity> entities;
+    bool rendering = false;
     SetComponentBehaviourFactory([&](const TQulObjRef&, const TQulObjRef&, TEntity entity) {
         entities.push_back(entity);
+        if (rendering) return std::unique_ptr<TScriptBehaviour>(std::make_unique<TRenderingBehaviour>());
         return std::unique_ptr<TScriptBehaviour>(std::make_unique<TFakeBehaviour>());
     });
     Add(kComponentBehaviour, "{'sh':'Spinner','speed':2.5}");
     Add(kComponentBehaviour, "{broken");
+    {
+        TObject object(data);
+        ASSERT_EQ(object.GetBehaviours().size(), 1u);
+        EXPECT_EQ(entities, std::vector<TEntity>{object.GetEntity()});
+        auto* fake = static_cast<TFakeBehaviour*>(object.GetBehaviours()[0].get());
+        EXPECT_EQ(fake->calls, std::vector<std::string>{"Awake"});
+        EXPECT_EQ(GetObjectUnderConstruction(), nullptr);
+        EXPECT_TRUE(GetRegistry().Has<TObjectBehaviour>(object.GetEntity()));
+        // The scene drawing calls Render only of classes that have their own.
+        EXPECT_FALSE(GetRegistry().Has<RObjBehRender>(object.GetEntity()));
+    }
+    rendering = true;
     TObject object(data);
-    ASSERT_EQ(object.GetBehaviours().size(), 1u);
-    EXPECT_EQ(entities, std::vector<TEntity>{object.GetEntity()});
-    auto* fake = static_cast<TFakeBehaviour*>(object.GetBehaviours()[0].get());
-    EXPECT_EQ(fake->calls, std::vector<std::string>{"Awake"});
-    EXPECT_EQ(GetObjectUnderConstruction(), nullptr);
+    EXPECT_TRUE(GetRegistry().Has<RObjBehRender>(object.GetEntity()));
 }
 
 // A shader that remembers the floats set on it.
