@@ -14,6 +14,8 @@
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
 
+class TBonesInstance;
+class TModel3DHandle;
 class TPictureIO;
 class TSceneCanvas;
 class TShader;
@@ -70,8 +72,19 @@ public:
     virtual bool MayWaitRandomly() const { return true; }
 
 protected:
+    // A 3D model animation of the outfit, or a skeletal animation: true
+    // when the model stands in for the sprites.
+    bool LoadModel(const TQulObjRef& parent);
+    bool LoadSkeleton(const TQulObjRef& parent);
+
     std::vector<std::unique_ptr<TPictureIO>> fFrames;
     TPictureIO* fCurrentPicture = nullptr;
+    TPictureIO* fModelPicture = nullptr;
+    TModel3DHandle* fModel = nullptr;
+    TBonesInstance* fSkeleton = nullptr;
+    int32_t fTrack = -1;
+    std::wstring fModelFile;
+    int32_t fModelFrame = 0;
     bool fOutfit = false;
     int32_t fElapsed = 0;
     bool fPaused = false;
@@ -95,12 +108,14 @@ public:
     void StepFrame();
     void SetFrame(int32_t index);
     int32_t GetFramePause() const;
-    int32_t GetFrameCount() const { return static_cast<int32_t>(fFrames.size()); }
+    int32_t GetFrameCount() const;
     int32_t GetCurrentFrame() const;
     bool HasValidFrame() const;
-    bool IsModel() const { return false; }
-    bool IsSkeletal() const { return false; }
-    bool HasContent() const { return fCurrentPicture != nullptr; }
+    bool IsModel() const { return fModel != nullptr; }
+    bool IsSkeletal() const { return fSkeleton != nullptr; }
+    bool HasContent() const { return fSkeleton || fModel || fCurrentPicture; }
+    // The model frame; 0 outside the model's frames.
+    void SetModelFrame(int32_t frame);
     TPictureIO* GetPicture() const { return fCurrentPicture; }
     TPictureIO* GetFramePicture(int32_t index) const;
     TQulObjRef GetDataObject() const { return fDefinition; }
@@ -159,6 +174,8 @@ public:
 
 protected:
     void EndPass(int32_t loops);
+    void DrawSkeletal(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour);
+    bool FrameEntryApplies(int32_t entryIndex) const;
     void StartRandomWait();
     int32_t RangeLow() const;
     int32_t RangeHigh() const;
@@ -176,6 +193,10 @@ public:
     ~THAnimation() override;
     void OnDataChanged(int32_t fieldId, TQuillmoranObject* object) override;
 };
+
+// Whether the definition is played by a 3D model or a skeleton (with the
+// matching system available) instead of its sprites.
+bool DefinitionHasModel(const TQulObjRef& definition);
 
 // The frame an animation shows: its top-left relative to the animation's
 // position and its picture's size, both scaled by the animation's size when

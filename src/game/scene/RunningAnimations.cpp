@@ -39,7 +39,9 @@ void TraceShort(const wchar_t* format, const TQulObjRef& definition) {
     LogMessage(2, format, name.c_str(), IdOf(definition));
 }
 
-bool HasFrames(const TQulObjRef& definition) { return definition.GetListCount(NameId::AnimationSprites) > 0; }
+bool HasFrames(const TQulObjRef& definition) {
+    return definition.GetListCount(NameId::AnimationSprites) > 0 || DefinitionHasModel(definition);
+}
 
 size_t PositionOf(const TGAnimation* animation) {
     auto it = std::find(gRunning.begin(), gRunning.end(), animation);
