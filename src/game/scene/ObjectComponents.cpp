@@ -1,6 +1,7 @@
 #include "game/scene/ObjectComponents.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -20,6 +21,7 @@ namespace {
 constexpr float kMetresPerPixel = 0.02f;
 
 TComponentBehaviourFactory gBehaviourFactory;
+TComponentRuntimes gRuntimes;
 
 // Absent keys and keys of the wrong kind read as their null default.
 const rapidjson::Value* Find(const rapidjson::Value& settings, const char* key) {
@@ -233,6 +235,34 @@ bool ApplyMovie(TObject& object, const rapidjson::Value& settings, const TObject
     return true;
 }
 
+void ApplyParticles(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    TQulObjRef container = LinkAt(links, ReadInt(settings, "pt"));
+    if (container.IsEmpty()) return;
+    const char* text = container.GetRawString(NameId::ParticleContainerSettings).CStr();
+    if (!text || !*text) return;
+    if (gRuntimes.attachParticles) gRuntimes.attachParticles(object, container);
+}
+
+void ApplyTileMap(TObject& object, const rapidjson::Value& settings) {
+    if (!gRuntimes.loadTileMap) return;
+    std::wstring file = ReadString(settings, "f");
+    const std::wstring scheme = L"qulpath:";
+    if (file.compare(0, scheme.size(), scheme) == 0) file.erase(0, scheme.size());
+    TTileMapShape map;
+    gRuntimes.loadTileMap(object, file, map);
+    if (!BodyOf(object)) return;
+    TShapeDefinition shape;
+    ReadFixture(settings, shape);
+    shape.kind = 0;
+    for (const TRect& box : TileCollisionBoxes(map)) {
+        shape.geometry[0] = box.x;
+        shape.geometry[1] = box.y;
+        shape.geometry[2] = box.width;
+        shape.geometry[3] = box.height;
+        AddShape(object, shape);
+    }
+}
+
 void ApplyText(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
     auto& display = ObjectRuntimeHooks().displayText;
     if (!display) return;
@@ -280,6 +310,37 @@ void ApplyShader(TObject& object, const rapidjson::Value& settings, const TObjec
 
 }  // namespace
 
+TComponentRuntimes& ComponentRuntimes() { return gRuntimes; }
+
+std::vector<TRect> TileCollisionBoxes(const TTileMapShape& map) {
+    std::vector<TRect> boxes;
+    for (const TTileLayerShape& layer : map.layers) {
+        for (const TTileSetShape& set : map.tilesets) {
+            auto solid = [&](int32_t column, int32_t row) {
+                const size_t at = static_cast<size_t>(row) * static_cast<size_t>(layer.width) + column;
+                if (at >= layer.cells.size()) return false;
+                const int64_t id = std::abs(static_cast<int64_t>(layer.cells[at]));
+                if (id < set.firstGid || id >= set.endGid) return false;
+                const size_t tile = static_cast<size_t>(id - set.firstGid);
+                return tile < set.tiles.size() && set.tiles[tile];
+            };
+            for (int32_t row = 0; row < layer.height; ++row) {
+                for (int32_t column = 0; column < layer.width;) {
+                    if (!solid(column, row)) {
+                        ++column;
+                        continue;
+                    }
+                    const int32_t first = column;
+                    while (column < layer.width && solid(column, row)) ++column;
+                    boxes.push_back(TRect(first * set.tileWidth, row * set.tileHeight,
+                                          (column - first) * set.tileWidth, set.tileHeight));
+                }
+            }
+        }
+    }
+    return boxes;
+}
+
 void SetComponentBehaviourFactory(TComponentBehaviourFactory factory) { gBehaviourFactory = std::move(factory); }
 
 std::unique_ptr<TScriptBehaviour> CreateComponentBehaviour(const TQulObjRef& owner, const TQulObjRef& record,
@@ -309,6 +370,8 @@ void ApplyObjectComponents(TObject& object) {
         switch (record.GetInt(NameId::ComponentType)) {
         case kComponentTransform: ApplyTransform(object, settings, start, angle); break;
         case kComponentText: ApplyText(object, settings, links); break;
+        case kComponentParticles: ApplyParticles(object, settings, links); break;
+        case kComponentTileMap: ApplyTileMap(object, settings); break;
         case kComponentShader: ApplyShader(object, settings, links); break;
         case kComponentBody: ApplyBody(object, settings, start, angle); break;
         case kComponentBehaviour: {
@@ -330,7 +393,7 @@ void ApplyObjectComponents(TObject& object) {
         case kComponentBox: ApplyBox(object, settings); break;
         case kComponentCircle: ApplyCircle(object, settings); break;
         case kComponentEdges: ApplyEdges(object, settings); break;
-        default: break;  // particles and tile maps wait for their runtimes
+        default: break;
         }
     }
 }

@@ -295,4 +295,66 @@ TEST_F(ObjectComponents, TextAndMovieRecordsGoThroughTheRuntimeHooks) {
     hooks = TObjectRuntimeHooks();
 }
 
+TEST(TileCollisionBoxes, RunsOfSolidTilesInEachRowBecomeBoxes) {
+    // Tiles 16 x 8; the tileset lists ids 1 … 3 of 1 … 4 (4 is not a tile).
+    TTileMapShape map;
+    map.tilesets.push_back({1, 5, 16, 8, {true, true, true, false}});
+    // Row 0: solid, solid, empty, solid, solid, solid (one flipped).
+    // Row 1: an id outside the set, a listed-not tile, then one solid tile
+    // in the last column.
+    map.layers.push_back({6, 2, {1, 2, 0, 3, -1, 1, 9, 4, 0, 0, 0, 2}});
+    const std::vector<TRect> expected{TRect(0, 0, 32, 8), TRect(48, 0, 48, 8), TRect(80, 8, 16, 8)};
+    EXPECT_EQ(TileCollisionBoxes(map), expected);
+    // A short layer never reads past its cells.
+    map.layers[0].cells.resize(4);
+    EXPECT_EQ(TileCollisionBoxes(map), (std::vector<TRect>{TRect(0, 0, 32, 8), TRect(48, 0, 16, 8)}));
+}
+
+TEST_F(ObjectComponents, ParticleAndTileMapRecordsGoToTheirRuntimes) {
+    std::vector<std::string> calls;
+    ComponentRuntimes().attachParticles = [&](TObject&, const TQulObjRef& container) {
+        calls.push_back(std::string("particles ") + container.GetName().CStr());
+    };
+    ComponentRuntimes().loadTileMap = [&](TObject& object, const std::wstring& file, TTileMapShape& map) {
+        calls.push_back("map " + std::string(file.begin(), file.end()));
+        GetRegistry().AddTag<ERenderable>(object.GetEntity());
+        map.tilesets.push_back({1, 2, 10, 10, {true}});
+        map.layers.push_back({3, 1, {1, 1, 0}});
+    };
+    TQulObjRef smoke, empty;
+    game.CreateObject(smoke, eParticleContainers, game.GetGameObject(), NameId::GameParticleContainerLinks, false);
+    smoke->SetName(TCountedString("smoke"));
+    smoke.SetString(NameId::ParticleContainerSettings, L"{rate=5}", kSetSilentIfChanged);
+    game.CreateObject(empty, eParticleContainers, game.GetGameObject(), NameId::GameParticleContainerLinks, false);
+    Add(kComponentParticles, "{'pt':0}", {smoke});
+    Add(kComponentParticles, "{'pt':0}", {empty});  // no settings: nothing
+    Add(kComponentParticles, "{'pt':4}", {smoke});  // no such link
+    Add(kComponentBody, "{'st':true}");
+    Add(kComponentTileMap, "{'f':'qulpath:maps\\\\cave.tmx','fr':0.4}");
+    TObject object(data);
+    EXPECT_EQ(calls, (std::vector<std::string>{"particles smoke", "map maps\\cave.tmx"}));
+    ASSERT_EQ(object.ShapeDefinitions().size(), 1u);
+    EXPECT_EQ(object.ShapeDefinitions()[0].geometry[2], 20);
+    EXPECT_FLOAT_EQ(object.ShapeDefinitions()[0].friction, 0.4f);
+    EXPECT_EQ(Fixtures(Body(object)).size(), 1u);
+    ComponentRuntimes() = TComponentRuntimes();
+
+    // Without a body the map still shows, but has no collision boxes.
+    TQulObjRef plain = MakeSceneObject(game, "cave");
+    TQulObjRef record;
+    game.CreateObject(record, eComponents, plain, NameId::ObjectComponents, false);
+    record.SetInt(NameId::ComponentType, kComponentTileMap, kSetSilentIfChanged);
+    record.SetString(NameId::ComponentData, L"{'f':'cave.tmx'}", kSetSilentIfChanged);
+    int loads = 0;
+    ComponentRuntimes().loadTileMap = [&](TObject&, const std::wstring&, TTileMapShape& map) {
+        ++loads;
+        map.tilesets.push_back({1, 2, 10, 10, {true}});
+        map.layers.push_back({1, 1, {1}});
+    };
+    TObject bare(plain);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(bare.ShapeDefinitions().empty());
+    ComponentRuntimes() = TComponentRuntimes();
+}
+
 }  // namespace
