@@ -22,6 +22,8 @@
 #include "game/scene/SceneTestSupport.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
+#include "render/pictures/Picture.h"
+#include "render/pictures/PicturePreload.h"
 
 using namespace scenetest;
 
@@ -164,4 +166,48 @@ TEST_F(AnimationDrawing, TheObjectShowsTheFrameOfEachTick) {
     DrawFrame(renderer, canvas, object);
     EXPECT_TRUE(Near(Pixel(20, 12), kBlack));
     DeleteAllAnimations();
+}
+
+TEST_F(AnimationDrawing, FramesWaitInThePreloadQueueInPlayingOrder) {
+    TGameWindow window;
+    TRenderer renderer(false, 0, false, false, false, TPoint(kWidth, kHeight));
+    Open(window, renderer);
+    TEntityScope scope;
+    TDevicePictureRenderer pictures(*GetGraphicsSubSystem(), 1);
+    SetPictureRenderer(&pictures);
+    TPicturePreloadQueue& queue = *pictures.GetPreloadQueue();
+    queue.Pause();  // the frames stay waiting
+    TQuillmoranGame game;
+    TQulObjRef data = MakeSceneObject(game, "sign");
+    TQulObjRef definition;
+    game.CreateObject(definition, eAnimations, data, NameId::ObjectAnimations, false);
+    TSpriteList sprites;
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        sprites.push_back(TSprite(WriteFrame(dir, name, 4, 4, kRed)));
+    definition.SetSpriteList(NameId::AnimationSprites, sprites, kSetSilentIfChanged);
+    definition.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
+
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    // Queued in playing order.
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(animation->GetFramePicture(i)->priority, i);
+    EXPECT_EQ(queue.GetWaitingCount(), 3);
+
+    // Drawing takes the shown frame from the queue and moves the coming
+    // frames to the front.
+    TRendererCanvas canvas(renderer);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    animation->Draw(canvas, identity, 1.0f, 0xFFFFFF, -1, nullptr);
+    EXPECT_EQ(animation->GetFramePicture(1)->priority, 0);
+    EXPECT_EQ(animation->GetFramePicture(2)->priority, 1);
+    EXPECT_EQ(queue.GetWaitingCount(), 2);
+
+    // Copies preload after everything else; ending takes the frames out.
+    TGAnimation* copy = AddAnimation(definition);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetFramePicture(2)->priority, 999);
+    DeleteAllAnimations();
+    EXPECT_EQ(queue.GetWaitingCount(), 0);
+    SetPictureRenderer(&renderer);
 }
