@@ -8,7 +8,9 @@
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
+#include "game/control/GameControl.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/scene/RunningAnimations.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
@@ -63,6 +65,21 @@ TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
     lua_pushinteger(L, 1);
     host.ClearStack();
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(TGameObjectsTest, AnimationHandlersGetTheActiveAnimation) {
+    TGameControl control;
+    control.SetLuaHost(&LuaGameScriptHost());
+    Run("log = '' function started(a) log = log .. 'started ' .. a.name .. ';' end "
+        "function stopped(a) log = log .. 'stopped ' .. a.name .. ';' end");
+    SetSingleEventHandler(kEventAnimationStarted, L"started");
+    SetSingleEventHandler(kEventAnimationStopped, L"stopped");
+    key.SetSpriteList(NameId::AnimationSprites, TSpriteList(2), kSetSilentIfChanged);
+    ASSERT_NE(ShowAnimation(key, kNoEntity), nullptr);
+    HideAnimation(key);
+    EXPECT_EQ(Eval("log"), "started Key;stopped Key;");
+    ClearScriptHookNames();
+    DeleteAllAnimations();
 }
 
 TEST_F(TGameObjectsTest, TheScriptHostRunsActionParts) {
