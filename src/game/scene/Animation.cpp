@@ -287,7 +287,7 @@ TGAnimation::~TGAnimation() {
     if (TPicturePreloadQueue* queue = renderer ? renderer->GetPreloadQueue() : nullptr)
         for (const auto& frame : fFrames) queue->Remove(frame.get());
     fFrames.clear();
-    if (fActive.HasObject() && !fActive.IsEmpty()) {
+    if (!fKeepActive && fActive.HasObject() && !fActive.IsEmpty()) {
         TQulObjRef active = fActive;
         active.Delete();
     }

@@ -169,6 +169,10 @@ public:
     // Removes the entity as an owner; the last owner finishes the animation.
     void RemoveOwner(TEntity entity);
 
+    // The active object outlives the animation (a loaded savegame kept the
+    // row and a new animation takes it over).
+    void KeepActiveObject() { fKeepActive = true; }
+
     void SetInstance(bool on) { fInstance = on; }
     bool IsInstance() const { return fInstance; }
 
@@ -184,6 +188,7 @@ protected:
     TObjectList fFrameEntries;
     TQulObjRef fOwner;
     bool fInstance = false;
+    bool fKeepActive = false;
 };
 
 // A running animation that follows changes of its active object.

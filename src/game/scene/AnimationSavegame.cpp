@@ -66,8 +66,15 @@ void StoreAnimationStates() {
 }
 
 void RestoreAnimations(TQuillmoran& data) {
-    DeleteAllAnimations();
     TObjectList rows;
+    data.GetTableObjects(eActiveAnimations, rows, true);
+    // A row the load kept belongs to the animation rebuilt from it: the
+    // running one must not delete it on its way out.
+    for (TGAnimation* animation : RunningAnimations())
+        for (const TQulObjRef& row : rows)
+            if (row.Equals(animation->GetActiveObject())) animation->KeepActiveObject();
+    DeleteAllAnimations();
+    rows.clear();
     data.GetTableObjects(eActiveAnimations, rows, true);
     bool trace = IsTraceOn(kTraceAnimation) && LogLevel >= 2;
     for (TQulObjRef& active : rows) {

@@ -542,13 +542,20 @@ TEST(GameControlAnimations, SavegameStateAndShutdown) {
         loaded.SetInt(NameId::AnimationLastFrame, 4, kSetSilentIfChanged);
         loaded.SetInt(NameId::AnimationCurrentSpriteIndex, 2, kSetSilentIfChanged);
         loaded.SetInt(NameId::AnimationCalledTime, 90, kSetSilentIfChanged);
+        // A row the load kept in place is rebuilt too, not lost with the
+        // animation that ran on it.
+        active.SetInt(NameId::AnimationCurrentSpriteIndex, 1, kSetSilentIfChanged);
         control.RestoreAnimationState();
-        ASSERT_EQ(GetAnimationCount(), 1u);
-        TGAnimation* restored = RunningAnimations()[0];
+        ASSERT_EQ(GetAnimationCount(), 2u);
+        TGAnimation* kept = RunningAnimations()[0];
+        TGAnimation* restored = RunningAnimations()[1];
+        EXPECT_TRUE(kept->GetActiveObject().Equals(active));
+        EXPECT_EQ(kept->GetCurrentFrame(), 1);
         EXPECT_EQ(restored->GetCurrentFrame(), 2);
         clock.now += 10;
         control.MainLoop();
         EXPECT_EQ(restored->GetCurrentFrame(), 3);
+        EXPECT_EQ(kept->GetCurrentFrame(), 1);
     }
     EXPECT_EQ(GetAnimationCount(), 0u);
 }
