@@ -131,6 +131,12 @@ bool TLuaGameScriptHost::CallActionAreaHandler(const std::string& function, bool
     return CallWithValues(function, {&kind, &area, &who});
 }
 
+bool TLuaGameScriptHost::CallObjectHandler(const std::string& function, const TQulObjRef& object) {
+    TScriptValue argument;
+    argument.SetLink(object);
+    return CallWithValues(function, {&argument});
+}
+
 void TLuaGameScriptHost::ClearStack() {
     if (lua_State* L = TLuaHost::GetState()) lua_settop(L, 0);
 }

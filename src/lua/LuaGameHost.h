@@ -33,6 +33,7 @@ public:
                                 const std::string& arguments) override;
     bool CallActionAreaHandler(const std::string& function, bool entered, const TQulObjRef& actionArea,
                                const TQulObjRef& character) override;
+    bool CallObjectHandler(const std::string& function, const TQulObjRef& object) override;
     void ClearStack() override;
     bool RunReference(int32_t reference, const double* value) override;
     void ReleaseReference(int32_t reference) override;

@@ -8,7 +8,9 @@
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
+#include "game/control/GameControl.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/scene/RunningAnimations.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
@@ -26,6 +28,7 @@ TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
         "function quietKey() end "
         "function engine(name, args) note('engine', name, args) end "
         "function area(what, a, c) note('area', what, a.name, c.name) end "
+        "function started(a) note('started', a.name) end "
         "function broken() error('no') end");
     EXPECT_TRUE(host.CallMainLoopHandler("tick"));
     EXPECT_TRUE(host.CallMouseEventHandler("mouse", 4, TPoint{10, 20}));
@@ -36,7 +39,10 @@ TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
     EXPECT_FALSE(handled);
     EXPECT_TRUE(host.CallEngineEventHandler("engine", "AudioEvent", "(37,1)"));
     EXPECT_TRUE(host.CallActionAreaHandler("area", true, room, door));
-    EXPECT_EQ(Eval("log"), "tick;mouse 4 10 20;key 1 é 27 2;engine AudioEvent (37,1);area ENTER Room Door;");
+    EXPECT_TRUE(host.CallObjectHandler("started", door));
+    EXPECT_FALSE(host.CallObjectHandler("broken", door));
+    EXPECT_EQ(Eval("log"),
+              "tick;mouse 4 10 20;key 1 é 27 2;engine AudioEvent (37,1);area ENTER Room Door;started Door;");
 
     // Failures answer false and leave the stack as it was.
     EXPECT_FALSE(host.CallMainLoopHandler("broken"));
@@ -59,6 +65,21 @@ TEST_F(TGameObjectsTest, TheScriptHostCallsHandlersByName) {
     lua_pushinteger(L, 1);
     host.ClearStack();
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(TGameObjectsTest, AnimationHandlersGetTheActiveAnimation) {
+    TGameControl control;
+    control.SetLuaHost(&LuaGameScriptHost());
+    Run("log = '' function started(a) log = log .. 'started ' .. a.name .. ';' end "
+        "function stopped(a) log = log .. 'stopped ' .. a.name .. ';' end");
+    SetSingleEventHandler(kEventAnimationStarted, L"started");
+    SetSingleEventHandler(kEventAnimationStopped, L"stopped");
+    key.SetSpriteList(NameId::AnimationSprites, TSpriteList(2), kSetSilentIfChanged);
+    ASSERT_NE(ShowAnimation(key, kNoEntity), nullptr);
+    HideAnimation(key);
+    EXPECT_EQ(Eval("log"), "started Key;stopped Key;");
+    ClearScriptHookNames();
+    DeleteAllAnimations();
 }
 
 TEST_F(TGameObjectsTest, TheScriptHostRunsActionParts) {

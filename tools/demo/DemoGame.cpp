@@ -147,6 +147,35 @@ void AddDriftingCloud(TQuillmoranGame& game, const TQulObjRef& garden) {
     script.SetString(NameId::ScriptScript, kCloudScript);
 }
 
+// One frame of the smoke over the roof: three puffs, risen by step.
+TPicture SmokeFrame(int step) {
+    TPicture p(40, 70);
+    for (int puff = 0; puff < 3; ++puff) {
+        const int y = 60 - puff * 22 - step * 7;
+        const int radius = 6 + puff * 2 + step;
+        p.FillEllipse(20 + (puff % 2 == 0 ? -3 : 3) + step, y, radius, radius - 1,
+                      {235, 235, 240, static_cast<uint8_t>(200 - puff * 50)});
+    }
+    return p;
+}
+
+// Smoke rising over the roof of the house: an endless ping-pong animation of
+// three frames, the scene object's default animation.
+void AddRisingSmoke(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef smoke = Create(game, eObjects, garden, NameId::SceneObjects, L"Smoke");
+    smoke.SetPoint(NameId::ObjectPosition, TPoint{505, 120});
+    smoke.SetInt(NameId::ObjectVisibility, 100);
+    TQulObjRef rising = Create(game, eAnimations, smoke, NameId::ObjectAnimations, L"Rising");
+    rising.SetSpriteList(NameId::AnimationSprites,
+                         TSpriteList{Sprite(L"pictures\\smoke1.png"), Sprite(L"pictures\\smoke2.png"),
+                                     Sprite(L"pictures\\smoke3.png")});
+    rising.SetInt(NameId::AnimationPause, 250);
+    rising.SetInt(NameId::AnimationReplay, 3);
+    rising.SetPoint(NameId::AnimationPosition, TPoint{505, 120});
+    rising.SetPoint(NameId::AnimationCenter, TPoint{20, 70});
+    Link(smoke, NameId::ObjectAnimation, rising);
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -211,6 +240,7 @@ void FillDemoGame(TQuillmoranGame& game) {
          L"Willkommen im Garten! Schön, dass du da bist.");
 
     AddDriftingCloud(game, garden);
+    AddRisingSmoke(game, garden);
 }
 
 std::vector<TDemoFile> DemoPictures() {
@@ -220,6 +250,9 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/loading.png", LoadingScreen().EncodePng()},
         {"pictures/loadingbar.png", LoadingBar().EncodePng()},
         {"pictures/quill.png", Quill().EncodePng()},
+        {"pictures/smoke1.png", SmokeFrame(0).EncodePng()},
+        {"pictures/smoke2.png", SmokeFrame(1).EncodePng()},
+        {"pictures/smoke3.png", SmokeFrame(2).EncodePng()},
     };
 }
 

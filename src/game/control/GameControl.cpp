@@ -11,6 +11,7 @@
 #include "game/control/ScriptHost.h"
 #include "game/scene/EntityRuntime.h"
 #include "game/scene/EntityUpdate.h"
+#include "game/scene/RunningAnimations.h"
 
 TGameControl* GameControl = nullptr;
 
@@ -35,6 +36,7 @@ TGameControl::TGameControl() {
 
 TGameControl::~TGameControl() {
     fActions.ClearRunningActions();
+    DeleteAllAnimations();
     DeleteActionAreaTable();
     fTweens.Clear();
     if (GameControl == this) GameControl = nullptr;
@@ -45,6 +47,12 @@ TQuillmoranGame* TGameControl::TakeGame() {
     TQuillmoranGame* game = fServices.game;
     fServices.game = nullptr;
     return game;
+}
+
+void TGameControl::StoreAnimationState() { StoreAnimationStates(); }
+
+void TGameControl::RestoreAnimationState() {
+    if (fServices.game) RestoreAnimations(*fServices.game);
 }
 
 void TGameControl::SetLuaHost(TLuaScriptHost* host) {
@@ -154,10 +162,16 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
         }
         return;
     }
+    if (section == kTickAnimations) {
+        RunTimed("Animations", kProfileEngine, [&] {
+            UpdateAnimations(step);
+            if (hook) hook(step);
+        });
+        return;
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {
-    case kTickAnimations: name = "Animations"; break;
     case kTickTexts: name = "Texts"; break;
     case kTickSound: name = "Sound"; break;
     default: break;

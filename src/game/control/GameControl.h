@@ -111,6 +111,12 @@ public:
     // The running actions; the tick runs them and removes finished ones.
     TActionRunner& Actions() { return fActions; }
 
+    // The running animations around a savegame: before a save their run
+    // state goes into the data set (only those an action or script started,
+    // and preloaded ones); after a load they are rebuilt from it.
+    void StoreAnimationState();
+    void RestoreAnimationState();
+
     void SetLuaHost(TLuaScriptHost* host);
     TLuaScriptHost* GetLuaHost() const { return fLua; }
     void SetScriptObjectHost(TScriptObjectHost* host);

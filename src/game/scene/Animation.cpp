@@ -12,10 +12,15 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
+#include "game/scene/AnimationModels.h"
+#include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
+#include "game/scene/SceneCanvas.h"
 #include "game/services/RuntimeServices.h"
 #include "game/services/SoundMessages.h"
 #include "render/pictures/Picture.h"
+#include "render/pictures/PicturePreload.h"
+#include "render/pictures/PictureRenderer.h"
 
 namespace {
 
@@ -100,22 +105,129 @@ TRect AnimationFrameRect(TGAnimation* animation, bool scaled) {
     return rect;
 }
 
+bool DrawPictureOnCanvas(TSceneCanvas& canvas, TPictureIO& picture, const TMatrix3& transform, float x, float y,
+                         float scale, float alpha, uint32_t colour, TShader* shader) {
+    if (!picture.Prepare(0)) return false;
+    TSpriteHandle* sprite = picture.GetSpriteHandle().get();
+    if (!sprite) return false;
+    const float width = static_cast<float>(picture.GetWidth());
+    const float height = static_cast<float>(picture.GetHeight());
+    const TFloatColour tint{static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                            static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                            static_cast<float>(colour & 0xFF) / 255.0f, 1.0f};
+    canvas.DrawSprite(sprite, transform, TFloatRect{0, 0, width, height},
+                      TFloatRect{x, y, width * scale, height * scale}, alpha, picture.IsMirrored(), &tint, shader,
+                      picture.blend ? 1u : 0u);
+    return true;
+}
+
+void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha,
+                          uint32_t colour, int32_t direction, TShader* shader) {
+    TEntityRegistry& registry = GetRegistry();
+    const RAnimation* main = registry.Get<RAnimation>(entity);
+    if (main && main->animation && main->animation->HasContent()) {
+        main->animation->Draw(canvas, transform, alpha, colour, direction, shader);
+    } else if (const RSprite* still = registry.Get<RSprite>(entity)) {
+        if (auto* picture = dynamic_cast<TPictureIO*>(still->picture)) {
+            const TPoint& at = picture->GetPosition();
+            DrawPictureOnCanvas(canvas, *picture, transform, static_cast<float>(at.x), static_cast<float>(at.y),
+                                1.0f, alpha, colour, shader);
+        }
+    }
+    const RAnimations* further = registry.Get<RAnimations>(entity);
+    if (!further || !further->animations) return;
+    // Drawing starts no animation, but copy the list: a frame hook may not
+    // touch it, yet an owner's handler could.
+    const std::vector<TGAnimation*> animations = *further->animations;
+    for (TGAnimation* animation : animations)
+        if (animation) animation->Draw(canvas, transform, alpha, colour, -1, shader);
+}
+
 void InstallAnimationRuntime() { SetAnimationFrameRectSource(AnimationFrameRect); }
 
 int32_t AnimationRandomWait() { return 5000 + RuntimeRandom() % 15000; }
 
 // ---------------------------------------------------------------- TCAnimation
 
+namespace {
+
+std::vector<std::wstring> PathList(const TQulObjRef& object, int32_t fieldId) {
+    TStringList paths;
+    object.GetPathList(fieldId, paths);
+    std::vector<std::wstring> out;
+    for (const TCountedString& path : paths) out.push_back(path.PathToWide());
+    return out;
+}
+
+std::string Utf8Of(const TQulObjRef& object, int32_t fieldId) {
+    return ToUTF8(object.GetString(fieldId));
+}
+
+}  // namespace
+
+bool DefinitionHasModel(const TQulObjRef& definition) {
+    TQulObjRef parent = definition.GetParent();
+    const int32_t table = TableOf(parent);
+    if (table == eOutfits && GetModel3DCache() && !parent.GetPath(NameId::OutfitModel).empty()) return true;
+    if (!GetBonesCache()) return false;
+    if (table == eObjects) return !parent.GetPath(NameId::ObjectModel).empty();
+    return table == eOutfits && parent.GetListCount(NameId::OutfitModelFiles) > 0;
+}
+
+bool TCAnimation::LoadModel(const TQulObjRef& outfit) {
+    TModel3DCache* cache = GetModel3DCache();
+    std::wstring file = outfit.GetPath(NameId::OutfitModel);
+    if (!cache || file.empty()) return false;
+    fModelFile = file;
+    if (!cache->Contains(file)) cache->Load(file, PathList(outfit, NameId::OutfitModelTextures));
+    if (!cache->Contains(file)) return true;
+    fModel = cache->Find(file, fDefinition.GetInt(NameId::AnimationModelAnimIndex));
+    if (!fModel) return true;
+    TQulObjRef(fDefinition).SetInt(NameId::AnimationModelAnimSpeed,
+                                   fModel->GetFps(fDefinition.GetInt(NameId::AnimationModelAnimSpeed)));
+    fModelFrame = 0;
+    fModelPicture = fModel->GetPicture();
+    return true;
+}
+
+bool TCAnimation::LoadSkeleton(const TQulObjRef& parent) {
+    TBonesCache* cache = GetBonesCache();
+    if (!cache) return false;
+    const std::string name = Utf8Of(fDefinition, NameId::AnimationModelName);
+    if (TableOf(parent) == eObjects) {
+        std::wstring file = parent.GetPath(NameId::ObjectModel);
+        if (file.empty() || !(fSkeleton = cache->GetByFile(file))) return false;
+        fTrack = fSkeleton->StartAnimation(name, true);
+        return true;
+    }
+    if (TableOf(parent) != eOutfits) return false;
+    std::vector<std::wstring> files = PathList(parent, NameId::OutfitModelFiles);
+    if (files.empty() || !(fSkeleton = cache->GetByFiles(IdOf(parent), files))) return false;
+    std::wstring file = fDefinition.GetPath(NameId::AnimationModelFile);
+    std::replace(file.begin(), file.end(), L'\\', L'/');
+    fTrack = fSkeleton->StartAnimation(file, name, true);
+    return true;
+}
+
 TCAnimation::TCAnimation(const TQulObjRef& active, const TQulObjRef& definition) : TSAnimation(active, definition) {
     if (fActive.HasObject()) fActive.SetName(definition.GetName());
-    fOutfit = TableOf(definition.GetParent()) == eOutfits;
+    TQulObjRef parent = definition.GetParent();
+    fOutfit = TableOf(parent) == eOutfits;
+    if ((fOutfit && LoadModel(parent)) || LoadSkeleton(parent)) return;
     TSpriteList sprites;
     definition.GetSpriteList(NameId::AnimationSprites, sprites);
     fFrames.reserve(sprites.size());
     for (const TSprite& sprite : sprites) fFrames.push_back(std::make_unique<TPictureIO>(sprite, fOutfit));
 }
 
-TCAnimation::~TCAnimation() = default;
+TCAnimation::~TCAnimation() {
+    if (fModel)
+        if (TModel3DCache* cache = GetModel3DCache()) cache->Release(fModel);
+    if (fSkeleton) {
+        fSkeleton->EndTrack(fTrack);
+        if (TBonesCache* cache = GetBonesCache()) cache->Release(fSkeleton);
+    }
+}
 
 int32_t TCAnimation::GetLoops() const { return fActive.GetInt(NameId::AnimationLoops); }
 
@@ -148,7 +260,12 @@ void TCAnimation::Start(bool reverse, float size) {
     fActive.SetInt(NameId::FrameCount, 0, kSetSilentIfChanged);
     fActive.SetInt(NameId::AnimationFirstFrame, 1, kSetSilentIfChanged);
     fActive.SetInt(NameId::AnimationLastFrame, static_cast<int32_t>(fFrames.size()), kSetSilentIfChanged);
-    fElapsed = 0;
+    if (!fModel) {
+        fElapsed = 0;
+    } else if (!fModel->IsCurrentAnimation()) {
+        fElapsed = 0;
+        fModel->SelectAnimation();
+    }
 }
 
 // ---------------------------------------------------------------- TGAnimation
@@ -157,13 +274,20 @@ TGAnimation::TGAnimation(const TQulObjRef& active, const TQulObjRef& definition)
     definition.GetLinkList(NameId::AnimationPropertyFrames, 0, fFrameEntries);
     fOwner = definition.GetParent();
     if (TableOf(fOwner) == eOutfits) fOwner = fOwner.GetParent();
+    if (!fModelFile.empty())
+        if (TModel3DCache* cache = GetModel3DCache()) cache->EnsureLoaded(fModelFile);
 }
 
 TGAnimation::~TGAnimation() {
     NotifyOwnersStopped();
     fCurrentPicture = nullptr;
+    // A preloader thread may be reading a frame: it must be done with it
+    // before the picture goes.
+    TPictureRenderer* renderer = GetPictureRenderer();
+    if (TPicturePreloadQueue* queue = renderer ? renderer->GetPreloadQueue() : nullptr)
+        for (const auto& frame : fFrames) queue->Remove(frame.get());
     fFrames.clear();
-    if (fActive.HasObject() && !fActive.IsEmpty()) {
+    if (!fKeepActive && fActive.HasObject() && !fActive.IsEmpty()) {
         TQulObjRef active = fActive;
         active.Delete();
     }
@@ -191,22 +315,33 @@ int32_t TGAnimation::RangeLow() const {
 
 int32_t TGAnimation::RangeHigh() const { return fActive.GetInt(NameId::AnimationLastFrame); }
 
-int32_t TGAnimation::GetCurrentFrame() const { return fActive.GetInt(NameId::AnimationCurrentSpriteIndex); }
-
-bool TGAnimation::HasValidFrame() const {
-    int32_t index = GetCurrentFrame();
-    return index >= 0 && index < GetFrameCount();
+int32_t TGAnimation::GetFrameCount() const {
+    if (fSkeleton) return static_cast<int32_t>(fSkeleton->GetLength(fTrack) * 30.0f);
+    if (fModel) return fModel->GetFrameCount();
+    return static_cast<int32_t>(fFrames.size());
 }
 
+int32_t TGAnimation::GetCurrentFrame() const {
+    return fModel ? fModelFrame : fActive.GetInt(NameId::AnimationCurrentSpriteIndex);
+}
+
+bool TGAnimation::HasValidFrame() const {
+    int32_t index = fActive.GetInt(NameId::AnimationCurrentSpriteIndex);
+    return !fModel && index >= 0 && index < static_cast<int32_t>(fFrames.size());
+}
+
+void TGAnimation::SetModelFrame(int32_t frame) { fModelFrame = frame >= 0 && frame < GetFrameCount() ? frame : 0; }
+
 TPictureIO* TGAnimation::GetFramePicture(int32_t index) const {
-    return index >= 0 && index < GetFrameCount() ? fFrames[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < static_cast<int32_t>(fFrames.size()) ? fFrames[static_cast<size_t>(index)].get()
+                                                                       : nullptr;
 }
 
 void TGAnimation::ShowFrame(int32_t index) { fCurrentPicture = GetFramePicture(index); }
 
 int32_t TGAnimation::GetFramePause() const {
-    int32_t index = GetCurrentFrame();
-    if (fDefinition.GetBool(NameId::AnimationUseIndividualPause) && index >= 0 && index < GetFrameCount()) {
+    int32_t index = fActive.GetInt(NameId::AnimationCurrentSpriteIndex);
+    if (fDefinition.GetBool(NameId::AnimationUseIndividualPause) && HasValidFrame()) {
         TSpriteList sprites;
         fDefinition.GetSpriteList(NameId::AnimationSprites, sprites);
         if (index < static_cast<int32_t>(sprites.size()) && sprites[static_cast<size_t>(index)].GetPause() != -1)
@@ -250,6 +385,21 @@ void TGAnimation::Update(bool force) {
         fActive.SetBool(NameId::AnimationWaiting, false, kSetSilentIfChanged);
         fElapsed = 0;
     }
+    if (fModel || fSkeleton) {
+        bool ended;
+        if (fModel) {
+            ended = fElapsed > fModel->GetDurationMs(fDefinition.GetInt(NameId::AnimationModelAnimSpeed));
+        } else {
+            // Elapsed is real time: the skeleton's length is turned into
+            // real time too, so individual frame pauses stretch the pass.
+            TIntList pauses;
+            fDefinition.GetIntList(NameId::AnimationPauses, pauses);
+            ended = static_cast<float>(fElapsed) / 1000.0f > SkeletalToRealTime(fSkeleton->GetLength(fTrack), pauses);
+        }
+        if (ended) EndPass(fActive.GetInt(NameId::AnimationLoops));
+        if (IsActive()) FrameReached();
+        return;
+    }
     int32_t pause = GetFramePause();
     int32_t index = GetCurrentFrame();
     bool advance = index == -1 || (pause >= 0 && fElapsed >= pause) || force ||
@@ -280,6 +430,9 @@ void TGAnimation::Update(bool force) {
 }
 
 void TGAnimation::Rewind() {
+    // A model's pass starts again by its time alone; its frame hook runs
+    // with every tick's update.
+    if (fModel || fSkeleton) return;
     int32_t lo = RangeLow();
     int32_t hi = RangeHigh();
     int32_t replay = fDefinition.GetInt(NameId::AnimationReplay);
@@ -311,6 +464,7 @@ void TGAnimation::Rewind() {
 }
 
 void TGAnimation::StepFrame() {
+    if (fModel || fSkeleton) return;
     int32_t index = GetCurrentFrame();
     if (fDefinition.GetInt(NameId::AnimationReplay) == 2) {
         int32_t lo = RangeLow();
@@ -332,18 +486,27 @@ void TGAnimation::StepFrame() {
 }
 
 void TGAnimation::SetFrame(int32_t index) {
-    if (index >= 0 && index < GetFrameCount()) {
+    if (fModel && index >= 0 && index < GetFrameCount()) {
+        SetModelFrame(index);
+    } else if (index >= 0 && index < GetFrameCount()) {
         bool backwards = fActive.GetBool(NameId::PlayOppositeDirection);
         fActive.SetInt(NameId::AnimationCurrentSpriteIndex, backwards ? index + 1 : index - 1, kSetAndNotify);
     }
     Update(true);
 }
 
+bool TGAnimation::FrameEntryApplies(int32_t entryIndex) const {
+    if (entryIndex == fActive.GetInt(NameId::AnimationCurrentSpriteIndex)) return true;
+    if (fModel) return entryIndex == fModel->GetFrame() && fModel->GetFrame() != fModel->GetPreviousFrame();
+    if (fSkeleton) return entryIndex == static_cast<int32_t>(30.0f * fSkeleton->GetTrackValue(fTrack));
+    return false;
+}
+
 void TGAnimation::FrameReached() {
-    int32_t index = GetCurrentFrame();
-    if (index == -1) return;
+    if (!fModel && !fSkeleton && fActive.GetInt(NameId::AnimationCurrentSpriteIndex) == -1) return;
     for (const TQulObjRef& entry : fFrameEntries) {
-        if (entry.GetInt(NameId::AnimationFrameIndex) != index) continue;
+        const int32_t index = entry.GetInt(NameId::AnimationFrameIndex);
+        if (!FrameEntryApplies(index)) continue;
         std::wstring sound = entry.GetPath(NameId::AnimationFrameSound);
         if (!sound.empty() && OwnerInCurrentScene(fOwner))
             AnimationServices().PlayFrameSound(sound, entry.GetInt(NameId::AnimationFrameSoundVolume),
@@ -365,7 +528,8 @@ void TGAnimation::SetPosition(TPoint position, float size) {
 TPoint TGAnimation::GetFrameOffset() {
     if (!fCurrentPicture) return TPoint{0, 0};
     fCurrentPicture->Prepare(0);
-    const TPoint& center = fDefinition.GetPoint(NameId::AnimationCenter);
+    const TPoint center = fModel && fCurrentPicture == fModelPicture ? fModel->GetScreenAnchor()
+                                                                     : fDefinition.GetPoint(NameId::AnimationCenter);
     const TPoint sprite = fCurrentPicture->GetPosition();
     TPoint offset;
     if (fCurrentPicture->IsMirrored()) {
@@ -390,6 +554,85 @@ int64_t TGAnimation::GetGraphicsMemory() const {
     int64_t total = 0;
     for (const auto& frame : fFrames) total += frame->GetTextureMemory();
     return total;
+}
+
+void TGAnimation::SetStartedByUser(bool on) {
+    fActive.SetBool(NameId::AnimationStartedByUser, on, kSetSilentIfChanged);
+}
+
+void TGAnimation::PrepareCurrentPicture() {
+    if (fCurrentPicture) fCurrentPicture->Prepare(0);
+}
+
+namespace {
+
+TPicturePreloadQueue* PreloadQueueWithThreads() {
+    TPictureRenderer* renderer = GetPictureRenderer();
+    TPicturePreloadQueue* queue = renderer ? renderer->GetPreloadQueue() : nullptr;
+    return queue && queue->GetThreadCount() > 0 ? queue : nullptr;
+}
+
+}  // namespace
+
+void TGAnimation::QueuePictures(bool lowPriority) {
+    TPicturePreloadQueue* queue = PreloadQueueWithThreads();
+    if (!queue) return;
+    for (size_t i = 0; i < fFrames.size(); ++i) {
+        fFrames[i]->priority = lowPriority ? 999 : static_cast<int32_t>(i);
+        queue->Enqueue(fFrames[i].get());
+    }
+}
+
+void TGAnimation::DrawSkeletal(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour) {
+    TIntList pauses;
+    fDefinition.GetIntList(NameId::AnimationPauses, pauses);
+    const float played = static_cast<float>(fElapsed) / 1000.0f;
+    const float length = SkeletalToRealTime(fSkeleton->GetLength(fTrack), pauses);
+    const bool backwards = fActive.GetBool(NameId::PlayOppositeDirection);
+    float real = played;
+    switch (fDefinition.GetInt(NameId::AnimationReplay)) {
+    case 0: real = backwards ? length - played : played; break;
+    case 1: real = backwards ? played : length - played; break;
+    default: break;
+    }
+    const float s = fActive.GetFloat(NameId::AnimationSize) / 100.0f;
+    const TPoint& position = fActive.GetPoint(NameId::AnimationCurrentPosition);
+    const TPoint& center = fDefinition.GetPoint(NameId::AnimationCenter);
+    const bool mirrored = !fDefinition.GetLink(NameId::AnimationMirror).IsEmpty();
+    fSkeleton->Draw(fTrack, RealToSkeletalTime(real, pauses), static_cast<float>(position.x) - center.x * s,
+                    static_cast<float>(position.y) - center.y * s, mirrored ? -s : s, s, canvas, transform, alpha,
+                    static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                    static_cast<float>(colour & 0xFF) / 255.0f);
+}
+
+void TGAnimation::Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour,
+                       int32_t direction, TShader* shader) {
+    if (fSkeleton) {
+        DrawSkeletal(canvas, transform, alpha, colour);
+        return;
+    }
+    if (fModel) {
+        fModel->SetDirection(direction);
+        const int32_t speed = fDefinition.GetInt(NameId::AnimationModelAnimSpeed);
+        const int32_t duration = fModel->GetDurationMs(speed);
+        int32_t time = fElapsed;
+        if (fDefinition.GetInt(NameId::AnimationReplay) == 1 && duration > 0) time = duration - fElapsed % duration;
+        SetModelFrame(fModel->Advance(time, speed));
+        fCurrentPicture = fModelPicture;
+    }
+    if (!fCurrentPicture) return;
+    // The frames about to come jump the preload queue, so playback does not
+    // wait for a decoder busy with later frames.
+    const int32_t step = fActive.GetBool(NameId::PlayOppositeDirection) ? -1 : 1;
+    const int32_t next = fActive.GetInt(NameId::AnimationCurrentSpriteIndex) + step;
+    if (TPictureIO* picture = GetFramePicture(next); picture && picture->GetPreloadState() == 1) {
+        picture->priority = 0;
+        if (TPictureIO* after = GetFramePicture(next + step)) after->priority = 1;
+    }
+    const TPoint at = GetFrameOffset();
+    const float size = fActive.GetFloat(NameId::AnimationSize) / 100.0f;
+    DrawPictureOnCanvas(canvas, *fCurrentPicture, transform, static_cast<float>(at.x), static_cast<float>(at.y), size,
+                        alpha, colour, shader);
 }
 
 void TGAnimation::AddOwnerEntity(TEntity entity) { fOwnerEntities.push_back(entity); }

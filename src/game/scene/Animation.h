@@ -14,8 +14,13 @@
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
 
+class TBonesInstance;
+class TModel3DHandle;
 class TPictureIO;
+class TSceneCanvas;
+class TShader;
 class TSoundMessages;
+struct TMatrix3;
 
 // What playback asks of the rest of the game. The defaults play nothing,
 // start actions on the running game's action runner and call Lua handlers
@@ -67,8 +72,19 @@ public:
     virtual bool MayWaitRandomly() const { return true; }
 
 protected:
+    // A 3D model animation of the outfit, or a skeletal animation: true
+    // when the model stands in for the sprites.
+    bool LoadModel(const TQulObjRef& parent);
+    bool LoadSkeleton(const TQulObjRef& parent);
+
     std::vector<std::unique_ptr<TPictureIO>> fFrames;
     TPictureIO* fCurrentPicture = nullptr;
+    TPictureIO* fModelPicture = nullptr;
+    TModel3DHandle* fModel = nullptr;
+    TBonesInstance* fSkeleton = nullptr;
+    int32_t fTrack = -1;
+    std::wstring fModelFile;
+    int32_t fModelFrame = 0;
     bool fOutfit = false;
     int32_t fElapsed = 0;
     bool fPaused = false;
@@ -92,12 +108,14 @@ public:
     void StepFrame();
     void SetFrame(int32_t index);
     int32_t GetFramePause() const;
-    int32_t GetFrameCount() const { return static_cast<int32_t>(fFrames.size()); }
+    int32_t GetFrameCount() const;
     int32_t GetCurrentFrame() const;
     bool HasValidFrame() const;
-    bool IsModel() const { return false; }
-    bool IsSkeletal() const { return false; }
-    bool HasContent() const { return fCurrentPicture != nullptr; }
+    bool IsModel() const { return fModel != nullptr; }
+    bool IsSkeletal() const { return fSkeleton != nullptr; }
+    bool HasContent() const { return fSkeleton || fModel || fCurrentPicture; }
+    // The model frame; 0 outside the model's frames.
+    void SetModelFrame(int32_t frame);
     TPictureIO* GetPicture() const { return fCurrentPicture; }
     TPictureIO* GetFramePicture(int32_t index) const;
     TQulObjRef GetDataObject() const { return fDefinition; }
@@ -123,6 +141,22 @@ public:
     void ShowFrame(int32_t index);
     int64_t GetGraphicsMemory() const;
 
+    // ---- drawing
+    // Makes the current picture drawable without waiting for the preloader.
+    void PrepareCurrentPicture();
+    // Hands every frame picture to the renderer's preload queue, in frame
+    // order or, for low priority, after everything else; nothing without
+    // preloader threads.
+    void QueuePictures(bool lowPriority);
+    // Draws the current frame at its frame offset, scaled by the animation's
+    // size, through the entity's transform. colour: 0x00RRGGBB tint.
+    // direction: the entity's direction for 3D models, -1 for none.
+    void Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour, int32_t direction,
+              TShader* shader);
+    // Writes AnimationStartedByUser without notification: an animation an
+    // action or script started goes into savegames.
+    void SetStartedByUser(bool on);
+
     // ---- owner entities
     const std::vector<TEntity>& GetOwnerEntities() const { return fOwnerEntities; }
     void AddOwnerEntity(TEntity entity);
@@ -135,11 +169,17 @@ public:
     // Removes the entity as an owner; the last owner finishes the animation.
     void RemoveOwner(TEntity entity);
 
+    // The active object outlives the animation (a loaded savegame kept the
+    // row and a new animation takes it over).
+    void KeepActiveObject() { fKeepActive = true; }
+
     void SetInstance(bool on) { fInstance = on; }
     bool IsInstance() const { return fInstance; }
 
 protected:
     void EndPass(int32_t loops);
+    void DrawSkeletal(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour);
+    bool FrameEntryApplies(int32_t entryIndex) const;
     void StartRandomWait();
     int32_t RangeLow() const;
     int32_t RangeHigh() const;
@@ -148,6 +188,7 @@ protected:
     TObjectList fFrameEntries;
     TQulObjRef fOwner;
     bool fInstance = false;
+    bool fKeepActive = false;
 };
 
 // A running animation that follows changes of its active object.
@@ -158,12 +199,28 @@ public:
     void OnDataChanged(int32_t fieldId, TQuillmoranObject* object) override;
 };
 
+// Whether the definition is played by a 3D model or a skeleton (with the
+// matching system available) instead of its sprites.
+bool DefinitionHasModel(const TQulObjRef& definition);
+
 // The frame an animation shows: its top-left relative to the animation's
 // position and its picture's size, both scaled by the animation's size when
 // asked; zeros without a frame picture.
 TRect AnimationFrameRect(TGAnimation* animation, bool scaled);
 // Lets the entity transforms ask the animations about their frames.
 void InstallAnimationRuntime();
+
+// Draws a picture with its top-left at (x, y) in the transform's space,
+// scaled, mirrored when the picture is; colour 0x00RRGGBB. False when the
+// picture cannot be made drawable.
+bool DrawPictureOnCanvas(TSceneCanvas& canvas, TPictureIO& picture, const TMatrix3& transform, float x, float y,
+                         float scale, float alpha, uint32_t colour, TShader* shader);
+
+// The picture part of one entity's drawing: its default animation (RAnimation)
+// when that has something to show, else its still picture (RSprite); then its
+// further animations (RAnimations) with no model direction.
+void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha,
+                          uint32_t colour, int32_t direction, TShader* shader);
 
 // rand() of the runtime.
 int32_t AnimationRandomWait();

@@ -1,4 +1,5 @@
 // Running animations in savegames, and their textual report.
+#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 
@@ -8,6 +9,8 @@
 #include "data/game/GameNames.h"
 #include "data/model/Quillmoran.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/scene/SceneCanvas.h"
+#include "render/pictures/Picture.h"
 
 namespace {
 
@@ -63,8 +66,15 @@ void StoreAnimationStates() {
 }
 
 void RestoreAnimations(TQuillmoran& data) {
-    DeleteAllAnimations();
     TObjectList rows;
+    data.GetTableObjects(eActiveAnimations, rows, true);
+    // A row the load kept belongs to the animation rebuilt from it: the
+    // running one must not delete it on its way out.
+    for (TGAnimation* animation : RunningAnimations())
+        for (const TQulObjRef& row : rows)
+            if (row.Equals(animation->GetActiveObject())) animation->KeepActiveObject();
+    DeleteAllAnimations();
+    rows.clear();
     data.GetTableObjects(eActiveAnimations, rows, true);
     bool trace = IsTraceOn(kTraceAnimation) && LogLevel >= 2;
     for (TQulObjRef& active : rows) {
@@ -94,6 +104,7 @@ void RestoreAnimations(TQuillmoran& data) {
             active.SetBool(NameId::AnimationActive, false, kSetSilentIfChanged);
         animation->SetHeld(false);
         AdoptRunningAnimation(animation);
+        animation->QueuePictures(LowPriorityPictures(definition));
         if (trace) {
             std::wstring name = NameOf(definition);
             LogMessage(2, L"Animation loaded: \"%s\" (active id: %d, data id: %d)", name.c_str(), IdOf(active),
@@ -150,4 +161,88 @@ void AppendAnimationReport(size_t position, std::vector<std::wstring>& lines) {
     lines.push_back(L"Animation type: " + AnimationKind(definition));
     const TPoint& position2 = active.GetPoint(NameId::AnimationCurrentPosition);
     lines.push_back(Format(L"%d %d", position2.x, position2.y));
+}
+
+void DrawAnimationPreview(size_t position, const TRect& rect, uint32_t colour, float alpha,
+                          std::vector<std::wstring>& lines, bool showFirstFrame) {
+    const auto& running = RunningAnimations();
+    if (position >= running.size()) {
+        lines.push_back(L"Invalid Animation");
+        return;
+    }
+    TGAnimation& animation = *running[position];
+    if (TSceneCanvas* canvas = GetSceneCanvas()) {
+        constexpr int32_t kBox = 256;
+        const float left = static_cast<float>(rect.x - 1), top = static_cast<float>(rect.y - 1);
+        const float right = static_cast<float>(rect.x + kBox), bottom = static_cast<float>(rect.y + kBox);
+        canvas->BeginLineBatch();
+        canvas->DrawLine({left, top}, {right, top}, colour, alpha);
+        canvas->DrawLine({right, top}, {right, bottom}, colour, alpha);
+        canvas->DrawLine({right, bottom}, {left, bottom}, colour, alpha);
+        canvas->DrawLine({left, bottom}, {left, top}, colour, alpha);
+        canvas->EndLineBatch();
+        TPictureIO* picture = nullptr;
+        if (animation.IsActive() && animation.HasValidFrame())
+            picture = animation.GetFramePicture(animation.GetCurrentFrame());
+        else if (showFirstFrame)
+            picture = animation.GetFramePicture(0);
+        if (picture && picture->Prepare(0)) {
+            // Larger frames are shrunk to fit the box, keeping their shape.
+            const float width = static_cast<float>(picture->GetWidth());
+            const float height = static_cast<float>(picture->GetHeight());
+            const float largest = std::max(width, height);
+            const float scale = largest > kBox ? kBox / largest : 1.0f;
+            TMatrix3 identity;
+            identity.SetIdentity();
+            DrawPictureOnCanvas(*canvas, *picture, identity, static_cast<float>(rect.x), static_cast<float>(rect.y),
+                                scale, 1.0f, 0xFFFFFF, nullptr);
+        }
+    }
+    AppendAnimationReport(position, lines);
+}
+
+namespace {
+
+TQulObjRef FirstNamed(const TQulObjRef& owner, int32_t listField, const std::wstring& name) {
+    TObjectList animations;
+    owner.GetLinkList(listField, 0, animations);
+    for (const TQulObjRef& animation : animations)
+        if (!animation.IsEmpty() && NameOf(animation) == name) return animation;
+    return TQulObjRef();
+}
+
+TQulObjRef FindAmongObjects(const TQulObjRef& scene, const std::wstring* objectName, const std::wstring& name) {
+    TObjectList objects;
+    scene.GetLinkList(NameId::SceneObjects, 0, objects);
+    for (const TQulObjRef& object : objects) {
+        if (object.IsEmpty() || (objectName && NameOf(object) != *objectName)) continue;
+        TQulObjRef found = FirstNamed(object, NameId::ObjectAnimations, name);
+        if (!found.IsEmpty()) return found;
+    }
+    return TQulObjRef();
+}
+
+}  // namespace
+
+TQulObjRef FindCharacterAnimation(const TQulObjRef& character, const std::wstring& name) {
+    TObjectList outfits;
+    character.GetLinkList(NameId::CharacterOutfits, 0, outfits);
+    for (const TQulObjRef& outfit : outfits) {
+        if (outfit.IsEmpty()) continue;
+        for (int32_t list : {NameId::OutfitRandomAnimations, NameId::OutfitStandingAnimations,
+                             NameId::OutfitTalkAnimations, NameId::OutfitWalkAnimations}) {
+            TQulObjRef found = FirstNamed(outfit, list, name);
+            if (!found.IsEmpty()) return found;
+        }
+    }
+    return TQulObjRef();
+}
+
+TQulObjRef FindSceneObjectAnimation(const TQulObjRef& scene, const std::wstring& objectName,
+                                    const std::wstring& name) {
+    return FindAmongObjects(scene, &objectName, name);
+}
+
+TQulObjRef FindSceneObjectAnimation(const TQulObjRef& scene, const std::wstring& name) {
+    return FindAmongObjects(scene, nullptr, name);
 }

@@ -1,6 +1,7 @@
 #include "game/scene/ObjectComponents.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -10,13 +11,17 @@
 #include "game/scene/Components.h"
 #include "game/scene/Physics.h"
 #include "game/scene/SceneObject.h"
+#include "game/services/RuntimeServices.h"
 #include "game/services/ScriptBehaviour.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/ShaderContainer.h"
 
 namespace {
 
 constexpr float kMetresPerPixel = 0.02f;
 
 TComponentBehaviourFactory gBehaviourFactory;
+TComponentRuntimes gRuntimes;
 
 // Absent keys and keys of the wrong kind read as their null default.
 const rapidjson::Value* Find(const rapidjson::Value& settings, const char* key) {
@@ -226,10 +231,115 @@ bool ApplyMovie(TObject& object, const rapidjson::Value& settings, const TObject
     movie.scale = static_cast<float>(ReadNumber(settings, "s"));
     TQulObjRef link = LinkAt(links, ReadInt(settings, "b"));
     if (!link.IsEmpty()) movie.link = link;
+    if (object.IsActive()) object.StartMovie();
     return true;
 }
 
+void ApplyParticles(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    TQulObjRef container = LinkAt(links, ReadInt(settings, "pt"));
+    if (container.IsEmpty()) return;
+    const char* text = container.GetRawString(NameId::ParticleContainerSettings).CStr();
+    if (!text || !*text) return;
+    if (gRuntimes.attachParticles) gRuntimes.attachParticles(object, container);
+}
+
+void ApplyTileMap(TObject& object, const rapidjson::Value& settings) {
+    if (!gRuntimes.loadTileMap) return;
+    std::wstring file = ReadString(settings, "f");
+    const std::wstring scheme = L"qulpath:";
+    if (file.compare(0, scheme.size(), scheme) == 0) file.erase(0, scheme.size());
+    TTileMapShape map;
+    gRuntimes.loadTileMap(object, file, map);
+    if (!BodyOf(object)) return;
+    TShapeDefinition shape;
+    ReadFixture(settings, shape);
+    shape.kind = 0;
+    for (const TRect& box : TileCollisionBoxes(map)) {
+        shape.geometry[0] = box.x;
+        shape.geometry[1] = box.y;
+        shape.geometry[2] = box.width;
+        shape.geometry[3] = box.height;
+        AddShape(object, shape);
+    }
+}
+
+void ApplyText(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    auto& display = ObjectRuntimeHooks().displayText;
+    if (!display) return;
+    SetObjectUnderConstruction(&object);
+    display(object, LinkAt(links, ReadInt(settings, "tx")), LinkAt(links, ReadInt(settings, "ft")),
+            ReadInt(settings, "a"), ReadPoint(settings, "off"), ReadFlag(settings, "r"));
+    SetObjectUnderConstruction(nullptr);
+}
+
+// A uniform of one float component.
+constexpr int32_t kFloatUniform = 1;
+
+// Only the first shader record of an object makes its shader.
+void ApplyShader(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    TQulObjRef program = LinkAt(links, ReadInt(settings, "sh"));
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    if (object.GetShader() || program.IsEmpty() || !device) return;
+    std::unique_ptr<TShader> shader(device->CreateShader());
+    if (!shader) return;
+    const std::string container = UnpackShaderBundle(program.GetRawString(NameId::ShaderCompiled).CStr());
+    shader->Compile(container, program.GetName().CStr());
+    TShader* own = shader.get();
+    // The object keeps its shader even when the container lacks the entries
+    // that name its uniforms; a later transform change attaches it then.
+    ShaderStageData pixel, vertex;
+    const bool complete = ReadShaderContainer(container, "", "hlsl4", "ps", pixel) &&
+                          ReadShaderContainer(container, "", "hlsl4", "vs", vertex);
+    if (!complete) {
+        object.SetShader(std::move(shader));
+        return;
+    }
+    const rapidjson::Value* values = Find(settings, "U");
+    for (const ShaderUniformRecord& uniform : pixel.uniforms) {
+        if (uniform.name == "time" && uniform.kind == kFloatUniform) {
+            own->nativeCallback = [own] { own->SetFloat("time", static_cast<float>(RuntimeNow()) / 1000.0f); };
+            continue;
+        }
+        if (uniform.kind == 0 || uniform.name == "color" || !values || !Has(*values, uniform.name.c_str())) continue;
+        if (uniform.kind == kFloatUniform)
+            own->SetFloat(uniform.name.c_str(), static_cast<float>(ReadNumber(*values, uniform.name.c_str())));
+    }
+    object.SetShader(std::move(shader));
+    GetRegistry().Emplace<TShader*>(object.GetEntity(), own);
+}
+
 }  // namespace
+
+TComponentRuntimes& ComponentRuntimes() { return gRuntimes; }
+
+std::vector<TRect> TileCollisionBoxes(const TTileMapShape& map) {
+    std::vector<TRect> boxes;
+    for (const TTileLayerShape& layer : map.layers) {
+        for (const TTileSetShape& set : map.tilesets) {
+            auto solid = [&](int32_t column, int32_t row) {
+                const size_t at = static_cast<size_t>(row) * static_cast<size_t>(layer.width) + column;
+                if (at >= layer.cells.size()) return false;
+                const int64_t id = std::abs(static_cast<int64_t>(layer.cells[at]));
+                if (id < set.firstGid || id >= set.endGid) return false;
+                const size_t tile = static_cast<size_t>(id - set.firstGid);
+                return tile < set.tiles.size() && set.tiles[tile];
+            };
+            for (int32_t row = 0; row < layer.height; ++row) {
+                for (int32_t column = 0; column < layer.width;) {
+                    if (!solid(column, row)) {
+                        ++column;
+                        continue;
+                    }
+                    const int32_t first = column;
+                    while (column < layer.width && solid(column, row)) ++column;
+                    boxes.push_back(TRect(first * set.tileWidth, row * set.tileHeight,
+                                          (column - first) * set.tileWidth, set.tileHeight));
+                }
+            }
+        }
+    }
+    return boxes;
+}
 
 void SetComponentBehaviourFactory(TComponentBehaviourFactory factory) { gBehaviourFactory = std::move(factory); }
 
@@ -259,6 +369,10 @@ void ApplyObjectComponents(TObject& object) {
         if (!ParseSettings(record, settings)) continue;
         switch (record.GetInt(NameId::ComponentType)) {
         case kComponentTransform: ApplyTransform(object, settings, start, angle); break;
+        case kComponentText: ApplyText(object, settings, links); break;
+        case kComponentParticles: ApplyParticles(object, settings, links); break;
+        case kComponentTileMap: ApplyTileMap(object, settings); break;
+        case kComponentShader: ApplyShader(object, settings, links); break;
         case kComponentBody: ApplyBody(object, settings, start, angle); break;
         case kComponentBehaviour: {
             std::unique_ptr<TScriptBehaviour> behaviour = CreateComponentBehaviour(data, record, object.GetEntity());
@@ -267,7 +381,10 @@ void ApplyObjectComponents(TObject& object) {
             SetObjectUnderConstruction(&object);
             CallUnderScriptTrap([b] { b->Awake(); });
             SetObjectUnderConstruction(nullptr);
+            const bool renders = b->OverridesRender();
             object.AddBehaviour(std::move(behaviour));
+            if (renders) GetRegistry().AddTag<RObjBehRender>(object.GetEntity());
+            GetRegistry().AddTag<TObjectBehaviour>(object.GetEntity());
             break;
         }
         case kComponentMovie:
@@ -276,7 +393,7 @@ void ApplyObjectComponents(TObject& object) {
         case kComponentBox: ApplyBox(object, settings); break;
         case kComponentCircle: ApplyCircle(object, settings); break;
         case kComponentEdges: ApplyEdges(object, settings); break;
-        default: break;  // text, particles, shader and tile maps wait for their runtimes
+        default: break;
         }
     }
 }

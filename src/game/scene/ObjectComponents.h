@@ -6,7 +6,10 @@
 // before the body and the body before its shapes.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "base/Geometry.h"
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
 
@@ -26,6 +29,44 @@ enum EComponentType : int32_t {
     kComponentEdges = 102,
     kComponentTileMap = 103,
 };
+
+// What the tile-map record needs of a parsed map to find its solid tiles.
+struct TTileSetShape {
+    int32_t firstGid = 0;
+    int32_t endGid = 0;
+    int32_t tileWidth = 0;
+    int32_t tileHeight = 0;
+    std::vector<bool> tiles;  // by id - firstGid: the tileset lists the tile
+};
+struct TTileLayerShape {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<int32_t> cells;  // row by row
+};
+struct TTileMapShape {
+    std::vector<TTileLayerShape> layers;
+    std::vector<TTileSetShape> tilesets;
+};
+
+// The runtimes particle and tile-map records hand their work to; an empty
+// function: the record does nothing.
+struct TComponentRuntimes {
+    // Replaces the entity's particle system with the container's (settings
+    // not empty) and its sub-containers' systems as children.
+    std::function<void(TObject& object, const TQulObjRef& container)> attachParticles;
+    // Reads the map file (the path as the record names it, without
+    // "qulpath:"), attaches its renderer to the entity and fills the shape.
+    std::function<void(TObject& object, const std::wstring& file, TTileMapShape& shape)> loadTileMap;
+};
+TComponentRuntimes& ComponentRuntimes();
+
+// The collision boxes of a map in pixels: per layer and tileset, each row's
+// maximal runs of solid tiles (a cell's id, without sign, in the tileset's
+// range and listed by it).
+std::vector<TRect> TileCollisionBoxes(const TTileMapShape& map);
+
+// Tags an entity whose scene object has script behaviours.
+struct TObjectBehaviour {};
 
 void ApplyObjectComponents(TObject& object);
 

@@ -39,7 +39,9 @@ void TraceShort(const wchar_t* format, const TQulObjRef& definition) {
     LogMessage(2, format, name.c_str(), IdOf(definition));
 }
 
-bool HasFrames(const TQulObjRef& definition) { return definition.GetListCount(NameId::AnimationSprites) > 0; }
+bool HasFrames(const TQulObjRef& definition) {
+    return definition.GetListCount(NameId::AnimationSprites) > 0 || DefinitionHasModel(definition);
+}
 
 size_t PositionOf(const TGAnimation* animation) {
     auto it = std::find(gRunning.begin(), gRunning.end(), animation);
@@ -73,6 +75,35 @@ THAnimation* CreateAnimation(const TQulObjRef& definition) {
 
 const std::vector<TGAnimation*>& RunningAnimations() { return gRunning; }
 
+bool LowPriorityPictures(const TQulObjRef& definition) {
+    TQulObjRef parent = definition.GetParent();
+    return !parent.IsEmpty() && (parent->GetTableId() == eOutfits || parent->GetTableId() == eButtons);
+}
+
+size_t GetAnimationCount() { return gRunning.size(); }
+
+bool IsAnimationActive(const TQulObjRef& definition) {
+    TGAnimation* animation = FindRunningAnimation(definition);
+    return animation && animation->IsActive();
+}
+
+TQulObjRef FindActiveAnimationById(int32_t definitionId) {
+    for (TGAnimation* animation : gRunning)
+        if (IdOf(animation->GetDataObject()) == definitionId) return animation->GetActiveObject();
+    return TQulObjRef();
+}
+
+TQulObjRef FindActiveAnimationByName(const std::wstring& name) {
+    for (TGAnimation* animation : gRunning)
+        if (NameOf(animation->GetActiveObject()) == name) return animation->GetActiveObject();
+    return TQulObjRef();
+}
+
+void ListActiveAnimations(TObjectList& list) {
+    list.clear();
+    for (TGAnimation* animation : gRunning) list.push_back(animation->GetActiveObject());
+}
+
 TGAnimation* FindRunningAnimation(const TQulObjRef& definition) {
     if (definition.IsEmpty()) return nullptr;
     for (TGAnimation* animation : gRunning)
@@ -86,14 +117,16 @@ TGAnimation* FindAnimationByActiveObject(const TQulObjRef& active) {
     return nullptr;
 }
 
-TGAnimation* ShowAnimation(const TQulObjRef& definition, TEntity entity, bool reverse, float size) {
+TGAnimation* ShowAnimation(const TQulObjRef& definition, TEntity entity, bool reverse, float size,
+                           int32_t startFrame) {
     if (definition.IsEmpty()) return nullptr;
     TGAnimation* animation = FindRunningAnimation(definition);
     if (!animation) {
         THAnimation* created = CreateAnimation(definition);
         if (!created) return nullptr;
         created->StartAndNotify(reverse, size);
-        created->SetFrame(-1);
+        created->QueuePictures(LowPriorityPictures(definition));
+        created->SetFrame(startFrame);
         gRunning.push_back(created);
         TraceFull(L"Animation added: \"%s\" (active id: %d, data id: %d)", *created);
         if (entity != kNoEntity) created->AddOwnerEntity(entity);
@@ -103,7 +136,7 @@ TGAnimation* ShowAnimation(const TQulObjRef& definition, TEntity entity, bool re
         if (!animation->IsActive()) {
             TraceFull(L"Showing preloaded animation: \"%s\" (active id: %d, data id: %d)", *animation);
             animation->StartAndNotify(reverse, size);
-            animation->SetFrame(-1);
+            animation->SetFrame(startFrame);
         } else {
             TraceFull(L"Preloaded animation is already running: \"%s\" (active id: %d, data id: %d)", *animation);
         }
@@ -120,6 +153,7 @@ TGAnimation* AddAnimation(const TQulObjRef& definition, bool reverse, float size
     THAnimation* created = CreateAnimation(definition);
     if (!created) return nullptr;
     created->StartAndNotify(reverse, size);
+    created->QueuePictures(true);
     created->Update(false);
     created->SetInstance(true);
     gRunning.push_back(created);
@@ -143,6 +177,7 @@ void PreloadAnimation(const TQulObjRef& definition) {
     auto* animation = new TGAnimation(active, definition);
     active.SetBool(NameId::AnimationPreloaded, true, kSetSilentIfChanged);
     active.SetBool(NameId::AnimationActive, false, kSetSilentIfChanged);
+    animation->QueuePictures(true);
     gRunning.push_back(animation);
 }
 

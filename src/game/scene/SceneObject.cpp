@@ -11,11 +11,13 @@
 #include "game/scene/ObjectComponents.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/services/ScriptBehaviour.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "render/pictures/Picture.h"
 
 namespace {
 
 TObject* gUnderConstruction = nullptr;
+TObjectRuntimeHooks gHooks;
 
 template <class E> void ForBehaviours(EComponent* owner, void (*call)(TScriptBehaviour&, const E&), const E& event) {
     for (auto& behaviour : static_cast<TObject*>(owner)->GetBehaviours()) {
@@ -25,6 +27,8 @@ template <class E> void ForBehaviours(EComponent* owner, void (*call)(TScriptBeh
 }
 
 }  // namespace
+
+TObjectRuntimeHooks& ObjectRuntimeHooks() { return gHooks; }
 
 TObject* GetObjectUnderConstruction() { return gUnderConstruction; }
 
@@ -72,9 +76,7 @@ TObject::TObject(const TQulObjRef& data) : fData(data) {
     if (EParent* parent = registry.Get<EParent>(fEntity))
         parent->order = static_cast<float>(fData.GetInt(NameId::ObjectCenter));
     UpdateScrollFactor();
-    ApplyEntityTransforms(fData, fEntity, NameId::ObjectRotation, NameId::ObjectRotationCenter, NameId::ObjectScaleX,
-                          NameId::ObjectScaleY, NameId::ObjectOffset, NameId::ObjectMatrixId,
-                          NameId::ObjectShaderSet, nullptr);
+    ApplyTransforms();
     SetActive(ObjectIsActive(fData, kObjectActivityFields));
     if (!fData.IsEmpty()) {
         fData.AddChangeHandler(static_cast<TEventHandlerInterface*>(this));
@@ -88,6 +90,8 @@ TObject::TObject(const TQulObjRef& data) : fData(data) {
 }
 
 TObject::~TObject() {
+    GetRegistry().Remove<TShader*>(fEntity);
+    fShader.reset();
     for (auto& behaviour : fBehaviours) {
         TScriptBehaviour* b = behaviour.get();
         CallUnderScriptTrap([b] { b->OnDestroy(); });
@@ -100,12 +104,34 @@ TObject::~TObject() {
     TEntity entity = fEntity;
     GetRegistry().DestroyEntity(entity);
     StopCurrentAnimation();
+    if (gHooks.clearCurrentCommandObject) gHooks.clearCurrentCommandObject();
     std::vector<TGAnimation*> further;
     further.swap(fFurtherAnimations);
     for (TGAnimation* animation : further) {
         if (FindAnimationByActiveObject(animation->GetActiveObject()) != animation) continue;
         animation->RemoveOwner(entity);
     }
+}
+
+void TObject::ApplyTransforms() {
+    ApplyEntityTransforms(fData, fEntity, NameId::ObjectRotation, NameId::ObjectRotationCenter, NameId::ObjectScaleX,
+                          NameId::ObjectScaleY, NameId::ObjectOffset, NameId::ObjectMatrixId,
+                          NameId::ObjectShaderSet, fShader.get());
+}
+
+void TObject::SetShader(std::unique_ptr<TShader> shader) {
+    if (fShader) GetRegistry().Remove<TShader*>(fEntity);
+    fShader = std::move(shader);
+}
+
+void TObject::StartMovie() {
+    if (fMovie.file.empty() || !gHooks.openMovie) return;
+    TMovie* movie = gHooks.openMovie(fMovie);
+    if (!movie) return;
+    TEntityRegistry& registry = GetRegistry();
+    registry.Emplace<RMovie>(fEntity, RMovie{movie, static_cast<float>(fMovie.offset.x),
+                                             static_cast<float>(fMovie.offset.y), fMovie.scale});
+    registry.AddTag<ERenderable>(fEntity);
 }
 
 TQulObjRef TObject::SpritesObject() const { return fData.GetLink(NameId::ObjectSprite); }
@@ -154,6 +180,7 @@ void TObject::SetActive(bool on) {
     fActive = on;
     TEntityRegistry& registry = GetRegistry();
     if (on) {
+        StartMovie();
         if (!fPicture->IsPathEmpty() || registry.Has<RText>(fEntity) || registry.Has<RMovie>(fEntity) ||
             registry.Has<RParticles>(fEntity))
             registry.AddTag<ERenderable>(fEntity);
@@ -215,6 +242,12 @@ void TObject::OnAnimationStopped(TGAnimation* animation) {
     if (fFurtherAnimations.empty()) registry.Remove<RAnimations>(fEntity);
 }
 
+void TObject::Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour,
+                   TShader* shader) const {
+    if (!IsActive()) return;
+    DrawEntityAnimations(canvas, fEntity, transform, alpha, colour, fData.GetInt(NameId::ObjectDirection), shader);
+}
+
 void TObject::ReevaluateActivity() { SetActive(ObjectIsActive(fData, kObjectActivityFields)); }
 
 void TObject::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
@@ -237,7 +270,10 @@ void TObject::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) {
     case NameId::ConditionValue:
     case NameId::ValueInt:
     case NameId::ObjectValueOperator:
-    case NameId::ObjectValueInt: ReevaluateActivity(); break;
+    case NameId::ObjectValueInt:
+        ReevaluateActivity();
+        if (gHooks.refreshMousePosition) gHooks.refreshMousePosition();
+        break;
     case NameId::ObjectPosition: UpdateWalkPosition(); break;
     case NameId::ObjectScrollFactorX:
     case NameId::ObjectScrollFactorY: UpdateScrollFactor(); break;
@@ -258,9 +294,7 @@ void TObject::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) {
     case NameId::ObjectMatrixId:
     case NameId::ObjectScaleX:
     case NameId::ObjectScaleY:
-        ApplyEntityTransforms(fData, fEntity, NameId::ObjectRotation, NameId::ObjectRotationCenter,
-                              NameId::ObjectScaleX, NameId::ObjectScaleY, NameId::ObjectOffset,
-                              NameId::ObjectMatrixId, NameId::ObjectShaderSet, nullptr);
+        ApplyTransforms();
         UpdateWalkPosition();
         if (fieldId == NameId::ObjectScaleX || fieldId == NameId::ObjectScaleY)
             RebuildObjectFixtures(*this);

@@ -3,6 +3,7 @@
 // an entity and keeps the entity's components in step with the object's data
 // fields through its data-change handler.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,11 @@
 #include "game/scene/EntityRegistry.h"
 
 class TGAnimation;
+class TMovie;
 class TPictureIO;
+class TSceneCanvas;
+class TShader;
+struct TMatrix3;
 class TScriptBehaviour;
 
 // One fixture of the object's body as its record described it, kept so that
@@ -40,6 +45,29 @@ struct TObjectMovie {
     TQulObjRef link;
 };
 
+class TObject;
+
+// What scene objects ask of the parts of the game that live elsewhere (the
+// movie player, the interaction, the runtime texts). The game installs them
+// at start-up; an empty function is skipped.
+struct TObjectRuntimeHooks {
+    // A movie opened for the object's movie settings; null when none can be
+    // made. The no-video switch is the hook's to honour.
+    std::function<TMovie*(const TObjectMovie& movie)> openMovie;
+    // Activity changed: the object under the mouse is to be found again.
+    std::function<void()> refreshMousePosition;
+    // An object is being destroyed: the interaction forgets its current and
+    // saved objects, whichever they are.
+    std::function<void()> clearCurrentCommandObject;
+    // A text record: show the text in the font on the object (replacing any
+    // text it shows) with its alignment and offset; scaled: the position
+    // follows the drawing scale.
+    std::function<void(TObject& object, const TQulObjRef& text, const TQulObjRef& font, int32_t alignment,
+                       TPoint offset, bool scaled)>
+        displayText;
+};
+TObjectRuntimeHooks& ObjectRuntimeHooks();
+
 class TObject : public EComponent, public TEventHandlerInterface {
 public:
     explicit TObject(const TQulObjRef& data);
@@ -66,6 +94,19 @@ public:
 
     std::vector<TShapeDefinition>& ShapeDefinitions() { return fShapes; }
     TObjectMovie& Movie() { return fMovie; }
+    // Opens the movie of the movie record and shows it on the entity; nothing
+    // without a movie file or when no movie could be opened.
+    void StartMovie();
+
+    // The object's own shader (a shader record); the object owns it. Setting
+    // it leaves the entity's shader component to the caller.
+    TShader* GetShader() const { return fShader.get(); }
+    void SetShader(std::unique_ptr<TShader> shader);
+
+    // Draws the object's picture or default animation and its further
+    // animations with the entity's transform, opacity and 0x00RRGGBB tint;
+    // nothing while inactive. The scene drawing calls it in drawing order.
+    void Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour, TShader* shader) const;
 
     void OnAnimationStarted(TGAnimation* animation);
     void OnAnimationStopped(TGAnimation* animation);
@@ -78,8 +119,11 @@ private:
     void StopCurrentAnimation();
     TQulObjRef SpritesObject() const;
 
+    void ApplyTransforms();
+
     TQulObjRef fData;
     std::vector<std::unique_ptr<TScriptBehaviour>> fBehaviours;
+    std::unique_ptr<TShader> fShader;
     TObjectList fWatched;
     std::unique_ptr<TPictureIO> fPicture;
     TGAnimation* fCurrentAnimation = nullptr;

@@ -32,4 +32,7 @@ public:
     virtual bool MouseEvent(int32_t kind, TPoint position) = 0;
     virtual void OnContact(b2Contact* contact) = 0;
     virtual void OnContactEnd(b2Contact* contact) = 0;
+    // Whether the behaviour's class has a Render of its own: only then does
+    // the scene drawing call it.
+    virtual bool OverridesRender() const { return false; }
 };

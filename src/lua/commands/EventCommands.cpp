@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "game/control/GameControl.h"
+#include "game/scene/Animation.h"
 #include "lua/commands/CommandSet.h"
 
 namespace {
@@ -282,11 +283,18 @@ void BuildCreateEvent(TArgSyntax& s) {
 }  // namespace
 
 const std::wstring& GetSingleEventHandler(TSingleEventKind kind) { return gSingleEvents[kind]; }
-void SetSingleEventHandler(TSingleEventKind kind, const std::wstring& name) { gSingleEvents[kind] = name; }
+void SetSingleEventHandler(TSingleEventKind kind, const std::wstring& name) {
+    gSingleEvents[kind] = name;
+    // The animation runtime calls its handlers by name itself.
+    if (kind == kEventAnimationStarted || kind == kEventAnimationStopped)
+        SetAnimationHandlerName(kind == kEventAnimationStarted, ToUTF8(name));
+}
 const std::wstring& GetHookFunction(THookKind kind) { return gHooks[kind]; }
 void SetHookFunction(THookKind kind, const std::wstring& name) { gHooks[kind] = name; }
 void ClearScriptHookNames() {
     for (auto& name : gSingleEvents) name.clear();
+    SetAnimationHandlerName(true, "");
+    SetAnimationHandlerName(false, "");
     for (auto& name : gHooks) name.clear();
 }
 

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+
 #include "base/FileTestSupport.h"
 #include "base/TraceFlags.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "data/model/QulObjRef.h"
 #include "data/model/Sprite.h"
+#include "graphicslib/Matrix.h"
+#include "render/pictures/Picture.h"
+#include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
+#include "game/scene/AnimationModels.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
 #include "game/scene/RunningAnimations.h"
@@ -403,6 +410,48 @@ TEST_F(Animations, SavegameKeepsAnimationsStartedByUsersAndRestoresThem) {
     EXPECT_EQ(restored->GetCurrentFrame(), 1);
 }
 
+TEST_F(Animations, LookupsByDefinitionIdNameAndOwner) {
+    TQulObjRef door = MakeDefinition("Door", 3, 0, 0);
+    TQulObjRef spark = MakeDefinition("Spark", 2, 1, 0);
+    EXPECT_FALSE(IsAnimationActive(door));
+    // A start frame is shown at once.
+    TGAnimation* shown = ShowAnimation(door, kNoEntity, false, 100.0f, 2);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCurrentFrame(), 2);
+    TGAnimation* instance = AddAnimation(spark);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(IsAnimationActive(door));
+    // Instances are found by id, name and in the list, never by definition.
+    EXPECT_FALSE(IsAnimationActive(spark));
+    EXPECT_TRUE(FindActiveAnimationById(spark->GetObjectId()).Equals(instance->GetActiveObject()));
+    EXPECT_TRUE(FindActiveAnimationByName(L"Door").Equals(shown->GetActiveObject()));
+    EXPECT_TRUE(FindActiveAnimationByName(L"door").IsEmpty());
+    EXPECT_TRUE(FindActiveAnimationById(-5).IsEmpty());
+    TObjectList list{door};
+    ListActiveAnimations(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[1].Equals(instance->GetActiveObject()));
+    EXPECT_EQ(GetAnimationCount(), 2u);
+    // An ended animation waiting for the sweep is not active.
+    TQulObjRef(shown->GetActiveObject()).SetBool(NameId::AnimationActive, false, kSetSilentIfChanged);
+    EXPECT_FALSE(IsAnimationActive(door));
+
+    // The console's lookups by name.
+    TQulObjRef scene = object.GetParent();
+    EXPECT_TRUE(FindSceneObjectAnimation(scene, L"door", L"Spark").Equals(spark));
+    EXPECT_TRUE(FindSceneObjectAnimation(scene, L"window", L"Spark").IsEmpty());
+    EXPECT_TRUE(FindSceneObjectAnimation(scene, L"Spark").Equals(spark));
+    TQulObjRef character, outfit, talk, walk;
+    game.CreateObject(character, eCharacters, game.GetGameObject(), NameId::GameCharacterLinks, false);
+    game.CreateObject(outfit, eOutfits, character, NameId::CharacterOutfits, false);
+    game.CreateObject(walk, eAnimations, outfit, NameId::OutfitWalkAnimations, false);
+    game.CreateObject(talk, eAnimations, outfit, NameId::OutfitTalkAnimations, false);
+    walk->SetName(TCountedString("Move"));
+    talk->SetName(TCountedString("Move"));
+    EXPECT_TRUE(FindCharacterAnimation(character, L"Move").Equals(talk));
+    EXPECT_TRUE(FindCharacterAnimation(character, L"Run").IsEmpty());
+}
+
 TEST_F(Animations, ReportLinesDescribeEachAnimation) {
     std::vector<std::wstring> lines;
     DumpRunningAnimations(lines, false);
@@ -450,6 +499,262 @@ TEST_F(Animations, EntityTransformsAskTheAnimationForItsFrame) {
     TRect frame = GetEntityAnimationRect(entity);
     EXPECT_EQ(frame.x, -20);
     EXPECT_EQ(frame.y, -40);
+}
+
+}  // namespace
+
+// The game control stores the animations for a save, rebuilds them after a
+// load and deletes them when the game ends.
+TEST(GameControlAnimations, SavegameStateAndShutdown) {
+    TEntityScope scope;
+    TManualClock clock;
+    {
+        TGameControl control;
+        control.SetClock(&clock);
+        TQuillmoranGame& game = *control.GetGame();
+        TQulObjRef object = MakeSceneObject(game, "well");
+        TQulObjRef definition;
+        game.CreateObject(definition, eAnimations, object, NameId::ObjectAnimations, false);
+        definition->SetName(TCountedString("Bucket"));
+        definition.SetSpriteList(NameId::AnimationSprites, TSpriteList(4), kSetSilentIfChanged);
+        definition.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
+        TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+        ASSERT_NE(animation, nullptr);
+        animation->SetStartedByUser(true);
+        clock.now += 130;
+        control.MainLoop();
+        EXPECT_EQ(animation->GetCurrentFrame(), 1);
+        clock.now += 40;
+        control.MainLoop();
+        control.StoreAnimationState();
+        TQulObjRef active = animation->GetActiveObject();
+        EXPECT_EQ(active.GetInt(NameId::AnimationCalledTime), 40);
+        EXPECT_FALSE(active->IsTemporary());
+
+        // The loaded rows replace what runs (the running animations take
+        // their own rows with them): the animation goes on from its saved
+        // frame and time.
+        TQulObjRef loaded;
+        game.CreateActiveObject(loaded, eActiveAnimations, TLinkKey());
+        loaded.SetLink(NameId::AnimationSavedObject, definition, false);
+        loaded.SetBool(NameId::AnimationActive, true, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationFirstFrame, 1, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationLastFrame, 4, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationCurrentSpriteIndex, 2, kSetSilentIfChanged);
+        loaded.SetInt(NameId::AnimationCalledTime, 90, kSetSilentIfChanged);
+        // A row the load kept in place is rebuilt too, not lost with the
+        // animation that ran on it.
+        active.SetInt(NameId::AnimationCurrentSpriteIndex, 1, kSetSilentIfChanged);
+        control.RestoreAnimationState();
+        ASSERT_EQ(GetAnimationCount(), 2u);
+        TGAnimation* kept = RunningAnimations()[0];
+        TGAnimation* restored = RunningAnimations()[1];
+        EXPECT_TRUE(kept->GetActiveObject().Equals(active));
+        EXPECT_EQ(kept->GetCurrentFrame(), 1);
+        EXPECT_EQ(restored->GetCurrentFrame(), 2);
+        clock.now += 10;
+        control.MainLoop();
+        EXPECT_EQ(restored->GetCurrentFrame(), 3);
+        EXPECT_EQ(kept->GetCurrentFrame(), 1);
+    }
+    EXPECT_EQ(GetAnimationCount(), 0u);
+}
+
+namespace {
+
+// A 3D model of ten frames whose calls are recorded.
+class TFakeModel : public TModel3DHandle {
+public:
+    std::vector<std::string> calls;
+    int32_t frame = 0, previous = 0;
+    bool current = false;
+    TPictureIO picture;
+
+    int32_t GetFps(int32_t speed) const override { return speed > 0 ? speed : 15; }
+    int32_t GetDurationMs(int32_t speed) const override { return 10 * 1000 / GetFps(speed); }
+    int32_t GetFrameCount() const override { return 10; }
+    int32_t GetFrame() const override { return frame; }
+    int32_t GetPreviousFrame() const override { return previous; }
+    void SetDirection(int32_t degrees) override { calls.push_back("direction " + std::to_string(degrees)); }
+    int32_t Advance(int32_t ms, int32_t speed) override {
+        calls.push_back("advance " + std::to_string(ms) + " " + std::to_string(speed));
+        return ms * GetFps(speed) / 1000;
+    }
+    TPoint GetScreenAnchor() const override { return TPoint{5, 5}; }
+    bool IsCurrentAnimation() const override { return current; }
+    void SelectAnimation() override { current = true; }
+    TPictureIO* GetPicture() override { return &picture; }
+};
+
+class TFakeModels : public TModel3DCache {
+public:
+    TFakeModel model;
+    std::vector<std::string> calls;
+    bool loads = true;
+
+    TFakeModels() { SetModel3DCache(this); }
+    ~TFakeModels() override { SetModel3DCache(nullptr); }
+    bool Contains(const std::wstring& file) const override { return loaded.count(file) > 0; }
+    void Load(const std::wstring& file, const std::vector<std::wstring>& textures) override {
+        calls.push_back("load " + std::to_string(textures.size()));
+        if (loads) loaded.insert(file);
+    }
+    TModel3DHandle* Find(const std::wstring&, int32_t index) override {
+        calls.push_back("find " + std::to_string(index));
+        return &model;
+    }
+    void Release(TModel3DHandle*) override { calls.push_back("release"); }
+    void EnsureLoaded(const std::wstring&) override { calls.push_back("ensure"); }
+
+private:
+    std::set<std::wstring> loaded;
+};
+
+// A skeleton whose animations last one second.
+class TFakeBones : public TBonesCache, public TBonesInstance {
+public:
+    std::vector<std::string> calls;
+    float trackValue = 0;
+
+    TFakeBones() { SetBonesCache(this); }
+    ~TFakeBones() override { SetBonesCache(nullptr); }
+    TBonesInstance* GetByFile(const std::wstring&) override { return this; }
+    TBonesInstance* GetByFiles(int32_t, const std::vector<std::wstring>&) override { return this; }
+    void Release(TBonesInstance*) override { calls.push_back("release"); }
+    int32_t StartAnimation(const std::string& name, bool) override {
+        calls.push_back("start " + name);
+        return 7;
+    }
+    int32_t StartAnimation(const std::wstring& file, const std::string& name, bool) override {
+        calls.push_back("start " + std::string(file.begin(), file.end()) + " " + name);
+        return 7;
+    }
+    float GetLength(int32_t) const override { return 1.0f; }
+    float GetTrackValue(int32_t) const override { return trackValue; }
+    void Draw(int32_t track, float seconds, float x, float y, float sx, float sy, TSceneCanvas&, const TMatrix3&,
+              float alpha, float r, float, float) override {
+        char line[160];
+        snprintf(line, sizeof line, "draw %d %.3f at %g,%g scale %g,%g alpha %g red %g", track, seconds, x, y, sx, sy,
+                 alpha, r);
+        calls.push_back(line);
+    }
+    void EndTrack(int32_t track) override { calls.push_back("end " + std::to_string(track)); }
+};
+
+TEST_F(Animations, OutfitModelsPlayByTheirTimeAndDrawTheirPicture) {
+    TFakeModels models;
+    TQulObjRef character, outfit, definition, action, entry;
+    game.CreateObject(character, eCharacters, game.GetGameObject(), NameId::GameCharacterLinks, false);
+    game.CreateObject(outfit, eOutfits, character, NameId::CharacterOutfits, false);
+    outfit.SetPath(NameId::OutfitModel, L"models\\hero.glb", kSetSilentIfChanged);
+    game.CreateObject(definition, eAnimations, outfit, NameId::OutfitCharacterAnimations, false);
+    definition->SetName(TCountedString("Wave"));
+    definition.SetInt(NameId::AnimationModelAnimIndex, 2, kSetSilentIfChanged);
+    definition.SetInt(NameId::AnimationNumberOfLoops, 1, kSetSilentIfChanged);
+    game.CreateObject(entry, eAnimationFrames, definition, NameId::AnimationPropertyFrames, false);
+    game.CreateObject(action, eActions, object, NameId::ObjectActions, false);
+    entry.SetInt(NameId::AnimationFrameIndex, 3, kSetSilentIfChanged);
+    entry.SetLink(NameId::AnimationFrameAction, action, false);
+
+    // No sprites: the model is what is played.
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->IsModel());
+    EXPECT_TRUE(animation->HasContent());
+    EXPECT_EQ(models.calls, (std::vector<std::string>{"load 0", "find 2", "ensure"}));
+    // The speed in use is written back: the model's 15 frames a second.
+    EXPECT_EQ(definition.GetInt(NameId::AnimationModelAnimSpeed), 15);
+    EXPECT_EQ(animation->GetFrameCount(), 10);
+
+    TRecordingCanvas canvas;
+    TMatrix3 identity;
+    identity.SetIdentity();
+    UpdateAnimations(200);
+    animation->Draw(canvas, identity, 1.0f, 0xFFFFFF, 90, nullptr);
+    EXPECT_EQ(animation->GetCurrentFrame(), 3);
+    EXPECT_EQ(animation->GetPicture(), &models.model.picture);
+    EXPECT_EQ(models.model.calls, (std::vector<std::string>{"direction 90", "advance 200 15"}));
+
+    // The frame hook fires when the model's frame has just changed to 3.
+    models.model.frame = 3;
+    models.model.previous = 2;
+    UpdateAnimations(100);
+    EXPECT_EQ(services.actions, std::vector<std::wstring>{L"Wave: Frame #4"});
+    models.model.previous = 3;
+    UpdateAnimations(100);
+    EXPECT_EQ(services.actions.size(), 1u);
+
+    // Backwards the model runs from the end of its pass.
+    definition.SetInt(NameId::AnimationReplay, 1, kSetSilentIfChanged);
+    animation->Draw(canvas, identity, 1.0f, 0xFFFFFF, -1, nullptr);
+    EXPECT_EQ(models.model.calls.back(), "advance 266 15");
+    // One pass lasts 666 ms; the single loop then ends it.
+    UpdateAnimations(300);
+    EXPECT_EQ(FindRunningAnimation(definition), nullptr);
+    EXPECT_EQ(models.calls.back(), "release");
+
+    // A model the cache cannot load leaves the animation without frames.
+    DeleteAllAnimations();
+    TFakeModels broken;
+    broken.loads = false;
+    TQulObjRef other;
+    game.CreateObject(other, eOutfits, character, NameId::CharacterOutfits, false);
+    other.SetPath(NameId::OutfitModel, L"models\\lost.glb", kSetSilentIfChanged);
+    TQulObjRef lost;
+    game.CreateObject(lost, eAnimations, other, NameId::OutfitCharacterAnimations, false);
+    TGAnimation* empty = ShowAnimation(lost, kNoEntity);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->IsModel());
+    EXPECT_FALSE(empty->HasContent());
+}
+
+TEST_F(Animations, SkeletonsTurnRealTimeIntoTheirOwnAndDrawPlacedAndMirrored) {
+    // Frames of 0.03334 s unless a pause says otherwise (-1: the default).
+    const std::vector<int32_t> pauses{100, -1, 50};
+    struct Case {
+        float skeletal, real;
+    };
+    for (const Case& c : {Case{0.0f, 0.01f}, Case{0.02f, 0.0f}, Case{0.034f, 0.1f}, Case{0.07f, 0.13334f},
+                          Case{0.101f, 0.18334f}})
+        EXPECT_NEAR(SkeletalToRealTime(c.skeletal, pauses), c.real, 1e-4) << c.skeletal;
+    EXPECT_FLOAT_EQ(SkeletalToRealTime(0.5f, {}), 0.5f);
+    for (const Case& c : {Case{0.0f, 0.05f}, Case{kSkeletalFrame, 0.1f}, Case{2 * kSkeletalFrame, 0.14f},
+                          Case{3 * kSkeletalFrame, 0.19f}})
+        EXPECT_NEAR(RealToSkeletalTime(c.real, pauses), c.skeletal, 1e-4) << c.real;
+
+    TFakeBones bones;
+    object.SetPath(NameId::ObjectModel, L"spine\\tree.json", kSetSilentIfChanged);
+    TQulObjRef definition = MakeDefinition("Sway", 0, 2, 0);
+    definition.SetString(NameId::AnimationModelName, L"sway", kSetSilentIfChanged);
+    definition.SetPoint(NameId::AnimationPosition, TPoint{100, 200}, kSetSilentIfChanged);
+    definition.SetPoint(NameId::AnimationCenter, TPoint{10, 20}, kSetSilentIfChanged);
+    definition.SetLink(NameId::AnimationMirror, definition, false);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity, false, 50.0f);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->IsSkeletal());
+    EXPECT_EQ(animation->GetFrameCount(), 30);
+    EXPECT_EQ(bones.calls, std::vector<std::string>{"start sway"});
+
+    TRecordingCanvas canvas;
+    TMatrix3 identity;
+    identity.SetIdentity();
+    UpdateAnimations(250);
+    animation->Draw(canvas, identity, 0.5f, 0xFF0000, -1, nullptr);
+    EXPECT_EQ(bones.calls.back(), "draw 7 0.250 at 95,190 scale -0.5,0.5 alpha 0.5 red 1");
+    // Backwards playback runs from the end.
+    TQulObjRef(animation->GetActiveObject()).SetBool(NameId::PlayOppositeDirection, true, kSetSilentIfChanged);
+    animation->Draw(canvas, identity, 1.0f, 0xFFFFFF, -1, nullptr);
+    EXPECT_EQ(bones.calls.back().substr(0, 13), "draw 7 0.750 ");
+
+    // Two passes of one second each, then the animation ends.
+    UpdateAnimations(700);
+    UpdateAnimations(100);
+    EXPECT_TRUE(animation->IsActive());
+    EXPECT_EQ(animation->GetElapsed(), 0);
+    UpdateAnimations(1001);
+    EXPECT_EQ(FindRunningAnimation(definition), nullptr);
+    EXPECT_EQ(bones.calls[bones.calls.size() - 2], "end 7");
+    EXPECT_EQ(bones.calls.back(), "release");
 }
 
 }  // namespace

@@ -42,7 +42,11 @@ protected:
 };
 
 TEST_F(SceneObjects, FollowsActivityAndVisibility) {
-    TObject object(data);
+    int refreshes = 0, clears = 0;
+    ObjectRuntimeHooks().refreshMousePosition = [&] { ++refreshes; };
+    ObjectRuntimeHooks().clearCurrentCommandObject = [&] { ++clears; };
+    auto owned = std::make_unique<TObject>(data);
+    TObject& object = *owned;
     TEntity e = object.GetEntity();
     EXPECT_TRUE(object.IsActive());
     EXPECT_EQ(*registry.Get<TObject*>(e), &object);
@@ -56,6 +60,8 @@ TEST_F(SceneObjects, FollowsActivityAndVisibility) {
     data.SetInt(NameId::ObjectValueInt, 1);  // re-evaluates: negated empty condition
     EXPECT_FALSE(object.IsActive());
     EXPECT_FALSE(registry.Has<EActive>(e));
+    // The object under the mouse may have changed.
+    EXPECT_EQ(refreshes, 1);
 
     data.SetPoint(NameId::ObjectOffset, TPoint{3, 4});
     data.SetPoint(NameId::ObjectPosition, TPoint{10, 20});
@@ -72,6 +78,12 @@ TEST_F(SceneObjects, FollowsActivityAndVisibility) {
     EXPECT_FLOAT_EQ(registry.Get<RScrollFactor>(e)->x, 0.5f);
     data.SetInt(NameId::ObjectScrollFactorX, 100);
     EXPECT_FALSE(registry.Has<RScrollFactor>(e));
+
+    // Going, the object leaves no current object behind.
+    EXPECT_EQ(clears, 0);
+    owned.reset();
+    EXPECT_EQ(clears, 1);
+    ObjectRuntimeHooks() = TObjectRuntimeHooks();
 }
 
 TEST_F(SceneObjects, PlaysItsDefaultAnimationAndListsFurtherOnes) {

@@ -9,6 +9,7 @@
 #include "CommandTestSupport.h"
 #include "base/Easing.h"
 #include "data/model/FieldValues.h"
+#include "game/scene/Animation.h"
 #include "lua/commands/ArgSyntax.h"
 #include "lua/commands/Command.h"
 
@@ -82,6 +83,10 @@ TEST_F(TCommandsTest, EventHandlerLists) {
     EXPECT_EQ(GetSingleEventHandler(kEventTextStarted), L"b");
     Run("registerEventHandler('animationStopped', 'stopped')");
     EXPECT_EQ(GetSingleEventHandler(kEventAnimationStopped), L"stopped");
+    // The animation runtime hears the name it calls.
+    EXPECT_EQ(GetAnimationHandlerName(false), "stopped");
+    ClearScriptHookNames();
+    EXPECT_EQ(GetAnimationHandlerName(false), "");
 
     Run("unregisterEventHandler('mainLoop', 'tick') unregisterEventHandler('mainLoop', 'neverThere')");
     EXPECT_TRUE(control->GetHandlers().GetMainLoopHandlers().empty());
