@@ -491,6 +491,11 @@ void TGCharacter::OnAnimationStarted(TGAnimation* animation) {
 }
 
 void TGCharacter::OnAnimationStopped(TGAnimation* animation) {
+    TEntityRegistry& registry = GetRegistry();
+    if (RSnoop* snoop = registry.Get<RSnoop>(fEntity); snoop && snoop->animation == animation) {
+        registry.Remove<RSnoop>(fEntity);
+        return;
+    }
     if (!CharacterServices().IsLoadingSavegame() && animation == fCurrentAnimation) {
         SetCurrent(nullptr);
         fRandomIdleTimer = 0;

@@ -293,10 +293,10 @@ void TGCharacter::ApplyWalkState() {
             if (offset >= 0 && t >= fLipSync[static_cast<size_t>(fKeyIndex) + 1].first) ++fKeyIndex;
         }
         if (fCurrentAnimation) {
-            TQulObjRef definition = fCurrentAnimation->GetDataObject();
+            TQulObjRef active = fCurrentAnimation->GetActiveObject();
             const int32_t frame = fLipSync[static_cast<size_t>(fKeyIndex)].second + 1;
-            definition.SetInt(NameId::AnimationFirstFrame, frame);
-            definition.SetInt(NameId::AnimationLastFrame, frame);
+            active.SetInt(NameId::AnimationFirstFrame, frame);
+            active.SetInt(NameId::AnimationLastFrame, frame);
             fCurrentAnimation->SetFrame(frame - 1);
         }
     }
