@@ -296,8 +296,8 @@ void TGCharacter::ApplyWalkState() {
             TQulObjRef active = fCurrentAnimation->GetActiveObject();
             const int32_t frame = fLipSync[static_cast<size_t>(fKeyIndex)].second + 1;
             active.SetInt(NameId::AnimationFirstFrame, frame);
+            // The animation re-evaluates its frame on these changes.
             active.SetInt(NameId::AnimationLastFrame, frame);
-            fCurrentAnimation->SetFrame(frame - 1);
         }
     }
     UpdateAnimationPosition();
