@@ -109,6 +109,21 @@ TPicture Quill() {
     return p;
 }
 
+// Quill in mid-stride: one leg forward, one back; the frames alternate.
+TPicture QuillStride(bool leftForward) {
+    TPicture p(40, 90);
+    const int front = leftForward ? 6 : 27, back = leftForward ? 24 : 9;
+    p.FillRect(front, 60, 7, 30, {60, 60, 90});
+    p.FillRect(back, 60, 7, 27, {50, 50, 80});
+    p.FillRect(8, 28, 24, 36, {170, 60, 60});
+    p.FillRect(leftForward ? 1 : 5, 32, 6, 24, {170, 60, 60});
+    p.FillRect(leftForward ? 33 : 29, 32, 6, 24, {170, 60, 60});
+    p.FillEllipse(20, 16, 11, 12, {240, 200, 170});
+    p.FillRect(9, 2, 22, 8, {80, 50, 30});
+    p.FillTriangle(30, 6, 38, 0, 34, 12, {236, 230, 214});
+    return p;
+}
+
 TPicture Cloud() {
     TPicture p(120, 50);
     p.FillEllipse(40, 30, 36, 18, {255, 255, 255, 230});
@@ -145,6 +160,42 @@ void AddDriftingCloud(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef script = Create(game, eScripts, game.GetGameObject(), NameId::GameScriptLinks, L"Clouds");
     script.SetInt(NameId::ScriptType, 1);  // a definition script: it runs when the game starts
     script.SetString(NameId::ScriptScript, kCloudScript);
+}
+
+// Quill walks on the garden's lawn: a way system over the floor in front of
+// the house, with sizes at its edges so that Quill grows towards the front,
+// and a two-frame walk for each side.
+void AddQuillWalking(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef quill, TQulObjRef outfit) {
+    TQulObjRef lawn = Create(game, eWaySystems, garden, NameId::SceneWaySystems, L"Lawn");
+    lawn.SetPointList(NameId::WaySystemBorder, {{10, 262}, {630, 262}, {630, 355}, {10, 355}});
+    const struct {
+        const wchar_t* name;
+        TPoint at;
+        int32_t size;
+    } depth[] = {{L"Back", {320, 266}, 80}, {L"Front", {320, 352}, 100}};
+    for (const auto& point : depth) {
+        TQulObjRef p = Create(game, ePoints, lawn, NameId::WaySystemPoints, point.name);
+        p.SetPoint(NameId::PointPosition, point.at);
+        p.SetInt(NameId::PointSize, point.size);
+    }
+    Link(garden, NameId::SceneCurrentWaySystem, lawn);
+
+    quill.SetBool(NameId::CharacterScale, true);
+    quill.SetInt(NameId::CharacterScaleFactor, 100);
+    quill.SetFloat(NameId::CharacterSize, 100);
+    outfit.SetInt(NameId::OutfitCharacterSpeed, 120);
+    const struct {
+        const wchar_t* name;
+        int32_t direction;
+    } walks[] = {{L"Walk right", 0}, {L"Walk left", 180}};
+    for (const auto& walk : walks) {
+        TQulObjRef animation = Create(game, eAnimations, outfit, NameId::OutfitWalkAnimations, walk.name);
+        animation.SetSpriteList(NameId::AnimationSprites,
+                                TSpriteList{Sprite(L"pictures\\quill_walk1.png"), Sprite(L"pictures\\quill_walk2.png")});
+        animation.SetPoint(NameId::AnimationCenter, TPoint{20, 88});
+        animation.SetInt(NameId::AnimationPause, 180);
+        animation.SetInt(NameId::AnimationDirection, walk.direction);
+    }
 }
 
 bool MakeFolders(const std::string& path) {
@@ -211,6 +262,7 @@ void FillDemoGame(TQuillmoranGame& game) {
          L"Willkommen im Garten! Schön, dass du da bist.");
 
     AddDriftingCloud(game, garden);
+    AddQuillWalking(game, garden, quill, outfit);
 }
 
 std::vector<TDemoFile> DemoPictures() {
@@ -220,6 +272,8 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/loading.png", LoadingScreen().EncodePng()},
         {"pictures/loadingbar.png", LoadingBar().EncodePng()},
         {"pictures/quill.png", Quill().EncodePng()},
+        {"pictures/quill_walk1.png", QuillStride(true).EncodePng()},
+        {"pictures/quill_walk2.png", QuillStride(false).EncodePng()},
     };
 }
 

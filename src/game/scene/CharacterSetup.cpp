@@ -1,0 +1,43 @@
+#include "game/scene/CharacterSetup.h"
+
+#include "data/game/GameNames.h"
+#include "game/control/GameControl.h"
+#include "game/control/Player.h"
+#include "game/control/ProjectGameLoader.h"
+#include "game/scene/Character.h"
+#include "game/scene/RunningAnimations.h"
+
+bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
+    TGCharacter* character = control.GetActiveCharacter();
+    if (!character || !character->IsInCurrentScene()) return false;
+    const TPoint target{position.x + CharacterServices().GetSceneScrollX(), position.y};
+    character->SetPoint(NameId::CharacterDestination, target, kSetAndNotify);
+    return true;
+}
+
+void InstallClickToWalk(TGameControl& control) {
+    if (control.Hooks().click) return;
+    control.Hooks().click = [&control](int32_t kind, TPoint position) {
+        if (kind == kMouseLeftUp) WalkActiveCharacterTo(control, position);
+    };
+}
+
+void InstallAnimationTick(TGameControl& control) {
+    auto& tick = control.Hooks().tick[kTickAnimations];
+    if (!tick) tick = [](int32_t stepMs) { UpdateAnimations(stepMs); };
+}
+
+void InstallCharacterRuntime() {
+    auto servicesBefore = PlayerHooks().startServices;
+    PlayerHooks().startServices = [servicesBefore](TGameControl& control, const TPlayerSettings& settings) {
+        if (servicesBefore) servicesBefore(control, settings);
+        InstallClickToWalk(control);
+        InstallAnimationTick(control);
+    };
+    auto setUpBefore = GameStartHooks().setUpGame;
+    GameStartHooks().setUpGame = [setUpBefore](TQuillmoranGame& game) {
+        if (setUpBefore && !setUpBefore(game)) return false;
+        if (TGameControl* control = GetGameControl()) control->InitCharacters();
+        return true;
+    };
+}
