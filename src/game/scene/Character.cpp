@@ -457,9 +457,10 @@ bool TGCharacter::HasSkeletonAnimation() const { return fCurrentAnimation && fCu
 TRect TGCharacter::GetAnimationRect() const {
     if (!fCurrentAnimation || !fCurrentAnimation->GetPicture()) return TRect(0, 0, 0, 0);
     const TRect frame = AnimationFrameRect(fCurrentAnimation, false);
+    const TPoint offset = fCurrentAnimation->GetFrameOffset();
     const float size = GetFloat(NameId::CharacterSize);
-    const TPoint at = fCurrentAnimation->GetActiveObject().GetPoint(NameId::AnimationCurrentSpritePos);
-    return TRect(at.x, at.y, static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
+    return TRect(fPosition.x + offset.x, fPosition.y + offset.y,
+                 static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
                  static_cast<int32_t>(static_cast<float>(frame.GetHeight()) * size / 100.0f));
 }
 
@@ -538,7 +539,11 @@ void THCharacter::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) 
     case NameId::CharacterActive: SetActive(GetBool(NameId::CharacterActive)); break;
     case NameId::CharacterScene: {
         const TQulObjRef scene = GetLink(NameId::CharacterScene);
-        SetLink(NameId::CharacterScene, TQulObjRef(previous), false);
+        // The move below sets the scene; until then the character stays where it was.
+        if (previous)
+            SetLink(NameId::CharacterScene, TQulObjRef(previous), false);
+        else
+            ClearLink(NameId::CharacterScene, false);
         TPoint target = GetPosition();
         TObjectList objects;
         scene.GetLinkList(NameId::SceneObjects, 0, objects);

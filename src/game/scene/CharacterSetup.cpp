@@ -40,4 +40,10 @@ void InstallCharacterRuntime() {
         if (TGameControl* control = GetGameControl()) control->InitCharacters();
         return true;
     };
+    auto restoreBefore = GameStartHooks().restoreSavegame;
+    GameStartHooks().restoreSavegame = [restoreBefore](TQuillmoranGame& game) {
+        if (restoreBefore) restoreBefore(game);
+        if (TGameControl* control = GetGameControl())
+            for (const auto& character : control->GetCharacters()) character->RestoreState();
+    };
 }

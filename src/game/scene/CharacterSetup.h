@@ -21,6 +21,7 @@ void InstallClickToWalk(TGameControl& control);
 // there already.
 void InstallAnimationTick(TGameControl& control);
 
-// Chains the player's start-up: the game set-up makes the characters, the
-// services step installs the click-to-walk and the animation tick.
+// Chains the player's start-up: the game set-up makes the characters, a
+// savegame's restore rebuilds them from the data, the services step installs
+// the click-to-walk and the animation tick.
 void InstallCharacterRuntime();

@@ -189,7 +189,7 @@ void TGCharacter::Update(int32_t stepMs) {
     const TQulObjRef followed = GetLink(NameId::CharacterFollowCharacter);
     if (!followed.IsEmpty() && followed.GetLink(NameId::CharacterScene).Equals(GetLink(NameId::CharacterScene))) {
         if (IsWithinDistance(followed, true)) {
-            if (IsMoving() || fWalkState == kWalkWalking) StopWalking();
+            StopWalking();
             const TQulObjRef action = GetLink(NameId::CharacterFollowAction);
             if (!action.IsEmpty()) CharacterServices().StartAction(action);
             fFollowTimer = 0;

@@ -59,6 +59,8 @@ public:
     void ActionAreaEvent(bool entered, const TQulObjRef&, const TQulObjRef&) override {
         log.push_back(entered ? "enter" : "leave");
     }
+    std::vector<TQulObjRef> texts;
+    void ShowCurrentText(TGCharacter&, const TQulObjRef& text) override { texts.push_back(text); }
     bool CallAnimationIndexHook(const TQulObjRef&, int32_t, int32_t, int32_t& index) override {
         index = hookIndex;
         return hooked;
@@ -316,6 +318,12 @@ TEST_F(Characters, UnreachableTargetLeavesTheCharacterStanding) {
     EXPECT_EQ(data.GetInt(NameId::CharacterDirection), 270);
     c->Update(0);
     EXPECT_EQ(AnimationDirectionShown(*c), 270);
+    // A free step walks.
+    c->SetDirectControl(true);
+    c->WalkTo({70, 50}, false, false, true);
+    EXPECT_EQ(c->GetWalkState(), kWalkWalking);
+    EXPECT_EQ(data.GetPoint(NameId::CharacterDestination), (TPoint{70, 50}));
+    EXPECT_EQ(data.GetInt(NameId::CharacterDirection), 0);
 }
 
 TEST_F(Characters, WalksAroundCornersOverWayPoints) {
@@ -555,6 +563,56 @@ TEST_F(Characters, ActionAreasReportEnteringAndLeavingAndRunTheirActions) {
     ASSERT_EQ(services.actions.size(), 2u);
     EXPECT_TRUE(services.actions[0].Equals(onEnter));
     EXPECT_TRUE(services.actions[1].Equals(onLeave));
+}
+
+TEST_F(Characters, CommentsFindTheirCommandOrItsGroupAndItemsChangeHands) {
+    TQulObjRef set = Create(eCommentSets, data, NameId::CharacterCommentSets);
+    TQulObjRef panel = Create(eInterfaces, root, NameId::GameInterfaces);
+    TQulObjRef look = Create(eButtons, panel, NameId::InterfaceButtons);
+    TQulObjRef take = Create(eButtons, panel, NameId::InterfaceButtons);
+    TQulObjRef hands = Create(eButtons, panel, NameId::InterfaceButtons);
+    hands.SetInt(NameId::ButtonType, 5, kSetSilentIfChanged);
+    hands.SetLinkList(NameId::ButtonGroup, {take}, false);
+    auto comment = [&](const TQulObjRef& command) {
+        TQulObjRef entry = Create(eCommentSetEntries, set, NameId::CommentSetEntries);
+        if (!command.IsEmpty()) entry.SetLink(NameId::CommentSetEntryCommand, command, false);
+        return Create(eTexts, entry, NameId::CommentSetEntryText);
+    };
+    TQulObjRef general = comment({});
+    TQulObjRef onLook = comment(look);
+    TQulObjRef onHands = comment(hands);
+    TQulObjRef alsoGeneral = comment({});
+    data.SetLink(NameId::CharacterCurrentCommentSet, set, false);
+    TScriptedRandom random({1});
+    auto c = Place({100, 100});
+    EXPECT_EQ(c->CommentEntryCount(), 3u);  // commandless entries share entry 0
+    c->SpeakComment(look);
+    c->SpeakComment(take);  // a member of the group finds the group's comment
+    c->SpeakComment(panel);
+    ASSERT_EQ(services.texts.size(), 3u);
+    EXPECT_TRUE(services.texts[0].Equals(onLook));
+    EXPECT_TRUE(services.texts[1].Equals(onHands));
+    EXPECT_TRUE(services.texts[2].Equals(alsoGeneral));  // entry 0, second text (random 1)
+
+    TQulObjRef key = Create(eObjects, root, NameId::GameItems);
+    TQulObjRef coin = Create(eObjects, root, NameId::GameItems);
+    TQulObjRef other = MakeCharacter();
+    data.SetLinkList(NameId::CharacterItems, {key, coin}, false);
+    other.SetLinkList(NameId::CharacterItems, {coin}, false);
+    c->GiveAllItems(other);
+    TObjectList items;
+    EXPECT_FALSE(data.GetLinkList(NameId::CharacterItems, 0, items));
+    other.GetLinkList(NameId::CharacterItems, 0, items);
+    EXPECT_EQ(items.size(), 2u);
+    EXPECT_FALSE(c->HandItemTo({}, key));
+    THCharacter giver(other, scene);
+    EXPECT_TRUE(giver.HandItemTo(data, key));
+    data.GetLinkList(NameId::CharacterItems, 0, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].Equals(key));
+    other.GetLinkList(NameId::CharacterItems, 0, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].Equals(coin));
 }
 
 TEST_F(Characters, RestoreAfterALoadResumesTheWalk) {
