@@ -246,6 +246,10 @@ private:
     void EndTurn();
     void ChooseIndexFor(int32_t direction);
     void ReplayOnObjectArrival();
+    // The pending command on the action character when it has been reached.
+    bool ReplayIfReached(const TQulObjRef& actionCharacter);
+    // Walking becomes standing (mirrored silently); true when it was walking.
+    bool StandIfWalking();
 
     bool fDirectControl = false;
     std::vector<std::unique_ptr<TScriptBehaviour>> fBehaviours;

@@ -81,11 +81,22 @@ void TGCharacter::WalkTo(TPoint target, bool keepDestinationObject, bool noWayPo
     ApplyWalkState();
 }
 
+bool TGCharacter::StandIfWalking() {
+    if (fWalkState != kWalkWalking) return false;
+    fWalkState = kWalkStanding;
+    SetInt(NameId::CharacterState, kWalkStanding, kSetSilentIfChanged);
+    return true;
+}
+
+bool TGCharacter::ReplayIfReached(const TQulObjRef& actionCharacter) {
+    TGCharacter* target = FindRuntimeCharacter(actionCharacter);
+    if (!target || !target->IsWithinDistance(*this, false)) return false;
+    CharacterServices().ExecuteDestinationCommand(*this, target->GetEntity());
+    return true;
+}
+
 void TGCharacter::StopWalking() {
-    if (fWalkState == kWalkWalking) {
-        fWalkState = kWalkStanding;
-        SetInt(NameId::CharacterState, kWalkStanding, kSetSilentIfChanged);
-    }
+    StandIfWalking();
     SetPoint(NameId::CharacterDestination, GetPoint(NameId::CharacterPosition), kSetSilentIfChanged);
     if (!fTurningToExecute) {
         ClearLink(NameId::CharacterDestinationObject, false);
@@ -179,11 +190,7 @@ void TGCharacter::Update(int32_t stepMs) {
 
     const TQulObjRef actionCharacter = GetLink(NameId::CharacterActionCharacter);
     if (!actionCharacter.IsEmpty() && actionCharacter.GetPoint(NameId::CharacterActionDestPosition) == kNoPoint) {
-        TGCharacter* target = FindRuntimeCharacter(actionCharacter);
-        if (target && target->IsWithinDistance(*this, false)) {
-            CharacterServices().ExecuteDestinationCommand(*this, target->GetEntity());
-            if (fWalkState != kWalkTurning) StopWalking();
-        }
+        if (ReplayIfReached(actionCharacter) && fWalkState != kWalkTurning) StopWalking();
     }
 
     const TQulObjRef followed = GetLink(NameId::CharacterFollowCharacter);
@@ -222,15 +229,10 @@ void TGCharacter::ApplyWalkState() {
                 const TQulObjRef actionCharacter = GetLink(NameId::CharacterActionCharacter);
                 if (!actionCharacter.IsEmpty()) {
                     ClearLink(NameId::CharacterActionCharacter, true);
-                    TGCharacter* target = FindRuntimeCharacter(actionCharacter);
-                    if (target && target->IsWithinDistance(*this, false))
-                        CharacterServices().ExecuteDestinationCommand(*this, target->GetEntity());
-                    if (fWalkState == kWalkWalking) {
-                        fWalkState = kWalkStanding;
-                        SetInt(NameId::CharacterState, kWalkStanding, kSetSilentIfChanged);
+                    ReplayIfReached(actionCharacter);
+                    if (StandIfWalking())
                         SetPoint(NameId::CharacterDestination, GetPoint(NameId::CharacterPosition),
                                  kSetSilentIfChanged);
-                    }
                 }
                 fTurningToExecute = false;
             }
@@ -344,9 +346,8 @@ void TGCharacter::WalkStep() {
             if (direction != -1) TurnTo(direction, false);
             if (fWalkState == kWalkTurning) {
                 fTurningToExecute = true;
-            } else if (fWalkState == kWalkWalking) {
-                fWalkState = kWalkStanding;
-                SetInt(NameId::CharacterState, kWalkStanding, kSetSilentIfChanged);
+            } else {
+                StandIfWalking();
             }
             SetPoint(NameId::CharacterDestination, fPosition, kSetSilentIfChanged);
             if (!fTurningToExecute) ClearLink(NameId::CharacterActionCharacter, false);
@@ -359,14 +360,9 @@ void TGCharacter::WalkStep() {
             const TQulObjRef actionCharacter = GetLink(NameId::CharacterActionCharacter);
             if (!actionCharacter.IsEmpty() &&
                 actionCharacter.GetPoint(NameId::CharacterActionDestPosition) != kNoPoint) {
-                TGCharacter* target = FindRuntimeCharacter(actionCharacter);
-                if (target && target->IsWithinDistance(*this, false))
-                    CharacterServices().ExecuteDestinationCommand(*this, target->GetEntity());
+                ReplayIfReached(actionCharacter);
             }
-            if (fWalkState == kWalkWalking) {
-                fWalkState = kWalkStanding;
-                SetInt(NameId::CharacterState, kWalkStanding, kSetSilentIfChanged);
-            }
+            StandIfWalking();
             SetPoint(NameId::CharacterDestination, fPosition, kSetSilentIfChanged);
             if (!fTurningToExecute) {
                 ClearLink(NameId::CharacterDestinationObject, false);
