@@ -50,6 +50,10 @@ protected:
 
 TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
     ASSERT_EQ(h.game.GetCharacters().size(), 1u);
+    EXPECT_EQ(h.game.FindCharacter(quill->GetDataObject()), quill);
+    EXPECT_EQ(h.game.FindCharacter(garden), nullptr);
+    EXPECT_EQ(h.game.FindCharacterOrActive(TQulObjRef()), quill);
+    EXPECT_EQ(FindRuntimeCharacter(quill->GetDataObject()), quill);
     EXPECT_EQ(quill->GetPosition(), (TPoint{300, 330}));
     EXPECT_TRUE(quill->IsWaySystemValid());
 
