@@ -6,6 +6,7 @@
 #include "game/control/GameLoader.h"
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/scene/CharacterSetup.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
 
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
     // bridge's, once the state exists and before the game's scripts run.
     InstallScriptCommands();
     InstallLuaScripting();
+    InstallCharacterRuntime();
     return PlayerMain(argc, argv);
 }

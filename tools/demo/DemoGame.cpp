@@ -109,6 +109,21 @@ TPicture Quill() {
     return p;
 }
 
+// Quill in mid-stride: one leg forward, one back; the frames alternate.
+TPicture QuillStride(bool leftForward) {
+    TPicture p(40, 90);
+    const int front = leftForward ? 6 : 27, back = leftForward ? 24 : 9;
+    p.FillRect(front, 60, 7, 30, {60, 60, 90});
+    p.FillRect(back, 60, 7, 27, {50, 50, 80});
+    p.FillRect(8, 28, 24, 36, {170, 60, 60});
+    p.FillRect(leftForward ? 1 : 5, 32, 6, 24, {170, 60, 60});
+    p.FillRect(leftForward ? 33 : 29, 32, 6, 24, {170, 60, 60});
+    p.FillEllipse(20, 16, 11, 12, {240, 200, 170});
+    p.FillRect(9, 2, 22, 8, {80, 50, 30});
+    p.FillTriangle(30, 6, 38, 0, 34, 12, {236, 230, 214});
+    return p;
+}
+
 TPicture Cloud() {
     TPicture p(120, 50);
     p.FillEllipse(40, 30, 36, 18, {255, 255, 255, 230});
@@ -176,6 +191,42 @@ void AddRisingSmoke(TQuillmoranGame& game, const TQulObjRef& garden) {
     Link(smoke, NameId::ObjectAnimation, rising);
 }
 
+// Quill walks on the garden's lawn: a way system over the floor in front of
+// the house, with sizes at its edges so that Quill grows towards the front,
+// and a two-frame walk for each side.
+void AddQuillWalking(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef quill, TQulObjRef outfit) {
+    TQulObjRef lawn = Create(game, eWaySystems, garden, NameId::SceneWaySystems, L"Lawn");
+    lawn.SetPointList(NameId::WaySystemBorder, {{10, 262}, {630, 262}, {630, 355}, {10, 355}});
+    const struct {
+        const wchar_t* name;
+        TPoint at;
+        int32_t size;
+    } depth[] = {{L"Back", {320, 266}, 80}, {L"Front", {320, 352}, 100}};
+    for (const auto& point : depth) {
+        TQulObjRef p = Create(game, ePoints, lawn, NameId::WaySystemPoints, point.name);
+        p.SetPoint(NameId::PointPosition, point.at);
+        p.SetInt(NameId::PointSize, point.size);
+    }
+    Link(garden, NameId::SceneCurrentWaySystem, lawn);
+
+    quill.SetBool(NameId::CharacterScale, true);
+    quill.SetInt(NameId::CharacterScaleFactor, 100);
+    quill.SetFloat(NameId::CharacterSize, 100);
+    outfit.SetInt(NameId::OutfitCharacterSpeed, 120);
+    const struct {
+        const wchar_t* name;
+        int32_t direction;
+    } walks[] = {{L"Walk right", 0}, {L"Walk left", 180}};
+    for (const auto& walk : walks) {
+        TQulObjRef animation = Create(game, eAnimations, outfit, NameId::OutfitWalkAnimations, walk.name);
+        animation.SetSpriteList(NameId::AnimationSprites,
+                                TSpriteList{Sprite(L"pictures\\quill_walk1.png"), Sprite(L"pictures\\quill_walk2.png")});
+        animation.SetPoint(NameId::AnimationCenter, TPoint{20, 88});
+        animation.SetInt(NameId::AnimationPause, 180);
+        animation.SetInt(NameId::AnimationDirection, walk.direction);
+    }
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -241,6 +292,7 @@ void FillDemoGame(TQuillmoranGame& game) {
 
     AddDriftingCloud(game, garden);
     AddRisingSmoke(game, garden);
+    AddQuillWalking(game, garden, quill, outfit);
 }
 
 std::vector<TDemoFile> DemoPictures() {
@@ -253,6 +305,8 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/smoke1.png", SmokeFrame(0).EncodePng()},
         {"pictures/smoke2.png", SmokeFrame(1).EncodePng()},
         {"pictures/smoke3.png", SmokeFrame(2).EncodePng()},
+        {"pictures/quill_walk1.png", QuillStride(true).EncodePng()},
+        {"pictures/quill_walk2.png", QuillStride(false).EncodePng()},
     };
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The demo game that comes with the player (games/demo/): one scene, one
-// character with a standing animation, a start action that counts the visit
-// (the garden's value "Visits") and greets the player, a loading screen, and
-// its texts in English and German. Its files are generated from this code;
-// games/demo/ holds the generated files and a test keeps them equal to a
-// fresh generation.
+// The demo game that comes with the player (games/demo/): one scene with a
+// walkable lawn, one character with standing and walk animations, a start
+// action that counts the visit (the garden's value "Visits") and greets the
+// player, a loading screen, and its texts in English and German. Its files
+// are generated from this code; games/demo/ holds the generated files and a
+// test keeps them equal to a fresh generation.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "game/control/GameControl.h"
 #include "game/scene/ActionAreas.h"
+#include "game/scene/Character.h"
 
 #include <SDL.h>
 
@@ -7,6 +8,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/ScriptHost.h"
 #include "game/scene/EntityRuntime.h"
@@ -35,6 +37,8 @@ TGameControl::TGameControl() {
 }
 
 TGameControl::~TGameControl() {
+    fActiveCharacter = nullptr;
+    fCharacters.clear();
     fActions.ClearRunningActions();
     DeleteAllAnimations();
     DeleteActionAreaTable();
@@ -129,6 +133,41 @@ void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea,
     fHandlers.CallActionArea(*fLua, entered, actionArea, character);
 }
 
+// ---------------------------------------------------------------- characters
+
+void TGameControl::InitCharacters() {
+    fActiveCharacter = nullptr;
+    fCharacters.clear();
+    if (!fServices.game) return;
+    const TQulObjRef gameObject = fServices.game->GetGameObject();
+    TObjectList characters;
+    gameObject.GetLinkList(NameId::GameCharacterLinks, 0, characters);
+    for (const TQulObjRef& data : characters) {
+        auto character = std::make_unique<THCharacter>(data, data.GetLink(NameId::CharacterScene));
+        character->ApplyDataFields();
+        fCharacters.push_back(std::move(character));
+    }
+    fActiveCharacter = FindCharacter(gameObject.GetLink(NameId::GameCurrentCharacter));
+    if (!fActiveCharacter) fActiveCharacter = FindCharacter(gameObject.GetLink(NameId::GameFirstCharacter));
+}
+
+TGCharacter* TGameControl::FindCharacter(const TQulObjRef& data) const {
+    if (data.IsEmpty()) return nullptr;
+    for (const auto& character : fCharacters)
+        if (character->Equals(data)) return character.get();
+    return nullptr;
+}
+
+TGCharacter* TGameControl::FindCharacterOrActive(const TQulObjRef& data) const {
+    TGCharacter* character = FindCharacter(data);
+    return character ? character : fActiveCharacter;
+}
+
+void TGameControl::UpdateCharacters(int32_t stepMs) {
+    for (const auto& character : fCharacters) character->Update(stepMs);
+    ApplyCharacterScaling();
+}
+
 // ---------------------------------------------------------------- the tick
 
 void TGameControl::RunTimed(const char* name, int32_t category,
@@ -169,6 +208,7 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
         });
         return;
     }
+    if (section == kTickCharacters) UpdateCharacters(step);
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,19 @@ public:
     void SetCurrentScene(THScene* scene) { fCurrentScene = scene; }
     TGCharacter* GetActiveCharacter() const { return fActiveCharacter; }
     void SetActiveCharacterObject(TGCharacter* character) { fActiveCharacter = character; }
-    // All runtime characters in creation order.
-    std::vector<TGCharacter*>& GetCharacters() { return fCharacters; }
+    // All runtime characters in creation order; the game control owns them.
+    const std::vector<std::unique_ptr<TGCharacter>>& GetCharacters() const { return fCharacters; }
+    // One runtime character per character of the game data (replacing any
+    // made before); the first character of the game becomes the active one.
+    void InitCharacters();
+    // The runtime character of a data object; null when it has none.
+    TGCharacter* FindCharacter(const TQulObjRef& data) const;
+    // The character's runtime, or the active character for an empty object
+    // or one without a runtime character.
+    TGCharacter* FindCharacterOrActive(const TQulObjRef& data) const;
+    // Every character's tick (walking, turning, animations), then their
+    // sizes by position.
+    void UpdateCharacters(int32_t stepMs);
     std::vector<TGInterface*>& GetAllInterfaces() { return fAllInterfaces; }
     // A copy: callers walk it while interfaces come and go.
     std::vector<TGInterface*> GetActiveInterfaces() const { return fActiveInterfaces; }
@@ -287,7 +299,7 @@ private:
 
     THScene* fCurrentScene = nullptr;
     TGCharacter* fActiveCharacter = nullptr;
-    std::vector<TGCharacter*> fCharacters;
+    std::vector<std::unique_ptr<TGCharacter>> fCharacters;
     std::vector<TGInterface*> fAllInterfaces;
     std::vector<TGInterface*> fActiveInterfaces;
 
