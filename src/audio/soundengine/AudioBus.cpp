@@ -8,6 +8,9 @@
 
 #include "audio/soundengine/AudioSourceBus.h"
 #include "audio/soundengine/MixBus.h"
+#include "audio/soundengine/RandomBus.h"
+#include "audio/soundengine/SwitchBus.h"
+#include "audio/soundengine/SyncBus.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
@@ -144,10 +147,15 @@ AudioBus* CreateAudioBus(const rapidjson::Value& value, const TObjectList& linke
         bus = new MixBus;
     } else if (type == "sound") {
         bus = new AudioSourceBus;
+    } else if (type == "sync") {
+        bus = new SyncBus;
+    } else if (type == "random") {
+        bus = new RandomBus;
+    } else if (type == "switch") {
+        bus = new SwitchBus;
     } else if (type == "gen") {
         bus = new GeneratorBus;
     } else {
-        // Random, switch and sync buses are not built yet.
         return nullptr;
     }
     bus->ReadJson(value, linked, dataSet);
@@ -192,6 +200,14 @@ AudioBus* CreateAudioBusFromObject(const TQulObjRef& object) {
     object.GetLinkList(NameId::AudioBusLinks, 1, links);
     for (const TQulObjRef& child : links) bus->AddChild(CreateAudioBusFromObject(child));
     return bus;
+}
+
+void AddPanned(float* out, const float* in, int count, float pan, float fromGain, float toGain) {
+    const float panFactor[2] = {std::clamp(1.0f - pan, 0.0f, 1.0f), std::clamp(1.0f + pan, 0.0f, 1.0f)};
+    for (int k = 0; k < count; ++k) {
+        const float g = k < kGainRampValues ? fromGain + float(k) * (toGain - fromGain) / kGainRampValues : toGain;
+        out[k] += panFactor[k & 1] * in[k] * g;
+    }
 }
 
 TMutex& GraphMutex() {

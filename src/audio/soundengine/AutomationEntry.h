@@ -19,6 +19,8 @@ namespace soundengine {
 // sxRequired a missing "sx" links nothing; otherwise it reads as 0.
 TQulObjRef ReadValueLink(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet,
                          bool sxRequired);
+// The object at a position of the linked objects; none outside the list.
+TQulObjRef LinkedObjectAt(const TObjectList& linked, int32_t position);
 // The position of an object's key in the keys a writer collects: a new key
 // is appended; an empty link gives -1.
 int32_t IndexOfLinkedKey(const TQulObjRef& link, std::vector<TLinkKey>& linked);
