@@ -1,6 +1,7 @@
 #include "audio/soundengine/AudioBus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <rapidjson/writer.h>
@@ -214,6 +215,13 @@ TMutex& GraphMutex() {
     static TMutex* mutex = new TMutex;
     return *mutex;
 }
+
+namespace {
+std::atomic<uint32_t (*)()> gGraphClock{GetTicks};
+}
+
+uint32_t GraphTicks() { return gGraphClock.load(std::memory_order_relaxed)(); }
+void SetGraphClock(uint32_t (*clock)()) { gGraphClock.store(clock ? clock : GetTicks, std::memory_order_relaxed); }
 
 float* GraphWorkBuffer(int which) {
     alignas(16) static float buffers[3][kGraphWorkValues];

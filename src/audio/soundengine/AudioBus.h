@@ -121,6 +121,10 @@ void AddPanned(float* out, const float* in, int count, float pan, float fromGain
 // The graph mutex: it serialises every render, since all renders share one
 // set of work buffers.
 TMutex& GraphMutex();
+// The millisecond clock of fades and effect-slot expiry; tests replace it
+// (null restores the system's).
+uint32_t GraphTicks();
+void SetGraphClock(uint32_t (*clock)());
 // The three shared work buffers A, B and C, each kGraphWorkValues floats.
 float* GraphWorkBuffer(int which);
 

@@ -378,7 +378,7 @@ void ReleaseEffectSlot(AudioEffect* effect) {
     TMutexLocker lock(GraphMutex());
     for (SlotRow& row : SlotTable()) {
         if (row.objectId != effect->objectId) continue;
-        if (row.count > 0 && --row.count == 0) row.releaseTick = GetTicks();
+        if (row.count > 0 && --row.count == 0) row.releaseTick = GraphTicks();
         return;
     }
 }
@@ -386,10 +386,10 @@ void ReleaseEffectSlot(AudioEffect* effect) {
 void ExpireIdleEffectSlots() {
     TMutexLocker lock(GraphMutex());
     std::vector<SlotRow>& table = SlotTable();
-    const uint32_t now = GetTicks();
+    const uint32_t now = GraphTicks();
     for (size_t i = 0; i < table.size();) {
         SlotRow& row = table[i];
-        if (row.count == 0 && row.slot != 0 && row.releaseTick + kSlotIdleMs < now) {
+        if (row.count == 0 && row.slot != 0 && now - row.releaseTick > kSlotIdleMs) {
             for (AudioMixer* mixer : MixerCache()) {
                 if (mixer->objectId == row.objectId && mixer->AsEffect()) mixer->AsEffect()->slot = -1;
             }

@@ -127,6 +127,9 @@ int SwitchBus::RenderPart(float* out, int count, bool restartedEmpty) {
     const float g = current->gain;
     const int m = std::clamp(current->Render(fBuffer, count), 0, count);
     for (int k = 0; k < m; ++k) out[k] += g * fBuffer[k];
+    // A crossfade that follows ramps from the gain the child plays at now,
+    // not from silence.
+    current->lastGain = g;
     // A continuous bus restarts the child that the value selects now. A
     // child that ended exactly with the previous block restarts too, once:
     // children that yield nothing must not be restarted without end.
