@@ -159,7 +159,16 @@ bool SyncBus::TransitionTime(const SyncMarker& marker, double& target, double& t
     return false;
 }
 
-void SyncBus::ScanMarkers(double span) {
+void SyncBus::RaiseEvents(double span) {
+    for (const SyncMarker& marker : markers) {
+        // Met once: in the first segment that starts at or after it.
+        if (marker.kind == kMarkerEvent && position >= marker.position && marker.position > position - span) {
+            RaiseMarkerEvent(marker.link);
+        }
+    }
+}
+
+void SyncBus::FindJump(double span) {
     nextEventTime = -1.0;
     jumpTarget = -1.0;
     auto earlier = [this](double p) { return nextEventTime > p || nextEventTime == -1.0; };
@@ -171,10 +180,6 @@ void SyncBus::ScanMarkers(double span) {
                     jumpTarget = 0.0;
                     nextEventTime = p;
                 }
-                break;
-            case kMarkerEvent:
-                // Met once: in the first segment that starts at or after it.
-                if (position >= p && p > position - span) RaiseMarkerEvent(marker.link);
                 break;
             case kMarkerJump: {
                 double target = 0.0;
@@ -225,13 +230,22 @@ int SyncBus::Render(float* out, int count) {
     int done = 0;
     while (remaining >= 1) {
         const double span = remaining / double(kGraphSampleRate) * 0.5 * pitchFactor;
+        // Events are met before the end is checked: a marker at the end of
+        // the timeline is heard too.
+        RaiseEvents(span);
         if (TimelinePassed()) {
             // A jump beyond the timeline ends the bus after what it played.
-            if (!looping || (loops != 0 && loopCount >= loops)) return done;
+            if (!looping || (loops != 0 && loopCount >= loops)) {
+                // Moving on keeps a render after the end from raising the
+                // last events again.
+                position += span;
+                return done;
+            }
             ++loopCount;
             Seek(0.0);
+            RaiseEvents(span);
         }
-        ScanMarkers(span);
+        FindJump(span);
         int n = remaining;
         if (nextEventTime != -1.0 && nextEventTime > position) {
             // The segment ends a little after the event: the fade-out.

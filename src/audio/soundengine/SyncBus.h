@@ -96,9 +96,10 @@ private:
     bool TimelinePassed() const;
     // The position of the first marker with the id; false when none has it.
     bool MarkerPosition(int32_t id, double& out) const;
-    // Finds the jump of this segment: sets nextEventTime and jumpTarget,
-    // raises the events met.
-    void ScanMarkers(double span);
+    // Calls the listeners for the event markers met by this segment.
+    void RaiseEvents(double span);
+    // Finds the jump of this segment: sets nextEventTime and jumpTarget.
+    void FindJump(double span);
     // The jump time of a transition marker met at the position; false when
     // the metre gives none.
     bool TransitionTime(const SyncMarker& marker, double& target, double& time) const;
