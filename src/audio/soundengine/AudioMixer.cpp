@@ -99,15 +99,7 @@ void AudioMixer::ReadJson(const rapidjson::Value& value, const TObjectList& link
         pitch = float(JsonNumber(value, "pitch"));
         pan = float(JsonNumber(value, "pan"));
     }
-    auto autoIt = value.FindMember("auto");
-    if (autoIt != value.MemberEnd() && autoIt->value.IsArray()) {
-        for (const rapidjson::Value& item : autoIt->value.GetArray()) {
-            if (!item.IsObject()) continue;
-            auto entry = std::make_unique<AutomationEntry>();
-            entry->ReadJson(item, linked, dataSet);
-            automation.push_back(std::move(entry));
-        }
-    }
+    ReadAutomationList(value, linked, dataSet, automation);
     auto sendIt = value.FindMember("send");
     if (sendIt != value.MemberEnd() && sendIt->value.IsArray()) {
         for (const rapidjson::Value& item : sendIt->value.GetArray()) {
@@ -159,13 +151,7 @@ void AudioMixer::WriteJson(std::string& out, std::vector<TLinkKey>& linked) {
     object.AddMember("pitch", double(pitch), allocator);
     object.AddMember("lpf", double(lpf), allocator);
     object.AddMember("hpf", double(hpf), allocator);
-    rapidjson::Value entries(rapidjson::kArrayType);
-    for (const auto& entry : automation) {
-        rapidjson::Value item(rapidjson::kObjectType);
-        entry->WriteJson(item, linked, allocator);
-        entries.PushBack(item, allocator);
-    }
-    object.AddMember("auto", entries, allocator);
+    WriteAutomationList(automation, object, linked, allocator);
     rapidjson::Value sendList(rapidjson::kArrayType);
     for (const auto& send : sends) {
         rapidjson::Value item(rapidjson::kObjectType);

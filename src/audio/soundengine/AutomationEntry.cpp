@@ -103,4 +103,33 @@ float AutomationEntry::Mapped() const {
     }
 }
 
+void ReadAutomationList(const rapidjson::Value& owner, const TObjectList& linked, TQuillmoran* dataSet,
+                        AutomationList& out) {
+    const rapidjson::Value* items = JsonArray(owner, "auto");
+    if (!items) return;
+    for (const rapidjson::Value& item : items->GetArray()) {
+        if (!item.IsObject()) continue;
+        auto entry = std::make_unique<AutomationEntry>();
+        entry->ReadJson(item, linked, dataSet);
+        out.push_back(std::move(entry));
+    }
+}
+
+void WriteAutomationList(const AutomationList& entries, rapidjson::Value& owner, std::vector<TLinkKey>& linked,
+                         rapidjson::Document::AllocatorType& allocator) {
+    rapidjson::Value items(rapidjson::kArrayType);
+    for (const auto& entry : entries) {
+        rapidjson::Value item(rapidjson::kObjectType);
+        entry->WriteJson(item, linked, allocator);
+        items.PushBack(item, allocator);
+    }
+    owner.AddMember("auto", items, allocator);
+}
+
+AutomationList CopyAutomationList(const AutomationList& entries) {
+    AutomationList copy;
+    for (const auto& entry : entries) copy.push_back(std::make_unique<AutomationEntry>(*entry));
+    return copy;
+}
+
 }  // namespace soundengine

@@ -130,13 +130,7 @@ void MixBus::WriteJson(rapidjson::Value& object, std::vector<TLinkKey>& linked, 
         tracks.PushBack(item, allocator);
     }
     object.AddMember("blendtracks", tracks, allocator);
-    rapidjson::Value entries(rapidjson::kArrayType);
-    for (const auto& entry : automation) {
-        rapidjson::Value item(rapidjson::kObjectType);
-        entry->WriteJson(item, linked, allocator);
-        entries.PushBack(item, allocator);
-    }
-    object.AddMember("auto", entries, allocator);
+    WriteAutomationList(automation, object, linked, allocator);
     AudioBus::WriteJson(object, linked, allocator);
 }
 
@@ -173,15 +167,7 @@ void MixBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked, 
                 blendTracks.push_back(std::move(track));
             }
         }
-        auto autoIt = value.FindMember("auto");
-        if (autoIt != value.MemberEnd() && autoIt->value.IsArray()) {
-            for (const rapidjson::Value& item : autoIt->value.GetArray()) {
-                if (!item.IsObject()) continue;
-                auto entry = std::make_unique<AutomationEntry>();
-                entry->ReadJson(item, linked, dataSet);
-                automation.push_back(std::move(entry));
-            }
-        }
+        ReadAutomationList(value, linked, dataSet, automation);
     }
     AudioBus::ReadJson(value, linked, dataSet);
 }
@@ -189,7 +175,7 @@ void MixBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked, 
 AudioBus* MixBus::Instantiate() {
     auto* copy = new MixBus;
     for (const auto& track : blendTracks) copy->blendTracks.push_back(std::make_unique<BlendTrack>(*track));
-    for (const auto& entry : automation) copy->automation.push_back(std::make_unique<AutomationEntry>(*entry));
+    copy->automation = CopyAutomationList(automation);
     copy->CopyFrom(*this);
     return copy;
 }

@@ -358,14 +358,7 @@ void SyncBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked,
                 markers.push_back(std::move(marker));
             }
         }
-        if (const rapidjson::Value* items = JsonArray(value, "auto")) {
-            for (const rapidjson::Value& item : items->GetArray()) {
-                if (!item.IsObject()) continue;
-                auto entry = std::make_unique<AutomationEntry>();
-                entry->ReadJson(item, linked, dataSet);
-                automation.push_back(std::move(entry));
-            }
-        }
+        ReadAutomationList(value, linked, dataSet, automation);
     }
     AudioBus::ReadJson(value, linked, dataSet);
 }
@@ -403,13 +396,7 @@ void SyncBus::WriteJson(rapidjson::Value& object, std::vector<TLinkKey>& linked,
         markerItems.PushBack(item, allocator);
     }
     object.AddMember("markers", markerItems, allocator);
-    rapidjson::Value entries(rapidjson::kArrayType);
-    for (const auto& entry : automation) {
-        rapidjson::Value item(rapidjson::kObjectType);
-        entry->WriteJson(item, linked, allocator);
-        entries.PushBack(item, allocator);
-    }
-    object.AddMember("auto", entries, allocator);
+    WriteAutomationList(automation, object, linked, allocator);
     AudioBus::WriteJson(object, linked, allocator);
 }
 
@@ -417,7 +404,7 @@ AudioBus* SyncBus::Instantiate() {
     auto* copy = new SyncBus;
     copy->markers = markers;
     copy->tracks = tracks;
-    for (const auto& entry : automation) copy->automation.push_back(std::make_unique<AutomationEntry>(*entry));
+    copy->automation = CopyAutomationList(automation);
     copy->CopyFrom(*this);
     return copy;
 }

@@ -80,7 +80,7 @@ public:
     AudioBus* Instantiate() override;
     void Seek(double seconds) override;
 
-    std::vector<std::unique_ptr<AutomationEntry>> automation;
+    AutomationList automation;
     std::vector<SyncTrack> tracks;
     std::vector<SyncMarker> markers;
     std::vector<SyncVoice> voices;

@@ -84,7 +84,9 @@ TEST(SwitchBus, CrossfadesFollowTheSquareRootOfTheirProgress) {
     for (int i = 0; i < blocks; ++i) {
         out = Block(*bus);
         // The outgoing child ramps down from the gain it played at.
-        if (i == 0) EXPECT_FLOAT_EQ(out[0], 1.0f);
+        if (i == 0) {
+            EXPECT_FLOAT_EQ(out[0], 1.0f);
+        }
     }
     const double e = blocks * kBlockSeconds;
     EXPECT_TRUE(bus->fading);
