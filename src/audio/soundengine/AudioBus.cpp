@@ -1,6 +1,7 @@
 #include "audio/soundengine/AudioBus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <rapidjson/writer.h>
@@ -8,6 +9,9 @@
 
 #include "audio/soundengine/AudioSourceBus.h"
 #include "audio/soundengine/MixBus.h"
+#include "audio/soundengine/RandomBus.h"
+#include "audio/soundengine/SwitchBus.h"
+#include "audio/soundengine/SyncBus.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
@@ -144,10 +148,15 @@ AudioBus* CreateAudioBus(const rapidjson::Value& value, const TObjectList& linke
         bus = new MixBus;
     } else if (type == "sound") {
         bus = new AudioSourceBus;
+    } else if (type == "sync") {
+        bus = new SyncBus;
+    } else if (type == "random") {
+        bus = new RandomBus;
+    } else if (type == "switch") {
+        bus = new SwitchBus;
     } else if (type == "gen") {
         bus = new GeneratorBus;
     } else {
-        // Random, switch and sync buses are not built yet.
         return nullptr;
     }
     bus->ReadJson(value, linked, dataSet);
@@ -194,10 +203,25 @@ AudioBus* CreateAudioBusFromObject(const TQulObjRef& object) {
     return bus;
 }
 
+void AddPanned(float* out, const float* in, int count, float pan, float fromGain, float toGain) {
+    const float panFactor[2] = {std::clamp(1.0f - pan, 0.0f, 1.0f), std::clamp(1.0f + pan, 0.0f, 1.0f)};
+    for (int k = 0; k < count; ++k) {
+        const float g = k < kGainRampValues ? fromGain + float(k) * (toGain - fromGain) / kGainRampValues : toGain;
+        out[k] += panFactor[k & 1] * in[k] * g;
+    }
+}
+
 TMutex& GraphMutex() {
     static TMutex* mutex = new TMutex;
     return *mutex;
 }
+
+namespace {
+std::atomic<uint32_t (*)()> gGraphClock{GetTicks};
+}
+
+uint32_t GraphTicks() { return gGraphClock.load(std::memory_order_relaxed)(); }
+void SetGraphClock(uint32_t (*clock)()) { gGraphClock.store(clock ? clock : GetTicks, std::memory_order_relaxed); }
 
 float* GraphWorkBuffer(int which) {
     alignas(16) static float buffers[3][kGraphWorkValues];

@@ -109,9 +109,22 @@ const wchar_t* DefaultBusDocument(int32_t kind);
 std::string StoredTextToJson(const std::string& text);
 void JsonToStoredText(std::string& text);
 
+// The values over which a mixing bus ramps a child's gain at the start of a
+// block, so that gain changes do not click.
+constexpr int kGainRampValues = 128;
+
+// Adds count interleaved values of a child's block into out, each times the
+// pan factor of its channel and a gain that ramps from fromGain to toGain
+// over the first kGainRampValues values, then holds.
+void AddPanned(float* out, const float* in, int count, float pan, float fromGain, float toGain);
+
 // The graph mutex: it serialises every render, since all renders share one
 // set of work buffers.
 TMutex& GraphMutex();
+// The millisecond clock of fades and effect-slot expiry; tests replace it
+// (null restores the system's).
+uint32_t GraphTicks();
+void SetGraphClock(uint32_t (*clock)());
 // The three shared work buffers A, B and C, each kGraphWorkValues floats.
 float* GraphWorkBuffer(int which);
 

@@ -14,8 +14,6 @@ namespace soundengine {
 
 namespace {
 
-uint32_t (*gClock)() = GetTicks;
-
 constexpr int kMaxProcessed = 100;
 // Send gains travel as millionths.
 constexpr float kSendUnit = 1000000.0f;
@@ -32,7 +30,7 @@ int32_t SourceState(uint32_t source) {
 
 }  // namespace
 
-void SetBusPlayerClock(uint32_t (*clock)()) { gClock = clock ? clock : GetTicks; }
+void SetBusPlayerClock(uint32_t (*clock)()) { SetGraphClock(clock); }
 
 void InitAudioGraphBuffers() {
     // The work buffers are static; touching them here keeps their first use
@@ -76,7 +74,7 @@ void AudioBusPlayer::Destroy() {
 void AudioBusPlayer::StartFadeIn(int32_t durationMs, int32_t curve) {
     fadeCurve = curve;
     fadeDuration = durationMs;
-    fadeStart = int32_t(gClock());
+    fadeStart = int32_t(GraphTicks());
     fadeOut = false;
 }
 
@@ -232,7 +230,7 @@ bool AudioBusPlayer::StartPlayback() {
 float AudioBusPlayer::FadeFactor(bool& fadeDone) {
     fadeDone = false;
     if (fadeDuration < 1) return 1.0f;
-    const uint32_t elapsed = gClock() - uint32_t(fadeStart);
+    const uint32_t elapsed = GraphTicks() - uint32_t(fadeStart);
     const float t = std::min(1.0f, float(elapsed) / float(fadeDuration));
     float shaped = t;
     switch (fadeCurve) {

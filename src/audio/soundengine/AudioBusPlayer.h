@@ -86,7 +86,7 @@ bool UpdateBusGraph(AudioBusPlayer& player);
 // Prepares the shared graph state; the audio update thread calls it once
 // before its first pass.
 void InitAudioGraphBuffers();
-// The millisecond clock the fades read; tests replace it.
+// Sets the graph clock (fades, effect-slot expiry); tests replace it.
 void SetBusPlayerClock(uint32_t (*clock)());
 
 }  // namespace soundengine

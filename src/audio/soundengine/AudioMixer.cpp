@@ -9,6 +9,7 @@
 
 #include "audio/output/AudioOutput.h"
 #include "audio/soundengine/AudioBus.h"
+#include "audio/soundengine/JsonFields.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
@@ -21,19 +22,6 @@ namespace soundengine {
 namespace {
 
 constexpr uint32_t kSlotIdleMs = 2000;
-
-float NumberMember(const rapidjson::Value& object, const char* key, float missing = 0.0f) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd()) return missing;
-    return it->value.IsNumber() ? float(it->value.GetDouble()) : 0.0f;
-}
-
-int32_t IntMember(const rapidjson::Value& object, const char* key) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd()) return 0;
-    if (it->value.IsInt()) return it->value.GetInt();
-    return it->value.IsNumber() ? int32_t(it->value.GetDouble()) : 0;
-}
 
 void WriteDocument(rapidjson::Document& document, std::string& out) {
     rapidjson::StringBuffer buffer;
@@ -104,22 +92,14 @@ void AudioMixer::AddChild(AudioMixer* child) {
 
 void AudioMixer::ReadJson(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet) {
     if (!value.IsObject() || !value.HasMember("volume")) return;
-    volume = NumberMember(value, "volume");
+    volume = float(JsonNumber(value, "volume"));
     if (value.HasMember("lpf")) {
-        lpf = NumberMember(value, "lpf");
-        hpf = NumberMember(value, "hpf");
-        pitch = NumberMember(value, "pitch");
-        pan = NumberMember(value, "pan");
+        lpf = float(JsonNumber(value, "lpf"));
+        hpf = float(JsonNumber(value, "hpf"));
+        pitch = float(JsonNumber(value, "pitch"));
+        pan = float(JsonNumber(value, "pan"));
     }
-    auto autoIt = value.FindMember("auto");
-    if (autoIt != value.MemberEnd() && autoIt->value.IsArray()) {
-        for (const rapidjson::Value& item : autoIt->value.GetArray()) {
-            if (!item.IsObject()) continue;
-            auto entry = std::make_unique<AutomationEntry>();
-            entry->ReadJson(item, linked, dataSet);
-            automation.push_back(std::move(entry));
-        }
-    }
+    ReadAutomationList(value, linked, dataSet, automation);
     auto sendIt = value.FindMember("send");
     if (sendIt != value.MemberEnd() && sendIt->value.IsArray()) {
         for (const rapidjson::Value& item : sendIt->value.GetArray()) {
@@ -128,22 +108,20 @@ void AudioMixer::ReadJson(const rapidjson::Value& value, const TObjectList& link
             if (item.HasMember("sid")) {
                 TTable* table = nullptr;
                 if (dataSet && dataSet->GetTableByIndex(eAudioBusses, table) && table) {
-                    table->FindObjectRef(TLinkKey(IntMember(item, "sid"), eAudioBusses), send->target, false);
+                    table->FindObjectRef(TLinkKey(JsonInt(item, "sid"), eAudioBusses), send->target, false);
                 }
             } else {
-                const int32_t position = IntMember(item, "sx");
-                if (uint64_t(int64_t(position)) < uint64_t(linked.size())) send->target = linked[size_t(position)];
+                send->target = LinkedObjectAt(linked, JsonInt(item, "sx"));
             }
-            send->level = NumberMember(item, "send");
-            send->scale = NumberMember(item, "scale", 1.0f);
+            send->level = float(JsonNumber(item, "send"));
+            send->scale = float(JsonNumber(item, "scale", 1.0f));
             sends.push_back(std::move(send));
         }
     }
     auto eqIt = value.FindMember("eq");
     if (eqIt != value.MemberEnd()) {
-        const int32_t position = IntMember(value, "eq");
-        if (uint64_t(int64_t(position)) < uint64_t(linked.size())) {
-            eq = linked[size_t(position)];
+        eq = LinkedObjectAt(linked, JsonInt(value, "eq"));
+        if (!eq.IsEmpty()) {
             AudioMixer* found = GetMixerForObject(eq);
             eqEffect = found ? found->AsEffect() : nullptr;
             if (eqEffect) {
@@ -173,13 +151,7 @@ void AudioMixer::WriteJson(std::string& out, std::vector<TLinkKey>& linked) {
     object.AddMember("pitch", double(pitch), allocator);
     object.AddMember("lpf", double(lpf), allocator);
     object.AddMember("hpf", double(hpf), allocator);
-    rapidjson::Value entries(rapidjson::kArrayType);
-    for (const auto& entry : automation) {
-        rapidjson::Value item(rapidjson::kObjectType);
-        entry->WriteJson(item, linked, allocator);
-        entries.PushBack(item, allocator);
-    }
-    object.AddMember("auto", entries, allocator);
+    WriteAutomationList(automation, object, linked, allocator);
     rapidjson::Value sendList(rapidjson::kArrayType);
     for (const auto& send : sends) {
         rapidjson::Value item(rapidjson::kObjectType);
@@ -242,7 +214,7 @@ AudioEffect::~AudioEffect() {
 
 void AudioEffect::ReadJson(const rapidjson::Value& value, const TObjectList&, TQuillmoran*) {
     if (!value.IsObject() || !value.HasMember("effect")) return;
-    effectType = IntMember(value, "effect");
+    effectType = JsonInt(value, "effect");
     auto it = value.FindMember("settings");
     if (it == value.MemberEnd() || !it->value.IsObject()) return;
     for (auto member = it->value.MemberBegin(); member != it->value.MemberEnd(); ++member) {
@@ -392,7 +364,7 @@ void ReleaseEffectSlot(AudioEffect* effect) {
     TMutexLocker lock(GraphMutex());
     for (SlotRow& row : SlotTable()) {
         if (row.objectId != effect->objectId) continue;
-        if (row.count > 0 && --row.count == 0) row.releaseTick = GetTicks();
+        if (row.count > 0 && --row.count == 0) row.releaseTick = GraphTicks();
         return;
     }
 }
@@ -400,10 +372,10 @@ void ReleaseEffectSlot(AudioEffect* effect) {
 void ExpireIdleEffectSlots() {
     TMutexLocker lock(GraphMutex());
     std::vector<SlotRow>& table = SlotTable();
-    const uint32_t now = GetTicks();
+    const uint32_t now = GraphTicks();
     for (size_t i = 0; i < table.size();) {
         SlotRow& row = table[i];
-        if (row.count == 0 && row.slot != 0 && row.releaseTick + kSlotIdleMs < now) {
+        if (row.count == 0 && row.slot != 0 && now - row.releaseTick > kSlotIdleMs) {
             for (AudioMixer* mixer : MixerCache()) {
                 if (mixer->objectId == row.objectId && mixer->AsEffect()) mixer->AsEffect()->slot = -1;
             }

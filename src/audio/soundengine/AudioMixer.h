@@ -65,7 +65,7 @@ public:
     float effectiveLpf = 0.0f;
     float effectiveHpf = 0.0f;
     std::vector<std::unique_ptr<MixerSend>> sends;
-    std::vector<std::unique_ptr<AutomationEntry>> automation;
+    AutomationList automation;
     TQulObjRef eq;
     AudioEffect* eqEffect = nullptr;
     EqBlock eqBlock;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/soundengine/JsonFields.h"
 #include "data/game/GameNames.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/Table.h"
@@ -9,14 +10,6 @@
 namespace soundengine {
 
 namespace {
-
-int32_t IntMember(const rapidjson::Value& object, const char* key, int32_t missing = 0) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd()) return missing;
-    if (it->value.IsInt()) return it->value.GetInt();
-    if (it->value.IsNumber()) return int32_t(it->value.GetDouble());
-    return 0;
-}
 
 void ReadFloats(const rapidjson::Value& object, const char* key, std::vector<float>& out) {
     out.clear();
@@ -34,14 +27,18 @@ TQulObjRef ReadValueLink(const rapidjson::Value& value, const TObjectList& linke
     if (value.HasMember("sid")) {
         TTable* table = nullptr;
         if (dataSet && dataSet->GetTableByIndex(eValues, table) && table) {
-            table->FindObjectRef(TLinkKey(IntMember(value, "sid"), eValues), link, false);
+            table->FindObjectRef(TLinkKey(JsonInt(value, "sid"), eValues), link, false);
         }
         return link;
     }
     if (sxRequired && !value.HasMember("sx")) return link;
-    const int32_t position = IntMember(value, "sx");
-    if (uint64_t(int64_t(position)) < uint64_t(linked.size())) link = linked[size_t(position)];
-    return link;
+    return LinkedObjectAt(linked, JsonInt(value, "sx"));
+}
+
+TQulObjRef LinkedObjectAt(const TObjectList& linked, int32_t position) {
+    // -1 and every other position outside the list link nothing.
+    if (uint64_t(int64_t(position)) < uint64_t(linked.size())) return linked[size_t(position)];
+    return TQulObjRef();
 }
 
 int32_t IndexOfLinkedKey(const TQulObjRef& link, std::vector<TLinkKey>& linked) {
@@ -74,9 +71,9 @@ float EvaluateCurve(const std::vector<float>& keys, const std::vector<float>& va
 
 void AutomationEntry::ReadJson(const rapidjson::Value& object, const TObjectList& linked, TQuillmoran* dataSet) {
     link = ReadValueLink(object, linked, dataSet, false);
-    target = IntMember(object, "tid");
-    parameter = IntMember(object, "t");
-    mapping = IntMember(object, "m");
+    target = JsonInt(object, "tid");
+    parameter = JsonInt(object, "t");
+    mapping = JsonInt(object, "m");
     ReadFloats(object, "c", curveKeys);
     ReadFloats(object, "cv", curveValues);
     value = 0.0f;
@@ -104,6 +101,35 @@ float AutomationEntry::Mapped() const {
         case kMapFactorToPercent: return value * 100.0f;
         default: return value;
     }
+}
+
+void ReadAutomationList(const rapidjson::Value& owner, const TObjectList& linked, TQuillmoran* dataSet,
+                        AutomationList& out) {
+    const rapidjson::Value* items = JsonArray(owner, "auto");
+    if (!items) return;
+    for (const rapidjson::Value& item : items->GetArray()) {
+        if (!item.IsObject()) continue;
+        auto entry = std::make_unique<AutomationEntry>();
+        entry->ReadJson(item, linked, dataSet);
+        out.push_back(std::move(entry));
+    }
+}
+
+void WriteAutomationList(const AutomationList& entries, rapidjson::Value& owner, std::vector<TLinkKey>& linked,
+                         rapidjson::Document::AllocatorType& allocator) {
+    rapidjson::Value items(rapidjson::kArrayType);
+    for (const auto& entry : entries) {
+        rapidjson::Value item(rapidjson::kObjectType);
+        entry->WriteJson(item, linked, allocator);
+        items.PushBack(item, allocator);
+    }
+    owner.AddMember("auto", items, allocator);
+}
+
+AutomationList CopyAutomationList(const AutomationList& entries) {
+    AutomationList copy;
+    for (const auto& entry : entries) copy.push_back(std::make_unique<AutomationEntry>(*entry));
+    return copy;
 }
 
 }  // namespace soundengine

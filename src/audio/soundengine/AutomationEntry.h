@@ -3,6 +3,7 @@
 // the Values table; an automation entry maps its value onto one parameter of
 // the bus or mixer that owns it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -19,6 +20,8 @@ namespace soundengine {
 // sxRequired a missing "sx" links nothing; otherwise it reads as 0.
 TQulObjRef ReadValueLink(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet,
                          bool sxRequired);
+// The object at a position of the linked objects; none outside the list.
+TQulObjRef LinkedObjectAt(const TObjectList& linked, int32_t position);
 // The position of an object's key in the keys a writer collects: a new key
 // is appended; an empty link gives -1.
 int32_t IndexOfLinkedKey(const TQulObjRef& link, std::vector<TLinkKey>& linked);
@@ -58,5 +61,15 @@ struct AutomationEntry {
     // The value as the owner applies it.
     float Mapped() const;
 };
+
+using AutomationList = std::vector<std::unique_ptr<AutomationEntry>>;
+// The entries of an owner's "auto" array, appended; other elements are
+// skipped.
+void ReadAutomationList(const rapidjson::Value& owner, const TObjectList& linked, TQuillmoran* dataSet,
+                        AutomationList& out);
+// Adds the "auto" array to the owner's object.
+void WriteAutomationList(const AutomationList& entries, rapidjson::Value& owner, std::vector<TLinkKey>& linked,
+                         rapidjson::Document::AllocatorType& allocator);
+AutomationList CopyAutomationList(const AutomationList& entries);
 
 }  // namespace soundengine

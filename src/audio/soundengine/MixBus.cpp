@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-namespace soundengine {
+#include "audio/soundengine/RandomBus.h"
 
-namespace {
-constexpr int kGainRampValues = 128;
-}
+namespace soundengine {
 
 void ApplyBusParameter(AudioBus& bus, int32_t parameter, float y, bool child) {
     switch (parameter) {
@@ -36,9 +34,15 @@ void MixBus::ApplyAutomation() {
         if (entry->target == -1) {
             ApplyBusParameter(*this, entry->parameter, y, false);
         } else if (entry->target >= 0 && size_t(entry->target) < children.size()) {
-            // The repeat delay of a random child (codes 5 and 6) waits for
-            // the random bus.
-            ApplyBusParameter(*children[size_t(entry->target)], entry->parameter, y, true);
+            AudioBus& child = *children[size_t(entry->target)];
+            if (entry->parameter == 5 || entry->parameter == 6) {
+                // The repeat delay of a random child.
+                if (child.type == kBusRandom) {
+                    static_cast<RandomBus&>(child).continuationDelay = std::clamp(double(y), 0.001, 100000.0);
+                }
+                continue;
+            }
+            ApplyBusParameter(child, entry->parameter, y, true);
         }
     }
 }
@@ -88,13 +92,7 @@ int MixBus::Render(float* out, int count) {
         child->gain = target;
         const int n = std::min(child->Render(fMixBuffer, count), count);
         if (n < 3) continue;
-        const float panFactor[2] = {std::clamp(1.0f - child->pan, 0.0f, 1.0f),
-                                    std::clamp(1.0f + child->pan, 0.0f, 1.0f)};
-        const float last = child->lastGain;
-        for (int k = 0; k < n; ++k) {
-            const float ramp = k < kGainRampValues ? last + float(k) * (target - last) / kGainRampValues : target;
-            out[k] += panFactor[k & 1] * fMixBuffer[k] * ramp;
-        }
+        AddPanned(out, fMixBuffer, n, child->pan, child->lastGain, target);
         child->lastGain = target;
     }
     return count;
@@ -132,13 +130,7 @@ void MixBus::WriteJson(rapidjson::Value& object, std::vector<TLinkKey>& linked, 
         tracks.PushBack(item, allocator);
     }
     object.AddMember("blendtracks", tracks, allocator);
-    rapidjson::Value entries(rapidjson::kArrayType);
-    for (const auto& entry : automation) {
-        rapidjson::Value item(rapidjson::kObjectType);
-        entry->WriteJson(item, linked, allocator);
-        entries.PushBack(item, allocator);
-    }
-    object.AddMember("auto", entries, allocator);
+    WriteAutomationList(automation, object, linked, allocator);
     AudioBus::WriteJson(object, linked, allocator);
 }
 
@@ -175,15 +167,7 @@ void MixBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked, 
                 blendTracks.push_back(std::move(track));
             }
         }
-        auto autoIt = value.FindMember("auto");
-        if (autoIt != value.MemberEnd() && autoIt->value.IsArray()) {
-            for (const rapidjson::Value& item : autoIt->value.GetArray()) {
-                if (!item.IsObject()) continue;
-                auto entry = std::make_unique<AutomationEntry>();
-                entry->ReadJson(item, linked, dataSet);
-                automation.push_back(std::move(entry));
-            }
-        }
+        ReadAutomationList(value, linked, dataSet, automation);
     }
     AudioBus::ReadJson(value, linked, dataSet);
 }
@@ -191,7 +175,7 @@ void MixBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked, 
 AudioBus* MixBus::Instantiate() {
     auto* copy = new MixBus;
     for (const auto& track : blendTracks) copy->blendTracks.push_back(std::make_unique<BlendTrack>(*track));
-    for (const auto& entry : automation) copy->automation.push_back(std::make_unique<AutomationEntry>(*entry));
+    copy->automation = CopyAutomationList(automation);
     copy->CopyFrom(*this);
     return copy;
 }

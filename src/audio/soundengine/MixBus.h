@@ -40,7 +40,7 @@ public:
     void ReadJson(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet) override;
     AudioBus* Instantiate() override;
 
-    std::vector<std::unique_ptr<AutomationEntry>> automation;
+    AutomationList automation;
     std::vector<std::unique_ptr<BlendTrack>> blendTracks;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "audio/soundengine/SyncBus.h"
 #include "base/EngineGlobals.h"
 #include "base/Format.h"
 #include "base/Log.h"
@@ -34,9 +35,15 @@ TGameControl::TGameControl() {
     InitEntityRuntime();
     fLastTickTime = fClock->Now();
     fServices.game = new TQuillmoranGame();
+    // Called on the bus thread: it only queues the event.
+    fSyncMarkerListener = soundengine::AddSyncMarkerListener([this](const TQulObjRef& link) {
+        const TLinkKey key = link.IsEmpty() ? TLinkKey() : link->GetObjectKey();
+        QueueAudioEvent(key.tableId, key.id);
+    });
 }
 
 TGameControl::~TGameControl() {
+    soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
     fActiveCharacter = nullptr;
     fCharacters.clear();
     fActions.ClearRunningActions();

@@ -306,6 +306,8 @@ private:
     TEngineSwitches fSwitches;
     TScriptHandlers fHandlers;
     TEngineEventQueue fEngineEvents;
+    // The sound graph's event-marker listener, removed with the control.
+    int32_t fSyncMarkerListener = 0;
     TTweenRunner fTweens;
     TClickTracker fClicks;
 

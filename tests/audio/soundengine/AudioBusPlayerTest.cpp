@@ -11,7 +11,9 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/output/AudioOutput.h"
 #include "audio/soundengine/AudioSourceBus.h"
+#include "audio/soundengine/GraphTestSupport.h"
 #include "audio/soundengine/MixBus.h"
+#include "audio/soundengine/SyncBus.h"
 #include "base/Thread.h"
 
 using namespace soundengine;
@@ -212,6 +214,76 @@ TEST_F(BusPlayer, BusThreadAndMainThreadShareThePlayers) {
     busThread.join();
     for (AudioBusPlayer* player : players) delete player;
     EXPECT_GE(passes.load(), 50);
+}
+
+// Trees of every composite kind play on the bus thread while the main
+// thread changes the game values and refreshes the trees under the list
+// lock, as the frame pump does; run under ThreadSanitizer.
+TEST_F(BusPlayer, CompositeTreesPlayWhileTheMainThreadRefreshesThem) {
+    const std::string path = MakeTone("composite.wav", 44100, 2, 3000, 441);
+    graphtest::GraphFixture f;
+    const std::string tree =
+        "[{'type':'mix','blendtracks':[],'auto':[{'sx':1,'tid':-1,'t':0,'m':2}]}]";
+    auto makeTree = [&]() {
+        std::unique_ptr<AudioBus> mix = graphtest::ParseBus(tree, f.Linked(), &f.game);
+        auto random = graphtest::ParseBus("[{'type':'random','random':1,'continuous':1,'ctype':2,'pitchr':1,'volr':3}]");
+        auto sw = graphtest::ParseBus("[{'type':'switch','sx':0,'cont':true,'cfade':true,'cflen':30}]", f.Linked(),
+                                      &f.game);
+        auto sync = graphtest::ParseBus(
+            "[{'type':'sync','tracks':[{'p':0,'l':0.05,'i':0,'t':1},{'p':0.05,'l':0.05,'i':1,'t':1}],"
+            "'markers':[{'typ':5,'p':0.02,'sx':0},{'typ':4,'p':0,'len':0.1,'tar':1,'beat':1,'sx':0,'v':1,'o':2},"
+            "{'typ':3,'p':0,'tem':600,'bar':4,'beat':4},{'typ':0,'p':0.01,'id':1}],"
+            "'auto':[{'sx':1,'tid':1,'t':0,'m':2}],'volume':0,'loops':0,'looping':true}]",
+            f.Linked(), &f.game);
+        for (AudioBus* parent : {random.get(), sw.get(), sync.get()}) {
+            for (int i = 0; i < 2; ++i) {
+                auto* leaf = new AudioSourceBus;
+                leaf->SetSource(path);
+                parent->AddChild(leaf);
+            }
+        }
+        mix->AddChild(random.release());
+        mix->AddChild(sw.release());
+        mix->AddChild(sync.release());
+        return mix.release();
+    };
+    std::atomic<int> events{0};
+    const int32_t listener = AddSyncMarkerListener([&events](const TQulObjRef&) { ++events; });
+    TMutex listLock;
+    std::vector<AudioBusPlayer*> players;
+    for (int i = 0; i < 3; ++i) players.push_back(new AudioBusPlayer(makeTree()));
+    std::atomic<bool> stop{false};
+    std::atomic<int> passes{0};
+    std::thread busThread([&] {
+        while (!stop) {
+            {
+                TMutexLocker lock(listLock);
+                for (AudioBusPlayer* player : players) UpdateBusGraph(*player);
+            }
+            ++passes;
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        f.first.SetFloat(NameId::ValueFloat, float(round % 4));
+        f.first.SetInt(NameId::ValueInt, round % 3);
+        f.second.SetFloat(NameId::ValueFloat, float(round % 5) * 0.25f);
+        TMutexLocker lock(listLock);
+        for (AudioBusPlayer* player : players) player->bus->RefreshValues();
+        if (round % 50 == 49) {
+            delete players.back();
+            players.back() = new AudioBusPlayer(makeTree());
+        }
+        // The output takes what the players queued.
+        audiotest::MixOneBlock();
+    }
+    while (passes < 50) std::this_thread::yield();
+    stop = true;
+    busThread.join();
+    for (AudioBusPlayer* player : players) delete player;
+    RemoveSyncMarkerListener(listener);
+    EXPECT_GE(passes.load(), 50);
+    EXPECT_GT(events.load(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/soundengine/AutomationEntry.h"
+#include "audio/soundengine/GraphTestSupport.h"
 #include "audio/soundengine/MixBus.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -31,19 +32,7 @@ public:
     void RefreshValues() override {}
 };
 
-// A game with one sound-graph object and two values linked to it.
-struct GraphFixture {
-    TQuillmoranGame game;
-    TQulObjRef bus, first, second;
-    GraphFixture() {
-        game.CreateObject(bus, eAudioBusses, game.GetGameObject(), NameId::GameAudioContainerLinks, false);
-        game.CreateObject(first, eValues, bus, NameId::AudioBusValues, false);
-        game.CreateObject(second, eValues, bus, NameId::AudioBusValues, false);
-        TObjectList linked{first, second};
-        bus.SetLinkList(NameId::AudioBusLinkedObjects, linked, false);
-    }
-    TObjectList Linked() const { return TObjectList{first, second}; }
-};
+using graphtest::GraphFixture;
 
 TEST(Automation, MappingsTurnTheValueIntoTheParameter) {
     AutomationEntry entry;

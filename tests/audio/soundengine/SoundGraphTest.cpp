@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audio/AudioTestSupport.h"
+#include "audio/soundengine/GraphTestSupport.h"
 #include "audio/soundengine/AudioSourceBus.h"
 #include "audio/soundengine/MixBus.h"
 #include "audio/soundengine/SoundFileCache.h"
@@ -17,16 +18,7 @@ using namespace audiotest;
 
 namespace {
 
-std::unique_ptr<AudioBus> Parse(const std::string& stored) {
-    rapidjson::Document document;
-    const std::string text = StoredTextToJson(stored);
-    document.Parse(text.c_str());
-    if (document.HasParseError() || !document.IsArray()) return nullptr;
-    for (const rapidjson::Value& element : document.GetArray()) {
-        if (AudioBus* bus = CreateAudioBus(element, TObjectList(), nullptr)) return std::unique_ptr<AudioBus>(bus);
-    }
-    return nullptr;
-}
+std::unique_ptr<AudioBus> Parse(const std::string& stored) { return graphtest::ParseBus(stored); }
 
 // A mono or stereo 16-bit WAV of a sine tone at a given amplitude.
 std::string MakeWavTone(const std::string& name, uint32_t rate, uint16_t channels, int frames, double frequency,
@@ -49,15 +41,7 @@ std::string MakeWavTone(const std::string& name, uint32_t rate, uint16_t channel
 
 // Renders blocks of count values until the bus answers short; all values.
 std::vector<float> RenderAll(AudioBus& bus, int count = 2048, int maxBlocks = 200) {
-    std::vector<float> all;
-    std::vector<float> block(size_t(count), 0.0f);
-    for (int b = 0; b < maxBlocks; ++b) {
-        std::fill(block.begin(), block.end(), 0.0f);
-        const int n = bus.Render(block.data(), count);
-        all.insert(all.end(), block.begin(), block.begin() + std::max(0, std::min(n, count)));
-        if (n < count) break;
-    }
-    return all;
+    return graphtest::RenderBlocks(bus, maxBlocks, count);
 }
 
 std::unique_ptr<AudioSourceBus> SourceOf(const std::string& path, const std::string& extra = "") {
