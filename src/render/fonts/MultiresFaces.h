@@ -21,6 +21,8 @@ struct TFaceSettings {
     TPoint shadowOffset{0, 0};
     uint32_t shadowColour = 0;
     int32_t letterSpacing = 0;
+    // The faces of the font's sub-fonts (their own sizes, scaled alike).
+    std::vector<TFaceSettings> subFonts;
 };
 
 class TMultiresFaceCache {
