@@ -33,6 +33,8 @@ public:
     // Once per frame, after the queued texts are drawn.
     void Age();
     size_t Size() const { return fEntries.size(); }
+    // Drops every face (before the device that holds their pages goes).
+    void Clear() { fEntries.clear(); }
 
     static std::string KeyOf(const TFaceSettings& settings, float scale);
 
