@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "../pictures/PictureTestSupport.h"
 #include "base/FileTestSupport.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -233,4 +234,69 @@ TEST_F(BitmapFontTest, TrueTypeSettingsChangesReopenTheFace) {
     EXPECT_TRUE(log.Contains("Failed to create Freetype font")) << log.Text();
     EXPECT_FALSE(face.face->isOpen);
     TFreetypeFont::SetSystemFallback(true);
+}
+
+// Drawing cuts each letter out of the font picture at its place in the line;
+// alignment works per line, a colour tints, a linked font lends its colour.
+TEST_F(BitmapFontTest, DrawingPlacesLettersPerLine) {
+    RecordingPictureRenderer recorder;
+    ScopedTempDir folder;
+    {
+        std::vector<uint8_t> white(size_t(40) * 10 * 4, 255);
+        TPictureIO png;
+        png.SetPixels(white.data(), 40, 10, 1, true, false);
+        png.SetAlpha(true);
+        ASSERT_TRUE(png.Save(folder.Engine("letters.png"), false));
+        png.pixels = nullptr;  // the buffer is the test's
+    }
+    TQulObjRef font = Font(L"ab", 2);  // a 5 wide, b 6 wide, height 10
+    TSprite sprite;
+    sprite.SetPath(TCountedString::FromWide(folder.Engine("letters.png")));
+    font.SetSprite(NameId::FontSprite, sprite);
+    font.SetInt(NameId::FontColor, 0x0000FF00);
+    TQulObjRef linked = Font(L"", 0);
+    linked.SetLink(NameId::FontFont, font, false);
+    linked.SetInt(NameId::FontColor, 0x000000FF);
+    manager->BuildFonts({font, linked});
+    TCFont& letters = *manager->FindFont(font);
+    TMatrix3 identity;
+    identity.SetIdentity();
+
+    // "a" then "bb" centred on x = 50: widths 5 and 6 + 1 + 6.
+    letters.DrawText(identity, L"a\nb b", eAlignCentered, TPoint{50, 4}, 0.5f, 0x00112233, false);
+    ASSERT_EQ(recorder.draws.size(), 3u);
+    EXPECT_EQ(recorder.draws[0].source, TRect(0, 0, 5, 10));
+    EXPECT_EQ(recorder.draws[0].x, 48);
+    EXPECT_EQ(recorder.draws[0].y, 4);
+    EXPECT_FLOAT_EQ(recorder.draws[0].alpha, 0.5f);
+    EXPECT_EQ(recorder.draws[0].colour, 0x00112233u);
+    // Line 2 "b b": 6 + 1 + 4 + 1 + 6 = 18 wide, so it starts at 41.
+    EXPECT_EQ(recorder.draws[1].source, TRect(10, 0, 6, 10));
+    EXPECT_EQ(recorder.draws[1].x, 41);
+    EXPECT_EQ(recorder.draws[1].y, 16);
+    EXPECT_EQ(recorder.draws[2].x, 41 + 6 + 1 + 4 + 1);
+
+    // Only the second of two lines, at its own place; the first is skipped.
+    recorder.draws.clear();
+    letters.DrawLines(identity, {L"a", L"b"}, {5, 6}, eAlignLeft, TPoint{10, 0}, 1.0f, -1, false, false, nullptr,
+                      nullptr, 1);
+    ASSERT_EQ(recorder.draws.size(), 1u);
+    EXPECT_EQ(recorder.draws[0].source, TRect(10, 0, 6, 10));
+    EXPECT_EQ(recorder.draws[0].y, 12);
+    EXPECT_EQ(recorder.draws[0].colour, 0x00FFFFFFu);  // no colour: untinted
+
+    // The linked font draws the letters in its own colour, whatever is asked.
+    recorder.draws.clear();
+    manager->FindFont(linked)->DrawText(identity, L"a", eAlignLeft, TPoint{0, 0}, 1.0f, 0x00123456, false);
+    ASSERT_EQ(recorder.draws.size(), 1u);
+    EXPECT_EQ(recorder.draws[0].colour, 0x000000FFu);
+
+    // A picture that cannot be read draws nothing.
+    TQulObjRef broken = Font(L"a", 1);
+    TSprite missing;
+    missing.SetPath(TCountedString::FromWide(folder.Engine("missing.png")));
+    broken.SetSprite(NameId::FontSprite, missing);
+    recorder.draws.clear();
+    Build(broken).DrawText(identity, L"a", eAlignLeft, TPoint{0, 0}, 1.0f, -1, false);
+    EXPECT_TRUE(recorder.draws.empty());
 }
