@@ -10,6 +10,7 @@
 #include "render/fonts/FreetypeFont.h"
 #include "render/fonts/TextDraw.h"
 #include "graphicslib/GLTestSupport.h"
+#include "../RenderTestSupport.h"
 
 using namespace fonttest;
 
@@ -99,4 +100,99 @@ TEST(TextLayoutTest, LinesShapingAndLoneSurrogates) {
     LayoutText(face, arabic, arabic + 4, 1.0f, false, layout);
     EXPECT_EQ(layout.quads.size(), 1u);
     TFreetypeFont::SetSystemFallback(true);
+}
+
+// A face drawn through the renderer: colour ranges change the colour of
+// their characters, and a tag's effect records move and fade its glyphs.
+class FaceRendererTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (HasFatalFailure()) return;
+        TFreetypeFont::SetSystemFallback(false);
+        MakeRenderer(kSurfaceWidth, kSurfaceHeight);
+        SetRenderer(renderer.get());
+    }
+    void TearDown() override {
+        SetRenderer(nullptr);
+        TFreetypeFont::SetSystemFallback(true);
+        RendererTest::TearDown();
+    }
+    // The brightest pixel of each channel in columns [x0, x1) of the layer.
+    RGBA Brightest(int32_t x0, int32_t x1) {
+        renderer->GetLayerTarget()->Bind();
+        RGBA best;
+        const std::vector<uint8_t> rgba = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+        for (int32_t y = 0; y < kSurfaceHeight; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint8_t* p = &rgba[(size_t(y) * kSurfaceWidth + x) * 4];
+                best.r = std::max(best.r, int(p[0]));
+                best.g = std::max(best.g, int(p[1]));
+                best.b = std::max(best.b, int(p[2]));
+                best.a = std::max(best.a, int(p[3]));
+            }
+        return best;
+    }
+};
+
+TEST_F(FaceRendererTest, ColourRangesAndTaggedEffects) {
+    TFreetypeFont face;
+    ASSERT_TRUE(OpenFont(face, kDejaVu, 16));
+    const int32_t advance = face.GetGlyph('H').advance;
+    ASSERT_GT(advance, 8);
+
+    // "HHHH" with the last two in red (colour words hold red in the low byte).
+    renderer->BeginScene(true, 0);
+    std::vector<TTagRange> ranges(1);
+    ranges[0].start = 2;
+    ranges[0].end = 4;
+    ranges[0].colour = 0x0000FF;
+    face.DrawText(2, 4, "HHHH", 1.0f, nullptr, true, nullptr, &ranges, 0);
+    const RGBA white = Brightest(2, 2 + 2 * advance - 1), red = Brightest(2 + 2 * advance + 1, 2 + 4 * advance);
+    EXPECT_GT(white.g, 200);
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 40);
+
+    // A range that starts later in the tagged text: the first character index
+    // moves the same range onto the first two letters.
+    renderer->BeginScene(true, 0);
+    face.DrawText(2, 4, "HHHH", 1.0f, nullptr, true, nullptr, &ranges, 2);
+    EXPECT_LT(Brightest(2, 2 + 2 * advance - 1).g, 40);
+    EXPECT_GT(Brightest(2 + 2 * advance + 1, 2 + 4 * advance).g, 200);
+
+    // A fade over the first two letters that has not started hides them; a
+    // move of the other two starts them a line height lower.
+    TransitionTag fade, move;
+    for (TransitionTag* tag : {&fade, &move}) tag->coveredText = L"HH";
+    fade.Parse(SplitTagParameters(L"t Fade LinearInOut"));
+    move.Parse(SplitTagParameters(L"t MoveUp LinearInOut"));
+    fade.startChar = 0;
+    fade.endChar = 2;
+    move.startChar = 2;
+    move.endChar = 4;
+    move.clock = 0.5f;
+    std::vector<FXTag*> tags{&fade, &move};
+    std::vector<TTagRange> tagged;
+    for (FXTag* tag : tags) {
+        TTagRange range;
+        range.start = tag->startChar;
+        range.end = tag->endChar;
+        tag->ApplyState(range);
+        tagged.push_back(range);
+    }
+    renderer->BeginScene(true, 0);
+    face.DrawText(2, 4, "HHHH", 1.0f, nullptr, true, nullptr, &tagged, 0);
+    EXPECT_LT(Brightest(2, 2 + 2 * advance - 1).a, 10);
+    const RGBA moved = Brightest(2 + 2 * advance + 1, 2 + 4 * advance);
+    EXPECT_GT(moved.g, 60);  // half faded in
+    EXPECT_LT(moved.g, 200);
+    // Its ink starts half a line height below the plain text's top.
+    renderer->GetLayerTarget()->Bind();
+    const std::vector<uint8_t> rgba = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+    int32_t top = -1;
+    for (int32_t y = 0; y < kSurfaceHeight && top < 0; ++y)
+        for (int32_t x = 2 + 2 * advance + 1; x < 2 + 4 * advance; ++x)
+            if (rgba[(size_t(kSurfaceHeight - 1 - y) * kSurfaceWidth + x) * 4 + 3] > 40) top = y;
+    const int32_t plainTop = 4 + face.ascent - face.GetGlyph('H').bearingY;
+    EXPECT_NEAR(top, plainTop + face.lineHeight / 2, 1);
 }
