@@ -50,6 +50,11 @@ void StartFontService(TGameControl& control) {
     };
     // Once per process: the game start builds the fonts of whichever
     // manager exists then.
+    // A fade-in that reached a character tells the game's scripts.
+    ClearTransitionListeners();
+    AddTransitionListener([](int32_t index) {
+        if (TGameControl* current = GetGameControl()) current->QueueTextTransitionIndex(index);
+    });
     static bool chained = false;
     if (chained) return;
     chained = true;
@@ -66,6 +71,7 @@ void StopFontService() {
     gService.reset();
     gManager.reset();
     QueuedTextFaces().Clear();
+    ClearTransitionListeners();
     SetMultiresolutionText(false);
 }
 

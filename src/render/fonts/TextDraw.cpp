@@ -172,74 +172,6 @@ void AppendQuadVertices(const TGlyphQuad* quads, size_t count, float originX, fl
 
 }  // namespace
 
-TGlyphQuadDrawer::~TGlyphQuadDrawer() {
-    delete fVertices;
-    delete fIndices;
-}
-
-void TGlyphQuadDrawer::Draw(TTexture* page, const std::vector<TGlyphQuad>& quads, float originX, float originY,
-                            const TMatrix4& projection, const float colour[4], const float borderColour[4]) {
-    if (!page || quads.empty() || !fDevice || !fProgram) return;
-    int32_t count = int32_t(quads.size());
-    if (count > fQuadCapacity) {
-        delete fVertices;
-        delete fIndices;
-        fQuadCapacity = count;
-        fVertices = fDevice->CreateBuffer(false, true, count * 64);
-        std::vector<uint32_t> indices;
-        indices.reserve(size_t(count) * 6);
-        for (uint32_t q = 0; q < uint32_t(count); ++q)
-            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + k);
-        fIndices = fDevice->CreateBuffer(true, false, int32_t(indices.size() * 4));
-        fIndices->UploadIndices(int32_t(indices.size() * 4), indices.data());
-    }
-    std::vector<float> vertices;
-    AppendQuadVertices(quads.data(), quads.size(), originX, originY, vertices);
-    fProgram->Use();
-    fProgram->SetMat4("mvp_mat", projection.m);
-    fProgram->SetInt("texel", 0);
-    fProgram->SetVec4("color", colour);
-    fProgram->SetVec4("borderColor", borderColour);
-    page->Bind(0);
-    fDevice->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
-    fVertices->UploadVertices(int32_t(vertices.size() * 4), vertices.data());
-    fIndices->Bind();
-    VertexAttributeRecord position{fProgram->GetAttribLocation("position"), 0, 16, 2, 4};
-    VertexAttributeRecord texcoord{fProgram->GetAttribLocation("uv"), 8, 16, 2, 4};
-    fDevice->SetVertexAttributes2(&position, &texcoord);
-    fDevice->DrawIndexedTriangles(0, count * 6);
-}
-
-void DrawFaceText(TFreetypeFont& face, TGlyphQuadDrawer& drawer, float x, float y, const char* text,
-                  const TMatrix4& projection, float scale) {
-    if (!face.isOpen || !text) return;
-    // A lost page texture loses every glyph placed on it.
-    if (!face.atlas.texture || !face.atlas.texture->IsValid()) {
-        face.atlas.Create(face.atlasWidth, face.atlasHeight);
-        face.charGlyphs.clear();
-        face.glyphs.clear();
-    }
-    TTextLayout layout;
-    LayoutText(face, text, text + std::strlen(text), scale, false, layout);
-    float baseline = y + float(face.ascent) * scale;
-    auto rgba = [&](uint32_t c, float a, float out[4]) {
-        out[0] = float(c & 0xFF) / 255.0f * a;
-        out[1] = float((c >> 8) & 0xFF) / 255.0f * a;
-        out[2] = float((c >> 16) & 0xFF) / 255.0f * a;
-        out[3] = a;
-    };
-    float colour[4], border[4];
-    if (face.shadow && !layout.shadowQuads.empty()) {
-        float a = float((face.shadowColour >> 24) & 0xFF) / 255.0f * face.alpha;
-        rgba(face.shadowColour, a, colour);
-        drawer.Draw(face.atlas.texture, layout.shadowQuads, x, baseline, projection, colour, colour);
-    }
-    rgba(face.colour, face.alpha, colour);
-    if (face.border) rgba(face.borderColour, face.alpha, border);
-    else border[0] = border[1] = border[2] = border[3] = 0;
-    drawer.Draw(face.atlas.texture, layout.quads, x, baseline, projection, colour, border);
-}
-
 // Effect groups --------------------------------------------------------------------
 
 std::vector<TGlyphEffect> BuildGlyphEffects(const TFreetypeFont& face, const TTextLayout& layout,
@@ -400,10 +332,12 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
         y = std::floor(y);
     }
     if (end < begin) return;
-    const float baseline = y + float(ascent) * scale;
     TTextLayout layout;
     LayoutText(*this, begin, end, scale, lineMode, layout, tagRanges, firstCharIndex);
     if (layout.quads.empty() || !atlas.texture) return;
+    // Taken after the layout, whose glyphs may have raised the ascent of a
+    // face whose metrics are not frozen yet.
+    const float baseline = y + float(ascent) * scale;
 
     TMatrix4 mvp = renderer->viewProjection;
     float originX = x, originY = baseline;

@@ -1,6 +1,7 @@
 #pragma once
-// Laying a face's text out into textured quads, and the one seam through
-// which those quads reach the device (so a sprite batch can take over later).
+// Laying a face's text out into textured quads and the effect groups of
+// animated text. TFreetypeFont::DrawText (TextDraw.cpp) draws the quads
+// through the renderer's streaming buffers with the text program.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -10,10 +11,6 @@
 #include "render/fonts/TextTags.h"
 
 class TFreetypeFont;
-class TShader;
-class TTexture;
-class TGraphicsSubSystem;
-class TBuffer;
 
 // One glyph: corners relative to (x, baseline), y down; texture coordinates
 // of its top-left and bottom-right on the atlas page (images are stored
@@ -55,26 +52,3 @@ std::vector<TGlyphEffect> BuildGlyphEffects(const TFreetypeFont& face, const TTe
 // effect's clip ramp, as four (x, y, u, v) vertices; false when the ramp
 // hides it whole.
 bool EffectQuadVertices(const TGlyphQuad& quad, const TGlyphEffect& effect, float out[16]);
-
-// Draws quads from an atlas page with a program that reads the body from red
-// and the border from green ("outline.bin").
-class TGlyphQuadDrawer {
-public:
-    TGlyphQuadDrawer(TGraphicsSubSystem* device, TShader* program) : fDevice(device), fProgram(program) {}
-    ~TGlyphQuadDrawer();
-    // colour and border premultiplied RGBA.
-    void Draw(TTexture* page, const std::vector<TGlyphQuad>& quads, float originX, float originY,
-              const TMatrix4& projection, const float colour[4], const float borderColour[4]);
-
-private:
-    TGraphicsSubSystem* fDevice;
-    TShader* fProgram;
-    TBuffer* fVertices = nullptr;
-    TBuffer* fIndices = nullptr;
-    int32_t fQuadCapacity = 0;
-};
-
-// Draws one text with the face at (x, y) (top of the line): the drop shadow
-// first when the face has one, then the glyphs.
-void DrawFaceText(TFreetypeFont& face, TGlyphQuadDrawer& drawer, float x, float y, const char* text,
-                  const TMatrix4& projection, float scale = 1.0f);

@@ -22,54 +22,6 @@ bool OpenFont(TFreetypeFont& font, const char* path, float size) {
 
 }  // namespace
 
-class TextDrawTest : public GLTest {};
-
-// The glyph drawn on Mesa lands where FreeType puts its bitmap.
-TEST_F(TextDrawTest, DrawnGlyphMatchesFreeTypeBitmap) {
-    TFreetypeFont::SetSystemFallback(false);
-    TFreetypeFont face;
-    ASSERT_TRUE(OpenFont(face, kDejaVu, 24));
-    std::unique_ptr<TShader> program = LoadProgram("outline.bin");
-    TGlyphQuadDrawer drawer(device.get(), program.get());
-    device->SetViewport(0, 0, kSurfaceWidth, kSurfaceHeight);
-    device->SetClearColor(0, 0, 0, 0);
-    device->Clear(false);
-    const float x = 10, y = 6;
-    DrawFaceText(face, drawer, x, y, "R", Ortho(float(kSurfaceWidth), float(kSurfaceHeight)));
-    std::vector<uint8_t> bottomUp = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
-    auto screen = [&](int px, int py) -> int {
-        if (px < 0 || py < 0 || px >= kSurfaceWidth || py >= kSurfaceHeight) return 0;
-        return bottomUp[(size_t(kSurfaceHeight - 1 - py) * kSurfaceWidth + px) * 4];
-    };
-
-    FT_Library library;
-    FT_Face ref;
-    FT_Init_FreeType(&library);
-    ASSERT_EQ(FT_New_Face(library, kDejaVu, 0, &ref), 0);
-    FT_Set_Char_Size(ref, 0, 24 * 64, 0, 0);
-    FT_Load_Char(ref, 'R', FT_LOAD_RENDER);
-    const FT_Bitmap& bm = ref->glyph->bitmap;
-    int left = int(x) + ref->glyph->bitmap_left;
-    int top = int(y) + face.ascent - ref->glyph->bitmap_top;
-    int best = 1000, inked = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            int worst = 0;
-            for (unsigned r = 0; r < bm.rows; ++r)
-                for (unsigned c = 0; c < bm.width; ++c)
-                    worst = std::max(worst, std::abs(screen(left + int(c) + dx, top + int(r) + dy) -
-                                                     int(bm.buffer[r * bm.pitch + c])));
-            best = std::min(best, worst);
-        }
-    for (int py = 0; py < kSurfaceHeight; ++py)
-        for (int px = 0; px < kSurfaceWidth; ++px) inked += screen(px, py) > 128;
-    EXPECT_LE(best, 12);
-    EXPECT_GT(inked, 30);
-    FT_Done_Face(ref);
-    FT_Done_FreeType(library);
-    TFreetypeFont::SetSystemFallback(true);
-}
-
 TEST(TextLayoutTest, LinesShapingAndLoneSurrogates) {
     TFreetypeFont::SetSystemFallback(false);
     TFreetypeFont face;
@@ -195,4 +147,45 @@ TEST_F(FaceRendererTest, ColourRangesAndTaggedEffects) {
             if (rgba[(size_t(kSurfaceHeight - 1 - y) * kSurfaceWidth + x) * 4 + 3] > 40) top = y;
     const int32_t plainTop = 4 + face.ascent - face.GetGlyph('H').bearingY;
     EXPECT_NEAR(top, plainTop + face.lineHeight / 2, 1);
+}
+
+// The glyph drawn on Mesa lands where FreeType puts its bitmap.
+TEST_F(FaceRendererTest, DrawnGlyphMatchesFreeTypeBitmap) {
+    TFreetypeFont face;
+    ASSERT_TRUE(OpenFont(face, kDejaVu, 24));
+    renderer->BeginScene(true, 0);
+    const float x = 10, y = 6;
+    face.DrawText(x, y, "R", 1.0f, nullptr, false, nullptr, nullptr, 0);
+    renderer->GetLayerTarget()->Bind();
+    std::vector<uint8_t> bottomUp = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+    auto screen = [&](int px, int py) -> int {
+        if (px < 0 || py < 0 || px >= kSurfaceWidth || py >= kSurfaceHeight) return 0;
+        return bottomUp[(size_t(kSurfaceHeight - 1 - py) * kSurfaceWidth + px) * 4];
+    };
+
+    FT_Library library;
+    FT_Face ref;
+    FT_Init_FreeType(&library);
+    ASSERT_EQ(FT_New_Face(library, kDejaVu, 0, &ref), 0);
+    FT_Set_Char_Size(ref, 0, 24 * 64, 0, 0);
+    FT_Load_Char(ref, 'R', FT_LOAD_RENDER);
+    const FT_Bitmap& bm = ref->glyph->bitmap;
+    int left = int(x) + ref->glyph->bitmap_left;
+    int top = int(y) + face.ascent - ref->glyph->bitmap_top;
+    int best = 1000, inked = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int worst = 0;
+            for (unsigned r = 0; r < bm.rows; ++r)
+                for (unsigned c = 0; c < bm.width; ++c)
+                    worst = std::max(worst, std::abs(screen(left + int(c) + dx, top + int(r) + dy) -
+                                                     int(bm.buffer[r * bm.pitch + c])));
+            best = std::min(best, worst);
+        }
+    for (int py = 0; py < kSurfaceHeight; ++py)
+        for (int px = 0; px < kSurfaceWidth; ++px) inked += screen(px, py) > 128;
+    EXPECT_LE(best, 12);
+    EXPECT_GT(inked, 30);
+    FT_Done_Face(ref);
+    FT_Done_FreeType(library);
 }
