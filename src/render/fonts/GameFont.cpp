@@ -37,6 +37,50 @@ void LogFaceFailure(const TQulObjRef& object, const std::wstring& path) {
                    object.GetObjectKey().id, path.c_str());
 }
 
+// A multiresolution draw queued for the frame's end; null when the game
+// draws text at once.
+TextDrawRequest* QueueDraw(bool direct, int32_t colour, float alpha, float x, float y, int32_t kind,
+                           const TMatrix3& transform, TCFont* font) {
+    if (!MultiresolutionText()) return nullptr;
+    TextDrawQueue().push_back(TextDrawRequest{});
+    TextDrawRequest* request = &TextDrawQueue().back();
+    request->direct = direct;
+    request->colour = colour;
+    request->alpha = alpha;
+    request->x = x;
+    request->y = y;
+    request->kind = kind;
+    request->transform = transform;
+    request->font = font;
+    return request;
+}
+
+// A caller's colour (-1: the face's own) and alpha for one draw; the face
+// takes its font's colour back afterwards.
+void OverrideColour(TFreetypeFont& face, int32_t colour, float alpha) {
+    if (colour != -1) {
+        face.previousColour = face.colour;
+        face.colour = uint32_t(colour);
+    }
+    face.alpha = alpha;
+}
+
+void RestoreColour(TFreetypeFont& face, const TQulObjRef& settings) {
+    face.previousColour = face.colour;
+    face.colour = uint32_t(settings.GetInt(NameId::FontColor));
+}
+
+// Unless the transform goes to the face, it moves only the start point.
+void StartPoint(const TMatrix3& transform, TPoint position, bool direct, float& x, float& y) {
+    x = float(position.x);
+    y = float(position.y);
+    if (direct) return;
+    TVector3 p;
+    transform.Transform(p, TVector3{x, y, 1});
+    x = p.x;
+    y = p.y;
+}
+
 TMatrix3 Identity() {
     TMatrix3 m;
     m.SetIdentity();
@@ -407,34 +451,12 @@ void TCFont::DrawText(const TMatrix3& transform, const std::wstring& text, int32
         font->DrawText(transform, text, kind, position, alpha, object.GetInt(NameId::FontColor), false);
         return;
     }
-    float x = float(position.x), y = float(position.y);
-    if (!direct) {
-        TVector3 p;
-        transform.Transform(p, TVector3{x, y, 1});
-        x = p.x;
-        y = p.y;
-    }
+    float x, y;
+    StartPoint(transform, position, direct, x, y);
     if (face) {
-        const bool multires = MultiresolutionText();
-        TextDrawRequest* request = nullptr;
-        if (multires) {
-            TextDrawQueue().push_back(TextDrawRequest{});
-            request = &TextDrawQueue().back();
-            request->direct = direct;
-            request->colour = colour;
-            request->alpha = alpha;
-            request->x = x;
-            request->y = y;
-            request->kind = kind;
-            request->transform = transform;
-            request->font = this;
-            request->text = text;
-        }
-        if (colour != -1) {
-            face->previousColour = face->colour;
-            face->colour = uint32_t(colour);
-        }
-        face->alpha = alpha;
+        TextDrawRequest* request = QueueDraw(direct, colour, alpha, x, y, kind, transform, this);
+        if (request) request->text = text;
+        OverrideColour(*face, colour, alpha);
         std::string bytes = TextToUTF8(text);
         const int32_t w = face->MeasureShaped(bytes.data(), bytes.data() + bytes.size());
         if (kind == eAlignCentered) x -= float(w / 2);
@@ -444,8 +466,7 @@ void TCFont::DrawText(const TMatrix3& transform, const std::wstring& text, int32
         } else {
             DrawFaceLine(bytes, x, y, false, direct ? &transform : nullptr, nullptr, 0);
         }
-        face->previousColour = face->colour;
-        face->colour = uint32_t(object.GetInt(NameId::FontColor));
+        RestoreColour(*face, object);
         return;
     }
     PrepareBitmapTexture();
@@ -486,13 +507,8 @@ void TCFont::DrawLines(const TMatrix3& transform, const std::vector<std::wstring
                        const std::vector<int32_t>* lineStarts, int32_t lineIndex) {
     TCFont* font = Resolve(&colour);
     if (!font) return;
-    float x = float(position.x), y = float(position.y);
-    if (!direct) {
-        TVector3 p;
-        transform.Transform(p, TVector3{x, y, 1});
-        x = p.x;
-        y = p.y;
-    }
+    float x, y;
+    StartPoint(transform, position, direct, x, y);
     TRenderer* renderer = GetRenderer();
     if (keepOnScreen && KeepTextOnScreen && gTextMatrixQuery && gTextMatrixQuery() && renderer) {
         const float W = float(renderer->GetRenderSize().x), H = float(renderer->GetRenderSize().y);
@@ -515,28 +531,14 @@ void TCFont::DrawLines(const TMatrix3& transform, const std::vector<std::wstring
     const int32_t widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     if (font->face) {
         TFreetypeFont& f = *font->face;
-        TextDrawRequest* request = nullptr;
-        if (MultiresolutionText()) {
-            TextDrawQueue().push_back(TextDrawRequest{});
-            request = &TextDrawQueue().back();
-            request->direct = direct;
-            request->colour = colour;
-            request->alpha = alpha;
-            request->x = x;
-            request->y = y;
+        TextDrawRequest* request = QueueDraw(direct, colour, alpha, x, y, kind, transform, font);
+        if (request) {
             request->lines = &lines;
             request->lineStarts = lineStarts;
             request->tags = tags;
-            request->kind = kind;
-            request->transform = transform;
-            request->font = font;
             request->lineIndex = lineIndex;
         }
-        if (colour != -1) {
-            f.previousColour = f.colour;
-            f.colour = uint32_t(colour);
-        }
-        f.alpha = alpha;
+        OverrideColour(f, colour, alpha);
         const std::vector<TTagRange> ranges = BuildTagEffects(tags);
         const float step = float(f.lineHeight + font->object.GetInt(NameId::VerticalLetterSpacing));
         for (size_t i = 0; i < lines.size() && i < widths.size(); ++i) {
@@ -552,8 +554,7 @@ void TCFont::DrawLines(const TMatrix3& transform, const std::vector<std::wstring
             }
             if (wanted) y += step;
         }
-        f.previousColour = f.colour;
-        f.colour = uint32_t(font->object.GetInt(NameId::FontColor));
+        RestoreColour(f, font->object);
         return;
     }
     font->PrepareBitmapTexture();
