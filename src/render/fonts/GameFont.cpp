@@ -533,9 +533,9 @@ void TCFont::DrawLines(const TMatrix3& transform, const std::vector<std::wstring
         TFreetypeFont& f = *font->face;
         TextDrawRequest* request = QueueDraw(direct, colour, alpha, x, y, kind, transform, font);
         if (request) {
-            request->lines = &lines;
-            request->lineStarts = lineStarts;
-            request->tags = tags;
+            request->lines = lines;
+            if (lineStarts) request->lineStarts = *lineStarts;
+            if (tags) request->tags = *tags;
             request->lineIndex = lineIndex;
         }
         OverrideColour(f, colour, alpha);
@@ -628,7 +628,7 @@ void DrawQueuedTexts() {
             }
             if (request.colour != -1) face->colour = uint32_t(request.colour);
             face->alpha = request.alpha;
-            const std::vector<TTagRange> ranges = BuildTagEffects(request.tags);
+            const std::vector<TTagRange> ranges = BuildTagEffects(request.tags ? &*request.tags : nullptr);
             TMatrix3 transform = window;
             if (request.direct) request.transform.Multiply(transform, window);
             const float lineOffset = 1.1f * (float(face->lineHeight) / s);

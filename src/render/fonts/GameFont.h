@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,17 +60,18 @@ struct TBitmapGlyph {
 
 class TCFont;
 
-// One queued TrueType draw; the pointers stay valid until the frame's
-// DrawQueuedTexts (callers keep their lists alive for the frame).
+// One queued TrueType draw. It keeps its own copies of the caller's lines,
+// line starts and tag list (the subtitle signal draws from lists that end
+// with the call); the tags themselves belong to texts that outlive the frame.
 struct TextDrawRequest {
     int32_t direct = 0;
     int32_t colour = -1;
     float alpha = 1.0f;
     float scale = 1.0f;
     float x = 0, y = 0;
-    const std::vector<std::wstring>* lines = nullptr;
-    const std::vector<int32_t>* lineStarts = nullptr;
-    const std::vector<FXTag*>* tags = nullptr;
+    std::optional<std::vector<std::wstring>> lines;
+    std::optional<std::vector<int32_t>> lineStarts;
+    std::optional<std::vector<FXTag*>> tags;
     int32_t kind = 0;
     TMatrix3 transform{};
     TCFont* font = nullptr;

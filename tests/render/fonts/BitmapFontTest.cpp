@@ -166,7 +166,8 @@ TEST_F(BitmapFontTest, TrueTypeDrawsAreQueuedWithMultiresolution) {
     face.DrawLines(identity, lines, widths, eAlignLeft, TPoint{10, 20}, 1.0f, -1, false, false, nullptr, nullptr, 2);
     ASSERT_EQ(TextDrawQueue().size(), 2u);
     EXPECT_EQ(TextDrawQueue()[1].positions, (std::vector<float>{10, 20, 10, 20, 10, 20}));
-    EXPECT_EQ(TextDrawQueue()[1].lines, &lines);
+    ASSERT_TRUE(TextDrawQueue()[1].lines);
+    EXPECT_EQ(*TextDrawQueue()[1].lines, lines);
     face.DrawLines(identity, lines, widths, eAlignRight, TPoint{100, 20}, 1.0f, -1, false, false, nullptr, nullptr,
                    -1);
     const float step = float(face.face->lineHeight + 3);
@@ -185,6 +186,9 @@ TEST_F(BitmapFontTest, TrueTypeDrawsAreQueuedWithMultiresolution) {
     ASSERT_EQ(TextDrawQueue().size(), 4u);
     EXPECT_EQ(TextDrawQueue()[3].kind, eAlignCentered);
     EXPECT_EQ(TextDrawQueue()[3].positions.size(), 4u);
+    // The request keeps its own lines: the signal's list ends with the call.
+    ASSERT_TRUE(TextDrawQueue()[3].lines);
+    EXPECT_EQ(*TextDrawQueue()[3].lines, (std::vector<std::wstring>{L"one", L"two"}));
     message.arg3 = 999999;
     manager->OnSignal(message, result);
     EXPECT_EQ(result.code, kSignalDrawSubtitleLines);
