@@ -11,6 +11,9 @@
 #include "render/fonts/TextDraw.h"
 #include "graphicslib/GLTestSupport.h"
 #include "../RenderTestSupport.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "render/fonts/GameFont.h"
 
 using namespace fonttest;
 
@@ -188,4 +191,46 @@ TEST_F(FaceRendererTest, DrawnGlyphMatchesFreeTypeBitmap) {
     EXPECT_GT(inked, 30);
     FT_Done_Face(ref);
     FT_Done_FreeType(library);
+}
+
+// With the scripts' text matrix set, lines drawn with keepOnScreen are moved
+// back inside the render size (64 x 48 here).
+TEST_F(FaceRendererTest, KeepOnScreenMovesLinesInside) {
+    TQuillmoranGame game;
+    TQulObjRef object;
+    game.CreateObject(object, eFonts, game.GetGameObject(), NameId::GameFontLinks, false);
+    object.SetBool(NameId::FontTrueTypeFont, true);
+    object.SetPath(NameId::FontTrueTypeFontPath, UTF8ToWide(kDejaVu));
+    object.SetFloat(NameId::FontSize, 12);
+    TFontManager manager;
+    manager.BuildFonts({object});
+    TCFont& font = *manager.FindFont(object);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    SetMultiresolutionText(true);
+    TextDrawQueue().clear();
+    const std::vector<std::wstring> lines{L"line"};
+    struct Case {
+        int32_t kind, x, width;
+        bool matrixSet;
+        float startX;
+    } cases[] = {
+        {eAlignRight, 50, 100, true, 0},     // moved to x = 100, so it starts at 0
+        {eAlignLeft, 50, 30, true, 34},      // moved left to end at the render width
+        {eAlignCentered, 5, 20, true, 0},    // half its width from the left edge
+        {eAlignLeft, 50, 30, false, 50},     // without the text matrix nothing moves
+    };
+    for (const Case& c : cases) {
+        SetScriptTextMatrixQuery([&] { return c.matrixSet; });
+        TextDrawQueue().clear();
+        font.DrawLines(identity, lines, {c.width}, c.kind, TPoint{c.x, 60}, 1.0f, -1, true, false, nullptr, nullptr,
+                       -1);
+        ASSERT_EQ(TextDrawQueue().size(), 1u);
+        EXPECT_FLOAT_EQ(TextDrawQueue()[0].positions[0], c.startX) << c.kind;
+        // Below the render height the line moves up by a line height.
+        if (c.matrixSet) EXPECT_FLOAT_EQ(TextDrawQueue()[0].positions[1], float(48 - font.GetLineHeight()));
+    }
+    SetScriptTextMatrixQuery(nullptr);
+    TextDrawQueue().clear();
+    SetMultiresolutionText(false);
 }
