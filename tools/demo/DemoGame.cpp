@@ -227,6 +227,43 @@ void AddQuillWalking(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef
     }
 }
 
+// The demo's font: a free font of Debian's fonts-dejavu-core, copied in with
+// its licence by the generator.
+const char kDemoFontSource[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char kDemoFontLicence[] = "/usr/share/doc/fonts-dejavu-core/copyright";
+
+bool ReadWholeFile(const char* path, std::string& out) {
+    FILE* in = std::fopen(path, "rb");
+    if (!in) return false;
+    char buffer[65536];
+    size_t got;
+    out.clear();
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.append(buffer, got);
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
+}
+
+// The font every text of the demo is drawn in: the game's action texts, the
+// subtitles, object names and Quill's speech.
+void AddDemoFont(TQuillmoranGame& game, const TQulObjRef& speaker) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef font = Create(game, eFonts, root, NameId::GameFontLinks, L"Story");
+    font.SetBool(NameId::FontTrueTypeFont, true);
+    font.SetPath(NameId::FontTrueTypeFontPath, L"fonts\\DejaVuSerif.ttf");
+    font.SetFloat(NameId::FontSize, 18.0f);
+    font.SetInt(NameId::FontColor, 0x00F0F8FF);
+    font.SetBool(NameId::FontBorder, true);
+    font.SetFloat(NameId::FontBorderSize, 1.5f);
+    font.SetInt(NameId::FontBorderColor, 0x00302018);
+    font.SetBool(NameId::FontAutoLineBreak, true);
+    font.SetInt(NameId::FontLineWidth, 420);
+    Link(root, NameId::GameActionTextFont, font);
+    Link(root, NameId::GameObjectFont, font);
+    Link(root, NameId::GameVideoSubtitleFont, font);
+    Link(speaker, NameId::CharacterFont, font);
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -293,6 +330,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddDriftingCloud(game, garden);
     AddRisingSmoke(game, garden);
     AddQuillWalking(game, garden, quill, outfit);
+    AddDemoFont(game, quill);
 }
 
 std::vector<TDemoFile> DemoPictures() {
@@ -319,6 +357,14 @@ bool BuildDemoGame(std::vector<TDemoFile>& files) {
     files.clear();
     files.push_back({kDemoProjectFile, std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()))});
     for (TDemoFile& picture : DemoPictures()) files.push_back(std::move(picture));
+    TDemoFile font{"fonts/DejaVuSerif.ttf", {}}, licence{"fonts/DejaVu-LICENSE.txt", {}};
+    if (!ReadWholeFile(kDemoFontSource, font.bytes) || !ReadWholeFile(kDemoFontLicence, licence.bytes)) {
+        std::fprintf(stderr, "%s or %s cannot be read (package fonts-dejavu-core)\n", kDemoFontSource,
+                     kDemoFontLicence);
+        return false;
+    }
+    files.push_back(std::move(font));
+    files.push_back(std::move(licence));
     return true;
 }
 

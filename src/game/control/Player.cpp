@@ -26,6 +26,7 @@
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
 #include "game/control/RendererHooks.h"
+#include "game/control/GameFontService.h"
 #include "game/control/SoundService.h"
 #include "render/Renderer.h"
 #include "data/files/ComposedFile.h"
@@ -345,6 +346,7 @@ TPlayer::EInit TPlayer::Init() {
     // no back-links from here on.
     SetPlayerMode(true);
     StartSoundService(*fGameControl, fSettings);
+    StartFontService(*fGameControl);
     if (PlayerHooks().startServices) PlayerHooks().startServices(*fGameControl, fSettings);
 
     TGameFileSearch search;
@@ -498,6 +500,7 @@ void TPlayer::Shutdown(bool normalExit) {
     if (PlayerHooks().stopServices) PlayerHooks().stopServices();
     // The game control that held the sound service is gone.
     StopSoundService();
+    StopFontService();
     delete game;
     CloseLog();
     // The renderer's device resources go while the window's context lives.

@@ -6,6 +6,7 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "render/Renderer.h"
+#include "render/fonts/GameFont.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         renderer.BeginScene(false, 0);
         renderer.EndScene(false, !renderer.composedThisFrame);
         renderer.ResetProjection();
+        // Texts of a multiresolution game, sharp at the window's scale.
+        DrawQueuedTexts();
         renderer.Present();
     };
     hooks.resize = [&control, &renderer](int32_t width, int32_t height, TRect& viewport) {

@@ -13,6 +13,9 @@
 #include "data/files/MemoryFile.h"
 
 class TTexture;
+class TBuffer;
+struct TMatrix3;
+struct TTagRange;
 struct FT_FaceRec_;
 struct hb_font_t;
 
@@ -26,6 +29,14 @@ struct TGlyphInfo {
 
 // The record handed out when no glyph can be had.
 extern const TGlyphInfo kEmptyGlyph;
+
+// Vertices a caller keeps for a text that does not change; the holder sets
+// count to 0 when its text changes.
+struct TTextMeshCache {
+    TBuffer* buffer = nullptr;
+    int32_t count = 0;
+    ~TTextMeshCache();
+};
 
 struct TPackRect {
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -100,6 +111,18 @@ public:
     int32_t GetRangeWidth(const char* begin, const char* end);
     int32_t MeasureShaped(const char* begin, const char* end);
     int32_t MeasureSubstring(const char* text, int32_t start, int32_t length, int32_t width);
+    // The x offset of the character byteCount bytes into the substring;
+    // edges, when given, receive the x positions of the run edges.
+    int32_t GetCharOffset(const char* text, int32_t start, int32_t length, int32_t byteCount,
+                          std::vector<int32_t>* edges);
+
+    // Drawing through the renderer (TextDraw.cpp). (x, y) is the top of the
+    // line; nothing happens on a closed face or without a renderer.
+    void DrawText(float x, float y, const char* text, float scale, TTextMeshCache* meshCache, bool lineMode,
+                  const TMatrix3* transform, const std::vector<TTagRange>* tagRanges, int32_t firstCharIndex);
+    void DrawTextRun(float x, float y, const char* begin, const char* end, float scale,
+                     const std::vector<TTagRange>* tagRanges, int32_t firstCharIndex, TTextMeshCache* meshCache,
+                     bool lineMode, const TMatrix3* transform);
 
     // The HarfBuzz font that shapes right-to-left runs (the fallback's when it is open).
     hb_font_t* GetShaper();

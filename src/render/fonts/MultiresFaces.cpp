@@ -5,7 +5,7 @@
 #include "base/Utf8.h"
 
 namespace {
-const char kSampleAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+const char kSampleAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!?:.";
 const int32_t kMaxAge = 500;
 }  // namespace
 
@@ -31,6 +31,12 @@ TFreetypeFont* TMultiresFaceCache::Acquire(const TFaceSettings& s, float scale) 
     face->metricsFrozen = false;
     face->GetTextWidth(kSampleAlphabet);
     face->metricsFrozen = true;
+    for (const TFaceSettings& sub : s.subFonts) {
+        auto subFace = std::make_unique<TFreetypeFont>();
+        subFace->Open(sub.path, sub.size * scale, sub.colour, sub.border, sub.borderSize * scale, sub.borderColour,
+                      sub.shadow, sub.shadowOffset, sub.shadowColour);
+        face->subFonts.push_back(std::move(subFace));
+    }
     fEntries.push_back(Entry{std::move(face), key, 0});
     return fEntries.back().face.get();
 }

@@ -21,6 +21,8 @@ struct TFaceSettings {
     TPoint shadowOffset{0, 0};
     uint32_t shadowColour = 0;
     int32_t letterSpacing = 0;
+    // The faces of the font's sub-fonts (their own sizes, scaled alike).
+    std::vector<TFaceSettings> subFonts;
 };
 
 class TMultiresFaceCache {
@@ -31,6 +33,8 @@ public:
     // Once per frame, after the queued texts are drawn.
     void Age();
     size_t Size() const { return fEntries.size(); }
+    // Drops every face (before the device that holds their pages goes).
+    void Clear() { fEntries.clear(); }
 
     static std::string KeyOf(const TFaceSettings& settings, float scale);
 

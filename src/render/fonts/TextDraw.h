@@ -1,16 +1,16 @@
 #pragma once
-// Laying a face's text out into textured quads, and the one seam through
-// which those quads reach the device (so a sprite batch can take over later).
+// Laying a face's text out into textured quads and the effect groups of
+// animated text. TFreetypeFont::DrawText (TextDraw.cpp) draws the quads
+// through the renderer's streaming buffers with the text program.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphicslib/Matrix.h"
+#include "render/fonts/TextTags.h"
 
 class TFreetypeFont;
-class TShader;
-class TTexture;
-class TGraphicsSubSystem;
 
 // One glyph: corners relative to (x, baseline), y down; texture coordinates
 // of its top-left and bottom-right on the atlas page (images are stored
@@ -23,36 +23,32 @@ struct TGlyphQuad {
 struct TTextLayout {
     std::vector<TGlyphQuad> quads;
     std::vector<TGlyphQuad> shadowQuads;
+    // Per laid-out character of left-to-right runs and per shaped glyph: 1
+    // when it made a quad, 0 for spaces and tabs.
+    std::vector<uint8_t> visible;
+    // The character counter (over left-to-right units, breaks included) at
+    // each quad, for colour ranges.
+    std::vector<int32_t> quadChars;
+    // First and end quad of every Arabic run.
+    std::vector<std::pair<int32_t, int32_t>> arabicRuns;
 };
 
 // Lays out UTF-8 bytes: left-to-right runs glyph by glyph, Arabic runs shaped
-// right to left; line breaks start new lines unless lineMode is set.
+// right to left; line breaks start new lines unless lineMode is set. Tag
+// ranges (ordered by start) pick the sub-font of their characters.
 void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float scale, bool lineMode,
-                TTextLayout& out);
+                TTextLayout& out, const std::vector<TTagRange>* ranges = nullptr, int32_t firstCharIndex = 0);
 
 // UTF-8 of an engine string for measuring and drawing: a lone surrogate
 // half becomes U+FFFD, so it shows as the replacement character.
 std::string TextToUTF8(const std::wstring& text);
 
-// Draws quads from an atlas page with a program that reads the body from red
-// and the border from green ("outline.bin").
-class TGlyphQuadDrawer {
-public:
-    TGlyphQuadDrawer(TGraphicsSubSystem* device, TShader* program) : fDevice(device), fProgram(program) {}
-    ~TGlyphQuadDrawer();
-    // colour and border premultiplied RGBA.
-    void Draw(TTexture* page, const std::vector<TGlyphQuad>& quads, float originX, float originY,
-              const TMatrix4& projection, const float colour[4], const float borderColour[4]);
-
-private:
-    TGraphicsSubSystem* fDevice;
-    TShader* fProgram;
-    class TBuffer* fVertices = nullptr;
-    class TBuffer* fIndices = nullptr;
-    int32_t fQuadCapacity = 0;
-};
-
-// Draws one text with the face at (x, y) (top of the line): the drop shadow
-// first when the face has one, then the glyphs.
-void DrawFaceText(TFreetypeFont& face, TGlyphQuadDrawer& drawer, float x, float y, const char* text,
-                  const TMatrix4& projection, float scale = 1.0f);
+// The quads' effect groups: one group of all quads, cut wherever a tag of a
+// range touching the text starts one; glyphGroups receives each quad's group.
+std::vector<TGlyphEffect> BuildGlyphEffects(const TFreetypeFont& face, const TTextLayout& layout,
+                                            const std::vector<TTagRange>& ranges, int32_t firstCharIndex,
+                                            std::vector<int32_t>& glyphGroups);
+// The quad moved, scaled and turned by its group's effect and cut by the
+// effect's clip ramp, as four (x, y, u, v) vertices; false when the ramp
+// hides it whole.
+bool EffectQuadVertices(const TGlyphQuad& quad, const TGlyphEffect& effect, float out[16]);

@@ -213,3 +213,63 @@ int32_t TFreetypeFont::MeasureSubstring(const char* text, int32_t start, int32_t
     }
     return start + length;
 }
+
+int32_t TFreetypeFont::GetCharOffset(const char* text, int32_t start, int32_t length, int32_t byteCount,
+                                     std::vector<int32_t>* edges) {
+    if (!isOpen || !text || length < 0) return 0;
+    const char* base = text + start;
+    // The substring's last byte is taken as well.
+    const size_t available = std::char_traits<char>::length(base);
+    std::string bytes(base, std::min(available, size_t(length) + 1));
+    std::wstring wide;
+    FromUTF8(wide, bytes.c_str());
+    std::vector<TTextRun> runs = SplitTextRuns(wide);
+    const char* subEnd = bytes.c_str() + bytes.size();
+    if (runs.size() == 1 && runs[0].kind <= 0) {
+        int32_t sum = 0;
+        const char* q = bytes.c_str();
+        while (q < subEnd && *q && q - bytes.c_str() < byteCount) sum += GetGlyph(NextCodePoint(q, subEnd)).advance;
+        return sum;
+    }
+    // Characters in the first byteCount bytes.
+    int32_t n = 0;
+    for (const char* q = bytes.c_str(); q < subEnd && q - bytes.c_str() < byteCount; ++n)
+        q += std::max(1, UTF8SequenceLength(static_cast<unsigned char>(*q)));
+    int32_t c = 0;
+    float e = 0;
+    for (const TTextRun& run : runs) {
+        const int32_t runLength = int32_t(run.text.size());
+        if (run.kind == 0 || run.kind == -1) {
+            if (edges) edges->push_back(int32_t(e));
+            if (c >= n) return int32_t(e);
+            for (wchar_t unit : run.text) {
+                e += float(GetGlyph(uint32_t(unit)).advance + letterSpacing);
+                if (++c >= n) return int32_t(e);
+            }
+            if (edges) edges->push_back(int32_t(e));
+        } else if (run.kind == 1) {
+            const float runStart = e;
+            bool found = c + runLength == n;
+            float candidate = e + 1;
+            bool below = false;
+            for (const TShapedGlyph& g : ShapeArabicRun(GetShaper(), run.text)) {
+                e += float(g.xAdvance / 64 + g.xOffset / 64);
+                const int32_t at = c + int32_t(g.cluster);
+                const bool inside = n > c && n < c + runLength;
+                if (at == n || (inside && at < n && !below)) {
+                    if (at < n) below = true;
+                    candidate = e;
+                    found = true;
+                }
+            }
+            if (edges) {
+                edges->push_back(int32_t(e));
+                edges->push_back(int32_t(runStart));
+            }
+            if (found) return int32_t(candidate);
+            c += runLength;
+            if (c == n) return int32_t(e);
+        }
+    }
+    return int32_t(e);
+}

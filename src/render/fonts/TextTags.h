@@ -4,6 +4,7 @@
 // turns them into tag ranges for the run drawing, where they write per-glyph
 // effect records.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct TTagRange {
 };
 
 struct TGlyphEffect {
+    // Colours straight (not premultiplied); the drawing multiplies by alpha.
     float x = 0, y = 0, scaleX = 1, scaleY = 1;
     float red = 1, green = 1, blue = 1, alpha = 1;
     float rotation = 0, centreX = 0, centreY = 0, unused = 0;
@@ -29,10 +31,22 @@ public:
     virtual ~FXTag() = default;
     virtual void Parse(const std::vector<std::wstring>& parameters) {}
     virtual void ApplyState(TTagRange& range) {}
+    // quadPositions: eight floats per quad (left-top, right-top,
+    // right-bottom, left-bottom); distance: the face's line height.
     virtual void ApplyToGlyphs(int32_t firstCharIndex, int32_t quadCount, std::vector<TGlyphEffect>& effects,
                                const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible,
-                               float distance) {}
+                               const std::vector<float>& quadPositions, float distance) {}
     virtual void Advance(float seconds) {}
+    // The group lengths this tag cuts a run's quads into.
+    std::vector<int32_t> SplitUnits(int32_t firstCharIndex, int32_t charCount, int32_t glyphCount,
+                                    const std::vector<uint8_t>& visible);
+
+    // Called once per run of equal groups with (group, first position of the
+    // span, start, count, stagger number, remaining count, k).
+    using TGroupFunction = std::function<void(int32_t group, int32_t spanFirst, int32_t start, int32_t count,
+                                              int32_t number, int32_t remaining, int32_t k)>;
+    void ForEachGroup(int32_t firstCharIndex, const std::vector<uint8_t>& visible,
+                      const std::vector<int32_t>& glyphGroups, const TGroupFunction& function);
 
     // The visible positions of a run that the tag covers.
     void CoveredPositions(int32_t firstCharIndex, const std::vector<uint8_t>& visible, int32_t& start,
@@ -54,7 +68,7 @@ public:
     void ApplyState(TTagRange& range) override;
     void ApplyToGlyphs(int32_t firstCharIndex, int32_t quadCount, std::vector<TGlyphEffect>& effects,
                        const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible,
-                       float distance) override;
+                       const std::vector<float>& quadPositions, float distance) override;
     uint32_t colour = 0;
 };
 
@@ -72,7 +86,7 @@ public:
     void ApplyState(TTagRange& range) override { range.tag = this; }
     void ApplyToGlyphs(int32_t firstCharIndex, int32_t quadCount, std::vector<TGlyphEffect>& effects,
                        const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible,
-                       float distance) override;
+                       const std::vector<float>& quadPositions, float distance) override;
     void Advance(float seconds) override { clock += seconds; }
     float xs = 2.0f, ys = 2.0f, ts = 1.0f, clock = 0, w = 12.0f;
     int32_t kind;
@@ -82,6 +96,12 @@ class TransitionTag : public FXTag {
 public:
     void Parse(const std::vector<std::wstring>& parameters) override;
     void ApplyState(TTagRange& range) override { range.tag = this; }
+    void ApplyToGlyphs(int32_t firstCharIndex, int32_t quadCount, std::vector<TGlyphEffect>& effects,
+                       const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible,
+                       const std::vector<float>& quadPositions, float distance) override;
+    // The group's eased progress 0..1 (reversed when asked) at stagger
+    // number n.
+    float Progress(int32_t n) const;
     void Advance(float seconds) override { clock += seconds; }
     float clock = 0, duration = 1.0f, stagger = 0.5f, delay = 0;
     bool reverse = false;
@@ -93,3 +113,12 @@ public:
 std::unique_ptr<FXTag> CreateTextTag(const std::wstring& content);
 // Content split at single spaces, empty parts kept.
 std::vector<std::wstring> SplitTagParameters(const std::wstring& content);
+
+// from + (to - from) x the easing curve of kind at t clamped to [0, 1]; an
+// unknown kind eases linearly (LinearInOut).
+float EaseValue(float from, float to, float t, int32_t kind);
+
+// Callbacks that learn the character index a fade-in has fully reached.
+using TTransitionListener = std::function<void(int32_t characterIndex)>;
+void AddTransitionListener(TTransitionListener listener);
+void ClearTransitionListeners();

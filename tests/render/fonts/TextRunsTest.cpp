@@ -98,5 +98,25 @@ TEST(TextRunsTest, MeasuringFollowsGlyphAdvances) {
     for (const HbGlyph& g : HbShape(kDejaVu, 30, kSalam)) arabic += g.xOffset / 64 + g.xAdvance / 64;
     EXPECT_EQ(font.MeasureShaped(mixed.data(), mixed.data() + mixed.size()),
               a + b + font.GetGlyph(' ').advance + 6 + arabic);
+
+    // Caret offsets: a plain run sums advances without spacing; in mixed
+    // text the Latin run counts spacing and the edges list each run's ends.
+    EXPECT_EQ(font.GetCharOffset(line, 0, 3, 0, nullptr), 0);
+    EXPECT_EQ(font.GetCharOffset(line, 0, 3, 3, nullptr), a + b + a);
+    // The substring's last byte is taken too: with the LF the text is no
+    // longer one plain run.
+    EXPECT_EQ(font.GetCharOffset(line, 0, 4, 3, nullptr), a + b + a + 6);
+    std::vector<int32_t> edges;
+    const int32_t space = font.GetGlyph(' ').advance;
+    EXPECT_EQ(font.GetCharOffset(mixed.c_str(), 0, int32_t(mixed.size()) - 1, 2, &edges), a + b + 4);
+    edges.clear();
+    const int32_t end = font.GetCharOffset(mixed.c_str(), 0, int32_t(mixed.size()) - 1, int32_t(mixed.size()), &edges);
+    ASSERT_EQ(edges.size(), 4u);
+    EXPECT_EQ(edges[0], 0);
+    EXPECT_EQ(edges[1], a + b + space + 6);
+    EXPECT_EQ(edges[2], a + b + space + 6 + arabic);  // the Arabic run's end, then its start
+    EXPECT_EQ(edges[3], a + b + space + 6);
+    // Past the last Arabic character the caret stands at the run's left edge.
+    EXPECT_EQ(end, a + b + space + 6 + 1);
     TFreetypeFont::SetSystemFallback(true);
 }

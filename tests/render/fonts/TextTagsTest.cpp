@@ -72,7 +72,7 @@ TEST(TextTagsTest, ColourTagColoursItsGroups) {
     std::vector<uint8_t> visible{1, 0, 1, 1};
     std::vector<TGlyphEffect> effects(3);
     std::vector<int32_t> groups{0, 1, 2};
-    tag->ApplyToGlyphs(0, 3, effects, groups, visible, 20);
+    tag->ApplyToGlyphs(0, 3, effects, groups, visible, {}, 20);
     EXPECT_FLOAT_EQ(effects[0].red, 1);  // before the range
     EXPECT_FLOAT_EQ(effects[1].red, 0);
     EXPECT_FLOAT_EQ(effects[1].green, 1);

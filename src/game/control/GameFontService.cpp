@@ -1,0 +1,79 @@
+#include "game/control/GameFontService.h"
+
+#include <memory>
+
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/GameControl.h"
+#include "game/control/ProjectGameLoader.h"
+#include "render/fonts/GameFont.h"
+#include "render/fonts/MultiresFaces.h"
+
+namespace {
+
+std::unique_ptr<TFontManager> gManager;
+std::unique_ptr<TGameFontService> gService;
+
+}  // namespace
+
+bool TGameFontService::SelectFont(const TQulObjRef& font, bool create) { return fManager.SelectFont(font, create) >= 0; }
+
+int32_t TGameFontService::GetLineHeight() { return fManager.GetLineHeight(); }
+
+void TGameFontService::MeasureText(const std::wstring& text, int32_t& width, int32_t& height) {
+    fManager.MeasureText(text, width, height);
+}
+
+void TGameFontService::DrawText(const TMatrix3& transform, const std::wstring& text, int32_t alignment,
+                                TPoint position, float alpha) {
+    fManager.DrawText(transform, text, alignment, position, alpha, false);
+}
+
+void BuildGameFonts(TQuillmoranGame& game) {
+    if (!gManager) return;
+    TObjectList fonts;
+    game.GetTableObjects(eFonts, fonts, false);
+    gManager->BuildFonts(fonts);
+    SetMultiresolutionText(game.GetGameObject().GetBool(NameId::GameActivateMultiresolution));
+}
+
+void StartFontService(TGameControl& control) {
+    if (!gManager) {
+        gManager = std::make_unique<TFontManager>();
+        gService = std::make_unique<TGameFontService>(*gManager);
+    }
+    control.Services().fontManager = gManager.get();
+    auto frameStartBefore = control.Hooks().frameStart;
+    control.Hooks().frameStart = [frameStartBefore] {
+        if (frameStartBefore) frameStartBefore();
+        if (gManager) gManager->ResetGlyphAtlases();
+    };
+    // Once per process: the game start builds the fonts of whichever
+    // manager exists then.
+    // A fade-in that reached a character tells the game's scripts.
+    ClearTransitionListeners();
+    AddTransitionListener([](int32_t index) {
+        if (TGameControl* current = GetGameControl()) current->QueueTextTransitionIndex(index);
+    });
+    static bool chained = false;
+    if (chained) return;
+    chained = true;
+    TGameStartHooks& start = GameStartHooks();
+    auto setUpBefore = start.setUpGame;
+    start.setUpGame = [setUpBefore](TQuillmoranGame& game) {
+        if (setUpBefore && !setUpBefore(game)) return false;
+        BuildGameFonts(game);
+        return true;
+    };
+}
+
+void StopFontService() {
+    gService.reset();
+    gManager.reset();
+    QueuedTextFaces().Clear();
+    ClearTransitionListeners();
+    SetMultiresolutionText(false);
+}
+
+TFontService* GetFontService() { return gService.get(); }
+TFontManager* GetGameFontManager() { return gManager.get(); }

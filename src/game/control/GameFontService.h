@@ -1,0 +1,36 @@
+#pragma once
+// The player's fonts: the font manager of the running game and the adapter
+// through which texts, dialogs and interfaces select, measure and draw. Made
+// at start-up into the game control's font slot; the game's fonts are built
+// when a game is set up, and full glyph atlases are cleared at every frame
+// start.
+#include "game/services/FontService.h"
+
+class TFontManager;
+class TGameControl;
+class TQuillmoranGame;
+
+// TFontService over a font manager (not owned).
+class TGameFontService : public TFontService {
+public:
+    explicit TGameFontService(TFontManager& manager) : fManager(manager) {}
+    bool SelectFont(const TQulObjRef& font, bool create) override;
+    int32_t GetLineHeight() override;
+    void MeasureText(const std::wstring& text, int32_t& width, int32_t& height) override;
+    void DrawText(const TMatrix3& transform, const std::wstring& text, int32_t alignment, TPoint position,
+                  float alpha) override;
+
+private:
+    TFontManager& fManager;
+};
+
+// Makes the manager and the service and registers them with the control.
+void StartFontService(TGameControl& control);
+// Builds one font per object of the game's fonts table and reads the game's
+// multiresolution switch. The game start runs it.
+void BuildGameFonts(TQuillmoranGame& game);
+// Deletes the service and the manager (after the game control).
+void StopFontService();
+// The service and the manager while they exist.
+TFontService* GetFontService();
+TFontManager* GetGameFontManager();

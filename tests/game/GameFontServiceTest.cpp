@@ -1,0 +1,232 @@
+// The player's font service on an offscreen OpenGL window: a string drawn
+// through TFontService lands on the frame where FreeType puts its glyphs.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+#include <memory>
+
+#include "PlayerTestSupport.h"
+#include "base/FileTestSupport.h"
+#include "base/Utf8.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/GameControl.h"
+#include "game/control/GameFontService.h"
+#include "game/control/GameWindow.h"
+#include "game/control/RendererHooks.h"
+#include "render/Renderer.h"
+#include "render/fonts/GameFont.h"
+#include "render/fonts/MultiresFaces.h"
+
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int32_t kWidth = 96, kHeight = 48;
+
+class GameFontService : public ::testing::Test {
+protected:
+    ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        TFreetypeFont::SetSystemFallback(false);
+    }
+    void TearDown() override {
+        StopFontService();
+        SetRenderer(nullptr);
+        TFreetypeFont::SetSystemFallback(true);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void Open(TGameWindow& window, TRenderer& renderer, int32_t windowWidth, int32_t windowHeight) {
+        TGameWindowRequest request;
+        request.title = L"fonts";
+        request.width = windowWidth;
+        request.height = windowHeight;
+        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
+            TPoint surface(width, height), render(kWidth, kHeight);
+            TRect viewport;
+            return renderer.InitGraphics(&surface, &render, &viewport);
+        };
+        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
+        KeepLoadedLibraries();
+        SetRenderer(&renderer);
+    }
+
+    TQulObjRef AddFont(TQuillmoranGame& game, const char* name, float size) {
+        TQulObjRef font;
+        game.CreateObject(font, eFonts, game.GetGameObject(), NameId::GameFontLinks, false);
+        font.SetName(TCountedString(name));
+        font.SetBool(NameId::FontTrueTypeFont, true);
+        font.SetPath(NameId::FontTrueTypeFontPath, UTF8ToWide(kDejaVu));
+        font.SetFloat(NameId::FontSize, size);
+        font.SetInt(NameId::FontColor, 0x00FFFFFF);
+        return font;
+    }
+};
+
+// Red of the bound target, rows counted from the top.
+std::vector<uint8_t> ReadRed(int32_t width, int32_t height) {
+    std::vector<uint8_t> rgba(size_t(width) * height * 4), red(size_t(width) * height);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) red[size_t(y) * width + x] = rgba[(size_t(height - 1 - y) * width + x) * 4];
+    return red;
+}
+
+// The largest difference between FreeType's bitmap of one character placed
+// at (left, top) and the frame, at the best of the nine one-pixel shifts.
+int BestMatch(const std::vector<uint8_t>& red, int32_t width, int32_t height, FT_Face face, char c, int left,
+              int top) {
+    FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER);
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    left += face->glyph->bitmap_left;
+    top -= face->glyph->bitmap_top;
+    int best = 1000;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int worst = 0;
+            for (unsigned r = 0; r < bm.rows; ++r)
+                for (unsigned col = 0; col < bm.width; ++col) {
+                    const int x = left + int(col) + dx, y = top + int(r) + dy;
+                    const int have = x >= 0 && y >= 0 && x < width && y < height ? red[size_t(y) * width + x] : 0;
+                    worst = std::max(worst, std::abs(have - int(bm.buffer[r * bm.pitch + col])));
+                }
+            best = std::min(best, worst);
+        }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(GameFontService, DrawsAStringOnTheFrameWhereFreeTypePutsIt) {
+    TGameWindow window;
+    TRenderer renderer(false, 1, false, false, false, TPoint(kWidth, kHeight));
+    Open(window, renderer, kWidth, kHeight);
+    TGameControl control;
+    StartFontService(control);
+    ASSERT_EQ(control.GetFontManager(), GetGameFontManager());
+    TQuillmoranGame game;
+    TQulObjRef font = AddFont(game, "Story", 24);
+    BuildGameFonts(game);
+    TFontService* service = GetFontService();
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(service->SelectFont(font, false));
+    TFreetypeFont& face = *GetGameFontManager()->GetCurrentFont()->face;
+    EXPECT_EQ(service->GetLineHeight(), face.lineHeight + font.GetInt(NameId::VerticalLetterSpacing));
+
+    renderer.BeginScene(true, 0);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    service->DrawText(identity, L"Hi", eAlignLeft, TPoint{10, 8}, 1.0f);
+    renderer.GetLayerTarget()->Bind();
+    std::vector<uint8_t> red = ReadRed(kWidth, kHeight);
+
+    FT_Library library;
+    FT_Face ref;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, kDejaVu, 0, &ref), 0);
+    FT_Set_Char_Size(ref, 0, 24 * 64, 0, 0);
+    const int baseline = 8 + face.ascent;
+    EXPECT_LE(BestMatch(red, kWidth, kHeight, ref, 'H', 10, baseline), 12);
+    const int iLeft = 10 + face.GetGlyph('H').advance;
+    EXPECT_LE(BestMatch(red, kWidth, kHeight, ref, 'i', iLeft, baseline), 12);
+    int inked = 0;
+    for (uint8_t v : red) inked += v > 128;
+    EXPECT_GT(inked, 40);
+
+    // Centred text ends as far right of x as it starts left of it.
+    renderer.BeginScene(true, 0);
+    int32_t w = 0, h = 0;
+    service->MeasureText(L"Hi", w, h);
+    service->DrawText(identity, L"Hi", eAlignCentered, TPoint{48, 8}, 1.0f);
+    renderer.GetLayerTarget()->Bind();
+    red = ReadRed(kWidth, kHeight);
+    EXPECT_LE(BestMatch(red, kWidth, kHeight, ref, 'H', 48 - w / 2, baseline), 12);
+
+    // No current font: nothing is drawn and nothing measures.
+    EXPECT_FALSE(service->SelectFont(game.GetGameObject(), false));
+    service->MeasureText(L"Hi", w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(service->GetLineHeight(), 0);
+    FT_Done_Face(ref);
+    FT_Done_FreeType(library);
+    // The faces' pages go while the window's context lives.
+    StopFontService();
+}
+
+// A multiresolution game queues TrueType text and draws it at the window's
+// scale after the frame: a window twice the game's size gets a face twice the
+// font's size, at the scaled position.
+TEST_F(GameFontService, MultiresolutionTextIsDrawnAtTheWindowScale) {
+    TGameWindow window;
+    TRenderer renderer(false, 1, false, false, false, TPoint(2 * kWidth, 2 * kHeight));
+    Open(window, renderer, 2 * kWidth, 2 * kHeight);
+    TGameControl control;
+    control.SetGameResolution(kWidth, kHeight);
+    StartFontService(control);
+    TQuillmoranGame game;
+    game.GetGameObject().SetBool(NameId::GameActivateMultiresolution, true);
+    TQulObjRef font = AddFont(game, "Story", 12);
+    BuildGameFonts(game);
+    ASSERT_TRUE(MultiresolutionText());
+    ASSERT_TRUE(GetFontService()->SelectFont(font, false));
+    EXPECT_EQ(renderer.GetViewport(), TRect(0, 0, 2 * kWidth, 2 * kHeight));
+
+    renderer.BeginScene(true, 0);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    GetFontService()->DrawText(identity, L"H", eAlignLeft, TPoint{10, 20}, 1.0f);
+    ASSERT_EQ(TextDrawQueue().size(), 1u);
+    renderer.GetLayerTarget()->Bind();
+    for (uint8_t v : ReadRed(kWidth, kHeight)) ASSERT_LT(v, 10);  // nothing drawn at the game's size
+
+    // The back buffer, as the frame's last step draws it.
+    renderer.EndScene(false, true);
+    renderer.ResetProjection();
+    renderer.GetDevice()->BindBackBuffer();
+    DrawQueuedTexts();
+    EXPECT_TRUE(TextDrawQueue().empty());
+    ASSERT_EQ(QueuedTextFaces().Size(), 1u);
+    std::vector<uint8_t> red = ReadRed(2 * kWidth, 2 * kHeight);
+
+    FT_Library library;
+    FT_Face ref;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, kDejaVu, 0, &ref), 0);
+    FT_Set_Char_Size(ref, 0, 24 * 64, 0, 0);
+    // The queued text's top is lifted by 1.1 line heights of the window face.
+    TFaceSettings settings;
+    settings.path = UTF8ToWide(kDejaVu);
+    settings.size = 12;
+    TFreetypeFont* windowFace = QueuedTextFaces().Acquire(settings, 2.0f);
+    ASSERT_NE(windowFace, nullptr);
+    EXPECT_EQ(windowFace->size, 24);
+    const float top = 20 - 1.1f * (float(windowFace->lineHeight) / 2);
+    const float baseline = 2 * top + float(windowFace->ascent);
+    // The lifted top falls between pixels, so the glyph is compared by the
+    // box of its ink rather than pixel by pixel.
+    int x0 = 1000, y0 = 1000, x1 = -1, y1 = -1;
+    for (int y = 0; y < 2 * kHeight; ++y)
+        for (int x = 0; x < 2 * kWidth; ++x)
+            if (red[size_t(y) * 2 * kWidth + x] > 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    FT_Load_Char(ref, 'H', FT_LOAD_RENDER);
+    const FT_GlyphSlot slot = ref->glyph;
+    EXPECT_NEAR(x0, 20 + slot->bitmap_left, 1);
+    EXPECT_NEAR(x1 + 1, 20 + slot->bitmap_left + int(slot->bitmap.width), 1);
+    EXPECT_NEAR(y0, baseline - float(slot->bitmap_top), 1);
+    EXPECT_NEAR(y1 + 1, baseline - float(slot->bitmap_top) + float(slot->bitmap.rows), 1);
+    FT_Done_Face(ref);
+    FT_Done_FreeType(library);
+    // The faces' pages go while the window's context lives.
+    StopFontService();
+}
