@@ -137,6 +137,18 @@ bool TLuaGameScriptHost::CallObjectHandler(const std::string& function, const TQ
     return CallWithValues(function, {&argument});
 }
 
+bool TLuaGameScriptHost::CallCharacterAnimationIndexHook(const std::string& function, const TQulObjRef& character,
+                                                         int32_t kind, int32_t direction, int32_t& index) {
+    TScriptValue who, animationKind, newDirection, answer;
+    who.SetLink(character);
+    animationKind.SetInt(kind);
+    newDirection.SetInt(direction);
+    answer.SetType(kScriptInt);
+    if (!TLuaHost::CallHookFunction(function.c_str(), {&who, &animationKind, &newDirection}, {&answer})) return false;
+    index = answer.GetInt();
+    return true;
+}
+
 void TLuaGameScriptHost::ClearStack() {
     if (lua_State* L = TLuaHost::GetState()) lua_settop(L, 0);
 }

@@ -34,6 +34,8 @@ public:
     bool CallActionAreaHandler(const std::string& function, bool entered, const TQulObjRef& actionArea,
                                const TQulObjRef& character) override;
     bool CallObjectHandler(const std::string& function, const TQulObjRef& object) override;
+    bool CallCharacterAnimationIndexHook(const std::string& function, const TQulObjRef& character, int32_t kind,
+                                         int32_t direction, int32_t& index) override;
     void ClearStack() override;
     bool RunReference(int32_t reference, const double* value) override;
     void ReleaseReference(int32_t reference) override;

@@ -10,6 +10,7 @@
 #include "game/PlayerTestSupport.h"
 #include "game/control/GameControl.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/scene/Character.h"
 #include "game/scene/RunningAnimations.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
@@ -80,6 +81,27 @@ TEST_F(TGameObjectsTest, AnimationHandlersGetTheActiveAnimation) {
     EXPECT_EQ(Eval("log"), "started Key;stopped Key;");
     ClearScriptHookNames();
     DeleteAllAnimations();
+}
+
+TEST_F(TGameObjectsTest, TheCharacterAnimationIndexHookAnswersForTheCharacterRuntime) {
+    TGameControl control;
+    control.SetLuaHost(&LuaGameScriptHost());
+    Run("seen = '' function pick(c, kind, direction) seen = c.name .. ' ' .. kind .. ' ' .. direction "
+        "if direction == 90 then return 3 end return -1 end");
+    int32_t index = -7;
+    // Nothing registered: the engine chooses.
+    EXPECT_FALSE(CharacterServices().CallAnimationIndexHook(key, 1, 90, index));
+    SetHookFunction(kHookGetCharacterAnimationIndex, L"pick");
+    ASSERT_TRUE(CharacterServices().CallAnimationIndexHook(key, 1, 90, index));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(Eval("seen"), "Key 1 90");
+    ASSERT_TRUE(CharacterServices().CallAnimationIndexHook(key, 3, 180, index));
+    EXPECT_EQ(index, -1);
+    // A hook answering something else than a number leaves the choice to the engine.
+    Run("function pick() return 'north' end");
+    EXPECT_FALSE(CharacterServices().CallAnimationIndexHook(key, 1, 90, index));
+    ClearScriptHookNames();
+    EXPECT_TRUE(GetCharacterAnimationIndexHook().empty());
 }
 
 TEST_F(TGameObjectsTest, TheScriptHostRunsActionParts) {

@@ -18,6 +18,7 @@
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/actions/RunningActions.h"
+#include "game/scene/RunningAnimations.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ std::wstring FormatSavegameDate(const std::wstring& sceneName, const std::tm* lo
 bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark, int32_t slot,
                    const std::wstring& password) {
     actions.PrepareActionsForSave();
+    // Animations started by users or scripts keep their elapsed time; the
+    // rest become temporary rows the state leaves out.
+    StoreAnimationStates();
     // The scripts' globals travel in the state as its ScriptVariables.
     if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->StoreScriptVariables();
     TQulObjRef gameObject = game.GetGameObject();
@@ -189,6 +193,8 @@ bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wst
         if (LogLevel >= 0) LogMessage(0, L"LoadGameState: the state of the savegame %s cannot be read", path.c_str());
         return false;
     }
+    // The animations first: actions restored next may wait on them.
+    RestoreAnimations(game);
     actions.LoadRunningActions(game);
     if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->RestoreScriptVariables();
     return true;

@@ -1,5 +1,6 @@
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/ActionAreas.h"
+#include "game/scene/RunningAnimations.h"
 
 #include <cwctype>
 
@@ -185,6 +186,7 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
         fStart.fromSavegame = true;
         fStart.scene = gameObject.GetLink(NameId::GameCurrentScene);
         fStart.character = gameObject.GetLink(NameId::GameCurrentCharacter);
+        RestoreAnimations(*game);
         if (TGameControl* control = GetGameControl()) control->Actions().LoadRunningActions(*game);
         if (hooks.restoreSavegame) hooks.restoreSavegame(*game);
     } else {

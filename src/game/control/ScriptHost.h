@@ -39,6 +39,12 @@ public:
     // A handler taking one data object ("animationStarted", "animationStopped"
     // get the animation's active object).
     virtual bool CallObjectHandler(const std::string& function, const TQulObjRef& object) { return false; }
+    // The "getCharacterAnimationIndex" hook: true with its integer answer
+    // when the call ran and answered a number.
+    virtual bool CallCharacterAnimationIndexHook(const std::string& function, const TQulObjRef& character,
+                                                 int32_t kind, int32_t direction, int32_t& index) {
+        return false;
+    }
 
     // Empties the Lua stack; done before every tween or delay callback so a
     // callback that leaves values behind cannot grow it tick after tick.

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Utf8.h"
 #include "data/edit/GameOperations.h"
 #include "data/game/GameNames.h"
 #include "data/model/Quillmoran.h"
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
+#include "game/control/ScriptHost.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Components.h"
@@ -21,6 +23,7 @@ namespace {
 
 TCharacterServices gDefaultServices;
 TCharacterServices* gServices = nullptr;
+std::string gAnimationIndexHook;
 
 template <class E> void ForBehaviours(EComponent* owner, void (*call)(TScriptBehaviour&, const E&), const E& event) {
     for (auto& behaviour : static_cast<TGCharacter*>(owner)->GetBehaviours()) {
@@ -36,6 +39,22 @@ template <class E> void ForBehaviours(EComponent* owner, void (*call)(TScriptBeh
 void SetCharacterServices(TCharacterServices* services) { gServices = services; }
 
 TCharacterServices& CharacterServices() { return gServices ? *gServices : gDefaultServices; }
+
+void SetCharacterAnimationIndexHook(const std::wstring& function) { gAnimationIndexHook = ToUTF8(function); }
+
+const std::string& GetCharacterAnimationIndexHook() { return gAnimationIndexHook; }
+
+bool TCharacterServices::CallAnimationIndexHook(const TQulObjRef& character, int32_t kind, int32_t direction,
+                                                int32_t& index) {
+    if (gAnimationIndexHook.empty()) return false;
+    TGameControl* control = GetGameControl();
+    TLuaScriptHost* host = control ? control->GetLuaHost() : nullptr;
+    if (!host) return false;
+    host->SetCurrentHook("CharacterAnimationIndexHook");
+    const bool answered = host->CallCharacterAnimationIndexHook(gAnimationIndexHook, character, kind, direction, index);
+    host->SetCurrentHook("");
+    return answered;
+}
 
 int32_t TCharacterServices::PlaySound(const std::wstring& file, int32_t volumeDb, int32_t balance, bool loop,
                                       int32_t kind) {

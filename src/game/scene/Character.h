@@ -96,13 +96,15 @@ public:
     // The "getCharacterAnimationIndex" hook: true with the index when a
     // function is registered and its call succeeded.
     virtual bool CallAnimationIndexHook(const TQulObjRef& character, int32_t kind, int32_t direction,
-                                        int32_t& index) {
-        return false;
-    }
+                                        int32_t& index);
 
     // Sound messages for the default sound calls; null: silent.
     TSoundMessages* sound = nullptr;
 };
+
+// The Lua function registered for "getCharacterAnimationIndex"; empty: none.
+void SetCharacterAnimationIndexHook(const std::wstring& function);
+const std::string& GetCharacterAnimationIndexHook();
 
 // Null restores the defaults. Not owned.
 void SetCharacterServices(TCharacterServices* services);

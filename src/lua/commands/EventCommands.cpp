@@ -4,6 +4,7 @@
 #include "base/Utf8.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
+#include "game/scene/Character.h"
 #include "lua/commands/CommandSet.h"
 
 namespace {
@@ -290,12 +291,17 @@ void SetSingleEventHandler(TSingleEventKind kind, const std::wstring& name) {
         SetAnimationHandlerName(kind == kEventAnimationStarted, ToUTF8(name));
 }
 const std::wstring& GetHookFunction(THookKind kind) { return gHooks[kind]; }
-void SetHookFunction(THookKind kind, const std::wstring& name) { gHooks[kind] = name; }
+void SetHookFunction(THookKind kind, const std::wstring& name) {
+    gHooks[kind] = name;
+    // The character runtime calls its hook by name itself.
+    if (kind == kHookGetCharacterAnimationIndex) SetCharacterAnimationIndexHook(name);
+}
 void ClearScriptHookNames() {
     for (auto& name : gSingleEvents) name.clear();
     SetAnimationHandlerName(true, "");
     SetAnimationHandlerName(false, "");
     for (auto& name : gHooks) name.clear();
+    SetCharacterAnimationIndexHook(L"");
 }
 
 const TCommandDefinition kRegisterEventHandlerCommand =

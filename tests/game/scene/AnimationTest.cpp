@@ -18,6 +18,9 @@
 #include "game/scene/EntityTransforms.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/SceneTestSupport.h"
+#include "game/actions/RunningActions.h"
+#include "game/actions/SavegameFiles.h"
+#include "game/control/PlayerSettings.h"
 
 using namespace scenetest;
 
@@ -758,3 +761,35 @@ TEST_F(Animations, SkeletonsTurnRealTimeIntoTheirOwnAndDrawPlacedAndMirrored) {
 }
 
 }  // namespace
+
+// The savegame road itself stores and restores the animations: one started
+// by a script survives a save and a load with its elapsed time, a standing one
+// nobody started is left out.
+TEST_F(Animations, ASavegameCarriesScriptStartedAnimationsThroughTheFile) {
+    ScopedTempDir dir;
+    SetSavegameFolder(dir.Engine("Savegames"));
+    TActionRunner runner;
+    TQulObjRef standing = MakeDefinition("standing", 3, 0, 0);
+    TQulObjRef started = MakeDefinition("started", 3, 0, 0);
+    ShowAnimation(standing, kNoEntity);
+    TGAnimation* animation = ShowAnimation(started, kNoEntity);
+    TQulObjRef active = animation->GetActiveObject();
+    active.SetBool(NameId::AnimationStartedByUser, true, kSetSilentIfChanged);
+    UpdateAnimations(100);
+    UpdateAnimations(40);
+    const int32_t frame = animation->GetCurrentFrame();
+    const int32_t elapsed = animation->GetElapsed();
+    ASSERT_EQ(frame, 1);
+    ASSERT_GT(elapsed, 0);
+    ASSERT_TRUE(SaveGameState(game, runner, false, 3, kDefaultSavegamePassword));
+
+    UpdateAnimations(100);
+    ASSERT_TRUE(LoadGameState(game, runner, SavegameFilePath(false, 3), kDefaultSavegamePassword));
+    ASSERT_EQ(RunningAnimations().size(), 1u);
+    TGAnimation* restored = RunningAnimations()[0];
+    EXPECT_TRUE(restored->GetDataObject().Equals(started));
+    EXPECT_EQ(restored->GetElapsed(), elapsed);
+    EXPECT_EQ(restored->GetCurrentFrame(), frame);
+    EXPECT_EQ(FindRunningAnimation(standing), nullptr);
+    SetSavegameFolder(std::wstring());
+}
