@@ -277,3 +277,32 @@ TEST(GameFontServicePanes, ShownPanesTakeTheMouseLastShownFirst) {
     StopFontService();
     EXPECT_TRUE(GetTextPanes().empty());
 }
+
+// The frame drawing draws the shown panes that are not on an interface
+// button (drawing lays a pane's texts out); a pane on a button is left to
+// its button.
+TEST_F(GameFontService, FrameDrawsPanesWithoutAButton) {
+    TGameControl control;
+    StartFontService(control);
+    TQuillmoranGame game;
+    TQulObjRef font = AddFont(game, "Story", 12);
+    BuildGameFonts(game);
+    TQulObjRef scene, text;
+    game.CreateObject(scene, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
+    game.CreateObject(text, eTexts, scene, NameId::SceneName, false);
+    TTextList items(1);
+    items[0].text = TCountedString::FromWide(L"one two");
+    text.SetTextList(NameId::TextTextLanguages, items);
+    TextScrollPane plain(GetGameFontManager()), onButton(GetGameFontManager());
+    for (TextScrollPane* pane : {&plain, &onButton}) {
+        pane->rect = TRect(0, 0, 80, 40);
+        pane->AddText(text, font, -1, 0, 0, L"", TPoint{0, 0});
+        pane->Show();
+    }
+    onButton.button = scene;
+    DrawTextPanes();
+    EXPECT_EQ(plain.entries[0].lines, (std::vector<std::wstring>{L"one two"}));
+    EXPECT_TRUE(onButton.entries[0].lines.empty());
+    plain.Destroy();
+    onButton.Destroy();
+}
