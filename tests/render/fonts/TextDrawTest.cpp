@@ -379,3 +379,35 @@ TEST_F(FaceRendererTest, MeshCacheKeepsItsVerticesUntilCleared) {
     EXPECT_NE(draw("OO", 2), ab);
     EXPECT_EQ(cache.count, 16);
 }
+
+// The drop shadow is drawn first, body and border alike in the shadow
+// colour, for plain and for animated text.
+TEST_F(FaceRendererTest, ShadowIsDrawnBeforeTheText) {
+    TFreetypeFont face;
+    ASSERT_TRUE(face.Open(UTF8ToWide(kDejaVu), 24, 0xFFFFFF, false, 0, 0, true, TPoint{6, 0}, 0xFF0000FF));
+    TTextLayout layout;
+    LayoutText(face, "I", std::strchr("I", 0), 1.0f, false, layout);
+    ASSERT_EQ(layout.quads.size(), 1u);
+    const TGlyphQuad& q = layout.quads[0];
+    ASSERT_LT(q.right - q.left, 6);
+    TransitionTag fade;
+    fade.coveredText = L"I";
+    fade.Parse(SplitTagParameters(L"t Fade LinearInOut"));
+    fade.startChar = 0;
+    fade.endChar = 1;
+    fade.clock = 5;  // fully faded in
+    std::vector<TTagRange> tagged(1);
+    tagged[0].end = 1;
+    fade.ApplyState(tagged[0]);
+    for (const std::vector<TTagRange>* ranges : {static_cast<const std::vector<TTagRange>*>(nullptr),
+                                                 static_cast<const std::vector<TTagRange>*>(&tagged)}) {
+        SCOPED_TRACE(ranges ? "animated" : "plain");
+        renderer->BeginScene(true, 0);
+        face.DrawText(10, 4, "I", 1.0f, nullptr, false, nullptr, ranges, 0);
+        const RGBA body = Brightest(10 + int32_t(q.left) + 1, 10 + int32_t(q.right) - 1);
+        const RGBA shadow = Brightest(16 + int32_t(q.left) + 1, 16 + int32_t(q.right) - 1);
+        EXPECT_GT(body.g, 200);
+        EXPECT_GT(shadow.r, 200);
+        EXPECT_LT(shadow.g, 40);
+    }
+}
