@@ -85,7 +85,9 @@ int AddText(lua_State* L) {
         offset.x = IntField(L, 8, "x", 1);
         offset.y = IntField(L, 8, "y", 2);
     }
-    pane->AddText(text, font, int32_t(luaL_optinteger(L, 4, -1)), int32_t(luaL_optnumber(L, 5, 0)),
+    // Colour words may come as floats; -1 (or none) is the font's own colour.
+    const int32_t colour = lua_type(L, 4) == LUA_TNUMBER ? int32_t(int64_t(lua_tonumber(L, 4))) : -1;
+    pane->AddText(text, font, colour, int32_t(luaL_optnumber(L, 5, 0)),
                   int32_t(luaL_optnumber(L, 6, 0)), lua_isstring(L, 7) ? WideAt(L, 7) : std::wstring(), offset,
                   int32_t(luaL_optnumber(L, 9, 0)));
     return 0;

@@ -157,6 +157,16 @@ TEST_F(THostTest, TextScrollPaneFieldsAndLifetime) {
     EXPECT_EQ(Eval("p.unknownField"), "nil");
     EXPECT_EQ(shows, 1);
     EXPECT_NE(Eval("select(2, pcall(p.show, 5))").find("invalid object"), std::string::npos);
+    Run("p:addText(nil, nil, 255.0, 3, 4, 'pics/a.png', {x = 1, y = 2}, 1)");
+    ASSERT_EQ(pane->entries.size(), 1u);
+    const TextScrollPaneEntry& entry = pane->entries[0];
+    EXPECT_EQ(entry.colour, 255);
+    EXPECT_EQ(entry.indent, 3);
+    EXPECT_EQ(entry.spaceAbove, 4);
+    EXPECT_EQ(entry.pictureOffset, (TPoint{1, 2}));
+    EXPECT_EQ(entry.alignment, 1);
+    ASSERT_NE(entry.picture, nullptr);
+    EXPECT_FALSE(entry.picture->IsPathEmpty());
 
     Run("p:destroy() p:destroy() p:show() p:addText(nil, nil, -1, 0, 0, '', {0, 0}) p.padding = 3");
     EXPECT_EQ(destroys, 1);
