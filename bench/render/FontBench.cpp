@@ -1,16 +1,23 @@
 // Glyphs per second laid out by a face (glyph records from its maps, quads
-// built) for a 10,000-character paragraph, against HarfBuzz shaping plus
-// FreeType rendering of the same text in a plain loop.
+// built), and laid out and drawn through the renderer on an offscreen
+// OpenGL context, for a 10,000-character paragraph, against HarfBuzz shaping
+// plus FreeType rendering of the same text in a plain loop.
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "base/Utf8.h"
 #include "render/fonts/FreetypeFont.h"
+#include "graphicslib/SubSystemGL.h"
+#include "render/Renderer.h"
 #include "render/fonts/TextDraw.h"
 
 namespace {
@@ -41,6 +48,59 @@ void BM_FaceLayout(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_FaceLayout)->Unit(benchmark::kMillisecond);
+
+struct DrawContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    std::unique_ptr<TGraphicsSubSystemGL> device;
+    std::unique_ptr<TRenderer> renderer;
+    bool ready = false;
+
+    static DrawContext& Get() {
+        static DrawContext context = [] {
+            DrawContext c;
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) return c;
+            c.window = SDL_CreateWindow("fonts", 0, 0, 640, 360, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (!c.window || !(c.gl = SDL_GL_CreateContext(c.window))) return c;
+            c.device = std::make_unique<TGraphicsSubSystemGL>();
+            SetGraphicsSubSystem(c.device.get());
+            c.renderer = std::make_unique<TRenderer>(false, 1, false, false, false, TPoint(640, 360));
+            TPoint surface(640, 360), render(640, 360);
+            TRect viewport;
+            c.ready = c.renderer->InitGraphics(&surface, &render, &viewport);
+            return c;
+        }();
+        if (context.ready) {
+            SDL_GL_MakeCurrent(context.window, context.gl);
+            SetGraphicsSubSystem(context.device.get());
+            SetRenderer(context.renderer.get());
+        }
+        return context;
+    }
+};
+
+void BM_FaceLayoutAndDraw(benchmark::State& state) {
+    DrawContext& c = DrawContext::Get();
+    if (!c.ready) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    TFreetypeFont::SetSystemFallback(false);
+    TFreetypeFont face;
+    if (!face.Open(UTF8ToWide(kFont), 18, 0xFFFFFF, false, 0, 0, false, TPoint{0, 0}, 0)) {
+        state.SkipWithError("font missing");
+        return;
+    }
+    std::string text = Paragraph();
+    for (auto _ : state) {
+        c.renderer->BeginScene(true, 0);
+        face.DrawText(0, 0, text.c_str(), 1.0f, nullptr, true, nullptr, nullptr, 0);
+        glFinish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_FaceLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
 void BM_HarfBuzzPlusFreeType(benchmark::State& state) {
     FT_Library library;

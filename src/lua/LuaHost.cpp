@@ -14,6 +14,7 @@
 #include "data/files/XMLNames.h"
 #include "lua/LuaDebugHooks.h"
 #include "lua/LuaModules.h"
+#include "lua/LuaTextScrollPane.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaUtf8.h"
 #include "lua/LuaValues.h"
@@ -403,6 +404,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     gReplacedConditionRunner = SetScriptConditionRunner(&gConditionRunner);
     RegisterQulObjectType(L);
     RegisterSpriteType(L);
+    RegisterTextScrollPaneType(L);
 
     SetFieldNameGlobals(L);
     if (dataSet)

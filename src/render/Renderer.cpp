@@ -69,6 +69,7 @@ TRenderer::~TRenderer() {
             delete program;
         delete singleQuadIndexBuffer;
         delete yuvProgram;
+        delete textEffectProgram;
     }
     delete stripIndexBuffer;
     if (!keepCapture) capturePicture.Release();

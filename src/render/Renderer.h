@@ -303,6 +303,8 @@ public:
     TShader* particlesProgram = nullptr;
     TShader* textProgram = nullptr;
     TShader* outlineProgram = nullptr;
+    // The animated-text program, built by the text drawing on first use.
+    TShader* textEffectProgram = nullptr;
     TShader* tunnelProgram = nullptr;
     TShader* commitShiftProgram = nullptr;
     TShader* yuvProgram = nullptr;

@@ -22,6 +22,7 @@
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
 #include "render/fonts/MultiresFaces.h"
+#include "render/fonts/TextScrollPane.h"
 
 namespace {
 
@@ -229,4 +230,79 @@ TEST_F(GameFontService, MultiresolutionTextIsDrawnAtTheWindowScale) {
     FT_Done_FreeType(library);
     // The faces' pages go while the window's context lives.
     StopFontService();
+}
+
+// Shown text panes are listed once each and get the mouse from the last
+// shown to the first; a destroyed pane leaves the list.
+TEST(GameFontServicePanes, ShownPanesTakeTheMouseLastShownFirst) {
+    TGameControl control;
+    StartFontService(control);
+    TextScrollPane first(GetGameFontManager()), second(GetGameFontManager());
+    first.rect = TRect(0, 0, 50, 50);
+    second.rect = TRect(20, 20, 50, 50);
+    first.Show();
+    second.Show();
+    first.Show();
+    ASSERT_EQ(GetTextPanes(), (std::vector<TextScrollPane*>{&first, &second}));
+
+    // A button press over both thumbs starts a drag on the pane shown last.
+    first.thumbHover = second.thumbHover = true;
+    ASSERT_TRUE(control.Hooks().textPanes);
+    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{30, 30}));
+    EXPECT_TRUE(second.dragging);
+    EXPECT_FALSE(first.dragging);
+    // A dragging pane keeps the mouse wherever it goes.
+    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{5, 5}));
+    EXPECT_FALSE(first.dragging);
+    // Outside the later pane the earlier one answers; outside both nothing does.
+    second.dragging = false;
+    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{5, 5}));
+    EXPECT_TRUE(first.dragging);
+    second.dragging = first.dragging = false;
+    EXPECT_FALSE(control.Hooks().textPanes(3, TPoint{90, 5}));
+
+    // Every mouse move reaches the panes: leaving a pane clears its hovers.
+    first.upHover = true;
+    control.SetMousePosition(TPoint{90, 5});
+    EXPECT_FALSE(first.upHover);
+    EXPECT_FALSE(first.thumbHover);
+
+    second.Destroy();
+    EXPECT_EQ(GetTextPanes(), (std::vector<TextScrollPane*>{&first}));
+    second.Destroy();
+    EXPECT_EQ(GetTextPanes().size(), 1u);
+    first.thumbHover = true;
+    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{30, 30}));
+    EXPECT_TRUE(first.dragging);
+    StopFontService();
+    EXPECT_TRUE(GetTextPanes().empty());
+}
+
+// The frame drawing draws the shown panes that are not on an interface
+// button (drawing lays a pane's texts out); a pane on a button is left to
+// its button.
+TEST_F(GameFontService, FrameDrawsPanesWithoutAButton) {
+    TGameControl control;
+    StartFontService(control);
+    TQuillmoranGame game;
+    TQulObjRef font = AddFont(game, "Story", 12);
+    BuildGameFonts(game);
+    TQulObjRef scene, text;
+    game.CreateObject(scene, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
+    game.CreateObject(text, eTexts, scene, NameId::SceneName, false);
+    TTextList items(1);
+    items[0].text = TCountedString::FromWide(L"one two");
+    text.SetTextList(NameId::TextTextLanguages, items);
+    TextScrollPane plain(GetGameFontManager()), onButton(GetGameFontManager());
+    for (TextScrollPane* pane : {&plain, &onButton}) {
+        pane->rect = TRect(0, 0, 80, 40);
+        pane->AddText(text, font, -1, 0, 0, L"", TPoint{0, 0});
+        pane->Show();
+    }
+    onButton.button = scene;
+    DrawTextPanes();
+    EXPECT_EQ(plain.entries[0].lines, (std::vector<std::wstring>{L"one two"}));
+    EXPECT_TRUE(onButton.entries[0].lines.empty());
+    plain.Destroy();
+    onButton.Destroy();
 }

@@ -37,6 +37,8 @@ const char* const kRendererGroup[] = {
     "sht_glowradial.bin",
     "sht_blur.bin",
     "sht_transition.bin",
+    // The text drawing's program for animated glyphs.
+    "texfx",
 };
 
 // Runs glslangValidator on one stage; the tool's output when it fails.

@@ -1,6 +1,8 @@
 #include "LuaTestSupport.h"
 
 #include "lua/LuaModules.h"
+#include "lua/LuaTextScrollPane.h"
+#include "render/fonts/TextScrollPane.h"
 
 using testlua::THostTest;
 
@@ -121,3 +123,58 @@ TEST_F(THostTest, SpriteSizeComesFromThePictureSource) {
 }
 
 }  // namespace
+
+// The script side of text scroll panes: fields of the right type change the
+// pane, others are ignored; destroy frees it once and leaves every method
+// doing nothing.
+TEST_F(THostTest, TextScrollPaneFieldsAndLifetime) {
+    int shows = 0, destroys = 0;
+    struct HostReset {
+        ~HostReset() { SetScrollPaneHost({}); }
+    } reset;
+    SetScrollPaneHost({[&](TextScrollPane&) { ++shows; }, [&](TextScrollPane&) { ++destroys; }});
+    Run("p = createTextScrollPane()\n"
+        "p.rect = {x = 5, y = 6, width = 50, height = 60}\n"
+        "p.bg9R = {1, 2, 3, 4}\n"
+        "p.padding = 4\n"
+        "p.padding = 'wide'\n"
+        "p.alwaysShowScrollbar = true\n"
+        "p.scroll = 'qulpath:pics/thumb.png'\n"
+        "p.scrollPosition = 100\n"
+        "p:show()");
+    lua_getglobal(L, "p");
+    TextScrollPane* pane = ToTextScrollPane(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->rect, TRect(5, 6, 50, 60));
+    EXPECT_EQ(pane->bg9R, TRect(1, 2, 3, 4));
+    EXPECT_EQ(pane->padding, 4);
+    EXPECT_TRUE(pane->alwaysShowScrollbar);
+    EXPECT_EQ(pane->scroll.GetPath().ToWide(), L"pics\\thumb.png");  // made native, without the prefix
+    // Nothing to scroll: the position clamps to 0.
+    EXPECT_EQ(Eval("p.scrollPosition"), "0");
+    EXPECT_EQ(Eval("p.lineHeight"), "0");
+    EXPECT_EQ(Eval("p.unknownField"), "nil");
+    EXPECT_EQ(shows, 1);
+    EXPECT_NE(Eval("select(2, pcall(p.show, 5))").find("invalid object"), std::string::npos);
+    Run("p:addText(nil, nil, 255.0, 3, 4, 'pics/a.png', {x = 1, y = 2}, 1)");
+    ASSERT_EQ(pane->entries.size(), 1u);
+    const TextScrollPaneEntry& entry = pane->entries[0];
+    EXPECT_EQ(entry.colour, 255);
+    EXPECT_EQ(entry.indent, 3);
+    EXPECT_EQ(entry.spaceAbove, 4);
+    EXPECT_EQ(entry.pictureOffset, (TPoint{1, 2}));
+    EXPECT_EQ(entry.alignment, 1);
+    ASSERT_NE(entry.picture, nullptr);
+    EXPECT_FALSE(entry.picture->IsPathEmpty());
+
+    Run("p:destroy() p:destroy() p:show() p:addText(nil, nil, -1, 0, 0, '', {0, 0}) p.padding = 3");
+    EXPECT_EQ(destroys, 1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(Eval("p.scrollPosition"), "nil");
+    Run("p = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(destroys, 1);
+    // A pane that is only collected is destroyed by the collector.
+    Run("q = createTextScrollPane() q = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(destroys, 2);
+}

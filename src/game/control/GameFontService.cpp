@@ -1,6 +1,8 @@
 #include "game/control/GameFontService.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -8,11 +10,22 @@
 #include "game/control/ProjectGameLoader.h"
 #include "render/fonts/GameFont.h"
 #include "render/fonts/MultiresFaces.h"
+#include "render/fonts/TextScrollPane.h"
 
 namespace {
 
 std::unique_ptr<TFontManager> gManager;
 std::unique_ptr<TGameFontService> gService;
+// The shown text scroll panes, in showing order (owned by their scripts).
+std::vector<TextScrollPane*> gTextPanes;
+
+// Offers a mouse event to the panes from the last shown to the first.
+bool OfferToTextPanes(int32_t kind, TPoint position) {
+    const std::vector<TextScrollPane*> panes = gTextPanes;
+    for (auto it = panes.rbegin(); it != panes.rend(); ++it)
+        if ((*it)->HandleMouse(kind, position)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -48,6 +61,24 @@ void StartFontService(TGameControl& control) {
         if (frameStartBefore) frameStartBefore();
         if (gManager) gManager->ResetGlyphAtlases();
     };
+    SetScrollPaneHost({[](TextScrollPane& pane) {
+                           if (std::find(gTextPanes.begin(), gTextPanes.end(), &pane) == gTextPanes.end())
+                               gTextPanes.push_back(&pane);
+                       },
+                       [](TextScrollPane& pane) {
+                           gTextPanes.erase(std::remove(gTextPanes.begin(), gTextPanes.end(), &pane),
+                                            gTextPanes.end());
+                       }});
+    auto movedBefore = control.Hooks().mouseMoved;
+    control.Hooks().mouseMoved = [movedBefore](TPoint position) {
+        if (movedBefore) movedBefore(position);
+        OfferToTextPanes(1, position);
+    };
+    auto panesBefore = control.Hooks().textPanes;
+    control.Hooks().textPanes = [panesBefore](int32_t kind, TPoint position) {
+        if (panesBefore && panesBefore(kind, position)) return true;
+        return OfferToTextPanes(kind, position);
+    };
     // Once per process: the game start builds the fonts of whichever
     // manager exists then.
     // A fade-in that reached a character tells the game's scripts.
@@ -67,7 +98,18 @@ void StartFontService(TGameControl& control) {
     };
 }
 
+void DrawTextPanes() {
+    // A pane on an interface button is drawn with the button.
+    const std::vector<TextScrollPane*> panes = gTextPanes;
+    for (TextScrollPane* pane : panes)
+        if (pane->button.IsEmpty()) pane->Draw();
+}
+
+const std::vector<TextScrollPane*>& GetTextPanes() { return gTextPanes; }
+
 void StopFontService() {
+    gTextPanes.clear();
+    SetScrollPaneHost({});
     gService.reset();
     gManager.reset();
     QueuedTextFaces().Clear();

@@ -4,11 +4,14 @@
 // at start-up into the game control's font slot; the game's fonts are built
 // when a game is set up, and full glyph atlases are cleared at every frame
 // start.
+#include <vector>
+
 #include "game/services/FontService.h"
 
 class TFontManager;
 class TGameControl;
 class TQuillmoranGame;
+class TextScrollPane;
 
 // TFontService over a font manager (not owned).
 class TGameFontService : public TFontService {
@@ -29,6 +32,11 @@ void StartFontService(TGameControl& control);
 // Builds one font per object of the game's fonts table and reads the game's
 // multiresolution switch. The game start runs it.
 void BuildGameFonts(TQuillmoranGame& game);
+// Draws the shown text scroll panes that are not on an interface button,
+// after the interfaces.
+void DrawTextPanes();
+// The shown panes in showing order; the last shown gets the mouse first.
+const std::vector<TextScrollPane*>& GetTextPanes();
 // Deletes the service and the manager (after the game control).
 void StopFontService();
 // The service and the manager while they exist.

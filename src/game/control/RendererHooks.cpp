@@ -5,6 +5,7 @@
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
+#include "game/control/GameFontService.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
 
@@ -37,6 +38,7 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         // The scene layer is composed here; interfaces and texts follow it.
         renderer.EndScene(false, true);
         renderer.BeginScene(false, 0);
+        DrawTextPanes();
         renderer.EndScene(false, !renderer.composedThisFrame);
         renderer.ResetProjection();
         // Texts of a multiresolution game, sharp at the window's scale.

@@ -35,6 +35,7 @@ extern const TGlyphInfo kEmptyGlyph;
 struct TTextMeshCache {
     TBuffer* buffer = nullptr;
     int32_t count = 0;
+    int32_t capacity = 0;  // bytes the buffer holds
     ~TTextMeshCache();
 };
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "base/Log.h"
 #include "base/Utf8.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "render/Renderer.h"
@@ -155,22 +158,6 @@ std::string TextToUTF8(const std::wstring& text) {
     return WideToUTF8(clean);
 }
 
-namespace {
-
-// Four (x, y, u, v) vertices per quad: left-top, right-top, right-bottom,
-// left-bottom.
-void AppendQuadVertices(const TGlyphQuad* quads, size_t count, float originX, float originY,
-                        std::vector<float>& vertices) {
-    vertices.reserve(vertices.size() + count * 16);
-    for (size_t i = 0; i < count; ++i) {
-        const TGlyphQuad& q = quads[i];
-        float l = q.left + originX, r = q.right + originX, t = q.top + originY, b = q.bottom + originY;
-        const float v[16] = {l, t, q.u0, q.v0, r, t, q.u1, q.v0, r, b, q.u1, q.v1, l, b, q.u0, q.v1};
-        vertices.insert(vertices.end(), v, v + 16);
-    }
-}
-
-}  // namespace
 
 // Effect groups --------------------------------------------------------------------
 
@@ -219,57 +206,17 @@ std::vector<TGlyphEffect> BuildGlyphEffects(const TFreetypeFont& face, const TTe
     return effects;
 }
 
-bool EffectQuadVertices(const TGlyphQuad& quad, const TGlyphEffect& e, float out[16]) {
-    TGlyphQuad q = quad;
-    // The clip ramp: a pixel at p stays while smooth * (dir . p + cut) > 0.
-    // Its soft edge is left out; the visible part is cut at the ramp's zero.
-    auto clip = [](float& lo, float& hi, float& uLo, float& uHi, float zero, bool keepAbove) {
-        if (hi <= lo) return true;
-        const float fraction = (zero - lo) / (hi - lo);
-        if (keepAbove) {
-            if (zero >= hi) return false;
-            if (zero > lo) {
-                uLo = uLo + (uHi - uLo) * fraction;
-                lo = zero;
-            }
-        } else {
-            if (zero <= lo) return false;
-            if (zero < hi) {
-                uHi = uLo + (uHi - uLo) * fraction;
-                hi = zero;
-            }
-        }
-        return true;
-    };
-    if (e.dirX == 0 && e.dirY == 0) {
-        if (e.smooth * e.cut <= 0) return false;
-    } else if (e.dirY == 0) {
-        if (!clip(q.left, q.right, q.u0, q.u1, -e.cut / e.dirX, e.smooth * e.dirX > 0)) return false;
-    } else if (e.dirX == 0) {
-        if (!clip(q.top, q.bottom, q.v0, q.v1, -e.cut / e.dirY, e.smooth * e.dirY > 0)) return false;
-    }
-    const float c = std::cos(e.rotation), s = std::sin(e.rotation);
-    const float corners[4][4] = {{q.left, q.top, q.u0, q.v0},
-                                 {q.right, q.top, q.u1, q.v0},
-                                 {q.right, q.bottom, q.u1, q.v1},
-                                 {q.left, q.bottom, q.u0, q.v1}};
-    for (int k = 0; k < 4; ++k) {
-        const float px = (corners[k][0] + e.x - e.centreX) * e.scaleX;
-        const float py = (corners[k][1] + e.y - e.centreY) * e.scaleY;
-        out[k * 4 + 0] = c * px + s * py + e.centreX;
-        out[k * 4 + 1] = -s * px + c * py + e.centreY;
-        out[k * 4 + 2] = corners[k][2];
-        out[k * 4 + 3] = corners[k][3];
-    }
-    return true;
-}
-
 // Drawing through the renderer --------------------------------------------------------
+
 
 TTextMeshCache::~TTextMeshCache() { delete buffer; }
 
 namespace {
 
+int32_t gFontShader = 0;
+std::vector<int32_t> gGlyphGroups;
+
+// Colour of a colour word (red in the low byte) times alpha, premultiplied.
 void ColourOf(uint32_t colour, float alpha, float out[4]) {
     out[0] = float(colour & 0xFF) / 255.0f * alpha;
     out[1] = float((colour >> 8) & 0xFF) / 255.0f * alpha;
@@ -277,34 +224,119 @@ void ColourOf(uint32_t colour, float alpha, float out[4]) {
     out[3] = alpha;
 }
 
-// Draws vertices (16 floats per quad) with the text program through the
-// renderer's streaming buffers, in as many uploads as they need.
-void DrawTextVertices(TRenderer& renderer, TShader* program, TTexture* page, const float* vertices, int32_t quads,
-                      const TMatrix4& mvp, const float colour[4], const float border[4]) {
-    if (quads <= 0) return;
-    TGraphicsSubSystem* device = renderer.GetDevice();
-    program->Use();
-    program->SetMat4("mvp_mat", mvp.m);
-    program->SetInt("texel", 0);
-    program->SetVec4("color", colour);
-    program->SetVec4("borderColor", border);
-    page->Bind(0);
-    device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
-    const int32_t perUpload = TRenderer::kRingBufferBytes / 64;
-    const VertexAttributeRecord position{program->GetAttribLocation("position"), 0, 16, 2, 4};
-    const VertexAttributeRecord uv{program->GetAttribLocation("uv"), 8, 16, 2, 4};
-    for (int32_t done = 0; done < quads; done += perUpload) {
-        const int32_t count = std::min(perUpload, quads - done);
-        TBuffer* buffer = renderer.NextVertexBuffer();
-        if (!buffer) return;
-        buffer->UploadStream(count * 64, vertices + size_t(done) * 16);
-        renderer.EnsureQuadIndices(count);
-        device->SetVertexAttributes2(&position, &uv);
-        device->DrawIndexedTriangles(0, count * 6);
+// Four vertices per quad (left-top, right-top, right-bottom, left-bottom) of
+// (x, y, u, v), plus the effect group's slot in the effect layout.
+void AppendQuadVertices(const TGlyphQuad& q, const float* slot, std::vector<float>& vertices) {
+    const float corners[4][4] = {
+        {q.left, q.top, q.u0, q.v0}, {q.right, q.top, q.u1, q.v0}, {q.right, q.bottom, q.u1, q.v1}, {q.left, q.bottom, q.u0, q.v1}};
+    for (const auto& c : corners) {
+        vertices.insert(vertices.end(), c, c + 4);
+        if (slot) vertices.push_back(*slot);
     }
 }
 
+std::vector<float> PlainVertices(const std::vector<TGlyphQuad>& quads) {
+    std::vector<float> vertices;
+    vertices.reserve(quads.size() * 16);
+    for (const TGlyphQuad& q : quads) AppendQuadVertices(q, nullptr, vertices);
+    return vertices;
+}
+
+std::vector<float> EffectVertices(const std::vector<TGlyphQuad>& quads, const std::vector<int32_t>& groups) {
+    std::vector<float> vertices;
+    vertices.reserve(quads.size() * 20);
+    for (size_t q = 0; q < quads.size(); ++q) {
+        // A quad beyond the group list takes the last group.
+        const int32_t group = q < groups.size() ? groups[q] : groups.empty() ? 0 : groups.back();
+        const float slot = float(group % kTextEffectSlots);
+        AppendQuadVertices(quads[q], &slot, vertices);
+    }
+    return vertices;
+}
+
+// Binds the vertex layout of the program: plain (x, y, u, v) or effect
+// (x, y, u, v, slot).
+void BindLayout(TGraphicsSubSystem* device, TShader* program, bool effectLayout) {
+    const int32_t stride = effectLayout ? 20 : 16;
+    const VertexAttributeRecord position{program->GetAttribLocation("position"), 0, stride, 2, 4};
+    const VertexAttributeRecord uv{program->GetAttribLocation("uv"), 8, stride, 2, 4};
+    if (effectLayout) {
+        const VertexAttributeRecord slot{program->GetAttribLocation("vertexId"), 16, stride, 1, 4};
+        device->SetVertexAttributes3(&position, &uv, &slot);
+    } else {
+        device->SetVertexAttributes2(&position, &uv);
+    }
+}
+
+// Draws quads [first, first + count) of the vertices through the renderer's
+// streaming buffers, in as many uploads as they need.
+void StreamQuads(TRenderer& renderer, TShader* program, const std::vector<float>& vertices, bool effectLayout,
+                 int32_t first, int32_t count) {
+    if (count <= 0) return;
+    TGraphicsSubSystem* device = renderer.GetDevice();
+    const int32_t floatsPerQuad = effectLayout ? 20 : 16;
+    const int32_t perUpload = TRenderer::kRingBufferBytes / (floatsPerQuad * 4);
+    for (int32_t done = 0; done < count; done += perUpload) {
+        const int32_t n = std::min(perUpload, count - done);
+        TBuffer* buffer = renderer.NextVertexBuffer();
+        if (!buffer) return;
+        buffer->UploadStream(n * floatsPerQuad * 4, vertices.data() + size_t(first + done) * size_t(floatsPerQuad));
+        renderer.EnsureQuadIndices(n);
+        BindLayout(device, program, effectLayout);
+        device->DrawIndexedTriangles(0, n * 6);
+    }
+}
+
+// Draws the quads of every effect group in batches of as many groups as the
+// program has slots; colourOf gives a group's colour uniform.
+void DrawEffectBatches(TRenderer& renderer, TShader* program, const std::vector<float>& vertices,
+                       const std::vector<TGlyphEffect>& effects, const std::vector<int32_t>& groups, int32_t quads,
+                       const std::function<void(const TGlyphEffect&, float[4])>& colourOf) {
+    char name[64];
+    int32_t drawn = 0;
+    const int32_t groupCount = std::max<int32_t>(int32_t(effects.size()), 1);
+    for (int32_t batch = 0; batch < groupCount && drawn < quads; batch += kTextEffectSlots) {
+        for (int32_t g = batch; g < std::min(batch + kTextEffectSlots, groupCount); ++g) {
+            const TGlyphEffect e = g < int32_t(effects.size()) ? effects[size_t(g)] : TGlyphEffect{};
+            const int32_t slot = g % kTextEffectSlots;
+            std::snprintf(name, sizeof(name), "pseffects[%d].cut_smooth_dirx_diry", slot);
+            program->SetVec4(name, e.cut, e.smooth, e.dirX, e.dirY);
+            std::snprintf(name, sizeof(name), "effects[%d].x_y_sX_sY", slot);
+            program->SetVec4(name, e.x, e.y, e.scaleX, e.scaleY);
+            float colour[4];
+            colourOf(e, colour);
+            std::snprintf(name, sizeof(name), "effects[%d].color", slot);
+            program->SetVec4(name, colour);
+            std::snprintf(name, sizeof(name), "effects[%d].rZ_cX_cY_", slot);
+            program->SetVec4(name, e.rotation, e.centreX, e.centreY, 0.0f);
+        }
+        // Up to the first quad of the next batch's first group.
+        int32_t end = drawn;
+        while (end < quads && (size_t(end) >= groups.size() ? groupCount - 1 : groups[size_t(end)]) <
+                                  batch + kTextEffectSlots)
+            ++end;
+        StreamQuads(renderer, program, vertices, true, drawn, end - drawn);
+        drawn = end;
+    }
+}
+
+TShader* EffectProgram(TRenderer& renderer) {
+    TShader*& program = renderer.textEffectProgram;
+    if (!program) {
+        program = renderer.GetDevice()->CreateShader();
+        if (program && !program->Load("texfx") && LogLevel >= 0)
+            LogMessage(0, L"%s", L"The text effect program \"texfx\" did not build");
+    } else if (!program->IsValid()) {
+        program->Load("texfx");  // the device was reset
+    }
+    return program && program->IsValid() ? program : nullptr;
+}
+
 }  // namespace
+
+void SetFontShader(int32_t scriptShader) { gFontShader = scriptShader; }
+int32_t GetFontShader() { return gFontShader; }
+std::vector<int32_t>& FontShaderIndizes() { return gGlyphGroups; }
 
 void TFreetypeFont::DrawText(float x, float y, const char* text, float scale, TTextMeshCache* meshCache,
                              bool lineMode, const TMatrix3* transform, const std::vector<TTagRange>* tagRanges,
@@ -319,8 +351,7 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
                                 TTextMeshCache* meshCache, bool lineMode, const TMatrix3* transform) {
     TRenderer* renderer = GetRenderer();
     if (!isOpen || !begin || !renderer || !renderer->GetDevice()) return;
-    TShader* program = renderer->outlineProgram;
-    if (!program || !program->IsValid()) return;
+    TGraphicsSubSystem* device = renderer->GetDevice();
     // A lost page texture loses every glyph placed on it.
     if (!atlas.texture || !atlas.texture->IsValid()) {
         atlas.Create(atlasWidth, atlasHeight);
@@ -331,27 +362,34 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
         x = std::floor(x);
         y = std::floor(y);
     }
+    device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
     if (end < begin) return;
+
+    bool hasTags = false;
+    if (tagRanges)
+        for (const TTagRange& r : *tagRanges) hasTags = hasTags || r.tag;
+    // Animated text is laid out anew each time: its effects change per frame.
+    const bool fromCache = meshCache && meshCache->count > 0 && meshCache->buffer && !hasTags;
     TTextLayout layout;
-    LayoutText(*this, begin, end, scale, lineMode, layout, tagRanges, firstCharIndex);
-    if (layout.quads.empty() || !atlas.texture) return;
+    if (!fromCache) {
+        LayoutText(*this, begin, end, scale, lineMode, layout, tagRanges, firstCharIndex);
+        if (layout.quads.empty() || !atlas.texture) return;
+    }
     // Taken after the layout, whose glyphs may have raised the ascent of a
     // face whose metrics are not frozen yet.
     const float baseline = y + float(ascent) * scale;
 
-    TMatrix4 mvp = renderer->viewProjection;
-    float originX = x, originY = baseline;
+    // Vertices are relative to (x, baseline); the matrix places them.
+    TMatrix4 shift, mvp;
+    shift.MakeTranslation(x, baseline, 0);
     if (transform) {
-        TMatrix4 shift, m4, shifted;
-        shift.MakeTranslation(x, baseline, 0);
+        TMatrix4 m4, shifted;
         transform->ToMatrix4(m4);
         shift.Multiply(shifted, m4);
         shifted.Multiply(mvp, renderer->viewProjection);
-        originX = originY = 0;
+    } else {
+        shift.Multiply(mvp, renderer->viewProjection);
     }
-    bool hasTags = false;
-    if (tagRanges)
-        for (const TTagRange& r : *tagRanges) hasTags = hasTags || r.tag;
 
     float colourRGBA[4], edgeRGBA[4] = {0, 0, 0, 0}, shadowRGBA[4];
     ColourOf(colour, alpha, colourRGBA);
@@ -359,87 +397,143 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
     const float shadowAlpha = float((shadowColour >> 24) & 0xFF) / 255.0f * alpha;
     ColourOf(shadowColour, shadowAlpha, shadowRGBA);
 
-    std::vector<float> vertices;
-    if (!hasTags) {
+    TShader* outline = renderer->outlineProgram;
+    // The plain program: LCD glyphs blend over their background colour;
+    // otherwise a script's font program when one is named, else the outline
+    // program (red the body, green the border).
+    TShader* program = outline;
+    if (lcd) {
+        program = renderer->textProgram;
+    } else if (gFontShader >= 1 && gFontShader <= int32_t(renderer->scriptShaders.size())) {
+        TShader* script = renderer->scriptShaders[size_t(gFontShader - 1)];
+        if (script && script->IsValid()) program = script;
+    }
+    if (!program || !program->IsValid()) return;
+
+    if (hasTags) {
+        TShader* effect = EffectProgram(*renderer);
+        if (!effect) return;
+        std::vector<TGlyphEffect> effects =
+            BuildGlyphEffects(*this, layout, *tagRanges, firstCharIndex, gGlyphGroups);
+        const int32_t quads = int32_t(layout.quads.size());
+        effect->Use();
+        effect->SetInt("texel", 0);
+        effect->SetMat4("mvp_mat", mvp.m);
+        atlas.texture->Bind(0);
         if (shadow && !layout.shadowQuads.empty()) {
-            AppendQuadVertices(layout.shadowQuads.data(), layout.shadowQuads.size(), originX, originY, vertices);
-            DrawTextVertices(*renderer, program, atlas.texture, vertices.data(), int32_t(layout.shadowQuads.size()),
-                             mvp, shadowRGBA, shadowRGBA);
-            vertices.clear();
+            // Body and border alike in the shadow colour, faded with the group.
+            effect->SetVec4("borderColor", shadowRGBA[0] / std::max(shadowAlpha, 1e-6f),
+                            shadowRGBA[1] / std::max(shadowAlpha, 1e-6f), shadowRGBA[2] / std::max(shadowAlpha, 1e-6f),
+                            1.0f);
+            const std::vector<float> vertices = EffectVertices(layout.shadowQuads, gGlyphGroups);
+            DrawEffectBatches(*renderer, effect, vertices, effects, gGlyphGroups, quads,
+                              [&](const TGlyphEffect& e, float out[4]) {
+                                  out[0] = float(shadowColour & 0xFF) / 255.0f;
+                                  out[1] = float((shadowColour >> 8) & 0xFF) / 255.0f;
+                                  out[2] = float((shadowColour >> 16) & 0xFF) / 255.0f;
+                                  out[3] = shadowAlpha / std::max(alpha, 1e-6f) * e.alpha;
+                              });
         }
-        AppendQuadVertices(layout.quads.data(), layout.quads.size(), originX, originY, vertices);
-        if (!tagRanges || tagRanges->empty()) {
-            DrawTextVertices(*renderer, program, atlas.texture, vertices.data(), int32_t(layout.quads.size()), mvp,
-                             colourRGBA, edgeRGBA);
-            return;
+        if (border)
+            effect->SetVec4("borderColor", float(borderColour & 0xFF) / 255.0f,
+                            float((borderColour >> 8) & 0xFF) / 255.0f, float((borderColour >> 16) & 0xFF) / 255.0f,
+                            1.0f);
+        else
+            effect->SetVec4("borderColor", 0, 0, 0, 0);
+        const std::vector<float> vertices = EffectVertices(layout.quads, gGlyphGroups);
+        DrawEffectBatches(*renderer, effect, vertices, effects, gGlyphGroups, quads,
+                          [](const TGlyphEffect& e, float out[4]) {
+                              out[0] = e.red;
+                              out[1] = e.green;
+                              out[2] = e.blue;
+                              out[3] = e.alpha;
+                          });
+        device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
+        return;
+    }
+
+    auto setUp = [&](TShader* p, const float body[4], const float edge[4]) {
+        p->Use();
+        p->SetInt("texel", 0);
+        p->SetMat4("mvp_mat", mvp.m);
+        p->SetVec4("color", body);
+        p->SetVec4("borderColor", edge);
+        atlas.texture->Bind(0);
+    };
+
+    if (shadow && !fromCache && !layout.shadowQuads.empty() && outline && outline->IsValid()) {
+        setUp(outline, shadowRGBA, shadowRGBA);
+        StreamQuads(*renderer, outline, PlainVertices(layout.shadowQuads), false, 0,
+                    int32_t(layout.shadowQuads.size()));
+    }
+    setUp(program, colourRGBA, edgeRGBA);
+    if (lcd) {
+        float bg[4];
+        ColourOf(lcdBackground, alpha, bg);
+        program->SetVec4("bg", bg);
+        // A transform already carries the text's place in its matrix.
+        if (transform) program->SetVec2("offset", 0.0f, 0.0f);
+        else program->SetVec2("offset", std::floor(x), std::floor(baseline));
+        if (!transform) program->SetMat4("mvp_mat", renderer->viewProjection.m);
+    }
+    program->Apply();
+
+    if (fromCache) {
+        meshCache->buffer->Bind();
+        const int32_t quads = meshCache->count / 8;
+        renderer->EnsureQuadIndices(quads);
+        meshCache->buffer->Bind();
+        BindLayout(device, program, false);
+        device->DrawIndexedTriangles(0, quads * 6);
+        device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
+        return;
+    }
+
+    const std::vector<float> vertices = PlainVertices(layout.quads);
+    const int32_t quads = int32_t(layout.quads.size());
+    if (meshCache) {
+        const int32_t bytes = int32_t(vertices.size() * sizeof(float));
+        if (!meshCache->buffer || meshCache->capacity < bytes) {
+            delete meshCache->buffer;
+            meshCache->buffer = device->CreateBuffer(false, false, bytes);
+            meshCache->capacity = meshCache->buffer ? bytes : 0;
         }
+        if (meshCache->buffer) {
+            meshCache->buffer->UploadVertices(bytes, vertices.data());
+            meshCache->count = 8 * quads;
+        }
+    }
+
+    if (!tagRanges || tagRanges->empty()) {
+        if (meshCache && meshCache->buffer) {
+            renderer->EnsureQuadIndices(quads);
+            meshCache->buffer->Bind();
+            BindLayout(device, program, false);
+            device->DrawIndexedTriangles(0, quads * 6);
+        } else {
+            StreamQuads(*renderer, program, vertices, false, 0, quads);
+        }
+    } else {
         // Colour ranges: one draw per stretch of quads in the same colour.
         TActiveRanges active(tagRanges, firstCharIndex);
-        size_t from = 0;
+        int32_t from = 0;
         int32_t inForce = -2;
-        for (size_t q = 0; q <= layout.quads.size(); ++q) {
+        for (int32_t q = 0; q <= quads; ++q) {
             int32_t wanted = inForce;
-            if (q < layout.quads.size()) {
-                active.Update(layout.quadChars[q]);
+            if (q < quads) {
+                active.Update(layout.quadChars[size_t(q)]);
                 wanted = active.Colour();
             }
-            if (q == layout.quads.size() || (wanted != inForce && q > 0)) {
+            if (q == quads || (wanted != inForce && q > 0)) {
                 float rgba[4];
-                if (inForce == -1 || inForce == -2) ColourOf(colour, alpha, rgba);
+                if (inForce < 0) ColourOf(colour, alpha, rgba);
                 else ColourOf(uint32_t(inForce), alpha, rgba);
-                DrawTextVertices(*renderer, program, atlas.texture, vertices.data() + from * 16, int32_t(q - from), mvp,
-                                 rgba, edgeRGBA);
+                program->SetVec4("color", rgba);
+                StreamQuads(*renderer, program, vertices, false, from, q - from);
                 from = q;
             }
             inForce = wanted;
         }
-        return;
     }
-
-    // Animated text: each effect group moves, turns, clips and colours its
-    // quads; groups of one colour share a draw.
-    std::vector<int32_t> glyphGroups;
-    std::vector<TGlyphEffect> effects = BuildGlyphEffects(*this, layout, *tagRanges, firstCharIndex, glyphGroups);
-    auto drawGroups = [&](const std::vector<TGlyphQuad>& quads, bool shadowPass) {
-        size_t q = 0;
-        while (q < quads.size()) {
-            const int32_t g = q < glyphGroups.size() ? glyphGroups[q] : glyphGroups.empty() ? 0 : glyphGroups.back();
-            const TGlyphEffect& e = effects.empty() ? TGlyphEffect{} : effects[size_t(std::min<int32_t>(g, int32_t(effects.size()) - 1))];
-            std::vector<float> groupVertices;
-            size_t next = q;
-            for (; next < quads.size(); ++next) {
-                const int32_t gn = next < glyphGroups.size() ? glyphGroups[next] : g;
-                if (gn != g) break;
-                float v[16];
-                TGlyphQuad moved = quads[next];
-                moved.left += originX;
-                moved.right += originX;
-                moved.top += originY;
-                moved.bottom += originY;
-                TGlyphEffect placed = e;
-                // The effect works in the text's own coordinates.
-                placed.centreX += originX;
-                placed.centreY += originY;
-                placed.cut -= e.dirX * originX + e.dirY * originY;
-                if (EffectQuadVertices(moved, placed, v)) groupVertices.insert(groupVertices.end(), v, v + 16);
-            }
-            float rgba[4], edge[4];
-            if (shadowPass) {
-                ColourOf(shadowColour, shadowAlpha * e.alpha, rgba);
-                std::copy(rgba, rgba + 4, edge);
-            } else {
-                rgba[0] = e.red * e.alpha;
-                rgba[1] = e.green * e.alpha;
-                rgba[2] = e.blue * e.alpha;
-                rgba[3] = e.alpha;
-                ColourOf(borderColour, e.alpha, edge);
-                if (!border) std::fill(edge, edge + 4, 0.0f);
-            }
-            DrawTextVertices(*renderer, program, atlas.texture, groupVertices.data(),
-                             int32_t(groupVertices.size() / 16), mvp, rgba, edge);
-            q = next;
-        }
-    };
-    if (shadow) drawGroups(layout.shadowQuads, true);
-    drawGroups(layout.quads, false);
+    device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
 }

@@ -48,7 +48,13 @@ std::string TextToUTF8(const std::wstring& text);
 std::vector<TGlyphEffect> BuildGlyphEffects(const TFreetypeFont& face, const TTextLayout& layout,
                                             const std::vector<TTagRange>& ranges, int32_t firstCharIndex,
                                             std::vector<int32_t>& glyphGroups);
-// The quad moved, scaled and turned by its group's effect and cut by the
-// effect's clip ramp, as four (x, y, u, v) vertices; false when the ramp
-// hides it whole.
-bool EffectQuadVertices(const TGlyphQuad& quad, const TGlyphEffect& effect, float out[16]);
+// Effect groups travel to the text effect program in batches of this many.
+inline constexpr int32_t kTextEffectSlots = 40;
+
+// The script shader (1 and up) that draws plain text in place of the
+// built-in outline program; 0 keeps the built-in one.
+void SetFontShader(int32_t scriptShader);
+int32_t GetFontShader();
+// The glyph-to-group list of the last animated text drawn (scripts read and
+// replace it).
+std::vector<int32_t>& FontShaderIndizes();

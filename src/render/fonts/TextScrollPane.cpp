@@ -4,16 +4,14 @@
 
 #include "base/Path.h"
 #include "data/game/GameNames.h"
+#include "data/game/GameSchema.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
 
 namespace {
 
-std::wstring FirstLanguageText(const TQulObjRef& text) {
-    TTextList items;
-    if (text.IsEmpty() || text.GetTextList(NameId::TextTextLanguages, items) == 0 || items.empty()) return {};
-    return items[0].text.ToWide();
-}
+// The text in the current language, as the game's text lookup gives it.
+std::wstring FirstLanguageText(const TQulObjRef& text) { return GetCurrentLanguageText(text); }
 
 std::function<std::wstring(const TQulObjRef&)>& TextSource() {
     static std::function<std::wstring(const TQulObjRef&)> source = FirstLanguageText;
@@ -31,7 +29,27 @@ void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring
         text.replace(at, from.size(), to);
 }
 
+TScrollPaneHost& Host() {
+    static TScrollPaneHost host;
+    return host;
+}
+
 }  // namespace
+
+void SetScrollPaneHost(TScrollPaneHost host) { Host() = std::move(host); }
+
+void TextScrollPane::Show() {
+    if (Host().show) Host().show(*this);
+}
+
+void TextScrollPane::Destroy() {
+    if (Host().destroy) Host().destroy(*this);
+    entries.clear();
+    for (TPictureIO* picture : {&scroll, &bg, &scrollDown, &scrollUp, &scrollHover, &scrollDownHover, &scrollUpHover})
+        picture->CopyFrom(TSprite());
+    button = TQulObjRef();
+    dragging = thumbHover = upHover = downHover = false;
+}
 
 void SetScrollPaneTextSource(std::function<std::wstring(const TQulObjRef& text)> source) {
     TextSource() = source ? std::move(source) : FirstLanguageText;

@@ -51,6 +51,17 @@ void SetScrollPaneTextSource(std::function<std::wstring(const TQulObjRef& text)>
 // centre stretched. Nothing when the picture is not ready.
 void DrawNineRect(TPictureIO& picture, const TRect& insets, const TRect& destination);
 
+class TextScrollPane;
+
+// Where shown panes are listed: the player installs the game control's text
+// pane list at start-up (show adds a pane once, destroy takes it out). With
+// nothing installed a pane only keeps its own state.
+struct TScrollPaneHost {
+    std::function<void(TextScrollPane& pane)> show;
+    std::function<void(TextScrollPane& pane)> destroy;
+};
+void SetScrollPaneHost(TScrollPaneHost host);
+
 class TextScrollPane {
 public:
     explicit TextScrollPane(TFontManager* fonts);
@@ -68,6 +79,12 @@ public:
     int32_t GetLineHeight(int32_t index);
     void Draw();
     bool HandleMouse(int32_t kind, TPoint position);
+    // Lists the pane with the game control, which then draws it and gives it
+    // the mouse.
+    void Show();
+    // Takes the pane out of the list and frees its entries, pictures and
+    // button reference; a second call does nothing more.
+    void Destroy();
 
     bool dragging = false;
     bool thumbHover = false, upHover = false, downHover = false;

@@ -182,28 +182,3 @@ TEST(GlyphEffectsTest, MoveSlideWipeScaleAndPulse) {
     EXPECT_FLOAT_EQ(p.centreX, 19);
 }
 
-// The clip ramp cuts the quad where it reaches zero; offset, scale and
-// rotation move what is left.
-TEST(GlyphEffectsTest, EffectQuadVertices) {
-    const TGlyphQuad quad{10, -10, 20, 0, 0.0f, 1.0f, 1.0f, 0.0f};
-    float v[16];
-    TGlyphEffect wipe;
-    wipe.cut = 15;
-    wipe.smooth = 0.4f;
-    wipe.dirX = -1;
-    ASSERT_TRUE(EffectQuadVertices(quad, wipe, v));
-    EXPECT_FLOAT_EQ(v[4], 15);     // right-top x
-    EXPECT_FLOAT_EQ(v[6], 0.5f);   // its u
-    EXPECT_FLOAT_EQ(v[0], 10);
-    wipe.cut = 5;
-    EXPECT_FALSE(EffectQuadVertices(quad, wipe, v));
-
-    TGlyphEffect turned;
-    turned.x = 5;
-    turned.scaleX = 2;
-    turned.rotation = float(M_PI);
-    ASSERT_TRUE(EffectQuadVertices(quad, turned, v));
-    EXPECT_NEAR(v[0], -30, 1e-4);  // (10 + 5) * 2, turned half a circle
-    EXPECT_NEAR(v[1], 10, 1e-4);
-    EXPECT_TRUE(EffectQuadVertices(quad, TGlyphEffect{}, v));
-}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "FontTestSupport.h"
@@ -233,4 +234,180 @@ TEST_F(FaceRendererTest, KeepOnScreenMovesLinesInside) {
     SetScriptTextMatrixQuery(nullptr);
     TextDrawQueue().clear();
     SetMultiresolutionText(false);
+}
+
+namespace {
+
+// The largest alpha inside a quad of the layout drawn at (x, baseline).
+int MaxAlphaIn(const std::vector<uint8_t>& bottomUp, const TGlyphQuad& q, float x, float baseline, int32_t width,
+               int32_t height) {
+    int best = 0;
+    for (int32_t py = int32_t(baseline + q.top) + 1; py < int32_t(baseline + q.bottom) - 1; ++py)
+        for (int32_t px = int32_t(x + q.left) + 1; px < int32_t(x + q.right) - 1; ++px)
+            if (px >= 0 && py >= 0 && px < width && py < height)
+                best = std::max(best, int(bottomUp[(size_t(height - 1 - py) * width + px) * 4 + 3]));
+    return best;
+}
+
+}  // namespace
+
+// Effect groups reach the program forty at a time: group 40 takes slot 0
+// and group 41 slot 1 of the second batch with their own records.
+TEST_F(FaceRendererTest, EffectGroupsBeyondFortyDrawWithTheirOwnRecords) {
+    TFreetypeFont face;
+    ASSERT_TRUE(OpenFont(face, kDejaVu, 7));
+    std::string text;
+    for (int row = 0; row < 3; ++row) text += std::string(14, 'H') + (row < 2 ? "\n" : "");
+    TransitionTag fade;
+    fade.coveredText = UTF8ToWide(text.c_str());
+    fade.Parse(SplitTagParameters(L"t Fade LinearInOut lw s=1 d=1"));
+    ASSERT_EQ(fade.groupingMode, 2);
+    fade.startChar = 0;
+    fade.endChar = int32_t(text.size());
+    fade.clock = 40.5f;  // letters up to 39 in, letter 40 half in, letter 41 not started
+    std::vector<TTagRange> ranges(1);
+    ranges[0].start = 0;
+    ranges[0].end = fade.endChar;
+    fade.ApplyState(ranges[0]);
+    renderer->BeginScene(true, 0);
+    face.DrawText(1, 1, text.c_str(), 1.0f, nullptr, false, nullptr, &ranges, 0);
+    ASSERT_EQ(FontShaderIndizes().size(), 42u);
+    EXPECT_EQ(FontShaderIndizes()[41], 41);
+
+    TTextLayout layout;
+    LayoutText(face, text.data(), text.data() + text.size(), 1.0f, false, layout);
+    ASSERT_EQ(layout.quads.size(), 42u);
+    renderer->GetLayerTarget()->Bind();
+    const std::vector<uint8_t> rgba = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+    const float baseline = 1.0f + float(face.ascent);
+    auto alphaOf = [&](int quad) {
+        return MaxAlphaIn(rgba, layout.quads[size_t(quad)], 1, baseline, kSurfaceWidth, kSurfaceHeight);
+    };
+    EXPECT_GT(alphaOf(0), 200);
+    EXPECT_GT(alphaOf(39), 200);
+    EXPECT_GT(alphaOf(40), 60);
+    EXPECT_LT(alphaOf(40), 200);
+    EXPECT_EQ(alphaOf(41), 0);
+}
+
+// A wipe halfway through one letter shows its left half and hides its right
+// half, with a soft edge between.
+TEST_F(FaceRendererTest, WipeClipsOnTheDevice) {
+    TFreetypeFont face;
+    ASSERT_TRUE(OpenFont(face, kDejaVu, 30));
+    TransitionTag wipe;
+    wipe.coveredText = L"H";
+    wipe.Parse(SplitTagParameters(L"t Wipe LinearInOut lw d=1"));
+    wipe.startChar = 0;
+    wipe.endChar = 1;
+    wipe.clock = 0.5f;
+    std::vector<TTagRange> ranges(1);
+    ranges[0].end = 1;
+    wipe.ApplyState(ranges[0]);
+    renderer->BeginScene(true, 0);
+    face.DrawText(10, 2, "H", 1.0f, nullptr, false, nullptr, &ranges, 0);
+    TTextLayout layout;
+    LayoutText(face, "H", std::strchr("H", 0), 1.0f, false, layout);
+    ASSERT_EQ(layout.quads.size(), 1u);
+    TGlyphQuad left = layout.quads[0], right = layout.quads[0];
+    const float cut = (left.left + left.right) / 2;
+    left.right = cut - 3;
+    right.left = cut + 1;
+    renderer->GetLayerTarget()->Bind();
+    const std::vector<uint8_t> rgba = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+    const float baseline = 2.0f + float(face.ascent);
+    EXPECT_GT(MaxAlphaIn(rgba, left, 10, baseline, kSurfaceWidth, kSurfaceHeight), 200);
+    EXPECT_EQ(MaxAlphaIn(rgba, right, 10, baseline, kSurfaceWidth, kSurfaceHeight), 0);
+}
+
+// LCD text draws through the renderer's LCD program over its background
+// colour; a transform places it the same as the plain position does.
+TEST_F(FaceRendererTest, LcdTextBlendsOverItsBackground) {
+    TFreetypeFont face;
+    face.lcd = true;
+    ASSERT_TRUE(OpenFont(face, kDejaVu, 24));
+    face.lcdBackground = 0x00FF0000;  // blue
+    auto draw = [&](const TMatrix3* transform) {
+        renderer->BeginScene(true, 0);
+        face.DrawText(10.6f, 6.2f, "R", 1.0f, nullptr, false, transform, nullptr, 0);
+        renderer->GetLayerTarget()->Bind();
+        return ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+    };
+    const std::vector<uint8_t> plain = draw(nullptr);
+    TGlyphInfo g = face.GetGlyph('R');
+    ASSERT_GT(g.x1 - g.x0, 4);
+    int inked = 0, blueEdge = 0, outside = 0;
+    const int left = 10 + g.bearingX, top = 6 + face.ascent - g.bearingY;
+    for (int py = 0; py < kSurfaceHeight; ++py)
+        for (int px = 0; px < kSurfaceWidth; ++px) {
+            const uint8_t* p = &plain[(size_t(kSurfaceHeight - 1 - py) * kSurfaceWidth + px) * 4];
+            const bool inside = px >= left - 1 && px <= left + (g.x1 - g.x0) && py >= top - 1 &&
+                                py <= top + (g.y1 - g.y0);
+            if (p[3] == 0) continue;
+            if (!inside) ++outside;
+            if (p[0] == 255 && p[1] == 255) ++inked;
+            // Partly covered pixels mix in the background's blue.
+            if (p[2] > p[0] + 20) ++blueEdge;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_GT(blueEdge, 0);
+    EXPECT_EQ(outside, 0);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    EXPECT_EQ(draw(&identity), plain);
+}
+
+// A mesh cache that holds vertices is drawn as it is: changed text shows
+// only after its holder empties the cache.
+TEST_F(FaceRendererTest, MeshCacheKeepsItsVerticesUntilCleared) {
+    TFreetypeFont face;
+    ASSERT_TRUE(OpenFont(face, kDejaVu, 20));
+    TTextMeshCache cache;
+    auto draw = [&](const char* text, float x) {
+        renderer->BeginScene(true, 0);
+        face.DrawText(x, 4, text, 1.0f, &cache, false, nullptr, nullptr, 0);
+        renderer->GetLayerTarget()->Bind();
+        return ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+    };
+    const std::vector<uint8_t> ab = draw("AB", 2);
+    EXPECT_EQ(cache.count, 16);
+    ASSERT_NE(cache.buffer, nullptr);
+    EXPECT_EQ(draw("OO", 2), ab);
+    // The cached vertices are relative to the text's position.
+    EXPECT_NE(draw("OO", 12), ab);
+    cache.count = 0;
+    EXPECT_NE(draw("OO", 2), ab);
+    EXPECT_EQ(cache.count, 16);
+}
+
+// The drop shadow is drawn first, body and border alike in the shadow
+// colour, for plain and for animated text.
+TEST_F(FaceRendererTest, ShadowIsDrawnBeforeTheText) {
+    TFreetypeFont face;
+    ASSERT_TRUE(face.Open(UTF8ToWide(kDejaVu), 24, 0xFFFFFF, false, 0, 0, true, TPoint{6, 0}, 0xFF0000FF));
+    TTextLayout layout;
+    LayoutText(face, "I", std::strchr("I", 0), 1.0f, false, layout);
+    ASSERT_EQ(layout.quads.size(), 1u);
+    const TGlyphQuad& q = layout.quads[0];
+    ASSERT_LT(q.right - q.left, 6);
+    TransitionTag fade;
+    fade.coveredText = L"I";
+    fade.Parse(SplitTagParameters(L"t Fade LinearInOut"));
+    fade.startChar = 0;
+    fade.endChar = 1;
+    fade.clock = 5;  // fully faded in
+    std::vector<TTagRange> tagged(1);
+    tagged[0].end = 1;
+    fade.ApplyState(tagged[0]);
+    for (const std::vector<TTagRange>* ranges : {static_cast<const std::vector<TTagRange>*>(nullptr),
+                                                 static_cast<const std::vector<TTagRange>*>(&tagged)}) {
+        SCOPED_TRACE(ranges ? "animated" : "plain");
+        renderer->BeginScene(true, 0);
+        face.DrawText(10, 4, "I", 1.0f, nullptr, false, nullptr, ranges, 0);
+        const RGBA body = Brightest(10 + int32_t(q.left) + 1, 10 + int32_t(q.right) - 1);
+        const RGBA shadow = Brightest(16 + int32_t(q.left) + 1, 16 + int32_t(q.right) - 1);
+        EXPECT_GT(body.g, 200);
+        EXPECT_GT(shadow.r, 200);
+        EXPECT_LT(shadow.g, 40);
+    }
 }
