@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -142,4 +143,14 @@ TEST_F(DxtEncoderTest, RowsWiderThanTheStagingTextureAreEncodedOnTheProcessor) {
         EncodeDXT5Block(&pixels[size_t(bx) * 16], kWidth * 4, expected);
         EXPECT_TRUE(std::equal(expected, expected + 16, &blocks[size_t(bx) * 16])) << bx;
     }
+}
+
+TEST_F(DxtEncoderTest, CompressedAtlasPagesStayWithinTheStagingTexture) {
+    const int32_t saved = gAtlasPageSize;
+    renderer = std::make_unique<TRenderer>(true, 1, false, false, true, TPoint(kSurfaceWidth, kSurfaceHeight));
+    TPoint surface(kSurfaceWidth, kSurfaceHeight), render(32, 24);
+    ASSERT_TRUE(renderer->InitGraphics(&surface, &render, &viewport));
+    EXPECT_LE(gAtlasPageSize, 8192);
+    EXPECT_EQ(renderer->atlasPageSize, std::min(8192, device->GetMaxTextureSize()));
+    gAtlasPageSize = saved;
 }
