@@ -2,7 +2,7 @@
 // and the accessors the other drawing areas use.
 
 #include <algorithm>
-#include <cwchar>
+#include <string>
 
 #include "base/Easing.h"
 #include "render/Renderer.h"
@@ -159,11 +159,8 @@ bool TRenderer::DrawAtlasPageDebug(int32_t index, TPoint position, uint32_t back
     const int32_t ratio = area > 0 ? int32_t(float(page.usedArea) / area * 100.0f) : 0;
     const int32_t M = int32_t((int64_t(w) * int64_t(h) * int64_t(page.bytesPerTexel)) >> 10);
     const int32_t m = area > 0 ? int32_t(float(M) * float(page.usedArea) / area) : 0;
-    wchar_t number[32];
-    std::swprintf(number, 32, L"%d", ratio);
-    text = L"Ratio: " + std::wstring(number) + L"%, Memory Size: " + FormatIntW(m) + L"/" + FormatIntW(M) + L" KB";
-    std::swprintf(number, 32, L"%d", int32_t(page.bytesPerTexel));
-    text += L", Byte/Texel: " + std::wstring(number);
+    text = L"Ratio: " + std::to_wstring(ratio) + L"%, Memory Size: " + FormatIntW(m) + L"/" + FormatIntW(M) +
+           L" KB, Byte/Texel: " + std::to_wstring(int32_t(page.bytesPerTexel));
     return true;
 }
 

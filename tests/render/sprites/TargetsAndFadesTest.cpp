@@ -73,17 +73,17 @@ TEST_F(TargetsAndFadesTest, AtlasPageDebugShowsThePageAndItsFill) {
     MakeRenderer(32, 24);
     std::wstring text = L"unchanged";
     EXPECT_FALSE(renderer->DrawAtlasPageDebug(-1, TPoint(0, 0), 0, 1, text, 1, TPoint(0, 0)));
-    std::vector<uint8_t> red(10 * 10 * 4);
+    std::vector<uint8_t> red(40 * 40 * 4);
     for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
     TSpriteHandleRef handle;
-    ASSERT_TRUE(renderer->CreateSpriteTexture(handle, red.data(), 10, 10, 4, 40, true));
+    ASSERT_TRUE(renderer->CreateSpriteTexture(handle, red.data(), 40, 40, 4, 160, true));
     const int32_t index = handle->parts[0]->pageIndex;
     EXPECT_FALSE(renderer->DrawAtlasPageDebug(index + 1, TPoint(0, 0), 0, 1, text, 1, TPoint(0, 0)));
     EXPECT_EQ(text, L"unchanged");
     renderer->BeginScene(true, 0);
     ASSERT_TRUE(renderer->DrawAtlasPageDebug(index, TPoint(2, 2), 0x00FF00, 1, text, 1, TPoint(100, 100)));
-    EXPECT_EQ(text.rfind(L"Ratio: ", 0), 0u) << std::string(text.begin(), text.end());
-    EXPECT_NE(text.find(L" KB, Byte/Texel: 4"), std::wstring::npos);
+    // The picture fills a page of its own: 40 x 40 x 4 bytes.
+    EXPECT_EQ(text, L"Ratio: 100%, Memory Size: 6/6 KB, Byte/Texel: 4");
     // The background frame, then the page with its only part washed grey
     // (no picture but its maker holds it).
     EXPECT_TRUE(Near(PixelAt(1, 1, 24), {0, 255, 0, 255}, 3));
