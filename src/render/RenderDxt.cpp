@@ -231,7 +231,8 @@ void TRenderer::EncodeDXT5(const uint8_t* pixels, int32_t width, int32_t height,
     if (!dxtProgram) dxtProgram.reset(device->CreateShader());
     if (!dxtTarget) dxtTarget.reset(device->CreateFramebuffer());
     if (!dxtStaging) dxtStaging.reset(device->CreateTexture());
-    if (!dxtStaging->IsValid()) dxtStaging->Create(TTextureOptions{true, true, false, false, 4, kStagingSize, kStagingSize});
+    if (!dxtStaging->IsValid())
+        dxtStaging->Create(TTextureOptions{true, true, false, false, 4, kStagingSize, kStagingSize});
     if (!dxtTarget->IsValid()) dxtTarget->Create(true, false, false, kBlockTargetSize, kBlockTargetSize, true);
     TFramebuffer* remembered = device->GetCurrentTarget();
     if (!dxtProgram->IsValid() && !dxtProgramFailed) {

@@ -26,7 +26,8 @@ void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, f
     if (pixels && record->width > 0 && record->height > 0) {
         if (!record->uploadTexture) {
             record->uploadTexture = device->CreateTexture();
-            record->uploadTexture->Create(TTextureOptions{false, false, false, false, 4, record->width, record->height});
+            record->uploadTexture->Create(
+                TTextureOptions{false, false, false, false, 4, record->width, record->height});
         }
         // The movie player hands over 3-byte RGB rows: each becomes an opaque
         // texel, so the whole frame reaches the texture in its own layout.
@@ -68,8 +69,9 @@ void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, f
                              float((colour >> 16) & 0xFF) / 255.0f * A, A);
     texturedProgram->SetInt("texel", 0);
     texturedProgram->SetMat4("mvp_mat", viewProjection);
-    const float quad[16] = {left,  top,    0, 0,           right, top,    record->uMax, 0,
-                            right, bottom, record->uMax, record->vMax, left, bottom, 0, record->vMax};
+    const float quad[16] = {left,         top,    0,     0,           right,        top,
+                            record->uMax, 0,      right, bottom,      record->uMax, record->vMax,
+                            left,         bottom, 0,     record->vMax};
     TBuffer* buffer = NextVertexBuffer();
     buffer->UploadStream(sizeof(quad), quad);
     const VertexAttributeRecord position{texturedProgram->GetAttribLocation("position"), 0, 16, 2, 4};
@@ -81,12 +83,8 @@ void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, f
 
 void TRenderer::DrawFade(int32_t kind, float progress) {
     switch (kind) {
-    case 1:
-        FillRect(TRect(0, 0, renderWidth, renderHeight), 0, std::max(0.0f, 1.0f - progress));
-        break;
-    case 2:
-        FillRect(TRect(0, 0, renderWidth, renderHeight), 0, std::min(1.0f, progress));
-        break;
+    case 1: FillRect(TRect(0, 0, renderWidth, renderHeight), 0, std::max(0.0f, 1.0f - progress)); break;
+    case 2: FillRect(TRect(0, 0, renderWidth, renderHeight), 0, std::min(1.0f, progress)); break;
     case 4:
     case 8:
     case 11:
@@ -101,8 +99,7 @@ void TRenderer::DrawFade(int32_t kind, float progress) {
         transitionKind = kind;
         transitionProgress = float(EaseInOutQuad(progress));
         break;
-    default:
-        return;
+    default: return;
     }
     EndScene(false, !composedThisFrame);
 }

@@ -176,8 +176,7 @@ void TriangulateAnchorCaps(TPolylineAnchor& an, TPointD capStart, TPointD capEnd
             RoundCap(strip, P, info, cap, colour);
             capHolder.Append(strip);
             if (cut)
-                KnifeCut(capHolder, corner.PT, corner.preFull ? an.P[0] - an.info[0].T : an.P[2] - an.info[2].T,
-                         kOut);
+                KnifeCut(capHolder, corner.PT, corner.preFull ? an.P[0] - an.info[0].T : an.P[2] - an.info[2].T, kOut);
         } else {
             const TPointD X = PulledIn(info.kind) ? P - cap : P;
             const TPointD &T = info.T, &R = info.R;
@@ -520,8 +519,7 @@ void KnifeCut(TVertexHolder& holder, TPointD k1, TPointD k2, TPointD kOut) {
     }
 }
 
-void TessellateSegment(TPolylineAnchor& an, const TPolylineOptions& o, bool capFirst, bool capLast,
-                       int lastCapKind) {
+void TessellateSegment(TPolylineAnchor& an, const TPolylineOptions& o, bool capFirst, bool capLast, int lastCapKind) {
     TPointD P[2] = {an.P[0], an.P[1]};
     TColourF C[2] = {an.C[0], an.C[1]};
     const double W[2] = {an.W[0], an.W[1]};

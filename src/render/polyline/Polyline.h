@@ -71,13 +71,13 @@ struct TPolylineRunFlags {
 // a segment): the offsets of the core (T) and fade (R) bands, the joint
 // vectors at the corner and, for corners whose inner edges cross, where.
 struct TAnchorPointInfo {
-    TPointD vP, vR;   // corner to the outer joint point, and its fade offset
-    TPointD T, R;     // core and fade offsets of the segment leaving (or ending at) the point
-    TPointD bR;       // segment direction, shrunk for round and shallow joints
-    TPointD T1, R1;   // core and fade offsets of the segment arriving at the point
+    TPointD vP, vR;  // corner to the outer joint point, and its fade offset
+    TPointD T, R;    // core and fade offsets of the segment leaving (or ending at) the point
+    TPointD bR;      // segment direction, shrunk for round and shallow joints
+    TPointD T1, R1;  // core and fade offsets of the segment arriving at the point
     float t = 0, r = 0;
-    bool degenT = false;  // the inner core edges cross within the segments
-    bool degenR = false;  // the inner fade edges cross within the segments
+    bool degenT = false;   // the inner core edges cross within the segments
+    bool degenR = false;   // the inner fade edges cross within the segments
     bool preFull = false;  // the crossing is resolved by drawing the first segment in full
     TPointD PT, PR;        // crossings of the inner core and fade edges
     float pt = 0;          // parameter of PT along the crossing edge
@@ -112,8 +112,7 @@ float RoundStepAngle(float t, float r);
 // Pairs of an arc point (colour) and its partner (innerColour): the apparent
 // centre when given, else the point at innerRadius.
 void ArcBetween(TVertexHolder& holder, TPointD centre, const TColourF& colour, const TColourF& innerColour, TPointD A,
-                TPointD B, float step, double radius, double innerRadius, bool skipEnds,
-                const TPointD* apparentCentre);
+                TPointD B, float step, double radius, double innerRadius, bool skipEnds, const TPointD* apparentCentre);
 void ArcFan(TVertexHolder& holder, TPointD centre, const TColourF& colour, const TColourF& innerColour, float step,
             float angleFrom, float angleTo, double radius, double innerRadius, bool skipEnds,
             const TPointD* apparentCentre);

@@ -71,9 +71,8 @@ double Offset(const TVertexHolder& h, TPointD from, TPointD direction) {
 TEST(Polyline, CoreAndFadeTable) {
     const struct {
         double w, t, R;
-    } cases[] = {{0, 0.05, 0.768}, {0.5, 0.05, 0.768}, {1.5, 0.215, 0.924}, {1.999999, 0.38, 1.08},
-                 {2, 0.38, 1.08},   {5, 1.9, 1.08},     {5.999999, 2.5, 1.08}, {6, 2.5, 1.08},
-                 {10, 4.5, 1.08}};
+    } cases[] = {{0, 0.05, 0.768}, {0.5, 0.05, 0.768},    {1.5, 0.215, 0.924}, {1.999999, 0.38, 1.08}, {2, 0.38, 1.08},
+                 {5, 1.9, 1.08},   {5.999999, 2.5, 1.08}, {6, 2.5, 1.08},      {10, 4.5, 1.08}};
     for (const auto& c : cases) {
         double t = 0, R = 0;
         LineCoreAndFade(c.w, t, R);
@@ -125,8 +124,8 @@ TEST(Polyline, JointsAndCapsCoverTheLineWithoutNaN) {
             for (double weight : {0.5, 1.0, 5.0, 12.0})
                 for (size_t l = 0; l < lines.size(); ++l) {
                     const TVertexHolder h = Tessellate(lines[l], weight, joint, cap);
-                    SCOPED_TRACE(::testing::Message() << "line " << l << " joint " << int(joint) << " cap "
-                                                      << int(cap) << " weight " << weight);
+                    SCOPED_TRACE(::testing::Message() << "line " << l << " joint " << int(joint) << " cap " << int(cap)
+                                                      << " weight " << weight);
                     ASSERT_EQ(h.count % 3, 0);
                     ASSERT_EQ(h.data.size(), size_t(h.count) * 3);
                     ASSERT_GT(h.count, 0);
@@ -141,8 +140,8 @@ TEST(Polyline, JointsAndCapsCoverTheLineWithoutNaN) {
                         for (size_t k = 0; k + 1 < pts.size(); ++k) {
                             const TPointD a = pts[k], b = pts[k + 1];
                             const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-                            const double u = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0)
-                                                      : 0.0;
+                            const double u =
+                                len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
                             nearest = std::min(nearest, std::hypot(p.x - (a.x + u * dx), p.y - (a.y + u * dy)));
                         }
                         ASSERT_LE(nearest, margin) << "vertex " << i << " at " << p.x << "," << p.y;
@@ -175,7 +174,13 @@ TEST(Polyline, RandomLinesStayFiniteAndNearTheLine) {
         const double w = weight(random);
         const int8_t joint = int8_t(style(random)), cap = int8_t(capKind(random));
         const TVertexHolder h = Tessellate(points, w, joint, cap);
-        SCOPED_TRACE(::testing::Message() << "round " << round << " weight " << w << " joint " << int(joint) << " cap " << int(cap) << " points " << [&] { std::string s; for (auto& p : points) s += std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " "; return s; }());
+        SCOPED_TRACE(::testing::Message()
+                     << "round " << round << " weight " << w << " joint " << int(joint) << " cap " << int(cap)
+                     << " points " << [&] {
+                            std::string s;
+                            for (auto& p : points) s += std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " ";
+                            return s;
+                        }());
         ASSERT_EQ(h.count % 3, 0);
         ASSERT_EQ(h.data.size(), size_t(h.count) * 3);
         double t = 0, R = 0;

@@ -78,18 +78,22 @@ TEST_F(DxtEncoderTest, BlocksComeLeftToRightAndTopDown) {
     MakeRenderer(32, 24);
     const uint16_t red = 31 << 11, blue = 31;
     // 8 x 4: a red block left of a blue one.
-    auto wide = Encode(Fill(8, 4, [](int32_t x, int32_t) -> std::array<uint8_t, 4> {
-                           return x < 4 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
-                       }),
-                       8, 4);
+    auto wide =
+        Encode(Fill(8, 4,
+                    [](int32_t x, int32_t) -> std::array<uint8_t, 4> {
+                        return x < 4 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
+                    }),
+               8, 4);
     ASSERT_EQ(wide.size(), 32u);
     EXPECT_EQ(Word(&wide[0], 8), red);
     EXPECT_EQ(Word(&wide[16], 8), blue);
     // 4 x 8: the upper rows red, the lower blue; the red block comes first.
-    auto tall = Encode(Fill(4, 8, [](int32_t, int32_t y) -> std::array<uint8_t, 4> {
-                           return y < 4 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
-                       }),
-                       4, 8);
+    auto tall =
+        Encode(Fill(4, 8,
+                    [](int32_t, int32_t y) -> std::array<uint8_t, 4> {
+                        return y < 4 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
+                    }),
+               4, 8);
     EXPECT_EQ(Word(&tall[0], 8), red);
     EXPECT_EQ(Word(&tall[16], 8), blue);
 }
@@ -110,7 +114,8 @@ TEST_F(DxtEncoderTest, DeviceAndProcessorAgreeOnNoisyBlocks) {
             // End points agree exactly; an index may differ where a texel
             // lies halfway between two palette entries.
             EXPECT_EQ(std::vector<uint8_t>(block, block + 2), std::vector<uint8_t>(fromDevice, fromDevice + 2));
-            EXPECT_EQ(std::vector<uint8_t>(block + 8, block + 12), std::vector<uint8_t>(fromDevice + 8, fromDevice + 12));
+            EXPECT_EQ(std::vector<uint8_t>(block + 8, block + 12),
+                      std::vector<uint8_t>(fromDevice + 8, fromDevice + 12));
             same += std::equal(block, block + 16, fromDevice) ? 1 : 0;
             ++total;
         }

@@ -21,8 +21,7 @@ TEST_F(TargetsAndFadesTest, RenderTargetRecordsDrawAtTheirSizeOrLetterbox) {
     EXPECT_TRUE(Near(PixelAt(8, 6, 24), {0, 0, 255, 255}, 3));
     EXPECT_TRUE(Near(PixelAt(11, 3, 24), {0, 0, 0, 0}, 0));
     // The record was letterboxed into 32 x 24 anew: (0, 4)-(32, 20).
-    EXPECT_EQ(std::vector<float>({record->x0, record->y0, record->x1, record->y1}),
-              std::vector<float>({0, 4, 32, 20}));
+    EXPECT_EQ(std::vector<float>({record->x0, record->y0, record->x1, record->y1}), std::vector<float>({0, 4, 32, 20}));
     renderer->BeginScene(true, 0);
     renderer->DrawRenderTarget(record, nullptr, -1, 0, -2, 0, 0x80FFFFFF);
     EXPECT_TRUE(Near(PixelAt(16, 2, 24), {0, 0, 0, 0}, 0));
