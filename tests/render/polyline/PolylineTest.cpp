@@ -425,3 +425,28 @@ TEST_F(PolylinePixels, ThickClosedOutline) {
     EXPECT_TRUE(Near(PixelAt(0, 0, 24), {0, 0, 0, 0}, 0));
     EXPECT_TRUE(Near(PixelAt(31, 23, 24), {0, 0, 0, 0}, 0));
 }
+
+// Sharp zig-zag corners, whose inner edges cross within the segments: the
+// cut triangles still cover the whole line.
+TEST_F(PolylinePixels, SharpCornersLeaveNoHoles) {
+    MakeRenderer(64, 48);
+    const std::vector<TPoint> points{TPoint(4, 4),   TPoint(58, 8), TPoint(8, 14),
+                                     TPoint(58, 22), TPoint(6, 30), TPoint(30, 44)};
+    renderer->BeginScene(true, 0);
+    renderer->DrawPolyline(points);
+    int checked = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TPoint a = points[i], b = points[(i + 1) % points.size()];
+        // Near both ends (where the neighbouring segment overlaps on the
+        // inside of the corner) and along the middle; the pixel whose centre
+        // is nearest the point.
+        for (double f : {0.05, 0.25, 0.5, 0.75, 0.95}) {
+            const int x = int(std::floor(a.x + (b.x - a.x) * f)), y = int(std::floor(a.y + (b.y - a.y) * f));
+            const RGBA p = PixelAt(x, y, 48);
+            EXPECT_GE(p.a, 200) << "segment " << i << " at " << f << " (" << x << "," << y << ")";
+            EXPECT_NEAR(p.r, 178, 6) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 30);
+}
