@@ -208,7 +208,8 @@ void BM_SpriteBatch(benchmark::State& state) {
     state.counters["sprites/s"] = benchmark::Counter(double(state.iterations()) * kSprites, benchmark::Counter::kIsRate);
     r.ReleaseSpriteParts(handle);
 }
-BENCHMARK(BM_SpriteBatch)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+// Mesa draws on threads of its own: the rate is measured in wall-clock time.
+BENCHMARK(BM_SpriteBatch)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpriteRawGL(benchmark::State& state) {
     Context& c = Context::Get();
@@ -262,6 +263,6 @@ void BM_SpriteRawGL(benchmark::State& state) {
     c.device->Init(kWidth, kHeight);
     r.ReleaseSpriteParts(handle);
 }
-BENCHMARK(BM_SpriteRawGL)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteRawGL)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

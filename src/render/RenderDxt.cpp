@@ -1,12 +1,18 @@
-// DXT5 (BC3) encoding of atlas blocks. The encoder is a range fit: the colour
-// end points are the inset corners of the block's colour box along its
-// dominant diagonal, the alpha end points the inset alpha range.
+// DXT5 (BC3) encoding of atlas blocks on the device: a program draws one
+// 16-byte block per texel of an integer render target from a staging
+// texture, and the blocks are read back and uploaded into the compressed
+// page. The encoder is a range fit: the colour end points are the inset
+// corners of the block's colour box along its dominant diagonal, the alpha
+// end points the inset alpha range. The same fit runs on the processor when
+// the device cannot build the program or the block is too large for the
+// staging texture.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "base/Log.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -103,26 +109,179 @@ void EncodeDXT5Block(const uint8_t* rgba, int32_t stride, uint8_t out[16]) {
     for (int i = 0; i < 4; ++i) out[12 + i] = uint8_t(colourBits >> (8 * i));
 }
 
-void TRenderer::EncodeDXT5(TAtlasPage& page, const uint8_t* pixels, int32_t width, int32_t height,
-                           int32_t bytesPerPixel) {
-    if (!page.texture || !page.texture->texture || width <= 0 || height <= 0) return;
-    // Blocks are read whole: the caller pads to multiples of 4.
-    const int32_t bw = width / 4, bh = height / 4;
-    const int32_t stride = width * bytesPerPixel;
-    std::vector<uint8_t> rgba;
-    if (bytesPerPixel != 4) {
-        rgba.resize(size_t(width) * size_t(height) * 4);
-        for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
-            std::memcpy(&rgba[i * 4], pixels + i * size_t(bytesPerPixel), 3);
-            rgba[i * 4 + 3] = 255;
-        }
-        pixels = rgba.data();
+namespace {
+
+constexpr int32_t kStagingSize = 8192;
+constexpr int32_t kBlockTargetSize = 2048;
+
+const char* const kEncoderVertex = R"(#version 140
+in vec2 pos;
+in vec2 tex;
+uniform mat4 projection;
+out vec2 cg_TexCoord0;
+void main() {
+    cg_TexCoord0 = tex;
+    gl_Position = projection * vec4(pos, 0.0, 1.0);
+}
+)";
+
+// One output texel is one 16-byte block of the 4 x 4 pixels under it: the
+// same range fit as EncodeDXT5Block.
+const char* const kEncoderFragment = R"(#version 400
+#extension GL_EXT_gpu_shader4 : enable
+uniform sampler2D _image2;
+uniform vec2 _imageSize2;
+in vec2 cg_TexCoord0;
+out uvec4 cg_FragColor;
+
+uint Quantise(vec3 v, out vec3 colour) {
+    uint r = uint(floor(v.r * 31.0 + 0.5));
+    uint g = uint(floor(v.g * 63.0 + 0.5));
+    uint b = uint(floor(v.b * 31.0 + 0.5));
+    colour = vec3(float((r << 3) | (r >> 2)), float((g << 2) | (g >> 4)), float((b << 3) | (b >> 2))) / 255.0;
+    return (r << 11) | (g << 5) | b;
+}
+
+void main() {
+    ivec2 base = ivec2(int(cg_TexCoord0.x * _imageSize2.x - 1.5), int(cg_TexCoord0.y * _imageSize2.y - 1.5));
+    vec4 texel[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) texel[4 * j + i] = texelFetch(_image2, base + ivec2(i, j), 0);
+    vec3 lo = vec3(1.0), hi = vec3(0.0);
+    float alo = 1.0, ahi = 0.0;
+    for (int k = 0; k < 16; ++k) {
+        lo = min(lo, texel[k].rgb);
+        hi = max(hi, texel[k].rgb);
+        alo = min(alo, texel[k].a);
+        ahi = max(ahi, texel[k].a);
     }
-    const int32_t rowBytes = bytesPerPixel == 4 ? stride : width * 4;
+    vec3 centre = (lo + hi) / 2.0;
+    float covX = 0.0, covY = 0.0;
+    for (int k = 0; k < 16; ++k) {
+        vec3 d = texel[k].rgb - centre;
+        covX += d.r * d.b;
+        covY += d.g * d.b;
+    }
+    if (covX < 0.0) { float x = lo.r; lo.r = hi.r; hi.r = x; }
+    if (covY < 0.0) { float y = lo.g; lo.g = hi.g; hi.g = y; }
+    vec3 inset = (hi - lo) / 16.0 - vec3(0.5 / 255.0);
+    vec3 low = clamp(lo + inset, 0.0, 1.0), high = clamp(hi - inset, 0.0, 1.0);
+    vec3 c0, c1;
+    uint e0 = Quantise(high, c0), e1 = Quantise(low, c1);
+    if (e0 < e1) {
+        uint e = e0; e0 = e1; e1 = e;
+        vec3 c = c0; c0 = c1; c1 = c;
+    }
+    vec3 c2 = c0 + (c1 - c0) / 3.0, c3 = c0 + 2.0 * (c1 - c0) / 3.0;
+    uint colourBits = 0u;
+    for (int k = 0; k < 16; ++k) {
+        vec3 t = texel[k].rgb;
+        float d0 = dot(t - c0, t - c0), d1 = dot(t - c1, t - c1), d2 = dot(t - c2, t - c2), d3 = dot(t - c3, t - c3);
+        bool b0 = d0 > d3, b1 = d1 > d2, b2 = d0 > d2, b3 = d1 > d3, b4 = d2 > d3;
+        uint index = uint(b0 && b4) | (uint((b1 && b2) || (b0 && b3)) << 1);
+        colourBits |= index << uint(2 * k);
+    }
+    float aInset = (ahi - alo) / 32.0 - 0.5 / 255.0;
+    float aLow = clamp(alo + aInset, 0.0, 1.0), aHigh = clamp(ahi - aInset, 0.0, 1.0);
+    float step = (aHigh - aLow) / 14.0;
+    uint x = uint(floor(aHigh * 255.0 + 0.5)) | (uint(floor(aLow * 255.0 + 0.5)) << 8);
+    uint y = 0u;
+    for (int k = 0; k < 16; ++k) {
+        float a = texel[k].a;
+        int n = 1;
+        if (a <= aLow + step) ++n;
+        for (int j = 2; j <= 7; ++j)
+            if (a <= (float(8 - j) * aHigh + float(j - 1) * aLow) / 7.0 + step) ++n;
+        uint index = uint(n % 8);
+        if (index < 2u) index ^= 1u;
+        int bit = 16 + 3 * k;
+        if (bit < 32) {
+            x |= index << uint(bit);
+            if (bit > 29) y |= index >> uint(32 - bit);
+        } else {
+            y |= index << uint(bit - 32);
+        }
+    }
+    cg_FragColor = uvec4(x, y, e0 | (e1 << 16), colourBits);
+}
+)";
+
+// The blocks on the processor, row by row: the fallback when the device
+// cannot run the encoder program.
+std::vector<uint8_t> EncodeOnProcessor(const uint8_t* pixels, int32_t width, int32_t height) {
+    const int32_t bw = width / 4, bh = height / 4;
     std::vector<uint8_t> blocks(size_t(bw) * size_t(bh) * 16);
     for (int32_t by = 0; by < bh; ++by)
         for (int32_t bx = 0; bx < bw; ++bx)
-            EncodeDXT5Block(pixels + size_t(by) * 4 * size_t(rowBytes) + size_t(bx) * 16, rowBytes,
+            EncodeDXT5Block(pixels + size_t(by) * 4 * size_t(width) * 4 + size_t(bx) * 16, width * 4,
                             &blocks[(size_t(by) * size_t(bw) + size_t(bx)) * 16]);
-    page.texture->texture->UpdateRect(0, 0, width, height, blocks.data());
+    return blocks;
+}
+
+}  // namespace
+
+void TRenderer::EncodeDXT5(const uint8_t* pixels, int32_t width, int32_t height, TTexture* target) {
+    if (!device || !pixels || width <= 0 || height <= 0 || width % 4 || height % 4) return;
+    // The staging texture bounds what one draw can encode; anything larger
+    // is encoded on the processor rather than read out of bounds.
+    if (width > kStagingSize || height > kStagingSize) {
+        if (target) target->UpdateRect(0, 0, width, height, EncodeOnProcessor(pixels, width, height).data());
+        return;
+    }
+    if (!dxtProgram) dxtProgram.reset(device->CreateShader());
+    if (!dxtTarget) dxtTarget.reset(device->CreateFramebuffer());
+    if (!dxtStaging) dxtStaging.reset(device->CreateTexture());
+    if (!dxtStaging->IsValid())
+        dxtStaging->Create(TTextureOptions{true, true, false, false, 4, kStagingSize, kStagingSize});
+    if (!dxtTarget->IsValid()) dxtTarget->Create(true, false, false, kBlockTargetSize, kBlockTargetSize, true);
+    TFramebuffer* remembered = device->GetCurrentTarget();
+    if (!dxtProgram->IsValid() && !dxtProgramFailed) {
+        dxtProgramFailed = !dxtProgram->CreateRuntime(kEncoderFragment, kEncoderVertex, nullptr, nullptr);
+        if (dxtProgramFailed)
+            LogMessage(0, L"The texture compression program did not build: textures are compressed on the processor");
+    }
+    if (!dxtProgram->IsValid() || !dxtTarget->IsValid() || !dxtStaging->IsValid()) {
+        if (target) target->UpdateRect(0, 0, width, height, EncodeOnProcessor(pixels, width, height).data());
+        return;
+    }
+    const int32_t bw = width / 4, bh = height / 4;
+    dxtTarget->Bind();
+    dxtProgram->Use();
+    device->SetAdditiveBlend(false);
+    device->SetViewport(0, 0, bw, bh);
+    dxtStaging->Bind(0);
+    dxtStaging->UpdateRect(0, 0, width, height, pixels);
+    TMatrix4 projection;
+    MakeOrthoMatrix(projection, 0, float(bw), float(bh), 0, device->halfPixelOffset);
+    dxtProgram->SetMat4("projection", projection);
+    dxtProgram->SetVec2("_imageSize2", float(kStagingSize), float(kStagingSize));
+    dxtProgram->SetInt("_image2", 0);
+    const float u = float(width) / float(kStagingSize), v = float(height) / float(kStagingSize);
+    const float quad[16] = {0, 0, 0, 0, float(bw), 0, u, 0, float(bw), float(bh), u, v, 0, float(bh), 0, v};
+    TBuffer* buffer = NextVertexBuffer();
+    buffer->UploadStream(sizeof(quad), quad);
+    singleQuadIndexBuffer->Bind();
+    const VertexAttributeRecord pos{dxtProgram->GetAttribLocation("pos"), 0, 16, 2, 4};
+    const VertexAttributeRecord tex{dxtProgram->GetAttribLocation("tex"), 8, 16, 2, 4};
+    device->SetVertexAttributes2(&pos, &tex);
+    device->DrawIndexedTriangles(0, 6);
+    if (target) {
+        const size_t rowBytes = size_t(bw) * 16;
+        std::vector<uint8_t> blocks(size_t(width) * size_t(height));
+        dxtTarget->ReadPixelsRect(blocks.data(), 0, 0, bw, bh);
+        if (!device->upsideDown) {
+            // The device reads the bottom row first: the top blocks come first
+            // in the texture.
+            std::vector<uint8_t> reversed(blocks.size());
+            for (int32_t row = 0; row < bh; ++row)
+                std::memcpy(&reversed[size_t(row) * rowBytes], &blocks[size_t(bh - 1 - row) * rowBytes], rowBytes);
+            blocks.swap(reversed);
+        }
+        target->Bind(0);
+        target->UpdateRect(0, 0, width, height, blocks.data());
+    }
+    if (remembered)
+        remembered->Bind();
+    else
+        device->BindBackBuffer();
 }

@@ -336,7 +336,7 @@ bool TRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pix
         if (textureCompression) {
             page.width = float(uploadW + padX);
             page.height = float(uploadH + padY);
-            EncodeDXT5(page, upload, uploadW + padX, uploadH + padY, bytesPerPixel);
+            EncodeDXT5(upload, uploadW + padX, uploadH + padY, page.texture->texture.get());
         } else {
             page.texture->texture->UpdateRect(std::max(0, int32_t(part.pageX) - 1), std::max(0, int32_t(part.pageY) - 1),
                                               uploadW, uploadH, upload);

@@ -54,6 +54,9 @@ TRenderer::~TRenderer() {
     spriteCache.Clear();
     pendingPictures.clear();
     atlasPages.clear();
+    dxtProgram.reset();
+    dxtTarget.reset();
+    dxtStaging.reset();
     for (TFramebuffer* target : reductionTargets) delete target;
     reductionTargets.clear();
     for (TShader* program : scriptShaders) delete program;
@@ -93,6 +96,9 @@ bool TRenderer::InitDevice(TPoint* surfaceSize, TPoint* renderSize, TRect* viewp
     layerTarget = device->CreateFramebuffer();
     for (TFramebuffer*& target : extraTargets) target = device->CreateFramebuffer();
     atlasPageSize = device->GetMaxTextureSize();
+    // Compressed pages are encoded through a staging texture of 8192 texels
+    // a side: no part may be larger.
+    if (textureCompression) atlasPageSize = std::min(atlasPageSize, 8192);
     gAtlasPageSize = atlasPageSize;
     ringIndex = 0;
     for (TBuffer*& buffer : vertexRing) buffer = device->CreateBuffer(false, true, kRingBufferBytes);

@@ -94,6 +94,10 @@ struct TPendingPicture {
     float scale = 1;
 };
 
+// One DXT5 block of the 4 x 4 pixels (4 bytes each, rows stride bytes
+// apart) at rgba, encoded on the processor as the device's encoder does.
+void EncodeDXT5Block(const uint8_t* rgba, int32_t stride, uint8_t out[16]);
+
 // The size of atlas pages: 2048 until the graphics start-up sets it to the
 // device's largest texture.
 extern int32_t gAtlasPageSize;
@@ -225,11 +229,27 @@ public:
     // Converts one planar YUV frame (Y, then U and V at a quarter size each)
     // into the target's framebuffer.
     void DrawVideoFrame(TRenderTarget* target, const uint8_t* data);
+    // Encodes packed rows of 4-byte pixels (sizes multiples of 4) as DXT5
+    // blocks on the device and uploads them at (0, 0) of target, a
+    // compressed texture (null: encode only). The current render target is
+    // kept; program, blending, viewport and texture unit 0 are not.
+    void EncodeDXT5(const uint8_t* pixels, int32_t width, int32_t height, TTexture* target);
     // Turns the queued pictures into textures (BeginScene runs it).
     void ProcessPendingPictures();
     std::vector<TPendingPicture>& GetPendingPictures() { return pendingPictures; }
     // Empties every page's packer; the textures stay.
     void ResetAtlasPackers();
+
+    // A render-target record (the movie player's frames, 3-byte RGB rows
+    // when pixels are given) at (x, y) and width x height; x -1 keeps the
+    // record's position, width -1 draws it at its pixel size and -2 at its
+    // letterbox rectangle. The colour word's top byte is the alpha.
+    void DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, float x, float y, float width, float height,
+                          uint32_t colour);
+    // One frame of a scene transition: kinds 1 and 2 fade from and to black,
+    // 4, 8, 11 and 12 set the compose's transition, 5, 6, 9 and 10 set it
+    // eased; the scene layer is then composed.
+    void DrawFade(int32_t kind, float progress);
 
     // ---- sprite cache and statistics
     bool RemoveFromSpriteCache(const std::wstring& path) { return spriteCache.Remove(path); }
@@ -242,7 +262,24 @@ public:
     int32_t GetUsedCacheBytes() const { return spriteCache.GetUsedBytes(); }
     void GetSpriteCacheReport(std::vector<std::wstring>& lines) const { spriteCache.GetReport(lines); }
     void GetAtlasStatistics(std::vector<std::wstring>& lines) const;
+    // The page's texture with its parts and free rectangles marked; text
+    // receives its fill line. False for an index without a page texture.
+    bool DrawAtlasPageDebug(int32_t index, TPoint position, uint32_t background, float backgroundAlpha,
+                            std::wstring& text, float scale, TPoint mouse);
     TFramebuffer* GetLayerTarget() const { return layerTarget; }
+    TFramebuffer* GetCurrentTarget() const { return layerTarget; }
+    int32_t GetRenderWidth() const { return renderWidth; }
+    int32_t GetRenderHeight() const { return renderHeight; }
+    int32_t GetWindowWidth() const { return windowSize.x; }
+    int32_t GetWindowHeight() const { return windowSize.y; }
+    // The scene light map's pixel memory, replaced by a block of exactly
+    // bytes when smaller (its contents are not kept).
+    TMemoryBlock* GetLightMapBlock(int32_t bytes);
+    void SwapLightMapBlocks();
+    TRenderer* Self() { return this; }
+    bool GetFullscreenSetting() const { return startFullscreen; }
+    bool GetResizableSetting() const { return startResizeable; }
+    void SetTransition(int32_t kind, float progress);
     // Extra target 1..8; null outside.
     TFramebuffer* GetExtraTarget(int32_t index) const;
     const TRect& GetViewport() const { return viewport; }
@@ -330,6 +367,12 @@ public:
     std::vector<std::unique_ptr<TAtlasPage>> atlasPages;
     bool atlasPreallocated = false;
     std::vector<TPendingPicture> pendingPictures;
+    // The block encoder's program, its 128-bit-per-texel block target and
+    // its staging texture, made on the first compressed upload.
+    std::unique_ptr<TShader> dxtProgram;
+    std::unique_ptr<TFramebuffer> dxtTarget;
+    std::unique_ptr<TTexture> dxtStaging;
+    bool dxtProgramFailed = false;
     // Targets the reduction of DrawSpriteEx halves into; kept for reuse.
     std::vector<TFramebuffer*> reductionTargets;
 
@@ -337,9 +380,6 @@ private:
     int32_t TakeFreePage();
     void DrawPartQuad(TShader* program, const float vertices[16], bool additive);
     TFramebuffer* ReducePart(const TSpritePartHandle& part, TTexture& pageTexture, float s, float& umax, float& vmax);
-    // Encodes a block of 4-byte pixels (sizes multiples of 4) as DXT5 into the
-    // page's texture.
-    void EncodeDXT5(TAtlasPage& page, const uint8_t* pixels, int32_t width, int32_t height, int32_t bytesPerPixel);
     int32_t UsedExtraTargets();
     void CreateMissingExtraTargets();
     bool RecreateTarget(TFramebuffer*& target, int32_t width, int32_t height);

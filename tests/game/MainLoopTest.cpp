@@ -5,6 +5,7 @@
 
 #include "GameHarness.h"
 #include "base/EngineGlobals.h"
+#include "render/Renderer.h"
 
 namespace {
 
@@ -280,3 +281,22 @@ TEST(GameControl, IsReachedThroughTheGlobalWhileItLives) {
 }
 
 }  // namespace
+
+// The renderer's section ticks the sprite cache: a sprite no picture has
+// used for over 30 seconds leaves it.
+TEST(MainLoop, RendererSectionTicksTheSpriteCache) {
+    TGameHarness h;
+    TRenderer renderer(false, 1, false, false, false, TPoint(64, 48));
+    uint32_t now = 1000;
+    renderer.spriteCache.now = [&now] { return now; };
+    SetRenderer(&renderer);
+    auto handle = std::make_shared<TSpriteHandle>();
+    handle->AddUser();
+    renderer.AddToSpriteCache(L"old.png", handle);
+    handle->RemoveUser();
+    handle.reset();
+    now += 30001;
+    h.game.MainLoop();
+    EXPECT_EQ(renderer.GetSpriteCacheCount(), 0);
+    SetRenderer(nullptr);
+}

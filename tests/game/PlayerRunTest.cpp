@@ -13,6 +13,8 @@
 #include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/ContainerRegistry.h"
+#include "game/scene/SceneCanvas.h"
+#include "render/Renderer.h"
 
 namespace {
 
@@ -278,15 +280,19 @@ TEST_F(PlayerTest, OpensAWindowWithTheOpenGLDeviceOnAnOffscreenDisplay) {
     WriteGame("game.qzt");
     loader.identity.width = 320;
     loader.identity.height = 200;
-    bool hadWindow = false;
+    bool hadWindow = false, hadCanvas = false;
     EXPECT_EQ(Run({"-w", "-dev", "dx11"}, 3,
                   [&](uint32_t n) {
                       hadWindow = lastPlayer->GetWindow().IsOpen();
+                      // Scene drawing goes to the renderer.
+                      hadCanvas = GetSceneCanvas() != nullptr && GetRenderer() != nullptr;
                       KeepLoadedLibraries();
                       return n < 3;
                   }),
               kExitOk);
     EXPECT_TRUE(hadWindow);
+    EXPECT_TRUE(hadCanvas);
+    EXPECT_EQ(GetSceneCanvas(), nullptr);
     EXPECT_EQ(lastPlayer->GetChosenDevice(), EGraphicsDevice::kDX11);
     const std::string log = ReadBytes(UserDir() + "/messages.log");
     EXPECT_TRUE(Has(log, "DX11 failed to initialize, trying DX9"));

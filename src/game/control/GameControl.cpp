@@ -15,6 +15,7 @@
 #include "game/scene/EntityRuntime.h"
 #include "game/scene/EntityUpdate.h"
 #include "game/scene/RunningAnimations.h"
+#include "render/Renderer.h"
 
 TGameControl* GameControl = nullptr;
 
@@ -216,6 +217,10 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
         return;
     }
     if (section == kTickCharacters) UpdateCharacters(step);
+    // Sprites no picture has used for a while leave the renderer's cache.
+    if (section == kTickRenderer) {
+        if (TRenderer* renderer = GetRenderer()) renderer->UpdateSpriteCache();
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {

@@ -28,6 +28,8 @@
 #include "game/control/RendererHooks.h"
 #include "game/control/GameFontService.h"
 #include "game/control/SoundService.h"
+#include "game/scene/RendererCanvas.h"
+#include "game/scene/SceneCanvas.h"
 #include "render/Renderer.h"
 #include "data/files/ComposedFile.h"
 #include "render/pictures/Picture.h"
@@ -442,6 +444,8 @@ bool TPlayer::CreateGameWindow() {
     fGameControl->SetWindowSize(width, height);
     if (fSettings.lockCursor) SDL_SetWindowGrab(fWindow.GetWindow(), SDL_TRUE);
     InstallRendererHooks(*fGameControl, *fRenderer);
+    fSceneCanvas = std::make_unique<TRendererCanvas>(*fRenderer);
+    SetSceneCanvas(fSceneCanvas.get());
     return true;
 }
 
@@ -504,6 +508,8 @@ void TPlayer::Shutdown(bool normalExit) {
     delete game;
     CloseLog();
     // The renderer's device resources go while the window's context lives.
+    if (fSceneCanvas && GetSceneCanvas() == fSceneCanvas.get()) SetSceneCanvas(nullptr);
+    fSceneCanvas.reset();
     if (GetRenderer() == fRenderer.get()) SetRenderer(nullptr);
     fRenderer.reset();
     fWindow.Destroy();

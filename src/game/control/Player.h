@@ -39,6 +39,7 @@ class TGameControl;
 class TNamedMutex;
 class TQuillmoranGame;
 class TRenderer;
+class TSceneCanvas;
 struct _SDL_GameController;
 
 // Subsystems outside the game area plug into the start-up here; an empty
@@ -151,6 +152,8 @@ private:
     TGameWindow fWindow;
     // Made before the window; it sets up on each device the window tries.
     std::unique_ptr<TRenderer> fRenderer;
+    // The renderer as the scene runtime's canvas.
+    std::unique_ptr<TSceneCanvas> fSceneCanvas;
     std::vector<_SDL_GameController*> fControllers;
     uint32_t fFrames = 0;
     int fExitCode = kExitOk;

@@ -13,10 +13,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 TPointD operator+(TPointD a, TPointD b) { return {a.x + b.x, a.y + b.y}; }
 TPointD operator-(TPointD a, TPointD b) { return {a.x - b.x, a.y - b.y}; }
+TPointD operator-(TPointD a) { return {-a.x, -a.y}; }
 TPointD operator*(TPointD a, double s) { return {a.x * s, a.y * s}; }
 double Dot(TPointD a, TPointD b) { return a.x * b.x + a.y * b.y; }
-double Cross(TPointD a, TPointD b) { return a.x * b.y - a.y * b.x; }
 double Length(TPointD a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+bool Negligible(double v) { return v > -kTiny && v < kTiny; }
+bool IsZero(TPointD v) { return v.x == 0 && v.y == 0; }
 
 // Normalised only when long enough: a zero-length segment keeps a zero
 // direction, and everything built from it stays finite.
@@ -33,6 +35,42 @@ TColourF Mean(const TColourF& a, const TColourF& b) {
     return {(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2, (a.a + b.a) / 2};
 }
 
+TColourF Clear(TColourF c) {
+    c.a = 0;
+    return c;
+}
+
+TColourF Mix(const TColourF& a, const TColourF& b, float w) {
+    return {a.r * (1 - w) + b.r * w, a.g * (1 - w) + b.g * w, a.b * (1 - w) + b.b * w, a.a * (1 - w) + b.a * w};
+}
+
+TColourF Unpack(uint32_t word) {
+    return {float(word & 0xFF) / 255.0f, float((word >> 8) & 0xFF) / 255.0f, float((word >> 16) & 0xFF) / 255.0f,
+            float(word >> 24) / 255.0f};
+}
+
+// Each component of v takes the sign of u's (greater than zero or not).
+void Follow(TPointD& v, TPointD u) {
+    if ((v.x > 0) != (u.x > 0)) v.x = -v.x;
+    if ((v.y > 0) != (u.y > 0)) v.y = -v.y;
+}
+
+// v turns to point away from q as seen from x.
+void AwayFrom(TPointD& v, TPointD x, TPointD q) {
+    if (Dot(v, x - q) <= 0) v = -v;
+}
+
+// Negates v unless a + v and a + ref lie on the same side of the line a b.
+void SameSideOfLine(TPointD& v, TPointD ref, TPointD a, TPointD b) {
+    auto side = [&](TPointD q) { return (b.y - q.y) * (a.x - q.x) - (b.x - q.x) * (a.y - q.y) >= 0; };
+    if (side(a + v) != side(a + ref)) v = -v;
+}
+
+// Which side of the line k1 k2 a point lies on.
+bool LeftOf(TPointD k1, TPointD k2, TPointD q) {
+    return (k2.x - k1.x) * (q.y - k1.y) - (k2.y - k1.y) * (q.x - k1.x) > 0;
+}
+
 struct TEnd {
     TPointD p;
     TColourF c;
@@ -41,178 +79,297 @@ struct TEnd {
 
 TEnd Mid(const TEnd& a, const TEnd& b) { return {(a.p + b.p) * 0.5, Mean(a.c, b.c), (a.w + b.w) / 2}; }
 
-struct TBand {
-    double t = 0;  // core half-width
-    double r = 0;  // fade width
-    TColourF c;
-};
-
-TBand BandOf(const TEnd& e, const TPolylineOptions& o) {
-    TBand band;
-    LineCoreAndFade(e.w, band.t, band.r);
-    if (o.feather && !o.noFeatherAtCore && o.feathering != 1.0) band.r *= o.feathering;
-    band.c = e.c;
-    // Sub-pixel weights are drawn as one-pixel lines made fainter.
-    if (e.w < 1) band.c.a *= float(e.w);
-    return band;
+void Triangle(TVertexHolder& h, TPointD a, const TColourF& ca, TPointD b, const TColourF& cb, TPointD c,
+              const TColourF& cc) {
+    h.Push(a, ca);
+    h.Push(b, cb);
+    h.Push(c, cc);
 }
 
-void Triangle(TVertexHolder& h, TPointD a, const TColourF& ca, bool ta, TPointD b, const TColourF& cb, bool tb,
-              TPointD c, const TColourF& cc, bool tc) {
-    h.Push(a, ca, ta);
-    h.Push(b, cb, tb);
-    h.Push(c, cc, tc);
+// The core half-width and the fade width of a weight, the fade feathered as
+// the options ask.
+void CoreAndFade(double weight, const TPolylineOptions& o, double& t, double& r) {
+    t = 1;
+    r = 0;
+    LineCoreAndFade(weight, t, r);
+    if (o.feather && !o.noFeatherAtCore && o.feathering != 1.0) r *= o.feathering;
 }
 
-// A quad a0 a1 b1 b0 as two triangles.
-void Quad(TVertexHolder& h, TPointD a0, TPointD a1, TPointD b1, TPointD b0, const TColourF& ca, const TColourF& cb,
-          bool fadeOuter) {
-    // a0, b0 on the inner side (opaque); a1, b1 outer (transparent when fading).
-    Triangle(h, a0, ca, false, a1, ca, fadeOuter, b1, cb, fadeOuter);
-    Triangle(h, a0, ca, false, b1, cb, fadeOuter, b0, cb, false);
+double CapScale(const TPolylineOptions& o) { return o.feather && !o.noFeatherAtCap ? o.feathering : 1.0; }
+
+bool PulledIn(int8_t kind) { return kind == CapButt || kind == CapSquare; }
+
+// The round cap at o: an opaque half-disc fanned from the apparent centre
+// o + T, joined by degenerate triangles to its fade ring.
+void RoundCap(TVertexHolder& strip, TPointD o, const TAnchorPointInfo& info, TPointD cap, const TColourF& colour) {
+    TPointD bR = info.bR;
+    Follow(bR, cap);
+    const float step = RoundStepAngle(info.t, info.r);
+    const TPointD apparent = o + info.T;
+    ArcBetween(strip, o, colour, colour, info.T + bR, -info.T + bR, step, info.t, 0, false, &apparent);
+    const double outer = info.t != 0 ? (info.t + info.r) / info.t : 0;
+    strip.Push(o - info.T, colour);
+    strip.Push(o + info.T, colour);
+    strip.RepeatLast();
+    strip.repeatNext = true;
+    strip.Push(o + info.T, colour);
+    strip.Push(o + info.T * outer, colour, true);
+    ArcBetween(strip, o, colour, Clear(colour), info.T + bR, -info.T + bR, step, info.t, info.t + info.r, false,
+               nullptr);
+    strip.Push(o - info.T, colour);
+    strip.Push(o - info.T * outer, colour, true);
 }
 
-// The band of one straight piece from a to b with normal n.
-void Band(TVertexHolder& h, TPointD a, const TBand& ba, TPointD b, const TBand& bb, TPointD n) {
-    Quad(h, a - n * ba.t, a + n * ba.t, b + n * bb.t, b - n * bb.t, ba.c, bb.c, false);
-    Quad(h, a + n * ba.t, a + n * (ba.t + ba.r), b + n * (bb.t + bb.r), b + n * bb.t, ba.c, bb.c, true);
-    Quad(h, a - n * ba.t, a - n * (ba.t + ba.r), b - n * (bb.t + bb.r), b - n * bb.t, ba.c, bb.c, true);
-}
-
-// A fan around centre starting at direction u0 (unit) and turning by sweep
-// radians: core out to t, fade out to t + r.
-void Fan(TVertexHolder& h, TPointD centre, TPointD u0, double sweep, const TBand& band) {
-    const double a0 = std::atan2(u0.y, u0.x);
-    const double radius = band.t + band.r;
-    const int steps = std::clamp(int(std::ceil(std::fabs(sweep) * std::sqrt(std::max(radius, 1.0)) * 2.0)), 1, 64);
-    for (int i = 0; i < steps; ++i) {
-        const double s0 = a0 + sweep * i / steps, s1 = a0 + sweep * (i + 1) / steps;
-        const TPointD d0{std::cos(s0), std::sin(s0)}, d1{std::cos(s1), std::sin(s1)};
-        Triangle(h, centre, band.c, false, centre + d0 * band.t, band.c, false, centre + d1 * band.t, band.c, false);
-        Quad(h, centre + d0 * band.t, centre + d0 * radius, centre + d1 * radius, centre + d1 * band.t, band.c, band.c,
-             true);
-    }
-}
-
-// The half turn from u0 to its opposite that passes through through.
-double HalfTurnThrough(TPointD u0, TPointD through) { return Cross(u0, through) >= 0 ? kPi : -kPi; }
-
-// The cap at end e of a segment whose direction points out of the line (d).
-void Cap(TVertexHolder& h, const TEnd& e, const TBand& band, TPointD d, int8_t kind, const TPolylineOptions& o) {
-    const TPointD n = Normal(d);
-    double extension = band.r;
-    if (o.feather && !o.noFeatherAtCap && o.feathering != 1.0) extension *= o.feathering;
-    if (kind == CapRound) {
-        Fan(h, e.p, n, HalfTurnThrough(n, d), band);
-        return;
-    }
-    const double reach = kind == CapButt ? 0.0 : band.t;
-    const TPointD tip = e.p + d * reach;
-    if (reach > 0) Band(h, e.p, band, tip, band, n);
-    // The fade across the end.
-    const TPointD out = tip + d * extension;
-    Quad(h, tip - n * band.t, out - n * band.t, out + n * band.t, tip + n * band.t, band.c, band.c, true);
-    Quad(h, tip + n * band.t, out + n * band.t, out + n * (band.t + band.r), tip + n * (band.t + band.r), band.c,
-         band.c, true);
-    Quad(h, tip - n * band.t, out - n * band.t, out - n * (band.t + band.r), tip - n * (band.t + band.r), band.c,
-         band.c, true);
-}
-
-void Segment(TVertexHolder& h, const TEnd& a, const TEnd& b, bool capFirst, bool capLast,
-             const TPolylineOptions& o) {
-    const TPointD d = Direction(a.p, b.p);
-    const TBand ba = BandOf(a, o), bb = BandOf(b, o);
-    if (Length(d) <= kTiny) {
-        // No direction: only round caps have a shape.
-        if ((capFirst || capLast) && o.cap == CapRound) Fan(h, a.p, {1, 0}, 2 * kPi, ba);
-        return;
-    }
-    Band(h, a.p, ba, b.p, bb, Normal(d));
-    if (capFirst) Cap(h, a, ba, d * -1.0, o.cap, o);
-    if (capLast) Cap(h, b, bb, d, o.cap, o);
-}
-
-// Two segments L->P and P->N and the joint at P.
-void Anchor(TVertexHolder& h, const TEnd& L, const TEnd& P, const TEnd& N, bool capFirst, bool capLast,
-            const TPolylineOptions& o) {
-    Segment(h, L, P, capFirst, false, o);
-    Segment(h, P, N, false, capLast, o);
-    const TPointD d1 = Direction(L.p, P.p), d2 = Direction(P.p, N.p);
-    if (Length(d1) <= kTiny || Length(d2) <= kTiny) return;
-    const double turn = Cross(d1, d2);
-    const TBand band = BandOf(P, o);
-    if (std::fabs(turn) <= kTiny && Dot(d1, d2) > 0) return;  // straight on
-    // The outer side is opposite the turn.
-    const double side = turn > 0 ? -1.0 : 1.0;
-    const TPointD n1 = Normal(d1) * side, n2 = Normal(d2) * side;
-    if (Dot(d1, d2) < -1 + 1e-9) {
-        // A full reversal: a round or square end closes the turn.
-        Fan(h, P.p, n1, HalfTurnThrough(n1, d1), band);
-        return;
-    }
-    if (o.joint == JointRound) {
-        Fan(h, P.p, n1, std::atan2(Cross(n1, n2), Dot(n1, n2)), band);
-        return;
-    }
-    const double radius = band.t + band.r;
-    if (o.joint == JointMiter) {
-        const TPointD bisector = Direction({0, 0}, n1 + n2);
-        const double cosHalf = Dot(bisector, n1);
-        // Long spikes of sharp turns fall back to a bevel.
-        if (cosHalf > 0.25) {
-            const TPointD core = P.p + bisector * (band.t / cosHalf);
-            const TPointD fade = P.p + bisector * (radius / cosHalf);
-            Triangle(h, P.p, band.c, false, P.p + n1 * band.t, band.c, false, core, band.c, false);
-            Triangle(h, P.p, band.c, false, core, band.c, false, P.p + n2 * band.t, band.c, false);
-            Quad(h, P.p + n1 * band.t, P.p + n1 * radius, fade, core, band.c, band.c, true);
-            Quad(h, core, fade, P.p + n2 * radius, P.p + n2 * band.t, band.c, band.c, true);
-            return;
+void TriangulateSegment(const TPointD P[2], const TColourF C[2], const TAnchorPointInfo ends[2], TVertexHolder& holder,
+                        TPointD capStart, TPointD capEnd) {
+    holder.mode = TVertexHolder::kTriangles;
+    // A butt or square end is pulled in by its cap vector, so that the cap's
+    // fade covers the last unit of the line.
+    const TPointD Pa = PulledIn(ends[0].kind) ? P[0] - capStart : P[0];
+    const TPointD Pb = PulledIn(ends[1].kind) ? P[1] - capEnd : P[1];
+    const TPointD &T0 = ends[0].T, &R0 = ends[0].R, &T1 = ends[1].T, &R1 = ends[1].R;
+    const TPointD a = Pa + T0, ar = a + R0, a_ = Pa - T0, a_r = a_ - R0;
+    const TPointD b = Pb + T1, br = b + R1, b_ = Pb - T1, b_r = b_ - R1;
+    const TColourF &C0 = C[0], &C1 = C[1];
+    const TColourF C0t = Clear(C0), C1t = Clear(C1);
+    Triangle(holder, a, C0, a_, C0, b, C1);
+    Triangle(holder, a_, C0, b, C1, b_, C1);
+    Triangle(holder, a, C0, ar, C0t, b, C1);
+    Triangle(holder, ar, C0t, b, C1, br, C1t);
+    Triangle(holder, a_, C0, a_r, C0t, b_, C1);
+    Triangle(holder, a_r, C0t, b_, C1, b_r, C1t);
+    for (int j = 0; j < 2; ++j) {
+        const TPointD cap = j == 0 ? capStart : capEnd;
+        if (IsZero(cap)) continue;
+        const TAnchorPointInfo& e = ends[j];
+        TVertexHolder strip;
+        strip.mode = TVertexHolder::kStrip;
+        if (e.kind == CapRound) {
+            RoundCap(strip, P[j], e, cap, C[j]);
+        } else {
+            const TPointD X = j == 0 ? Pa : Pb;
+            strip.Push(X - e.T - e.R, C[j], true);
+            strip.Push(X - e.T - e.R + cap, C[j], true);
+            strip.Push(X - e.T, C[j]);
+            strip.Push(X + e.T + e.R + cap, C[j], true);
+            strip.Push(X + e.T, C[j]);
+            strip.Push(X + e.T + e.R, C[j], true);
         }
+        holder.Append(strip);
     }
-    // Bevel: the core closes with a triangle, the fade runs along the cut.
-    const TPointD a = P.p + n1 * band.t, b = P.p + n2 * band.t;
-    Triangle(h, P.p, band.c, false, a, band.c, false, b, band.c, false);
-    const TPointD cut = Direction({0, 0}, n1 + n2);
-    Quad(h, a, a + cut * band.r, b + cut * band.r, b, band.c, band.c, true);
-    Quad(h, a, a + n1 * band.r, a + cut * band.r, a, band.c, band.c, true);
-    Quad(h, b, b + cut * band.r, b + n2 * band.r, b, band.c, band.c, true);
 }
 
-void SmoothRun(TVertexHolder& out, const TEnd* e, int32_t m, const TPolylineRunFlags& flags,
-               const TPolylineOptions& o) {
-    TVertexHolder core, outer, inner, ends;
+void TriangulateAnchorCaps(TPolylineAnchor& an, TPointD capStart, TPointD capEnd) {
+    const TAnchorPointInfo& corner = an.info[1];
+    for (int index : {0, 2}) {
+        const TPointD cap = index == 0 ? capStart : capEnd;
+        if (IsZero(cap)) continue;
+        const TAnchorPointInfo& info = an.info[index];
+        const TPointD P = an.P[index];
+        const TColourF& colour = an.C[index];
+        const bool cut = corner.degenR && corner.fadeCutFull && (index == 0 ? !corner.preFull : corner.preFull);
+        const TPointD kOut = P - info.T * 2.0 - info.R + cap;
+        TVertexHolder capHolder;
+        if (info.kind == CapRound) {
+            TVertexHolder strip;
+            strip.mode = TVertexHolder::kStrip;
+            RoundCap(strip, P, info, cap, colour);
+            capHolder.Append(strip);
+            if (cut)
+                KnifeCut(capHolder, corner.PT, corner.preFull ? an.P[0] - an.info[0].T : an.P[2] - an.info[2].T, kOut);
+        } else {
+            const TPointD X = PulledIn(info.kind) ? P - cap : P;
+            const TPointD &T = info.T, &R = info.R;
+            const TColourF ct = Clear(colour);
+            Triangle(capHolder, X + T + R, ct, X + T + R + cap, ct, X + T, colour);
+            Triangle(capHolder, X + T + R + cap, ct, X + T, colour, X - T - R + cap, ct);
+            Triangle(capHolder, X + T, colour, X - T - R + cap, ct, X - T, colour);
+            Triangle(capHolder, X - T - R + cap, ct, X - T, colour, X - T - R, ct);
+            if (cut) KnifeCut(capHolder, corner.PT, corner.PR, X - T - R + cap);
+        }
+        an.holder->Append(capHolder);
+    }
+}
+
+void TriangulateAnchor(TPolylineAnchor& an, TPointD capStart, TPointD capEnd) {
+    TVertexHolder& h = *an.holder;
+    const TAnchorPointInfo &i0 = an.info[0], &i1 = an.info[1], &i2 = an.info[2];
+    const TPointD P1 = an.P[1];
+    const TPointD Pl = PulledIn(i0.kind) ? an.P[0] - capStart : an.P[0];
+    const TPointD Pn = PulledIn(i2.kind) ? an.P[2] - capEnd : an.P[2];
+    const TColourF &C0 = an.C[0], &C1 = an.C[1], &C2 = an.C[2];
+    const TColourF C0t = Clear(C0), C1t = Clear(C1), C2t = Clear(C2);
+
+    const TPointD Jo = P1 + i1.vP, Jor = Jo + i1.vR;
+    TPointD Ji = P1 - i1.vP, Jir = Ji - i1.vR;
+    const TPointD A = P1 + i1.T1, Ar = A + i1.R1 + i0.bR;
+    const TPointD S = Pl + i0.T, Sr = S + i0.R, S_ = Pl - i0.T, S_r = S_ - i0.R;
+    const TPointD B = P1 + i1.T, Br = B + i1.R - i1.bR;
+    const TPointD E = Pn + i2.T, Er = E + i2.R, E_ = Pn - i2.T, E_r = E_ - i2.R;
+
+    TColourF Cpt = C1;
+    if (i1.degenT || i1.degenR) {
+        const float p = std::sqrt(i1.pt);
+        Cpt = i1.preFull ? Mix(C0, C1, std::clamp(p, 0.0f, 1.0f)) : Mix(C1, C2, std::clamp(1.0f - p, 0.0f, 1.0f));
+    }
+    const TPointD PT = i1.PT, PR = i1.PR;
+
+    // The core of the two half-segments.
+    if (i1.degenT) {
+        Ji = PT;
+        if (i1.degenR) Jir = PR;
+        Triangle(h, S, C0, A, C1, Ji, C1);
+        Triangle(h, Ji, C1, B, C1, E, C2);
+        if (i1.preFull)
+            Triangle(h, Ji, C1, S, C0, S_, C0);
+        else
+            Triangle(h, Ji, C1, E, C2, E_, C2);
+    } else if (i1.degenR && i1.pt > 0.0001f && i1.preFull) {
+        Triangle(h, Ji, C1, B, C1, E, C2);
+        Triangle(h, Ji, C1, E, C2, E_, C2);
+        Triangle(h, S, C0, A, C1, Ji, C1);
+        Triangle(h, S, C0, PT, Cpt, Ji, C1);
+        Triangle(h, S, C0, PT, Cpt, S_, C0);
+    } else if (i1.degenR && i1.pt > 0.0001f) {
+        Triangle(h, S, C0, A, C1, Ji, C1);
+        Triangle(h, Ji, C1, S, C0, S_, C0);
+        Triangle(h, B, C1, Ji, C1, E, C2);
+        Triangle(h, Ji, C1, E, C2, PT, Cpt);
+        Triangle(h, E_, C2, PT, Cpt, E, C2);
+    } else {
+        Triangle(h, S, C0, A, C1, Ji, C1);
+        Triangle(h, Ji, C1, S, C0, S_, C0);
+        Triangle(h, Ji, C1, B, C1, E, C2);
+        Triangle(h, Ji, C1, E, C2, E_, C2);
+    }
+
+    // The core of the joint.
+    if (i1.kind == JointMiter) {
+        Triangle(h, A, C1, B, C1, Jo, C1);
+        Triangle(h, A, C1, B, C1, Ji, C1);
+    } else if (i1.kind == JointBevel) {
+        Triangle(h, A, C1, B, C1, Ji, C1);
+    } else if (i1.kind == JointRound) {
+        TVertexHolder strip;
+        strip.mode = TVertexHolder::kStrip;
+        ArcBetween(strip, P1, C1, C1, i1.T1, i1.T, RoundStepAngle(i1.t, i1.r), i1.t, 0, false, &Ji);
+        h.Append(strip);
+    }
+
+    // The inner fade at the corner.
+    if (i1.degenR) {
+        const TColourF D = i1.degenT ? C1 : Cpt;
+        TPointD M;
+        if (i1.preFull) {
+            Triangle(h, PT, D, S_, C0, PR, C1t);
+            Triangle(h, S_, C0, PR, C1t, S_r, C0t);
+            M = (PT + E_) * 0.5;
+        } else {
+            Triangle(h, PT, D, E_, C2, PR, C1t);
+            Triangle(h, E_, C2, PR, C1t, E_r, C2t);
+            M = (PT + S_) * 0.5;
+        }
+        if (!i1.degenT) {
+            Triangle(h, Ji, C1, PT, Cpt, M, C1t);
+            if (i1.preFull)
+                Triangle(h, Ji, C1, E_, C2, M, C1t);
+            else
+                Triangle(h, Ji, C1, S_, C0, M, C1t);
+        }
+    } else {
+        Triangle(h, Ji, C1, S_, C0, Jir, C1t);
+        Triangle(h, S_, C0, Jir, C1t, S_r, C0t);
+        Triangle(h, Ji, C1, E_, C2, Jir, C1t);
+        Triangle(h, E_, C2, Jir, C1t, E_r, C2t);
+    }
+
+    // The outer fades of the half-segments.
+    Triangle(h, A, C1, S, C0, Ar, C1t);
+    Triangle(h, S, C0, Ar, C1t, Sr, C0t);
+    Triangle(h, B, C1, E, C2, Br, C1t);
+    Triangle(h, E, C2, Br, C1t, Er, C2t);
+
+    // The fade of the joint.
+    if (i1.kind == JointMiter) {
+        Triangle(h, Jo, C1, B, C1, Jor, C1t);
+        Triangle(h, B, C1, Jor, C1t, Br, C1t);
+        Triangle(h, Jo, C1, A, C1, Jor, C1t);
+        Triangle(h, A, C1, Jor, C1t, Ar, C1t);
+    } else if (i1.kind == JointBevel) {
+        Triangle(h, A, C1, B, C1, Ar, C1t);
+        Triangle(h, B, C1, Ar, C1t, Br, C1t);
+    } else if (i1.kind == JointRound) {
+        TVertexHolder strip;
+        strip.mode = TVertexHolder::kStrip;
+        ArcBetween(strip, P1, C1, C1t, i1.T1, i1.T, RoundStepAngle(i1.t, i1.r), i1.t, i1.t + i1.r, false, nullptr);
+        h.Append(strip);
+    }
+}
+
+void TessellateSmoothRun(TVertexHolder& out, const TEnd* e, int32_t m, const TPolylineRunFlags& flags,
+                         const TPolylineOptions& o) {
+    TVertexHolder core, outer, inner, first, last;
     core.mode = outer.mode = inner.mode = TVertexHolder::kStrip;
     auto six = [&](const TEnd& at, TPointD n) {
-        const TBand band = BandOf(at, o);
-        core.Push(at.p + n * band.t, band.c);
-        core.Push(at.p - n * band.t, band.c);
-        outer.Push(at.p + n * band.t, band.c);
-        outer.Push(at.p + n * (band.t + band.r), band.c, true);
-        inner.Push(at.p - n * band.t, band.c);
-        inner.Push(at.p - n * (band.t + band.r), band.c, true);
+        double t = 0, r = 0;
+        CoreAndFade(at.w, o, t, r);
+        core.Push(at.p + n * t, at.c);
+        core.Push(at.p - n * t, at.c);
+        outer.Push(at.p + n * t, at.c);
+        outer.Push(at.p + n * (t + r), at.c, true);
+        inner.Push(at.p - n * t, at.c);
+        inner.Push(at.p - n * (t + r), at.c, true);
     };
     for (int32_t i = 1; i <= m - 2; ++i) six(e[i], Normal(Direction(e[i - 1].p, e[i].p)));
     const TEnd E = Mid(e[m - 2], e[m - 1]);
     six(E, Normal(Direction(e[m - 2].p, e[m - 1].p)));
-    const TEnd S = flags.joinFirst ? Mid(e[0], e[1]) : e[0];
-    Segment(ends, S, e[1], !flags.noCapFirst, false, o);
-    if (!flags.joinLast) Segment(ends, E, e[m - 1], false, !flags.noCapLast, o);
+    auto segment = [&](TVertexHolder& holder, const TEnd& a, const TEnd& b, bool capFirst, bool capLast) {
+        TPolylineAnchor anchor;
+        anchor.P[0] = a.p;
+        anchor.P[1] = b.p;
+        anchor.C[0] = a.c;
+        anchor.C[1] = b.c;
+        anchor.W[0] = a.w;
+        anchor.W[1] = b.w;
+        anchor.holder = &holder;
+        TessellateSegment(anchor, o, capFirst, capLast, -1);
+    };
+    segment(first, flags.joinFirst ? Mid(e[0], e[1]) : e[0], e[1], !flags.noCapFirst, false);
+    if (!flags.joinLast) segment(last, E, e[m - 1], false, !flags.noCapLast);
     out.Append(core);
     out.Append(outer);
     out.Append(inner);
-    out.Append(ends);
+    out.Append(first);
+    out.Append(last);
 }
 
-void ExactRun(TVertexHolder& out, const TEnd* e, int32_t m, const TPolylineRunFlags& flags,
-              const TPolylineOptions& o) {
+void TessellateExactRun(TVertexHolder& out, const TEnd* e, int32_t m, const TPolylineRunFlags& flags,
+                        const TPolylineOptions& o) {
     TVertexHolder list;
+    const bool capFirst = !flags.noCapFirst, capLast = !flags.noCapLast;
     if (m == 2) {
-        Segment(list, e[0], e[1], !flags.noCapFirst, !flags.noCapLast, o);
+        TPolylineAnchor anchor;
+        anchor.P[0] = e[0].p;
+        anchor.P[1] = e[1].p;
+        anchor.C[0] = e[0].c;
+        anchor.C[1] = e[1].c;
+        anchor.W[0] = e[0].w;
+        anchor.W[1] = e[1].w;
+        anchor.holder = &list;
+        TessellateSegment(anchor, o, capFirst, capLast, -1);
     } else if (m >= 3) {
         TEnd L = flags.joinFirst ? Mid(e[0], e[1]) : e[0];
         for (int32_t i = 1; i <= m - 2; ++i) {
             const TEnd N = (i == m - 2 && !flags.joinLast) ? e[i + 1] : Mid(e[i], e[i + 1]);
-            Anchor(list, L, e[i], N, i == 1 && !flags.noCapFirst, i == m - 2 && !flags.noCapLast, o);
+            TPolylineAnchor anchor;
+            const TEnd* three[3] = {&L, &e[i], &N};
+            for (int k = 0; k < 3; ++k) {
+                anchor.P[k] = three[k]->p;
+                anchor.C[k] = three[k]->c;
+                anchor.W[k] = three[k]->w;
+            }
+            anchor.holder = &list;
+            TessellateAnchor(anchor, &o, i == 1 && capFirst, i == m - 2 && capLast);
             L = N;
         }
     }
@@ -220,6 +377,428 @@ void ExactRun(TVertexHolder& out, const TEnd* e, int32_t m, const TPolylineRunFl
 }
 
 }  // namespace
+
+float RoundStepAngle(float t, float r) {
+    const float s = t + r;
+    if (s <= 2.52f) return 0.6f / s;
+    if (s <= 4.33f) return 2.8f / s;
+    return 4.2f / s;
+}
+
+void ArcBetween(TVertexHolder& holder, TPointD centre, const TColourF& colour, const TColourF& innerColour, TPointD A,
+                TPointD B, float step, double radius, double innerRadius, bool skipEnds,
+                const TPointD* apparentCentre) {
+    if (radius != 0) {
+        A = A * (1.0 / radius);
+        B = B * (1.0 / radius);
+    }
+    constexpr double kLimit = 0.99999999999;
+    A.x = std::clamp(A.x, -kLimit, kLimit);
+    B.x = std::clamp(B.x, -kLimit, kLimit);
+    constexpr float kTwoPi = 2.0f * 3.1415927f;
+    float angleFrom = float(std::acos(A.x)), angleTo = float(std::acos(B.x));
+    if (A.y > 0) angleFrom = kTwoPi - angleFrom;
+    if (B.y > 0) angleTo = kTwoPi - angleTo;
+    ArcFan(holder, centre, colour, innerColour, step, angleFrom, angleTo, radius, innerRadius, skipEnds,
+           apparentCentre);
+}
+
+void ArcFan(TVertexHolder& holder, TPointD centre, const TColourF& colour, const TColourF& innerColour, float step,
+            float angleFrom, float angleTo, double radius, double innerRadius, bool skipEnds,
+            const TPointD* apparentCentre) {
+    constexpr float kPiF = 3.1415927f;
+    constexpr int kMaxPairs = 102;
+    if (angleTo <= angleFrom && angleFrom - angleTo > kPiF) angleFrom -= 2 * kPiF;
+    if (angleTo > angleFrom && angleTo - angleFrom > kPiF) angleTo -= 2 * kPiF;
+    auto pair = [&](float a) {
+        const TPointD u{std::cos(a), -std::sin(a)};
+        holder.Push(centre + u * radius, colour);
+        holder.Push(apparentCentre ? *apparentCentre : centre + u * innerRadius, innerColour);
+    };
+    // A step that is not a positive number cannot advance: one pair stands
+    // for the whole arc.
+    const bool advances = step > 0;
+    int pairs = 0;
+    if (angleFrom <= angleTo) {
+        if (!skipEnds) {
+            for (float a = angleFrom;; a += step) {
+                a = std::min(a, angleTo);
+                pair(a);
+                if (a >= angleTo || ++pairs >= kMaxPairs || !advances) break;
+            }
+        } else if (advances) {
+            for (float a = angleFrom + step; a < angleTo && pairs < kMaxPairs; a += step, ++pairs) pair(a);
+        }
+    } else {
+        if (!skipEnds) {
+            for (float a = angleFrom;; a -= step) {
+                a = std::max(a, angleTo);
+                pair(a);
+                if (a <= angleTo || ++pairs >= kMaxPairs || !advances) break;
+            }
+        } else if (advances) {
+            for (float a = angleFrom - step; a > angleTo && pairs < kMaxPairs; a -= step, ++pairs) pair(a);
+        }
+    }
+}
+
+int IntersectLines(TPointD p1, TPointD p2, TPointD p3, TPointD p4, TPointD* point, double* ua, double* ub) {
+    const double d = (p4.y - p3.y) * (p2.x - p1.x) - (p4.x - p3.x) * (p2.y - p1.y);
+    const double na = (p4.x - p3.x) * (p1.y - p3.y) - (p4.y - p3.y) * (p1.x - p3.x);
+    const double nb = (p2.x - p1.x) * (p1.y - p3.y) - (p2.y - p1.y) * (p1.x - p3.x);
+    if (Negligible(na) && Negligible(nb) && Negligible(d)) {
+        if (point) *point = (p1 + p2) * 0.5;
+        return 2;
+    }
+    if (Negligible(d)) {
+        if (point) *point = {0, 0};
+        return 0;
+    }
+    const double a = na / d, b = nb / d;
+    if (ua) *ua = a;
+    if (ub) *ub = b;
+    if (point) *point = p1 + (p2 - p1) * a;
+    const bool outA = a < 0 || a > 1, outB = b < 0 || b > 1;
+    if (outA && outB) return 5;
+    if (outA) return 3;
+    if (outB) return 4;
+    return 1;
+}
+
+void KnifeCut(TVertexHolder& holder, TPointD k1, TPointD k2, TPointD kOut) {
+    const bool outSide = LeftOf(k1, k2, kOut);
+    auto setVertex = [&](int32_t index, TPointD p, const TColourF& c) {
+        const float x = float(p.x), y = float(p.y);
+        std::memcpy(&holder.data[size_t(index) * 3], &x, 4);
+        std::memcpy(&holder.data[size_t(index) * 3 + 1], &y, 4);
+        holder.data[size_t(index) * 3 + 2] = PackColour(c, false);
+    };
+    for (int32_t k = 0; k + 2 < holder.count; k += 3) {
+        TPointD p[3];
+        TColourF c[3];
+        bool out[3];
+        int n = 0;
+        for (int v = 0; v < 3; ++v) {
+            p[v] = holder.PointAt(k + v);
+            c[v] = Unpack(holder.ColourAt(k + v));
+            out[v] = LeftOf(k1, k2, p[v]) == outSide;
+            n += out[v] ? 1 : 0;
+        }
+        if (n == 0) continue;
+        if (n == 3) {
+            setVertex(k + 1, p[0], c[0]);
+            setVertex(k + 2, p[0], c[0]);
+            continue;
+        }
+        // The lone vertex and the other two in their order.
+        int lone = 0;
+        for (int v = 0; v < 3; ++v)
+            if (out[v] == (n == 1)) lone = v;
+        const int ia = lone == 0 ? 1 : 0, ib = lone == 2 ? 1 : 2;
+        auto cross = [&](int from, TPointD& at, TColourF& colour) {
+            double u = 0;
+            IntersectLines(p[from], p[lone], k1, k2, &at, &u);
+            colour = Mix(c[from], c[lone], float(std::clamp(u, 0.0, 1.0)));
+        };
+        TPointD Ia, Ib;
+        TColourF Ca, Cb;
+        cross(ia, Ia, Ca);
+        cross(ib, Ib, Cb);
+        if (n == 1) {
+            const TPointD pb = p[ib];
+            const TColourF cb = c[ib];
+            setVertex(k, p[ia], c[ia]);
+            setVertex(k + 1, pb, cb);
+            setVertex(k + 2, Ia, Ca);
+            Triangle(holder, pb, cb, Ia, Ca, Ib, Cb);
+        } else {
+            setVertex(k, p[lone], c[lone]);
+            setVertex(k + 1, Ia, Ca);
+            setVertex(k + 2, Ib, Cb);
+        }
+    }
+}
+
+void TessellateSegment(TPolylineAnchor& an, const TPolylineOptions& o, bool capFirst, bool capLast, int lastCapKind) {
+    TPointD P[2] = {an.P[0], an.P[1]};
+    TColourF C[2] = {an.C[0], an.C[1]};
+    const double W[2] = {an.W[0], an.W[1]};
+    for (int j = 0; j < 2; ++j)
+        if (W[j] >= 0 && W[j] < 1) C[j].a *= float(W[j]);
+    // Thin axis-aligned lines on whole pixel coordinates are moved onto the
+    // pixel centres and drawn crisp, one pixel wide.
+    auto coreAndFade = [&](double w, double& t, double& r) {
+        t = 1;
+        r = 0;
+        LineCoreAndFade(w, t, r);
+        if (o.feather && !o.noFeatherAtCore && o.feathering != 1.0) {
+            r *= o.feathering;
+        } else if (Negligible(P[1].x - P[0].x) && P[0].x == std::floor(P[0].x)) {
+            if (w > 0 && w <= 1) {
+                P[0].x = P[1].x = P[0].x + 0.5;
+                t = 0.5;
+                r = 0;
+            }
+        } else if (Negligible(P[1].y - P[0].y) && P[0].y == std::floor(P[0].y) && w > 0 && w <= 1) {
+            P[0].y = P[1].y = P[0].y + 0.5;
+            t = 0.5;
+            r = 0;
+        }
+    };
+    TAnchorPointInfo ends[2];
+    double t = 0, r = 0;
+    coreAndFade(W[0], t, r);
+    TPointD d = Direction(P[0], P[1]);
+    TPointD T0 = Normal(d) * t, R0 = Normal(d) * r;
+    TPointD capStart, capEnd;
+    if (capFirst) {
+        if (o.cap == CapSquare) P[0] = P[0] - d * (t + r);
+        capStart = -d * CapScale(o);
+    }
+    ends[0].kind = o.cap;
+    ends[0].t = float(t);
+    ends[0].r = float(r);
+    ends[0].T = T0;
+    ends[0].R = R0;
+    ends[0].bR = d * 0.01;
+    double t1 = t, r1 = r;
+    TPointD T1 = T0, R1 = R0;
+    if (W[0] != W[1]) {
+        coreAndFade(W[1], t1, r1);
+        d = Direction(P[0], P[1]);
+        T1 = Normal(d) * t1;
+        R1 = Normal(d) * r1;
+    }
+    ends[1].kind = int8_t(lastCapKind == -1 ? o.cap : lastCapKind);
+    if (capLast) {
+        if (ends[1].kind == CapSquare) P[1] = P[1] + d * (t1 + r1);
+        capEnd = d * CapScale(o);
+    }
+    ends[1].t = float(t1);
+    ends[1].r = float(r1);
+    ends[1].T = T1;
+    ends[1].R = R1;
+    ends[1].bR = d * 0.01;
+    TriangulateSegment(P, C, ends, *an.holder, capStart, capEnd);
+}
+
+void TessellateAnchor(TPolylineAnchor& an, const TPolylineOptions* options, bool capFirst, bool capLast) {
+    TPolylineOptions o = options ? *options : TPolylineOptions();
+    auto tr = [&](double w, double& t, double& r) { CoreAndFade(w, o, t, r); };
+    TPointD* P = an.P;
+    TColourF* C = an.C;
+    double* W = an.W;
+    TAnchorPointInfo &i0 = an.info[0], &i1 = an.info[1], &i2 = an.info[2];
+
+    i0 = i1 = i2 = TAnchorPointInfo();
+    an.holder->mode = TVertexHolder::kTriangles;
+    an.capStart = an.capEnd = {0, 0};
+    const bool varying = W[0] != W[1] || W[1] != W[2];
+    const int8_t foldCap = o.joint == JointRound ? CapRound : CapButt;
+    auto shiftDown = [&] {
+        P[0] = P[1];
+        P[1] = P[2];
+        C[0] = C[1];
+        C[1] = C[2];
+        W[0] = W[1];
+        W[1] = W[2];
+    };
+
+    // A thin corner needs no joint: two plain segments.
+    if (W[1] + (o.feather ? o.feathering : 0) < 1.6) {
+        TessellateSegment(an, o, capFirst, false, foldCap);
+        shiftDown();
+        const int8_t entryCap = o.cap;
+        o.cap = foldCap;
+        TessellateSegment(an, o, false, capLast, entryCap);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (W[k] >= 0 && W[k] < 1) C[k].a *= float(W[k]);
+
+    // The first point.
+    const double capScale = CapScale(o);
+    {
+        double t = 0, r = 0;
+        tr(W[0], t, r);
+        const TPointD d = Direction(P[0], P[1]);
+        TPointD T = Normal(d) * t, R = Normal(d) * r;
+        TPointD T31 = T, R31 = R;
+        if (varying) {
+            double t1 = 0, r1 = 0;
+            tr(W[1], t1, r1);
+            T31 = Normal(d) * t1;
+            R31 = Normal(d) * r1;
+        }
+        AwayFrom(R, P[1], P[2]);
+        Follow(T, R);
+        i0.bR = d;
+        if (capFirst) {
+            if (o.cap == CapSquare) P[0] = P[0] - d * (r + t);
+            an.capStart = -d * capScale;
+        }
+        i0.kind = o.cap;
+        i0.T = T;
+        i0.R = R;
+        i0.t = float(t);
+        i0.r = float(r);
+        i1.T1 = T31;
+        i1.R1 = R31;
+    }
+    // The last cap.
+    if (capLast) {
+        double t = 0, r = 0;
+        tr(W[2], t, r);
+        const TPointD d = Direction(P[1], P[2]);
+        if (o.cap == CapSquare) P[2] = P[2] + d * (r + t);
+        i2.bR = d;
+        an.capEnd = d * capScale;
+    }
+
+    // The corner.
+    const TPointD Pc = P[1];
+    TPointD Pl = P[0], Pn = P[2];
+    if (PulledIn(o.cap)) {
+        Pl = P[0] - an.capStart;
+        Pn = P[2] - an.capEnd;
+    }
+    double t0 = 0, r0 = 0, t1 = 0, r1 = 0, t2 = 0, r2 = 0;
+    tr(W[0], t0, r0);
+    tr(W[1], t1, r1);
+    tr(W[2], t2, r2);
+    const TPointD nIn = Normal(Direction(Pl, Pc));
+    TPointD T1 = nIn * t0, R1 = nIn * r0;
+    TPointD T21 = varying ? nIn * t1 : T1, R21 = varying ? nIn * r1 : R1;
+    i1.bR = Direction(Pc, Pn);
+    i1.t = float(t1);
+    i1.r = float(r1);
+    const TPointD nOut = Normal(i1.bR);
+    TPointD T2 = nOut * double(i1.t), R2 = nOut * double(i1.r);
+    TPointD T31 = varying ? nOut * t2 : T2, R31 = varying ? nOut * r2 : R2;
+    i1.T = T2;
+    i1.R = R2;
+    i2.T1 = T31;
+    i2.R1 = R31;
+
+    const TPointD ln1 = Direction(Pl, Pc), ln2 = Direction(Pc, Pn);
+    const double cosTheta = -Dot(ln1, ln2);
+    const bool fold = Negligible(cosTheta - 1);
+    const bool straight = cosTheta < -0.9999;
+    if ((cosTheta < 0 && o.joint == JointBevel) || (o.joint != JointBevel && o.cap == CapRound) ||
+        o.joint == JointRound) {
+        i0.bR = i0.bR * 0.01;
+        i1.bR = i1.bR * 0.01;
+        i2.bR = i2.bR * 0.01;
+    }
+    AwayFrom(T1, Pc, Pn);
+    Follow(R1, T1);
+    AwayFrom(T21, Pc, Pn);
+    Follow(R21, T21);
+    Follow(i1.T1, T21);
+    Follow(i1.R1, T21);
+    AwayFrom(T2, Pc, Pl);
+    Follow(R2, T2);
+    Follow(i1.T, T2);
+    Follow(i1.R, T2);
+    AwayFrom(T31, Pc, Pl);
+    Follow(R31, T31);
+
+    TPointD joint;
+    const int jointResult = IntersectLines(Pl + T1, Pc + T21, Pn + T31, Pc + T2, &joint);
+    if (jointResult != 0) {
+        i1.vP = joint - Pc;
+        i1.vR = i1.vP * (i1.t != 0 ? double(i1.r) / double(i1.t) : 0.0);
+    } else {
+        i1.vP = i1.T;
+        i1.vR = i1.R;
+    }
+    for (TPointD* v : {&T1, &R1, &T21, &R21, &T2, &R2, &T31, &R31}) *v = -*v;
+
+    TPointD PR1, PR2, PT1, PT2;
+    double pt1 = 0, pt2 = 0;
+    const int fade1 = IntersectLines(Pn - T31 - R31, Pn + T31 + R31, Pl + T1 + R1, Pc + T21 + R21, &PR1);
+    const int fade2 = IntersectLines(Pl - T1 - R1, Pl + T1 + R1, Pn + T31 + R31, Pc + T2 + R2, &PR2);
+    const int core1 = IntersectLines(Pn - T31, Pn + T31, Pl + T1, Pc + T21, &PT1, nullptr, &pt1);
+    const int core2 = IntersectLines(Pl - T1, Pl + T1, Pn + T31, Pc + T2, &PT2, nullptr, &pt2);
+
+    // The line folds back onto itself: one of the two segments covers the
+    // other, so only that one is drawn, with a cap at the fold.
+    if (fold) {
+        o.noFeatherAtCap = true;
+        // Which segment covers the other follows from their lengths: the
+        // crossing test of the core edges is decided by rounding when the
+        // edges of a fold meet exactly at their ends.
+        if (core1 == 1 || Length(P[2] - P[1]) <= Length(P[1] - P[0])) {
+            TessellateSegment(an, o, capFirst, true, foldCap);
+        } else {
+            shiftDown();
+            const int8_t entryCap = o.cap;
+            o.cap = foldCap;
+            TessellateSegment(an, o, true, capLast, entryCap);
+        }
+        return;
+    }
+
+    if ((fade1 == 1 || fade2 == 1) &&
+        LeftOf(Pl + T1 + R1, Pc + T21 + R21, Pn + T31 + R31) == LeftOf(Pl + T1 + R1, Pc + T21 + R21, Pc + T2 + R2)) {
+        i1.degenR = true;
+        const bool first = fade1 == 1;
+        i1.PT = first ? PT1 : PT2;
+        i1.PR = first ? PR1 : PR2;
+        i1.pt = float(first ? pt1 : pt2);
+        if (i1.pt < 0) i1.pt = 0.0001f;
+        i1.preFull = first;
+        i1.fadeCutFull = false;
+        TPointD P2 = P[2], P0 = P[0];
+        if (o.cap == CapRound || o.cap == CapRect) {
+            P2 = P2 + an.capEnd;
+            P0 = P0 + an.capStart;
+        }
+        TPointD cut;
+        const int full = first ? IntersectLines(P2 - T31 - R31, P2 + T31, P0 + T1 + R1, Pc + T21 + R21, &cut)
+                               : IntersectLines(P0 - T1 - R1, P0 + T1, P2 + T31 + R31, Pc + T2 + R2, &cut);
+        if (full == 1) {
+            i1.fadeCutFull = true;
+            i1.PR = cut;
+        }
+    }
+    if (core1 == 1 || core2 == 1) {
+        i1.preFull = core1 == 1;
+        i1.degenT = true;
+        i1.PT = core1 == 1 ? PT1 : PT2;
+        i1.pt = float(core1 == 1 ? pt1 : pt2);
+    }
+    i1.kind = o.joint;
+    // Shallow miters look like bevels and are cheaper.
+    if (i1.kind == JointMiter && cosTheta >= 0.979386) i1.kind = JointBevel;
+    if (jointResult == 0 || straight) {
+        SameSideOfLine(i1.R, i0.R, Pc, Pl);
+        Follow(i1.T, i1.R);
+        i1.vP = i1.T;
+        Follow(i1.T1, i1.T);
+        Follow(i1.R1, i1.T);
+        i1.vR = i1.R;
+        i1.kind = JointMiter;
+    }
+
+    // The last point.
+    {
+        double t = 0, r = 0;
+        tr(W[2], t, r);
+        const TPointD d = Direction(P[1], P[2]);
+        TPointD R = Normal(d) * r, T = Normal(d) * t;
+        SameSideOfLine(R, i1.R, P[1], P[2]);
+        Follow(T, R);
+        i2.kind = o.cap;
+        i2.T = T;
+        i2.R = R;
+        i2.t = float(t);
+        i2.r = float(r);
+        i2.degenT = i2.degenR = false;
+    }
+    if (capFirst || capLast) TriangulateAnchorCaps(an, an.capStart, an.capEnd);
+    TriangulateAnchor(an, an.capStart, an.capEnd);
+}
 
 void LineCoreAndFade(double w, double& t, double& R) {
     const double f = w - std::trunc(w);
@@ -339,9 +918,9 @@ void TessellatePolyline(const TPointD* points, const TColourF* colours, const do
         flags.noCapLast = base.noCapLast || flags.joinLast;
         const int32_t m = to - start + 1;
         if (smooth && m >= 2)
-            SmoothRun(out, &ends[size_t(start)], m, flags, o);
+            TessellateSmoothRun(out, &ends[size_t(start)], m, flags, o);
         else
-            ExactRun(out, &ends[size_t(start)], m, flags, o);
+            TessellateExactRun(out, &ends[size_t(start)], m, flags, o);
     };
     int32_t A = 0, B = 0;
     bool inSmooth = false;

@@ -1,0 +1,174 @@
+// Drawing render-target records and scene fades, the atlas page debug view,
+// and the accessors the other drawing areas use.
+
+#include <algorithm>
+#include <string>
+
+#include "base/Easing.h"
+#include "render/Renderer.h"
+#include "render/pictures/Picture.h"
+
+void TRenderer::DrawRenderTarget(TRenderTarget* record, const uint8_t* pixels, float x, float y, float width,
+                                 float height, uint32_t colour) {
+    if (!record || !initialised) return;
+    float left = record->x0, top = record->y0, right = record->x1, bottom = record->y1;
+    if (x != -1) {
+        left = x;
+        top = y;
+    }
+    if (width == -1) {
+        right = left + float(record->width);
+        bottom = top + float(record->height);
+    } else if (width != -2) {
+        right = left + width;
+        bottom = top + height;
+    }
+    if (pixels && record->width > 0 && record->height > 0) {
+        if (!record->uploadTexture) {
+            record->uploadTexture = device->CreateTexture();
+            record->uploadTexture->Create(
+                TTextureOptions{false, false, false, false, 4, record->width, record->height});
+        }
+        // The movie player hands over 3-byte RGB rows: each becomes an opaque
+        // texel, so the whole frame reaches the texture in its own layout.
+        const size_t texels = size_t(record->width) * size_t(record->height);
+        std::vector<uint8_t> rgba(texels * 4);
+        for (size_t i = 0; i < texels; ++i) {
+            rgba[i * 4] = pixels[i * 3];
+            rgba[i * 4 + 1] = pixels[i * 3 + 1];
+            rgba[i * 4 + 2] = pixels[i * 3 + 2];
+            rgba[i * 4 + 3] = 255;
+        }
+        record->uploadTexture->UpdateRect(0, 0, record->width, record->height, rgba.data());
+    }
+    if (record->uploadTexture)
+        record->uploadTexture->Bind(0);
+    else if (record->framebuffer)
+        record->framebuffer->BindColorTexture(0);
+    else
+        return;
+    // The record's rectangle follows the current render size.
+    if (record->width > 0 && record->height > 0) {
+        const float RW = float(renderWidth), RH = float(renderHeight);
+        const float W = float(record->width), H = float(record->height);
+        if (RH >= RW / W * H) {
+            record->x0 = 0;
+            record->y0 = (RH - RW / W * H) / 2;
+            record->x1 = RW;
+            record->y1 = RH - record->y0;
+        } else {
+            record->x0 = (RW - RH / H * W) / 2;
+            record->y0 = 0;
+            record->x1 = RW - record->x0;
+            record->y1 = RH;
+        }
+    }
+    const float A = float((colour >> 24) & 0xFF) / 255.0f;
+    texturedProgram->Use();
+    texturedProgram->SetVec4("color", float(colour & 0xFF) / 255.0f * A, float((colour >> 8) & 0xFF) / 255.0f * A,
+                             float((colour >> 16) & 0xFF) / 255.0f * A, A);
+    texturedProgram->SetInt("texel", 0);
+    texturedProgram->SetMat4("mvp_mat", viewProjection);
+    const float quad[16] = {left,         top,    0,     0,           right,        top,
+                            record->uMax, 0,      right, bottom,      record->uMax, record->vMax,
+                            left,         bottom, 0,     record->vMax};
+    TBuffer* buffer = NextVertexBuffer();
+    buffer->UploadStream(sizeof(quad), quad);
+    const VertexAttributeRecord position{texturedProgram->GetAttribLocation("position"), 0, 16, 2, 4};
+    const VertexAttributeRecord uv{texturedProgram->GetAttribLocation("uv"), 8, 16, 2, 4};
+    device->SetVertexAttributes2(&position, &uv);
+    singleQuadIndexBuffer->Bind();
+    device->DrawIndexedTriangles(0, 6);
+}
+
+void TRenderer::DrawFade(int32_t kind, float progress) {
+    switch (kind) {
+    case 1: FillRect(TRect(0, 0, renderWidth, renderHeight), 0, std::max(0.0f, 1.0f - progress)); break;
+    case 2: FillRect(TRect(0, 0, renderWidth, renderHeight), 0, std::min(1.0f, progress)); break;
+    case 4:
+    case 8:
+    case 11:
+    case 12:
+        transitionKind = kind;
+        transitionProgress = std::max(0.0f, progress);
+        break;
+    case 5:
+    case 6:
+    case 9:
+    case 10:
+        transitionKind = kind;
+        transitionProgress = float(EaseInOutQuad(progress));
+        break;
+    default: return;
+    }
+    EndScene(false, !composedThisFrame);
+}
+
+bool TRenderer::DrawAtlasPageDebug(int32_t index, TPoint position, uint32_t background, float backgroundAlpha,
+                                   std::wstring& text, float scale, TPoint mouse) {
+    if (index < 0 || index >= int32_t(atlasPages.size())) return false;
+    TAtlasPage& page = *atlasPages[size_t(index)];
+    if (!page.texture || !page.texture->texture) return false;
+    if (!(scale > 0)) scale = 1;
+    const int32_t w = int32_t(page.width), h = int32_t(page.height);
+    const float s = scale;
+    const int32_t px = position.x, py = position.y;
+    FillRect(TRect(px - 1, py - 1, int32_t(float(w + 2) / s), int32_t(float(h + 2) / s)), background, backgroundAlpha);
+    {
+        // The whole page as one part of a handle that lives for this draw.
+        TSpriteHandle whole;
+        TSpritePartHandle part;
+        part.srcX1 = part.pageX1 = w;
+        part.srcY1 = part.pageY1 = h;
+        part.pageIndex = index;
+        whole.AddPart(part);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        const TColour white{255, 255, 255, 255};
+        DrawSprite(whole, identity, TRect(0, 0, w, h), float(px), float(py), float(int32_t(float(w) / s)),
+                   float(int32_t(float(h) / s)), 1.0f, false, &white, nullptr, false);
+        auto mapped = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+            return TRect(int32_t(float(x0) / s + float(px)), int32_t(float(y0) / s + float(py)),
+                         int32_t(float(x1 - x0) / s), int32_t(float(y1 - y0) / s));
+        };
+        for (TSpriteHandle* handle : GetLiveSpriteHandles()) {
+            if (handle == &whole) continue;
+            for (const TSpritePartRef& p : handle->parts) {
+                if (!p || p->pageIndex != index) continue;
+                const TRect R = mapped(p->pageX0, p->pageY0, p->pageX1, p->pageY1);
+                if (handle->GetUserCount() == 1) {
+                    FillRect(R, 0xCCCCCC, 0.5f);
+                } else {
+                    FillRect(R, 0x0000FF, 0.2f);
+                    DrawRect(R, 0xFF00FF, 1.0f);
+                }
+            }
+        }
+        for (const TRect& free : page.packer.freeRects) {
+            const TRect R = mapped(free.x, free.y, free.x + free.width, free.y + free.height);
+            if (R.Contains(mouse))
+                FillRect(R, 0xFF00FFFF, 0.4f);
+            else
+                DrawRect(R, 0x00FFFF, 0.6f);
+        }
+    }
+    const float area = page.height * page.width;
+    const int32_t ratio = area > 0 ? int32_t(float(page.usedArea) / area * 100.0f) : 0;
+    const int32_t M = int32_t((int64_t(w) * int64_t(h) * int64_t(page.bytesPerTexel)) >> 10);
+    const int32_t m = area > 0 ? int32_t(float(M) * float(page.usedArea) / area) : 0;
+    text = L"Ratio: " + std::to_wstring(ratio) + L"%, Memory Size: " + FormatIntW(m) + L"/" + FormatIntW(M) +
+           L" KB, Byte/Texel: " + std::to_wstring(int32_t(page.bytesPerTexel));
+    return true;
+}
+
+TMemoryBlock* TRenderer::GetLightMapBlock(int32_t bytes) {
+    if (!lightMapBlock || lightMapBlock->capacity < bytes) lightMapBlock = std::make_unique<TMemoryBlock>(bytes);
+    return lightMapBlock.get();
+}
+
+void TRenderer::SwapLightMapBlocks() { std::swap(lightMapBlock, lightMapBackBlock); }
+
+void TRenderer::SetTransition(int32_t kind, float progress) {
+    transitionKind = kind;
+    transitionProgress = progress;
+}
