@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "audio/manager/SoundInterface.h"
 #include "audio/soundengine/SyncBus.h"
 #include "base/EngineGlobals.h"
 #include "base/Format.h"
@@ -216,6 +217,13 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
         return;
     }
     if (section == kTickCharacters) UpdateCharacters(step);
+    if (section == kTickSound && fServices.sound) {
+        RunTimed("Sound", kProfileEngine, [&] {
+            fServices.sound->Update();
+            if (hook) hook(step);
+        });
+        return;
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {
@@ -328,6 +336,10 @@ bool TGameControl::RunFrame() {
     if (fHooks.profilerBegin) fHooks.profilerBegin(kProfileDraw, "");
     RenderFrame();
     if (fHooks.profilerEnd) fHooks.profilerEnd(kProfileDraw);
+    if (fServices.sound) {
+        fServices.sound->ResetBuses();
+        fServices.sound->CollectFinishedBuses();
+    }
     if (fHooks.frameEnd) fHooks.frameEnd();
 
     Pace(frameStart);
@@ -464,6 +476,7 @@ void TGameControl::OnFocusLost() {
     fHasFocus = false;
     if (!fSwitches.pauseOnFocusLost || fFocusPaused) return;
     fFocusPaused = true;
+    if (fServices.sound) fServices.sound->PauseAll(false);
     if (fHooks.pauseSounds) fHooks.pauseSounds(true);
 }
 
@@ -471,6 +484,7 @@ void TGameControl::OnFocusGained() {
     fHasFocus = true;
     if (!fFocusPaused) return;
     fFocusPaused = false;
+    if (fServices.sound) fServices.sound->ResumeAll(false);
     if (fHooks.pauseSounds) fHooks.pauseSounds(false);
 }
 
