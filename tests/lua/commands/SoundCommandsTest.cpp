@@ -33,6 +33,8 @@ protected:
         fs::copy_file(kThemeSound, fFolder / "sounds" / "b.ogg");
         fOldFolder = fs::current_path();
         fs::current_path(fFolder);
+        // Setting a volume opens the output.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         ResetAudioObjectsForTest();
         sound = std::make_unique<TSoundFFMPEG>(false);
         sound->StopAudioThread();
@@ -42,6 +44,7 @@ protected:
         if (fFolder.empty()) return;
         control->Services().sound = nullptr;
         sound.reset();
+        CloseAudioDevice();
         ResetAudioObjectsForTest();
         fs::current_path(fOldFolder);
         fs::remove_all(fFolder);
