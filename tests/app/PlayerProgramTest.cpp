@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <csignal>
 #include <string>
@@ -186,8 +188,29 @@ TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
     const int status = PlayForAWhile({}, DemoFolder() + "/messages.log");
     const std::string log = ReadBytes(DemoFolder() + "/messages.log");
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
-    EXPECT_TRUE(Has(log, "1 game scripts loaded")) << log;
+    EXPECT_TRUE(Has(log, "2 game scripts loaded")) << log;
     EXPECT_TRUE(Has(log, "The cloud drifts to x=-119")) << log;
+}
+
+TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {
+    // The output goes to a file at the pace of a real device.
+    const std::string output = home.OS("output.raw");
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", output.c_str()};
+    ScopedEnv delay{"SDL_DISKAUDIODELAY", "5"};
+    const int status = PlayForAWhile({}, DemoFolder() + "/messages.log", [](pid_t pid) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(pid, SIGTERM);
+    });
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    const std::string bytes = ReadBytes(output);
+    ASSERT_GT(bytes.size(), 48000u * 2 * 4 / 2) << "half a second of output at least";
+    std::vector<float> samples(bytes.size() / 4);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+    double sum = 0.0;
+    for (float v : samples) sum += double(v) * v;
+    EXPECT_GT(std::sqrt(sum / double(samples.size())), 0.005) << "the music is heard, not silence\n" << log;
 }
 
 TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {

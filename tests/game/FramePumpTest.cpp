@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "audio/manager/SoundInterface.h"
+
 #include "GameHarness.h"
 
 namespace {
@@ -416,6 +418,35 @@ TEST(FramePump, AFrameRunsItsStepsInOrder) {
     h.PushButton(true, SDL_BUTTON_RIGHT);
     h.RunFrames(1);
     EXPECT_EQ(order, (Calls{"start", "click", "tick", "draw", "end"}));
+}
+
+// The game control calls its sound service itself: the tick's update, the
+// bus steps after drawing, and the focus pause.
+class TRecordingSound : public TSoundInterface {
+public:
+    void Update() override { calls.push_back("update"); }
+    void ResetBuses() override { calls.push_back("reset"); }
+    void CollectFinishedBuses() override { calls.push_back("collect"); }
+    void PauseAll(bool hold) override { calls.push_back(hold ? "pause hold" : "pause"); }
+    void ResumeAll(bool force) override { calls.push_back(force ? "resume force" : "resume"); }
+    Calls calls;
+};
+
+TEST(FramePump, TheSoundServiceRunsWithTheFrame) {
+    TGameHarness h;
+    TRecordingSound sound;
+    h.game.Services().sound = &sound;
+    h.game.Hooks().drawFrame = [&] { sound.calls.push_back("draw"); };
+    h.RunFrames(1);
+    EXPECT_EQ(sound.calls, (Calls{"update", "draw", "reset", "collect"}));
+
+    sound.calls.clear();
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    h.RunFrames(1);
+    h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    h.RunFrames(1);
+    EXPECT_EQ(sound.calls, (Calls{"pause", "draw", "reset", "collect", "resume", "update", "draw", "reset", "collect"}));
+    h.game.Services().sound = nullptr;
 }
 
 }  // namespace

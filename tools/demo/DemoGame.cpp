@@ -264,6 +264,21 @@ void AddDemoFont(TQuillmoranGame& game, const TQulObjRef& speaker) {
     Link(speaker, NameId::CharacterFont, font);
 }
 
+// The music: a free melody of the freedesktop sound theme, with its licence.
+const char kDemoMusicSource[] = "/usr/share/sounds/freedesktop/stereo/alarm-clock-elapsed.oga";
+const char kDemoMusicLicence[] = "/usr/share/doc/sound-theme-freedesktop/copyright";
+
+const wchar_t kMusicScript[] =
+    L"-- Music from the start, over and over, a little below full volume.<br/>"
+    L"if startSound then startSound('qulpath:sounds/music.ogg', {flags=1, loop=true, volume=70}) end<br/>";
+
+// A definition script starts the music when the game starts.
+void AddBackgroundMusic(TQuillmoranGame& game) {
+    TQulObjRef script = Create(game, eScripts, game.GetGameObject(), NameId::GameScriptLinks, L"Music");
+    script.SetInt(NameId::ScriptType, 1);
+    script.SetString(NameId::ScriptScript, kMusicScript);
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -331,6 +346,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddRisingSmoke(game, garden);
     AddQuillWalking(game, garden, quill, outfit);
     AddDemoFont(game, quill);
+    AddBackgroundMusic(game);
 }
 
 std::vector<TDemoFile> DemoPictures() {
@@ -365,6 +381,14 @@ bool BuildDemoGame(std::vector<TDemoFile>& files) {
     }
     files.push_back(std::move(font));
     files.push_back(std::move(licence));
+    TDemoFile music{"sounds/music.ogg", {}}, musicLicence{"sounds/freedesktop-sounds-LICENSE.txt", {}};
+    if (!ReadWholeFile(kDemoMusicSource, music.bytes) || !ReadWholeFile(kDemoMusicLicence, musicLicence.bytes)) {
+        std::fprintf(stderr, "%s or %s cannot be read (package sound-theme-freedesktop)\n", kDemoMusicSource,
+                     kDemoMusicLicence);
+        return false;
+    }
+    files.push_back(std::move(music));
+    files.push_back(std::move(musicLicence));
     return true;
 }
 

@@ -87,8 +87,8 @@ public:
     virtual void ResumeSoundsOfKind(int32_t kind, bool force);
     virtual void PauseSound(int32_t id, bool hold);
     virtual void PauseSoundsOfKind(int32_t kind, bool hold);
-    virtual void ResumeAll(bool force);
-    virtual void PauseAll(bool hold);
+    void ResumeAll(bool force) override;
+    void PauseAll(bool hold) override;
     virtual void ResumeAllBuses(bool force);
     virtual void PauseAllBuses(bool hold);
     virtual void StopAndDeleteAll();
@@ -117,7 +117,7 @@ public:
     virtual void FadeSound(int32_t id, int32_t durationMs, int32_t targetDb, bool keepResult) = 0;
     virtual void FadeAllButMusic(int32_t durationMs, int32_t targetPercent);
     virtual void DumpLoadedSounds(std::vector<std::wstring>& lines);
-    virtual void Update() = 0;
+    void Update() override = 0;
     virtual bool SetItemProperties(TSoundItem* item, int32_t volumeDb, int32_t balance, bool loop,
                                    int32_t offsetMs) = 0;
 

@@ -3,6 +3,10 @@
 // volume levels, and the way they reach the audio output. The sound manager
 // builds its items, buses and mixers on this base.
 #include <cstdint>
+#include <vector>
+
+class TQulObjRef;
+class TQuillmoran;
 
 enum ESoundVolume : int {
     kSoundVolumeMusic = 0,
@@ -51,6 +55,26 @@ public:
     // through the sound manager's volume mixers.
     virtual void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie, int32_t global);
     int32_t GetEffectiveMovieLevel() const { return fEffectiveMovie; }
+
+    // What the game control, the scene and scripts ask of the sound manager;
+    // this service alone plays nothing, so they do nothing here.
+    // The per-tick step (sound message 4112).
+    virtual void Update() {}
+    // Per frame after drawing, in this order.
+    virtual void ResetBuses() {}
+    virtual void CollectFinishedBuses() {}
+    // Focus loss and gain: every bus and sound; hold keeps a sound paused
+    // until a forced resume.
+    virtual void PauseAll(bool hold) {}
+    virtual void ResumeAll(bool force) {}
+    // The game's sound graph once its data is loaded (null: none).
+    virtual void LoadSoundGraph(TQuillmoran* data) {}
+    // The graph buses of the current scene.
+    virtual void LoadBusDefinitions(const std::vector<TQulObjRef>& buses) {}
+    virtual void PlayBus(const TQulObjRef& bus, int32_t curve, int32_t fadeInMs) {}
+    virtual void FadeBus(const TQulObjRef& bus, int32_t curve, int32_t fadeOutMs) {}
+    // A character's bus changed: every sound chooses its mixer again.
+    virtual void ResolveMixers() {}
     int32_t GetEffectiveGlobalLevel() const { return fEffectiveGlobal; }
 
 protected:

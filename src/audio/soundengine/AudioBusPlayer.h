@@ -58,6 +58,8 @@ public:
     int32_t fadeDuration = -1;
     bool monoOutput = false;
     bool ended = false;
+    // Started by the current scene's bus definitions (the sound manager fades
+    // such players out when the definitions change).
     bool active = false;
     TQulObjRef dataObject;
     AudioMixer* mixer = nullptr;

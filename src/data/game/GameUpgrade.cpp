@@ -711,11 +711,17 @@ std::wstring ReplaceLineBreakTags(const std::wstring& text) {
 
 namespace {
 
+TAudioBusUpgrade gAudioBusUpgrade = nullptr;
+
 bool NeedsSoundGraphConversion(TQuillmoran& dataSet, int32_t version) {
-    return version < 194 && dataSet.GetObjectCount(eAudioBusses) > 0;
+    return version < 194 && dataSet.GetObjectCount(eAudioBusses) > 0 && gAudioBusUpgrade == nullptr;
 }
 
 }  // namespace
+
+void SetAudioBusUpgrade(TAudioBusUpgrade convert) { gAudioBusUpgrade = convert; }
+
+TAudioBusUpgrade GetAudioBusUpgrade() { return gAudioBusUpgrade; }
 
 bool UpgradeLoadedGame(TQuillmoran& dataSet, int32_t version, bool skipChecks) {
     if (version < kOldestUpgradableVersion) {
@@ -724,9 +730,9 @@ bool UpgradeLoadedGame(TQuillmoran& dataSet, int32_t version, bool skipChecks) {
                           L"with the converter tool)");
         return false;
     }
-    // The sound graph that turns old audio buses into their settings text is
-    // not part of this build: such a project is refused before anything
-    // changes rather than loaded with buses that play nothing.
+    // Without the sound graph's conversion of old audio buses such a project
+    // is refused before anything changes rather than loaded with buses that
+    // play nothing.
     if (NeedsSoundGraphConversion(dataSet, version)) {
         if (LogAdmits(0))
             LogMessage(0,

@@ -7,6 +7,15 @@
 #include <string>
 
 class TQuillmoran;
+class TQulObjRef;
+
+// Turns one audio bus of an old project into its sound-graph settings: the
+// settings text and its linked objects. The sound graph lives above the data
+// model, so it registers this at start-up; without it, a project that needs
+// the conversion is refused.
+using TAudioBusUpgrade = void (*)(TQulObjRef& bus);
+void SetAudioBusUpgrade(TAudioBusUpgrade convert);
+TAudioBusUpgrade GetAudioBusUpgrade();
 
 // Oldest project version the upgrade accepts.
 inline constexpr int32_t kOldestUpgradableVersion = 99;
@@ -16,8 +25,9 @@ inline constexpr int32_t kOldestUpgradableVersion = 99;
 // skipChecks (a load in one pass) leaves out the animation mirror copies, the
 // minimum pauses and the first-character check. False when the game is not
 // usable: a version below 99 (nothing changed), audio buses that would need
-// converting to sound-graph settings (nothing changed), or scenes without a
-// first character (the steps before that check have run).
+// converting to sound-graph settings while no conversion is registered
+// (nothing changed), or scenes without a first character (the steps before
+// that check have run).
 bool UpgradeLoadedGame(TQuillmoran& dataSet, int32_t version, bool skipChecks);
 
 // Upgrades the savegame state of a savegame file of that version.

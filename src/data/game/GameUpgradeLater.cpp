@@ -476,6 +476,15 @@ void Below191(TQuillmoran& dataSet, int32_t) {
 
 // ---------------------------------------------------------------- 196 to 207
 
+// Audio buses become sound-graph settings: each bus is built by the sound
+// graph from what it holds and written back as settings text with its
+// linked objects.
+void Below194(TQuillmoran& dataSet, int32_t) {
+    TAudioBusUpgrade convert = GetAudioBusUpgrade();
+    if (!convert) return;
+    ForEach(dataSet, eAudioBusses, convert);
+}
+
 void Below196(TQuillmoran& dataSet, int32_t) {
     dataSet.GetGameObject().SetInt(GameLeftClickBehaviour, 1, kHeard);
 }
@@ -626,11 +635,9 @@ bool RunEveryLoadFixes(TQuillmoran& dataSet, bool skipChecks) {
 }
 
 void RunStepsFrom180(TQuillmoran& dataSet, int32_t version) {
-    // Below 194 audio buses would become sound-graph settings; a game that
-    // has any is refused before the upgrade starts.
     static const TStep kSteps[] = {
         {180, Below180}, {183, Below183}, {185, Below185}, {187, Below187}, {190, Below190}, {191, Below191},
-        {196, Below196}, {198, Below198}, {199, Below199}, {203, Below203}, {206, Below206}, {207, Below207},
+        {194, Below194}, {196, Below196}, {198, Below198}, {199, Below199}, {203, Below203}, {206, Below206}, {207, Below207},
     };
     RunSteps(dataSet, version, std::begin(kSteps), std::end(kSteps));
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "audio/manager/SoundInterface.h"
 #include "audio/soundengine/SyncBus.h"
 #include "base/EngineGlobals.h"
 #include "base/Format.h"
@@ -221,6 +222,13 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
     if (section == kTickRenderer) {
         if (TRenderer* renderer = GetRenderer()) renderer->UpdateSpriteCache();
     }
+    if (section == kTickSound && fServices.sound) {
+        RunTimed("Sound", kProfileEngine, [&] {
+            fServices.sound->Update();
+            if (hook) hook(step);
+        });
+        return;
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {
@@ -333,6 +341,10 @@ bool TGameControl::RunFrame() {
     if (fHooks.profilerBegin) fHooks.profilerBegin(kProfileDraw, "");
     RenderFrame();
     if (fHooks.profilerEnd) fHooks.profilerEnd(kProfileDraw);
+    if (fServices.sound) {
+        fServices.sound->ResetBuses();
+        fServices.sound->CollectFinishedBuses();
+    }
     if (fHooks.frameEnd) fHooks.frameEnd();
 
     Pace(frameStart);
@@ -469,6 +481,7 @@ void TGameControl::OnFocusLost() {
     fHasFocus = false;
     if (!fSwitches.pauseOnFocusLost || fFocusPaused) return;
     fFocusPaused = true;
+    if (fServices.sound) fServices.sound->PauseAll(false);
     if (fHooks.pauseSounds) fHooks.pauseSounds(true);
 }
 
@@ -476,6 +489,7 @@ void TGameControl::OnFocusGained() {
     fHasFocus = true;
     if (!fFocusPaused) return;
     fFocusPaused = false;
+    if (fServices.sound) fServices.sound->ResumeAll(false);
     if (fHooks.pauseSounds) fHooks.pauseSounds(false);
 }
 

@@ -1,5 +1,7 @@
 #include "game/control/Player.h"
 
+#include "audio/manager/SoundInterface.h"
+
 #include <SDL.h>
 
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "audio/manager/SoundInterface.h"
 #include "base/BaseFile.h"
 #include "base/DebugLink.h"
 #include "base/Format.h"
@@ -397,6 +400,7 @@ TPlayer::EInit TPlayer::Init() {
     if (!CreateGameWindow()) return EInit::kFailed;
 
     if (!fLoader->LoadProject(fGameFile, fSettings, fGameControl)) return EInit::kFailed;
+    if (TSoundInterface* sound = fGameControl->GetSound()) sound->LoadSoundGraph(fGameControl->GetGame());
     TGameStart start;
     if (fOptions.savegame) start.savegame = *fOptions.savegame;
     if (fOptions.scene) start.scene = *fOptions.scene;

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "audio/manager/SoundInterface.h"
+#include "audio/manager/SoundManager.h"
 #include "audio/output/AudioDevice.h"
+#include "audio/soundengine/SoundGraphUpgrade.h"
 #include "game/control/GameControl.h"
 #include "game/control/PlayerSettings.h"
 
@@ -12,7 +13,9 @@ std::unique_ptr<TSoundInterface> gSound;
 }  // namespace
 
 void StartSoundService(TGameControl& control, const TPlayerSettings& settings) {
-    if (!gSound) gSound = std::make_unique<TSoundInterface>();
+    // Projects older than the sound graph are loaded after this.
+    soundengine::InstallSoundGraphUpgrade();
+    if (!gSound) gSound = std::make_unique<TSoundFFMPEG>(!settings.noSounds);
     gSound->SetDisabled(settings.noSounds);
     gSound->SetVideosDisabled(settings.noVideos);
     if (!settings.noSounds) EnsureAudioDevice();
@@ -33,8 +36,9 @@ bool CurrentSoundVolumes(std::array<int32_t, kVolumeCount>& volumes) {
 }
 
 void StopSoundService() {
-    CloseAudioDevice();
+    // The manager's thread, sounds and sources go before the output.
     gSound.reset();
+    CloseAudioDevice();
 }
 
 TSoundInterface* GetSoundService() { return gSound.get(); }

@@ -19,13 +19,21 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         kStopActionCommand,
         kStartAnimationCommand,
         kStopAnimationCommand,
-        // getVolume, setVolume, getCursorPos, setCursorPos, createScreenshot
+        kGetVolumeCommand,
+        kSetVolumeCommand,
+        // getCursorPos, setCursorPos, createScreenshot
         kRegisterEventHandlerCommand,
         kUnregisterEventHandlerCommand,
         kRegisterHookFunctionCommand,
         // initGameClient ... setGameClientAchievement, startDefaultBrowser
         kGetPropertyCommand,
-        // startSound ... replaceGame
+        kStartSoundCommand,
+        kStopSoundCommand,
+        kGetSoundIdCommand,
+        kGetSoundPropertyCommand,
+        kSetSoundPropertyCommand,
+        kToggleSoundPauseCommand,
+        // setWindowTitle ... replaceGame
         kStartObjectTweenCommand,
         kStartTweenCommand,
         // shaderCompile ... createHapticEffectLeftRight

@@ -19,6 +19,14 @@ extern const TCommandDefinition kGetPropertyCommand;
 extern const TCommandDefinition kStartObjectTweenCommand;
 extern const TCommandDefinition kStartTweenCommand;
 extern const TCommandDefinition kCreateEventCommand;
+extern const TCommandDefinition kGetVolumeCommand;
+extern const TCommandDefinition kSetVolumeCommand;
+extern const TCommandDefinition kStartSoundCommand;
+extern const TCommandDefinition kStopSoundCommand;
+extern const TCommandDefinition kGetSoundIdCommand;
+extern const TCommandDefinition kGetSoundPropertyCommand;
+extern const TCommandDefinition kSetSoundPropertyCommand;
+extern const TCommandDefinition kToggleSoundPauseCommand;
 
 inline constexpr const wchar_t* kPlayerCommands = L"QulPlayerCmds";
 inline constexpr const wchar_t* kObjectCommands = L"QulObjectCmds";
