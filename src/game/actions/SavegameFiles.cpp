@@ -1,4 +1,6 @@
 #include "game/actions/SavegameFiles.h"
+#include "game/control/GameControl.h"
+#include "game/texts/TextRuntime.h"
 #include "game/control/ScriptHost.h"
 
 #include <algorithm>
@@ -164,6 +166,7 @@ std::wstring FormatSavegameDate(const std::wstring& sceneName, const std::tm* lo
 bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark, int32_t slot,
                    const std::wstring& password) {
     actions.PrepareActionsForSave();
+    if (TGameControl* control = GetGameControl()) control->Texts().SaveElapsed();
     // The scripts' globals travel in the state as its ScriptVariables.
     if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->StoreScriptVariables();
     TQulObjRef gameObject = game.GetGameObject();
@@ -190,6 +193,7 @@ bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wst
         return false;
     }
     actions.LoadRunningActions(game);
+    if (TGameControl* control = GetGameControl()) control->Texts().RestoreTexts(game);
     if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->RestoreScriptVariables();
     return true;
 }

@@ -15,6 +15,7 @@
 #include "game/scene/EntityRuntime.h"
 #include "game/scene/EntityUpdate.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/texts/TextRuntime.h"
 
 TGameControl* GameControl = nullptr;
 
@@ -27,7 +28,7 @@ constexpr int32_t kProfileEngine = 4;
 
 }  // namespace
 
-TGameControl::TGameControl() {
+TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
     if (GameControl != nullptr && LogLevel > 0) {
         LogMessage(1, L"TGameControl::TGameControl: a game control exists already; the new one replaces it");
     }
@@ -44,6 +45,9 @@ TGameControl::TGameControl() {
 
 TGameControl::~TGameControl() {
     soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
+    // Texts hold their speakers and their objects of the game data.
+    fTexts->Clear();
+    fTexts->AttachGame(nullptr);
     fActiveCharacter = nullptr;
     fCharacters.clear();
     fActions.ClearRunningActions();
@@ -143,6 +147,7 @@ void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea,
 // ---------------------------------------------------------------- characters
 
 void TGameControl::InitCharacters() {
+    fTexts->Clear();
     fActiveCharacter = nullptr;
     fCharacters.clear();
     if (!fServices.game) return;
@@ -216,6 +221,13 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
         return;
     }
     if (section == kTickCharacters) UpdateCharacters(step);
+    if (section == kTickTexts) {
+        RunTimed("Texts", kProfileEngine, [&] {
+            fTexts->Update(step);
+            if (hook) hook(step);
+        });
+        return;
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {
@@ -284,6 +296,8 @@ void TGameControl::RenderFrame() {
     TMutexLocker lock(RenderLock);
     fHooks.drawFrame();
 }
+
+void TGameControl::DrawTexts() { fTexts->Draw(); }
 
 void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& result) {
     result.code = 0;

@@ -4,6 +4,7 @@
 #include "base/Utf8.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
+#include "game/texts/TextHooks.h"
 #include "lua/commands/CommandSet.h"
 
 namespace {
@@ -288,14 +289,26 @@ void SetSingleEventHandler(TSingleEventKind kind, const std::wstring& name) {
     // The animation runtime calls its handlers by name itself.
     if (kind == kEventAnimationStarted || kind == kEventAnimationStopped)
         SetAnimationHandlerName(kind == kEventAnimationStarted, ToUTF8(name));
+    // So does the text runtime.
+    if (kind == kEventTextStarted) SetTextHookName(kTextStartedHandler, ToUTF8(name));
+    if (kind == kEventTextStopped) SetTextHookName(kTextStoppedHandler, ToUTF8(name));
 }
 const std::wstring& GetHookFunction(THookKind kind) { return gHooks[kind]; }
-void SetHookFunction(THookKind kind, const std::wstring& name) { gHooks[kind] = name; }
+void SetHookFunction(THookKind kind, const std::wstring& name) {
+    gHooks[kind] = name;
+    switch (kind) {
+    case kHookTextText: SetTextHookName(kTextTextHook, ToUTF8(name)); break;
+    case kHookSetTextPosition: SetTextHookName(kSetTextPositionHook, ToUTF8(name)); break;
+    case kHookTextRender: SetTextHookName(kTextRenderHook, ToUTF8(name)); break;
+    default: break;
+    }
+}
 void ClearScriptHookNames() {
     for (auto& name : gSingleEvents) name.clear();
     SetAnimationHandlerName(true, "");
     SetAnimationHandlerName(false, "");
     for (auto& name : gHooks) name.clear();
+    for (int32_t hook = 0; hook < kTextHookCount; ++hook) SetTextHookName(ETextHook(hook), "");
 }
 
 const TCommandDefinition kRegisterEventHandlerCommand =
