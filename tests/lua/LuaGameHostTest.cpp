@@ -109,6 +109,31 @@ TEST_F(TGameObjectsTest, TheScriptHostRunsActionParts) {
     EXPECT_FALSE(host.CallActionPartHook("missing", room, result));
 }
 
+TEST_F(TGameObjectsTest, TextHooksGetTheirArgumentsAndAnswer) {
+    TLuaGameScriptHost& host = LuaGameScriptHost();
+    Run("function partText(t) return t.name .. '!' end "
+        "function place(t) return t.name == 'Door' end "
+        "function render(t, lines, widths, at, align, alpha) "
+        "  seen = table.concat(lines, '|') .. ' ' .. widths[2] .. ' ' .. at.x .. ',' .. at.y .. ' ' .. align .. ' ' .. alpha "
+        "  return true end "
+        "function wrongType(t) return {} end");
+    std::wstring text;
+    EXPECT_TRUE(host.CallTextTextHook("partText", door, text));
+    EXPECT_EQ(text, L"Door!");
+    EXPECT_FALSE(host.CallTextTextHook("wrongType", door, text));
+    bool result = false;
+    EXPECT_TRUE(host.CallTextPositionHook("place", door, result));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(host.CallTextPositionHook("place", room, result));
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(host.CallTextPositionHook("wrongType", room, result));
+    result = false;
+    EXPECT_TRUE(host.CallTextRenderHook("render", door, {L"one", L"two"}, {30, 30}, TPoint{5, 6}, 2, 0.5f, result));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(Eval("seen"), "one|two 30 5,6 2 0.5");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(TGameObjectsTest, TheGameRunsItsDefinitionScripts) {
     auto script = [&](const char* name, int32_t type, const char* text) {
         TQulObjRef made = Child(fGame->GetGameObject(), eScripts, NameId::GameScriptLinks, name);
