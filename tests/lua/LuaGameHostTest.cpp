@@ -11,6 +11,8 @@
 #include "game/control/GameControl.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/texts/Text.h"
+#include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
@@ -221,6 +223,27 @@ TEST_F(DemoWithLuaTest, ASavegameGivesTheScriptsTheirVariablesBack) {
                   }),
               kExitOk);
     EXPECT_EQ(restored, "7 Cloud");
+}
+
+// The welcome: Quill greets the player, then looks at the tree (a script
+// part starts the tree's action) and says what it is.
+TEST_F(DemoWithLuaTest, QuillGreetsThenSaysWhatTheTreeIs) {
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    InstallTextRuntime();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::vector<std::wstring> lines;
+    EXPECT_EQ(Run({}, 0,
+                  [&](uint32_t n) {
+                      TGText* text = GameControl->Texts().GetCurrentText();
+                      const std::wstring line = text ? text->ActiveText.GetString(NameId::TextCurrentText) : L"";
+                      if (!line.empty() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+                      return n < 3000 && lines.size() < 2;
+                  }),
+              kExitOk);
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"Welcome to the garden!", L"What a fine old tree!"}));
 }
 
 TEST_F(DemoWithLuaTest, TheScriptCommandsReplaceTheStandIn) {

@@ -457,9 +457,11 @@ bool TGCharacter::HasSkeletonAnimation() const { return fCurrentAnimation && fCu
 TRect TGCharacter::GetAnimationRect() const {
     if (!fCurrentAnimation || !fCurrentAnimation->GetPicture()) return TRect(0, 0, 0, 0);
     const TRect frame = AnimationFrameRect(fCurrentAnimation, false);
+    // The frame's offset already stands where the animation is drawn (at
+    // the character's position).
     const TPoint offset = fCurrentAnimation->GetFrameOffset();
     const float size = GetFloat(NameId::CharacterSize);
-    return TRect(fPosition.x + offset.x, fPosition.y + offset.y,
+    return TRect(offset.x, offset.y,
                  static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
                  static_cast<int32_t>(static_cast<float>(frame.GetHeight()) * size / 100.0f));
 }
