@@ -1,4 +1,5 @@
 #include "game/scene/Character.h"
+#include "game/texts/TextRuntime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,23 @@ void TCharacterServices::MoveCharacterToScene(TGCharacter& character, const TQul
 }
 
 void TCharacterServices::StartAction(const TQulObjRef& action) { ::StartAction(action); }
+
+bool TCharacterServices::IsSpeaking(const TGCharacter& character) {
+    TGameControl* control = GetGameControl();
+    return control && control->Texts().IsSpeaking(character.GetDataObject());
+}
+
+bool TCharacterServices::NoCurrentTextOrDialog() {
+    TGameControl* control = GetGameControl();
+    return !control || control->Texts().NoCurrentTextOrDialog();
+}
+
+void TCharacterServices::ShowCurrentText(TGCharacter& character, const TQulObjRef& text) {
+    TGameControl* control = GetGameControl();
+    if (!control) return;
+    const int32_t alignment = character.GameObject().GetInt(NameId::GameTextAlignment);
+    control->Texts().ShowCurrentText(text, &character, alignment, TQulObjRef(), TPoint{0, 0});
+}
 
 void TCharacterServices::ActionAreaEvent(bool entered, const TQulObjRef& area, const TQulObjRef& character) {
     if (TGameControl* control = GetGameControl()) control->ActionAreaEvent(entered, area, character);

@@ -1,6 +1,10 @@
 // The Lua text events and hooks: when each runs and what its answer does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+
+#include "game/control/ScriptHost.h"
 #include "game/texts/TextDrawing.h"
 #include "game/texts/TextRuntime.h"
 #include "game/texts/TextTestSupport.h"
@@ -109,6 +113,72 @@ TEST_F(TextHooks, SuspendedAndEmptyTextsAreNotDrawn) {
     text->NextPart();
     Draw(*text);
     EXPECT_TRUE(services.fonts.drawnLines.empty());
+}
+
+namespace {
+
+// Compiled-script hooks are plain tags; each call is recorded, and a render
+// hook answers as told (one fails like a script error) and moves the text.
+class TScriptTextHooks : public TScriptObjectHost {
+public:
+    std::vector<std::string> calls;
+    std::map<TScriptObject*, bool> answers;
+    TScriptObject* failing = nullptr;
+    void CallDelayed(TScriptObject*) override {}
+    void CallWithValue(TScriptObject*, double) override {}
+    void CallTextTextHook(TScriptObject* hook, const TQulObjRef& text) override {
+        calls.push_back("text " + std::to_string(reinterpret_cast<intptr_t>(hook) & 0xF));
+        // The hook changes the part through the object.
+        TQulObjRef(text).SetString(NameId::TextCurrentText, L"from script");
+    }
+    bool CallTextRenderHook(TScriptObject* hook, const TQulObjRef&, const std::vector<std::wstring>&,
+                            const std::vector<int32_t>&, TPoint& position, int32_t, float, bool& result) override {
+        calls.push_back("render");
+        if (hook == failing) return false;
+        position.x += 100;
+        result = answers[hook];
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextHooks, CompiledScriptHooksRunBeforeTheLuaOnesAndTheLastAnswerCounts) {
+    TScriptTextHooks scripts;
+    h.game.SetScriptObjectHost(&scripts);
+    alignas(16) char tags[3][16];
+    auto* first = reinterpret_cast<TScriptObject*>(tags[0]);
+    auto* second = reinterpret_cast<TScriptObject*>(tags[1]);
+    auto* third = reinterpret_cast<TScriptObject*>(tags[2]);
+    AddTextTextHook(first);
+    SetTextHookName(kTextTextHook, "partText");
+    auto text = Show(MakeText(L"Original"));
+    EXPECT_EQ(scripts.calls.size(), 1u);
+    EXPECT_EQ(lua.hookCalls.size(), 1u);  // the Lua hook came after, answering nothing
+    EXPECT_EQ(Part(*text), L"from script");
+    EXPECT_EQ(text->Lines, (std::vector<std::wstring>{L"from script"}));
+
+    AddTextRenderHook(first);
+    AddTextRenderHook(second);
+    scripts.answers[first] = true;
+    scripts.answers[second] = false;
+    Draw(*text);
+    // The second answered false: the engine draws, where both hooks moved it.
+    ASSERT_EQ(services.fonts.drawnLines.size(), 1u);
+    EXPECT_EQ(services.fonts.drawnLines[0].position.x, 200);
+    AddTextRenderHook(third);
+    scripts.answers[third] = true;
+    Draw(*text);
+    EXPECT_EQ(services.fonts.drawnLines.size(), 1u);  // the last said it drew
+    scripts.failing = third;
+    Draw(*text);
+    EXPECT_EQ(services.fonts.drawnLines.size(), 2u);  // a failed call counts as false
+    RemoveTextRenderHook(second);
+    EXPECT_EQ(TextRenderHookList().size(), 2u);
+    ClearTextHooks();
+    EXPECT_TRUE(TextRenderHookList().empty());
+    EXPECT_TRUE(TextTextHookList().empty());
+    h.game.SetScriptObjectHost(nullptr);
 }
 
 TEST_F(TextHooks, HandlerNamesComeFromTheScriptCommandsRegistry) {
