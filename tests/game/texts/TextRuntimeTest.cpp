@@ -12,6 +12,7 @@
 #include "game/scene/RunningAnimations.h"
 #include "game/texts/TextRuntime.h"
 #include "game/texts/TextTestSupport.h"
+#include "render/fonts/TextTags.h"
 
 using namespace texttest;
 
@@ -210,4 +211,24 @@ TEST_F(TextRuntime, TextsComeBackFromASavegame) {
     h.RunFrames(1, 16);
     EXPECT_EQ(restored->Elapsed, elapsed + 16);
     SetSavegameFolder(std::wstring());
+}
+
+TEST_F(TextRuntime, SkippingFirstCompletesRunningTransitionsWhenTheGameAsks) {
+    game.SetBool(NameId::GameSkipTextTransitionFirst, true);
+    TGText* current =
+        h.game.Texts().ShowCurrentText(MakeText(L"<t Fade lw s=0.1 d=2>abc</t><p>next"), nullptr, 0, TQulObjRef(), TPoint{});
+    ASSERT_EQ(current->Tags.size(), 1u);
+    auto* fade = dynamic_cast<TransitionTag*>(current->Tags[0]);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->EndTime(), 2.2f);  // two seconds, and two staggers for the letters after the first
+    h.game.Texts().Update(500);
+    EXPECT_FLOAT_EQ(fade->clock, 0.5f);
+    // The first skip moves the fade to its end and tells the scripts.
+    h.game.Texts().SkipText(false);
+    EXPECT_FLOAT_EQ(fade->clock, 2.2f);
+    EXPECT_EQ(Part(*current), L"abc");
+    EXPECT_EQ(h.game.PendingEngineEventCount(), 1u);
+    // Nothing runs any more: the next skip skips.
+    h.game.Texts().SkipText(false);
+    EXPECT_EQ(Part(*current), L"next");
 }
