@@ -232,3 +232,36 @@ TEST_F(TextRuntime, SkippingFirstCompletesRunningTransitionsWhenTheGameAsks) {
     h.game.Texts().SkipText(false);
     EXPECT_EQ(Part(*current), L"next");
 }
+
+TEST_F(TextRuntime, AnObjectsTextRidesOnItsEntity) {
+    TQulObjRef sign;
+    Game().CreateObject(sign, eObjects, holder, NameId::SceneObjects, false);
+    TEntityRegistry& registry = GetRegistry();
+    const TEntity entity = registry.CreateEntity();
+    registry.Emplace<TQuillmoranObject*>(entity, sign.Get());
+    TGText* text = h.game.Texts().DisplayObjectText(MakeText(L"Closed"), sign, 0, TQulObjRef(), TPoint{40, 50}, false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->EntityId, entity);
+    ASSERT_NE(registry.Get<RText>(entity), nullptr);
+    EXPECT_EQ(registry.Get<RText>(entity)->text, text);
+    EXPECT_EQ(text->ActiveText.GetPoint(NameId::TextPosition), (TPoint{40, 50}));
+    EXPECT_EQ(Wait(*text), -1);  // no time of its own: it stays until it is removed
+    // The scene draws it, not the game control.
+    h.game.DrawTexts();
+    EXPECT_TRUE(services.fonts.drawnLines.empty());
+    // A new text of the same owner replaces it.
+    text = h.game.Texts().DisplayObjectText(MakeText(L"Open"), sign, 0, TQulObjRef(), TPoint{40, 50}, false);
+    EXPECT_EQ(h.game.Texts().GetObjectTextCount(), 1u);
+    EXPECT_EQ(registry.Get<RText>(entity)->text, text);
+    // The entity's component going makes the text forget it.
+    registry.Remove<RText>(entity);
+    EXPECT_EQ(text->EntityId, kNoEntity);
+    h.game.DrawTexts();
+    EXPECT_EQ(services.fonts.drawnLines.size(), 1u);
+    h.game.Texts().AttachObjectTexts();
+    EXPECT_EQ(text->EntityId, entity);
+    h.game.Texts().StopTextsOfOwner(sign);
+    EXPECT_EQ(h.game.Texts().GetObjectTextCount(), 0u);
+    EXPECT_EQ(registry.Get<RText>(entity), nullptr);
+    registry.DestroyEntity(entity);
+}
