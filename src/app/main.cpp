@@ -7,6 +7,7 @@
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/CharacterSetup.h"
+#include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     // bridge's, once the state exists and before the game's scripts run.
     InstallScriptCommands();
     InstallLuaScripting();
+    // Texts before characters: a savegame's texts are rebuilt first.
+    InstallTextRuntime();
     InstallCharacterRuntime();
     return PlayerMain(argc, argv);
 }

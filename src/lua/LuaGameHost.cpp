@@ -236,6 +236,47 @@ bool TLuaGameScriptHost::CallActionPlugin(int32_t reference, const TQulObjRef& a
     return true;
 }
 
+bool TLuaGameScriptHost::CallTextTextHook(const std::string& function, const TQulObjRef& activeText,
+                                          std::wstring& text) {
+    TScriptValue argument, answer;
+    argument.SetLink(activeText);
+    answer.SetType(kScriptString);
+    if (!TLuaHost::CallHookFunction(function.c_str(), {&argument}, {&answer})) return false;
+    text = answer.GetString();
+    return true;
+}
+
+bool TLuaGameScriptHost::CallTextPositionHook(const std::string& function, const TQulObjRef& activeText,
+                                              bool& result) {
+    TScriptValue argument, answer;
+    argument.SetLink(activeText);
+    answer.SetType(kScriptBool);
+    if (!TLuaHost::CallHookFunction(function.c_str(), {&argument}, {&answer})) return false;
+    result = answer.GetBool();
+    return true;
+}
+
+bool TLuaGameScriptHost::CallTextRenderHook(const std::string& function, const TQulObjRef& activeText,
+                                            const std::vector<std::wstring>& lines,
+                                            const std::vector<int32_t>& widths, TPoint position, int32_t alignment,
+                                            float alpha, bool& result) {
+    TScriptValue object, lineList, widthList, point, align, opacity, answer;
+    object.SetLink(activeText);
+    TStringList strings;
+    for (const std::wstring& line : lines) strings.push_back(TCountedString::FromWide(line));
+    lineList.SetStringList(strings);
+    widthList.SetIntList(TIntList(widths.begin(), widths.end()));
+    point.SetPoint(position);
+    align.SetInt(alignment);
+    opacity.SetFloat(alpha);
+    answer.SetType(kScriptBool);
+    if (!TLuaHost::CallHookFunction(function.c_str(), {&object, &lineList, &widthList, &point, &align, &opacity},
+                                    {&answer}))
+        return false;
+    result = answer.GetBool();
+    return true;
+}
+
 TLuaGameScriptHost& LuaGameScriptHost() {
     static TLuaGameScriptHost host;
     return host;

@@ -50,6 +50,11 @@ public:
     bool CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) override;
     bool CallActionPlugin(int32_t reference, const TQulObjRef& activeObject, const TQulObjRef& part,
                           bool& result) override;
+    bool CallTextTextHook(const std::string& function, const TQulObjRef& activeText, std::wstring& text) override;
+    bool CallTextPositionHook(const std::string& function, const TQulObjRef& activeText, bool& result) override;
+    bool CallTextRenderHook(const std::string& function, const TQulObjRef& activeText,
+                            const std::vector<std::wstring>& lines, const std::vector<int32_t>& widths,
+                            TPoint position, int32_t alignment, float alpha, bool& result) override;
 };
 
 // The one script host the player installs.

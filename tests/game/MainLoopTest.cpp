@@ -138,11 +138,13 @@ TEST(MainLoop, ProfilingTimesTheNamedSections) {
     std::map<std::string, int32_t> times;
     for (const TSectionTime& t : h.game.GetSectionTimes()) times[t.name] = t.milliseconds;
     EXPECT_EQ(times, (std::map<std::string, int32_t>{
-                         {"Animations", 3}, {"DeleteActions", 0}, {"Sound", 7}, {"Tweens", 0}, {"MainLoop", 2}}));
+                         {"Animations", 3}, {"Texts", 0}, {"DeleteActions", 0}, {"Sound", 7}, {"Tweens", 0},
+                         {"MainLoop", 2}}));
     // The named sections open profiler zones: the engine category, and Lua's
     // for the main-loop handlers.
     EXPECT_EQ(zones, (std::vector<std::pair<int32_t, std::string>>{
-                         {4, "Animations"}, {4, "DeleteActions"}, {4, "Sound"}, {4, "Tweens"}, {1, "MainLoop"}}));
+                         {4, "Animations"}, {4, "Texts"}, {4, "DeleteActions"}, {4, "Sound"}, {4, "Tweens"},
+                         {1, "MainLoop"}}));
 }
 
 TEST(EngineEvents, QueuedFromOtherThreadsAreDeliveredOnceInOrder) {

@@ -12,6 +12,8 @@
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/Character.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/texts/Text.h"
+#include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
@@ -131,6 +133,31 @@ TEST_F(TGameObjectsTest, TheScriptHostRunsActionParts) {
     EXPECT_FALSE(host.CallActionPartHook("missing", room, result));
 }
 
+TEST_F(TGameObjectsTest, TextHooksGetTheirArgumentsAndAnswer) {
+    TLuaGameScriptHost& host = LuaGameScriptHost();
+    Run("function partText(t) return t.name .. '!' end "
+        "function place(t) return t.name == 'Door' end "
+        "function render(t, lines, widths, at, align, alpha) "
+        "  seen = table.concat(lines, '|') .. ' ' .. widths[2] .. ' ' .. at.x .. ',' .. at.y .. ' ' .. align .. ' ' .. alpha "
+        "  return true end "
+        "function wrongType(t) return {} end");
+    std::wstring text;
+    EXPECT_TRUE(host.CallTextTextHook("partText", door, text));
+    EXPECT_EQ(text, L"Door!");
+    EXPECT_FALSE(host.CallTextTextHook("wrongType", door, text));
+    bool result = false;
+    EXPECT_TRUE(host.CallTextPositionHook("place", door, result));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(host.CallTextPositionHook("place", room, result));
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(host.CallTextPositionHook("wrongType", room, result));
+    result = false;
+    EXPECT_TRUE(host.CallTextRenderHook("render", door, {L"one", L"two"}, {30, 30}, TPoint{5, 6}, 2, 0.5f, result));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(Eval("seen"), "one|two 30 5,6 2 0.5");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(TGameObjectsTest, TheGameRunsItsDefinitionScripts) {
     auto script = [&](const char* name, int32_t type, const char* text) {
         TQulObjRef made = Child(fGame->GetGameObject(), eScripts, NameId::GameScriptLinks, name);
@@ -218,6 +245,27 @@ TEST_F(DemoWithLuaTest, ASavegameGivesTheScriptsTheirVariablesBack) {
                   }),
               kExitOk);
     EXPECT_EQ(restored, "7 Cloud");
+}
+
+// The welcome: Quill greets the player, then looks at the tree (a script
+// part starts the tree's action) and says what it is.
+TEST_F(DemoWithLuaTest, QuillGreetsThenSaysWhatTheTreeIs) {
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    InstallTextRuntime();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::vector<std::wstring> lines;
+    EXPECT_EQ(Run({}, 0,
+                  [&](uint32_t n) {
+                      TGText* text = GameControl->Texts().GetCurrentText();
+                      const std::wstring line = text ? text->ActiveText.GetString(NameId::TextCurrentText) : L"";
+                      if (!line.empty() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+                      return n < 3000 && lines.size() < 2;
+                  }),
+              kExitOk);
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"Welcome to the garden!", L"What a fine old tree!"}));
 }
 
 TEST_F(DemoWithLuaTest, TheScriptCommandsReplaceTheStandIn) {

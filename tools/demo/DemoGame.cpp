@@ -279,6 +279,32 @@ void AddBackgroundMusic(TQuillmoranGame& game) {
     script.SetString(NameId::ScriptScript, kMusicScript);
 }
 
+// Looking at the tree: Quill says what it is. Clicking an object to give a
+// command comes later; until then the welcome runs the look once Quill has
+// greeted the player (action part 137 runs a script, which starts the
+// tree's action).
+void AddLookAtTree(TQuillmoranGame& game, const TQulObjRef& garden, const TQulObjRef& quill,
+                   const TQulObjRef& english, const TQulObjRef& german, const TQulObjRef& welcome) {
+    // Spoken lines stand centred over their speaker.
+    game.GetGameObject().SetInt(NameId::GameTextAlignment, 2);
+    TQulObjRef tree = Create(game, eObjects, garden, NameId::SceneObjects, L"Tree");
+    Text(game, tree, NameId::ObjectName, L"Tree name", english, L"Old tree", german, L"Alter Baum");
+    TQulObjRef look = Create(game, eActions, tree, NameId::ObjectActions, L"LookAtTree");
+    TQulObjRef say = Create(game, eActionParts, look, NameId::ActionActionParts, L"Say what it is");
+    say.SetInt(NameId::ActionPartCommand, 23);
+    say.SetInt(NameId::ActionPartInt, 0);
+    Link(say, NameId::ActionPartAltLink, quill);
+    Text(game, say, NameId::ActionPartLink, L"Tree remark", english, L"What a fine old tree!", german,
+         L"Was für ein schöner alter Baum!");
+
+    TQulObjRef script = Create(game, eScripts, game.GetGameObject(), NameId::GameScriptLinks, L"Look at the tree");
+    script.SetInt(NameId::ScriptType, 0);  // run by an action part
+    script.SetString(NameId::ScriptScript, L"startAction(getObject(\"Actions[LookAtTree]\"))");
+    TQulObjRef run = Create(game, eActionParts, welcome, NameId::ActionActionParts, L"Look at the tree");
+    run.SetInt(NameId::ActionPartCommand, 137);
+    Link(run, NameId::ActionPartLink, script);
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -347,6 +373,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddQuillWalking(game, garden, quill, outfit);
     AddDemoFont(game, quill);
     AddBackgroundMusic(game);
+    AddLookAtTree(game, garden, quill, english, german, welcome);
 }
 
 std::vector<TDemoFile> DemoPictures() {

@@ -9,6 +9,7 @@ enum ActionCommand : int32_t {
     Else = 5,
     Endif = 6,
     ChangeMusic = 11,
+    ShowText = 23,
     ExitAction = 16,
     MakePause = 30,
     ShowCharacteranimation = 61,

@@ -60,3 +60,5 @@ void SkipIfBranch(TActionContext& context, bool wholeChain);
 
 // The commands of the flow, condition, value and script family.
 void RegisterFlowCommands(TActionRunner& runner);
+// The commands that show texts (game/texts).
+void RegisterTextCommands(TActionRunner& runner);

@@ -2,6 +2,8 @@
 
 #include "data/game/GameNames.h"
 #include "game/actions/SavegameFiles.h"
+#include "game/control/GameControl.h"
+#include "game/texts/TextRuntime.h"
 
 int32_t TActionServices::GetCurrentLanguageId(const TQulObjRef& game) {
     return game.GetLink(NameId::GameStandardLanguage).GetObjectKey().id;
@@ -16,4 +18,9 @@ bool TActionServices::SavegameExists(int32_t slot) {
     if (slot >= 0) return SavegameSlotExists(false, slot);
     if (slot == -3) return AnySavegameExists();
     return false;
+}
+
+bool TActionServices::HasOwnerlessText() {
+    TGameControl* control = GetGameControl();
+    return control && control->Texts().HasOwnerlessText();
 }

@@ -4,7 +4,7 @@
 // Until those runtimes register their own answers, the defaults read the game
 // data: the current character and scene are the game object's links, the
 // current language is the game's standard language, no object is under the
-// cursor and no ownerless speech text runs.
+// cursor; whether an ownerless speech text runs is the texts' answer.
 #include <cstdint>
 
 #include "data/model/QulObjRef.h"
@@ -25,5 +25,5 @@ public:
     // savegame.
     virtual bool SavegameExists(int32_t slot);
     // A speech text without an owning character runs.
-    virtual bool HasOwnerlessText() { return false; }
+    virtual bool HasOwnerlessText();
 };

@@ -150,6 +150,7 @@ TActionRunner::TActionRunner()
     : fDefaultServices(std::make_unique<TActionServices>()), fServices(fDefaultServices.get()), fPartHooks(*this) {
     fCommands.assign(size_t(MaxActionpartCommand) + 1, nullptr);
     RegisterFlowCommands(*this);
+    RegisterTextCommands(*this);
 }
 
 TActionRunner::~TActionRunner() {

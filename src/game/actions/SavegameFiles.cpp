@@ -1,4 +1,6 @@
 #include "game/actions/SavegameFiles.h"
+#include "game/control/GameControl.h"
+#include "game/texts/TextRuntime.h"
 #include "game/control/ScriptHost.h"
 
 #include <algorithm>
@@ -168,6 +170,7 @@ bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark,
     // Animations started by users or scripts keep their elapsed time; the
     // rest become temporary rows the state leaves out.
     StoreAnimationStates();
+    if (TGameControl* control = GetGameControl()) control->Texts().SaveElapsed();
     // The scripts' globals travel in the state as its ScriptVariables.
     if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->StoreScriptVariables();
     TQulObjRef gameObject = game.GetGameObject();
@@ -196,6 +199,7 @@ bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wst
     // The animations first: actions restored next may wait on them.
     RestoreAnimations(game);
     actions.LoadRunningActions(game);
+    if (TGameControl* control = GetGameControl()) control->Texts().RestoreTexts(game);
     if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->RestoreScriptVariables();
     return true;
 }

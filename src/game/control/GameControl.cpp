@@ -16,6 +16,7 @@
 #include "game/scene/EntityRuntime.h"
 #include "game/scene/EntityUpdate.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/texts/TextRuntime.h"
 #include "render/Renderer.h"
 
 TGameControl* GameControl = nullptr;
@@ -29,7 +30,7 @@ constexpr int32_t kProfileEngine = 4;
 
 }  // namespace
 
-TGameControl::TGameControl() {
+TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
     if (GameControl != nullptr && LogLevel > 0) {
         LogMessage(1, L"TGameControl::TGameControl: a game control exists already; the new one replaces it");
     }
@@ -46,6 +47,9 @@ TGameControl::TGameControl() {
 
 TGameControl::~TGameControl() {
     soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
+    // Texts hold their speakers and their objects of the game data.
+    fTexts->Clear();
+    fTexts->AttachGame(nullptr);
     fActiveCharacter = nullptr;
     fCharacters.clear();
     fActions.ClearRunningActions();
@@ -145,6 +149,7 @@ void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea,
 // ---------------------------------------------------------------- characters
 
 void TGameControl::InitCharacters() {
+    fTexts->Clear();
     fActiveCharacter = nullptr;
     fCharacters.clear();
     if (!fServices.game) return;
@@ -229,6 +234,13 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
         });
         return;
     }
+    if (section == kTickTexts) {
+        RunTimed("Texts", kProfileEngine, [&] {
+            fTexts->Update(step);
+            if (hook) hook(step);
+        });
+        return;
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {
@@ -297,6 +309,8 @@ void TGameControl::RenderFrame() {
     TMutexLocker lock(RenderLock);
     fHooks.drawFrame();
 }
+
+void TGameControl::DrawTexts() { fTexts->Draw(); }
 
 void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& result) {
     result.code = 0;

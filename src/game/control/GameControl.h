@@ -18,6 +18,7 @@
 
 class TLuaScriptHost;
 class TScriptObjectHost;
+class TTextRuntime;
 class TQulObjRef;
 struct TScriptObject;
 
@@ -122,6 +123,10 @@ public:
 
     // The running actions; the tick runs them and removes finished ones.
     TActionRunner& Actions() { return fActions; }
+    // The shown texts; the tick runs them before the actions.
+    TTextRuntime& Texts() { return *fTexts; }
+    // Draws the running texts (the frame, after the interfaces).
+    void DrawTexts();
 
     // The running animations around a savegame: before a save their run
     // state goes into the data set (only those an action or script started,
@@ -296,6 +301,7 @@ private:
     TSystemFrameClock fSystemClock;
     TFrameClock* fClock = &fSystemClock;
     TActionRunner fActions;
+    std::unique_ptr<TTextRuntime> fTexts;
 
     THScene* fCurrentScene = nullptr;
     TGCharacter* fActiveCharacter = nullptr;

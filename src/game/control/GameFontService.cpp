@@ -42,6 +42,29 @@ void TGameFontService::DrawText(const TMatrix3& transform, const std::wstring& t
     fManager.DrawText(transform, text, alignment, position, alpha, false);
 }
 
+bool TGameFontService::HasCurrentFont() { return fManager.GetCurrentFont() != nullptr; }
+
+void TGameFontService::MeasureLines(const std::vector<std::wstring>& lines, int32_t& width, int32_t& height) {
+    fManager.MeasureLines(lines, width, height);
+}
+
+void TGameFontService::WrapText(const std::wstring& text, std::vector<std::wstring>& lines, int32_t mode) {
+    fManager.WrapText(text, lines, mode == 1);
+}
+
+void TGameFontService::WrapTextAt(const std::wstring& text, std::vector<std::wstring>& lines, int32_t width,
+                                  int32_t mode) {
+    if (TCFont* font = fManager.GetCurrentFont()) font->WrapTextEx(text, lines, width, mode == 1);
+}
+
+void TGameFontService::DrawLines(const TMatrix3& transform, const std::vector<std::wstring>& lines,
+                                 const std::vector<int32_t>& widths, int32_t alignment, TPoint position, float alpha,
+                                 bool keepOnScreen, bool scaleWithTransform, const std::vector<FXTag*>* tags,
+                                 const std::vector<int32_t>* lineStarts, int32_t lineIndex) {
+    fManager.DrawLines(transform, lines, widths, alignment, position, alpha, keepOnScreen, scaleWithTransform, tags,
+                       lineStarts, lineIndex);
+}
+
 void BuildGameFonts(TQuillmoranGame& game) {
     if (!gManager) return;
     TObjectList fonts;

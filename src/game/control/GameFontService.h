@@ -22,6 +22,14 @@ public:
     void MeasureText(const std::wstring& text, int32_t& width, int32_t& height) override;
     void DrawText(const TMatrix3& transform, const std::wstring& text, int32_t alignment, TPoint position,
                   float alpha) override;
+    bool HasCurrentFont() override;
+    void MeasureLines(const std::vector<std::wstring>& lines, int32_t& width, int32_t& height) override;
+    void WrapText(const std::wstring& text, std::vector<std::wstring>& lines, int32_t mode) override;
+    void WrapTextAt(const std::wstring& text, std::vector<std::wstring>& lines, int32_t width, int32_t mode) override;
+    void DrawLines(const TMatrix3& transform, const std::vector<std::wstring>& lines,
+                   const std::vector<int32_t>& widths, int32_t alignment, TPoint position, float alpha,
+                   bool keepOnScreen, bool scaleWithTransform, const std::vector<FXTag*>* tags,
+                   const std::vector<int32_t>* lineStarts, int32_t lineIndex) override;
 
 private:
     TFontManager& fManager;

@@ -33,12 +33,13 @@ void PaintLoadingScreen(TGameControl& control, TRenderer& renderer, const TSigna
 
 void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
     TGameHooks& hooks = control.Hooks();
-    hooks.drawFrame = [&renderer] {
+    hooks.drawFrame = [&control, &renderer] {
         renderer.BeginScene(true, 0);
         // The scene layer is composed here; interfaces and texts follow it.
         renderer.EndScene(false, true);
         renderer.BeginScene(false, 0);
         DrawTextPanes();
+        control.DrawTexts();
         renderer.EndScene(false, !renderer.composedThisFrame);
         renderer.ResetProjection();
         // Texts of a multiresolution game, sharp at the window's scale.

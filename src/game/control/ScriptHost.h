@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Geometry.h"
 
@@ -87,6 +88,23 @@ public:
     // savegame has replaced the data set they are written back.
     virtual void StoreScriptVariables() {}
     virtual void RestoreScriptVariables() {}
+
+    // ---- the text hooks, each a global function taking the ActiveText
+    // object: true when the call ran and answered the expected type (a
+    // string for "textText", a boolean for the other two) into the result.
+    virtual bool CallTextTextHook(const std::string& function, const TQulObjRef& activeText, std::wstring& text) {
+        return false;
+    }
+    virtual bool CallTextPositionHook(const std::string& function, const TQulObjRef& activeText, bool& result) {
+        return false;
+    }
+    // "textRender" also gets the lines, their widths, the position, the
+    // alignment and the alpha.
+    virtual bool CallTextRenderHook(const std::string& function, const TQulObjRef& activeText,
+                                    const std::vector<std::wstring>& lines, const std::vector<int32_t>& widths,
+                                    TPoint position, int32_t alignment, float alpha, bool& result) {
+        return false;
+    }
 };
 
 // What the game control asks of the compiled-script runtime for the callables
@@ -124,4 +142,16 @@ public:
     virtual TScriptObject* StartActionPartFunction(int32_t partId) { return nullptr; }
     // Resumes a coroutine: true while it is not finished.
     virtual bool ResumeCoroutine(TScriptObject* coroutine) { return false; }
+
+    // ---- the text hooks (TextTextHookList, TextRenderHookList), each
+    // called with the script wrapper of the ActiveText object.
+    virtual void CallTextTextHook(TScriptObject* hook, const TQulObjRef& activeText) {}
+    // The lines go as an array of UTF-8 strings, the widths as an int
+    // array; the hook may move the position. True with its answer in
+    // result when the call returned.
+    virtual bool CallTextRenderHook(TScriptObject* hook, const TQulObjRef& activeText,
+                                    const std::vector<std::wstring>& lines, const std::vector<int32_t>& widths,
+                                    TPoint& position, int32_t alignment, float alpha, bool& result) {
+        return false;
+    }
 };

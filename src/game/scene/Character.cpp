@@ -1,4 +1,5 @@
 #include "game/scene/Character.h"
+#include "game/texts/TextRuntime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,23 @@ void TCharacterServices::MoveCharacterToScene(TGCharacter& character, const TQul
 }
 
 void TCharacterServices::StartAction(const TQulObjRef& action) { ::StartAction(action); }
+
+bool TCharacterServices::IsSpeaking(const TGCharacter& character) {
+    TGameControl* control = GetGameControl();
+    return control && control->Texts().IsSpeaking(character.GetDataObject());
+}
+
+bool TCharacterServices::NoCurrentTextOrDialog() {
+    TGameControl* control = GetGameControl();
+    return !control || control->Texts().NoCurrentTextOrDialog();
+}
+
+void TCharacterServices::ShowCurrentText(TGCharacter& character, const TQulObjRef& text) {
+    TGameControl* control = GetGameControl();
+    if (!control) return;
+    const int32_t alignment = character.GameObject().GetInt(NameId::GameTextAlignment);
+    control->Texts().ShowCurrentText(text, &character, alignment, TQulObjRef(), TPoint{0, 0});
+}
 
 void TCharacterServices::ActionAreaEvent(bool entered, const TQulObjRef& area, const TQulObjRef& character) {
     if (TGameControl* control = GetGameControl()) control->ActionAreaEvent(entered, area, character);
@@ -476,9 +494,11 @@ bool TGCharacter::HasSkeletonAnimation() const { return fCurrentAnimation && fCu
 TRect TGCharacter::GetAnimationRect() const {
     if (!fCurrentAnimation || !fCurrentAnimation->GetPicture()) return TRect(0, 0, 0, 0);
     const TRect frame = AnimationFrameRect(fCurrentAnimation, false);
+    // The frame's offset already stands where the animation is drawn (at
+    // the character's position).
     const TPoint offset = fCurrentAnimation->GetFrameOffset();
     const float size = GetFloat(NameId::CharacterSize);
-    return TRect(fPosition.x + offset.x, fPosition.y + offset.y,
+    return TRect(offset.x, offset.y,
                  static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
                  static_cast<int32_t>(static_cast<float>(frame.GetHeight()) * size / 100.0f));
 }

@@ -53,7 +53,8 @@ inline constexpr int32_t kWalkingSoundKind = 3;
 // control, the interaction (the pending command), the texts and the scripts.
 // The defaults play through the animation services' sound messages, start
 // actions on the running game's runner, tell the game control about action
-// areas and answer the rest as if nothing were there. The program and tests
+// areas, ask its texts who speaks and show comments there, and answer the
+// rest as if nothing were there. The program and tests
 // install their own.
 class TCharacterServices {
 public:
@@ -86,10 +87,10 @@ public:
     virtual void StartAction(const TQulObjRef& action);
     virtual void ActionAreaEvent(bool entered, const TQulObjRef& area, const TQulObjRef& character);
 
-    // ---- texts and dialogs
-    virtual bool IsSpeaking(const TGCharacter& character) { return false; }
-    virtual bool NoCurrentTextOrDialog() { return true; }
-    virtual void ShowCurrentText(TGCharacter& character, const TQulObjRef& text) {}
+    // ---- texts and dialogs (the game control's texts)
+    virtual bool IsSpeaking(const TGCharacter& character);
+    virtual bool NoCurrentTextOrDialog();
+    virtual void ShowCurrentText(TGCharacter& character, const TQulObjRef& text);
     virtual bool IsLoadingSavegame() { return false; }
 
     // ---- scripts

@@ -5,6 +5,7 @@
 #include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Character.h"
+#include "game/texts/TextHooks.h"
 #include "lua/commands/CommandSet.h"
 
 namespace {
@@ -289,12 +290,21 @@ void SetSingleEventHandler(TSingleEventKind kind, const std::wstring& name) {
     // The animation runtime calls its handlers by name itself.
     if (kind == kEventAnimationStarted || kind == kEventAnimationStopped)
         SetAnimationHandlerName(kind == kEventAnimationStarted, ToUTF8(name));
+    // So does the text runtime.
+    if (kind == kEventTextStarted) SetTextHookName(kTextStartedHandler, ToUTF8(name));
+    if (kind == kEventTextStopped) SetTextHookName(kTextStoppedHandler, ToUTF8(name));
 }
 const std::wstring& GetHookFunction(THookKind kind) { return gHooks[kind]; }
 void SetHookFunction(THookKind kind, const std::wstring& name) {
     gHooks[kind] = name;
-    // The character runtime calls its hook by name itself.
-    if (kind == kHookGetCharacterAnimationIndex) SetCharacterAnimationIndexHook(name);
+    // The character runtime and the texts call their hooks by name themselves.
+    switch (kind) {
+    case kHookGetCharacterAnimationIndex: SetCharacterAnimationIndexHook(name); break;
+    case kHookTextText: SetTextHookName(kTextTextHook, ToUTF8(name)); break;
+    case kHookSetTextPosition: SetTextHookName(kSetTextPositionHook, ToUTF8(name)); break;
+    case kHookTextRender: SetTextHookName(kTextRenderHook, ToUTF8(name)); break;
+    default: break;
+    }
 }
 void ClearScriptHookNames() {
     for (auto& name : gSingleEvents) name.clear();
@@ -302,6 +312,7 @@ void ClearScriptHookNames() {
     SetAnimationHandlerName(false, "");
     for (auto& name : gHooks) name.clear();
     SetCharacterAnimationIndexHook(L"");
+    for (int32_t hook = 0; hook < kTextHookCount; ++hook) SetTextHookName(ETextHook(hook), "");
 }
 
 const TCommandDefinition kRegisterEventHandlerCommand =

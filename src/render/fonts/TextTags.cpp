@@ -172,6 +172,24 @@ float TransitionTag::Progress(int32_t n) const {
     return reverse ? 1 - p : p;
 }
 
+float TransitionTag::EndTime() const {
+    int32_t groups = 1;
+    if (groupingMode == 1 || groupingMode == 2) {
+        int32_t words = 0, letters = 0;
+        bool inWord = false;
+        for (wchar_t c : coveredText) {
+            const bool blank = c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+            if (!blank) {
+                ++letters;
+                if (!inWord) ++words;
+            }
+            inWord = !blank;
+        }
+        groups = std::max(groupingMode == 1 ? words : letters, 1);
+    }
+    return delay + duration + stagger * float(groups - 1);
+}
+
 void TransitionTag::ApplyToGlyphs(int32_t firstCharIndex, int32_t, std::vector<TGlyphEffect>& effects,
                                   const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible,
                                   const std::vector<float>& quadPositions, float distance) {

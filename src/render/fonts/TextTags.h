@@ -102,6 +102,10 @@ public:
     // The group's eased progress 0..1 (reversed when asked) at stagger
     // number n.
     float Progress(int32_t n) const;
+    // The clock at which the last group has finished: the delay, one
+    // duration, and a stagger per further group (words or letters of the
+    // covered text).
+    float EndTime() const;
     void Advance(float seconds) override { clock += seconds; }
     float clock = 0, duration = 1.0f, stagger = 0.5f, delay = 0;
     bool reverse = false;

@@ -10,6 +10,7 @@
 #include "base/Easing.h"
 #include "data/model/FieldValues.h"
 #include "game/scene/Animation.h"
+#include "game/texts/TextHooks.h"
 #include "lua/commands/ArgSyntax.h"
 #include "lua/commands/Command.h"
 
@@ -81,6 +82,8 @@ TEST_F(TCommandsTest, EventHandlerLists) {
 
     Run("registerEventHandler('textStarted', 'a') registerEventHandler('textStarted', 'b')");
     EXPECT_EQ(GetSingleEventHandler(kEventTextStarted), L"b");
+    // So does the text runtime.
+    EXPECT_EQ(GetTextStartedHandler(), "b");
     Run("registerEventHandler('animationStopped', 'stopped')");
     EXPECT_EQ(GetSingleEventHandler(kEventAnimationStopped), L"stopped");
     // The animation runtime hears the name it calls.
@@ -101,6 +104,9 @@ TEST_F(TCommandsTest, HookFunctions) {
         " registerHookFunction('textText', 't2')");
     EXPECT_EQ(GetHookFunction(kHookGetCharacterAnimationIndex), L"walk");
     EXPECT_EQ(GetHookFunction(kHookTextText), L"t2");
+    EXPECT_EQ(GetTextHookName(kTextTextHook), "t2");
+    ClearScriptHookNames();
+    EXPECT_EQ(GetTextHookName(kTextTextHook), "");
     EXPECT_NE(ErrorOf("registerHookFunction('getWalkAnimationIndex', 'walk')").find("Failed to execute command"),
               std::string::npos);
     EXPECT_TRUE(fLog.Contains("Unsupported hook 'getWalkAnimationIndex'."));
