@@ -88,7 +88,9 @@ TEST_F(BitmapFontTest, KerningEntries) {
         EXPECT_EQ(font.GetKerning(L'V', L'A'), c.afterAbeforeV) << std::string(c.kerning, c.kerning + wcslen(c.kerning));
         EXPECT_EQ(font.GetKerning(L'B', L'A'), c.afterAbeforeB);
         EXPECT_EQ(font.GetKerning(L'A', L'B'), c.afterBbeforeA);
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
     }
 }
 

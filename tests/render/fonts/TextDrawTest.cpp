@@ -229,7 +229,9 @@ TEST_F(FaceRendererTest, KeepOnScreenMovesLinesInside) {
         ASSERT_EQ(TextDrawQueue().size(), 1u);
         EXPECT_FLOAT_EQ(TextDrawQueue()[0].positions[0], c.startX) << c.kind;
         // Below the render height the line moves up by a line height.
-        if (c.matrixSet) EXPECT_FLOAT_EQ(TextDrawQueue()[0].positions[1], float(48 - font.GetLineHeight()));
+        if (c.matrixSet) {
+            EXPECT_FLOAT_EQ(TextDrawQueue()[0].positions[1], float(48 - font.GetLineHeight()));
+        }
     }
     SetScriptTextMatrixQuery(nullptr);
     TextDrawQueue().clear();
