@@ -42,10 +42,12 @@ void TCursorControl::SetItemCursor(const TQulObjRef& item) { fItem = item; }
 void TCursorControl::ClearDragged() { fItem = TQulObjRef(); }
 
 bool TCursorControl::IsActiveVariant() const {
+    if (fControl.GetEntityUnderMouse() != 0xFFFFFFFFu) return true;
     TQuillmoranGame* game = fControl.GetGame();
     return game && !game->GetGameObject().GetLink(NameId::GameCurrentObject).IsEmpty();
 }
 
+// The first frame of the variant's animation; its centre is the hot spot.
 TPictureIO* TCursorControl::PictureOf(const TQulObjRef& owner, int32_t field, std::unique_ptr<TPictureIO>& slot,
                                       TQulObjRef& loadedFrom) {
     if (owner.IsEmpty()) return nullptr;
@@ -55,7 +57,7 @@ TPictureIO* TCursorControl::PictureOf(const TQulObjRef& owner, int32_t field, st
             sprite = owner.GetLink(NameId::ObjectSprite).GetSprite(NameId::SpriteSprite);
         } else {
             TSpriteList sprites;
-            owner.GetSpriteList(field, sprites);
+            owner.GetLink(field).GetSpriteList(NameId::AnimationSprites, sprites);
             if (!sprites.empty()) sprite = sprites.front();
         }
         slot = std::make_unique<TPictureIO>(sprite, false);
@@ -64,20 +66,28 @@ TPictureIO* TCursorControl::PictureOf(const TQulObjRef& owner, int32_t field, st
     return slot->IsPathEmpty() ? nullptr : slot.get();
 }
 
+TQulObjRef TCursorControl::ShownAnimation() const {
+    if (fCursor.IsEmpty()) return TQulObjRef();
+    if (IsActiveVariant() && !fCursor.GetLink(NameId::CursorActiveAnimation).IsEmpty())
+        return fCursor.GetLink(NameId::CursorActiveAnimation);
+    return fCursor.GetLink(NameId::CursorInactiveAnimation);
+}
+
 TPictureIO* TCursorControl::CurrentPicture() {
     if (!fItem.IsEmpty()) return PictureOf(fItem, NameId::SpriteSprite, fItemPicture, fItemFrom);
     if (fCursor.IsEmpty()) {
         if (TQuillmoranGame* game = fControl.GetGame()) fCursor = game->GetGameObject().GetLink(NameId::GameCursor);
     }
     if (IsActiveVariant()) {
-        if (TPictureIO* active = PictureOf(fCursor, NameId::CursorSpritesActive, fActive, fActiveFrom)) return active;
+        if (TPictureIO* active = PictureOf(fCursor, NameId::CursorActiveAnimation, fActive, fActiveFrom)) return active;
     }
-    return PictureOf(fCursor, NameId::CursorSpritesInActive, fInactive, fInactiveFrom);
+    return PictureOf(fCursor, NameId::CursorInactiveAnimation, fInactive, fInactiveFrom);
 }
 
 TPoint TCursorControl::DrawPosition(TPoint mouse) const {
-    if (!fItem.IsEmpty() || fCursor.IsEmpty()) return mouse;
-    const TPoint hotspot = fCursor.GetPoint(NameId::CursorHotspot);
+    if (!fItem.IsEmpty()) return mouse;
+    const TQulObjRef animation = ShownAnimation();
+    const TPoint hotspot = animation.IsEmpty() ? TPoint() : animation.GetPoint(NameId::AnimationCenter);
     return TPoint(mouse.x - hotspot.x, mouse.y - hotspot.y);
 }
 

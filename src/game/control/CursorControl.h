@@ -1,7 +1,7 @@
 #pragma once
 // The mouse cursor of the game: a cursor data object drawn at the mouse with
-// its active variant while something lies under the mouse and its inactive
-// one otherwise, or an item while one is dragged. It can be hidden and
+// its active animation while something lies under the mouse and its inactive
+// one otherwise (the first frame, its centre on the mouse), or an item while one is dragged. It can be hidden and
 // locked (a locked cursor keeps its cursor object until unlocked).
 #include <cstdint>
 #include <memory>
@@ -38,7 +38,8 @@ public:
     bool IsHidden() const { return fHidden; }
     void SetLocked(bool locked) { fLocked = locked; }
     bool IsLocked() const { return fLocked; }
-    // Something lies under the mouse (the game's current object is set).
+    // Something lies under the mouse: a scene entity from the last mouse
+    // move, or the game's current object.
     bool IsActiveVariant() const;
     // The picture the cursor shows now (null: none), and where its top-left
     // goes for the mouse position.
@@ -48,6 +49,7 @@ public:
     void Draw(TSceneCanvas& canvas, TPoint mouse);
 
 private:
+    TQulObjRef ShownAnimation() const;
     TPictureIO* PictureOf(const TQulObjRef& owner, int32_t field, std::unique_ptr<TPictureIO>& slot,
                           TQulObjRef& loadedFrom);
 

@@ -52,10 +52,12 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         TSceneControl& scenes = control.SceneControl();
         scenes.Draw(canvas);
         DrawSceneFade(control, canvas);
+        // The cursor goes on last before the compose point: what is drawn on
+        // the layer after it is not composed this frame.
+        control.CursorControl().Draw(canvas, control.GetMousePosition());
         // The scene layer is composed here; interfaces and texts follow it.
         renderer.EndScene(false, true);
         renderer.BeginScene(false, 0);
-        control.CursorControl().Draw(canvas, control.GetMousePosition());
         renderer.EndScene(false, !renderer.composedThisFrame);
         renderer.ResetProjection();
         // Texts of a multiresolution game, sharp at the window's scale.
