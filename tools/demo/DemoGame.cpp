@@ -362,9 +362,9 @@ void FillDemoGame(TQuillmoranGame& game) {
     Text(game, greet, NameId::ActionPartLink, L"Greeting", english, L"Welcome to the garden!", german,
          L"Willkommen im Garten! Schön, dass du da bist.");
 
-    AddSceneCursorAndDoor(game, garden);
     AddDriftingCloud(game, garden);
     AddRisingSmoke(game, garden);
+    AddSceneCursorAndDoor(game, garden);
     AddQuillWalking(game, garden, quill, outfit);
     AddDemoFont(game, quill);
 }
