@@ -4,7 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include <rapidjson/document.h>
+
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "data/model/QuillmoranObject.h"
@@ -363,6 +366,12 @@ void TGScene::BuildContents() {
     TObjectList components;
     fScene.GetLinkList(NameId::SceneComponents, 1, components);
     for (const TQulObjRef& record : components) {
+        // Settings are stored with single quotes; a record whose settings
+        // do not parse makes nothing.
+        std::string settings = ToUTF8(record.GetString(NameId::ComponentData));
+        std::replace(settings.begin(), settings.end(), '\'', '"');
+        rapidjson::Document json;
+        if (json.Parse(settings.c_str()).HasParseError()) continue;
         if (record.GetInt(NameId::ComponentType) != 8) continue;
         if (auto behaviour = CreateComponentBehaviour(fScene, record, fEntity)) fBehaviours.push_back(std::move(behaviour));
     }

@@ -18,6 +18,8 @@
 #include "game/control/SceneControl.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityUpdate.h"
+#include "game/actions/RunningActions.h"
+#include "game/scene/ObjectComponents.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
 #include "game/scene/SceneObject.h"
@@ -354,6 +356,66 @@ TEST_F(LightMaps, AMapThatFailsToLoadGivesGreyAndCancelsTheFade) {
     EXPECT_EQ(scene->GetLightMapFadeDuration(), 0);
     EXPECT_EQ(scene->GetLightColourAt(TQulObjRef(), {10, 10}), 0xFFFFFFu);
     EXPECT_NE(log.Text().find("broken.png"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scenes, EnterAndLeaveActionsRunThroughTheActionRunnerAtOnce) {
+    SceneRuntimeHooks().runAction = nullptr;
+    TQulObjRef hall = AddScene("hall"), yard = AddScene("yard");
+    TQulObjRef visits;
+    Game().CreateObject(visits, eValues, hall, NameId::SceneValues, true);
+    // Each scene's enter action adds 1 and its leave action 10 (part 70).
+    for (const TQulObjRef& scene : {hall, yard}) {
+        TObjectList actions;
+        scene.GetLinkList(NameId::SceneActions, 1, actions);
+        for (const TQulObjRef& action : actions) {
+            TQulObjRef part;
+            Game().CreateObject(part, eActionParts, action, NameId::ActionActionParts, true);
+            part.SetInt(NameId::ActionPartCommand, 70);
+            part.SetInt(NameId::ActionPartInt, 1);
+            part.SetInt(NameId::ActionPartAltInt,
+                        action.GetInt(NameId::ActionExecutionType) == kActionOnSceneEnter ? 1 : 10);
+            part.SetLink(NameId::ActionPartLink, visits, false);
+        }
+    }
+    Change(hall);
+    TObjectList hallActions;
+    hall.GetLinkList(NameId::SceneActions, 1, hallActions);
+    TGAction* entered = h.game.Actions().FindRunningAction(hallActions[0]);
+    ASSERT_NE(entered, nullptr);
+    EXPECT_TRUE(entered->finished);
+    EXPECT_EQ(h.game.Actions().FindRunningAction(hallActions[1]), nullptr);
+    // Leaving runs the hall's leave action, then the yard's enter action,
+    // both before the change returns.
+    const int32_t before = visits.GetInt(NameId::ValueInt);
+    Change(yard);
+    EXPECT_EQ(visits.GetInt(NameId::ValueInt), before + 11);
+}
+
+TEST_F(Scenes, AFailingBehaviourEndsOnlyItsOwnCall) {
+    std::vector<scenetest::TFakeBehaviour*> made;
+    SetComponentBehaviourFactory([&](const TQulObjRef&, const TQulObjRef& record, TEntity) {
+        auto behaviour = std::make_unique<scenetest::TFakeBehaviour>();
+        if (record.GetString(NameId::ComponentData) == L"{'fails': true}") behaviour->failing = {"Update"};
+        made.push_back(behaviour.get());
+        return std::unique_ptr<TScriptBehaviour>(std::move(behaviour));
+    });
+    TQulObjRef room = AddScene("room");
+    for (const wchar_t* data : {L"{'fails': true}", L"{}"}) {
+        TQulObjRef record;
+        Game().CreateObject(record, eComponents, room, NameId::SceneComponents, false);
+        record.SetInt(NameId::ComponentType, 8);
+        record.SetString(NameId::ComponentData, data);
+    }
+    Change(room);
+    ASSERT_EQ(made.size(), 2u);
+    h.RunFrames(1, 16);
+    EXPECT_EQ(made[0]->calls.size(), made[1]->calls.size());
+    EXPECT_FALSE(made[1]->calls.empty());
+    SetComponentBehaviourFactory(nullptr);
 }
 
 }  // namespace
