@@ -17,8 +17,8 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Components.h"
-#include "game/scene/EntityUpdate.h"
 #include "game/actions/RunningActions.h"
+#include "game/scene/EntityUpdate.h"
 #include "game/scene/ObjectComponents.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
@@ -367,6 +367,7 @@ TEST_F(Scenes, EnterAndLeaveActionsRunThroughTheActionRunnerAtOnce) {
     TQulObjRef hall = AddScene("hall"), yard = AddScene("yard");
     TQulObjRef visits;
     Game().CreateObject(visits, eValues, hall, NameId::SceneValues, true);
+    visits.SetInt(NameId::ValueInt, 0);
     // Each scene's enter action adds 1 and its leave action 10 (part 70).
     for (const TQulObjRef& scene : {hall, yard}) {
         TObjectList actions;
@@ -388,11 +389,11 @@ TEST_F(Scenes, EnterAndLeaveActionsRunThroughTheActionRunnerAtOnce) {
     ASSERT_NE(entered, nullptr);
     EXPECT_TRUE(entered->finished);
     EXPECT_EQ(h.game.Actions().FindRunningAction(hallActions[1]), nullptr);
+    EXPECT_EQ(visits.GetInt(NameId::ValueInt), 1);
     // Leaving runs the hall's leave action, then the yard's enter action,
     // both before the change returns.
-    const int32_t before = visits.GetInt(NameId::ValueInt);
     Change(yard);
-    EXPECT_EQ(visits.GetInt(NameId::ValueInt), before + 11);
+    EXPECT_EQ(visits.GetInt(NameId::ValueInt), 12);
 }
 
 TEST_F(Scenes, AFailingBehaviourEndsOnlyItsOwnCall) {
