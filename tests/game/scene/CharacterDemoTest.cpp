@@ -145,6 +145,18 @@ TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
     EXPECT_TRUE(Near(Pixel(459, 225), kLitNib));
 }
 
+TEST_F(DemoWalk, BrightnessDimsTheSceneAndATintOverridesTheLightMap) {
+    garden.SetInt(NameId::SceneBrightness, 50);
+    h.RunFrames(2, 16);
+    EXPECT_TRUE(Near(Pixel(400, 230), {105, 80, 60}));
+    // Quill's own tint: red only, whatever the light says.
+    quill->SetInt(NameId::CharacterTint, 0x00FF0000);
+    garden.SetInt(NameId::SceneBrightness, 100);
+    h.RunFrames(2, 16);
+    EXPECT_TRUE(Near(Pixel(300, 290), {170, 0, 0}));
+    EXPECT_TRUE(Near(Pixel(400, 230), kWall));
+}
+
 TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
     ASSERT_EQ(h.game.GetCharacters().size(), 1u);
     EXPECT_EQ(h.game.FindCharacter(quill->GetDataObject()), quill);
