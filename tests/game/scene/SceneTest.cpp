@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/SceneControl.h"
+#include "game/scene/Character.h"
 #include "game/scene/Components.h"
 #include "game/actions/RunningActions.h"
 #include "game/scene/EntityUpdate.h"
@@ -417,6 +419,53 @@ TEST_F(Scenes, AFailingBehaviourEndsOnlyItsOwnCall) {
     EXPECT_EQ(made[0]->calls.size(), made[1]->calls.size());
     EXPECT_FALSE(made[1]->calls.empty());
     SetComponentBehaviourFactory(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scenes, SetActiveCharacterShowsItsSceneAndPolledHandlersHearEachTick) {
+    TQulObjRef kitchen = AddScene("kitchen"), cellar = AddScene("cellar");
+    TQulObjRef anna, ben;
+    for (auto [who, where, name] : {std::tuple{&anna, kitchen, "Anna"}, std::tuple{&ben, cellar, "Ben"}}) {
+        Game().CreateObject(*who, eCharacters, Root(), NameId::GameCharacterLinks, true);
+        who->SetName(TCountedString(name));
+        who->SetLink(NameId::CharacterScene, where, false);
+    }
+    h.game.InitCharacters();
+    h.game.SetActiveCharacter(anna, false, TQulObjRef());
+    h.RunFrames(1, 16);
+    EXPECT_TRUE(Root().GetLink(NameId::GameCurrentScene).Equals(kitchen));
+    EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
+
+    h.game.SetActiveCharacter(ben, false, TQulObjRef());
+    EXPECT_TRUE(Root().GetLink(NameId::GameCurrentCharacter).Equals(ben));
+    h.RunFrames(1, 16);
+    EXPECT_TRUE(Root().GetLink(NameId::GameCurrentScene).Equals(cellar));
+    ASSERT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
+    EXPECT_TRUE(h.game.GetCurrentScene()->GetCharacters()[0]->GetDataObject().Equals(ben));
+    // The current scene again: refreshed, not changed.
+    ran.clear();
+    h.game.SetActiveCharacter(TQulObjRef(), false, cellar);
+    EXPECT_FALSE(h.game.SceneControl().IsSceneActive());
+    EXPECT_TRUE(ran.empty());
+
+    struct THandler : TEventHandlerInterface {
+        std::vector<int32_t> fields;
+        void OnDataChanged(int32_t fieldId, TQuillmoranObject* previous) override {
+            EXPECT_EQ(previous, nullptr);
+            fields.push_back(fieldId);
+        }
+    } polled;
+    h.game.AddPolledConditionHandler(&polled);
+    h.game.AddPolledConditionHandler(&polled);
+    EXPECT_EQ(h.game.PolledConditionHandlerCount(), 1u);
+    h.RunFrames(2, 16);
+    EXPECT_EQ(polled.fields, (std::vector<int32_t>{NameId::ConditionValue, NameId::ConditionValue}));
+    h.game.RemovePolledConditionHandler(&polled);
+    h.RunFrames(1, 16);
+    EXPECT_EQ(polled.fields.size(), 2u);
 }
 
 }  // namespace
