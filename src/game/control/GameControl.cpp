@@ -154,6 +154,9 @@ void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea,
 // ---------------------------------------------------------------- characters
 
 void TGameControl::InitCharacters() {
+    // The shown scenes list the characters about to go.
+    for (THScene* scene : {fSceneControl->GetCurrentScene(), fSceneControl->GetLeavingScene()})
+        if (scene) scene->DetachCharacters();
     fActiveCharacter = nullptr;
     fCharacters.clear();
     if (!fServices.game) return;

@@ -381,10 +381,21 @@ void TGScene::ClearContents() {
     std::vector<std::unique_ptr<TObject>> objects;
     objects.swap(fObjects);
     objects.clear();
+    DetachCharacters();
+}
+
+void TGScene::DetachCharacters() {
+    // The list holds no ownership: only characters the game control still
+    // has are touched (it may have made new ones meanwhile).
     TEntityRegistry& registry = GetRegistry();
-    for (TGCharacter* character : fCharacters)
-        if (EParent* parent = registry.Get<EParent>(character->GetEntity()))
-            if (parent->parent == fEntity) parent->parent = kNoEntity;
+    TGameControl* control = GetGameControl();
+    if (control) {
+        for (const auto& owned : control->GetCharacters()) {
+            if (std::find(fCharacters.begin(), fCharacters.end(), owned.get()) == fCharacters.end()) continue;
+            if (EParent* parent = registry.Get<EParent>(owned->GetEntity()))
+                if (parent->parent == fEntity) parent->parent = kNoEntity;
+        }
+    }
     fCharacters.clear();
 }
 

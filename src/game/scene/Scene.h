@@ -65,6 +65,8 @@ public:
     void Prepare();
     void BuildContents();
     void ClearContents();
+    // The characters leave the list (and the scene entity as their parent).
+    void DetachCharacters();
     void CreateCharacterEntities();
     void Leave();
     // Puts the character (the active one for an empty reference) into the
