@@ -469,3 +469,30 @@ TEST_F(Scenes, SetActiveCharacterShowsItsSceneAndPolledHandlersHearEachTick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scenes, ChangeSceneToObjectPlacesTheCharacterThereFacingAway) {
+    TQulObjRef porch = AddScene("porch");
+    TQulObjRef gate = AddObject(porch, "gate", 0, {0, 0, 10, 10});
+    gate.SetPoint(NameId::ObjectPosition, {120, 300});
+    gate.SetInt(NameId::ObjectDirection, 90);
+    TQulObjRef cat;
+    Game().CreateObject(cat, eCharacters, Root(), NameId::GameCharacterLinks, true);
+    h.game.InitCharacters();
+    Root().SetLink(NameId::GameCurrentCharacter, cat, false);
+    h.game.SceneControl().ChangeSceneToObject(TQulObjRef(), gate, false, -1);
+    EXPECT_TRUE(h.game.SceneControl().IsChangingInto(porch));
+    h.RunFrames(1, 16);
+    EXPECT_TRUE(Root().GetLink(NameId::GameCurrentScene).Equals(porch));
+    EXPECT_TRUE(cat.GetLink(NameId::CharacterScene).Equals(porch));
+    EXPECT_EQ(cat.GetPoint(NameId::CharacterPosition), TPoint(120, 300));
+    EXPECT_EQ(cat.GetInt(NameId::CharacterDirection), 270);
+    // An object without a scene changes nothing.
+    TQulObjRef loose;
+    Game().CreateObject(loose, eObjects, TQulObjRef(), -1, true);
+    h.game.SceneControl().ChangeSceneToObject(TQulObjRef(), loose, false, -1);
+    EXPECT_FALSE(h.game.SceneControl().IsSceneActive());
+}
+
+}  // namespace
