@@ -67,10 +67,18 @@ TEST(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
               std::string::npos)
         << log;
 
-    // The 640x360 window is centred at (80, 120): black where the frame has
-    // been drawn (nothing of the scene draws yet), the white root around it.
-    for (auto [x, y] : {std::pair{80, 120}, {719, 120}, {80, 479}, {719, 479}, {400, 300}})
-        EXPECT_EQ(screen.At(x, y), 0x000000u) << x << ", " << y;
+    // The 640x360 window is centred at (80, 120) and shows the garden: the
+    // sky at its top corners, the lawn at its bottom ones, the white root
+    // around it.
+    auto near = [](uint32_t seen, uint32_t expected) {
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (std::abs(int((seen >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 12) return false;
+        return true;
+    };
+    for (auto [x, y] : {std::pair{80, 120}, {719, 120}})
+        EXPECT_PRED2(near, screen.At(x, y), 0x78B4F0u) << x << ", " << y;
+    for (auto [x, y] : {std::pair{80, 479}, {719, 479}})
+        EXPECT_PRED2(near, screen.At(x, y), 0x3C7832u) << x << ", " << y;
     for (auto [x, y] : {std::pair{79, 300}, {720, 300}, {400, 119}, {400, 480}, {5, 5}})
         EXPECT_EQ(screen.At(x, y), 0xFFFFFFu) << x << ", " << y;
 }

@@ -24,7 +24,8 @@ constexpr int kHeight = 360;
 TQulObjRef Create(TQuillmoranGame& game, int32_t tableId, const TQulObjRef& parent, int32_t field,
                   const wchar_t* name) {
     TQulObjRef object;
-    game.CreateObject(object, tableId, parent, field, false);
+    // As the editor makes them: with every default of a new object.
+    game.CreateObject(object, tableId, parent, field, true);
     object.SetName(TCountedString::FromWide(name));
     return object;
 }
@@ -227,6 +228,40 @@ void AddQuillWalking(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef
     }
 }
 
+// The mouse pointer: a quill nib, and a brighter one with a ring while
+// something the player can use lies under it.
+TPicture CursorPicture(bool active) {
+    TPicture p(24, 24);
+    const TColor ink = active ? TColor{250, 210, 90} : TColor{236, 230, 214};
+    p.FillTriangle(0, 0, 16, 6, 6, 16, ink);
+    p.FillTriangle(6, 16, 16, 6, 22, 22, {90, 70, 50});
+    if (active) p.FillEllipse(5, 5, 4, 4, {255, 120, 40});
+    return p;
+}
+
+// The garden's first things: the game's cursor and the front door, a
+// clickable outline over the house's door that lights the cursor up.
+void AddSceneCursorAndDoor(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef pointer = Create(game, eCursors, root, NameId::GameCursors, L"Nib");
+    const struct {
+        int32_t field;
+        const wchar_t* name;
+        const wchar_t* picture;
+    } variants[] = {{NameId::CursorInactiveAnimation, L"Nib", L"pictures\\cursor.png"},
+                    {NameId::CursorActiveAnimation, L"Lit nib", L"pictures\\cursor_active.png"}};
+    for (const auto& variant : variants) {
+        TQulObjRef animation = Create(game, eAnimations, pointer, variant.field, variant.name);
+        animation.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(variant.picture)});
+        // The nib's tip is the point that clicks.
+        animation.SetPoint(NameId::AnimationCenter, TPoint{1, 1});
+    }
+    Link(root, NameId::GameCursor, pointer);
+
+    TQulObjRef door = Create(game, eObjects, garden, NameId::SceneObjects, L"Door");
+    door.SetPointList(NameId::ObjectPolygon, {{440, 195}, {472, 195}, {472, 250}, {440, 250}});
+}
+
 // The demo's font: a free font of Debian's fonts-dejavu-core, copied in with
 // its licence by the generator.
 const char kDemoFontSource[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
@@ -370,6 +405,7 @@ void FillDemoGame(TQuillmoranGame& game) {
 
     AddDriftingCloud(game, garden);
     AddRisingSmoke(game, garden);
+    AddSceneCursorAndDoor(game, garden);
     AddQuillWalking(game, garden, quill, outfit);
     AddDemoFont(game, quill);
     AddBackgroundMusic(game);
@@ -379,6 +415,8 @@ void FillDemoGame(TQuillmoranGame& game) {
 std::vector<TDemoFile> DemoPictures() {
     return {
         {"pictures/cloud.png", Cloud().EncodePng()},
+        {"pictures/cursor.png", CursorPicture(false).EncodePng()},
+        {"pictures/cursor_active.png", CursorPicture(true).EncodePng()},
         {"pictures/garden.png", Garden().EncodePng()},
         {"pictures/loading.png", LoadingScreen().EncodePng()},
         {"pictures/loadingbar.png", LoadingBar().EncodePng()},

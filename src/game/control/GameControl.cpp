@@ -1,8 +1,13 @@
 #include "game/control/GameControl.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Character.h"
+#include "game/scene/Scene.h"
+#include "game/control/CursorControl.h"
+#include "game/control/SceneControl.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 
 #include "audio/manager/SoundInterface.h"
 #include "audio/soundengine/SyncBus.h"
@@ -38,6 +43,10 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
     InitEntityRuntime();
     fLastTickTime = fClock->Now();
     fServices.game = new TQuillmoranGame();
+    fSceneControl = std::make_unique<TSceneControl>(*this);
+    fCursorControl = std::make_unique<TCursorControl>(*this);
+    fServices.sceneControl = fSceneControl.get();
+    fServices.cursorControl = fCursorControl.get();
     // Called on the bus thread: it only queues the event.
     fSyncMarkerListener = soundengine::AddSyncMarkerListener([this](const TQulObjRef& link) {
         const TLinkKey key = link.IsEmpty() ? TLinkKey() : link->GetObjectKey();
@@ -50,6 +59,8 @@ TGameControl::~TGameControl() {
     // Texts hold their speakers and their objects of the game data.
     fTexts->Clear();
     fTexts->AttachGame(nullptr);
+    // The scenes go before the characters they list.
+    fSceneControl->DeleteScenes();
     fActiveCharacter = nullptr;
     fCharacters.clear();
     fActions.ClearRunningActions();
@@ -150,6 +161,9 @@ void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea,
 
 void TGameControl::InitCharacters() {
     fTexts->Clear();
+    // The shown scenes list the characters about to go.
+    for (THScene* scene : {fSceneControl->GetCurrentScene(), fSceneControl->GetLeavingScene()})
+        if (scene) scene->DetachCharacters();
     fActiveCharacter = nullptr;
     fCharacters.clear();
     if (!fServices.game) return;
@@ -175,6 +189,35 @@ TGCharacter* TGameControl::FindCharacter(const TQulObjRef& data) const {
 TGCharacter* TGameControl::FindCharacterOrActive(const TQulObjRef& data) const {
     TGCharacter* character = FindCharacter(data);
     return character ? character : fActiveCharacter;
+}
+
+void TGameControl::SetActiveCharacter(const TQulObjRef& character, bool fade, const TQulObjRef& scene) {
+    if (TGCharacter* found = FindCharacter(character)) {
+        fActiveCharacter = found;
+        if (fServices.game)
+            fServices.game->GetGameObject().SetLink(NameId::GameCurrentCharacter, found->GetDataObject(), true);
+    }
+    TQulObjRef shown = scene;
+    if (shown.IsEmpty() && fActiveCharacter) shown = fActiveCharacter->GetLink(NameId::CharacterScene);
+    if (shown.IsEmpty()) return;
+    THScene* current = fSceneControl->GetCurrentScene();
+    if (current && current->GetDataObject().Equals(shown)) {
+        current->CreateCharacterEntities();
+        fSceneControl->UpdateScrollPosition();
+    } else {
+        fSceneControl->RequestSceneChange(shown, fade);
+    }
+}
+
+void TGameControl::AddPolledConditionHandler(TEventHandlerInterface* handler) {
+    if (!handler) return;
+    if (std::find(fPolledHandlers.begin(), fPolledHandlers.end(), handler) == fPolledHandlers.end())
+        fPolledHandlers.push_back(handler);
+}
+
+void TGameControl::RemovePolledConditionHandler(TEventHandlerInterface* handler) {
+    auto found = std::find(fPolledHandlers.begin(), fPolledHandlers.end(), handler);
+    if (found != fPolledHandlers.end()) fPolledHandlers.erase(found);
 }
 
 void TGameControl::UpdateCharacters(int32_t stepMs) {
@@ -241,6 +284,14 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
         });
         return;
     }
+    if (section == kTickPolledConditions) {
+        // A handler may remove itself or another: walk a copy and skip the
+        // ones gone meanwhile.
+        const std::vector<TEventHandlerInterface*> handlers = fPolledHandlers;
+        for (TEventHandlerInterface* handler : handlers)
+            if (std::find(fPolledHandlers.begin(), fPolledHandlers.end(), handler) != fPolledHandlers.end())
+                handler->OnDataChanged(NameId::ConditionValue, nullptr);
+    }
     if (!hook) return;
     const char* name = nullptr;
     switch (section) {
@@ -266,6 +317,8 @@ void TGameControl::MainLoop() {
     ++fTickCount;
     fSectionTimes.clear();
 
+    // A scene change asked for during the last tick is carried out first.
+    fSceneControl->Tick(step);
     RunSection(kTickPollDownloads, step);
     // Engine events reach the scripts even while the engine update is paused:
     // a paused game must still hear that a sound reached its marker.
@@ -511,6 +564,8 @@ void TGameControl::OnFocusGained() {
 
 void TGameControl::SetMousePosition(TPoint position) {
     fMousePosition = position;
+    THScene* scene = fSceneControl->GetCurrentScene();
+    fEntityUnderMouse = scene ? scene->FindEntityAt(position) : kNoEntity;
     if (fHooks.mouseMoved) fHooks.mouseMoved(position);
 }
 

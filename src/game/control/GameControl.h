@@ -19,6 +19,7 @@
 class TLuaScriptHost;
 class TScriptObjectHost;
 class TTextRuntime;
+class TEventHandlerInterface;
 class TQulObjRef;
 struct TScriptObject;
 
@@ -89,6 +90,10 @@ public:
     TQuillmoranGame* TakeGame();
     TSceneControl* GetSceneControl() const { return fServices.sceneControl; }
     TCursorControl* GetCursorControl() const { return fServices.cursorControl; }
+    // The scene and cursor controls the game control owns (registered as
+    // its services at construction).
+    TSceneControl& SceneControl() { return *fSceneControl; }
+    TCursorControl& CursorControl() { return *fCursorControl; }
     TSoundInterface* GetSound() const { return fServices.sound; }
     TFontManager* GetFontManager() const { return fServices.fontManager; }
     TGameClientSDK* GetGameClientSDK() const { return fServices.gameClientSDK; }
@@ -116,6 +121,18 @@ public:
     // Every character's tick (walking, turning, animations), then their
     // sizes by position.
     void UpdateCharacters(int32_t stepMs);
+    // Makes the character (its data object; empty keeps the current one) the
+    // active one, then shows the scene, or the character's scene when the
+    // scene is empty: refreshed when it is the current one, else changed to.
+    void SetActiveCharacter(const TQulObjRef& character, bool fade, const TQulObjRef& scene);
+
+    // Handlers told once per tick, after the engine update, that their
+    // condition may have changed (ConditionValue, no previous object).
+    void AddPolledConditionHandler(TEventHandlerInterface* handler);
+    void RemovePolledConditionHandler(TEventHandlerInterface* handler);
+    size_t PolledConditionHandlerCount() const { return fPolledHandlers.size(); }
+    // The scene entity under the mouse from the last mouse move (-1: none).
+    uint32_t GetEntityUnderMouse() const { return fEntityUnderMouse; }
     std::vector<TGInterface*>& GetAllInterfaces() { return fAllInterfaces; }
     // A copy: callers walk it while interfaces come and go.
     std::vector<TGInterface*> GetActiveInterfaces() const { return fActiveInterfaces; }
@@ -302,6 +319,10 @@ private:
     TFrameClock* fClock = &fSystemClock;
     TActionRunner fActions;
     std::unique_ptr<TTextRuntime> fTexts;
+    std::unique_ptr<TSceneControl> fSceneControl;
+    std::unique_ptr<TCursorControl> fCursorControl;
+    std::vector<TEventHandlerInterface*> fPolledHandlers;
+    uint32_t fEntityUnderMouse = 0xFFFFFFFFu;
 
     THScene* fCurrentScene = nullptr;
     TGCharacter* fActiveCharacter = nullptr;

@@ -4,8 +4,11 @@
 
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/control/CursorControl.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameFontService.h"
+#include "game/control/SceneControl.h"
+#include "game/scene/RendererCanvas.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
 
@@ -29,12 +32,30 @@ void PaintLoadingScreen(TGameControl& control, TRenderer& renderer, const TSigna
     renderer.EndScene(true, true);
 }
 
+// The fades from and to black of a scene transition; the other kinds need
+// the renderer's transition layers.
+void DrawSceneFade(TGameControl& control, TSceneCanvas& canvas) {
+    const TFadeStep step = control.SceneControl().GetFadeStep();
+    if (step.kind != 1 && step.kind != 2) return;
+    int32_t width = 0, height = 0;
+    control.GetGameResolution(width, height);
+    const float alpha = step.kind == 1 ? std::max(0.0f, 1.0f - step.progress) : std::min(1.0f, step.progress);
+    canvas.FillRect(TRect(0, 0, width, height), 0xFF000000, alpha);
+}
+
 }  // namespace
 
 void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
     TGameHooks& hooks = control.Hooks();
     hooks.drawFrame = [&control, &renderer] {
+        TRendererCanvas canvas(renderer);
         renderer.BeginScene(true, 0);
+        TSceneControl& scenes = control.SceneControl();
+        scenes.Draw(canvas);
+        DrawSceneFade(control, canvas);
+        // The cursor goes on last before the compose point: what is drawn on
+        // the layer after it is not composed this frame.
+        control.CursorControl().Draw(canvas, control.GetMousePosition());
         // The scene layer is composed here; interfaces and texts follow it.
         renderer.EndScene(false, true);
         renderer.BeginScene(false, 0);

@@ -11,6 +11,8 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
+#include "game/control/SceneControl.h"
+#include "game/scene/Scene.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Components.h"
@@ -89,10 +91,26 @@ void TCharacterServices::GetGameResolution(int32_t& width, int32_t& height) {
     if (TGameControl* control = GetGameControl()) control->GetGameResolution(width, height);
 }
 
+int32_t TCharacterServices::GetSceneScrollX() {
+    TGameControl* control = GetGameControl();
+    return control ? static_cast<int32_t>(control->SceneControl().GetScrollX()) : 0;
+}
+
+bool TCharacterServices::IsChangingScenesInto(const TQulObjRef& scene) {
+    TGameControl* control = GetGameControl();
+    return control && control->SceneControl().IsChangingInto(scene);
+}
+
 void TCharacterServices::MoveCharacterToScene(TGCharacter& character, const TQulObjRef& scene, TPoint position,
                                               int32_t direction) {
-    // Without a scene control the character is simply placed there.
+    TGameControl* control = GetGameControl();
+    // The active character takes the view along: the scene changes with it.
+    if (control && control->GetActiveCharacter() == &character) {
+        control->SceneControl().UpdateCharacterScene(character.GetDataObject(), scene, false, position, direction);
+        return;
+    }
     character.PlaceInScene(scene, position, direction);
+    if (control && control->GetCurrentScene()) control->GetCurrentScene()->CreateCharacterEntities();
 }
 
 void TCharacterServices::StartAction(const TQulObjRef& action) { ::StartAction(action); }

@@ -69,14 +69,14 @@ public:
 
     // ---- scenes
     // The horizontal scroll of the shown scene.
-    virtual int32_t GetSceneScrollX() { return 0; }
+    virtual int32_t GetSceneScrollX();
     virtual void GetGameResolution(int32_t& width, int32_t& height);
     // CharacterScene was set by a script or an action: move the character
     // (the scene control for the current character, the runtime scene else).
     virtual void MoveCharacterToScene(TGCharacter& character, const TQulObjRef& scene, TPoint position,
                                       int32_t direction);
     // True while the scene control changes into this scene.
-    virtual bool IsChangingScenesInto(const TQulObjRef& scene) { return false; }
+    virtual bool IsChangingScenesInto(const TQulObjRef& scene);
     // The character's position changed by a script: the scroll follows.
     virtual void UpdateScrollCharacter(TGCharacter& character) {}
 

@@ -2,6 +2,7 @@
 
 #include "data/game/GameNames.h"
 #include "game/control/GameControl.h"
+#include "game/control/SceneControl.h"
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/Character.h"
@@ -21,6 +22,22 @@ void InstallClickToWalk(TGameControl& control) {
     };
 }
 
+void EnterStartScene(TGameControl& control, const TGameStartPoint& start) {
+    TSceneControl& scenes = control.SceneControl();
+    TGCharacter* character = control.FindCharacter(start.character);
+    if (character) control.SetActiveCharacterObject(character);
+    if (start.scene.IsEmpty()) return;
+    const TQulObjRef startScene = character ? character->GetLink(NameId::CharacterStartScene) : TQulObjRef();
+    if (character && !start.fromSavegame && (startScene.IsEmpty() || startScene.Equals(start.scene))) {
+        scenes.UpdateCharacterScene(start.character, start.scene, false,
+                                    character->GetPoint(NameId::CharacterStartPos), -1);
+    } else {
+        scenes.RequestSceneChange(start.scene, false);
+    }
+    // The start action runs right after: its scene must stand.
+    scenes.ProcessSceneChange();
+}
+
 void InstallCharacterRuntime() {
     auto servicesBefore = PlayerHooks().startServices;
     PlayerHooks().startServices = [servicesBefore](TGameControl& control, const TPlayerSettings& settings) {
@@ -32,6 +49,11 @@ void InstallCharacterRuntime() {
         if (setUpBefore && !setUpBefore(game)) return false;
         if (TGameControl* control = GetGameControl()) control->InitCharacters();
         return true;
+    };
+    auto startBefore = GameStartHooks().startGame;
+    GameStartHooks().startGame = [startBefore](const TGameStartPoint& start) {
+        if (startBefore) startBefore(start);
+        if (TGameControl* control = GetGameControl()) EnterStartScene(*control, start);
     };
     auto restoreBefore = GameStartHooks().restoreSavegame;
     GameStartHooks().restoreSavegame = [restoreBefore](TQuillmoranGame& game) {

@@ -20,3 +20,8 @@ void InstallClickToWalk(TGameControl& control);
 // savegame's restore rebuilds them from the data, the services step installs
 // the click-to-walk.
 void InstallCharacterRuntime();
+
+struct TGameStartPoint;
+// Shows the start scene with the start character at its start position (a
+// savegame's scene as it was), before the start action runs.
+void EnterStartScene(TGameControl& control, const TGameStartPoint& start);

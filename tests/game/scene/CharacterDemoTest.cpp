@@ -1,51 +1,161 @@
-// Quill walks on the demo's lawn where the player clicks.
+// The demo's first scene on an offscreen OpenGL window: the garden with its
+// objects, Quill and the cursor, and Quill walking on the lawn where the
+// player clicks, checked in the frames' pixels.
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "../GameHarness.h"
+#include "../PlayerTestSupport.h"
 #include "DemoGame.h"
+#include "base/FileTestSupport.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/control/CursorControl.h"
+#include "game/control/GameWindow.h"
+#include "game/control/ProjectGameLoader.h"
+#include "game/control/RendererHooks.h"
+#include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/scene/CharacterSetup.h"
 #include "game/scene/Components.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/scene/Scene.h"
+#include "game/scene/RendererCanvas.h"
+#include "render/pictures/Picture.h"
 #include "game/scene/SceneTestSupport.h"
+#include "render/Renderer.h"
 
 namespace {
 
+constexpr int32_t kWidth = 640, kHeight = 360;
+
+struct RGB {
+    int r, g, b;
+};
+
+::testing::AssertionResult Near(RGB seen, RGB expected, int tolerance = 12) {
+    if (std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
+        std::abs(seen.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << seen.r << "," << seen.g << "," << seen.b << ") instead of ("
+                                         << expected.r << "," << expected.g << "," << expected.b << ")";
+}
+
+const RGB kCoat{170, 60, 60}, kWall{210, 160, 120}, kRoof{150, 60, 50}, kNib{236, 230, 214}, kLitNib{250, 210, 90};
+
 class DemoWalk : public ::testing::Test {
 protected:
+    ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     scenetest::TEntityScope scope;
     TGameHarness h;
+    TGameWindow window;
+    std::unique_ptr<TRenderer> renderer;
     TGCharacter* quill = nullptr;
     TQulObjRef garden;
+    std::string previousFolder;
 
     void SetUp() override {
-        h.game.SetGameResolution(640, 360);
-        h.game.SetWindowSize(640, 360);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // The demo's pictures are found relative to its folder.
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previousFolder = here;
+        ASSERT_EQ(chdir(QM_SOURCE_DIR "/games/demo"), 0);
+
+        renderer = std::make_unique<TRenderer>(false, 0, false, false, false, TPoint(kWidth, kHeight));
+        TGameWindowRequest request;
+        request.title = L"demo";
+        request.width = kWidth;
+        request.height = kHeight;
+        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
+            TPoint surface(width, height), render(kWidth, kHeight);
+            TRect viewport;
+            return renderer->InitGraphics(&surface, &render, &viewport);
+        };
+        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
+        KeepLoadedLibraries();
+        SetRenderer(renderer.get());
+        h.game.SetGameResolution(kWidth, kHeight);
+        h.game.SetWindowSize(kWidth, kHeight);
+        InstallRendererHooks(h.game, *renderer);
+
         FillDemoGame(*h.game.GetGame());
         TQulObjRef root = h.game.GetGame()->GetGameObject();
         garden = root.GetLink(NameId::GameFirstScene);
-        // What entering the first scene does for the start character.
-        root.SetLink(NameId::GameCurrentScene, garden, false);
         h.game.InitCharacters();
+        TGameStartPoint start;
+        start.scene = garden;
+        start.character = root.GetLink(NameId::GameFirstCharacter);
+        EnterStartScene(h.game, start);
         quill = h.game.GetActiveCharacter();
         ASSERT_NE(quill, nullptr);
-        quill->PlaceInScene(garden, quill->GetPoint(NameId::CharacterStartPos), 0);
-        quill->RebuildScaleKeys();
         InstallClickToWalk(h.game);
     }
     void TearDown() override {
-        h.game.Hooks().click = nullptr;
-        h.game.Hooks().tick[kTickAnimations] = nullptr;
+        h.game.Hooks() = TGameHooks();
+        h.game.SceneControl().DeleteScenes();
         DeleteAllAnimations();
+        SetRenderer(nullptr);
+        renderer.reset();
+        window.Destroy();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        EXPECT_EQ(chdir(previousFolder.c_str()), 0);
     }
     void Click(int x, int y) {
         h.PushMotion(x, y);
         h.PushButton(true, SDL_BUTTON_LEFT);
         h.PushButton(false, SDL_BUTTON_LEFT);
     }
+    // A pixel of the last frame the game control drew, as it went to the
+    // window.
+    RGB Pixel(int32_t x, int32_t y) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        uint8_t p[4] = {};
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
 };
+
+TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
+    ASSERT_NE(h.game.GetCurrentScene(), nullptr);
+    EXPECT_TRUE(h.game.GetCurrentScene()->GetDataObject().Equals(garden));
+    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 3u);
+    EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
+    h.PushMotion(100, 100);
+    h.RunFrames(3, 16);
+    // The house from the background picture, Quill's coat over the lawn at
+    // his start position, the cursor's nib at the mouse.
+    EXPECT_TRUE(Near(Pixel(400, 230), kWall));
+    EXPECT_TRUE(Near(Pixel(455, 120), kRoof));
+    EXPECT_TRUE(Near(Pixel(300, 290), kCoat));
+    EXPECT_TRUE(Near(Pixel(103, 102), kNib));
+    EXPECT_FALSE(h.game.CursorControl().IsActiveVariant());
+    // Over the door the cursor lights up.
+    h.PushMotion(450, 220);
+    h.RunFrames(2, 16);
+    EXPECT_NE(h.game.GetEntityUnderMouse(), kNoEntity);
+    EXPECT_TRUE(h.game.CursorControl().IsActiveVariant());
+    EXPECT_TRUE(Near(Pixel(459, 225), kLitNib));
+}
+
+TEST_F(DemoWalk, BrightnessDimsTheSceneAndATintOverridesTheLightMap) {
+    garden.SetInt(NameId::SceneBrightness, 50);
+    h.RunFrames(2, 16);
+    EXPECT_TRUE(Near(Pixel(400, 230), {105, 80, 60}));
+    // Quill's own tint: red only, whatever the light says.
+    quill->SetInt(NameId::CharacterTint, 0x00FF0000);
+    garden.SetInt(NameId::SceneBrightness, 100);
+    h.RunFrames(2, 16);
+    EXPECT_TRUE(Near(Pixel(300, 290), {170, 0, 0}));
+    EXPECT_TRUE(Near(Pixel(400, 230), kWall));
+}
 
 TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
     ASSERT_EQ(h.game.GetCharacters().size(), 1u);
@@ -68,12 +178,17 @@ TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
     h.RunFrames(200, 16);
     EXPECT_EQ(quill->GetPosition(), (TPoint{500, 300}));
     EXPECT_EQ(quill->GetWalkState(), kWalkStanding);
+    // The frame shows him there, a little smaller, and no longer where he
+    // started.
+    EXPECT_TRUE(Near(Pixel(500, 262), kCoat));
+    EXPECT_FALSE(Near(Pixel(300, 290), kCoat, 40));
 
     // Back to the left, then a click on the sky: the target snaps to the
     // nearest way point, so Quill stays on the lawn.
     Click(100, 340);
     h.RunFrames(300, 16);
     EXPECT_EQ(quill->GetPosition(), (TPoint{100, 340}));
+    EXPECT_TRUE(Near(Pixel(100, 298), kCoat));
     Click(100, 50);
     h.RunFrames(300, 16);
     EXPECT_GE(quill->GetPosition().y, 262);

@@ -1,0 +1,242 @@
+#include "game/control/SceneControl.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/GameControl.h"
+#include "game/scene/Character.h"
+#include "game/scene/Components.h"
+#include "game/scene/RunningAnimations.h"
+#include "game/scene/Scene.h"
+#include "game/scene/SceneCanvas.h"
+#include "game/scene/SceneDrawing.h"
+#include "game/services/ScriptBehaviour.h"
+
+int32_t FadeKindFirstPhase(int32_t effect) {
+    switch (effect) {
+    case 1:
+    case 3: return 1;
+    case 7: return 12;
+    default: return effect;
+    }
+}
+
+int32_t FadeKindSecondPhase(int32_t effect) {
+    switch (effect) {
+    case 2:
+    case 3: return 2;
+    case 7: return 11;
+    default: return -1;
+    }
+}
+
+TSceneControl::TSceneControl(TGameControl& control) : fControl(control) {}
+
+TSceneControl::~TSceneControl() { DeleteScenes(); }
+
+void TSceneControl::DeleteScenes() {
+    fPending = false;
+    fTransition = false;
+    if (fLeaving) {
+        UnregisterSceneHandler(*fLeaving);
+        fLeaving.reset();
+    }
+    if (fCurrent) {
+        UnregisterSceneHandler(*fCurrent);
+        if (fControl.GetCurrentScene() == fCurrent.get()) fControl.SetCurrentScene(nullptr);
+        fCurrent.reset();
+    }
+}
+
+void TSceneControl::RequestSceneChange(const TQulObjRef& scene, bool fade) {
+    if (scene.IsEmpty()) return;
+    fRequest = TRequest();
+    fRequest.scene = scene;
+    fRequest.fade = fade;
+    fPending = true;
+}
+
+void TSceneControl::UpdateCharacterScene(const TQulObjRef& character, const TQulObjRef& scene, bool fade,
+                                         TPoint position, int32_t direction) {
+    if (scene.IsEmpty()) return;
+    fRequest = TRequest();
+    fRequest.scene = scene;
+    fRequest.fade = fade;
+    fRequest.withCharacter = true;
+    fRequest.character = character;
+    fRequest.position = position;
+    fRequest.direction = direction;
+    fPending = true;
+}
+
+void TSceneControl::ChangeSceneToObject(const TQulObjRef& character, const TQulObjRef& object, bool fade,
+                                        int32_t direction) {
+    if (object.IsEmpty()) return;
+    const TQulObjRef scene = object.GetParent();
+    if (scene.IsEmpty()) return;
+    if (direction == -1) direction = OppositeDirection(object.GetInt(NameId::ObjectDirection));
+    TQulObjRef who = character;
+    if (who.IsEmpty() && fControl.GetGame())
+        who = fControl.GetGame()->GetGameObject().GetLink(NameId::GameCurrentCharacter);
+    UpdateCharacterScene(who, scene, fade, object.GetPoint(NameId::ObjectPosition), direction);
+}
+
+bool TSceneControl::IsChangingInto(const TQulObjRef& scene) const {
+    return fPending && !scene.IsEmpty() && fRequest.scene.Equals(scene);
+}
+
+void TSceneControl::Tick(int32_t stepMs) {
+    if (fTransition) {
+        fTransitionElapsed += stepMs;
+        if (fTransitionElapsed >= fTransitionDuration) EndTransition();
+    }
+    if (fPending && !fTransition) ProcessSceneChange();
+}
+
+void TSceneControl::ProcessSceneChange() {
+    if (!fPending || fTransition) return;
+    fPending = false;
+    const TRequest request = fRequest;
+    fRequest = TRequest();
+    Carry(request);
+}
+
+void TSceneControl::LeaveAndDelete(std::unique_ptr<THScene>& scene) {
+    if (!scene) return;
+    UnregisterSceneHandler(*scene);
+    scene->Leave();
+    scene.reset();
+}
+
+void TSceneControl::Carry(const TRequest& request) {
+    TQuillmoranGame* game = fControl.GetGame();
+    if (!game || request.scene.IsEmpty()) return;
+    TQulObjRef root = game->GetGameObject();
+
+    // Where the old scene stood and what it was, for the new one's scrolling.
+    fHasPrevious = fCurrent != nullptr;
+    if (fCurrent) {
+        fPreviousWasMenu = fCurrent->IsMenu();
+        if (const RSceneScroll* scroll = GetRegistry().Get<RSceneScroll>(fCurrent->GetEntity()))
+            fPreviousScroll = TPoint(int32_t(scroll->scrollX), int32_t(scroll->scrollY));
+    }
+    // Back from a menu into the game scene it interrupted: its scroll returns.
+    if (fPreviousWasMenu && !request.scene.GetBool(NameId::SceneIsMenu) && request.scene.Equals(fLastGameScene) &&
+        fPendingScroll == TPoint(-1, -1))
+        fPendingScroll = fLastGameSceneScroll;
+
+    auto scene = std::make_unique<THScene>();
+    scene->SetDataObject(request.scene);
+    RegisterSceneHandler(*scene, request.scene);
+    root.SetLink(NameId::GameCurrentScene, request.scene, false);
+    if (request.withCharacter) scene->PlaceCharacter(request.character, request.position, request.direction, request.scene);
+
+    const int32_t delay = root.GetInt(NameId::GameFadeDelay);
+    const bool transition = request.fade && fCurrent && delay > 0;
+    std::unique_ptr<THScene> old = std::move(fCurrent);
+    fCurrent = std::move(scene);
+    fControl.SetCurrentScene(fCurrent.get());
+    if (transition) {
+        fLeaving = std::move(old);
+        fTransition = true;
+        fTransitionElapsed = 0;
+        fFadeEffect = root.GetInt(NameId::GameFadeEffect);
+        fTransitionDuration = FadeKindSecondPhase(fFadeEffect) == -1 ? delay : 2 * delay;
+        fCurrent->CreateCharacterEntities();
+    } else {
+        LeaveAndDelete(old);
+    }
+    fCurrent->Enter();
+    if (!transition) fCurrent->CreateCharacterEntities();
+    fPreviousWasMenu = fCurrent->IsMenu();
+}
+
+void TSceneControl::EndTransition() {
+    fTransition = false;
+    LeaveAndDelete(fLeaving);
+    if (fCurrent) fCurrent->CreateCharacterEntities();
+}
+
+TFadeStep TSceneControl::GetFadeStep() const {
+    TFadeStep step;
+    if (!fTransition || fTransitionDuration <= 0) return step;
+    const int32_t second = FadeKindSecondPhase(fFadeEffect);
+    const int32_t phase = second == -1 ? fTransitionDuration : fTransitionDuration / 2;
+    if (fTransitionElapsed < phase || second == -1) {
+        step.kind = FadeKindFirstPhase(fFadeEffect);
+        step.progress = std::min(1.0f, float(fTransitionElapsed) / float(phase));
+    } else {
+        step.kind = second;
+        step.progress = std::min(1.0f, float(fTransitionElapsed - phase) / float(phase));
+    }
+    return step;
+}
+
+void TSceneControl::PrepareScene(TGScene& scene, RSceneScroll& scroll) {
+    if (fHasPrevious && !fPreviousWasMenu) fLastGameSceneScroll = fPreviousScroll;
+    const bool menu = scene.IsMenu();
+    if (menu && !fPreviousWasMenu && fHasPrevious) {
+        fControl.Actions().StopActionsOnMenuChange();
+        HoldAnimationsForMenu();
+        if (SceneRuntimeHooks().menuTexts) SceneRuntimeHooks().menuTexts(true);
+        fPendingScroll = fLastGameSceneScroll;
+    } else if (!menu && fPreviousWasMenu && fHasPrevious) {
+        fControl.Actions().ContinueActionsOnSceneChange();
+        ResumeAnimationsAfterMenu();
+        if (SceneRuntimeHooks().menuTexts) SceneRuntimeHooks().menuTexts(false);
+        fLastGameScene = scene.GetDataObject();
+    } else if (!menu) {
+        fLastGameScene = scene.GetDataObject();
+    }
+    if (fPendingScroll == TPoint(-1, -1)) {
+        UpdateScrollPosition();
+    } else {
+        scroll.scrollX = float(std::max(scroll.areaX, std::min(fPendingScroll.x, scroll.areaX + scroll.areaWidth - scroll.viewWidth)));
+        scroll.scrollY = float(std::max(scroll.areaY, std::min(fPendingScroll.y, scroll.areaY + scroll.areaHeight - scroll.viewHeight)));
+        fPendingScroll = TPoint(-1, -1);
+    }
+}
+
+void TSceneControl::UpdateScrollPosition() {
+    if (!fCurrent) return;
+    RSceneScroll* scroll = GetRegistry().Get<RSceneScroll>(fCurrent->GetEntity());
+    TGCharacter* active = fControl.GetActiveCharacter();
+    if (!scroll || !active || !active->GetLink(NameId::CharacterScene).Equals(fCurrent->GetDataObject())) return;
+    const TPoint at = active->GetPosition();
+    auto follow = [](int32_t position, int32_t view, int32_t areaStart, int32_t areaSize) {
+        const int32_t wanted = position - view / 2;
+        return float(std::max(areaStart, std::min(wanted, areaStart + areaSize - view)));
+    };
+    scroll->scrollX = follow(at.x, scroll->viewWidth, scroll->areaX, scroll->areaWidth);
+    scroll->scrollY = follow(at.y, scroll->viewHeight, scroll->areaY, scroll->areaHeight);
+}
+
+float TSceneControl::GetScrollX() const {
+    if (!fCurrent) return 0;
+    const RSceneScroll* scroll = GetRegistry().Get<RSceneScroll>(fCurrent->GetEntity());
+    return scroll ? scroll->scrollX : 0;
+}
+
+namespace {
+
+void RenderBehaviours(TGScene& scene) {
+    for (const auto& behaviour : scene.GetBehaviours()) {
+        TScriptBehaviour* b = behaviour.get();
+        CallUnderScriptTrap([b] { b->Render(); });
+    }
+}
+
+}  // namespace
+
+void TSceneControl::Draw(TSceneCanvas& canvas) {
+    if (fLeaving && fTransition) {
+        DrawSceneEntities(canvas, fLeaving->GetEntity());
+        RenderBehaviours(*fLeaving);
+    }
+    if (!fCurrent) return;
+    DrawSceneEntities(canvas, fCurrent->GetEntity());
+    DrawSnoopAnimations(canvas);
+    RenderBehaviours(*fCurrent);
+}

@@ -1,0 +1,102 @@
+#include "game/scene/SceneDrawing.h"
+
+#include <cstdint>
+
+#include "data/game/GameNames.h"
+#include "data/model/QuillmoranObject.h"
+#include "game/scene/Animation.h"
+#include "game/scene/Character.h"
+#include "game/scene/Components.h"
+#include "game/scene/Scene.h"
+#include "game/scene/SceneCanvas.h"
+#include "game/scene/SceneObject.h"
+#include "game/services/ScriptBehaviour.h"
+
+namespace {
+
+uint32_t Channel(float value, float brightness) {
+    const int32_t c = static_cast<int32_t>(value * 255.0f * brightness);
+    return static_cast<uint32_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
+}
+
+int32_t DrawDirection(TEntity e, TQuillmoranObject* data) {
+    TEntityRegistry& registry = GetRegistry();
+    if (TGCharacter** character = registry.Get<TGCharacter*>(e); character && *character)
+        return (*character)->GetDrawDirection();
+    if (data && registry.Has<TObject*>(e)) return data->GetInt(NameId::ObjectDirection);
+    return 0;
+}
+
+void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, float brightness) {
+    TEntityRegistry& registry = GetRegistry();
+    if (!registry.Has<EActive>(e)) return;
+    if (registry.Has<RObjBehRender>(e)) {
+        if (TObject** object = registry.Get<TObject*>(e); object && *object)
+            for (const auto& behaviour : (*object)->GetBehaviours()) {
+                TScriptBehaviour* b = behaviour.get();
+                CallUnderScriptTrap([b] { b->Render(); });
+            }
+    }
+    const RColor* tint = registry.Get<RColor>(e);
+    const RColor white;
+    const RColor& c = tint ? *tint : white;
+    const float alpha = c.a;
+    uint32_t colour = Channel(c.r, brightness) << 16 | Channel(c.g, brightness) << 8 | Channel(c.b, brightness);
+    TQuillmoranObject* const* dataSlot = registry.Get<TQuillmoranObject*>(e);
+    TQuillmoranObject* data = dataSlot ? *dataSlot : nullptr;
+    const int32_t direction = DrawDirection(e, data);
+    if (registry.Has<RLightmapAffected>(e) && scene) {
+        const bool isCharacter = registry.Has<TGCharacter*>(e);
+        const int32_t t = isCharacter && data ? data->GetInt(NameId::CharacterTint) : -1;
+        if ((static_cast<uint32_t>(t) >> 24) != 0) {
+            const EWalkPosition* at = registry.Get<EWalkPosition>(e);
+            colour = scene->GetLightColourAt(TQulObjRef(data), at ? TPoint(at->x, at->y) : TPoint());
+        } else {
+            colour = static_cast<uint32_t>(t);
+        }
+    }
+    const RTransform* transform = registry.Get<RTransform>(e);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    const TMatrix3& T = transform ? transform->matrix : identity;
+    TShader* const* shader = registry.Get<TShader*>(e);
+    DrawEntityAnimations(canvas, e, T, alpha, colour, direction, shader ? *shader : nullptr);
+    if (e == root && scene) scene->AdvanceLightMapFade();
+}
+
+}  // namespace
+
+void DrawSceneEntities(TEntity root) {
+    if (TSceneCanvas* canvas = GetSceneCanvas()) DrawSceneEntities(*canvas, root);
+}
+
+void DrawSceneEntities(TSceneCanvas& canvas, TEntity root) {
+    TEntityRegistry& registry = GetRegistry();
+    const RBrightness* rootBrightness = registry.Get<RBrightness>(root);
+    const float brightness = rootBrightness ? rootBrightness->brightness : 1.0f;
+    TGScene* const* sceneSlot = registry.Get<TGScene*>(root);
+    TGScene* scene = sceneSlot ? *sceneSlot : nullptr;
+    TComponentPool<EParent>* parents = registry.FindPool<EParent>();
+    if (!parents) return;
+    // Parents first, siblings by ascending order: the sorted pool from its end.
+    std::vector<TEntity> visit;
+    for (size_t i = parents->Size(); i-- > 0;) {
+        const TEntity e = parents->Entities()[i];
+        if (e != root && parents->ValueAt(i).parent != root) continue;
+        if (registry.Has<ERenderable>(e)) visit.push_back(e);
+    }
+    // Drawing may end an animation; entities are looked up again each time.
+    for (TEntity e : visit)
+        if (registry.IsAlive(e)) DrawOne(canvas, e, root, scene, brightness);
+}
+
+void DrawSnoopAnimations(TSceneCanvas& canvas) {
+    TEntityRegistry& registry = GetRegistry();
+    registry.Each<RSnoop, EActive>([&](TEntity e) {
+        const RSnoop* snoop = registry.Get<RSnoop>(e);
+        const RTransform* transform = registry.Get<RTransform>(e);
+        if (!snoop->animation || !transform) return;
+        snoop->animation->SetPosition(TPoint(snoop->x, snoop->y), -1);
+        snoop->animation->Draw(canvas, transform->matrix, snoop->alpha, 0xFFFFFF, -1, nullptr);
+    });
+}
