@@ -1,6 +1,7 @@
 #include "game/control/GameControl.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Character.h"
+#include "game/control/GameInterfaces.h"
 
 #include <SDL.h>
 
@@ -44,6 +45,7 @@ TGameControl::TGameControl() {
 
 TGameControl::~TGameControl() {
     soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
+    ClearInterfaces();
     fActiveCharacter = nullptr;
     fCharacters.clear();
     fActions.ClearRunningActions();
@@ -478,6 +480,8 @@ void TGameControl::OnFocusGained() {
 
 void TGameControl::SetMousePosition(TPoint position) {
     fMousePosition = position;
+    // The interfaces of the active character are asked before the scene.
+    fEntityUnderMouse = FindInterfaceEntityAt(position);
     if (fHooks.mouseMoved) fHooks.mouseMoved(position);
 }
 

@@ -1,10 +1,12 @@
 #include "game/control/RendererHooks.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
+#include "game/scene/RendererCanvas.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
 
@@ -32,11 +34,18 @@ void PaintLoadingScreen(TGameControl& control, TRenderer& renderer, const TSigna
 
 void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
     TGameHooks& hooks = control.Hooks();
-    hooks.drawFrame = [&renderer] {
+    // Interfaces draw through the scene canvas; while the scene drawing has
+    // installed none, this one stands in for the frame.
+    auto canvas = std::make_shared<TRendererCanvas>(renderer);
+    hooks.drawFrame = [&control, &renderer, canvas] {
         renderer.BeginScene(true, 0);
         // The scene layer is composed here; interfaces and texts follow it.
         renderer.EndScene(false, true);
         renderer.BeginScene(false, 0);
+        const bool ownCanvas = !GetSceneCanvas();
+        if (ownCanvas) SetSceneCanvas(canvas.get());
+        control.DrawInterfaces();
+        if (ownCanvas) SetSceneCanvas(nullptr);
         renderer.EndScene(false, !renderer.composedThisFrame);
         renderer.ResetProjection();
         // Texts of a multiresolution game, sharp at the window's scale.
