@@ -52,13 +52,20 @@ TGInterface::TGInterface(const TQulObjRef& data) : fData(data) {
     registry.Emplace<RTransform>(fEntity);
     registry.Emplace<TGInterface*>(fEntity, this);
     const int kind = KindId<TGInterface>();
-    // The interface's own behaviours run without a trap of their own: the
-    // caller of the tick holds one.
+    // Nothing up the tick would catch a script error: each call gets its
+    // own trap, so a failing behaviour ends only its call, not the frame.
     registry.SetKindCallback<FixedUpdateEvent>(kind, [](EComponent* self, const FixedUpdateEvent&) {
-        for (auto& behaviour : static_cast<TGInterface*>(self)->GetBehaviours()) behaviour->FixedUpdate();
+        for (auto& behaviour : static_cast<TGInterface*>(self)->GetBehaviours()) {
+            TScriptBehaviour* b = behaviour.get();
+            CallUnderScriptTrap([b] { b->FixedUpdate(); });
+        }
     });
     registry.SetKindCallback<UpdateEvent>(kind, [](EComponent* self, const UpdateEvent& e) {
-        for (auto& behaviour : static_cast<TGInterface*>(self)->GetBehaviours()) behaviour->Update(e.step);
+        for (auto& behaviour : static_cast<TGInterface*>(self)->GetBehaviours()) {
+            TScriptBehaviour* b = behaviour.get();
+            const float step = e.step;
+            CallUnderScriptTrap([b, step] { b->Update(step); });
+        }
     });
     Register(kind);
     Build();

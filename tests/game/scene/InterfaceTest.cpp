@@ -453,4 +453,27 @@ TEST_F(Interfaces, BehavioursOfTheInterfaceAndItsActionAreasAreCreatedOnLoad) {
     EXPECT_TRUE(i.GetCommandButtons()[0]->GetBehaviours().empty());
 }
 
+TEST_F(Interfaces, AFailingBehaviourUpdateIsTrappedAndTheNextOneStillRuns) {
+    for (int k = 0; k < 2; ++k) {
+        TQulObjRef record;
+        game.CreateObject(record, eComponents, data, NameId::InterfaceComponents, false);
+        record.SetInt(NameId::ComponentType, kComponentBehaviour, kSetSilentIfChanged);
+        record.SetString(NameId::ComponentData, L"{}", kSetSilentIfChanged);
+    }
+    std::vector<TFakeBehaviour*> made;
+    SetComponentBehaviourFactory([&](const TQulObjRef&, const TQulObjRef&, TEntity) {
+        auto behaviour = std::make_unique<TFakeBehaviour>();
+        if (made.empty()) behaviour->failing = {"Update", "FixedUpdate"};
+        made.push_back(behaviour.get());
+        return std::unique_ptr<TScriptBehaviour>(std::move(behaviour));
+    });
+    THInterface i(data);
+    i.LoadComponents();
+    LogCapture log;
+    EXPECT_NO_THROW(GetRegistry().DispatchEvent(i.GetEntity(), UpdateEvent{0.5f}));
+    EXPECT_NO_THROW(GetRegistry().DispatchEvent(i.GetEntity(), FixedUpdateEvent{}));
+    EXPECT_EQ(made[1]->calls, (std::vector<std::string>{"Awake", "Update 0.5", "FixedUpdate"}));
+    EXPECT_TRUE(log.Contains("attempt to call a nil value"));
+}
+
 }  // namespace
