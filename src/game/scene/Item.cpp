@@ -17,7 +17,7 @@ float AlphaOf(int32_t percent) { return static_cast<float>(std::clamp(percent, 0
 
 }  // namespace
 
-TItem::TItem(const TQulObjRef& item, bool alwaysShowPicture) : fData(item), fAlwaysShowPicture(alwaysShowPicture) {
+TItem::TItem(const TQulObjRef& item, bool /*alwaysShowPicture*/) : fData(item) {
     TEntityRegistry& registry = GetRegistry();
     fEntity = registry.CreateEntity();
     const int kind = KindId<TItem>();

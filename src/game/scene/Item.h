@@ -15,8 +15,9 @@ class TPictureIO;
 
 class TItem : public EComponent, public TEventHandlerInterface {
 public:
-    // alwaysShowPicture: interface slots show the picture even when the
-    // sprite has no path of its own to say so; the cursor passes false.
+    // alwaysShowPicture: interface slots pass true, the cursor false; a
+    // picture without a path has nothing to draw either way, so only the
+    // item's animation can make such an item visible.
     TItem(const TQulObjRef& item, bool alwaysShowPicture);
     ~TItem() override;
     TItem(const TItem&) = delete;
@@ -55,6 +56,5 @@ private:
     TPoint fPosition{0, 0};
     std::unique_ptr<TPictureIO> fPicture;
     TGAnimation* fAnimation = nullptr;
-    bool fAlwaysShowPicture = true;
 };
 
