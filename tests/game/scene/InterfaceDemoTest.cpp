@@ -94,6 +94,12 @@ TEST_F(DemoInventory, TheActiveCharactersInterfaceShowsItsItemsWhereTheMouseFind
     h.game.SetMousePosition(TPoint{440, 40});
     EXPECT_EQ(h.game.GetEntityUnderMouse(), appleItem->GetEntity());
 
+    // A new active command reaches the active character and the game.
+    const TQulObjRef command = face.GetSlots()[0]->GetDataObject();
+    inventory.SetLink(NameId::InterfaceActiveCommand, command, true);
+    EXPECT_TRUE(quill.GetLink(NameId::CharacterActiveCommand).Equals(command));
+    EXPECT_TRUE(root.GetLink(NameId::GameActiveCommand).Equals(command));
+
     // Hidden, the inventory is no longer hit.
     inventory.SetBool(NameId::InterfaceVisible, false);
     h.game.SetMousePosition(TPoint{441, 40});
