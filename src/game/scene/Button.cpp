@@ -11,6 +11,7 @@
 #include "game/scene/ObjectActivity.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/services/ScriptBehaviour.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "render/pictures/Picture.h"
 
 namespace {
@@ -72,6 +73,9 @@ TButton::TButton(const TQulObjRef& data, TGInterface* owner) : fData(data), fInt
 }
 
 TButton::~TButton() {
+    // The shader record's program goes with the button.
+    GetRegistry().Remove<TShader*>(fEntity);
+    fShader.reset();
     for (auto& behaviour : fBehaviours) {
         TScriptBehaviour* b = behaviour.get();
         CallUnderScriptTrap([b] { b->OnDestroy(); });
@@ -100,7 +104,12 @@ bool TButton::IsVisible() const { return GetRegistry().Has<EActive>(fEntity); }
 void TButton::ApplyTransforms() {
     ApplyEntityTransforms(fData, fEntity, NameId::ButtonRotation, NameId::ButtonRotationCenter, NameId::ButtonScaleX,
                           NameId::ButtonScaleY, NameId::ButtonOffset, NameId::ButtonMatrixId,
-                          NameId::ButtonShaderSet, nullptr);
+                          NameId::ButtonShaderSet, fShader.get());
+}
+
+void TButton::SetShader(std::unique_ptr<TShader> shader) {
+    if (fShader) GetRegistry().Remove<TShader*>(fEntity);
+    fShader = std::move(shader);
 }
 
 void TButton::LoadPictures() {

@@ -19,6 +19,7 @@ class TGAnimation;
 class TGInterface;
 class TPictureIO;
 class TScriptBehaviour;
+class TShader;
 
 // The values of ButtonType.
 enum EButtonType : int32_t {
@@ -81,6 +82,10 @@ public:
     void AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
     TObjectMovie& Movie() { return fMovie; }
+    // The shader of a shader record; the button owns it. Setting it leaves
+    // the entity's shader component to the caller.
+    TShader* GetShader() const { return fShader.get(); }
+    void SetShader(std::unique_ptr<TShader> shader);
     struct TTextSettings {
         TQulObjRef text;
         TQulObjRef font;
@@ -100,6 +105,7 @@ private:
     TQulObjRef fData;
     TGInterface* fInterface = nullptr;
     std::vector<std::unique_ptr<TScriptBehaviour>> fBehaviours;
+    std::unique_ptr<TShader> fShader;
     TObjectList fWatched;
     TQulObjRef fWatchedActiveSprite;
     TQulObjRef fWatchedInactiveSprite;

@@ -12,6 +12,7 @@
 #include "game/scene/Components.h"
 #include "game/scene/ObjectComponents.h"
 #include "game/services/ScriptBehaviour.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 namespace {
 
@@ -126,11 +127,23 @@ void ParseButtonBehaviour(TButton& button) {
         switch (record.GetInt(NameId::ComponentType)) {
         case kComponentTransform: ApplyTransform(button, settings); break;
         case kComponentText: ApplyText(button, settings, links); break;
+        case kComponentShader: {
+            // Only the first shader record makes the button's shader.
+            if (button.GetShader()) break;
+            bool complete = false;
+            std::unique_ptr<TShader> shader = CreateComponentShader(record, complete);
+            if (!shader) break;
+            TShader* own = shader.get();
+            button.SetShader(std::move(shader));
+            if (complete) GetRegistry().Emplace<TShader*>(button.GetEntity(), own);
+            break;
+        }
         case kComponentBehaviour: ApplyBehaviour(button, record); break;
         case kComponentMovie:
             if (!ApplyMovie(button, settings, links)) return;
             break;
-        // Buttons carry no bodies, shapes or tile maps.
+        // Buttons carry no bodies, shapes or tile maps; their particle
+        // records wait for the particle runtime.
         default: break;
         }
     }

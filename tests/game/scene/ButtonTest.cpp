@@ -15,6 +15,7 @@
 #include "game/scene/ObjectComponents.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/SceneTestSupport.h"
+#include "graphicslib/SubSystemGL.h"
 #include "render/pictures/Picture.h"
 
 using namespace scenetest;
@@ -243,6 +244,31 @@ TEST_F(Buttons, BehavioursAwakeAndAFailingUpdateDoesNotStopTheNext) {
     EXPECT_EQ(made[1]->calls.size(), 3u);
     button.reset();
     EXPECT_EQ(made.size(), 2u);
+}
+
+// A device that makes fake shaders; installed while it lives.
+class TFakeShaderDevice : public TGraphicsSubSystemGL {
+public:
+    std::vector<TShader*> made;
+    TFakeShaderDevice() { SetGraphicsSubSystem(this); }
+    ~TFakeShaderDevice() override { SetGraphicsSubSystem(nullptr); }
+    TShader* CreateShader() override {
+        made.push_back(new TFakeShader());
+        return made.back();
+    }
+};
+
+TEST_F(Buttons, OnlyTheFirstShaderRecordMakesTheButtonsShader) {
+    TFakeShaderDevice device;
+    TQulObjRef program;
+    game.CreateObject(program, eShaders, root, NameId::GameShaderLinks, false);
+    TQulObjRef data = AddButton(eButtonActionArea);
+    AddRecord(data, kComponentShader, L"{'sh':0}", {program});
+    AddRecord(data, kComponentShader, L"{'sh':0}", {program});
+    TButton button(data, nullptr);
+    ParseButtonBehaviour(button);
+    ASSERT_EQ(device.made.size(), 1u);
+    EXPECT_EQ(button.GetShader(), device.made[0]);
 }
 
 // ---------------------------------------------------------------- items
