@@ -3,6 +3,7 @@
 
 #include "game/control/CrashReport.h"
 #include "game/control/EmbeddedGame.h"
+#include "game/control/GameInterfaces.h"
 #include "game/control/GameLoader.h"
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
     // Texts before characters: a savegame's texts are rebuilt first.
     InstallTextRuntime();
     InstallCharacterRuntime();
+    InstallInterfaceRuntime();
     return PlayerMain(argc, argv);
 }

@@ -262,6 +262,103 @@ void AddSceneCursorAndDoor(TQuillmoranGame& game, const TQulObjRef& garden) {
     door.SetPointList(NameId::ObjectPolygon, {{440, 195}, {472, 195}, {472, 250}, {440, 250}});
 }
 
+// The inventory: a dark wooden panel with three lighter slots.
+TPicture InventoryPanel() {
+    TPicture p(220, 60);
+    p.Fill({70, 45, 25});
+    p.FillRect(0, 0, 220, 3, {120, 85, 50});
+    p.FillRect(0, 57, 220, 3, {40, 25, 15});
+    return p;
+}
+
+TPicture InventorySlot() {
+    TPicture p(60, 50);
+    p.Fill({150, 115, 75});
+    p.FillRect(3, 3, 54, 44, {110, 80, 50});
+    return p;
+}
+
+TPicture Key() {
+    TPicture p(40, 40);
+    p.FillEllipse(11, 20, 9, 9, {230, 190, 40});
+    p.FillEllipse(11, 20, 4, 4, {110, 80, 50});
+    p.FillRect(18, 18, 20, 5, {230, 190, 40});
+    p.FillRect(30, 23, 4, 7, {230, 190, 40});
+    return p;
+}
+
+TPicture Apple() {
+    TPicture p(40, 40);
+    p.FillEllipse(20, 23, 15, 14, {200, 30, 30});
+    p.FillRect(19, 3, 3, 8, {90, 60, 30});
+    p.FillEllipse(27, 8, 6, 3, {60, 160, 50});
+    return p;
+}
+
+// A button's picture object with its file at a place of the interface.
+void ButtonPicture(TQuillmoranGame& game, const TQulObjRef& button, int32_t field, const wchar_t* path, TPoint at) {
+    TQulObjRef sprite = Create(game, eSprites, button, field, L"Picture");
+    TSprite still = Sprite(path);
+    still.SetPosition(at);
+    sprite.SetSprite(NameId::SpriteSprite, still);
+}
+
+// An item Quill carries, drawn from its own picture.
+void AddItem(TQuillmoranGame& game, const wchar_t* name, const wchar_t* picture) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef item = Create(game, eObjects, root, NameId::GameItems, name);
+    item.SetBool(NameId::ObjectIsItem, true);
+    item.SetInt(NameId::ObjectVisibility, 100);
+    item.SetInt(NameId::ObjectDestVisibility, 100);
+    item.SetFloat(NameId::ObjectScaleX, 1.0f);
+    item.SetFloat(NameId::ObjectScaleY, 1.0f);
+    item.SetFloat(NameId::ObjectScale, 1.0f);
+    item.SetFloat(NameId::ObjectRotation, 0.0f);
+    TQulObjRef sprite = Create(game, eSprites, item, NameId::ObjectSprite, L"Picture");
+    sprite.SetSprite(NameId::SpriteSprite, Sprite(picture));
+}
+
+// Quill starts the game carrying the key and the apple: a character's items
+// are part of the running game, not of the project, so a start script hands
+// them over.
+const wchar_t kInventoryScript[] =
+    L"-- Quill carries the key and the apple from the start.<br/>"
+    L"Characters[\"Quill\"].Items = {game.Items[\"Key\"], game.Items[\"Apple\"]}<br/>";
+
+// Quill's inventory in the sky's top right: three item slots, a key and an
+// apple in the first two.
+void AddInventory(TQuillmoranGame& game, TQulObjRef quill) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef inventory = Create(game, eInterfaces, root, NameId::GameInterfaces, L"Inventory");
+    inventory.SetSprite(NameId::InterfaceSprite, Sprite(L"pictures\\inventory.png"));
+    inventory.SetBool(NameId::InterfaceVisible, true);
+    inventory.SetInt(NameId::InterfaceVisibility, 100);
+    inventory.SetInt(NameId::InterfaceDestVisibility, 100);
+    inventory.SetInt(NameId::InterfaceDisplacement, 4);  // absolute, at the offset
+    inventory.SetPoint(NameId::InterfaceOffset, TPoint{400, 10});
+    inventory.SetInt(NameId::InterfaceScrollStepSize, 3);
+    for (int slot = 0; slot < 3; ++slot) {
+        TQulObjRef button = Create(game, eButtons, inventory, NameId::InterfaceButtons, L"Slot");
+        button.SetInt(NameId::ButtonType, 0);  // an item slot
+        button.SetInt(NameId::ButtonVisibility, 100);
+        button.SetFloat(NameId::ButtonScale, 1.0f);
+        button.SetFloat(NameId::ButtonScaleX, 1.0f);
+        button.SetFloat(NameId::ButtonScaleY, 1.0f);
+        button.SetFloat(NameId::ButtonRotation, 0.0f);
+        const TPoint at{10 + 70 * slot, 5};
+        button.SetPointList(NameId::ButtonPolygon,
+                            {at, {at.x + 60, at.y}, {at.x + 60, at.y + 50}, {at.x, at.y + 50}});
+        ButtonPicture(game, button, NameId::ButtonInactiveSprite, L"pictures\\slot.png", at);
+        ButtonPicture(game, button, NameId::ButtonActiveSprite, L"pictures\\slot.png", at);
+    }
+    AddItem(game, L"Key", L"pictures\\key.png");
+    AddItem(game, L"Apple", L"pictures\\apple.png");
+    TQulObjRef script = Create(game, eScripts, root, NameId::GameScriptLinks, L"Inventory");
+    script.SetInt(NameId::ScriptType, 1);  // a definition script: it runs when the game starts
+    script.SetString(NameId::ScriptScript, kInventoryScript);
+    quill.SetLinkList(NameId::CharacterInterfaces, TObjectList{inventory}, false);
+}
+
 // The demo's font: a free font of Debian's fonts-dejavu-core, copied in with
 // its licence by the generator.
 const char kDemoFontSource[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
@@ -410,17 +507,22 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddDemoFont(game, quill);
     AddBackgroundMusic(game);
     AddLookAtTree(game, garden, quill, english, german, welcome);
+    AddInventory(game, quill);
 }
 
 std::vector<TDemoFile> DemoPictures() {
     return {
+        {"pictures/apple.png", Apple().EncodePng()},
         {"pictures/cloud.png", Cloud().EncodePng()},
         {"pictures/cursor.png", CursorPicture(false).EncodePng()},
         {"pictures/cursor_active.png", CursorPicture(true).EncodePng()},
         {"pictures/garden.png", Garden().EncodePng()},
+        {"pictures/inventory.png", InventoryPanel().EncodePng()},
+        {"pictures/key.png", Key().EncodePng()},
         {"pictures/loading.png", LoadingScreen().EncodePng()},
         {"pictures/loadingbar.png", LoadingBar().EncodePng()},
         {"pictures/quill.png", Quill().EncodePng()},
+        {"pictures/slot.png", InventorySlot().EncodePng()},
         {"pictures/smoke1.png", SmokeFrame(0).EncodePng()},
         {"pictures/smoke2.png", SmokeFrame(1).EncodePng()},
         {"pictures/smoke3.png", SmokeFrame(2).EncodePng()},

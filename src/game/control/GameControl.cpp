@@ -3,6 +3,7 @@
 #include "game/scene/Character.h"
 #include "game/scene/Scene.h"
 #include "game/control/CursorControl.h"
+#include "game/control/GameInterfaces.h"
 #include "game/control/SceneControl.h"
 
 #include <SDL.h>
@@ -59,6 +60,7 @@ TGameControl::~TGameControl() {
     // Texts hold their speakers and their objects of the game data.
     fTexts->Clear();
     fTexts->AttachGame(nullptr);
+    ClearInterfaces();
     // The scenes go before the characters they list.
     fSceneControl->DeleteScenes();
     fActiveCharacter = nullptr;
@@ -564,8 +566,16 @@ void TGameControl::OnFocusGained() {
 
 void TGameControl::SetMousePosition(TPoint position) {
     fMousePosition = position;
-    THScene* scene = fSceneControl->GetCurrentScene();
-    fEntityUnderMouse = scene ? scene->FindEntityAt(position) : kNoEntity;
+    // The interfaces of the active character are asked before the scene; a
+    // point on an interface never reaches the scene below it.
+    const bool onInterface = std::any_of(fActiveInterfaces.begin(), fActiveInterfaces.end(),
+                                         [position](TGInterface* shown) { return shown->ContainsPoint(position); });
+    if (onInterface) {
+        fEntityUnderMouse = FindInterfaceEntityAt(position);
+    } else {
+        THScene* scene = fSceneControl->GetCurrentScene();
+        fEntityUnderMouse = scene ? scene->FindEntityAt(position) : kNoEntity;
+    }
     if (fHooks.mouseMoved) fHooks.mouseMoved(position);
 }
 

@@ -20,6 +20,7 @@ class TLuaScriptHost;
 class TScriptObjectHost;
 class TTextRuntime;
 class TEventHandlerInterface;
+class TInterfaceLanguageWatch;
 class TQulObjRef;
 struct TScriptObject;
 
@@ -137,6 +138,27 @@ public:
     // A copy: callers walk it while interfaces come and go.
     std::vector<TGInterface*> GetActiveInterfaces() const { return fActiveInterfaces; }
     std::vector<TGInterface*>& ActiveInterfaces() { return fActiveInterfaces; }
+    // One runtime interface per interface of the game (replacing any made
+    // before), then the active character's are laid out and placed.
+    void InitInterfaces();
+    // Deletes every runtime interface (they go before characters and
+    // animations).
+    void ClearInterfaces();
+    // The interfaces' script behaviours, once the game's scripts exist.
+    void LoadInterfaceComponents();
+    // Hides the interfaces that leave the active list, refills it with the
+    // active character's interfaces in its order and lays them out.
+    void UpdateInterfacesOfActiveCharacter();
+    // Hands the active interfaces the character's items and places the shown
+    // ones on the screen by their displacement.
+    void SyncActiveCharacterItems(bool fromShownChange, TGInterface* changed);
+    // Draws the active interfaces in list order (after the scene).
+    void DrawInterfaces();
+    // The entity under the point in the first active interface containing
+    // it; -1 when none contains it.
+    uint32_t FindInterfaceEntityAt(TPoint point) const;
+    // The entity the last mouse move found (interfaces first); -1 for none.
+    uint32_t GetEntityUnderMouse() const { return fEntityUnderMouse; }
 
     // The running actions; the tick runs them and removes finished ones.
     TActionRunner& Actions() { return fActions; }
@@ -329,6 +351,9 @@ private:
     std::vector<std::unique_ptr<TGCharacter>> fCharacters;
     std::vector<TGInterface*> fAllInterfaces;
     std::vector<TGInterface*> fActiveInterfaces;
+    std::vector<std::unique_ptr<TGInterface>> fInterfaces;
+    std::unique_ptr<TInterfaceLanguageWatch> fLanguageWatch;
+    uint32_t fEntityUnderMouse = 0xFFFFFFFFu;
 
     TEngineSwitches fSwitches;
     TScriptHandlers fHandlers;

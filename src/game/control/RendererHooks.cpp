@@ -1,6 +1,7 @@
 #include "game/control/RendererHooks.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -59,6 +60,12 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         // The scene layer is composed here; interfaces and texts follow it.
         renderer.EndScene(false, true);
         renderer.BeginScene(false, 0);
+        // Interfaces draw through the scene canvas; while the player has
+        // installed none, the frame's own stands in.
+        const bool ownCanvas = !GetSceneCanvas();
+        if (ownCanvas) SetSceneCanvas(&canvas);
+        control.DrawInterfaces();
+        if (ownCanvas) SetSceneCanvas(nullptr);
         DrawTextPanes();
         control.DrawTexts();
         renderer.EndScene(false, !renderer.composedThisFrame);

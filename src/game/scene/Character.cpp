@@ -592,6 +592,11 @@ void THCharacter::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) 
         ChangeOutfit(fWatchedOutfit);
         break;
     }
+    case NameId::CharacterItems:
+        // The active character's interfaces show its items.
+        if (TGameControl* control = GetGameControl(); control && control->GetActiveCharacter() == this)
+            control->SyncActiveCharacterItems(false, nullptr);
+        break;
     case NameId::CharacterCurrentCommentSet: SetCommentSet(GetLink(NameId::CharacterCurrentCommentSet)); break;
     case NameId::CharacterActive: SetActive(GetBool(NameId::CharacterActive)); break;
     case NameId::CharacterScene: {

@@ -275,25 +275,23 @@ void ApplyText(TObject& object, const rapidjson::Value& settings, const TObjectL
 // A uniform of one float component.
 constexpr int32_t kFloatUniform = 1;
 
-// Only the first shader record of an object makes its shader.
-void ApplyShader(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+// The shader of a shader record, its uniforms set from the record; null
+// without a program or a device. complete: the program's container names its
+// uniforms, so the shader can be attached at once.
+std::unique_ptr<TShader> MakeRecordShader(const rapidjson::Value& settings, const TObjectList& links, bool& complete) {
+    complete = false;
     TQulObjRef program = LinkAt(links, ReadInt(settings, "sh"));
     TGraphicsSubSystem* device = GetGraphicsSubSystem();
-    if (object.GetShader() || program.IsEmpty() || !device) return;
+    if (program.IsEmpty() || !device) return nullptr;
     std::unique_ptr<TShader> shader(device->CreateShader());
-    if (!shader) return;
+    if (!shader) return nullptr;
     const std::string container = UnpackShaderBundle(program.GetRawString(NameId::ShaderCompiled).CStr());
     shader->Compile(container, program.GetName().CStr());
     TShader* own = shader.get();
-    // The object keeps its shader even when the container lacks the entries
-    // that name its uniforms; a later transform change attaches it then.
     ShaderStageData pixel, vertex;
-    const bool complete = ReadShaderContainer(container, "", "hlsl4", "ps", pixel) &&
-                          ReadShaderContainer(container, "", "hlsl4", "vs", vertex);
-    if (!complete) {
-        object.SetShader(std::move(shader));
-        return;
-    }
+    complete = ReadShaderContainer(container, "", "hlsl4", "ps", pixel) &&
+               ReadShaderContainer(container, "", "hlsl4", "vs", vertex);
+    if (!complete) return shader;
     const rapidjson::Value* values = Find(settings, "U");
     for (const ShaderUniformRecord& uniform : pixel.uniforms) {
         if (uniform.name == "time" && uniform.kind == kFloatUniform) {
@@ -304,8 +302,20 @@ void ApplyShader(TObject& object, const rapidjson::Value& settings, const TObjec
         if (uniform.kind == kFloatUniform)
             own->SetFloat(uniform.name.c_str(), static_cast<float>(ReadNumber(*values, uniform.name.c_str())));
     }
+    return shader;
+}
+
+// Only the first shader record of an object makes its shader.
+void ApplyShader(TObject& object, const rapidjson::Value& settings, const TObjectList& links) {
+    if (object.GetShader()) return;
+    bool complete = false;
+    std::unique_ptr<TShader> shader = MakeRecordShader(settings, links, complete);
+    if (!shader) return;
+    // The object keeps its shader even when the container lacks the entries
+    // that name its uniforms; a later transform change attaches it then.
+    TShader* own = shader.get();
     object.SetShader(std::move(shader));
-    GetRegistry().Emplace<TShader*>(object.GetEntity(), own);
+    if (complete) GetRegistry().Emplace<TShader*>(object.GetEntity(), own);
 }
 
 }  // namespace
@@ -349,6 +359,15 @@ std::unique_ptr<TScriptBehaviour> CreateComponentBehaviour(const TQulObjRef& own
     if (!ParseSettings(record, settings) || record.GetInt(NameId::ComponentType) != kComponentBehaviour) return nullptr;
     if (!gBehaviourFactory) return nullptr;
     return gBehaviourFactory(owner, record, entity);
+}
+
+std::unique_ptr<TShader> CreateComponentShader(const TQulObjRef& record, bool& complete) {
+    complete = false;
+    rapidjson::Document settings;
+    if (!ParseSettings(record, settings)) return nullptr;
+    TObjectList links;
+    record.GetLinkList(NameId::ComponentLinks, 0, links);
+    return MakeRecordShader(settings, links, complete);
 }
 
 void ApplyObjectComponents(TObject& object) {

@@ -15,6 +15,7 @@
 
 class TObject;
 class TScriptBehaviour;
+class TShader;
 
 enum EComponentType : int32_t {
     kComponentTransform = 0,
@@ -78,6 +79,11 @@ using TComponentBehaviourFactory =
 void SetComponentBehaviourFactory(TComponentBehaviourFactory factory);
 std::unique_ptr<TScriptBehaviour> CreateComponentBehaviour(const TQulObjRef& owner, const TQulObjRef& record,
                                                            TEntity entity);
+
+// The shader a shader record makes, its uniforms set (null without a program
+// or a device, or when the settings do not parse); complete: it can be
+// attached to an entity at once.
+std::unique_ptr<TShader> CreateComponentShader(const TQulObjRef& record, bool& complete);
 
 // Moves the object's body to its offset and rotation, or rebuilds the body's
 // fixtures for its scale; nothing without a body or during the write-back.
