@@ -69,7 +69,11 @@ TEST(DemoInventory, TheInterfaceShowsItsSlotsAndQuillsItems) {
         {80 + 445, 120 + 40, 0xE6BE28, "the key on the first slot"},
         {80 + 510, 120 + 43, 0xC81E1E, "the apple on the second slot"},
         {80 + 580, 120 + 40, 0x6E5032, "the empty third slot"},
-        {80 + 300, 120 + 200, 0x000000, "outside the inventory"},
     };
     for (const auto& s : samples) EXPECT_EQ(screen.At(s.x, s.y), s.colour) << s.what;
+    // Beside the panel the garden shows: the interface is drawn over the
+    // scene, not over a cleared frame.
+    const uint32_t beside = screen.At(80 + 300, 120 + 40);
+    EXPECT_NE(beside, 0x000000u);
+    EXPECT_NE(beside, 0x462D19u);
 }

@@ -157,8 +157,6 @@ public:
     // The entity under the point in the first active interface containing
     // it; -1 when none contains it.
     uint32_t FindInterfaceEntityAt(TPoint point) const;
-    // The entity the last mouse move found (interfaces first); -1 for none.
-    uint32_t GetEntityUnderMouse() const { return fEntityUnderMouse; }
 
     // The running actions; the tick runs them and removes finished ones.
     TActionRunner& Actions() { return fActions; }
@@ -353,7 +351,6 @@ private:
     std::vector<TGInterface*> fActiveInterfaces;
     std::vector<std::unique_ptr<TGInterface>> fInterfaces;
     std::unique_ptr<TInterfaceLanguageWatch> fLanguageWatch;
-    uint32_t fEntityUnderMouse = 0xFFFFFFFFu;
 
     TEngineSwitches fSwitches;
     TScriptHandlers fHandlers;

@@ -126,7 +126,7 @@ protected:
 TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
     ASSERT_NE(h.game.GetCurrentScene(), nullptr);
     EXPECT_TRUE(h.game.GetCurrentScene()->GetDataObject().Equals(garden));
-    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 3u);
+    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 4u);
     EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
     h.PushMotion(100, 100);
     h.RunFrames(3, 16);
