@@ -7,6 +7,8 @@
 #include "audio/soundengine/SoundGraphUpgrade.h"
 #include "game/control/GameControl.h"
 #include "game/control/PlayerSettings.h"
+#include "game/services/SoundMessages.h"
+#include "base/SignalSlot.h"
 
 namespace {
 std::unique_ptr<TSoundInterface> gSound;
@@ -42,3 +44,39 @@ void StopSoundService() {
 }
 
 TSoundInterface* GetSoundService() { return gSound.get(); }
+
+namespace {
+
+// The sound manager answers the message protocol on its signal slot; this
+// hands the runtime's messages to it.
+class TSignalSoundMessages : public TSoundMessages {
+public:
+    TSignalSlot* slot = nullptr;
+    void HandleSoundMessage(const TSoundMessage& message, TSoundReply& reply) override {
+        reply = TSoundReply();
+        if (!slot) return;
+        TSignalMessage signal, result;
+        signal.code = message.code;
+        signal.text = message.text;
+        signal.file = message.file;
+        signal.arg1 = message.a;
+        signal.arg2 = message.b;
+        signal.arg3 = message.c;
+        signal.arg4 = message.d;
+        signal.object = message.object;
+        slot->OnSignal(signal, result);
+        reply.code = result.code;
+        reply.value = result.arg1;
+    }
+};
+
+TSignalSoundMessages gSignalSound;
+
+}  // namespace
+
+TSoundMessages* GameSoundMessages() {
+    TGameControl* control = GetGameControl();
+    if (!control || !control->GetSound()) return nullptr;
+    gSignalSound.slot = dynamic_cast<TSignalSlot*>(control->GetSound());
+    return gSignalSound.slot ? &gSignalSound : nullptr;
+}

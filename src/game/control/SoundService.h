@@ -9,6 +9,7 @@
 
 class TGameControl;
 class TSoundInterface;
+class TSoundMessages;
 struct TPlayerSettings;
 
 // Makes the service (options ns and nv switch sound and videos off) and
@@ -22,3 +23,7 @@ bool CurrentSoundVolumes(std::array<int32_t, kVolumeCount>& volumes);
 void StopSoundService();
 // The service while it exists.
 TSoundInterface* GetSoundService();
+// The sound messages of texts, animations and characters, answered by the
+// game control's sound manager on its signal slot; null while the game
+// control has no sound manager that answers them.
+TSoundMessages* GameSoundMessages();

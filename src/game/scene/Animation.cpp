@@ -12,6 +12,7 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
+#include "game/control/SoundService.h"
 #include "game/scene/AnimationModels.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
@@ -57,17 +58,18 @@ bool OwnerInCurrentScene(const TQulObjRef& owner) {
 
 void TAnimationServices::PlayFrameSound(const std::wstring& file, int32_t volume, int32_t balance,
                                         TQuillmoranObject* owner) {
-    if (!sound) return;
+    TSoundMessages* messages = sound ? sound : GameSoundMessages();
+    if (!messages) return;
     TSoundMessage message;
     message.code = kSoundPlay;
     message.file = file;
     message.a = volume;
     message.b = balance;
     message.c = 0;  // not looped
-    message.d = 0;  // a sound effect
+    message.d = 1;  // an ordinary sound: kind 0 would replace the music
     message.object = owner;
     TSoundReply reply;
-    sound->HandleSoundMessage(message, reply);
+    messages->HandleSoundMessage(message, reply);
 }
 
 void TAnimationServices::StartAction(const TQulObjRef& action) { ::StartAction(action); }

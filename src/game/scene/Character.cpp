@@ -11,6 +11,8 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
+#include "game/control/SoundService.h"
+#include "audio/manager/SoundBase.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Scene.h"
 #include "game/scene/ActionAreas.h"
@@ -61,7 +63,7 @@ bool TCharacterServices::CallAnimationIndexHook(const TQulObjRef& character, int
 
 int32_t TCharacterServices::PlaySound(const std::wstring& file, int32_t volumeDb, int32_t balance, bool loop,
                                       int32_t kind) {
-    TSoundMessages* messages = sound ? sound : AnimationServices().sound;
+    TSoundMessages* messages = sound ? sound : AnimationServices().sound ? AnimationServices().sound : GameSoundMessages();
     if (!messages) return -1;
     TSoundMessage message;
     message.code = kSoundPlay;
@@ -76,13 +78,20 @@ int32_t TCharacterServices::PlaySound(const std::wstring& file, int32_t volumeDb
 }
 
 void TCharacterServices::StopSoundByName(const std::wstring& file) {
-    TSoundMessages* messages = sound ? sound : AnimationServices().sound;
+    TSoundMessages* messages = sound ? sound : AnimationServices().sound ? AnimationServices().sound : GameSoundMessages();
     if (!messages) return;
     TSoundMessage message;
     message.code = kSoundStop;
     message.file = file;
     TSoundReply reply;
     messages->HandleSoundMessage(message, reply);
+}
+
+void TCharacterServices::SetSoundPropertiesByName(const std::wstring& file, int32_t volumeDb, int32_t balance) {
+    TGameControl* control = GetGameControl();
+    auto* manager = control ? dynamic_cast<TSoundBase*>(control->GetSound()) : nullptr;
+    // The walking sound loops and keeps its place in the file.
+    if (manager) manager->SetSoundPropertiesByName(file, volumeDb, balance, true, 0);
 }
 
 void TCharacterServices::GetGameResolution(int32_t& width, int32_t& height) {

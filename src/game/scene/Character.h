@@ -63,7 +63,7 @@ public:
     // ---- sound (volume in decibels, balance -100 .. 100)
     virtual int32_t PlaySound(const std::wstring& file, int32_t volumeDb, int32_t balance, bool loop, int32_t kind);
     virtual void StopSoundByName(const std::wstring& file);
-    virtual void SetSoundPropertiesByName(const std::wstring& file, int32_t volumeDb, int32_t balance) {}
+    virtual void SetSoundPropertiesByName(const std::wstring& file, int32_t volumeDb, int32_t balance);
     // The playing position of a sound in milliseconds; -1 when unknown.
     virtual int32_t GetOffsetMs(int32_t soundId) { return -1; }
 

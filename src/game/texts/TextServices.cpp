@@ -10,6 +10,7 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameFontService.h"
+#include "game/control/SoundService.h"
 #include "game/scene/Components.h"
 #include "game/services/SoundMessages.h"
 
@@ -18,44 +19,13 @@ namespace {
 TTextServices gDefaults;
 TTextServices* gServices = nullptr;
 
-// The sound manager answers the message protocol on its signal slot; this
-// hands the texts' messages to it.
-class TSignalSoundMessages : public TSoundMessages {
-public:
-    TSignalSlot* slot = nullptr;
-    void HandleSoundMessage(const TSoundMessage& message, TSoundReply& reply) override {
-        reply = TSoundReply();
-        if (!slot) return;
-        TSignalMessage signal, result;
-        signal.code = message.code;
-        signal.text = message.text;
-        signal.file = message.file;
-        signal.arg1 = message.a;
-        signal.arg2 = message.b;
-        signal.arg3 = message.c;
-        signal.arg4 = message.d;
-        signal.object = message.object;
-        slot->OnSignal(signal, result);
-        reply.code = result.code;
-        reply.value = result.arg1;
-    }
-};
-
-TSignalSoundMessages gSignalSound;
 
 }  // namespace
 
 void SetTextServices(TTextServices* services) { gServices = services; }
 TTextServices& TextServices() { return gServices ? *gServices : gDefaults; }
 
-TSoundMessages* TTextServices::Sound() {
-    TGameControl* control = GetGameControl();
-    if (!control || !control->GetSound()) return nullptr;
-    // The sound manager of the player derives from the sound base, whose
-    // signal slot answers the messages.
-    gSignalSound.slot = dynamic_cast<TSignalSlot*>(control->GetSound());
-    return gSignalSound.slot ? &gSignalSound : nullptr;
-}
+TSoundMessages* TTextServices::Sound() { return GameSoundMessages(); }
 
 TFontService* TTextServices::Fonts() { return GetFontService(); }
 
