@@ -1,0 +1,110 @@
+#include "data/model/ObjectPool.h"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Free and not yet carved memory is poisoned, so that the address sanitizer
+// still reports a use of an object after its last reference went.
+#define QM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define QM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define QM_POISON(p, n) ((void)(p), (void)(n))
+#define QM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr size_t kLargestSlab = 8u * 1024 * 1024;
+
+}  // namespace
+
+TObjectPool* TObjectPool::Create() {
+    return new TObjectPool();
+}
+
+TObjectPool::~TObjectPool() {
+    for (const TSlab& slab : fSlabs) {
+        QM_UNPOISON(slab.memory, slab.bytes);
+        ::operator delete(slab.memory);
+    }
+}
+
+void TObjectPool::ReleaseOwner() {
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        fOwnerGone = true;
+        last = fLiveBlocks == 0;
+    }
+    if (last)
+        delete this;
+}
+
+void* TObjectPool::Carve(size_t blockBytes) {
+    if (static_cast<size_t>(fSlabEnd - fCursor) < blockBytes) {
+        size_t slabBytes = fNextSlabBytes;
+        if (fNextSlabBytes < kLargestSlab)
+            fNextSlabBytes *= 2;
+        auto* slab = static_cast<uint8_t*>(::operator new(slabBytes));
+        fSlabs.push_back({slab, slabBytes});
+        fSlabBytes += slabBytes;
+        QM_POISON(slab, slabBytes);
+        fCursor = slab;
+        fSlabEnd = slab + slabBytes;
+    }
+    void* block = fCursor;
+    fCursor += blockBytes;
+    return block;
+}
+
+void* TObjectPool::Allocate(size_t bytes) {
+    if (bytes > kLargestPooled)
+        return ::operator new(bytes);
+    size_t sizeClass = ClassOf(bytes);
+    size_t blockBytes = sizeClass * kAlignment;
+    std::lock_guard<std::mutex> lock(fLock);
+    void* block = nullptr;
+    if (TFreeBlock* head = fFree[sizeClass]) {
+        QM_UNPOISON(head, sizeof(TFreeBlock));
+        fFree[sizeClass] = head->next;
+        block = head;
+    } else {
+        block = Carve(blockBytes);
+    }
+    QM_UNPOISON(block, blockBytes);
+    ++fLiveBlocks;
+    return block;
+}
+
+void TObjectPool::Free(void* block, size_t bytes) {
+    if (!block)
+        return;
+    if (bytes > kLargestPooled) {
+        ::operator delete(block);
+        return;
+    }
+    size_t sizeClass = ClassOf(bytes);
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        auto* entry = static_cast<TFreeBlock*>(block);
+        entry->next = fFree[sizeClass];
+        fFree[sizeClass] = entry;
+        QM_POISON(block, sizeClass * kAlignment);
+        --fLiveBlocks;
+        last = fOwnerGone && fLiveBlocks == 0;
+    }
+    if (last)
+        delete this;
+}
+
+size_t TObjectPool::GetLiveBlocks() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fLiveBlocks;
+}
+
+size_t TObjectPool::GetSlabBytes() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fSlabBytes;
+}
