@@ -1,14 +1,14 @@
 // Loads as projects grow: generated QBIN projects of 10,000, 100,000 and
 // 1,000,000 objects (things with a name and a handful of values) are each
-// loaded into a data set that is emptied before every load, and the time per
-// object is reported for each size. growth_1M_over_10k is the per-object
+// loaded into a data set that is emptied before every load, and the CPU time
+// per object is reported for each size. growth_1M_over_10k is the per-object
 // time at 1,000,000 objects over the one at 10,000 in the same iteration
 // (1.0 is linear; goal: at most 1.3).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
 #include <string>
 
 #include "../../tests/data/ProjectTestSupport.h"
@@ -18,6 +18,16 @@
 using namespace projtest;
 
 namespace {
+
+// CPU time of the process (every thread) in nanoseconds: the machine these
+// run on is shared, and wall time there counts the time other processes
+// held the core, which says nothing about how the work grows. Memory stalls
+// and page faults are CPU time and still count.
+double CpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
 
 constexpr int32_t kSizes[] = {10000, 100000, 1000000};
 
@@ -57,7 +67,7 @@ struct TGrowthProjects {
 
 double LoadPerObject(TProjectTestSet& ds, const std::wstring& path, int32_t count) {
     ds.ClearAll();
-    auto start = std::chrono::steady_clock::now();
+    double start = CpuNanoseconds();
     TQztFile file;
     if (!file.OpenRead(path))
         return -1;
@@ -65,10 +75,10 @@ double LoadPerObject(TProjectTestSet& ds, const std::wstring& path, int32_t coun
     int32_t version = -1;
     if (!LoadBinaryProject(&ds, file, TLoadOptions{}, version))
         return -1;
-    auto stop = std::chrono::steady_clock::now();
+    double stop = CpuNanoseconds();
     if (ds.Table(kThings)->GetObjectCount() != count)
         return -1;
-    return std::chrono::duration<double, std::nano>(stop - start).count() / count;
+    return (stop - start) / count;
 }
 
 void BM_LoadQbinGrowthPerObject(benchmark::State& state) {
