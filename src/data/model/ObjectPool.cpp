@@ -1,5 +1,8 @@
 #include "data/model/ObjectPool.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -16,6 +19,29 @@
 namespace {
 
 constexpr size_t kLargestSlab = 8u * 1024 * 1024;
+// Slabs this large are aligned to it and offered to the kernel as huge
+// pages: a load of a million objects faults in hundreds of megabytes, and
+// one fault per 2 MiB instead of one per 4 KiB takes most of that cost away.
+constexpr size_t kHugePage = 2u * 1024 * 1024;
+
+void* AllocateSlab(size_t bytes) {
+    if (bytes < kHugePage)
+        return ::operator new(bytes);
+    void* slab = nullptr;
+    if (posix_memalign(&slab, kHugePage, bytes) != 0 || !slab)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(slab, bytes, MADV_HUGEPAGE);  // advice only: without it, small pages
+#endif
+    return slab;
+}
+
+void FreeSlab(void* slab, size_t bytes) {
+    if (bytes < kHugePage)
+        ::operator delete(slab);
+    else
+        std::free(slab);
+}
 
 }  // namespace
 
@@ -26,7 +52,7 @@ TObjectPool* TObjectPool::Create() {
 TObjectPool::~TObjectPool() {
     for (const TSlab& slab : fSlabs) {
         QM_UNPOISON(slab.memory, slab.bytes);
-        ::operator delete(slab.memory);
+        FreeSlab(slab.memory, slab.bytes);
     }
 }
 
@@ -46,7 +72,7 @@ void* TObjectPool::Carve(size_t blockBytes) {
         size_t slabBytes = fNextSlabBytes;
         if (fNextSlabBytes < kLargestSlab)
             fNextSlabBytes *= 2;
-        auto* slab = static_cast<uint8_t*>(::operator new(slabBytes));
+        auto* slab = static_cast<uint8_t*>(AllocateSlab(slabBytes));
         fSlabs.push_back({slab, slabBytes});
         fSlabBytes += slabBytes;
         QM_POISON(slab, slabBytes);
