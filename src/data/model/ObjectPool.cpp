@@ -91,10 +91,10 @@ void* TObjectPool::Allocate(size_t bytes) {
     size_t blockBytes = sizeClass * kAlignment;
     std::lock_guard<std::mutex> lock(fLock);
     void* block = nullptr;
-    if (TFreeBlock* head = fFree[sizeClass]) {
-        QM_UNPOISON(head, sizeof(TFreeBlock));
-        fFree[sizeClass] = head->next;
-        block = head;
+    std::vector<void*>& free = fFree[sizeClass];
+    if (!free.empty()) {
+        block = free.back();
+        free.pop_back();
     } else {
         block = Carve(blockBytes);
     }
@@ -114,9 +114,12 @@ void TObjectPool::Free(void* block, size_t bytes) {
     bool last = false;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        auto* entry = static_cast<TFreeBlock*>(block);
-        entry->next = fFree[sizeClass];
-        fFree[sizeClass] = entry;
+        try {
+            fFree[sizeClass].push_back(block);
+        } catch (const std::bad_alloc&) {
+            // Out of memory for the list: the block stays unused until the
+            // pool goes, which frees its slab with the rest.
+        }
         QM_POISON(block, sizeClass * kAlignment);
         --fLiveBlocks;
         last = fOwnerGone && fLiveBlocks == 0;

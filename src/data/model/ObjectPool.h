@@ -41,10 +41,6 @@ public:
     TObjectPool& operator=(const TObjectPool&) = delete;
 
 private:
-    struct TFreeBlock {
-        TFreeBlock* next;
-    };
-
     struct TSlab {
         void* memory;
         size_t bytes;
@@ -56,8 +52,11 @@ private:
     void* Carve(size_t blockBytes);
 
     mutable std::mutex fLock;
-    // fFree[c] lists the free blocks of c * kAlignment bytes.
-    TFreeBlock* fFree[kLargestPooled / kAlignment + 1] = {};
+    // fFree[c] holds the free blocks of c * kAlignment bytes. A vector, not
+    // a list threaded through the blocks: taking a block then reads no
+    // memory of the block itself, which after a table was cleared is long
+    // out of the cache, and a load reuses the blocks as a steady stream.
+    std::vector<void*> fFree[kLargestPooled / kAlignment + 1];
     std::vector<TSlab> fSlabs;
     uint8_t* fCursor = nullptr;
     uint8_t* fSlabEnd = nullptr;
