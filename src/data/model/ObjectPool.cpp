@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -27,9 +28,21 @@ constexpr size_t kHugePage = 2u * 1024 * 1024;
 void* AllocateSlab(size_t bytes) {
     if (bytes < kHugePage)
         return ::operator new(bytes);
-    void* slab = nullptr;
-    if (posix_memalign(&slab, kHugePage, bytes) != 0 || !slab)
+    // Straight from the system, not through malloc: the same mapping
+    // behaviour however often data sets come and go (malloc's own threshold
+    // moves with what was freed before).
+    size_t mapped = bytes + kHugePage;
+    void* region = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED)
         throw std::bad_alloc();
+    auto start = reinterpret_cast<uintptr_t>(region);
+    uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
+    if (aligned > start)
+        munmap(region, aligned - start);
+    uintptr_t end = start + mapped;
+    if (end > aligned + bytes)
+        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    void* slab = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
     madvise(slab, bytes, MADV_HUGEPAGE);  // advice only: without it, small pages
 #endif
@@ -40,7 +53,7 @@ void FreeSlab(void* slab, size_t bytes) {
     if (bytes < kHugePage)
         ::operator delete(slab);
     else
-        std::free(slab);
+        munmap(slab, bytes);
 }
 
 }  // namespace
