@@ -112,27 +112,33 @@ TGenerated& Generated() {
     return generated;
 }
 
+// One load of the file into the (emptied) data set, the way the player
+// loads a project (parents and link order settled afterwards).
+bool LoadOnce(TProjectTestSet& ds, const std::wstring& path) {
+    TQztFile file;
+    if (!file.OpenRead(path))
+        return false;
+    file.DetectBinary();
+    int32_t version = -1;
+    bool ok;
+    if (file.IsBinary()) {
+        ok = LoadBinaryProject(&ds, file, TLoadOptions{}, version);
+    } else {
+        TProjectReader reader(&ds);
+        ok = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
+    }
+    ds.SetupParents();
+    ds.SortLinks();
+    return ok && ds.Table(kThings)->GetObjectCount() == kObjects / 4 * 3;
+}
+
 void Load(benchmark::State& state, const std::wstring& path) {
     TProjectTestSet ds;
     for (auto _ : state) {
         state.PauseTiming();
         ds.ClearAll();
         state.ResumeTiming();
-        TQztFile file;
-        if (!file.OpenRead(path))
-            state.SkipWithError("cannot open the project");
-        file.DetectBinary();
-        int32_t version = -1;
-        bool ok;
-        if (file.IsBinary()) {
-            ok = LoadBinaryProject(&ds, file, TLoadOptions{}, version);
-        } else {
-            TProjectReader reader(&ds);
-            ok = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
-        }
-        ds.SetupParents();
-        ds.SortLinks();
-        if (!ok || ds.Table(kThings)->GetObjectCount() != kObjects / 4 * 3)
+        if (!LoadOnce(ds, path))
             state.SkipWithError("the project did not load");
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
@@ -168,6 +174,62 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+void ParseWithRapidxml(const std::string& text, char* copy) {
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    rapidxml::xml_document<char> document;
+    document.parse<rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values |
+                   rapidxml::parse_validate_closing_tags>(copy);
+    benchmark::DoNotOptimize(document.first_node());
+}
+
+// The XML load against a bare rapidxml parse of the same text in the same
+// iteration; ratio_vs_rapidxml is ours over the anchor (goal: at most 1.5).
+void BM_LoadXMLVsRapidxml(benchmark::State& state) {
+    TGenerated& g = Generated();
+    std::unique_ptr<char[]> copy(new char[g.xmlText.size() + 1]);
+    TProjectTestSet ds;
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        ds.ClearAll();
+        auto t0 = Clock::now();
+        if (!LoadOnce(ds, g.xmlPath))
+            state.SkipWithError("the project did not load");
+        ours += Since(t0);
+        auto t1 = Clock::now();
+        ParseWithRapidxml(g.xmlText, copy.get());
+        anchor += Since(t1);
+    }
+    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
+    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
+    state.counters["ratio_vs_rapidxml"] = ours / anchor;
+}
+BENCHMARK(BM_LoadXMLVsRapidxml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The QBIN load against the XML load of the same project in the same
+// iteration; qbin_speedup is the XML time over the QBIN time (goal: at
+// least 3).
+void BM_LoadQbinVsXML(benchmark::State& state) {
+    TGenerated& g = Generated();
+    TProjectTestSet ds;
+    double qbin = 0, xml = 0;
+    for (auto _ : state) {
+        ds.ClearAll();
+        auto t0 = Clock::now();
+        if (!LoadOnce(ds, g.qbinPath))
+            state.SkipWithError("the QBIN project did not load");
+        qbin += Since(t0);
+        ds.ClearAll();
+        auto t1 = Clock::now();
+        if (!LoadOnce(ds, g.xmlPath))
+            state.SkipWithError("the XML project did not load");
+        xml += Since(t1);
+    }
+    state.counters["qbin_ms"] = qbin * 1e3 / double(state.iterations());
+    state.counters["xml_ms"] = xml * 1e3 / double(state.iterations());
+    state.counters["qbin_speedup"] = xml / qbin;
+}
+BENCHMARK(BM_LoadQbinVsXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The anchor of a save: the same bytes written with fwrite, synced and
 // renamed into place, the least any safe save does.

@@ -1,12 +1,12 @@
 // The id index as a table grows: 10,000, 100,000 and 1,000,000 objects are
 // appended the way the loaders do (ascending ids, AppendNewObject then
-// RaiseNextId) and each is then found again by id. Reported per object; the
-// anchor is the 10,000-object run of the same iteration, so the counter
-// growth_1M_over_10k is the per-object time at 1,000,000 objects over the
+// RaiseNextId) and each is then found again by id. Reported in CPU time per
+// object; the anchor is the 10,000-object run of the same iteration, so the
+// counter growth_1M_over_10k is the per-object time at 1,000,000 objects over the
 // per-object time at 10,000 (1.0 is linear growth).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
@@ -15,9 +15,19 @@ using namespace projtest;
 
 namespace {
 
+// CPU time of the process (every thread) in nanoseconds: the machine these
+// run on is shared, and wall time there counts the time other processes
+// held the core, which says nothing about how the work grows. Memory stalls
+// and page faults are CPU time and still count.
+double CpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
 double FillAndFind(TProjectTestSet& ds, int32_t count) {
     TTable* table = ds.Table(kParts);
-    auto start = std::chrono::steady_clock::now();
+    double start = CpuNanoseconds();
     for (int32_t id = 0; id < count; ++id) {
         if (!table->AppendNewObject(id))
             return -1;
@@ -26,10 +36,10 @@ double FillAndFind(TProjectTestSet& ds, int32_t count) {
     int64_t found = 0;
     for (int32_t id = 0; id < count; ++id)
         found += table->FindObjectById(TLinkKey(id, kParts)) != nullptr;
-    auto stop = std::chrono::steady_clock::now();
+    double stop = CpuNanoseconds();
     if (found != count)
         return -1;
-    return std::chrono::duration<double, std::nano>(stop - start).count() / count;
+    return (stop - start) / count;
 }
 
 void BM_TableGrowthPerObject(benchmark::State& state) {

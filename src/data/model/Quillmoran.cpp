@@ -1,4 +1,5 @@
 #include "data/model/Quillmoran.h"
+#include "data/model/ObjectPool.h"
 
 #include <unordered_set>
 #include <algorithm>
@@ -97,6 +98,7 @@ bool IsPlayerMode() {
 TQuillmoran::TQuillmoran(TTypeGroup* gameTypeGroup, int32_t version)
     : fVersion(version), fSerial(gNextSerial.fetch_add(1)), fGameTypeGroup(gameTypeGroup) {
     gLiveDataSets.fetch_add(1);
+    fObjectPool = TObjectPool::Create();
     fNullTypeGroup = std::make_unique<TTypeGroup>();
     fNullTypeGroup->InitSimple(this, -1, 44, -1, -1);
     fNullObject = TQuillmoranObject::CreateInline(-1, -1, -1, this, fNullTypeGroup.get());
@@ -124,6 +126,8 @@ TQuillmoran::~TQuillmoran() {
     }
     fGameTypeGroup.reset();
     fNullTypeGroup.reset();
+    fObjectPool->ReleaseOwner();
+    fObjectPool = nullptr;
     gLiveDataSets.fetch_sub(1);
 }
 

@@ -14,6 +14,8 @@
 #include "data/model/QulObjRef.h"
 #include "data/model/TypeGroup.h"
 
+class TObjectPool;
+
 class TTable;
 class TQuillmoranObject;
 class TQulObjRef;
@@ -276,6 +278,7 @@ private:
     void LinkLive(TQuillmoranObject* object);
     static void UnlinkLive(TQuillmoranObject* object);
     void OrphanObjects();
+    TObjectPool* GetObjectPool() const { return fObjectPool; }
 
     struct TCopyKey {
         TLinkKey oldKey;
@@ -327,4 +330,7 @@ private:
     TTableNameMap fPluralNames{128};
     std::vector<TTableNames> fTableNames;
     TQuillmoranObject* fLiveHead = nullptr;
+    // The memory of this data set's objects; it outlasts the data set while
+    // objects held elsewhere still use it.
+    TObjectPool* fObjectPool = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "base/Utf8.h"
 #include "data/model/DataLog.h"
 #include "data/model/Int24.h"
+#include "data/model/ObjectPool.h"
 #include "data/files/ProjectFileWriter.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/QulObjRef.h"
@@ -83,22 +84,31 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
                                                    TQuillmoran* dataSet, TTypeGroup* typeGroup) {
     size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
-    // ::operator new aligns for every fundamental type; the header size is
-    // rounded up so that the inline block keeps that alignment.
-    void* memory = ::operator new(HeaderSize() + inlineBytes);
+    // Pool blocks and ::operator new both align for every fundamental type;
+    // the header size is rounded up so that the inline block keeps that
+    // alignment.
+    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
+    size_t blockBytes = HeaderSize() + inlineBytes;
+    void* memory = AllocateBlock(pool, blockBytes);
     auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, dataSet, typeGroup);
+    object->fPool = pool;
+    object->fBlockBytes = static_cast<uint32_t>(blockBytes);
     object->fInlineStorage = static_cast<int32_t>(inlineBytes);
     if (typeGroup && typeGroup->GetDynamicStorageSize() > 0) {
         object->fDynamicStorage = typeGroup->GetDynamicStorageSize();
-        object->fDynamicBlock = static_cast<uint8_t*>(::operator new(static_cast<size_t>(object->fDynamicStorage)));
+        object->fDynamicBlock =
+            static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage)));
     }
     object->InitFields(false);
     return object;
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateStandalone(int32_t kind, TQuillmoran* dataSet) {
-    void* memory = ::operator new(HeaderSize());
+    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
+    void* memory = AllocateBlock(pool, HeaderSize());
     auto* object = new (memory) TQuillmoranObject(-1, -1, -1, dataSet, nullptr);
+    object->fPool = pool;
+    object->fBlockBytes = static_cast<uint32_t>(HeaderSize());
     object->fFlags = static_cast<uint8_t>(kind << 3);
     return object;
 }
@@ -117,10 +127,28 @@ TQuillmoranObject::~TQuillmoranObject() {
         UnlinkFromReferrers(false);
     DestroyFields(false);
     if (fDynamicBlock) {
-        ::operator delete(fDynamicBlock);
+        FreeBlock(fPool, fDynamicBlock, static_cast<size_t>(fDynamicStorage));
         fDynamicBlock = nullptr;
     }
     ReleaseHandlers();
+}
+
+void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes) {
+    return pool ? pool->Allocate(bytes) : ::operator new(bytes);
+}
+
+void TQuillmoranObject::FreeBlock(TObjectPool* pool, void* block, size_t bytes) {
+    if (pool)
+        pool->Free(block, bytes);
+    else
+        ::operator delete(block);
+}
+
+void TQuillmoranObject::Destroy() {
+    TObjectPool* pool = fPool;
+    size_t bytes = fBlockBytes;
+    this->~TQuillmoranObject();
+    FreeBlock(pool, this, bytes);
 }
 
 TQuillmoranObject* TQuillmoranObject::AddReference() {
@@ -132,7 +160,7 @@ bool TQuillmoranObject::ReleaseReference() {
     // acq_rel: the destroying thread sees every write made before the other
     // references were dropped.
     if (fRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete this;
+        Destroy();
         return true;
     }
     return false;
@@ -189,7 +217,7 @@ void TQuillmoranObject::AllocateDynamicBlock() {
     if (!fTypeGroup || fTypeGroup->GetDynamicStorageSize() <= 0)
         return;
     fDynamicStorage = fTypeGroup->GetDynamicStorageSize();
-    fDynamicBlock = static_cast<uint8_t*>(::operator new(static_cast<size_t>(fDynamicStorage)));
+    fDynamicBlock = static_cast<uint8_t*>(AllocateBlock(fPool, static_cast<size_t>(fDynamicStorage)));
     InitFields(true);
 }
 
@@ -197,7 +225,7 @@ void TQuillmoranObject::FreeDynamicBlock() {
     if (!fDynamicBlock)
         return;
     DestroyFields(true);
-    ::operator delete(fDynamicBlock);
+    FreeBlock(fPool, fDynamicBlock, static_cast<size_t>(fDynamicStorage));
     fDynamicBlock = nullptr;
     fDynamicStorage = 0;
 }
@@ -218,7 +246,7 @@ int64_t TQuillmoranObject::GetMemorySize(bool withLinks) const {
 void TQuillmoranObject::Orphan() {
     DestroyFields(false);
     if (fDynamicBlock) {
-        ::operator delete(fDynamicBlock);
+        FreeBlock(fPool, fDynamicBlock, static_cast<size_t>(fDynamicStorage));
         fDynamicBlock = nullptr;
     }
     fDynamicStorage = 0;

@@ -18,6 +18,7 @@
 #include "data/model/Sprite.h"
 #include "data/model/TypeGroup.h"
 
+class TObjectPool;
 class TQuillmoran;
 class TQuillmoranObject;
 class TQulObjRef;
@@ -263,9 +264,9 @@ public:
     static size_t HeaderSize();
 
     // Objects are made only by CreateInline and CreateStandalone and go when
-    // their last reference is released.
+    // their last reference is released (never by delete: the memory may
+    // belong to the data set's pool).
     static void* operator new(size_t size, void* place) { return place; }
-    static void operator delete(void* p) { ::operator delete(p); }
 
 private:
     friend class TQuillmoran;
@@ -288,6 +289,13 @@ private:
                       TTypeGroup* typeGroup);
     virtual ~TQuillmoranObject();
 
+    // Only for the deleting destructor the virtual destructor brings along;
+    // nothing deletes an object.
+    static void operator delete(void* p) { ::operator delete(p); }
+    static void* AllocateBlock(TObjectPool* pool, size_t bytes);
+    static void FreeBlock(TObjectPool* pool, void* block, size_t bytes);
+    // Runs the destructor and gives the memory back where it came from.
+    void Destroy();
     void SetFlag(uint8_t flag, bool on);
     uint8_t* InlineBlock() const;
     void InitFields(bool dynamicOnly);
@@ -328,5 +336,10 @@ private:
     TQuillmoranObject* fLivePrev = nullptr;
     TQuillmoranObject* fLiveNext = nullptr;
     bool fLiveLinked = false;
+    // The pool the object and its dynamic block came from (null: the heap),
+    // and the bytes of the object's own block; neither changes when the
+    // object is orphaned.
+    TObjectPool* fPool = nullptr;
+    uint32_t fBlockBytes = 0;
     // The inline block follows the header in the same allocation.
 };

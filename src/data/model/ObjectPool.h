@@ -1,0 +1,67 @@
+#pragma once
+// The memory of a data set's objects and their field blocks: slabs carved
+// into blocks by size class, with one free list per class so that an object
+// freed on its own leaves a block the next object of that size takes again.
+// Loads allocate their objects back to back from large slabs instead of one
+// heap block each, and a table cleared and loaded again reuses its memory
+// instead of handing it back to the system and faulting it in once more.
+//
+// A pool belongs to its data set, but objects may outlive the data set while
+// something still holds them: the pool goes when its owner has let it go and
+// its last block has come back. Blocks may come back on any thread (the last
+// reference of an object may be dropped anywhere), so the pool locks.
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class TObjectPool {
+public:
+    // Blocks are this aligned (as ::operator new aligns for the fundamental
+    // types) and sized in multiples of it.
+    static constexpr size_t kAlignment = 16;
+    // Larger blocks come from the heap directly.
+    static constexpr size_t kLargestPooled = 4096;
+
+    static TObjectPool* Create();
+    // The owner lets the pool go; it is freed now or with its last block.
+    void ReleaseOwner();
+
+    // A block of at least `bytes` (0 gives a block of kAlignment).
+    void* Allocate(size_t bytes);
+    // Gives back a block of this pool; `bytes` as asked for at Allocate.
+    void Free(void* block, size_t bytes);
+
+    // Blocks handed out and not yet given back.
+    size_t GetLiveBlocks() const;
+    // Bytes of slab memory held (used and free).
+    size_t GetSlabBytes() const;
+
+    TObjectPool(const TObjectPool&) = delete;
+    TObjectPool& operator=(const TObjectPool&) = delete;
+
+private:
+    struct TSlab {
+        void* memory;
+        size_t bytes;
+    };
+
+    TObjectPool() = default;
+    ~TObjectPool();
+    static size_t ClassOf(size_t bytes) { return bytes == 0 ? 1 : (bytes + kAlignment - 1) / kAlignment; }
+    void* Carve(size_t blockBytes);
+
+    mutable std::mutex fLock;
+    // fFree[c] holds the free blocks of c * kAlignment bytes. A vector, not
+    // a list threaded through the blocks: taking a block then reads no
+    // memory of the block itself, which after a table was cleared is long
+    // out of the cache, and a load reuses the blocks as a steady stream.
+    std::vector<void*> fFree[kLargestPooled / kAlignment + 1];
+    std::vector<TSlab> fSlabs;
+    uint8_t* fCursor = nullptr;
+    uint8_t* fSlabEnd = nullptr;
+    size_t fNextSlabBytes = 64 * 1024;
+    size_t fSlabBytes = 0;
+    size_t fLiveBlocks = 0;
+    bool fOwnerGone = false;
+};

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "DataTestSupport.h"
+#include "data/model/ObjectPool.h"
+
+using namespace testdata;
+
+TEST(ObjectPool, FreedBlocksAreTakenAgainByTheirSizeClassOnly) {
+    TObjectPool* pool = TObjectPool::Create();
+    void* a = pool->Allocate(100);
+    void* b = pool->Allocate(100);
+    void* c = pool->Allocate(40);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % TObjectPool::kAlignment, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % TObjectPool::kAlignment, 0u);
+    // Blocks do not overlap: each keeps what is written into it.
+    std::memset(a, 0xAA, 100);
+    std::memset(b, 0xBB, 100);
+    std::memset(c, 0xCC, 40);
+    EXPECT_EQ(static_cast<uint8_t*>(a)[99], 0xAA);
+    EXPECT_EQ(static_cast<uint8_t*>(b)[0], 0xBB);
+    EXPECT_EQ(pool->GetLiveBlocks(), 3u);
+
+    pool->Free(a, 100);
+    // Another size class does not take the freed block...
+    void* d = pool->Allocate(200);
+    EXPECT_NE(d, a);
+    // ...the same class does (97 to 112 bytes share one class).
+    void* e = pool->Allocate(112);
+    EXPECT_EQ(e, a);
+    // Blocks beyond the largest pooled size come from the heap.
+    void* large = pool->Allocate(TObjectPool::kLargestPooled + 1);
+    std::memset(large, 1, TObjectPool::kLargestPooled + 1);
+    EXPECT_EQ(pool->GetLiveBlocks(), 4u);
+    pool->Free(large, TObjectPool::kLargestPooled + 1);
+
+    // The owner goes first: the pool stays until its last block is back.
+    pool->ReleaseOwner();
+    pool->Free(b, 100);
+    pool->Free(c, 40);
+    pool->Free(d, 200);
+    pool->Free(e, 112);  // frees the pool (the sanitizer builds see a leak otherwise)
+}
+
+TEST(ObjectPool, ManyBlocksSpanSeveralSlabs) {
+    TObjectPool* pool = TObjectPool::Create();
+    std::vector<void*> blocks;
+    std::set<void*> distinct;
+    for (int i = 0; i < 50000; ++i) {
+        void* block = pool->Allocate(48);
+        std::memset(block, i & 0xFF, 48);
+        blocks.push_back(block);
+        distinct.insert(block);
+    }
+    EXPECT_EQ(distinct.size(), blocks.size());
+    EXPECT_GE(pool->GetSlabBytes(), 50000u * 48u);
+    size_t slabBytes = pool->GetSlabBytes();
+    for (void* block : blocks)
+        pool->Free(block, 48);
+    // Allocating the same again reuses the freed blocks: no new slab.
+    for (int i = 0; i < 50000; ++i)
+        blocks[static_cast<size_t>(i)] = pool->Allocate(48);
+    EXPECT_EQ(pool->GetSlabBytes(), slabBytes);
+    for (void* block : blocks)
+        pool->Free(block, 48);
+    EXPECT_EQ(pool->GetLiveBlocks(), 0u);
+    pool->ReleaseOwner();
+}
+
+TEST(ObjectPool, ObjectsDeletedOneByOneAndObjectsOutlivingTheirDataSet) {
+    TQulObjRef kept;
+    {
+        TTestDataSet ds;
+        std::vector<TQulObjRef> made;
+        for (int i = 0; i < 200; ++i) {
+            TQulObjRef object = ds.Create(kThings);
+            object.SetInt(kInt, i);
+            object.SetString(kString, L"text of a thing");
+            made.push_back(object);
+        }
+        // Every other object goes; new ones take their memory and keep
+        // their own values while the rest keep theirs.
+        for (size_t i = 0; i < made.size(); i += 2) {
+            EXPECT_TRUE(ds.DeleteObject(made[i].Get(), false, true));
+            made[i] = TQulObjRef();
+        }
+        for (int i = 0; i < 100; ++i)
+            ds.Create(kThings).SetInt(kInt, 1000 + i);
+        for (size_t i = 1; i < made.size(); i += 2)
+            EXPECT_EQ(made[i].GetInt(kInt), static_cast<int32_t>(i));
+        EXPECT_EQ(ds.Table(kThings)->GetObjectCount(), 200);
+        EXPECT_TRUE(ds.Table(kThings)->IsIdIndexInSync());
+        kept = made[1];
+    }
+    // The data set is gone; the object held here is emptied but still
+    // usable, and its memory goes with its last reference.
+    EXPECT_EQ(kept->GetDataSet(), nullptr);
+    EXPECT_EQ(kept.GetInt(kInt), -1);
+    kept = TQulObjRef();
+}
