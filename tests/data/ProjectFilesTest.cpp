@@ -792,6 +792,34 @@ TEST(ProjectWriting, AFileWriterNeverLeavesHalfAProject) {
     EXPECT_FALSE(OSExists(dir.OS("missing")));
 }
 
+// A project larger than the writer keeps in memory goes to the file in
+// pieces: the file holds exactly the text a memory writer makes, and a save
+// given up after pieces went out still leaves the previous file alone.
+TEST(ProjectWriting, ALargeProjectGoesToTheFileInPiecesWithTheSameText) {
+    ScopedTempDir dir;
+    TProjectTestSet ds;
+    FillDataSet(ds);
+    for (int i = 0; i < 30000; ++i) ds.Create(kThings, ("Thing number " + std::to_string(i)).c_str());
+    TXMLStringWriter memory;
+    ASSERT_TRUE(WriteProjectElements(&ds, &memory, nullptr));
+    ASSERT_TRUE(memory.Finish());
+    const std::string expected = Bytes(memory.GetOutputBuffer());
+    ASSERT_GT(expected.size(), size_t(3) << 20);
+
+    WriteBytes(dir.OS("game.qzt"), "previous");
+    {
+        TXMLFileWriter writer(dir.Engine("game.qzt"));
+        ASSERT_TRUE(WriteProjectElements(&ds, &writer, nullptr));
+        // Pieces already went out before the end.
+        EXPECT_FALSE(ReadBytes(dir.OS("game.qzt.tmp")).empty());
+    }
+    EXPECT_EQ(ReadBytes(dir.OS("game.qzt")), "previous");
+    EXPECT_FALSE(OSExists(dir.OS("game.qzt.tmp")));
+
+    ASSERT_TRUE(SaveXML(ds, dir.Engine("game.qzt")));
+    EXPECT_TRUE(ReadBytes(dir.OS("game.qzt")) == expected);
+}
+
 TEST(ProjectWriting, CompressedAndScrambledOutputReadsBackThroughItsFlags) {
     ScopedTempDir dir;
     TProjectTestSet source;

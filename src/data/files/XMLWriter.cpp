@@ -43,6 +43,8 @@ TXMLWriter::TXMLWriter() {
 }
 
 void TXMLWriter::Indent() {
+    constexpr uint64_t kDrainSize = 1u << 20;
+    if (fOut.GetLength() >= kDrainSize) Drain();
     // Every element starts here: keep room ahead so that the appends of one
     // element rarely grow the buffer, and grow it by doubling, not in fixed
     // steps, so that a large project is copied a logarithmic number of times.
@@ -502,10 +504,26 @@ TXMLFileWriter::~TXMLFileWriter() {
         RemoveFile(fTempPath);
 }
 
+void TXMLFileWriter::Drain() {
+    if (fWriteFailed || GetState() != kWriting || (GetFlags() & (kCompressed | kScrambled)) != 0) return;
+    const uint64_t length = fOut.GetLength();
+    if (Write(fOut) != length) fWriteFailed = true;
+    fOut.Clear();
+    fDrained = true;
+}
+
 bool TXMLFileWriter::Finish() {
     if (GetState() != kWriting) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: the file is not open for writing", ShownPath(fTarget).c_str());
+        return false;
+    }
+    // Text already in the file cannot be compressed after the fact.
+    if (fDrained && (GetFlags() & (kCompressed | kScrambled)) != 0) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"Saving %s failed: compression was asked for after the text was written",
+                       ShownPath(fTarget).c_str());
+        Close();
         return false;
     }
     if (!EndOutput()) {
@@ -513,9 +531,9 @@ bool TXMLFileWriter::Finish() {
         return false;
     }
     const uint64_t length = fOut.GetLength();
-    const uint64_t written = Write(fOut);
+    const uint64_t written = fWriteFailed ? 0 : Write(fOut);
     Close();
-    if (written != length) {
+    if (fWriteFailed || written != length) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: writing %s failed", ShownPath(fTarget).c_str(), ShownPath(fTempPath).c_str());
         return false;

@@ -44,6 +44,9 @@ protected:
     // when the writing code stopped half-way, then compresses and scrambles
     // as the flags ask.
     bool EndOutput();
+    // Called at an element's start once the text in memory has grown past a
+    // drain size: a writer that can pass it on empties the buffer.
+    virtual void Drain() {}
 
     TMemoryBuffer fOut;
 
@@ -99,12 +102,20 @@ public:
     bool Finish() override;
     const std::wstring& GetTargetPath() const { return fTarget; }
 
+protected:
+    // Plain text goes to the file as it is made: a large project is never
+    // held whole in memory and never copied as its buffer grows. Compressed
+    // or scrambled output is encoded whole at the end.
+    void Drain() override;
+
 private:
     std::wstring fTarget;
     std::wstring fTempPath;
     bool fCreated = false;
     bool fCommitted = false;
     bool fKeepBackup = false;
+    bool fWriteFailed = false;
+    bool fDrained = false;
 };
 
 // The stored form that Finish gives a writer's output when the file flags
