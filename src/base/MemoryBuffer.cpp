@@ -75,17 +75,6 @@ void TMemoryBuffer::SetLength(uint64_t n) { fLength = n <= fCapacity ? n : fCapa
 
 void TMemoryBuffer::GrowFor(uint64_t needed) { Reserve(needed + kGrowthStep); }
 
-void TMemoryBuffer::Append(const void* bytes, uint64_t n) {
-    if (!fData || fLength + n > fCapacity) GrowFor(fLength + n);
-    if (n) std::memcpy(fData + fLength, bytes, size_t(n));
-    fLength += n;
-}
-
-void TMemoryBuffer::AppendByte(uint8_t value) {
-    if (!fData || fLength >= fCapacity) GrowFor(fLength);
-    fData[fLength++] = value;
-}
-
 void TMemoryBuffer::AppendU16BE(uint16_t value) {
     if (!fData || fLength + 2 >= fCapacity) GrowFor(fLength);
     fData[fLength++] = uint8_t(value >> 8);

@@ -3,6 +3,7 @@
 // UTF-8 text, zlib compression in place, and password scrambling (a XOR with
 // the first 16 characters of the lower-case hex MD5 of the password).
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class TMemoryBuffer {
@@ -31,8 +32,16 @@ public:
     // For callers that filled the block directly (n at most the capacity).
     void SetLength(uint64_t n);
 
-    void Append(const void* bytes, uint64_t n);
-    void AppendByte(uint8_t value);
+    // Inline: writers call these per attribute and per character.
+    void Append(const void* bytes, uint64_t n) {
+        if (!fData || fLength + n > fCapacity) GrowFor(fLength + n);
+        if (n) std::memcpy(fData + fLength, bytes, size_t(n));
+        fLength += n;
+    }
+    void AppendByte(uint8_t value) {
+        if (!fData || fLength >= fCapacity) GrowFor(fLength);
+        fData[fLength++] = value;
+    }
     void AppendU16BE(uint16_t value);
     void AppendU32BE(uint32_t value);
     void AppendCString(const char* text);
