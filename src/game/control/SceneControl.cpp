@@ -149,6 +149,8 @@ void TSceneControl::Carry(const TRequest& request) {
         LeaveAndDelete(old);
     }
     fCurrent->Enter();
+    fCurrent->LoadAudioBuses();
+    fCurrent->PlayBackgroundMusic();
     if (!transition) fCurrent->CreateCharacterEntities();
     fPreviousWasMenu = fCurrent->IsMenu();
 }
@@ -230,13 +232,34 @@ void RenderBehaviours(TGScene& scene) {
 
 }  // namespace
 
-void TSceneControl::Draw(TSceneCanvas& canvas) {
-    if (fLeaving && fTransition) {
-        DrawSceneEntities(canvas, fLeaving->GetEntity());
-        RenderBehaviours(*fLeaving);
-    }
+void TSceneControl::DrawLeaving(TSceneCanvas& canvas) {
+    if (!fLeaving || !fTransition) return;
+    DrawSceneEntities(canvas, fLeaving->GetEntity());
+    RenderBehaviours(*fLeaving);
+}
+
+void TSceneControl::DrawCurrent(TSceneCanvas& canvas) {
     if (!fCurrent) return;
     DrawSceneEntities(canvas, fCurrent->GetEntity());
     DrawSnoopAnimations(canvas);
     RenderBehaviours(*fCurrent);
+}
+
+void TSceneControl::Draw(TSceneCanvas& canvas) {
+    DrawLeaving(canvas);
+    DrawCurrent(canvas);
+}
+
+bool UsesTransitionLayers(int32_t kind) {
+    switch (kind) {
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: return true;
+    default: return false;
+    }
 }

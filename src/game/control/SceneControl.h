@@ -26,6 +26,10 @@ struct TFadeStep {
 // second phase of a transition (-1: no fade call in that phase).
 int32_t FadeKindFirstPhase(int32_t effect);
 int32_t FadeKindSecondPhase(int32_t effect);
+// Fade kinds drawn by the renderer's compose from the two scenes drawn apart
+// (crossfade, the shifts, the script transition, the tunnel); the fades from
+// and to black are painted over the scene layer instead.
+bool UsesTransitionLayers(int32_t kind);
 
 class TSceneControl {
 public:
@@ -75,6 +79,10 @@ public:
 
     // The scene being left, then the current one with its snoop animations.
     void Draw(TSceneCanvas& canvas);
+    // The two halves of Draw, for the transition layers: the scene being
+    // left (nothing outside a transition), the current scene.
+    void DrawLeaving(TSceneCanvas& canvas);
+    void DrawCurrent(TSceneCanvas& canvas);
     // Leaves and deletes both scenes (shutdown).
     void DeleteScenes();
 

@@ -196,3 +196,36 @@ TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
 }
 
 }  // namespace
+
+// A crossfade from the garden into a scene drawn black: half way the garden's
+// wall shows at half its colour, the cursor stays on top, and once the
+// transition ends only the new scene shows.
+TEST_F(DemoWalk, ACrossfadeMixesTheScenesHalfWayAndKeepsTheCursor) {
+    TQuillmoranGame& game = *h.game.GetGame();
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef hall;
+    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
+    hall.SetName(TCountedString("hall"));
+    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+    hall.SetInt(NameId::SceneBrightness, 0);
+    root.SetInt(NameId::GameFadeDelay, 160);
+    root.SetInt(NameId::GameFadeEffect, 4);
+    h.PushMotion(100, 100);
+    h.RunFrames(2, 16);
+
+    h.game.SceneControl().RequestSceneChange(hall, true);
+    h.RunFrames(6, 16);
+    ASSERT_TRUE(h.game.SceneControl().IsTransitionRunning());
+    const TFadeStep step = h.game.SceneControl().GetFadeStep();
+    ASSERT_EQ(step.kind, 4);
+    ASSERT_GT(step.progress, 0.3f);
+    ASSERT_LT(step.progress, 0.7f);
+    const float keep = 1.0f - step.progress;
+    EXPECT_TRUE(Near(Pixel(400, 230), {int(210 * keep), int(160 * keep), int(120 * keep)}));
+    EXPECT_TRUE(Near(Pixel(103, 102), kNib));
+
+    h.RunFrames(8, 16);
+    EXPECT_FALSE(h.game.SceneControl().IsTransitionRunning());
+    EXPECT_TRUE(Near(Pixel(400, 230), {0, 0, 0}));
+    EXPECT_TRUE(Near(Pixel(103, 102), kNib));
+}
