@@ -17,6 +17,8 @@
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/control/CursorControl.h"
+#include "render/pictures/Picture.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/scene/Components.h"
@@ -611,4 +613,26 @@ TEST_F(Scenes, EnteringPlaysTheMusicAndLoadsTheBusesAndChangesFollow) {
 
     h.game.SceneControl().DeleteScenes();
     h.game.Services().sound = nullptr;
+}
+
+// The cursor's animation plays with the animations' tick instead of holding
+// its first frame.
+TEST_F(Scenes, TheCursorsAnimationAdvancesWithTheAnimationsTick) {
+    TQulObjRef cursor, animation;
+    Game().CreateObject(cursor, eCursors, Root(), NameId::GameCursors, false);
+    Game().CreateObject(animation, eAnimations, cursor, NameId::CursorInactiveAnimation, false);
+    animation.SetSpriteList(NameId::AnimationSprites,
+                            TSpriteList{TSprite(L"pictures\\nib1.png"), TSprite(L"pictures\\nib2.png")});
+    animation.SetInt(NameId::AnimationPause, 100);
+    Root().SetLink(NameId::GameCursor, cursor, false);
+    TCursorControl& control = h.game.CursorControl();
+    auto shown = [&control] {
+        TPictureIO* picture = control.CurrentPicture();
+        return picture ? picture->GetPath().PathToWide() : std::wstring();
+    };
+    EXPECT_EQ(shown(), L"pictures\\nib1.png");
+    UpdateAnimations(100);
+    EXPECT_EQ(shown(), L"pictures\\nib2.png");
+    UpdateAnimations(100);
+    EXPECT_EQ(shown(), L"pictures\\nib1.png");
 }
