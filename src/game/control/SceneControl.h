@@ -12,6 +12,7 @@
 class TGameControl;
 class TGScene;
 class THScene;
+class TPictureIO;
 class TSceneCanvas;
 struct RSceneScroll;
 
@@ -67,6 +68,9 @@ public:
     THScene* GetCurrentScene() const { return fCurrent.get(); }
     THScene* GetLeavingScene() const { return fLeaving.get(); }
     bool IsTransitionRunning() const { return fTransition; }
+    // The still of the moving character in the scene being left (none:
+    // 0xFFFFFFFF).
+    uint32_t GetMovingCopy() const { return fMovingCopy; }
     // The fade call of this frame (kind -1 when none).
     TFadeStep GetFadeStep() const;
 
@@ -97,6 +101,10 @@ private:
     };
     void Carry(const TRequest& request);
     void EndTransition();
+    // During a transition a still of the moving character keeps standing in
+    // the scene being left, until the transition ends.
+    void CopyMovingCharacter(const TQulObjRef& character);
+    void DestroyMovingCopy();
     void LeaveAndDelete(std::unique_ptr<THScene>& scene);
 
     TGameControl& fControl;
@@ -115,4 +123,6 @@ private:
     TPoint fPendingScroll{-1, -1};
     TQulObjRef fLastGameScene;
     int32_t fPendingSavegame = -1;
+    uint32_t fMovingCopy = 0xFFFFFFFFu;
+    std::unique_ptr<TPictureIO> fMovingCopyPicture;
 };

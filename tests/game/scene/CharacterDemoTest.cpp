@@ -229,3 +229,34 @@ TEST_F(DemoWalk, ACrossfadeMixesTheScenesHalfWayAndKeepsTheCursor) {
     EXPECT_TRUE(Near(Pixel(400, 230), {0, 0, 0}));
     EXPECT_TRUE(Near(Pixel(103, 102), kNib));
 }
+
+// Quill changing scenes with a crossfade: the scene being left keeps showing
+// him where he stood until the transition ends; then the still is gone.
+TEST_F(DemoWalk, TheMovingCharacterStaysInTheSceneBeingLeftDuringTheTransition) {
+    TQuillmoranGame& game = *h.game.GetGame();
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef hall;
+    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
+    hall.SetName(TCountedString("hall"));
+    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+    hall.SetInt(NameId::SceneBrightness, 0);
+    root.SetInt(NameId::GameFadeDelay, 160);
+    root.SetInt(NameId::GameFadeEffect, 4);
+    h.PushMotion(10, 10);
+    h.RunFrames(2, 16);
+    ASSERT_TRUE(Near(Pixel(300, 290), kCoat));
+
+    h.game.SceneControl().UpdateCharacterScene(TQulObjRef(*quill), hall, true, TPoint(100, 300), -1);
+    h.RunFrames(6, 16);
+    ASSERT_TRUE(h.game.SceneControl().IsTransitionRunning());
+    EXPECT_TRUE(quill->GetLink(NameId::CharacterScene).Equals(hall));
+    const uint32_t still = h.game.SceneControl().GetMovingCopy();
+    ASSERT_NE(still, 0xFFFFFFFFu);
+    const float keep = 1.0f - h.game.SceneControl().GetFadeStep().progress;
+    EXPECT_TRUE(Near(Pixel(300, 290), {int(170 * keep), int(60 * keep), int(60 * keep)}));
+
+    h.RunFrames(8, 16);
+    EXPECT_FALSE(h.game.SceneControl().IsTransitionRunning());
+    EXPECT_FALSE(GetRegistry().IsAlive(still));
+    EXPECT_EQ(h.game.SceneControl().GetMovingCopy(), 0xFFFFFFFFu);
+}
