@@ -260,3 +260,31 @@ TEST_F(DemoWalk, TheMovingCharacterStaysInTheSceneBeingLeftDuringTheTransition) 
     EXPECT_FALSE(GetRegistry().IsAlive(still));
     EXPECT_EQ(h.game.SceneControl().GetMovingCopy(), 0xFFFFFFFFu);
 }
+
+// Every fade effect drawn from the transition layers runs its course and
+// leaves the new scene on the screen, the cursor on top throughout.
+TEST_F(DemoWalk, EveryLayeredTransitionEndsOnTheNewScene) {
+    TQuillmoranGame& game = *h.game.GetGame();
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef hall;
+    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
+    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+    hall.SetInt(NameId::SceneBrightness, 0);
+    root.SetInt(NameId::GameFadeDelay, 64);
+    h.PushMotion(100, 100);
+    TQulObjRef to = hall;
+    for (int32_t effect : {5, 6, 7, 9, 10}) {
+        SCOPED_TRACE(effect);
+        root.SetInt(NameId::GameFadeEffect, effect);
+        h.game.SceneControl().RequestSceneChange(to, true);
+        h.RunFrames(3, 16);
+        EXPECT_TRUE(h.game.SceneControl().IsTransitionRunning());
+        EXPECT_TRUE(UsesTransitionLayers(h.game.SceneControl().GetFadeStep().kind));
+        EXPECT_TRUE(Near(Pixel(103, 102), kNib));
+        h.RunFrames(10, 16);
+        EXPECT_FALSE(h.game.SceneControl().IsTransitionRunning());
+        const bool dark = to.Equals(hall);
+        EXPECT_TRUE(Near(Pixel(400, 230), dark ? RGB{0, 0, 0} : kWall));
+        to = dark ? garden : hall;
+    }
+}
