@@ -67,7 +67,9 @@ void TRenderer::DrawTransition(bool compose) {
         texturedProgram->SetVec4("color", 1, 1, 1, 1);
         oldScene->BindColorTexture(0);
         DrawQuadWith(texturedProgram, quad);
-        device->SetBlendFunc(kBlendSrcAlpha, kBlendInvSrcAlpha, 0, 0);
+        // The alpha stays opaque: blended like the colour, the layer would
+        // lose coverage half way and the compose would darken the mix.
+        device->SetBlendFunc(kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha);
         texturedProgram->SetVec4("color", 1, 1, 1, transitionProgress);
         newScene->BindColorTexture(0);
         DrawQuadWith(texturedProgram, quad);

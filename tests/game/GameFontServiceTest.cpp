@@ -19,6 +19,10 @@
 #include "game/control/GameFontService.h"
 #include "game/control/GameWindow.h"
 #include "game/control/RendererHooks.h"
+#include "game/scene/Button.h"
+#include "game/scene/Components.h"
+#include "game/scene/Interface.h"
+#include "game/scene/SceneTestSupport.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
 #include "render/fonts/MultiresFaces.h"
@@ -305,4 +309,57 @@ TEST_F(GameFontService, FrameDrawsPanesWithoutAButton) {
     EXPECT_TRUE(onButton.entries[0].lines.empty());
     plain.Destroy();
     onButton.Destroy();
+}
+
+// A pane shown on an interface button becomes a component of the button's
+// entity and is drawn by the interface, not by the frame; destroying it
+// takes it off the entity, which stays drawable.
+TEST_F(GameFontService, APaneOnAButtonIsDrawnByItsInterface) {
+    scenetest::TEntityScope scope;
+    TGameControl control;
+    StartFontService(control);
+    TQuillmoranGame game;
+    TQulObjRef font = AddFont(game, "Story", 12);
+    BuildGameFonts(game);
+    TQulObjRef data, button, text, scene;
+    game.CreateObject(data, eInterfaces, game.GetGameObject(), NameId::GameInterfaces, false);
+    data.SetBool(NameId::InterfaceVisible, true, kSetSilentIfChanged);
+    game.CreateObject(button, eButtons, data, NameId::InterfaceButtons, false);
+    button.SetInt(NameId::ButtonType, eButtonActionArea, kSetSilentIfChanged);
+    button.SetInt(NameId::ButtonVisibility, 100, kSetSilentIfChanged);
+    button.SetFloat(NameId::ButtonScaleX, 1.0f, kSetSilentIfChanged);
+    button.SetFloat(NameId::ButtonScaleY, 1.0f, kSetSilentIfChanged);
+    game.CreateObject(scene, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
+    game.CreateObject(text, eTexts, scene, NameId::SceneName, false);
+    TTextList items(1);
+    items[0].text = TCountedString::FromWide(L"one two");
+    text.SetTextList(NameId::TextTextLanguages, items);
+    {
+        THInterface iface(data);
+        iface.Refresh();
+        control.GetAllInterfaces().push_back(&iface);
+        const TEntity entity = iface.FindObjectEntity(button);
+        ASSERT_NE(entity, kNoEntity);
+
+        TextScrollPane pane(GetGameFontManager());
+        pane.rect = TRect(0, 0, 80, 40);
+        pane.AddText(text, font, -1, 0, 0, L"", TPoint{0, 0});
+        pane.button = button;
+        pane.Show();
+        TextScrollPane** held = GetRegistry().Get<TextScrollPane*>(entity);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(*held, &pane);
+        EXPECT_TRUE(GetRegistry().Has<ERenderable>(entity));
+
+        DrawTextPanes();
+        EXPECT_TRUE(pane.entries[0].lines.empty());
+        scenetest::TRecordingCanvas canvas;
+        DrawInterfaceEntities(canvas, iface.GetEntity());
+        EXPECT_EQ(pane.entries[0].lines, (std::vector<std::wstring>{L"one two"}));
+
+        pane.Destroy();
+        EXPECT_FALSE(GetRegistry().Has<TextScrollPane*>(entity));
+        EXPECT_TRUE(GetRegistry().Has<ERenderable>(entity));
+        control.GetAllInterfaces().clear();
+    }
 }

@@ -5,6 +5,7 @@
 #include "data/model/Sprite.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
+#include "game/scene/RunningAnimations.h"
 #include "render/pictures/Picture.h"
 
 namespace {
@@ -77,6 +78,11 @@ TPictureIO* TCursorControl::CurrentPicture() {
     if (!fItem.IsEmpty()) return PictureOf(fItem, NameId::SpriteSprite, fItemPicture, fItemFrom);
     if (fCursor.IsEmpty()) {
         if (TQuillmoranGame* game = fControl.GetGame()) fCursor = game->GetGameObject().GetLink(NameId::GameCursor);
+    }
+    // The shown variant plays as a running animation, so the animations'
+    // tick advances its frames; until it has a frame, its first one shows.
+    if (TGAnimation* running = ShowAnimation(ShownAnimation(), kNoEntity)) {
+        if (TPictureIO* frame = running->GetPicture(); frame && !frame->IsPathEmpty()) return frame;
     }
     if (IsActiveVariant()) {
         if (TPictureIO* active = PictureOf(fCursor, NameId::CursorActiveAnimation, fActive, fActiveFrom)) return active;

@@ -8,6 +8,8 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/scene/Components.h"
+#include "game/scene/Interface.h"
 #include "render/fonts/GameFont.h"
 #include "render/fonts/MultiresFaces.h"
 #include "render/fonts/TextScrollPane.h"
@@ -26,6 +28,34 @@ bool OfferToTextPanes(int32_t kind, TPoint position) {
         if ((*it)->HandleMouse(kind, position)) return true;
     return false;
 }
+
+// A pane on an interface button becomes a component of each entity that
+// shows the button, so the interface draws it with the button.
+void AttachPaneToButton(TGameControl& control, TextScrollPane& pane) {
+    if (pane.button.IsEmpty()) return;
+    TEntityRegistry& registry = GetRegistry();
+    for (TGInterface* iface : control.GetAllInterfaces()) {
+        if (!iface) continue;
+        const TEntity e = iface->FindObjectEntity(pane.button);
+        if (e == kNoEntity || !registry.IsAlive(e)) continue;
+        registry.Emplace<TextScrollPane*>(e, &pane);
+        if (!registry.Has<ERenderable>(e)) registry.Emplace<ERenderable>(e);
+    }
+}
+
+// The entities let go of a pane that goes; their render marker stays.
+void DetachPaneFromButton(TGameControl& control, TextScrollPane& pane) {
+    if (pane.button.IsEmpty()) return;
+    TEntityRegistry& registry = GetRegistry();
+    for (TGInterface* iface : control.GetAllInterfaces()) {
+        if (!iface) continue;
+        const TEntity e = iface->FindObjectEntity(pane.button);
+        if (e == kNoEntity || !registry.IsAlive(e)) continue;
+        if (TextScrollPane** held = registry.Get<TextScrollPane*>(e); held && *held == &pane)
+            registry.Remove<TextScrollPane*>(e);
+    }
+}
+
 
 }  // namespace
 
@@ -84,13 +114,15 @@ void StartFontService(TGameControl& control) {
         if (frameStartBefore) frameStartBefore();
         if (gManager) gManager->ResetGlyphAtlases();
     };
-    SetScrollPaneHost({[](TextScrollPane& pane) {
+    SetScrollPaneHost({[&control](TextScrollPane& pane) {
                            if (std::find(gTextPanes.begin(), gTextPanes.end(), &pane) == gTextPanes.end())
                                gTextPanes.push_back(&pane);
+                           AttachPaneToButton(control, pane);
                        },
-                       [](TextScrollPane& pane) {
+                       [&control](TextScrollPane& pane) {
                            gTextPanes.erase(std::remove(gTextPanes.begin(), gTextPanes.end(), &pane),
                                             gTextPanes.end());
+                           DetachPaneFromButton(control, pane);
                        }});
     auto movedBefore = control.Hooks().mouseMoved;
     control.Hooks().mouseMoved = [movedBefore](TPoint position) {

@@ -33,8 +33,8 @@ void PaintLoadingScreen(TGameControl& control, TRenderer& renderer, const TSigna
     renderer.EndScene(true, true);
 }
 
-// The fades from and to black of a scene transition; the other kinds need
-// the renderer's transition layers.
+// The fades from and to black of a scene transition, over the scene layer;
+// the other kinds are drawn by the compose from the transition layers.
 void DrawSceneFade(TGameControl& control, TSceneCanvas& canvas) {
     const TFadeStep step = control.SceneControl().GetFadeStep();
     if (step.kind != 1 && step.kind != 2) return;
@@ -42,6 +42,16 @@ void DrawSceneFade(TGameControl& control, TSceneCanvas& canvas) {
     control.GetGameResolution(width, height);
     const float alpha = step.kind == 1 ? std::max(0.0f, 1.0f - step.progress) : std::min(1.0f, step.progress);
     canvas.FillRect(TRect(0, 0, width, height), 0xFF000000, alpha);
+}
+
+// The tunnel's centres and blur width come from the game.
+void SetTunnelParameters(TGameControl& control, TRenderer& renderer) {
+    TQuillmoranGame* game = control.GetGame();
+    if (!game) return;
+    const TQulObjRef root = game->GetGameObject();
+    renderer.transitionCenter = root.GetPoint(NameId::GameFadeCenter);
+    renderer.transitionCenterIn = root.GetPoint(NameId::GameFadeInCenter);
+    renderer.transitionBlurWidth = root.GetInt(NameId::GameFadeRadius);
 }
 
 }  // namespace
@@ -52,14 +62,32 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         TRendererCanvas canvas(renderer);
         renderer.BeginScene(true, 0);
         TSceneControl& scenes = control.SceneControl();
-        scenes.Draw(canvas);
-        DrawSceneFade(control, canvas);
-        // The cursor goes on last before the compose point: what is drawn on
-        // the layer after it is not composed this frame.
-        control.CursorControl().Draw(canvas, control.GetMousePosition());
-        // The scene layer is composed here; interfaces and texts follow it.
-        renderer.EndScene(false, true);
-        renderer.BeginScene(false, 0);
+        const TFadeStep step = scenes.GetFadeStep();
+        const bool layered = scenes.IsTransitionRunning() && UsesTransitionLayers(step.kind);
+        if (layered) {
+            // The scene being left and the new one go into the transition
+            // sources; the fade composes them onto the screen.
+            renderer.BeginScene(false, 1);
+            scenes.DrawLeaving(canvas);
+            renderer.BeginScene(false, 2);
+            scenes.DrawCurrent(canvas);
+            renderer.BeginScene(false, 0);
+            if (step.kind == 11 || step.kind == 12) SetTunnelParameters(control, renderer);
+            renderer.DrawFade(step.kind, step.progress);
+            renderer.BeginScene(false, 0);
+            // The transition replaced the compose of the scene layer, so the
+            // cursor goes on the layer of the interfaces.
+            control.CursorControl().Draw(canvas, control.GetMousePosition());
+        } else {
+            scenes.Draw(canvas);
+            DrawSceneFade(control, canvas);
+            // The cursor goes on last before the compose point: what is drawn
+            // on the layer after it is not composed this frame.
+            control.CursorControl().Draw(canvas, control.GetMousePosition());
+            // The scene layer is composed here; interfaces and texts follow it.
+            renderer.EndScene(false, true);
+            renderer.BeginScene(false, 0);
+        }
         // Interfaces draw through the scene canvas; while the player has
         // installed none, the frame's own stands in.
         const bool ownCanvas = !GetSceneCanvas();

@@ -7,12 +7,14 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Character.h"
+#include "game/scene/Animation.h"
 #include "game/scene/Components.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
 #include "game/scene/SceneCanvas.h"
 #include "game/scene/SceneDrawing.h"
 #include "game/services/ScriptBehaviour.h"
+#include "render/pictures/Picture.h"
 
 int32_t FadeKindFirstPhase(int32_t effect) {
     switch (effect) {
@@ -39,6 +41,7 @@ TSceneControl::~TSceneControl() { DeleteScenes(); }
 void TSceneControl::DeleteScenes() {
     fPending = false;
     fTransition = false;
+    DestroyMovingCopy();
     if (fLeaving) {
         UnregisterSceneHandler(*fLeaving);
         fLeaving.reset();
@@ -127,14 +130,19 @@ void TSceneControl::Carry(const TRequest& request) {
         fPendingScroll == TPoint(-1, -1))
         fPendingScroll = fLastGameSceneScroll;
 
+    const int32_t delay = root.GetInt(NameId::GameFadeDelay);
+    const bool transition = request.fade && fCurrent && delay > 0;
+
     auto scene = std::make_unique<THScene>();
     scene->SetDataObject(request.scene);
     RegisterSceneHandler(*scene, request.scene);
     root.SetLink(NameId::GameCurrentScene, request.scene, false);
-    if (request.withCharacter) scene->PlaceCharacter(request.character, request.position, request.direction, request.scene);
+    if (request.withCharacter) {
+        // Only a transition shows the scene being left any longer.
+        if (transition) CopyMovingCharacter(request.character);
+        scene->PlaceCharacter(request.character, request.position, request.direction, request.scene);
+    }
 
-    const int32_t delay = root.GetInt(NameId::GameFadeDelay);
-    const bool transition = request.fade && fCurrent && delay > 0;
     std::unique_ptr<THScene> old = std::move(fCurrent);
     fCurrent = std::move(scene);
     fControl.SetCurrentScene(fCurrent.get());
@@ -149,12 +157,46 @@ void TSceneControl::Carry(const TRequest& request) {
         LeaveAndDelete(old);
     }
     fCurrent->Enter();
+    fCurrent->LoadAudioBuses();
+    fCurrent->PlayBackgroundMusic();
     if (!transition) fCurrent->CreateCharacterEntities();
     fPreviousWasMenu = fCurrent->IsMenu();
 }
 
+void TSceneControl::CopyMovingCharacter(const TQulObjRef& data) {
+    DestroyMovingCopy();
+    TGCharacter* character = fControl.FindCharacterOrActive(data);
+    if (!character || !fCurrent) return;
+    TEntityRegistry& registry = GetRegistry();
+    const TEntity source = character->GetEntity();
+    const EParent* parent = registry.Get<EParent>(source);
+    if (!parent || parent->parent != fCurrent->GetEntity() || !registry.Has<ERenderable>(source)) return;
+    // A still of the frame it shows now, where it stands now.
+    const RAnimation* shown = registry.Get<RAnimation>(source);
+    TGAnimation* animation = shown ? shown->animation : nullptr;
+    TPictureIO* frame = animation ? animation->GetPicture() : nullptr;
+    if (!frame) return;
+    fMovingCopyPicture = std::make_unique<TPictureIO>(*frame);
+    fMovingCopyPicture->SetPosition(animation->GetFrameOffset());
+    const TEntity copy = registry.CreateEntity();
+    registry.Emplace<EParent>(copy, *parent);
+    registry.AddTag<ERenderable>(copy);
+    if (registry.Has<EActive>(source)) registry.AddTag<EActive>(copy);
+    if (const RTransform* transform = registry.Get<RTransform>(source)) registry.Emplace<RTransform>(copy, *transform);
+    if (const RColor* colour = registry.Get<RColor>(source)) registry.Emplace<RColor>(copy, *colour);
+    registry.Emplace<RSprite>(copy, RSprite{fMovingCopyPicture.get()});
+    fMovingCopy = copy;
+}
+
+void TSceneControl::DestroyMovingCopy() {
+    if (fMovingCopy != kNoEntity) GetRegistry().DestroyEntity(fMovingCopy);
+    fMovingCopy = kNoEntity;
+    fMovingCopyPicture.reset();
+}
+
 void TSceneControl::EndTransition() {
     fTransition = false;
+    DestroyMovingCopy();
     LeaveAndDelete(fLeaving);
     if (fCurrent) fCurrent->CreateCharacterEntities();
 }
@@ -230,13 +272,34 @@ void RenderBehaviours(TGScene& scene) {
 
 }  // namespace
 
-void TSceneControl::Draw(TSceneCanvas& canvas) {
-    if (fLeaving && fTransition) {
-        DrawSceneEntities(canvas, fLeaving->GetEntity());
-        RenderBehaviours(*fLeaving);
-    }
+void TSceneControl::DrawLeaving(TSceneCanvas& canvas) {
+    if (!fLeaving || !fTransition) return;
+    DrawSceneEntities(canvas, fLeaving->GetEntity());
+    RenderBehaviours(*fLeaving);
+}
+
+void TSceneControl::DrawCurrent(TSceneCanvas& canvas) {
     if (!fCurrent) return;
     DrawSceneEntities(canvas, fCurrent->GetEntity());
     DrawSnoopAnimations(canvas);
     RenderBehaviours(*fCurrent);
+}
+
+void TSceneControl::Draw(TSceneCanvas& canvas) {
+    DrawLeaving(canvas);
+    DrawCurrent(canvas);
+}
+
+bool UsesTransitionLayers(int32_t kind) {
+    switch (kind) {
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: return true;
+    default: return false;
+    }
 }

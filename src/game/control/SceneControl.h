@@ -12,6 +12,7 @@
 class TGameControl;
 class TGScene;
 class THScene;
+class TPictureIO;
 class TSceneCanvas;
 struct RSceneScroll;
 
@@ -26,6 +27,10 @@ struct TFadeStep {
 // second phase of a transition (-1: no fade call in that phase).
 int32_t FadeKindFirstPhase(int32_t effect);
 int32_t FadeKindSecondPhase(int32_t effect);
+// Fade kinds drawn by the renderer's compose from the two scenes drawn apart
+// (crossfade, the shifts, the script transition, the tunnel); the fades from
+// and to black are painted over the scene layer instead.
+bool UsesTransitionLayers(int32_t kind);
 
 class TSceneControl {
 public:
@@ -63,6 +68,9 @@ public:
     THScene* GetCurrentScene() const { return fCurrent.get(); }
     THScene* GetLeavingScene() const { return fLeaving.get(); }
     bool IsTransitionRunning() const { return fTransition; }
+    // The still of the moving character in the scene being left (none:
+    // 0xFFFFFFFF).
+    uint32_t GetMovingCopy() const { return fMovingCopy; }
     // The fade call of this frame (kind -1 when none).
     TFadeStep GetFadeStep() const;
 
@@ -75,6 +83,10 @@ public:
 
     // The scene being left, then the current one with its snoop animations.
     void Draw(TSceneCanvas& canvas);
+    // The two halves of Draw, for the transition layers: the scene being
+    // left (nothing outside a transition), the current scene.
+    void DrawLeaving(TSceneCanvas& canvas);
+    void DrawCurrent(TSceneCanvas& canvas);
     // Leaves and deletes both scenes (shutdown).
     void DeleteScenes();
 
@@ -89,6 +101,10 @@ private:
     };
     void Carry(const TRequest& request);
     void EndTransition();
+    // During a transition a still of the moving character keeps standing in
+    // the scene being left, until the transition ends.
+    void CopyMovingCharacter(const TQulObjRef& character);
+    void DestroyMovingCopy();
     void LeaveAndDelete(std::unique_ptr<THScene>& scene);
 
     TGameControl& fControl;
@@ -107,4 +123,6 @@ private:
     TPoint fPendingScroll{-1, -1};
     TQulObjRef fLastGameScene;
     int32_t fPendingSavegame = -1;
+    uint32_t fMovingCopy = 0xFFFFFFFFu;
+    std::unique_ptr<TPictureIO> fMovingCopyPicture;
 };

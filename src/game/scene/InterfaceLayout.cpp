@@ -12,6 +12,7 @@
 #include "game/scene/EntityTransforms.h"
 #include "game/scene/EntityUpdate.h"
 #include "game/scene/Interface.h"
+#include "game/scene/SceneDrawing.h"
 #include "game/scene/Item.h"
 #include "game/scene/SceneCanvas.h"
 #include "game/scene/SceneObject.h"
@@ -221,6 +222,7 @@ void DrawInterfaceEntities(TSceneCanvas& canvas, TEntity interfaceEntity) {
                        (static_cast<uint32_t>(colour->g * 255.0f) << 8) | static_cast<uint32_t>(colour->b * 255.0f);
             TShader** shader = registry.Get<TShader*>(e);
             DrawEntityAnimations(canvas, e, transform->matrix, alpha, tint, -1, shader ? *shader : nullptr);
+            DrawEntityPane(e);
         }
         if (!registry.Has<RObjBehRender>(e)) continue;
         if (TButton** button = registry.Get<TButton*>(e); button && *button) {

@@ -12,6 +12,7 @@
 #include "data/game/QuillmoranGame.h"
 #include "data/model/QuillmoranObject.h"
 #include "data/model/Sprite.h"
+#include "audio/manager/SoundBase.h"
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/SceneControl.h"
@@ -197,9 +198,53 @@ void UnregisterSceneHandler(THScene& scene) {
 
 void THScene::OnDataChanged(int32_t fieldId, TQuillmoranObject*) { HandleDataEvent(fieldId); }
 
+namespace {
+
+TSoundInterface* GameSound() {
+    TGameControl* control = GetGameControl();
+    return control ? control->GetSound() : nullptr;
+}
+
+}  // namespace
+
+void THScene::PlayBackgroundMusic() {
+    auto* manager = dynamic_cast<TSoundBase*>(GameSound());
+    if (!manager || fScene.IsEmpty()) return;
+    manager->PlaySound(fScene.GetPath(NameId::SceneBackgroundMusic), TQulObjRef(),
+                       fScene.GetInt(NameId::SceneMusicVolume), fScene.GetInt(NameId::SceneMusicBalance), true,
+                       kSoundKindMusic, 3000, 0);
+}
+
+void THScene::ApplyMusicLevels() {
+    auto* manager = dynamic_cast<TSoundBase*>(GameSound());
+    if (!manager || fScene.IsEmpty()) return;
+    // Music loops and keeps its place in the file.
+    manager->SetSoundPropertiesByName(fScene.GetPath(NameId::SceneBackgroundMusic),
+                                      fScene.GetInt(NameId::SceneMusicVolume),
+                                      fScene.GetInt(NameId::SceneMusicBalance), true, 0);
+}
+
+void THScene::LoadAudioBuses() {
+    TSoundInterface* sound = GameSound();
+    if (!sound || fScene.IsEmpty()) return;
+    TObjectList buses;
+    fScene.GetLinkList(NameId::SceneAudioBusses, 1, buses);
+    sound->LoadBusDefinitions(buses);
+}
+
 void THScene::HandleDataEvent(int32_t fieldId) {
     TEntityRegistry& registry = GetRegistry();
     switch (fieldId) {
+    case NameId::SceneBackgroundMusic:
+        PlayBackgroundMusic();
+        break;
+    case NameId::SceneMusicVolume:
+    case NameId::SceneMusicBalance:
+        ApplyMusicLevels();
+        break;
+    case NameId::SceneAudioBusses:
+        LoadAudioBuses();
+        break;
     case NameId::SceneObjects:
         SyncObjects();
         break;

@@ -130,6 +130,13 @@ private:
 // Follows changes of its scene data object while its handler is registered.
 class THScene : public TGScene, public TEventHandlerInterface {
 public:
+    // The scene's sound through the game control's sound manager: its
+    // background music (kind 0, a 3000 ms cross-fade from the music before),
+    // the levels of that music, and the graph buses that should play now.
+    void PlayBackgroundMusic();
+    void ApplyMusicLevels();
+    void LoadAudioBuses();
+
     THScene() = default;
     ~THScene() override;
     void OnDataChanged(int32_t fieldId, TQuillmoranObject* previous) override;

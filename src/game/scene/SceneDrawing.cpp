@@ -11,6 +11,7 @@
 #include "game/scene/SceneCanvas.h"
 #include "game/scene/SceneObject.h"
 #include "game/services/ScriptBehaviour.h"
+#include "render/fonts/TextScrollPane.h"
 
 namespace {
 
@@ -61,10 +62,15 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
     const TMatrix3& T = transform ? transform->matrix : identity;
     TShader* const* shader = registry.Get<TShader*>(e);
     DrawEntityAnimations(canvas, e, T, alpha, colour, direction, shader ? *shader : nullptr);
+    DrawEntityPane(e);
     if (e == root && scene) scene->AdvanceLightMapFade();
 }
 
 }  // namespace
+
+void DrawEntityPane(TEntity e) {
+    if (TextScrollPane** pane = GetRegistry().Get<TextScrollPane*>(e); pane && *pane) (*pane)->Draw();
+}
 
 void DrawSceneEntities(TEntity root) {
     if (TSceneCanvas* canvas = GetSceneCanvas()) DrawSceneEntities(*canvas, root);

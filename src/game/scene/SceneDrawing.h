@@ -12,3 +12,5 @@ class TSceneCanvas;
 void DrawSceneEntities(TEntity root);
 void DrawSceneEntities(TSceneCanvas& canvas, TEntity root);
 void DrawSnoopAnimations(TSceneCanvas& canvas);
+// The text scroll pane an entity carries (a pane on an interface button).
+void DrawEntityPane(TEntity e);

@@ -196,3 +196,95 @@ TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
 }
 
 }  // namespace
+
+// A crossfade from the garden into a scene drawn black: half way the garden's
+// wall shows at half its colour, the cursor stays on top, and once the
+// transition ends only the new scene shows.
+TEST_F(DemoWalk, ACrossfadeMixesTheScenesHalfWayAndKeepsTheCursor) {
+    TQuillmoranGame& game = *h.game.GetGame();
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef hall;
+    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
+    hall.SetName(TCountedString("hall"));
+    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+    hall.SetInt(NameId::SceneBrightness, 0);
+    root.SetInt(NameId::GameFadeDelay, 160);
+    root.SetInt(NameId::GameFadeEffect, 4);
+    h.PushMotion(100, 100);
+    h.RunFrames(2, 16);
+
+    h.game.SceneControl().RequestSceneChange(hall, true);
+    h.RunFrames(6, 16);
+    ASSERT_TRUE(h.game.SceneControl().IsTransitionRunning());
+    const TFadeStep step = h.game.SceneControl().GetFadeStep();
+    ASSERT_EQ(step.kind, 4);
+    ASSERT_GT(step.progress, 0.3f);
+    ASSERT_LT(step.progress, 0.7f);
+    const float keep = 1.0f - step.progress;
+    EXPECT_TRUE(Near(Pixel(400, 230), {int(210 * keep), int(160 * keep), int(120 * keep)}));
+    EXPECT_TRUE(Near(Pixel(103, 102), kNib));
+
+    h.RunFrames(8, 16);
+    EXPECT_FALSE(h.game.SceneControl().IsTransitionRunning());
+    EXPECT_TRUE(Near(Pixel(400, 230), {0, 0, 0}));
+    EXPECT_TRUE(Near(Pixel(103, 102), kNib));
+}
+
+// Quill changing scenes with a crossfade: the scene being left keeps showing
+// him where he stood until the transition ends; then the still is gone.
+TEST_F(DemoWalk, TheMovingCharacterStaysInTheSceneBeingLeftDuringTheTransition) {
+    TQuillmoranGame& game = *h.game.GetGame();
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef hall;
+    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
+    hall.SetName(TCountedString("hall"));
+    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+    hall.SetInt(NameId::SceneBrightness, 0);
+    root.SetInt(NameId::GameFadeDelay, 160);
+    root.SetInt(NameId::GameFadeEffect, 4);
+    h.PushMotion(10, 10);
+    h.RunFrames(2, 16);
+    ASSERT_TRUE(Near(Pixel(300, 290), kCoat));
+
+    h.game.SceneControl().UpdateCharacterScene(TQulObjRef(*quill), hall, true, TPoint(100, 300), -1);
+    h.RunFrames(6, 16);
+    ASSERT_TRUE(h.game.SceneControl().IsTransitionRunning());
+    EXPECT_TRUE(quill->GetLink(NameId::CharacterScene).Equals(hall));
+    const uint32_t still = h.game.SceneControl().GetMovingCopy();
+    ASSERT_NE(still, 0xFFFFFFFFu);
+    const float keep = 1.0f - h.game.SceneControl().GetFadeStep().progress;
+    EXPECT_TRUE(Near(Pixel(300, 290), {int(170 * keep), int(60 * keep), int(60 * keep)}));
+
+    h.RunFrames(8, 16);
+    EXPECT_FALSE(h.game.SceneControl().IsTransitionRunning());
+    EXPECT_FALSE(GetRegistry().IsAlive(still));
+    EXPECT_EQ(h.game.SceneControl().GetMovingCopy(), 0xFFFFFFFFu);
+}
+
+// Every fade effect drawn from the transition layers runs its course and
+// leaves the new scene on the screen, the cursor on top throughout.
+TEST_F(DemoWalk, EveryLayeredTransitionEndsOnTheNewScene) {
+    TQuillmoranGame& game = *h.game.GetGame();
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef hall;
+    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
+    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+    hall.SetInt(NameId::SceneBrightness, 0);
+    root.SetInt(NameId::GameFadeDelay, 64);
+    h.PushMotion(100, 100);
+    TQulObjRef to = hall;
+    for (int32_t effect : {5, 6, 7, 9, 10}) {
+        SCOPED_TRACE(effect);
+        root.SetInt(NameId::GameFadeEffect, effect);
+        h.game.SceneControl().RequestSceneChange(to, true);
+        h.RunFrames(3, 16);
+        EXPECT_TRUE(h.game.SceneControl().IsTransitionRunning());
+        EXPECT_TRUE(UsesTransitionLayers(h.game.SceneControl().GetFadeStep().kind));
+        EXPECT_TRUE(Near(Pixel(103, 102), kNib));
+        h.RunFrames(10, 16);
+        EXPECT_FALSE(h.game.SceneControl().IsTransitionRunning());
+        const bool dark = to.Equals(hall);
+        EXPECT_TRUE(Near(Pixel(400, 230), dark ? RGB{0, 0, 0} : kWall));
+        to = dark ? garden : hall;
+    }
+}

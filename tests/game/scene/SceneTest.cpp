@@ -11,11 +11,14 @@
 
 #include "../GameHarness.h"
 #include "Picture.h"
+#include "audio/manager/SoundBase.h"
 #include "base/FileTestSupport.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/control/CursorControl.h"
+#include "render/pictures/Picture.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/scene/Components.h"
@@ -496,3 +499,140 @@ TEST_F(Scenes, ChangeSceneToObjectPlacesTheCharacterThereFacingAway) {
 }
 
 }  // namespace
+
+namespace {
+
+class TSilentItem : public TSoundItem {
+public:
+    void Resume() override {}
+    void Stop() override {}
+    void Unmute() override {}
+    void Mute() override {}
+    void SetFadeFactor(float) override {}
+    int32_t GetVolume() override { return 0; }
+    int32_t GetBalance() override { return 0; }
+    bool IsPlaying() override { return true; }
+    int32_t GetOffsetMs() override { return 0; }
+    int32_t GetDurationMs() override { return 0; }
+    float GetFloatProperty() override { return 0; }
+    bool IsLooping() override { return true; }
+    void Pause() override {}
+};
+
+// A sound manager that records the scene's music and bus requests.
+class TSceneSoundRecorder : public TSoundBase {
+public:
+    struct Play {
+        std::wstring file;
+        int32_t volume, balance, kind, fadeMs;
+        bool loop;
+    };
+    std::vector<Play> plays;
+    std::vector<std::tuple<std::wstring, int32_t, int32_t>> adjusted;
+    std::vector<std::vector<std::string>> busLoads;
+
+    ~TSceneSoundRecorder() override { StopAndDeleteAll(); }
+    int32_t PlayFile(const std::wstring& file, const TQulObjRef&, int32_t volume, int32_t balance, bool loop, bool,
+                     int32_t fadeMs, int32_t kind, int32_t) override {
+        plays.push_back({file, volume, balance, kind, fadeMs, loop});
+        auto* item = new TSilentItem;
+        item->name = file;
+        item->id = static_cast<int32_t>(plays.size());
+        item->kind = kind;
+        TMutexLocker lock(fItemMutex);
+        fItems.push_back(item);
+        return item->id;
+    }
+    void FadeSound(int32_t, int32_t, int32_t, bool) override {}
+    void Update() override {}
+    bool SetItemProperties(TSoundItem* item, int32_t volume, int32_t balance, bool, int32_t) override {
+        if (!item) return false;
+        adjusted.emplace_back(item->name, volume, balance);
+        return true;
+    }
+    void LoadBusDefinitions(const std::vector<TQulObjRef>& buses) override {
+        std::vector<std::string> names;
+        for (const TQulObjRef& bus : buses) names.push_back(ToUTF8(bus.GetName().ToWide()));
+        busLoads.push_back(names);
+    }
+};
+
+}  // namespace
+
+// Entering a scene starts its music (kind 0, looping, a 3000 ms fade) with
+// its levels and hands its buses to the sound manager; while it is shown,
+// changes of the music, its levels and the buses reach the manager at once.
+TEST_F(Scenes, EnteringPlaysTheMusicAndLoadsTheBusesAndChangesFollow) {
+    TSceneSoundRecorder sound;
+    h.game.Services().sound = &sound;
+    TQulObjRef one = AddScene("one"), two = AddScene("two");
+    one.SetPath(NameId::SceneBackgroundMusic, L"music\\one.ogg");
+    one.SetInt(NameId::SceneMusicVolume, -6);
+    one.SetInt(NameId::SceneMusicBalance, 20);
+    TQulObjRef bus;
+    Game().CreateObject(bus, eAudioBusses, one, NameId::SceneAudioBusses, false);
+    bus.SetName(TCountedString("rain"));
+    two.SetPath(NameId::SceneBackgroundMusic, L"music\\two.ogg");
+
+    Change(one);
+    ASSERT_EQ(sound.plays.size(), 1u);
+    EXPECT_EQ(sound.plays[0].file, L"music\\one.ogg");
+    EXPECT_EQ(sound.plays[0].kind, kSoundKindMusic);
+    EXPECT_TRUE(sound.plays[0].loop);
+    EXPECT_EQ(sound.plays[0].volume, -6);
+    EXPECT_EQ(sound.plays[0].balance, 20);
+    EXPECT_EQ(sound.plays[0].fadeMs, 3000);
+    ASSERT_EQ(sound.busLoads.size(), 1u);
+    EXPECT_EQ(sound.busLoads[0], std::vector<std::string>{"rain"});
+
+    // The levels of the playing music follow the scene by the music's name.
+    one.SetInt(NameId::SceneMusicVolume, -12);
+    ASSERT_EQ(sound.adjusted.size(), 1u);
+    EXPECT_EQ(sound.adjusted[0], std::make_tuple(std::wstring(L"music\\one.ogg"), -12, 20));
+    // The buses are handed over again when their list changes.
+    one.UnlinkFrom(NameId::SceneAudioBusses, bus.GetObjectKey(), true);
+    ASSERT_EQ(sound.busLoads.size(), 2u);
+    EXPECT_TRUE(sound.busLoads[1].empty());
+
+    // A scene without buses clears them; with a transition the music and the
+    // buses change when the new scene is entered, not when the fade ends.
+    Root().SetInt(NameId::GameFadeDelay, 100);
+    Root().SetInt(NameId::GameFadeEffect, 4);
+    h.game.SceneControl().RequestSceneChange(two, true);
+    h.RunFrames(1, 16);
+    ASSERT_TRUE(h.game.SceneControl().IsTransitionRunning());
+    ASSERT_EQ(sound.plays.size(), 2u);
+    EXPECT_EQ(sound.plays[1].file, L"music\\two.ogg");
+    ASSERT_EQ(sound.busLoads.size(), 3u);
+    EXPECT_TRUE(sound.busLoads[2].empty());
+    // A new music for the shown scene cross-fades at once.
+    two.SetPath(NameId::SceneBackgroundMusic, L"music\\three.ogg");
+    ASSERT_EQ(sound.plays.size(), 3u);
+    EXPECT_EQ(sound.plays[2].file, L"music\\three.ogg");
+    EXPECT_EQ(sound.plays[2].fadeMs, 3000);
+
+    h.game.SceneControl().DeleteScenes();
+    h.game.Services().sound = nullptr;
+}
+
+// The cursor's animation plays with the animations' tick instead of holding
+// its first frame.
+TEST_F(Scenes, TheCursorsAnimationAdvancesWithTheAnimationsTick) {
+    TQulObjRef cursor, animation;
+    Game().CreateObject(cursor, eCursors, Root(), NameId::GameCursors, false);
+    Game().CreateObject(animation, eAnimations, cursor, NameId::CursorInactiveAnimation, false);
+    animation.SetSpriteList(NameId::AnimationSprites,
+                            TSpriteList{TSprite(L"pictures\\nib1.png"), TSprite(L"pictures\\nib2.png")});
+    animation.SetInt(NameId::AnimationPause, 100);
+    Root().SetLink(NameId::GameCursor, cursor, false);
+    TCursorControl& control = h.game.CursorControl();
+    auto shown = [&control] {
+        TPictureIO* picture = control.CurrentPicture();
+        return picture ? picture->GetPath().PathToWide() : std::wstring();
+    };
+    EXPECT_EQ(shown(), L"pictures\\nib1.png");
+    UpdateAnimations(100);
+    EXPECT_EQ(shown(), L"pictures\\nib2.png");
+    UpdateAnimations(100);
+    EXPECT_EQ(shown(), L"pictures\\nib1.png");
+}
