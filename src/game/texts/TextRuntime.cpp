@@ -1,4 +1,5 @@
 #include "game/texts/TextRuntime.h"
+#include "game/scene/Scene.h"
 
 #include <algorithm>
 
@@ -278,6 +279,14 @@ void TTextRuntime::SyncGameLinks() {
 }
 
 void InstallTextRuntime() {
+    // A menu scene holds the running texts; the way back lets them go on.
+    SceneRuntimeHooks().menuTexts = [](bool toMenu) {
+        if (toMenu) {
+            SuspendAllTexts();
+        } else {
+            ResumeAllTexts();
+        }
+    };
     TGameStartHooks& start = GameStartHooks();
     auto setUpBefore = start.setUpGame;
     start.setUpGame = [setUpBefore](TQuillmoranGame& game) {
