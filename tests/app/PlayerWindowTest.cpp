@@ -1,5 +1,6 @@
 // The player in a real X window (Xvfb): a screenshot of the screen shows the
-// demo's window where it should be, drawn by the renderer.
+// demo's window where it should be, drawn by the renderer, with the garden
+// and Quill's inventory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,38 +32,49 @@ struct Screenshot {
 
 }  // namespace
 
-TEST(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
-    ScopedTempDir home;
-    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
-    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
-    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    ScopedEnv display{"DISPLAY", nullptr};
+// Plays the demo in a window until its log says the game started, then takes
+// a screenshot of the whole screen (white root, so the window stands out)
+// and ends the game. One run serves every test of the suite.
+class PlayerWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ScopedTempDir home;
+        ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
+        ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
+        ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
+        ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+        ScopedEnv display{"DISPLAY", nullptr};
+        const std::string script = home.OS("shoot.sh");
+        WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                           "\"$1\" -w \"$2\" & pid=$!\n"
+                           "i=0\n"
+                           "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                           "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                           "done\n"
+                           "sleep 1\n"
+                           "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                           "kill -TERM $pid; wait $pid\n");
+        const std::string shot = home.OS("screen.ppm");
+        const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+        const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" +
+                                    QM_PLAYER_PATH + "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
+        ran = std::system(command.c_str()) == 0;
+        read = ran && screen.Read(ReadBytes(shot));
+        log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(read);
+    }
 
-    // Plays the demo in a window until its log says the game started, then
-    // takes a screenshot of the whole screen (white root, so the window
-    // stands out) and ends the game.
-    const std::string script = home.OS("shoot.sh");
-    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
-                       "\"$1\" -w \"$2\" & pid=$!\n"
-                       "i=0\n"
-                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
-                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
-                       "done\n"
-                       "sleep 1\n"
-                       "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
-                       "kill -TERM $pid; wait $pid\n");
-    const std::string shot = home.OS("screen.ppm");
-    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
-                                "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    static inline bool ran = false, read = false;
+    static inline Screenshot screen;
+    static inline std::string log;
+};
 
-    Screenshot screen;
-    ASSERT_TRUE(screen.Read(ReadBytes(shot)));
+TEST_F(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
     ASSERT_EQ(screen.width, 800);
     ASSERT_EQ(screen.height, 600);
-    const std::string log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
     EXPECT_NE(log.find("Initializing graphics interface. Surface size: 640x360, render size: 640x360"),
               std::string::npos)
         << log;
@@ -81,4 +93,29 @@ TEST(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
         EXPECT_PRED2(near, screen.At(x, y), 0x3C7832u) << x << ", " << y;
     for (auto [x, y] : {std::pair{79, 300}, {720, 300}, {400, 119}, {400, 480}, {5, 5}})
         EXPECT_EQ(screen.At(x, y), 0xFFFFFFu) << x << ", " << y;
+}
+
+// Quill's interface shows its three slots with the key and the apple he
+// carries from the start, over the garden.
+TEST_F(PlayerWindow, TheInventoryShowsItsSlotsAndQuillsItems) {
+    // The 640x360 window starts at (80, 120); the inventory stands at
+    // (400, 10) of the game: its slots at x 10, 80 and 150 of the panel,
+    // each item centred on its slot.
+    const struct {
+        int x, y;
+        uint32_t colour;
+        const char* what;
+    } samples[] = {
+        {80 + 405, 120 + 40, 0x462D19, "the panel"},
+        {80 + 411, 120 + 16, 0x96734B, "the first slot's frame"},
+        {80 + 445, 120 + 40, 0xE6BE28, "the key on the first slot"},
+        {80 + 510, 120 + 43, 0xC81E1E, "the apple on the second slot"},
+        {80 + 580, 120 + 40, 0x6E5032, "the empty third slot"},
+    };
+    for (const auto& s : samples) EXPECT_EQ(screen.At(s.x, s.y), s.colour) << s.what;
+    // Beside the panel the garden shows: the interface is drawn over the
+    // scene, not over a cleared frame.
+    const uint32_t beside = screen.At(80 + 300, 120 + 40);
+    EXPECT_NE(beside, 0x000000u);
+    EXPECT_NE(beside, 0x462D19u);
 }
