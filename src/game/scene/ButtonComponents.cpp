@@ -9,6 +9,7 @@
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "game/scene/Button.h"
+#include "game/scene/ComponentSettings.h"
 #include "game/scene/Components.h"
 #include "game/scene/ObjectComponents.h"
 #include "game/services/ScriptBehaviour.h"
@@ -16,53 +17,7 @@
 
 namespace {
 
-const rapidjson::Value* Find(const rapidjson::Value& settings, const char* key) {
-    if (!settings.IsObject()) return nullptr;
-    auto it = settings.FindMember(key);
-    return it == settings.MemberEnd() ? nullptr : &it->value;
-}
-
-// Keys of the wrong JSON kind read as absent.
-int32_t ReadInt(const rapidjson::Value& settings, const char* key) {
-    const rapidjson::Value* value = Find(settings, key);
-    return value && value->IsInt() ? value->GetInt() : 0;
-}
-
-double ReadNumber(const rapidjson::Value& settings, const char* key) {
-    const rapidjson::Value* value = Find(settings, key);
-    return value && value->IsNumber() ? value->GetDouble() : 0.0;
-}
-
-bool ReadFlag(const rapidjson::Value& settings, const char* key, bool fallback = false) {
-    const rapidjson::Value* value = Find(settings, key);
-    if (!value) return fallback;
-    return value->IsBool() && value->GetBool();
-}
-
-std::wstring ReadString(const rapidjson::Value& settings, const char* key) {
-    const rapidjson::Value* value = Find(settings, key);
-    std::wstring text;
-    if (value && value->IsString()) FromUTF8(text, value->GetString());
-    return text;
-}
-
-TPoint ReadPoint(const rapidjson::Value& settings, const char* key) {
-    const rapidjson::Value* value = Find(settings, key);
-    if (!value || !value->IsObject()) return TPoint{0, 0};
-    return TPoint{static_cast<int32_t>(ReadNumber(*value, "x")), static_cast<int32_t>(ReadNumber(*value, "y"))};
-}
-
-TQulObjRef LinkAt(const TObjectList& links, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(links.size())) return TQulObjRef();
-    return links[static_cast<size_t>(index)];
-}
-
-bool ParseSettings(const TQulObjRef& record, rapidjson::Document& document) {
-    std::string text = record.GetRawString(NameId::ComponentData).CStr();
-    std::replace(text.begin(), text.end(), '\'', '"');
-    document.Parse(text.c_str());
-    return !document.HasParseError();
-}
+using namespace componentsettings;
 
 void ApplyTransform(TButton& button, const rapidjson::Value& settings) {
     TQulObjRef data = button.GetDataObject();
