@@ -10,6 +10,7 @@
 #include "game/scene/Interface.h"
 #include "game/scene/ObjectActivity.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/scene/SceneObject.h"
 #include "game/services/ScriptBehaviour.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "render/pictures/Picture.h"
@@ -227,18 +228,8 @@ void TButton::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
 }
 
 void TButton::OnAnimationStarted(TGAnimation* animation) {
-    if (!animation) return;
-    TEntityRegistry& registry = GetRegistry();
-    if (animation->GetDataObject().Equals(fData.GetLink(NameId::ButtonAnimation))) {
-        if (fOwnAnimation && fOwnAnimation != animation) StopOwnAnimation();
-        fOwnAnimation = animation;
-        registry.Emplace<RAnimation>(fEntity, RAnimation{animation});
-    } else {
-        if (std::find(fFurtherAnimations.begin(), fFurtherAnimations.end(), animation) == fFurtherAnimations.end())
-            fFurtherAnimations.push_back(animation);
-        registry.Emplace<RAnimations>(fEntity, RAnimations{&fFurtherAnimations});
-    }
-    registry.AddTag<ERenderable>(fEntity);
+    TakeStartedAnimation(fEntity, animation, fData.GetLink(NameId::ButtonAnimation), fOwnAnimation,
+                         fFurtherAnimations, [this] { StopOwnAnimation(); });
 }
 
 void TButton::OnAnimationStopped(TGAnimation* animation) {

@@ -91,20 +91,7 @@ void TItem::SetShown(bool show, bool withAnimation) {
     registry.AddTag<EActive>(fEntity);
     DropAnimation();
     if (!withAnimation) return;
-    const TQulObjRef wanted = fData.GetLink(NameId::ObjectAnimation);
-    if (wanted.IsEmpty()) return;
-    TObjectList animations;
-    fData.GetLinkList(NameId::ObjectAnimations, 0, animations);
-    for (const TQulObjRef& definition : animations) {
-        if (!definition.Equals(wanted)) continue;
-        registry.AddTag<ERenderable>(fEntity);
-        fAnimation = ShowAnimation(definition, fEntity, false, 100.0f);
-        if (fAnimation)
-            registry.Emplace<RAnimation>(fEntity, RAnimation{fAnimation});
-        else
-            registry.Remove<RAnimation>(fEntity);
-        break;
-    }
+    fAnimation = ShowWantedObjectAnimation(fData, fEntity);
 }
 
 void TItem::RestartAnimation() {

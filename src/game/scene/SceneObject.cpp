@@ -187,20 +187,7 @@ void TObject::SetActive(bool on) {
         registry.AddTag<EActive>(fEntity);
         StopCurrentAnimation();
         registry.Remove<RAnimation>(fEntity);
-        TQulObjRef wanted = fData.GetLink(NameId::ObjectAnimation);
-        if (wanted.IsEmpty()) return;
-        TObjectList animations;
-        fData.GetLinkList(NameId::ObjectAnimations, 0, animations);
-        for (const TQulObjRef& definition : animations) {
-            if (!definition.Equals(wanted)) continue;
-            registry.AddTag<ERenderable>(fEntity);
-            fCurrentAnimation = ShowAnimation(definition, fEntity, false, 100.0f);
-            if (fCurrentAnimation)
-                registry.Emplace<RAnimation>(fEntity, RAnimation{fCurrentAnimation});
-            else
-                registry.Remove<RAnimation>(fEntity);
-            break;
-        }
+        fCurrentAnimation = ShowWantedObjectAnimation(fData, fEntity);
         return;
     }
     registry.Remove<RMovie>(fEntity);
@@ -211,19 +198,44 @@ void TObject::SetActive(bool on) {
     fPicture->ReleaseTexture();
 }
 
-void TObject::OnAnimationStarted(TGAnimation* animation) {
+TGAnimation* ShowWantedObjectAnimation(const TQulObjRef& data, TEntity entity) {
+    const TQulObjRef wanted = data.GetLink(NameId::ObjectAnimation);
+    if (wanted.IsEmpty()) return nullptr;
+    TEntityRegistry& registry = GetRegistry();
+    TObjectList animations;
+    data.GetLinkList(NameId::ObjectAnimations, 0, animations);
+    for (const TQulObjRef& definition : animations) {
+        if (!definition.Equals(wanted)) continue;
+        registry.AddTag<ERenderable>(entity);
+        TGAnimation* shown = ShowAnimation(definition, entity, false, 100.0f);
+        if (shown)
+            registry.Emplace<RAnimation>(entity, RAnimation{shown});
+        else
+            registry.Remove<RAnimation>(entity);
+        return shown;
+    }
+    return nullptr;
+}
+
+void TakeStartedAnimation(TEntity entity, TGAnimation* animation, const TQulObjRef& mainDefinition,
+                          TGAnimation*& current, std::vector<TGAnimation*>& further,
+                          const std::function<void()>& stopCurrent) {
     if (!animation) return;
     TEntityRegistry& registry = GetRegistry();
-    if (animation->GetDataObject().Equals(fData.GetLink(NameId::ObjectAnimation))) {
-        if (fCurrentAnimation && fCurrentAnimation != animation) StopCurrentAnimation();
-        fCurrentAnimation = animation;
-        registry.Emplace<RAnimation>(fEntity, RAnimation{animation});
+    if (animation->GetDataObject().Equals(mainDefinition)) {
+        if (current && current != animation) stopCurrent();
+        current = animation;
+        registry.Emplace<RAnimation>(entity, RAnimation{animation});
     } else {
-        if (std::find(fFurtherAnimations.begin(), fFurtherAnimations.end(), animation) == fFurtherAnimations.end())
-            fFurtherAnimations.push_back(animation);
-        registry.Emplace<RAnimations>(fEntity, RAnimations{&fFurtherAnimations});
+        if (std::find(further.begin(), further.end(), animation) == further.end()) further.push_back(animation);
+        registry.Emplace<RAnimations>(entity, RAnimations{&further});
     }
-    registry.AddTag<ERenderable>(fEntity);
+    registry.AddTag<ERenderable>(entity);
+}
+
+void TObject::OnAnimationStarted(TGAnimation* animation) {
+    TakeStartedAnimation(fEntity, animation, fData.GetLink(NameId::ObjectAnimation), fCurrentAnimation,
+                         fFurtherAnimations, [this] { StopCurrentAnimation(); });
 }
 
 void TObject::OnAnimationStopped(TGAnimation* animation) {

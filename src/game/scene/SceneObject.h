@@ -133,6 +133,18 @@ private:
     TObjectMovie fMovie;
 };
 
+// Shows the definition of the data object's ObjectAnimation found in its
+// ObjectAnimations on the entity (made drawable, with its RAnimation); null
+// when none is wanted, found or shown.
+TGAnimation* ShowWantedObjectAnimation(const TQulObjRef& data, TEntity entity);
+
+// An animation started on an entity: the one of the main definition replaces
+// the current (stopCurrent runs first for another current one), any other
+// joins the further animations; the entity becomes drawable.
+void TakeStartedAnimation(TEntity entity, TGAnimation* animation, const TQulObjRef& mainDefinition,
+                          TGAnimation*& current, std::vector<TGAnimation*>& further,
+                          const std::function<void()>& stopCurrent);
+
 // The TObject whose component records are being applied; null when none.
 TObject* GetObjectUnderConstruction();
 void SetObjectUnderConstruction(TObject* object);
