@@ -2,8 +2,7 @@
 #include "audio/output/AudioOutput.h"
 #include "game/PlayerTestSupport.h"
 #include "game/control/SoundService.h"
-#include "audio/manager/SoundBase.h"
-#include "base/Thread.h"
+#include "game/RecordingSound.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Character.h"
@@ -85,59 +84,6 @@ TEST(SoundInterface, VolumeLevelsFollowTheirRules) {
 
 }  // namespace
 
-namespace {
-
-// A sound manager that only records what reaches it.
-class TRecordingItem : public TSoundItem {
-public:
-    void Resume() override {}
-    void Stop() override {}
-    void Unmute() override {}
-    void Mute() override {}
-    void SetFadeFactor(float) override {}
-    int32_t GetVolume() override { return 0; }
-    int32_t GetBalance() override { return 0; }
-    bool IsPlaying() override { return true; }
-    int32_t GetOffsetMs() override { return 0; }
-    int32_t GetDurationMs() override { return 0; }
-    float GetFloatProperty() override { return 0; }
-    bool IsLooping() override { return true; }
-    void Pause() override {}
-};
-
-class TRecordingManager : public TSoundBase {
-public:
-    struct Play {
-        std::wstring file;
-        int32_t volume, balance, kind;
-        bool loop;
-    };
-    std::vector<Play> plays;
-    std::vector<std::pair<int32_t, int32_t>> adjusted;  // volume, balance
-
-    ~TRecordingManager() override { StopAndDeleteAll(); }
-    int32_t PlayFile(const std::wstring& file, const TQulObjRef&, int32_t volume, int32_t balance, bool loop, bool,
-                     int32_t, int32_t kind, int32_t) override {
-        plays.push_back({file, volume, balance, kind, loop});
-        auto* item = new TRecordingItem;
-        item->name = file;
-        item->id = static_cast<int32_t>(plays.size());
-        item->kind = kind;
-        TMutexLocker lock(fItemMutex);
-        fItems.push_back(item);
-        return item->id;
-    }
-    void FadeSound(int32_t, int32_t, int32_t, bool) override {}
-    void Update() override {}
-    bool SetItemProperties(TSoundItem* item, int32_t volume, int32_t balance, bool, int32_t) override {
-        if (!item) return false;
-        adjusted.push_back({volume, balance});
-        return true;
-    }
-};
-
-}  // namespace
-
 // Frame sounds and walking sounds of the player reach the game control's
 // sound manager through its message slot: a frame sound as an ordinary sound
 // (kind 0 would replace the music), the walking sound looping, and its
@@ -145,7 +91,7 @@ public:
 TEST(GameSoundMessages, FrameAndWalkingSoundsReachTheSoundManagerAsTheirKinds) {
     TGameControl control;
     EXPECT_EQ(GameSoundMessages(), nullptr);
-    TRecordingManager manager;
+    TRecordingSoundManager manager;
     control.Services().sound = &manager;
     ASSERT_NE(GameSoundMessages(), nullptr);
     AnimationServices().PlayFrameSound(L"step.ogg", -3, 20, nullptr);
@@ -159,6 +105,6 @@ TEST(GameSoundMessages, FrameAndWalkingSoundsReachTheSoundManagerAsTheirKinds) {
     EXPECT_TRUE(manager.plays[1].loop);
     EXPECT_EQ(manager.plays[1].balance, -40);
     ASSERT_EQ(manager.adjusted.size(), 1u);
-    EXPECT_EQ(manager.adjusted[0], std::make_pair(-9, 50));
+    EXPECT_EQ(manager.adjusted[0], std::make_tuple(std::wstring(L"walk.ogg"), -9, 50));
     control.Services().sound = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <tuple>
+
+#include "game/RecordingSound.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -500,70 +502,11 @@ TEST_F(Scenes, ChangeSceneToObjectPlacesTheCharacterThereFacingAway) {
 
 }  // namespace
 
-namespace {
-
-class TSilentItem : public TSoundItem {
-public:
-    void Resume() override {}
-    void Stop() override {}
-    void Unmute() override {}
-    void Mute() override {}
-    void SetFadeFactor(float) override {}
-    int32_t GetVolume() override { return 0; }
-    int32_t GetBalance() override { return 0; }
-    bool IsPlaying() override { return true; }
-    int32_t GetOffsetMs() override { return 0; }
-    int32_t GetDurationMs() override { return 0; }
-    float GetFloatProperty() override { return 0; }
-    bool IsLooping() override { return true; }
-    void Pause() override {}
-};
-
-// A sound manager that records the scene's music and bus requests.
-class TSceneSoundRecorder : public TSoundBase {
-public:
-    struct Play {
-        std::wstring file;
-        int32_t volume, balance, kind, fadeMs;
-        bool loop;
-    };
-    std::vector<Play> plays;
-    std::vector<std::tuple<std::wstring, int32_t, int32_t>> adjusted;
-    std::vector<std::vector<std::string>> busLoads;
-
-    ~TSceneSoundRecorder() override { StopAndDeleteAll(); }
-    int32_t PlayFile(const std::wstring& file, const TQulObjRef&, int32_t volume, int32_t balance, bool loop, bool,
-                     int32_t fadeMs, int32_t kind, int32_t) override {
-        plays.push_back({file, volume, balance, kind, fadeMs, loop});
-        auto* item = new TSilentItem;
-        item->name = file;
-        item->id = static_cast<int32_t>(plays.size());
-        item->kind = kind;
-        TMutexLocker lock(fItemMutex);
-        fItems.push_back(item);
-        return item->id;
-    }
-    void FadeSound(int32_t, int32_t, int32_t, bool) override {}
-    void Update() override {}
-    bool SetItemProperties(TSoundItem* item, int32_t volume, int32_t balance, bool, int32_t) override {
-        if (!item) return false;
-        adjusted.emplace_back(item->name, volume, balance);
-        return true;
-    }
-    void LoadBusDefinitions(const std::vector<TQulObjRef>& buses) override {
-        std::vector<std::string> names;
-        for (const TQulObjRef& bus : buses) names.push_back(ToUTF8(bus.GetName().ToWide()));
-        busLoads.push_back(names);
-    }
-};
-
-}  // namespace
-
 // Entering a scene starts its music (kind 0, looping, a 3000 ms fade) with
 // its levels and hands its buses to the sound manager; while it is shown,
 // changes of the music, its levels and the buses reach the manager at once.
 TEST_F(Scenes, EnteringPlaysTheMusicAndLoadsTheBusesAndChangesFollow) {
-    TSceneSoundRecorder sound;
+    TRecordingSoundManager sound;
     h.game.Services().sound = &sound;
     TQulObjRef one = AddScene("one"), two = AddScene("two");
     one.SetPath(NameId::SceneBackgroundMusic, L"music\\one.ogg");
