@@ -114,3 +114,9 @@ void RunObjectCommand(TCurrentObjectInfo& state, TEntity entity, const TInteract
 
 // The entity's data object; empty for none.
 TQulObjRef EntityDataObject(TEntity entity);
+
+// The line telling what a click would do: the command's name, the item in
+// use with the command's conjunction, and the name of the saved object or of
+// the one under the cursor ("Use key with door"); empty in menu scenes. A
+// registered "getActionText" script function may replace it.
+void GetActionTextHook(TCurrentObjectInfo& state, std::wstring& text);

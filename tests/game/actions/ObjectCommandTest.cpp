@@ -19,6 +19,7 @@
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
 #include "game/scene/SceneTestSupport.h"
+#include "game/texts/TextLanguages.h"
 
 namespace {
 
@@ -306,6 +307,92 @@ TEST_F(ObjectCommand, TheUsedItemFollowsPickingAndReleasing) {
     EXPECT_TRUE(root.GetLink(NameId::GameUsedItem).Equals(apple));
     State().ReleaseUsedItem(apple);
     EXPECT_TRUE(root.GetLink(NameId::GameUsedItem).IsEmpty());
+}
+
+// A host whose "getActionText" function wraps the built text, or fails.
+class TActionTextHost : public TRecordingLuaHost {
+public:
+    bool fail = false;
+    TPoint seenMouse{-1, -1};
+    bool CallActionTextHook(const std::string& function, TPoint mouse, const std::wstring& text,
+                            std::wstring& result) override {
+        calls.push_back("actionText " + function);
+        seenMouse = mouse;
+        if (fail) return false;
+        result = L"[" + text + L"]";
+        return true;
+    }
+};
+
+class ActionText : public ObjectCommand {
+protected:
+    TQulObjRef english;
+
+    TQulObjRef Named(const TQulObjRef& owner, int32_t field, const std::wstring& words) {
+        TQulObjRef text = Create(eTexts, owner, field, words);
+        TTextList items(1);
+        items[0].text = TCountedString::FromWide(words);
+        items[0].languageId = english.GetObjectKey().id;
+        text.SetTextList(NameId::TextTextLanguages, items);
+        return text;
+    }
+    void SetUp() override {
+        ObjectCommand::SetUp();
+        english = Create(eLanguages, root, NameId::GameLanguages, L"English");
+        SetCurrentLanguage(english);
+        Named(use, NameId::ButtonName, L"Use");
+        Named(use, NameId::ButtonConjunction, L"with");
+        Named(look, NameId::ButtonName, L"Look at");
+        Named(key, NameId::ObjectName, L"key");
+        Named(box, NameId::ObjectName, L"door");
+        Named(lamp, NameId::ObjectName, L"lamp");
+    }
+    void TearDown() override {
+        ResetTextLanguages();
+        ObjectCommand::TearDown();
+    }
+    std::wstring Text() {
+        std::wstring text = L"stale";
+        GetActionTextHook(State(), text);
+        return text;
+    }
+};
+
+TEST_F(ActionText, ReadsCommandItemConjunctionAndTarget) {
+    EXPECT_EQ(Text(), L"");
+    root.SetLink(NameId::GameActiveCommand, use, false);
+    EXPECT_EQ(Text(), L"Use ");
+    root.SetLink(NameId::GameUsedItem, key, false);
+    State().SetCurrentObject(EntityOf(box));
+    EXPECT_EQ(Text(), L"Use key with door");
+    // Without a conjunction the item is left out.
+    root.SetLink(NameId::GameActiveCommand, look, false);
+    EXPECT_EQ(Text(), L"Look at door");
+    // The target of a pending command wins over the object under the cursor.
+    State().SaveCurrentObject();
+    State().SetCurrentObject(EntityOf(lamp));
+    EXPECT_EQ(Text(), L"Look at door");
+    // The hero under the cursor has no name text: nothing is appended.
+    State().ClearCurrentCommandObject();
+    State().SetCurrentObject(character->GetEntity());
+    EXPECT_EQ(Text(), L"Look at ");
+}
+
+TEST_F(ActionText, AMenuSceneReadsEmptyAndTheHookMayReplaceTheText) {
+    TActionTextHost host;
+    h.game.SetLuaHost(&host);
+    root.SetLink(NameId::GameActiveCommand, use, false);
+    h.game.SetMousePosition(TPoint{12, 34});
+    State().RegisterGetActionTextHook(L"onActionText");
+    EXPECT_EQ(Text(), L"[Use ]");
+    EXPECT_EQ(host.seenMouse, (TPoint{12, 34}));
+    room.SetBool(NameId::SceneIsMenu, true, kSetSilentIfChanged);
+    EXPECT_EQ(Text(), L"[]");
+    // A failing hook leaves the built text.
+    host.fail = true;
+    room.SetBool(NameId::SceneIsMenu, false, kSetSilentIfChanged);
+    EXPECT_EQ(Text(), L"Use ");
+    h.game.SetLuaHost(nullptr);
 }
 
 }  // namespace
