@@ -247,3 +247,9 @@ void TCurrentObjectInfo::ClearUsedItem() {
     DropDraggedCursor();
     game.SetBool(NameId::GameUsedItemPicked, false);
 }
+
+void ForgetInteractionEntities() {
+    TGameControl* control = GetGameControl();
+    if (TCurrentObjectInfo* state = control ? control->GetCurrentObjectInfo() : nullptr)
+        state->ClearCurrentCommandObject();
+}

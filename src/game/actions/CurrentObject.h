@@ -120,3 +120,7 @@ TQulObjRef EntityDataObject(TEntity entity);
 // the one under the cursor ("Use key with door"); empty in menu scenes. A
 // registered "getActionText" script function may replace it.
 void GetActionTextHook(TCurrentObjectInfo& state, std::wstring& text);
+
+// A button, item or object is being destroyed: the running game's current
+// and saved entities go, so that a reused entity id never stands for them.
+void ForgetInteractionEntities();

@@ -291,6 +291,16 @@ TEST_F(ObjectCommand, ArrivalOfAnotherCharacterReplaysNothing) {
     EXPECT_TRUE(Running(lookAt));
 }
 
+TEST_F(ObjectCommand, DestroyedObjectsLeaveNoCurrentOrSavedEntityBehind) {
+    State().SetCurrentObject(EntityOf(box));
+    State().SaveCurrentObject();
+    h.game.SceneControl().DeleteScenes();
+    EXPECT_EQ(State().GetCurrentEntity(), kNoEntity);
+    EXPECT_EQ(State().GetSavedEntity(), kNoEntity);
+    EXPECT_TRUE(root.GetLink(NameId::GameCurrentObject).IsEmpty());
+    EXPECT_TRUE(root.GetLink(NameId::GameSavedObject).IsEmpty());
+}
+
 TEST_F(ObjectCommand, TheUsedItemFollowsPickingAndReleasing) {
     State().SetUsedItem(TQulObjRef(), true);
     EXPECT_FALSE(root.GetBool(NameId::GameUsedItemPicked));
