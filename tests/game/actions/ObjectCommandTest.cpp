@@ -319,6 +319,65 @@ TEST_F(ObjectCommand, TheUsedItemFollowsPickingAndReleasing) {
     EXPECT_TRUE(root.GetLink(NameId::GameUsedItem).IsEmpty());
 }
 
+// Runs an action of the given parts (command, Int, Link, AltInt) once.
+struct TPart {
+    int32_t command;
+    int32_t i;
+    TQulObjRef link;
+    int32_t alt = 0;
+};
+
+class InteractionParts : public ObjectCommand {
+protected:
+    void Run(const std::vector<TPart>& parts) {
+        TQulObjRef action = Create(eActions, root, NameId::GameActions, L"parts");
+        for (const TPart& p : parts) {
+            TQulObjRef part = Create(eActionParts, action, NameId::ActionActionParts, L"part");
+            part.SetInt(NameId::ActionPartCommand, p.command);
+            part.SetInt(NameId::ActionPartInt, p.i);
+            part.SetInt(NameId::ActionPartAltInt, p.alt);
+            if (!p.link.IsEmpty()) part.SetLink(NameId::ActionPartLink, p.link, false);
+        }
+        ASSERT_NE(h.game.Actions().StartAction(action), nullptr);
+        h.game.Actions().RunActions(16, false);
+    }
+};
+
+TEST_F(InteractionParts, TheSavedObjectGetsTheLeftClickLater) {
+    const TQulObjRef boxClick = Action(box, NameId::ObjectActions, L"box click", 7);
+    const TQulObjRef lampLeave = Action(lamp, NameId::ObjectActions, L"lamp leave", 2);
+    State().SetCurrentObject(EntityOf(box));
+    Run({{SaveObject, 0, {}}});
+    EXPECT_TRUE(root.GetLink(NameId::GameSavedObject).Equals(box));
+    State().SetCurrentObject(EntityOf(lamp));
+    Run({{ExecSavedobject, 0, {}}});
+    EXPECT_TRUE(Running(lampLeave));
+    EXPECT_TRUE(Running(boxClick));
+    EXPECT_TRUE(root.GetLink(NameId::GameCurrentObject).Equals(box));
+    Run({{ClearSavedobject, 0, {}}});
+    EXPECT_TRUE(root.GetLink(NameId::GameSavedObject).IsEmpty());
+}
+
+TEST_F(InteractionParts, CommandsSwitchesAndFadesAreDataWrites) {
+    Run({{SetCommand, 0, use}});
+    EXPECT_TRUE(root.GetLink(NameId::GameActiveCommand).Equals(use));
+    panel.SetLink(NameId::InterfaceActiveCommand, use, false);
+    Run({{SetCommand, 1, {}}});
+    EXPECT_TRUE(panel.GetLink(NameId::InterfaceActiveCommand).Equals(look));
+
+    Run({{ShowHideCursor, 1, {}}, {ShowHideInterfaces, 1, {}}});
+    EXPECT_TRUE(root.GetBool(NameId::GameHideCursor));
+    EXPECT_TRUE(root.GetBool(NameId::GameHideInterfaces));
+    Run({{ShowHideCursor, 0, {}}});
+    EXPECT_FALSE(root.GetBool(NameId::GameHideCursor));
+
+    Run({{FadeObject, 40, box, 500}, {FadeCharacter, 30, {}, 200}});
+    EXPECT_EQ(box.GetInt(NameId::ObjectDestVisibility), 40);
+    EXPECT_EQ(box.GetInt(NameId::ObjectTimeToDestVisibility), 500);
+    EXPECT_EQ(hero.GetInt(NameId::CharacterDestVisibility), 30);
+    EXPECT_EQ(hero.GetInt(NameId::CharacterTimeToDestVisibility), 200);
+}
+
 // A host whose "getActionText" function wraps the built text, or fails.
 class TActionTextHost : public TRecordingLuaHost {
 public:
