@@ -8,6 +8,8 @@
 #include "game/actions/CurrentObject.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Character.h"
+#include "game/scene/Interface.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -76,6 +78,65 @@ void FadeCharacterCommand(TActionContext& c) {
     character->SetInt(NameId::CharacterDestVisibility, FadeValue(part));
 }
 
+std::wstring NameOf(const TQulObjRef& object) {
+    return object.IsEmpty() ? std::wstring(L"Empty") : object.GetName().ToWide();
+}
+
+void ShowHideInterfaceCommand(TActionContext& c) {
+    const TQulObjRef& part = c.Part();
+    const TQulObjRef interfaceClass = part.GetLink(NameId::ActionPartLink);
+    const int32_t how = part.GetInt(NameId::ActionPartInt);
+    TGameControl* control = GetGameControl();
+    TGCharacter* character = control ? control->GetActiveCharacter() : nullptr;
+    bool found = false;
+    // The game control's active list holds the current character's
+    // interfaces in its order.
+    if (character) {
+        for (TGInterface* shown : control->GetActiveInterfaces()) {
+            TQulObjRef data = shown->GetDataObject();
+            if (!data.GetLink(NameId::InterfaceInterfaceClass).Equals(interfaceClass)) continue;
+            found = true;
+            if (how == 0)
+                data.SetBool(NameId::InterfaceVisible, true);
+            else if (how == 1)
+                data.SetBool(NameId::InterfaceVisible, false);
+            else if (how == 2)
+                data.SetBool(NameId::InterfaceVisible, !data.GetBool(NameId::InterfaceVisible));
+        }
+    }
+    if (found || LogLevel <= 2) return;
+    const TQulObjRef& action = c.action.GetData();
+    const TQulObjRef who = character ? character->GetDataObject() : TQulObjRef();
+    LogMessage(3,
+               L"Could not find interface with class '%s' for action part SHOW_HIDE_INTERFACE in action '%s' "
+               L"(data id: %d). Current character is '%s' (id: %d).",
+               NameOf(interfaceClass).c_str(), NameOf(action).c_str(), action.GetObjectKey().id,
+               NameOf(who).c_str(), who.IsEmpty() ? -1 : who.GetObjectKey().id);
+}
+
+void FadeInterfaceCommand(TActionContext& c) {
+    const TQulObjRef& part = c.Part();
+    const TQulObjRef interfaceClass = part.GetLink(NameId::ActionPartLink);
+    TGameControl* control = GetGameControl();
+    bool found = false;
+    if (control) {
+        for (TGInterface* shown : control->GetActiveInterfaces()) {
+            TQulObjRef data = shown->GetDataObject();
+            if (!data.GetLink(NameId::InterfaceInterfaceClass).Equals(interfaceClass)) continue;
+            found = true;
+            data.SetInt(NameId::InterfaceTimeToDestVisibility, part.GetInt(NameId::ActionPartAltInt),
+                        kSetSilentIfChanged);
+            data.SetInt(NameId::InterfaceDestVisibility, part.GetInt(NameId::ActionPartInt));
+        }
+    }
+    if (found || LogLevel <= 2) return;
+    const TQulObjRef& action = c.action.GetData();
+    LogMessage(3,
+               L"Could not find interface with class '%s' for action part FADE_INTERFACE in action '%s' "
+               L"(data id: %d). ",
+               NameOf(interfaceClass).c_str(), NameOf(action).c_str(), action.GetObjectKey().id);
+}
+
 }  // namespace
 
 void RegisterInteractionCommands(TActionRunner& runner) {
@@ -87,4 +148,6 @@ void RegisterInteractionCommands(TActionRunner& runner) {
     runner.RegisterCommand(ShowHideInterfaces, ShowHideInterfacesCommand);
     runner.RegisterCommand(FadeObject, FadeObjectCommand);
     runner.RegisterCommand(FadeCharacter, FadeCharacterCommand);
+    runner.RegisterCommand(ShowHideInterface, ShowHideInterfaceCommand);
+    runner.RegisterCommand(FadeInterface, FadeInterfaceCommand);
 }

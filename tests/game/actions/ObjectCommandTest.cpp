@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../GameHarness.h"
+#include "base/Log.h"
+#include "data/DataTestSupport.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "data/model/CountedString.h"
@@ -16,6 +18,7 @@
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/scene/CharacterSetup.h"
+#include "game/scene/Interface.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
 #include "game/scene/SceneTestSupport.h"
@@ -376,6 +379,40 @@ TEST_F(InteractionParts, CommandsSwitchesAndFadesAreDataWrites) {
     EXPECT_EQ(box.GetInt(NameId::ObjectTimeToDestVisibility), 500);
     EXPECT_EQ(hero.GetInt(NameId::CharacterDestVisibility), 30);
     EXPECT_EQ(hero.GetInt(NameId::CharacterTimeToDestVisibility), 200);
+}
+
+TEST_F(InteractionParts, InterfacesOfAClassShowHideAndFadeAndAMissingClassIsReported) {
+    TQulObjRef verbs = Create(eInterfaceClasses, root, NameId::GameInterfaceClasses, L"VerbClass");
+    TQulObjRef other = Create(eInterfaceClasses, root, NameId::GameInterfaceClasses, L"Other");
+    panel.SetLink(NameId::InterfaceInterfaceClass, verbs, false);
+    panel.SetBool(NameId::InterfaceVisible, true, kSetSilentIfChanged);
+    hero.SetLinkList(NameId::CharacterInterfaces, TObjectList{panel}, false);
+    h.game.InitInterfaces();
+    ASSERT_EQ(h.game.GetActiveInterfaces().size(), 1u);
+    Run({{ShowHideInterface, 1, verbs}});
+    EXPECT_FALSE(panel.GetBool(NameId::InterfaceVisible));
+    Run({{ShowHideInterface, 2, verbs}});
+    EXPECT_TRUE(panel.GetBool(NameId::InterfaceVisible));
+    Run({{FadeInterface, 25, verbs, 300}});
+    EXPECT_EQ(panel.GetInt(NameId::InterfaceDestVisibility), 25);
+    EXPECT_EQ(panel.GetInt(NameId::InterfaceTimeToDestVisibility), 300);
+
+    const int before = LogLevel;
+    SetLogLevel(3);
+    {
+        testdata::TLogCapture log;
+        Run({{ShowHideInterface, 1, other}, {FadeInterface, 0, {}}});
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("Could not find interface with class 'Other' for action part SHOW_HIDE_INTERFACE in "
+                            "action 'parts'"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Current character is 'Hero'"), std::string::npos) << text;
+        EXPECT_NE(text.find("class 'Empty' for action part FADE_INTERFACE"), std::string::npos) << text;
+    }
+    SetLogLevel(before);
+    EXPECT_TRUE(panel.GetBool(NameId::InterfaceVisible));
+    h.game.ClearInterfaces();
 }
 
 // A host whose "getActionText" function wraps the built text, or fails.
