@@ -236,6 +236,17 @@ bool TLuaGameScriptHost::CallActionPlugin(int32_t reference, const TQulObjRef& a
     return true;
 }
 
+bool TLuaGameScriptHost::CallActionTextHook(const std::string& function, TPoint mouse, const std::wstring& text,
+                                            std::wstring& result) {
+    TScriptValue where, built, answer;
+    where.SetPoint(mouse);
+    built.SetString(text);
+    answer.SetType(kScriptString);
+    if (!TLuaHost::CallHookFunction(function.c_str(), {&where, &built}, {&answer})) return false;
+    result = answer.GetString();
+    return true;
+}
+
 bool TLuaGameScriptHost::CallTextTextHook(const std::string& function, const TQulObjRef& activeText,
                                           std::wstring& text) {
     TScriptValue argument, answer;

@@ -50,6 +50,8 @@ public:
     bool CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) override;
     bool CallActionPlugin(int32_t reference, const TQulObjRef& activeObject, const TQulObjRef& part,
                           bool& result) override;
+    bool CallActionTextHook(const std::string& function, TPoint mouse, const std::wstring& text,
+                            std::wstring& result) override;
     bool CallTextTextHook(const std::string& function, const TQulObjRef& activeText, std::wstring& text) override;
     bool CallTextPositionHook(const std::string& function, const TQulObjRef& activeText, bool& result) override;
     bool CallTextRenderHook(const std::string& function, const TQulObjRef& activeText,

@@ -421,7 +421,11 @@ void AddLookAtTree(TQuillmoranGame& game, const TQulObjRef& garden, const TQulOb
     game.GetGameObject().SetInt(NameId::GameTextAlignment, 2);
     TQulObjRef tree = Create(game, eObjects, garden, NameId::SceneObjects, L"Tree");
     Text(game, tree, NameId::ObjectName, L"Tree name", english, L"Old tree", german, L"Alter Baum");
+    // The tree of the background picture answers clicks on its outline.
+    tree.SetPointList(NameId::ObjectPolygon, {{64, 100}, {174, 100}, {174, 260}, {64, 260}});
     TQulObjRef look = Create(game, eActions, tree, NameId::ObjectActions, L"LookAtTree");
+    // Any left click on the tree runs it where Quill stands.
+    look.SetInt(NameId::ActionExecutionType, 7);
     TQulObjRef say = Create(game, eActionParts, look, NameId::ActionActionParts, L"Say what it is");
     say.SetInt(NameId::ActionPartCommand, 23);
     say.SetInt(NameId::ActionPartInt, 0);

@@ -62,3 +62,6 @@ void SkipIfBranch(TActionContext& context, bool wholeChain);
 void RegisterFlowCommands(TActionRunner& runner);
 // The commands that show texts (game/texts).
 void RegisterTextCommands(TActionRunner& runner);
+// The commands on the interaction state, the command in use, the cursor and
+// interface switches and fading objects and characters.
+void RegisterInteractionCommands(TActionRunner& runner);

@@ -151,6 +151,7 @@ TActionRunner::TActionRunner()
     fCommands.assign(size_t(MaxActionpartCommand) + 1, nullptr);
     RegisterFlowCommands(*this);
     RegisterTextCommands(*this);
+    RegisterInteractionCommands(*this);
 }
 
 TActionRunner::~TActionRunner() {

@@ -1,4 +1,5 @@
 #include "game/control/GameControl.h"
+#include "game/actions/CurrentObject.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Character.h"
 #include "game/scene/Scene.h"
@@ -48,6 +49,8 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
     fCursorControl = std::make_unique<TCursorControl>(*this);
     fServices.sceneControl = fSceneControl.get();
     fServices.cursorControl = fCursorControl.get();
+    fCurrentObject = std::make_unique<TCurrentObjectInfo>(*this);
+    fServices.currentObjectInfo = fCurrentObject.get();
     // Called on the bus thread: it only queues the event.
     fSyncMarkerListener = soundengine::AddSyncMarkerListener([this](const TQulObjRef& link) {
         const TLinkKey key = link.IsEmpty() ? TLinkKey() : link->GetObjectKey();
@@ -576,6 +579,8 @@ void TGameControl::SetMousePosition(TPoint position) {
         THScene* scene = fSceneControl->GetCurrentScene();
         fEntityUnderMouse = scene ? scene->FindEntityAt(position) : kNoEntity;
     }
+    // Leave and enter run on the objects concerned.
+    fCurrentObject->SetCurrentObject(fEntityUnderMouse);
     if (fHooks.mouseMoved) fHooks.mouseMoved(position);
 }
 

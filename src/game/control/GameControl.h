@@ -104,6 +104,8 @@ public:
     TMovie* GetMovie() const { return fServices.movie; }
     TDialogState* GetDialogState() const { return fServices.dialogState; }
     TCurrentObjectInfo* GetCurrentObjectInfo() const { return fServices.currentObjectInfo; }
+    // The interaction state the game control owns (registered as its service).
+    TCurrentObjectInfo& CurrentObject() { return *fCurrentObject; }
 
     THScene* GetCurrentScene() const { return fCurrentScene; }
     void SetCurrentScene(THScene* scene) { fCurrentScene = scene; }
@@ -341,6 +343,7 @@ private:
     std::unique_ptr<TTextRuntime> fTexts;
     std::unique_ptr<TSceneControl> fSceneControl;
     std::unique_ptr<TCursorControl> fCursorControl;
+    std::unique_ptr<TCurrentObjectInfo> fCurrentObject;
     std::vector<TEventHandlerInterface*> fPolledHandlers;
     uint32_t fEntityUnderMouse = 0xFFFFFFFFu;
 

@@ -1,4 +1,5 @@
 #include "game/control/GameInterfaces.h"
+#include "game/actions/CurrentObject.h"
 
 #include <algorithm>
 
@@ -151,6 +152,13 @@ uint32_t TGameControl::FindInterfaceEntityAt(TPoint point) const {
 void InstallInterfaceRuntime() {
     InterfaceRuntimeHooks().syncActiveCharacterItems = [](bool fromShownChange, TGInterface* changed) {
         if (TGameControl* control = GetGameControl()) control->SyncActiveCharacterItems(fromShownChange, changed);
+    };
+    InterfaceRuntimeHooks().actionText = [] {
+        std::wstring text;
+        TGameControl* control = GetGameControl();
+        if (TCurrentObjectInfo* state = control ? control->GetCurrentObjectInfo() : nullptr)
+            GetActionTextHook(*state, text);
+        return text;
     };
     auto setUpBefore = GameStartHooks().setUpGame;
     GameStartHooks().setUpGame = [setUpBefore](TQuillmoranGame& game) {

@@ -92,6 +92,12 @@ public:
     // ---- the text hooks, each a global function taking the ActiveText
     // object: true when the call ran and answered the expected type (a
     // string for "textText", a boolean for the other two) into the result.
+    // The "getActionText" hook: called with the mouse position and the built
+    // text; true when it ran and answered a string into the result.
+    virtual bool CallActionTextHook(const std::string& function, TPoint mouse, const std::wstring& text,
+                                    std::wstring& result) {
+        return false;
+    }
     virtual bool CallTextTextHook(const std::string& function, const TQulObjRef& activeText, std::wstring& text) {
         return false;
     }

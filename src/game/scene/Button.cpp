@@ -1,4 +1,5 @@
 #include "game/scene/Button.h"
+#include "game/actions/CurrentObject.h"
 
 #include <algorithm>
 
@@ -74,6 +75,7 @@ TButton::TButton(const TQulObjRef& data, TGInterface* owner) : fData(data), fInt
 }
 
 TButton::~TButton() {
+    ForgetInteractionEntities();
     // The shader record's program goes with the button.
     GetRegistry().Remove<TShader*>(fEntity);
     fShader.reset();

@@ -8,6 +8,7 @@
 #include "data/edit/GameOperations.h"
 #include "data/game/GameNames.h"
 #include "data/model/Quillmoran.h"
+#include "game/actions/CurrentObject.h"
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
@@ -123,6 +124,24 @@ void TCharacterServices::MoveCharacterToScene(TGCharacter& character, const TQul
 }
 
 void TCharacterServices::StartAction(const TQulObjRef& action) { ::StartAction(action); }
+
+void TCharacterServices::ExecuteDestinationCommandOnArrival(TGCharacter& character, const TQulObjRef& object) {
+    TGameControl* control = GetGameControl();
+    if (TCurrentObjectInfo* state = control ? control->GetCurrentObjectInfo() : nullptr)
+        state->ExecuteDestinationCommandOnArrival(character, object);
+}
+
+void TCharacterServices::ExecuteDestinationCommand(TGCharacter&, TEntity target) {
+    TGameControl* control = GetGameControl();
+    if (TCurrentObjectInfo* state = control ? control->GetCurrentObjectInfo() : nullptr)
+        state->ExecuteDestinationCommand(target);
+}
+
+void TCharacterServices::StoreDestinationCommand(TGCharacter&, int32_t clickKind) {
+    TGameControl* control = GetGameControl();
+    if (TCurrentObjectInfo* state = control ? control->GetCurrentObjectInfo() : nullptr)
+        state->StoreDestinationCommand(clickKind);
+}
 
 bool TCharacterServices::IsSpeaking(const TGCharacter& character) {
     TGameControl* control = GetGameControl();

@@ -81,9 +81,10 @@ public:
     virtual void UpdateScrollCharacter(TGCharacter& character) {}
 
     // ---- the pending command of an interaction
-    virtual void ExecuteDestinationCommandOnArrival(TGCharacter& character, const TQulObjRef& object) {}
-    virtual void ExecuteDestinationCommand(TGCharacter& character, TEntity target) {}
-    virtual void StoreDestinationCommand(TGCharacter& character, int32_t clickKind) {}
+    // The defaults reach the game control's interaction state.
+    virtual void ExecuteDestinationCommandOnArrival(TGCharacter& character, const TQulObjRef& object);
+    virtual void ExecuteDestinationCommand(TGCharacter& character, TEntity target);
+    virtual void StoreDestinationCommand(TGCharacter& character, int32_t clickKind);
     virtual void StartAction(const TQulObjRef& action);
     virtual void ActionAreaEvent(bool entered, const TQulObjRef& area, const TQulObjRef& character);
 
@@ -186,6 +187,8 @@ public:
     bool IsWaySystemValid() const { return fWaySystemValid; }
     bool IsInCurrentScene() const;
     bool IsTurningToExecute() const { return fTurningToExecute; }
+    // A command waits for the turn to end (the interaction sets it).
+    void SetTurningToExecute(bool on) { fTurningToExecute = on; }
     void SetDirectControl(bool on) { fDirectControl = on; }
     int32_t GetTurnCurrentDirection() const { return fTurnCurrentDirection; }
     int32_t GetTurnTargetFrame() const { return fTurnTargetFrame; }

@@ -1,6 +1,8 @@
 #include "game/scene/CharacterSetup.h"
 
 #include "data/game/GameNames.h"
+#include "game/actions/CurrentObject.h"
+#include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/SceneControl.h"
 #include "game/control/Player.h"
@@ -15,11 +17,23 @@ bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
     return true;
 }
 
-void InstallClickToWalk(TGameControl& control) {
+void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position) {
+    // A press and its release both name the same button: the command runs
+    // once per click, on the release.
+    if (clickKind == kMouseLeftDown || clickKind == kMouseRightDown || clickKind == kMouseMiddleDown) return;
+    const int32_t kind = MouseButtonOfClickKind(clickKind);
+    if (kind == kInteractNone) return;
+    TCurrentObjectInfo& state = control.CurrentObject();
+    if (kind == kInteractLeftClick && (state.HasNoCurrentObject() || state.IsWalkableObjectClick())) {
+        WalkActiveCharacterTo(control, position);
+        return;
+    }
+    state.ExecuteCommandOnCurrentObject(kind);
+}
+
+void InstallClickHandling(TGameControl& control) {
     if (control.Hooks().click) return;
-    control.Hooks().click = [&control](int32_t kind, TPoint position) {
-        if (kind == kMouseLeftUp) WalkActiveCharacterTo(control, position);
-    };
+    control.Hooks().click = [&control](int32_t kind, TPoint position) { HandleGameClick(control, kind, position); };
 }
 
 void EnterStartScene(TGameControl& control, const TGameStartPoint& start) {
@@ -42,7 +56,7 @@ void InstallCharacterRuntime() {
     auto servicesBefore = PlayerHooks().startServices;
     PlayerHooks().startServices = [servicesBefore](TGameControl& control, const TPlayerSettings& settings) {
         if (servicesBefore) servicesBefore(control, settings);
-        InstallClickToWalk(control);
+        InstallClickHandling(control);
     };
     auto setUpBefore = GameStartHooks().setUpGame;
     GameStartHooks().setUpGame = [setUpBefore](TQuillmoranGame& game) {

@@ -1,8 +1,9 @@
 #pragma once
 // How the player sets the characters going: one runtime character per
-// character once the game is loaded, and, until commands are applied to what
-// is clicked, a left click on the scene that sends the active character
-// walking there.
+// character once the game is loaded, and the click handling that applies the
+// command in use to what is clicked or sends the active character walking.
+#include <cstdint>
+
 #include "base/Geometry.h"
 
 class TGameControl;
@@ -12,9 +13,14 @@ class TGameControl;
 // character or it is not in the shown scene.
 bool WalkActiveCharacterTo(TGameControl& control, TPoint position);
 
-// Makes the game control's click end in WalkActiveCharacterTo for a left
-// click, unless something else took the click road's end already.
-void InstallClickToWalk(TGameControl& control);
+// The end of the game control's click road (unless something else took it
+// already): a click becomes its interaction kind and is applied to the object
+// under the cursor; a left click on nothing, or on a walkable object with the
+// standard command, walks the active character to the point instead.
+void InstallClickHandling(TGameControl& control);
+
+// One click of the click road's end, as InstallClickHandling installs it.
+void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position);
 
 // Chains the player's start-up: the game set-up makes the characters, a
 // savegame's restore rebuilds them from the data, the services step installs

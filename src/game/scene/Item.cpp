@@ -1,4 +1,5 @@
 #include "game/scene/Item.h"
+#include "game/actions/CurrentObject.h"
 
 #include <algorithm>
 
@@ -49,6 +50,7 @@ TItem::TItem(const TQulObjRef& item, bool /*alwaysShowPicture*/) : fData(item) {
 }
 
 TItem::~TItem() {
+    ForgetInteractionEntities();
     if (!fData.IsEmpty()) fData.RemoveChangeHandler(static_cast<TEventHandlerInterface*>(this));
     const TEntity entity = fEntity;
     GetRegistry().DestroyEntity(entity);

@@ -1,4 +1,5 @@
 #include "game/scene/SceneObject.h"
+#include "game/actions/CurrentObject.h"
 
 #include <algorithm>
 
@@ -90,6 +91,7 @@ TObject::TObject(const TQulObjRef& data) : fData(data) {
 }
 
 TObject::~TObject() {
+    ForgetInteractionEntities();
     GetRegistry().Remove<TShader*>(fEntity);
     fShader.reset();
     for (auto& behaviour : fBehaviours) {

@@ -2,6 +2,7 @@
 // createEvent.
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "game/actions/CurrentObject.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Character.h"
@@ -300,6 +301,10 @@ void SetHookFunction(THookKind kind, const std::wstring& name) {
     // The character runtime and the texts call their hooks by name themselves.
     switch (kind) {
     case kHookGetCharacterAnimationIndex: SetCharacterAnimationIndexHook(name); break;
+    case kHookGetActionText:
+        if (TGameControl* control = GetGameControl())
+            if (TCurrentObjectInfo* state = control->GetCurrentObjectInfo()) state->RegisterGetActionTextHook(name);
+        break;
     case kHookTextText: SetTextHookName(kTextTextHook, ToUTF8(name)); break;
     case kHookSetTextPosition: SetTextHookName(kSetTextPositionHook, ToUTF8(name)); break;
     case kHookTextRender: SetTextHookName(kTextRenderHook, ToUTF8(name)); break;

@@ -22,6 +22,9 @@
 #include "game/control/RendererHooks.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
+#include "game/texts/Text.h"
+#include "game/texts/TextRuntime.h"
+#include "game/actions/CurrentObject.h"
 #include "game/scene/CharacterSetup.h"
 #include "game/scene/Components.h"
 #include "game/scene/RunningAnimations.h"
@@ -95,7 +98,7 @@ protected:
         EnterStartScene(h.game, start);
         quill = h.game.GetActiveCharacter();
         ASSERT_NE(quill, nullptr);
-        InstallClickToWalk(h.game);
+        InstallClickHandling(h.game);
     }
     void TearDown() override {
         h.game.Hooks() = TGameHooks();
@@ -193,6 +196,26 @@ TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
     h.RunFrames(300, 16);
     EXPECT_GE(quill->GetPosition().y, 262);
     EXPECT_EQ(quill->GetWalkState(), kWalkStanding);
+}
+
+TEST_F(DemoWalk, AClickOnTheTreeRunsItsLookActionAndQuillSpeaks) {
+    h.game.Texts().AttachGame(h.game.GetGame());
+    TQulObjRef tree, look;
+    ASSERT_TRUE(garden.FindLinkedByName(L"Tree", NameId::SceneObjects, tree));
+    ASSERT_TRUE(tree.FindLinkedByName(L"LookAtTree", NameId::ObjectActions, look));
+    h.RunFrames(2, 16);
+    EXPECT_EQ(h.game.Texts().GetCurrentText(), nullptr);
+
+    Click(120, 200);
+    h.RunFrames(3, 16);
+    EXPECT_TRUE(h.game.GetGame()->GetGameObject().GetLink(NameId::GameCurrentObject).Equals(tree));
+    EXPECT_TRUE(h.game.Actions().IsActionRunning(look));
+    // The line is shown, spoken by Quill, who stays where he stood.
+    TGText* text = h.game.Texts().GetCurrentText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->ActiveText.GetString(NameId::TextCurrentText), L"What a fine old tree!");
+    EXPECT_EQ(quill->GetPosition(), (TPoint{300, 330}));
+    h.game.Texts().Clear();
 }
 
 }  // namespace
