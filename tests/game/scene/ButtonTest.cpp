@@ -22,14 +22,6 @@ using namespace scenetest;
 
 namespace {
 
-class FieldCounter : public TEventHandlerInterface {
-public:
-    int32_t field;
-    int32_t count = 0;
-    explicit FieldCounter(int32_t f) : field(f) {}
-    void OnDataChanged(int32_t id, TQuillmoranObject*) override { count += id == field; }
-};
-
 class Buttons : public ::testing::Test {
 protected:
     TEntityScope scope;

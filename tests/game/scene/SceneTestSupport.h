@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/model/QuillmoranObject.h"
 #include "game/control/FrameClock.h"
 #include "game/scene/EntityRegistry.h"
 #include "game/scene/SceneCanvas.h"
@@ -186,6 +187,15 @@ public:
 
 private:
     std::set<TEntity> fBefore;
+};
+
+// Counts the notifications of one field.
+class FieldCounter : public TEventHandlerInterface {
+public:
+    int32_t field;
+    int32_t count = 0;
+    explicit FieldCounter(int32_t f) : field(f) {}
+    void OnDataChanged(int32_t id, TQuillmoranObject*) override { count += id == field; }
 };
 
 }  // namespace scenetest
