@@ -115,6 +115,17 @@ protected:
         h.PushButton(true, SDL_BUTTON_LEFT);
         h.PushButton(false, SDL_BUTTON_LEFT);
     }
+    // A second scene showing the garden's picture at brightness 0, so that
+    // it draws black.
+    TQulObjRef AddDarkHall() {
+        TQuillmoranGame& game = *h.game.GetGame();
+        TQulObjRef hall;
+        game.CreateObject(hall, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
+        hall.SetName(TCountedString("hall"));
+        hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+        hall.SetInt(NameId::SceneBrightness, 0);
+        return hall;
+    }
     // A pixel of the last frame the game control drew, as it went to the
     // window.
     RGB Pixel(int32_t x, int32_t y) {
@@ -224,13 +235,8 @@ TEST_F(DemoWalk, AClickOnTheTreeRunsItsLookActionAndQuillSpeaks) {
 // wall shows at half its colour, the cursor stays on top, and once the
 // transition ends only the new scene shows.
 TEST_F(DemoWalk, ACrossfadeMixesTheScenesHalfWayAndKeepsTheCursor) {
-    TQuillmoranGame& game = *h.game.GetGame();
-    TQulObjRef root = game.GetGameObject();
-    TQulObjRef hall;
-    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
-    hall.SetName(TCountedString("hall"));
-    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
-    hall.SetInt(NameId::SceneBrightness, 0);
+    TQulObjRef root = h.game.GetGame()->GetGameObject();
+    TQulObjRef hall = AddDarkHall();
     root.SetInt(NameId::GameFadeDelay, 160);
     root.SetInt(NameId::GameFadeEffect, 4);
     h.PushMotion(100, 100);
@@ -256,13 +262,8 @@ TEST_F(DemoWalk, ACrossfadeMixesTheScenesHalfWayAndKeepsTheCursor) {
 // Quill changing scenes with a crossfade: the scene being left keeps showing
 // him where he stood until the transition ends; then the still is gone.
 TEST_F(DemoWalk, TheMovingCharacterStaysInTheSceneBeingLeftDuringTheTransition) {
-    TQuillmoranGame& game = *h.game.GetGame();
-    TQulObjRef root = game.GetGameObject();
-    TQulObjRef hall;
-    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
-    hall.SetName(TCountedString("hall"));
-    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
-    hall.SetInt(NameId::SceneBrightness, 0);
+    TQulObjRef root = h.game.GetGame()->GetGameObject();
+    TQulObjRef hall = AddDarkHall();
     root.SetInt(NameId::GameFadeDelay, 160);
     root.SetInt(NameId::GameFadeEffect, 4);
     h.PushMotion(10, 10);
@@ -287,12 +288,8 @@ TEST_F(DemoWalk, TheMovingCharacterStaysInTheSceneBeingLeftDuringTheTransition) 
 // Every fade effect drawn from the transition layers runs its course and
 // leaves the new scene on the screen, the cursor on top throughout.
 TEST_F(DemoWalk, EveryLayeredTransitionEndsOnTheNewScene) {
-    TQuillmoranGame& game = *h.game.GetGame();
-    TQulObjRef root = game.GetGameObject();
-    TQulObjRef hall;
-    game.CreateObject(hall, eScenes, root, NameId::GameSceneLinks, false);
-    hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
-    hall.SetInt(NameId::SceneBrightness, 0);
+    TQulObjRef root = h.game.GetGame()->GetGameObject();
+    TQulObjRef hall = AddDarkHall();
     root.SetInt(NameId::GameFadeDelay, 64);
     h.PushMotion(100, 100);
     TQulObjRef to = hall;
