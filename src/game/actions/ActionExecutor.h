@@ -65,3 +65,6 @@ void RegisterTextCommands(TActionRunner& runner);
 // The commands on the interaction state, the command in use, the cursor and
 // interface switches and fading objects and characters.
 void RegisterInteractionCommands(TActionRunner& runner);
+// The commands on animations, object movement, a character's interfaces,
+// command highlights and the cursor.
+void RegisterObjectCommands(TActionRunner& runner);

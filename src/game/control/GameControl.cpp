@@ -2,6 +2,7 @@
 #include "game/actions/CurrentObject.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Character.h"
+#include "game/scene/Interface.h"
 #include "game/scene/Scene.h"
 #include "game/control/CursorControl.h"
 #include "game/control/GameInterfaces.h"
@@ -196,6 +197,24 @@ TGCharacter* TGameControl::FindCharacterOrActive(const TQulObjRef& data) const {
     return character ? character : fActiveCharacter;
 }
 
+uint32_t TGameControl::FindEntity(const TQulObjRef& data) const {
+    if (data.IsEmpty()) return kNoEntity;
+    if (fCurrentScene) {
+        if (fCurrentScene->GetDataObject().Equals(data)) return fCurrentScene->GetEntity();
+        // The scene keeps the entities of objects that went: only a live one
+        // counts.
+        const TEntity object = fCurrentScene->FindObjectEntity(data);
+        if (object != kNoEntity && GetRegistry().IsAlive(object)) return object;
+    }
+    if (TGCharacter* character = FindCharacter(data)) return character->GetEntity();
+    for (TGInterface* shown : fActiveInterfaces) {
+        if (shown->GetDataObject().Equals(data)) return shown->GetEntity();
+        const TEntity part = shown->FindObjectEntity(data);
+        if (part != kNoEntity) return part;
+    }
+    return kNoEntity;
+}
+
 void TGameControl::SetActiveCharacter(const TQulObjRef& character, bool fade, const TQulObjRef& scene) {
     if (TGCharacter* found = FindCharacter(character)) {
         fActiveCharacter = found;
@@ -260,6 +279,7 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
             work();
         } else {
             RunTimed("DeleteActions", kProfileEngine, work);
+            if (fCurrentScene) fCurrentScene->UpdateSnoop(step);
         }
         return;
     }

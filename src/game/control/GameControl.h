@@ -121,6 +121,10 @@ public:
     // The character's runtime, or the active character for an empty object
     // or one without a runtime character.
     TGCharacter* FindCharacterOrActive(const TQulObjRef& data) const;
+    // The entity of a data object: the current scene, one of its objects, a
+    // character, or an active interface, one of its buttons or items;
+    // kNoEntity otherwise.
+    uint32_t FindEntity(const TQulObjRef& data) const;
     // Every character's tick (walking, turning, animations), then their
     // sizes by position.
     void UpdateCharacters(int32_t stepMs);

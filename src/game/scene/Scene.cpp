@@ -172,6 +172,21 @@ TGScene::~TGScene() {
 
 bool TGScene::IsMenu() const { return fScene.GetBool(NameId::SceneIsMenu); }
 
+namespace {
+
+std::vector<TObject*> ObjectPointers(const std::vector<std::unique_ptr<TObject>>& objects) {
+    std::vector<TObject*> pointers;
+    pointers.reserve(objects.size());
+    for (const auto& object : objects) pointers.push_back(object.get());
+    return pointers;
+}
+
+}  // namespace
+
+void TGScene::StartSnoop(bool show, int32_t ms) { fSnoop.Start(ObjectPointers(fObjects), fCharacters, show, ms); }
+
+void TGScene::UpdateSnoop(int32_t ms) { fSnoop.Update(ObjectPointers(fObjects), ms); }
+
 float TGScene::GetBrightness() const {
     const RBrightness* brightness = GetRegistry().Get<RBrightness>(fEntity);
     return brightness ? brightness->brightness : 1.0f;
@@ -346,6 +361,7 @@ void TGScene::SyncObjects() {
 // ---------------------------------------------------------------- entering
 
 void TGScene::Enter() {
+    fSnoop.Reset();
     Prepare();
     BuildContents();
     if (SceneRuntimeHooks().attachObjectTexts) SceneRuntimeHooks().attachObjectTexts();

@@ -14,6 +14,7 @@
 #include "base/Geometry.h"
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
+#include "game/scene/SnoopView.h"
 
 class TGCharacter;
 class TObject;
@@ -91,6 +92,14 @@ public:
     // The data objects of the active interactive children, in entity order.
     std::vector<TQulObjRef> GetActiveObjects() const;
 
+    // ---- snoop view
+    // Starts fading the snoop animations of this scene's objects and
+    // characters in (show) or out over ms.
+    void StartSnoop(bool show, int32_t ms);
+    // Advances the fade; once per tick from the main loop.
+    void UpdateSnoop(int32_t ms);
+    const TSnoopView& GetSnoop() const { return fSnoop; }
+
     // ---- light map
     void LoadLightMap();
     void SetLightMapFade(int32_t ms);
@@ -123,6 +132,7 @@ private:
     std::vector<std::unique_ptr<TObject>> fObjects;
     std::vector<TGCharacter*> fCharacters;
     std::unordered_map<uint64_t, TEntity> fObjectEntities;
+    TSnoopView fSnoop;
     int32_t fLightMapFadeDuration = 0;
     int32_t fLightMapFadeElapsed = 0;
 };

@@ -1,10 +1,10 @@
 // startAction, stopAction, startAnimation and stopAnimation.
 #include "game/actions/RunningActions.h"
+#include "game/scene/Animation.h"
+#include "game/scene/AnimationOfObject.h"
 #include "lua/commands/CommandSet.h"
 
 namespace {
-
-IScriptAnimations* gAnimations = nullptr;
 
 // The one object argument of these commands.
 class TObjectCommand : public TCommand {
@@ -49,7 +49,8 @@ public:
         return Execute();
     }
     bool Execute() override {
-        CommandResult.SetLink(gAnimations ? gAnimations->StartAnimationOfObject(fObject, fReverse) : TQulObjRef());
+        TGAnimation* started = StartAnimationOfObject(fObject, fReverse);
+        CommandResult.SetLink(started ? started->GetActiveObject() : TQulObjRef());
         return PushResult();
     }
 
@@ -61,7 +62,7 @@ class CmdStopAnimation : public TObjectCommand {
 public:
     static constexpr const char* kName = "stopAnimation";
     bool Execute() override {
-        if (gAnimations && !fObject.IsEmpty()) gAnimations->StopAnimationOfObject(fObject);
+        StopAnimationOfObject(fObject);
         return true;
     }
 };
@@ -108,8 +109,6 @@ void BuildStopAnimation(TArgSyntax& s) {
 }
 
 }  // namespace
-
-void SetScriptAnimations(IScriptAnimations* animations) { gAnimations = animations; }
 
 const TCommandDefinition kStartActionCommand = DefineCommand<CmdStartAction>(BuildStartAction);
 const TCommandDefinition kStopActionCommand = DefineCommand<CmdStopAction>(BuildStopAction);

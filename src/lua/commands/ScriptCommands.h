@@ -69,18 +69,6 @@ const std::wstring& GetHookFunction(THookKind kind);
 void SetHookFunction(THookKind kind, const std::wstring& name);
 void ClearScriptHookNames();
 
-// ---- animations, reached through the animation runtime once it is there
-class IScriptAnimations {
-public:
-    virtual ~IScriptAnimations() = default;
-    // The active object of the started animation, or an empty reference.
-    virtual TQulObjRef StartAnimationOfObject(const TQulObjRef& animation, bool reverse) = 0;
-    virtual void StopAnimationOfObject(const TQulObjRef& animation) = 0;
-};
-// Not owned; null: startAnimation answers an empty object and stopAnimation
-// does nothing.
-void SetScriptAnimations(IScriptAnimations* animations);
-
 // ---- created input events
 // The game controller's stick emulation: stick 0 the right stick (cursor),
 // 1 the left stick (character).

@@ -9,7 +9,9 @@
 #include "CommandTestSupport.h"
 #include "base/Easing.h"
 #include "data/model/FieldValues.h"
+#include "data/model/Sprite.h"
 #include "game/scene/Animation.h"
+#include "game/scene/RunningAnimations.h"
 #include "game/texts/TextHooks.h"
 #include "lua/commands/ArgSyntax.h"
 #include "lua/commands/Command.h"
@@ -275,27 +277,27 @@ TEST_F(TCommandsTest, GetObjectTimeAndProperty) {
     EXPECT_TRUE(fLog.Contains("Unsupported property 'Platform'."));
 }
 
-class TFakeAnimations : public IScriptAnimations {
-public:
-    TQulObjRef StartAnimationOfObject(const TQulObjRef& animation, bool reverse) override {
-        calls += std::string("start") + (reverse ? "R" : "") + " ";
-        return active;
-    }
-    void StopAnimationOfObject(const TQulObjRef&) override { calls += "stop "; }
-    TQulObjRef active;
-    std::string calls;
-};
+TEST_F(TCommandsTest, AnimationCommandsStartAndStopTheRuntimeAnimation) {
+    // Not an animation: nothing starts.
+    EXPECT_EQ(Eval("startAnimation(Objects.Chest):isEmpty()"), "true");
+    TSpriteList frames(2);
+    key.SetSpriteList(NameId::AnimationSprites, frames, kSetSilentIfChanged);
+    key.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
+    const std::string path = "'Scenes[Room].SceneObjects[Chest].ObjectAnimations[Key]'";
+    Run("active = startAnimation(" + path + ", true)");
+    EXPECT_EQ(Eval("active:isEmpty()"), "false");
+    ASSERT_TRUE(IsAnimationActive(key));
+    const TQulObjRef active = FindRunningAnimation(key)->GetActiveObject();
+    EXPECT_TRUE(active.GetBool(NameId::AnimationStartedByUser));
+    // A running animation is answered, not started again.
+    EXPECT_EQ(Eval("startAnimation(getObject(" + path + ")) == active"), "true");
+    EXPECT_EQ(RunningAnimations().size(), 1u);
 
-TEST_F(TCommandsTest, AnimationCommandsGoThroughTheRuntime) {
-    EXPECT_EQ(Eval("startAnimation(Objects.Chest):isEmpty()"), "true");  // no runtime yet
-    TFakeAnimations fake;
-    fake.active = window;
-    SetScriptAnimations(&fake);
-    EXPECT_EQ(Eval("startAnimation('Scenes[Room].SceneObjects[Chest].ObjectAnimations[Key]', true):getName()"),
-              "Window");
     Run("stopAnimation(Objects.Chest) stopAnimation('')");
-    SetScriptAnimations(nullptr);
-    EXPECT_EQ(fake.calls, "startR stop ");
+    EXPECT_TRUE(IsAnimationActive(key));
+    Run("stopAnimation(" + path + ")");
+    EXPECT_FALSE(IsAnimationActive(key));
+    DeleteAllAnimations();
 }
 
 TEST_F(TCommandsTest, ActionCommands) {
