@@ -132,7 +132,7 @@ void ShowHideSnoopAnimationsCommand(TActionContext& c) {
 
 TTween LinearTween(double from, double to, int32_t ms) {
     TTween tween;
-    tween.Init(from, to, ms, EaseInOutLinear, false, false);
+    tween.Init(from, to, ms, EaseInLinear, false, false);
     tween.value = from;
     return tween;
 }
@@ -180,7 +180,9 @@ void ChangeInterfaceCommand(TActionContext& c) {
     // interfaces in its order.
     for (TGInterface* shown : control->GetActiveInterfaces()) {
         const TQulObjRef& data = shown->GetDataObject();
-        if (data.GetLink(NameId::InterfaceInterfaceClass).Equals(interfaceClass)) {
+        const TQulObjRef ownClass = data.GetLink(NameId::InterfaceInterfaceClass);
+        // An unset link reads as the null object: empty matches empty.
+        if (ownClass.IsEmpty() ? interfaceClass.IsEmpty() : ownClass.Equals(interfaceClass)) {
             scroll = data.GetInt(NameId::InterfaceItemsScrollPosition);
             continue;
         }
