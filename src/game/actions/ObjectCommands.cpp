@@ -195,6 +195,13 @@ void ChangeInterfaceCommand(TActionContext& c) {
         kept.push_back(replacement);
     }
     character->SetLinkList(NameId::CharacterInterfaces, kept, true);
+    // The game control's list follows the hero's at once.
+    control->UpdateInterfacesOfActiveCharacter();
+    // An interface that was not in use had no items to scroll through and
+    // clamped the position it was given: now that it holds the items it
+    // gets it again.
+    if (!replacement.IsEmpty() && scroll >= 0 && replacement.GetInt(NameId::InterfaceItemsScrollPosition) != scroll)
+        replacement.SetInt(NameId::InterfaceItemsScrollPosition, scroll);
 }
 
 void SetActiveSpriteCommand(TActionContext& c) {

@@ -420,16 +420,19 @@ TEST_F(InterfaceParts, TheNewInterfaceTakesOverTheScrollPositionOfTheOldOne) {
     h.game.SyncActiveCharacterItems(false, nullptr);
     verbs.SetInt(NameId::InterfaceItemsScrollPosition, 3);
     ASSERT_EQ(verbs.GetInt(NameId::InterfaceItemsScrollPosition), 3);
-    // One made after the runtime interfaces: nothing clamps its position
-    // before the hero's interfaces are rebuilt.
-    TQulObjRef wideVerbs = Interface(L"wide verbs", verbClass);
-    Run({{ChangeInterface, 0, wideVerbs}});
-    EXPECT_EQ(wideVerbs.GetInt(NameId::InterfaceItemsScrollPosition), 3);
+    // The big verbs had no items while not in use, yet take the position.
+    Run({{ChangeInterface, 0, bigVerbs}});
+    EXPECT_EQ(bigVerbs.GetInt(NameId::InterfaceItemsScrollPosition), 3);
+    const std::vector<TGInterface*> shown = h.game.GetActiveInterfaces();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown[2]->GetDataObject().Equals(bigVerbs));
+    EXPECT_EQ(shown[2]->GetItems().size(), 5u);
     // Without one of the class nothing is taken over.
-    wideVerbs.SetInt(NameId::InterfaceItemsScrollPosition, 1);
     UseInterfaces({inventory});
-    Run({{ChangeInterface, 0, wideVerbs}});
-    EXPECT_EQ(wideVerbs.GetInt(NameId::InterfaceItemsScrollPosition), 1);
+    bigVerbs.SetInt(NameId::InterfaceItemsScrollPosition, 1);
+    verbs.SetInt(NameId::InterfaceItemsScrollPosition, 4);
+    Run({{ChangeInterface, 0, bigVerbs}});
+    EXPECT_EQ(bigVerbs.GetInt(NameId::InterfaceItemsScrollPosition), 1);
 }
 
 TEST_F(InterfaceParts, SetActiveSpriteKeepsTheCommandInUseHighlighted) {
