@@ -22,9 +22,7 @@ int32_t AltInt(const TActionContext& c) { return c.Part().GetInt(NameId::ActionP
 int32_t AltInt2(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartAltInt2); }
 TQulObjRef Link(const TActionContext& c) { return c.Part().GetLink(NameId::ActionPartLink); }
 
-bool IsOfTable(const TQulObjRef& object, int32_t table) {
-    return !object.IsEmpty() && object->GetTableId() == table;
-}
+bool IsOfTable(const TQulObjRef& object, int32_t table) { return !object.IsEmpty() && object->GetTableId() == table; }
 
 // The active object of a running (or preloaded) animation; empty when none.
 TQulObjRef ActiveAnimationObject(const TQulObjRef& definition) {

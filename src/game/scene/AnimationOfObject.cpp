@@ -9,9 +9,7 @@
 
 namespace {
 
-bool IsOfTable(const TQulObjRef& object, int32_t table) {
-    return !object.IsEmpty() && object->GetTableId() == table;
-}
+bool IsOfTable(const TQulObjRef& object, int32_t table) { return !object.IsEmpty() && object->GetTableId() == table; }
 
 // The runtime character whose outfit holds the animation; null when the
 // animation is no outfit animation or nobody plays it.
