@@ -57,8 +57,8 @@ void ShowHideAnimationCommand(TActionContext& c) {
         return;
     }
     const bool waitForEnd = AltInt2(c) != 0;
-    // A waiting part starts once: on the next calls it only waits, so an
-    // animation that was already running is not restarted either.
+    // A waiting part starts the animation once (a running one is left as it
+    // is); on the next calls it only waits for the end.
     if (!waitForEnd || !c.IsStarted()) {
         StartAnimationOfObject(target, AltInt(c) == 1);
         if (waitForEnd) c.SetStarted(true);
