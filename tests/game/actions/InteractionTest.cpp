@@ -24,6 +24,7 @@
 #include "game/scene/CharacterSetup.h"
 #include "game/scene/GameInput.h"
 #include "game/scene/Interface.h"
+#include "game/scene/Item.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
 #include "game/scene/SceneTestSupport.h"
@@ -63,6 +64,7 @@ protected:
         button.SetInt(NameId::ButtonVisibility, 100, kSetSilentIfChanged);
         button.SetFloat(NameId::ButtonScaleX, 1.0f, kSetSilentIfChanged);
         button.SetFloat(NameId::ButtonScaleY, 1.0f, kSetSilentIfChanged);
+        button.SetFloat(NameId::ButtonRotation, 0.0f, kSetSilentIfChanged);
         button.SetPointList(NameId::ButtonPolygon, {{area.x, area.y},
                                                     {area.x + area.width, area.y},
                                                     {area.x + area.width, area.y + area.height},
@@ -170,6 +172,7 @@ protected:
     void StandAt(TPoint at) {
         character->MoveTo(at);
         character->SetPoint(NameId::CharacterPosition, at, kSetSilentIfChanged);
+        character->SetPoint(NameId::CharacterDestination, at, kSetSilentIfChanged);
     }
 };
 
@@ -268,6 +271,189 @@ TEST_F(Interaction, AKeyPressStartsTheFirstGameActionBoundToIt) {
         h.RunFrames(1, 16);
         EXPECT_EQ(RunningNames(), c.started) << c.key << (c.down ? " down" : " up");
     }
+}
+
+// ---------------------------------------------------------------- characters
+
+TEST_F(Interaction, AGivenItemGoesToACharacterWithAnInventoryAndOthersRefuseWithAComment) {
+    TQulObjRef friendData = Character(L"Friend", {130, 300});
+    TQulObjRef bag = Create(eInterfaces, root, NameId::GameInterfaces, L"Bag");
+    friendData.SetLinkList(NameId::CharacterInterfaces, TObjectList{bag}, false);
+    TQulObjRef strangerData = Character(L"Stranger", {100, 330});
+    TQulObjRef comments = Create(eCommentSets, hero, NameId::CharacterCommentSets, L"Comments");
+    TQulObjRef entry = Create(eCommentSetEntries, comments, NameId::CommentSetEntries, L"on give");
+    TQulObjRef refusal = Create(eTexts, root, NameId::GameTexts, L"refusal");
+    entry.SetLink(NameId::CommentSetEntryText, refusal, false);
+    entry.SetLink(NameId::CommentSetEntryCommand, give, false);
+    hero.SetLink(NameId::CharacterCurrentCommentSet, comments, true);
+    h.game.InitCharacters();
+    TGameStartPoint start;
+    start.scene = room;
+    start.character = hero;
+    EnterStartScene(h.game, start);
+    character = h.game.GetActiveCharacter();
+    TGCharacter* friendly = h.game.FindCharacter(friendData);
+    TGCharacter* stranger = h.game.FindCharacter(strangerData);
+    ASSERT_TRUE(friendly && stranger);
+    hero.SetLinkList(NameId::CharacterItems, TObjectList{key}, false);
+
+    root.SetLink(NameId::GameActiveCommand, give, false);
+    State().SetUsedItem(key, false);
+    State().SetCurrentObject(stranger->GetEntity());
+    State().ExecuteCommandOnCurrentObject(kInteractLeftClick);
+    EXPECT_EQ(hero.GetListCount(NameId::CharacterItems), 1);
+    TGText* said = h.game.Texts().GetCurrentText();
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(GetTextObject(*said).Equals(refusal));
+    EXPECT_EQ(GetTextOwnerCharacter(*said), character);
+
+    h.game.Texts().Clear();
+    root.SetLink(NameId::GameActiveCommand, give, false);
+    State().SetUsedItem(key, false);
+    State().SetCurrentObject(friendly->GetEntity());
+    State().ExecuteCommandOnCurrentObject(kInteractLeftClick);
+    EXPECT_EQ(hero.GetListCount(NameId::CharacterItems), 0);
+    TObjectList theirs;
+    friendData.GetLinkList(NameId::CharacterItems, 0, theirs);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_TRUE(theirs[0].Equals(key));
+    EXPECT_EQ(h.game.Texts().GetCurrentText(), nullptr);
+}
+
+TEST_F(Interaction, AClickOnAFarCharacterFollowsItAndRunsTheCommandOnReachingIt) {
+    TQulObjRef guardData = Character(L"Guard", {500, 300});
+    const TQulObjRef talk = Action(guardData, NameId::CharacterActions, L"talk to guard", 6, look);
+    h.game.InitCharacters();
+    TGameStartPoint start;
+    start.scene = room;
+    start.character = hero;
+    EnterStartScene(h.game, start);
+    character = h.game.GetActiveCharacter();
+    TGCharacter* guard = h.game.FindCharacter(guardData);
+    ASSERT_NE(guard, nullptr);
+
+    root.SetLink(NameId::GameActiveCommand, look, false);
+    State().SetCurrentObject(guard->GetEntity());
+    State().ExecuteCommandOnCurrentObject(kInteractLeftClick);
+    EXPECT_FALSE(Running(talk));
+    EXPECT_EQ(character->GetWalkState(), kWalkWalking);
+    EXPECT_TRUE(hero.GetLink(NameId::CharacterActionCharacter).Equals(guardData));
+    EXPECT_TRUE(root.GetLink(NameId::GameDestinationCommand).Equals(look));
+    EXPECT_EQ(root.GetInt(NameId::GameDestinationEvent), kInteractLeftClick);
+    h.RunFrames(150, 50);
+    EXPECT_TRUE(guard->IsWithinDistance(hero, false));
+    EXPECT_TRUE(Running(talk));
+    EXPECT_EQ(character->GetWalkState(), kWalkStanding);
+}
+
+class TurningHero : public Interaction {
+protected:
+    // Four standing and walking directions and a turn from 0 to 90 degrees.
+    void AddData() override {
+        root.SetInt(NameId::GameMinimumTurnAngle, 0, kSetSilentIfChanged);
+        root.SetInt(NameId::GameMinimumWalkTurnAngle, 0, kSetSilentIfChanged);
+        auto animation = [&](int32_t field, int32_t direction, int32_t frames) {
+            TQulObjRef a = Create(eAnimations, outfit, field, L"animation");
+            a.SetSpriteList(NameId::AnimationSprites, TSpriteList(static_cast<size_t>(frames)), kSetSilentIfChanged);
+            a.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
+            a.SetInt(NameId::AnimationDirection, direction, kSetSilentIfChanged);
+            return a;
+        };
+        for (int32_t d : {0, 90, 180, 270}) {
+            animation(NameId::OutfitWalkAnimations, d, 2);
+            animation(NameId::OutfitStandingAnimations, d, 2);
+        }
+        animation(NameId::OutfitTurnAnimations, 0, 2).SetInt(NameId::AnimationEndDirection, 90, kSetSilentIfChanged);
+        hero.SetInt(NameId::CharacterDirection, 0, kSetSilentIfChanged);
+    }
+};
+
+TEST_F(TurningHero, TheHeroTurnsToTheObjectBeforeTheActionStarts) {
+    const TQulObjRef lookAt = Action(box, NameId::ObjectActions, L"look at box", 6, look);
+    box.SetInt(NameId::ObjectDirection, 90, kSetSilentIfChanged);
+    StandAt({400, 300});
+    ASSERT_EQ(character->GetWalkState(), kWalkStanding);
+    root.SetLink(NameId::GameActiveCommand, look, false);
+    State().SetCurrentObject(EntityOf(box));
+    State().ExecuteCommandOnCurrentObject(kInteractLeftClick);
+    EXPECT_EQ(character->GetWalkState(), kWalkTurning);
+    EXPECT_TRUE(character->IsTurningToExecute());
+    EXPECT_FALSE(Running(lookAt));
+    EXPECT_TRUE(root.GetLink(NameId::GameDestinationCommand).Equals(look));
+    h.RunFrames(6, 50);
+    EXPECT_EQ(character->GetWalkState(), kWalkStanding);
+    EXPECT_EQ(character->GetCurrentAnimationObject().GetInt(NameId::AnimationDirection), 90);
+    EXPECT_TRUE(Running(lookAt));
+    EXPECT_FALSE(character->IsTurningToExecute());
+}
+
+// ---------------------------------------------------------------- interface buttons
+
+class InterfaceClicks : public Interaction {
+protected:
+    TQulObjRef up, down;
+    TObjectList items;
+    void AddData() override {
+        // The commands at the left, then scroll back, two slots, scroll on.
+        up = Button(1, L"Up", {120, 0, 20, 40});
+        Button(0, L"Slot 1", {140, 0, 40, 40});
+        Button(0, L"Slot 2", {180, 0, 40, 40});
+        down = Button(2, L"Down", {220, 0, 20, 40});
+        panel.SetInt(NameId::InterfaceScrollStepSize, 1, kSetSilentIfChanged);
+        panel.SetBool(NameId::InterfaceVisible, true, kSetSilentIfChanged);
+        panel.SetInt(NameId::InterfaceSize, 40, kSetSilentIfChanged);
+        panel.SetInt(NameId::InterfaceDisplacement, 0, kSetSilentIfChanged);  // at the top
+        for (const wchar_t* name : {L"cup", L"coin", L"map", L"rope", L"bell", L"pen"}) items.push_back(Item(name));
+        hero.SetLinkList(NameId::CharacterInterfaces, TObjectList{panel}, false);
+        hero.SetLinkList(NameId::CharacterItems, items, false);
+    }
+    void SetUp() override {
+        Interaction::SetUp();
+        h.game.InitInterfaces();
+        h.game.SyncActiveCharacterItems(false, nullptr);
+        ASSERT_EQ(h.game.GetActiveInterfaces().size(), 1u);
+        // No background picture: the border gives the clickable area.
+        h.game.GetActiveInterfaces()[0]->SetBorder({{0, 0}, {240, 0}, {240, 40}, {0, 40}});
+    }
+    // The names of the items the slots show.
+    std::vector<std::wstring> Shown() {
+        std::vector<std::wstring> names;
+        for (const auto& item : h.game.GetActiveInterfaces()[0]->GetItems())
+            if (item->IsShown()) names.push_back(item->GetDataObject().GetName().ToWide());
+        return names;
+    }
+};
+
+TEST_F(InterfaceClicks, ACommandButtonBecomesTheCommandInUse) {
+    root.SetLink(NameId::GameActiveCommand, look, true);
+    Click({90, 20});
+    EXPECT_TRUE(panel.GetLink(NameId::InterfaceActiveCommand).Equals(give));
+    EXPECT_TRUE(root.GetLink(NameId::GameActiveCommand).Equals(give));
+    Click({30, 20});
+    EXPECT_TRUE(root.GetLink(NameId::GameActiveCommand).Equals(look));
+    // The scene below the interface got none of these clicks.
+    EXPECT_EQ(character->GetWalkState(), kWalkStanding);
+}
+
+TEST_F(InterfaceClicks, ScrollButtonsMoveTheItemWindowOnClicksAndDoubleClicks) {
+    EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"cup", L"coin"}));
+    Click({230, 20});
+    EXPECT_EQ(panel.GetInt(NameId::InterfaceItemsScrollPosition), 1);
+    EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"coin", L"map"}));
+    // A double click is a click and then a double click: two steps.
+    Click({230, 20});
+    h.PushButton(true, SDL_BUTTON_LEFT);
+    h.PushButton(false, SDL_BUTTON_LEFT);
+    h.RunFrames(3, 16);
+    EXPECT_EQ(panel.GetInt(NameId::InterfaceItemsScrollPosition), 3);
+    EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"rope", L"bell"}));
+    Click({130, 20});
+    EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"map", L"rope"}));
+    // With an item in use the scroll keeps it in use.
+    State().SetUsedItem(items[0], false);
+    Click({130, 20});
+    EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"coin", L"map"}));
+    EXPECT_TRUE(root.GetLink(NameId::GameUsedItem).Equals(items[0]));
 }
 
 // ---------------------------------------------------------------- the saved target across a savegame
