@@ -65,3 +65,5 @@ void RegisterTextCommands(TActionRunner& runner);
 // The commands on the interaction state, the command in use, the cursor and
 // interface switches and fading objects and characters.
 void RegisterInteractionCommands(TActionRunner& runner);
+// The part that begins and ends a cutscene, and the skip mode's clean-up.
+void RegisterCutsceneCommands(TActionRunner& runner);

@@ -152,6 +152,7 @@ TActionRunner::TActionRunner()
     RegisterFlowCommands(*this);
     RegisterTextCommands(*this);
     RegisterInteractionCommands(*this);
+    RegisterCutsceneCommands(*this);
 }
 
 TActionRunner::~TActionRunner() {

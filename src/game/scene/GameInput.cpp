@@ -2,6 +2,7 @@
 
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/actions/Cutscenes.h"
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/MouseInput.h"
@@ -54,4 +55,5 @@ bool StartKeyAction(TGameControl& control, int32_t key) {
 void InstallKeyHandling(TGameControl& control) {
     TGameHooks& hooks = control.Hooks();
     if (!hooks.keyAction) hooks.keyAction = [&control](int32_t key) { return StartKeyAction(control, key); };
+    if (!hooks.skipCutscene) hooks.skipCutscene = [&control] { SkipCutscene(control); };
 }

@@ -456,6 +456,90 @@ TEST_F(InterfaceClicks, ScrollButtonsMoveTheItemWindowOnClicksAndDoubleClicks) {
     EXPECT_TRUE(root.GetLink(NameId::GameUsedItem).Equals(items[0]));
 }
 
+// ---------------------------------------------------------------- cutscenes
+
+class Cutscene : public Interaction {
+protected:
+    struct TPart {
+        int32_t command;
+        int32_t i;
+        int32_t alt = 0;
+        TQulObjRef link;
+    };
+    TQulObjRef v;
+    void SetUp() override {
+        Interaction::SetUp();
+        v = Create(eValues, room, NameId::SceneValues, L"v");
+        v.SetInt(NameId::ValueInt, 0);
+    }
+    TQulObjRef Parts(const std::wstring& name, const std::vector<TPart>& parts) {
+        TQulObjRef action = Create(eActions, root, NameId::GameActions, name);
+        for (const TPart& p : parts) {
+            TQulObjRef part =
+                Create(eActionParts, action, NameId::ActionActionParts,
+                       L"part" + std::to_wstring(action.GetListCount(NameId::ActionActionParts)));
+            part.SetInt(NameId::ActionPartCommand, p.command);
+            part.SetInt(NameId::ActionPartInt, p.i);
+            part.SetInt(NameId::ActionPartAltInt, p.alt);
+            if (!p.link.IsEmpty()) part.SetLink(NameId::ActionPartLink, p.link, false);
+        }
+        return action;
+    }
+    TPart Add(int32_t n) const { return {SetValue, 1, n, v}; }
+    static TPart Pause() { return {MakePause, 100000}; }
+    void Escape() {
+        h.PushKey(true, SDLK_ESCAPE);
+        h.PushKey(false, SDLK_ESCAPE);
+        h.RunFrames(1, 16);
+    }
+};
+
+TEST_F(Cutscene, EscapeRunsTheCutsceneToItsEndAndTheActionGoesOnFromThere) {
+    TQulObjRef intro = Parts(L"intro", {{BeginEndCutscene, 0}, Add(1), Pause(), Add(10), {BeginEndCutscene, 1},
+                                        Add(100), Pause()});
+    TGAction* run = h.game.Actions().StartAction(intro);
+    ASSERT_NE(run, nullptr);
+    h.RunFrames(1, 16);
+    EXPECT_EQ(v.GetInt(NameId::ValueInt), 1);
+    EXPECT_TRUE(root.GetBool(NameId::GameHideCursor));
+    EXPECT_TRUE(root.GetBool(NameId::GameHideInterfaces));
+    EXPECT_TRUE(root.GetLink(NameId::GameCutsceneAction).Equals(run->GetActive()));
+    // The hero set out during the cutscene: he arrives at once.
+    hero.SetPoint(NameId::CharacterDestination, TPoint{500, 300});
+    h.RunFrames(1, 16);
+    ASSERT_EQ(character->GetWalkState(), kWalkWalking);
+
+    Escape();
+    EXPECT_EQ(v.GetInt(NameId::ValueInt), 111);
+    EXPECT_FALSE(root.GetBool(NameId::GameHideCursor));
+    EXPECT_FALSE(root.GetBool(NameId::GameHideInterfaces));
+    EXPECT_TRUE(root.GetLink(NameId::GameCutsceneAction).IsEmpty());
+    EXPECT_EQ(character->GetPosition(), (TPoint{500, 300}));
+    EXPECT_EQ(character->GetWalkState(), kWalkStanding);
+    // The rest of the action runs normally: it waits at its own pause.
+    ASSERT_TRUE(Running(intro));
+    EXPECT_EQ(run->active.GetInt(NameId::ActionActionPartIndex), 6);
+
+    // Without a cutscene Escape changes nothing.
+    Escape();
+    h.RunFrames(1, 16);
+    EXPECT_EQ(v.GetInt(NameId::ValueInt), 111);
+    EXPECT_EQ(run->active.GetInt(NameId::ActionActionPartIndex), 6);
+}
+
+TEST_F(Cutscene, ActionsTheCutsceneCalledAreSkippedWithItAndAnEndAtTheLastPartFinishes) {
+    TQulObjRef called = Parts(L"called", {Add(1), Pause(), Add(10)});
+    TQulObjRef scene =
+        Parts(L"scene", {{BeginEndCutscene, 0}, {CallExitAction, 0, 0, called}, Pause(), {BeginEndCutscene, 1}});
+    h.game.Actions().StartAction(scene);
+    h.RunFrames(2, 16);
+    EXPECT_EQ(v.GetInt(NameId::ValueInt), 1);
+    Escape();
+    EXPECT_EQ(v.GetInt(NameId::ValueInt), 11);
+    EXPECT_FALSE(Running(scene));
+    EXPECT_FALSE(Running(called));
+}
+
 // ---------------------------------------------------------------- the saved target across a savegame
 
 class SavedTarget : public Interaction {
