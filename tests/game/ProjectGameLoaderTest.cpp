@@ -17,6 +17,10 @@
 #include "game/control/EmbeddedGame.h"
 #include "game/control/GameContainers.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/actions/CurrentObject.h"
+#include "game/control/GameControl.h"
+#include "game/scene/CharacterSetup.h"
+#include "game/scene/Scene.h"
 
 namespace {
 
@@ -238,6 +242,47 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
         // Only the savegame moves Quill.
         EXPECT_EQ(position == (TPoint{123, 45}), c.args.size() == 2 && c.args[1] == "3");
     }
+}
+
+TEST_F(ProjectLoaderTest, TheSavedTargetOfACommandIsFoundInTheSceneTheSavegameStartsIn) {
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    {
+        TQuillmoranGame state;
+        FillDemoGame(state);
+        TQulObjRef garden, quill, door;
+        ASSERT_TRUE(state.FindObjectByName(L"Garden", eScenes, garden));
+        ASSERT_TRUE(state.FindObjectByName(L"Quill", eCharacters, quill));
+        ASSERT_TRUE(state.FindObjectByName(L"Door", eObjects, door));
+        state.GetGameObject().SetLink(NameId::GameCurrentScene, garden, false);
+        state.GetGameObject().SetLink(NameId::GameCurrentCharacter, quill, false);
+        state.GetGameObject().SetLink(NameId::GameSavedObject, door, false);
+        TXMLStringWriter writer;
+        ASSERT_TRUE(state.WriteSavegame(&writer));
+        TComposedFileBuilder savegame;
+        savegame.Reset(-1, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), L"qrn_savedata4.xml", key));
+        mkdir(temp.OS("data/Quillmoran").c_str(), 0755);
+        mkdir(DemoDir().c_str(), 0755);
+        mkdir((DemoDir() + "/Savegames").c_str(), 0755);
+        ASSERT_TRUE(BuildComposedFile(savegame, 0, temp.Engine("data/Quillmoran/Demo/Savegames/savegame04.dat"),
+                                      kDefaultSavegamePassword));
+    }
+    // The runtime characters and scenes of the player on top of the loader.
+    InstallCharacterRuntime();
+    TEntity saved = kNoEntity, doorEntity = kNoEntity - 1;
+    ASSERT_EQ(Run({"-s", "4"}, 1,
+                  [&](uint32_t) {
+                      TQulObjRef door;
+                      THScene* scene = GameControl->GetCurrentScene();
+                      if (scene && GameControl->GetGame()->FindObjectByName(L"Door", eObjects, door))
+                          doorEntity = scene->FindObjectEntity(door);
+                      saved = GameControl->CurrentObject().GetSavedEntity();
+                      return false;
+                  }),
+              kExitOk);
+    EXPECT_NE(saved, kNoEntity);
+    EXPECT_EQ(saved, doorEntity);
 }
 
 TEST(SavegamePath, ASlotNumberOrAFile) {

@@ -68,3 +68,5 @@ void RegisterInteractionCommands(TActionRunner& runner);
 // The commands on animations, object movement, a character's interfaces,
 // command highlights and the cursor.
 void RegisterObjectCommands(TActionRunner& runner);
+// The part that begins and ends a cutscene, and the skip mode's clean-up.
+void RegisterCutsceneCommands(TActionRunner& runner);

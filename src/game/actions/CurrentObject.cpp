@@ -6,6 +6,7 @@
 #include "game/control/CursorControl.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Character.h"
+#include "game/scene/Interface.h"
 #include "game/scene/EntityTransforms.h"
 #include "game/scene/MouseNotifications.h"
 #include "game/scene/Scene.h"
@@ -127,18 +128,26 @@ void TCurrentObjectInfo::SaveCurrentObject() {
         Game().SetLink(NameId::GameSavedObject, object, false);
 }
 
+// The entity that stands for a data object in the running game: an object
+// of the current scene, a character, or a button or item of an interface in
+// use; -1 for anything else.
 void TCurrentObjectInfo::RestoreSavedObject() {
-    const TQulObjRef saved = Game().GetLink(NameId::GameSavedObject);
-    if (saved.IsEmpty()) {
-        fSaved = kNoEntity;
-        return;
-    }
-    fSaved = kNoEntity;
-    if (TGCharacter* character = fControl.FindCharacter(saved)) {
-        fSaved = character->GetEntity();
-    } else if (THScene* scene = fControl.GetCurrentScene()) {
-        fSaved = scene->FindObjectEntity(saved);
-    }
+    fSaved = fControl.FindEntity(Game().GetLink(NameId::GameSavedObject));
+}
+
+void TCurrentObjectInfo::WatchGame(const TQulObjRef& game) {
+    if (fWatchedGame.Equals(game)) return;
+    if (!fWatchedGame.IsEmpty()) fWatchedGame.RemoveChangeHandler(static_cast<TEventHandlerInterface*>(this));
+    fWatchedGame = game;
+    if (!fWatchedGame.IsEmpty()) fWatchedGame.AddChangeHandler(static_cast<TEventHandlerInterface*>(this));
+}
+
+TCurrentObjectInfo::~TCurrentObjectInfo() { WatchGame(TQulObjRef()); }
+
+void TCurrentObjectInfo::OnDataChanged(int32_t fieldId, TQuillmoranObject*) {
+    // Scripts and action parts may set or clear the saved object; the entity
+    // must follow, or a later ExecSavedobject would hit a stale one.
+    if (fieldId == NameId::GameSavedObject) RestoreSavedObject();
 }
 
 // ---------------------------------------------------------------- running commands

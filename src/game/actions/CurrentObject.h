@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Geometry.h"
+#include "data/model/QuillmoranObject.h"
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
 
@@ -41,9 +42,10 @@ struct TInteractionRequest {
 
 struct TCommandTargetKinds;
 
-class TCurrentObjectInfo {
+class TCurrentObjectInfo : public TEventHandlerInterface {
 public:
     explicit TCurrentObjectInfo(TGameControl& control) : fControl(control) {}
+    ~TCurrentObjectInfo();
     TCurrentObjectInfo(const TCurrentObjectInfo&) = delete;
     TCurrentObjectInfo& operator=(const TCurrentObjectInfo&) = delete;
 
@@ -73,8 +75,13 @@ public:
     void ClearCurrentCommandObject();
     void ResetCurrentObject();
     void SaveCurrentObject();
-    // The saved entity again from GameSavedObject (after a load).
+    // The saved entity again from GameSavedObject (after a load, and
+    // whenever the field changes while the game object is watched).
     void RestoreSavedObject();
+    // Follows GameSavedObject of this game object; empty stops watching.
+    // The game object must outlive the watch.
+    void WatchGame(const TQulObjRef& game);
+    void OnDataChanged(int32_t fieldId, TQuillmoranObject* previous) override;
 
     // ---- running commands
     void ExecuteCommandOnCurrentObject(int32_t kind);
@@ -103,6 +110,7 @@ private:
     TEntity fCurrent = kNoEntity;
     TEntity fSaved = kNoEntity;
     std::wstring fActionTextHook;
+    TQulObjRef fWatchedGame;
 };
 
 // Applies one interaction to one entity: finds the matching action in the

@@ -382,9 +382,12 @@ void RunObjectCommand(TCurrentObjectInfo& state, TEntity entity, const TInteract
                     character->SetLink(NameId::CharacterDestinationObject, target, true);
                 }
             } else if (flags.comment) {
+                // An item goes over to another character that has an
+                // inventory to take it; handing it to oneself would change
+                // nothing.
                 bool handed = false;
                 if ((request.command.GetInt(NameId::ButtonCommandType) == 2 || flags.dropped) &&
-                    !request.item.IsEmpty() && target.Equals(character->GetDataObject()) &&
+                    !request.item.IsEmpty() && table == eCharacters && !target.Equals(character->GetDataObject()) &&
                     target.GetListCount(NameId::CharacterInterfaces) > 0)
                     handed = character->HandItemTo(target, request.item);
                 if (!handed) character->SpeakComment(request.command);

@@ -153,6 +153,7 @@ TActionRunner::TActionRunner()
     RegisterTextCommands(*this);
     RegisterInteractionCommands(*this);
     RegisterObjectCommands(*this);
+    RegisterCutsceneCommands(*this);
 }
 
 TActionRunner::~TActionRunner() {

@@ -19,6 +19,7 @@
 #include "data/files/XMLWriter.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/actions/CurrentObject.h"
 #include "game/actions/RunningActions.h"
 #include "game/scene/RunningAnimations.h"
 
@@ -201,5 +202,6 @@ bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wst
     actions.LoadRunningActions(game);
     if (TGameControl* control = GetGameControl()) control->Texts().RestoreTexts(game);
     if (TLuaScriptHost* lua = actions.GetLuaHost()) lua->RestoreScriptVariables();
+    if (TGameControl* control = GetGameControl()) control->CurrentObject().RestoreSavedObject();
     return true;
 }

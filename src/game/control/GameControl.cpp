@@ -73,6 +73,7 @@ TGameControl::~TGameControl() {
     DeleteAllAnimations();
     DeleteActionAreaTable();
     fTweens.Clear();
+    fCurrentObject->WatchGame(TQulObjRef());
     if (GameControl == this) GameControl = nullptr;
     delete TakeGame();
 }
@@ -174,6 +175,7 @@ void TGameControl::InitCharacters() {
     fCharacters.clear();
     if (!fServices.game) return;
     const TQulObjRef gameObject = fServices.game->GetGameObject();
+    fCurrentObject->WatchGame(gameObject);
     TObjectList characters;
     gameObject.GetLinkList(NameId::GameCharacterLinks, 0, characters);
     for (const TQulObjRef& data : characters) {

@@ -8,6 +8,7 @@
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/Character.h"
+#include "game/scene/GameInput.h"
 
 bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
     TGCharacter* character = control.GetActiveCharacter();
@@ -18,6 +19,9 @@ bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
 }
 
 void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position) {
+    // The game's own action for the click goes first; the command in use is
+    // applied after it all the same.
+    StartGlobalClickAction(control, clickKind);
     // A press and its release both name the same button: the command runs
     // once per click, on the release.
     if (clickKind == kMouseLeftDown || clickKind == kMouseRightDown || clickKind == kMouseMiddleDown) return;
@@ -57,6 +61,7 @@ void InstallCharacterRuntime() {
     PlayerHooks().startServices = [servicesBefore](TGameControl& control, const TPlayerSettings& settings) {
         if (servicesBefore) servicesBefore(control, settings);
         InstallClickHandling(control);
+        InstallKeyHandling(control);
     };
     auto setUpBefore = GameStartHooks().setUpGame;
     GameStartHooks().setUpGame = [setUpBefore](TQuillmoranGame& game) {
@@ -67,7 +72,11 @@ void InstallCharacterRuntime() {
     auto startBefore = GameStartHooks().startGame;
     GameStartHooks().startGame = [startBefore](const TGameStartPoint& start) {
         if (startBefore) startBefore(start);
-        if (TGameControl* control = GetGameControl()) EnterStartScene(*control, start);
+        TGameControl* control = GetGameControl();
+        if (!control) return;
+        EnterStartScene(*control, start);
+        // The saved target is found among the entities of the scene just built.
+        if (start.fromSavegame) control->CurrentObject().RestoreSavedObject();
     };
     auto restoreBefore = GameStartHooks().restoreSavegame;
     GameStartHooks().restoreSavegame = [restoreBefore](TQuillmoranGame& game) {

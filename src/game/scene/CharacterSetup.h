@@ -19,12 +19,14 @@ bool WalkActiveCharacterTo(TGameControl& control, TPoint position);
 // standard command, walks the active character to the point instead.
 void InstallClickHandling(TGameControl& control);
 
-// One click of the click road's end, as InstallClickHandling installs it.
+// One click of the click road's end, as InstallClickHandling installs it:
+// the game's global action for the click kind first, then the command.
 void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position);
 
 // Chains the player's start-up: the game set-up makes the characters, a
-// savegame's restore rebuilds them from the data, the services step installs
-// the click-to-walk.
+// savegame's restore rebuilds them from the data (and, once the start scene
+// stands, the saved target of a command), the services step installs the
+// click handling and the game's key answers.
 void InstallCharacterRuntime();
 
 struct TGameStartPoint;

@@ -1,0 +1,25 @@
+#pragma once
+// The game's own answers to input that no script or interface took: the
+// global action the game binds to a click kind, the actions bound to keys,
+// and skipping a cutscene with Escape.
+#include <cstdint>
+
+class TGameControl;
+class TQulObjRef;
+
+// The game's global action for a pending click kind (left click, right
+// click, double click, long press released, long press begun, middle click,
+// wheel up and down); empty for the other kinds or when none is set.
+TQulObjRef GlobalClickAction(const TQulObjRef& game, int32_t clickKind);
+
+// Starts the global action of the click kind; false when none is set or it
+// did not start.
+bool StartGlobalClickAction(TGameControl& control, int32_t clickKind);
+
+// Starts the first of the game's actions (GameActions, in their order) whose
+// execution type holds the key code; false when no action is bound to it.
+bool StartKeyAction(TGameControl& control, int32_t key);
+
+// Lets the game control start key-bound actions on a key press and skip the
+// running cutscene when Escape is released (hooks already set stay).
+void InstallKeyHandling(TGameControl& control);
