@@ -65,3 +65,6 @@ void RegisterTextCommands(TActionRunner& runner);
 // The commands on the interaction state, the command in use, the cursor and
 // interface switches and fading objects and characters.
 void RegisterInteractionCommands(TActionRunner& runner);
+// The commands that change scenes and the current character, scroll and light
+// the scene, move and configure characters and move items between them.
+void RegisterSceneCommands(TActionRunner& runner);

@@ -152,6 +152,7 @@ TActionRunner::TActionRunner()
     RegisterFlowCommands(*this);
     RegisterTextCommands(*this);
     RegisterInteractionCommands(*this);
+    RegisterSceneCommands(*this);
 }
 
 TActionRunner::~TActionRunner() {
