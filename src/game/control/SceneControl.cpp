@@ -77,8 +77,9 @@ void TSceneControl::UpdateCharacterScene(const TQulObjRef& character, const TQul
 void TSceneControl::ChangeSceneToObject(const TQulObjRef& character, const TQulObjRef& object, bool fade,
                                         int32_t direction) {
     if (object.IsEmpty()) return;
+    // Items and other objects outside a scene belong to the game object.
     const TQulObjRef scene = object.GetParent();
-    if (scene.IsEmpty()) return;
+    if (scene.IsEmpty() || scene.GetObjectKey().tableId != eScenes) return;
     if (direction == -1) direction = OppositeDirection(object.GetInt(NameId::ObjectDirection));
     TQulObjRef who = character;
     if (who.IsEmpty() && fControl.GetGame())

@@ -384,7 +384,8 @@ void TGCharacter::SpeakComment(const TQulObjRef& command) {
 }
 
 void TGCharacter::GiveAllItems(const TQulObjRef& other) {
-    if (other.IsEmpty()) return;
+    // Handing everything to oneself would empty the list it was added to.
+    if (other.IsEmpty() || other.Equals(*this)) return;
     TObjectList mine;
     GetLinkList(NameId::CharacterItems, 0, mine);
     CharacterAddItems(other, mine);
