@@ -115,7 +115,7 @@ protected:
         character = h.game.GetActiveCharacter();
         ASSERT_NE(character, nullptr);
         ASSERT_NE(h.game.GetCurrentScene(), nullptr);
-        root.SetLink(NameId::GameCurrentCharacter, hero, false);
+        ASSERT_TRUE(root.GetLink(NameId::GameCurrentCharacter).Equals(hero));
     }
     void TearDown() override {
         h.game.Texts().Clear();
