@@ -504,6 +504,39 @@ TEST_F(SceneCommands, AlignCharacterTurnsAStandingCharacterButNotAWalkingOne) {
     EXPECT_TRUE(character->IsMoving());
 }
 
+TEST_F(SceneCommands, AlignCharacterWaitsForTheTurnAnimation) {
+    // Standing in four directions and a circular turn of eight 100 ms frames.
+    TQulObjRef outfit = Create(eOutfits, hero, NameId::CharacterOutfits, L"Turning clothes");
+    auto animation = [&](int32_t field, int32_t direction, size_t frames) {
+        TQulObjRef a = Create(eAnimations, outfit, field, L"anim");
+        a.SetSpriteList(NameId::AnimationSprites, TSpriteList(frames), kSetSilentIfChanged);
+        a.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
+        a.SetInt(NameId::AnimationDirection, direction, kSetSilentIfChanged);
+        return a;
+    };
+    for (int32_t d : {0, 90, 180, 270}) animation(NameId::OutfitStandingAnimations, d, 1);
+    animation(NameId::OutfitTurnAnimations, 0, 8).SetInt(NameId::AnimationEndDirection, 0, kSetSilentIfChanged);
+    hero.SetLink(NameId::CharacterCurrentOutfit, outfit, true);
+    character->PlaceInScene(room, TPoint(100, 300), 0);
+    hero.SetInt(NameId::CharacterState, kWalkStanding, kSetSilentIfChanged);
+
+    TGAction* action = Start({{AlignCharacter, {}, {}, 270}});
+    RunOnce();
+    ASSERT_EQ(character->GetWalkState(), kWalkTurning);
+    EXPECT_FALSE(Passed());
+    EXPECT_TRUE(action->active.GetBool(NameId::ActionActionPartStarted));
+    for (int i = 0; i < 20 && character->GetWalkState() == kWalkTurning; ++i) {
+        UpdateAnimations(100);
+        h.game.UpdateCharacters(100);
+        RunOnce();
+    }
+    EXPECT_EQ(character->GetWalkState(), kWalkStanding);
+    EXPECT_EQ(hero.GetInt(NameId::CharacterDirection), 270);
+    RunOnce();
+    EXPECT_TRUE(Passed());
+    EXPECT_FALSE(action->active.GetBool(NameId::ActionActionPartStarted));
+}
+
 TEST_F(SceneCommands, FollowCharacterSetsWhoFollowsWhom) {
     TQulObjRef arrived = Create(eActions, root, NameId::GameActions, L"arrived");
     EXPECT_TRUE(Run({{FollowCharacter, sam, arrived, 0, 40}}));
