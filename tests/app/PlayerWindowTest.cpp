@@ -95,8 +95,8 @@ TEST_F(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
         EXPECT_EQ(screen.At(x, y), 0xFFFFFFu) << x << ", " << y;
 }
 
-// Quill's interface shows its three slots with the key and the apple he
-// carries from the start, over the garden.
+// Quill's interface shows its three slots with the apple he carries from the
+// start (the key still lies on the lawn), over the garden.
 TEST_F(PlayerWindow, TheInventoryShowsItsSlotsAndQuillsItems) {
     // The 640x360 window starts at (80, 120); the inventory stands at
     // (400, 10) of the game: its slots at x 10, 80 and 150 of the panel,
@@ -108,8 +108,8 @@ TEST_F(PlayerWindow, TheInventoryShowsItsSlotsAndQuillsItems) {
     } samples[] = {
         {80 + 405, 120 + 40, 0x462D19, "the panel"},
         {80 + 411, 120 + 16, 0x96734B, "the first slot's frame"},
-        {80 + 445, 120 + 40, 0xE6BE28, "the key on the first slot"},
-        {80 + 510, 120 + 43, 0xC81E1E, "the apple on the second slot"},
+        {80 + 440, 120 + 43, 0xC81E1E, "the apple on the first slot"},
+        {80 + 510, 120 + 40, 0x6E5032, "the empty second slot"},
         {80 + 580, 120 + 40, 0x6E5032, "the empty third slot"},
     };
     for (const auto& s : samples) EXPECT_EQ(screen.At(s.x, s.y), s.colour) << s.what;

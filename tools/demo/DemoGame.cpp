@@ -192,23 +192,29 @@ void AddRisingSmoke(TQuillmoranGame& game, const TQulObjRef& garden) {
     Link(smoke, NameId::ObjectAnimation, rising);
 }
 
-// Quill walks on the garden's lawn: a way system over the floor in front of
-// the house, with sizes at its edges so that Quill grows towards the front,
-// and a two-frame walk for each side.
-void AddQuillWalking(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef quill, TQulObjRef outfit) {
-    TQulObjRef lawn = Create(game, eWaySystems, garden, NameId::SceneWaySystems, L"Lawn");
-    lawn.SetPointList(NameId::WaySystemBorder, {{10, 262}, {630, 262}, {630, 355}, {10, 355}});
+// The floor of a scene that Quill walks on, with sizes at its edges so that
+// he grows towards the front.
+void AddFloor(TQuillmoranGame& game, const TQulObjRef& scene, const wchar_t* name) {
+    TQulObjRef floor = Create(game, eWaySystems, scene, NameId::SceneWaySystems, name);
+    floor.SetPointList(NameId::WaySystemBorder, {{10, 262}, {630, 262}, {630, 355}, {10, 355}});
     const struct {
         const wchar_t* name;
         TPoint at;
         int32_t size;
     } depth[] = {{L"Back", {320, 266}, 80}, {L"Front", {320, 352}, 100}};
     for (const auto& point : depth) {
-        TQulObjRef p = Create(game, ePoints, lawn, NameId::WaySystemPoints, point.name);
+        TQulObjRef p = Create(game, ePoints, floor, NameId::WaySystemPoints, point.name);
         p.SetPoint(NameId::PointPosition, point.at);
         p.SetInt(NameId::PointSize, point.size);
     }
-    Link(garden, NameId::SceneCurrentWaySystem, lawn);
+    Link(scene, NameId::SceneCurrentWaySystem, floor);
+}
+
+// Quill walks on the garden's lawn: a way system over the floor in front of
+// the house, with sizes at its edges so that Quill grows towards the front,
+// and a two-frame walk for each side.
+void AddQuillWalking(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef quill, TQulObjRef outfit) {
+    AddFloor(game, garden, L"Lawn");
 
     quill.SetBool(NameId::CharacterScale, true);
     quill.SetInt(NameId::CharacterScaleFactor, 100);
@@ -318,15 +324,15 @@ void AddItem(TQuillmoranGame& game, const wchar_t* name, const wchar_t* picture)
     sprite.SetSprite(NameId::SpriteSprite, Sprite(picture));
 }
 
-// Quill starts the game carrying the key and the apple: a character's items
-// are part of the running game, not of the project, so a start script hands
-// them over.
+// Quill starts the game carrying the apple (the key lies on the lawn): a
+// character's items are part of the running game, not of the project, so a
+// start script hands it over.
 const wchar_t kInventoryScript[] =
-    L"-- Quill carries the key and the apple from the start.<br/>"
-    L"Characters[\"Quill\"].Items = {game.Items[\"Key\"], game.Items[\"Apple\"]}<br/>";
+    L"-- Quill carries the apple from the start.<br/>"
+    L"Characters[\"Quill\"].Items = {game.Items[\"Apple\"]}<br/>";
 
-// Quill's inventory in the sky's top right: three item slots, a key and an
-// apple in the first two.
+// Quill's inventory in the sky's top right: three item slots for the key and
+// the apple.
 void AddInventory(TQuillmoranGame& game, TQulObjRef quill) {
     TQulObjRef root = game.GetGameObject();
     TQulObjRef inventory = Create(game, eInterfaces, root, NameId::GameInterfaces, L"Inventory");
@@ -441,6 +447,112 @@ void AddLookAtTree(TQuillmoranGame& game, const TQulObjRef& garden, const TQulOb
     Link(run, NameId::ActionPartLink, script);
 }
 
+// The hall behind the front door: a dark room lit by a lamp, with a
+// moonlit window and a wooden floor.
+TPicture Hall() {
+    TPicture p(kWidth, kHeight);
+    p.VerticalGradient(0, 250, {70, 50, 65}, {45, 32, 42});
+    p.VerticalGradient(250, kHeight, {110, 80, 55}, {80, 55, 35});
+    for (int x = 0; x < kWidth; x += 80) p.FillRect(x, 250, 2, kHeight - 250, {60, 40, 25});
+    p.FillRect(80, 80, 80, 100, {40, 60, 110});
+    p.FillRect(118, 80, 4, 100, {30, 22, 28});
+    p.FillRect(80, 128, 80, 4, {30, 22, 28});
+    p.FillEllipse(520, 120, 26, 26, {230, 200, 120});
+    p.FillRect(516, 146, 8, 104, {50, 35, 25});
+    return p;
+}
+
+// The second scene, the hall; Quill comes in at its entrance. Answers the
+// entrance.
+TQulObjRef AddHall(TQuillmoranGame& game, const TQulObjRef& english, const TQulObjRef& german) {
+    TQulObjRef hall = Create(game, eScenes, game.GetGameObject(), NameId::GameSceneLinks, L"Hall");
+    hall.SetSprite(NameId::SceneSprite, Sprite(L"pictures\\hall.png"));
+    Text(game, hall, NameId::SceneName, L"Hall name", english, L"Hall", german, L"Diele");
+    AddFloor(game, hall, L"Floorboards");
+    TQulObjRef entrance = Create(game, eObjects, hall, NameId::SceneObjects, L"Entrance");
+    entrance.SetPoint(NameId::ObjectPosition, TPoint{320, 330});
+    // Quill comes in facing away from the door behind him, towards the player.
+    entrance.SetInt(NameId::ObjectDirection, 90);
+    return entrance;
+}
+
+// The key lies on the lawn. A click on it sends Quill there (action part 31,
+// waiting for the walk), puts the key into his inventory (part 150) and
+// clears the condition that keeps the key on the lawn (part 139).
+void AddKeyOnTheLawn(TQuillmoranGame& game, const TQulObjRef& garden, const TQulObjRef& english,
+                     const TQulObjRef& german) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef item;
+    root.FindLinkedByName(L"Key", NameId::GameItems, item);
+    TQulObjRef lying = Create(game, eConditions, garden, NameId::SceneConditions, L"Key on the lawn");
+    lying.SetBool(NameId::ConditionIsVariable, true);
+    lying.SetBool(NameId::ConditionValue, true);
+
+    const TPoint at{200, 318};
+    TQulObjRef key = Create(game, eObjects, garden, NameId::SceneObjects, L"Key on the lawn");
+    Text(game, key, NameId::ObjectName, L"Key name", english, L"Key", german, L"Schlüssel");
+    // Quill picks it up standing just right of it.
+    key.SetPoint(NameId::ObjectPosition, TPoint{240, 330});
+    key.SetInt(NameId::ObjectVisibility, 100);
+    key.SetPointList(NameId::ObjectPolygon,
+                     {{at.x - 20, at.y - 20}, {at.x + 20, at.y - 20}, {at.x + 20, at.y + 20}, {at.x - 20, at.y + 20}});
+    Link(key, NameId::ObjectCondition, lying);
+    TQulObjRef picture = Create(game, eSprites, key, NameId::ObjectSprite, L"Picture");
+    TSprite still = Sprite(L"pictures\\key.png");
+    still.SetPosition(TPoint{at.x - 20, at.y - 20});
+    picture.SetSprite(NameId::SpriteSprite, still);
+
+    TQulObjRef pickUp = Create(game, eActions, key, NameId::ObjectActions, L"PickUpKey");
+    pickUp.SetInt(NameId::ActionExecutionType, 7);  // any left click, at once
+    TQulObjRef walk = Create(game, eActionParts, pickUp, NameId::ActionActionParts, L"Walk to the key");
+    walk.SetInt(NameId::ActionPartCommand, 31);
+    walk.SetInt(NameId::ActionPartInt, 1);
+    Link(walk, NameId::ActionPartAltLink, key);
+    TQulObjRef take = Create(game, eActionParts, pickUp, NameId::ActionActionParts, L"Into the inventory");
+    take.SetInt(NameId::ActionPartCommand, 150);
+    take.SetInt(NameId::ActionPartInt, 0);
+    take.SetInt(NameId::ActionPartAltInt, 1);
+    Link(take, NameId::ActionPartLink, item);
+    TQulObjRef gone = Create(game, eActionParts, pickUp, NameId::ActionActionParts, L"Off the lawn");
+    gone.SetInt(NameId::ActionPartCommand, 139);
+    gone.SetInt(NameId::ActionPartInt, 1);
+    Link(gone, NameId::ActionPartLink, lying);
+
+    // A click on the key in the inventory takes it in hand (part 117).
+    TQulObjRef inHand = Create(game, eActions, item, NameId::ObjectActions, L"TakeKeyInHand");
+    inHand.SetInt(NameId::ActionExecutionType, 7);
+    TQulObjRef hold = Create(game, eActionParts, inHand, NameId::ActionActionParts, L"Hold the key");
+    hold.SetInt(NameId::ActionPartCommand, 117);
+    hold.SetInt(NameId::ActionPartInt, 1);
+    Link(hold, NameId::ActionPartLink, item);
+}
+
+// The key in hand on the front door: Quill walks to the door, puts the key
+// away (part 117 with no item) and goes into the hall (part 10).
+void AddDoorToTheHall(TQuillmoranGame& game, const TQulObjRef& garden, const TQulObjRef& entrance) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef item, door;
+    root.FindLinkedByName(L"Key", NameId::GameItems, item);
+    garden.FindLinkedByName(L"Door", NameId::SceneObjects, door);
+    // Quill stands on the path in front of the door.
+    door.SetPoint(NameId::ObjectPosition, TPoint{456, 266});
+    TQulObjRef open = Create(game, eActions, door, NameId::ObjectActions, L"OpenDoor");
+    open.SetInt(NameId::ActionExecutionType, 20);  // an item in hand dropped on it, at once
+    Link(open, NameId::ActionFixture, item);
+    TQulObjRef walk = Create(game, eActionParts, open, NameId::ActionActionParts, L"Walk to the door");
+    walk.SetInt(NameId::ActionPartCommand, 31);
+    walk.SetInt(NameId::ActionPartInt, 1);
+    Link(walk, NameId::ActionPartAltLink, door);
+    TQulObjRef pocket = Create(game, eActionParts, open, NameId::ActionActionParts, L"Key away");
+    pocket.SetInt(NameId::ActionPartCommand, 117);
+    pocket.SetInt(NameId::ActionPartInt, 0);
+    TQulObjRef enter = Create(game, eActionParts, open, NameId::ActionActionParts, L"Into the hall");
+    enter.SetInt(NameId::ActionPartCommand, 10);
+    enter.SetInt(NameId::ActionPartInt, 0);
+    enter.SetInt(NameId::ActionPartAltInt, -1);
+    Link(enter, NameId::ActionPartLink, entrance);
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -512,6 +624,8 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddBackgroundMusic(game);
     AddLookAtTree(game, garden, quill, english, german, welcome);
     AddInventory(game, quill);
+    AddKeyOnTheLawn(game, garden, english, german);
+    AddDoorToTheHall(game, garden, AddHall(game, english, german));
 }
 
 std::vector<TDemoFile> DemoPictures() {
@@ -521,6 +635,7 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/cursor.png", CursorPicture(false).EncodePng()},
         {"pictures/cursor_active.png", CursorPicture(true).EncodePng()},
         {"pictures/garden.png", Garden().EncodePng()},
+        {"pictures/hall.png", Hall().EncodePng()},
         {"pictures/inventory.png", InventoryPanel().EncodePng()},
         {"pictures/key.png", Key().EncodePng()},
         {"pictures/loading.png", LoadingScreen().EncodePng()},

@@ -70,3 +70,6 @@ void RegisterInteractionCommands(TActionRunner& runner);
 void RegisterObjectCommands(TActionRunner& runner);
 // The part that begins and ends a cutscene, and the skip mode's clean-up.
 void RegisterCutsceneCommands(TActionRunner& runner);
+// The commands that change scenes and the current character, scroll and light
+// the scene, move and configure characters and move items between them.
+void RegisterSceneCommands(TActionRunner& runner);

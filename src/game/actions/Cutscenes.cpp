@@ -18,10 +18,6 @@
 
 namespace {
 
-// Parts the clean-up looks at that belong to other command families.
-constexpr int32_t kShowHideAnimation = 19;
-constexpr int32_t kShowTextXy = 71;
-
 void BeginEndCutsceneCommand(TActionContext& c) {
     if (c.Part().GetInt(NameId::ActionPartInt) == 0) {
         c.game.SetBool(NameId::GameHideCursor, true);
@@ -59,13 +55,13 @@ void SkipCleanup(TActionContext& c) {
         const TQulObjRef& part = parts[i];
         const TQulObjRef link = part.GetLink(NameId::ActionPartLink);
         switch (part.GetInt(NameId::ActionPartCommand)) {
-        case kShowHideAnimation:
+        case ShowHideAnimation:
             if (part.GetInt(NameId::ActionPartInt) == 0) HideAnimation(link);
             break;
         case ShowText:
             if (part.GetInt(NameId::ActionPartInt) == 1 && control) control->Texts().StopSpeech(link);
             break;
-        case kShowTextXy:
+        case ShowTextXy:
             if (part.GetInt(NameId::ActionPartAltInt2) == 1 && control) control->Texts().StopSpeech(link);
             break;
         case CallExitAction:

@@ -154,6 +154,7 @@ TActionRunner::TActionRunner()
     RegisterInteractionCommands(*this);
     RegisterObjectCommands(*this);
     RegisterCutsceneCommands(*this);
+    RegisterSceneCommands(*this);
 }
 
 TActionRunner::~TActionRunner() {

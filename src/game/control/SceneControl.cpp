@@ -77,8 +77,9 @@ void TSceneControl::UpdateCharacterScene(const TQulObjRef& character, const TQul
 void TSceneControl::ChangeSceneToObject(const TQulObjRef& character, const TQulObjRef& object, bool fade,
                                         int32_t direction) {
     if (object.IsEmpty()) return;
+    // Items and other objects outside a scene belong to the game object.
     const TQulObjRef scene = object.GetParent();
-    if (scene.IsEmpty()) return;
+    if (scene.IsEmpty() || scene.GetObjectKey().tableId != eScenes) return;
     if (direction == -1) direction = OppositeDirection(object.GetInt(NameId::ObjectDirection));
     TQulObjRef who = character;
     if (who.IsEmpty() && fControl.GetGame())
@@ -171,6 +172,9 @@ void TSceneControl::CopyMovingCharacter(const TQulObjRef& data) {
     const TEntity source = character->GetEntity();
     const EParent* parent = registry.Get<EParent>(source);
     if (!parent || parent->parent != fCurrent->GetEntity() || !registry.Has<ERenderable>(source)) return;
+    // A copy: creating the still's entity may grow the pool the pointer
+    // points into.
+    const EParent standing = *parent;
     // A still of the frame it shows now, where it stands now.
     const RAnimation* shown = registry.Get<RAnimation>(source);
     TGAnimation* animation = shown ? shown->animation : nullptr;
@@ -179,7 +183,7 @@ void TSceneControl::CopyMovingCharacter(const TQulObjRef& data) {
     fMovingCopyPicture = std::make_unique<TPictureIO>(*frame);
     fMovingCopyPicture->SetPosition(animation->GetFrameOffset());
     const TEntity copy = registry.CreateEntity();
-    registry.Emplace<EParent>(copy, *parent);
+    registry.Emplace<EParent>(copy, standing);
     registry.AddTag<ERenderable>(copy);
     if (registry.Has<EActive>(source)) registry.AddTag<EActive>(copy);
     if (const RTransform* transform = registry.Get<RTransform>(source)) registry.Emplace<RTransform>(copy, *transform);

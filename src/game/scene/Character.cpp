@@ -119,8 +119,7 @@ void TCharacterServices::MoveCharacterToScene(TGCharacter& character, const TQul
         control->SceneControl().UpdateCharacterScene(character.GetDataObject(), scene, false, position, direction);
         return;
     }
-    character.PlaceInScene(scene, position, direction);
-    if (control && control->GetCurrentScene()) control->GetCurrentScene()->CreateCharacterEntities();
+    ::MoveCharacterToScene(control ? control->GetCurrentScene() : nullptr, character, scene, position, direction);
 }
 
 void TCharacterServices::StartAction(const TQulObjRef& action) { ::StartAction(action); }
@@ -384,7 +383,8 @@ void TGCharacter::SpeakComment(const TQulObjRef& command) {
 }
 
 void TGCharacter::GiveAllItems(const TQulObjRef& other) {
-    if (other.IsEmpty()) return;
+    // Handing everything to oneself would empty the list it was added to.
+    if (other.IsEmpty() || other.Equals(*this)) return;
     TObjectList mine;
     GetLinkList(NameId::CharacterItems, 0, mine);
     CharacterAddItems(other, mine);

@@ -1,6 +1,7 @@
 #include "game/scene/CharacterSetup.h"
 
 #include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
 #include "game/actions/CurrentObject.h"
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
@@ -43,7 +44,12 @@ void InstallClickHandling(TGameControl& control) {
 void EnterStartScene(TGameControl& control, const TGameStartPoint& start) {
     TSceneControl& scenes = control.SceneControl();
     TGCharacter* character = control.FindCharacter(start.character);
-    if (character) control.SetActiveCharacterObject(character);
+    if (character) {
+        control.SetActiveCharacterObject(character);
+        // The actions and scripts name the active character by this link.
+        if (TQuillmoranGame* game = control.GetGame())
+            game->GetGameObject().SetLink(NameId::GameCurrentCharacter, character->GetDataObject(), true);
+    }
     if (start.scene.IsEmpty()) return;
     const TQulObjRef startScene = character ? character->GetLink(NameId::CharacterStartScene) : TQulObjRef();
     if (character && !start.fromSavegame && (startScene.IsEmpty() || startScene.Equals(start.scene))) {

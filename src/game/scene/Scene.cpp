@@ -13,6 +13,7 @@
 #include "data/model/QuillmoranObject.h"
 #include "data/model/Sprite.h"
 #include "audio/manager/SoundBase.h"
+#include "game/actions/CurrentObject.h"
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/SceneControl.h"
@@ -517,6 +518,67 @@ void TGScene::PlaceCharacter(const TQulObjRef& characterData, TPoint position, i
         }
     }
     character->PlaceInScene(target, position, direction);
+}
+
+namespace {
+
+// The runtime character of the data object (the active one for an empty or
+// unknown object).
+TGCharacter* RuntimeCharacterOrActive(const TQulObjRef& character) {
+    TGameControl* control = GetGameControl();
+    return control ? control->FindCharacterOrActive(character) : nullptr;
+}
+
+// Into another scene: placed there, and the shown scene's character
+// entries follow when either scene is the shown one.
+void PlaceIntoScene(TGScene* scene, TGCharacter& character, const TQulObjRef& target, TPoint position,
+                    int32_t direction) {
+    const TQulObjRef old = character.GetLink(NameId::CharacterScene);
+    if (scene)
+        scene->PlaceCharacter(character.GetDataObject(), position, direction, target);
+    else
+        character.PlaceInScene(target, position, direction);
+    if (scene && (scene->GetDataObject().Equals(target) || scene->GetDataObject().Equals(old)))
+        scene->CreateCharacterEntities();
+    TGameControl* control = GetGameControl();
+    if (TCurrentObjectInfo* state = control ? control->GetCurrentObjectInfo() : nullptr) state->ClearUsedItem();
+}
+
+// Within its scene: the position and, unless -1, the direction, notified so
+// that the character follows.
+void Reposition(TGCharacter& character, TPoint position, int32_t direction) {
+    character.SetPoint(NameId::CharacterPosition, position);
+    if (direction != -1) character.SetInt(NameId::CharacterDirection, direction);
+}
+
+}  // namespace
+
+void MoveCharacterToScene(TGScene* scene, const TQulObjRef& characterData, const TQulObjRef& target,
+                          TPoint position, int32_t direction) {
+    if (TGCharacter* character = RuntimeCharacterOrActive(characterData))
+        MoveCharacterToScene(scene, *character, target, position, direction);
+}
+
+void MoveCharacterToScene(TGScene* scene, TGCharacter& character, const TQulObjRef& target, TPoint position,
+                          int32_t direction) {
+    if (target.IsEmpty() || target.Equals(character.GetLink(NameId::CharacterScene)))
+        Reposition(character, position, direction);
+    else
+        PlaceIntoScene(scene, character, target, position, direction);
+}
+
+void BeamCharacter(TGScene* scene, const TQulObjRef& characterData, const TQulObjRef& object, int32_t direction) {
+    if (object.IsEmpty()) return;
+    TGCharacter* character = RuntimeCharacterOrActive(characterData);
+    if (!character) return;
+    const TQulObjRef target = object.GetParent();
+    const TPoint position = object.GetPoint(NameId::ObjectPosition);
+    if (target.Equals(character->GetLink(NameId::CharacterScene))) {
+        Reposition(*character, position, direction);
+        return;
+    }
+    const TPoint offset = object.GetPoint(NameId::ObjectOffset);
+    PlaceIntoScene(scene, *character, target, TPoint(position.x + offset.x, position.y + offset.y), direction);
 }
 
 // ---------------------------------------------------------------- mouse

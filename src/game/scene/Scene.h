@@ -179,3 +179,18 @@ using TLightMapCallback = std::function<bool(const std::string& function, const 
                                              const float in[3], float out[3])>;
 void SetLightMapCallbackName(const std::string& name);
 void SetLightMapCallback(TLightMapCallback callback);
+
+// Moving characters by actions. The scene is the shown one (null: none). The
+// character is a data object (empty: the active character).
+// Within the character's own scene (or an empty target) it only takes the
+// position, and the direction unless that is -1; into another scene it is
+// placed there, the shown scene's character entries follow when either
+// scene is the shown one, and the item in use is let go.
+void MoveCharacterToScene(TGScene* scene, const TQulObjRef& character, const TQulObjRef& target, TPoint position,
+                          int32_t direction);
+void MoveCharacterToScene(TGScene* scene, TGCharacter& character, const TQulObjRef& target, TPoint position,
+                          int32_t direction);
+// The same to a scene object: within the character's scene the object's
+// position alone, into the object's scene (its parent) its position plus its
+// walk offset. Nothing for an empty object.
+void BeamCharacter(TGScene* scene, const TQulObjRef& character, const TQulObjRef& object, int32_t direction);

@@ -96,10 +96,10 @@ TEST_F(LuaActionParts, HooksAndCoroutinePluginPartsRunInLua) {
     runner.PartHooks().SetLuaHook(MakePause, "skipPauses");
     runner.PartHooks().SetLuaHook(SetValue, "notMine");
     lua_getglobal(L(), "stepping");
-    runner.PartHooks().SetLuaPlugin(50, luaL_ref(L(), LUA_REGISTRYINDEX));
+    runner.PartHooks().SetLuaPlugin(500, luaL_ref(L(), LUA_REGISTRYINDEX));
 
     TQulObjRef v = Value(L"v", 0);
-    runner.StartAction(Action(L"Plugged", {Pause(100000), Add(v, 1), {50}, Add(v, 10)}));
+    runner.StartAction(Action(L"Plugged", {Pause(100000), Add(v, 1), {500}, Add(v, 10)}));
     Tick();
     EXPECT_EQ(GlobalString("hooked"), "1");
     EXPECT_EQ(v.GetInt(NameId::ValueInt), 1);

@@ -17,6 +17,7 @@
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/CursorControl.h"
+#include "game/control/GameInterfaces.h"
 #include "game/control/GameWindow.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/control/RendererHooks.h"
@@ -26,6 +27,7 @@
 #include "game/texts/TextRuntime.h"
 #include "game/actions/CurrentObject.h"
 #include "game/scene/CharacterSetup.h"
+#include "game/scene/Interface.h"
 #include "game/scene/Components.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
@@ -50,7 +52,8 @@ struct RGB {
                                          << expected.r << "," << expected.g << "," << expected.b << ")";
 }
 
-const RGB kCoat{170, 60, 60}, kWall{210, 160, 120}, kRoof{150, 60, 50}, kNib{236, 230, 214}, kLitNib{250, 210, 90};
+const RGB kCoat{170, 60, 60}, kWall{210, 160, 120}, kRoof{150, 60, 50}, kNib{236, 230, 214}, kLitNib{250, 210, 90},
+    kGold{230, 190, 40}, kMoonlight{40, 60, 110}, kLamp{230, 200, 120};
 
 class DemoWalk : public ::testing::Test {
 protected:
@@ -115,16 +118,21 @@ protected:
         h.PushButton(true, SDL_BUTTON_LEFT);
         h.PushButton(false, SDL_BUTTON_LEFT);
     }
-    // A second scene showing the garden's picture at brightness 0, so that
-    // it draws black.
+    // The demo's second scene, the hall, at brightness 0, so that it draws
+    // black.
     TQulObjRef AddDarkHall() {
-        TQuillmoranGame& game = *h.game.GetGame();
         TQulObjRef hall;
-        game.CreateObject(hall, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
-        hall.SetName(TCountedString("hall"));
-        hall.SetSprite(NameId::SceneSprite, garden.GetSprite(NameId::SceneSprite));
+        EXPECT_TRUE(h.game.GetGame()->GetGameObject().FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall));
         hall.SetInt(NameId::SceneBrightness, 0);
         return hall;
+    }
+    // Pixels of the last frame within the rectangle near the colour.
+    int CountNear(const TRect& r, RGB colour, int tolerance = 12) {
+        int count = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                if (Near(Pixel(x, y), colour, tolerance)) ++count;
+        return count;
     }
     // A pixel of the last frame the game control drew, as it went to the
     // window.
@@ -140,7 +148,7 @@ protected:
 TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
     ASSERT_NE(h.game.GetCurrentScene(), nullptr);
     EXPECT_TRUE(h.game.GetCurrentScene()->GetDataObject().Equals(garden));
-    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 4u);
+    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 5u);
     EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
     h.PushMotion(100, 100);
     h.RunFrames(3, 16);
@@ -229,6 +237,79 @@ TEST_F(DemoWalk, AClickOnTheTreeRunsItsLookActionAndQuillSpeaks) {
     h.game.Texts().Clear();
 }
 
+
+// The garden played through: Quill picks up the key lying on the lawn, the
+// player takes it in hand from the inventory and uses it on the front door,
+// and Quill walks to the door and goes into the hall.
+TEST_F(DemoWalk, TheKeyFromTheLawnOpensTheDoorToTheHall) {
+    // The interfaces and their hooks go again however the test ends.
+    struct TInterfacesScope {
+        TGameControl& game;
+        TGameStartHooks startHooks = GameStartHooks();
+        ~TInterfacesScope() {
+            game.ClearInterfaces();
+            InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
+            GameStartHooks() = startHooks;
+        }
+    } interfaces{h.game};
+    InstallInterfaceRuntime();
+    h.game.InitInterfaces();
+    ASSERT_EQ(h.game.GetActiveInterfaces().size(), 1u);
+    TGInterface& inventory = *h.game.GetActiveInterfaces()[0];
+    TQulObjRef root = h.game.GetGame()->GetGameObject();
+    TQulObjRef key, hall, pickUp, lying;
+    ASSERT_TRUE(root.FindLinkedByName(L"Key", NameId::GameItems, key));
+    ASSERT_TRUE(root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall));
+    ASSERT_TRUE(garden.FindLinkedByName(L"Key on the lawn", NameId::SceneObjects, lying));
+    ASSERT_TRUE(lying.FindLinkedByName(L"PickUpKey", NameId::ObjectActions, pickUp));
+    const TRect firstSlot(410, 15, 60, 50), onTheLawn(180, 298, 40, 40);
+    h.PushMotion(10, 10);
+    h.RunFrames(2, 16);
+    EXPECT_GT(CountNear(onTheLawn, kGold), 50);
+    EXPECT_EQ(CountNear(firstSlot, kGold), 0);
+    EXPECT_TRUE(inventory.GetItems().empty());
+
+    // Quill walks to the key and picks it up: it leaves the lawn and shows
+    // in the inventory.
+    Click(200, 318);
+    h.RunFrames(3, 16);
+    EXPECT_TRUE(h.game.Actions().IsActionRunning(pickUp));
+    EXPECT_EQ(quill->GetWalkState(), kWalkWalking);
+    h.RunFrames(150, 16);
+    EXPECT_EQ(quill->GetPosition(), (TPoint{240, 330}));
+    EXPECT_FALSE(h.game.Actions().IsActionRunning(pickUp));
+    TObjectList items;
+    quill->GetLinkList(NameId::CharacterItems, 0, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].Equals(key));
+    ASSERT_EQ(inventory.GetItems().size(), 1u);
+    EXPECT_EQ(CountNear(onTheLawn, kGold), 0);
+    EXPECT_GT(CountNear(firstSlot, kGold), 50);
+
+    // Taken in hand from the inventory, then used on the door.
+    Click(440, 40);
+    h.RunFrames(3, 16);
+    EXPECT_TRUE(root.GetLink(NameId::GameUsedItem).Equals(key));
+    EXPECT_TRUE(root.GetBool(NameId::GameUsedItemPicked));
+    Click(456, 220);
+    h.RunFrames(3, 16);
+    EXPECT_EQ(quill->GetWalkState(), kWalkWalking);
+    EXPECT_TRUE(root.GetLink(NameId::GameCurrentScene).Equals(garden));
+    h.RunFrames(400, 16);
+
+    // In the hall: its moonlit window and lamp, and Quill at the entrance.
+    EXPECT_TRUE(root.GetLink(NameId::GameCurrentScene).Equals(hall));
+    ASSERT_NE(h.game.GetCurrentScene(), nullptr);
+    EXPECT_TRUE(h.game.GetCurrentScene()->GetDataObject().Equals(hall));
+    EXPECT_TRUE(quill->GetLink(NameId::CharacterScene).Equals(hall));
+    EXPECT_EQ(quill->GetPosition(), (TPoint{320, 330}));
+    EXPECT_TRUE(root.GetLink(NameId::GameUsedItem).IsEmpty());
+    EXPECT_TRUE(Near(Pixel(100, 100), kMoonlight));
+    EXPECT_TRUE(Near(Pixel(520, 120), kLamp));
+    EXPECT_TRUE(Near(Pixel(320, 290), kCoat));
+    // Quill keeps the key.
+    EXPECT_EQ(inventory.GetItems().size(), 1u);
+}
 }  // namespace
 
 // A crossfade from the garden into a scene drawn black: half way the garden's

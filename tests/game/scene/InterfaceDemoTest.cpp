@@ -55,7 +55,7 @@ protected:
         ASSERT_FALSE(inventory.IsEmpty());
         h.game.InitCharacters();
         quill = h.game.GetActiveCharacter()->GetDataObject();
-        // What the demo's start script does.
+        // Both items, as once Quill has picked up the key from the lawn.
         quill.SetLinkList(NameId::CharacterItems, TObjectList{key, apple}, true);
     }
     void TearDown() override {
