@@ -38,6 +38,7 @@ public:
     std::vector<Play> plays;
     std::vector<std::tuple<std::wstring, int32_t, int32_t>> adjusted;  // file, volume, balance
     std::vector<std::vector<std::string>> busLoads;
+    int mixerResolves = 0;
 
     ~TRecordingSoundManager() override { StopAndDeleteAll(); }
     int32_t PlayFile(const std::wstring& file, const TQulObjRef&, int32_t volume, int32_t balance, bool loop, bool,
@@ -58,6 +59,7 @@ public:
         adjusted.emplace_back(item->name, volume, balance);
         return true;
     }
+    void ResolveMixers() override { ++mixerResolves; }
     void LoadBusDefinitions(const std::vector<TQulObjRef>& buses) override {
         std::vector<std::string> names;
         for (const TQulObjRef& bus : buses) names.push_back(ToUTF8(bus.GetName().ToWide()));

@@ -89,12 +89,10 @@ void ShowHideInterfaceCommand(TActionContext& c) {
     TGameControl* control = GetGameControl();
     TGCharacter* character = control ? control->GetActiveCharacter() : nullptr;
     bool found = false;
-    // The game control's active list holds the current character's
-    // interfaces in its order.
     if (character) {
-        for (TGInterface* shown : control->GetActiveInterfaces()) {
+        for (TGInterface* shown : character->GetInterfaces()) {
+            if (!shown->HasInterfaceClass(interfaceClass)) continue;
             TQulObjRef data = shown->GetDataObject();
-            if (!data.GetLink(NameId::InterfaceInterfaceClass).Equals(interfaceClass)) continue;
             found = true;
             if (how == 0)
                 data.SetBool(NameId::InterfaceVisible, true);
@@ -121,8 +119,8 @@ void FadeInterfaceCommand(TActionContext& c) {
     bool found = false;
     if (control) {
         for (TGInterface* shown : control->GetActiveInterfaces()) {
+            if (!shown->HasInterfaceClass(interfaceClass)) continue;
             TQulObjRef data = shown->GetDataObject();
-            if (!data.GetLink(NameId::InterfaceInterfaceClass).Equals(interfaceClass)) continue;
             found = true;
             data.SetInt(NameId::InterfaceTimeToDestVisibility, part.GetInt(NameId::ActionPartAltInt),
                         kSetSilentIfChanged);

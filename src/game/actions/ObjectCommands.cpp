@@ -174,13 +174,9 @@ void ChangeInterfaceCommand(TActionContext& c) {
         replacement.IsEmpty() ? TQulObjRef() : replacement.GetLink(NameId::InterfaceInterfaceClass);
     TObjectList kept;
     int32_t scroll = -1;
-    // The game control's active list holds the current character's
-    // interfaces in its order.
-    for (TGInterface* shown : control->GetActiveInterfaces()) {
+    for (TGInterface* shown : character->GetInterfaces()) {
         const TQulObjRef& data = shown->GetDataObject();
-        const TQulObjRef ownClass = data.GetLink(NameId::InterfaceInterfaceClass);
-        // An unset link reads as the null object: empty matches empty.
-        if (ownClass.IsEmpty() ? interfaceClass.IsEmpty() : ownClass.Equals(interfaceClass)) {
+        if (shown->HasInterfaceClass(interfaceClass)) {
             scroll = data.GetInt(NameId::InterfaceItemsScrollPosition);
             continue;
         }
@@ -192,9 +188,8 @@ void ChangeInterfaceCommand(TActionContext& c) {
         if (scroll >= 0) replacement.SetInt(NameId::InterfaceItemsScrollPosition, scroll);
         kept.push_back(replacement);
     }
+    // The character and the game control's list follow the change.
     character->SetLinkList(NameId::CharacterInterfaces, kept, true);
-    // The game control's list follows the hero's at once.
-    control->UpdateInterfacesOfActiveCharacter();
     // An interface that was not in use had no items to scroll through and
     // clamped the position it was given: now that it holds the items it
     // gets it again.

@@ -181,6 +181,7 @@ void TGameControl::InitCharacters() {
     for (const TQulObjRef& data : characters) {
         auto character = std::make_unique<THCharacter>(data, data.GetLink(NameId::CharacterScene));
         character->ApplyDataFields();
+        character->UpdateCharacterInterfaces(fAllInterfaces);
         fCharacters.push_back(std::move(character));
     }
     fActiveCharacter = FindCharacter(gameObject.GetLink(NameId::GameCurrentCharacter));

@@ -20,12 +20,6 @@ constexpr int32_t kDisplacementRight = 3;
 constexpr int32_t kDisplacementAbsolute = 4;
 constexpr int32_t kDisplacementRelative = 5;
 
-TGInterface* FindInterface(const std::vector<TGInterface*>& all, const TQulObjRef& data) {
-    for (TGInterface* candidate : all)
-        if (candidate->GetDataObject().Equals(data)) return candidate;
-    return nullptr;
-}
-
 }  // namespace
 
 TInterfaceLanguageWatch::TInterfaceLanguageWatch(TGameControl& control, const TQulObjRef& game)
@@ -44,6 +38,7 @@ void TInterfaceLanguageWatch::OnDataChanged(int32_t fieldId, TQuillmoranObject*)
 
 void TGameControl::ClearInterfaces() {
     fLanguageWatch.reset();
+    for (const auto& character : fCharacters) character->Interfaces().clear();
     fActiveInterfaces.clear();
     fAllInterfaces.clear();
     fEntityUnderMouse = kNoEntity;
@@ -62,6 +57,7 @@ void TGameControl::InitInterfaces() {
         fAllInterfaces.push_back(fInterfaces.back().get());
     }
     fLanguageWatch = std::make_unique<TInterfaceLanguageWatch>(*this, root);
+    for (const auto& character : fCharacters) character->UpdateCharacterInterfaces(fAllInterfaces);
     UpdateInterfacesOfActiveCharacter();
 }
 
@@ -72,10 +68,8 @@ void TGameControl::LoadInterfaceComponents() {
 void TGameControl::UpdateInterfacesOfActiveCharacter() {
     std::vector<TGInterface*> next;
     if (fActiveCharacter) {
-        TObjectList wanted;
-        fActiveCharacter->GetLinkList(NameId::CharacterInterfaces, 1, wanted);
-        for (const TQulObjRef& data : wanted)
-            if (TGInterface* found = FindInterface(fAllInterfaces, data)) next.push_back(found);
+        fActiveCharacter->UpdateCharacterInterfaces(fAllInterfaces);
+        next = fActiveCharacter->GetInterfaces();
     }
     for (TGInterface* old : fActiveInterfaces)
         if (std::find(next.begin(), next.end(), old) == next.end()) old->Hide();

@@ -14,12 +14,14 @@
 #include "game/control/ScriptHost.h"
 #include "game/control/SoundService.h"
 #include "audio/manager/SoundBase.h"
+#include "audio/manager/SoundInterface.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Scene.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
+#include "game/scene/Interface.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/services/RuntimeServices.h"
 #include "game/services/ScriptBehaviour.h"
@@ -227,6 +229,17 @@ TGCharacter::~TGCharacter() {
     fInterfaces.clear();
     fComments.clear();
     GetRegistry().DestroyEntity(fEntity);
+}
+
+void TGCharacter::UpdateCharacterInterfaces(const std::vector<TGInterface*>& all) {
+    fInterfaces.clear();
+    TObjectList wanted;
+    GetLinkList(NameId::CharacterInterfaces, 0, wanted);
+    for (const TQulObjRef& data : wanted) {
+        auto found = std::find_if(all.begin(), all.end(),
+                                  [&data](TGInterface* candidate) { return candidate->GetDataObject().Equals(data); });
+        if (found != all.end()) fInterfaces.push_back(*found);
+    }
 }
 
 THCharacter::THCharacter(const TQulObjRef& data, const TQulObjRef& scene) : TGCharacter(data, scene) {
@@ -699,6 +712,37 @@ void THCharacter::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) 
         }
         break;
     }
+    case NameId::CharacterInterfaces: {
+        TGameControl* control = GetGameControl();
+        if (!control) break;
+        UpdateCharacterInterfaces(control->GetAllInterfaces());
+        if (control->GetActiveCharacter() != this) break;
+        control->UpdateInterfacesOfActiveCharacter();
+        // The command in use stays when one of the new interfaces holds it;
+        // otherwise the first interface with a command of its own announces
+        // it again, so that the game's command follows.
+        const TQulObjRef command = GetLink(NameId::CharacterActiveCommand);
+        const TQulObjRef holder = command.IsEmpty() ? TQulObjRef() : command.GetParent();
+        const std::vector<TGInterface*> own = GetInterfaces();
+        const bool held = !holder.IsEmpty() && std::any_of(own.begin(), own.end(), [&](TGInterface* i) {
+            return i->GetDataObject().Equals(holder);
+        });
+        if (!held) {
+            for (TGInterface* anInterface : own) {
+                TQulObjRef data = anInterface->GetDataObject();
+                const TQulObjRef active = data.GetLink(NameId::InterfaceActiveCommand);
+                if (active.IsEmpty()) continue;
+                data.ClearLink(NameId::InterfaceActiveCommand, false);
+                data.SetLink(NameId::InterfaceActiveCommand, active, true);
+                break;
+            }
+        }
+        control->SyncActiveCharacterItems(false, nullptr);
+        break;
+    }
+    case NameId::CharacterAudioBus:
+        if (TGameControl* control = GetGameControl(); control && control->GetSound()) control->GetSound()->ResolveMixers();
+        break;
     case NameId::CharacterShaderSet:
     case NameId::CharacterScaleX:
     case NameId::CharacterScaleY:

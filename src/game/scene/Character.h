@@ -180,6 +180,10 @@ public:
     const std::vector<TGAnimation*>& GetOverlays() const { return fOverlays; }
     std::vector<TGInterface*> GetInterfaces() const { return fInterfaces; }
     std::vector<TGInterface*>& Interfaces() { return fInterfaces; }
+    // The runtime interfaces of CharacterInterfaces, in stored order, picked
+    // from the given list (the game control's); objects without a runtime
+    // interface are left out.
+    void UpdateCharacterInterfaces(const std::vector<TGInterface*>& all);
     TRect GetAnimationRect() const;
     int32_t GetDrawDirection() const;
     int32_t GetDirectionIndex() const { return fDirectionIndex; }

@@ -71,6 +71,11 @@ TGInterface::TGInterface(const TQulObjRef& data) : fData(data) {
     Build();
 }
 
+bool TGInterface::HasInterfaceClass(const TQulObjRef& interfaceClass) const {
+    const TQulObjRef own = fData.GetLink(NameId::InterfaceInterfaceClass);
+    return own.IsEmpty() ? interfaceClass.IsEmpty() : own.Equals(interfaceClass);
+}
+
 TGInterface::~TGInterface() {
     for (auto& behaviour : fBehaviours) {
         TScriptBehaviour* b = behaviour.get();

@@ -43,6 +43,9 @@ public:
     TGInterface& operator=(const TGInterface&) = delete;
 
     const TQulObjRef& GetDataObject() const { return fData; }
+    // Whether the interface belongs to the class; an empty class matches the
+    // interfaces without one.
+    bool HasInterfaceClass(const TQulObjRef& interfaceClass) const;
 
     // Creates the script behaviours of the interface and of its action
     // areas; once, after the game's scripts are compiled.

@@ -23,6 +23,7 @@
 #include "game/scene/Components.h"
 #include "game/scene/Interface.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/RecordingSound.h"
 #include "game/scene/Scene.h"
 #include "game/scene/SceneTestSupport.h"
 #include "render/pictures/Picture.h"
@@ -337,6 +338,17 @@ TEST_F(ObjectParts, MovesTweenTheObjectOffsetAndANewMoveReplacesTheRunningOne) {
     EXPECT_EQ(box.GetPoint(NameId::ObjectOffset), (TPoint{0, 0}));
 }
 
+// A character's sounds go through its own bus: a new bus makes the sound
+// manager look its mixers up again.
+TEST_F(ObjectParts, ANewAudioBusOfACharacterResolvesTheMixers) {
+    TRecordingSoundManager sound;
+    h.game.Services().sound = &sound;
+    const TQulObjRef bus = Create(eAudioBusses, room, NameId::SceneAudioBusses, L"voices");
+    hero.SetLink(NameId::CharacterAudioBus, bus, true);
+    EXPECT_EQ(sound.mixerResolves, 1);
+    h.game.Services().sound = nullptr;
+}
+
 // ---------------------------------------------------------------- interfaces
 
 class InterfaceParts : public ObjectParts {
@@ -433,6 +445,30 @@ TEST_F(InterfaceParts, TheNewInterfaceTakesOverTheScrollPositionOfTheOldOne) {
     verbs.SetInt(NameId::InterfaceItemsScrollPosition, 4);
     Run({{ChangeInterface, 0, bigVerbs}});
     EXPECT_EQ(bigVerbs.GetInt(NameId::InterfaceItemsScrollPosition), 1);
+}
+
+TEST_F(InterfaceParts, AWrittenInterfaceListReachesTheCharacterAndTheInterfacesInUse) {
+    auto names = [](const std::vector<TGInterface*>& list) {
+        std::vector<std::wstring> out;
+        for (TGInterface* i : list) out.push_back(i->GetDataObject().GetName().ToWide());
+        return out;
+    };
+    root.ClearLink(NameId::GameActiveCommand, false);
+    // Stored order, not the objects' own order.
+    hero.SetLinkList(NameId::CharacterInterfaces, {map, verbs}, true);
+    const std::vector<std::wstring> expected{L"map", L"verbs"};
+    EXPECT_EQ(names(character->GetInterfaces()), expected);
+    EXPECT_EQ(names(h.game.GetActiveInterfaces()), expected);
+    // No command of the hero's held by them: the verbs announce theirs again.
+    EXPECT_TRUE(root.GetLink(NameId::GameActiveCommand).Equals(look));
+    // A class-less interface is found by an empty class.
+    hero.SetLinkList(NameId::CharacterInterfaces, {verbs, status}, true);
+    Run({{ShowHideInterface, 1, {}}});
+    EXPECT_FALSE(status.GetBool(NameId::InterfaceVisible));
+    EXPECT_TRUE(verbs.GetBool(NameId::InterfaceVisible));
+    // The interfaces going with the game leave no pointers behind.
+    h.game.ClearInterfaces();
+    EXPECT_TRUE(character->GetInterfaces().empty());
 }
 
 TEST_F(InterfaceParts, SetActiveSpriteKeepsTheCommandInUseHighlighted) {
