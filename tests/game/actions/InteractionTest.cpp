@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../GameHarness.h"
+#include "RuntimeStart.h"
 #include "base/FileTestSupport.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -133,23 +134,14 @@ protected:
         key = Item(L"Key");
         AddData();
 
-        h.game.InitCharacters();
-        TGameStartPoint start;
-        start.scene = room;
-        start.character = hero;
-        EnterStartScene(h.game, start);
-        character = h.game.GetActiveCharacter();
+        character = StartGameIn(h.game, room, hero);
         ASSERT_NE(character, nullptr);
-        ASSERT_NE(h.game.GetCurrentScene(), nullptr);
         InstallClickHandling(h.game);
         InstallKeyHandling(h.game);
     }
     void TearDown() override {
         h.game.Hooks() = TGameHooks();
-        h.game.Actions().ClearRunningActions();
-        h.game.ClearInterfaces();
-        h.game.SceneControl().DeleteScenes();
-        DeleteAllAnimations();
+        EndGame(h.game);
     }
 
     TCurrentObjectInfo& State() { return h.game.CurrentObject(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../GameHarness.h"
+#include "RuntimeStart.h"
 #include "base/Log.h"
 #include "data/DataTestSupport.h"
 #include "data/game/GameNames.h"
@@ -101,19 +102,11 @@ protected:
         shelf = Object(L"Shelf item", {100, 300});
         shelf.SetBool(NameId::ObjectIsItem, true);
 
-        h.game.InitCharacters();
-        TGameStartPoint start;
-        start.scene = room;
-        start.character = hero;
-        EnterStartScene(h.game, start);
-        character = h.game.GetActiveCharacter();
+        character = StartGameIn(h.game, room, hero);
         ASSERT_NE(character, nullptr);
-        ASSERT_NE(h.game.GetCurrentScene(), nullptr);
     }
     void TearDown() override {
-        h.game.Actions().ClearRunningActions();
-        h.game.SceneControl().DeleteScenes();
-        DeleteAllAnimations();
+        EndGame(h.game);
     }
 
     TCurrentObjectInfo& State() { return h.game.CurrentObject(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../GameHarness.h"
+#include "RuntimeStart.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "data/model/CountedString.h"
@@ -85,20 +86,11 @@ protected:
         lamp = Object(L"Lamp");
         marker = Create(eValues, room, NameId::SceneValues, L"marker");
 
-        h.game.InitCharacters();
-        TGameStartPoint start;
-        start.scene = room;
-        start.character = hero;
-        EnterStartScene(h.game, start);
-        character = h.game.GetActiveCharacter();
+        character = StartGameIn(h.game, room, hero);
         ASSERT_NE(character, nullptr);
-        ASSERT_NE(h.game.GetCurrentScene(), nullptr);
     }
     void TearDown() override {
-        h.game.Actions().ClearRunningActions();
-        h.game.ClearInterfaces();
-        h.game.SceneControl().DeleteScenes();
-        DeleteAllAnimations();
+        EndGame(h.game);
     }
 
     // Starts an action of the parts (held by the owner's field, the game's

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../GameHarness.h"
+#include "RuntimeStart.h"
 #include "Picture.h"
 #include "base/FileTestSupport.h"
 #include "base/Geometry.h"
@@ -107,21 +108,12 @@ protected:
         apple = Item(L"Apple");
         marker = Create(eValues, room, NameId::SceneValues, L"marker");
 
-        h.game.InitCharacters();
-        TGameStartPoint start;
-        start.scene = room;
-        start.character = hero;
-        EnterStartScene(h.game, start);
-        character = h.game.GetActiveCharacter();
+        character = StartGameIn(h.game, room, hero);
         ASSERT_NE(character, nullptr);
-        ASSERT_NE(h.game.GetCurrentScene(), nullptr);
         ASSERT_TRUE(root.GetLink(NameId::GameCurrentCharacter).Equals(hero));
     }
     void TearDown() override {
-        h.game.Texts().Clear();
-        h.game.Actions().ClearRunningActions();
-        h.game.SceneControl().DeleteScenes();
-        DeleteAllAnimations();
+        EndGame(h.game);
         TraceFlags = 0;
         SetLogLevel(savedLogLevel);
     }
