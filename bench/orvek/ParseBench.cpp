@@ -19,6 +19,7 @@
 #include <string>
 
 #include "orvek/OrvekParse.h"
+#include "orvek/OrvekTokenArena.h"
 #include "orvek/semantic/BinaryUnit.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/treebuilder/CompileSource.h"
@@ -67,11 +68,15 @@ const std::string &Unit() {
   return text;
 }
 
+// The lexer as the parse drives it, with its tokens from an arena.
 void BM_Lex(benchmark::State &state) {
   const std::string &text = Unit();
+  OrvekTokenArena arena;
   for (auto _ : state) {
+    arena.Reset();
     antlr4::ANTLRInputStream input(text);
     OrvekLexer lexer(&input);
+    lexer.setTokenFactory(&arena);
     antlr4::CommonTokenStream tokens(&lexer);
     tokens.fill();
     benchmark::DoNotOptimize(tokens.size());

@@ -1,5 +1,7 @@
 #include "orvek/OrvekParse.h"
 
+#include "orvek/OrvekTokenArena.h"
+
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -114,6 +116,8 @@ void OrvekParse::Reset() {
     tokens_.reset();
     lexer_.reset();
     input_.reset();
+    // Every token is gone with the parser, the token stream and the lexer.
+    if (tokenArena_) tokenArena_->Reset();
     errors_.clear();
     lexerErrors_ = 0;
     parserErrors_ = 0;
@@ -303,6 +307,7 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
     if (!lexerListener_) {
         lexerListener_ = std::make_unique<ErrorCollector>(*this, OrvekSyntaxError::EKind::Lexer);
         parserListener_ = std::make_unique<ErrorCollector>(*this, OrvekSyntaxError::EKind::Parser);
+        tokenArena_ = std::make_unique<OrvekTokenArena>();
     }
 
     if (!CheckEncoding(text)) return false;
@@ -314,6 +319,7 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
     }
 
     lexer_ = std::make_unique<OrvekLexer>(input_.get());
+    lexer_->setTokenFactory(tokenArena_.get());
     // Lexer errors drop characters silently ("café = 1;" would lex as
     // "caf = 1;"), so they are counted and fail the parse like syntax errors.
     if (!options_.consoleErrors) lexer_->removeErrorListeners();
