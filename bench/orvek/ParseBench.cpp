@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -103,19 +105,25 @@ void BM_LexAndParse(benchmark::State &state) {
 }
 BENCHMARK(BM_LexAndParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The child side of BM_ColdLexAndParse: parses the text in `path` once, as
-// the first Orvek text of this process, and prints the seconds the parse took.
+// the first Orvek text of this process, and prints the CPU seconds the parse
+// took.
 int ColdParse(const char *path) {
   std::ifstream file(path, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   if (text.empty()) return 2;
   OrvekParseOptions options;
   options.consoleErrors = false;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessCpuSeconds();
   OrvekParse parse(options);
   const bool parsed = parse.Parse(L"bench.oq", text);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::printf("%.9f\n", took.count());
+  std::printf("%.9f\n", ProcessCpuSeconds() - start);
   std::fflush(stdout);
   // Tearing the tree down is not part of a first parse.
   std::_Exit(parsed ? 0 : 1);
@@ -123,9 +131,11 @@ int ColdParse(const char *path) {
 
 // Each iteration starts this executable again to parse the unit as its first
 // text, with nothing of the runtime's caches built yet. The iteration time is
-// the whole child process (start, loading, static set-up, reading the file,
-// lexing and parsing); `first_parse_MBps` counts the parse alone as the child
-// measured it.
+// the wall time of the whole child process (start, loading, static set-up,
+// reading the file, lexing and parsing). As the warm benchmarks count CPU
+// time, the counters do too, which holds on a loaded machine:
+// `process_cpu_MBps` over the child's whole CPU time and `first_parse_MBps`
+// over the CPU time of the parse alone, as the child measured it.
 void BM_ColdLexAndParse(benchmark::State &state) {
   const std::string &text = Unit();
   char path[] = "/tmp/qm-orvek-cold-XXXXXX";
@@ -147,6 +157,7 @@ void BM_ColdLexAndParse(benchmark::State &state) {
   char flag[] = "--cold-parse";
   char *argv[] = {self, flag, path, nullptr};
   double parseSeconds = 0;
+  double processSeconds = 0;
   for (auto _ : state) {
     int out[2];
     if (pipe(out) != 0) {
@@ -168,7 +179,8 @@ void BM_ColdLexAndParse(benchmark::State &state) {
       reply.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+    rusage usage{};
+    if (spawned != 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
       state.SkipWithError("the child process did not parse the unit");
       break;
@@ -176,13 +188,17 @@ void BM_ColdLexAndParse(benchmark::State &state) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
     parseSeconds += std::strtod(reply.c_str(), nullptr);
+    processSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   }
   unlink(path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
+  const double megabytes = static_cast<double>(state.iterations()) * static_cast<double>(text.size()) / 1e6;
   if (parseSeconds > 0)
-    state.counters["first_parse_MBps"] =
-        static_cast<double>(state.iterations()) * static_cast<double>(text.size()) / 1e6 / parseSeconds;
+    state.counters["first_parse_MBps"] = megabytes / parseSeconds;
+  if (processSeconds > 0)
+    state.counters["process_cpu_MBps"] = megabytes / processSeconds;
 }
 BENCHMARK(BM_ColdLexAndParse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

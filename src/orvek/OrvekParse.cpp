@@ -1,5 +1,7 @@
 #include "orvek/OrvekParse.h"
 
+#include "orvek/OrvekArena.h"
+#include "orvek/OrvekRuleContext.h"
 #include "orvek/OrvekTokenArena.h"
 
 #include <cstdint>
@@ -116,8 +118,10 @@ void OrvekParse::Reset() {
     tokens_.reset();
     lexer_.reset();
     input_.reset();
-    // Every token is gone with the parser, the token stream and the lexer.
+    // Every token and rule context is gone with the parser, the token stream
+    // and the lexer.
     if (tokenArena_) tokenArena_->Reset();
+    if (contextArena_) contextArena_->Reset();
     errors_.clear();
     lexerErrors_ = 0;
     parserErrors_ = 0;
@@ -281,6 +285,7 @@ bool OrvekParse::CheckNesting() {
 std::unique_ptr<OrvekParser> OrvekParse::RunParser(antlr4::atn::PredictionMode mode, bool trial,
                                                    antlr4::ParserRuleContext*& tree) {
     tokens_->seek(0);
+    OrvekContextArenaScope arenaScope(*contextArena_);
     auto parser = std::make_unique<OrvekParser>(tokens_.get());
     parser->getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(mode);
     // Errors are collected, not echoed: whether they stand is decided after
@@ -308,6 +313,7 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
         lexerListener_ = std::make_unique<ErrorCollector>(*this, OrvekSyntaxError::EKind::Lexer);
         parserListener_ = std::make_unique<ErrorCollector>(*this, OrvekSyntaxError::EKind::Parser);
         tokenArena_ = std::make_unique<OrvekTokenArena>();
+        contextArena_ = std::make_unique<OrvekArena>();
     }
 
     if (!CheckEncoding(text)) return false;

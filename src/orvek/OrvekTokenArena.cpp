@@ -16,8 +16,6 @@ public:
     static void operator delete(void*) noexcept {}
 };
 
-constexpr size_t kTokensPerBlock = 4096;
-
 }  // namespace
 
 OrvekTokenArena::OrvekTokenArena() = default;
@@ -25,13 +23,8 @@ OrvekTokenArena::OrvekTokenArena() = default;
 OrvekTokenArena::~OrvekTokenArena() = default;
 
 void* OrvekTokenArena::Place() {
-    if (block_ < blocks_.size() && used_ == kTokensPerBlock) {
-        ++block_;
-        used_ = 0;
-    }
-    if (block_ == blocks_.size()) blocks_.push_back(std::make_unique<std::byte[]>(kTokensPerBlock * sizeof(ArenaToken)));
     ++made_;
-    return blocks_[block_].get() + sizeof(ArenaToken) * used_++;
+    return memory_.Allocate(sizeof(ArenaToken));
 }
 
 std::unique_ptr<antlr4::CommonToken> OrvekTokenArena::create(
@@ -51,7 +44,6 @@ std::unique_ptr<antlr4::CommonToken> OrvekTokenArena::create(size_t type, const 
 }
 
 void OrvekTokenArena::Reset() {
-    block_ = 0;
-    used_ = 0;
+    memory_.Reset();
     made_ = 0;
 }

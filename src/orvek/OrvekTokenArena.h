@@ -10,6 +10,8 @@
 
 #include <antlr4-runtime.h>
 
+#include "orvek/OrvekArena.h"
+
 // A token factory that places the lexer's tokens in large blocks instead of
 // one heap allocation each: a lexer makes a token for about every four
 // characters, and allocating them one by one was most of the lexing time.
@@ -30,8 +32,7 @@ public:
                                                 size_t stop, size_t line, size_t charPositionInLine) override;
     std::unique_ptr<antlr4::CommonToken> create(size_t type, const std::string& text) override;
 
-    // Makes all blocks free for the next text; they are kept, so a parse
-    // after the first one allocates no token memory.
+    // Makes all memory free for the next text, keeping it.
     void Reset();
 
     size_t TokensMade() const { return made_; }
@@ -39,8 +40,6 @@ public:
 private:
     void* Place();
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    size_t block_ = 0;  // the block being filled
-    size_t used_ = 0;   // tokens placed in it
+    OrvekArena memory_;
     size_t made_ = 0;
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+// Standard headers before the runtime's: its common header undefines EOF.
+#include <cstddef>
+#include <cstdio>
+#include <new>
+
+#include <antlr4-runtime.h>
+
+class OrvekArena;
+
+// The base of every rule context of the generated parser. A parse makes a
+// context for about every token; while an OrvekContextArenaScope is active on
+// the thread they are placed in its arena instead of one heap allocation
+// each. Deleting one (the parser does, for all of its contexts) runs its
+// destructor and leaves arena memory to the arena, so the arena must outlive
+// the parser. Contexts made outside a scope come from the heap as usual.
+class OrvekRuleContext : public antlr4::ParserRuleContext {
+public:
+    using antlr4::ParserRuleContext::ParserRuleContext;
+
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* place) noexcept;
+};
+
+// Places the rule contexts made on this thread in `arena` while it lives.
+class OrvekContextArenaScope {
+public:
+    explicit OrvekContextArenaScope(OrvekArena& arena);
+    ~OrvekContextArenaScope();
+    OrvekContextArenaScope(const OrvekContextArenaScope&) = delete;
+    OrvekContextArenaScope& operator=(const OrvekContextArenaScope&) = delete;
+
+private:
+    OrvekArena* previous_;
+};
