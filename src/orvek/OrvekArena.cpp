@@ -8,8 +8,10 @@
 
 namespace {
 
-// About a 1 MB text's worth of tokens and tree nodes.
-constexpr size_t kPooledBlocks = 24;
+// The pool never holds more than the largest parse of the process used at
+// once; the bound (128 MB) is a bit more than a 1 MB text takes for its tokens
+// and rule contexts.
+constexpr size_t kPooledBlocks = 64;
 
 struct BlockPool {
     std::mutex mutex;

@@ -1,6 +1,7 @@
 #include "orvek/OrvekParse.h"
 
 #include "orvek/OrvekArena.h"
+#include "orvek/OrvekInputStream.h"
 #include "orvek/OrvekRuleContext.h"
 #include "orvek/OrvekTokenArena.h"
 
@@ -317,12 +318,7 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
     }
 
     if (!CheckEncoding(text)) return false;
-    try {
-        input_ = std::make_unique<antlr4::ANTLRInputStream>(std::string(text));
-    } catch (const std::exception&) {
-        Refuse(1, 0, "text is not valid UTF-8");
-        return false;
-    }
+    input_ = std::make_unique<OrvekInputStream>(text);
 
     lexer_ = std::make_unique<OrvekLexer>(input_.get());
     lexer_->setTokenFactory(tokenArena_.get());

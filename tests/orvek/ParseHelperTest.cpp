@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "orvek/OrvekInputStream.h"
 #include "orvek/OrvekParse.h"
 #include "orvek/OrvekTestUtil.h"
 #include "orvek/generated/OrvekLexer.h"
@@ -91,6 +92,25 @@ TEST(OrvekParse, RefusesTextThatIsNotUtf8) {
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.column, c.column);
     EXPECT_EQ(error.message, "text is not valid UTF-8 at byte offset " + std::to_string(c.offset));
+  }
+}
+
+// The parse's own input stream gives the code points of the runtime's.
+TEST(OrvekInputStream, DecodesAsTheRuntimeDoes) {
+  const std::string texts[] = {"", "class A { }", "\xEF\xBB\xBFx = 1;", "\xEF\xBB\xBF",
+                               "s = \"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\";\n"};
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text);
+    OrvekInputStream ours(text);
+    antlr4::ANTLRInputStream theirs(text);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      EXPECT_EQ(ours.LA(1), theirs.LA(1)) << i;
+      ours.consume();
+      theirs.consume();
+    }
+    EXPECT_EQ(ours.LA(1), antlr4::IntStream::EOF);
+    EXPECT_EQ(ours.toString(), theirs.toString());
   }
 }
 
