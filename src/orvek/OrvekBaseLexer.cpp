@@ -90,13 +90,53 @@ size_t OrvekBaseLexer::PredicateKey(size_t mode) const {
 }
 
 std::unique_ptr<antlr4::Token> OrvekBaseLexer::nextToken() {
+    // The runtime's loop, with the simulator known: the runtime looks it up
+    // with a dynamic_cast (a string compare across libraries) three times a
+    // token, and guards the stream mark with a std::function.
     if (!replaced_) InstallSimulator();
-    std::unique_ptr<antlr4::Token> token = antlr4::Lexer::nextToken();
+    auto* simulator = static_cast<Simulator*>(_interpreter);
+    struct MarkRelease {
+        antlr4::CharStream* input;
+        ssize_t marker;
+        ~MarkRelease() { input->release(marker); }
+    } release{_input, _input->mark()};
+
+    for (;;) {
+        if (hitEOF) {
+            emitEOF();
+            break;
+        }
+        token.reset();
+        channel = antlr4::Token::DEFAULT_CHANNEL;
+        tokenStartCharIndex = _input->index();
+        tokenStartCharPositionInLine = simulator->getCharPositionInLine();
+        tokenStartLine = simulator->getLine();
+        setText(std::string());
+        bool skipped = false;
+        do {
+            type = antlr4::Token::INVALID_TYPE;
+            size_t matched;
+            try {
+                matched = simulator->match(_input, mode);
+            } catch (antlr4::LexerNoViableAltException& e) {
+                notifyListeners(e);
+                recover(e);
+                matched = SKIP;
+            }
+            if (_input->LA(1) == antlr4::Token::EOF) hitEOF = true;
+            if (type == antlr4::Token::INVALID_TYPE) type = matched;
+            skipped = type == SKIP;
+        } while (!skipped && type == MORE);
+        if (skipped) continue;
+        if (!token) emit();
+        break;
+    }
+
     if (token && token->getChannel() == antlr4::Token::DEFAULT_CHANNEL) {
         hasLastToken_ = true;
         lastTokenType_ = token->getType();
     }
-    return token;
+    return std::move(token);
 }
 
 bool OrvekBaseLexer::regexAllowed() const {
