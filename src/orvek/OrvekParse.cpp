@@ -334,21 +334,30 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
     const size_t errorsBefore = errors_.size();
     switch (options_.prediction) {
     case EOrvekPrediction::SllThenLl: {
-        parser_ = RunParser(antlr4::atn::PredictionMode::SLL, false, tree_);
-        if (parserErrors_ == 0) break;
-        // SLL ignores the calling context and so rejects a few valid texts.
-        // Full LL settles whether the text is valid; if it is, its tree stands.
-        // If not, the SLL errors stand: they are the ones every SLL caller sees.
-        antlr4::ParserRuleContext* fullTree = nullptr;
+        // First SLL with the bail strategy, which stops at the first error
+        // and skips the default strategy's re-synchronising before every
+        // loop and sub-rule, and nearly every text passes. It fails exactly
+        // where an SLL parse with the default strategy reports an error, and
+        // otherwise builds the same tree.
+        antlr4::ParserRuleContext* tree = nullptr;
         try {
-            std::unique_ptr<OrvekParser> full = RunParser(antlr4::atn::PredictionMode::LL, true, fullTree);
-            usedFullContext_ = true;
-            errors_.resize(errorsBefore);
-            parserErrors_ = 0;
-            parser_ = std::move(full);
-            tree_ = fullTree;
+            parser_ = RunParser(antlr4::atn::PredictionMode::SLL, true, tree);
+            tree_ = tree;
+            break;
         } catch (const antlr4::ParseCancellationException&) {
         }
+        // SLL ignores the calling context and so rejects a few valid texts.
+        // Full LL settles whether the text is valid; if it is, its tree stands.
+        try {
+            parser_ = RunParser(antlr4::atn::PredictionMode::LL, true, tree);
+            usedFullContext_ = true;
+            tree_ = tree;
+            break;
+        } catch (const antlr4::ParseCancellationException&) {
+        }
+        // If not, the errors of an SLL parse with the default strategy
+        // stand: they are the ones every SLL caller sees.
+        parser_ = RunParser(antlr4::atn::PredictionMode::SLL, false, tree_);
         break;
     }
     case EOrvekPrediction::Sll: parser_ = RunParser(antlr4::atn::PredictionMode::SLL, false, tree_); break;
