@@ -17,10 +17,19 @@ class OrvekArena;
 // the parser. Contexts made outside a scope come from the heap as usual.
 class OrvekRuleContext : public antlr4::ParserRuleContext {
 public:
-    using antlr4::ParserRuleContext::ParserRuleContext;
+    // Most contexts get a few children, one at a time; room for them up
+    // front saves the vector's first regrowths.
+    OrvekRuleContext() { children.reserve(kChildrenReserved); }
+    OrvekRuleContext(antlr4::ParserRuleContext* parent, size_t invokingState)
+        : antlr4::ParserRuleContext(parent, invokingState) {
+        children.reserve(kChildrenReserved);
+    }
 
     static void* operator new(std::size_t bytes);
     static void operator delete(void* place) noexcept;
+
+private:
+    static constexpr size_t kChildrenReserved = 4;
 };
 
 // Places the rule contexts made on this thread in `arena` while it lives.
