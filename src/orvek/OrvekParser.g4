@@ -5,8 +5,8 @@
 parser grammar OrvekParser;
 
 // Every rule context derives from OrvekRuleContext, which places them in the
-// parse's arena.
-options { tokenVocab = OrvekLexer; contextSuperClass = OrvekRuleContext; }
+// parse's arena; OrvekBaseParser places the terminal nodes there too.
+options { tokenVocab = OrvekLexer; superClass = OrvekBaseParser; contextSuperClass = OrvekRuleContext; }
 
 @parser::preinclude {
 #include <cstddef>

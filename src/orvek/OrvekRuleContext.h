@@ -32,7 +32,27 @@ private:
     static constexpr size_t kChildrenReserved = 4;
 };
 
-// Places the rule contexts made on this thread in `arena` while it lives.
+// A terminal node of the parse tree, placed like the rule contexts.
+// OrvekBaseParser makes them.
+class OrvekTerminalNode : public antlr4::tree::TerminalNodeImpl {
+public:
+    explicit OrvekTerminalNode(antlr4::Token* symbol) : antlr4::tree::TerminalNodeImpl(symbol) {}
+
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* place) noexcept;
+};
+
+// The base of the generated parser: the runtime's parser with the terminal
+// nodes of the tree made as OrvekTerminalNodes.
+class OrvekBaseParser : public antlr4::Parser {
+public:
+    explicit OrvekBaseParser(antlr4::TokenStream* input) : antlr4::Parser(input) {}
+
+    antlr4::Token* consume() override;
+};
+
+// Places the rule contexts and terminal nodes made on this thread in `arena`
+// while it lives.
 class OrvekContextArenaScope {
 public:
     explicit OrvekContextArenaScope(OrvekArena& arena);

@@ -19,7 +19,7 @@
 using namespace antlrcpp;
 using namespace antlr4;
 
-OrvekParser::OrvekParser(TokenStream *input) : Parser(input) {
+OrvekParser::OrvekParser(TokenStream *input) : OrvekBaseParser(input) {
   _interpreter = new atn::ParserATNSimulator(this, _atn, _decisionToDFA, _sharedContextCache);
 }
 

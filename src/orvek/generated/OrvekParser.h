@@ -18,7 +18,7 @@
 
 
 
-class  OrvekParser : public antlr4::Parser {
+class  OrvekParser : public OrvekBaseParser {
 public:
   enum {
     REGEX = 1, T0 = 2, T1 = 3, T2 = 4, T3 = 5, T4 = 6, T5 = 7, TAM = 8, 
