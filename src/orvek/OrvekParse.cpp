@@ -1,5 +1,10 @@
 #include "orvek/OrvekParse.h"
 
+#include "orvek/OrvekArena.h"
+#include "orvek/OrvekInputStream.h"
+#include "orvek/OrvekRuleContext.h"
+#include "orvek/OrvekTokenArena.h"
+
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -114,6 +119,10 @@ void OrvekParse::Reset() {
     tokens_.reset();
     lexer_.reset();
     input_.reset();
+    // Every token and rule context is gone with the parser, the token stream
+    // and the lexer.
+    if (tokenArena_) tokenArena_->Reset();
+    if (contextArena_) contextArena_->Reset();
     errors_.clear();
     lexerErrors_ = 0;
     parserErrors_ = 0;
@@ -277,6 +286,7 @@ bool OrvekParse::CheckNesting() {
 std::unique_ptr<OrvekParser> OrvekParse::RunParser(antlr4::atn::PredictionMode mode, bool trial,
                                                    antlr4::ParserRuleContext*& tree) {
     tokens_->seek(0);
+    OrvekContextArenaScope arenaScope(*contextArena_);
     auto parser = std::make_unique<OrvekParser>(tokens_.get());
     parser->getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(mode);
     // Errors are collected, not echoed: whether they stand is decided after
@@ -303,17 +313,15 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
     if (!lexerListener_) {
         lexerListener_ = std::make_unique<ErrorCollector>(*this, OrvekSyntaxError::EKind::Lexer);
         parserListener_ = std::make_unique<ErrorCollector>(*this, OrvekSyntaxError::EKind::Parser);
+        tokenArena_ = std::make_unique<OrvekTokenArena>();
+        contextArena_ = std::make_unique<OrvekArena>();
     }
 
     if (!CheckEncoding(text)) return false;
-    try {
-        input_ = std::make_unique<antlr4::ANTLRInputStream>(std::string(text));
-    } catch (const std::exception&) {
-        Refuse(1, 0, "text is not valid UTF-8");
-        return false;
-    }
+    input_ = std::make_unique<OrvekInputStream>(text);
 
     lexer_ = std::make_unique<OrvekLexer>(input_.get());
+    lexer_->setTokenFactory(tokenArena_.get());
     // Lexer errors drop characters silently ("café = 1;" would lex as
     // "caf = 1;"), so they are counted and fail the parse like syntax errors.
     if (!options_.consoleErrors) lexer_->removeErrorListeners();
@@ -326,21 +334,30 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
     const size_t errorsBefore = errors_.size();
     switch (options_.prediction) {
     case EOrvekPrediction::SllThenLl: {
-        parser_ = RunParser(antlr4::atn::PredictionMode::SLL, false, tree_);
-        if (parserErrors_ == 0) break;
-        // SLL ignores the calling context and so rejects a few valid texts.
-        // Full LL settles whether the text is valid; if it is, its tree stands.
-        // If not, the SLL errors stand: they are the ones every SLL caller sees.
-        antlr4::ParserRuleContext* fullTree = nullptr;
+        // First SLL with the bail strategy, which stops at the first error
+        // and skips the default strategy's re-synchronising before every
+        // loop and sub-rule, and nearly every text passes. It fails exactly
+        // where an SLL parse with the default strategy reports an error, and
+        // otherwise builds the same tree.
+        antlr4::ParserRuleContext* tree = nullptr;
         try {
-            std::unique_ptr<OrvekParser> full = RunParser(antlr4::atn::PredictionMode::LL, true, fullTree);
-            usedFullContext_ = true;
-            errors_.resize(errorsBefore);
-            parserErrors_ = 0;
-            parser_ = std::move(full);
-            tree_ = fullTree;
+            parser_ = RunParser(antlr4::atn::PredictionMode::SLL, true, tree);
+            tree_ = tree;
+            break;
         } catch (const antlr4::ParseCancellationException&) {
         }
+        // SLL ignores the calling context and so rejects a few valid texts.
+        // Full LL settles whether the text is valid; if it is, its tree stands.
+        try {
+            parser_ = RunParser(antlr4::atn::PredictionMode::LL, true, tree);
+            usedFullContext_ = true;
+            tree_ = tree;
+            break;
+        } catch (const antlr4::ParseCancellationException&) {
+        }
+        // If not, the errors of an SLL parse with the default strategy
+        // stand: they are the ones every SLL caller sees.
+        parser_ = RunParser(antlr4::atn::PredictionMode::SLL, false, tree_);
         break;
     }
     case EOrvekPrediction::Sll: parser_ = RunParser(antlr4::atn::PredictionMode::SLL, false, tree_); break;

@@ -12,6 +12,8 @@
 
 class OrvekLexer;
 class OrvekParser;
+class OrvekArena;
+class OrvekTokenArena;
 
 // The entry rules of the Orvek grammar that callers parse a text with.
 enum class EOrvekEntryRule {
@@ -121,9 +123,13 @@ private:
     bool usedFullContext_ = false;
 
     // Members are destroyed in reverse order: the parser (with the tree) first,
-    // then the tokens, the lexer and the input; the listeners outlive them all.
+    // then the tokens, the lexer and the input; the listeners and the arenas
+    // holding the tokens and the tree's rule contexts outlive them all. The
+    // arenas are kept from one parse to the next.
     std::unique_ptr<ErrorCollector> lexerListener_;
     std::unique_ptr<ErrorCollector> parserListener_;
+    std::unique_ptr<OrvekTokenArena> tokenArena_;
+    std::unique_ptr<OrvekArena> contextArena_;
     std::unique_ptr<antlr4::ANTLRInputStream> input_;
     std::unique_ptr<OrvekLexer> lexer_;
     std::unique_ptr<antlr4::CommonTokenStream> tokens_;

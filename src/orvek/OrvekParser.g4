@@ -4,7 +4,9 @@
 // tools/gen-orvek.
 parser grammar OrvekParser;
 
-options { tokenVocab = OrvekLexer; }
+// Every rule context derives from OrvekRuleContext, which places them in the
+// parse's arena; OrvekBaseParser places the terminal nodes there too.
+options { tokenVocab = OrvekLexer; superClass = OrvekBaseParser; contextSuperClass = OrvekRuleContext; }
 
 @parser::preinclude {
 #include <cstddef>
@@ -12,6 +14,8 @@ options { tokenVocab = OrvekLexer; }
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "orvek/OrvekRuleContext.h"
 }
 
 // ---------------------------------------------------------------------------

@@ -143,4 +143,45 @@ TEST(OrvekBaseLexer, RegexAdmissibleAfterEveryTokenButOperandEnds) {
   }
 }
 
+// The lexer caches its DFA across texts and lexers, one set per value of
+// what the predicates read. Texts in which that value flips back and forth,
+// each lexed in both orders and twice, so that every text also meets the
+// states the others left in the cache.
+TEST(OrvekLexer, PredicatesHoldWithTheDfaCachedAcrossTexts) {
+  using L = OrvekLexer;
+  const std::vector<std::pair<std::string, std::vector<size_t>>> cases = {
+      {"a / b / c", {L::NAME, L::T22, L::NAME, L::T22, L::NAME}},
+      {"x = / b / c", {L::NAME, L::T34, L::REGEX, L::NAME}},
+      {"(a) / 2 / (/x/)", {L::EXP_OPEN, L::NAME, L::EXP_CLOSE, L::T22, L::INT, L::T22, L::EXP_OPEN,
+                           L::REGEX, L::EXP_CLOSE}},
+      {"@\"a\\\" \"b\\\"c\"",
+       {L::INTERPOLATED_VERBATIM_STRING_START, L::VERBATIM_INSIDE_STRING, L::DOUBLE_QUOTE_INSIDE,
+        L::INTERPOLATED_REGULAR_STRING_START, L::REGULAR_STRING_INSIDE, L::REGULAR_CHAR_INSIDE,
+        L::REGULAR_STRING_INSIDE, L::DOUBLE_QUOTE_INSIDE}},
+      {"\"a\\\"\" @\"b\"\"c\"",
+       {L::INTERPOLATED_REGULAR_STRING_START, L::REGULAR_STRING_INSIDE, L::REGULAR_CHAR_INSIDE,
+        L::DOUBLE_QUOTE_INSIDE, L::INTERPOLATED_VERBATIM_STRING_START, L::VERBATIM_INSIDE_STRING,
+        L::VERBATIM_DOUBLE_QUOTE_INSIDE, L::VERBATIM_INSIDE_STRING, L::DOUBLE_QUOTE_INSIDE}},
+  };
+  std::vector<size_t> order;
+  for (size_t i = 0; i < cases.size(); ++i)
+    order.push_back(i);
+  for (int round = 0; round < 4; ++round) {
+    if (round == 2)
+      std::reverse(order.begin(), order.end());
+    for (size_t i : order) {
+      SCOPED_TRACE(cases[i].first);
+      antlr4::ANTLRInputStream input(cases[i].first);
+      OrvekLexer lexer(&input);
+      lexer.removeErrorListeners();
+      std::vector<size_t> types;
+      for (const std::unique_ptr<antlr4::Token> &token : lexer.getAllTokens())
+        if (token->getChannel() == antlr4::Token::DEFAULT_CHANNEL)
+          types.push_back(token->getType());
+      EXPECT_EQ(types, cases[i].second);
+      EXPECT_EQ(lexer.getNumberOfSyntaxErrors(), 0u);
+    }
+  }
+}
+
 } // namespace

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/Log.h"
+#include "orvek/OrvekInputStream.h"
 #include "orvek/OrvekParse.h"
 #include "orvek/OrvekTestUtil.h"
 #include "orvek/generated/OrvekLexer.h"
@@ -92,6 +95,25 @@ TEST(OrvekParse, RefusesTextThatIsNotUtf8) {
   }
 }
 
+// The parse's own input stream gives the code points of the runtime's.
+TEST(OrvekInputStream, DecodesAsTheRuntimeDoes) {
+  const std::string texts[] = {"", "class A { }", "\xEF\xBB\xBFx = 1;", "\xEF\xBB\xBF",
+                               "s = \"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\";\n"};
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text);
+    OrvekInputStream ours(text);
+    antlr4::ANTLRInputStream theirs(text);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      EXPECT_EQ(ours.LA(1), theirs.LA(1)) << i;
+      ours.consume();
+      theirs.consume();
+    }
+    EXPECT_EQ(ours.LA(1), antlr4::IntStream::EOF);
+    EXPECT_EQ(ours.toString(), theirs.toString());
+  }
+}
+
 TEST(OrvekParse, FallsBackToFullLLWhereSLLFails) {
   const std::string text = "class C { void f() { x = a.m < b > c(1); } }";
   OrvekParse parse(Quiet());
@@ -151,6 +173,34 @@ TEST(OrvekParse, ParsingAgainDiscardsTheFirstTree) {
   // Tokens reached through the tree belong to the helper's token stream.
   EXPECT_EQ(unit->getStart()->getTokenIndex(), 0u);
   EXPECT_EQ(parse.Tokens()->get(0)->getText(), "class");
+}
+
+// Tokens live in memory the helper keeps from one parse to the next. Texts
+// of more and fewer tokens than a block holds, with and without errors (the
+// parser's recovery makes tokens too), parsed in turn by one helper, give the
+// tokens and errors a fresh helper gives.
+TEST(OrvekParse, ReusedHelperGivesTheTokensOfAFreshOne) {
+  using Seen = std::tuple<size_t, std::string, size_t, size_t>;
+  const auto tokensOf = [](const OrvekParse &parse) {
+    std::vector<Seen> seen;
+    for (antlr4::Token *token : parse.Tokens()->getTokens())
+      seen.emplace_back(token->getType(), token->getText(), token->getLine(),
+                        token->getCharPositionInLine());
+    return seen;
+  };
+  const std::string big = Repeat("class A { void f() { g(1, \"s${x}\"); } } // c\n", 400);
+  const std::vector<std::string> texts = {big, "class B { void f() { g(1) } }", big + "class C {",
+                                          "class D { }"};
+  OrvekParse reused(Quiet());
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    OrvekParse fresh(Quiet());
+    EXPECT_EQ(reused.Parse(L"s", text), fresh.Parse(L"s", text));
+    EXPECT_EQ(orvektest::ErrorLines(reused), orvektest::ErrorLines(fresh));
+    EXPECT_EQ(tokensOf(reused), tokensOf(fresh));
+    EXPECT_EQ(reused.Tree()->getText(), fresh.Tree()->getText());
+  }
+  EXPECT_GT(reused.Tokens()->size(), 0u);
 }
 
 TEST(OrvekParse, EntryRules) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "orvek/OrvekRuleContext.h"
+
 
 #include "OrvekParserVisitor.h"
 
@@ -17,7 +19,7 @@
 using namespace antlrcpp;
 using namespace antlr4;
 
-OrvekParser::OrvekParser(TokenStream *input) : Parser(input) {
+OrvekParser::OrvekParser(TokenStream *input) : OrvekBaseParser(input) {
   _interpreter = new atn::ParserATNSimulator(this, _atn, _decisionToDFA, _sharedContextCache);
 }
 
@@ -41,7 +43,7 @@ dfa::Vocabulary& OrvekParser::getVocabulary() const {
 //----------------- CompileUnitContext ------------------------------------------------------------------
 
 OrvekParser::CompileUnitContext::CompileUnitContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::CompileUnitContext::EOF() {
@@ -177,7 +179,7 @@ OrvekParser::CompileUnitContext* OrvekParser::compileUnit() {
 //----------------- TypeListContext ------------------------------------------------------------------
 
 OrvekParser::TypeListContext::TypeListContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::TypeListContext::NAME() {
@@ -314,7 +316,7 @@ OrvekParser::TypeListContext* OrvekParser::typeList() {
 //----------------- TypesContext ------------------------------------------------------------------
 
 OrvekParser::TypesContext::TypesContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::TypelistContext* OrvekParser::TypesContext::typelist() {
@@ -364,7 +366,7 @@ OrvekParser::TypesContext* OrvekParser::types() {
 //----------------- TypeEofContext ------------------------------------------------------------------
 
 OrvekParser::TypeEofContext::TypeEofContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::TypeContext* OrvekParser::TypeEofContext::type() {
@@ -414,7 +416,7 @@ OrvekParser::TypeEofContext* OrvekParser::typeEof() {
 //----------------- BlockEofContext ------------------------------------------------------------------
 
 OrvekParser::BlockEofContext::BlockEofContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::BlockContext* OrvekParser::BlockEofContext::block() {
@@ -464,7 +466,7 @@ OrvekParser::BlockEofContext* OrvekParser::blockEof() {
 //----------------- EnumDefContext ------------------------------------------------------------------
 
 OrvekParser::EnumDefContext::EnumDefContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::EnumDefContext::TENUM() {
@@ -532,7 +534,7 @@ OrvekParser::EnumDefContext* OrvekParser::enumDef() {
 //----------------- EnumlistContext ------------------------------------------------------------------
 
 OrvekParser::EnumlistContext::EnumlistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::EnumValueContext *> OrvekParser::EnumlistContext::enumValue() {
@@ -601,7 +603,7 @@ OrvekParser::EnumlistContext* OrvekParser::enumlist() {
 //----------------- EnumValueContext ------------------------------------------------------------------
 
 OrvekParser::EnumValueContext::EnumValueContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::EnumValueContext::NAME() {
@@ -664,7 +666,7 @@ OrvekParser::EnumValueContext* OrvekParser::enumValue() {
 //----------------- StructDefContext ------------------------------------------------------------------
 
 OrvekParser::StructDefContext::StructDefContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::StructDefContext::TSTRUCT() {
@@ -786,7 +788,7 @@ OrvekParser::StructDefContext* OrvekParser::structDef() {
 //----------------- ClassDefContext ------------------------------------------------------------------
 
 OrvekParser::ClassDefContext::ClassDefContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::ClassDefContext::TCLASS() {
@@ -1004,7 +1006,7 @@ OrvekParser::ClassDefContext* OrvekParser::classDef() {
 //----------------- InterfaceDefContext ------------------------------------------------------------------
 
 OrvekParser::InterfaceDefContext::InterfaceDefContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::InterfaceDefContext::TINTERFACE() {
@@ -1133,7 +1135,7 @@ OrvekParser::InterfaceDefContext* OrvekParser::interfaceDef() {
 //----------------- ExtensionDefContext ------------------------------------------------------------------
 
 OrvekParser::ExtensionDefContext::ExtensionDefContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::ExtensionDefContext::TEXT() {
@@ -1265,7 +1267,7 @@ OrvekParser::ExtensionDefContext* OrvekParser::extensionDef() {
 //----------------- IfunctionContext ------------------------------------------------------------------
 
 OrvekParser::IfunctionContext::IfunctionContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::IfunctionContext::EXP_OPEN() {
@@ -1339,7 +1341,7 @@ OrvekParser::IfunctionContext* OrvekParser::ifunction() {
 //----------------- VariableContext ------------------------------------------------------------------
 
 OrvekParser::VariableContext::VariableContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::TypeContext* OrvekParser::VariableContext::type() {
@@ -1513,7 +1515,7 @@ OrvekParser::VariableContext* OrvekParser::variable() {
 //----------------- Variableinner_varContext ------------------------------------------------------------------
 
 OrvekParser::Variableinner_varContext::Variableinner_varContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::Variableinner_varContext::NAME() {
@@ -1569,7 +1571,7 @@ OrvekParser::Variableinner_varContext* OrvekParser::variableinner_var() {
 //----------------- Variableinner_typeContext ------------------------------------------------------------------
 
 OrvekParser::Variableinner_typeContext::Variableinner_typeContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::Variableinner_typeContext::NAME() {
@@ -1662,7 +1664,7 @@ OrvekParser::Variableinner_typeContext* OrvekParser::variableinner_type() {
 //----------------- IclassfieldContext ------------------------------------------------------------------
 
 OrvekParser::IclassfieldContext::IclassfieldContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::TypeContext* OrvekParser::IclassfieldContext::type() {
@@ -1755,7 +1757,7 @@ OrvekParser::IclassfieldContext* OrvekParser::iclassfield() {
 //----------------- ClassfieldContext ------------------------------------------------------------------
 
 OrvekParser::ClassfieldContext::ClassfieldContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::TypeContext* OrvekParser::ClassfieldContext::type() {
@@ -2003,7 +2005,7 @@ OrvekParser::ClassfieldContext* OrvekParser::classfield() {
 //----------------- SetvariableContext ------------------------------------------------------------------
 
 OrvekParser::SetvariableContext::SetvariableContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::SetvariableContext::NAME() {
@@ -2059,7 +2061,7 @@ OrvekParser::SetvariableContext* OrvekParser::setvariable() {
 //----------------- FunctionContext ------------------------------------------------------------------
 
 OrvekParser::FunctionContext::FunctionContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::FunctionContext::EXP_OPEN() {
@@ -2201,7 +2203,7 @@ OrvekParser::FunctionContext* OrvekParser::function() {
 //----------------- TplfunctionContext ------------------------------------------------------------------
 
 OrvekParser::TplfunctionContext::TplfunctionContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::TplfunctionContext::T20() {
@@ -2318,7 +2320,7 @@ OrvekParser::TplfunctionContext* OrvekParser::tplfunction() {
 //----------------- ConstructorContext ------------------------------------------------------------------
 
 OrvekParser::ConstructorContext::ConstructorContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::ConstructorContext::BLOCK_OPEN() {
@@ -2473,7 +2475,7 @@ OrvekParser::ConstructorContext* OrvekParser::constructor() {
 //----------------- SubconstructorContext ------------------------------------------------------------------
 
 OrvekParser::SubconstructorContext::SubconstructorContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::SubconstructorContext::EXP_OPEN() {
@@ -2535,7 +2537,7 @@ OrvekParser::SubconstructorContext* OrvekParser::subconstructor() {
 //----------------- ParamlistContext ------------------------------------------------------------------
 
 OrvekParser::ParamlistContext::ParamlistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::ParamContext *> OrvekParser::ParamlistContext::param() {
@@ -2612,7 +2614,7 @@ OrvekParser::ParamlistContext* OrvekParser::paramlist() {
 //----------------- TplnameContext ------------------------------------------------------------------
 
 OrvekParser::TplnameContext::TplnameContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::TplnameContext::NAME() {
@@ -2705,7 +2707,7 @@ OrvekParser::TplnameContext* OrvekParser::tplname() {
 //----------------- TplnamelistContext ------------------------------------------------------------------
 
 OrvekParser::TplnamelistContext::TplnamelistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::TplnameContext *> OrvekParser::TplnamelistContext::tplname() {
@@ -2774,7 +2776,7 @@ OrvekParser::TplnamelistContext* OrvekParser::tplnamelist() {
 //----------------- NamelistContext ------------------------------------------------------------------
 
 OrvekParser::NamelistContext::NamelistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<tree::TerminalNode *> OrvekParser::NamelistContext::NAME() {
@@ -2843,7 +2845,7 @@ OrvekParser::NamelistContext* OrvekParser::namelist() {
 //----------------- TypelistContext ------------------------------------------------------------------
 
 OrvekParser::TypelistContext::TypelistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::TypeContext *> OrvekParser::TypelistContext::type() {
@@ -2912,7 +2914,7 @@ OrvekParser::TypelistContext* OrvekParser::typelist() {
 //----------------- ParamContext ------------------------------------------------------------------
 
 OrvekParser::ParamContext::ParamContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::TypeContext* OrvekParser::ParamContext::type() {
@@ -2977,7 +2979,7 @@ OrvekParser::ParamContext* OrvekParser::param() {
 //----------------- ArrsContext ------------------------------------------------------------------
 
 OrvekParser::ArrsContext::ArrsContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::ArrsContext::TARR() {
@@ -3021,7 +3023,7 @@ OrvekParser::ArrsContext* OrvekParser::arrs() {
 //----------------- TypeContext ------------------------------------------------------------------
 
 OrvekParser::TypeContext::TypeContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::TypeContext::NAME() {
@@ -3150,7 +3152,7 @@ OrvekParser::TypeContext* OrvekParser::type() {
 //----------------- BlockContext ------------------------------------------------------------------
 
 OrvekParser::BlockContext::BlockContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::StatContext *> OrvekParser::BlockContext::stat() {
@@ -3233,7 +3235,7 @@ OrvekParser::BlockContext* OrvekParser::block() {
 //----------------- StatContext ------------------------------------------------------------------
 
 OrvekParser::StatContext::StatContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 
@@ -3242,7 +3244,7 @@ size_t OrvekParser::StatContext::getRuleIndex() const {
 }
 
 void OrvekParser::StatContext::copyFrom(StatContext *ctx) {
-  ParserRuleContext::copyFrom(ctx);
+  OrvekRuleContext::copyFrom(ctx);
 }
 
 //----------------- DowhileContext ------------------------------------------------------------------
@@ -4010,7 +4012,7 @@ OrvekParser::StatContext* OrvekParser::stat() {
 //----------------- AssignContext ------------------------------------------------------------------
 
 OrvekParser::AssignContext::AssignContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::FunctioncallOrIndexContext* OrvekParser::AssignContext::functioncallOrIndex() {
@@ -4066,7 +4068,7 @@ OrvekParser::AssignContext* OrvekParser::assign() {
 //----------------- PostOpContext ------------------------------------------------------------------
 
 OrvekParser::PostOpContext::PostOpContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::OperatorUnaryPostStatContext* OrvekParser::PostOpContext::operatorUnaryPostStat() {
@@ -4116,7 +4118,7 @@ OrvekParser::PostOpContext* OrvekParser::postOp() {
 //----------------- ElseifContext ------------------------------------------------------------------
 
 OrvekParser::ElseifContext::ElseifContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::ElseifContext::T48() {
@@ -4190,7 +4192,7 @@ OrvekParser::ElseifContext* OrvekParser::elseif() {
 //----------------- T_caseContext ------------------------------------------------------------------
 
 OrvekParser::T_caseContext::T_caseContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::T_caseContext::TCASE() {
@@ -4273,7 +4275,7 @@ OrvekParser::T_caseContext* OrvekParser::t_case() {
 //----------------- Default_caseContext ------------------------------------------------------------------
 
 OrvekParser::Default_caseContext::Default_caseContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::Default_caseContext::TDEFAULT() {
@@ -4368,7 +4370,7 @@ OrvekParser::Default_caseContext* OrvekParser::default_case() {
 //----------------- T_case_valuesContext ------------------------------------------------------------------
 
 OrvekParser::T_case_valuesContext::T_case_valuesContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::T_case_valueContext *> OrvekParser::T_case_valuesContext::t_case_value() {
@@ -4437,7 +4439,7 @@ OrvekParser::T_case_valuesContext* OrvekParser::t_case_values() {
 //----------------- T_case_valueContext ------------------------------------------------------------------
 
 OrvekParser::T_case_valueContext::T_case_valueContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::T_intContext* OrvekParser::T_case_valueContext::t_int() {
@@ -4550,7 +4552,7 @@ OrvekParser::T_case_valueContext* OrvekParser::t_case_value() {
 //----------------- AssigntokenContext ------------------------------------------------------------------
 
 OrvekParser::AssigntokenContext::AssigntokenContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::AssigntokenContext::TAM() {
@@ -4653,7 +4655,7 @@ OrvekParser::AssigntokenContext* OrvekParser::assigntoken() {
 //----------------- ExplistContext ------------------------------------------------------------------
 
 OrvekParser::ExplistContext::ExplistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::ExpContext *> OrvekParser::ExplistContext::exp() {
@@ -4722,7 +4724,7 @@ OrvekParser::ExplistContext* OrvekParser::explist() {
 //----------------- ExpContext ------------------------------------------------------------------
 
 OrvekParser::ExpContext::ExpContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 
@@ -4731,7 +4733,7 @@ size_t OrvekParser::ExpContext::getRuleIndex() const {
 }
 
 void OrvekParser::ExpContext::copyFrom(ExpContext *ctx) {
-  ParserRuleContext::copyFrom(ctx);
+  OrvekRuleContext::copyFrom(ctx);
 }
 
 //----------------- EOptionalContext ------------------------------------------------------------------
@@ -5818,7 +5820,7 @@ OrvekParser::ExpContext* OrvekParser::exp(int precedence) {
 //----------------- FunctioncallOrIndexContext ------------------------------------------------------------------
 
 OrvekParser::FunctioncallOrIndexContext::FunctioncallOrIndexContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 
@@ -5827,7 +5829,7 @@ size_t OrvekParser::FunctioncallOrIndexContext::getRuleIndex() const {
 }
 
 void OrvekParser::FunctioncallOrIndexContext::copyFrom(FunctioncallOrIndexContext *ctx) {
-  ParserRuleContext::copyFrom(ctx);
+  OrvekRuleContext::copyFrom(ctx);
 }
 
 //----------------- EInterpolatedVStringContext ------------------------------------------------------------------
@@ -6323,7 +6325,7 @@ OrvekParser::FunctioncallOrIndexContext* OrvekParser::functioncallOrIndex(int pr
 //----------------- FunctiondefContext ------------------------------------------------------------------
 
 OrvekParser::FunctiondefContext::FunctiondefContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::FunctiondefContext::NAME() {
@@ -6525,7 +6527,7 @@ OrvekParser::FunctiondefContext* OrvekParser::functiondef() {
 //----------------- CapturelistContext ------------------------------------------------------------------
 
 OrvekParser::CapturelistContext::CapturelistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::CaptureContext *> OrvekParser::CapturelistContext::capture() {
@@ -6594,7 +6596,7 @@ OrvekParser::CapturelistContext* OrvekParser::capturelist() {
 //----------------- CaptureContext ------------------------------------------------------------------
 
 OrvekParser::CaptureContext::CaptureContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::CaptureContext::NAME() {
@@ -6681,7 +6683,7 @@ OrvekParser::CaptureContext* OrvekParser::capture() {
 //----------------- TableconstructorContext ------------------------------------------------------------------
 
 OrvekParser::TableconstructorContext::TableconstructorContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::TableconstructorContext::T38() {
@@ -6760,7 +6762,7 @@ OrvekParser::TableconstructorContext* OrvekParser::tableconstructor() {
 //----------------- ArrayconstructorContext ------------------------------------------------------------------
 
 OrvekParser::ArrayconstructorContext::ArrayconstructorContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::ArrayconstructorContext::T38() {
@@ -6837,7 +6839,7 @@ OrvekParser::ArrayconstructorContext* OrvekParser::arrayconstructor() {
 //----------------- EntrylistContext ------------------------------------------------------------------
 
 OrvekParser::EntrylistContext::EntrylistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::EntryContext *> OrvekParser::EntrylistContext::entry() {
@@ -6917,7 +6919,7 @@ OrvekParser::EntrylistContext* OrvekParser::entrylist() {
 //----------------- EntryContext ------------------------------------------------------------------
 
 OrvekParser::EntryContext::EntryContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::ExpContext* OrvekParser::EntryContext::exp() {
@@ -6961,7 +6963,7 @@ OrvekParser::EntryContext* OrvekParser::entry() {
 //----------------- FieldlistContext ------------------------------------------------------------------
 
 OrvekParser::FieldlistContext::FieldlistContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::FieldContext *> OrvekParser::FieldlistContext::field() {
@@ -7041,7 +7043,7 @@ OrvekParser::FieldlistContext* OrvekParser::fieldlist() {
 //----------------- FieldContext ------------------------------------------------------------------
 
 OrvekParser::FieldContext::FieldContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::FieldContext::T35() {
@@ -7097,7 +7099,7 @@ OrvekParser::FieldContext* OrvekParser::field() {
 //----------------- OperatorComparisonContext ------------------------------------------------------------------
 
 OrvekParser::OperatorComparisonContext::OperatorComparisonContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorComparisonContext::T15() {
@@ -7180,7 +7182,7 @@ OrvekParser::OperatorComparisonContext* OrvekParser::operatorComparison() {
 //----------------- OperatorAddSubContext ------------------------------------------------------------------
 
 OrvekParser::OperatorAddSubContext::OperatorAddSubContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorAddSubContext::T23() {
@@ -7238,7 +7240,7 @@ OrvekParser::OperatorAddSubContext* OrvekParser::operatorAddSub() {
 //----------------- OperatorMulDivModContext ------------------------------------------------------------------
 
 OrvekParser::OperatorMulDivModContext::OperatorMulDivModContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorMulDivModContext::T2() {
@@ -7301,7 +7303,7 @@ OrvekParser::OperatorMulDivModContext* OrvekParser::operatorMulDivMod() {
 //----------------- OperatorShiftContext ------------------------------------------------------------------
 
 OrvekParser::OperatorShiftContext::OperatorShiftContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorShiftContext::T7() {
@@ -7372,7 +7374,7 @@ OrvekParser::OperatorShiftContext* OrvekParser::operatorShift() {
 //----------------- OperatorUnaryContext ------------------------------------------------------------------
 
 OrvekParser::OperatorUnaryContext::OperatorUnaryContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorUnaryContext::T1() {
@@ -7455,7 +7457,7 @@ OrvekParser::OperatorUnaryContext* OrvekParser::operatorUnary() {
 //----------------- OperatorUnaryPostStatContext ------------------------------------------------------------------
 
 OrvekParser::OperatorUnaryPostStatContext::OperatorUnaryPostStatContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorUnaryPostStatContext::T24() {
@@ -7513,7 +7515,7 @@ OrvekParser::OperatorUnaryPostStatContext* OrvekParser::operatorUnaryPostStat() 
 //----------------- OperatorUnaryPostContext ------------------------------------------------------------------
 
 OrvekParser::OperatorUnaryPostContext::OperatorUnaryPostContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorUnaryPostContext::TRANGE() {
@@ -7576,7 +7578,7 @@ OrvekParser::OperatorUnaryPostContext* OrvekParser::operatorUnaryPost() {
 //----------------- OperatorRangeContext ------------------------------------------------------------------
 
 OrvekParser::OperatorRangeContext::OperatorRangeContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::OperatorRangeContext::TRANGE() {
@@ -7639,7 +7641,7 @@ OrvekParser::OperatorRangeContext* OrvekParser::operatorRange() {
 //----------------- Interpolated_regular_stringContext ------------------------------------------------------------------
 
 OrvekParser::Interpolated_regular_stringContext::Interpolated_regular_stringContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::Interpolated_regular_stringContext::DOUBLE_QUOTE_INSIDE() {
@@ -7753,7 +7755,7 @@ OrvekParser::Interpolated_regular_stringContext* OrvekParser::interpolated_regul
 //----------------- Interpolated_verbatim_stringContext ------------------------------------------------------------------
 
 OrvekParser::Interpolated_verbatim_stringContext::Interpolated_verbatim_stringContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::Interpolated_verbatim_stringContext::DOUBLE_QUOTE_INSIDE() {
@@ -7867,7 +7869,7 @@ OrvekParser::Interpolated_verbatim_stringContext* OrvekParser::interpolated_verb
 //----------------- Interpolated_regular_string_partContext ------------------------------------------------------------------
 
 OrvekParser::Interpolated_regular_string_partContext::Interpolated_regular_string_partContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::Interpolated_string_expressionContext* OrvekParser::Interpolated_regular_string_partContext::interpolated_string_expression() {
@@ -7992,7 +7994,7 @@ OrvekParser::Interpolated_regular_string_partContext* OrvekParser::interpolated_
 //----------------- Interpolated_verbatim_string_partContext ------------------------------------------------------------------
 
 OrvekParser::Interpolated_verbatim_string_partContext::Interpolated_verbatim_string_partContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 OrvekParser::Interpolated_string_expressionContext* OrvekParser::Interpolated_verbatim_string_partContext::interpolated_string_expression() {
@@ -8117,7 +8119,7 @@ OrvekParser::Interpolated_verbatim_string_partContext* OrvekParser::interpolated
 //----------------- Interpolated_string_expressionContext ------------------------------------------------------------------
 
 OrvekParser::Interpolated_string_expressionContext::Interpolated_string_expressionContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 std::vector<OrvekParser::ExpContext *> OrvekParser::Interpolated_string_expressionContext::exp() {
@@ -8216,7 +8218,7 @@ OrvekParser::Interpolated_string_expressionContext* OrvekParser::interpolated_st
 //----------------- T_intContext ------------------------------------------------------------------
 
 OrvekParser::T_intContext::T_intContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::T_intContext::INT() {
@@ -8274,7 +8276,7 @@ OrvekParser::T_intContext* OrvekParser::t_int() {
 //----------------- T_doubleContext ------------------------------------------------------------------
 
 OrvekParser::T_doubleContext::T_doubleContext(ParserRuleContext *parent, size_t invokingState)
-  : ParserRuleContext(parent, invokingState) {
+  : OrvekRuleContext(parent, invokingState) {
 }
 
 tree::TerminalNode* OrvekParser::T_doubleContext::FLOAT() {

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "orvek/OrvekRuleContext.h"
+
 
 #include "antlr4-runtime.h"
 
 
 
 
-class  OrvekParser : public antlr4::Parser {
+class  OrvekParser : public OrvekBaseParser {
 public:
   enum {
     REGEX = 1, T0 = 2, T1 = 3, T2 = 4, T3 = 5, T4 = 6, T5 = 7, TAM = 8, 
@@ -143,7 +145,7 @@ public:
   class T_intContext;
   class T_doubleContext; 
 
-  class  CompileUnitContext : public antlr4::ParserRuleContext {
+  class  CompileUnitContext : public OrvekRuleContext {
   public:
     CompileUnitContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -165,7 +167,7 @@ public:
 
   CompileUnitContext* compileUnit();
 
-  class  TypeListContext : public antlr4::ParserRuleContext {
+  class  TypeListContext : public OrvekRuleContext {
   public:
     TypeListContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -188,7 +190,7 @@ public:
 
   TypeListContext* typeList();
 
-  class  TypesContext : public antlr4::ParserRuleContext {
+  class  TypesContext : public OrvekRuleContext {
   public:
     TypesContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -201,7 +203,7 @@ public:
 
   TypesContext* types();
 
-  class  TypeEofContext : public antlr4::ParserRuleContext {
+  class  TypeEofContext : public OrvekRuleContext {
   public:
     TypeEofContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -214,7 +216,7 @@ public:
 
   TypeEofContext* typeEof();
 
-  class  BlockEofContext : public antlr4::ParserRuleContext {
+  class  BlockEofContext : public OrvekRuleContext {
   public:
     BlockEofContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -227,7 +229,7 @@ public:
 
   BlockEofContext* blockEof();
 
-  class  EnumDefContext : public antlr4::ParserRuleContext {
+  class  EnumDefContext : public OrvekRuleContext {
   public:
     antlr4::Token *name = nullptr;;
     OrvekParser::EnumlistContext *values = nullptr;;
@@ -245,7 +247,7 @@ public:
 
   EnumDefContext* enumDef();
 
-  class  EnumlistContext : public antlr4::ParserRuleContext {
+  class  EnumlistContext : public OrvekRuleContext {
   public:
     EnumlistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -260,7 +262,7 @@ public:
 
   EnumlistContext* enumlist();
 
-  class  EnumValueContext : public antlr4::ParserRuleContext {
+  class  EnumValueContext : public OrvekRuleContext {
   public:
     antlr4::Token *name = nullptr;;
     EnumValueContext(antlr4::ParserRuleContext *parent, size_t invokingState);
@@ -275,7 +277,7 @@ public:
 
   EnumValueContext* enumValue();
 
-  class  StructDefContext : public antlr4::ParserRuleContext {
+  class  StructDefContext : public OrvekRuleContext {
   public:
     antlr4::Token *name = nullptr;;
     OrvekParser::NamelistContext *tplParams = nullptr;;
@@ -299,7 +301,7 @@ public:
 
   StructDefContext* structDef();
 
-  class  ClassDefContext : public antlr4::ParserRuleContext {
+  class  ClassDefContext : public OrvekRuleContext {
   public:
     antlr4::Token *isSealed = nullptr;;
     antlr4::Token *name = nullptr;;
@@ -336,7 +338,7 @@ public:
 
   ClassDefContext* classDef();
 
-  class  InterfaceDefContext : public antlr4::ParserRuleContext {
+  class  InterfaceDefContext : public OrvekRuleContext {
   public:
     antlr4::Token *name = nullptr;;
     OrvekParser::NamelistContext *tplParams = nullptr;;
@@ -360,7 +362,7 @@ public:
 
   InterfaceDefContext* interfaceDef();
 
-  class  ExtensionDefContext : public antlr4::ParserRuleContext {
+  class  ExtensionDefContext : public OrvekRuleContext {
   public:
     antlr4::Token *name = nullptr;;
     OrvekParser::NamelistContext *tplParams = nullptr;;
@@ -384,7 +386,7 @@ public:
 
   ExtensionDefContext* extensionDef();
 
-  class  IfunctionContext : public antlr4::ParserRuleContext {
+  class  IfunctionContext : public OrvekRuleContext {
   public:
     OrvekParser::TypeContext *retType = nullptr;;
     antlr4::Token *name = nullptr;;
@@ -403,7 +405,7 @@ public:
 
   IfunctionContext* ifunction();
 
-  class  VariableContext : public antlr4::ParserRuleContext {
+  class  VariableContext : public OrvekRuleContext {
   public:
     antlr4::Token *isStatic = nullptr;;
     antlr4::Token *isOutlet = nullptr;;
@@ -430,7 +432,7 @@ public:
 
   VariableContext* variable();
 
-  class  Variableinner_varContext : public antlr4::ParserRuleContext {
+  class  Variableinner_varContext : public OrvekRuleContext {
   public:
     Variableinner_varContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -444,7 +446,7 @@ public:
 
   Variableinner_varContext* variableinner_var();
 
-  class  Variableinner_typeContext : public antlr4::ParserRuleContext {
+  class  Variableinner_typeContext : public OrvekRuleContext {
   public:
     Variableinner_typeContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -461,7 +463,7 @@ public:
 
   Variableinner_typeContext* variableinner_type();
 
-  class  IclassfieldContext : public antlr4::ParserRuleContext {
+  class  IclassfieldContext : public OrvekRuleContext {
   public:
     antlr4::Token *setter = nullptr;;
     IclassfieldContext(antlr4::ParserRuleContext *parent, size_t invokingState);
@@ -481,7 +483,7 @@ public:
 
   IclassfieldContext* iclassfield();
 
-  class  ClassfieldContext : public antlr4::ParserRuleContext {
+  class  ClassfieldContext : public OrvekRuleContext {
   public:
     antlr4::Token *isVirtual = nullptr;;
     antlr4::Token *isOverride = nullptr;;
@@ -520,7 +522,7 @@ public:
 
   ClassfieldContext* classfield();
 
-  class  SetvariableContext : public antlr4::ParserRuleContext {
+  class  SetvariableContext : public OrvekRuleContext {
   public:
     SetvariableContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -534,7 +536,7 @@ public:
 
   SetvariableContext* setvariable();
 
-  class  FunctionContext : public antlr4::ParserRuleContext {
+  class  FunctionContext : public OrvekRuleContext {
   public:
     antlr4::Token *isVirtual = nullptr;;
     antlr4::Token *isOverride = nullptr;;
@@ -563,7 +565,7 @@ public:
 
   FunctionContext* function();
 
-  class  TplfunctionContext : public antlr4::ParserRuleContext {
+  class  TplfunctionContext : public OrvekRuleContext {
   public:
     antlr4::Token *isStatic = nullptr;;
     OrvekParser::TypeContext *retType = nullptr;;
@@ -590,7 +592,7 @@ public:
 
   TplfunctionContext* tplfunction();
 
-  class  ConstructorContext : public antlr4::ParserRuleContext {
+  class  ConstructorContext : public OrvekRuleContext {
   public:
     antlr4::Token *name = nullptr;;
     antlr4::Token *dtorName = nullptr;;
@@ -618,7 +620,7 @@ public:
 
   ConstructorContext* constructor();
 
-  class  SubconstructorContext : public antlr4::ParserRuleContext {
+  class  SubconstructorContext : public OrvekRuleContext {
   public:
     antlr4::Token *name = nullptr;;
     OrvekParser::ExplistContext *args = nullptr;;
@@ -635,7 +637,7 @@ public:
 
   SubconstructorContext* subconstructor();
 
-  class  ParamlistContext : public antlr4::ParserRuleContext {
+  class  ParamlistContext : public OrvekRuleContext {
   public:
     ParamlistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -650,7 +652,7 @@ public:
 
   ParamlistContext* paramlist();
 
-  class  TplnameContext : public antlr4::ParserRuleContext {
+  class  TplnameContext : public OrvekRuleContext {
   public:
     TplnameContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -668,7 +670,7 @@ public:
 
   TplnameContext* tplname();
 
-  class  TplnamelistContext : public antlr4::ParserRuleContext {
+  class  TplnamelistContext : public OrvekRuleContext {
   public:
     TplnamelistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -683,7 +685,7 @@ public:
 
   TplnamelistContext* tplnamelist();
 
-  class  NamelistContext : public antlr4::ParserRuleContext {
+  class  NamelistContext : public OrvekRuleContext {
   public:
     NamelistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -698,7 +700,7 @@ public:
 
   NamelistContext* namelist();
 
-  class  TypelistContext : public antlr4::ParserRuleContext {
+  class  TypelistContext : public OrvekRuleContext {
   public:
     TypelistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -713,7 +715,7 @@ public:
 
   TypelistContext* typelist();
 
-  class  ParamContext : public antlr4::ParserRuleContext {
+  class  ParamContext : public OrvekRuleContext {
   public:
     antlr4::Token *isRef = nullptr;;
     ParamContext(antlr4::ParserRuleContext *parent, size_t invokingState);
@@ -728,7 +730,7 @@ public:
 
   ParamContext* param();
 
-  class  ArrsContext : public antlr4::ParserRuleContext {
+  class  ArrsContext : public OrvekRuleContext {
   public:
     ArrsContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -740,7 +742,7 @@ public:
 
   ArrsContext* arrs();
 
-  class  TypeContext : public antlr4::ParserRuleContext {
+  class  TypeContext : public OrvekRuleContext {
   public:
     antlr4::Token *isRef = nullptr;;
     TypeContext(antlr4::ParserRuleContext *parent, size_t invokingState);
@@ -762,7 +764,7 @@ public:
 
   TypeContext* type();
 
-  class  BlockContext : public antlr4::ParserRuleContext {
+  class  BlockContext : public OrvekRuleContext {
   public:
     BlockContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -775,7 +777,7 @@ public:
 
   BlockContext* block();
 
-  class  StatContext : public antlr4::ParserRuleContext {
+  class  StatContext : public OrvekRuleContext {
   public:
     StatContext(antlr4::ParserRuleContext *parent, size_t invokingState);
    
@@ -943,7 +945,7 @@ public:
 
   StatContext* stat();
 
-  class  AssignContext : public antlr4::ParserRuleContext {
+  class  AssignContext : public OrvekRuleContext {
   public:
     AssignContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -957,7 +959,7 @@ public:
 
   AssignContext* assign();
 
-  class  PostOpContext : public antlr4::ParserRuleContext {
+  class  PostOpContext : public OrvekRuleContext {
   public:
     OrvekParser::FunctioncallOrIndexContext *target = nullptr;;
     PostOpContext(antlr4::ParserRuleContext *parent, size_t invokingState);
@@ -971,7 +973,7 @@ public:
 
   PostOpContext* postOp();
 
-  class  ElseifContext : public antlr4::ParserRuleContext {
+  class  ElseifContext : public OrvekRuleContext {
   public:
     OrvekParser::ExpContext *condition = nullptr;;
     OrvekParser::BlockContext *body = nullptr;;
@@ -990,7 +992,7 @@ public:
 
   ElseifContext* elseif();
 
-  class  T_caseContext : public antlr4::ParserRuleContext {
+  class  T_caseContext : public OrvekRuleContext {
   public:
     T_caseContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1006,7 +1008,7 @@ public:
 
   T_caseContext* t_case();
 
-  class  Default_caseContext : public antlr4::ParserRuleContext {
+  class  Default_caseContext : public OrvekRuleContext {
   public:
     Default_caseContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1021,7 +1023,7 @@ public:
 
   Default_caseContext* default_case();
 
-  class  T_case_valuesContext : public antlr4::ParserRuleContext {
+  class  T_case_valuesContext : public OrvekRuleContext {
   public:
     T_case_valuesContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1036,7 +1038,7 @@ public:
 
   T_case_valuesContext* t_case_values();
 
-  class  T_case_valueContext : public antlr4::ParserRuleContext {
+  class  T_case_valueContext : public OrvekRuleContext {
   public:
     antlr4::Token *typeName = nullptr;;
     antlr4::Token *memberName = nullptr;;
@@ -1056,7 +1058,7 @@ public:
 
   T_case_valueContext* t_case_value();
 
-  class  AssigntokenContext : public antlr4::ParserRuleContext {
+  class  AssigntokenContext : public OrvekRuleContext {
   public:
     AssigntokenContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1078,7 +1080,7 @@ public:
 
   AssigntokenContext* assigntoken();
 
-  class  ExplistContext : public antlr4::ParserRuleContext {
+  class  ExplistContext : public OrvekRuleContext {
   public:
     ExplistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1093,7 +1095,7 @@ public:
 
   ExplistContext* explist();
 
-  class  ExpContext : public antlr4::ParserRuleContext {
+  class  ExpContext : public OrvekRuleContext {
   public:
     ExpContext(antlr4::ParserRuleContext *parent, size_t invokingState);
    
@@ -1396,7 +1398,7 @@ public:
 
   ExpContext* exp();
   ExpContext* exp(int precedence);
-  class  FunctioncallOrIndexContext : public antlr4::ParserRuleContext {
+  class  FunctioncallOrIndexContext : public OrvekRuleContext {
   public:
     FunctioncallOrIndexContext(antlr4::ParserRuleContext *parent, size_t invokingState);
    
@@ -1533,7 +1535,7 @@ public:
 
   FunctioncallOrIndexContext* functioncallOrIndex();
   FunctioncallOrIndexContext* functioncallOrIndex(int precedence);
-  class  FunctiondefContext : public antlr4::ParserRuleContext {
+  class  FunctiondefContext : public OrvekRuleContext {
   public:
     FunctiondefContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1556,7 +1558,7 @@ public:
 
   FunctiondefContext* functiondef();
 
-  class  CapturelistContext : public antlr4::ParserRuleContext {
+  class  CapturelistContext : public OrvekRuleContext {
   public:
     CapturelistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1571,7 +1573,7 @@ public:
 
   CapturelistContext* capturelist();
 
-  class  CaptureContext : public antlr4::ParserRuleContext {
+  class  CaptureContext : public OrvekRuleContext {
   public:
     antlr4::Token *isUnowned = nullptr;;
     antlr4::Token *isWeak = nullptr;;
@@ -1588,7 +1590,7 @@ public:
 
   CaptureContext* capture();
 
-  class  TableconstructorContext : public antlr4::ParserRuleContext {
+  class  TableconstructorContext : public OrvekRuleContext {
   public:
     TableconstructorContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1603,7 +1605,7 @@ public:
 
   TableconstructorContext* tableconstructor();
 
-  class  ArrayconstructorContext : public antlr4::ParserRuleContext {
+  class  ArrayconstructorContext : public OrvekRuleContext {
   public:
     ArrayconstructorContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1618,7 +1620,7 @@ public:
 
   ArrayconstructorContext* arrayconstructor();
 
-  class  EntrylistContext : public antlr4::ParserRuleContext {
+  class  EntrylistContext : public OrvekRuleContext {
   public:
     EntrylistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1633,7 +1635,7 @@ public:
 
   EntrylistContext* entrylist();
 
-  class  EntryContext : public antlr4::ParserRuleContext {
+  class  EntryContext : public OrvekRuleContext {
   public:
     EntryContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1645,7 +1647,7 @@ public:
 
   EntryContext* entry();
 
-  class  FieldlistContext : public antlr4::ParserRuleContext {
+  class  FieldlistContext : public OrvekRuleContext {
   public:
     FieldlistContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1660,7 +1662,7 @@ public:
 
   FieldlistContext* fieldlist();
 
-  class  FieldContext : public antlr4::ParserRuleContext {
+  class  FieldContext : public OrvekRuleContext {
   public:
     OrvekParser::ExpContext *key = nullptr;;
     OrvekParser::ExpContext *value = nullptr;;
@@ -1676,7 +1678,7 @@ public:
 
   FieldContext* field();
 
-  class  OperatorComparisonContext : public antlr4::ParserRuleContext {
+  class  OperatorComparisonContext : public OrvekRuleContext {
   public:
     OperatorComparisonContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1694,7 +1696,7 @@ public:
 
   OperatorComparisonContext* operatorComparison();
 
-  class  OperatorAddSubContext : public antlr4::ParserRuleContext {
+  class  OperatorAddSubContext : public OrvekRuleContext {
   public:
     OperatorAddSubContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1707,7 +1709,7 @@ public:
 
   OperatorAddSubContext* operatorAddSub();
 
-  class  OperatorMulDivModContext : public antlr4::ParserRuleContext {
+  class  OperatorMulDivModContext : public OrvekRuleContext {
   public:
     OperatorMulDivModContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1721,7 +1723,7 @@ public:
 
   OperatorMulDivModContext* operatorMulDivMod();
 
-  class  OperatorShiftContext : public antlr4::ParserRuleContext {
+  class  OperatorShiftContext : public OrvekRuleContext {
   public:
     OperatorShiftContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1735,7 +1737,7 @@ public:
 
   OperatorShiftContext* operatorShift();
 
-  class  OperatorUnaryContext : public antlr4::ParserRuleContext {
+  class  OperatorUnaryContext : public OrvekRuleContext {
   public:
     OperatorUnaryContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1753,7 +1755,7 @@ public:
 
   OperatorUnaryContext* operatorUnary();
 
-  class  OperatorUnaryPostStatContext : public antlr4::ParserRuleContext {
+  class  OperatorUnaryPostStatContext : public OrvekRuleContext {
   public:
     OperatorUnaryPostStatContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1766,7 +1768,7 @@ public:
 
   OperatorUnaryPostStatContext* operatorUnaryPostStat();
 
-  class  OperatorUnaryPostContext : public antlr4::ParserRuleContext {
+  class  OperatorUnaryPostContext : public OrvekRuleContext {
   public:
     OperatorUnaryPostContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1780,7 +1782,7 @@ public:
 
   OperatorUnaryPostContext* operatorUnaryPost();
 
-  class  OperatorRangeContext : public antlr4::ParserRuleContext {
+  class  OperatorRangeContext : public OrvekRuleContext {
   public:
     OperatorRangeContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1794,7 +1796,7 @@ public:
 
   OperatorRangeContext* operatorRange();
 
-  class  Interpolated_regular_stringContext : public antlr4::ParserRuleContext {
+  class  Interpolated_regular_stringContext : public OrvekRuleContext {
   public:
     Interpolated_regular_stringContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1810,7 +1812,7 @@ public:
 
   Interpolated_regular_stringContext* interpolated_regular_string();
 
-  class  Interpolated_verbatim_stringContext : public antlr4::ParserRuleContext {
+  class  Interpolated_verbatim_stringContext : public OrvekRuleContext {
   public:
     Interpolated_verbatim_stringContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1826,7 +1828,7 @@ public:
 
   Interpolated_verbatim_stringContext* interpolated_verbatim_string();
 
-  class  Interpolated_regular_string_partContext : public antlr4::ParserRuleContext {
+  class  Interpolated_regular_string_partContext : public OrvekRuleContext {
   public:
     Interpolated_regular_string_partContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1842,7 +1844,7 @@ public:
 
   Interpolated_regular_string_partContext* interpolated_regular_string_part();
 
-  class  Interpolated_verbatim_string_partContext : public antlr4::ParserRuleContext {
+  class  Interpolated_verbatim_string_partContext : public OrvekRuleContext {
   public:
     Interpolated_verbatim_string_partContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1858,7 +1860,7 @@ public:
 
   Interpolated_verbatim_string_partContext* interpolated_verbatim_string_part();
 
-  class  Interpolated_string_expressionContext : public antlr4::ParserRuleContext {
+  class  Interpolated_string_expressionContext : public OrvekRuleContext {
   public:
     Interpolated_string_expressionContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1876,7 +1878,7 @@ public:
 
   Interpolated_string_expressionContext* interpolated_string_expression();
 
-  class  T_intContext : public antlr4::ParserRuleContext {
+  class  T_intContext : public OrvekRuleContext {
   public:
     T_intContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;
@@ -1889,7 +1891,7 @@ public:
 
   T_intContext* t_int();
 
-  class  T_doubleContext : public antlr4::ParserRuleContext {
+  class  T_doubleContext : public OrvekRuleContext {
   public:
     T_doubleContext(antlr4::ParserRuleContext *parent, size_t invokingState);
     virtual size_t getRuleIndex() const override;

@@ -1,0 +1,65 @@
+#pragma once
+
+// Standard headers before the runtime's: its common header undefines EOF.
+#include <cstddef>
+#include <cstdio>
+#include <new>
+
+#include <antlr4-runtime.h>
+
+class OrvekArena;
+
+// The base of every rule context of the generated parser. A parse makes a
+// context for about every token; while an OrvekContextArenaScope is active on
+// the thread they are placed in its arena instead of one heap allocation
+// each. Deleting one (the parser does, for all of its contexts) runs its
+// destructor and leaves arena memory to the arena, so the arena must outlive
+// the parser. Contexts made outside a scope come from the heap as usual.
+class OrvekRuleContext : public antlr4::ParserRuleContext {
+public:
+    // Most contexts get a few children, one at a time; room for them up
+    // front saves the vector's first regrowths.
+    OrvekRuleContext() { children.reserve(kChildrenReserved); }
+    OrvekRuleContext(antlr4::ParserRuleContext* parent, size_t invokingState)
+        : antlr4::ParserRuleContext(parent, invokingState) {
+        children.reserve(kChildrenReserved);
+    }
+
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* place) noexcept;
+
+private:
+    static constexpr size_t kChildrenReserved = 4;
+};
+
+// A terminal node of the parse tree, placed like the rule contexts.
+// OrvekBaseParser makes them.
+class OrvekTerminalNode : public antlr4::tree::TerminalNodeImpl {
+public:
+    explicit OrvekTerminalNode(antlr4::Token* symbol) : antlr4::tree::TerminalNodeImpl(symbol) {}
+
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* place) noexcept;
+};
+
+// The base of the generated parser: the runtime's parser with the terminal
+// nodes of the tree made as OrvekTerminalNodes.
+class OrvekBaseParser : public antlr4::Parser {
+public:
+    explicit OrvekBaseParser(antlr4::TokenStream* input) : antlr4::Parser(input) {}
+
+    antlr4::Token* consume() override;
+};
+
+// Places the rule contexts and terminal nodes made on this thread in `arena`
+// while it lives.
+class OrvekContextArenaScope {
+public:
+    explicit OrvekContextArenaScope(OrvekArena& arena);
+    ~OrvekContextArenaScope();
+    OrvekContextArenaScope(const OrvekContextArenaScope&) = delete;
+    OrvekContextArenaScope& operator=(const OrvekContextArenaScope&) = delete;
+
+private:
+    OrvekArena* previous_;
+};
