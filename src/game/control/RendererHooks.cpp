@@ -75,15 +75,9 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
             if (step.kind == 11 || step.kind == 12) SetTunnelParameters(control, renderer);
             renderer.DrawFade(step.kind, step.progress);
             renderer.BeginScene(false, 0);
-            // The transition replaced the compose of the scene layer, so the
-            // cursor goes on the layer of the interfaces.
-            control.CursorControl().Draw(canvas, control.GetMousePosition());
         } else {
             scenes.Draw(canvas);
             DrawSceneFade(control, canvas);
-            // The cursor goes on last before the compose point: what is drawn
-            // on the layer after it is not composed this frame.
-            control.CursorControl().Draw(canvas, control.GetMousePosition());
             // The scene layer is composed here; interfaces and texts follow it.
             renderer.EndScene(false, true);
             renderer.BeginScene(false, 0);
@@ -96,6 +90,8 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         if (ownCanvas) SetSceneCanvas(nullptr);
         DrawTextPanes();
         control.DrawTexts();
+        // The cursor lies over everything the game draws.
+        control.CursorControl().Draw(canvas, control.GetMousePosition());
         renderer.EndScene(false, !renderer.composedThisFrame);
         renderer.ResetProjection();
         // Texts of a multiresolution game, sharp at the window's scale.

@@ -285,6 +285,11 @@ TEST_F(DemoWalk, TheKeyFromTheLawnOpensTheDoorToTheHall) {
     ASSERT_EQ(inventory.GetItems().size(), 1u);
     EXPECT_EQ(CountNear(onTheLawn, kGold), 0);
     EXPECT_GT(CountNear(firstSlot, kGold), 50);
+    // Over the inventory the cursor stays on top of the panel.
+    h.PushMotion(490, 30);
+    h.RunFrames(2, 16);
+    const TRect nib(490, 30, 12, 8);
+    EXPECT_GT(CountNear(nib, kNib) + CountNear(nib, kLitNib), 4);
 
     // Taken in hand from the inventory, then used on the door.
     Click(440, 40);
