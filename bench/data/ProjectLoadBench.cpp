@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
@@ -171,13 +172,51 @@ BENCHMARK(BM_LoadQbinIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 using Clock = std::chrono::steady_clock;
 
+// The anchor's document takes its memory from blocks kept from one parse to
+// the next, so that the anchor times the parser and not the kernel mapping
+// fresh pages for each document (on this machine that cost more than the
+// parse itself, and it depended on what the load before had left free).
+struct TWarmArena {
+    static constexpr size_t kBlockBytes = size_t(64) << 20;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t block = 0;
+    size_t used = 0;
+};
+
+TWarmArena& Arena() {
+    static TWarmArena arena;
+    return arena;
+}
+
+void* ArenaAllocate(std::size_t bytes) {
+    TWarmArena& a = Arena();
+    if (bytes > TWarmArena::kBlockBytes)
+        abort();
+    if (a.block < a.blocks.size() && a.used + bytes > TWarmArena::kBlockBytes) {
+        ++a.block;
+        a.used = 0;
+    }
+    if (a.block == a.blocks.size()) {
+        a.blocks.emplace_back(new char[TWarmArena::kBlockBytes]);
+        a.used = 0;
+    }
+    void* p = a.blocks[a.block].get() + a.used;
+    a.used += (bytes + 15) & ~size_t(15);
+    return p;
+}
+
+void ArenaFree(void*) {}
+
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void ParseWithRapidxml(const std::string& text, char* copy) {
     std::memcpy(copy, text.c_str(), text.size() + 1);
+    Arena().block = 0;
+    Arena().used = 0;
     rapidxml::xml_document<char> document;
+    document.set_allocator(ArenaAllocate, ArenaFree);
     document.parse<rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values |
                    rapidxml::parse_validate_closing_tags>(copy);
     benchmark::DoNotOptimize(document.first_node());
@@ -185,9 +224,11 @@ void ParseWithRapidxml(const std::string& text, char* copy) {
 
 // The XML load against a bare rapidxml parse of the same text in the same
 // iteration; ratio_vs_rapidxml is ours over the anchor (goal: at most 1.5).
+// The anchor's memory is faulted in once before timing.
 void BM_LoadXMLVsRapidxml(benchmark::State& state) {
     TGenerated& g = Generated();
     std::unique_ptr<char[]> copy(new char[g.xmlText.size() + 1]);
+    ParseWithRapidxml(g.xmlText, copy.get());
     TProjectTestSet ds;
     double ours = 0, anchor = 0;
     for (auto _ : state) {
