@@ -1,7 +1,9 @@
 #include "base/MemoryBuffer.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,9 +15,29 @@
 
 namespace {
 
+// Buffers this large (a project's text, an inflated payload) are offered to
+// the kernel as huge pages: filling one otherwise takes a page fault per
+// 4 KiB, which on a virtual machine costs about as much as the reading.
+constexpr uint64_t kHugeBufferBytes = uint64_t(8) << 20;
+
+void AdviseHugePages(void* block, uint64_t n) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + uintptr_t(n)) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
+#else
+    (void)block;
+    (void)n;
+#endif
+}
+
 void* GrowBlock(void* block, uint64_t n) {
     void* grown = std::realloc(block, size_t(n ? n : 1));
     if (!grown) throw std::bad_alloc();
+    if (n >= kHugeBufferBytes)
+        AdviseHugePages(grown, n);
     return grown;
 }
 
