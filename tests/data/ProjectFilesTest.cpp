@@ -595,6 +595,29 @@ TEST(ProjectReading, ADeclarationCannotHideDeepNestingFromTheDepthCheck) {
     EXPECT_TRUE(log.Contains("document type declaration")) << log.Text();
 }
 
+TEST(ProjectReading, ANextIdPastTheLastIdIsLeftToTheObjectsAndSurvivesARoundTrip) {
+    // The counter holds 24 bits: a larger next id once wrapped to a negative
+    // number, which the next read passed over, so the project changed on
+    // every save and read.
+    for (const char* newId : {"8388607", "8388608", "4294967295", "99999999999"}) {
+        SCOPED_TRACE(newId);
+        const std::string text = std::string("<QuillmoranAdventure version=\"207\"><T1000 newId=\"") + newId +
+                                 "\" versionedId=\"-1\" tableId=\"0\"><T1020 id=\"4\"/></T1000></QuillmoranAdventure>";
+        TProjectTestSet first;
+        TProjectReader reader(&first);
+        int32_t version = -1;
+        ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+        const int32_t next = first.Table(kThings)->GetNextId();
+        EXPECT_TRUE(next == 5 || next == TTable::kMaxObjectId) << next;
+        const std::string written = ProjectText(first);
+        TProjectTestSet second;
+        TProjectReader again(&second);
+        ASSERT_TRUE(ReadProjectText(again, written.data(), written.size(), kNameRoot, kLoadAll, version));
+        EXPECT_EQ(second.Table(kThings)->GetNextId(), next);
+        EXPECT_EQ(ProjectText(second), written);
+    }
+}
+
 TEST(ProjectReading, AnOwnershipCycleIsRefusedBeforeAnyTableChanges) {
     TProjectTestSet source;
     FillDataSet(source);

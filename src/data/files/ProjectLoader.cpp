@@ -537,8 +537,16 @@ bool TProjectLoader::TableStarted(TFrame& frame) {
     if (!frame.existing) {
         if (fTableVersionedIdSeen)
             table->SetVersionedId(fTableVersionedId);
-        if (fTableNewId > 0)
+        // A next id past the last possible id would wrap in the table's
+        // counter and be written back as another number: the objects' ids
+        // decide then.
+        if (fTableNewId > TTable::kMaxObjectId) {
+            if (LogAdmits(1))
+                LogMessage(1, L"Table %s of the project file declares next id %d, past the last id; its objects' ids count",
+                           NameOf(table->GetNameId()).c_str(), fTableNewId);
+        } else if (fTableNewId > 0) {
             table->RaiseNextId(fTableNewId - 1);
+        }
     }
     ReportTable(table);
     return true;
