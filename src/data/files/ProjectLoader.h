@@ -76,6 +76,10 @@ public:
     // element is no field of an object the loader reads. The XML reader
     // decodes list and composite elements by it.
     virtual int32_t GetFieldType(int32_t nameId) const = 0;
+    // False when Value needs only the type and name of a value, not its
+    // content (a check without a schema): a reader may then pass null
+    // instead of decoding it.
+    virtual bool WantsValueContent() const { return true; }
     // Why the stream was refused.
     virtual const std::wstring& GetError() const = 0;
 
@@ -125,6 +129,7 @@ public:
     bool EndElement(int32_t nameId) override;
     bool Value(int32_t nameId, int32_t type, void* value) override;
     int32_t GetFieldType(int32_t nameId) const override;
+    bool WantsValueContent() const override { return !fCheckOnly; }
     const std::wstring& GetError() const override { return fError; }
 
     // After the stream: false (with the error set) when the root never ended

@@ -185,6 +185,10 @@ private:
     }
 
     bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type) {
+        // The document is whole already: a check needs the value's name and
+        // type only.
+        if (!fSink.WantsValueContent())
+            return fSink.Value(id, type, nullptr);
         switch (type) {
         case kFieldPoint: {
             TPoint p = ReadPoint(node);
