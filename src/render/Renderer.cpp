@@ -1,4 +1,5 @@
 #include "render/Renderer.h"
+#include "render/pictures/PicturePreload.h"
 
 #include <SDL.h>
 
@@ -45,9 +46,16 @@ TRenderer::TRenderer(bool nearestFiltering, int32_t preloaderThreads, bool start
       storedWindowSize(initialWindowSize),
       preloaderThreads(std::max(1, preloaderThreads)) {
     viewProjection.SetIdentity();
+    preloadQueue = std::make_unique<TPicturePreloadQueue>();
+    preloadQueue->StartThreads(this->preloaderThreads, 65536);
 }
 
+int32_t TRenderer::GetPreloaderThreadCount() { return preloadQueue ? preloadQueue->GetThreadCount() : 0; }
+
 TRenderer::~TRenderer() {
+    // The preloader threads are stopped and joined before anything they
+    // could hand a picture to goes.
+    preloadQueue.reset();
     if (batchActive) EndLineBatch();
     if (GetPictureRenderer() == this) SetPictureRenderer(nullptr);
     // Device resources go before the device does.

@@ -180,10 +180,10 @@ public:
         bottomUp = picturesBottomUp;
     }
     int32_t GetMaxTextureSize() const { return maxTextureSize; }
-    // The renderer runs no preloader of its own: pictures load on the main
-    // thread.
-    TPicturePreloadQueue* GetPreloadQueue() override { return nullptr; }
-    int32_t GetPreloaderThreadCount() override { return 0; }
+    // Made paused with its threads running: the player resumes it once the
+    // game has loaded.
+    TPicturePreloadQueue* GetPreloadQueue() override { return preloadQueue.get(); }
+    int32_t GetPreloaderThreadCount() override;
     int32_t GetConfiguredPreloaderThreads() const { return preloaderThreads; }
 
     // ---- sprite handles, the atlas and sprite drawing
@@ -399,6 +399,7 @@ private:
 
     TGraphicsSubSystem* device = nullptr;
     int32_t preloaderThreads = 1;
+    std::unique_ptr<TPicturePreloadQueue> preloadQueue;
     bool initialised = false;
     bool frameBegun = false;
     bool transitionSourcesReady = false;

@@ -4,6 +4,8 @@
 #include "base/Log.h"
 
 #include "render/RenderTestSupport.h"
+#include "render/pictures/PicturePreload.h"
+#include "render/pictures/PictureTestSupport.h"
 
 // Set-up, letterbox, projection and frame of the renderer on Mesa.
 
@@ -312,4 +314,34 @@ TEST_F(RendererTest, FailedTargetCreationKeepsThePreviousTarget) {
     renderer->BeginScene(true, 2);
     EXPECT_FALSE(renderer->GetExtraTarget(2)->IsValid());
     counting->failTargets = false;
+}
+
+// The renderer's preload queue starts paused with its threads running: a
+// queued picture waits until the queue is resumed, then a thread decodes it
+// and the main thread makes its texture.
+TEST_F(RendererTest, PreloadedPicturesWaitForTheResumeThenGetTheirTextures) {
+    const std::string path = std::string(kGoPngSuite) + "/basn3p08.png";
+    SKIP_WITHOUT(path);
+    MakeRenderer(64, 64);
+    SetPictureRenderer(renderer.get());
+    TPicturePreloadQueue* queue = renderer->GetPreloadQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->IsPaused());
+    EXPECT_GE(renderer->GetPreloaderThreadCount(), 1);
+    TPictureIO picture(TSprite(EnginePath(path)), true);
+    queue->Enqueue(&picture);
+    SleepMs(30);
+    EXPECT_EQ(MakePreloadedTextures(GetTicks()), 0);
+    EXPECT_FALSE(picture.GetSpriteHandle());
+    queue->Resume();
+    const uint32_t start = GetTicks();
+    while (!picture.GetSpriteHandle() && GetTicks() - start < 10000) {
+        MakeNextPreloadedTexture(GetTicks());
+        SleepMs(1);
+    }
+    ASSERT_TRUE(picture.GetSpriteHandle());
+    EXPECT_EQ(picture.GetPreloadState(), 5);
+    EXPECT_EQ(picture.GetSpriteHandle()->width, 32);
+    picture.ReleaseTexture();
+    SetPictureRenderer(nullptr);
 }

@@ -399,7 +399,12 @@ TPlayer::EInit TPlayer::Init() {
     if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
     if (!CreateGameWindow()) return EInit::kFailed;
 
+    // The preloader holds pictures of the game: none are read while the
+    // game's data is being replaced.
+    TPicturePreloadQueue* preload = fRenderer ? fRenderer->GetPreloadQueue() : nullptr;
+    if (preload) preload->Pause();
     if (!fLoader->LoadProject(fGameFile, fSettings, fGameControl)) return EInit::kFailed;
+    if (preload) preload->Resume();
     if (TSoundInterface* sound = fGameControl->GetSound()) sound->LoadSoundGraph(fGameControl->GetGame());
     TGameStart start;
     if (fOptions.savegame) start.savegame = *fOptions.savegame;
