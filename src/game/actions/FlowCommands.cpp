@@ -18,16 +18,11 @@
 #include "game/actions/ActionServices.h"
 #include "game/control/GameControl.h"
 #include "game/control/ScriptHost.h"
+#include "game/actions/PartFields.h"
 
 namespace {
 
 // ---------------------------------------------------------------- part fields
-
-int32_t Int(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartInt); }
-int32_t AltInt(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartAltInt); }
-int32_t AltInt2(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartAltInt2); }
-TQulObjRef Link(const TActionContext& c) { return c.Part().GetLink(NameId::ActionPartLink); }
-TQulObjRef AltLink(const TActionContext& c) { return c.Part().GetLink(NameId::ActionPartAltLink); }
 
 // ValueInt of the alternative link when it is set, else the alternative number.
 int32_t Operand(const TActionContext& c) {

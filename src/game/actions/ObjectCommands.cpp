@@ -14,13 +14,9 @@
 #include "game/scene/Interface.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
+#include "game/actions/PartFields.h"
 
 namespace {
-
-int32_t Int(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartInt); }
-int32_t AltInt(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartAltInt); }
-int32_t AltInt2(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartAltInt2); }
-TQulObjRef Link(const TActionContext& c) { return c.Part().GetLink(NameId::ActionPartLink); }
 
 bool IsOfTable(const TQulObjRef& object, int32_t table) { return !object.IsEmpty() && object->GetTableId() == table; }
 

@@ -17,17 +17,11 @@
 #include "game/scene/EntityRegistry.h"
 #include "game/scene/Scene.h"
 #include "game/texts/TextRuntime.h"
+#include "game/actions/PartFields.h"
 
 namespace {
 
 // ---------------------------------------------------------------- part fields
-
-int32_t Int(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartInt); }
-int32_t AltInt(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartAltInt); }
-int32_t AltInt2(const TActionContext& c) { return c.Part().GetInt(NameId::ActionPartAltInt2); }
-TQulObjRef Link(const TActionContext& c) { return c.Part().GetLink(NameId::ActionPartLink); }
-TQulObjRef AltLink(const TActionContext& c) { return c.Part().GetLink(NameId::ActionPartAltLink); }
-std::wstring Path(const TActionContext& c) { return c.Part().GetPath(NameId::ActionPartPath); }
 
 TGameControl* Control() { return GetGameControl(); }
 
