@@ -401,6 +401,41 @@ TEST_F(DemoWalk, TheStillInTheSceneBeingLeftHasTheCharactersSizeAndTint) {
     EXPECT_TRUE(Near(Pixel(feet.x, feet.y - 50), faded(above)));
 }
 
+// The frame holds the renderer's scene-matrix flag while it draws the game's
+// layer, interfaces included, and lets it go before the frame ends; the
+// inventory with matrix id 0 draws its contents without it.
+TEST_F(DemoWalk, TheFrameHoldsTheSceneMatrixFlagOnlyWhileItDrawsTheGame) {
+    struct Restore {
+        TGameControl& game;
+        ~Restore() {
+            game.ClearInterfaces();
+            InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
+        }
+    } restore{h.game};
+    TQulObjRef inventory;
+    ASSERT_TRUE(h.game.GetGame()->GetGameObject().FindLinkedByName(L"Inventory", NameId::GameInterfaces, inventory));
+    inventory.SetBool(NameId::InterfaceDrawActionText, true);
+    inventory.SetInt(NameId::InterfaceMatrixId, 1);
+    h.game.InitInterfaces();
+    ASSERT_FALSE(h.game.GetActiveInterfaces().empty());
+    scenetest::TFixedFonts fonts;
+    InterfaceRuntimeHooks().fonts = &fonts;
+    std::vector<bool> seen;
+    InterfaceRuntimeHooks().actionText = [&] {
+        seen.push_back(renderer->sceneMatrix);
+        return std::wstring(L"key");
+    };
+    h.RunFrames(2, 16);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(renderer->sceneMatrix);
+
+    inventory.SetInt(NameId::InterfaceMatrixId, 0);
+    seen.clear();
+    h.RunFrames(1, 16);
+    EXPECT_EQ(seen, (std::vector<bool>{false}));
+    EXPECT_FALSE(renderer->sceneMatrix);
+}
+
 // Every fade effect drawn from the transition layers runs its course and
 // leaves the new scene on the screen, the cursor on top throughout.
 TEST_F(DemoWalk, EveryLayeredTransitionEndsOnTheNewScene) {
