@@ -307,6 +307,9 @@ public:
     int32_t transitionKind = 0;
     float transitionProgress = 0;
     bool composedThisFrame = false;
+    // Set by the frame while it draws the game's scene layer; an interface
+    // can clear it for its own drawing.
+    bool sceneMatrix = false;
     TPoint transitionCenter{-1, -1};
     TPoint transitionCenterIn{-1, -1};
     int32_t transitionBlurWidth = -1;

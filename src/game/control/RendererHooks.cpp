@@ -61,6 +61,7 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
     hooks.drawFrame = [&control, &renderer] {
         TRendererCanvas canvas(renderer);
         renderer.BeginScene(true, 0);
+        renderer.sceneMatrix = true;
         TSceneControl& scenes = control.SceneControl();
         const TFadeStep step = scenes.GetFadeStep();
         const bool layered = scenes.IsTransitionRunning() && UsesTransitionLayers(step.kind);
@@ -90,6 +91,7 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         if (ownCanvas) SetSceneCanvas(nullptr);
         DrawTextPanes();
         control.DrawTexts();
+        renderer.sceneMatrix = false;
         // The cursor lies over everything the game draws.
         control.CursorControl().Draw(canvas, control.GetMousePosition());
         renderer.EndScene(false, !renderer.composedThisFrame);

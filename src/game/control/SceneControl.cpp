@@ -188,7 +188,15 @@ void TSceneControl::CopyMovingCharacter(const TQulObjRef& data) {
     if (registry.Has<EActive>(source)) registry.AddTag<EActive>(copy);
     if (const RTransform* transform = registry.Get<RTransform>(source)) registry.Emplace<RTransform>(copy, *transform);
     if (const RColor* colour = registry.Get<RColor>(source)) registry.Emplace<RColor>(copy, *colour);
-    registry.Emplace<RSprite>(copy, RSprite{fMovingCopyPicture.get()});
+    // Drawn as the character is: at its size, under its tint or the light
+    // where it stands.
+    const float size = animation->GetActiveObject().GetFloat(NameId::AnimationSize) / 100.0f;
+    registry.Emplace<RSprite>(copy, RSprite{fMovingCopyPicture.get(), size});
+    if (registry.Has<RLightmapAffected>(source)) {
+        registry.AddTag<RLightmapAffected>(copy);
+        registry.Emplace<RStandIn>(copy, RStandIn{character->GetDataObject().Get()});
+        if (const EWalkPosition* at = registry.Get<EWalkPosition>(source)) registry.Emplace<EWalkPosition>(copy, *at);
+    }
     fMovingCopy = copy;
 }
 

@@ -133,7 +133,7 @@ void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& 
         if (auto* picture = dynamic_cast<TPictureIO*>(still->picture)) {
             const TPoint& at = picture->GetPosition();
             DrawPictureOnCanvas(canvas, *picture, transform, static_cast<float>(at.x), static_cast<float>(at.y),
-                                1.0f, alpha, colour, shader);
+                                still->scale, alpha, colour, shader);
         }
     }
     const RAnimations* further = registry.Get<RAnimations>(entity);

@@ -17,6 +17,7 @@ class TGAnimation;
 class TMovie;
 class TParticleSystem;
 class TGText;
+class TQuillmoranObject;
 
 // ---------------------------------------------------------------- logic
 
@@ -87,6 +88,8 @@ struct RScrollFactor {
 // loaded picture is a TSprite).
 struct RSprite {
     TSprite* picture = nullptr;
+    // A still standing in for an animation frame keeps the frame's size.
+    float scale = 1.0f;
 };
 // The entity's default animation (not owned); drawn instead of the picture.
 struct RAnimation {
@@ -117,6 +120,11 @@ struct RBrightness {
 };
 // Drawn modulated by the scene's light map.
 struct RLightmapAffected {};
+// A still of a character (the data object, not owned): lit and tinted as the
+// character is.
+struct RStandIn {
+    TQuillmoranObject* character = nullptr;
+};
 // The scene drawing calls the behaviour's Render for the entity.
 struct RObjBehRender {};
 // A movie drawn on the entity (owned: closed and deleted with the component).

@@ -151,6 +151,30 @@ TEntity TGInterface::GetSlotOfItem(TEntity item) const {
     return kNoEntity;
 }
 
+namespace {
+
+// An interface whose matrix id is 0 draws its contents without the scene
+// matrix; the frame's flag comes back however the drawing ends.
+class TSceneMatrixOff {
+public:
+    TSceneMatrixOff(TSceneCanvas* canvas, bool off) : fCanvas(off ? canvas : nullptr) {
+        if (!fCanvas) return;
+        fWas = fCanvas->GetSceneMatrix();
+        fCanvas->SetSceneMatrix(false);
+    }
+    ~TSceneMatrixOff() {
+        if (fCanvas) fCanvas->SetSceneMatrix(fWas);
+    }
+    TSceneMatrixOff(const TSceneMatrixOff&) = delete;
+    TSceneMatrixOff& operator=(const TSceneMatrixOff&) = delete;
+
+private:
+    TSceneCanvas* fCanvas;
+    bool fWas = false;
+};
+
+}  // namespace
+
 void TGInterface::Draw() {
     if (!fShown || fData.IsEmpty()) return;
     UpdateFade();
@@ -159,6 +183,7 @@ void TGInterface::Draw() {
     placed.MakeTranslation(static_cast<float>(fPosition.x), static_cast<float>(fPosition.y));
     if (canvas && !fBackground->IsPathEmpty())
         DrawPictureOnCanvas(*canvas, *fBackground, placed, 0.0f, 0.0f, 1.0f, fOpacity, 0xFFFFFF, nullptr);
+    const TSceneMatrixOff matrix(canvas, fData.GetInt(NameId::InterfaceMatrixId) == 0);
 
     // Items stand on their slots: slot k of the active slots holds item s + k.
     TEntityRegistry& registry = GetRegistry();

@@ -45,3 +45,7 @@ TShader* TRendererCanvas::GetShaderSet(int32_t number) const {
     if (number < 1 || number > GetShaderSetCount()) return nullptr;
     return fRenderer.scriptShaders[size_t(number - 1)];
 }
+
+bool TRendererCanvas::GetSceneMatrix() const { return fRenderer.sceneMatrix; }
+
+void TRendererCanvas::SetSceneMatrix(bool on) { fRenderer.sceneMatrix = on; }

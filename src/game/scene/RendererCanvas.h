@@ -19,6 +19,8 @@ public:
     void FillRect(const TRect& rect, uint32_t colour, float alpha) override;
     int32_t GetShaderSetCount() const override;
     TShader* GetShaderSet(int32_t number) const override;
+    bool GetSceneMatrix() const override;
+    void SetSceneMatrix(bool on) override;
 
     // The canvas's own colour words are 0xAARRGGBB; the renderer's have red
     // in the lowest byte.

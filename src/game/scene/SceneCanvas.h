@@ -43,6 +43,11 @@ public:
     virtual int32_t GetShaderSetCount() const = 0;
     // Null outside 1..GetShaderSetCount().
     virtual TShader* GetShaderSet(int32_t number) const = 0;
+
+    // The renderer's scene-matrix flag: set while the frame draws the scene
+    // layer. A canvas without a renderer behind it has none.
+    virtual bool GetSceneMatrix() const { return false; }
+    virtual void SetSceneMatrix(bool) {}
 };
 
 // The canvas scene drawing goes to (null: none). Not owned.

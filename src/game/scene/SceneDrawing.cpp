@@ -47,11 +47,13 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
     TQuillmoranObject* data = dataSlot ? *dataSlot : nullptr;
     const int32_t direction = DrawDirection(e, data);
     if (registry.Has<RLightmapAffected>(e) && scene) {
-        const bool isCharacter = registry.Has<TGCharacter*>(e);
-        const int32_t t = isCharacter && data ? data->GetInt(NameId::CharacterTint) : -1;
+        const RStandIn* standIn = registry.Get<RStandIn>(e);
+        TQuillmoranObject* character = standIn ? standIn->character : registry.Has<TGCharacter*>(e) ? data : nullptr;
+        const int32_t t = character ? character->GetInt(NameId::CharacterTint) : -1;
         if ((static_cast<uint32_t>(t) >> 24) != 0) {
             const EWalkPosition* at = registry.Get<EWalkPosition>(e);
-            colour = scene->GetLightColourAt(TQulObjRef(data), at ? TPoint(at->x, at->y) : TPoint());
+            colour = scene->GetLightColourAt(TQulObjRef(character ? character : data),
+                                             at ? TPoint(at->x, at->y) : TPoint());
         } else {
             colour = static_cast<uint32_t>(t);
         }

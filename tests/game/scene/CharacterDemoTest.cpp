@@ -371,6 +371,71 @@ TEST_F(DemoWalk, TheMovingCharacterStaysInTheSceneBeingLeftDuringTheTransition) 
     EXPECT_EQ(h.game.SceneControl().GetMovingCopy(), 0xFFFFFFFFu);
 }
 
+// The still left behind is drawn as Quill was: at his size and under his
+// fixed tint. At half size his coat reaches from 12 to 30 pixels above his
+// feet and nothing of him shows 50 pixels up; the red tint keeps only the
+// coat's red.
+TEST_F(DemoWalk, TheStillInTheSceneBeingLeftHasTheCharactersSizeAndTint) {
+    TQulObjRef root = h.game.GetGame()->GetGameObject();
+    TQulObjRef hall = AddDarkHall();
+    root.SetInt(NameId::GameFadeDelay, 160);
+    root.SetInt(NameId::GameFadeEffect, 4);
+    quill->SetBool(NameId::CharacterScale, false);
+    quill->SetFloat(NameId::CharacterSize, 50);
+    quill->SetInt(NameId::CharacterTint, 0x00FF0000);
+    h.PushMotion(10, 10);
+    h.RunFrames(2, 16);
+    const TPoint feet = quill->GetPosition();
+    const RGB redCoat{170, 0, 0};
+    const RGB above = Pixel(feet.x, feet.y - 50);
+    ASSERT_TRUE(Near(Pixel(feet.x - 4, feet.y - 20), redCoat));
+    ASSERT_FALSE(Near(above, redCoat, 40));
+
+    h.game.SceneControl().UpdateCharacterScene(TQulObjRef(*quill), hall, true, TPoint(100, 300), -1);
+    h.RunFrames(6, 16);
+    ASSERT_TRUE(h.game.SceneControl().IsTransitionRunning());
+    ASSERT_NE(h.game.SceneControl().GetMovingCopy(), 0xFFFFFFFFu);
+    const float keep = 1.0f - h.game.SceneControl().GetFadeStep().progress;
+    const auto faded = [keep](RGB c) { return RGB{int(c.r * keep), int(c.g * keep), int(c.b * keep)}; };
+    EXPECT_TRUE(Near(Pixel(feet.x - 4, feet.y - 20), faded(redCoat)));
+    EXPECT_TRUE(Near(Pixel(feet.x, feet.y - 50), faded(above)));
+}
+
+// The frame holds the renderer's scene-matrix flag while it draws the game's
+// layer, interfaces included, and lets it go before the frame ends; the
+// inventory with matrix id 0 draws its contents without it.
+TEST_F(DemoWalk, TheFrameHoldsTheSceneMatrixFlagOnlyWhileItDrawsTheGame) {
+    struct Restore {
+        TGameControl& game;
+        ~Restore() {
+            game.ClearInterfaces();
+            InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
+        }
+    } restore{h.game};
+    TQulObjRef inventory;
+    ASSERT_TRUE(h.game.GetGame()->GetGameObject().FindLinkedByName(L"Inventory", NameId::GameInterfaces, inventory));
+    inventory.SetBool(NameId::InterfaceDrawActionText, true);
+    inventory.SetInt(NameId::InterfaceMatrixId, 1);
+    h.game.InitInterfaces();
+    ASSERT_FALSE(h.game.GetActiveInterfaces().empty());
+    scenetest::TFixedFonts fonts;
+    InterfaceRuntimeHooks().fonts = &fonts;
+    std::vector<bool> seen;
+    InterfaceRuntimeHooks().actionText = [&] {
+        seen.push_back(renderer->sceneMatrix);
+        return std::wstring(L"key");
+    };
+    h.RunFrames(2, 16);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(renderer->sceneMatrix);
+
+    inventory.SetInt(NameId::InterfaceMatrixId, 0);
+    seen.clear();
+    h.RunFrames(1, 16);
+    EXPECT_EQ(seen, (std::vector<bool>{false}));
+    EXPECT_FALSE(renderer->sceneMatrix);
+}
+
 // Every fade effect drawn from the transition layers runs its course and
 // leaves the new scene on the screen, the cursor on top throughout.
 TEST_F(DemoWalk, EveryLayeredTransitionEndsOnTheNewScene) {

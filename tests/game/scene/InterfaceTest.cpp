@@ -357,6 +357,34 @@ TEST_F(Interfaces, DrawCentresItemsOnSlotsAndTheActionText) {
     EXPECT_EQ(fonts.at[0], (TPoint{175, 20}));
 }
 
+// An interface with matrix id 0 draws its contents without the frame's scene
+// matrix and hands the flag back as it found it; any other id keeps it.
+TEST_F(Interfaces, MatrixIdZeroClearsTheSceneMatrixWhileTheInterfaceDraws) {
+    data.SetBool(NameId::InterfaceDrawActionText, true, kSetSilentIfChanged);
+    PlacedFonts fonts;
+    InterfaceRuntimeHooks().fonts = &fonts;
+    TRecordingCanvas canvas;
+    bool during = false;
+    InterfaceRuntimeHooks().actionText = [&] {
+        during = canvas.sceneMatrix;
+        return std::wstring(L"key");
+    };
+    const struct {
+        int32_t matrixId;
+        bool frame, during;
+    } cases[] = {{0, true, false}, {0, false, false}, {1, true, true}, {2, false, false}};
+    THInterface i(data);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "matrix id " << c.matrixId << ", frame flag " << c.frame);
+        data.SetInt(NameId::InterfaceMatrixId, c.matrixId, kSetSilentIfChanged);
+        canvas.sceneMatrix = c.frame;
+        during = !c.during;
+        i.Draw();
+        EXPECT_EQ(during, c.during);
+        EXPECT_EQ(canvas.sceneMatrix, c.frame);
+    }
+}
+
 // ---------------------------------------------------------------- data changes
 
 TEST_F(Interfaces, ButtonsAddedOrRemovedAtRunTimeLeaveNoStaleEntries) {

@@ -52,6 +52,9 @@ public:
     void FillRect(const TRect& rect, uint32_t colour, float alpha) override;
     int32_t GetShaderSetCount() const override { return static_cast<int32_t>(shaderSets.size()); }
     TShader* GetShaderSet(int32_t number) const override;
+    bool sceneMatrix = false;
+    bool GetSceneMatrix() const override { return sceneMatrix; }
+    void SetSceneMatrix(bool on) override { sceneMatrix = on; }
 
 private:
     TSceneCanvas* fPrevious;
