@@ -3,11 +3,13 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "base/ByteText.h"
 #include "base/File.h"
@@ -31,11 +33,55 @@ using TXMLDocument = rapidxml::xml_document<char>;
 constexpr int kParseFlags =
     rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values | rapidxml::parse_validate_closing_tags;
 
+// The memory of one parsed document: the parser asks for a small pool block
+// at a time, which from the heap costs a page fault per 4 KiB of fresh
+// memory, several times the parse itself on a large project. Here the blocks
+// are cut from a few large buffers (offered as huge pages) that live as long
+// as the document.
+class TDocumentArena {
+public:
+    explicit TDocumentArena(size_t textLength) {
+        fChunkBytes = std::min(std::max(textLength * 2, kMinChunk), kMaxChunk);
+    }
+
+    void* Allocate(size_t bytes) {
+        bytes = (bytes + 15) & ~size_t(15);
+        if (fChunks.empty() || fUsed + bytes > fChunks.back().GetCapacity()) {
+            fChunks.emplace_back();
+            fChunks.back().Allocate(std::max<uint64_t>(bytes, fChunkBytes));
+            fUsed = 0;
+            // Later chunks grow, so that a large document takes few of them.
+            fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
+        }
+        void* p = fChunks.back().GetData() + fUsed;
+        fUsed += bytes;
+        return p;
+    }
+
+    // The parser's allocation hooks are plain functions: the arena of the
+    // parse under way is reached through this pointer (parses run on one
+    // thread at a time per thread).
+    static thread_local TDocumentArena* current;
+    static void* AllocateCurrent(std::size_t bytes) { return current->Allocate(bytes); }
+    static void FreeNothing(void*) {}
+
+private:
+    static constexpr size_t kMinChunk = size_t(1) << 20;
+    static constexpr size_t kMaxChunk = size_t(64) << 20;
+    std::vector<TMemoryBuffer> fChunks;
+    size_t fUsed = 0;
+    size_t fChunkBytes = kMinChunk;
+};
+
+thread_local TDocumentArena* TDocumentArena::current = nullptr;
+
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
     int32_t serial = 0;
     bool binary = false;
     TMemoryBuffer buffer;  // the parsed text, or the inflated tokens
+    // Declared before the document, which is destroyed first.
+    std::unique_ptr<TDocumentArena> arena;
     std::unique_ptr<TXMLDocument> document;
     TFileSchema schema;
     size_t dataOffset = 0;
@@ -282,7 +328,16 @@ bool ParseText(TKeptProject& project, std::wstring& error) {
                        kMaxProjectDepth);
         return false;
     }
+    project.arena = std::make_unique<TDocumentArena>(length);
     project.document = std::make_unique<TXMLDocument>();
+    project.document->set_allocator(TDocumentArena::AllocateCurrent, TDocumentArena::FreeNothing);
+    struct TCurrentArena {
+        explicit TCurrentArena(TDocumentArena* arena) : saved(TDocumentArena::current) {
+            TDocumentArena::current = arena;
+        }
+        ~TCurrentArena() { TDocumentArena::current = saved; }
+        TDocumentArena* saved;
+    } currentArena(project.arena.get());
     try {
         project.document->parse<kParseFlags>(text);
     } catch (const rapidxml::parse_error& e) {
@@ -362,10 +417,9 @@ bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
     };
     int depth = 0;
     while (p < end) {
-        if (*p != '<') {
-            ++p;
-            continue;
-        }
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        if (!p)
+            break;
         const size_t left = size_t(end - p);
         if (left >= 2 && p[1] == '?') {
             p = skipPast(p + 2, "?>");
