@@ -2,11 +2,14 @@
 #include "data/files/ProjectReader.h"
 
 #include <rapidxml/rapidxml.hpp>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -34,24 +37,32 @@ constexpr int kParseFlags =
     rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values | rapidxml::parse_validate_closing_tags;
 
 // The memory of one parsed document: the parser asks for a small pool block
-// at a time, which from the heap costs a page fault per 4 KiB of fresh
-// memory, several times the parse itself on a large project. Here the blocks
-// are cut from a few large buffers (offered as huge pages) that live as long
-// as the document.
+// at a time, which from the heap costs a page fault and a cleared page per
+// 4 KiB of fresh memory, more than the parse itself on a large project (the
+// document takes about six times the text). Here the blocks are cut from a
+// few large buffers (offered as huge pages) that live as long as the
+// document. When it goes they are kept, up to a bound, for the next
+// document, marked as free to the kernel: under memory pressure it takes
+// them back, else the next load finds them mapped and cleared once.
 class TDocumentArena {
 public:
-    explicit TDocumentArena(size_t textLength) {
-        fChunkBytes = std::min(std::max(textLength * 2, kMinChunk), kMaxChunk);
-    }
+    explicit TDocumentArena(size_t textLength)
+        : fChunkBytes(std::min(std::max(textLength * 2, kMinChunk), kMaxChunk)) {}
+    ~TDocumentArena() { Spare().Give(fChunks); }
+    TDocumentArena(const TDocumentArena&) = delete;
+    TDocumentArena& operator=(const TDocumentArena&) = delete;
 
     void* Allocate(size_t bytes) {
         bytes = (bytes + 15) & ~size_t(15);
         if (fChunks.empty() || fUsed + bytes > fChunks.back().GetCapacity()) {
-            fChunks.emplace_back();
-            fChunks.back().Allocate(std::max<uint64_t>(bytes, fChunkBytes));
+            TMemoryBuffer chunk;
+            if (!Spare().Take(bytes, chunk)) {
+                chunk.Allocate(std::max<uint64_t>(bytes, fChunkBytes));
+                // Later chunks grow, so that a large document takes few.
+                fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
+            }
+            fChunks.push_back(std::move(chunk));
             fUsed = 0;
-            // Later chunks grow, so that a large document takes few of them.
-            fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
         }
         void* p = fChunks.back().GetData() + fUsed;
         fUsed += bytes;
@@ -59,8 +70,7 @@ public:
     }
 
     // The parser's allocation hooks are plain functions: the arena of the
-    // parse under way is reached through this pointer (parses run on one
-    // thread at a time per thread).
+    // parse under way on this thread is reached through this pointer.
     static thread_local TDocumentArena* current;
     static void* AllocateCurrent(std::size_t bytes) { return current->Allocate(bytes); }
     static void FreeNothing(void*) {}
@@ -68,9 +78,62 @@ public:
 private:
     static constexpr size_t kMinChunk = size_t(1) << 20;
     static constexpr size_t kMaxChunk = size_t(64) << 20;
+    // At most this much memory is kept for later documents.
+    static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
+
+    struct TSpareChunks {
+        std::mutex mutex;
+        std::vector<TMemoryBuffer> chunks;  // largest first
+        uint64_t bytes = 0;
+
+        bool Take(size_t atLeast, TMemoryBuffer& out) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                if (chunks[i].GetCapacity() < atLeast)
+                    continue;
+                bytes -= chunks[i].GetCapacity();
+                out = std::move(chunks[i]);
+                chunks.erase(chunks.begin() + std::ptrdiff_t(i));
+                return true;
+            }
+            return false;
+        }
+        void Give(std::vector<TMemoryBuffer>& given) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (TMemoryBuffer& chunk : given) {
+                if (bytes + chunk.GetCapacity() > kMaxSpareBytes)
+                    continue;  // freed with the vector
+                MarkFree(chunk);
+                bytes += chunk.GetCapacity();
+                chunks.push_back(std::move(chunk));
+            }
+            std::sort(chunks.begin(), chunks.end(), [](const TMemoryBuffer& a, const TMemoryBuffer& b) {
+                return a.GetCapacity() > b.GetCapacity();
+            });
+        }
+        static void MarkFree(TMemoryBuffer& chunk) {
+#ifdef MADV_FREE
+            // Whole pages inside the chunk only; advice, so its answer does
+            // not matter.
+            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+            const uintptr_t at = reinterpret_cast<uintptr_t>(chunk.GetData());
+            const uintptr_t begin = (at + page - 1) & ~(page - 1);
+            const uintptr_t end = (at + uintptr_t(chunk.GetCapacity())) & ~(page - 1);
+            if (end > begin)
+                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
+#else
+            (void)chunk;
+#endif
+        }
+    };
+    static TSpareChunks& Spare() {
+        static TSpareChunks* spare = new TSpareChunks;  // outlives every document
+        return *spare;
+    }
+
     std::vector<TMemoryBuffer> fChunks;
     size_t fUsed = 0;
-    size_t fChunkBytes = kMinChunk;
+    size_t fChunkBytes;
 };
 
 thread_local TDocumentArena* TDocumentArena::current = nullptr;
@@ -437,14 +500,17 @@ bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
             --depth;
             p = skipPast(p + 2, ">");
         } else {
-            char quote = 0;
             const char* q = p + 1;
             for (; q < end; ++q) {
-                if (quote) {
-                    if (*q == quote)
-                        quote = 0;
-                } else if (*q == '"' || *q == '\'') {
-                    quote = *q;
+                if (*q == '"' || *q == '\'') {
+                    // Attribute values are most of a project's text: jump
+                    // over each whole.
+                    const void* close = std::memchr(q + 1, *q, size_t(end - q - 1));
+                    if (!close) {
+                        q = end;
+                        break;
+                    }
+                    q = static_cast<const char*>(close);
                 } else if (*q == '>') {
                     break;
                 }
