@@ -193,6 +193,14 @@ int32_t NameIdOf(const char* name, size_t length) {
     return GetXMLNameIdFromRange(name, int32_t(length));
 }
 
+// Whether a name can stand for the id attribute: "id" itself, or a number
+// name ('T' and digits). Spares the name lookup of every other attribute.
+bool MayNameId(const char* name, size_t length) {
+    if (length == 2)
+        return name[0] == 'i' && name[1] == 'd';
+    return length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9';
+}
+
 const char* AttributeText(const TXMLNode* node, const char* name) {
     const TXMLAttribute* a = node->first_attribute(name);
     return a ? a->value() : nullptr;
@@ -269,10 +277,16 @@ private:
             return DecodeValue(node, id, type);
         if (!fSink.BeginElement(id))
             return false;
-        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute())
-            if (!fSink.Attribute(NameIdOf(a->name(), a->name_size()),
-                                 TLoadValue::Text(a->value(), a->value_size(), true)))
+        const bool onlyId = fSink.WantsOnlyIdAttribute();
+        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+            if (onlyId && !MayNameId(a->name(), a->name_size()))
+                continue;
+            const int32_t attributeId = NameIdOf(a->name(), a->name_size());
+            if (onlyId && attributeId != kNameId)
+                continue;
+            if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true)))
                 return false;
+        }
         const TXMLNode* child = node->first_node();
         while (child && child->type() != rapidxml::node_element)
             child = child->next_sibling();
@@ -480,9 +494,10 @@ bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
     };
     int depth = 0;
     while (p < end) {
-        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
-        if (!p)
-            break;
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
         const size_t left = size_t(end - p);
         if (left >= 2 && p[1] == '?') {
             p = skipPast(p + 2, "?>");
@@ -500,17 +515,14 @@ bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
             --depth;
             p = skipPast(p + 2, ">");
         } else {
+            char quote = 0;
             const char* q = p + 1;
             for (; q < end; ++q) {
-                if (*q == '"' || *q == '\'') {
-                    // Attribute values are most of a project's text: jump
-                    // over each whole.
-                    const void* close = std::memchr(q + 1, *q, size_t(end - q - 1));
-                    if (!close) {
-                        q = end;
-                        break;
-                    }
-                    q = static_cast<const char*>(close);
+                if (quote) {
+                    if (*q == quote)
+                        quote = 0;
+                } else if (*q == '"' || *q == '\'') {
+                    quote = *q;
                 } else if (*q == '>') {
                     break;
                 }
