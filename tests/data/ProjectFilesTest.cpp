@@ -497,6 +497,14 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         {"object without id", head + things + "<T1020 name=\"x\"/></T1000></QuillmoranAdventure>", "has no id"},
         {"descending ids", head + things + "<T1020 id=\"5\"/><T1020 id=\"3\"/></T1000></QuillmoranAdventure>",
          "does not follow"},
+        // The check reads an object's id wherever it stands among the
+        // attributes, under either spelling, the last one counting.
+        {"descending ids among other attributes",
+         head + things + "<T1020 name=\"a\" order=\"2\" id=\"40\"/><T1020 name=\"b\" T13=\"33\"/></T1000></QuillmoranAdventure>",
+         "id 33 of table T1000 does not follow id 40"},
+        {"the last of two ids counts",
+         head + things + "<T1020 id=\"32\" name=\"a\" id=\"40\"/><T1020 id=\"35\"/></T1000></QuillmoranAdventure>",
+         "id 35 of table T1000 does not follow id 40"},
         {"id out of range", head + things + "<T1020 id=\"8388608\"/></T1000></QuillmoranAdventure>", "out of range"},
         {"two roots", head + "</QuillmoranAdventure><QuillmoranAdventure/>", "second root"},
         {"cut QBIN", qbin.substr(0, qbin.size() - 10), "stored bytes"},

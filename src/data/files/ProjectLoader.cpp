@@ -486,6 +486,14 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
     return true;
 }
 
+bool TProjectLoader::WantsOnlyIdAttribute() const {
+    // Without a schema the check of an object reads its id and nothing else
+    // of its start tag.
+    if (!fCheckOnly || fOptions.schema || fStack.empty() || !fStack.back().tagOpen)
+        return false;
+    return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
+}
+
 int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
     if (fStack.empty())
         return -1;

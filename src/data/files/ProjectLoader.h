@@ -80,6 +80,10 @@ public:
     // content (a check without a schema): a reader may then pass null
     // instead of decoding it.
     virtual bool WantsValueContent() const { return true; }
+    // True when of the attributes of the start tag just begun only those
+    // named "id" matter (a check of an object without a schema): a reader
+    // may then leave the others out.
+    virtual bool WantsOnlyIdAttribute() const { return false; }
     // Why the stream was refused.
     virtual const std::wstring& GetError() const = 0;
 
@@ -130,6 +134,7 @@ public:
     bool Value(int32_t nameId, int32_t type, void* value) override;
     int32_t GetFieldType(int32_t nameId) const override;
     bool WantsValueContent() const override { return !fCheckOnly; }
+    bool WantsOnlyIdAttribute() const override;
     const std::wstring& GetError() const override { return fError; }
 
     // After the stream: false (with the error set) when the root never ended

@@ -2,12 +2,17 @@
 #include "data/files/ProjectReader.h"
 
 #include <rapidxml/rapidxml.hpp>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "base/ByteText.h"
 #include "base/File.h"
@@ -31,11 +36,115 @@ using TXMLDocument = rapidxml::xml_document<char>;
 constexpr int kParseFlags =
     rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values | rapidxml::parse_validate_closing_tags;
 
+// The memory of one parsed document: the parser asks for a small pool block
+// at a time, which from the heap costs a page fault and a cleared page per
+// 4 KiB of fresh memory, more than the parse itself on a large project (the
+// document takes about six times the text). Here the blocks are cut from a
+// few large buffers (offered as huge pages) that live as long as the
+// document. When it goes they are kept, up to a bound, for the next
+// document, marked as free to the kernel: under memory pressure it takes
+// them back, else the next load finds them mapped and cleared once.
+class TDocumentArena {
+public:
+    explicit TDocumentArena(size_t textLength)
+        : fChunkBytes(std::min(std::max(textLength * 2, kMinChunk), kMaxChunk)) {}
+    ~TDocumentArena() { Spare().Give(fChunks); }
+    TDocumentArena(const TDocumentArena&) = delete;
+    TDocumentArena& operator=(const TDocumentArena&) = delete;
+
+    void* Allocate(size_t bytes) {
+        bytes = (bytes + 15) & ~size_t(15);
+        if (fChunks.empty() || fUsed + bytes > fChunks.back().GetCapacity()) {
+            TMemoryBuffer chunk;
+            if (!Spare().Take(bytes, chunk)) {
+                chunk.Allocate(std::max<uint64_t>(bytes, fChunkBytes));
+                // Later chunks grow, so that a large document takes few.
+                fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
+            }
+            fChunks.push_back(std::move(chunk));
+            fUsed = 0;
+        }
+        void* p = fChunks.back().GetData() + fUsed;
+        fUsed += bytes;
+        return p;
+    }
+
+    // The parser's allocation hooks are plain functions: the arena of the
+    // parse under way on this thread is reached through this pointer.
+    static thread_local TDocumentArena* current;
+    static void* AllocateCurrent(std::size_t bytes) { return current->Allocate(bytes); }
+    static void FreeNothing(void*) {}
+
+private:
+    static constexpr size_t kMinChunk = size_t(1) << 20;
+    static constexpr size_t kMaxChunk = size_t(64) << 20;
+    // At most this much memory is kept for later documents.
+    static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
+
+    struct TSpareChunks {
+        std::mutex mutex;
+        std::vector<TMemoryBuffer> chunks;  // largest first
+        uint64_t bytes = 0;
+
+        bool Take(size_t atLeast, TMemoryBuffer& out) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                if (chunks[i].GetCapacity() < atLeast)
+                    continue;
+                bytes -= chunks[i].GetCapacity();
+                out = std::move(chunks[i]);
+                chunks.erase(chunks.begin() + std::ptrdiff_t(i));
+                return true;
+            }
+            return false;
+        }
+        void Give(std::vector<TMemoryBuffer>& given) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (TMemoryBuffer& chunk : given) {
+                if (bytes + chunk.GetCapacity() > kMaxSpareBytes)
+                    continue;  // freed with the vector
+                MarkFree(chunk);
+                bytes += chunk.GetCapacity();
+                chunks.push_back(std::move(chunk));
+            }
+            std::sort(chunks.begin(), chunks.end(), [](const TMemoryBuffer& a, const TMemoryBuffer& b) {
+                return a.GetCapacity() > b.GetCapacity();
+            });
+        }
+        static void MarkFree(TMemoryBuffer& chunk) {
+#ifdef MADV_FREE
+            // Whole pages inside the chunk only; advice, so its answer does
+            // not matter.
+            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+            const uintptr_t at = reinterpret_cast<uintptr_t>(chunk.GetData());
+            const uintptr_t begin = (at + page - 1) & ~(page - 1);
+            const uintptr_t end = (at + uintptr_t(chunk.GetCapacity())) & ~(page - 1);
+            if (end > begin)
+                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
+#else
+            (void)chunk;
+#endif
+        }
+    };
+    static TSpareChunks& Spare() {
+        static TSpareChunks* spare = new TSpareChunks;  // outlives every document
+        return *spare;
+    }
+
+    std::vector<TMemoryBuffer> fChunks;
+    size_t fUsed = 0;
+    size_t fChunkBytes;
+};
+
+thread_local TDocumentArena* TDocumentArena::current = nullptr;
+
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
     int32_t serial = 0;
     bool binary = false;
     TMemoryBuffer buffer;  // the parsed text, or the inflated tokens
+    // Declared before the document, which is destroyed first.
+    std::unique_ptr<TDocumentArena> arena;
     std::unique_ptr<TXMLDocument> document;
     TFileSchema schema;
     size_t dataOffset = 0;
@@ -82,6 +191,14 @@ std::wstring SourceName(const TQztFile& file) {
 
 int32_t NameIdOf(const char* name, size_t length) {
     return GetXMLNameIdFromRange(name, int32_t(length));
+}
+
+// Whether a name can stand for the id attribute: "id" itself, or a number
+// name ('T' and digits). Spares the name lookup of every other attribute.
+bool MayNameId(const char* name, size_t length) {
+    if (length == 2)
+        return name[0] == 'i' && name[1] == 'd';
+    return length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9';
 }
 
 const char* AttributeText(const TXMLNode* node, const char* name) {
@@ -160,10 +277,16 @@ private:
             return DecodeValue(node, id, type);
         if (!fSink.BeginElement(id))
             return false;
-        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute())
-            if (!fSink.Attribute(NameIdOf(a->name(), a->name_size()),
-                                 TLoadValue::Text(a->value(), a->value_size(), true)))
+        const bool onlyId = fSink.WantsOnlyIdAttribute();
+        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+            if (onlyId && !MayNameId(a->name(), a->name_size()))
+                continue;
+            const int32_t attributeId = NameIdOf(a->name(), a->name_size());
+            if (onlyId && attributeId != kNameId)
+                continue;
+            if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true)))
                 return false;
+        }
         const TXMLNode* child = node->first_node();
         while (child && child->type() != rapidxml::node_element)
             child = child->next_sibling();
@@ -282,7 +405,16 @@ bool ParseText(TKeptProject& project, std::wstring& error) {
                        kMaxProjectDepth);
         return false;
     }
+    project.arena = std::make_unique<TDocumentArena>(length);
     project.document = std::make_unique<TXMLDocument>();
+    project.document->set_allocator(TDocumentArena::AllocateCurrent, TDocumentArena::FreeNothing);
+    struct TCurrentArena {
+        explicit TCurrentArena(TDocumentArena* arena) : saved(TDocumentArena::current) {
+            TDocumentArena::current = arena;
+        }
+        ~TCurrentArena() { TDocumentArena::current = saved; }
+        TDocumentArena* saved;
+    } currentArena(project.arena.get());
     try {
         project.document->parse<kParseFlags>(text);
     } catch (const rapidxml::parse_error& e) {

@@ -1,19 +1,91 @@
 #include "data/files/XMLNames.h"
 
+#include <string_view>
 #include <vector>
 
 #include "base/ByteText.h"
-#include "base/HashMap.h"
 #include "base/Utf8.h"
 #include "data/model/DataLog.h"
 
 namespace {
 
+// Name to id, looked up by the readers once per element and attribute: an
+// open-addressed table probed with the bytes in place, so that a lookup
+// builds no string. It doubles before it is half full.
+class TNameIndex {
+public:
+    TNameIndex() { fSlots.resize(2048); }
+
+    static uint32_t Hash(std::string_view key) {
+        uint32_t h = 2166136261u;
+        for (unsigned char c : key)
+            h = (h ^ c) * 16777619u;
+        return h;
+    }
+
+    bool Find(std::string_view key, int32_t& id) const {
+        const uint32_t hash = Hash(key);
+        const size_t mask = fSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const TSlot& slot = fSlots[i];
+            if (slot.id < 0)
+                return false;
+            if (slot.hash == hash && slot.key == key) {
+                id = slot.id;
+                return true;
+            }
+        }
+    }
+
+    void Insert(std::string_view key, int32_t id) {
+        if ((fUsed + 1) * 2 > fSlots.size())
+            Grow();
+        Place(std::string(key), Hash(key), id);
+    }
+
+private:
+    struct TSlot {
+        std::string key;
+        uint32_t hash = 0;
+        int32_t id = -1;
+    };
+
+    // Replaces the id of a key already present.
+    void Place(std::string key, uint32_t hash, int32_t id) {
+        const size_t mask = fSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            TSlot& slot = fSlots[i];
+            if (slot.id < 0) {
+                slot.key = std::move(key);
+                slot.hash = hash;
+                slot.id = id;
+                ++fUsed;
+                return;
+            }
+            if (slot.hash == hash && slot.key == key) {
+                slot.id = id;
+                return;
+            }
+        }
+    }
+
+    void Grow() {
+        std::vector<TSlot> old(fSlots.size() * 2);
+        old.swap(fSlots);
+        fUsed = 0;
+        for (TSlot& slot : old)
+            if (slot.id >= 0)
+                Place(std::move(slot.key), slot.hash, slot.id);
+    }
+
+    std::vector<TSlot> fSlots;
+    size_t fUsed = 0;
+};
+
 struct TNameTable {
     std::vector<std::string> names;  // index id - 1
-    TStringHashMap index;
+    TNameIndex index;
     bool filled = false;
-    TNameTable() { index.Init(1024); }
 };
 
 TNameTable& Names() {
@@ -91,15 +163,14 @@ int32_t GetXMLNameIdFromRange(const char* name, int32_t length) {
     if (length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9')
         return ParseDecimalInt(name + 1);
     int32_t id = -1;
-    std::string key(name, static_cast<size_t>(length < 0 ? 0 : length));
-    if (!LookupXMLName(key.c_str(), &id))
+    if (!Names().index.Find(std::string_view(name, static_cast<size_t>(length < 0 ? 0 : length)), id))
         return -1;
     return id;
 }
 
 bool LookupXMLName(const char* name, int32_t* id) {
     int32_t found = -1;
-    if (!LookupXMLName(Names().index, name, found))
+    if (!name || !Names().index.Find(name, found))
         return false;
     if (id)
         *id = found;
@@ -108,7 +179,7 @@ bool LookupXMLName(const char* name, int32_t* id) {
 
 void InsertXMLName(const char* name, int32_t id) {
     if (name)
-        InsertXMLName(Names().index, name, id);
+        Names().index.Insert(name, id);
 }
 
 int32_t GetXMLNameCount() {
