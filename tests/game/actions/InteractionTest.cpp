@@ -34,20 +34,11 @@
 
 namespace {
 
-class Interaction : public ::testing::Test {
+class Interaction : public RuntimeGameTest {
 protected:
-    scenetest::TEntityScope scope;
-    TGameHarness h;
-    TQuillmoranGame* game = nullptr;
-    TQulObjRef root, room, hero, outfit, box, lamp, key, panel, look, give;
+    TQulObjRef hero, outfit, box, lamp, key, panel, look, give;
     TGCharacter* character = nullptr;
 
-    TQulObjRef Create(int32_t table, const TQulObjRef& parent, int32_t field, const std::wstring& name) {
-        TQulObjRef object;
-        game->CreateObject(object, table, parent, field, false);
-        object.SetName(TCountedString::FromWide(name));
-        return object;
-    }
     // An object of the room, clickable in the rectangle, walked to at walkTo.
     TQulObjRef Object(const std::wstring& name, TPoint walkTo, TRect area) {
         TQulObjRef object = Create(eObjects, room, NameId::SceneObjects, name);
@@ -108,15 +99,9 @@ protected:
     virtual void AddData() {}
 
     void SetUp() override {
-        h.game.SetGameResolution(640, 360);
+        MakeGameWithRoom();
         h.game.SetWindowSize(640, 360);
-        game = h.game.GetGame();
-        root = game->GetGameObject();
-        room = Create(eScenes, root, NameId::GameSceneLinks, L"Room");
-        root.SetLink(NameId::GameFirstScene, room, false);
-        TQulObjRef floor = Create(eWaySystems, room, NameId::SceneWaySystems, L"Floor");
-        floor.SetPointList(NameId::WaySystemBorder, {{0, 200}, {640, 200}, {640, 360}, {0, 360}});
-        room.SetLink(NameId::SceneCurrentWaySystem, floor, false);
+        room.SetLink(NameId::SceneCurrentWaySystem, Floor(room, L"Floor"), false);
         hero = Character(L"Hero", {100, 300});
         hero.SetLink(NameId::CharacterStartScene, room, false);
         hero.SetPoint(NameId::CharacterStartPos, TPoint{100, 300});

@@ -27,20 +27,11 @@
 
 namespace {
 
-class ObjectCommand : public ::testing::Test {
+class ObjectCommand : public RuntimeGameTest {
 protected:
-    scenetest::TEntityScope scope;
-    TGameHarness h;
-    TQuillmoranGame* game = nullptr;
-    TQulObjRef root, room, hero, box, lamp, key, apple, shelf, panel, look, use;
+    TQulObjRef hero, box, lamp, key, apple, shelf, panel, look, use;
     TGCharacter* character = nullptr;
 
-    TQulObjRef Create(int32_t table, const TQulObjRef& parent, int32_t field, const std::wstring& name) {
-        TQulObjRef object;
-        game->CreateObject(object, table, parent, field, false);
-        object.SetName(TCountedString::FromWide(name));
-        return object;
-    }
     // An object of the room whose walk position is the point given.
     TQulObjRef Object(const std::wstring& name, TPoint walkTo) {
         TQulObjRef object = Create(eObjects, room, NameId::SceneObjects, name);
@@ -72,14 +63,8 @@ protected:
     }
 
     void SetUp() override {
-        h.game.SetGameResolution(640, 360);
-        game = h.game.GetGame();
-        root = game->GetGameObject();
-        room = Create(eScenes, root, NameId::GameSceneLinks, L"Room");
-        root.SetLink(NameId::GameFirstScene, room, false);
-        TQulObjRef floor = Create(eWaySystems, room, NameId::SceneWaySystems, L"Floor");
-        floor.SetPointList(NameId::WaySystemBorder, {{0, 200}, {640, 200}, {640, 360}, {0, 360}});
-        room.SetLink(NameId::SceneCurrentWaySystem, floor, false);
+        MakeGameWithRoom();
+        room.SetLink(NameId::SceneCurrentWaySystem, Floor(room, L"Floor"), false);
         hero = Create(eCharacters, root, NameId::GameCharacterLinks, L"Hero");
         hero.SetLink(NameId::CharacterStartScene, room, false);
         hero.SetPoint(NameId::CharacterStartPos, TPoint{100, 300});

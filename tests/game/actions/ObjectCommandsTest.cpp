@@ -39,20 +39,11 @@ struct TPart {
     int32_t alt2 = 0;
 };
 
-class ObjectParts : public ::testing::Test {
+class ObjectParts : public RuntimeGameTest {
 protected:
-    scenetest::TEntityScope scope;
-    TGameHarness h;
-    TQuillmoranGame* game = nullptr;
-    TQulObjRef root, room, hero, outfit, box, lamp, marker;
+    TQulObjRef hero, outfit, box, lamp, marker;
     TGCharacter* character = nullptr;
 
-    TQulObjRef Create(int32_t table, const TQulObjRef& parent, int32_t field, const std::wstring& name) {
-        TQulObjRef object;
-        game->CreateObject(object, table, parent, field, false);
-        object.SetName(TCountedString::FromWide(name));
-        return object;
-    }
     TQulObjRef Object(const std::wstring& name) {
         TQulObjRef object = Create(eObjects, room, NameId::SceneObjects, name);
         object.SetInt(NameId::ObjectVisibility, 100);
@@ -71,11 +62,7 @@ protected:
     }
 
     void SetUp() override {
-        h.game.SetGameResolution(640, 360);
-        game = h.game.GetGame();
-        root = game->GetGameObject();
-        room = Create(eScenes, root, NameId::GameSceneLinks, L"Room");
-        root.SetLink(NameId::GameFirstScene, room, false);
+        MakeGameWithRoom();
         hero = Create(eCharacters, root, NameId::GameCharacterLinks, L"Hero");
         hero.SetLink(NameId::CharacterStartScene, room, false);
         hero.SetPoint(NameId::CharacterStartPos, TPoint{100, 300});

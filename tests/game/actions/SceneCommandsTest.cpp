@@ -45,26 +45,12 @@ struct TScenePart {
     std::wstring path;
 };
 
-class SceneCommands : public ::testing::Test {
+class SceneCommands : public RuntimeGameTest {
 protected:
-    scenetest::TEntityScope scope;
-    TGameHarness h;
-    TQuillmoranGame* game = nullptr;
-    TQulObjRef root, room, hall, hero, sam, door, entry, key, apple, marker;
+    TQulObjRef hall, hero, sam, door, entry, key, apple, marker;
     TGCharacter* character = nullptr;
     int savedLogLevel = LogLevel;
 
-    TQulObjRef Create(int32_t table, const TQulObjRef& parent, int32_t field, const std::wstring& name) {
-        TQulObjRef object;
-        game->CreateObject(object, table, parent, field, false);
-        object.SetName(TCountedString::FromWide(name));
-        return object;
-    }
-    TQulObjRef Floor(const TQulObjRef& scene, const std::wstring& name) {
-        TQulObjRef floor = Create(eWaySystems, scene, NameId::SceneWaySystems, name);
-        floor.SetPointList(NameId::WaySystemBorder, {{0, 200}, {640, 200}, {640, 360}, {0, 360}});
-        return floor;
-    }
     TQulObjRef SceneObject(const TQulObjRef& scene, const std::wstring& name, TPoint position, TPoint offset) {
         TQulObjRef object = Create(eObjects, scene, NameId::SceneObjects, name);
         object.SetInt(NameId::ObjectVisibility, 100);
@@ -90,12 +76,8 @@ protected:
     }
 
     void SetUp() override {
-        h.game.SetGameResolution(640, 360);
-        game = h.game.GetGame();
-        root = game->GetGameObject();
-        room = Create(eScenes, root, NameId::GameSceneLinks, L"Room");
+        MakeGameWithRoom();
         hall = Create(eScenes, root, NameId::GameSceneLinks, L"Hall");
-        root.SetLink(NameId::GameFirstScene, room, false);
         room.SetLink(NameId::SceneCurrentWaySystem, Floor(room, L"Room floor"), false);
         hall.SetLink(NameId::SceneCurrentWaySystem, Floor(hall, L"Hall floor"), false);
         door = SceneObject(room, L"Door", {500, 260}, {-40, 20});
