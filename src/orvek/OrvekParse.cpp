@@ -4,6 +4,7 @@
 #include "orvek/OrvekInputStream.h"
 #include "orvek/OrvekRuleContext.h"
 #include "orvek/OrvekTokenArena.h"
+#include "orvek/OrvekTokenStream.h"
 
 #include <cstdint>
 #include <exception>
@@ -202,7 +203,10 @@ bool OrvekParse::CheckNesting() {
     std::vector<Level> levels(1);
     size_t depth = 0;
     size_t previous = 0;  // type of the previous default-channel token
-    for (antlr4::Token* token : tokens_->getTokens()) {
+    // By index: the runtime's token list is a copy.
+    const size_t count = tokens_->size();
+    for (size_t index = 0; index < count; ++index) {
+        antlr4::Token* token = tokens_->get(index);
         const size_t type = token->getType();
         const bool afterOperand = EndsOperand(previous);
         Level& level = levels.back();
@@ -288,7 +292,10 @@ std::unique_ptr<OrvekParser> OrvekParse::RunParser(antlr4::atn::PredictionMode m
     tokens_->seek(0);
     OrvekContextArenaScope arenaScope(*contextArena_);
     auto parser = std::make_unique<OrvekParser>(tokens_.get());
+    parser->UseCachedPrediction();
     parser->getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(mode);
+    // A parse makes about two tree nodes a token.
+    parser->ReserveTreeNodes(2 * tokens_->size() + 16);
     // Errors are collected, not echoed: whether they stand is decided after
     // the last pass (see Parse).
     parser->removeErrorListeners();
@@ -326,7 +333,7 @@ bool OrvekParse::Parse(const std::wstring& sourceName, std::string_view text) {
     // "caf = 1;"), so they are counted and fail the parse like syntax errors.
     if (!options_.consoleErrors) lexer_->removeErrorListeners();
     lexer_->addErrorListener(lexerListener_.get());
-    tokens_ = std::make_unique<antlr4::CommonTokenStream>(lexer_.get());
+    tokens_ = std::make_unique<OrvekTokenStream>(lexer_.get(), text.size());
     tokens_->fill();
 
     if (!CheckNesting()) return false;

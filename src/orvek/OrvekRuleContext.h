@@ -47,8 +47,26 @@ public:
 class OrvekBaseParser : public antlr4::Parser {
 public:
     explicit OrvekBaseParser(antlr4::TokenStream* input) : antlr4::Parser(input) {}
+    ~OrvekBaseParser() override;
 
     antlr4::Token* consume() override;
+
+    // Replaces the generated parser's prediction simulator with one that
+    // walks the shared DFA itself while the DFA already holds the answer, and
+    // leaves everything else (new DFA states, full context, predicates,
+    // errors) to the runtime's. Call it once, after construction and before
+    // parsing; the prediction mode is taken over.
+    void UseCachedPrediction();
+
+    // Makes room for `nodes` parse tree nodes in the list of nodes the parser
+    // deletes with the tree, which otherwise regrows (and copies itself)
+    // about twenty times on a large text.
+    void ReserveTreeNodes(size_t nodes);
+
+private:
+    // The generated constructor's simulator once replaced; the generated
+    // destructor deletes the current one.
+    antlr4::atn::ATNSimulator* replaced_ = nullptr;
 };
 
 // Places the rule contexts and terminal nodes made on this thread in `arena`
