@@ -123,6 +123,22 @@ antlr4::Token* OrvekBaseParser::consume() {
     return token;
 }
 
+void OrvekBaseParser::addContextToParseTree() {
+    if (_ctx->parent) static_cast<antlr4::ParserRuleContext*>(_ctx->parent)->addChild(_ctx);
+}
+
+void OrvekBaseParser::enterOuterAlt(antlr4::ParserRuleContext* localctx, size_t altNum) {
+    localctx->setAltNumber(altNum);
+    // A context that replaces the current one replaces it among its parent's
+    // children too.
+    if (_buildParseTrees && _ctx != localctx && _ctx->parent) {
+        auto* parent = static_cast<antlr4::ParserRuleContext*>(_ctx->parent);
+        parent->removeLastChild();
+        parent->addChild(localctx);
+    }
+    _ctx = localctx;
+}
+
 OrvekContextArenaScope::OrvekContextArenaScope(OrvekArena& arena) : previous_(currentArena) {
     currentArena = &arena;
 }

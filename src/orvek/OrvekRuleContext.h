@@ -50,6 +50,10 @@ public:
     ~OrvekBaseParser() override;
 
     antlr4::Token* consume() override;
+    // The runtime's, with the parent context cast statically: every context
+    // of this parser is a ParserRuleContext, and the runtime's dynamic cast
+    // compared type names across libraries on every rule entered.
+    void enterOuterAlt(antlr4::ParserRuleContext* localctx, size_t altNum) override;
 
     // Replaces the generated parser's prediction simulator with one that
     // walks the shared DFA itself while the DFA already holds the answer, and
@@ -62,6 +66,9 @@ public:
     // deletes with the tree, which otherwise regrows (and copies itself)
     // about twenty times on a large text.
     void ReserveTreeNodes(size_t nodes);
+
+protected:
+    void addContextToParseTree() override;
 
 private:
     // The generated constructor's simulator once replaced; the generated
