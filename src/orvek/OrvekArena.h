@@ -13,7 +13,10 @@ class OrvekArena {
 public:
     static constexpr size_t kFirstBlockBytes = 64 * 1024;
     static constexpr size_t kBlockBytes = 2 * 1024 * 1024;
-    static constexpr size_t kAlignment = 16;
+    // Enough for what a parse places here (tokens, tree nodes: pointers and
+    // sizes); finer than malloc's 16, as these objects are most of a parse's
+    // memory and a large first parse spends much of its time zeroing pages.
+    static constexpr size_t kAlignment = alignof(void*);
 
     OrvekArena() = default;
     ~OrvekArena();

@@ -13,6 +13,8 @@ thread_local OrvekArena* currentArena = nullptr;
 // Each node is preceded by a header saying where its memory came from, so
 // that deleting one needs no arena at hand. The header keeps the alignment.
 constexpr size_t kHeader = OrvekArena::kAlignment;
+static_assert(alignof(OrvekRuleContext) <= OrvekArena::kAlignment &&
+              alignof(OrvekTerminalNode) <= OrvekArena::kAlignment);
 constexpr std::uint32_t kFromArena = 0x4f41524e;  // "OARN"
 constexpr std::uint32_t kFromHeap = 0x4f484550;   // "OHEP"
 

@@ -17,8 +17,9 @@ class OrvekArena;
 // the parser. Contexts made outside a scope come from the heap as usual.
 class OrvekRuleContext : public antlr4::ParserRuleContext {
 public:
-    // Most contexts get a few children, one at a time; room for them up
-    // front saves the vector's first regrowths.
+    // Most contexts get one child and many two, one at a time; room for two
+    // up front saves the vector's first regrowth, and takes the heap's
+    // smallest block as room for one would.
     OrvekRuleContext() { children.reserve(kChildrenReserved); }
     OrvekRuleContext(antlr4::ParserRuleContext* parent, size_t invokingState)
         : antlr4::ParserRuleContext(parent, invokingState) {
@@ -29,7 +30,7 @@ public:
     static void operator delete(void* place) noexcept;
 
 private:
-    static constexpr size_t kChildrenReserved = 4;
+    static constexpr size_t kChildrenReserved = 2;
 };
 
 // A terminal node of the parse tree, placed like the rule contexts.

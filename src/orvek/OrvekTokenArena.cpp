@@ -35,6 +35,8 @@ OrvekTokenArena::OrvekTokenArena() = default;
 
 OrvekTokenArena::~OrvekTokenArena() = default;
 
+static_assert(alignof(ArenaToken) <= OrvekArena::kAlignment);
+
 void* OrvekTokenArena::Place() {
     ++made_;
     return memory_.Allocate(sizeof(ArenaToken));
