@@ -294,8 +294,9 @@ std::unique_ptr<OrvekParser> OrvekParse::RunParser(antlr4::atn::PredictionMode m
     auto parser = std::make_unique<OrvekParser>(tokens_.get());
     parser->UseCachedPrediction();
     parser->getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(mode);
-    // A parse makes about two tree nodes a token.
-    parser->ReserveTreeNodes(2 * tokens_->size() + 16);
+    // A parse makes about two tree nodes a token, and one more context for
+    // every labelled alternative it takes.
+    parser->ReserveTreeNodes(3 * tokens_->size() + 16);
     // Errors are collected, not echoed: whether they stand is decided after
     // the last pass (see Parse).
     parser->removeErrorListeners();
