@@ -1,5 +1,6 @@
 #include "orvek/OrvekBaseLexer.h"
 
+#include "orvek/OrvekTokenArena.h"
 #include "orvek/generated/OrvekLexer.h"
 
 namespace {
@@ -128,7 +129,16 @@ std::unique_ptr<antlr4::Token> OrvekBaseLexer::nextToken() {
             skipped = type == SKIP;
         } while (!skipped && type == MORE);
         if (skipped) continue;
-        if (!token) emit();
+        if (!token) {
+            // A token without text of its own, from an arena: the compact
+            // form (text set by an action takes the factory's way).
+            OrvekTokenArena* arena = Arena();
+            if (arena && _text.empty())
+                emit(arena->MakeToken(this, _input, type, channel, tokenStartCharIndex, _input->index() - 1,
+                                      tokenStartLine, tokenStartCharPositionInLine));
+            else
+                emit();
+        }
         break;
     }
 
@@ -137,6 +147,14 @@ std::unique_ptr<antlr4::Token> OrvekBaseLexer::nextToken() {
         lastTokenType_ = token->getType();
     }
     return std::move(token);
+}
+
+OrvekTokenArena* OrvekBaseLexer::Arena() {
+    if (_factory != seenFactory_) {
+        seenFactory_ = _factory;
+        arena_ = dynamic_cast<OrvekTokenArena*>(_factory);
+    }
+    return arena_;
 }
 
 bool OrvekBaseLexer::regexAllowed() const {

@@ -10,6 +10,8 @@
 
 #include <antlr4-runtime.h>
 
+class OrvekTokenArena;
+
 // The layer between the runtime lexer and the generated OrvekLexer. It
 // remembers the last token produced on the default channel, which is all the
 // grammar needs to tell a regular-expression literal from a division.
@@ -46,7 +48,13 @@ private:
 
     void InstallSimulator();
 
+    // The token factory as an OrvekTokenArena, looked up again when the
+    // factory changes; null when it is another.
+    OrvekTokenArena* Arena();
+
     bool hasLastToken_ = false;
+    antlr4::TokenFactory<antlr4::CommonToken>* seenFactory_ = nullptr;
+    OrvekTokenArena* arena_ = nullptr;
     size_t lastTokenType_ = 0;
     // The generated lexer's own simulator once replaced; the generated
     // destructor deletes the current one.

@@ -32,8 +32,23 @@ public:
                                                 size_t stop, size_t line, size_t charPositionInLine) override;
     std::unique_ptr<antlr4::CommonToken> create(size_t type, const std::string& text) override;
 
+    // A token as the lexer makes one for the text between start and stop,
+    // with no text of its own: the same values as a CommonToken from create
+    // in little more than half the memory (a large text has a token every
+    // few bytes, and the first parse of a process pays for every fresh page).
+    std::unique_ptr<antlr4::Token> MakeToken(antlr4::TokenSource* source, antlr4::CharStream* input, size_t type,
+                                             size_t channel, size_t start, size_t stop, size_t line,
+                                             size_t charPositionInLine);
+
     // Makes all memory free for the next text, keeping it.
     void Reset();
+
+    // Where a token made by MakeToken comes from; shared by the tokens of one
+    // source and input, placed in the arena with them.
+    struct Origin {
+        antlr4::TokenSource* source;
+        antlr4::CharStream* input;
+    };
 
     size_t TokensMade() const { return made_; }
 
@@ -42,4 +57,5 @@ private:
 
     OrvekArena memory_;
     size_t made_ = 0;
+    const Origin* origin_ = nullptr;  // the last one placed
 };

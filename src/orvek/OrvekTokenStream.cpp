@@ -12,7 +12,7 @@ size_t OrvekTokenStream::fetch(size_t n) {
     size_t fetched = 0;
     while (fetched < n) {
         std::unique_ptr<antlr4::Token> token = _tokenSource->nextToken();
-        static_cast<antlr4::CommonToken*>(token.get())->setTokenIndex(_tokens.size());
+        static_cast<antlr4::WritableToken*>(token.get())->setTokenIndex(_tokens.size());
         const bool atEnd = token->getType() == antlr4::Token::EOF;
         _tokens.push_back(std::move(token));
         ++fetched;

@@ -6,8 +6,9 @@
 
 #include <antlr4-runtime.h>
 
-// The runtime's token stream over a lexer whose tokens are CommonTokens (every
-// token a runtime lexer makes through its token factory is one). It reserves
+// The runtime's token stream over a lexer whose tokens are WritableTokens
+// (every token a runtime lexer makes through its token factory is one, and so
+// is every token of OrvekTokenArena::MakeToken). It reserves
 // room for the tokens of a text of the given size up front, instead of
 // copying the token list at each regrowth, and numbers the tokens without the
 // runtime's dynamic cast a token.
