@@ -1,5 +1,6 @@
 #include "orvek/OrvekBaseLexer.h"
 
+#include "orvek/OrvekEdgeCache.h"
 #include "orvek/OrvekTokenArena.h"
 #include "orvek/generated/OrvekLexer.h"
 
@@ -61,9 +62,17 @@ protected:
         return target;
     }
 
+    antlr4::dfa::DFAState* getExistingTargetState(antlr4::dfa::DFAState* s, size_t t) override {
+        if (antlr4::dfa::DFAState* known = edges_.Find(s, t)) return known;
+        antlr4::dfa::DFAState* target = LexerATNSimulator::getExistingTargetState(s, t);
+        if (target) edges_.Insert(s, t, target);
+        return target;
+    }
+
 private:
     OrvekBaseLexer* lexer_;
     size_t modes_;
+    OrvekEdgeCache<antlr4::dfa::DFAState> edges_;
 };
 
 OrvekBaseLexer::OrvekBaseLexer(antlr4::CharStream* input) : antlr4::Lexer(input) {}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvek/OrvekArena.h"
+#include "orvek/OrvekEdgeCache.h"
 
 namespace {
 
@@ -92,6 +93,17 @@ public:
         }
         return antlr4::atn::ParserATNSimulator::adaptivePredict(input, decision, outerContext);
     }
+
+protected:
+    antlr4::dfa::DFAState* getExistingTargetState(antlr4::dfa::DFAState* previous, size_t t) override {
+        if (antlr4::dfa::DFAState* known = edges_.Find(previous, t)) return known;
+        antlr4::dfa::DFAState* target = ParserATNSimulator::getExistingTargetState(previous, t);
+        if (target) edges_.Insert(previous, t, target);
+        return target;
+    }
+
+private:
+    OrvekEdgeCache<antlr4::dfa::DFAState> edges_;
 };
 
 }  // namespace
