@@ -203,6 +203,50 @@ TEST(OrvekParse, ReusedHelperGivesTheTokensOfAFreshOne) {
   EXPECT_GT(reused.Tokens()->size(), 0u);
 }
 
+// The parse's tokens (compact ones from its arena, numbered by its own token
+// stream) read and show exactly as the runtime's CommonTokens of the same
+// text do, hidden channels, string modes, escapes and the end included.
+TEST(OrvekParse, TokensMatchTheRuntimesOwn) {
+  const std::string texts[] = {
+      "",
+      "class A { void f() { g(1, \"s${x|0.0} $y\", @\"C:\\p\"); } } // c\n",
+      "/* a\r\nb\t*/ enum E { X = 0x10 }\r\n#!shebang\nx = /re+/g; s = 'c' + L\"caf\xC3\xA9\";",
+  };
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text);
+    OrvekParse parse(Quiet());
+    parse.Parse(L"s", text);
+    antlr4::ANTLRInputStream input(text);
+    OrvekLexer lexer(&input);
+    lexer.removeErrorListeners();
+    antlr4::CommonTokenStream theirs(&lexer);
+    theirs.fill();
+    ASSERT_EQ(parse.Tokens()->size(), theirs.size());
+    for (size_t i = 0; i < theirs.size(); ++i) {
+      antlr4::Token *a = parse.Tokens()->get(i);
+      antlr4::Token *b = theirs.get(i);
+      EXPECT_EQ(a->toString(), b->toString());
+      EXPECT_EQ(a->getText(), b->getText());
+      EXPECT_EQ(a->getTokenIndex(), b->getTokenIndex());
+      EXPECT_EQ(a->getChannel(), b->getChannel());
+      EXPECT_EQ(a->getStartIndex(), b->getStartIndex());
+      EXPECT_EQ(a->getStopIndex(), b->getStopIndex());
+      EXPECT_NE(a->getInputStream(), nullptr);
+      EXPECT_EQ(a->getTokenSource(), parse.Lexer());
+    }
+  }
+  // A text set on a token later is its text from then on, as on a CommonToken.
+  OrvekParse parse(Quiet());
+  ASSERT_TRUE(parse.Parse(L"s", "class A { }"));
+  auto *name = dynamic_cast<antlr4::WritableToken *>(parse.Tokens()->get(1));
+  ASSERT_NE(name, nullptr);
+  antlr4::CommonToken common(name);
+  name->setText("B\n");
+  common.setText("B\n");
+  EXPECT_EQ(name->getText(), "B\n");
+  EXPECT_EQ(name->toString(), common.toString());
+}
+
 TEST(OrvekParse, EntryRules) {
   struct Case {
     EOrvekEntryRule entry;
