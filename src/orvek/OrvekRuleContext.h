@@ -19,12 +19,12 @@ class OrvekRuleContext : public antlr4::ParserRuleContext {
 public:
     // Most contexts get one child and many two, one at a time; room for two
     // up front saves the vector's first regrowth, and takes the heap's
-    // smallest block as room for one would.
+    // smallest block as room for one would. The contexts of labelled
+    // alternatives are made by copying a context of their rule, which gets no
+    // children: so room is made only by the copying constructor.
     OrvekRuleContext() { children.reserve(kChildrenReserved); }
     OrvekRuleContext(antlr4::ParserRuleContext* parent, size_t invokingState)
-        : antlr4::ParserRuleContext(parent, invokingState) {
-        children.reserve(kChildrenReserved);
-    }
+        : antlr4::ParserRuleContext(parent, invokingState) {}
 
     static void* operator new(std::size_t bytes);
     static void operator delete(void* place) noexcept;
