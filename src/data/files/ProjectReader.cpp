@@ -459,21 +459,46 @@ bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstri
     return TXMLSource(loader).Walk(*project.document);
 }
 
-// Checks the whole input, then loads it; what a first pass read is kept for
-// the second.
+// Checks the whole input and loads it, in one walk where a refusal can be
+// taken back, else in a check walk and a load walk; what a first pass read
+// is kept for the second.
 bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, TLoadOptions options,
                   const std::wstring& source, int32_t& dataVersion) {
     if (project->binary)
         options.schema = &project->schema;
-    for (const bool checkOnly : {true, false}) {
-        TProjectLoader loader(dataSet, options, checkOnly);
+    auto walk = [&](TProjectLoader& loader) {
         std::wstring error;
-        if (!WalkProject(*project, loader, error) || !loader.Finish()) {
+        bool ok;
+        try {
+            ok = WalkProject(*project, loader, error) && loader.Finish();
+        } catch (...) {
+            loader.Rollback();
+            throw;
+        }
+        if (ok)
+            return true;
+        loader.Rollback();
+        if (!loader.NeedsTwoWalks())
             LogCorrupt(source, error.empty() ? loader.GetError() : error);
+        return false;
+    };
+    bool loaded = false;
+    if (TProjectLoader::CanLoadInOneWalk(options)) {
+        TProjectLoader loader(dataSet, options, TProjectLoader::EPass::kCheckAndLoad);
+        if (walk(loader)) {
+            loaded = true;
+            dataVersion = loader.GetDataVersion();
+        } else if (!loader.NeedsTwoWalks()) {
             return false;
         }
-        if (!checkOnly)
+    }
+    if (!loaded) {
+        for (const auto pass : {TProjectLoader::EPass::kCheck, TProjectLoader::EPass::kLoad}) {
+            TProjectLoader loader(dataSet, options, pass);
+            if (!walk(loader))
+                return false;
             dataVersion = loader.GetDataVersion();
+        }
     }
     if (options.loadMode == kLoadFirstPass)
         Keep(dataSet, std::move(project));
@@ -558,7 +583,7 @@ bool ReadKeptGameObject(TQuillmoran* dataSet) {
         options.schema = &project.schema;
     std::wstring error;
     try {
-        TProjectLoader load(dataSet, options, false);
+        TProjectLoader load(dataSet, options, TProjectLoader::EPass::kLoad);
         if (WalkProject(project, load, error) && load.Finish())
             return true;
         if (error.empty())
