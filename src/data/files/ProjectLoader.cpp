@@ -1,5 +1,6 @@
 #include "data/files/ProjectLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -164,6 +165,30 @@ void TLoadValue::StoreInto(int32_t type, void* slot) const {
     // Another type than the field's: read it as its XML text would read.
     std::string textForm = TypedText(*this);
     ParseAttributeValue(textForm.data(), textForm.data() + textForm.size(), type, slot);
+}
+
+// ---------------------------------------------------------------- TFileSchema
+
+int32_t TFileSchema::TEntry::TypeOf(int32_t nameId) const {
+    if (!fDenseTried) {
+        fDenseTried = true;
+        constexpr int32_t kMostDense = 1 << 16;
+        int32_t highest = -1;
+        bool fits = true;
+        for (const auto& [id, type] : fieldTypes) {
+            fits = fits && id >= 0 && id < kMostDense && type >= 0 && type <= INT8_MAX;
+            highest = std::max(highest, id);
+        }
+        if (fits && highest >= 0) {
+            fDense.assign(size_t(highest) + 1, int8_t(-1));
+            for (const auto& [id, type] : fieldTypes)
+                fDense[size_t(id)] = int8_t(type);
+        }
+    }
+    if (!fDense.empty() || fieldTypes.empty())
+        return nameId >= 0 && size_t(nameId) < fDense.size() ? fDense[size_t(nameId)] : -1;
+    auto it = fieldTypes.find(nameId);
+    return it == fieldTypes.end() ? -1 : it->second;
 }
 
 // ---------------------------------------------------------------- TProjectLoader
@@ -367,6 +392,7 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     TTable* table = tableFrame.table;
     bool existing = tableFrame.existing;
     bool noStore = tableFrame.noStore;
+    TTableState* tableState = tableFrame.tableState;
     if (!Push(EFrame::kObject, nameId))
         return false;
     TFrame& frame = fStack.back();
@@ -375,6 +401,7 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     frame.schema = entry;
     frame.existing = existing;
     frame.noStore = noStore;
+    frame.tableState = tableState;
     fAttributes.clear();
     return true;
 }
@@ -389,12 +416,10 @@ bool TProjectLoader::OpenField(int32_t nameId) {
         if (const TDataField* field = objectFrame.group->FindField(nameId))
             fieldType = field->GetType();
     if (fCheck && objectFrame.schema) {
-        auto it = objectFrame.schema->fieldTypes.find(nameId);
-        if (it == objectFrame.schema->fieldTypes.end() ||
-            (it->second != kFieldLink && it->second != kFieldLinkList))
+        type = objectFrame.schema->TypeOf(nameId);
+        if (type != kFieldLink && type != kFieldLinkList)
             return Fail(L"the element " + NameOf(nameId) + L" of object " + NameOf(objectFrame.nameId) +
                         L" is no link field of the schema");
-        type = it->second;
     } else {
         type = fieldType;
     }
@@ -530,8 +555,8 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
     if (frame.kind != EFrame::kObject && frame.kind != EFrame::kGame)
         return Fail(L"the value " + NameOf(nameId) + L" stands outside an object");
     if (fCheck && frame.schema) {
-        auto it = frame.schema->fieldTypes.find(nameId);
-        if (it == frame.schema->fieldTypes.end() || !ValueTypeFits(it->second, type))
+        const int32_t expected = frame.schema->TypeOf(nameId);
+        if (expected < 0 || !ValueTypeFits(expected, type))
             return Fail(L"the value " + NameOf(nameId) + L" of object " + NameOf(frame.nameId) +
                         L" does not match the schema");
     }
@@ -622,6 +647,7 @@ bool TProjectLoader::TableStarted(TFrame& frame) {
     TTable* table = frame.table;
     if (fCheck) {
         TTableState& state = fTableStates[table->GetTableId()];
+        frame.tableState = &state;
         if (!state.seeded) {
             state.seeded = true;
             // Appended ids must follow those the table holds already.
@@ -674,8 +700,8 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
         case kNameLastModified: lastModified = value.AsInt(); break;
         default:
             if (fCheck && frame.schema) {
-                auto it = frame.schema->fieldTypes.find(attributeId);
-                if (it == frame.schema->fieldTypes.end() || !KindFits(value.kind, it->second))
+                const int32_t expected = frame.schema->TypeOf(attributeId);
+                if (expected < 0 || !KindFits(value.kind, expected))
                     return Fail(L"the attribute " + NameOf(attributeId) + L" of object " + NameOf(frame.nameId) +
                                 L" does not match the schema");
             }
@@ -692,7 +718,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
                 if (id < 0 || id > TTable::kMaxObjectId)
                     return Fail(Format(L"object id %d of table %s is out of range", id,
                                        NameOf(fStack[fStack.size() - 2].nameId).c_str()));
-                TTableState& state = fTableStates[frame.table->GetTableId()];
+                TTableState& state = *frame.tableState;
                 if (id <= state.lastId)
                     return Fail(Format(L"object id %d of table %s does not follow id %d", id,
                                        NameOf(fStack[fStack.size() - 2].nameId).c_str(), state.lastId));

@@ -103,6 +103,15 @@ struct TFileSchema {
         int32_t tableId = -1;
         int32_t tableNameId = -1;
         std::unordered_map<int32_t, int32_t> fieldTypes;
+        // The type of a field by name id, -1 for none. The check asks per
+        // attribute and value, so the map is turned into a table by name id
+        // on first use (name ids are small; a schema naming larger ones keeps
+        // the map).
+        int32_t TypeOf(int32_t nameId) const;
+
+    private:
+        mutable std::vector<int8_t> fDense;
+        mutable bool fDenseTried = false;
     };
     bool present = false;
     std::unordered_map<int32_t, TEntry> byObjectName;  // object element name id -> entry
@@ -168,6 +177,10 @@ public:
 
 private:
     enum class EFrame : uint8_t { kRoot, kGame, kTable, kObject, kLinkField, kLinkList, kLinkEntry, kSkip };
+    struct TTableState {
+        int32_t lastId = -1;
+        bool seeded = false;
+    };
     struct TFrame {
         EFrame kind;
         int32_t nameId;
@@ -182,10 +195,9 @@ private:
         // A link field whose type the schema and the object's fields give
         // differently: checked by the one, not stored.
         bool noStore = false;
-    };
-    struct TTableState {
-        int32_t lastId = -1;
-        bool seeded = false;
+        // The check's state of the table being read (table and object
+        // frames).
+        TTableState* tableState = nullptr;
     };
 
     bool Fail(const std::wstring& error);
