@@ -453,15 +453,16 @@ constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 // False when it did not: touched then tells whether the text was changed (a
 // piece failed: the text must be read again and parsed whole, which gives
 // the error its offset in the whole text).
-bool ParseInPieces(TKeptProject& project, bool& touched) {
+size_t ParseThreads() {
+    return std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
+}
+
+bool ParseInPieces(TKeptProject& project, const std::vector<TXMLCut>& cuts, bool& touched) {
     touched = false;
     char* text = reinterpret_cast<char*>(project.buffer.GetData());
     const size_t length = project.buffer.GetLength();
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
-    if (threads < 2)
-        return false;
-    std::vector<TXMLCut> cuts;
-    if (!FindXMLPieces(text, length, std::max(length / (threads * 4), kLeastPieceBytes), cuts))
+    const size_t threads = ParseThreads();
+    if (cuts.empty())
         return false;
     size_t kept = length;
     for (const TXMLCut& cut : cuts)
@@ -546,14 +547,36 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         error = L"the text holds a zero byte";
         return false;
     }
-    if (!CheckXMLDepth(reinterpret_cast<const char*>(project.buffer.GetData()), length, kMaxProjectDepth)) {
+    const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
+    // A large text is looked over for pieces while its depth is checked.
+    std::vector<TXMLCut> cuts;
+    std::thread finder;
+    const size_t threads = ParseThreads();
+    if (length >= kPiecedTextBytes && threads > 1) {
+        const size_t pieceBytes = std::max(length / (threads * 4), kLeastPieceBytes);
+        try {
+            finder = std::thread([&cuts, text, length, pieceBytes]() {
+                try {
+                    FindXMLPieces(text, length, pieceBytes, cuts);
+                } catch (const std::bad_alloc&) {
+                    cuts.clear();
+                }
+            });
+        } catch (const std::system_error&) {
+            // Without a thread the text is parsed whole.
+        }
+    }
+    const bool withinDepth = CheckXMLDepth(text, length, kMaxProjectDepth);
+    if (finder.joinable())
+        finder.join();
+    if (!withinDepth) {
         error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
                        kMaxProjectDepth);
         return false;
     }
-    if (length >= kPiecedTextBytes) {
+    if (!cuts.empty()) {
         bool touched = false;
-        if (ParseInPieces(project, touched)) {
+        if (ParseInPieces(project, cuts, touched)) {
             if (LogLevel >= 2)
                 LogMessage(2, L"Project text of %lld bytes parsed in %lld pieces", int64_t(length),
                            int64_t(project.pieces.size()));
