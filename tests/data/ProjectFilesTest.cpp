@@ -626,6 +626,50 @@ TEST(ProjectReading, ANextIdPastTheLastIdIsLeftToTheObjectsAndSurvivesARoundTrip
     }
 }
 
+TEST(ProjectReading, ARefusalAtTheEndTakesBackWhatTheWalkHadLoaded) {
+    // One walk checks and loads: by the time the input is refused here the
+    // game object, every table, their links and back-links have been read.
+    TProjectTestSet source;
+    FillDataSet(source);
+    const std::string good = ProjectText(source);
+    const std::string end = "</QuillmoranAdventure>";
+    ASSERT_NE(good.rfind(end), std::string::npos);
+    std::string late = good;
+    late.insert(late.rfind(end), "<T1000><T1020 id=\"0\"/></T1000>");
+
+    auto load = [](TProjectTestSet& target, const std::string& text) {
+        TProjectReader reader(&target);
+        int32_t version = -1;
+        return ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version, L"late.xml");
+    };
+    TProjectTestSet loaded;
+    ASSERT_TRUE(load(loaded, good));
+    ASSERT_GT(loaded.GetBackLinkCount(), 0u);
+    ASSERT_GT(loaded.GetPendingParentCount(), 0u);
+
+    TProjectTestSet fresh;
+    TProjectTestSet target;
+    LogCapture log;
+    EXPECT_FALSE(load(target, late));
+    EXPECT_TRUE(log.Contains("late.xml")) << log.Text();
+    EXPECT_TRUE(log.Contains("does not follow")) << log.Text();
+    EXPECT_EQ(DataSetDifferences(fresh, target), std::vector<std::string>());
+    EXPECT_EQ(target.GetBackLinkCount(), 0u);
+    EXPECT_EQ(target.GetPendingParentCount(), 0u);
+    for (int32_t table : {kThings, kParts, kStates, kLoadings}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(target.Table(table)->GetObjectCount(), 0);
+        EXPECT_EQ(target.Table(table)->GetNextId(), fresh.Table(table)->GetNextId());
+        EXPECT_EQ(target.Table(table)->GetVersionedId(), fresh.Table(table)->GetVersionedId());
+    }
+    // What is left loads as if nothing had been tried before.
+    ASSERT_TRUE(load(target, good));
+    target.SetupParents();
+    loaded.SetupParents();
+    EXPECT_EQ(DataSetDifferences(loaded, target), std::vector<std::string>());
+    EXPECT_EQ(ProjectText(target), good);
+}
+
 TEST(ProjectReading, AnOwnershipCycleIsRefusedBeforeAnyTableChanges) {
     TProjectTestSet source;
     FillDataSet(source);

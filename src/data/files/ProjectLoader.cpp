@@ -1,7 +1,9 @@
 #include "data/files/ProjectLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "base/ByteText.h"
@@ -165,10 +167,45 @@ void TLoadValue::StoreInto(int32_t type, void* slot) const {
     ParseAttributeValue(textForm.data(), textForm.data() + textForm.size(), type, slot);
 }
 
+// ---------------------------------------------------------------- TFileSchema
+
+int32_t TFileSchema::TEntry::TypeOf(int32_t nameId) const {
+    if (!fDenseTried) {
+        fDenseTried = true;
+        constexpr int32_t kMostDense = 1 << 16;
+        int32_t highest = -1;
+        bool fits = true;
+        for (const auto& [id, type] : fieldTypes) {
+            fits = fits && id >= 0 && id < kMostDense && type >= 0 && type <= INT8_MAX;
+            highest = std::max(highest, id);
+        }
+        if (fits && highest >= 0) {
+            fDense.assign(size_t(highest) + 1, int8_t(-1));
+            for (const auto& [id, type] : fieldTypes)
+                fDense[size_t(id)] = int8_t(type);
+        }
+    }
+    if (!fDense.empty() || fieldTypes.empty())
+        return nameId >= 0 && size_t(nameId) < fDense.size() ? fDense[size_t(nameId)] : -1;
+    auto it = fieldTypes.find(nameId);
+    return it == fieldTypes.end() ? -1 : it->second;
+}
+
 // ---------------------------------------------------------------- TProjectLoader
 
-TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options, bool checkOnly)
-    : fDataSet(dataSet), fOptions(options), fCheckOnly(checkOnly) {
+TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options, EPass pass)
+    : fDataSet(dataSet),
+      fOptions(options),
+      fCheckOnly(pass == EPass::kCheck),
+      fCheck(pass != EPass::kLoad),
+      fLoad(pass != EPass::kCheck),
+      fOneWalk(pass == EPass::kCheckAndLoad && CanLoadInOneWalk(options)) {
+    if (pass == EPass::kCheckAndLoad && !fOneWalk) {
+        // Changes that cannot be taken back wait for a check of the whole
+        // input: this walk only checks.
+        fCheckOnly = true;
+        fLoad = false;
+    }
     for (int32_t id = 0; id < dataSet->GetTableSlotCount(); ++id) {
         TTable* table = nullptr;
         if (dataSet->GetTableByIndex(id, table) && table && table->GetTypeGroup())
@@ -176,6 +213,20 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
     }
     fStack.reserve(16);
     fAttributes.reserve(64);
+    if (fOneWalk) {
+        fBackLinkMark = dataSet->GetBackLinkCount();
+        fPendingParentMark = dataSet->GetPendingParentCount();
+        fProjectTypeMark = dataSet->GetProjectType();
+        fRevisionMark = dataSet->GetRevision();
+    }
+}
+
+TProjectLoader::~TProjectLoader() {
+    DropRecording();
+}
+
+bool TProjectLoader::CanLoadInOneWalk(const TLoadOptions& options) {
+    return !options.savegame && !options.gameObjectOnly;
 }
 
 bool TProjectLoader::Fail(const std::wstring& error) {
@@ -224,6 +275,8 @@ bool TProjectLoader::Push(EFrame kind, int32_t nameId) {
 // ---------------------------------------------------------------- elements
 
 bool TProjectLoader::BeginElement(int32_t nameId) {
+    if (fRecordDepth && fStack.size() >= fRecordDepth)
+        Record({TRecordedCall::kBegin, nameId});
     if (fStack.empty()) {
         if (fRootEnded)
             return Fail(L"a second root element follows the first");
@@ -255,7 +308,7 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
     const TFileSchema* schema = fOptions.schema;
     if (gameGroup && nameId == gameGroup->GetNameId()) {
         const TFileSchema::TEntry* entry = nullptr;
-        if (fCheckOnly && schema && schema->present) {
+        if (fCheck && schema && schema->present) {
             auto it = schema->byObjectName.find(nameId);
             if (it == schema->byObjectName.end() || nameId != schema->gameObjectNameId)
                 return Fail(L"the game object element " + NameOf(nameId) + L" is not in the schema");
@@ -263,7 +316,7 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
         }
         TQuillmoranObject* game = fDataSet->GetGameObjectPtr();
         bool wanted = (fOptions.loadMode != kLoadFirstPass || fOptions.gameObjectOnly) && game;
-        if (!fCheckOnly && !wanted)
+        if (!fCheck && !wanted)
             return Push(EFrame::kSkip, nameId);
         if (!Push(EFrame::kGame, nameId))
             return false;
@@ -271,7 +324,15 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
         frame.group = gameGroup;
         frame.schema = entry;
         frame.existing = true;
-        frame.object = fCheckOnly ? nullptr : game;
+        frame.object = fLoad && wanted ? game : nullptr;
+        if (fOneWalk && fCheck && frame.object) {
+            // The game object is changed in place, which a refusal could not
+            // take back: its calls wait until the whole input passed.
+            frame.object = nullptr;
+            fRecordDepth = fStack.size();
+            fGameRecorded = true;
+            Record({TRecordedCall::kBegin, nameId});
+        }
         fAttributes.clear();
         return true;
     }
@@ -279,15 +340,16 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
     if (!table) {
         if (schema && schema->present)
             return Fail(L"the element " + NameOf(nameId) + L" names no table of the schema");
-        if (!fCheckOnly && LogAdmits(2))
+        if (fLoad && LogAdmits(2))
             LogMessage(2, L"Skipping unknown element %s of the project file", NameOf(nameId).c_str());
         return Push(EFrame::kSkip, nameId);
     }
-    if (fCheckOnly && schema && schema->present &&
+    if (fCheck && schema && schema->present &&
         schema->tableObjectNames.find(nameId) == schema->tableObjectNames.end())
         return Fail(L"the table " + NameOf(nameId) + L" is not in the schema");
     ++fTablesSeen;
-    if (!fCheckOnly && !WantsTable(table->GetTableId()))
+    const bool wanted = WantsTable(table->GetTableId());
+    if (!fCheck && !wanted)
         return Push(EFrame::kSkip, nameId);
     if (!Push(EFrame::kTable, nameId))
         return false;
@@ -297,6 +359,8 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
     // In a savegame state only the savegame tables get new objects; the
     // objects of the other tables are the game's own, changed in place.
     frame.existing = fOptions.savegame && !table->IsSavegameTable();
+    // A table the load skips is still checked; its objects stay unmade.
+    frame.noStore = !fLoad || !wanted;
     fTableNewId = -1;
     fTableVersionedId = -1;
     fTableVersionedIdSeen = false;
@@ -311,13 +375,13 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
         if (schema && schema->present)
             return Fail(L"the element " + NameOf(nameId) + L" in table " + NameOf(tableFrame.nameId) +
                         L" is no object of that table");
-        if (!fCheckOnly && LogAdmits(2))
+        if (fLoad && LogAdmits(2))
             LogMessage(2, L"Skipping unknown element %s in table %s of the project file", NameOf(nameId).c_str(),
                        NameOf(tableFrame.nameId).c_str());
         return Push(EFrame::kSkip, nameId);
     }
     const TFileSchema::TEntry* entry = nullptr;
-    if (fCheckOnly && schema && schema->present) {
+    if (fCheck && schema && schema->present) {
         auto names = schema->tableObjectNames.find(tableFrame.nameId);
         auto it = schema->byObjectName.find(nameId);
         if (names == schema->tableObjectNames.end() || names->second != nameId || it == schema->byObjectName.end())
@@ -327,6 +391,8 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     ++fObjectsSeen;
     TTable* table = tableFrame.table;
     bool existing = tableFrame.existing;
+    bool noStore = tableFrame.noStore;
+    TTableState* tableState = tableFrame.tableState;
     if (!Push(EFrame::kObject, nameId))
         return false;
     TFrame& frame = fStack.back();
@@ -334,25 +400,28 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     frame.group = group;
     frame.schema = entry;
     frame.existing = existing;
+    frame.noStore = noStore;
+    frame.tableState = tableState;
     fAttributes.clear();
     return true;
 }
 
 bool TProjectLoader::OpenField(int32_t nameId) {
     TFrame& objectFrame = fStack.back();
-    if (!fCheckOnly && !objectFrame.object)
+    if (!fCheck && !objectFrame.object)
         return Push(EFrame::kSkip, nameId);
     int32_t type = -1;
-    if (fCheckOnly && objectFrame.schema) {
-        auto it = objectFrame.schema->fieldTypes.find(nameId);
-        if (it == objectFrame.schema->fieldTypes.end() ||
-            (it->second != kFieldLink && it->second != kFieldLinkList))
+    int32_t fieldType = -1;
+    if (objectFrame.group && (!fCheck || !objectFrame.schema || objectFrame.object))
+        if (const TDataField* field = objectFrame.group->FindField(nameId))
+            fieldType = field->GetType();
+    if (fCheck && objectFrame.schema) {
+        type = objectFrame.schema->TypeOf(nameId);
+        if (type != kFieldLink && type != kFieldLinkList)
             return Fail(L"the element " + NameOf(nameId) + L" of object " + NameOf(objectFrame.nameId) +
                         L" is no link field of the schema");
-        type = it->second;
-    } else if (objectFrame.group) {
-        if (const TDataField* field = objectFrame.group->FindField(nameId))
-            type = field->GetType();
+    } else {
+        type = fieldType;
     }
     if (type != kFieldLink && type != kFieldLinkList)
         return Push(EFrame::kSkip, nameId);
@@ -360,8 +429,9 @@ bool TProjectLoader::OpenField(int32_t nameId) {
     bool existing = objectFrame.existing;
     if (!Push(type == kFieldLink ? EFrame::kLinkField : EFrame::kLinkList, nameId))
         return false;
+    fStack.back().noStore = fieldType != type;
     fLink = TLink();
-    if (!fCheckOnly && existing)
+    if (fLoad && existing && object)
         ClearExistingLinks(object, nameId, type);
     return true;
 }
@@ -369,6 +439,16 @@ bool TProjectLoader::OpenField(int32_t nameId) {
 bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
     if (fStack.empty() || !fStack.back().tagOpen)
         return Fail(L"the attribute " + NameOf(nameId) + L" stands outside a start tag");
+    if (fRecordDepth && fStack.size() >= fRecordDepth) {
+        TRecordedCall call{TRecordedCall::kAttribute, nameId};
+        call.value = value;
+        if (value.kind == TLoadValue::kText) {
+            // The reader's text may not outlive the call.
+            const std::string& copy = fRecordedTexts.emplace_back(value.text, value.length);
+            call.value = TLoadValue::Text(copy.c_str(), copy.size(), true);
+        }
+        Record(call);
+    }
     TFrame& frame = fStack.back();
     switch (frame.kind) {
     case EFrame::kRoot:
@@ -412,6 +492,11 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
 bool TProjectLoader::CloseStartTag(bool children) {
     if (fStack.empty() || !fStack.back().tagOpen)
         return Fail(L"a start tag closes that is not open");
+    if (fRecordDepth && fStack.size() >= fRecordDepth) {
+        TRecordedCall call{TRecordedCall::kClose, -1};
+        call.children = children;
+        Record(call);
+    }
     fStack.back().tagOpen = false;
     if (!StartTagDone(fStack.back()))
         return false;
@@ -421,6 +506,8 @@ bool TProjectLoader::CloseStartTag(bool children) {
 bool TProjectLoader::EndElement(int32_t nameId) {
     if (fStack.empty())
         return Fail(L"the element " + NameOf(nameId) + L" ends but never began");
+    if (fRecordDepth && fStack.size() >= fRecordDepth)
+        Record({TRecordedCall::kEnd, nameId});
     if (fStack.back().tagOpen)
         return Fail(L"the element " + NameOf(nameId) + L" ends inside its start tag");
     if (fStack.back().nameId != nameId)
@@ -452,6 +539,8 @@ bool TProjectLoader::ElementDone() {
     default: break;
     }
     fStack.pop_back();
+    if (fStack.size() < fRecordDepth)
+        fRecordDepth = 0;
     return true;
 }
 
@@ -465,15 +554,23 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
         return true;
     if (frame.kind != EFrame::kObject && frame.kind != EFrame::kGame)
         return Fail(L"the value " + NameOf(nameId) + L" stands outside an object");
-    if (fCheckOnly) {
-        if (frame.schema) {
-            auto it = frame.schema->fieldTypes.find(nameId);
-            if (it == frame.schema->fieldTypes.end() || !ValueTypeFits(it->second, type))
-                return Fail(L"the value " + NameOf(nameId) + L" of object " + NameOf(frame.nameId) +
-                            L" does not match the schema");
-        }
+    if (fCheck && frame.schema) {
+        const int32_t expected = frame.schema->TypeOf(nameId);
+        if (expected < 0 || !ValueTypeFits(expected, type))
+            return Fail(L"the value " + NameOf(nameId) + L" of object " + NameOf(frame.nameId) +
+                        L" does not match the schema");
+    }
+    if (fRecordDepth && fStack.size() >= fRecordDepth && value) {
+        TRecordedCall call{TRecordedCall::kValue, nameId};
+        call.type = type;
+        call.slot = ::operator new(size_t(GetValueSize(type)), std::align_val_t(size_t(GetValueAlignment(type))));
+        InitValue(type, call.slot);
+        MoveValueInto(type, call.slot, value);
+        Record(call);
         return true;
     }
+    if (!fLoad)
+        return true;
     TQuillmoranObject* object = frame.object;
     if (!object || !frame.group)
         return true;
@@ -494,13 +591,18 @@ bool TProjectLoader::WantsOnlyIdAttribute() const {
     return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
 }
 
+bool TProjectLoader::WantsValueContent() const {
+    // Objects of a table a one-walk load skips are only checked.
+    return fLoad && (fStack.empty() || !fStack.back().noStore);
+}
+
 int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
     if (fStack.empty())
         return -1;
     const TFrame& frame = fStack.back();
     if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group)
         return -1;
-    if (!fCheckOnly && !frame.object)
+    if (!fCheck && !frame.object)
         return -1;
     const TDataField* field = frame.group->FindField(nameId);
     return field ? field->GetType() : -1;
@@ -513,8 +615,21 @@ bool TProjectLoader::RootStarted() {
         fDataVersion = fDataSet->GetVersion();
     if (fCheckOnly)
         return true;
-    if (fOptions.file)
+    if (fOneWalk) {
+        // Laying the data set out anew drops the values of other versions'
+        // fields, which a refusal could not give back.
+        const TTypeGroup* game = fDataSet->GetGameTypeGroup();
+        if (game && game->GetLoadVersion() != fDataVersion) {
+            fNeedsTwoWalks = true;
+            return Fail(L"the input needs the data set laid out for its version");
+        }
+    }
+    if (fOptions.file) {
+        fFileVersionsSet = true;
+        fFileReadVersionMark = fOptions.file->GetReadVersion();
+        fFileWriteVersionMark = fOptions.file->GetWriteVersion();
         fOptions.file->SetVersions(fDataVersion, fOptions.file->GetWriteVersion());
+    }
     // The data is read laid out for its own version, a savegame state's too:
     // fields that only its version has (TextSpeaker before 125) are read into
     // the dynamic blocks, where the upgrade finds them. Fields of the current
@@ -530,8 +645,9 @@ bool TProjectLoader::RootStarted() {
 
 bool TProjectLoader::TableStarted(TFrame& frame) {
     TTable* table = frame.table;
-    if (fCheckOnly) {
+    if (fCheck) {
         TTableState& state = fTableStates[table->GetTableId()];
+        frame.tableState = &state;
         if (!state.seeded) {
             state.seeded = true;
             // Appended ids must follow those the table holds already.
@@ -540,9 +656,12 @@ bool TProjectLoader::TableStarted(TFrame& frame) {
                 table->GetObjectAt(last, table->GetObjectCount() - 1) && last)
                 state.lastId = last->GetObjectId();
         }
-        return true;
     }
+    if (!fLoad || frame.noStore)
+        return true;
     if (!frame.existing) {
+        if (fOneWalk)
+            MarkTable(table);
         if (fTableVersionedIdSeen)
             table->SetVersionedId(fTableVersionedId);
         // A next id past the last possible id would wrap in the table's
@@ -580,9 +699,9 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             break;
         case kNameLastModified: lastModified = value.AsInt(); break;
         default:
-            if (fCheckOnly && frame.schema) {
-                auto it = frame.schema->fieldTypes.find(attributeId);
-                if (it == frame.schema->fieldTypes.end() || !KindFits(value.kind, it->second))
+            if (fCheck && frame.schema) {
+                const int32_t expected = frame.schema->TypeOf(attributeId);
+                if (expected < 0 || !KindFits(value.kind, expected))
                     return Fail(L"the attribute " + NameOf(attributeId) + L" of object " + NameOf(frame.nameId) +
                                 L" does not match the schema");
             }
@@ -593,20 +712,21 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
     if (frame.kind == EFrame::kObject) {
         if (!hasId)
             return Fail(L"an object of table " + NameOf(fStack[fStack.size() - 2].nameId) + L" has no id");
-        if (fCheckOnly) {
+        if (fCheck) {
             frame.key = TLinkKey(id, frame.table->GetTableId());
-            if (frame.existing)
-                return true;
-            if (id < 0 || id > TTable::kMaxObjectId)
-                return Fail(Format(L"object id %d of table %s is out of range", id,
-                                   NameOf(fStack[fStack.size() - 2].nameId).c_str()));
-            TTableState& state = fTableStates[frame.table->GetTableId()];
-            if (id <= state.lastId)
-                return Fail(Format(L"object id %d of table %s does not follow id %d", id,
-                                   NameOf(fStack[fStack.size() - 2].nameId).c_str(), state.lastId));
-            state.lastId = id;
-            return true;
+            if (!frame.existing) {
+                if (id < 0 || id > TTable::kMaxObjectId)
+                    return Fail(Format(L"object id %d of table %s is out of range", id,
+                                       NameOf(fStack[fStack.size() - 2].nameId).c_str()));
+                TTableState& state = *frame.tableState;
+                if (id <= state.lastId)
+                    return Fail(Format(L"object id %d of table %s does not follow id %d", id,
+                                       NameOf(fStack[fStack.size() - 2].nameId).c_str(), state.lastId));
+                state.lastId = id;
+            }
         }
+        if (!fLoad || frame.noStore)
+            return true;
         TTable* table = frame.table;
         if (frame.existing) {
             TQuillmoranObject* object = fDataSet->FindObject(TLinkKey(id, table->GetTableId()));
@@ -635,7 +755,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             frame.object = object;
         }
     } else {
-        if (fCheckOnly)
+        if (!fLoad || !frame.object)
             return true;
         TQuillmoranObject* game = frame.object;
         if (fOptions.savegame) {
@@ -671,12 +791,16 @@ bool TProjectLoader::ApplyObjectAttributes(TFrame& frame) {
 // ---------------------------------------------------------------- ends
 
 bool TProjectLoader::LinkDone(const TFrame& frame) {
-    if (fCheckOnly) {
+    if (fCheck) {
         if (fLink.IsParentLink() && !fLink.key.IsNone())
             if (const TFrame* owner = ObjectFrame())
                 fOwners[fLink.key] = owner->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : owner->key;
-        return true;
     }
+    if (!fLoad)
+        return true;
+    const TFrame& field = frame.kind == EFrame::kLinkEntry ? fStack[fStack.size() - 2] : frame;
+    if (field.noStore)
+        return true;
     TFrame* objectFrame = ObjectFrame();
     if (!objectFrame || !objectFrame->object)
         return true;
@@ -698,7 +822,7 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {
-    if (fCheckOnly || fOptions.savegame || !frame.object || !frame.group)
+    if (!fLoad || fOptions.savegame || !frame.object || !frame.group)
         return;
     frame.group->CallSecondCallback(frame.object);
 }
@@ -804,10 +928,10 @@ bool TProjectLoader::Finish() {
         return Fail(L"the input holds no root element");
     if (!fRootEnded || !fStack.empty())
         return Fail(L"the input ends inside an element");
-    if (fCheckOnly && !CheckOwnershipCycles())
+    if (fCheck && !CheckOwnershipCycles())
         return false;
     const TFileSchema* schema = fOptions.schema;
-    if (fCheckOnly && schema) {
+    if (fCheck && schema) {
         if (schema->tableCount >= 0 && schema->tableCount != fTablesSeen)
             return Fail(Format(L"the header declares %lld tables, the data holds %lld", schema->tableCount,
                                fTablesSeen));
@@ -818,5 +942,81 @@ bool TProjectLoader::Finish() {
             return Fail(Format(L"the header declares version %d, the data version %d", schema->dataVersion,
                                fDataVersion));
     }
+    if (fGameRecorded)
+        return ReplayGameObject();
     return true;
+}
+
+// ---------------------------------------------------------------- one walk
+
+void TProjectLoader::Record(const TRecordedCall& call) {
+    fRecorded.push_back(call);
+}
+
+void TProjectLoader::DropRecording() {
+    for (TRecordedCall& call : fRecorded) {
+        if (call.kind != TRecordedCall::kValue || !call.slot)
+            continue;
+        DestroyValue(call.type, call.slot, nullptr);
+        ::operator delete(call.slot, std::align_val_t(size_t(GetValueAlignment(call.type))));
+        call.slot = nullptr;
+    }
+    fRecorded.clear();
+    fRecordedTexts.clear();
+    fGameRecorded = false;
+    fRecordDepth = 0;
+}
+
+bool TProjectLoader::ReplayGameObject() {
+    // The input passed whole: the game object's calls go through again as a
+    // plain load, under a root that has started.
+    fGameRecorded = false;
+    fCheck = false;
+    fStack.clear();
+    if (!Push(EFrame::kRoot, fOptions.rootNameId))
+        return false;
+    fStack.back().tagOpen = false;
+    bool ok = true;
+    for (TRecordedCall& call : fRecorded) {
+        switch (call.kind) {
+        case TRecordedCall::kBegin: ok = BeginElement(call.nameId); break;
+        case TRecordedCall::kAttribute: ok = Attribute(call.nameId, call.value); break;
+        case TRecordedCall::kClose: ok = CloseStartTag(call.children); break;
+        case TRecordedCall::kEnd: ok = EndElement(call.nameId); break;
+        case TRecordedCall::kValue: ok = Value(call.nameId, call.type, call.slot); break;
+        }
+        if (!ok)
+            break;
+    }
+    fStack.clear();
+    DropRecording();
+    return ok;
+}
+
+void TProjectLoader::MarkTable(TTable* table) {
+    for (const TTableMark& mark : fTableMarks)
+        if (mark.table == table)
+            return;
+    fTableMarks.push_back({table, table->GetObjectCount(), table->GetNextId(), table->GetVersionedId()});
+}
+
+void TProjectLoader::Rollback() {
+    DropRecording();
+    if (!fOneWalk)
+        return;
+    // The objects made go at once, as a table being emptied does: their
+    // links and back-link records are dropped below in one step.
+    const bool clearing = fDataSet->IsClearing();
+    fDataSet->SetClearing(true);
+    for (auto mark = fTableMarks.rbegin(); mark != fTableMarks.rend(); ++mark)
+        mark->table->TakeBackAppended(mark->objectCount, mark->nextId, mark->versionedId);
+    fDataSet->SetClearing(clearing);
+    fTableMarks.clear();
+    fDataSet->TruncateBackLinks(fBackLinkMark);
+    fDataSet->TruncatePendingParents(fPendingParentMark);
+    fDataSet->SetProjectType(fProjectTypeMark);
+    fDataSet->SetRevision(fRevisionMark);
+    if (fFileVersionsSet && fOptions.file)
+        fOptions.file->SetVersions(fFileReadVersionMark, fFileWriteVersionMark);
+    fFileVersionsSet = false;
 }

@@ -4,11 +4,16 @@
 // (elements by name id, attributes, complete list and composite values), and
 // this loader stores that stream in a data set. So both forms load alike.
 //
-// A read runs the loader twice over the same decoded input: first as a check
-// that touches nothing (structure, nesting, object ids, and for the binary
-// form its schema and counts), then for real. A broken input is therefore
-// refused before any table changes.
+// A read checks the input whole (structure, nesting, object ids, ownership
+// cycles, and for the binary form its schema and counts) before it counts as
+// loaded: a broken input changes no table. Normally one walk checks and loads
+// at once and a refusal takes back what it added (new objects, their links,
+// counters); the game object is changed only once the whole input passed.
+// Where changes cannot be taken back (a savegame state changes the game's
+// objects in place; a project of another version lays the data set out
+// anew), a first walk only checks and a second loads.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -98,6 +103,15 @@ struct TFileSchema {
         int32_t tableId = -1;
         int32_t tableNameId = -1;
         std::unordered_map<int32_t, int32_t> fieldTypes;
+        // The type of a field by name id, -1 for none. The check asks per
+        // attribute and value, so the map is turned into a table by name id
+        // on first use (name ids are small; a schema naming larger ones keeps
+        // the map).
+        int32_t TypeOf(int32_t nameId) const;
+
+    private:
+        mutable std::vector<int8_t> fDense;
+        mutable bool fDenseTried = false;
     };
     bool present = false;
     std::unordered_map<int32_t, TEntry> byObjectName;  // object element name id -> entry
@@ -125,7 +139,19 @@ struct TLoadOptions {
 
 class TProjectLoader final : public TProjectSink {
 public:
-    TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options, bool checkOnly);
+    enum class EPass : uint8_t {
+        kCheck,         // checks, changes nothing
+        kLoad,          // loads input a check pass accepted
+        kCheckAndLoad,  // both in one walk; Rollback takes a refusal back
+    };
+    TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options, EPass pass);
+    ~TProjectLoader();
+    TProjectLoader(const TProjectLoader&) = delete;
+    TProjectLoader& operator=(const TProjectLoader&) = delete;
+
+    // Whether one walk can check and load this input: not for a savegame
+    // state or the game object alone.
+    static bool CanLoadInOneWalk(const TLoadOptions& options);
 
     bool BeginElement(int32_t nameId) override;
     bool Attribute(int32_t nameId, const TLoadValue& value) override;
@@ -133,17 +159,28 @@ public:
     bool EndElement(int32_t nameId) override;
     bool Value(int32_t nameId, int32_t type, void* value) override;
     int32_t GetFieldType(int32_t nameId) const override;
-    bool WantsValueContent() const override { return !fCheckOnly; }
+    bool WantsValueContent() const override;
     bool WantsOnlyIdAttribute() const override;
     const std::wstring& GetError() const override { return fError; }
 
     // After the stream: false (with the error set) when the root never ended
-    // or the declared counts do not match.
+    // or the declared counts do not match. A one-walk load then applies the
+    // game object.
     bool Finish();
+    // After a refused one-walk load: takes back every change it made.
+    void Rollback();
+    // True when a one-walk load stopped before changing anything because the
+    // input needs the data set laid out anew: check and load in two walks
+    // then.
+    bool NeedsTwoWalks() const { return fNeedsTwoWalks; }
     int32_t GetDataVersion() const { return fDataVersion; }
 
 private:
     enum class EFrame : uint8_t { kRoot, kGame, kTable, kObject, kLinkField, kLinkList, kLinkEntry, kSkip };
+    struct TTableState {
+        int32_t lastId = -1;
+        bool seeded = false;
+    };
     struct TFrame {
         EFrame kind;
         int32_t nameId;
@@ -155,10 +192,12 @@ private:
         const TFileSchema::TEntry* schema = nullptr;
         // The object's key, known in the check pass before any object exists.
         TLinkKey key;
-    };
-    struct TTableState {
-        int32_t lastId = -1;
-        bool seeded = false;
+        // A link field whose type the schema and the object's fields give
+        // differently: checked by the one, not stored.
+        bool noStore = false;
+        // The check's state of the table being read (table and object
+        // frames).
+        TTableState* tableState = nullptr;
     };
 
     bool Fail(const std::wstring& error);
@@ -183,9 +222,50 @@ private:
     const TFrame* ObjectFrame() const;
     bool WantsTable(int32_t tableId) const;
 
+    // What a one-walk load changed, to take back on a refusal.
+    struct TTableMark {
+        TTable* table;
+        int32_t objectCount;
+        int32_t nextId;
+        int32_t versionedId;
+    };
+    // The game object's part of the input, kept until the whole input
+    // passed (texts and values copied).
+    struct TRecordedCall {
+        enum Kind : uint8_t { kBegin, kAttribute, kClose, kEnd, kValue };
+        Kind kind;
+        int32_t nameId;
+        int32_t type = -1;      // kValue
+        bool children = false;  // kClose
+        TLoadValue value;       // kAttribute; text points into fRecordedTexts
+        void* slot = nullptr;   // kValue: owned
+    };
+    void Record(const TRecordedCall& call);
+    bool ReplayGameObject();
+    void DropRecording();
+    void MarkTable(TTable* table);
+
     TQuillmoran* fDataSet;
     TLoadOptions fOptions;
     bool fCheckOnly;
+    bool fCheck;
+    bool fLoad;
+    bool fOneWalk;
+    bool fNeedsTwoWalks = false;
+    std::vector<TTableMark> fTableMarks;
+    size_t fBackLinkMark = 0;
+    size_t fPendingParentMark = 0;
+    int32_t fProjectTypeMark = -1;
+    int32_t fRevisionMark = -1;
+    bool fFileVersionsSet = false;
+    int fFileReadVersionMark = -1;
+    int fFileWriteVersionMark = -1;
+    // Depth of the game object's frame while its calls are recorded (0: not
+    // recording).
+    size_t fRecordDepth = 0;
+    bool fGameRecorded = false;
+    std::vector<TRecordedCall> fRecorded;
+    std::deque<std::string> fRecordedTexts;
     std::vector<TFrame> fStack;
     std::vector<std::pair<int32_t, TLoadValue>> fAttributes;
     std::unordered_map<int32_t, TTable*> fTablesByName;

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "data/files/ProjectLoader.h"
 #include "data/model/Quillmoran.h"
 #include "data/files/XMLNames.h"
+#include "data/files/XMLPieces.h"
 
 namespace {
 
@@ -138,6 +142,13 @@ private:
 
 thread_local TDocumentArena* TDocumentArena::current = nullptr;
 
+// A run of whole objects of a large text, parsed on its own.
+struct TTextPiece {
+    size_t begin = 0;  // in the text; the piece ends with a zero at end
+    size_t end = 0;
+    std::unique_ptr<TXMLDocument> document;  // memory from the arena of the thread that parsed it
+};
+
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
     int32_t serial = 0;
@@ -146,6 +157,13 @@ struct TKeptProject {
     // Declared before the document, which is destroyed first.
     std::unique_ptr<TDocumentArena> arena;
     std::unique_ptr<TXMLDocument> document;
+    // A large text parsed in pieces: the document is that of the skeleton
+    // (the text without the pieces), and the children of the root whose
+    // content went into pieces are found by the offset of their '<' in it.
+    std::vector<std::unique_ptr<TDocumentArena>> pieceArenas;  // one per parsing thread
+    std::vector<TTextPiece> pieces;
+    TMemoryBuffer skeleton;
+    std::unordered_map<size_t, std::pair<size_t, size_t>> piecesOf;  // [first, last) of pieces
     TFileSchema schema;
     size_t dataOffset = 0;
 };
@@ -260,17 +278,26 @@ bool IsDecodedType(int32_t type) {
 // read fail (a missing attribute gives its default).
 class TXMLSource {
 public:
-    explicit TXMLSource(TProjectSink& sink) : fSink(sink) {}
+    TXMLSource(TProjectSink& sink, const TKeptProject& project) : fSink(sink), fProject(project) {}
 
     bool Walk(const TXMLDocument& document) {
         for (const TXMLNode* node = document.first_node(); node; node = node->next_sibling())
-            if (node->type() == rapidxml::node_element && !Element(node))
+            if (node->type() == rapidxml::node_element && !Element(node, 0))
                 return false;
         return true;
     }
 
 private:
-    bool Element(const TXMLNode* node) {
+    // The pieces holding the content of a child of the root, if it was cut.
+    const std::pair<size_t, size_t>* PiecesOf(const TXMLNode* node) const {
+        if (fProject.piecesOf.empty())
+            return nullptr;
+        const char* skeleton = reinterpret_cast<const char*>(fProject.skeleton.GetData());
+        auto it = fProject.piecesOf.find(size_t(node->name() - skeleton) - 1);
+        return it == fProject.piecesOf.end() ? nullptr : &it->second;
+    }
+
+    bool Element(const TXMLNode* node, int level) {
         const int32_t id = NameIdOf(node->name(), node->name_size());
         const int32_t type = fSink.GetFieldType(id);
         if (IsDecodedType(type))
@@ -290,13 +317,19 @@ private:
         const TXMLNode* child = node->first_node();
         while (child && child->type() != rapidxml::node_element)
             child = child->next_sibling();
-        if (!fSink.CloseStartTag(child != nullptr))
+        const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(node) : nullptr;
+        if (!fSink.CloseStartTag(child != nullptr || pieces))
             return false;
-        if (!child)
+        if (!child && !pieces)
             return true;
         for (; child; child = child->next_sibling())
-            if (child->type() == rapidxml::node_element && !Element(child))
+            if (child->type() == rapidxml::node_element && !Element(child, level + 1))
                 return false;
+        if (pieces)
+            for (size_t i = pieces->first; i < pieces->second; ++i)
+                for (child = fProject.pieces[i].document->first_node(); child; child = child->next_sibling())
+                    if (child->type() == rapidxml::node_element && !Element(child, level + 1))
+                        return false;
         return fSink.EndElement(id);
     }
 
@@ -382,12 +415,126 @@ private:
     }
 
     TProjectSink& fSink;
+    const TKeptProject& fProject;
 };
 
-// Parses the text held in project->buffer (zero-terminated) in place.
-bool ParseText(TKeptProject& project, std::wstring& error) {
+// Parses a zero-terminated text in place into a document whose memory comes
+// from the arena; the error names the byte offset from the text's start.
+bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_ptr<TXMLDocument>& document,
+                   size_t length, std::wstring& error) {
+    document = std::make_unique<TXMLDocument>();
+    document->set_allocator(TDocumentArena::AllocateCurrent, TDocumentArena::FreeNothing);
+    struct TCurrentArena {
+        explicit TCurrentArena(TDocumentArena* arena) : saved(TDocumentArena::current) {
+            TDocumentArena::current = arena;
+        }
+        ~TCurrentArena() { TDocumentArena::current = saved; }
+        TDocumentArena* saved;
+    } currentArena(arena);
+    try {
+        document->parse<kParseFlags>(text);
+    } catch (const rapidxml::parse_error& e) {
+        const char* where = e.where<char>();
+        int64_t offset = where && where >= text && where <= text + length ? int64_t(base + size_t(where - text)) : -1;
+        std::wstring what;
+        for (const char* p = e.what(); *p; ++p)
+            what.push_back(wchar_t(static_cast<unsigned char>(*p)));
+        error = Format(L"XML parse error at byte %lld: %s", offset, what.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Texts this large are parsed in pieces on several threads.
+constexpr size_t kPiecedTextBytes = size_t(8) << 20;
+constexpr size_t kLeastPieceBytes = size_t(1) << 20;
+
+// Parses a large text as pieces of whole objects and a skeleton of the rest.
+// False when it did not: touched then tells whether the text was changed (a
+// piece failed: the text must be read again and parsed whole, which gives
+// the error its offset in the whole text).
+size_t ParseThreads() {
+    return std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
+}
+
+bool ParseInPieces(TKeptProject& project, const std::vector<TXMLCut>& cuts, bool& touched) {
+    touched = false;
     char* text = reinterpret_cast<char*>(project.buffer.GetData());
     const size_t length = project.buffer.GetLength();
+    const size_t threads = ParseThreads();
+    if (cuts.empty())
+        return false;
+    size_t kept = length;
+    for (const TXMLCut& cut : cuts)
+        kept -= cut.contentEnd - cut.contentBegin;
+    project.skeleton.Allocate(kept + 1);
+    size_t from = 0;
+    for (const TXMLCut& cut : cuts) {
+        const size_t at = size_t(project.skeleton.GetLength()) + (cut.elementBegin - from);
+        project.skeleton.Append(text + from, cut.contentBegin - from);
+        size_t start = cut.contentBegin;
+        const size_t first = project.pieces.size();
+        for (size_t e : cut.ends) {
+            TTextPiece piece;
+            piece.begin = start;
+            piece.end = e;
+            project.pieces.push_back(std::move(piece));
+            start = e + 1;
+        }
+        project.piecesOf[at] = {first, project.pieces.size()};
+        from = cut.contentEnd;
+    }
+    project.skeleton.Append(text + from, length - from);
+    project.skeleton.AppendByte(0);
+
+    touched = true;
+    for (const TTextPiece& piece : project.pieces)
+        text[piece.end] = 0;
+    const size_t workerCount = std::min(threads, project.pieces.size());
+    for (size_t i = 0; i < workerCount; ++i)
+        project.pieceArenas.push_back(std::make_unique<TDocumentArena>((length - kept) / workerCount));
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&](TDocumentArena* arena) {
+        try {
+            for (size_t i = next++; i < project.pieces.size() && !failed; i = next++) {
+                TTextPiece& piece = project.pieces[i];
+                std::wstring error;
+                if (!ParseDocument(text + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin,
+                                   error))
+                    failed = true;
+            }
+        } catch (...) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (size_t i = 1; i < workerCount; ++i)
+            workers.emplace_back(work, project.pieceArenas[i].get());
+    } catch (const std::system_error&) {
+        // Fewer threads then; the pieces still get parsed.
+    }
+    bool ok = false;
+    try {
+        std::wstring error;
+        project.arena = std::make_unique<TDocumentArena>(kept);
+        ok = ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(),
+                           project.document, kept, error);
+    } catch (...) {
+        // Out of memory: the whole parse after it reports it.
+        failed = true;
+    }
+    work(project.pieceArenas[0].get());
+    for (std::thread& worker : workers)
+        worker.join();
+    return ok && !failed;
+}
+
+// Parses the text held in project->buffer (zero-terminated) in place; refill
+// reads the text into the buffer again.
+bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill) {
+    size_t length = project.buffer.GetLength();
     if (length == 0) {
         error = L"the file is empty";
         return false;
@@ -396,37 +543,61 @@ bool ParseText(TKeptProject& project, std::wstring& error) {
         error = Format(L"the text holds %lld bytes, more than %lld", int64_t(length), int64_t(kMaxProjectTextSize));
         return false;
     }
-    if (std::memchr(text, 0, length)) {
+    if (std::memchr(project.buffer.GetData(), 0, length)) {
         error = L"the text holds a zero byte";
         return false;
     }
-    if (!CheckXMLDepth(text, length, kMaxProjectDepth)) {
+    const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
+    // A large text is looked over for pieces while its depth is checked.
+    std::vector<TXMLCut> cuts;
+    std::thread finder;
+    const size_t threads = ParseThreads();
+    if (length >= kPiecedTextBytes && threads > 1) {
+        const size_t pieceBytes = std::max(length / (threads * 4), kLeastPieceBytes);
+        try {
+            finder = std::thread([&cuts, text, length, pieceBytes]() {
+                try {
+                    FindXMLPieces(text, length, pieceBytes, cuts);
+                } catch (const std::bad_alloc&) {
+                    cuts.clear();
+                }
+            });
+        } catch (const std::system_error&) {
+            // Without a thread the text is parsed whole.
+        }
+    }
+    const bool withinDepth = CheckXMLDepth(text, length, kMaxProjectDepth);
+    if (finder.joinable())
+        finder.join();
+    if (!withinDepth) {
         error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
                        kMaxProjectDepth);
         return false;
     }
-    project.arena = std::make_unique<TDocumentArena>(length);
-    project.document = std::make_unique<TXMLDocument>();
-    project.document->set_allocator(TDocumentArena::AllocateCurrent, TDocumentArena::FreeNothing);
-    struct TCurrentArena {
-        explicit TCurrentArena(TDocumentArena* arena) : saved(TDocumentArena::current) {
-            TDocumentArena::current = arena;
+    if (!cuts.empty()) {
+        bool touched = false;
+        if (ParseInPieces(project, cuts, touched)) {
+            if (LogLevel >= 2)
+                LogMessage(2, L"Project text of %lld bytes parsed in %lld pieces", int64_t(length),
+                           int64_t(project.pieces.size()));
+            return true;
         }
-        ~TCurrentArena() { TDocumentArena::current = saved; }
-        TDocumentArena* saved;
-    } currentArena(project.arena.get());
-    try {
-        project.document->parse<kParseFlags>(text);
-    } catch (const rapidxml::parse_error& e) {
-        const char* where = e.where<char>();
-        int64_t offset = where && where >= text && where <= text + length ? int64_t(where - text) : -1;
-        std::wstring what;
-        for (const char* p = e.what(); *p; ++p)
-            what.push_back(wchar_t(static_cast<unsigned char>(*p)));
-        error = Format(L"XML parse error at byte %lld: %s", offset, what.c_str());
-        return false;
+        if (touched && LogLevel >= 2)
+            LogMessage(2, L"Project text of %lld bytes parsed whole: a piece of it was refused", int64_t(length));
+        project.document.reset();
+        project.arena.reset();
+        project.pieces.clear();
+        project.pieceArenas.clear();
+        project.piecesOf.clear();
+        project.skeleton.Free();
+        if (touched && (!refill() || project.buffer.GetLength() != length)) {
+            error = L"the text cannot be read again";
+            return false;
+        }
     }
-    return true;
+    project.arena = std::make_unique<TDocumentArena>(length);
+    return ParseDocument(reinterpret_cast<char*>(project.buffer.GetData()), 0, project.arena.get(), project.document,
+                         length, error);
 }
 
 // The options of one read: the load mode and progress the caller gives, with
@@ -456,24 +627,49 @@ bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstri
         error = L"nothing was parsed";
         return false;
     }
-    return TXMLSource(loader).Walk(*project.document);
+    return TXMLSource(loader, project).Walk(*project.document);
 }
 
-// Checks the whole input, then loads it; what a first pass read is kept for
-// the second.
+// Checks the whole input and loads it, in one walk where a refusal can be
+// taken back, else in a check walk and a load walk; what a first pass read
+// is kept for the second.
 bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, TLoadOptions options,
                   const std::wstring& source, int32_t& dataVersion) {
     if (project->binary)
         options.schema = &project->schema;
-    for (const bool checkOnly : {true, false}) {
-        TProjectLoader loader(dataSet, options, checkOnly);
+    auto walk = [&](TProjectLoader& loader) {
         std::wstring error;
-        if (!WalkProject(*project, loader, error) || !loader.Finish()) {
+        bool ok;
+        try {
+            ok = WalkProject(*project, loader, error) && loader.Finish();
+        } catch (...) {
+            loader.Rollback();
+            throw;
+        }
+        if (ok)
+            return true;
+        loader.Rollback();
+        if (!loader.NeedsTwoWalks())
             LogCorrupt(source, error.empty() ? loader.GetError() : error);
+        return false;
+    };
+    bool loaded = false;
+    if (TProjectLoader::CanLoadInOneWalk(options)) {
+        TProjectLoader loader(dataSet, options, TProjectLoader::EPass::kCheckAndLoad);
+        if (walk(loader)) {
+            loaded = true;
+            dataVersion = loader.GetDataVersion();
+        } else if (!loader.NeedsTwoWalks()) {
             return false;
         }
-        if (!checkOnly)
+    }
+    if (!loaded) {
+        for (const auto pass : {TProjectLoader::EPass::kCheck, TProjectLoader::EPass::kLoad}) {
+            TProjectLoader loader(dataSet, options, pass);
+            if (!walk(loader))
+                return false;
             dataVersion = loader.GetDataVersion();
+        }
     }
     if (options.loadMode == kLoadFirstPass)
         Keep(dataSet, std::move(project));
@@ -558,7 +754,7 @@ bool ReadKeptGameObject(TQuillmoran* dataSet) {
         options.schema = &project.schema;
     std::wstring error;
     try {
-        TProjectLoader load(dataSet, options, false);
+        TProjectLoader load(dataSet, options, TProjectLoader::EPass::kLoad);
         if (WalkProject(project, load, error) && load.Finish())
             return true;
         if (error.empty())
@@ -601,7 +797,8 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 return false;
             }
             std::wstring error;
-            if (!ParseText(*project, error)) {
+            TMemoryBuffer& buffer = project->buffer;
+            if (!ParseText(*project, error, [&]() { return ReadFileContent(file, buffer); })) {
                 LogCorrupt(source, error);
                 return false;
             }
@@ -625,11 +822,16 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             return false;
         }
         auto project = std::make_unique<TKeptProject>();
-        project->buffer.Allocate(length + 1);
-        project->buffer.Append(text, length);
-        project->buffer.GetData()[length] = 0;
+        TMemoryBuffer& buffer = project->buffer;
+        auto fill = [&]() {
+            buffer.Allocate(length + 1);
+            buffer.Append(text, length);
+            buffer.GetData()[length] = 0;
+            return true;
+        };
+        fill();
         std::wstring error;
-        if (!ParseText(*project, error)) {
+        if (!ParseText(*project, error, fill)) {
             LogCorrupt(sourceName, error);
             return false;
         }

@@ -712,6 +712,18 @@ void TQuillmoran::AddBackLink(const TLinkKey& from, const TLinkKey& to, int32_t 
     fBackLinks.insert(it, record);
 }
 
+void TQuillmoran::TruncateBackLinks(size_t count) {
+    if (count < fBackLinks.size())
+        fBackLinks.resize(count);
+    if (fSortedBackLinks > int32_t(fBackLinks.size()))
+        fSortedBackLinks = int32_t(fBackLinks.size());
+}
+
+void TQuillmoran::TruncatePendingParents(size_t count) {
+    if (count < fPendingParents.size())
+        fPendingParents.resize(count);
+}
+
 bool TQuillmoran::RemoveBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId) {
     if (IsPlayerMode())
         return true;

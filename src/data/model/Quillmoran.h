@@ -182,6 +182,10 @@ public:
     // pending parents.
     void SetupParents();
     size_t GetPendingParentCount() const { return fPendingParents.size(); }
+    // A refused load takes back the back-links and pending parents it
+    // appended: both lists only grow while a load runs.
+    void TruncateBackLinks(size_t count);
+    void TruncatePendingParents(size_t count);
 
     // ---- copy key map (old key to new key of cloned objects), kept sorted
     // by old key

@@ -1,6 +1,7 @@
 #include "data/model/Table.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "data/model/DataLog.h"
 #include "data/model/Int24.h"
@@ -461,6 +462,28 @@ bool TTable::RemoveObject(TQuillmoranObject* object, bool release) {
     if (release)
         object->ReleaseReference();
     return true;
+}
+
+void TTable::TakeBackAppended(int32_t count, int32_t nextId, int32_t versionedId) {
+    SetNextId(nextId);
+    fVersionedId = versionedId;
+    if (count < 0 || count >= GetObjectCount())
+        return;
+    std::vector<TQuillmoranObject*> taken(fObjects.begin() + count, fObjects.end());
+    fObjects.resize(size_t(count));
+    fIds.resize(size_t(count));
+    std::unordered_set<const TQuillmoranObject*> gone(taken.begin(), taken.end());
+    auto drop = [&](std::vector<TQuillmoranObject*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const TQuillmoranObject* o) { return gone.count(o) != 0; }),
+                   list.end());
+    };
+    drop(fNameIndex);
+    drop(fPendingNames);
+    drop(fNewObjects);
+    // Out of the table before the first deletion, as in Clear.
+    for (TQuillmoranObject* object : taken)
+        object->Delete(false, false, true);
 }
 
 void TTable::Clear() {

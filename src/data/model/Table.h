@@ -69,6 +69,10 @@ public:
     // 0 to kMaxObjectId, is refused with a logged error: null.
     TQuillmoranObject* AppendNewObject(int32_t id);
     void RaiseNextId(int32_t id);
+    // Takes back what a refused load appended: the objects past the first
+    // count go (deleted as Clear deletes them) and the counters return to the
+    // values given.
+    void TakeBackAppended(int32_t count, int32_t nextId, int32_t versionedId);
     // An object with the key's id and the given order at its sorted place;
     // null when the id is taken or outside 0 to kMaxObjectId.
     TQuillmoranObject* InsertObjectWithId(const TLinkKey& key, int32_t order);

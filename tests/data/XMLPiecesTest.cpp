@@ -1,0 +1,183 @@
+// Large project texts are parsed in pieces on several threads; what they load
+// and how they are refused must not differ from a parse of the whole text.
+#include <gtest/gtest.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include <string>
+#include <vector>
+
+#include "base/FileTestSupport.h"
+#include "data/ProjectTestSupport.h"
+#include "data/files/ProjectReader.h"
+#include "data/files/ProjectWriting.h"
+#include "data/files/XMLPieces.h"
+#include "data/files/XMLWriter.h"
+
+using namespace projtest;
+
+namespace {
+
+std::vector<std::string> PieceTexts(const std::string& text, size_t pieceBytes) {
+    std::vector<TXMLCut> cuts;
+    std::vector<std::string> out;
+    if (!FindXMLPieces(text.data(), text.size(), pieceBytes, cuts))
+        return out;
+    for (const TXMLCut& cut : cuts) {
+        size_t start = cut.contentBegin;
+        for (size_t end : cut.ends) {
+            out.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return out;
+}
+
+std::string Text(TQuillmoran& ds) {
+    TXMLStringWriter writer;
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, nullptr));
+    EXPECT_TRUE(writer.Finish());
+    const TMemoryBuffer& out = writer.GetOutputBuffer();
+    return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
+}
+
+// A project whose text passes the size from which texts are parsed in
+// pieces (8 MiB): things owning parts, with names that need escaping.
+std::string LargeProjectText() {
+    TProjectTestSet ds;
+    FillDataSet(ds);
+    TQuillmoranObject* owner = nullptr;
+    for (int i = 0; i < 40000; ++i) {
+        std::string name = "thing <" + std::to_string(i) + "> & \"more\"";
+        TQuillmoranObject* o = ds.Create(kThings, name.c_str());
+        o->SetInt(kInt, i);
+        o->SetStringWide(kString, L"a text of a thing in the game, long enough to fill the file");
+        o->SetIntList(kIntList, {1, 2, 3, i});
+        o->SetRect(kRect, TRect(i, i, 64, 48));
+        if (owner)
+            o->SetLinkKey(kLink, owner->GetObjectKey(), false);
+        if (i % 3 == 0)
+            ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
+        owner = o;
+    }
+    std::string text = Text(ds);
+    EXPECT_GT(text.size(), size_t(8) << 20);
+    return text;
+}
+
+// The error a parse of the whole text gives.
+std::string WholeParseError(const std::string& text) {
+    std::string copy = text;
+    rapidxml::xml_document<char> document;
+    try {
+        document.parse<rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values |
+                       rapidxml::parse_validate_closing_tags>(copy.data());
+    } catch (const rapidxml::parse_error& e) {
+        return "XML parse error at byte " + std::to_string(e.where<char>() - copy.data()) + ": " + e.what();
+    }
+    return "";
+}
+
+bool Load(TProjectTestSet& target, const std::string& text, const wchar_t* source = L"large.xml") {
+    TProjectReader reader(&target);
+    int32_t version = -1;
+    return ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version, source);
+}
+
+}  // namespace
+
+TEST(XMLPieces, CutsRunsOfWholeElementsBetweenWhitespace) {
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t pieceBytes;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"objects of a table", "<r><t a=\"1\">\n<o/>\n<o/>\n<o/>\n</t></r>", 4,
+         {"\n<o/>", "<o/>", "<o/>\n"}},
+        {"a root child too small to cut", "<r><t>\n<o/>\n<o/>\n</t></r>", 100, {}},
+        {"no whitespace between objects", "<r><t><o/><o/><o/></t></r>", 1, {}},
+        {"nested objects end at their own end tag", "<r><t>\n<o><f/><f/></o>\n<o/>\n</t></r>", 4,
+         {"\n<o><f/><f/></o>", "<o/>\n"}},
+        {"quotes, comments and CDATA hide tags", "<r><t>\n<o a=\"</t> <x>\"/>\n<!-- </t> --><o/>\n<![CDATA[</t>]]>\n</t></r>",
+         4, {"\n<o a=\"</t> <x>\"/>", "<!-- </t> --><o/>", "<![CDATA[</t>]]>\n"}},
+        {"two tables", "<?xml version=\"1.0\"?>\n<r>\n<t>\n<o/>\n<o/>\n</t>\n<u>\n<p/>\n<p/>\n</u>\n</r>", 4,
+         {"\n<o/>", "<o/>\n", "\n<p/>", "<p/>\n"}},
+        {"a declaration stops the scan", "<!DOCTYPE r><r><t>\n<o/>\n<o/>\n</t></r>", 1, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PieceTexts(c.text, c.pieceBytes), c.pieces) << c.what;
+}
+
+TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
+    const std::string text = LargeProjectText();
+    TProjectTestSet target;
+    LogCapture log;
+    ASSERT_TRUE(Load(target, text));
+    EXPECT_TRUE(log.Contains("pieces")) << log.Text();
+    target.SetupParents();
+    target.SortLinks();
+    EXPECT_GT(target.Table(kThings)->GetObjectCount(), 40000);
+    EXPECT_EQ(Text(target), text);
+}
+
+TEST(XMLPieces, ABrokenLargeTextIsRefusedWithTheWholeTextsError) {
+    // The pieces never decide: a text one of them refuses is parsed whole,
+    // so the error names the offset in the whole text.
+    const std::string good = LargeProjectText();
+    const size_t at = good.find("<T1020", good.size() / 2);
+    ASSERT_NE(at, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool cut;  // whether the scan finds pieces (else the text is parsed whole at once)
+    } cases[] = {
+        {"a tag closed as another", good.substr(0, at) + "<T1020></T1021>" + good.substr(at), true},
+        {"an unterminated comment", good.substr(0, at) + "<!-- " + good.substr(at), false},
+        {"a quote left open", good.substr(0, at) + "<T1020 id=\"1\" a='>" + good.substr(at), false},
+        // Text between objects, which a piece refuses and the whole parse
+        // passes over.
+        {"text between objects", good.substr(0, at) + "loose text " + good.substr(at), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = WholeParseError(c.text);
+        TProjectTestSet target;
+        LogCapture log;
+        const bool loaded = Load(target, c.text, L"broken.xml");
+        EXPECT_EQ(log.Contains("parsed whole: a piece of it was refused"), c.cut) << log.Text();
+        if (expected.empty()) {
+            EXPECT_TRUE(loaded) << log.Text();
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(log.Contains("broken.xml")) << log.Text();
+        EXPECT_TRUE(log.Contains(expected)) << expected << "\n" << log.Text();
+        EXPECT_EQ(target.Table(kThings)->GetObjectCount(), 0);
+    }
+}
+
+TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
+    ScopedTempDir dir;
+    const std::string good = LargeProjectText();
+    const size_t at = good.find("<T1020", good.size() / 3);
+    ASSERT_NE(at, std::string::npos);
+    const std::string broken = good.substr(0, at) + "<T1020></T1021>" + good.substr(at);
+    for (const std::string& text : {good, broken}) {
+        WriteBytes(dir.OS("large.qzt"), text);
+        TQztFile file;
+        ASSERT_TRUE(file.OpenRead(dir.Engine("large.qzt")));
+        TProjectTestSet target;
+        TProjectReader reader(&target);
+        int32_t version = -1;
+        LogCapture log;
+        const bool loaded = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
+        if (text == good) {
+            EXPECT_TRUE(loaded) << log.Text();
+            EXPECT_EQ(Text(target), good);
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_TRUE(log.Contains("parsed whole: a piece of it was refused")) << log.Text();
+            EXPECT_TRUE(log.Contains(WholeParseError(text))) << log.Text();
+        }
+    }
+}
