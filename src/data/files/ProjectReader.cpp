@@ -3,7 +3,11 @@
 
 #include <rapidxml/rapidxml.hpp>
 #include <sys/mman.h>
+#include <string.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -384,6 +388,29 @@ private:
     TProjectSink& fSink;
 };
 
+// The first '>', '"' or '\'' in [p, end); end when there is none. Tags
+// are short but many: sixteen bytes are compared at a time.
+const char* FindTagEndOrQuote(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i dquote = _mm_set1_epi8('"');
+    const __m128i squote = _mm_set1_epi8('\'');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, close), _mm_cmpeq_epi8(bytes, dquote)),
+                                          _mm_cmpeq_epi8(bytes, squote));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        if (mask)
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '>' || *p == '"' || *p == '\'')
+            return p;
+    return end;
+}
+
 // Parses the text held in project->buffer (zero-terminated) in place.
 bool ParseText(TKeptProject& project, std::wstring& error) {
     char* text = reinterpret_cast<char*>(project.buffer.GetData());
@@ -485,26 +512,23 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
 bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
     const char* p = text;
     const char* end = text + length;
-    auto skipPast = [&](const char* from, const char* marker) -> const char* {
-        const size_t n = std::strlen(marker);
-        for (const char* q = from; q + n <= end; ++q)
-            if (std::memcmp(q, marker, n) == 0)
-                return q + n;
-        return end;
+    // Past the first marker at or after from; end when there is none.
+    auto skipPast = [end](const char* from, const char* marker, size_t n) -> const char* {
+        const void* hit = memmem(from, size_t(end - from), marker, n);
+        return hit ? static_cast<const char*>(hit) + n : end;
     };
     int depth = 0;
     while (p < end) {
-        if (*p != '<') {
-            ++p;
-            continue;
-        }
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        if (!p)
+            break;
         const size_t left = size_t(end - p);
         if (left >= 2 && p[1] == '?') {
-            p = skipPast(p + 2, "?>");
+            p = skipPast(p + 2, "?>", 2);
         } else if (left >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-            p = skipPast(p + 4, "-->");
+            p = skipPast(p + 4, "-->", 3);
         } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-            p = skipPast(p + 9, "]]>");
+            p = skipPast(p + 9, "]]>", 3);
         } else if (left >= 2 && p[1] == '!') {
             // Document type declarations have no use in projects, and the
             // parser skips their internal subset by other rules than a
@@ -513,19 +537,16 @@ bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
             return false;
         } else if (left >= 2 && p[1] == '/') {
             --depth;
-            p = skipPast(p + 2, ">");
+            p = skipPast(p + 2, ">", 1);
         } else {
-            char quote = 0;
+            // The tag ends at the first '>' outside quotes.
             const char* q = p + 1;
-            for (; q < end; ++q) {
-                if (quote) {
-                    if (*q == quote)
-                        quote = 0;
-                } else if (*q == '"' || *q == '\'') {
-                    quote = *q;
-                } else if (*q == '>') {
+            for (;;) {
+                q = FindTagEndOrQuote(q, end);
+                if (q == end || *q == '>')
                     break;
-                }
+                const void* closing = std::memchr(q + 1, *q, size_t(end - q - 1));
+                q = closing ? static_cast<const char*>(closing) + 1 : end;
             }
             if (depth + 1 > maxDepth)
                 return false;
