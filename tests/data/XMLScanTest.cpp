@@ -2,12 +2,17 @@
 // the reading of number texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/ByteText.h"
+#include "data/ProjectTestSupport.h"
 #include "data/files/ProjectReader.h"
+
+using namespace projtest;
 
 namespace {
 
@@ -130,6 +135,67 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
     // Both answers occur often enough to compare.
     EXPECT_GT(refused, 10000);
     EXPECT_LT(refused, 70000);
+}
+
+// Composite values and lists read each attribute by its name, the first of
+// two alike, in any order, with its default when missing; numbers read as
+// the terminated text would.
+TEST(XMLValueReading, CompositeValuesTakeTheFirstAttributeOfEachName) {
+    const std::string text =
+        "<QuillmoranAdventure version=\"207\">\n"
+        "<T1000 newId=\"2\" versionedId=\"1\" tableId=\"0\">\n"
+        "<T1020 name=\"One\" id=\"1\" order=\"1\" lastModified=\"1\">\n"
+        " <T1114 bottom=\"30\" extra=\"5\" left=\"10\" top=\"-4\" left=\"99\"/>\n"
+        " <T1113 xx=\"3\" x=\"7\"/>\n"
+        " <T1115 type=\"3\" pause=\"250\" y=\"-2\" x=\"1\" name=\"walk\" path=\"a/b.png\" path=\"c.png\"/>\n"
+        " <T1106><rect right=\"4\" bottom=\"5\"/><rect/></T1106>\n"
+        " <T1108><p y=\"1\"/><p x=\"-1x\" y=\"12345678901\"/></T1108>\n"
+        " <T1110><int value=\"12\"/><int value=\"-7\"/><int value=\"\"/><int/><int value=\"1&#48;\"/></T1110>\n"
+        " <T1112><f value=\"1.5\"/><f value=\" 3\"/><f value=\"1e3\"/><f value=\"-0\"/><f value=\"3abc\"/>"
+        "<f value=\"\"/><f/><f value=\"+2.5\"/><f value=\"0x10\"/></T1112>\n"
+        " <T1118><t int=\"3\" path=\"s.ogg\" Text=\"Hi\"/><t Text=\"x\" Text=\"y\"/></T1118>\n"
+        "</T1020>\n"
+        "</T1000>\n"
+        "</QuillmoranAdventure>\n";
+    TProjectTestSet ds;
+    ds.ClearAll();
+    TProjectReader reader(&ds);
+    int32_t version = -1;
+    ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+    TQuillmoranObject* thing = nullptr;
+    ASSERT_TRUE(ds.Table(kThings)->GetObjectAt(thing, 0));
+    ASSERT_NE(thing, nullptr);
+    // Right and bottom are the last column and row.
+    EXPECT_EQ(thing->GetRect(kRect), TRect(10, -4, -1 - 10 + 1, 30 + 4 + 1));
+    EXPECT_EQ(thing->GetPoint(kPoint), TPoint(7, 0));
+    const TSprite& sprite = thing->GetSprite(kSprite);
+    EXPECT_EQ(sprite.GetPath().CStr(), std::string("a/b.png"));
+    EXPECT_EQ(sprite.GetName().CStr(), std::string("walk"));
+    EXPECT_EQ(sprite.GetPosition(), TPoint(1, -2));
+    EXPECT_EQ(sprite.GetPause(), 250);
+    EXPECT_EQ(sprite.GetFlags(), 3);
+    TRectList rects;
+    thing->GetRectList(kRectList, rects);
+    EXPECT_EQ(rects, (TRectList{TRect(0, 0, 5, 6), TRect(0, 0, 0, 0)}));
+    TPointList points;
+    thing->GetPointList(kPointList, points);
+    EXPECT_EQ(points, (TPointList{TPoint(0, 1), TPoint(-(10 + ('x' - '0')), ParseDecimalInt("12345678901"))}));
+    TIntList ints;
+    thing->GetIntList(kIntList, ints);
+    EXPECT_EQ(ints, (TIntList{12, -7, 0, 0, 10}));
+    TFloatList floats;
+    thing->GetFloatList(kFloatList, floats);
+    EXPECT_EQ(floats, (TFloatList{1.5f, 3.0f, 1000.0f, -0.0f, 3.0f, 0.0f, 0.0f, 2.5f, 16.0f}));
+    ASSERT_EQ(floats.size(), 9u);
+    EXPECT_TRUE(std::signbit(floats[3]));
+    TTextList texts;
+    thing->GetTextList(kTextList, texts);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text.CStr(), std::string("Hi"));
+    EXPECT_EQ(texts[0].path.CStr(), std::string("s.ogg"));
+    EXPECT_EQ(texts[0].languageId, 3);
+    EXPECT_EQ(texts[1].text.CStr(), std::string("x"));
+    EXPECT_EQ(texts[1].languageId, 0);
 }
 
 }  // namespace

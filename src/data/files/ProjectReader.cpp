@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -205,23 +206,43 @@ bool MayNameId(const char* name, size_t length) {
     return length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9';
 }
 
-const char* AttributeText(const TXMLNode* node, const char* name) {
-    const TXMLAttribute* a = node->first_attribute(name);
-    return a ? a->value() : nullptr;
+// The first attribute named word, as first_attribute(word) finds it, without
+// measuring the word on every call.
+template <size_t N>
+const TXMLAttribute* FindAttribute(const TXMLNode* node, const char (&word)[N]) {
+    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute())
+        if (a->name_size() == N - 1 && std::memcmp(a->name(), word, N - 1) == 0)
+            return a;
+    return nullptr;
 }
 
-int32_t AttributeInt(const TXMLNode* node, const char* name, int32_t fallback) {
-    const char* text = AttributeText(node, name);
-    return text ? ParseDecimalInt(text) : fallback;
+// The first attribute named by each of the words, found in one walk over
+// the attributes (null for a word without one).
+template <size_t N>
+void FindAttributes(const TXMLNode* node, const std::string_view (&words)[N], const TXMLAttribute* (&found)[N]) {
+    for (const TXMLAttribute*& f : found)
+        f = nullptr;
+    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+        const std::string_view name(a->name(), a->name_size());
+        for (size_t i = 0; i < N; ++i) {
+            if (!found[i] && name == words[i]) {
+                found[i] = a;
+                break;
+            }
+        }
+    }
 }
 
-float AttributeFloat(const TXMLNode* node, const char* name) {
-    const char* text = AttributeText(node, name);
-    return text && *text ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f;
+// The parser ends every value with a zero byte: the range reads as the text.
+int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
+    return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : fallback;
 }
 
-void AttributeCounted(const TXMLNode* node, const char* name, TCountedString& out) {
-    const TXMLAttribute* a = node->first_attribute(name);
+float FloatOf(const TXMLAttribute* a) {
+    return a ? ParseDecimalFloat(a->value(), a->value() + a->value_size()) : 0.0f;
+}
+
+void CountedOf(const TXMLAttribute* a, TCountedString& out) {
     if (a)
         out.AssignRange(a->value(), a->value() + a->value_size());
     else
@@ -229,29 +250,38 @@ void AttributeCounted(const TXMLNode* node, const char* name, TCountedString& ou
 }
 
 TRect ReadRect(const TXMLNode* node) {
+    static constexpr std::string_view kWords[] = {"left", "top", "right", "bottom"};
+    const TXMLAttribute* a[4];
+    FindAttributes(node, kWords, a);
     // Right and bottom are the last column and row.
     TRect r;
-    r.x = AttributeInt(node, "left", 0);
-    r.y = AttributeInt(node, "top", 0);
-    r.width = int32_t(uint32_t(AttributeInt(node, "right", -1)) - uint32_t(r.x) + 1u);
-    r.height = int32_t(uint32_t(AttributeInt(node, "bottom", -1)) - uint32_t(r.y) + 1u);
+    r.x = IntOf(a[0], 0);
+    r.y = IntOf(a[1], 0);
+    r.width = int32_t(uint32_t(IntOf(a[2], -1)) - uint32_t(r.x) + 1u);
+    r.height = int32_t(uint32_t(IntOf(a[3], -1)) - uint32_t(r.y) + 1u);
     return r;
 }
 
 TPoint ReadPoint(const TXMLNode* node) {
-    return TPoint(AttributeInt(node, "x", 0), AttributeInt(node, "y", 0));
+    static constexpr std::string_view kWords[] = {"x", "y"};
+    const TXMLAttribute* a[2];
+    FindAttributes(node, kWords, a);
+    return TPoint(IntOf(a[0], 0), IntOf(a[1], 0));
 }
 
 TSprite ReadSprite(const TXMLNode* node) {
+    static constexpr std::string_view kWords[] = {"path", "name", "x", "y", "pause", "type"};
+    const TXMLAttribute* a[6];
+    FindAttributes(node, kWords, a);
     TSprite sprite;
     TCountedString text;
-    AttributeCounted(node, "path", text);
+    CountedOf(a[0], text);
     sprite.SetPath(text);
-    AttributeCounted(node, "name", text);
+    CountedOf(a[1], text);
     sprite.SetName(text);
-    sprite.SetPosition(ReadPoint(node));
-    sprite.SetPause(AttributeInt(node, "pause", -1));
-    sprite.SetFlags(uint8_t(AttributeInt(node, "type", 0)));
+    sprite.SetPosition(TPoint(IntOf(a[2], 0), IntOf(a[3], 0)));
+    sprite.SetPause(IntOf(a[4], -1));
+    sprite.SetFlags(uint8_t(IntOf(a[5], 0)));
     return sprite;
 }
 
@@ -349,34 +379,38 @@ private:
             TStringList list;
             Children(node, [&](const TXMLNode* c) {
                 list.emplace_back();
-                AttributeCounted(c, "value", list.back());
+                CountedOf(FindAttribute(c, "value"), list.back());
             });
             return fSink.Value(id, type, &list);
         }
         case kFieldIntList: {
             TIntList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(AttributeInt(c, "value", 0)); });
+            Children(node, [&](const TXMLNode* c) { list.push_back(IntOf(FindAttribute(c, "value"), 0)); });
             return fSink.Value(id, type, &list);
         }
         case kFieldFloatList: {
             TFloatList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(AttributeFloat(c, "value")); });
+            Children(node, [&](const TXMLNode* c) { list.push_back(FloatOf(FindAttribute(c, "value"))); });
             return fSink.Value(id, type, &list);
         }
         case kFieldTextList: {
             TTextList list;
             Children(node, [&](const TXMLNode* c) {
+                static constexpr std::string_view kWords[] = {"Text", "path", "int"};
+                const TXMLAttribute* a[3];
+                FindAttributes(c, kWords, a);
                 list.emplace_back();
-                AttributeCounted(c, "Text", list.back().text);
-                AttributeCounted(c, "path", list.back().path);
-                list.back().languageId = AttributeInt(c, "int", 0);
+                CountedOf(a[0], list.back().text);
+                CountedOf(a[1], list.back().path);
+                list.back().languageId = IntOf(a[2], 0);
             });
             return fSink.Value(id, type, &list);
         }
         case kFieldBoolList: {
             TBoolList list;
             Children(node, [&](const TXMLNode* c) {
-                const char* text = AttributeText(c, "value");
+                const TXMLAttribute* a = FindAttribute(c, "value");
+                const char* text = a ? a->value() : nullptr;
                 list.Append(text && IsTrueLetter(text, text + std::strlen(text)));
             });
             return fSink.Value(id, type, &list);
