@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ByteText.h"
+#include "data/DataTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/ProjectReader.h"
 
@@ -117,6 +118,7 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
     const std::vector<std::string> pieces = {
         "<", ">", "/", "\"", "'", "?", "!", "-", "[", "]", "=", " ", "a", "<a>", "</a>", "<a/>", "<b x='1'>",
         "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "<!DOCTYPE", "xxxxxxxxxxxxxxxxxxxxxxxx",
+        std::string(1, '\0'),
     };
     std::mt19937 random(37);
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
@@ -135,6 +137,51 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
     // Both answers occur often enough to compare.
     EXPECT_GT(refused, 10000);
     EXPECT_LT(refused, 70000);
+}
+
+// The zero byte check shares the pass of the depth check: a zero byte is
+// found wherever it lies, also past the point where nesting is refused, and
+// is reported first, as before.
+TEST(XMLDepthScan, AZeroByteIsFoundAnywhere) {
+    const std::string zero(1, '\0');
+    const std::string head = "<QuillmoranAdventure version=\"207\">";
+    const std::string tail = "</QuillmoranAdventure>";
+    const std::string padding(100, ' ');
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += "<a>";
+            close = "</a>" + close;
+        }
+        return open + close;
+    };
+    struct Case {
+        const char* where;
+        std::string text;
+        const char* step;
+    } cases[] = {
+        {"first byte", zero + head + tail, "zero byte"},
+        {"last byte", head + tail + zero, "zero byte"},
+        {"between elements", head + padding + zero + padding + tail, "zero byte"},
+        {"in a start tag", head + "<T1000" + zero + " a=\"1\"/>" + tail, "zero byte"},
+        {"in a quoted value", head + padding + "<T1000 a=\"1" + zero + "\"/>" + tail, "zero byte"},
+        {"in an end tag", head + "<T1000></T1000" + zero + ">" + tail, "zero byte"},
+        {"in a comment", head + "<!-- " + padding + zero + " -->" + tail, "zero byte"},
+        {"in an instruction", "<?xml" + zero + "?>" + head + tail, "zero byte"},
+        {"in an unterminated section", head + "<![CDATA[" + padding + zero, "zero byte"},
+        {"after a declaration", "<!DOCTYPE x>" + head + padding + zero + tail, "zero byte"},
+        {"after deep nesting", head + nested(70) + padding + zero + tail, "zero byte"},
+        {"none, a declaration", "<!DOCTYPE x>" + head + padding + tail, "document type declaration"},
+        {"none, deep nesting", head + padding + nested(70) + tail, "deeper than 64"},
+    };
+    for (const Case& c : cases) {
+        TProjectTestSet ds;
+        TProjectReader reader(&ds);
+        testdata::TLogCapture log;
+        int32_t version = -1;
+        EXPECT_FALSE(ReadProjectText(reader, c.text.data(), c.text.size(), kNameRoot, kLoadAll, version)) << c.where;
+        EXPECT_TRUE(log.Contains(c.step)) << c.where << ": " << log.Text();
+    }
 }
 
 // Composite values and lists read each attribute by its name, the first of

@@ -41,19 +41,105 @@ using TXMLDocument = rapidxml::xml_document<char>;
 constexpr int kParseFlags =
     rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values | rapidxml::parse_validate_closing_tags;
 
+// Large blocks of the loads gone by, kept for the next: the memory of
+// parsed documents and the buffers of project texts. Filling a fresh block
+// costs a page fault and a cleared page per 4 KiB, more than the parse
+// itself on a large project. A kept block is marked as free to the kernel:
+// under memory pressure it takes the pages back, else the next load finds
+// them mapped and cleared once.
+class TSpareBlocks {
+public:
+    // Blocks smaller than this are not worth keeping.
+    static constexpr uint64_t kMinBlock = uint64_t(1) << 20;
+
+    // The largest kept block of at least the given size.
+    bool TakeLargest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, false); }
+    // The smallest kept block of at least the given size.
+    bool TakeSmallest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, true); }
+
+    void Give(std::vector<TMemoryBuffer>& given) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        for (TMemoryBuffer& block : given)
+            Keep(block);
+        SortBlocks();
+    }
+    void Give(TMemoryBuffer& given) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        Keep(given);
+        SortBlocks();
+    }
+
+private:
+    // At most this much memory is kept.
+    static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
+
+    bool Take(uint64_t atLeast, TMemoryBuffer& out, bool smallest) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        size_t found = fBlocks.size();
+        for (size_t i = 0; i < fBlocks.size(); ++i) {
+            if (fBlocks[i].GetCapacity() < atLeast)
+                break;  // largest first: none further fits
+            found = i;
+            if (!smallest)
+                break;
+        }
+        if (found == fBlocks.size())
+            return false;
+        fBytes -= fBlocks[found].GetCapacity();
+        out = std::move(fBlocks[found]);
+        fBlocks.erase(fBlocks.begin() + std::ptrdiff_t(found));
+        return true;
+    }
+    // A block too small to keep, or beyond the bound, stays with its owner
+    // and is freed with it.
+    void Keep(TMemoryBuffer& block) {
+        if (block.GetCapacity() < kMinBlock || fBytes + block.GetCapacity() > kMaxSpareBytes)
+            return;
+        MarkFree(block);
+        fBytes += block.GetCapacity();
+        fBlocks.push_back(std::move(block));
+    }
+    void SortBlocks() {
+        std::sort(fBlocks.begin(), fBlocks.end(), [](const TMemoryBuffer& a, const TMemoryBuffer& b) {
+            return a.GetCapacity() > b.GetCapacity();
+        });
+    }
+    static void MarkFree(TMemoryBuffer& block) {
+#ifdef MADV_FREE
+        // Whole pages inside the block only; advice, so its answer does not
+        // matter.
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t at = reinterpret_cast<uintptr_t>(block.GetData());
+        const uintptr_t begin = (at + page - 1) & ~(page - 1);
+        const uintptr_t end = (at + uintptr_t(block.GetCapacity())) & ~(page - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
+#else
+        (void)block;
+#endif
+    }
+
+    std::mutex fMutex;
+    std::vector<TMemoryBuffer> fBlocks;  // largest first
+    uint64_t fBytes = 0;
+};
+
+TSpareBlocks& SpareBlocks() {
+    static TSpareBlocks* spare = new TSpareBlocks;  // outlives every load
+    return *spare;
+}
+
 // The memory of one parsed document: the parser asks for a small pool block
 // at a time, which from the heap costs a page fault and a cleared page per
 // 4 KiB of fresh memory, more than the parse itself on a large project (the
 // document takes about six times the text). Here the blocks are cut from a
 // few large buffers (offered as huge pages) that live as long as the
-// document. When it goes they are kept, up to a bound, for the next
-// document, marked as free to the kernel: under memory pressure it takes
-// them back, else the next load finds them mapped and cleared once.
+// document, then go to the spare blocks.
 class TDocumentArena {
 public:
     explicit TDocumentArena(size_t textLength)
         : fChunkBytes(std::min(std::max(textLength * 2, kMinChunk), kMaxChunk)) {}
-    ~TDocumentArena() { Spare().Give(fChunks); }
+    ~TDocumentArena() { SpareBlocks().Give(fChunks); }
     TDocumentArena(const TDocumentArena&) = delete;
     TDocumentArena& operator=(const TDocumentArena&) = delete;
 
@@ -61,7 +147,7 @@ public:
         bytes = (bytes + 15) & ~size_t(15);
         if (fChunks.empty() || fUsed + bytes > fChunks.back().GetCapacity()) {
             TMemoryBuffer chunk;
-            if (!Spare().Take(bytes, chunk)) {
+            if (!SpareBlocks().TakeLargest(bytes, chunk)) {
                 chunk.Allocate(std::max<uint64_t>(bytes, fChunkBytes));
                 // Later chunks grow, so that a large document takes few.
                 fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
@@ -83,59 +169,6 @@ public:
 private:
     static constexpr size_t kMinChunk = size_t(1) << 20;
     static constexpr size_t kMaxChunk = size_t(64) << 20;
-    // At most this much memory is kept for later documents.
-    static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
-
-    struct TSpareChunks {
-        std::mutex mutex;
-        std::vector<TMemoryBuffer> chunks;  // largest first
-        uint64_t bytes = 0;
-
-        bool Take(size_t atLeast, TMemoryBuffer& out) {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (size_t i = 0; i < chunks.size(); ++i) {
-                if (chunks[i].GetCapacity() < atLeast)
-                    continue;
-                bytes -= chunks[i].GetCapacity();
-                out = std::move(chunks[i]);
-                chunks.erase(chunks.begin() + std::ptrdiff_t(i));
-                return true;
-            }
-            return false;
-        }
-        void Give(std::vector<TMemoryBuffer>& given) {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (TMemoryBuffer& chunk : given) {
-                if (bytes + chunk.GetCapacity() > kMaxSpareBytes)
-                    continue;  // freed with the vector
-                MarkFree(chunk);
-                bytes += chunk.GetCapacity();
-                chunks.push_back(std::move(chunk));
-            }
-            std::sort(chunks.begin(), chunks.end(), [](const TMemoryBuffer& a, const TMemoryBuffer& b) {
-                return a.GetCapacity() > b.GetCapacity();
-            });
-        }
-        static void MarkFree(TMemoryBuffer& chunk) {
-#ifdef MADV_FREE
-            // Whole pages inside the chunk only; advice, so its answer does
-            // not matter.
-            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-            const uintptr_t at = reinterpret_cast<uintptr_t>(chunk.GetData());
-            const uintptr_t begin = (at + page - 1) & ~(page - 1);
-            const uintptr_t end = (at + uintptr_t(chunk.GetCapacity())) & ~(page - 1);
-            if (end > begin)
-                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
-#else
-            (void)chunk;
-#endif
-        }
-    };
-    static TSpareChunks& Spare() {
-        static TSpareChunks* spare = new TSpareChunks;  // outlives every document
-        return *spare;
-    }
-
     std::vector<TMemoryBuffer> fChunks;
     size_t fUsed = 0;
     size_t fChunkBytes;
@@ -145,6 +178,16 @@ thread_local TDocumentArena* TDocumentArena::current = nullptr;
 
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
+    TKeptProject() = default;
+    TKeptProject(const TKeptProject&) = delete;
+    TKeptProject& operator=(const TKeptProject&) = delete;
+    // The text's buffer serves the next load (the document's memory goes
+    // back with its arena).
+    ~TKeptProject() {
+        if (!binary)
+            SpareBlocks().Give(buffer);
+    }
+
     int32_t serial = 0;
     bool binary = false;
     TMemoryBuffer buffer;  // the parsed text, or the inflated tokens
@@ -422,27 +465,167 @@ private:
     TProjectSink& fSink;
 };
 
-// The first '>', '"' or '\'' in [p, end); end when there is none. Tags
-// are short but many: sixteen bytes are compared at a time.
-const char* FindTagEndOrQuote(const char* p, const char* end) {
-#ifdef __SSE2__
-    const __m128i close = _mm_set1_epi8('>');
-    const __m128i dquote = _mm_set1_epi8('"');
-    const __m128i squote = _mm_set1_epi8('\'');
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, close), _mm_cmpeq_epi8(bytes, dquote)),
-                                          _mm_cmpeq_epi8(bytes, squote));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
-        if (mask)
-            return p + __builtin_ctz(mask);
-        p += 16;
+// What one pass over a project text found: a zero byte, and whether its
+// elements nest within the bound (see CheckXMLDepth).
+struct TTextScan {
+    bool zeroByte = false;
+    bool withinDepth = true;
+};
+
+// The positions of the bytes the scan stops at ('<', '>', quotes and zero)
+// in the 64 bytes from a point, as bits, taken one at a time in order.
+class TStopBytes {
+public:
+    TStopBytes(const char* from, const char* end) : fEnd(end) { Load(from); }
+
+    // The next stop byte, end when there is none.
+    const char* Next() {
+        while (fMask == 0) {
+            if (fEnd - fBlock <= 64)
+                return fEnd;
+            Load(fBlock + 64);
+        }
+        const char* at = fBlock + __builtin_ctzll(fMask);
+        fMask &= fMask - 1;
+        return at;
     }
+    // Goes on from a later point, leaving out the stops before it.
+    void SkipTo(const char* from) { Load(from); }
+
+private:
+    void Load(const char* from) {
+        fBlock = from;
+        fMask = 0;
+        if (fEnd - from >= 64) {
+            fMask = Mask64(from);
+        } else {
+            for (const char* p = from; p < fEnd; ++p)
+                if (IsStop(*p))
+                    fMask |= uint64_t(1) << (p - from);
+        }
+    }
+    static bool IsStop(char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == 0; }
+    static uint64_t Mask64(const char* p) {
+#ifdef __SSE2__
+        const __m128i open = _mm_set1_epi8('<');
+        const __m128i close = _mm_set1_epi8('>');
+        const __m128i dquote = _mm_set1_epi8('"');
+        const __m128i squote = _mm_set1_epi8('\'');
+        const __m128i zero = _mm_setzero_si128();
+        uint64_t mask = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, open), _mm_cmpeq_epi8(b, close)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(b, dquote), _mm_cmpeq_epi8(b, squote))),
+                             _mm_cmpeq_epi8(b, zero));
+            mask |= uint64_t(uint32_t(_mm_movemask_epi8(hits))) << (16 * i);
+        }
+        return mask;
+#else
+        uint64_t mask = 0;
+        for (int i = 0; i < 64; ++i)
+            if (IsStop(p[i]))
+                mask |= uint64_t(1) << i;
+        return mask;
 #endif
-    for (; p < end; ++p)
-        if (*p == '>' || *p == '"' || *p == '\'')
-            return p;
-    return end;
+    }
+
+    const char* fEnd;
+    const char* fBlock = nullptr;
+    uint64_t fMask = 0;
+};
+
+// One pass over the text for both the zero byte check and the depth check:
+// a large text does not fit in the caches, and each pass reads it from
+// memory again. A zero byte counts as any other byte in the depth check.
+TTextScan ScanXMLText(const char* text, size_t length, int maxDepth) {
+    TTextScan scan;
+    const char* const end = text + length;
+    // A refusal ends the depth check; a zero byte may still lie further on.
+    auto refuse = [&](const char* from) {
+        scan.withinDepth = false;
+        scan.zeroByte = scan.zeroByte || std::memchr(from, 0, size_t(end - from)) != nullptr;
+        return scan;
+    };
+    enum class EState { kText, kStartTag, kQuote, kEndTag } state = EState::kText;
+    char quote = 0;
+    int depth = 0;
+    TStopBytes stops(text, end);
+    for (const char* s = stops.Next(); s != end; s = stops.Next()) {
+        const char c = *s;
+        if (c == 0) {
+            scan.zeroByte = true;
+            continue;
+        }
+        switch (state) {
+        case EState::kText: {
+            if (c != '<')
+                break;
+            const size_t left = size_t(end - s);
+            // Instructions, comments and sections are skipped whole, up to
+            // the first marker that ends them.
+            const char* marker = nullptr;
+            size_t from = 0;
+            if (left >= 2 && s[1] == '?') {
+                marker = "?>";
+                from = 2;
+            } else if (left >= 4 && std::memcmp(s, "<!--", 4) == 0) {
+                marker = "-->";
+                from = 4;
+            } else if (left >= 9 && std::memcmp(s, "<![CDATA[", 9) == 0) {
+                marker = "]]>";
+                from = 9;
+            } else if (left >= 2 && s[1] == '!') {
+                // Document type declarations have no use in projects, and
+                // the parser skips their internal subset by other rules than
+                // a scanner can follow reliably (quotes): refuse them, so
+                // that what is counted here is exactly what the parser nests.
+                return refuse(s);
+            } else if (left >= 2 && s[1] == '/') {
+                --depth;
+                state = EState::kEndTag;
+                break;
+            } else {
+                state = EState::kStartTag;
+                break;
+            }
+            const size_t n = std::strlen(marker);
+            const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
+            const char* past = hit ? static_cast<const char*>(hit) + n : end;
+            if (std::memchr(s, 0, size_t(past - s)))
+                scan.zeroByte = true;
+            if (past == end)
+                return scan;
+            stops.SkipTo(past);
+            break;
+        }
+        case EState::kStartTag:
+            if (c == '"' || c == '\'') {
+                quote = c;
+                state = EState::kQuote;
+            } else if (c == '>') {
+                if (depth + 1 > maxDepth)
+                    return refuse(s);
+                if (s[-1] != '/')
+                    ++depth;
+                state = EState::kText;
+            }
+            break;
+        case EState::kQuote:
+            if (c == quote)
+                state = EState::kStartTag;
+            break;
+        case EState::kEndTag:
+            if (c == '>')
+                state = EState::kText;
+            break;
+        }
+    }
+    // A start tag the text ends in still counts.
+    if ((state == EState::kStartTag || state == EState::kQuote) && depth + 1 > maxDepth)
+        scan.withinDepth = false;
+    return scan;
 }
 
 // Parses the text held in project->buffer (zero-terminated) in place.
@@ -457,11 +640,12 @@ bool ParseText(TKeptProject& project, std::wstring& error) {
         error = Format(L"the text holds %lld bytes, more than %lld", int64_t(length), int64_t(kMaxProjectTextSize));
         return false;
     }
-    if (std::memchr(text, 0, length)) {
+    const TTextScan scan = ScanXMLText(text, length, kMaxProjectDepth);
+    if (scan.zeroByte) {
         error = L"the text holds a zero byte";
         return false;
     }
-    if (!CheckXMLDepth(text, length, kMaxProjectDepth)) {
+    if (!scan.withinDepth) {
         error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
                        kMaxProjectDepth);
         return false;
@@ -544,52 +728,7 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
 }  // namespace
 
 bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
-    const char* p = text;
-    const char* end = text + length;
-    // Past the first marker at or after from; end when there is none.
-    auto skipPast = [end](const char* from, const char* marker, size_t n) -> const char* {
-        const void* hit = memmem(from, size_t(end - from), marker, n);
-        return hit ? static_cast<const char*>(hit) + n : end;
-    };
-    int depth = 0;
-    while (p < end) {
-        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
-        if (!p)
-            break;
-        const size_t left = size_t(end - p);
-        if (left >= 2 && p[1] == '?') {
-            p = skipPast(p + 2, "?>", 2);
-        } else if (left >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-            p = skipPast(p + 4, "-->", 3);
-        } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-            p = skipPast(p + 9, "]]>", 3);
-        } else if (left >= 2 && p[1] == '!') {
-            // Document type declarations have no use in projects, and the
-            // parser skips their internal subset by other rules than a
-            // scanner can follow reliably (quotes): refuse them, so that what
-            // is counted here is exactly what the parser nests.
-            return false;
-        } else if (left >= 2 && p[1] == '/') {
-            --depth;
-            p = skipPast(p + 2, ">", 1);
-        } else {
-            // The tag ends at the first '>' outside quotes.
-            const char* q = p + 1;
-            for (;;) {
-                q = FindTagEndOrQuote(q, end);
-                if (q == end || *q == '>')
-                    break;
-                const void* closing = std::memchr(q + 1, *q, size_t(end - q - 1));
-                q = closing ? static_cast<const char*>(closing) + 1 : end;
-            }
-            if (depth + 1 > maxDepth)
-                return false;
-            if (!(q < end && q[-1] == '/'))
-                ++depth;
-            p = q < end ? q + 1 : end;
-        }
-    }
-    return true;
+    return ScanXMLText(text, length, maxDepth).withinDepth;
 }
 
 void DiscardKeptProject(const TQuillmoran* dataSet) {
@@ -651,6 +790,9 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                                           int64_t(kMaxProjectTextSize)));
                 return false;
             }
+            // A plain file is read whole into the buffer of an earlier text.
+            if (!file.IsCompressed() && file.GetLength() >= 0)
+                SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + 1, project->buffer);
             if (!ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
