@@ -118,7 +118,7 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
     const std::vector<std::string> pieces = {
         "<", ">", "/", "\"", "'", "?", "!", "-", "[", "]", "=", " ", "a", "<a>", "</a>", "<a/>", "<b x='1'>",
         "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "<!DOCTYPE", "xxxxxxxxxxxxxxxxxxxxxxxx",
-        std::string(1, '\0'),
+        std::string(1, '\0'), "<c y=\"1\" z=\"22\">", std::string(70, 'y'),
     };
     std::mt19937 random(37);
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
