@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -23,6 +26,61 @@ TEST(ByteText, ParseDecimalIntReadsEveryByteAsADigit) {
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(ParseDecimalInt(text), value) << text;
     EXPECT_EQ(ParseDecimalInt(nullptr), 0);
+}
+
+// The range form reads as the terminated form, on random bytes as well, and
+// stops at a zero byte inside the range.
+TEST(ByteText, ParseDecimalIntOfARangeReadsAsTheTerminatedText) {
+    EXPECT_EQ(ParseDecimalInt(nullptr, nullptr), 0);
+    const std::string withZero("12\0" "34", 5);
+    EXPECT_EQ(ParseDecimalInt(withZero.data(), withZero.data() + withZero.size()), 12);
+    const char* text = "-98765";
+    for (size_t n = 0; n <= 6; ++n)
+        EXPECT_EQ(ParseDecimalInt(text, text + n), ParseDecimalInt(std::string(text, n).c_str())) << n;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 14), byte(0, 255), digit(0, 9);
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes;
+        for (int n = length(random); n > 0; --n) {
+            const int b = byte(random);
+            // Mostly digits, some zero bytes, signs and others.
+            bytes.push_back(b < 200 ? char('0' + digit(random)) : b < 210 ? '\0' : b < 220 ? '-' : char(b));
+        }
+        ASSERT_EQ(ParseDecimalInt(bytes.data(), bytes.data() + bytes.size()), ParseDecimalInt(bytes.c_str()))
+            << bytes;
+    }
+}
+
+// Whatever the text, the value is the one strtod gives, bit for bit.
+TEST(ByteText, ParseDecimalFloatReadsAsStrtod) {
+    auto expectSame = [](const std::string& text) {
+        const float expected = static_cast<float>(std::strtod(text.c_str(), nullptr));
+        const float got = ParseDecimalFloat(text.data(), text.data() + text.size());
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "[" << text << "] " << expected << " " << got;
+    };
+    const char* cases[] = {
+        "1.5", "-0", "0", "1e3", " 3", "\t-2.5", "3abc", "+3", "-", ".", ".5", "-.5", "5.", "1e", "1e+", "1e-2x",
+        "0x10", "-0X1p3", "0x", "inf", "-Infinity", "nan", "NAN(12)", "1e400", "-1e400", "1e-400", "1e-310",
+        "3.4028235e38", "3.4028236e38", "1.17549435e-38", "1.4e-45", "7e-46", "0.1", "16777217", "1,5", "e5",
+        "00012.50", "123456789012345678901234567890", "0.30000000000000004441", "2.5e+", "-0.0e0", "",
+    };
+    for (const char* text : cases)
+        expectSame(text);
+    // A zero byte ends the text, and the range need not be terminated.
+    const std::string withZero("2.5\0" "7", 5);
+    EXPECT_EQ(ParseDecimalFloat(withZero.data(), withZero.data() + withZero.size()), 2.5f);
+    EXPECT_EQ(ParseDecimalFloat("2.75", "2.75" + 3), 2.7f);
+    EXPECT_EQ(ParseDecimalFloat(nullptr, nullptr), 0.0f);
+    std::mt19937 random(11);
+    const std::string alphabet = "0123456789012345678901234567890123456789..--++eeEx pin";
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(1, 24);
+    for (int round = 0; round < 50000; ++round) {
+        std::string text;
+        for (int n = length(random); n > 0; --n)
+            text.push_back(alphabet[pick(random)]);
+        expectSame(text);
+    }
 }
 
 TEST(ByteText, ToForwardSlashesChangesInPlace) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "DataTestSupport.h"
 #include "data/model/AttributeValue.h"
@@ -42,6 +44,39 @@ TEST(NameTable, RangesSpellingTAndDigitsAreIds) {
         EXPECT_EQ(GetXMLNameIdFromRange(c.name, static_cast<int32_t>(std::strlen(c.name))), c.expected) << c.name;
     // The range, not the terminator, bounds a looked-up name.
     EXPECT_EQ(GetXMLNameIdFromRange("pathology", 4), 7);
+}
+
+// Names of every length that differ in a single byte, wherever it lies, are
+// told apart, and a range finds its name only at its exact length.
+TEST(NameTable, NamesDifferingInOneByteAreToldApart) {
+    RegisterXMLNames();
+    std::vector<std::string> entered;
+    int32_t nextId = 50000;
+    for (size_t length = 1; length <= 40; ++length) {
+        const std::string base = "zq" + std::string(length, 'm');
+        for (size_t at = 2; at < base.size(); ++at) {
+            std::string name = base;
+            name[at] = 'n';
+            InsertXMLName(name.c_str(), nextId++);
+            entered.push_back(name);
+        }
+    }
+    for (size_t i = 0; i < entered.size(); ++i) {
+        const std::string& name = entered[i];
+        EXPECT_EQ(GetXMLNameIdFromRange(name.data(), int32_t(name.size())), 50000 + int32_t(i)) << name;
+        std::string other = name;
+        other[other.find('n')] = 'o';
+        EXPECT_EQ(GetXMLNameIdFromRange(other.data(), int32_t(other.size())), -1) << other;
+        const std::string longer = name + "n";
+        EXPECT_EQ(GetXMLNameIdFromRange(longer.data(), int32_t(longer.size())), -1) << longer;
+        EXPECT_EQ(GetXMLNameIdFromRange(longer.data(), int32_t(name.size())), 50000 + int32_t(i)) << name;
+    }
+    // Entering a name again replaces its id.
+    InsertXMLName(entered[0].c_str(), 49999);
+    int32_t id = -1;
+    EXPECT_TRUE(LookupXMLName(entered[0].c_str(), &id));
+    EXPECT_EQ(id, 49999);
+    EXPECT_EQ(GetXMLNameIdFromRange("", 0), -1);
 }
 
 TEST(NameTable, AddingOutOfSequenceFailsWithAnError) {

@@ -3,7 +3,11 @@
 
 #include <rapidxml/rapidxml.hpp>
 #include <sys/mman.h>
+#include <string.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,19 +45,105 @@ using TXMLDocument = rapidxml::xml_document<char>;
 constexpr int kParseFlags =
     rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values | rapidxml::parse_validate_closing_tags;
 
+// Large blocks of the loads gone by, kept for the next: the memory of
+// parsed documents and the buffers of project texts. Filling a fresh block
+// costs a page fault and a cleared page per 4 KiB, more than the parse
+// itself on a large project. A kept block is marked as free to the kernel:
+// under memory pressure it takes the pages back, else the next load finds
+// them mapped and cleared once.
+class TSpareBlocks {
+public:
+    // Blocks smaller than this are not worth keeping.
+    static constexpr uint64_t kMinBlock = uint64_t(1) << 20;
+
+    // The largest kept block of at least the given size.
+    bool TakeLargest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, false); }
+    // The smallest kept block of at least the given size.
+    bool TakeSmallest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, true); }
+
+    void Give(std::vector<TMemoryBuffer>& given) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        for (TMemoryBuffer& block : given)
+            Keep(block);
+        SortBlocks();
+    }
+    void Give(TMemoryBuffer& given) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        Keep(given);
+        SortBlocks();
+    }
+
+private:
+    // At most this much memory is kept.
+    static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
+
+    bool Take(uint64_t atLeast, TMemoryBuffer& out, bool smallest) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        size_t found = fBlocks.size();
+        for (size_t i = 0; i < fBlocks.size(); ++i) {
+            if (fBlocks[i].GetCapacity() < atLeast)
+                break;  // largest first: none further fits
+            found = i;
+            if (!smallest)
+                break;
+        }
+        if (found == fBlocks.size())
+            return false;
+        fBytes -= fBlocks[found].GetCapacity();
+        out = std::move(fBlocks[found]);
+        fBlocks.erase(fBlocks.begin() + std::ptrdiff_t(found));
+        return true;
+    }
+    // A block too small to keep, or beyond the bound, stays with its owner
+    // and is freed with it.
+    void Keep(TMemoryBuffer& block) {
+        if (block.GetCapacity() < kMinBlock || fBytes + block.GetCapacity() > kMaxSpareBytes)
+            return;
+        MarkFree(block);
+        fBytes += block.GetCapacity();
+        fBlocks.push_back(std::move(block));
+    }
+    void SortBlocks() {
+        std::sort(fBlocks.begin(), fBlocks.end(), [](const TMemoryBuffer& a, const TMemoryBuffer& b) {
+            return a.GetCapacity() > b.GetCapacity();
+        });
+    }
+    static void MarkFree(TMemoryBuffer& block) {
+#ifdef MADV_FREE
+        // Whole pages inside the block only; advice, so its answer does not
+        // matter.
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t at = reinterpret_cast<uintptr_t>(block.GetData());
+        const uintptr_t begin = (at + page - 1) & ~(page - 1);
+        const uintptr_t end = (at + uintptr_t(block.GetCapacity())) & ~(page - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
+#else
+        (void)block;
+#endif
+    }
+
+    std::mutex fMutex;
+    std::vector<TMemoryBuffer> fBlocks;  // largest first
+    uint64_t fBytes = 0;
+};
+
+TSpareBlocks& SpareBlocks() {
+    static TSpareBlocks* spare = new TSpareBlocks;  // outlives every load
+    return *spare;
+}
+
 // The memory of one parsed document: the parser asks for a small pool block
 // at a time, which from the heap costs a page fault and a cleared page per
 // 4 KiB of fresh memory, more than the parse itself on a large project (the
 // document takes about six times the text). Here the blocks are cut from a
 // few large buffers (offered as huge pages) that live as long as the
-// document. When it goes they are kept, up to a bound, for the next
-// document, marked as free to the kernel: under memory pressure it takes
-// them back, else the next load finds them mapped and cleared once.
+// document, then go to the spare blocks.
 class TDocumentArena {
 public:
     explicit TDocumentArena(size_t textLength)
         : fChunkBytes(std::min(std::max(textLength * 2, kMinChunk), kMaxChunk)) {}
-    ~TDocumentArena() { Spare().Give(fChunks); }
+    ~TDocumentArena() { SpareBlocks().Give(fChunks); }
     TDocumentArena(const TDocumentArena&) = delete;
     TDocumentArena& operator=(const TDocumentArena&) = delete;
 
@@ -60,7 +151,7 @@ public:
         bytes = (bytes + 15) & ~size_t(15);
         if (fChunks.empty() || fUsed + bytes > fChunks.back().GetCapacity()) {
             TMemoryBuffer chunk;
-            if (!Spare().Take(bytes, chunk)) {
+            if (!SpareBlocks().TakeLargest(bytes, chunk)) {
                 chunk.Allocate(std::max<uint64_t>(bytes, fChunkBytes));
                 // Later chunks grow, so that a large document takes few.
                 fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
@@ -82,59 +173,6 @@ public:
 private:
     static constexpr size_t kMinChunk = size_t(1) << 20;
     static constexpr size_t kMaxChunk = size_t(64) << 20;
-    // At most this much memory is kept for later documents.
-    static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
-
-    struct TSpareChunks {
-        std::mutex mutex;
-        std::vector<TMemoryBuffer> chunks;  // largest first
-        uint64_t bytes = 0;
-
-        bool Take(size_t atLeast, TMemoryBuffer& out) {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (size_t i = 0; i < chunks.size(); ++i) {
-                if (chunks[i].GetCapacity() < atLeast)
-                    continue;
-                bytes -= chunks[i].GetCapacity();
-                out = std::move(chunks[i]);
-                chunks.erase(chunks.begin() + std::ptrdiff_t(i));
-                return true;
-            }
-            return false;
-        }
-        void Give(std::vector<TMemoryBuffer>& given) {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (TMemoryBuffer& chunk : given) {
-                if (bytes + chunk.GetCapacity() > kMaxSpareBytes)
-                    continue;  // freed with the vector
-                MarkFree(chunk);
-                bytes += chunk.GetCapacity();
-                chunks.push_back(std::move(chunk));
-            }
-            std::sort(chunks.begin(), chunks.end(), [](const TMemoryBuffer& a, const TMemoryBuffer& b) {
-                return a.GetCapacity() > b.GetCapacity();
-            });
-        }
-        static void MarkFree(TMemoryBuffer& chunk) {
-#ifdef MADV_FREE
-            // Whole pages inside the chunk only; advice, so its answer does
-            // not matter.
-            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-            const uintptr_t at = reinterpret_cast<uintptr_t>(chunk.GetData());
-            const uintptr_t begin = (at + page - 1) & ~(page - 1);
-            const uintptr_t end = (at + uintptr_t(chunk.GetCapacity())) & ~(page - 1);
-            if (end > begin)
-                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
-#else
-            (void)chunk;
-#endif
-        }
-    };
-    static TSpareChunks& Spare() {
-        static TSpareChunks* spare = new TSpareChunks;  // outlives every document
-        return *spare;
-    }
-
     std::vector<TMemoryBuffer> fChunks;
     size_t fUsed = 0;
     size_t fChunkBytes;
@@ -151,6 +189,16 @@ struct TTextPiece {
 
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
+    TKeptProject() = default;
+    TKeptProject(const TKeptProject&) = delete;
+    TKeptProject& operator=(const TKeptProject&) = delete;
+    // The text's buffer serves the next load (the document's memory goes
+    // back with its arena).
+    ~TKeptProject() {
+        if (!binary)
+            SpareBlocks().Give(buffer);
+    }
+
     int32_t serial = 0;
     bool binary = false;
     TMemoryBuffer buffer;  // the parsed text, or the inflated tokens
@@ -219,23 +267,43 @@ bool MayNameId(const char* name, size_t length) {
     return length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9';
 }
 
-const char* AttributeText(const TXMLNode* node, const char* name) {
-    const TXMLAttribute* a = node->first_attribute(name);
-    return a ? a->value() : nullptr;
+// The first attribute named word, as first_attribute(word) finds it, without
+// measuring the word on every call.
+template <size_t N>
+const TXMLAttribute* FindAttribute(const TXMLNode* node, const char (&word)[N]) {
+    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute())
+        if (a->name_size() == N - 1 && std::memcmp(a->name(), word, N - 1) == 0)
+            return a;
+    return nullptr;
 }
 
-int32_t AttributeInt(const TXMLNode* node, const char* name, int32_t fallback) {
-    const char* text = AttributeText(node, name);
-    return text ? ParseDecimalInt(text) : fallback;
+// The first attribute named by each of the words, found in one walk over
+// the attributes (null for a word without one).
+template <size_t N>
+void FindAttributes(const TXMLNode* node, const std::string_view (&words)[N], const TXMLAttribute* (&found)[N]) {
+    for (const TXMLAttribute*& f : found)
+        f = nullptr;
+    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+        const std::string_view name(a->name(), a->name_size());
+        for (size_t i = 0; i < N; ++i) {
+            if (!found[i] && name == words[i]) {
+                found[i] = a;
+                break;
+            }
+        }
+    }
 }
 
-float AttributeFloat(const TXMLNode* node, const char* name) {
-    const char* text = AttributeText(node, name);
-    return text && *text ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f;
+// The parser ends every value with a zero byte: the range reads as the text.
+int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
+    return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : fallback;
 }
 
-void AttributeCounted(const TXMLNode* node, const char* name, TCountedString& out) {
-    const TXMLAttribute* a = node->first_attribute(name);
+float FloatOf(const TXMLAttribute* a) {
+    return a ? ParseDecimalFloat(a->value(), a->value() + a->value_size()) : 0.0f;
+}
+
+void CountedOf(const TXMLAttribute* a, TCountedString& out) {
     if (a)
         out.AssignRange(a->value(), a->value() + a->value_size());
     else
@@ -243,29 +311,38 @@ void AttributeCounted(const TXMLNode* node, const char* name, TCountedString& ou
 }
 
 TRect ReadRect(const TXMLNode* node) {
+    static constexpr std::string_view kWords[] = {"left", "top", "right", "bottom"};
+    const TXMLAttribute* a[4];
+    FindAttributes(node, kWords, a);
     // Right and bottom are the last column and row.
     TRect r;
-    r.x = AttributeInt(node, "left", 0);
-    r.y = AttributeInt(node, "top", 0);
-    r.width = int32_t(uint32_t(AttributeInt(node, "right", -1)) - uint32_t(r.x) + 1u);
-    r.height = int32_t(uint32_t(AttributeInt(node, "bottom", -1)) - uint32_t(r.y) + 1u);
+    r.x = IntOf(a[0], 0);
+    r.y = IntOf(a[1], 0);
+    r.width = int32_t(uint32_t(IntOf(a[2], -1)) - uint32_t(r.x) + 1u);
+    r.height = int32_t(uint32_t(IntOf(a[3], -1)) - uint32_t(r.y) + 1u);
     return r;
 }
 
 TPoint ReadPoint(const TXMLNode* node) {
-    return TPoint(AttributeInt(node, "x", 0), AttributeInt(node, "y", 0));
+    static constexpr std::string_view kWords[] = {"x", "y"};
+    const TXMLAttribute* a[2];
+    FindAttributes(node, kWords, a);
+    return TPoint(IntOf(a[0], 0), IntOf(a[1], 0));
 }
 
 TSprite ReadSprite(const TXMLNode* node) {
+    static constexpr std::string_view kWords[] = {"path", "name", "x", "y", "pause", "type"};
+    const TXMLAttribute* a[6];
+    FindAttributes(node, kWords, a);
     TSprite sprite;
     TCountedString text;
-    AttributeCounted(node, "path", text);
+    CountedOf(a[0], text);
     sprite.SetPath(text);
-    AttributeCounted(node, "name", text);
+    CountedOf(a[1], text);
     sprite.SetName(text);
-    sprite.SetPosition(ReadPoint(node));
-    sprite.SetPause(AttributeInt(node, "pause", -1));
-    sprite.SetFlags(uint8_t(AttributeInt(node, "type", 0)));
+    sprite.SetPosition(TPoint(IntOf(a[2], 0), IntOf(a[3], 0)));
+    sprite.SetPause(IntOf(a[4], -1));
+    sprite.SetFlags(uint8_t(IntOf(a[5], 0)));
     return sprite;
 }
 
@@ -378,34 +455,38 @@ private:
             TStringList list;
             Children(node, [&](const TXMLNode* c) {
                 list.emplace_back();
-                AttributeCounted(c, "value", list.back());
+                CountedOf(FindAttribute(c, "value"), list.back());
             });
             return fSink.Value(id, type, &list);
         }
         case kFieldIntList: {
             TIntList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(AttributeInt(c, "value", 0)); });
+            Children(node, [&](const TXMLNode* c) { list.push_back(IntOf(FindAttribute(c, "value"), 0)); });
             return fSink.Value(id, type, &list);
         }
         case kFieldFloatList: {
             TFloatList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(AttributeFloat(c, "value")); });
+            Children(node, [&](const TXMLNode* c) { list.push_back(FloatOf(FindAttribute(c, "value"))); });
             return fSink.Value(id, type, &list);
         }
         case kFieldTextList: {
             TTextList list;
             Children(node, [&](const TXMLNode* c) {
+                static constexpr std::string_view kWords[] = {"Text", "path", "int"};
+                const TXMLAttribute* a[3];
+                FindAttributes(c, kWords, a);
                 list.emplace_back();
-                AttributeCounted(c, "Text", list.back().text);
-                AttributeCounted(c, "path", list.back().path);
-                list.back().languageId = AttributeInt(c, "int", 0);
+                CountedOf(a[0], list.back().text);
+                CountedOf(a[1], list.back().path);
+                list.back().languageId = IntOf(a[2], 0);
             });
             return fSink.Value(id, type, &list);
         }
         case kFieldBoolList: {
             TBoolList list;
             Children(node, [&](const TXMLNode* c) {
-                const char* text = AttributeText(c, "value");
+                const TXMLAttribute* a = FindAttribute(c, "value");
+                const char* text = a ? a->value() : nullptr;
                 list.Append(text && IsTrueLetter(text, text + std::strlen(text)));
             });
             return fSink.Value(id, type, &list);
@@ -417,6 +498,169 @@ private:
     TProjectSink& fSink;
     const TKeptProject& fProject;
 };
+
+// What one pass over a project text found: a zero byte, and whether its
+// elements nest within the bound (see CheckXMLDepth).
+struct TTextScan {
+    bool zeroByte = false;
+    bool withinDepth = true;
+};
+
+// The positions of the bytes the scan stops at ('<', '>', quotes and zero)
+// in the 64 bytes from a point, as bits, taken one at a time in order.
+class TStopBytes {
+public:
+    TStopBytes(const char* from, const char* end) : fEnd(end) { Load(from); }
+
+    // The next stop byte, end when there is none.
+    const char* Next() {
+        while (fMask == 0) {
+            if (fEnd - fBlock <= 64)
+                return fEnd;
+            Load(fBlock + 64);
+        }
+        const char* at = fBlock + __builtin_ctzll(fMask);
+        fMask &= fMask - 1;
+        return at;
+    }
+    // Goes on from a later point, leaving out the stops before it.
+    void SkipTo(const char* from) { Load(from); }
+
+private:
+    void Load(const char* from) {
+        fBlock = from;
+        fMask = 0;
+        if (fEnd - from >= 64) {
+            fMask = Mask64(from);
+        } else {
+            for (const char* p = from; p < fEnd; ++p)
+                if (IsStop(*p))
+                    fMask |= uint64_t(1) << (p - from);
+        }
+    }
+    static bool IsStop(char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == 0; }
+    static uint64_t Mask64(const char* p) {
+#ifdef __SSE2__
+        const __m128i open = _mm_set1_epi8('<');
+        const __m128i close = _mm_set1_epi8('>');
+        const __m128i dquote = _mm_set1_epi8('"');
+        const __m128i squote = _mm_set1_epi8('\'');
+        const __m128i zero = _mm_setzero_si128();
+        uint64_t mask = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, open), _mm_cmpeq_epi8(b, close)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(b, dquote), _mm_cmpeq_epi8(b, squote))),
+                             _mm_cmpeq_epi8(b, zero));
+            mask |= uint64_t(uint32_t(_mm_movemask_epi8(hits))) << (16 * i);
+        }
+        return mask;
+#else
+        uint64_t mask = 0;
+        for (int i = 0; i < 64; ++i)
+            if (IsStop(p[i]))
+                mask |= uint64_t(1) << i;
+        return mask;
+#endif
+    }
+
+    const char* fEnd;
+    const char* fBlock = nullptr;
+    uint64_t fMask = 0;
+};
+
+// One pass over the text for both the zero byte check and the depth check:
+// a large text does not fit in the caches, and each pass reads it from
+// memory again. A zero byte counts as any other byte in the depth check.
+TTextScan ScanXMLText(const char* text, size_t length, int maxDepth) {
+    TTextScan scan;
+    const char* const end = text + length;
+    // A refusal ends the depth check; a zero byte may still lie further on.
+    auto refuse = [&](const char* from) {
+        scan.withinDepth = false;
+        scan.zeroByte = scan.zeroByte || std::memchr(from, 0, size_t(end - from)) != nullptr;
+        return scan;
+    };
+    enum class EState { kText, kStartTag, kQuote, kEndTag } state = EState::kText;
+    char quote = 0;
+    int depth = 0;
+    TStopBytes stops(text, end);
+    for (const char* s = stops.Next(); s != end; s = stops.Next()) {
+        const char c = *s;
+        if (c == 0) {
+            scan.zeroByte = true;
+            continue;
+        }
+        switch (state) {
+        case EState::kText: {
+            if (c != '<')
+                break;
+            const size_t left = size_t(end - s);
+            // Instructions, comments and sections are skipped whole, up to
+            // the first marker that ends them.
+            const char* marker = nullptr;
+            size_t from = 0;
+            if (left >= 2 && s[1] == '?') {
+                marker = "?>";
+                from = 2;
+            } else if (left >= 4 && std::memcmp(s, "<!--", 4) == 0) {
+                marker = "-->";
+                from = 4;
+            } else if (left >= 9 && std::memcmp(s, "<![CDATA[", 9) == 0) {
+                marker = "]]>";
+                from = 9;
+            } else if (left >= 2 && s[1] == '!') {
+                // Document type declarations have no use in projects, and
+                // the parser skips their internal subset by other rules than
+                // a scanner can follow reliably (quotes): refuse them, so
+                // that what is counted here is exactly what the parser nests.
+                return refuse(s);
+            } else if (left >= 2 && s[1] == '/') {
+                --depth;
+                state = EState::kEndTag;
+                break;
+            } else {
+                state = EState::kStartTag;
+                break;
+            }
+            const size_t n = std::strlen(marker);
+            const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
+            const char* past = hit ? static_cast<const char*>(hit) + n : end;
+            if (std::memchr(s, 0, size_t(past - s)))
+                scan.zeroByte = true;
+            if (past == end)
+                return scan;
+            stops.SkipTo(past);
+            break;
+        }
+        case EState::kStartTag:
+            if (c == '"' || c == '\'') {
+                quote = c;
+                state = EState::kQuote;
+            } else if (c == '>') {
+                if (depth + 1 > maxDepth)
+                    return refuse(s);
+                if (s[-1] != '/')
+                    ++depth;
+                state = EState::kText;
+            }
+            break;
+        case EState::kQuote:
+            if (c == quote)
+                state = EState::kStartTag;
+            break;
+        case EState::kEndTag:
+            if (c == '>')
+                state = EState::kText;
+            break;
+        }
+    }
+    // A start tag the text ends in still counts.
+    if ((state == EState::kStartTag || state == EState::kQuote) && depth + 1 > maxDepth)
+        scan.withinDepth = false;
+    return scan;
+}
 
 // Parses a zero-terminated text in place into a document whose memory comes
 // from the arena; the error names the byte offset from the text's start.
@@ -543,10 +787,6 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         error = Format(L"the text holds %lld bytes, more than %lld", int64_t(length), int64_t(kMaxProjectTextSize));
         return false;
     }
-    if (std::memchr(project.buffer.GetData(), 0, length)) {
-        error = L"the text holds a zero byte";
-        return false;
-    }
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
     // A large text is looked over for pieces while its depth is checked.
     std::vector<TXMLCut> cuts;
@@ -566,10 +806,14 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
             // Without a thread the text is parsed whole.
         }
     }
-    const bool withinDepth = CheckXMLDepth(text, length, kMaxProjectDepth);
+    const TTextScan scan = ScanXMLText(text, length, kMaxProjectDepth);
     if (finder.joinable())
         finder.join();
-    if (!withinDepth) {
+    if (scan.zeroByte) {
+        error = L"the text holds a zero byte";
+        return false;
+    }
+    if (!scan.withinDepth) {
         error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
                        kMaxProjectDepth);
         return false;
@@ -679,58 +923,7 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
 }  // namespace
 
 bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
-    const char* p = text;
-    const char* end = text + length;
-    auto skipPast = [&](const char* from, const char* marker) -> const char* {
-        const size_t n = std::strlen(marker);
-        for (const char* q = from; q + n <= end; ++q)
-            if (std::memcmp(q, marker, n) == 0)
-                return q + n;
-        return end;
-    };
-    int depth = 0;
-    while (p < end) {
-        if (*p != '<') {
-            ++p;
-            continue;
-        }
-        const size_t left = size_t(end - p);
-        if (left >= 2 && p[1] == '?') {
-            p = skipPast(p + 2, "?>");
-        } else if (left >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-            p = skipPast(p + 4, "-->");
-        } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-            p = skipPast(p + 9, "]]>");
-        } else if (left >= 2 && p[1] == '!') {
-            // Document type declarations have no use in projects, and the
-            // parser skips their internal subset by other rules than a
-            // scanner can follow reliably (quotes): refuse them, so that what
-            // is counted here is exactly what the parser nests.
-            return false;
-        } else if (left >= 2 && p[1] == '/') {
-            --depth;
-            p = skipPast(p + 2, ">");
-        } else {
-            char quote = 0;
-            const char* q = p + 1;
-            for (; q < end; ++q) {
-                if (quote) {
-                    if (*q == quote)
-                        quote = 0;
-                } else if (*q == '"' || *q == '\'') {
-                    quote = *q;
-                } else if (*q == '>') {
-                    break;
-                }
-            }
-            if (depth + 1 > maxDepth)
-                return false;
-            if (!(q < end && q[-1] == '/'))
-                ++depth;
-            p = q < end ? q + 1 : end;
-        }
-    }
-    return true;
+    return ScanXMLText(text, length, maxDepth).withinDepth;
 }
 
 void DiscardKeptProject(const TQuillmoran* dataSet) {
@@ -792,6 +985,9 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                                           int64_t(kMaxProjectTextSize)));
                 return false;
             }
+            // A plain file is read whole into the buffer of an earlier text.
+            if (!file.IsCompressed() && file.GetLength() >= 0)
+                SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + 1, project->buffer);
             if (!ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;

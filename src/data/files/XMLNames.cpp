@@ -1,5 +1,6 @@
 #include "data/files/XMLNames.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,26 +12,22 @@ namespace {
 
 // Name to id, looked up by the readers once per element and attribute: an
 // open-addressed table probed with the bytes in place, so that a lookup
-// builds no string. It doubles before it is half full.
+// builds no string. A key is summed up by its length and two words that
+// together cover every byte of a name of up to 16 bytes (nearly all names):
+// such a name is found without a byte comparison. It doubles before it is
+// half full.
 class TNameIndex {
 public:
-    TNameIndex() { fSlots.resize(2048); }
-
-    static uint32_t Hash(std::string_view key) {
-        uint32_t h = 2166136261u;
-        for (unsigned char c : key)
-            h = (h ^ c) * 16777619u;
-        return h;
-    }
+    TNameIndex() : fSlots(2048), fKeys(2048) {}
 
     bool Find(std::string_view key, int32_t& id) const {
-        const uint32_t hash = Hash(key);
+        const TShape shape = ShapeOf(key);
         const size_t mask = fSlots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (size_t i = SlotOf(shape, mask);; i = (i + 1) & mask) {
             const TSlot& slot = fSlots[i];
             if (slot.id < 0)
                 return false;
-            if (slot.hash == hash && slot.key == key) {
+            if (slot.Matches(shape) && (key.size() <= 16 || fKeys[i] == key)) {
                 id = slot.id;
                 return true;
             }
@@ -40,29 +37,72 @@ public:
     void Insert(std::string_view key, int32_t id) {
         if ((fUsed + 1) * 2 > fSlots.size())
             Grow();
-        Place(std::string(key), Hash(key), id);
+        Place(std::string(key), id);
     }
 
 private:
+    struct TShape {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        uint32_t length = 0;
+    };
     struct TSlot {
-        std::string key;
-        uint32_t hash = 0;
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        uint32_t length = 0;
         int32_t id = -1;
+        bool Matches(const TShape& s) const { return length == s.length && head == s.head && tail == s.tail; }
     };
 
+    static uint64_t Load8(const char* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    static uint32_t Load4(const char* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    // Reads only the key's own bytes. From 8 bytes on, the head and the tail
+    // overlap or meet up to 16; from 4 to 7, the head's two halves do; below
+    // that the first, middle and last bytes are all of them.
+    static TShape ShapeOf(std::string_view key) {
+        TShape s;
+        const char* p = key.data();
+        const size_t n = key.size();
+        s.length = uint32_t(n);
+        if (n >= 8) {
+            s.head = Load8(p);
+            s.tail = Load8(p + n - 8);
+        } else if (n >= 4) {
+            s.head = uint64_t(Load4(p)) | uint64_t(Load4(p + n - 4)) << 32;
+        } else if (n > 0) {
+            s.head = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
+        }
+        return s;
+    }
+    static size_t SlotOf(const TShape& s, size_t mask) {
+        uint64_t h = (s.head ^ (s.tail * 0x9E3779B97F4A7C15ull) ^ s.length) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h >> 32) & mask;
+    }
+
     // Replaces the id of a key already present.
-    void Place(std::string key, uint32_t hash, int32_t id) {
+    void Place(std::string key, int32_t id) {
+        const TShape shape = ShapeOf(key);
         const size_t mask = fSlots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (size_t i = SlotOf(shape, mask);; i = (i + 1) & mask) {
             TSlot& slot = fSlots[i];
             if (slot.id < 0) {
-                slot.key = std::move(key);
-                slot.hash = hash;
+                slot.head = shape.head;
+                slot.tail = shape.tail;
+                slot.length = shape.length;
                 slot.id = id;
+                fKeys[i] = std::move(key);
                 ++fUsed;
                 return;
             }
-            if (slot.hash == hash && slot.key == key) {
+            if (slot.Matches(shape) && fKeys[i] == key) {
                 slot.id = id;
                 return;
             }
@@ -70,15 +110,18 @@ private:
     }
 
     void Grow() {
-        std::vector<TSlot> old(fSlots.size() * 2);
-        old.swap(fSlots);
+        std::vector<TSlot> oldSlots(fSlots.size() * 2);
+        std::vector<std::string> oldKeys(fKeys.size() * 2);
+        oldSlots.swap(fSlots);
+        oldKeys.swap(fKeys);
         fUsed = 0;
-        for (TSlot& slot : old)
-            if (slot.id >= 0)
-                Place(std::move(slot.key), slot.hash, slot.id);
+        for (size_t i = 0; i < oldSlots.size(); ++i)
+            if (oldSlots[i].id >= 0)
+                Place(std::move(oldKeys[i]), oldSlots[i].id);
     }
 
     std::vector<TSlot> fSlots;
+    std::vector<std::string> fKeys;  // the key of each used slot
     size_t fUsed = 0;
 };
 
