@@ -134,11 +134,11 @@ void TLoadValue::StoreInto(int32_t type, void* slot) const {
     switch (kind) {
     case kText:
         if (terminated && type == kFieldInt) {
-            GetIntValue(slot) = ParseDecimalInt(text);
+            GetIntValue(slot) = ParseDecimalInt(text, text + length);
             return;
         }
         if (terminated && type == kFieldFloat) {
-            GetFloatValue(slot) = length ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f;
+            GetFloatValue(slot) = ParseDecimalFloat(text, text + length);
             return;
         }
         ParseAttributeValue(text, text + length, type, slot);
