@@ -10,7 +10,7 @@
 #include "data/ProjectTestSupport.h"
 #include "data/files/ProjectReader.h"
 #include "data/files/ProjectWriting.h"
-#include "data/files/XMLPieces.h"
+#include "data/files/XMLScan.h"
 #include "data/files/XMLWriter.h"
 
 using namespace projtest;
@@ -20,7 +20,7 @@ namespace {
 std::vector<std::string> PieceTexts(const std::string& text, size_t pieceBytes) {
     std::vector<TXMLCut> cuts;
     std::vector<std::string> out;
-    if (!FindXMLPieces(text.data(), text.size(), pieceBytes, cuts))
+    if (!ScanXMLText(text.data(), text.size(), 5, pieceBytes, &cuts).withinDepth)
         return out;
     for (const TXMLCut& cut : cuts) {
         size_t start = cut.contentBegin;
@@ -103,6 +103,7 @@ TEST(XMLPieces, CutsRunsOfWholeElementsBetweenWhitespace) {
         {"two tables", "<?xml version=\"1.0\"?>\n<r>\n<t>\n<o/>\n<o/>\n</t>\n<u>\n<p/>\n<p/>\n</u>\n</r>", 4,
          {"\n<o/>", "<o/>\n", "\n<p/>", "<p/>\n"}},
         {"a declaration stops the scan", "<!DOCTYPE r><r><t>\n<o/>\n<o/>\n</t></r>", 1, {}},
+        {"a text refused for its depth", "<r><t>\n<o><a><b><c/></b></a></o>\n<o/>\n</t></r>", 1, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PieceTexts(c.text, c.pieceBytes), c.pieces) << c.what;

@@ -3,11 +3,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 #include <sys/mman.h>
-#include <string.h>
 #include <unistd.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -32,7 +28,7 @@
 #include "data/files/ProjectLoader.h"
 #include "data/model/Quillmoran.h"
 #include "data/files/XMLNames.h"
-#include "data/files/XMLPieces.h"
+#include "data/files/XMLScan.h"
 
 namespace {
 
@@ -499,169 +495,6 @@ private:
     const TKeptProject& fProject;
 };
 
-// What one pass over a project text found: a zero byte, and whether its
-// elements nest within the bound (see CheckXMLDepth).
-struct TTextScan {
-    bool zeroByte = false;
-    bool withinDepth = true;
-};
-
-// The positions of the bytes the scan stops at ('<', '>', quotes and zero)
-// in the 64 bytes from a point, as bits, taken one at a time in order.
-class TStopBytes {
-public:
-    TStopBytes(const char* from, const char* end) : fEnd(end) { Load(from); }
-
-    // The next stop byte, end when there is none.
-    const char* Next() {
-        while (fMask == 0) {
-            if (fEnd - fBlock <= 64)
-                return fEnd;
-            Load(fBlock + 64);
-        }
-        const char* at = fBlock + __builtin_ctzll(fMask);
-        fMask &= fMask - 1;
-        return at;
-    }
-    // Goes on from a later point, leaving out the stops before it.
-    void SkipTo(const char* from) { Load(from); }
-
-private:
-    void Load(const char* from) {
-        fBlock = from;
-        fMask = 0;
-        if (fEnd - from >= 64) {
-            fMask = Mask64(from);
-        } else {
-            for (const char* p = from; p < fEnd; ++p)
-                if (IsStop(*p))
-                    fMask |= uint64_t(1) << (p - from);
-        }
-    }
-    static bool IsStop(char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == 0; }
-    static uint64_t Mask64(const char* p) {
-#ifdef __SSE2__
-        const __m128i open = _mm_set1_epi8('<');
-        const __m128i close = _mm_set1_epi8('>');
-        const __m128i dquote = _mm_set1_epi8('"');
-        const __m128i squote = _mm_set1_epi8('\'');
-        const __m128i zero = _mm_setzero_si128();
-        uint64_t mask = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, open), _mm_cmpeq_epi8(b, close)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(b, dquote), _mm_cmpeq_epi8(b, squote))),
-                             _mm_cmpeq_epi8(b, zero));
-            mask |= uint64_t(uint32_t(_mm_movemask_epi8(hits))) << (16 * i);
-        }
-        return mask;
-#else
-        uint64_t mask = 0;
-        for (int i = 0; i < 64; ++i)
-            if (IsStop(p[i]))
-                mask |= uint64_t(1) << i;
-        return mask;
-#endif
-    }
-
-    const char* fEnd;
-    const char* fBlock = nullptr;
-    uint64_t fMask = 0;
-};
-
-// One pass over the text for both the zero byte check and the depth check:
-// a large text does not fit in the caches, and each pass reads it from
-// memory again. A zero byte counts as any other byte in the depth check.
-TTextScan ScanXMLText(const char* text, size_t length, int maxDepth) {
-    TTextScan scan;
-    const char* const end = text + length;
-    // A refusal ends the depth check; a zero byte may still lie further on.
-    auto refuse = [&](const char* from) {
-        scan.withinDepth = false;
-        scan.zeroByte = scan.zeroByte || std::memchr(from, 0, size_t(end - from)) != nullptr;
-        return scan;
-    };
-    enum class EState { kText, kStartTag, kQuote, kEndTag } state = EState::kText;
-    char quote = 0;
-    int depth = 0;
-    TStopBytes stops(text, end);
-    for (const char* s = stops.Next(); s != end; s = stops.Next()) {
-        const char c = *s;
-        if (c == 0) {
-            scan.zeroByte = true;
-            continue;
-        }
-        switch (state) {
-        case EState::kText: {
-            if (c != '<')
-                break;
-            const size_t left = size_t(end - s);
-            // Instructions, comments and sections are skipped whole, up to
-            // the first marker that ends them.
-            const char* marker = nullptr;
-            size_t from = 0;
-            if (left >= 2 && s[1] == '?') {
-                marker = "?>";
-                from = 2;
-            } else if (left >= 4 && std::memcmp(s, "<!--", 4) == 0) {
-                marker = "-->";
-                from = 4;
-            } else if (left >= 9 && std::memcmp(s, "<![CDATA[", 9) == 0) {
-                marker = "]]>";
-                from = 9;
-            } else if (left >= 2 && s[1] == '!') {
-                // Document type declarations have no use in projects, and
-                // the parser skips their internal subset by other rules than
-                // a scanner can follow reliably (quotes): refuse them, so
-                // that what is counted here is exactly what the parser nests.
-                return refuse(s);
-            } else if (left >= 2 && s[1] == '/') {
-                --depth;
-                state = EState::kEndTag;
-                break;
-            } else {
-                state = EState::kStartTag;
-                break;
-            }
-            const size_t n = std::strlen(marker);
-            const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
-            const char* past = hit ? static_cast<const char*>(hit) + n : end;
-            if (std::memchr(s, 0, size_t(past - s)))
-                scan.zeroByte = true;
-            if (past == end)
-                return scan;
-            stops.SkipTo(past);
-            break;
-        }
-        case EState::kStartTag:
-            if (c == '"' || c == '\'') {
-                quote = c;
-                state = EState::kQuote;
-            } else if (c == '>') {
-                if (depth + 1 > maxDepth)
-                    return refuse(s);
-                if (s[-1] != '/')
-                    ++depth;
-                state = EState::kText;
-            }
-            break;
-        case EState::kQuote:
-            if (c == quote)
-                state = EState::kStartTag;
-            break;
-        case EState::kEndTag:
-            if (c == '>')
-                state = EState::kText;
-            break;
-        }
-    }
-    // A start tag the text ends in still counts.
-    if ((state == EState::kStartTag || state == EState::kQuote) && depth + 1 > maxDepth)
-        scan.withinDepth = false;
-    return scan;
-}
-
 // Parses a zero-terminated text in place into a document whose memory comes
 // from the arena; the error names the byte offset from the text's start.
 bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_ptr<TXMLDocument>& document,
@@ -788,27 +621,13 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         return false;
     }
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
-    // A large text is looked over for pieces while its depth is checked.
+    // A large text is cut into pieces by the same scan.
     std::vector<TXMLCut> cuts;
-    std::thread finder;
     const size_t threads = ParseThreads();
-    if (length >= kPiecedTextBytes && threads > 1) {
-        const size_t pieceBytes = std::max(length / (threads * 4), kLeastPieceBytes);
-        try {
-            finder = std::thread([&cuts, text, length, pieceBytes]() {
-                try {
-                    FindXMLPieces(text, length, pieceBytes, cuts);
-                } catch (const std::bad_alloc&) {
-                    cuts.clear();
-                }
-            });
-        } catch (const std::system_error&) {
-            // Without a thread the text is parsed whole.
-        }
-    }
-    const TTextScan scan = ScanXMLText(text, length, kMaxProjectDepth);
-    if (finder.joinable())
-        finder.join();
+    const bool pieced = length >= kPiecedTextBytes && threads > 1;
+    const TTextScan scan = ScanXMLText(text, length, kMaxProjectDepth,
+                                       pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0,
+                                       pieced ? &cuts : nullptr);
     if (scan.zeroByte) {
         error = L"the text holds a zero byte";
         return false;

@@ -1,0 +1,226 @@
+#include "data/files/XMLScan.h"
+
+#include <string.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether only whitespace stands between p and an end tag: no piece would
+// follow a cut there.
+bool BeforeEndTag(const char* p, const char* end) {
+    while (p < end && IsSpace(*p))
+        ++p;
+    return end - p >= 2 && p[0] == '<' && p[1] == '/';
+}
+
+
+// The positions of the bytes the scan stops at ('<', '>', quotes and zero)
+// in the 64 bytes from a point, as bits, taken one at a time in order.
+class TStopBytes {
+public:
+    TStopBytes(const char* from, const char* end) : fEnd(end) { Load(from); }
+
+    // The next stop byte, end when there is none.
+    const char* Next() {
+        while (fMask == 0) {
+            if (fEnd - fBlock <= 64)
+                return fEnd;
+            Load(fBlock + 64);
+        }
+        const char* at = fBlock + __builtin_ctzll(fMask);
+        fMask &= fMask - 1;
+        return at;
+    }
+    // Goes on from a later point, leaving out the stops before it.
+    void SkipTo(const char* from) { Load(from); }
+
+private:
+    void Load(const char* from) {
+        fBlock = from;
+        fMask = 0;
+        if (fEnd - from >= 64) {
+            fMask = Mask64(from);
+        } else {
+            for (const char* p = from; p < fEnd; ++p)
+                if (IsStop(*p))
+                    fMask |= uint64_t(1) << (p - from);
+        }
+    }
+    static bool IsStop(char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == 0; }
+    static uint64_t Mask64(const char* p) {
+#ifdef __SSE2__
+        const __m128i open = _mm_set1_epi8('<');
+        const __m128i close = _mm_set1_epi8('>');
+        const __m128i dquote = _mm_set1_epi8('"');
+        const __m128i squote = _mm_set1_epi8('\'');
+        const __m128i zero = _mm_setzero_si128();
+        uint64_t mask = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, open), _mm_cmpeq_epi8(b, close)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(b, dquote), _mm_cmpeq_epi8(b, squote))),
+                             _mm_cmpeq_epi8(b, zero));
+            mask |= uint64_t(uint32_t(_mm_movemask_epi8(hits))) << (16 * i);
+        }
+        return mask;
+#else
+        uint64_t mask = 0;
+        for (int i = 0; i < 64; ++i)
+            if (IsStop(p[i]))
+                mask |= uint64_t(1) << i;
+        return mask;
+#endif
+    }
+
+    const char* fEnd;
+    const char* fBlock = nullptr;
+    uint64_t fMask = 0;
+};
+
+}  // namespace
+
+// One pass over the text for both the zero byte check and the depth check:
+// a large text does not fit in the caches, and each pass reads it from
+// memory again. A zero byte counts as any other byte in the depth check.
+TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts) {
+    TTextScan scan;
+    const char* const end = text + length;
+    if (cuts)
+        cuts->clear();
+    // The child of the root being cut, and where its current piece began.
+    TXMLCut cut;
+    bool cutting = false;
+    size_t pieceStart = 0;
+    const char* tagStart = text;
+    // After an element inside a child of the root: a piece may end at p.
+    auto mayEndPiece = [&](const char* p) {
+        if (cutting && p < end && IsSpace(*p) && size_t(p - text) - pieceStart >= pieceBytes &&
+            !BeforeEndTag(p, end)) {
+            cut.ends.push_back(size_t(p - text));
+            pieceStart = size_t(p - text) + 1;
+        }
+    };
+    // A refusal ends the depth check; a zero byte may still lie further on.
+    auto refuse = [&](const char* from) {
+        scan.withinDepth = false;
+        if (cuts)
+            cuts->clear();
+        scan.zeroByte = scan.zeroByte || std::memchr(from, 0, size_t(end - from)) != nullptr;
+        return scan;
+    };
+    enum class EState { kText, kStartTag, kQuote, kEndTag } state = EState::kText;
+    char quote = 0;
+    int depth = 0;
+    TStopBytes stops(text, end);
+    for (const char* s = stops.Next(); s != end; s = stops.Next()) {
+        const char c = *s;
+        if (c == 0) {
+            scan.zeroByte = true;
+            continue;
+        }
+        switch (state) {
+        case EState::kText: {
+            if (c != '<')
+                break;
+            const size_t left = size_t(end - s);
+            // Instructions, comments and sections are skipped whole, up to
+            // the first marker that ends them.
+            const char* marker = nullptr;
+            size_t from = 0;
+            if (left >= 2 && s[1] == '?') {
+                marker = "?>";
+                from = 2;
+            } else if (left >= 4 && std::memcmp(s, "<!--", 4) == 0) {
+                marker = "-->";
+                from = 4;
+            } else if (left >= 9 && std::memcmp(s, "<![CDATA[", 9) == 0) {
+                marker = "]]>";
+                from = 9;
+            } else if (left >= 2 && s[1] == '!') {
+                // Document type declarations have no use in projects, and
+                // the parser skips their internal subset by other rules than
+                // a scanner can follow reliably (quotes): refuse them, so
+                // that what is counted here is exactly what the parser nests.
+                return refuse(s);
+            } else if (left >= 2 && s[1] == '/') {
+                if (cutting && depth == 2) {
+                    // The end of the child of the root being cut.
+                    cut.contentEnd = size_t(s - text);
+                    if (!cut.ends.empty()) {
+                        cut.ends.push_back(cut.contentEnd);
+                        cuts->push_back(cut);
+                    }
+                    cutting = false;
+                }
+                --depth;
+                state = EState::kEndTag;
+                break;
+            } else {
+                tagStart = s;
+                state = EState::kStartTag;
+                break;
+            }
+            const size_t n = std::strlen(marker);
+            const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
+            const char* past = hit ? static_cast<const char*>(hit) + n : end;
+            if (std::memchr(s, 0, size_t(past - s)))
+                scan.zeroByte = true;
+            if (past == end)
+                return scan;
+            stops.SkipTo(past);
+            break;
+        }
+        case EState::kStartTag:
+            if (c == '"' || c == '\'') {
+                quote = c;
+                state = EState::kQuote;
+            } else if (c == '>') {
+                if (depth + 1 > maxDepth)
+                    return refuse(s);
+                if (s[-1] != '/') {
+                    if (cuts && depth == 1 && pieceBytes > 0) {
+                        cut = TXMLCut();
+                        cut.elementBegin = size_t(tagStart - text);
+                        cut.contentBegin = size_t(s + 1 - text);
+                        pieceStart = cut.contentBegin;
+                        cutting = true;
+                    }
+                    ++depth;
+                } else if (depth == 2) {
+                    mayEndPiece(s + 1);
+                }
+                state = EState::kText;
+            }
+            break;
+        case EState::kQuote:
+            if (c == quote)
+                state = EState::kStartTag;
+            break;
+        case EState::kEndTag:
+            if (c == '>') {
+                if (depth == 2)
+                    mayEndPiece(s + 1);
+                state = EState::kText;
+            }
+            break;
+        }
+    }
+    // A start tag the text ends in still counts.
+    if ((state == EState::kStartTag || state == EState::kQuote) && depth + 1 > maxDepth) {
+        scan.withinDepth = false;
+        if (cuts)
+            cuts->clear();
+    }
+    return scan;
+}
+

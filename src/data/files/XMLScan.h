@@ -1,0 +1,34 @@
+#pragma once
+// One pass over a project text before it is parsed: it finds zero bytes,
+// bounds how deep elements nest (the parser recurses once per level), and
+// for a large text finds where it can be cut into pieces that parse on their
+// own. The bulk of a project is the objects of a few tables, and runs of
+// whole objects can be parsed on several threads at once; the pieces never
+// decide whether a text is accepted: the reader parses the text whole when
+// any piece fails.
+#include <cstddef>
+#include <vector>
+
+// One child of the root whose content is cut: the content is
+// [contentBegin, contentEnd), the pieces are [contentBegin, ends[0]),
+// [ends[0] + 1, ends[1]), ... up to ends.back() == contentEnd. Every end but
+// the last is a whitespace byte between two elements, which the reader
+// overwrites with the zero that ends a piece; the last is the '<' of the
+// child's end tag.
+struct TXMLCut {
+    size_t elementBegin = 0;  // the child's '<'
+    size_t contentBegin = 0;
+    size_t contentEnd = 0;
+    std::vector<size_t> ends;
+};
+
+struct TTextScan {
+    bool zeroByte = false;
+    bool withinDepth = true;  // see CheckXMLDepth
+};
+
+// The scan. With cuts given, the children of the root holding more than
+// pieceBytes of content are cut into pieces of about pieceBytes between their
+// own children; a text refused for its depth gets none.
+TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes = 0,
+                      std::vector<TXMLCut>* cuts = nullptr);
