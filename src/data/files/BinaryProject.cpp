@@ -3,8 +3,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "base/BaseFile.h"
 #include "base/Format.h"
@@ -165,6 +169,124 @@ bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) 
         if (!read(out[i]))
             return false;
     return true;
+}
+
+
+// The payload inflates in slices of this many bytes; each finished slice is
+// checked while the next one inflates.
+constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
+// Below this size the checksum is computed after the inflate, on the
+// caller's thread: starting a thread would cost more than it saves.
+constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
+
+// The two bytes in front of a zlib stream: deflate with a window of at most
+// 32 KiB, a correct header check and no preset dictionary.
+bool ZlibHeaderValid(const uint8_t* p) {
+    const unsigned cmf = p[0];
+    const unsigned flg = p[1];
+    return (cmf & 0x0F) == Z_DEFLATED && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0 && (flg & 0x20) == 0;
+}
+
+// The CRC-32 of a buffer that is being filled from the front: Publish says
+// how many bytes are final, a thread of its own takes the checksum of them
+// as they come, and Finish answers the CRC-32 of the first n bytes. Without
+// a thread (a small payload, or none could be started) Finish computes it.
+class TCrcFollower {
+public:
+    TCrcFollower(const uint8_t* data, bool threaded) : fData(data) {
+        if (!threaded)
+            return;
+        try {
+            fThread = std::thread([this] { Follow(); });
+        } catch (const std::system_error&) {
+            // Computed in Finish instead.
+        }
+    }
+    ~TCrcFollower() { Stop(fPublished); }
+    TCrcFollower(const TCrcFollower&) = delete;
+    TCrcFollower& operator=(const TCrcFollower&) = delete;
+
+    void Publish(uint64_t n) {
+        if (!fThread.joinable() || n <= fPublished)
+            return;
+        fPublished = n;
+        fState.store(n, std::memory_order_release);
+        fState.notify_one();
+    }
+    uint32_t Finish(uint64_t n) {
+        Stop(n);
+        if (n > fDone) {
+            fCrc = crc32_z(fCrc, fData + fDone, z_size_t(n - fDone));
+            fDone = n;
+        }
+        return uint32_t(fCrc);
+    }
+
+private:
+    static constexpr uint64_t kStop = uint64_t(1) << 63;
+
+    // Lets the thread take what is published up to n, and ends it.
+    void Stop(uint64_t n) {
+        if (!fThread.joinable())
+            return;
+        fPublished = std::max(fPublished, n);
+        fState.store(fPublished | kStop, std::memory_order_release);
+        fState.notify_one();
+        fThread.join();
+    }
+    void Follow() {
+        for (;;) {
+            const uint64_t state = fState.load(std::memory_order_acquire);
+            const uint64_t ready = state & ~kStop;
+            if (ready > fDone) {
+                fCrc = crc32_z(fCrc, fData + fDone, z_size_t(ready - fDone));
+                fDone = ready;
+            } else if (state & kStop) {
+                return;
+            } else {
+                fState.wait(state, std::memory_order_acquire);
+            }
+        }
+    }
+
+    const uint8_t* fData;
+    std::atomic<uint64_t> fState{0};
+    uint64_t fPublished = 0;
+    // Written by the thread while it runs, read after it is joined.
+    uLong fCrc = crc32(0, nullptr, 0);
+    uint64_t fDone = 0;
+    std::thread fThread;
+};
+
+// Inflates the zlib stream of stored bytes into exactly rawSize bytes at out
+// (which has room for one more), and answers its CRC-32 in crc. The stream
+// inflates raw, without zlib computing its adler-32: the caller checks the
+// CRC-32 over every byte. False when the header is not that of a zlib
+// stream, the stream is corrupt or cut short, it does not end four bytes
+// (its adler-32) before the stored bytes do, or it does not inflate to
+// exactly rawSize bytes.
+bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t rawSize, uint32_t& crc) {
+    if (storedSize < 2 + 4 || !ZlibHeaderValid(stored))
+        return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(stored + 2);
+    stream.avail_in = uInt(storedSize - 2 - 4);
+    stream.next_out = out;
+    // One byte of room beyond rawSize shows a stream that inflates to more.
+    const uint64_t room = rawSize + 1;
+    TCrcFollower follower(out, rawSize >= kFollowedPayload);
+    int rc = Z_OK;
+    while (rc == Z_OK && stream.total_out < room) {
+        stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
+        rc = inflate(&stream, Z_NO_FLUSH);
+        follower.Publish(std::min<uint64_t>(stream.total_out, rawSize));
+    }
+    const bool inflated = rc == Z_STREAM_END && stream.total_out == rawSize && stream.avail_in == 0;
+    inflateEnd(&stream);
+    crc = follower.Finish(inflated ? rawSize : 0);
+    return inflated;
 }
 
 }  // namespace
@@ -545,18 +667,23 @@ bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHead
         error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
         return false;
     }
-    payload.Allocate(uint64_t(header.rawSize) + 1);
-    uLongf produced = header.rawSize;
-    uLong consumed = header.storedSize;
-    int rc = uncompress2(payload.GetData(), &produced, data + kQbinHeaderSize, &consumed);
-    if (rc != Z_OK || produced != header.rawSize || consumed != header.storedSize) {
+    const uint8_t* stored = data + kQbinHeaderSize;
+    payload.AllocateReused(uint64_t(header.rawSize) + 1);
+    uint32_t crc = 0;
+    if (!InflatePayload(stored, header.storedSize, payload.GetData(), header.rawSize, crc)) {
         error = L"the compressed data is corrupt or not of the declared size";
         return false;
     }
-    if (uint32_t(crc32(0, payload.GetData(), uInt(produced))) != header.crc) {
-        error = L"the data does not match its checksum";
+    if (crc != header.crc) {
+        // The stream's own adler-32 is looked at only now, so that a corrupt
+        // stream is named as such, as when zlib checked it while inflating.
+        const uint32_t adler = uint32_t(adler32_z(adler32(0, nullptr, 0), payload.GetData(), header.rawSize));
+        error = adler != GetU32(stored + header.storedSize - 4)
+                    ? L"the compressed data is corrupt or not of the declared size"
+                    : L"the data does not match its checksum";
         return false;
     }
+    const uint64_t produced = header.rawSize;
     payload.SetLength(produced);
     payload.GetData()[produced] = 0;
     return true;
