@@ -566,6 +566,63 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
     }
 }
 
+// A project large enough that its first pass reads tokens while later ones
+// still inflate: it loads whole, and a stream broken near its end is named
+// as broken (not by the tokens it made) before any table changes.
+TEST(ProjectReading, LargeBinaryProjectsAreReadWhileTheyInflate) {
+    ScopedTempDir dir;
+    TProjectTestSet source;
+    for (int i = 0; i < 24000; ++i) {
+        std::string name = "thing " + std::to_string(i);
+        TQuillmoranObject* o = source.Create(kThings, name.c_str());
+        o->SetInt(kInt, i);
+        o->SetStringWide(kString, L"a text of a thing in the game, long enough to take some room");
+        o->SetRect(kRect, TRect(i, i, 64, 48));
+        o->SetIntList(kIntList, {1, 2, 3, i});
+    }
+    const std::string qbin = SaveQbinBytes(source, false);
+    TQbinHeader header;
+    TMemoryBuffer tokens;
+    std::wstring error;
+    ASSERT_TRUE(DecodeQbin(reinterpret_cast<const uint8_t*>(qbin.data()), qbin.size(), false, header, tokens, error));
+    ASSERT_GT(tokens.GetLength(), uint64_t(4) << 20);
+
+    WriteBytes(dir.OS("large.qzb"), qbin);
+    TProjectTestSet loaded;
+    ASSERT_TRUE(LoadLikeADataSet(loaded, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll));
+    EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());
+
+    std::string lateFlip = qbin;
+    lateFlip[qbin.size() - 100] = char(lateFlip[qbin.size() - 100] ^ 0x5A);
+    std::string badChecksum = qbin;
+    badChecksum[35] = char(badChecksum[35] ^ 0x01);
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        const char* step;
+    } cases[] = {
+        {"stream broken near its end", lateFlip, "compressed data is corrupt"},
+        {"checksum", badChecksum, "does not match its checksum"},
+    };
+    TProjectTestSet reference;
+    FillDataSet(reference);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectTestSet target;
+        FillDataSet(target);
+        WriteBytes(dir.OS("broken.qzb"), c.bytes);
+        TQztFile file;
+        ASSERT_TRUE(OpenFromContainer(file, dir.Engine("broken.qzb")));
+        file.DetectBinary();
+        ASSERT_TRUE(file.IsBinary());
+        int32_t version = -1;
+        LogCapture log;
+        EXPECT_FALSE(LoadBinaryProject(&target, file, TLoadOptions{}, version));
+        EXPECT_TRUE(log.Contains(c.step)) << log.Text();
+        EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>());
+    }
+}
+
 TEST(ProjectReading, DepthIsCheckedBeforeParsing) {
     struct Case {
         std::string text;

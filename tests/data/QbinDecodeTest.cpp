@@ -39,30 +39,67 @@ std::string FileAround(const std::string& packed, uint32_t rawSize, uint32_t crc
     return out + packed;
 }
 
-bool Decode(const std::string& file, TMemoryBuffer& payload, std::wstring& error) {
+// Decodes the file in one go (DecodeQbin) or as tokens inflating on their
+// own thread (TQbinTokens, read as a reader does: waiting for each part),
+// giving the payload and its zero byte as a string.
+bool Decode(const std::string& file, bool streaming, std::string& payload, std::wstring& error) {
     TQbinHeader header;
-    return DecodeQbin(reinterpret_cast<const uint8_t*>(file.data()), file.size(), false, header, payload, error);
+    if (!streaming) {
+        TMemoryBuffer decoded;
+        if (!DecodeQbin(reinterpret_cast<const uint8_t*>(file.data()), file.size(), false, header, decoded, error))
+            return false;
+        payload.assign(reinterpret_cast<const char*>(decoded.GetData()), size_t(decoded.GetLength()) + 1);
+        return true;
+    }
+    TMemoryBuffer bytes;
+    bytes.Append(file.data(), file.size());
+    TQbinTokens tokens;
+    if (!tokens.Start(std::move(bytes), false, header, error))
+        return false;
+    const uint64_t length = tokens.GetLength();
+    payload.clear();
+    for (uint64_t at = 0; at < length;) {
+        const uint64_t ready = tokens.WaitFor(at + 1);
+        if (ready <= at)
+            break;  // the inflate stopped short
+        payload.append(reinterpret_cast<const char*>(tokens.GetData()) + at, size_t(ready - at));
+        at = ready;
+    }
+    if (!tokens.Finish(error))
+        return false;
+    payload.push_back(char(tokens.GetData()[length]));
+    return true;
 }
 
-class QbinDecode : public ::testing::TestWithParam<size_t> {};
+struct TDecodeCase {
+    size_t size;
+    bool streaming;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<TDecodeCase>& info) {
+    return std::to_string(info.param.size) + (info.param.streaming ? "_streaming" : "_at_once");
+}
+
+class QbinDecode : public ::testing::TestWithParam<TDecodeCase> {
+protected:
+    const std::string payload = PayloadOf(GetParam().size);
+    bool Decode(const std::string& file, std::string& out, std::wstring& error) {
+        return ::Decode(file, GetParam().streaming, out, error);
+    }
+};
 
 TEST_P(QbinDecode, InflatesExactlyTheDeclaredBytesAndZeroEndsThem) {
-    const std::string payload = PayloadOf(GetParam());
-    const std::string file =
-        FileAround(forge::Deflate(payload), uint32_t(payload.size()), forge::Crc(payload));
+    const std::string file = FileAround(forge::Deflate(payload), uint32_t(payload.size()), forge::Crc(payload));
     // Twice: the second decode runs in the block the first one left.
     for (int round = 0; round < 2; ++round) {
-        TMemoryBuffer decoded;
+        std::string decoded;
         std::wstring error;
         ASSERT_TRUE(Decode(file, decoded, error)) << std::string(error.begin(), error.end());
-        ASSERT_EQ(decoded.GetLength(), payload.size());
-        EXPECT_EQ(std::memcmp(decoded.GetData(), payload.data(), payload.size()), 0);
-        EXPECT_EQ(decoded.GetData()[payload.size()], 0);
+        EXPECT_TRUE(decoded == payload + '\0');
     }
 }
 
 TEST_P(QbinDecode, BrokenStreamsAndChecksumsAreRefusedWithTheirReason) {
-    const std::string payload = PayloadOf(GetParam());
     const std::string packed = forge::Deflate(payload);
     const uint32_t raw = uint32_t(payload.size());
     const uint32_t crc = forge::Crc(payload);
@@ -90,7 +127,7 @@ TEST_P(QbinDecode, BrokenStreamsAndChecksumsAreRefusedWithTheirReason) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TMemoryBuffer decoded;
+        std::string decoded;
         std::wstring error;
         EXPECT_FALSE(Decode(c.file, decoded, error));
         EXPECT_NE(std::string(error.begin(), error.end()).find(c.reason), std::string::npos)
@@ -102,17 +139,20 @@ TEST_P(QbinDecode, BrokenStreamsAndChecksumsAreRefusedWithTheirReason) {
 // is not needed to accept a payload; it only names a stream as corrupt when
 // the CRC-32 fails.
 TEST_P(QbinDecode, TheFileChecksumDecidesOverTheStreamTrailer) {
-    const std::string payload = PayloadOf(GetParam());
     std::string packed = forge::Deflate(payload);
     packed.back() = char(packed.back() ^ 0x01);
-    TMemoryBuffer decoded;
+    std::string decoded;
     std::wstring error;
     EXPECT_TRUE(Decode(FileAround(packed, uint32_t(payload.size()), forge::Crc(payload)), decoded, error));
     EXPECT_FALSE(Decode(FileAround(packed, uint32_t(payload.size()), forge::Crc(payload) ^ 1u), decoded, error));
     EXPECT_NE(error.find(L"compressed data is corrupt"), std::wstring::npos);
 }
 
-// 4 KiB is checked after the inflate, 6 MiB (past a few slices) while it runs.
-INSTANTIATE_TEST_SUITE_P(Sizes, QbinDecode, ::testing::Values(size_t(4096), size_t(6) << 20 | 77));
+// At once, 4 KiB is checked after the inflate, 6 MiB (past a few slices)
+// while it runs; streaming, each slice is checked as it is published.
+INSTANTIATE_TEST_SUITE_P(Sizes, QbinDecode,
+                         ::testing::Values(TDecodeCase{4096, false}, TDecodeCase{(size_t(6) << 20) + 77, false},
+                                           TDecodeCase{4096, true}, TDecodeCase{(size_t(6) << 20) + 77, true}),
+                         CaseName);
 
 }  // namespace

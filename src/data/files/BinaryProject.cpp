@@ -56,6 +56,7 @@ enum : uint8_t {
 constexpr size_t kMinSpriteBytes = 4 + 4 + 4 + 4 + 4 + 1;
 // A zlib stream cannot inflate by more than about 1032 to 1.
 constexpr uint64_t kMaxInflateRatio = 1100;
+static_assert(kMaxQbinPayload < (uint64_t(1) << 31), "payload sizes leave room for the stopped bit");
 
 void PutU32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
@@ -68,22 +69,26 @@ uint32_t GetU32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// A bounds-checked cursor over the tokens.
+// A bounds-checked cursor over the tokens. Over tokens still inflating
+// (source given) it waits for the bytes it reads to be final; a read that
+// the inflate never makes final fails as one past the end does.
 class TCursor {
 public:
-    TCursor(const uint8_t* data, size_t size, size_t offset) : fData(data), fSize(size), fPos(offset) {}
+    TCursor(const uint8_t* data, size_t size, size_t offset, const TQbinTokens* source = nullptr)
+        : fData(data), fSize(size), fReady(source ? 0 : size), fPos(offset), fSource(source) {}
 
     bool AtEnd() const { return fPos >= fSize; }
     size_t Position() const { return fPos; }
+    // What is left by the declared size, final or not.
     size_t Left() const { return fSize - fPos; }
     bool U8(uint8_t& v) {
-        if (Left() < 1)
+        if (!Have(1))
             return false;
         v = fData[fPos++];
         return true;
     }
     bool U32(uint32_t& v) {
-        if (Left() < 4)
+        if (!Have(4))
             return false;
         v = GetU32(fData + fPos);
         fPos += 4;
@@ -113,7 +118,7 @@ public:
     // A string's bytes stay in the tokens.
     bool String(const char*& text, size_t& length) {
         uint32_t n = 0;
-        if (!U32(n) || n > Left())
+        if (!U32(n) || n > Left() || !Have(n))
             return false;
         text = reinterpret_cast<const char*>(fData + fPos);
         length = n;
@@ -153,9 +158,20 @@ public:
     bool Point(TPoint& p) { return I32(p.x) && I32(p.y); }
 
 private:
+    // Whether the next n bytes are there (and final).
+    bool Have(size_t n) { return fPos + n <= fReady || Refill(n); }
+    bool Refill(size_t n) {
+        if (!fSource || n > Left())
+            return false;
+        fReady = size_t(std::min<uint64_t>(fSize, fSource->WaitFor(fPos + n)));
+        return fPos + n <= fReady;
+    }
+
     const uint8_t* fData;
     size_t fSize;
+    size_t fReady;  // the bytes before are final
     size_t fPos;
+    const TQbinTokens* fSource;
 };
 
 // Reads the elements of a list token into a vector.
@@ -259,13 +275,16 @@ private:
 };
 
 // Inflates the zlib stream of stored bytes into exactly rawSize bytes at out
-// (which has room for one more), and answers its CRC-32 in crc. The stream
-// inflates raw, without zlib computing its adler-32: the caller checks the
-// CRC-32 over every byte. False when the header is not that of a zlib
-// stream, the stream is corrupt or cut short, it does not end four bytes
-// (its adler-32) before the stored bytes do, or it does not inflate to
-// exactly rawSize bytes.
-bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t rawSize, uint32_t& crc) {
+// (which has room for one more), telling publish(n) each time the first n
+// bytes are final. The stream inflates raw, without zlib computing its
+// adler-32: the caller checks the file's CRC-32 over every byte. False when
+// the header is not that of a zlib stream, the stream is corrupt or cut
+// short, it does not end four bytes (its adler-32) before the stored bytes
+// do, or it does not inflate to exactly rawSize bytes; keepGoing() false
+// stops it early (false too).
+template <typename Publish, typename KeepGoing>
+bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t rawSize, Publish publish,
+                    KeepGoing keepGoing) {
     if (storedSize < 2 + 4 || !ZlibHeaderValid(stored))
         return false;
     z_stream stream{};
@@ -276,17 +295,69 @@ bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, ui
     stream.next_out = out;
     // One byte of room beyond rawSize shows a stream that inflates to more.
     const uint64_t room = rawSize + 1;
-    TCrcFollower follower(out, rawSize >= kFollowedPayload);
     int rc = Z_OK;
-    while (rc == Z_OK && stream.total_out < room) {
+    while (rc == Z_OK && stream.total_out < room && keepGoing()) {
         stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
         rc = inflate(&stream, Z_NO_FLUSH);
-        follower.Publish(std::min<uint64_t>(stream.total_out, rawSize));
+        publish(std::min<uint64_t>(stream.total_out, rawSize));
     }
     const bool inflated = rc == Z_STREAM_END && stream.total_out == rawSize && stream.avail_in == 0;
     inflateEnd(&stream);
-    crc = follower.Finish(inflated ? rawSize : 0);
     return inflated;
+}
+
+const wchar_t* const kCorruptStream = L"the compressed data is corrupt or not of the declared size";
+
+// The error for a payload whose CRC-32 is not the header's. The stream's own
+// adler-32 is looked at only then, so that a corrupt stream is named as
+// such, as when zlib checked it while inflating.
+const wchar_t* ChecksumError(const uint8_t* stored, uint64_t storedSize, const uint8_t* payload, uint64_t rawSize) {
+    const uint32_t adler = uint32_t(adler32_z(adler32(0, nullptr, 0), payload, z_size_t(rawSize)));
+    return adler != GetU32(stored + storedSize - 4) ? kCorruptStream : L"the data does not match its checksum";
+}
+
+// The checks of the header against the file's size (header receives it).
+bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
+    if (size < kQbinHeaderSize) {
+        error = Format(L"the file holds %lld bytes, less than the %d-byte header", int64_t(size), int(kQbinHeaderSize));
+        return false;
+    }
+    if (std::memcmp(data, "QBIN", 4) != 0) {
+        error = L"the file does not start with QBIN";
+        return false;
+    }
+    header.format = GetU32(data + 4);
+    header.flags = GetU32(data + 8);
+    header.dataVersion = int32_t(GetU32(data + 12));
+    header.tableCount = GetU32(data + 16);
+    header.objectCount = GetU32(data + 20);
+    header.rawSize = GetU32(data + 24);
+    header.storedSize = GetU32(data + 28);
+    header.crc = GetU32(data + 32);
+    if (header.format != kQbinFormatVersion) {
+        error = Format(L"format version %u is not %u", header.format, kQbinFormatVersion);
+        return false;
+    }
+    if (header.flags & ~kQbinFlagSavegame) {
+        error = Format(L"unknown header flags 0x%x", header.flags);
+        return false;
+    }
+    if (((header.flags & kQbinFlagSavegame) != 0) != expectSavegame) {
+        error = expectSavegame ? L"the file holds a project, not a savegame state"
+                               : L"the file holds a savegame state, not a project";
+        return false;
+    }
+    if (uint64_t(header.storedSize) != uint64_t(size - kQbinHeaderSize)) {
+        error = Format(L"the header declares %u stored bytes, the file holds %lld", header.storedSize,
+                       int64_t(size - kQbinHeaderSize));
+        return false;
+    }
+    if (header.rawSize < 6 || header.rawSize > kMaxQbinPayload ||
+        uint64_t(header.rawSize) > uint64_t(header.storedSize) * kMaxInflateRatio) {
+        error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -628,69 +699,119 @@ bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgres
 
 bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, TMemoryBuffer& payload,
                 std::wstring& error) {
-    if (size < kQbinHeaderSize) {
-        error = Format(L"the file holds %lld bytes, less than the %d-byte header", int64_t(size), int(kQbinHeaderSize));
+    if (!CheckQbinHeader(data, size, expectSavegame, header, error))
         return false;
-    }
-    if (std::memcmp(data, "QBIN", 4) != 0) {
-        error = L"the file does not start with QBIN";
-        return false;
-    }
-    header.format = GetU32(data + 4);
-    header.flags = GetU32(data + 8);
-    header.dataVersion = int32_t(GetU32(data + 12));
-    header.tableCount = GetU32(data + 16);
-    header.objectCount = GetU32(data + 20);
-    header.rawSize = GetU32(data + 24);
-    header.storedSize = GetU32(data + 28);
-    header.crc = GetU32(data + 32);
-    if (header.format != kQbinFormatVersion) {
-        error = Format(L"format version %u is not %u", header.format, kQbinFormatVersion);
-        return false;
-    }
-    if (header.flags & ~kQbinFlagSavegame) {
-        error = Format(L"unknown header flags 0x%x", header.flags);
-        return false;
-    }
-    if (((header.flags & kQbinFlagSavegame) != 0) != expectSavegame) {
-        error = expectSavegame ? L"the file holds a project, not a savegame state"
-                               : L"the file holds a savegame state, not a project";
-        return false;
-    }
-    if (uint64_t(header.storedSize) != uint64_t(size - kQbinHeaderSize)) {
-        error = Format(L"the header declares %u stored bytes, the file holds %lld", header.storedSize,
-                       int64_t(size - kQbinHeaderSize));
-        return false;
-    }
-    if (header.rawSize < 6 || header.rawSize > kMaxQbinPayload ||
-        uint64_t(header.rawSize) > uint64_t(header.storedSize) * kMaxInflateRatio) {
-        error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
-        return false;
-    }
     const uint8_t* stored = data + kQbinHeaderSize;
     payload.AllocateReused(uint64_t(header.rawSize) + 1);
+    uint8_t* out = payload.GetData();
+    bool inflated = false;
     uint32_t crc = 0;
-    if (!InflatePayload(stored, header.storedSize, payload.GetData(), header.rawSize, crc)) {
-        error = L"the compressed data is corrupt or not of the declared size";
+    {
+        TCrcFollower follower(out, header.rawSize >= kFollowedPayload);
+        inflated = InflatePayload(
+            stored, header.storedSize, out, header.rawSize, [&](uint64_t n) { follower.Publish(n); },
+            [] { return true; });
+        crc = follower.Finish(inflated ? header.rawSize : 0);
+    }
+    if (!inflated) {
+        error = kCorruptStream;
         return false;
     }
     if (crc != header.crc) {
-        // The stream's own adler-32 is looked at only now, so that a corrupt
-        // stream is named as such, as when zlib checked it while inflating.
-        const uint32_t adler = uint32_t(adler32_z(adler32(0, nullptr, 0), payload.GetData(), header.rawSize));
-        error = adler != GetU32(stored + header.storedSize - 4)
-                    ? L"the compressed data is corrupt or not of the declared size"
-                    : L"the data does not match its checksum";
+        error = ChecksumError(stored, header.storedSize, out, header.rawSize);
         return false;
     }
-    const uint64_t produced = header.rawSize;
-    payload.SetLength(produced);
-    payload.GetData()[produced] = 0;
+    payload.SetLength(header.rawSize);
+    out[header.rawSize] = 0;
     return true;
 }
 
-bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, size_t& offset, std::wstring& error) {
-    TCursor in(tokens, size, 0);
+// ---------------------------------------------------------------- TQbinTokens
+
+TQbinTokens::~TQbinTokens() {
+    fCancel.store(true, std::memory_order_relaxed);
+    if (fThread.joinable())
+        fThread.join();
+}
+
+bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
+    if (fThread.joinable() || fStarted) {
+        error = L"the tokens are read already";
+        return false;
+    }
+    if (!CheckQbinHeader(file.GetData(), size_t(file.GetLength()), expectSavegame, header, error))
+        return false;
+    fFile = std::move(file);
+    fHeader = header;
+    fPayload.AllocateReused(uint64_t(header.rawSize) + 1);
+    fPayload.SetLength(header.rawSize);
+    fStarted = true;
+    try {
+        fThread = std::thread([this] { Inflate(); });
+    } catch (const std::system_error&) {
+        Inflate();  // no thread to be had: inflated here, before any reading
+    }
+    return true;
+}
+
+void TQbinTokens::Inflate() {
+    const uint8_t* stored = fFile.GetData() + kQbinHeaderSize;
+    uint8_t* out = fPayload.GetData();
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t checked = 0;
+    // Each slice is checked while it is still in the cache, and published
+    // before, so that the reader can start on it meanwhile.
+    const bool inflated = InflatePayload(
+        stored, fHeader.storedSize, out, fHeader.rawSize,
+        [&](uint64_t n) {
+            if (n <= checked)
+                return;
+            fReady.store(uint32_t(n), std::memory_order_release);
+            fReady.notify_one();
+            crc = crc32_z(crc, out + checked, z_size_t(n - checked));
+            checked = n;
+        },
+        [&] { return !fCancel.load(std::memory_order_relaxed); });
+    if (!inflated)
+        fError = kCorruptStream;
+    else if (uint32_t(crc) != fHeader.crc)
+        fError = ChecksumError(stored, fHeader.storedSize, out, fHeader.rawSize);
+    else
+        out[fHeader.rawSize] = 0;
+    fFile.Free();
+    const uint32_t ready = inflated ? fHeader.rawSize : uint32_t(checked);
+    fReady.store(ready | kStopped, std::memory_order_release);
+    fReady.notify_all();
+}
+
+uint64_t TQbinTokens::WaitFor(uint64_t n) const {
+    for (;;) {
+        const uint32_t state = fReady.load(std::memory_order_acquire);
+        const uint64_t ready = state & ~kStopped;
+        if (ready >= n || (state & kStopped))
+            return ready;
+        fReady.wait(state, std::memory_order_acquire);
+    }
+}
+
+bool TQbinTokens::Finish(std::wstring& error) {
+    if (!fStarted) {
+        error = L"nothing was read";
+        return false;
+    }
+    WaitFor(uint64_t(fHeader.rawSize) + 1);
+    if (fThread.joinable())
+        fThread.join();
+    if (!fError.empty()) {
+        error = fError;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadSchema(TCursor in, TFileSchema& schema, size_t& offset, std::wstring& error) {
     uint8_t op = 0;
     uint32_t entries = 0;
     // An entry takes at least 17 bytes.
@@ -713,8 +834,10 @@ bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, siz
         for (uint32_t f = 0; f < fieldCount; ++f) {
             int32_t fieldId = 0;
             uint8_t type = 0;
-            in.I32(fieldId);
-            in.U8(type);
+            if (!in.I32(fieldId) || !in.U8(type)) {
+                error = Format(L"schema entry %u is malformed", i);
+                return false;
+            }
             entry.fieldTypes[fieldId] = type;
         }
         if (tableId == -1)
@@ -730,8 +853,7 @@ bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, siz
     return true;
 }
 
-bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error) {
-    TCursor in(tokens, size, offset);
+bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
     TRectList rects;
     TSpriteList sprites;
     TPointList points;
@@ -872,4 +994,34 @@ bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectS
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, size_t& offset, std::wstring& error) {
+    return ReadSchema(TCursor(tokens, size, 0), schema, offset, error);
+}
+
+bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error) {
+    return WalkTokens(TCursor(tokens, size, offset), sink, error);
+}
+
+bool ReadQbinSchema(TQbinTokens& tokens, TFileSchema& schema, size_t& offset, std::wstring& error) {
+    if (ReadSchema(TCursor(tokens.GetData(), size_t(tokens.GetLength()), 0, &tokens), schema, offset, error))
+        return true;
+    // A broken stream is named, not what it made of the schema.
+    tokens.Finish(error);
+    return false;
+}
+
+bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectSink& sink, std::wstring& error) {
+    const bool walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error);
+    // The walk ends where the inflate does: only now is the checksum known.
+    // A broken stream is named rather than what it made of the tokens.
+    std::wstring broken;
+    if (!tokens.Finish(broken)) {
+        error = broken;
+        return false;
+    }
+    return walked;
 }
