@@ -81,34 +81,34 @@ public:
     size_t Position() const { return fPos; }
     // What is left by the declared size, final or not.
     size_t Left() const { return fSize - fPos; }
-    bool U8(uint8_t& v) {
+    [[gnu::always_inline]] bool U8(uint8_t& v) {
         if (!Have(1))
             return false;
         v = fData[fPos++];
         return true;
     }
-    bool U32(uint32_t& v) {
+    [[gnu::always_inline]] bool U32(uint32_t& v) {
         if (!Have(4))
             return false;
         v = GetU32(fData + fPos);
         fPos += 4;
         return true;
     }
-    bool I32(int32_t& v) {
+    [[gnu::always_inline]] bool I32(int32_t& v) {
         uint32_t u = 0;
         if (!U32(u))
             return false;
         v = int32_t(u);
         return true;
     }
-    bool F32(float& v) {
+    [[gnu::always_inline]] bool F32(float& v) {
         uint32_t u = 0;
         if (!U32(u))
             return false;
         std::memcpy(&v, &u, sizeof v);
         return true;
     }
-    bool Flag(bool& v) {
+    [[gnu::always_inline]] bool Flag(bool& v) {
         uint8_t b = 0;
         if (!U8(b) || b > 1)
             return false;
@@ -116,7 +116,7 @@ public:
         return true;
     }
     // A string's bytes stay in the tokens.
-    bool String(const char*& text, size_t& length) {
+    [[gnu::always_inline]] bool String(const char*& text, size_t& length) {
         uint32_t n = 0;
         if (!U32(n) || n > Left() || !Have(n))
             return false;
@@ -159,8 +159,8 @@ public:
 
 private:
     // Whether the next n bytes are there (and final).
-    bool Have(size_t n) { return fPos + n <= fReady || Refill(n); }
-    bool Refill(size_t n) {
+    bool Have(size_t n) { return __builtin_expect(fPos + n <= fReady, 1) || Refill(n); }
+    __attribute__((noinline)) bool Refill(size_t n) {
         if (!fSource || n > Left())
             return false;
         fReady = size_t(std::min<uint64_t>(fSize, fSource->WaitFor(fPos + n)));
@@ -173,6 +173,35 @@ private:
     size_t fPos;
     const TQbinTokens* fSource;
 };
+
+// The values of attributes as TLoadValue's constructors make them, built
+// here without a call for each attribute.
+inline TLoadValue TextValue(const char* text, size_t length) {
+    TLoadValue v;
+    v.kind = TLoadValue::kText;
+    v.text = text;
+    v.length = length;
+    v.terminated = false;
+    return v;
+}
+inline TLoadValue IntValue(int32_t value) {
+    TLoadValue v;
+    v.kind = TLoadValue::kInt;
+    v.intValue = value;
+    return v;
+}
+inline TLoadValue FloatValue(float value) {
+    TLoadValue v;
+    v.kind = TLoadValue::kFloat;
+    v.floatValue = value;
+    return v;
+}
+inline TLoadValue BoolValue(bool value) {
+    TLoadValue v;
+    v.kind = TLoadValue::kBool;
+    v.boolValue = value;
+    return v;
+}
 
 // Reads the elements of a list token into a vector.
 template <typename T, typename Read>
@@ -891,22 +920,22 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
             size_t length = 0;
             ok = in.I32(id) && in.String(text, length);
             if (ok)
-                accepted = sink.Attribute(id, TLoadValue::Text(text, length, false));
+                accepted = sink.Attribute(id, TextValue(text, length));
             break;
         }
         case kOpBool: {
             bool v = false;
-            ok = in.I32(id) && in.Flag(v) && (accepted = sink.Attribute(id, TLoadValue::Bool(v)));
+            ok = in.I32(id) && in.Flag(v) && (accepted = sink.Attribute(id, BoolValue(v)));
             break;
         }
         case kOpFloat: {
             float v = 0.0f;
-            ok = in.I32(id) && in.F32(v) && (accepted = sink.Attribute(id, TLoadValue::Float(v)));
+            ok = in.I32(id) && in.F32(v) && (accepted = sink.Attribute(id, FloatValue(v)));
             break;
         }
         case kOpInt: {
             int32_t v = 0;
-            ok = in.I32(id) && in.I32(v) && (accepted = sink.Attribute(id, TLoadValue::Int(v)));
+            ok = in.I32(id) && in.I32(v) && (accepted = sink.Attribute(id, IntValue(v)));
             break;
         }
         case kOpClose: {
