@@ -19,6 +19,7 @@
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
 #include "data/files/BinaryProject.h"
+#include "data/files/ProjectLoader.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
 
@@ -345,6 +346,43 @@ void BM_DecodeQbinVsInflate(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.qbinPayload.size()));
 }
 BENCHMARK(BM_DecodeQbinVsInflate)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A sink that takes every call: what the token walk costs by itself.
+class TAcceptingSink : public TProjectSink {
+public:
+    bool BeginElement(int32_t) override { return ++fCalls != 0; }
+    bool Attribute(int32_t, const TLoadValue&) override { return ++fCalls != 0; }
+    bool CloseStartTag(bool) override { return ++fCalls != 0; }
+    bool EndElement(int32_t) override { return ++fCalls != 0; }
+    bool Value(int32_t, int32_t, void*) override { return ++fCalls != 0; }
+    int32_t GetFieldType(int32_t) const override { return -1; }
+    const std::wstring& GetError() const override { return fError; }
+    uint64_t fCalls = 0;
+
+private:
+    std::wstring fError;
+};
+
+// The walk over the tokens of the inflated payload alone, into a sink that
+// takes every call; ns_per_call is its time per sink call.
+void BM_WalkQbinTokensOnly(benchmark::State& state) {
+    TGenerated& g = Generated();
+    const auto* tokens = reinterpret_cast<const uint8_t*>(g.qbinPayload.data());
+    TFileSchema schema;
+    size_t offset = 0;
+    std::wstring error;
+    if (!ReadQbinSchema(tokens, g.qbinPayload.size(), schema, offset, error))
+        abort();
+    TAcceptingSink sink;
+    for (auto _ : state) {
+        if (!WalkQbinTokens(tokens, g.qbinPayload.size(), offset, sink, error))
+            state.SkipWithError("the tokens did not walk");
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(double(sink.fCalls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.qbinPayload.size()));
+}
+BENCHMARK(BM_WalkQbinTokensOnly)->Unit(benchmark::kMillisecond);
 
 // The anchor of a save: the same bytes written with fwrite, synced and
 // renamed into place, the least any safe save does.

@@ -78,6 +78,8 @@ public:
         : fData(data), fSize(size), fReady(source ? 0 : size), fPos(offset), fSource(source) {}
 
     bool AtEnd() const { return fPos >= fSize; }
+    // A hint to have the bytes a few tokens ahead fetched meanwhile.
+    void Prefetch() const { __builtin_prefetch(fData + fPos + 512); }
     size_t Position() const { return fPos; }
     // What is left by the declared size, final or not.
     size_t Left() const { return fSize - fPos; }
@@ -893,6 +895,7 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
     TBoolList bits;
     while (!in.AtEnd()) {
         const size_t at = in.Position();
+        in.Prefetch();
         uint8_t op = 0;
         int32_t id = 0;
         in.U8(op);
