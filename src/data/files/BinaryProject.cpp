@@ -156,6 +156,36 @@ public:
         sprite.SetFlags(flags);
         return true;
     }
+    // Passing over what a sink does not need decoded, checked as reading it
+    // would check it.
+    bool Skip(size_t n) {
+        if (!Have(n))
+            return false;
+        fPos += n;
+        return true;
+    }
+    bool SkipString() {
+        const char* text = nullptr;
+        size_t length = 0;
+        return String(text, length);
+    }
+    bool SkipSprite() { return SkipString() && SkipString() && Skip(4 + 4 + 4 + 1); }
+    // A list of elements of exactly elementBytes each.
+    bool SkipFixedList(size_t elementBytes) {
+        uint32_t n = 0;
+        return Count(n, elementBytes) && Skip(size_t(n) * elementBytes);
+    }
+    // A list of elements of at least elementBytes each, passed by skip.
+    template <typename SkipOne>
+    bool SkipList(size_t elementBytes, SkipOne skip) {
+        uint32_t n = 0;
+        if (!Count(n, elementBytes))
+            return false;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!skip())
+                return false;
+        return true;
+    }
     bool Rect(TRect& r) { return I32(r.x) && I32(r.y) && I32(r.width) && I32(r.height); }
     bool Point(TPoint& p) { return I32(p.x) && I32(p.y); }
 
@@ -950,56 +980,111 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
         case kOpBoolList: {
             uint32_t count = 0;
             ok = in.I32(id) && in.U32(count) && uint64_t((uint64_t(count) + 31) / 32) * 4 <= in.Left();
-            if (ok) {
+            if (ok && !sink.WantsValueContent()) {
+                ok = in.Skip(size_t((uint64_t(count) + 31) / 32) * 4);
+                if (ok)
+                    accepted = sink.Value(id, kFieldBoolList, nullptr);
+            } else if (ok) {
                 bits.Clear();
                 bits.words.resize((uint64_t(count) + 31) / 32);
                 for (uint32_t& word : bits.words)
-                    in.U32(word);
+                    ok = ok && in.U32(word);
                 bits.count = count;
-                accepted = sink.Value(id, kFieldBoolList, &bits);
+                if (ok)
+                    accepted = sink.Value(id, kFieldBoolList, &bits);
             }
             break;
         }
         case kOpTextList:
-            ok = in.I32(id) && ReadList(in, 12, texts, [&](TTextItem& item) {
-                     return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
-                 });
-            if (ok)
-                accepted = sink.Value(id, kFieldTextList, &texts);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 12, texts, [&](TTextItem& item) {
+                    return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
+                });
+                if (ok)
+                    accepted = sink.Value(id, kFieldTextList, &texts);
+            } else {
+                ok = in.SkipList(12, [&] { return in.SkipString() && in.SkipString() && in.Skip(4); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldTextList, nullptr);
+            }
             break;
         case kOpFloatList:
-            ok = in.I32(id) && ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
-            if (ok)
-                accepted = sink.Value(id, kFieldFloatList, &floats);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldFloatList, &floats);
+            } else if ((ok = in.SkipFixedList(4))) {
+                accepted = sink.Value(id, kFieldFloatList, nullptr);
+            }
             break;
         case kOpIntList:
-            ok = in.I32(id) && ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
-            if (ok)
-                accepted = sink.Value(id, kFieldIntList, &ints);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldIntList, &ints);
+            } else if ((ok = in.SkipFixedList(4))) {
+                accepted = sink.Value(id, kFieldIntList, nullptr);
+            }
             break;
         case kOpPointList:
-            ok = in.I32(id) && ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
-            if (ok)
-                accepted = sink.Value(id, kFieldPointList, &points);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldPointList, &points);
+            } else if ((ok = in.SkipFixedList(8))) {
+                accepted = sink.Value(id, kFieldPointList, nullptr);
+            }
             break;
         case kOpPathList:
-            ok = in.I32(id) && ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
-            if (ok)
-                accepted = sink.Value(id, kFieldStringList, &strings);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldStringList, &strings);
+            } else if ((ok = in.SkipList(4, [&] { return in.SkipString(); }))) {
+                accepted = sink.Value(id, kFieldStringList, nullptr);
+            }
             break;
         case kOpSpriteList:
-            ok = in.I32(id) && ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
-            if (ok)
-                accepted = sink.Value(id, kFieldSpriteList, &sprites);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldSpriteList, &sprites);
+            } else if ((ok = in.SkipList(kMinSpriteBytes, [&] { return in.SkipSprite(); }))) {
+                accepted = sink.Value(id, kFieldSpriteList, nullptr);
+            }
             break;
         case kOpRectList:
-            ok = in.I32(id) && ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
-            if (ok)
-                accepted = sink.Value(id, kFieldRectList, &rects);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldRectList, &rects);
+            } else if ((ok = in.SkipFixedList(16))) {
+                accepted = sink.Value(id, kFieldRectList, nullptr);
+            }
             break;
         case kOpSprite: {
+            if (!(ok = in.I32(id)))
+                break;
+            if (!sink.WantsValueContent()) {
+                ok = in.SkipSprite() && (accepted = sink.Value(id, kFieldSprite, nullptr));
+                break;
+            }
             TSprite sprite;
-            ok = in.I32(id) && in.Sprite(sprite) && (accepted = sink.Value(id, kFieldSprite, &sprite));
+            ok = in.Sprite(sprite) && (accepted = sink.Value(id, kFieldSprite, &sprite));
             break;
         }
         case kOpRect: {
