@@ -480,6 +480,21 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         s[at] = char(s[at] ^ 0x5A);
         return s;
     };
+    // An object whose values end with the given bytes, where the stream ends.
+    auto valueCutOff = [](const std::string& bytes) {
+        Tokens t;
+        t.Raw(ForgedSchema());
+        t.Op(0x01, kNameRoot).Int(17, 207).Close(true);
+        t.Op(0x01, kGameName).Close(false);
+        t.Op(0x01, kThingsName).Close(true);
+        t.Op(0x01, kThingName).Int(kNameId, 30).Close(true).Raw(bytes);
+        return ForgeQbin(t.s, 1, 1);
+    };
+    auto u32 = [](uint32_t v) {
+        std::string b;
+        forge::PutU32(b, v);
+        return b;
+    };
     auto withU32 = [](std::string s, size_t at, uint32_t v) {
         std::string b;
         forge::PutU32(b, v);
@@ -517,6 +532,14 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         {"QBIN unknown token", ForgeQbin(ForgedProject({30}) + "\x7f", 1, 1), "unknown token"},
         {"QBIN cut token", ForgeQbin(ForgedProject({30}, false) + "\x09\x00", 1, 1), "cut off"},
         {"QBIN no end", ForgeQbin(ForgedProject({30}, false), 1, 1), "ends inside"},
+        {"QBIN cut int list", valueCutOff("\x0d" + u32(kIntList) + u32(3) + u32(1) + u32(2)), "0x0d at byte"},
+        {"QBIN int list longer than the data", valueCutOff("\x0d" + u32(kIntList) + u32(1000) + u32(1)), "0x0d at byte"},
+        {"QBIN cut text list", valueCutOff("\x0b" + u32(kIntList) + u32(1) + u32(2) + "ab" + u32(5) + "abc"),
+         "0x0b at byte"},
+        {"QBIN cut sprite", valueCutOff("\x12" + u32(kSprite) + u32(10) + "pic"), "0x12 at byte"},
+        {"QBIN cut sprite list",
+         valueCutOff("\x10" + u32(kSprite) + u32(1) + u32(0) + u32(0) + u32(1) + u32(2) + u32(3)), "0x10 at byte"},
+        {"QBIN cut bool list", valueCutOff("\x0a" + u32(kIntList) + u32(40) + u32(7)), "0x0a at byte"},
         {"QBIN counts", ForgeQbin(ForgedProject({30, 31}), 1, 1), "declares 1 objects"},
         {"QBIN descending ids", ForgeQbin(ForgedProject({34, 32}), 1, 2), "does not follow"},
         {"QBIN version", ForgeQbin(ForgedProject({30}), 1, 1, 150), "declares version"},
