@@ -74,7 +74,7 @@ uint32_t GetU32(const uint8_t* p) {
 // the inflate never makes final fails as one past the end does.
 class TCursor {
 public:
-    TCursor(const uint8_t* data, size_t size, size_t offset, const TQbinTokens* source = nullptr)
+    TCursor(const uint8_t* data, size_t size, size_t offset, TQbinTokens* source = nullptr)
         : fData(data), fSize(size), fReady(source ? 0 : size), fPos(offset), fSource(source) {}
 
     bool AtEnd() const { return fPos >= fSize; }
@@ -203,7 +203,7 @@ private:
     size_t fSize;
     size_t fReady;  // the bytes before are final
     size_t fPos;
-    const TQbinTokens* fSource;
+    TQbinTokens* fSource;
 };
 
 // The values of attributes as TLoadValue's constructors make them, built
@@ -789,74 +789,128 @@ bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHead
 
 // ---------------------------------------------------------------- TQbinTokens
 
+// The state of the inflate, advanced by whoever holds the step lock.
+struct TQbinTokens::TInflate {
+    z_stream stream{};
+    bool ended = false;
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t checked = 0;
+};
+
+TQbinTokens::TQbinTokens() = default;
+
 TQbinTokens::~TQbinTokens() {
     fCancel.store(true, std::memory_order_relaxed);
     if (fThread.joinable())
         fThread.join();
+    if (fInflate && !fInflate->ended)
+        inflateEnd(&fInflate->stream);
 }
 
 bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
-    if (fThread.joinable() || fStarted) {
+    if (fInflate) {
         error = L"the tokens are read already";
         return false;
     }
     if (!CheckQbinHeader(file.GetData(), size_t(file.GetLength()), expectSavegame, header, error))
         return false;
+    const uint8_t* stored = file.GetData() + kQbinHeaderSize;
+    if (header.storedSize < 2 + 4 || !ZlibHeaderValid(stored)) {
+        error = kCorruptStream;
+        return false;
+    }
+    auto state = std::make_unique<TInflate>();
+    if (inflateInit2(&state->stream, -MAX_WBITS) != Z_OK) {
+        error = kCorruptStream;
+        return false;
+    }
     fFile = std::move(file);
     fHeader = header;
+    fInflate = std::move(state);
     fPayload.AllocateReused(uint64_t(header.rawSize) + 1);
     fPayload.SetLength(header.rawSize);
-    fStarted = true;
-    try {
-        fThread = std::thread([this] { Inflate(); });
-    } catch (const std::system_error&) {
-        Inflate();  // no thread to be had: inflated here, before any reading
+    // Raw inflate (see InflatePayload), up to the adler-32 at the end.
+    z_stream& stream = fInflate->stream;
+    stream.next_in = const_cast<Bytef*>(fFile.GetData() + kQbinHeaderSize + 2);
+    stream.avail_in = uInt(header.storedSize - 2 - 4);
+    stream.next_out = fPayload.GetData();
+    // A small payload is inflated by the reader as it needs it; a large one
+    // also by a thread that goes ahead of the reader.
+    if (header.rawSize >= kFollowedPayload) {
+        try {
+            fThread = std::thread([this] {
+                for (;;) {
+                    std::lock_guard<std::mutex> lock(fStep);
+                    if (!Step())
+                        return;
+                }
+            });
+        } catch (const std::system_error&) {
+            // The reader inflates it all.
+        }
     }
     return true;
 }
 
-void TQbinTokens::Inflate() {
-    const uint8_t* stored = fFile.GetData() + kQbinHeaderSize;
+bool TQbinTokens::Step() {
+    TInflate& state = *fInflate;
+    if (state.ended)
+        return false;
+    z_stream& stream = state.stream;
     uint8_t* out = fPayload.GetData();
-    uLong crc = crc32(0, nullptr, 0);
-    uint64_t checked = 0;
-    // Each slice is checked while it is still in the cache, and published
-    // before, so that the reader can start on it meanwhile.
-    const bool inflated = InflatePayload(
-        stored, fHeader.storedSize, out, fHeader.rawSize,
-        [&](uint64_t n) {
-            if (n <= checked)
-                return;
-            fReady.store(uint32_t(n), std::memory_order_release);
-            fReady.notify_one();
-            crc = crc32_z(crc, out + checked, z_size_t(n - checked));
-            checked = n;
-        },
-        [&] { return !fCancel.load(std::memory_order_relaxed); });
+    const uint64_t rawSize = fHeader.rawSize;
+    // One byte of room beyond rawSize shows a stream that inflates to more.
+    const uint64_t room = rawSize + 1;
+    int rc = Z_STREAM_ERROR;
+    if (!fCancel.load(std::memory_order_relaxed)) {
+        stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
+        rc = inflate(&stream, Z_NO_FLUSH);
+    }
+    const uint64_t made = std::min<uint64_t>(stream.total_out, rawSize);
+    if (made > state.checked) {
+        // Published first, so that the reader goes on while the slice is
+        // checked (in the cache still).
+        fReady.store(uint32_t(made), std::memory_order_release);
+        fReady.notify_one();
+        state.crc = crc32_z(state.crc, out + state.checked, z_size_t(made - state.checked));
+        state.checked = made;
+    }
+    if (rc == Z_OK && stream.total_out < room)
+        return true;
+    const bool inflated = rc == Z_STREAM_END && stream.total_out == rawSize && stream.avail_in == 0;
+    inflateEnd(&stream);
+    state.ended = true;
     if (!inflated)
         fError = kCorruptStream;
-    else if (uint32_t(crc) != fHeader.crc)
-        fError = ChecksumError(stored, fHeader.storedSize, out, fHeader.rawSize);
+    else if (uint32_t(state.crc) != fHeader.crc)
+        fError = ChecksumError(fFile.GetData() + kQbinHeaderSize, fHeader.storedSize, out, rawSize);
     else
-        out[fHeader.rawSize] = 0;
+        out[rawSize] = 0;
     fFile.Free();
-    const uint32_t ready = inflated ? fHeader.rawSize : uint32_t(checked);
-    fReady.store(ready | kStopped, std::memory_order_release);
+    fReady.store(uint32_t(inflated ? rawSize : state.checked) | kStopped, std::memory_order_release);
     fReady.notify_all();
+    return false;
 }
 
-uint64_t TQbinTokens::WaitFor(uint64_t n) const {
+uint64_t TQbinTokens::WaitFor(uint64_t n) {
     for (;;) {
         const uint32_t state = fReady.load(std::memory_order_acquire);
         const uint64_t ready = state & ~kStopped;
-        if (ready >= n || (state & kStopped))
+        if (ready >= n || (state & kStopped) || !fInflate)
             return ready;
+        if (fStep.try_lock()) {
+            // The thread is not inflating just now (not started yet, none,
+            // or between slices): the next slice is inflated here.
+            Step();
+            fStep.unlock();
+            continue;
+        }
         fReady.wait(state, std::memory_order_acquire);
     }
 }
 
 bool TQbinTokens::Finish(std::wstring& error) {
-    if (!fStarted) {
+    if (!fInflate) {
         error = L"nothing was read";
         return false;
     }

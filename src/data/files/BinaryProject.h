@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -128,7 +130,7 @@ bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectS
 // when the stream is at fault.
 class TQbinTokens {
 public:
-    TQbinTokens() = default;
+    TQbinTokens();
     ~TQbinTokens();  // stops the inflate
     TQbinTokens(const TQbinTokens&) = delete;
     TQbinTokens& operator=(const TQbinTokens&) = delete;
@@ -141,22 +143,27 @@ public:
     const uint8_t* GetData() const { return fPayload.GetData(); }
     uint64_t GetLength() const { return fPayload.GetLength(); }
     // Waits until the first n bytes are final or the inflate stopped;
-    // answers how many are final.
-    uint64_t WaitFor(uint64_t n) const;
+    // answers how many are final. When the inflate is not under way on its
+    // thread, the caller inflates the next part itself.
+    uint64_t WaitFor(uint64_t n);
     // Waits for the inflate to end: false with the error DecodeQbin would
     // give when the stream is corrupt or the checksum does not match.
     bool Finish(std::wstring& error);
 
 private:
+    struct TInflate;
     static constexpr uint32_t kStopped = uint32_t(1) << 31;  // above any payload size
-    void Inflate();
+    // Inflates and checks the next slice (fStep held); false once the
+    // inflate has ended.
+    bool Step();
 
     TMemoryBuffer fFile;
     TMemoryBuffer fPayload;
     TQbinHeader fHeader;
-    bool fStarted = false;
-    std::wstring fError;  // written by the inflate, read after it ended
-    mutable std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
+    std::unique_ptr<TInflate> fInflate;
+    std::mutex fStep;
+    std::wstring fError;  // set when the inflate ends
+    std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
     std::atomic<bool> fCancel{false};
     std::thread fThread;
 };
