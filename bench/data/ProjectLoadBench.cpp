@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tests/data/ProjectTestSupport.h"
@@ -42,6 +43,11 @@ struct TGenerated {
     std::string qbinBytes;
 
     TGenerated() {
+        // The player runs with other threads (sound, container reads, the
+        // QBIN inflate), so the C library's allocator and locks take their
+        // multi-threaded paths; a thread started once puts every benchmark
+        // here on those paths from the start, whichever runs first.
+        std::thread([] {}).join();
         SetLogLevel(0);
         RegisterRootName();
         char pattern[] = "/tmp/qmbench-project.XXXXXX";
