@@ -191,7 +191,7 @@ public:
 
 private:
     // Whether the next n bytes are there (and final).
-    bool Have(size_t n) { return __builtin_expect(fPos + n <= fReady, 1) || Refill(n); }
+    [[gnu::always_inline]] bool Have(size_t n) { return __builtin_expect(fPos + n <= fReady, 1) || Refill(n); }
     __attribute__((noinline)) bool Refill(size_t n) {
         if (!fSource || n > Left())
             return false;
