@@ -252,8 +252,9 @@ bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) 
 // The payload inflates in slices of this many bytes; each finished slice is
 // checked while the next one inflates.
 constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
-// Below this size the checksum is computed after the inflate, on the
-// caller's thread: starting a thread would cost more than it saves.
+// Below this size no thread is started for a payload (to check it while it
+// inflates, or to inflate it ahead of its reader): it would cost more than
+// it saves.
 constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 
 // The two bytes in front of a zlib stream: deflate with a window of at most
@@ -341,11 +342,9 @@ private:
 // adler-32: the caller checks the file's CRC-32 over every byte. False when
 // the header is not that of a zlib stream, the stream is corrupt or cut
 // short, it does not end four bytes (its adler-32) before the stored bytes
-// do, or it does not inflate to exactly rawSize bytes; keepGoing() false
-// stops it early (false too).
-template <typename Publish, typename KeepGoing>
-bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t rawSize, Publish publish,
-                    KeepGoing keepGoing) {
+// do, or it does not inflate to exactly rawSize bytes.
+template <typename Publish>
+bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t rawSize, Publish publish) {
     if (storedSize < 2 + 4 || !ZlibHeaderValid(stored))
         return false;
     z_stream stream{};
@@ -357,7 +356,7 @@ bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, ui
     // One byte of room beyond rawSize shows a stream that inflates to more.
     const uint64_t room = rawSize + 1;
     int rc = Z_OK;
-    while (rc == Z_OK && stream.total_out < room && keepGoing()) {
+    while (rc == Z_OK && stream.total_out < room) {
         stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
         rc = inflate(&stream, Z_NO_FLUSH);
         publish(std::min<uint64_t>(stream.total_out, rawSize));
@@ -769,9 +768,8 @@ bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHead
     uint32_t crc = 0;
     {
         TCrcFollower follower(out, header.rawSize >= kFollowedPayload);
-        inflated = InflatePayload(
-            stored, header.storedSize, out, header.rawSize, [&](uint64_t n) { follower.Publish(n); },
-            [] { return true; });
+        inflated = InflatePayload(stored, header.storedSize, out, header.rawSize,
+                                  [&](uint64_t n) { follower.Publish(n); });
         crc = follower.Finish(inflated ? header.rawSize : 0);
     }
     if (!inflated) {
