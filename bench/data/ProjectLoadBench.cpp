@@ -14,11 +14,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
 #include "data/files/BinaryProject.h"
+#include "data/files/ProjectLoader.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
 
@@ -37,8 +39,15 @@ struct TGenerated {
     // Kept for the save benchmarks.
     std::unique_ptr<TProjectTestSet> dataSet = std::make_unique<TProjectTestSet>();
     std::string qbinPayload;
+    // The QBIN file's bytes, for the decode benchmarks.
+    std::string qbinBytes;
 
     TGenerated() {
+        // The player runs with other threads (sound, container reads, the
+        // QBIN inflate), so the C library's allocator and locks take their
+        // multi-threaded paths; a thread started once puts every benchmark
+        // here on those paths from the start, whichever runs first.
+        std::thread([] {}).join();
         SetLogLevel(0);
         RegisterRootName();
         char pattern[] = "/tmp/qmbench-project.XXXXXX";
@@ -86,7 +95,6 @@ struct TGenerated {
         while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
             xmlText.append(buffer, n);
         std::fclose(in);
-        std::string qbinBytes;
         in = std::fopen(qbin.c_str(), "rb");
         while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
             qbinBytes.append(buffer, n);
@@ -271,6 +279,116 @@ void BM_LoadQbinVsXML(benchmark::State& state) {
     state.counters["qbin_speedup"] = xml / qbin;
 }
 BENCHMARK(BM_LoadQbinVsXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The anchor of a QBIN load: a plain zlib inflate of the file's payload into
+// a buffer kept from one iteration to the next, plus one pass over the
+// inflated bytes (the least any reader of the tokens does).
+void InflateAndPass(const std::string& file, std::string& payload) {
+    uLongf produced = uLongf(payload.size());
+    uLong consumed = uLong(file.size() - kQbinHeaderSize);
+    if (uncompress2(reinterpret_cast<Bytef*>(payload.data()), &produced,
+                    reinterpret_cast<const Bytef*>(file.data()) + kQbinHeaderSize, &consumed) != Z_OK)
+        abort();
+    uint64_t sum = 0;
+    const char* p = payload.data();
+    for (size_t i = 0; i + 8 <= size_t(produced); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        sum += word;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// The QBIN load against its anchor in the same iteration; ratio_vs_inflate
+// is ours over the anchor (goal: at most 1.5).
+void BM_LoadQbinVsInflate(benchmark::State& state) {
+    TGenerated& g = Generated();
+    std::string payload(g.qbinPayload.size(), '\0');
+    InflateAndPass(g.qbinBytes, payload);
+    TProjectTestSet ds;
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        ds.ClearAll();
+        auto t0 = Clock::now();
+        if (!LoadOnce(ds, g.qbinPath))
+            state.SkipWithError("the QBIN project did not load");
+        ours += Since(t0);
+        auto t1 = Clock::now();
+        InflateAndPass(g.qbinBytes, payload);
+        anchor += Since(t1);
+    }
+    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
+    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
+    state.counters["ratio_vs_inflate"] = ours / anchor;
+}
+BENCHMARK(BM_LoadQbinVsInflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The decoding step alone (header checks, inflate and checksum of the
+// payload) against the same anchor; decode_vs_inflate is ours over it.
+void BM_DecodeQbinVsInflate(benchmark::State& state) {
+    TGenerated& g = Generated();
+    std::string payload(g.qbinPayload.size(), '\0');
+    InflateAndPass(g.qbinBytes, payload);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(g.qbinBytes.data());
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            TQbinHeader header;
+            TMemoryBuffer decoded;
+            std::wstring error;
+            if (!DecodeQbin(bytes, g.qbinBytes.size(), false, header, decoded, error))
+                state.SkipWithError("the QBIN payload did not decode");
+            benchmark::DoNotOptimize(decoded.GetData());
+        }
+        ours += Since(t0);
+        auto t1 = Clock::now();
+        InflateAndPass(g.qbinBytes, payload);
+        anchor += Since(t1);
+    }
+    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
+    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
+    state.counters["decode_vs_inflate"] = ours / anchor;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.qbinPayload.size()));
+}
+BENCHMARK(BM_DecodeQbinVsInflate)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A sink that takes every call: what the token walk costs by itself.
+class TAcceptingSink : public TProjectSink {
+public:
+    bool BeginElement(int32_t) override { return ++fCalls != 0; }
+    bool Attribute(int32_t, const TLoadValue&) override { return ++fCalls != 0; }
+    bool CloseStartTag(bool) override { return ++fCalls != 0; }
+    bool EndElement(int32_t) override { return ++fCalls != 0; }
+    bool Value(int32_t, int32_t, void*) override { return ++fCalls != 0; }
+    int32_t GetFieldType(int32_t) const override { return -1; }
+    const std::wstring& GetError() const override { return fError; }
+    uint64_t fCalls = 0;
+
+private:
+    std::wstring fError;
+};
+
+// The walk over the tokens of the inflated payload alone, into a sink that
+// takes every call; ns_per_call is its time per sink call.
+void BM_WalkQbinTokensOnly(benchmark::State& state) {
+    TGenerated& g = Generated();
+    const auto* tokens = reinterpret_cast<const uint8_t*>(g.qbinPayload.data());
+    TFileSchema schema;
+    size_t offset = 0;
+    std::wstring error;
+    if (!ReadQbinSchema(tokens, g.qbinPayload.size(), schema, offset, error))
+        abort();
+    TAcceptingSink sink;
+    for (auto _ : state) {
+        if (!WalkQbinTokens(tokens, g.qbinPayload.size(), offset, sink, error))
+            state.SkipWithError("the tokens did not walk");
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(double(sink.fCalls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.qbinPayload.size()));
+}
+BENCHMARK(BM_WalkQbinTokensOnly)->Unit(benchmark::kMillisecond);
 
 // The anchor of a save: the same bytes written with fwrite, synced and
 // renamed into place, the least any safe save does.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/BaseFile.h"
@@ -41,6 +42,64 @@ void* GrowBlock(void* block, uint64_t n) {
     return grown;
 }
 
+// The one large block kept between uses by buffers allocated with
+// AllocateReused. Larger blocks than this are freed rather than kept.
+constexpr uint64_t kMaxKeptBlockBytes = uint64_t(1) << 30;
+
+struct TKeptBlock {
+    std::mutex mutex;
+    void* block = nullptr;
+    uint64_t capacity = 0;
+};
+
+TKeptBlock& KeptBlock() {
+    static TKeptBlock* kept = new TKeptBlock;  // outlives every buffer
+    return *kept;
+}
+
+// Takes the kept block when it holds at least n bytes.
+void* TakeKeptBlock(uint64_t n, uint64_t& capacity) {
+    TKeptBlock& kept = KeptBlock();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!kept.block || kept.capacity < n)
+        return nullptr;
+    void* block = kept.block;
+    capacity = kept.capacity;
+    kept.block = nullptr;
+    kept.capacity = 0;
+    return block;
+}
+
+// Keeps a block (the larger one when one is kept already); answers whether
+// it was kept, else the caller frees it.
+bool KeepBlock(void* block, uint64_t capacity) {
+    if (!block || capacity < kHugeBufferBytes || capacity > kMaxKeptBlockBytes)
+        return false;
+    TKeptBlock& kept = KeptBlock();
+    void* dropped = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.block && kept.capacity >= capacity)
+            return false;
+        dropped = kept.block;
+        kept.block = block;
+        kept.capacity = capacity;
+    }
+    std::free(dropped);
+#ifdef MADV_FREE
+    // Whole pages only; advice, so its answer does not matter. Under memory
+    // pressure the kernel takes the pages back, else the next use finds them
+    // mapped.
+    const uintptr_t page = uintptr_t(4096);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t begin = (at + page - 1) & ~(page - 1);
+    const uintptr_t end = (at + uintptr_t(capacity)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
+#endif
+    return true;
+}
+
 // Deflate cannot expand data by more than about 1032 to 1, so a size claimed
 // beyond that (a corrupt or hostile header) is never allocated in full.
 uint64_t InflateRoom(uint64_t sourceLength, uint64_t claimed) {
@@ -51,9 +110,10 @@ uint64_t InflateRoom(uint64_t sourceLength, uint64_t claimed) {
 }  // namespace
 
 TMemoryBuffer::TMemoryBuffer(TMemoryBuffer&& other) noexcept
-    : fData(other.fData), fLength(other.fLength), fCapacity(other.fCapacity) {
+    : fData(other.fData), fLength(other.fLength), fCapacity(other.fCapacity), fReused(other.fReused) {
     other.fData = nullptr;
     other.fLength = other.fCapacity = 0;
+    other.fReused = false;
 }
 
 TMemoryBuffer& TMemoryBuffer::operator=(TMemoryBuffer&& other) noexcept {
@@ -62,16 +122,20 @@ TMemoryBuffer& TMemoryBuffer::operator=(TMemoryBuffer&& other) noexcept {
         fData = other.fData;
         fLength = other.fLength;
         fCapacity = other.fCapacity;
+        fReused = other.fReused;
         other.fData = nullptr;
         other.fLength = other.fCapacity = 0;
+        other.fReused = false;
     }
     return *this;
 }
 
 void TMemoryBuffer::Free() {
-    std::free(fData);
+    if (!fReused || !KeepBlock(fData, fCapacity))
+        std::free(fData);
     fData = nullptr;
     fLength = fCapacity = 0;
+    fReused = false;
 }
 
 void TMemoryBuffer::Reserve(uint64_t n) {
@@ -84,12 +148,28 @@ void TMemoryBuffer::Reserve(uint64_t n) {
 
 void TMemoryBuffer::Allocate(uint64_t n) {
     if (!fData || fCapacity < n) {
-        std::free(fData);
-        fData = nullptr;
-        fCapacity = 0;
+        Free();
         fData = static_cast<uint8_t*>(GrowBlock(nullptr, n));
         fCapacity = n;
     }
+    fLength = 0;
+}
+
+void TMemoryBuffer::AllocateReused(uint64_t n) {
+    if (fData && fCapacity >= n) {
+        fLength = 0;
+        return;
+    }
+    Free();
+    uint64_t capacity = 0;
+    if (void* kept = TakeKeptBlock(n, capacity)) {
+        fData = static_cast<uint8_t*>(kept);
+        fCapacity = capacity;
+    } else {
+        fData = static_cast<uint8_t*>(GrowBlock(nullptr, n));
+        fCapacity = n;
+    }
+    fReused = true;
     fLength = 0;
 }
 

@@ -23,6 +23,12 @@ public:
     void Reserve(uint64_t n);
     // Room for n bytes with the contents discarded; length 0.
     void Allocate(uint64_t n);
+    // As Allocate, for a large buffer that is filled and dropped again and
+    // again (an inflated project): its block is taken from the one a buffer
+    // allocated this way left behind when it was freed, which saves faulting
+    // in and clearing fresh pages for every load. A block is kept only when
+    // it is large, one at a time, and marked free to the kernel while kept.
+    void AllocateReused(uint64_t n);
     void Clear() { fLength = 0; }
 
     uint8_t* GetData() { return fData; }
@@ -71,6 +77,8 @@ private:
     uint8_t* fData = nullptr;
     uint64_t fLength = 0;
     uint64_t fCapacity = 0;
+    // The block goes back to the kept one when freed (AllocateReused).
+    bool fReused = false;
 };
 
 // The scramble key of a password: the first 16 characters of the lower-case

@@ -167,6 +167,40 @@ TEST(MemoryBuffer, ClaimedSizesFromHeadersAreNotAllocatedBlindly) {
     EXPECT_LT(b.GetCapacity(), uint64_t(16) << 20);
 }
 
+TEST(MemoryBuffer, ReusedLargeBlocksPassFromOneBufferToTheNext) {
+    constexpr uint64_t kLarge = uint64_t(24) << 20;
+    const uint8_t* first = nullptr;
+    {
+        TMemoryBuffer a;
+        a.AllocateReused(kLarge);
+        first = a.GetData();
+        std::memset(a.GetData(), 0x5A, size_t(kLarge));
+        // Moved, the buffer still gives its block back when it goes.
+        TMemoryBuffer moved(std::move(a));
+    }
+    {
+        TMemoryBuffer b;
+        b.AllocateReused(kLarge / 2);
+        EXPECT_EQ(b.GetData(), first);
+        EXPECT_EQ(b.GetLength(), 0u);
+        EXPECT_GE(b.GetCapacity(), kLarge);
+        // Taken, the block is no longer kept: another buffer gets its own.
+        TMemoryBuffer c;
+        c.AllocateReused(kLarge / 2);
+        EXPECT_NE(c.GetData(), first);
+        // A buffer allocated the plain way frees its block.
+        TMemoryBuffer plain;
+        plain.Allocate(kLarge);
+    }
+    // More than the kept block holds: a fresh block, the kept one stays.
+    TMemoryBuffer larger;
+    larger.AllocateReused(kLarge * 2);
+    EXPECT_NE(larger.GetData(), first);
+    TMemoryBuffer again;
+    again.AllocateReused(kLarge);
+    EXPECT_EQ(again.GetData(), first);
+}
+
 TEST(MemoryBuffer, ScrambleKeyIsTheStartOfTheMd5Hex) {
     EXPECT_EQ(ScrambleKey(L"secret"), Md5Hex("secret", 6).substr(0, 16));
     TMemoryBuffer b;

@@ -480,6 +480,21 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         s[at] = char(s[at] ^ 0x5A);
         return s;
     };
+    // An object whose values end with the given bytes, where the stream ends.
+    auto valueCutOff = [](const std::string& bytes) {
+        Tokens t;
+        t.Raw(ForgedSchema());
+        t.Op(0x01, kNameRoot).Int(17, 207).Close(true);
+        t.Op(0x01, kGameName).Close(false);
+        t.Op(0x01, kThingsName).Close(true);
+        t.Op(0x01, kThingName).Int(kNameId, 30).Close(true).Raw(bytes);
+        return ForgeQbin(t.s, 1, 1);
+    };
+    auto u32 = [](uint32_t v) {
+        std::string b;
+        forge::PutU32(b, v);
+        return b;
+    };
     auto withU32 = [](std::string s, size_t at, uint32_t v) {
         std::string b;
         forge::PutU32(b, v);
@@ -517,6 +532,14 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         {"QBIN unknown token", ForgeQbin(ForgedProject({30}) + "\x7f", 1, 1), "unknown token"},
         {"QBIN cut token", ForgeQbin(ForgedProject({30}, false) + "\x09\x00", 1, 1), "cut off"},
         {"QBIN no end", ForgeQbin(ForgedProject({30}, false), 1, 1), "ends inside"},
+        {"QBIN cut int list", valueCutOff("\x0d" + u32(kIntList) + u32(3) + u32(1) + u32(2)), "0x0d at byte"},
+        {"QBIN int list longer than the data", valueCutOff("\x0d" + u32(kIntList) + u32(1000) + u32(1)), "0x0d at byte"},
+        {"QBIN cut text list", valueCutOff("\x0b" + u32(kIntList) + u32(1) + u32(2) + "ab" + u32(5) + "abc"),
+         "0x0b at byte"},
+        {"QBIN cut sprite", valueCutOff("\x12" + u32(kSprite) + u32(10) + "pic"), "0x12 at byte"},
+        {"QBIN cut sprite list",
+         valueCutOff("\x10" + u32(kSprite) + u32(1) + u32(0) + u32(0) + u32(1) + u32(2) + u32(3)), "0x10 at byte"},
+        {"QBIN cut bool list", valueCutOff("\x0a" + u32(kIntList) + u32(40) + u32(7)), "0x0a at byte"},
         {"QBIN counts", ForgeQbin(ForgedProject({30, 31}), 1, 1), "declares 1 objects"},
         {"QBIN descending ids", ForgeQbin(ForgedProject({34, 32}), 1, 2), "does not follow"},
         {"QBIN version", ForgeQbin(ForgedProject({30}), 1, 1, 150), "declares version"},
@@ -563,6 +586,63 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         EXPECT_TRUE(log.Contains(c.step)) << log.Text();
         EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>());
         EXPECT_EQ(target.GetPendingParentCount(), 0u);
+    }
+}
+
+// A project large enough that its first pass reads tokens while later ones
+// still inflate: it loads whole, and a stream broken near its end is named
+// as broken (not by the tokens it made) before any table changes.
+TEST(ProjectReading, LargeBinaryProjectsAreReadWhileTheyInflate) {
+    ScopedTempDir dir;
+    TProjectTestSet source;
+    for (int i = 0; i < 24000; ++i) {
+        std::string name = "thing " + std::to_string(i);
+        TQuillmoranObject* o = source.Create(kThings, name.c_str());
+        o->SetInt(kInt, i);
+        o->SetStringWide(kString, L"a text of a thing in the game, long enough to take some room");
+        o->SetRect(kRect, TRect(i, i, 64, 48));
+        o->SetIntList(kIntList, {1, 2, 3, i});
+    }
+    const std::string qbin = SaveQbinBytes(source, false);
+    TQbinHeader header;
+    TMemoryBuffer tokens;
+    std::wstring error;
+    ASSERT_TRUE(DecodeQbin(reinterpret_cast<const uint8_t*>(qbin.data()), qbin.size(), false, header, tokens, error));
+    ASSERT_GT(tokens.GetLength(), uint64_t(4) << 20);
+
+    WriteBytes(dir.OS("large.qzb"), qbin);
+    TProjectTestSet loaded;
+    ASSERT_TRUE(LoadLikeADataSet(loaded, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll));
+    EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());
+
+    std::string lateFlip = qbin;
+    lateFlip[qbin.size() - 100] = char(lateFlip[qbin.size() - 100] ^ 0x5A);
+    std::string badChecksum = qbin;
+    badChecksum[35] = char(badChecksum[35] ^ 0x01);
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        const char* step;
+    } cases[] = {
+        {"stream broken near its end", lateFlip, "compressed data is corrupt"},
+        {"checksum", badChecksum, "does not match its checksum"},
+    };
+    TProjectTestSet reference;
+    FillDataSet(reference);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectTestSet target;
+        FillDataSet(target);
+        WriteBytes(dir.OS("broken.qzb"), c.bytes);
+        TQztFile file;
+        ASSERT_TRUE(OpenFromContainer(file, dir.Engine("broken.qzb")));
+        file.DetectBinary();
+        ASSERT_TRUE(file.IsBinary());
+        int32_t version = -1;
+        LogCapture log;
+        EXPECT_FALSE(LoadBinaryProject(&target, file, TLoadOptions{}, version));
+        EXPECT_TRUE(log.Contains(c.step)) << log.Text();
+        EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>());
     }
 }
 

@@ -3,8 +3,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "base/BaseFile.h"
 #include "base/Format.h"
@@ -52,6 +56,7 @@ enum : uint8_t {
 constexpr size_t kMinSpriteBytes = 4 + 4 + 4 + 4 + 4 + 1;
 // A zlib stream cannot inflate by more than about 1032 to 1.
 constexpr uint64_t kMaxInflateRatio = 1100;
+static_assert(kMaxQbinPayload < (uint64_t(1) << 31), "payload sizes leave room for the stopped bit");
 
 void PutU32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
@@ -64,42 +69,48 @@ uint32_t GetU32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// A bounds-checked cursor over the tokens.
+// A bounds-checked cursor over the tokens. Over tokens still inflating
+// (source given) it waits for the bytes it reads to be final; a read that
+// the inflate never makes final fails as one past the end does.
 class TCursor {
 public:
-    TCursor(const uint8_t* data, size_t size, size_t offset) : fData(data), fSize(size), fPos(offset) {}
+    TCursor(const uint8_t* data, size_t size, size_t offset, TQbinTokens* source = nullptr)
+        : fData(data), fSize(size), fReady(source ? 0 : size), fPos(offset), fSource(source) {}
 
     bool AtEnd() const { return fPos >= fSize; }
+    // A hint to have the bytes a few tokens ahead fetched meanwhile.
+    void Prefetch() const { __builtin_prefetch(fData + fPos + 512); }
     size_t Position() const { return fPos; }
+    // What is left by the declared size, final or not.
     size_t Left() const { return fSize - fPos; }
-    bool U8(uint8_t& v) {
-        if (Left() < 1)
+    [[gnu::always_inline]] bool U8(uint8_t& v) {
+        if (!Have(1))
             return false;
         v = fData[fPos++];
         return true;
     }
-    bool U32(uint32_t& v) {
-        if (Left() < 4)
+    [[gnu::always_inline]] bool U32(uint32_t& v) {
+        if (!Have(4))
             return false;
         v = GetU32(fData + fPos);
         fPos += 4;
         return true;
     }
-    bool I32(int32_t& v) {
+    [[gnu::always_inline]] bool I32(int32_t& v) {
         uint32_t u = 0;
         if (!U32(u))
             return false;
         v = int32_t(u);
         return true;
     }
-    bool F32(float& v) {
+    [[gnu::always_inline]] bool F32(float& v) {
         uint32_t u = 0;
         if (!U32(u))
             return false;
         std::memcpy(&v, &u, sizeof v);
         return true;
     }
-    bool Flag(bool& v) {
+    [[gnu::always_inline]] bool Flag(bool& v) {
         uint8_t b = 0;
         if (!U8(b) || b > 1)
             return false;
@@ -107,9 +118,9 @@ public:
         return true;
     }
     // A string's bytes stay in the tokens.
-    bool String(const char*& text, size_t& length) {
+    [[gnu::always_inline]] bool String(const char*& text, size_t& length) {
         uint32_t n = 0;
-        if (!U32(n) || n > Left())
+        if (!U32(n) || n > Left() || !Have(n))
             return false;
         text = reinterpret_cast<const char*>(fData + fPos);
         length = n;
@@ -145,14 +156,84 @@ public:
         sprite.SetFlags(flags);
         return true;
     }
+    // Passing over what a sink does not need decoded, checked as reading it
+    // would check it.
+    bool Skip(size_t n) {
+        if (!Have(n))
+            return false;
+        fPos += n;
+        return true;
+    }
+    bool SkipString() {
+        const char* text = nullptr;
+        size_t length = 0;
+        return String(text, length);
+    }
+    bool SkipSprite() { return SkipString() && SkipString() && Skip(4 + 4 + 4 + 1); }
+    // A list of elements of exactly elementBytes each.
+    bool SkipFixedList(size_t elementBytes) {
+        uint32_t n = 0;
+        return Count(n, elementBytes) && Skip(size_t(n) * elementBytes);
+    }
+    // A list of elements of at least elementBytes each, passed by skip.
+    template <typename SkipOne>
+    bool SkipList(size_t elementBytes, SkipOne skip) {
+        uint32_t n = 0;
+        if (!Count(n, elementBytes))
+            return false;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!skip())
+                return false;
+        return true;
+    }
     bool Rect(TRect& r) { return I32(r.x) && I32(r.y) && I32(r.width) && I32(r.height); }
     bool Point(TPoint& p) { return I32(p.x) && I32(p.y); }
 
 private:
+    // Whether the next n bytes are there (and final).
+    [[gnu::always_inline]] bool Have(size_t n) { return __builtin_expect(fPos + n <= fReady, 1) || Refill(n); }
+    __attribute__((noinline)) bool Refill(size_t n) {
+        if (!fSource || n > Left())
+            return false;
+        fReady = size_t(std::min<uint64_t>(fSize, fSource->WaitFor(fPos + n)));
+        return fPos + n <= fReady;
+    }
+
     const uint8_t* fData;
     size_t fSize;
+    size_t fReady;  // the bytes before are final
     size_t fPos;
+    TQbinTokens* fSource;
 };
+
+// The values of attributes as TLoadValue's constructors make them, built
+// here without a call for each attribute.
+inline TLoadValue TextValue(const char* text, size_t length) {
+    TLoadValue v;
+    v.kind = TLoadValue::kText;
+    v.text = text;
+    v.length = length;
+    v.terminated = false;
+    return v;
+}
+inline TLoadValue IntValue(int32_t value) {
+    TLoadValue v;
+    v.kind = TLoadValue::kInt;
+    v.intValue = value;
+    return v;
+}
+inline TLoadValue FloatValue(float value) {
+    TLoadValue v;
+    v.kind = TLoadValue::kFloat;
+    v.floatValue = value;
+    return v;
+}
+inline TLoadValue BoolValue(bool value) {
+    TLoadValue v;
+    v.kind = TLoadValue::kBool;
+    v.boolValue = value;
+    return v;
+}
 
 // Reads the elements of a list token into a vector.
 template <typename T, typename Read>
@@ -164,6 +245,178 @@ bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) 
     for (uint32_t i = 0; i < n; ++i)
         if (!read(out[i]))
             return false;
+    return true;
+}
+
+
+// The payload inflates in slices of this many bytes; each finished slice is
+// checked while the next one inflates.
+constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
+// Below this size no thread is started for a payload (to check it while it
+// inflates, or to inflate it ahead of its reader): it would cost more than
+// it saves.
+constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
+
+// The two bytes in front of a zlib stream: deflate with a window of at most
+// 32 KiB, a correct header check and no preset dictionary.
+bool ZlibHeaderValid(const uint8_t* p) {
+    const unsigned cmf = p[0];
+    const unsigned flg = p[1];
+    return (cmf & 0x0F) == Z_DEFLATED && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0 && (flg & 0x20) == 0;
+}
+
+// The CRC-32 of a buffer that is being filled from the front: Publish says
+// how many bytes are final, a thread of its own takes the checksum of them
+// as they come, and Finish answers the CRC-32 of the first n bytes. Without
+// a thread (a small payload, or none could be started) Finish computes it.
+class TCrcFollower {
+public:
+    TCrcFollower(const uint8_t* data, bool threaded) : fData(data) {
+        if (!threaded)
+            return;
+        try {
+            fThread = std::thread([this] { Follow(); });
+        } catch (const std::system_error&) {
+            // Computed in Finish instead.
+        }
+    }
+    ~TCrcFollower() { Stop(fPublished); }
+    TCrcFollower(const TCrcFollower&) = delete;
+    TCrcFollower& operator=(const TCrcFollower&) = delete;
+
+    void Publish(uint64_t n) {
+        if (!fThread.joinable() || n <= fPublished)
+            return;
+        fPublished = n;
+        fState.store(n, std::memory_order_release);
+        fState.notify_one();
+    }
+    uint32_t Finish(uint64_t n) {
+        Stop(n);
+        if (n > fDone) {
+            fCrc = crc32_z(fCrc, fData + fDone, z_size_t(n - fDone));
+            fDone = n;
+        }
+        return uint32_t(fCrc);
+    }
+
+private:
+    static constexpr uint64_t kStop = uint64_t(1) << 63;
+
+    // Lets the thread take what is published up to n, and ends it.
+    void Stop(uint64_t n) {
+        if (!fThread.joinable())
+            return;
+        fPublished = std::max(fPublished, n);
+        fState.store(fPublished | kStop, std::memory_order_release);
+        fState.notify_one();
+        fThread.join();
+    }
+    void Follow() {
+        for (;;) {
+            const uint64_t state = fState.load(std::memory_order_acquire);
+            const uint64_t ready = state & ~kStop;
+            if (ready > fDone) {
+                fCrc = crc32_z(fCrc, fData + fDone, z_size_t(ready - fDone));
+                fDone = ready;
+            } else if (state & kStop) {
+                return;
+            } else {
+                fState.wait(state, std::memory_order_acquire);
+            }
+        }
+    }
+
+    const uint8_t* fData;
+    std::atomic<uint64_t> fState{0};
+    uint64_t fPublished = 0;
+    // Written by the thread while it runs, read after it is joined.
+    uLong fCrc = crc32(0, nullptr, 0);
+    uint64_t fDone = 0;
+    std::thread fThread;
+};
+
+// Inflates the zlib stream of stored bytes into exactly rawSize bytes at out
+// (which has room for one more), telling publish(n) each time the first n
+// bytes are final. The stream inflates raw, without zlib computing its
+// adler-32: the caller checks the file's CRC-32 over every byte. False when
+// the header is not that of a zlib stream, the stream is corrupt or cut
+// short, it does not end four bytes (its adler-32) before the stored bytes
+// do, or it does not inflate to exactly rawSize bytes.
+template <typename Publish>
+bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t rawSize, Publish publish) {
+    if (storedSize < 2 + 4 || !ZlibHeaderValid(stored))
+        return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(stored + 2);
+    stream.avail_in = uInt(storedSize - 2 - 4);
+    stream.next_out = out;
+    // One byte of room beyond rawSize shows a stream that inflates to more.
+    const uint64_t room = rawSize + 1;
+    int rc = Z_OK;
+    while (rc == Z_OK && stream.total_out < room) {
+        stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
+        rc = inflate(&stream, Z_NO_FLUSH);
+        publish(std::min<uint64_t>(stream.total_out, rawSize));
+    }
+    const bool inflated = rc == Z_STREAM_END && stream.total_out == rawSize && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return inflated;
+}
+
+const wchar_t* const kCorruptStream = L"the compressed data is corrupt or not of the declared size";
+
+// The error for a payload whose CRC-32 is not the header's. The stream's own
+// adler-32 is looked at only then, so that a corrupt stream is named as
+// such, as when zlib checked it while inflating.
+const wchar_t* ChecksumError(const uint8_t* stored, uint64_t storedSize, const uint8_t* payload, uint64_t rawSize) {
+    const uint32_t adler = uint32_t(adler32_z(adler32(0, nullptr, 0), payload, z_size_t(rawSize)));
+    return adler != GetU32(stored + storedSize - 4) ? kCorruptStream : L"the data does not match its checksum";
+}
+
+// The checks of the header against the file's size (header receives it).
+bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
+    if (size < kQbinHeaderSize) {
+        error = Format(L"the file holds %lld bytes, less than the %d-byte header", int64_t(size), int(kQbinHeaderSize));
+        return false;
+    }
+    if (std::memcmp(data, "QBIN", 4) != 0) {
+        error = L"the file does not start with QBIN";
+        return false;
+    }
+    header.format = GetU32(data + 4);
+    header.flags = GetU32(data + 8);
+    header.dataVersion = int32_t(GetU32(data + 12));
+    header.tableCount = GetU32(data + 16);
+    header.objectCount = GetU32(data + 20);
+    header.rawSize = GetU32(data + 24);
+    header.storedSize = GetU32(data + 28);
+    header.crc = GetU32(data + 32);
+    if (header.format != kQbinFormatVersion) {
+        error = Format(L"format version %u is not %u", header.format, kQbinFormatVersion);
+        return false;
+    }
+    if (header.flags & ~kQbinFlagSavegame) {
+        error = Format(L"unknown header flags 0x%x", header.flags);
+        return false;
+    }
+    if (((header.flags & kQbinFlagSavegame) != 0) != expectSavegame) {
+        error = expectSavegame ? L"the file holds a project, not a savegame state"
+                               : L"the file holds a savegame state, not a project";
+        return false;
+    }
+    if (uint64_t(header.storedSize) != uint64_t(size - kQbinHeaderSize)) {
+        error = Format(L"the header declares %u stored bytes, the file holds %lld", header.storedSize,
+                       int64_t(size - kQbinHeaderSize));
+        return false;
+    }
+    if (header.rawSize < 6 || header.rawSize > kMaxQbinPayload ||
+        uint64_t(header.rawSize) > uint64_t(header.storedSize) * kMaxInflateRatio) {
+        error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
+        return false;
+    }
     return true;
 }
 
@@ -506,64 +759,172 @@ bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgres
 
 bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, TMemoryBuffer& payload,
                 std::wstring& error) {
-    if (size < kQbinHeaderSize) {
-        error = Format(L"the file holds %lld bytes, less than the %d-byte header", int64_t(size), int(kQbinHeaderSize));
+    if (!CheckQbinHeader(data, size, expectSavegame, header, error))
+        return false;
+    const uint8_t* stored = data + kQbinHeaderSize;
+    payload.AllocateReused(uint64_t(header.rawSize) + 1);
+    uint8_t* out = payload.GetData();
+    bool inflated = false;
+    uint32_t crc = 0;
+    {
+        TCrcFollower follower(out, header.rawSize >= kFollowedPayload);
+        inflated = InflatePayload(stored, header.storedSize, out, header.rawSize,
+                                  [&](uint64_t n) { follower.Publish(n); });
+        crc = follower.Finish(inflated ? header.rawSize : 0);
+    }
+    if (!inflated) {
+        error = kCorruptStream;
         return false;
     }
-    if (std::memcmp(data, "QBIN", 4) != 0) {
-        error = L"the file does not start with QBIN";
+    if (crc != header.crc) {
+        error = ChecksumError(stored, header.storedSize, out, header.rawSize);
         return false;
     }
-    header.format = GetU32(data + 4);
-    header.flags = GetU32(data + 8);
-    header.dataVersion = int32_t(GetU32(data + 12));
-    header.tableCount = GetU32(data + 16);
-    header.objectCount = GetU32(data + 20);
-    header.rawSize = GetU32(data + 24);
-    header.storedSize = GetU32(data + 28);
-    header.crc = GetU32(data + 32);
-    if (header.format != kQbinFormatVersion) {
-        error = Format(L"format version %u is not %u", header.format, kQbinFormatVersion);
-        return false;
-    }
-    if (header.flags & ~kQbinFlagSavegame) {
-        error = Format(L"unknown header flags 0x%x", header.flags);
-        return false;
-    }
-    if (((header.flags & kQbinFlagSavegame) != 0) != expectSavegame) {
-        error = expectSavegame ? L"the file holds a project, not a savegame state"
-                               : L"the file holds a savegame state, not a project";
-        return false;
-    }
-    if (uint64_t(header.storedSize) != uint64_t(size - kQbinHeaderSize)) {
-        error = Format(L"the header declares %u stored bytes, the file holds %lld", header.storedSize,
-                       int64_t(size - kQbinHeaderSize));
-        return false;
-    }
-    if (header.rawSize < 6 || header.rawSize > kMaxQbinPayload ||
-        uint64_t(header.rawSize) > uint64_t(header.storedSize) * kMaxInflateRatio) {
-        error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
-        return false;
-    }
-    payload.Allocate(uint64_t(header.rawSize) + 1);
-    uLongf produced = header.rawSize;
-    uLong consumed = header.storedSize;
-    int rc = uncompress2(payload.GetData(), &produced, data + kQbinHeaderSize, &consumed);
-    if (rc != Z_OK || produced != header.rawSize || consumed != header.storedSize) {
-        error = L"the compressed data is corrupt or not of the declared size";
-        return false;
-    }
-    if (uint32_t(crc32(0, payload.GetData(), uInt(produced))) != header.crc) {
-        error = L"the data does not match its checksum";
-        return false;
-    }
-    payload.SetLength(produced);
-    payload.GetData()[produced] = 0;
+    payload.SetLength(header.rawSize);
+    out[header.rawSize] = 0;
     return true;
 }
 
-bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, size_t& offset, std::wstring& error) {
-    TCursor in(tokens, size, 0);
+// ---------------------------------------------------------------- TQbinTokens
+
+// The state of the inflate, advanced by whoever holds the step lock.
+struct TQbinTokens::TInflate {
+    z_stream stream{};
+    bool ended = false;
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t checked = 0;
+};
+
+TQbinTokens::TQbinTokens() = default;
+
+TQbinTokens::~TQbinTokens() {
+    fCancel.store(true, std::memory_order_relaxed);
+    if (fThread.joinable())
+        fThread.join();
+    if (fInflate && !fInflate->ended)
+        inflateEnd(&fInflate->stream);
+}
+
+bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
+    if (fInflate) {
+        error = L"the tokens are read already";
+        return false;
+    }
+    if (!CheckQbinHeader(file.GetData(), size_t(file.GetLength()), expectSavegame, header, error))
+        return false;
+    const uint8_t* stored = file.GetData() + kQbinHeaderSize;
+    if (header.storedSize < 2 + 4 || !ZlibHeaderValid(stored)) {
+        error = kCorruptStream;
+        return false;
+    }
+    auto state = std::make_unique<TInflate>();
+    if (inflateInit2(&state->stream, -MAX_WBITS) != Z_OK) {
+        error = kCorruptStream;
+        return false;
+    }
+    fFile = std::move(file);
+    fHeader = header;
+    fInflate = std::move(state);
+    fPayload.AllocateReused(uint64_t(header.rawSize) + 1);
+    fPayload.SetLength(header.rawSize);
+    // Raw inflate (see InflatePayload), up to the adler-32 at the end.
+    z_stream& stream = fInflate->stream;
+    stream.next_in = const_cast<Bytef*>(fFile.GetData() + kQbinHeaderSize + 2);
+    stream.avail_in = uInt(header.storedSize - 2 - 4);
+    stream.next_out = fPayload.GetData();
+    // A small payload is inflated by the reader as it needs it; a large one
+    // also by a thread that goes ahead of the reader.
+    if (header.rawSize >= kFollowedPayload) {
+        try {
+            fThread = std::thread([this] {
+                for (;;) {
+                    std::lock_guard<std::mutex> lock(fStep);
+                    if (!Step())
+                        return;
+                }
+            });
+        } catch (const std::system_error&) {
+            // The reader inflates it all.
+        }
+    }
+    return true;
+}
+
+bool TQbinTokens::Step() {
+    TInflate& state = *fInflate;
+    if (state.ended)
+        return false;
+    z_stream& stream = state.stream;
+    uint8_t* out = fPayload.GetData();
+    const uint64_t rawSize = fHeader.rawSize;
+    // One byte of room beyond rawSize shows a stream that inflates to more.
+    const uint64_t room = rawSize + 1;
+    int rc = Z_STREAM_ERROR;
+    if (!fCancel.load(std::memory_order_relaxed)) {
+        stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
+        rc = inflate(&stream, Z_NO_FLUSH);
+    }
+    const uint64_t made = std::min<uint64_t>(stream.total_out, rawSize);
+    if (made > state.checked) {
+        // Published first, so that the reader goes on while the slice is
+        // checked (in the cache still).
+        fReady.store(uint32_t(made), std::memory_order_release);
+        fReady.notify_one();
+        state.crc = crc32_z(state.crc, out + state.checked, z_size_t(made - state.checked));
+        state.checked = made;
+    }
+    if (rc == Z_OK && stream.total_out < room)
+        return true;
+    const bool inflated = rc == Z_STREAM_END && stream.total_out == rawSize && stream.avail_in == 0;
+    inflateEnd(&stream);
+    state.ended = true;
+    if (!inflated)
+        fError = kCorruptStream;
+    else if (uint32_t(state.crc) != fHeader.crc)
+        fError = ChecksumError(fFile.GetData() + kQbinHeaderSize, fHeader.storedSize, out, rawSize);
+    else
+        out[rawSize] = 0;
+    fFile.Free();
+    fReady.store(uint32_t(inflated ? rawSize : state.checked) | kStopped, std::memory_order_release);
+    fReady.notify_all();
+    return false;
+}
+
+uint64_t TQbinTokens::WaitFor(uint64_t n) {
+    for (;;) {
+        const uint32_t state = fReady.load(std::memory_order_acquire);
+        const uint64_t ready = state & ~kStopped;
+        if (ready >= n || (state & kStopped) || !fInflate)
+            return ready;
+        if (fStep.try_lock()) {
+            // The thread is not inflating just now (not started yet, none,
+            // or between slices): the next slice is inflated here.
+            Step();
+            fStep.unlock();
+            continue;
+        }
+        fReady.wait(state, std::memory_order_acquire);
+    }
+}
+
+bool TQbinTokens::Finish(std::wstring& error) {
+    if (!fInflate) {
+        error = L"nothing was read";
+        return false;
+    }
+    WaitFor(uint64_t(fHeader.rawSize) + 1);
+    if (fThread.joinable())
+        fThread.join();
+    if (!fError.empty()) {
+        error = fError;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadSchema(TCursor in, TFileSchema& schema, size_t& offset, std::wstring& error) {
     uint8_t op = 0;
     uint32_t entries = 0;
     // An entry takes at least 17 bytes.
@@ -586,8 +947,10 @@ bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, siz
         for (uint32_t f = 0; f < fieldCount; ++f) {
             int32_t fieldId = 0;
             uint8_t type = 0;
-            in.I32(fieldId);
-            in.U8(type);
+            if (!in.I32(fieldId) || !in.U8(type)) {
+                error = Format(L"schema entry %u is malformed", i);
+                return false;
+            }
             entry.fieldTypes[fieldId] = type;
         }
         if (tableId == -1)
@@ -603,8 +966,7 @@ bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, siz
     return true;
 }
 
-bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error) {
-    TCursor in(tokens, size, offset);
+bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
     TRectList rects;
     TSpriteList sprites;
     TPointList points;
@@ -615,6 +977,7 @@ bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectS
     TBoolList bits;
     while (!in.AtEnd()) {
         const size_t at = in.Position();
+        in.Prefetch();
         uint8_t op = 0;
         int32_t id = 0;
         in.U8(op);
@@ -642,22 +1005,22 @@ bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectS
             size_t length = 0;
             ok = in.I32(id) && in.String(text, length);
             if (ok)
-                accepted = sink.Attribute(id, TLoadValue::Text(text, length, false));
+                accepted = sink.Attribute(id, TextValue(text, length));
             break;
         }
         case kOpBool: {
             bool v = false;
-            ok = in.I32(id) && in.Flag(v) && (accepted = sink.Attribute(id, TLoadValue::Bool(v)));
+            ok = in.I32(id) && in.Flag(v) && (accepted = sink.Attribute(id, BoolValue(v)));
             break;
         }
         case kOpFloat: {
             float v = 0.0f;
-            ok = in.I32(id) && in.F32(v) && (accepted = sink.Attribute(id, TLoadValue::Float(v)));
+            ok = in.I32(id) && in.F32(v) && (accepted = sink.Attribute(id, FloatValue(v)));
             break;
         }
         case kOpInt: {
             int32_t v = 0;
-            ok = in.I32(id) && in.I32(v) && (accepted = sink.Attribute(id, TLoadValue::Int(v)));
+            ok = in.I32(id) && in.I32(v) && (accepted = sink.Attribute(id, IntValue(v)));
             break;
         }
         case kOpClose: {
@@ -669,56 +1032,111 @@ bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectS
         case kOpBoolList: {
             uint32_t count = 0;
             ok = in.I32(id) && in.U32(count) && uint64_t((uint64_t(count) + 31) / 32) * 4 <= in.Left();
-            if (ok) {
+            if (ok && !sink.WantsValueContent()) {
+                ok = in.Skip(size_t((uint64_t(count) + 31) / 32) * 4);
+                if (ok)
+                    accepted = sink.Value(id, kFieldBoolList, nullptr);
+            } else if (ok) {
                 bits.Clear();
                 bits.words.resize((uint64_t(count) + 31) / 32);
                 for (uint32_t& word : bits.words)
-                    in.U32(word);
+                    ok = ok && in.U32(word);
                 bits.count = count;
-                accepted = sink.Value(id, kFieldBoolList, &bits);
+                if (ok)
+                    accepted = sink.Value(id, kFieldBoolList, &bits);
             }
             break;
         }
         case kOpTextList:
-            ok = in.I32(id) && ReadList(in, 12, texts, [&](TTextItem& item) {
-                     return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
-                 });
-            if (ok)
-                accepted = sink.Value(id, kFieldTextList, &texts);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 12, texts, [&](TTextItem& item) {
+                    return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
+                });
+                if (ok)
+                    accepted = sink.Value(id, kFieldTextList, &texts);
+            } else {
+                ok = in.SkipList(12, [&] { return in.SkipString() && in.SkipString() && in.Skip(4); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldTextList, nullptr);
+            }
             break;
         case kOpFloatList:
-            ok = in.I32(id) && ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
-            if (ok)
-                accepted = sink.Value(id, kFieldFloatList, &floats);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldFloatList, &floats);
+            } else if ((ok = in.SkipFixedList(4))) {
+                accepted = sink.Value(id, kFieldFloatList, nullptr);
+            }
             break;
         case kOpIntList:
-            ok = in.I32(id) && ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
-            if (ok)
-                accepted = sink.Value(id, kFieldIntList, &ints);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldIntList, &ints);
+            } else if ((ok = in.SkipFixedList(4))) {
+                accepted = sink.Value(id, kFieldIntList, nullptr);
+            }
             break;
         case kOpPointList:
-            ok = in.I32(id) && ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
-            if (ok)
-                accepted = sink.Value(id, kFieldPointList, &points);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldPointList, &points);
+            } else if ((ok = in.SkipFixedList(8))) {
+                accepted = sink.Value(id, kFieldPointList, nullptr);
+            }
             break;
         case kOpPathList:
-            ok = in.I32(id) && ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
-            if (ok)
-                accepted = sink.Value(id, kFieldStringList, &strings);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldStringList, &strings);
+            } else if ((ok = in.SkipList(4, [&] { return in.SkipString(); }))) {
+                accepted = sink.Value(id, kFieldStringList, nullptr);
+            }
             break;
         case kOpSpriteList:
-            ok = in.I32(id) && ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
-            if (ok)
-                accepted = sink.Value(id, kFieldSpriteList, &sprites);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldSpriteList, &sprites);
+            } else if ((ok = in.SkipList(kMinSpriteBytes, [&] { return in.SkipSprite(); }))) {
+                accepted = sink.Value(id, kFieldSpriteList, nullptr);
+            }
             break;
         case kOpRectList:
-            ok = in.I32(id) && ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
-            if (ok)
-                accepted = sink.Value(id, kFieldRectList, &rects);
+            if (!(ok = in.I32(id)))
+                break;
+            if (sink.WantsValueContent()) {
+                ok = ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
+                if (ok)
+                    accepted = sink.Value(id, kFieldRectList, &rects);
+            } else if ((ok = in.SkipFixedList(16))) {
+                accepted = sink.Value(id, kFieldRectList, nullptr);
+            }
             break;
         case kOpSprite: {
+            if (!(ok = in.I32(id)))
+                break;
+            if (!sink.WantsValueContent()) {
+                ok = in.SkipSprite() && (accepted = sink.Value(id, kFieldSprite, nullptr));
+                break;
+            }
             TSprite sprite;
-            ok = in.I32(id) && in.Sprite(sprite) && (accepted = sink.Value(id, kFieldSprite, &sprite));
+            ok = in.Sprite(sprite) && (accepted = sink.Value(id, kFieldSprite, &sprite));
             break;
         }
         case kOpRect: {
@@ -745,4 +1163,34 @@ bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectS
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, size_t& offset, std::wstring& error) {
+    return ReadSchema(TCursor(tokens, size, 0), schema, offset, error);
+}
+
+bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error) {
+    return WalkTokens(TCursor(tokens, size, offset), sink, error);
+}
+
+bool ReadQbinSchema(TQbinTokens& tokens, TFileSchema& schema, size_t& offset, std::wstring& error) {
+    if (ReadSchema(TCursor(tokens.GetData(), size_t(tokens.GetLength()), 0, &tokens), schema, offset, error))
+        return true;
+    // A broken stream is named, not what it made of the schema.
+    tokens.Finish(error);
+    return false;
+}
+
+bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectSink& sink, std::wstring& error) {
+    const bool walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error);
+    // The walk ends where the inflate does: only now is the checksum known.
+    // A broken stream is named rather than what it made of the tokens.
+    std::wstring broken;
+    if (!tokens.Finish(broken)) {
+        error = broken;
+        return false;
+    }
+    return walked;
 }

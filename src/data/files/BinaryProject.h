@@ -3,9 +3,13 @@
 // typed tokens that encode exactly the calls the XML writer receives, with a
 // schema of the written tables and fields in front. docs/formats.md gives the
 // byte layout. Every number is big-endian.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -117,3 +121,53 @@ bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, siz
 // Feeds the data tokens from offset to the sink. False with error set when a
 // token is malformed or the sink refuses one.
 bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error);
+
+// The tokens of a QBIN file, inflated on a thread of their own while they
+// are read: a reader that gets ahead of the inflate waits for it. The
+// checksum is known only when the inflate ends, so whoever reads the tokens
+// before that must call Finish before it acts on them; the readers below do
+// so, and name the broken stream rather than what it made of the tokens
+// when the stream is at fault.
+class TQbinTokens {
+public:
+    TQbinTokens();
+    ~TQbinTokens();  // stops the inflate
+    TQbinTokens(const TQbinTokens&) = delete;
+    TQbinTokens& operator=(const TQbinTokens&) = delete;
+
+    // Checks the header as DecodeQbin does, takes the file's bytes over and
+    // starts the inflate. False with error set when the header is refused.
+    bool Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& header, std::wstring& error);
+    // The declared size; the bytes are final only as far as WaitFor says,
+    // and all of them (a zero byte after them) once Finish answered true.
+    const uint8_t* GetData() const { return fPayload.GetData(); }
+    uint64_t GetLength() const { return fPayload.GetLength(); }
+    // Waits until the first n bytes are final or the inflate stopped;
+    // answers how many are final. When the inflate is not under way on its
+    // thread, the caller inflates the next part itself.
+    uint64_t WaitFor(uint64_t n);
+    // Waits for the inflate to end: false with the error DecodeQbin would
+    // give when the stream is corrupt or the checksum does not match.
+    bool Finish(std::wstring& error);
+
+private:
+    struct TInflate;
+    static constexpr uint32_t kStopped = uint32_t(1) << 31;  // above any payload size
+    // Inflates and checks the next slice (fStep held); false once the
+    // inflate has ended.
+    bool Step();
+
+    TMemoryBuffer fFile;
+    TMemoryBuffer fPayload;
+    TQbinHeader fHeader;
+    std::unique_ptr<TInflate> fInflate;
+    std::mutex fStep;
+    std::wstring fError;  // set when the inflate ends
+    std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
+    std::atomic<bool> fCancel{false};
+    std::thread fThread;
+};
+
+// The same readers over tokens still inflating.
+bool ReadQbinSchema(TQbinTokens& tokens, TFileSchema& schema, size_t& offset, std::wstring& error);
+bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectSink& sink, std::wstring& error);

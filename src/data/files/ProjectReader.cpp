@@ -197,7 +197,8 @@ struct TKeptProject {
 
     int32_t serial = 0;
     bool binary = false;
-    TMemoryBuffer buffer;  // the parsed text, or the inflated tokens
+    TMemoryBuffer buffer;  // the parsed text
+    std::unique_ptr<TQbinTokens> tokens;  // the binary form's tokens
     // Declared before the document, which is destroyed first.
     std::unique_ptr<TDocumentArena> arena;
     std::unique_ptr<TXMLDocument> document;
@@ -683,9 +684,13 @@ TLoadOptions PlainOptions(int32_t loadMode) {
 // the input is refused; error is set when the reader itself refused it, else
 // the loader knows why.
 bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstring& error) {
-    if (project.binary)
-        return WalkQbinTokens(project.buffer.GetData(), size_t(project.buffer.GetLength()), project.dataOffset, loader,
-                              error);
+    if (project.binary) {
+        if (!project.tokens) {
+            error = L"nothing was read";
+            return false;
+        }
+        return WalkQbinTokens(*project.tokens, project.dataOffset, loader, error);
+    }
     if (!project.document) {
         error = L"nothing was parsed";
         return false;
@@ -883,10 +888,10 @@ bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, const TLoadOptions&
             }
             std::wstring error;
             TQbinHeader header;
-            if (!DecodeQbin(content.GetData(), size_t(content.GetLength()), savegame, header, project->buffer,
-                            error) ||
-                !ReadQbinSchema(project->buffer.GetData(), size_t(project->buffer.GetLength()), project->schema,
-                                project->dataOffset, error)) {
+            // The tokens inflate while the first pass reads them.
+            project->tokens = std::make_unique<TQbinTokens>();
+            if (!project->tokens->Start(std::move(content), savegame, header, error) ||
+                !ReadQbinSchema(*project->tokens, project->schema, project->dataOffset, error)) {
                 LogCorrupt(source, error);
                 return false;
             }
