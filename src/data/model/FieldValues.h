@@ -146,11 +146,55 @@ void CopyValue(int32_t code, void* destination, const void* source);
 // 0 when equal, -1 when different.
 int32_t CompareValues(int32_t code, const void* a, const void* b);
 int32_t CompareValueWith(int32_t code, const void* slot, const void* value);
+namespace field_values_detail {
+// Size and alignment of each code's slot, by code (0 and 1 for codes
+// without a slot). Every field access bounds its slot by the size, so it is
+// a table lookup rather than a call.
+struct TSlotShape {
+    int32_t size;
+    int32_t alignment;
+};
+template <typename T>
+constexpr TSlotShape ShapeOf() {
+    return {static_cast<int32_t>(sizeof(T)), static_cast<int32_t>(alignof(T))};
+}
+inline constexpr int32_t kSlotShapeCount = kFieldBoolList + 1;
+inline constexpr TSlotShape kSlotShapes[kSlotShapeCount] = {
+    ShapeOf<bool>(),            // kFieldBool
+    ShapeOf<int32_t>(),         // kFieldInt
+    ShapeOf<TCountedString>(),  // kFieldString
+    ShapeOf<TCountedString>(),  // kFieldPath
+    ShapeOf<float>(),           // kFieldFloat
+    {0, 1},                     // 5: no value
+    ShapeOf<TRectList>(),       // kFieldRectList
+    ShapeOf<TSpriteList>(),     // kFieldSpriteList
+    ShapeOf<TPointList>(),      // kFieldPointList
+    ShapeOf<TStringList>(),     // kFieldStringList
+    ShapeOf<TIntList>(),        // kFieldIntList
+    ShapeOf<TStringList>(),     // kFieldPathList
+    ShapeOf<TFloatList>(),      // kFieldFloatList
+    ShapeOf<TPoint>(),          // kFieldPoint
+    ShapeOf<TRect>(),           // kFieldRect
+    ShapeOf<TSprite>(),         // kFieldSprite
+    ShapeOf<TLink>(),           // kFieldLink
+    ShapeOf<TLinkList>(),       // kFieldLinkList
+    ShapeOf<TTextList>(),       // kFieldTextList
+    {0, 1},                     // 19: no value
+    ShapeOf<TBoolList>(),       // kFieldBoolList
+};
+}  // namespace field_values_detail
+
 // Bytes of one slot of the code: the reported size that field offsets are
 // summed from. 0 for codes without a slot.
-int32_t GetValueSize(int32_t code);
+constexpr int32_t GetValueSize(int32_t code) {
+    using namespace field_values_detail;
+    return static_cast<uint32_t>(code) < static_cast<uint32_t>(kSlotShapeCount) ? kSlotShapes[code].size : 0;
+}
 // Alignment the slot needs in memory (1 for codes without a slot).
-int32_t GetValueAlignment(int32_t code);
+constexpr int32_t GetValueAlignment(int32_t code) {
+    using namespace field_values_detail;
+    return static_cast<uint32_t>(code) < static_cast<uint32_t>(kSlotShapeCount) ? kSlotShapes[code].alignment : 1;
+}
 // Bytes the value holds outside its slot.
 int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet);
 // Display text; the data set resolves link targets.

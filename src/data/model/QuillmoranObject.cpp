@@ -20,12 +20,6 @@
 
 namespace {
 
-constexpr size_t kBlockAlignment = 16;
-
-size_t AlignedHeaderSize() {
-    return (sizeof(TQuillmoranObject) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-}
-
 const TCountedString& SharedEmptyString() {
     static const TCountedString empty;
     return empty;
@@ -65,10 +59,6 @@ std::string LowerAscii(const char* text) {
 }  // namespace
 
 // ---------------------------------------------------------------- creation
-
-size_t TQuillmoranObject::HeaderSize() {
-    return AlignedHeaderSize();
-}
 
 TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                                      TTypeGroup* typeGroup)
@@ -167,27 +157,6 @@ bool TQuillmoranObject::ReleaseReference() {
 }
 
 // ---------------------------------------------------------------- storage
-
-uint8_t* TQuillmoranObject::InlineBlock() const {
-    return reinterpret_cast<uint8_t*>(const_cast<TQuillmoranObject*>(this)) + HeaderSize();
-}
-
-void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
-    int32_t offset = field.GetSlotOffset();
-    if (offset < 0 || field.GetOffset() < 0)
-        return nullptr;
-    int32_t end = offset + GetValueSize(field.GetType());
-    if (field.IsDynamic()) {
-        if (!fDynamicBlock || end > fDynamicStorage)
-            return nullptr;
-        return fDynamicBlock + offset;
-    }
-    // A layout made after this object was created may reach further than
-    // its block: such a slot does not exist in this object.
-    if (end > fInlineStorage)
-        return nullptr;
-    return InlineBlock() + offset;
-}
 
 void TQuillmoranObject::InitFields(bool dynamicOnly) {
     if (!fTypeGroup)

@@ -343,3 +343,31 @@ private:
     uint32_t fBlockBytes = 0;
     // The inline block follows the header in the same allocation.
 };
+
+// Loads and field accesses go through these once per value: inline.
+
+inline size_t TQuillmoranObject::HeaderSize() {
+    constexpr size_t kBlockAlignment = 16;
+    return (sizeof(TQuillmoranObject) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+}
+
+inline uint8_t* TQuillmoranObject::InlineBlock() const {
+    return reinterpret_cast<uint8_t*>(const_cast<TQuillmoranObject*>(this)) + HeaderSize();
+}
+
+inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
+    int32_t offset = field.GetSlotOffset();
+    if (offset < 0 || field.GetOffset() < 0)
+        return nullptr;
+    int32_t end = offset + GetValueSize(field.GetType());
+    if (field.IsDynamic()) {
+        if (!fDynamicBlock || end > fDynamicStorage)
+            return nullptr;
+        return fDynamicBlock + offset;
+    }
+    // A layout made after this object was created may reach further than
+    // its block: such a slot does not exist in this object.
+    if (end > fInlineStorage)
+        return nullptr;
+    return InlineBlock() + offset;
+}

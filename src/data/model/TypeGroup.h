@@ -100,6 +100,7 @@ public:
 
     // A missing field logs a warning and answers the shared placeholder.
     const TDataField& GetField(int32_t fieldId) const;
+    // Null for a field id this group does not hold (no warning).
     const TDataField* FindField(int32_t fieldId) const;
     int32_t GetFieldType(int32_t fieldId, bool warn) const;
     int32_t GetLinkTargetTable(int32_t fieldId) const;
@@ -151,4 +152,24 @@ private:
     TObjectHook fSecondHook;
     TNameHook fNameHook;
     TQuillmoran* fDataSet = nullptr;
+    // The data set's field index (a member of the data set, so its address
+    // holds while the data set lives); null without a data set.
+    const std::vector<TFieldIndexEntry>* fFieldIndex = nullptr;
 };
+
+// Called per attribute and per value of every load: inline.
+inline const TDataField* TTypeGroup::FindField(int32_t fieldId) const {
+    if (!fFieldIndex || static_cast<uint32_t>(fieldId) >= fFieldIndex->size())
+        return nullptr;
+    const TFieldIndexEntry& entry = (*fFieldIndex)[static_cast<size_t>(fieldId)];
+    if (!entry.present || entry.tableId != fTableId)
+        return nullptr;
+    if (static_cast<uint32_t>(entry.position) >= fFields.size())
+        return nullptr;
+    const TDataField& f = fFields[static_cast<size_t>(entry.position)];
+    // The index is shared by every table of the data set; an entry left over
+    // from another layout must not hand out a different field.
+    if (f.fId != fieldId)
+        return nullptr;
+    return &f;
+}
