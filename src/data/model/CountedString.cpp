@@ -142,12 +142,6 @@ char* TCountedString::Allocate(int64_t n) {
     return fData;
 }
 
-void TCountedString::Free() noexcept {
-    delete[] fData;
-    fData = nullptr;
-    fSize = 0;
-}
-
 bool TCountedString::Equals(const TCountedString& other) const {
     bool emptyA = fSize == 0;
     bool emptyB = other.fSize == 0;

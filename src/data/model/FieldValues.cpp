@@ -246,44 +246,19 @@ std::wstring JoinList(const std::vector<T>& list, F each, const wchar_t* separat
 }  // namespace
 
 void InitValue(int32_t code, void* slot) {
-    switch (code) {
-    case kFieldBool:
-        if (slot) Construct<bool>(slot, false); else GetBoolValue(slot) = false;
-        return;
-    case kFieldInt:
-        if (slot) Construct<int32_t>(slot, -1); else GetIntValue(slot) = -1;
-        return;
-    case kFieldFloat:
-        if (slot) Construct<float>(slot, -1.0f); else GetFloatValue(slot) = -1.0f;
-        return;
-    default:
-        break;
-    }
-    if (!slot) {
-        // Complex slots are only ever made inside an object; a missing one
-        // is reported and nothing is constructed over the shared fallback.
-        LogNullValue(L"value");
+    if (slot) {
+        ConstructValue(code, slot);
         return;
     }
     switch (code) {
-    case kFieldString:
-    case kFieldPath: ConstructDefault<TCountedString>(slot); break;
-    case kFieldRectList: ConstructDefault<TRectList>(slot); break;
-    case kFieldSpriteList: ConstructDefault<TSpriteList>(slot); break;
-    case kFieldPointList: ConstructDefault<TPointList>(slot); break;
-    case kFieldStringList:
-    case kFieldPathList: ConstructDefault<TStringList>(slot); break;
-    case kFieldIntList: ConstructDefault<TIntList>(slot); break;
-    case kFieldFloatList: ConstructDefault<TFloatList>(slot); break;
-    case kFieldPoint: Construct<TPoint>(slot, TPoint{0, 0}); break;
-    case kFieldRect: Construct<TRect>(slot, TRect{0, 0, 0, 0}); break;
-    case kFieldSprite: ConstructDefault<TSprite>(slot); break;
-    case kFieldLink: ConstructDefault<TLink>(slot); break;
-    case kFieldLinkList: ConstructDefault<TLinkList>(slot); break;
-    case kFieldTextList: ConstructDefault<TTextList>(slot); break;
-    case kFieldBoolList: ConstructDefault<TBoolList>(slot); break;
+    case kFieldBool: GetBoolValue(slot) = false; return;
+    case kFieldInt: GetIntValue(slot) = -1; return;
+    case kFieldFloat: GetFloatValue(slot) = -1.0f; return;
     default: break;
     }
+    // Complex slots are only ever made inside an object; a missing one is
+    // reported and nothing is constructed over the shared fallback.
+    LogNullValue(L"value");
 }
 
 void DestroyValue(int32_t code, void* slot, TQuillmoranObject* owner) {
@@ -485,6 +460,8 @@ static_assert(GetValueSize(kFieldRect) == sizeof(TRect) && GetValueSize(kFieldSp
 static_assert(GetValueSize(kFieldLink) == sizeof(TLink) && GetValueSize(kFieldLinkList) == sizeof(TLinkList));
 static_assert(GetValueSize(kFieldTextList) == sizeof(TTextList) && GetValueSize(kFieldBoolList) == sizeof(TBoolList));
 static_assert(GetValueSize(-1) == 0 && GetValueSize(21) == 0 && GetValueAlignment(21) == 1);
+static_assert(!ValueOwnsResources(kFieldRect) && !ValueOwnsResources(5) && ValueOwnsResources(kFieldLink));
+static_assert(ValueOwnsResources(kFieldString) && ValueOwnsResources(kFieldBoolList) && !ValueOwnsResources(21));
 static_assert(GetValueAlignment(kFieldSprite) == alignof(TSprite) && GetValueAlignment(kFieldInt) == alignof(int32_t));
 
 int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet) {

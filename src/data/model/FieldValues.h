@@ -3,6 +3,7 @@
 // types (links, bit lists, text lists and the like) and the operations on one
 // field's slot (construct, release, reset, copy, compare, size, display text).
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,45 @@ constexpr int32_t GetValueSize(int32_t code) {
 constexpr int32_t GetValueAlignment(int32_t code) {
     using namespace field_values_detail;
     return static_cast<uint32_t>(code) < static_cast<uint32_t>(kSlotShapeCount) ? kSlotShapes[code].alignment : 1;
+}
+// InitValue for a slot that exists (never null): objects construct every
+// value of a new object through it.
+inline void ConstructValue(int32_t code, void* slot) {
+    switch (code) {
+    case kFieldBool: new (slot) bool(false); break;
+    case kFieldInt: new (slot) int32_t(-1); break;
+    case kFieldFloat: new (slot) float(-1.0f); break;
+    case kFieldString:
+    case kFieldPath: new (slot) TCountedString(); break;
+    case kFieldRectList: new (slot) TRectList(); break;
+    case kFieldSpriteList: new (slot) TSpriteList(); break;
+    case kFieldPointList: new (slot) TPointList(); break;
+    case kFieldStringList:
+    case kFieldPathList: new (slot) TStringList(); break;
+    case kFieldIntList: new (slot) TIntList(); break;
+    case kFieldFloatList: new (slot) TFloatList(); break;
+    case kFieldPoint: new (slot) TPoint{0, 0}; break;
+    case kFieldRect: new (slot) TRect{0, 0, 0, 0}; break;
+    case kFieldSprite: new (slot) TSprite(); break;
+    case kFieldLink: new (slot) TLink(); break;
+    case kFieldLinkList: new (slot) TLinkList(); break;
+    case kFieldTextList: new (slot) TTextList(); break;
+    case kFieldBoolList: new (slot) TBoolList(); break;
+    default: break;
+    }
+}
+// Whether DestroyValue has anything to do for the code: values that own
+// memory, and links (their back-link records). Bools, numbers, points and
+// rects own nothing.
+constexpr bool ValueOwnsResources(int32_t code) {
+    switch (code) {
+    case kFieldBool:
+    case kFieldInt:
+    case kFieldFloat:
+    case kFieldPoint:
+    case kFieldRect: return false;
+    default: return GetValueSize(code) > 0;
+    }
 }
 // Bytes the value holds outside its slot.
 int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet);

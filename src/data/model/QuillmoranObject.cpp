@@ -158,25 +158,34 @@ bool TQuillmoranObject::ReleaseReference() {
 
 // ---------------------------------------------------------------- storage
 
+uint8_t* TQuillmoranObject::SlotOf(const TSlotStep& step) const {
+    // A layout made after this object was created may reach further than
+    // its blocks: such a slot does not exist in this object.
+    if (step.dynamic)
+        return fDynamicBlock && step.end <= fDynamicStorage ? fDynamicBlock + step.offset : nullptr;
+    return step.end <= fInlineStorage ? InlineBlock() + step.offset : nullptr;
+}
+
 void TQuillmoranObject::InitFields(bool dynamicOnly) {
     if (!fTypeGroup)
         return;
-    for (const TDataField& f : fTypeGroup->GetFieldList()) {
-        if (dynamicOnly && !f.IsDynamic())
+    for (const TSlotStep& step : fTypeGroup->GetSlotSteps()) {
+        if (dynamicOnly && !step.dynamic)
             continue;
-        if (void* slot = GetFieldData(f))
-            InitValue(f.GetType(), slot);
+        if (uint8_t* slot = SlotOf(step))
+            ConstructValue(step.type, slot);
     }
 }
 
 void TQuillmoranObject::DestroyFields(bool dynamicOnly) {
     if (!fTypeGroup)
         return;
-    for (const TDataField& f : fTypeGroup->GetFieldList()) {
-        if (dynamicOnly && !f.IsDynamic())
+    // Values that own nothing need no destruction.
+    for (const TSlotStep& step : fTypeGroup->GetOwningSlotSteps()) {
+        if (dynamicOnly && !step.dynamic)
             continue;
-        if (void* slot = GetFieldData(f))
-            DestroyValue(f.GetType(), slot, this);
+        if (uint8_t* slot = SlotOf(step))
+            DestroyValue(step.type, slot, this);
     }
 }
 
@@ -849,6 +858,13 @@ void TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t last
     fOrder = order;
     StoreInt24(fLastModified, lastModified);
     fName = name;
+}
+
+void TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, TCountedString&& name) {
+    fObjectId = objectId;
+    fOrder = order;
+    StoreInt24(fLastModified, lastModified);
+    fName = std::move(name);
 }
 
 void TQuillmoranObject::ResetName() {

@@ -207,6 +207,9 @@ public:
     bool WriteFields(int32_t pass, TProjectFileWriter* writer, const TQuillmoranObject* other,
                      std::vector<TFieldDifference>* differences);
     void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const TCountedString& name);
+    // The same, taking over the name's buffer (a loader's name is made for
+    // the object alone).
+    void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, TCountedString&& name);
     // Empties the name, resets the write list's fields and drops every
     // change handler.
     void ResetName();
@@ -298,6 +301,8 @@ private:
     void Destroy();
     void SetFlag(uint8_t flag, bool on);
     uint8_t* InlineBlock() const;
+    // The slot a step names in this object's blocks, or null.
+    uint8_t* SlotOf(const TSlotStep& step) const;
     void InitFields(bool dynamicOnly);
     void DestroyFields(bool dynamicOnly);
     void AddHandlerEntry(void* handler, bool script);

@@ -80,6 +80,8 @@ void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableI
 void TTypeGroup::Reset(int32_t loadVersion, int32_t currentVersion) {
     fFields.clear();
     fWriteList.clear();
+    fSlotSteps.clear();
+    fOwningSlotSteps.clear();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
     fLoadVersion = loadVersion;
@@ -91,6 +93,10 @@ void TTypeGroup::Destroy() {
     fFields.shrink_to_fit();
     fWriteList.clear();
     fWriteList.shrink_to_fit();
+    fSlotSteps.clear();
+    fSlotSteps.shrink_to_fit();
+    fOwningSlotSteps.clear();
+    fOwningSlotSteps.shrink_to_fit();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
 }
@@ -132,6 +138,10 @@ void TTypeGroup::AddField(const TDataField& field) {
     copy.fDynamic = dynamic;
     copy.fActive = dynamic || inLoad;
     fFields.push_back(copy);
+    TSlotStep step{copy.fSlotOffset, copy.fSlotOffset + size, copy.fType, dynamic};
+    fSlotSteps.push_back(step);
+    if (ValueOwnsResources(copy.fType))
+        fOwningSlotSteps.push_back(step);
 }
 
 const TDataField& TTypeGroup::GetField(int32_t fieldId) const {

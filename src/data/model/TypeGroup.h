@@ -76,6 +76,16 @@ struct TFieldIndexEntry {
     bool present = false;
 };
 
+// Where one field's value lies, as objects construct and destroy their
+// values: the slot's offset and end in its block and the type code, in the
+// order of the field list.
+struct TSlotStep {
+    int32_t offset = 0;
+    int32_t end = 0;
+    int32_t type = -1;
+    bool dynamic = false;
+};
+
 // The description of one table: its fields as laid out for a pair of
 // versions (the version of the data being read and the data set's own),
 // where it is saved, and its per-object hooks.
@@ -118,6 +128,12 @@ public:
 
     const std::vector<TDataField>& GetFieldList() const { return fFields; }
     const std::vector<const TDataField*>& GetWriteList() const { return fWriteList; }
+    // Every field's slot, in field order (objects construct their values
+    // from it).
+    const std::vector<TSlotStep>& GetSlotSteps() const { return fSlotSteps; }
+    // The slots whose values own memory or back-links, in field order (the
+    // rest need nothing when an object goes).
+    const std::vector<TSlotStep>& GetOwningSlotSteps() const { return fOwningSlotSteps; }
     // Reported sizes: the running sums of the value sizes.
     int32_t GetInlineSize() const { return fInlineSize; }
     int32_t GetDynamicSize() const { return fDynamicSize; }
@@ -135,6 +151,8 @@ public:
 private:
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
+    std::vector<TSlotStep> fSlotSteps;
+    std::vector<TSlotStep> fOwningSlotSteps;
     int32_t fInlineSize = 0;
     int32_t fDynamicSize = 0;
     int32_t fInlineStorage = 0;
