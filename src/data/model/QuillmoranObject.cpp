@@ -62,11 +62,11 @@ std::string LowerAscii(const char* text) {
 
 TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                                      TTypeGroup* typeGroup)
-    : fObjectId(objectId),
+    : fDataSet(dataSet),
+      fTypeGroup(typeGroup),
+      fObjectId(objectId),
       fTableId(tableId),
-      fOrder(order),
-      fDataSet(dataSet),
-      fTypeGroup(typeGroup) {
+      fOrder(order) {
     if (dataSet)
         dataSet->LinkLive(this);
 }

@@ -317,35 +317,38 @@ private:
     void InvalidateScriptCache(int32_t fieldId) const;
     TQuillmoranObject* FindLinkedBy(const std::wstring& name, int32_t fieldId, bool noCase) const;
 
-    int32_t fObjectId;
-    int32_t fTableId;
-    TLinkKey fParentKey;
-    int32_t fOrder;
+    // Pointers first, then the 32-bit and smaller members, so that the
+    // header packs without holes (every object of a load pays for its size
+    // in cache misses).
     TQuillmoran* fDataSet;
-    std::atomic<int32_t> fRefCount{1};
-    int16_t fParentField = -1;
-    int32_t fLuaHandle = 0;
-    TCountedString fName;
-    uint8_t* fDynamicBlock = nullptr;
-    // Bytes of the inline and dynamic blocks as allocated: a slot beyond
-    // them (a layout made after the block) does not exist in this object.
-    int32_t fInlineStorage = 0;
-    int32_t fDynamicStorage = 0;
-    std::vector<THandler> fHandlers;
-    uint32_t fHandlersVersion = 0;
     TTypeGroup* fTypeGroup;
-    uint8_t fLastModified[3] = {0xFF, 0xFF, 0xFF};
-    uint8_t fFlags = 0;
+    uint8_t* fDynamicBlock = nullptr;
+    TCountedString fName;
+    std::vector<THandler> fHandlers;
     TScriptObject* fCachedWrapper = nullptr;
     // Links of the data set's list of its live objects.
     TQuillmoranObject* fLivePrev = nullptr;
     TQuillmoranObject* fLiveNext = nullptr;
-    bool fLiveLinked = false;
     // The pool the object and its dynamic block came from (null: the heap),
-    // and the bytes of the object's own block; neither changes when the
-    // object is orphaned.
+    // and the bytes of the object's own block (fBlockBytes); neither changes
+    // when the object is orphaned.
     TObjectPool* fPool = nullptr;
+    int32_t fObjectId;
+    int32_t fTableId;
+    TLinkKey fParentKey;
+    int32_t fOrder;
+    std::atomic<int32_t> fRefCount{1};
+    int32_t fLuaHandle = 0;
+    // Bytes of the inline and dynamic blocks as allocated: a slot beyond
+    // them (a layout made after the block) does not exist in this object.
+    int32_t fInlineStorage = 0;
+    int32_t fDynamicStorage = 0;
+    uint32_t fHandlersVersion = 0;
     uint32_t fBlockBytes = 0;
+    int16_t fParentField = -1;
+    uint8_t fLastModified[3] = {0xFF, 0xFF, 0xFF};
+    uint8_t fFlags = 0;
+    bool fLiveLinked = false;
     // The inline block follows the header in the same allocation.
 };
 
