@@ -44,6 +44,12 @@ TEST(CountedString, AssignRangeAddsATerminatorOnlyWhenMissing) {
 
     s.AssignRange(noZero, noZero);
     EXPECT_EQ(s.GetSize(), 0);
+
+    // A range inside the string's own buffer: read before the buffer goes.
+    s.AssignCString("lamp oil");
+    s.AssignRange(s.CStr() + 5, s.CStr() + 8);
+    EXPECT_EQ(s.GetSize(), 4);
+    EXPECT_STREQ(s.CStr(), "oil");
 }
 
 TEST(CountedString, WideTextTravelsAsUtf8) {

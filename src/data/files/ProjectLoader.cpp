@@ -750,7 +750,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             TCountedString text;
             if (name && name->kind == TLoadValue::kText)
                 text.AssignRange(name->text, name->text + name->length);
-            object->InitLoaded(id, hasOrder ? order : object->GetOrder(), lastModified, text);
+            object->InitLoaded(id, hasOrder ? order : object->GetOrder(), lastModified, std::move(text));
             table->RaiseNextId(id);
             frame.object = object;
         }
@@ -764,7 +764,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             TCountedString text;
             if (name && name->kind == TLoadValue::kText)
                 text.AssignRange(name->text, name->text + name->length);
-            game->InitLoaded(game->GetObjectId(), hasOrder ? order : game->GetOrder(), lastModified, text);
+            game->InitLoaded(game->GetObjectId(), hasOrder ? order : game->GetOrder(), lastModified, std::move(text));
         }
     }
     return ApplyObjectAttributes(frame);

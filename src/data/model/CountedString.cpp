@@ -110,13 +110,17 @@ void TCountedString::AssignRange(const char* first, const char* end) {
         return;
     }
     size_t n = static_cast<size_t>(end - first);
-    std::string copy(first, n);
-    if (copy.back() == 0) {
-        char* buf = Allocate(static_cast<int64_t>(n));
-        std::memcpy(buf, copy.data(), n);
-    } else {
-        AssignBytes(*this, copy.data(), n);
-    }
+    const bool terminated = first[n - 1] == 0;
+    size_t total = terminated ? n : n + 1;
+    // The new buffer is filled before the old one goes: the range may lie
+    // in our own buffer.
+    char* buf = new char[total];
+    std::memcpy(buf, first, n);
+    if (!terminated)
+        buf[n] = 0;
+    delete[] fData;
+    fData = buf;
+    fSize = static_cast<int64_t>(total);
 }
 
 void TCountedString::MoveFrom(TCountedString& other) noexcept {
@@ -136,12 +140,6 @@ char* TCountedString::Allocate(int64_t n) {
     fData = new char[static_cast<size_t>(n)];
     fSize = n;
     return fData;
-}
-
-void TCountedString::Free() noexcept {
-    delete[] fData;
-    fData = nullptr;
-    fSize = 0;
 }
 
 bool TCountedString::Equals(const TCountedString& other) const {

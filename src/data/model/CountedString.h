@@ -45,7 +45,11 @@ public:
     void MoveFrom(TCountedString& other) noexcept;
     // Replaces the buffer by n bytes of unset content for a reader to fill.
     char* Allocate(int64_t n);
-    void Free() noexcept;
+    void Free() noexcept {
+        delete[] fData;
+        fData = nullptr;
+        fSize = 0;
+    }
     void Clear() noexcept { Free(); }
 
     // Reading.

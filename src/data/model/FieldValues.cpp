@@ -246,44 +246,19 @@ std::wstring JoinList(const std::vector<T>& list, F each, const wchar_t* separat
 }  // namespace
 
 void InitValue(int32_t code, void* slot) {
-    switch (code) {
-    case kFieldBool:
-        if (slot) Construct<bool>(slot, false); else GetBoolValue(slot) = false;
-        return;
-    case kFieldInt:
-        if (slot) Construct<int32_t>(slot, -1); else GetIntValue(slot) = -1;
-        return;
-    case kFieldFloat:
-        if (slot) Construct<float>(slot, -1.0f); else GetFloatValue(slot) = -1.0f;
-        return;
-    default:
-        break;
-    }
-    if (!slot) {
-        // Complex slots are only ever made inside an object; a missing one
-        // is reported and nothing is constructed over the shared fallback.
-        LogNullValue(L"value");
+    if (slot) {
+        ConstructValue(code, slot);
         return;
     }
     switch (code) {
-    case kFieldString:
-    case kFieldPath: ConstructDefault<TCountedString>(slot); break;
-    case kFieldRectList: ConstructDefault<TRectList>(slot); break;
-    case kFieldSpriteList: ConstructDefault<TSpriteList>(slot); break;
-    case kFieldPointList: ConstructDefault<TPointList>(slot); break;
-    case kFieldStringList:
-    case kFieldPathList: ConstructDefault<TStringList>(slot); break;
-    case kFieldIntList: ConstructDefault<TIntList>(slot); break;
-    case kFieldFloatList: ConstructDefault<TFloatList>(slot); break;
-    case kFieldPoint: Construct<TPoint>(slot, TPoint{0, 0}); break;
-    case kFieldRect: Construct<TRect>(slot, TRect{0, 0, 0, 0}); break;
-    case kFieldSprite: ConstructDefault<TSprite>(slot); break;
-    case kFieldLink: ConstructDefault<TLink>(slot); break;
-    case kFieldLinkList: ConstructDefault<TLinkList>(slot); break;
-    case kFieldTextList: ConstructDefault<TTextList>(slot); break;
-    case kFieldBoolList: ConstructDefault<TBoolList>(slot); break;
+    case kFieldBool: GetBoolValue(slot) = false; return;
+    case kFieldInt: GetIntValue(slot) = -1; return;
+    case kFieldFloat: GetFloatValue(slot) = -1.0f; return;
     default: break;
     }
+    // Complex slots are only ever made inside an object; a missing one is
+    // reported and nothing is constructed over the shared fallback.
+    LogNullValue(L"value");
 }
 
 void DestroyValue(int32_t code, void* slot, TQuillmoranObject* owner) {
@@ -472,55 +447,22 @@ int32_t CompareValueWith(int32_t code, const void* slot, const void* value) {
     return CompareValues(code, slot, value);
 }
 
-int32_t GetValueSize(int32_t code) {
-    switch (code) {
-    case kFieldBool: return sizeof(bool);
-    case kFieldInt: return sizeof(int32_t);
-    case kFieldString:
-    case kFieldPath: return sizeof(TCountedString);
-    case kFieldFloat: return sizeof(float);
-    case kFieldRectList: return sizeof(TRectList);
-    case kFieldSpriteList: return sizeof(TSpriteList);
-    case kFieldPointList: return sizeof(TPointList);
-    case kFieldStringList:
-    case kFieldPathList: return sizeof(TStringList);
-    case kFieldIntList: return sizeof(TIntList);
-    case kFieldFloatList: return sizeof(TFloatList);
-    case kFieldPoint: return sizeof(TPoint);
-    case kFieldRect: return sizeof(TRect);
-    case kFieldSprite: return sizeof(TSprite);
-    case kFieldLink: return sizeof(TLink);
-    case kFieldLinkList: return sizeof(TLinkList);
-    case kFieldTextList: return sizeof(TTextList);
-    case kFieldBoolList: return sizeof(TBoolList);
-    default: return 0;
-    }
-}
-
-int32_t GetValueAlignment(int32_t code) {
-    switch (code) {
-    case kFieldBool: return alignof(bool);
-    case kFieldInt: return alignof(int32_t);
-    case kFieldString:
-    case kFieldPath: return alignof(TCountedString);
-    case kFieldFloat: return alignof(float);
-    case kFieldRectList: return alignof(TRectList);
-    case kFieldSpriteList: return alignof(TSpriteList);
-    case kFieldPointList: return alignof(TPointList);
-    case kFieldStringList:
-    case kFieldPathList: return alignof(TStringList);
-    case kFieldIntList: return alignof(TIntList);
-    case kFieldFloatList: return alignof(TFloatList);
-    case kFieldPoint: return alignof(TPoint);
-    case kFieldRect: return alignof(TRect);
-    case kFieldSprite: return alignof(TSprite);
-    case kFieldLink: return alignof(TLink);
-    case kFieldLinkList: return alignof(TLinkList);
-    case kFieldTextList: return alignof(TTextList);
-    case kFieldBoolList: return alignof(TBoolList);
-    default: return 1;
-    }
-}
+// The slot table is laid out by code: a code out of place would move every
+// offset after it.
+static_assert(GetValueSize(kFieldBool) == sizeof(bool) && GetValueSize(kFieldInt) == sizeof(int32_t));
+static_assert(GetValueSize(kFieldString) == sizeof(TCountedString) && GetValueSize(kFieldPath) == sizeof(TCountedString));
+static_assert(GetValueSize(kFieldFloat) == sizeof(float) && GetValueSize(5) == 0 && GetValueSize(19) == 0);
+static_assert(GetValueSize(kFieldRectList) == sizeof(TRectList) && GetValueSize(kFieldSpriteList) == sizeof(TSpriteList));
+static_assert(GetValueSize(kFieldPointList) == sizeof(TPointList) && GetValueSize(kFieldStringList) == sizeof(TStringList));
+static_assert(GetValueSize(kFieldIntList) == sizeof(TIntList) && GetValueSize(kFieldPathList) == sizeof(TStringList));
+static_assert(GetValueSize(kFieldFloatList) == sizeof(TFloatList) && GetValueSize(kFieldPoint) == sizeof(TPoint));
+static_assert(GetValueSize(kFieldRect) == sizeof(TRect) && GetValueSize(kFieldSprite) == sizeof(TSprite));
+static_assert(GetValueSize(kFieldLink) == sizeof(TLink) && GetValueSize(kFieldLinkList) == sizeof(TLinkList));
+static_assert(GetValueSize(kFieldTextList) == sizeof(TTextList) && GetValueSize(kFieldBoolList) == sizeof(TBoolList));
+static_assert(GetValueSize(-1) == 0 && GetValueSize(21) == 0 && GetValueAlignment(21) == 1);
+static_assert(!ValueOwnsResources(kFieldRect) && !ValueOwnsResources(5) && ValueOwnsResources(kFieldLink));
+static_assert(ValueOwnsResources(kFieldString) && ValueOwnsResources(kFieldBoolList) && !ValueOwnsResources(21));
+static_assert(GetValueAlignment(kFieldSprite) == alignof(TSprite) && GetValueAlignment(kFieldInt) == alignof(int32_t));
 
 int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet) {
     void* s = Mutable(slot);

@@ -3,6 +3,7 @@
 // types (links, bit lists, text lists and the like) and the operations on one
 // field's slot (construct, release, reset, copy, compare, size, display text).
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -146,11 +147,94 @@ void CopyValue(int32_t code, void* destination, const void* source);
 // 0 when equal, -1 when different.
 int32_t CompareValues(int32_t code, const void* a, const void* b);
 int32_t CompareValueWith(int32_t code, const void* slot, const void* value);
+namespace field_values_detail {
+// Size and alignment of each code's slot, by code (0 and 1 for codes
+// without a slot). Every field access bounds its slot by the size, so it is
+// a table lookup rather than a call.
+struct TSlotShape {
+    int32_t size;
+    int32_t alignment;
+};
+template <typename T>
+constexpr TSlotShape ShapeOf() {
+    return {static_cast<int32_t>(sizeof(T)), static_cast<int32_t>(alignof(T))};
+}
+inline constexpr int32_t kSlotShapeCount = kFieldBoolList + 1;
+inline constexpr TSlotShape kSlotShapes[kSlotShapeCount] = {
+    ShapeOf<bool>(),            // kFieldBool
+    ShapeOf<int32_t>(),         // kFieldInt
+    ShapeOf<TCountedString>(),  // kFieldString
+    ShapeOf<TCountedString>(),  // kFieldPath
+    ShapeOf<float>(),           // kFieldFloat
+    {0, 1},                     // 5: no value
+    ShapeOf<TRectList>(),       // kFieldRectList
+    ShapeOf<TSpriteList>(),     // kFieldSpriteList
+    ShapeOf<TPointList>(),      // kFieldPointList
+    ShapeOf<TStringList>(),     // kFieldStringList
+    ShapeOf<TIntList>(),        // kFieldIntList
+    ShapeOf<TStringList>(),     // kFieldPathList
+    ShapeOf<TFloatList>(),      // kFieldFloatList
+    ShapeOf<TPoint>(),          // kFieldPoint
+    ShapeOf<TRect>(),           // kFieldRect
+    ShapeOf<TSprite>(),         // kFieldSprite
+    ShapeOf<TLink>(),           // kFieldLink
+    ShapeOf<TLinkList>(),       // kFieldLinkList
+    ShapeOf<TTextList>(),       // kFieldTextList
+    {0, 1},                     // 19: no value
+    ShapeOf<TBoolList>(),       // kFieldBoolList
+};
+}  // namespace field_values_detail
+
 // Bytes of one slot of the code: the reported size that field offsets are
 // summed from. 0 for codes without a slot.
-int32_t GetValueSize(int32_t code);
+constexpr int32_t GetValueSize(int32_t code) {
+    using namespace field_values_detail;
+    return static_cast<uint32_t>(code) < static_cast<uint32_t>(kSlotShapeCount) ? kSlotShapes[code].size : 0;
+}
 // Alignment the slot needs in memory (1 for codes without a slot).
-int32_t GetValueAlignment(int32_t code);
+constexpr int32_t GetValueAlignment(int32_t code) {
+    using namespace field_values_detail;
+    return static_cast<uint32_t>(code) < static_cast<uint32_t>(kSlotShapeCount) ? kSlotShapes[code].alignment : 1;
+}
+// InitValue for a slot that exists (never null): objects construct every
+// value of a new object through it.
+inline void ConstructValue(int32_t code, void* slot) {
+    switch (code) {
+    case kFieldBool: new (slot) bool(false); break;
+    case kFieldInt: new (slot) int32_t(-1); break;
+    case kFieldFloat: new (slot) float(-1.0f); break;
+    case kFieldString:
+    case kFieldPath: new (slot) TCountedString(); break;
+    case kFieldRectList: new (slot) TRectList(); break;
+    case kFieldSpriteList: new (slot) TSpriteList(); break;
+    case kFieldPointList: new (slot) TPointList(); break;
+    case kFieldStringList:
+    case kFieldPathList: new (slot) TStringList(); break;
+    case kFieldIntList: new (slot) TIntList(); break;
+    case kFieldFloatList: new (slot) TFloatList(); break;
+    case kFieldPoint: new (slot) TPoint{0, 0}; break;
+    case kFieldRect: new (slot) TRect{0, 0, 0, 0}; break;
+    case kFieldSprite: new (slot) TSprite(); break;
+    case kFieldLink: new (slot) TLink(); break;
+    case kFieldLinkList: new (slot) TLinkList(); break;
+    case kFieldTextList: new (slot) TTextList(); break;
+    case kFieldBoolList: new (slot) TBoolList(); break;
+    default: break;
+    }
+}
+// Whether DestroyValue has anything to do for the code: values that own
+// memory, and links (their back-link records). Bools, numbers, points and
+// rects own nothing.
+constexpr bool ValueOwnsResources(int32_t code) {
+    switch (code) {
+    case kFieldBool:
+    case kFieldInt:
+    case kFieldFloat:
+    case kFieldPoint:
+    case kFieldRect: return false;
+    default: return GetValueSize(code) > 0;
+    }
+}
 // Bytes the value holds outside its slot.
 int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet);
 // Display text; the data set resolves link targets.

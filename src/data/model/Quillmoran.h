@@ -116,6 +116,8 @@ public:
     void ResizeFieldIndex(int32_t count);
     void ClearFieldIndex();
     const TFieldIndexEntry* GetFieldIndexEntry(int32_t fieldId) const;
+    // The whole index by field id (type groups read it directly).
+    const std::vector<TFieldIndexEntry>& GetFieldIndex() const { return fFieldIndex; }
     void SetFieldIndexEntry(int32_t fieldId, int32_t tableId, int32_t position);
 
     // ---- objects

@@ -20,12 +20,6 @@
 
 namespace {
 
-constexpr size_t kBlockAlignment = 16;
-
-size_t AlignedHeaderSize() {
-    return (sizeof(TQuillmoranObject) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-}
-
 const TCountedString& SharedEmptyString() {
     static const TCountedString empty;
     return empty;
@@ -66,17 +60,13 @@ std::string LowerAscii(const char* text) {
 
 // ---------------------------------------------------------------- creation
 
-size_t TQuillmoranObject::HeaderSize() {
-    return AlignedHeaderSize();
-}
-
 TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                                      TTypeGroup* typeGroup)
-    : fObjectId(objectId),
+    : fDataSet(dataSet),
+      fTypeGroup(typeGroup),
+      fObjectId(objectId),
       fTableId(tableId),
-      fOrder(order),
-      fDataSet(dataSet),
-      fTypeGroup(typeGroup) {
+      fOrder(order) {
     if (dataSet)
         dataSet->LinkLive(this);
 }
@@ -168,46 +158,34 @@ bool TQuillmoranObject::ReleaseReference() {
 
 // ---------------------------------------------------------------- storage
 
-uint8_t* TQuillmoranObject::InlineBlock() const {
-    return reinterpret_cast<uint8_t*>(const_cast<TQuillmoranObject*>(this)) + HeaderSize();
-}
-
-void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
-    int32_t offset = field.GetSlotOffset();
-    if (offset < 0 || field.GetOffset() < 0)
-        return nullptr;
-    int32_t end = offset + GetValueSize(field.GetType());
-    if (field.IsDynamic()) {
-        if (!fDynamicBlock || end > fDynamicStorage)
-            return nullptr;
-        return fDynamicBlock + offset;
-    }
+uint8_t* TQuillmoranObject::SlotOf(const TSlotStep& step) const {
     // A layout made after this object was created may reach further than
-    // its block: such a slot does not exist in this object.
-    if (end > fInlineStorage)
-        return nullptr;
-    return InlineBlock() + offset;
+    // its blocks: such a slot does not exist in this object.
+    if (step.dynamic)
+        return fDynamicBlock && step.end <= fDynamicStorage ? fDynamicBlock + step.offset : nullptr;
+    return step.end <= fInlineStorage ? InlineBlock() + step.offset : nullptr;
 }
 
 void TQuillmoranObject::InitFields(bool dynamicOnly) {
     if (!fTypeGroup)
         return;
-    for (const TDataField& f : fTypeGroup->GetFieldList()) {
-        if (dynamicOnly && !f.IsDynamic())
+    for (const TSlotStep& step : fTypeGroup->GetSlotSteps()) {
+        if (dynamicOnly && !step.dynamic)
             continue;
-        if (void* slot = GetFieldData(f))
-            InitValue(f.GetType(), slot);
+        if (uint8_t* slot = SlotOf(step))
+            ConstructValue(step.type, slot);
     }
 }
 
 void TQuillmoranObject::DestroyFields(bool dynamicOnly) {
     if (!fTypeGroup)
         return;
-    for (const TDataField& f : fTypeGroup->GetFieldList()) {
-        if (dynamicOnly && !f.IsDynamic())
+    // Values that own nothing need no destruction.
+    for (const TSlotStep& step : fTypeGroup->GetOwningSlotSteps()) {
+        if (dynamicOnly && !step.dynamic)
             continue;
-        if (void* slot = GetFieldData(f))
-            DestroyValue(f.GetType(), slot, this);
+        if (uint8_t* slot = SlotOf(step))
+            DestroyValue(step.type, slot, this);
     }
 }
 
@@ -880,6 +858,13 @@ void TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t last
     fOrder = order;
     StoreInt24(fLastModified, lastModified);
     fName = name;
+}
+
+void TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, TCountedString&& name) {
+    fObjectId = objectId;
+    fOrder = order;
+    StoreInt24(fLastModified, lastModified);
+    fName = std::move(name);
 }
 
 void TQuillmoranObject::ResetName() {

@@ -207,6 +207,9 @@ public:
     bool WriteFields(int32_t pass, TProjectFileWriter* writer, const TQuillmoranObject* other,
                      std::vector<TFieldDifference>* differences);
     void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const TCountedString& name);
+    // The same, taking over the name's buffer (a loader's name is made for
+    // the object alone).
+    void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, TCountedString&& name);
     // Empties the name, resets the write list's fields and drops every
     // change handler.
     void ResetName();
@@ -298,6 +301,8 @@ private:
     void Destroy();
     void SetFlag(uint8_t flag, bool on);
     uint8_t* InlineBlock() const;
+    // The slot a step names in this object's blocks, or null.
+    uint8_t* SlotOf(const TSlotStep& step) const;
     void InitFields(bool dynamicOnly);
     void DestroyFields(bool dynamicOnly);
     void AddHandlerEntry(void* handler, bool script);
@@ -312,34 +317,65 @@ private:
     void InvalidateScriptCache(int32_t fieldId) const;
     TQuillmoranObject* FindLinkedBy(const std::wstring& name, int32_t fieldId, bool noCase) const;
 
-    int32_t fObjectId;
-    int32_t fTableId;
-    TLinkKey fParentKey;
-    int32_t fOrder;
+    // Pointers first, then the 32-bit and smaller members, so that the
+    // header packs without holes (every object of a load pays for its size
+    // in cache misses).
     TQuillmoran* fDataSet;
-    std::atomic<int32_t> fRefCount{1};
-    int16_t fParentField = -1;
-    int32_t fLuaHandle = 0;
-    TCountedString fName;
-    uint8_t* fDynamicBlock = nullptr;
-    // Bytes of the inline and dynamic blocks as allocated: a slot beyond
-    // them (a layout made after the block) does not exist in this object.
-    int32_t fInlineStorage = 0;
-    int32_t fDynamicStorage = 0;
-    std::vector<THandler> fHandlers;
-    uint32_t fHandlersVersion = 0;
     TTypeGroup* fTypeGroup;
-    uint8_t fLastModified[3] = {0xFF, 0xFF, 0xFF};
-    uint8_t fFlags = 0;
+    uint8_t* fDynamicBlock = nullptr;
+    TCountedString fName;
+    std::vector<THandler> fHandlers;
     TScriptObject* fCachedWrapper = nullptr;
     // Links of the data set's list of its live objects.
     TQuillmoranObject* fLivePrev = nullptr;
     TQuillmoranObject* fLiveNext = nullptr;
-    bool fLiveLinked = false;
     // The pool the object and its dynamic block came from (null: the heap),
-    // and the bytes of the object's own block; neither changes when the
-    // object is orphaned.
+    // and the bytes of the object's own block (fBlockBytes); neither changes
+    // when the object is orphaned.
     TObjectPool* fPool = nullptr;
+    int32_t fObjectId;
+    int32_t fTableId;
+    TLinkKey fParentKey;
+    int32_t fOrder;
+    std::atomic<int32_t> fRefCount{1};
+    int32_t fLuaHandle = 0;
+    // Bytes of the inline and dynamic blocks as allocated: a slot beyond
+    // them (a layout made after the block) does not exist in this object.
+    int32_t fInlineStorage = 0;
+    int32_t fDynamicStorage = 0;
+    uint32_t fHandlersVersion = 0;
     uint32_t fBlockBytes = 0;
+    int16_t fParentField = -1;
+    uint8_t fLastModified[3] = {0xFF, 0xFF, 0xFF};
+    uint8_t fFlags = 0;
+    bool fLiveLinked = false;
     // The inline block follows the header in the same allocation.
 };
+
+// Loads and field accesses go through these once per value: inline.
+
+inline size_t TQuillmoranObject::HeaderSize() {
+    constexpr size_t kBlockAlignment = 16;
+    return (sizeof(TQuillmoranObject) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+}
+
+inline uint8_t* TQuillmoranObject::InlineBlock() const {
+    return reinterpret_cast<uint8_t*>(const_cast<TQuillmoranObject*>(this)) + HeaderSize();
+}
+
+inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
+    int32_t offset = field.GetSlotOffset();
+    if (offset < 0 || field.GetOffset() < 0)
+        return nullptr;
+    int32_t end = offset + GetValueSize(field.GetType());
+    if (field.IsDynamic()) {
+        if (!fDynamicBlock || end > fDynamicStorage)
+            return nullptr;
+        return fDynamicBlock + offset;
+    }
+    // A layout made after this object was created may reach further than
+    // its block: such a slot does not exist in this object.
+    if (end > fInlineStorage)
+        return nullptr;
+    return InlineBlock() + offset;
+}

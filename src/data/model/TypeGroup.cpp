@@ -60,6 +60,7 @@ void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int
                       int32_t projectFrom, int32_t projectTo, int32_t savegameFrom, int32_t savegameTo) {
     Destroy();
     fDataSet = dataSet;
+    fFieldIndex = dataSet ? &dataSet->GetFieldIndex() : nullptr;
     fNameId = nameId;
     fTableId = tableId;
     fSaveKind = saveKind;
@@ -79,6 +80,8 @@ void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableI
 void TTypeGroup::Reset(int32_t loadVersion, int32_t currentVersion) {
     fFields.clear();
     fWriteList.clear();
+    fSlotSteps.clear();
+    fOwningSlotSteps.clear();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
     fLoadVersion = loadVersion;
@@ -90,6 +93,10 @@ void TTypeGroup::Destroy() {
     fFields.shrink_to_fit();
     fWriteList.clear();
     fWriteList.shrink_to_fit();
+    fSlotSteps.clear();
+    fSlotSteps.shrink_to_fit();
+    fOwningSlotSteps.clear();
+    fOwningSlotSteps.shrink_to_fit();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
 }
@@ -131,22 +138,10 @@ void TTypeGroup::AddField(const TDataField& field) {
     copy.fDynamic = dynamic;
     copy.fActive = dynamic || inLoad;
     fFields.push_back(copy);
-}
-
-const TDataField* TTypeGroup::FindField(int32_t fieldId) const {
-    if (!fDataSet)
-        return nullptr;
-    const TFieldIndexEntry* entry = fDataSet->GetFieldIndexEntry(fieldId);
-    if (!entry || !entry->present || entry->tableId != fTableId)
-        return nullptr;
-    if (entry->position < 0 || static_cast<size_t>(entry->position) >= fFields.size())
-        return nullptr;
-    const TDataField& f = fFields[static_cast<size_t>(entry->position)];
-    // The index is shared by every table of the data set; an entry left over
-    // from another layout must not hand out a different field.
-    if (f.fId != fieldId)
-        return nullptr;
-    return &f;
+    TSlotStep step{copy.fSlotOffset, copy.fSlotOffset + size, copy.fType, dynamic};
+    fSlotSteps.push_back(step);
+    if (ValueOwnsResources(copy.fType))
+        fOwningSlotSteps.push_back(step);
 }
 
 const TDataField& TTypeGroup::GetField(int32_t fieldId) const {

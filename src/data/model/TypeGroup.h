@@ -76,6 +76,16 @@ struct TFieldIndexEntry {
     bool present = false;
 };
 
+// Where one field's value lies, as objects construct and destroy their
+// values: the slot's offset and end in its block and the type code, in the
+// order of the field list.
+struct TSlotStep {
+    int32_t offset = 0;
+    int32_t end = 0;
+    int32_t type = -1;
+    bool dynamic = false;
+};
+
 // The description of one table: its fields as laid out for a pair of
 // versions (the version of the data being read and the data set's own),
 // where it is saved, and its per-object hooks.
@@ -100,6 +110,7 @@ public:
 
     // A missing field logs a warning and answers the shared placeholder.
     const TDataField& GetField(int32_t fieldId) const;
+    // Null for a field id this group does not hold (no warning).
     const TDataField* FindField(int32_t fieldId) const;
     int32_t GetFieldType(int32_t fieldId, bool warn) const;
     int32_t GetLinkTargetTable(int32_t fieldId) const;
@@ -117,6 +128,12 @@ public:
 
     const std::vector<TDataField>& GetFieldList() const { return fFields; }
     const std::vector<const TDataField*>& GetWriteList() const { return fWriteList; }
+    // Every field's slot, in field order (objects construct their values
+    // from it).
+    const std::vector<TSlotStep>& GetSlotSteps() const { return fSlotSteps; }
+    // The slots whose values own memory or back-links, in field order (the
+    // rest need nothing when an object goes).
+    const std::vector<TSlotStep>& GetOwningSlotSteps() const { return fOwningSlotSteps; }
     // Reported sizes: the running sums of the value sizes.
     int32_t GetInlineSize() const { return fInlineSize; }
     int32_t GetDynamicSize() const { return fDynamicSize; }
@@ -134,6 +151,8 @@ public:
 private:
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
+    std::vector<TSlotStep> fSlotSteps;
+    std::vector<TSlotStep> fOwningSlotSteps;
     int32_t fInlineSize = 0;
     int32_t fDynamicSize = 0;
     int32_t fInlineStorage = 0;
@@ -151,4 +170,24 @@ private:
     TObjectHook fSecondHook;
     TNameHook fNameHook;
     TQuillmoran* fDataSet = nullptr;
+    // The data set's field index (a member of the data set, so its address
+    // holds while the data set lives); null without a data set.
+    const std::vector<TFieldIndexEntry>* fFieldIndex = nullptr;
 };
+
+// Called per attribute and per value of every load: inline.
+inline const TDataField* TTypeGroup::FindField(int32_t fieldId) const {
+    if (!fFieldIndex || static_cast<uint32_t>(fieldId) >= fFieldIndex->size())
+        return nullptr;
+    const TFieldIndexEntry& entry = (*fFieldIndex)[static_cast<size_t>(fieldId)];
+    if (!entry.present || entry.tableId != fTableId)
+        return nullptr;
+    if (static_cast<uint32_t>(entry.position) >= fFields.size())
+        return nullptr;
+    const TDataField& f = fFields[static_cast<size_t>(entry.position)];
+    // The index is shared by every table of the data set; an entry left over
+    // from another layout must not hand out a different field.
+    if (f.fId != fieldId)
+        return nullptr;
+    return &f;
+}
