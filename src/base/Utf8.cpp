@@ -199,6 +199,18 @@ int DecodeUTF8(unsigned flags, const char* source, int sourceLength, wchar_t* ta
             target[written++] = static_cast<wchar_t>(b);
             continue;
         }
+        // Three-byte sequences (most of CJK text) decoded in place; anything
+        // unusual takes the general path below.
+        if (b >= 0xE0 && b <= 0xEF && end - p >= 2) {
+            const unsigned c1 = static_cast<unsigned char>(p[0]);
+            const unsigned c2 = static_cast<unsigned char>(p[1]);
+            const unsigned v = ((b & 0x0Fu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu);
+            if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 && v >= 0x800) {
+                target[written++] = static_cast<wchar_t>(v);
+                p += 2;
+                continue;
+            }
+        }
         unsigned v = DecodeUTF8Char(b, &p, end);
         if (v <= 0xFFFF) {
             target[written++] = static_cast<wchar_t>(v);
@@ -230,6 +242,14 @@ int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* ta
                 target[count] = static_cast<char>(u);
             }
             ++count;
+            continue;
+        } else if (u >= 0x800 && u <= 0xFFFF && (u < 0xD800 || u > 0xDFFF) && !counting &&
+                   targetLength - count >= 3) {
+            // Three bytes written in place (most of CJK text).
+            target[count] = static_cast<char>(0xE0 | (u >> 12));
+            target[count + 1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            target[count + 2] = static_cast<char>(0x80 | (u & 0x3F));
+            count += 3;
             continue;
         } else if (u < 0x800) {
             bytes[0] = static_cast<unsigned char>(0xC0 | (u >> 6));

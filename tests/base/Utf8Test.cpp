@@ -1,8 +1,10 @@
 #include "base/Utf8.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -329,4 +331,45 @@ TEST(Utf8, RandomBytesNeverBreakTheCodec) {
             }
         }
     }
+}
+
+TEST(Utf8, EveryThreeByteSequenceDecodesAsTheCharacterDecoderReadsIt) {
+    // Three-byte sequences have a path of their own in the text decoder; the
+    // character decoder is the rule, valid or not (overlong forms, bad
+    // continuation bytes, encoded surrogates), with ASCII around them.
+    for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
+        for (unsigned c1 = 0; c1 < 256; ++c1) {
+            for (unsigned c2 = 1; c2 < 256; ++c2) {
+                const char text[] = {'a', char(lead), char(c1), char(c2), 'z', 0};
+                std::wstring expected;
+                const char* end = text + std::strlen(text);
+                for (const char* p = text; p < end;) {
+                    const unsigned v = DecodeUTF8Char(static_cast<unsigned char>(*p++), &p, end);
+                    if (v <= 0xFFFF)
+                        expected.push_back(wchar_t(v));
+                }
+                std::wstring decoded;
+                FromUTF8(decoded, text);
+                ASSERT_EQ(decoded, expected) << std::hex << lead << " " << c1 << " " << c2;
+            }
+        }
+    }
+}
+
+TEST(Utf8, EveryCharacterOfTheBasicPlaneEncodesAsIconvWritesIt) {
+    iconv_t convert = iconv_open("UTF-8", "UTF-16LE");
+    ASSERT_NE(convert, iconv_t(-1));
+    for (unsigned u = 1; u <= 0xFFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;  // a lone surrogate has no UTF-8 form
+        char in[2] = {char(u & 0xFF), char(u >> 8)};
+        char out[8] = {};
+        char* from = in;
+        char* to = out;
+        size_t inLeft = 2, outLeft = sizeof out;
+        ASSERT_NE(iconv(convert, &from, &inLeft, &to, &outLeft), size_t(-1)) << u;
+        const std::string expected(out, sizeof out - outLeft);
+        ASSERT_EQ(ToUTF8(std::wstring(1, wchar_t(u)) + L"x"), expected + "x") << std::hex << u;
+    }
+    iconv_close(convert);
 }
