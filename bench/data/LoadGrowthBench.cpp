@@ -21,6 +21,7 @@
 #include "data/files/ProjectReader.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
+#include "LoadProjectFile.h"
 
 using namespace projtest;
 
@@ -97,18 +98,7 @@ const TGrowthProjects& Projects(EForm form) {
 double LoadPerObject(TProjectTestSet& ds, const std::wstring& path, int32_t count) {
     ds.ClearAll();
     double start = CpuNanoseconds();
-    TQztFile file;
-    if (!file.OpenRead(path))
-        return -1;
-    file.DetectBinary();
-    int32_t version = -1;
-    bool loaded;
-    if (file.IsBinary()) {
-        loaded = LoadBinaryProject(&ds, file, TLoadOptions{}, version);
-    } else {
-        TProjectReader reader(&ds);
-        loaded = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
-    }
+    const bool loaded = LoadProjectFile(ds, path);
     if (!loaded)
         return -1;
     double stop = CpuNanoseconds();

@@ -23,6 +23,7 @@
 #include "data/files/ProjectLoader.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
+#include "LoadProjectFile.h"
 
 using namespace projtest;
 
@@ -124,18 +125,7 @@ TGenerated& Generated() {
 // One load of the file into the (emptied) data set, the way the player
 // loads a project (parents and link order settled afterwards).
 bool LoadOnce(TProjectTestSet& ds, const std::wstring& path) {
-    TQztFile file;
-    if (!file.OpenRead(path))
-        return false;
-    file.DetectBinary();
-    int32_t version = -1;
-    bool ok;
-    if (file.IsBinary()) {
-        ok = LoadBinaryProject(&ds, file, TLoadOptions{}, version);
-    } else {
-        TProjectReader reader(&ds);
-        ok = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
-    }
+    const bool ok = LoadProjectFile(ds, path);
     ds.SetupParents();
     ds.SortLinks();
     return ok && ds.Table(kThings)->GetObjectCount() == kObjects / 4 * 3;
