@@ -220,6 +220,27 @@ void ParseWithRapidxml(const std::string& text, char* copy) {
     benchmark::DoNotOptimize(document.first_node());
 }
 
+// One load of the file against an anchor in each iteration: ours_ms,
+// anchor_ms and ours over the anchor under the given counter name.
+template <typename Anchor>
+void LoadAgainst(benchmark::State& state, const std::wstring& path, const char* ratio, Anchor anchor) {
+    TProjectTestSet ds;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        ds.ClearAll();
+        auto t0 = Clock::now();
+        if (!LoadOnce(ds, path))
+            state.SkipWithError("the project did not load");
+        ours += Since(t0);
+        auto t1 = Clock::now();
+        anchor();
+        theirs += Since(t1);
+    }
+    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
+    state.counters["anchor_ms"] = theirs * 1e3 / double(state.iterations());
+    state.counters[ratio] = ours / theirs;
+}
+
 // The XML load against a bare rapidxml parse of the same text in the same
 // iteration; ratio_vs_rapidxml is ours over the anchor (goal: at most 1.5).
 // The anchor's memory is faulted in once before timing.
@@ -227,21 +248,7 @@ void BM_LoadXMLVsRapidxml(benchmark::State& state) {
     TGenerated& g = Generated();
     std::unique_ptr<char[]> copy(new char[g.xmlText.size() + 1]);
     ParseWithRapidxml(g.xmlText, copy.get());
-    TProjectTestSet ds;
-    double ours = 0, anchor = 0;
-    for (auto _ : state) {
-        ds.ClearAll();
-        auto t0 = Clock::now();
-        if (!LoadOnce(ds, g.xmlPath))
-            state.SkipWithError("the project did not load");
-        ours += Since(t0);
-        auto t1 = Clock::now();
-        ParseWithRapidxml(g.xmlText, copy.get());
-        anchor += Since(t1);
-    }
-    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
-    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
-    state.counters["ratio_vs_rapidxml"] = ours / anchor;
+    LoadAgainst(state, g.xmlPath, "ratio_vs_rapidxml", [&]() { ParseWithRapidxml(g.xmlText, copy.get()); });
 }
 BENCHMARK(BM_LoadXMLVsRapidxml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -295,21 +302,7 @@ void BM_LoadQbinVsInflate(benchmark::State& state) {
     TGenerated& g = Generated();
     std::string payload(g.qbinPayload.size(), '\0');
     InflateAndPass(g.qbinBytes, payload);
-    TProjectTestSet ds;
-    double ours = 0, anchor = 0;
-    for (auto _ : state) {
-        ds.ClearAll();
-        auto t0 = Clock::now();
-        if (!LoadOnce(ds, g.qbinPath))
-            state.SkipWithError("the QBIN project did not load");
-        ours += Since(t0);
-        auto t1 = Clock::now();
-        InflateAndPass(g.qbinBytes, payload);
-        anchor += Since(t1);
-    }
-    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
-    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
-    state.counters["ratio_vs_inflate"] = ours / anchor;
+    LoadAgainst(state, g.qbinPath, "ratio_vs_inflate", [&]() { InflateAndPass(g.qbinBytes, payload); });
 }
 BENCHMARK(BM_LoadQbinVsInflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
