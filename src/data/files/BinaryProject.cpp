@@ -206,35 +206,6 @@ private:
     TQbinTokens* fSource;
 };
 
-// The values of attributes as TLoadValue's constructors make them, built
-// here without a call for each attribute.
-inline TLoadValue TextValue(const char* text, size_t length) {
-    TLoadValue v;
-    v.kind = TLoadValue::kText;
-    v.text = text;
-    v.length = length;
-    v.terminated = false;
-    return v;
-}
-inline TLoadValue IntValue(int32_t value) {
-    TLoadValue v;
-    v.kind = TLoadValue::kInt;
-    v.intValue = value;
-    return v;
-}
-inline TLoadValue FloatValue(float value) {
-    TLoadValue v;
-    v.kind = TLoadValue::kFloat;
-    v.floatValue = value;
-    return v;
-}
-inline TLoadValue BoolValue(bool value) {
-    TLoadValue v;
-    v.kind = TLoadValue::kBool;
-    v.boolValue = value;
-    return v;
-}
-
 // Reads the elements of a list token into a vector.
 template <typename T, typename Read>
 bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
@@ -1005,22 +976,22 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
             size_t length = 0;
             ok = in.I32(id) && in.String(text, length);
             if (ok)
-                accepted = sink.Attribute(id, TextValue(text, length));
+                accepted = sink.Attribute(id, TLoadValue::Text(text, length, false));
             break;
         }
         case kOpBool: {
             bool v = false;
-            ok = in.I32(id) && in.Flag(v) && (accepted = sink.Attribute(id, BoolValue(v)));
+            ok = in.I32(id) && in.Flag(v) && (accepted = sink.Attribute(id, TLoadValue::Bool(v)));
             break;
         }
         case kOpFloat: {
             float v = 0.0f;
-            ok = in.I32(id) && in.F32(v) && (accepted = sink.Attribute(id, FloatValue(v)));
+            ok = in.I32(id) && in.F32(v) && (accepted = sink.Attribute(id, TLoadValue::Float(v)));
             break;
         }
         case kOpInt: {
             int32_t v = 0;
-            ok = in.I32(id) && in.I32(v) && (accepted = sink.Attribute(id, IntValue(v)));
+            ok = in.I32(id) && in.I32(v) && (accepted = sink.Attribute(id, TLoadValue::Int(v)));
             break;
         }
         case kOpClose: {

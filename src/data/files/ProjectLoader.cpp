@@ -84,36 +84,6 @@ void MoveValueInto(int32_t type, void* slot, void* value) {
 
 // ---------------------------------------------------------------- TLoadValue
 
-TLoadValue TLoadValue::Text(const char* text, size_t length, bool terminated) {
-    TLoadValue v;
-    v.kind = kText;
-    v.text = text ? text : "";
-    v.length = text ? length : 0;
-    v.terminated = text ? terminated : true;
-    return v;
-}
-
-TLoadValue TLoadValue::Int(int32_t value) {
-    TLoadValue v;
-    v.kind = kInt;
-    v.intValue = value;
-    return v;
-}
-
-TLoadValue TLoadValue::Float(float value) {
-    TLoadValue v;
-    v.kind = kFloat;
-    v.floatValue = value;
-    return v;
-}
-
-TLoadValue TLoadValue::Bool(bool value) {
-    TLoadValue v;
-    v.kind = kBool;
-    v.boolValue = value;
-    return v;
-}
-
 int32_t TLoadValue::AsInt() const {
     if (kind == kInt)
         return intValue;

@@ -50,10 +50,33 @@ struct TLoadValue {
     float floatValue = 0.0f;
     bool boolValue = false;
 
-    static TLoadValue Text(const char* text, size_t length, bool terminated);
-    static TLoadValue Int(int32_t v);
-    static TLoadValue Float(float v);
-    static TLoadValue Bool(bool v);
+    // Inline: the readers make one per attribute.
+    static TLoadValue Text(const char* text, size_t length, bool terminated) {
+        TLoadValue v;
+        v.kind = kText;
+        v.text = text ? text : "";
+        v.length = text ? length : 0;
+        v.terminated = text ? terminated : true;
+        return v;
+    }
+    static TLoadValue Int(int32_t value) {
+        TLoadValue v;
+        v.kind = kInt;
+        v.intValue = value;
+        return v;
+    }
+    static TLoadValue Float(float value) {
+        TLoadValue v;
+        v.kind = kFloat;
+        v.floatValue = value;
+        return v;
+    }
+    static TLoadValue Bool(bool value) {
+        TLoadValue v;
+        v.kind = kBool;
+        v.boolValue = value;
+        return v;
+    }
 
     // The value as the loader needs it: typed values convert as their XML
     // text would read.
