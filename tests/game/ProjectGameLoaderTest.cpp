@@ -78,6 +78,21 @@ public:
 
     // The demo's user folder (company Quillmoran, game Demo).
     std::string DemoDir() const { return temp.OS("data/Quillmoran/Demo"); }
+    // The state as the demo's savegame in the slot.
+    void WriteSavegameSlot(TQuillmoranGame& state, int slot) {
+        TXMLStringWriter writer;
+        ASSERT_TRUE(state.WriteSavegame(&writer));
+        TComposedFileBuilder savegame;
+        savegame.Reset(-1, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), L"qrn_savedata" + std::to_wstring(slot) + L".xml", key));
+        mkdir(temp.OS("data/Quillmoran").c_str(), 0755);
+        mkdir(DemoDir().c_str(), 0755);
+        mkdir((DemoDir() + "/Savegames").c_str(), 0755);
+        ASSERT_TRUE(BuildComposedFile(
+            savegame, 0, temp.Engine("data/Quillmoran/Demo/Savegames/savegame0" + std::to_string(slot) + ".dat"),
+            kDefaultSavegamePassword));
+    }
 };
 
 }  // namespace
@@ -193,17 +208,7 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
         state.GetGameObject().SetLink(NameId::GameCurrentScene, garden, false);
         state.GetGameObject().SetLink(NameId::GameCurrentCharacter, quill, false);
         quill.SetPoint(NameId::CharacterPosition, TPoint{123, 45});
-        TXMLStringWriter writer;
-        ASSERT_TRUE(state.WriteSavegame(&writer));
-        TComposedFileBuilder savegame;
-        savegame.Reset(-1, kContainerGame, 1);
-        std::wstring key;
-        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), L"qrn_savedata3.xml", key));
-        mkdir(temp.OS("data/Quillmoran").c_str(), 0755);
-        mkdir(DemoDir().c_str(), 0755);
-        mkdir((DemoDir() + "/Savegames").c_str(), 0755);
-        ASSERT_TRUE(BuildComposedFile(savegame, 0, temp.Engine("data/Quillmoran/Demo/Savegames/savegame03.dat"),
-                                      kDefaultSavegamePassword));
+        ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 3));
     }
 
     struct Case {
@@ -256,17 +261,7 @@ TEST_F(ProjectLoaderTest, TheSavedTargetOfACommandIsFoundInTheSceneTheSavegameSt
         state.GetGameObject().SetLink(NameId::GameCurrentScene, garden, false);
         state.GetGameObject().SetLink(NameId::GameCurrentCharacter, quill, false);
         state.GetGameObject().SetLink(NameId::GameSavedObject, door, false);
-        TXMLStringWriter writer;
-        ASSERT_TRUE(state.WriteSavegame(&writer));
-        TComposedFileBuilder savegame;
-        savegame.Reset(-1, kContainerGame, 1);
-        std::wstring key;
-        ASSERT_TRUE(savegame.AddFile(writer.GetOutputBuffer(), L"qrn_savedata4.xml", key));
-        mkdir(temp.OS("data/Quillmoran").c_str(), 0755);
-        mkdir(DemoDir().c_str(), 0755);
-        mkdir((DemoDir() + "/Savegames").c_str(), 0755);
-        ASSERT_TRUE(BuildComposedFile(savegame, 0, temp.Engine("data/Quillmoran/Demo/Savegames/savegame04.dat"),
-                                      kDefaultSavegamePassword));
+        ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 4));
     }
     // The runtime characters and scenes of the player on top of the loader.
     InstallCharacterRuntime();

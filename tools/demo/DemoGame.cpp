@@ -32,6 +32,15 @@ TQulObjRef Create(TQuillmoranGame& game, int32_t tableId, const TQulObjRef& pare
 
 void Link(TQulObjRef from, int32_t field, const TQulObjRef& to) { from.SetLink(field, to, false); }
 
+// A part of the action with its command number and first number.
+TQulObjRef ActionPart(TQuillmoranGame& game, const TQulObjRef& action, const wchar_t* name, int32_t command,
+                      int32_t number) {
+    TQulObjRef part = Create(game, eActionParts, action, NameId::ActionActionParts, name);
+    part.SetInt(NameId::ActionPartCommand, command);
+    part.SetInt(NameId::ActionPartInt, number);
+    return part;
+}
+
 TSprite Sprite(const wchar_t* path) {
     TSprite sprite;
     sprite.SetPath(TCountedString::FromWide(path));
@@ -432,9 +441,7 @@ void AddLookAtTree(TQuillmoranGame& game, const TQulObjRef& garden, const TQulOb
     TQulObjRef look = Create(game, eActions, tree, NameId::ObjectActions, L"LookAtTree");
     // Any left click on the tree runs it where Quill stands.
     look.SetInt(NameId::ActionExecutionType, 7);
-    TQulObjRef say = Create(game, eActionParts, look, NameId::ActionActionParts, L"Say what it is");
-    say.SetInt(NameId::ActionPartCommand, 23);
-    say.SetInt(NameId::ActionPartInt, 0);
+    TQulObjRef say = ActionPart(game, look, L"Say what it is", 23, 0);
     Link(say, NameId::ActionPartAltLink, quill);
     Text(game, say, NameId::ActionPartLink, L"Tree remark", english, L"What a fine old tree!", german,
          L"Was für ein schöner alter Baum!");
@@ -504,26 +511,18 @@ void AddKeyOnTheLawn(TQuillmoranGame& game, const TQulObjRef& garden, const TQul
 
     TQulObjRef pickUp = Create(game, eActions, key, NameId::ObjectActions, L"PickUpKey");
     pickUp.SetInt(NameId::ActionExecutionType, 7);  // any left click, at once
-    TQulObjRef walk = Create(game, eActionParts, pickUp, NameId::ActionActionParts, L"Walk to the key");
-    walk.SetInt(NameId::ActionPartCommand, 31);
-    walk.SetInt(NameId::ActionPartInt, 1);
+    TQulObjRef walk = ActionPart(game, pickUp, L"Walk to the key", 31, 1);
     Link(walk, NameId::ActionPartAltLink, key);
-    TQulObjRef take = Create(game, eActionParts, pickUp, NameId::ActionActionParts, L"Into the inventory");
-    take.SetInt(NameId::ActionPartCommand, 150);
-    take.SetInt(NameId::ActionPartInt, 0);
+    TQulObjRef take = ActionPart(game, pickUp, L"Into the inventory", 150, 0);
     take.SetInt(NameId::ActionPartAltInt, 1);
     Link(take, NameId::ActionPartLink, item);
-    TQulObjRef gone = Create(game, eActionParts, pickUp, NameId::ActionActionParts, L"Off the lawn");
-    gone.SetInt(NameId::ActionPartCommand, 139);
-    gone.SetInt(NameId::ActionPartInt, 1);
+    TQulObjRef gone = ActionPart(game, pickUp, L"Off the lawn", 139, 1);
     Link(gone, NameId::ActionPartLink, lying);
 
     // A click on the key in the inventory takes it in hand (part 117).
     TQulObjRef inHand = Create(game, eActions, item, NameId::ObjectActions, L"TakeKeyInHand");
     inHand.SetInt(NameId::ActionExecutionType, 7);
-    TQulObjRef hold = Create(game, eActionParts, inHand, NameId::ActionActionParts, L"Hold the key");
-    hold.SetInt(NameId::ActionPartCommand, 117);
-    hold.SetInt(NameId::ActionPartInt, 1);
+    TQulObjRef hold = ActionPart(game, inHand, L"Hold the key", 117, 1);
     Link(hold, NameId::ActionPartLink, item);
 }
 
@@ -539,16 +538,10 @@ void AddDoorToTheHall(TQuillmoranGame& game, const TQulObjRef& garden, const TQu
     TQulObjRef open = Create(game, eActions, door, NameId::ObjectActions, L"OpenDoor");
     open.SetInt(NameId::ActionExecutionType, 20);  // an item in hand dropped on it, at once
     Link(open, NameId::ActionFixture, item);
-    TQulObjRef walk = Create(game, eActionParts, open, NameId::ActionActionParts, L"Walk to the door");
-    walk.SetInt(NameId::ActionPartCommand, 31);
-    walk.SetInt(NameId::ActionPartInt, 1);
+    TQulObjRef walk = ActionPart(game, open, L"Walk to the door", 31, 1);
     Link(walk, NameId::ActionPartAltLink, door);
-    TQulObjRef pocket = Create(game, eActionParts, open, NameId::ActionActionParts, L"Key away");
-    pocket.SetInt(NameId::ActionPartCommand, 117);
-    pocket.SetInt(NameId::ActionPartInt, 0);
-    TQulObjRef enter = Create(game, eActionParts, open, NameId::ActionActionParts, L"Into the hall");
-    enter.SetInt(NameId::ActionPartCommand, 10);
-    enter.SetInt(NameId::ActionPartInt, 0);
+    TQulObjRef pocket = ActionPart(game, open, L"Key away", 117, 0);
+    TQulObjRef enter = ActionPart(game, open, L"Into the hall", 10, 0);
     enter.SetInt(NameId::ActionPartAltInt, -1);
     Link(enter, NameId::ActionPartLink, entrance);
 }
@@ -604,14 +597,10 @@ void FillDemoGame(TQuillmoranGame& game) {
     visits.SetInt(NameId::ValueInt, 0);
     TQulObjRef welcome = Create(game, eActions, root, NameId::GameActions, L"Welcome");
     Link(root, NameId::GameStartAction, welcome);
-    TQulObjRef count = Create(game, eActionParts, welcome, NameId::ActionActionParts, L"Count the visit");
-    count.SetInt(NameId::ActionPartCommand, 70);
-    count.SetInt(NameId::ActionPartInt, 1);
+    TQulObjRef count = ActionPart(game, welcome, L"Count the visit", 70, 1);
     count.SetInt(NameId::ActionPartAltInt, 1);
     Link(count, NameId::ActionPartLink, visits);
-    TQulObjRef greet = Create(game, eActionParts, welcome, NameId::ActionActionParts, L"Greet");
-    greet.SetInt(NameId::ActionPartCommand, 23);
-    greet.SetInt(NameId::ActionPartInt, 0);
+    TQulObjRef greet = ActionPart(game, welcome, L"Greet", 23, 0);
     Link(greet, NameId::ActionPartAltLink, quill);
     Text(game, greet, NameId::ActionPartLink, L"Greeting", english, L"Welcome to the garden!", german,
          L"Willkommen im Garten! Schön, dass du da bist.");

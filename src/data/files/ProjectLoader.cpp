@@ -166,14 +166,12 @@ int32_t TFileSchema::TEntry::TypeOf(int32_t nameId) const {
 TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options, EPass pass)
     : fDataSet(dataSet),
       fOptions(options),
-      fCheckOnly(pass == EPass::kCheck),
       fCheck(pass != EPass::kLoad),
       fLoad(pass != EPass::kCheck),
       fOneWalk(pass == EPass::kCheckAndLoad && CanLoadInOneWalk(options)) {
     if (pass == EPass::kCheckAndLoad && !fOneWalk) {
         // Changes that cannot be taken back wait for a check of the whole
         // input: this walk only checks.
-        fCheckOnly = true;
         fLoad = false;
     }
     for (int32_t id = 0; id < dataSet->GetTableSlotCount(); ++id) {
@@ -556,7 +554,7 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
 bool TProjectLoader::WantsOnlyIdAttribute() const {
     // Without a schema the check of an object reads its id and nothing else
     // of its start tag.
-    if (!fCheckOnly || fOptions.schema || fStack.empty() || !fStack.back().tagOpen)
+    if (fLoad || fOptions.schema || fStack.empty() || !fStack.back().tagOpen)
         return false;
     return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
 }
@@ -583,7 +581,7 @@ int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
 bool TProjectLoader::RootStarted() {
     if (!fVersionSeen)
         fDataVersion = fDataSet->GetVersion();
-    if (fCheckOnly)
+    if (!fLoad)
         return true;
     if (fOneWalk) {
         // Laying the data set out anew drops the values of other versions'

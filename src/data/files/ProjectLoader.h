@@ -270,7 +270,6 @@ private:
 
     TQuillmoran* fDataSet;
     TLoadOptions fOptions;
-    bool fCheckOnly;
     bool fCheck;
     bool fLoad;
     bool fOneWalk;

@@ -527,14 +527,14 @@ bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_p
 constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 
-// Parses a large text as pieces of whole objects and a skeleton of the rest.
-// False when it did not: touched then tells whether the text was changed (a
-// piece failed: the text must be read again and parsed whole, which gives
-// the error its offset in the whole text).
 size_t ParseThreads() {
     return std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
 }
 
+// Parses a large text as pieces of whole objects and a skeleton of the rest.
+// False when it did not: touched then tells whether the text was changed (a
+// piece failed: the text must be read again and parsed whole, which gives
+// the error its offset in the whole text).
 bool ParseInPieces(TKeptProject& project, const std::vector<TXMLCut>& cuts, bool& touched) {
     touched = false;
     char* text = reinterpret_cast<char*>(project.buffer.GetData());

@@ -161,22 +161,24 @@ void SetScrollCharacterCommand(TActionContext& c) {
     c.game.SetLink(NameId::GameScrollCharacter, OrCurrentCharacter(c, Link(c)), true);
 }
 
-void SetHorizontalScrollableAreaCommand(TActionContext& c) {
+// The scene's scrollable area along one axis, from the first number to the
+// second inclusive.
+template <auto Start, auto Size>
+void SetScrollableRange(TActionContext& c) {
     TQulObjRef scene = OrCurrentScene(c, Link(c));
     if (scene.IsEmpty()) return;
     TRect area = scene.GetRect(NameId::SceneScrollableArea);
-    area.x = Int(c);
-    area.width = AltInt(c) - Int(c) + 1;
+    area.*Start = Int(c);
+    area.*Size = AltInt(c) - Int(c) + 1;
     scene.SetRect(NameId::SceneScrollableArea, area);
 }
 
+void SetHorizontalScrollableAreaCommand(TActionContext& c) {
+    SetScrollableRange<&TRect::x, &TRect::width>(c);
+}
+
 void SetVerticalScrollableAreaCommand(TActionContext& c) {
-    TQulObjRef scene = OrCurrentScene(c, Link(c));
-    if (scene.IsEmpty()) return;
-    TRect area = scene.GetRect(NameId::SceneScrollableArea);
-    area.y = Int(c);
-    area.height = AltInt(c) - Int(c) + 1;
-    scene.SetRect(NameId::SceneScrollableArea, area);
+    SetScrollableRange<&TRect::y, &TRect::height>(c);
 }
 
 void SetLightmapCommand(TActionContext& c) {

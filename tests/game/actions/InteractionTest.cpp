@@ -263,12 +263,7 @@ TEST_F(Interaction, AGivenItemGoesToACharacterWithAnInventoryAndOthersRefuseWith
     entry.SetLink(NameId::CommentSetEntryText, refusal, false);
     entry.SetLink(NameId::CommentSetEntryCommand, give, false);
     hero.SetLink(NameId::CharacterCurrentCommentSet, comments, true);
-    h.game.InitCharacters();
-    TGameStartPoint start;
-    start.scene = room;
-    start.character = hero;
-    EnterStartScene(h.game, start);
-    character = h.game.GetActiveCharacter();
+    character = StartGameIn(h.game, room, hero);
     TGCharacter* friendly = h.game.FindCharacter(friendData);
     TGCharacter* stranger = h.game.FindCharacter(strangerData);
     ASSERT_TRUE(friendly && stranger);
@@ -300,12 +295,7 @@ TEST_F(Interaction, AGivenItemGoesToACharacterWithAnInventoryAndOthersRefuseWith
 TEST_F(Interaction, AClickOnAFarCharacterFollowsItAndRunsTheCommandOnReachingIt) {
     TQulObjRef guardData = Character(L"Guard", {500, 300});
     const TQulObjRef talk = Action(guardData, NameId::CharacterActions, L"talk to guard", 6, look);
-    h.game.InitCharacters();
-    TGameStartPoint start;
-    start.scene = room;
-    start.character = hero;
-    EnterStartScene(h.game, start);
-    character = h.game.GetActiveCharacter();
+    character = StartGameIn(h.game, room, hero);
     TGCharacter* guard = h.game.FindCharacter(guardData);
     ASSERT_NE(guard, nullptr);
 
