@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/FileTestSupport.h"
 #include "data/ProjectTestSupport.h"
+#include "data/files/BinaryProject.h"
 #include "data/files/ProjectReader.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLScan.h"
@@ -180,5 +182,113 @@ TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
             EXPECT_TRUE(log.Contains("parsed whole: a piece of it was refused")) << log.Text();
             EXPECT_TRUE(log.Contains(WholeParseError(text))) << log.Text();
         }
+    }
+}
+
+// The pieces' objects are made on other threads and go into the table when
+// the walk reaches them: links, back-links, owners and hooks as in a walk.
+TEST(XMLPieces, PieceObjectsGetTheirLinksAndHooksInOrder) {
+    const std::string text = LargeProjectText();
+    TProjectTestSet target;
+    int hooked = 0;
+    bool placedWhenHooked = true;
+    target.Group(kThings)->SetSecondCallback([&](TQuillmoranObject* object) {
+        ++hooked;
+        placedWhenHooked = placedWhenHooked && target.FindObject(object->GetObjectKey()) == object;
+    });
+    ASSERT_TRUE(Load(target, text));
+    target.SetupParents();
+    target.SortLinks();
+    TTable* things = target.Table(kThings);
+    EXPECT_EQ(hooked, things->GetObjectCount());
+    EXPECT_TRUE(placedWhenHooked);
+    // The binary form loads in one walk without pieces: the same objects,
+    // values, back-links and owners.
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&target, dir.Engine("large.qzb"), nullptr, false, nullptr));
+    TProjectTestSet walked;
+    ASSERT_TRUE(LoadLikeADataSet(walked, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll));
+    EXPECT_EQ(DataSetDifferences(walked, target), std::vector<std::string>{});
+    TQuillmoranObject* part = nullptr;
+    ASSERT_TRUE(target.Table(kParts)->GetObjectAt(part, target.Table(kParts)->GetObjectCount() - 1));
+    EXPECT_EQ(part->GetParentKey().tableId, kThings);
+}
+
+// A piece the loader refuses never decides either: the walk reads it again,
+// so the refusal has the words of a walk over the whole input, and the data
+// set stays as it was.
+TEST(XMLPieces, ALoaderRefusalInAPieceIsTheWalksAndChangesNothing) {
+    const std::string good = LargeProjectText();
+    auto idOf = [&](size_t objectAt) {
+        const size_t at = good.find(" id=\"", objectAt) + 5;
+        return good.substr(at, good.find('"', at) - at);
+    };
+    auto withId = [&](size_t objectAt, const std::string& id) {
+        const size_t at = good.find(" id=\"", objectAt) + 5;
+        return good.substr(0, at) + id + good.substr(good.find('"', at));
+    };
+    const size_t middle = good.find("<T1020 ", good.size() / 2);
+    const size_t late = good.find("<T1020 ", good.size() * 3 / 4);
+    ASSERT_NE(middle, std::string::npos);
+    ASSERT_NE(late, std::string::npos);
+    // A thing that owns itself: the owner of a part link is named instead
+    // of the part.
+    const size_t partLink = good.find("<Link parentLink=\"T\" id=\"", middle);
+    const size_t owner = good.rfind("<T1020 ", partLink);
+    const size_t linkId = partLink + std::strlen("<Link parentLink=\"T\" id=\"");
+    const size_t linkEnd = good.find("/>", linkId);
+    const std::string selfOwned = good.substr(0, linkId) + idOf(owner) + "\" tableId=\"0\" LinkAny=\"F\"" +
+                                  good.substr(linkEnd);
+    // Every thing from the middle on repeats the ids from the start: some
+    // piece begins with an id that does not follow the one before it.
+    std::string repeated = good;
+    {
+        const size_t first = good.find("<T1020 ");
+        size_t from = middle;
+        size_t source = first;
+        std::string out = good.substr(0, middle);
+        while (true) {
+            const size_t next = good.find("<T1020 ", from + 1);
+            const size_t end = next == std::string::npos ? good.find("</T1000>", from) : next;
+            std::string object = good.substr(from, end - from);
+            const size_t at = object.find(" id=\"") + 5;
+            object = object.substr(0, at) + idOf(source) + object.substr(object.find('"', at));
+            out += object;
+            source = good.find("<T1020 ", source + 1);
+            if (next == std::string::npos) {
+                out += good.substr(end);
+                break;
+            }
+            from = next;
+        }
+        repeated = out;
+    }
+    std::string withoutId = good;
+    {
+        const size_t at = good.find(" id=\"", late);
+        withoutId = good.substr(0, at) + good.substr(good.find('"', at + 5) + 1);
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"an id that goes back", withId(late, "3"), "object id 3 of table T1000 does not follow id"},
+        {"ids repeated from the middle on", repeated, "does not follow id"},
+        {"an object without id", withoutId, "an object of table T1000 has no id"},
+        {"a thing that owns itself", selfOwned, "ownership links form a cycle through object " + idOf(owner)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectTestSet target;
+        const std::string before = Text(target);
+        const size_t backLinks = target.GetBackLinkCount();
+        LogCapture log;
+        EXPECT_FALSE(Load(target, c.text, L"refused.xml"));
+        EXPECT_TRUE(log.Contains("refused.xml")) << log.Text();
+        EXPECT_TRUE(log.Contains(c.error)) << c.error << "\n" << log.Text();
+        EXPECT_FALSE(log.Contains("parsed whole")) << log.Text();
+        EXPECT_EQ(target.GetBackLinkCount(), backLinks);
+        EXPECT_EQ(Text(target), before);
     }
 }

@@ -189,8 +189,29 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
     }
 }
 
+TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId)
+    : fDataSet(walk.fDataSet), fOptions(walk.fOptions), fCheck(true), fLoad(true), fOneWalk(true) {
+    fPiece = true;
+    // A piece reports nothing and declares no versions: the walk does.
+    fOptions.progress = TProgressReceiver();
+    fOptions.file = nullptr;
+    fStack.reserve(16);
+    fAttributes.reserve(64);
+    fRootSeen = true;
+    Push(EFrame::kRoot, fOptions.rootNameId);
+    fStack.back().tagOpen = false;
+    Push(EFrame::kTable, tableNameId);
+    TFrame& frame = fStack.back();
+    frame.tagOpen = false;
+    frame.table = table;
+    frame.group = table->GetTypeGroup();
+    frame.tableState = &fPieceState;
+    fPieceState.seeded = true;
+}
+
 TProjectLoader::~TProjectLoader() {
     DropRecording();
+    DropPieceObjects();
 }
 
 bool TProjectLoader::CanLoadInOneWalk(const TLoadOptions& options) {
@@ -472,6 +493,8 @@ bool TProjectLoader::CloseStartTag(bool children) {
 }
 
 bool TProjectLoader::EndElement(int32_t nameId) {
+    if (fPiece && fStack.size() <= 2)
+        return Fail(L"the element " + NameOf(nameId) + L" ends outside the objects of the piece");
     if (fStack.empty())
         return Fail(L"the element " + NameOf(nameId) + L" ends but never began");
     if (fRecordDepth && fStack.size() >= fRecordDepth)
@@ -618,11 +641,12 @@ bool TProjectLoader::TableStarted(TFrame& frame) {
         frame.tableState = &state;
         if (!state.seeded) {
             state.seeded = true;
-            // Appended ids must follow those the table holds already.
             TQuillmoranObject* last = nullptr;
-            if (WantsTable(table->GetTableId()) && !frame.existing &&
-                table->GetObjectAt(last, table->GetObjectCount() - 1) && last)
-                state.lastId = last->GetObjectId();
+            if (table->GetObjectAt(last, table->GetObjectCount() - 1) && last)
+                state.lastIdBefore = last->GetObjectId();
+            // Appended ids must follow those the table holds already.
+            if (WantsTable(table->GetTableId()) && !frame.existing)
+                state.lastId = state.lastIdBefore;
         }
     }
     if (!fLoad || frame.noStore)
@@ -707,6 +731,17 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             }
             ResetOmittedLists(object);
             frame.object = object;
+        } else if (fPiece) {
+            // Made apart from the table; CommitPiece places it.
+            fPieceObjects.push_back({nullptr, hasOrder});
+            TQuillmoranObject* object =
+                TQuillmoranObject::CreateInline(id, 0, table->GetTableId(), fDataSet, frame.group);
+            fPieceObjects.back().object = object;
+            TCountedString text;
+            if (name && name->kind == TLoadValue::kText)
+                text.AssignRange(name->text, name->text + name->length);
+            object->InitLoaded(id, hasOrder ? order : 0, lastModified, std::move(text));
+            frame.object = object;
         } else {
             TQuillmoranObject* object = table->AppendNewObject(id);
             if (!object) {
@@ -760,9 +795,16 @@ bool TProjectLoader::ApplyObjectAttributes(TFrame& frame) {
 
 bool TProjectLoader::LinkDone(const TFrame& frame) {
     if (fCheck) {
-        if (fLink.IsParentLink() && !fLink.key.IsNone())
-            if (const TFrame* owner = ObjectFrame())
-                fOwners[fLink.key] = owner->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : owner->key;
+        if (fLink.IsParentLink() && !fLink.key.IsNone()) {
+            if (const TFrame* owner = ObjectFrame()) {
+                const TLinkKey ownerKey =
+                    owner->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : owner->key;
+                if (fPiece)
+                    fPieceOwners.emplace_back(fLink.key, ownerKey);
+                else
+                    fOwners[fLink.key] = {ownerKey, 0};
+            }
+        }
     }
     if (!fLoad)
         return true;
@@ -782,7 +824,9 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
         return true;
     if (link.key.IsNone())
         return true;
-    if (link.IsParentLink())
+    if (fPiece)
+        fPieceLinks.push_back({object->GetObjectKey(), link.key, fieldId, link.IsParentLink()});
+    else if (link.IsParentLink())
         fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
     else
         fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
@@ -790,7 +834,8 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {
-    if (!fLoad || fOptions.savegame || !frame.object || !frame.group)
+    // A piece's objects get theirs when they are committed.
+    if (!fLoad || fOptions.savegame || !frame.object || !frame.group || fPiece)
         return;
     frame.group->CallSecondCallback(frame.object);
 }
@@ -851,41 +896,49 @@ void TProjectLoader::ReportTable(const TTable* table) {
 }
 
 bool TProjectLoader::CheckOwnershipCycles() {
-    // Each object has at most one owner, so the owners form chains: walk each
-    // once, without recursion (a chain may hold every object of the input).
-    auto ownerOf = [&](const TLinkKey& key, TLinkKey& owner) {
-        auto it = fOwners.find(key);
-        if (it != fOwners.end()) {
-            owner = it->second;
-            return true;
-        }
-        // Objects the input does not give an owner keep the one they have.
+    // Objects the input does not give an owner keep the one they have. An
+    // object the input made has none yet (owners are set after the load),
+    // nor has an id the table did not hold before it: no lookup for those.
+    auto ownerOutsideInput = [&](const TLinkKey& key, TLinkKey& owner) {
+        auto state = fTableStates.find(key.tableId);
+        if (state != fTableStates.end() && state->second.seeded && key.id > state->second.lastIdBefore)
+            return false;
         const TQuillmoranObject* object = fDataSet->FindObject(key);
         if (!object || object->GetParentKey().IsNone())
             return false;
         owner = object->GetParentKey();
         return true;
     };
-    std::unordered_map<TLinkKey, int32_t, TKeyHash> walk;  // 0 done, n > 0 walked in round n
+    // Each object has at most one owner, so the owners form chains: walk each
+    // once, without recursion (a chain may hold every object of the input).
+    // A round marks what one walk reached; a chain reaching its own round
+    // again is a cycle.
+    std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
-    for (const auto& entry : fOwners) {
-        if (walk.count(entry.first))
+    for (auto& entry : fOwners) {
+        if (entry.second.round != 0)
             continue;
-        ++round;
-        TLinkKey key = entry.first;
+        entry.second.round = ++round;
+        TLinkKey key = entry.second.owner;
         while (true) {
-            auto seen = walk.find(key);
-            if (seen != walk.end()) {
-                if (seen->second == round)
-                    return Fail(Format(L"ownership links form a cycle through object %d of table %s", key.id,
-                                       key.tableId < 0 ? L"game" : UTF8ToWide(fDataSet->GetTablePluralName(key.tableId, false).c_str()).c_str()));
-                break;
+            int32_t* reached;
+            TLinkKey next;
+            auto it = fOwners.find(key);
+            if (it != fOwners.end()) {
+                reached = &it->second.round;
+                next = it->second.owner;
+            } else {
+                if (!ownerOutsideInput(key, next))
+                    break;
+                reached = &outside[key];
             }
-            walk[key] = round;
-            TLinkKey owner;
-            if (!ownerOf(key, owner))
+            if (*reached == round)
+                return Fail(Format(L"ownership links form a cycle through object %d of table %s", key.id,
+                                   key.tableId < 0 ? L"game" : UTF8ToWide(fDataSet->GetTablePluralName(key.tableId, false).c_str()).c_str()));
+            if (*reached != 0)
                 break;
-            key = owner;
+            *reached = round;
+            key = next;
         }
     }
     return true;
@@ -987,4 +1040,86 @@ void TProjectLoader::Rollback() {
     if (fFileVersionsSet && fOptions.file)
         fOptions.file->SetVersions(fFileReadVersionMark, fFileWriteVersionMark);
     fFileVersionsSet = false;
+}
+
+// ---------------------------------------------------------------- pieces
+
+std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNameId) const {
+    if (fPiece || !fOneWalk || !fCheck || !fLoad || fOptions.savegame || fOptions.gameObjectOnly)
+        return nullptr;
+    TTable* table = FindTableByName(tableNameId);
+    if (!table || !table->GetTypeGroup() || !WantsTable(table->GetTableId()))
+        return nullptr;
+    return std::unique_ptr<TProjectLoader>(new TProjectLoader(*this, table, tableNameId));
+}
+
+bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
+    const TFrame* pieceTable = piece.fPiece && piece.fStack.size() == 2 ? &piece.fStack.back() : nullptr;
+    TFrame* frame = fStack.empty() ? nullptr : &fStack.back();
+    bool fits = pieceTable && piece.fError.empty() && !pieceTable->tagOpen && frame &&
+                frame->kind == EFrame::kTable && !frame->tagOpen && frame->table == pieceTable->table &&
+                frame->nameId == pieceTable->nameId && !frame->existing && !frame->noStore && frame->tableState &&
+                fOneWalk && fCheck && fLoad && !fPiece;
+    for (const TPieceObject& p : piece.fPieceObjects)
+        fits = fits && p.object;
+    // Ids ascend within the piece; the first must follow what the walk read.
+    if (fits && !piece.fPieceObjects.empty() &&
+        piece.fPieceObjects.front().object->GetObjectId() <= frame->tableState->lastId)
+        fits = false;
+    if (!fits) {
+        piece.DropPieceObjects();
+        return false;
+    }
+    TTable* table = frame->table;
+    size_t placed = 0;
+    try {
+        for (; placed < piece.fPieceObjects.size(); ++placed) {
+            TQuillmoranObject* object = piece.fPieceObjects[placed].object;
+            if (!piece.fPieceObjects[placed].ordered)
+                object->SetOrder(table->GetObjectCount());
+            table->AppendLoadedObject(object);
+            table->RaiseNextId(object->GetObjectId());
+        }
+    } catch (...) {
+        // The placed ones are the table's now (a rollback takes them back).
+        piece.fPieceObjects.erase(piece.fPieceObjects.begin(),
+                                  piece.fPieceObjects.begin() + std::ptrdiff_t(placed));
+        throw;
+    }
+    if (!piece.fPieceObjects.empty())
+        frame->tableState->lastId = piece.fPieceObjects.back().object->GetObjectId();
+    fObjectsSeen += piece.fObjectsSeen;
+    for (const auto& [child, owner] : piece.fPieceOwners)
+        fOwners[child] = {owner, 0};
+    for (const TPieceLink& link : piece.fPieceLinks) {
+        if (link.parent)
+            fDataSet->AppendPendingParent(link.from, link.to, link.fieldId);
+        else
+            fDataSet->AddBackLink(link.from, link.to, link.fieldId, false);
+    }
+    std::vector<TPieceObject> objects;
+    objects.swap(piece.fPieceObjects);
+    piece.fPieceOwners.clear();
+    piece.fPieceLinks.clear();
+    if (frame->group && !fOptions.savegame)
+        for (const TPieceObject& p : objects)
+            frame->group->CallSecondCallback(p.object);
+    return true;
+}
+
+void TProjectLoader::DropPieceObjects() {
+    fPieceOwners.clear();
+    fPieceLinks.clear();
+    if (fPieceObjects.empty())
+        return;
+    // Never placed and linked from nowhere: they go as a table being emptied
+    // deletes its objects (a refused piece may hold the key of an object the
+    // table has, whose referrers must stay).
+    const bool clearing = fDataSet->IsClearing();
+    fDataSet->SetClearing(true);
+    for (const TPieceObject& p : fPieceObjects)
+        if (p.object)
+            p.object->Delete(false, false, true);
+    fDataSet->SetClearing(clearing);
+    fPieceObjects.clear();
 }

@@ -14,6 +14,7 @@
 // anew), a first walk only checks and a second loads.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -198,10 +199,26 @@ public:
     bool NeedsTwoWalks() const { return fNeedsTwoWalks; }
     int32_t GetDataVersion() const { return fDataVersion; }
 
+    // Pieces: runs of whole objects of one table that another thread loads
+    // while this walk goes on, and that go into the table when the walk
+    // reaches them. A loader for a piece of the table element with this name,
+    // made on the walking thread before the walk; null when this load cannot
+    // take that table's objects apart from its walk (a check or a load of a
+    // second walk, a savegame state, a table the load skips).
+    std::unique_ptr<TProjectLoader> MakePieceLoader(int32_t tableNameId) const;
+    // A piece loader whose input ended: its objects go into the table in
+    // their order, with their links, as this walk would have made them. The
+    // walk must stand in that table's element. False when the piece was
+    // refused or does not follow what the walk read: its objects are gone
+    // and the walk reads the piece itself, which words the refusal.
+    bool CommitPiece(TProjectLoader& piece);
+
 private:
     enum class EFrame : uint8_t { kRoot, kGame, kTable, kObject, kLinkField, kLinkList, kLinkEntry, kSkip };
     struct TTableState {
         int32_t lastId = -1;
+        // The highest id the table held before this load (-1: none).
+        int32_t lastIdBefore = -1;
         bool seeded = false;
     };
     struct TFrame {
@@ -268,6 +285,26 @@ private:
     void DropRecording();
     void MarkTable(TTable* table);
 
+    // A piece loader: made detached from its table, the objects, owners and
+    // links wait here for CommitPiece.
+    struct TPieceObject {
+        TQuillmoranObject* object;
+        bool ordered;  // the input gave its order
+    };
+    struct TPieceLink {
+        TLinkKey from;
+        TLinkKey to;
+        int32_t fieldId;
+        bool parent;
+    };
+    TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId);
+    void DropPieceObjects();
+    bool fPiece = false;
+    TTableState fPieceState;
+    std::vector<TPieceObject> fPieceObjects;
+    std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
+    std::vector<TPieceLink> fPieceLinks;
+
     TQuillmoran* fDataSet;
     TLoadOptions fOptions;
     bool fCheck;
@@ -300,7 +337,11 @@ private:
             return std::hash<int64_t>()((int64_t(k.tableId) << 32) ^ uint32_t(k.id));
         }
     };
-    std::unordered_map<TLinkKey, TLinkKey, TKeyHash> fOwners;
+    struct TOwnerEntry {
+        TLinkKey owner;
+        int32_t round = 0;  // the walk of CheckOwnershipCycles that reached it
+    };
+    std::unordered_map<TLinkKey, TOwnerEntry, TKeyHash> fOwners;
     bool CheckOwnershipCycles();
     int32_t fDataVersion = -1;
     bool fVersionSeen = false;

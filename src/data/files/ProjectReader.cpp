@@ -347,28 +347,36 @@ bool IsDecodedType(int32_t type) {
     return (type >= kFieldRectList && type <= kFieldSprite) || type == kFieldTextList || type == kFieldBoolList;
 }
 
+// The pieces holding the content of a child of the root, if it was cut.
+const std::pair<size_t, size_t>* PiecesOf(const TKeptProject& project, const TXMLNode* node) {
+    if (project.piecesOf.empty())
+        return nullptr;
+    const char* skeleton = reinterpret_cast<const char*>(project.skeleton.GetData());
+    auto it = project.piecesOf.find(size_t(node->name() - skeleton) - 1);
+    return it == project.piecesOf.end() ? nullptr : &it->second;
+}
+
+class TPieceLoads;
+size_t ParseThreads();
+
 // Turns the parsed document into the loader's calls. Lists and composite
 // values are decoded by the type of their field; their content never makes a
 // read fail (a missing attribute gives its default).
 class TXMLSource {
 public:
-    TXMLSource(TProjectSink& sink, const TKeptProject& project) : fSink(sink), fProject(project) {}
+    TXMLSource(TProjectSink& sink, const TKeptProject& project, TPieceLoads* pieceLoads = nullptr)
+        : fSink(sink), fProject(project), fPieceLoads(pieceLoads) {}
 
-    bool Walk(const TXMLDocument& document) {
-        for (const TXMLNode* node = document.first_node(); node; node = node->next_sibling())
-            if (node->type() == rapidxml::node_element && !Element(node, 0))
-                return false;
-        return true;
-    }
+    bool Walk(const TXMLDocument& document) { return Elements(document, 0); }
+    // The objects of a piece, to a piece loader.
+    bool WalkPiece(const TTextPiece& piece) { return Elements(*piece.document, 2); }
 
 private:
-    // The pieces holding the content of a child of the root, if it was cut.
-    const std::pair<size_t, size_t>* PiecesOf(const TXMLNode* node) const {
-        if (fProject.piecesOf.empty())
-            return nullptr;
-        const char* skeleton = reinterpret_cast<const char*>(fProject.skeleton.GetData());
-        auto it = fProject.piecesOf.find(size_t(node->name() - skeleton) - 1);
-        return it == fProject.piecesOf.end() ? nullptr : &it->second;
+    bool Elements(const TXMLNode& parent, int level) {
+        for (const TXMLNode* node = parent.first_node(); node; node = node->next_sibling())
+            if (node->type() == rapidxml::node_element && !Element(node, level))
+                return false;
+        return true;
     }
 
     bool Element(const TXMLNode* node, int level) {
@@ -391,7 +399,7 @@ private:
         const TXMLNode* child = node->first_node();
         while (child && child->type() != rapidxml::node_element)
             child = child->next_sibling();
-        const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(node) : nullptr;
+        const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(fProject, node) : nullptr;
         if (!fSink.CloseStartTag(child != nullptr || pieces))
             return false;
         if (!child && !pieces)
@@ -401,11 +409,13 @@ private:
                 return false;
         if (pieces)
             for (size_t i = pieces->first; i < pieces->second; ++i)
-                for (child = fProject.pieces[i].document->first_node(); child; child = child->next_sibling())
-                    if (child->type() == rapidxml::node_element && !Element(child, level + 1))
-                        return false;
+                if (!CommitPiece(i) && !Elements(*fProject.pieces[i].document, level + 1))
+                    return false;
         return fSink.EndElement(id);
     }
+
+    // Whether another thread loaded the piece and its objects went in.
+    bool CommitPiece(size_t piece);
 
     template <typename Each>
     static void Children(const TXMLNode* node, Each each) {
@@ -494,7 +504,101 @@ private:
 
     TProjectSink& fSink;
     const TKeptProject& fProject;
+    TPieceLoads* fPieceLoads;
 };
+
+// The pieces of a large text loaded on other threads while the walk reads
+// the rest; the walk takes each piece's objects when it reaches the piece,
+// or reads the piece itself where that could not be done.
+class TPieceLoads {
+public:
+    TPieceLoads(const TKeptProject& project, TProjectLoader& walk) : fProject(project), fWalk(walk) {
+        const size_t count = project.pieces.size();
+        fJobs = std::make_unique<TJob[]>(count);
+        fCount = count;
+        bool any = false;
+        if (project.document && project.document->first_node())
+            for (const TXMLNode* node = project.document->first_node()->first_node(); node;
+                 node = node->next_sibling()) {
+                const std::pair<size_t, size_t>* pieces =
+                    node->type() == rapidxml::node_element ? PiecesOf(project, node) : nullptr;
+                if (!pieces)
+                    continue;
+                const int32_t nameId = NameIdOf(node->name(), node->name_size());
+                for (size_t i = pieces->first; i < pieces->second && i < count; ++i)
+                    if ((fJobs[i].loader = walk.MakePieceLoader(nameId)))
+                        any = true;
+            }
+        if (!any)
+            return;
+        try {
+            for (size_t i = 0; i < std::min(ParseThreads(), count); ++i)
+                fThreads.emplace_back([this]() { Work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads: those there take every piece in turn.
+        }
+        if (fThreads.empty())
+            for (size_t i = 0; i < fCount; ++i)
+                fJobs[i].loader.reset();
+    }
+    ~TPieceLoads() {
+        fStop = true;
+        for (std::thread& thread : fThreads)
+            thread.join();
+        // What was not committed goes here, on the walking thread.
+        fJobs.reset();
+    }
+    TPieceLoads(const TPieceLoads&) = delete;
+    TPieceLoads& operator=(const TPieceLoads&) = delete;
+
+    bool Commit(size_t piece) {
+        if (piece >= fCount || !fJobs[piece].loader)
+            return false;
+        TJob& job = fJobs[piece];
+        uint8_t state;
+        while ((state = job.state.load(std::memory_order_acquire)) == kWaiting)
+            job.state.wait(kWaiting, std::memory_order_acquire);
+        return state == kLoaded && fWalk.CommitPiece(*job.loader);
+    }
+
+private:
+    enum : uint8_t { kWaiting, kLoaded, kRefused };
+    struct TJob {
+        std::unique_ptr<TProjectLoader> loader;
+        std::atomic<uint8_t> state{kWaiting};
+    };
+
+    // Pieces are taken in their order, so the one the walk waits for is
+    // soon done.
+    void Work() {
+        for (size_t i = fNext++; i < fCount && !fStop; i = fNext++) {
+            TJob& job = fJobs[i];
+            bool loaded = false;
+            if (job.loader) {
+                try {
+                    loaded = TXMLSource(*job.loader, fProject).WalkPiece(fProject.pieces[i]);
+                } catch (...) {
+                    // The walk reads the piece itself and meets the fault.
+                    loaded = false;
+                }
+            }
+            job.state.store(loaded ? kLoaded : kRefused, std::memory_order_release);
+            job.state.notify_all();
+        }
+    }
+
+    const TKeptProject& fProject;
+    TProjectLoader& fWalk;
+    std::unique_ptr<TJob[]> fJobs;
+    size_t fCount = 0;
+    std::atomic<size_t> fNext{0};
+    std::atomic<bool> fStop{false};
+    std::vector<std::thread> fThreads;
+};
+
+bool TXMLSource::CommitPiece(size_t piece) {
+    return fPieceLoads && fPieceLoads->Commit(piece);
+}
 
 // Parses a zero-terminated text in place into a document whose memory comes
 // from the arena; the error names the byte offset from the text's start.
@@ -694,6 +798,10 @@ bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstri
     if (!project.document) {
         error = L"nothing was parsed";
         return false;
+    }
+    if (!project.pieces.empty()) {
+        TPieceLoads pieceLoads(project, loader);
+        return TXMLSource(loader, project, &pieceLoads).Walk(*project.document);
     }
     return TXMLSource(loader, project).Walk(*project.document);
 }

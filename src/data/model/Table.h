@@ -68,6 +68,9 @@ public:
     // RaiseNextId for each id). An id the table already holds, or one outside
     // 0 to kMaxObjectId, is refused with a logged error: null.
     TQuillmoranObject* AppendNewObject(int32_t id);
+    // An object a load made apart from the table (on another thread), with
+    // an id the table does not hold: placed at its id's position.
+    void AppendLoadedObject(TQuillmoranObject* object) { Place(object); }
     void RaiseNextId(int32_t id);
     // Takes back what a refused load appended: the objects past the first
     // count go (deleted as Clear deletes them) and the counters return to the
