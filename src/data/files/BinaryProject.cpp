@@ -83,6 +83,8 @@ public:
     size_t Position() const { return fPos; }
     // What is left by the declared size, final or not.
     size_t Left() const { return fSize - fPos; }
+    // Goes on at a later token (bytes another reader found final).
+    void JumpTo(size_t position) { fPos = std::min(position, fSize); }
     [[gnu::always_inline]] bool U8(uint8_t& v) {
         if (!Have(1))
             return false;
@@ -840,7 +842,8 @@ bool TQbinTokens::Step() {
         // Published first, so that the reader goes on while the slice is
         // checked (in the cache still).
         fReady.store(uint32_t(made), std::memory_order_release);
-        fReady.notify_one();
+        // The walk, the run finder and the run loaders may all be waiting.
+        fReady.notify_all();
         state.crc = crc32_z(state.crc, out + state.checked, z_size_t(made - state.checked));
         state.checked = made;
     }
@@ -937,7 +940,250 @@ bool ReadSchema(TCursor in, TFileSchema& schema, size_t& offset, std::wstring& e
     return true;
 }
 
-bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
+class TQbinPieces;
+
+bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces* pieces = nullptr);
+
+// Passes over one token as WalkTokens reads it, following how deep elements
+// nest and whether a start tag is open. False when the token is unknown or
+// malformed.
+bool SkipToken(TCursor& in, uint8_t& op, int32_t& id, int& depth, bool& tagOpen) {
+    if (!in.U8(op))
+        return false;
+    id = -1;
+    switch (op) {
+    case kOpBegin:
+    case kOpBeginParent:
+        if (!in.I32(id))
+            return false;
+        ++depth;
+        tagOpen = op == kOpBegin;
+        return true;
+    case kOpBeginNamed:
+        if (!in.SkipString())
+            return false;
+        ++depth;
+        tagOpen = true;
+        return true;
+    case kOpWideText:
+    case kOpText:
+    case kOpPath: return in.I32(id) && in.SkipString();
+    case kOpBool: {
+        bool v = false;
+        return in.I32(id) && in.Flag(v);
+    }
+    case kOpFloat:
+    case kOpInt: return in.I32(id) && in.Skip(4);
+    case kOpClose: {
+        bool children = false;
+        if (!in.Flag(children))
+            return false;
+        tagOpen = false;
+        if (!children)
+            --depth;
+        return true;
+    }
+    case kOpEnd:
+        if (!in.I32(id))
+            return false;
+        --depth;
+        tagOpen = false;
+        return true;
+    case kOpBoolList: {
+        uint32_t count = 0;
+        if (!in.I32(id) || !in.U32(count))
+            return false;
+        const uint64_t bytes = (uint64_t(count) + 31) / 32 * 4;
+        return bytes <= in.Left() && in.Skip(size_t(bytes));
+    }
+    case kOpTextList:
+        return in.I32(id) && in.SkipList(12, [&] { return in.SkipString() && in.SkipString() && in.Skip(4); });
+    case kOpFloatList:
+    case kOpIntList: return in.I32(id) && in.SkipFixedList(4);
+    case kOpPointList: return in.I32(id) && in.SkipFixedList(8);
+    case kOpPathList: return in.I32(id) && in.SkipList(4, [&] { return in.SkipString(); });
+    case kOpSpriteList: return in.I32(id) && in.SkipList(kMinSpriteBytes, [&] { return in.SkipSprite(); });
+    case kOpRectList: return in.I32(id) && in.SkipFixedList(16);
+    case kOpSprite: return in.I32(id) && in.SkipSprite();
+    case kOpRect: return in.I32(id) && in.Skip(16);
+    case kOpPoint: return in.I32(id) && in.Skip(8);
+    default: return false;
+    }
+}
+
+// Payloads this large have the runs of whole objects of their tables loaded
+// on other threads.
+constexpr uint64_t kPiecedPayload = uint64_t(8) << 20;
+
+// Runs of whole objects of one table, found by a thread that follows the
+// inflate and loaded by others while the walk reads what comes before; the
+// walk takes a run's objects when it reaches the run, or reads the run
+// itself where that could not be done. Runs never decide: a refused run is
+// read by the walk, which words the refusal.
+class TQbinPieces {
+public:
+    TQbinPieces(TQbinTokens& tokens, size_t offset, TProjectLoader& walk) : fTokens(tokens), fWalk(walk) {
+        const size_t length = size_t(tokens.GetLength());
+        const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
+        const size_t workers = threads > 3 ? threads - 2 : 1;
+        fPieceBytes = std::max<size_t>(length / (workers * 4), size_t(256) << 10);
+        fCapacity = length / fPieceBytes + 2;
+        fPieces = std::make_unique<TPiece[]>(fCapacity);
+        try {
+            for (size_t i = 0; i < workers; ++i)
+                fWorkers.emplace_back([this] { Work(); });
+            if (!fWorkers.empty())
+                fSplitter = std::thread([this, offset] { Split(offset); });
+        } catch (const std::system_error&) {
+            // Fewer threads: without a finder, no runs.
+        }
+        if (!fSplitter.joinable()) {
+            fSplit.store(kDone, std::memory_order_release);
+            fSplit.notify_all();
+        } else {
+            fCheckAt = 0;
+        }
+    }
+    ~TQbinPieces() {
+        fStop.store(true, std::memory_order_relaxed);
+        if (fSplitter.joinable())
+            fSplitter.join();
+        for (std::thread& worker : fWorkers)
+            worker.join();
+        // What was not committed goes here, on the walking thread.
+        fPieces.reset();
+    }
+    TQbinPieces(const TQbinPieces&) = delete;
+    TQbinPieces& operator=(const TQbinPieces&) = delete;
+
+    // Whether the walk at this token must ask Arrive.
+    bool Due(size_t at) const { return at >= fCheckAt; }
+    // The walk stands at a token: answers where it goes on (past a run whose
+    // objects went in, else here).
+    size_t Arrive(size_t at) {
+        const uint64_t split = fSplit.load(std::memory_order_acquire);
+        const size_t published = size_t(split & ~kDone);
+        // Runs the walk passed before they were found are not taken.
+        while (fNextMain < published && fPieces[fNextMain].begin < at)
+            ++fNextMain;
+        if (fNextMain < published) {
+            TPiece& piece = fPieces[fNextMain];
+            if (piece.begin > at) {
+                fCheckAt = piece.begin;
+                return at;
+            }
+            ++fNextMain;
+            uint8_t state;
+            while ((state = piece.state.load(std::memory_order_acquire)) == kWaiting)
+                piece.state.wait(kWaiting, std::memory_order_acquire);
+            fCheckAt = at + 1;
+            if (state == kLoaded && piece.loader && fWalk.CommitPiece(*piece.loader))
+                return piece.end;
+            return at;
+        }
+        // Runs yet to be found are asked for again a little further on.
+        fCheckAt = (split & kDone) ? SIZE_MAX : at + kPoll;
+        return at;
+    }
+
+private:
+    static constexpr uint64_t kDone = uint64_t(1) << 63;
+    static constexpr size_t kPoll = size_t(64) << 10;
+    enum : uint8_t { kWaiting, kLoaded, kRefused };
+    struct TPiece {
+        size_t begin = 0;
+        size_t end = 0;
+        int32_t tableNameId = -1;
+        std::unique_ptr<TProjectLoader> loader;
+        std::atomic<uint8_t> state{kWaiting};
+    };
+
+    // Follows the tokens as they inflate and publishes, in order, runs of
+    // about fPieceBytes between two children of a table.
+    void Split(size_t offset) {
+        TCursor in(fTokens.GetData(), size_t(fTokens.GetLength()), offset, &fTokens);
+        int depth = 0;
+        bool tagOpen = false;
+        int32_t table = -1;
+        size_t runStart = SIZE_MAX;
+        size_t count = 0;
+        while (!in.AtEnd() && count < fCapacity && !fStop.load(std::memory_order_relaxed)) {
+            uint8_t op = 0;
+            int32_t id = -1;
+            const int before = depth;
+            if (!SkipToken(in, op, id, depth, tagOpen) || depth < 0)
+                break;
+            if (before == 1 && depth == 2)
+                table = id;  // a table begins (-1 for a literal name: not cut)
+            if (depth < 2) {
+                runStart = SIZE_MAX;
+                continue;
+            }
+            if (depth != 2 || tagOpen || table < 0)
+                continue;
+            // Between two children of a table.
+            const size_t at = in.Position();
+            if (runStart == SIZE_MAX) {
+                runStart = at;
+            } else if (at - runStart >= fPieceBytes) {
+                TPiece& piece = fPieces[count];
+                piece.begin = runStart;
+                piece.end = at;
+                piece.tableNameId = table;
+                ++count;
+                fSplit.store(count, std::memory_order_release);
+                fSplit.notify_all();
+                runStart = at;
+            }
+        }
+        fSplit.store(count | kDone, std::memory_order_release);
+        fSplit.notify_all();
+    }
+
+    // Takes runs in their order, so the one the walk waits for is soon done.
+    void Work() {
+        for (;;) {
+            const size_t i = fNext.fetch_add(1);
+            uint64_t split;
+            while (size_t((split = fSplit.load(std::memory_order_acquire)) & ~kDone) <= i) {
+                if (split & kDone)
+                    return;
+                fSplit.wait(split, std::memory_order_acquire);
+            }
+            TPiece& piece = fPieces[i];
+            bool loaded = false;
+            if (!fStop.load(std::memory_order_relaxed)) {
+                try {
+                    piece.loader = fWalk.MakePieceLoader(piece.tableNameId);
+                    std::wstring error;
+                    loaded = piece.loader &&
+                             WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin, &fTokens), *piece.loader,
+                                        error);
+                } catch (...) {
+                    // The walk reads the run itself and meets the fault.
+                    loaded = false;
+                }
+            }
+            piece.state.store(loaded ? kLoaded : kRefused, std::memory_order_release);
+            piece.state.notify_all();
+        }
+    }
+
+    TQbinTokens& fTokens;
+    TProjectLoader& fWalk;
+    size_t fPieceBytes = 0;
+    size_t fCapacity = 0;
+    std::unique_ptr<TPiece[]> fPieces;
+    std::atomic<uint64_t> fSplit{0};  // runs published, kDone once the finder ended
+    std::atomic<size_t> fNext{0};
+    std::atomic<bool> fStop{false};
+    size_t fNextMain = 0;
+    size_t fCheckAt = SIZE_MAX;
+    std::thread fSplitter;
+    std::vector<std::thread> fWorkers;
+};
+
+bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces* pieces) {
     TRectList rects;
     TSpriteList sprites;
     TPointList points;
@@ -948,6 +1194,13 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error) {
     TBoolList bits;
     while (!in.AtEnd()) {
         const size_t at = in.Position();
+        if (pieces && pieces->Due(at)) {
+            const size_t to = pieces->Arrive(at);
+            if (to != at) {
+                in.JumpTo(to);
+                continue;
+            }
+        }
         in.Prefetch();
         uint8_t op = 0;
         int32_t id = 0;
@@ -1154,8 +1407,18 @@ bool ReadQbinSchema(TQbinTokens& tokens, TFileSchema& schema, size_t& offset, st
     return false;
 }
 
-bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectSink& sink, std::wstring& error) {
-    const bool walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error);
+namespace {
+
+bool WalkInflating(TQbinTokens& tokens, size_t offset, TProjectSink& sink, TProjectLoader* loader,
+                   std::wstring& error) {
+    bool walked;
+    {
+        std::unique_ptr<TQbinPieces> pieces;
+        if (loader && tokens.GetLength() >= kPiecedPayload && loader->MayLoadPieces())
+            pieces = std::make_unique<TQbinPieces>(tokens, offset, *loader);
+        walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error,
+                            pieces.get());
+    }
     // The walk ends where the inflate does: only now is the checksum known.
     // A broken stream is named rather than what it made of the tokens.
     std::wstring broken;
@@ -1164,4 +1427,14 @@ bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectSink& sink, std:
         return false;
     }
     return walked;
+}
+
+}  // namespace
+
+bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectSink& sink, std::wstring& error) {
+    return WalkInflating(tokens, offset, sink, nullptr, error);
+}
+
+bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectLoader& loader, std::wstring& error) {
+    return WalkInflating(tokens, offset, loader, &loader, error);
 }

@@ -19,6 +19,7 @@
 class TProgressTarget;
 class TQuillmoran;
 class TProjectSink;
+class TProjectLoader;
 struct TFileSchema;
 
 constexpr uint32_t kQbinFormatVersion = 1;
@@ -171,3 +172,8 @@ private:
 // The same readers over tokens still inflating.
 bool ReadQbinSchema(TQbinTokens& tokens, TFileSchema& schema, size_t& offset, std::wstring& error);
 bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectSink& sink, std::wstring& error);
+// The same into the loader of a one-walk load: runs of whole objects of the
+// large tables load on other threads while the walk goes on (as the pieces
+// of a large XML text do), and go into their tables when the walk reaches
+// them; a run one of them refuses the walk reads itself.
+bool WalkQbinTokens(TQbinTokens& tokens, size_t offset, TProjectLoader& loader, std::wstring& error);

@@ -735,7 +735,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             // Made apart from the table; CommitPiece places it.
             fPieceObjects.push_back({nullptr, hasOrder});
             TQuillmoranObject* object =
-                TQuillmoranObject::CreateInline(id, 0, table->GetTableId(), fDataSet, frame.group);
+                TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group);
             fPieceObjects.back().object = object;
             TCountedString text;
             if (name && name->kind == TLoadValue::kText)
@@ -1045,7 +1045,7 @@ void TProjectLoader::Rollback() {
 // ---------------------------------------------------------------- pieces
 
 std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNameId) const {
-    if (fPiece || !fOneWalk || !fCheck || !fLoad || fOptions.savegame || fOptions.gameObjectOnly)
+    if (!MayLoadPieces())
         return nullptr;
     TTable* table = FindTableByName(tableNameId);
     if (!table || !table->GetTypeGroup() || !WantsTable(table->GetTableId()))
@@ -1071,6 +1071,11 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
         return false;
     }
     TTable* table = frame->table;
+    std::vector<TQuillmoranObject*> made;
+    made.reserve(piece.fPieceObjects.size());
+    for (const TPieceObject& p : piece.fPieceObjects)
+        made.push_back(p.object);
+    TQuillmoranObject::AttachDetached(made.data(), made.size());
     size_t placed = 0;
     try {
         for (; placed < piece.fPieceObjects.size(); ++placed) {

@@ -206,6 +206,10 @@ public:
     // take that table's objects apart from its walk (a check or a load of a
     // second walk, a savegame state, a table the load skips).
     std::unique_ptr<TProjectLoader> MakePieceLoader(int32_t tableNameId) const;
+    // Whether MakePieceLoader can answer a loader for some table.
+    bool MayLoadPieces() const {
+        return !fPiece && fOneWalk && fCheck && fLoad && !fOptions.savegame && !fOptions.gameObjectOnly;
+    }
     // A piece loader whose input ended: its objects go into the table in
     // their order, with their links, as this walk would have made them. The
     // walk must stand in that table's element. False when the piece was

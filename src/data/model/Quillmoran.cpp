@@ -136,13 +136,20 @@ int32_t TQuillmoran::GetLiveCount() {
 }
 
 void TQuillmoran::LinkLive(TQuillmoranObject* object) {
+    LinkLive(&object, 1);
+}
+
+void TQuillmoran::LinkLive(TQuillmoranObject* const* objects, size_t count) {
     std::lock_guard<std::mutex> lock(gLiveListLock);
-    object->fLivePrev = nullptr;
-    object->fLiveNext = fLiveHead;
-    if (fLiveHead)
-        fLiveHead->fLivePrev = object;
-    fLiveHead = object;
-    object->fLiveLinked = true;
+    for (size_t i = 0; i < count; ++i) {
+        TQuillmoranObject* object = objects[i];
+        object->fLivePrev = nullptr;
+        object->fLiveNext = fLiveHead;
+        if (fLiveHead)
+            fLiveHead->fLivePrev = object;
+        fLiveHead = object;
+        object->fLiveLinked = true;
+    }
 }
 
 void TQuillmoran::UnlinkLive(TQuillmoranObject* object) {

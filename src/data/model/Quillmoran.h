@@ -282,6 +282,7 @@ private:
     // elsewhere, so that they never reach into it or its type groups.
     // Objects may be destroyed on any thread, hence the list's lock.
     void LinkLive(TQuillmoranObject* object);
+    void LinkLive(TQuillmoranObject* const* objects, size_t count);
     static void UnlinkLive(TQuillmoranObject* object);
     void OrphanObjects();
     TObjectPool* GetObjectPool() const { return fObjectPool; }

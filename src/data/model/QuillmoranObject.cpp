@@ -73,14 +73,29 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
                                                    TQuillmoran* dataSet, TTypeGroup* typeGroup) {
+    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, true);
+}
+
+TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
+                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup) {
+    return Make(objectId, order, tableId, dataSet, typeGroup, nullptr, false);
+}
+
+void TQuillmoranObject::AttachDetached(TQuillmoranObject* const* objects, size_t count) {
+    if (count > 0 && objects[0]->fDataSet)
+        objects[0]->fDataSet->LinkLive(objects, count);
+}
+
+TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
+                                           TTypeGroup* typeGroup, TObjectPool* pool, bool live) {
     size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
     // Pool blocks and ::operator new both align for every fundamental type;
     // the header size is rounded up so that the inline block keeps that
     // alignment.
-    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
     size_t blockBytes = HeaderSize() + inlineBytes;
     void* memory = AllocateBlock(pool, blockBytes);
-    auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, dataSet, typeGroup);
+    auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, live ? dataSet : nullptr, typeGroup);
+    object->fDataSet = dataSet;
     object->fPool = pool;
     object->fBlockBytes = static_cast<uint32_t>(blockBytes);
     object->fInlineStorage = static_cast<int32_t>(inlineBytes);

@@ -81,6 +81,14 @@ class TQuillmoranObject {
 public:
     static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId,
                                            TQuillmoran* dataSet, TTypeGroup* typeGroup);
+    // The same for a load that makes objects on other threads and places
+    // them later: from the heap rather than the data set's pool, and not on
+    // its live list yet (both take a lock per object, which several threads
+    // would queue on). AttachDetached puts such objects on the live list
+    // with one lock, before they are placed.
+    static TQuillmoranObject* CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
+                                             TQuillmoran* dataSet, TTypeGroup* typeGroup);
+    static void AttachDetached(TQuillmoranObject* const* objects, size_t count);
     // An object without table or type group; the flags become kind << 3.
     static TQuillmoranObject* CreateStandalone(int32_t kind, TQuillmoran* dataSet);
 
@@ -290,6 +298,8 @@ private:
 
     TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                       TTypeGroup* typeGroup);
+    static TQuillmoranObject* Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
+                                   TTypeGroup* typeGroup, TObjectPool* pool, bool live);
     virtual ~TQuillmoranObject();
 
     // Only for the deleting destructor the virtual destructor brings along;
