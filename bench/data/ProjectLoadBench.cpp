@@ -278,17 +278,30 @@ void BM_LoadQbinVsXML(benchmark::State& state) {
 BENCHMARK(BM_LoadQbinVsXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The anchor of a QBIN load: a plain zlib inflate of the file's payload into
-// a buffer kept from one iteration to the next, plus one pass over the
-// inflated bytes (the least any reader of the tokens does).
+// a buffer kept from one iteration to the next (its chunks one after the
+// other, each with zlib's own check), plus one pass over the inflated bytes
+// (the least any reader of the tokens does).
 void InflateAndPass(const std::string& file, std::string& payload) {
-    uLongf produced = uLongf(payload.size());
-    uLong consumed = uLong(file.size() - kQbinHeaderSize);
-    if (uncompress2(reinterpret_cast<Bytef*>(payload.data()), &produced,
-                    reinterpret_cast<const Bytef*>(file.data()) + kQbinHeaderSize, &consumed) != Z_OK)
-        abort();
+    auto u32 = [&](size_t at) {
+        const auto* p = reinterpret_cast<const uint8_t*>(file.data()) + at;
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    };
+    const uint32_t chunks = u32(kQbinHeaderSize);
+    size_t stored = kQbinHeaderSize + 4 + size_t(chunks) * kQbinChunkEntrySize;
+    size_t raw = 0;
+    for (uint32_t i = 0; i < chunks; ++i) {
+        const size_t entry = kQbinHeaderSize + 4 + size_t(i) * kQbinChunkEntrySize;
+        uLongf produced = uLongf(u32(entry));
+        uLong consumed = uLong(u32(entry + 4));
+        if (uncompress2(reinterpret_cast<Bytef*>(payload.data()) + raw, &produced,
+                        reinterpret_cast<const Bytef*>(file.data()) + stored, &consumed) != Z_OK)
+            abort();
+        raw += produced;
+        stored += consumed;
+    }
     uint64_t sum = 0;
     const char* p = payload.data();
-    for (size_t i = 0; i + 8 <= size_t(produced); i += 8) {
+    for (size_t i = 0; i + 8 <= raw; i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, 8);
         sum += word;

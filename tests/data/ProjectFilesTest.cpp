@@ -524,7 +524,7 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         {"two roots", head + "</QuillmoranAdventure><QuillmoranAdventure/>", "second root"},
         {"cut QBIN", qbin.substr(0, qbin.size() - 10), "stored bytes"},
         {"QBIN header only", qbin.substr(0, kQbinHeaderSize), "stored bytes"},
-        {"QBIN format", withU32(qbin, 4, 2), "format version"},
+        {"QBIN format", withU32(qbin, 4, 3), "format version"},
         {"QBIN savegame flag", withU32(qbin, 8, 1), "savegame state"},
         {"QBIN oversized", withU32(qbin, 24, 0x7FFFFFFF), "bytes of data"},
         {"QBIN checksum", withU32(qbin, 32, 0x12345678), "checksum"},

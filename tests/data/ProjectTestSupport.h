@@ -257,6 +257,27 @@ inline void FillDataSet(TProjectTestSet& ds) {
     ds.Create(kThings, "After a gap");
 }
 
+// A filled data set with 40,000 more things owning parts, large enough for
+// its files to be loaded in pieces on several threads: names that need
+// escaping, every thing linking the one before.
+inline void FillLargeDataSet(TProjectTestSet& ds) {
+    FillDataSet(ds);
+    TQuillmoranObject* owner = nullptr;
+    for (int i = 0; i < 40000; ++i) {
+        std::string name = "thing <" + std::to_string(i) + "> & \"more\"";
+        TQuillmoranObject* o = ds.Create(kThings, name.c_str());
+        o->SetInt(kInt, i);
+        o->SetStringWide(kString, L"a text of a thing in the game, long enough to fill the file");
+        o->SetIntList(kIntList, {1, 2, 3, i});
+        o->SetRect(kRect, TRect(i, i, 64, 48));
+        if (owner)
+            o->SetLinkKey(kLink, owner->GetObjectKey(), false);
+        if (i % 3 == 0)
+            ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
+        owner = o;
+    }
+}
+
 // The savegame state on top of a filled data set.
 inline void FillSavegameState(TProjectTestSet& ds) {
     TQuillmoranObject* state = ds.Create(kStates, "state");

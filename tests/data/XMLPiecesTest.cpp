@@ -43,24 +43,10 @@ std::string Text(TQuillmoran& ds) {
 }
 
 // A project whose text passes the size from which texts are parsed in
-// pieces (8 MiB): things owning parts, with names that need escaping.
+// pieces (8 MiB).
 std::string LargeProjectText() {
     TProjectTestSet ds;
-    FillDataSet(ds);
-    TQuillmoranObject* owner = nullptr;
-    for (int i = 0; i < 40000; ++i) {
-        std::string name = "thing <" + std::to_string(i) + "> & \"more\"";
-        TQuillmoranObject* o = ds.Create(kThings, name.c_str());
-        o->SetInt(kInt, i);
-        o->SetStringWide(kString, L"a text of a thing in the game, long enough to fill the file");
-        o->SetIntList(kIntList, {1, 2, 3, i});
-        o->SetRect(kRect, TRect(i, i, 64, 48));
-        if (owner)
-            o->SetLinkKey(kLink, owner->GetObjectKey(), false);
-        if (i % 3 == 0)
-            ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
-        owner = o;
-    }
+    FillLargeDataSet(ds);
     std::string text = Text(ds);
     EXPECT_GT(text.size(), size_t(8) << 20);
     return text;
@@ -202,8 +188,8 @@ TEST(XMLPieces, PieceObjectsGetTheirLinksAndHooksInOrder) {
     TTable* things = target.Table(kThings);
     EXPECT_EQ(hooked, things->GetObjectCount());
     EXPECT_TRUE(placedWhenHooked);
-    // The binary form loads in one walk without pieces: the same objects,
-    // values, back-links and owners.
+    // The binary form, loaded by its own runs: the same objects, values,
+    // back-links and owners.
     ScopedTempDir dir;
     ASSERT_TRUE(WriteBinaryProject(&target, dir.Engine("large.qzb"), nullptr, false, nullptr));
     TProjectTestSet walked;

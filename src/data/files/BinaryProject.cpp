@@ -52,6 +52,11 @@ enum : uint8_t {
     kOpSchemaTable = 0x31,    // i32 tableId, i32 tableNameId, i32 objectNameId, u32 n, n x (i32 field, u8 type)
     kOpSchemaEnd = 0x32,
 };
+// The writer cuts the tokens into chunks of about this many bytes where
+// runs of whole objects of one table fit, and ends chunks holding anything
+// else once they have the smaller size.
+constexpr uint64_t kQbinChunkBytes = uint64_t(1) << 20;
+constexpr uint64_t kQbinMixedChunkBytes = uint64_t(128) << 10;
 // Smallest encoded sprite: two empty strings, x, y, pause and the flags.
 constexpr size_t kMinSpriteBytes = 4 + 4 + 4 + 4 + 4 + 1;
 // A zlib stream cannot inflate by more than about 1032 to 1.
@@ -230,6 +235,13 @@ constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
 // it saves.
 constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 
+// Threads for work spread over the machine, leaving `spare` to the caller
+// and the others under way: at least one, at most eight in all.
+size_t WorkerThreads(size_t spare) {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+    return threads > spare ? threads - spare : 1;
+}
+
 // The two bytes in front of a zlib stream: deflate with a window of at most
 // 32 KiB, a correct header check and no preset dictionary.
 bool ZlibHeaderValid(const uint8_t* p) {
@@ -309,48 +321,99 @@ private:
     std::thread fThread;
 };
 
-// Inflates the zlib stream of stored bytes into exactly rawSize bytes at out
-// (which has room for one more), telling publish(n) each time the first n
-// bytes are final. The stream inflates raw, without zlib computing its
-// adler-32: the caller checks the file's CRC-32 over every byte. False when
-// the header is not that of a zlib stream, the stream is corrupt or cut
-// short, it does not end four bytes (its adler-32) before the stored bytes
-// do, or it does not inflate to exactly rawSize bytes.
-template <typename Publish>
-bool InflatePayload(const uint8_t* stored, uint64_t storedSize, uint8_t* out, uint64_t rawSize, Publish publish) {
-    if (storedSize < 2 + 4 || !ZlibHeaderValid(stored))
+// Inflates the zlib stream of a chunk into exactly its bytes at out, writing
+// nothing past them, and calls progress(n) each time the first n are final
+// (it answers false to have the inflate stop). The stream inflates raw,
+// without zlib computing its adler-32: the caller checks the file's CRC-32
+// over every byte. False when the header is not that of a zlib stream, the
+// stream is corrupt or cut short, it does not end four bytes (its adler-32)
+// before its stored bytes do, or it does not inflate to exactly its size.
+template <typename Progress>
+bool InflateChunk(const uint8_t* file, const TQbinChunk& chunk, uint8_t* out, Progress progress) {
+    const uint8_t* stored = file + chunk.storedBegin;
+    if (chunk.storedSize < 2 + 4 || !ZlibHeaderValid(stored))
         return false;
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
     stream.next_in = const_cast<Bytef*>(stored + 2);
-    stream.avail_in = uInt(storedSize - 2 - 4);
+    stream.avail_in = uInt(chunk.storedSize - 2 - 4);
     stream.next_out = out;
-    // One byte of room beyond rawSize shows a stream that inflates to more.
-    const uint64_t room = rawSize + 1;
     int rc = Z_OK;
-    while (rc == Z_OK && stream.total_out < room) {
-        stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
+    while (rc == Z_OK && stream.total_out < chunk.rawSize) {
+        stream.avail_out = uInt(std::min(kInflateSlice, chunk.rawSize - stream.total_out));
         rc = inflate(&stream, Z_NO_FLUSH);
-        publish(std::min<uint64_t>(stream.total_out, rawSize));
+        if (!progress(uint64_t(stream.total_out)))
+            rc = Z_STREAM_ERROR;
     }
-    const bool inflated = rc == Z_STREAM_END && stream.total_out == rawSize && stream.avail_in == 0;
+    // Filled: the stream must end without a byte more (the spare shows one).
+    uint8_t spare = 0;
+    if (rc == Z_OK) {
+        stream.next_out = &spare;
+        stream.avail_out = 1;
+        rc = inflate(&stream, Z_NO_FLUSH);
+    }
+    const bool inflated = rc == Z_STREAM_END && stream.total_out == chunk.rawSize && stream.avail_in == 0;
     inflateEnd(&stream);
     return inflated;
 }
 
 const wchar_t* const kCorruptStream = L"the compressed data is corrupt or not of the declared size";
 
-// The error for a payload whose CRC-32 is not the header's. The stream's own
-// adler-32 is looked at only then, so that a corrupt stream is named as
-// such, as when zlib checked it while inflating.
-const wchar_t* ChecksumError(const uint8_t* stored, uint64_t storedSize, const uint8_t* payload, uint64_t rawSize) {
-    const uint32_t adler = uint32_t(adler32_z(adler32(0, nullptr, 0), payload, z_size_t(rawSize)));
-    return adler != GetU32(stored + storedSize - 4) ? kCorruptStream : L"the data does not match its checksum";
+// The error for a payload whose CRC-32 is not the header's. The streams' own
+// adler-32 are looked at only then, so that a corrupt stream is named as
+// such, as when zlib checked them while inflating.
+const wchar_t* ChecksumError(const uint8_t* file, const std::vector<TQbinChunk>& chunks, const uint8_t* payload) {
+    for (const TQbinChunk& chunk : chunks) {
+        const uint32_t adler =
+            uint32_t(adler32_z(adler32(0, nullptr, 0), payload + chunk.rawBegin, z_size_t(chunk.rawSize)));
+        if (adler != GetU32(file + chunk.storedBegin + chunk.storedSize - 4))
+            return kCorruptStream;
+    }
+    return L"the data does not match its checksum";
 }
 
-// The checks of the header against the file's size (header receives it).
-bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
+// A format-2 chunk index, checked against the header (chunks receives it).
+bool ReadChunkIndex(const uint8_t* data, const TQbinHeader& header, std::vector<TQbinChunk>& chunks,
+                    std::wstring& error) {
+    const uint8_t* stored = data + kQbinHeaderSize;
+    const uint32_t count = header.storedSize >= 4 ? GetU32(stored) : 0;
+    // Every chunk takes its entry and a stream of at least six bytes.
+    if (count == 0 || uint64_t(count) * (kQbinChunkEntrySize + 6) > uint64_t(header.storedSize) - 4) {
+        error = Format(L"the chunk index of %u chunks does not fit the %u stored bytes", count, header.storedSize);
+        return false;
+    }
+    chunks.resize(count);
+    uint64_t raw = 0;
+    uint64_t at = 4 + uint64_t(count) * kQbinChunkEntrySize;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = stored + 4 + size_t(i) * kQbinChunkEntrySize;
+        TQbinChunk& chunk = chunks[i];
+        chunk.rawBegin = raw;
+        chunk.rawSize = GetU32(entry);
+        chunk.storedBegin = kQbinHeaderSize + at;
+        chunk.storedSize = GetU32(entry + 4);
+        chunk.tableNameId = int32_t(GetU32(entry + 8));
+        if (chunk.rawSize == 0 || chunk.storedSize < 6 || chunk.rawSize > chunk.storedSize * kMaxInflateRatio) {
+            error = Format(L"chunk %u declares %u bytes of data for %u stored bytes", i, uint32_t(chunk.rawSize),
+                           uint32_t(chunk.storedSize));
+            return false;
+        }
+        raw += chunk.rawSize;
+        at += chunk.storedSize;
+    }
+    if (raw != header.rawSize || at != header.storedSize) {
+        error = Format(L"the chunks hold %lld bytes of data in %lld stored bytes, the header declares %u in %u",
+                       int64_t(raw), int64_t(at), header.rawSize, header.storedSize);
+        return false;
+    }
+    return true;
+}
+
+// The checks of the header against the file's size (header receives it) and
+// the chunks of its stored bytes.
+bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header,
+                     std::vector<TQbinChunk>& chunks, std::wstring& error) {
     if (size < kQbinHeaderSize) {
         error = Format(L"the file holds %lld bytes, less than the %d-byte header", int64_t(size), int(kQbinHeaderSize));
         return false;
@@ -367,8 +430,8 @@ bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbi
     header.rawSize = GetU32(data + 24);
     header.storedSize = GetU32(data + 28);
     header.crc = GetU32(data + 32);
-    if (header.format != kQbinFormatVersion) {
-        error = Format(L"format version %u is not %u", header.format, kQbinFormatVersion);
+    if (header.format != kQbinFormatVersion && header.format != kQbinOneStreamFormat) {
+        error = Format(L"format version %u is not %u or %u", header.format, kQbinOneStreamFormat, kQbinFormatVersion);
         return false;
     }
     if (header.flags & ~kQbinFlagSavegame) {
@@ -390,6 +453,13 @@ bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbi
         error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
         return false;
     }
+    if (header.format == kQbinFormatVersion)
+        return ReadChunkIndex(data, header, chunks, error);
+    TQbinChunk whole;
+    whole.rawSize = header.rawSize;
+    whole.storedBegin = kQbinHeaderSize;
+    whole.storedSize = header.storedSize;
+    chunks.assign(1, whole);
     return true;
 }
 
@@ -446,12 +516,47 @@ void TBinaryWriter::SetCounts(uint32_t tables, uint32_t objects) {
     fHeader.objectCount = objects;
 }
 
-void TBinaryWriter::BeginElement(int32_t nameId) { Op(kOpBegin, nameId); }
-void TBinaryWriter::BeginParentElement(int32_t nameId) { Op(kOpBeginParent, nameId); }
+void TBinaryWriter::Began(int32_t nameId, bool tagOpen) {
+    if (++fDepth == 2)
+        fTable = nameId;
+    fTagOpen = tagOpen;
+    if (!tagOpen)
+        BetweenObjects();
+}
+
+// Only where two objects of a table meet (or the first begins) can the
+// chunk end as a run of that table's objects; a chunk holding anything else
+// ends at the next such place once it has some size, so that a run begins.
+void TBinaryWriter::BetweenObjects() {
+    if (fDepth != 2 || fTagOpen || fTable < 0)
+        return;
+    const uint64_t size = fTokens.GetLength() - fChunkStart;
+    const bool run = fChunkTable == fTable && !fChunkMixed;
+    if (size >= (run ? kQbinChunkBytes : kQbinMixedChunkBytes))
+        Cut(run ? fTable : -1, fTable);
+}
+
+void TBinaryWriter::Cut(int32_t run, int32_t nextTable) {
+    fCuts.push_back({fTokens.GetLength(), run});
+    fChunkStart = fTokens.GetLength();
+    fChunkTable = nextTable;
+    fChunkMixed = false;
+}
+
+void TBinaryWriter::BeginElement(int32_t nameId) {
+    Op(kOpBegin, nameId);
+    Began(nameId, true);
+}
+
+void TBinaryWriter::BeginParentElement(int32_t nameId) {
+    Op(kOpBeginParent, nameId);
+    Began(nameId, false);
+}
 
 void TBinaryWriter::BeginNamedElement(const char* name) {
     fTokens.AppendByte(kOpBeginNamed);
     Bytes(name ? name : "", name ? std::strlen(name) : 0);
+    Began(-1, true);
 }
 
 void TBinaryWriter::WriteWideTextAttribute(int32_t nameId, const std::wstring& text) {
@@ -489,9 +594,27 @@ void TBinaryWriter::WriteTextAttribute(int32_t nameId, const TCountedString& tex
 void TBinaryWriter::CloseStartTag(bool hasChildren) {
     fTokens.AppendByte(kOpClose);
     fTokens.AppendByte(hasChildren ? 1 : 0);
+    fTagOpen = false;
+    if (!hasChildren)
+        --fDepth;
+    BetweenObjects();
 }
 
-void TBinaryWriter::EndElement(int32_t nameId) { Op(kOpEnd, nameId); }
+void TBinaryWriter::EndElement(int32_t nameId) {
+    if (fDepth == 2) {
+        // A table ends: the run of its last objects becomes a chunk of its
+        // own when it has some size; else the chunk holds more than them.
+        if (fChunkTable == fTable && fTable >= 0 && !fChunkMixed &&
+            fTokens.GetLength() - fChunkStart >= kQbinMixedChunkBytes)
+            Cut(fTable, -1);
+        else
+            fChunkMixed = true;
+    }
+    Op(kOpEnd, nameId);
+    --fDepth;
+    fTagOpen = false;
+    BetweenObjects();
+}
 
 void TBinaryWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
     // As in the XML form, an empty bool list is left out.
@@ -584,62 +707,126 @@ void TBinaryWriter::WritePoint(int32_t nameId, const TPoint& point) {
     I32(point.y);
 }
 
+namespace {
+
+// A part of the payload in one of the writer's buffers.
+struct TSpan {
+    const uint8_t* data;
+    uint64_t length;
+};
+
+// One chunk deflated into a zlib stream of its own, with the CRC-32 of its
+// bytes.
+struct TDeflated {
+    std::vector<TSpan> spans;
+    uint64_t rawSize = 0;
+    int32_t run = -1;
+    TMemoryBuffer stored;
+    uint32_t crc = 0;
+    bool ok = false;
+};
+
+void DeflateChunk(TDeflated& chunk) {
+    z_stream stream{};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return;
+    const uLong bound = deflateBound(&stream, uLong(chunk.rawSize));
+    chunk.stored.Allocate(bound);
+    stream.next_out = chunk.stored.GetData();
+    stream.avail_out = uInt(bound);
+    uLong crc = crc32(0, nullptr, 0);
+    bool deflated = true;
+    for (size_t i = 0; deflated && i < chunk.spans.size(); ++i) {
+        const bool last = i + 1 == chunk.spans.size();
+        const TSpan& span = chunk.spans[i];
+        stream.next_in = const_cast<Bytef*>(span.data);
+        stream.avail_in = uInt(span.length);
+        if (span.length)
+            crc = crc32_z(crc, span.data, z_size_t(span.length));
+        const int rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        deflated = last ? rc == Z_STREAM_END : (rc == Z_OK || rc == Z_BUF_ERROR) && stream.avail_in == 0;
+    }
+    chunk.stored.SetLength(stream.total_out);
+    deflateEnd(&stream);
+    chunk.crc = uint32_t(crc);
+    chunk.ok = deflated;
+}
+
+// Deflates the chunks, on several threads when there are several.
+void DeflateChunks(std::vector<TDeflated>& chunks) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < chunks.size();) {
+            try {
+                DeflateChunk(chunks[i]);
+            } catch (const std::bad_alloc&) {
+                // Not ok: the save fails and says so.
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t i = 1; i < std::min(chunks.size(), WorkerThreads(0)); ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads take every chunk in turn.
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+}  // namespace
+
 bool TBinaryWriter::Finish() {
     const std::wstring where = fTarget.empty() ? std::wstring(L"binary project") : fTarget;
     // The payload is the schema's opening, the schema, its end mark and the
-    // tokens: deflated and checksummed piece by piece, never gathered into
+    // tokens: deflated and checksummed chunk by chunk, never gathered into
     // one more buffer.
     uint8_t opening[5] = {kOpSchemaBegin, uint8_t(fSchemaEntries >> 24), uint8_t(fSchemaEntries >> 16),
                           uint8_t(fSchemaEntries >> 8), uint8_t(fSchemaEntries)};
     uint8_t closing = kOpSchemaEnd;
-    struct TPiece {
-        const uint8_t* data;
-        uint64_t length;
-    };
-    const TPiece pieces[] = {{opening, sizeof opening},
-                             {fSchema.GetData(), fSchema.GetLength()},
-                             {&closing, 1},
-                             {fTokens.GetData(), fTokens.GetLength()}};
-    uint64_t payloadLength = 0;
-    for (const TPiece& piece : pieces)
-        payloadLength += piece.length;
+    const uint64_t payloadLength = sizeof opening + fSchema.GetLength() + 1 + fTokens.GetLength();
     if (payloadLength > kMaxQbinPayload) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: the project data exceeds %lld bytes", ShownPath(where).c_str(),
                        int64_t(kMaxQbinPayload));
         return false;
     }
-    const uLong rawSize = uLong(payloadLength);
-    z_stream stream{};
-    bool deflated = deflateInit(&stream, Z_DEFAULT_COMPRESSION) == Z_OK;
-    uLong crc = crc32(0, nullptr, 0);
-    uLong stored = 0;
-    if (deflated) {
-        const uLong bound = deflateBound(&stream, rawSize);
-        fOutput.Allocate(kQbinHeaderSize + bound);
-        stream.next_out = fOutput.GetData() + kQbinHeaderSize;
-        stream.avail_out = uInt(bound);
-        for (size_t i = 0; deflated && i < std::size(pieces); ++i) {
-            const bool last = i + 1 == std::size(pieces);
-            stream.next_in = const_cast<Bytef*>(pieces[i].data);
-            stream.avail_in = uInt(pieces[i].length);
-            if (pieces[i].length)
-                crc = crc32(crc, pieces[i].data, uInt(pieces[i].length));
-            int rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            deflated = last ? rc == Z_STREAM_END : (rc == Z_OK || rc == Z_BUF_ERROR) && stream.avail_in == 0;
-        }
-        stored = stream.total_out;
-        deflateEnd(&stream);
+    std::vector<TDeflated> chunks(fCuts.size() + 1);
+    chunks[0].spans = {{opening, sizeof opening}, {fSchema.GetData(), fSchema.GetLength()}, {&closing, 1}};
+    uint64_t from = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const uint64_t to = i < fCuts.size() ? fCuts[i].at : fTokens.GetLength();
+        chunks[i].spans.push_back({fTokens.GetData() + from, to - from});
+        chunks[i].run = i < fCuts.size() ? fCuts[i].run : -1;
+        for (const TSpan& span : chunks[i].spans)
+            chunks[i].rawSize += span.length;
+        from = to;
     }
-    if (!deflated) {
+    // A cut where nothing follows (elements left open) makes no chunk.
+    chunks.erase(std::remove_if(chunks.begin() + 1, chunks.end(), [](const TDeflated& c) { return c.rawSize == 0; }),
+                 chunks.end());
+    DeflateChunks(chunks);
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t stored = 4 + chunks.size() * kQbinChunkEntrySize;
+    bool deflated = true;
+    for (const TDeflated& chunk : chunks) {
+        deflated = deflated && chunk.ok;
+        crc = crc32_combine(crc, chunk.crc, z_off_t(chunk.rawSize));
+        stored += chunk.stored.GetLength();
+    }
+    if (!deflated || stored > UINT32_MAX) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: the project data cannot be compressed", ShownPath(where).c_str());
         return false;
     }
+    fHeader.format = kQbinFormatVersion;
     fHeader.flags = IsSavegame() ? kQbinFlagSavegame : 0;
-    fHeader.rawSize = uint32_t(rawSize);
+    fHeader.rawSize = uint32_t(payloadLength);
     fHeader.storedSize = uint32_t(stored);
     fHeader.crc = uint32_t(crc);
+    fOutput.Allocate(kQbinHeaderSize + stored);
     uint8_t* h = fOutput.GetData();
     std::memcpy(h, "QBIN", 4);
     PutU32(h + 4, fHeader.format);
@@ -650,6 +837,18 @@ bool TBinaryWriter::Finish() {
     PutU32(h + 24, fHeader.rawSize);
     PutU32(h + 28, fHeader.storedSize);
     PutU32(h + 32, fHeader.crc);
+    uint8_t* index = h + kQbinHeaderSize;
+    PutU32(index, uint32_t(chunks.size()));
+    uint8_t* out = index + 4 + chunks.size() * kQbinChunkEntrySize;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const TDeflated& chunk = chunks[i];
+        uint8_t* entry = index + 4 + i * kQbinChunkEntrySize;
+        PutU32(entry, uint32_t(chunk.rawSize));
+        PutU32(entry + 4, uint32_t(chunk.stored.GetLength()));
+        PutU32(entry + 8, uint32_t(chunk.run));
+        std::memcpy(out, chunk.stored.GetData(), size_t(chunk.stored.GetLength()));
+        out += chunk.stored.GetLength();
+    }
     fOutput.SetLength(kQbinHeaderSize + stored);
     if (fTarget.empty())
         return true;
@@ -732,25 +931,33 @@ bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgres
 
 bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, TMemoryBuffer& payload,
                 std::wstring& error) {
-    if (!CheckQbinHeader(data, size, expectSavegame, header, error))
+    std::vector<TQbinChunk> chunks;
+    if (!CheckQbinHeader(data, size, expectSavegame, header, chunks, error))
         return false;
-    const uint8_t* stored = data + kQbinHeaderSize;
     payload.AllocateReused(uint64_t(header.rawSize) + 1);
     uint8_t* out = payload.GetData();
-    bool inflated = false;
+    bool inflated = true;
     uint32_t crc = 0;
     {
         TCrcFollower follower(out, header.rawSize >= kFollowedPayload);
-        inflated = InflatePayload(stored, header.storedSize, out, header.rawSize,
-                                  [&](uint64_t n) { follower.Publish(n); });
-        crc = follower.Finish(inflated ? header.rawSize : 0);
+        uint64_t made = 0;
+        for (size_t i = 0; inflated && i < chunks.size(); ++i) {
+            const TQbinChunk& chunk = chunks[i];
+            inflated = InflateChunk(data, chunk, out + chunk.rawBegin, [&](uint64_t n) {
+                follower.Publish(chunk.rawBegin + n);
+                return true;
+            });
+            if (inflated)
+                made = chunk.rawBegin + chunk.rawSize;
+        }
+        crc = follower.Finish(made);
     }
     if (!inflated) {
         error = kCorruptStream;
         return false;
     }
     if (crc != header.crc) {
-        error = ChecksumError(stored, header.storedSize, out, header.rawSize);
+        error = ChecksumError(data, chunks, out);
         return false;
     }
     payload.SetLength(header.rawSize);
@@ -760,56 +967,84 @@ bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHead
 
 // ---------------------------------------------------------------- TQbinTokens
 
-// The state of the inflate, advanced by whoever holds the step lock.
+// The state of the inflate of one chunk after the other, advanced by
+// whoever holds the step lock.
 struct TQbinTokens::TInflate {
     z_stream stream{};
+    size_t chunk = 0;
     bool ended = false;
     uLong crc = crc32(0, nullptr, 0);
     uint64_t checked = 0;
+};
+
+// A chunk of an inflate of several at once.
+struct TQbinTokens::TChunkState {
+    enum : uint8_t { kPending, kInflated, kBroken };
+    std::atomic<uint8_t> state{kPending};
+    uint32_t crc = 0;  // written before state
 };
 
 TQbinTokens::TQbinTokens() = default;
 
 TQbinTokens::~TQbinTokens() {
     fCancel.store(true, std::memory_order_relaxed);
-    if (fThread.joinable())
-        fThread.join();
+    for (std::thread& thread : fThreads)
+        thread.join();
     if (fInflate && !fInflate->ended)
         inflateEnd(&fInflate->stream);
 }
 
 bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
-    if (fInflate) {
+    if (fStarted) {
         error = L"the tokens are read already";
         return false;
     }
-    if (!CheckQbinHeader(file.GetData(), size_t(file.GetLength()), expectSavegame, header, error))
+    std::vector<TQbinChunk> chunks;
+    if (!CheckQbinHeader(file.GetData(), size_t(file.GetLength()), expectSavegame, header, chunks, error))
         return false;
-    const uint8_t* stored = file.GetData() + kQbinHeaderSize;
-    if (header.storedSize < 2 + 4 || !ZlibHeaderValid(stored)) {
-        error = kCorruptStream;
-        return false;
+    for (const TQbinChunk& chunk : chunks) {
+        if (!ZlibHeaderValid(file.GetData() + chunk.storedBegin)) {
+            error = kCorruptStream;
+            return false;
+        }
+    }
+    fFile = std::move(file);
+    fHeader = header;
+    fChunks = std::move(chunks);
+    fPayload.AllocateReused(uint64_t(header.rawSize) + 1);
+    fPayload.SetLength(header.rawSize);
+    fStarted = true;
+    fFrontCrc = crc32(0, nullptr, 0);
+    // A small payload is inflated by the reader as it needs it; a large one
+    // by threads that go ahead of the reader: one per chunk at a time, the
+    // chunks in their order.
+    if (header.rawSize >= kFollowedPayload && fChunks.size() > 1) {
+        const size_t threads = std::min(fChunks.size(), WorkerThreads(1));
+        fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());
+        try {
+            for (size_t i = 0; i < threads; ++i)
+                fThreads.emplace_back([this] { InflateChunks(); });
+        } catch (const std::system_error&) {
+            // Fewer threads take every chunk in turn.
+        }
+        if (!fThreads.empty())
+            return true;
+        fChunkStates.reset();
     }
     auto state = std::make_unique<TInflate>();
     if (inflateInit2(&state->stream, -MAX_WBITS) != Z_OK) {
         error = kCorruptStream;
         return false;
     }
-    fFile = std::move(file);
-    fHeader = header;
     fInflate = std::move(state);
-    fPayload.AllocateReused(uint64_t(header.rawSize) + 1);
-    fPayload.SetLength(header.rawSize);
-    // Raw inflate (see InflatePayload), up to the adler-32 at the end.
+    // Raw inflate (see InflateChunk), up to the adler-32 at the end.
     z_stream& stream = fInflate->stream;
-    stream.next_in = const_cast<Bytef*>(fFile.GetData() + kQbinHeaderSize + 2);
-    stream.avail_in = uInt(header.storedSize - 2 - 4);
+    stream.next_in = const_cast<Bytef*>(fFile.GetData() + fChunks[0].storedBegin + 2);
+    stream.avail_in = uInt(fChunks[0].storedSize - 2 - 4);
     stream.next_out = fPayload.GetData();
-    // A small payload is inflated by the reader as it needs it; a large one
-    // also by a thread that goes ahead of the reader.
     if (header.rawSize >= kFollowedPayload) {
         try {
-            fThread = std::thread([this] {
+            fThreads.emplace_back([this] {
                 for (;;) {
                     std::lock_guard<std::mutex> lock(fStep);
                     if (!Step())
@@ -828,16 +1063,21 @@ bool TQbinTokens::Step() {
     if (state.ended)
         return false;
     z_stream& stream = state.stream;
+    const TQbinChunk& chunk = fChunks[state.chunk];
     uint8_t* out = fPayload.GetData();
-    const uint64_t rawSize = fHeader.rawSize;
-    // One byte of room beyond rawSize shows a stream that inflates to more.
-    const uint64_t room = rawSize + 1;
     int rc = Z_STREAM_ERROR;
+    uint8_t spare = 0;
     if (!fCancel.load(std::memory_order_relaxed)) {
-        stream.avail_out = uInt(std::min(kInflateSlice, room - stream.total_out));
+        if (stream.total_out < chunk.rawSize) {
+            stream.avail_out = uInt(std::min(kInflateSlice, chunk.rawSize - stream.total_out));
+        } else {
+            // Filled: the stream must end without a byte more.
+            stream.next_out = &spare;
+            stream.avail_out = 1;
+        }
         rc = inflate(&stream, Z_NO_FLUSH);
     }
-    const uint64_t made = std::min<uint64_t>(stream.total_out, rawSize);
+    const uint64_t made = chunk.rawBegin + std::min<uint64_t>(stream.total_out, chunk.rawSize);
     if (made > state.checked) {
         // Published first, so that the reader goes on while the slice is
         // checked (in the cache still).
@@ -847,30 +1087,86 @@ bool TQbinTokens::Step() {
         state.crc = crc32_z(state.crc, out + state.checked, z_size_t(made - state.checked));
         state.checked = made;
     }
-    if (rc == Z_OK && stream.total_out < room)
+    if (rc == Z_OK)
         return true;
-    const bool inflated = rc == Z_STREAM_END && stream.total_out == rawSize && stream.avail_in == 0;
+    const bool inflated = rc == Z_STREAM_END && stream.total_out == chunk.rawSize && stream.avail_in == 0;
+    if (inflated && state.chunk + 1 < fChunks.size()) {
+        const TQbinChunk& next = fChunks[++state.chunk];
+        inflateReset(&stream);
+        stream.next_in = const_cast<Bytef*>(fFile.GetData() + next.storedBegin + 2);
+        stream.avail_in = uInt(next.storedSize - 2 - 4);
+        stream.next_out = out + next.rawBegin;
+        return true;
+    }
     inflateEnd(&stream);
     state.ended = true;
     if (!inflated)
         fError = kCorruptStream;
     else if (uint32_t(state.crc) != fHeader.crc)
-        fError = ChecksumError(fFile.GetData() + kQbinHeaderSize, fHeader.storedSize, out, rawSize);
+        fError = ChecksumError(fFile.GetData(), fChunks, out);
     else
-        out[rawSize] = 0;
+        out[fHeader.rawSize] = 0;
     fFile.Free();
-    fReady.store(uint32_t(inflated ? rawSize : state.checked) | kStopped, std::memory_order_release);
+    fReady.store(uint32_t(inflated ? fHeader.rawSize : state.checked) | kStopped, std::memory_order_release);
     fReady.notify_all();
     return false;
+}
+
+void TQbinTokens::InflateChunks() {
+    for (;;) {
+        const size_t i = fNextChunk.fetch_add(1);
+        if (i >= fChunks.size())
+            return;
+        const TQbinChunk& chunk = fChunks[i];
+        uint8_t* out = fPayload.GetData() + chunk.rawBegin;
+        const bool inflated =
+            !fCancel.load(std::memory_order_relaxed) && InflateChunk(fFile.GetData(), chunk, out, [this](uint64_t) {
+                return !fCancel.load(std::memory_order_relaxed);
+            });
+        ChunkInflated(i, inflated, inflated ? uint32_t(crc32_z(0, out, z_size_t(chunk.rawSize))) : 0);
+    }
+}
+
+void TQbinTokens::ChunkInflated(size_t i, bool inflated, uint32_t crc) {
+    TChunkState& done = fChunkStates[i];
+    done.crc = crc;
+    done.state.store(inflated ? TChunkState::kInflated : TChunkState::kBroken, std::memory_order_release);
+    done.state.notify_all();
+    std::lock_guard<std::mutex> lock(fFront);
+    if (fReady.load(std::memory_order_relaxed) & kStopped)
+        return;
+    // The bytes in front of the first chunk not inflated yet are final.
+    const size_t count = fChunks.size();
+    while (fFrontChunk < count &&
+           fChunkStates[fFrontChunk].state.load(std::memory_order_acquire) == TChunkState::kInflated) {
+        fFrontCrc = crc32_combine(fFrontCrc, fChunkStates[fFrontChunk].crc, z_off_t(fChunks[fFrontChunk].rawSize));
+        ++fFrontChunk;
+    }
+    uint32_t ready = fFrontChunk < count ? uint32_t(fChunks[fFrontChunk].rawBegin) : fHeader.rawSize;
+    if (fFrontChunk == count) {
+        uint8_t* out = fPayload.GetData();
+        if (uint32_t(fFrontCrc) != fHeader.crc)
+            fError = ChecksumError(fFile.GetData(), fChunks, out);
+        else
+            out[fHeader.rawSize] = 0;
+        ready |= kStopped;
+    } else if (fChunkStates[fFrontChunk].state.load(std::memory_order_acquire) == TChunkState::kBroken) {
+        fError = kCorruptStream;
+        ready |= kStopped;
+        // The chunks after it need not inflate any more.
+        fCancel.store(true, std::memory_order_relaxed);
+    }
+    fReady.store(ready, std::memory_order_release);
+    fReady.notify_all();
 }
 
 uint64_t TQbinTokens::WaitFor(uint64_t n) {
     for (;;) {
         const uint32_t state = fReady.load(std::memory_order_acquire);
         const uint64_t ready = state & ~kStopped;
-        if (ready >= n || (state & kStopped) || !fInflate)
+        if (ready >= n || (state & kStopped) || !fStarted)
             return ready;
-        if (fStep.try_lock()) {
+        if (fInflate && fStep.try_lock()) {
             // The thread is not inflating just now (not started yet, none,
             // or between slices): the next slice is inflated here.
             Step();
@@ -881,14 +1177,28 @@ uint64_t TQbinTokens::WaitFor(uint64_t n) {
     }
 }
 
+bool TQbinTokens::WaitForChunk(size_t i) {
+    if (i >= fChunks.size())
+        return false;
+    const TQbinChunk& chunk = fChunks[i];
+    if (!fChunkStates)
+        return WaitFor(chunk.rawBegin + chunk.rawSize) >= chunk.rawBegin + chunk.rawSize;
+    std::atomic<uint8_t>& state = fChunkStates[i].state;
+    uint8_t now;
+    while ((now = state.load(std::memory_order_acquire)) == TChunkState::kPending)
+        state.wait(TChunkState::kPending, std::memory_order_acquire);
+    return now == TChunkState::kInflated;
+}
+
 bool TQbinTokens::Finish(std::wstring& error) {
-    if (!fInflate) {
+    if (!fStarted) {
         error = L"nothing was read";
         return false;
     }
     WaitFor(uint64_t(fHeader.rawSize) + 1);
-    if (fThread.joinable())
-        fThread.join();
+    for (std::thread& thread : fThreads)
+        thread.join();
+    fThreads.clear();
     if (!fError.empty()) {
         error = fError;
         return false;
@@ -1024,18 +1334,41 @@ class TQbinPieces {
 public:
     TQbinPieces(TQbinTokens& tokens, size_t offset, TProjectLoader& walk) : fTokens(tokens), fWalk(walk) {
         const size_t length = size_t(tokens.GetLength());
-        const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
-        const size_t workers = threads > 3 ? threads - 2 : 1;
+        const size_t workers = WorkerThreads(2);
+        if (tokens.GetChunkCount() > 1) {
+            // The writer cut the runs: the chunks it found to hold whole
+            // objects of one table, each loaded once it has inflated.
+            for (size_t i = 0; i < tokens.GetChunkCount(); ++i)
+                fCapacity += tokens.GetChunk(i).tableNameId >= 0;
+            fPieces = std::make_unique<TPiece[]>(fCapacity);
+            size_t count = 0;
+            for (size_t i = 0; i < tokens.GetChunkCount(); ++i) {
+                const TQbinChunk& chunk = tokens.GetChunk(i);
+                if (chunk.tableNameId < 0 || chunk.rawBegin < offset)
+                    continue;
+                TPiece& piece = fPieces[count++];
+                piece.begin = size_t(chunk.rawBegin);
+                piece.end = size_t(chunk.rawBegin + chunk.rawSize);
+                piece.tableNameId = chunk.tableNameId;
+                piece.chunk = i;
+            }
+            fSplit.store(count | kDone, std::memory_order_release);
+            StartWorkers(std::min(workers, count));
+            if (fWorkers.empty())
+                fSplit.store(kDone, std::memory_order_release);
+            else
+                fCheckAt = 0;
+            return;
+        }
         fPieceBytes = std::max<size_t>(length / (workers * 4), size_t(256) << 10);
         fCapacity = length / fPieceBytes + 2;
         fPieces = std::make_unique<TPiece[]>(fCapacity);
+        StartWorkers(workers);
         try {
-            for (size_t i = 0; i < workers; ++i)
-                fWorkers.emplace_back([this] { Work(); });
             if (!fWorkers.empty())
                 fSplitter = std::thread([this, offset] { Split(offset); });
         } catch (const std::system_error&) {
-            // Fewer threads: without a finder, no runs.
+            // Without a finder, no runs.
         }
         if (!fSplitter.joinable()) {
             fSplit.store(kDone, std::memory_order_release);
@@ -1055,6 +1388,10 @@ public:
     }
     TQbinPieces(const TQbinPieces&) = delete;
     TQbinPieces& operator=(const TQbinPieces&) = delete;
+
+    // Runs found, and those whose objects went in.
+    size_t GetFound() const { return size_t(fSplit.load(std::memory_order_acquire) & ~kDone); }
+    size_t GetCommitted() const { return fCommitted; }
 
     // Whether the walk at this token must ask Arrive.
     bool Due(size_t at) const { return at >= fCheckAt; }
@@ -1077,8 +1414,10 @@ public:
             while ((state = piece.state.load(std::memory_order_acquire)) == kWaiting)
                 piece.state.wait(kWaiting, std::memory_order_acquire);
             fCheckAt = at + 1;
-            if (state == kLoaded && piece.loader && fWalk.CommitPiece(*piece.loader))
+            if (state == kLoaded && piece.loader && fWalk.CommitPiece(*piece.loader)) {
+                ++fCommitted;
                 return piece.end;
+            }
             return at;
         }
         // Runs yet to be found are asked for again a little further on.
@@ -1094,6 +1433,7 @@ private:
         size_t begin = 0;
         size_t end = 0;
         int32_t tableNameId = -1;
+        size_t chunk = SIZE_MAX;  // the chunk it is, when the writer cut it
         std::unique_ptr<TProjectLoader> loader;
         std::atomic<uint8_t> state{kWaiting};
     };
@@ -1140,6 +1480,15 @@ private:
         fSplit.notify_all();
     }
 
+    void StartWorkers(size_t count) {
+        try {
+            for (size_t i = 0; i < count; ++i)
+                fWorkers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads take every run in turn.
+        }
+    }
+
     // Takes runs in their order, so the one the walk waits for is soon done.
     void Work() {
         for (;;) {
@@ -1156,9 +1505,12 @@ private:
                 try {
                     piece.loader = fWalk.MakePieceLoader(piece.tableNameId);
                     std::wstring error;
-                    loaded = piece.loader &&
-                             WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin, &fTokens), *piece.loader,
-                                        error);
+                    // A chunk's bytes are final when it has inflated, whether
+                    // or not those in front of it are.
+                    const bool chunk = piece.chunk != SIZE_MAX;
+                    loaded = piece.loader && (!chunk || fTokens.WaitForChunk(piece.chunk)) &&
+                             WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin, chunk ? nullptr : &fTokens),
+                                        *piece.loader, error);
                 } catch (...) {
                     // The walk reads the run itself and meets the fault.
                     loaded = false;
@@ -1178,6 +1530,7 @@ private:
     std::atomic<size_t> fNext{0};
     std::atomic<bool> fStop{false};
     size_t fNextMain = 0;
+    size_t fCommitted = 0;
     size_t fCheckAt = SIZE_MAX;
     std::thread fSplitter;
     std::vector<std::thread> fWorkers;
@@ -1414,10 +1767,17 @@ bool WalkInflating(TQbinTokens& tokens, size_t offset, TProjectSink& sink, TProj
     bool walked;
     {
         std::unique_ptr<TQbinPieces> pieces;
-        if (loader && tokens.GetLength() >= kPiecedPayload && loader->MayLoadPieces())
+        // Runs the writer cut cost nothing to find: they are taken from a
+        // smaller size on.
+        const uint64_t pieced = tokens.GetChunkCount() > 1 ? kFollowedPayload : kPiecedPayload;
+        if (loader && tokens.GetLength() >= pieced && loader->MayLoadPieces())
             pieces = std::make_unique<TQbinPieces>(tokens, offset, *loader);
         walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error,
                             pieces.get());
+        if (pieces && LogLevel >= 2)
+            LogMessage(2, L"Binary project of %lld bytes in %lld chunks: %lld of %lld runs of objects loaded apart",
+                       int64_t(tokens.GetLength()), int64_t(tokens.GetChunkCount()), int64_t(pieces->GetCommitted()),
+                       int64_t(pieces->GetFound()));
     }
     // The walk ends where the inflate does: only now is the checksum known.
     // A broken stream is named rather than what it made of the tokens.

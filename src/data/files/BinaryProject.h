@@ -1,8 +1,10 @@
 #pragma once
-// The binary project form "QBIN": a fixed header, then one zlib stream of
-// typed tokens that encode exactly the calls the XML writer receives, with a
-// schema of the written tables and fields in front. docs/formats.md gives the
-// byte layout. Every number is big-endian.
+// The binary project form "QBIN": a fixed header, then typed tokens that
+// encode exactly the calls the XML writer receives, with a schema of the
+// written tables and fields in front, stored as zlib streams: one in format
+// 1, a chunk index and one stream per chunk in format 2 (so that they
+// deflate and inflate on several threads). docs/formats.md gives the byte
+// layout. Every number is big-endian.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +24,12 @@ class TProjectSink;
 class TProjectLoader;
 struct TFileSchema;
 
-constexpr uint32_t kQbinFormatVersion = 1;
+// The format written; format 1 (one stream) is still read.
+constexpr uint32_t kQbinFormatVersion = 2;
+constexpr uint32_t kQbinOneStreamFormat = 1;
 constexpr size_t kQbinHeaderSize = 36;
+// A format-2 chunk index entry: raw bytes, stored bytes, table name id.
+constexpr size_t kQbinChunkEntrySize = 12;
 constexpr uint32_t kQbinFlagSavegame = 1;
 // Largest token stream a reader accepts (and a writer produces).
 constexpr uint64_t kMaxQbinPayload = 1ull << 30;
@@ -37,6 +43,18 @@ struct TQbinHeader {
     uint32_t rawSize = 0;
     uint32_t storedSize = 0;
     uint32_t crc = 0;
+};
+
+// One zlib stream of the stored bytes and the part of the tokens it
+// inflates to. tableNameId names the table whose whole objects, and nothing
+// else, the chunk holds (-1 when it holds anything else); a reader takes it
+// as a hint only.
+struct TQbinChunk {
+    uint64_t rawBegin = 0;
+    uint64_t rawSize = 0;
+    uint64_t storedBegin = 0;  // in the file
+    uint64_t storedSize = 0;
+    int32_t tableNameId = -1;
 };
 
 // A project writer that records the calls as tokens. Finish builds the whole
@@ -93,6 +111,25 @@ private:
     void Bytes(const char* text, size_t length);
     void Counted(const TCountedString& text);
     void Sprite(const TSprite& sprite);
+    // Follows the nesting of the elements to cut the tokens into chunks
+    // where two objects of a table meet.
+    void Began(int32_t nameId, bool tagOpen);
+    void BetweenObjects();
+    void Cut(int32_t run, int32_t nextTable);
+
+    // Where a chunk ends in the tokens, and the table whose whole objects it
+    // holds (-1: anything else).
+    struct TCut {
+        uint64_t at;
+        int32_t run;
+    };
+    std::vector<TCut> fCuts;
+    uint64_t fChunkStart = 0;
+    int32_t fChunkTable = -1;  // the chunk began between two objects of this table
+    bool fChunkMixed = false;  // it holds more than objects of that table
+    int fDepth = 0;
+    bool fTagOpen = false;
+    int32_t fTable = -1;  // the table element being written (-1: a literal name)
 
     std::wstring fTarget;
     bool fKeepBackup = false;
@@ -123,12 +160,13 @@ bool ReadQbinSchema(const uint8_t* tokens, size_t size, TFileSchema& schema, siz
 // token is malformed or the sink refuses one.
 bool WalkQbinTokens(const uint8_t* tokens, size_t size, size_t offset, TProjectSink& sink, std::wstring& error);
 
-// The tokens of a QBIN file, inflated on a thread of their own while they
-// are read: a reader that gets ahead of the inflate waits for it. The
-// checksum is known only when the inflate ends, so whoever reads the tokens
-// before that must call Finish before it acts on them; the readers below do
-// so, and name the broken stream rather than what it made of the tokens
-// when the stream is at fault.
+// The tokens of a QBIN file, inflated on threads of their own while they are
+// read: a reader that gets ahead of the inflate waits for it. The chunks of
+// a format-2 file inflate on several threads at once, a format-1 stream on
+// one. The checksum is known only when the inflate ends, so whoever reads
+// the tokens before that must call Finish before it acts on them; the
+// readers below do so, and name the broken stream rather than what it made
+// of the tokens when the stream is at fault.
 class TQbinTokens {
 public:
     TQbinTokens();
@@ -147,26 +185,44 @@ public:
     // answers how many are final. When the inflate is not under way on its
     // thread, the caller inflates the next part itself.
     uint64_t WaitFor(uint64_t n);
+    // The chunks of the stored bytes (one for a format-1 file).
+    size_t GetChunkCount() const { return fChunks.size(); }
+    const TQbinChunk& GetChunk(size_t i) const { return fChunks[i]; }
+    // Waits until the bytes of chunk i are final (true), whether or not
+    // those in front of it are yet, or the inflate stopped short of them.
+    bool WaitForChunk(size_t i);
     // Waits for the inflate to end: false with the error DecodeQbin would
     // give when the stream is corrupt or the checksum does not match.
     bool Finish(std::wstring& error);
 
 private:
     struct TInflate;
+    struct TChunkState;
     static constexpr uint32_t kStopped = uint32_t(1) << 31;  // above any payload size
-    // Inflates and checks the next slice (fStep held); false once the
-    // inflate has ended.
+    // Inflates and checks the next slice of the one-at-a-time inflate
+    // (fStep held); false once the inflate has ended.
     bool Step();
+    // A thread of the inflate of several chunks at once: takes chunks in
+    // their order until none is left.
+    void InflateChunks();
+    void ChunkInflated(size_t i, bool inflated, uint32_t crc);
 
     TMemoryBuffer fFile;
     TMemoryBuffer fPayload;
     TQbinHeader fHeader;
-    std::unique_ptr<TInflate> fInflate;
+    std::vector<TQbinChunk> fChunks;
+    bool fStarted = false;
+    std::unique_ptr<TInflate> fInflate;  // one chunk after the other
+    std::unique_ptr<TChunkState[]> fChunkStates;  // several at once
+    std::atomic<size_t> fNextChunk{0};
+    std::mutex fFront;  // over what follows, while chunks inflate at once
+    size_t fFrontChunk = 0;
+    unsigned long fFrontCrc = 0;
     std::mutex fStep;
     std::wstring fError;  // set when the inflate ends
     std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
     std::atomic<bool> fCancel{false};
-    std::thread fThread;
+    std::vector<std::thread> fThreads;
 };
 
 // The same readers over tokens still inflating.
