@@ -764,16 +764,12 @@ void DeflateChunks(std::vector<TDeflated>& chunks) {
             }
         }
     };
-    std::vector<std::thread> threads;
-    try {
-        for (size_t i = 1; i < std::min(chunks.size(), WorkerThreads(0)); ++i)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads take every chunk in turn.
-    }
+    TTaskGroup threads;
+    // Fewer threads (when no more can be had) take every chunk in turn.
+    for (size_t i = 1; i < std::min(chunks.size(), WorkerThreads(0)); ++i)
+        threads.Start(work);
     work();
-    for (std::thread& thread : threads)
-        thread.join();
+    threads.Wait();
 }
 
 }  // namespace
@@ -988,8 +984,7 @@ TQbinTokens::TQbinTokens() = default;
 
 TQbinTokens::~TQbinTokens() {
     fCancel.store(true, std::memory_order_relaxed);
-    for (std::thread& thread : fThreads)
-        thread.join();
+    fThreads.Wait();
     if (fInflate && !fInflate->ended)
         inflateEnd(&fInflate->stream);
 }
@@ -1021,13 +1016,10 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     if (header.rawSize >= kFollowedPayload && fChunks.size() > 1) {
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());
-        try {
-            for (size_t i = 0; i < threads; ++i)
-                fThreads.emplace_back([this] { InflateChunks(); });
-        } catch (const std::system_error&) {
-            // Fewer threads take every chunk in turn.
-        }
-        if (!fThreads.empty())
+        // Fewer threads (when no more can be had) take every chunk in turn.
+        for (size_t i = 0; i < threads; ++i)
+            fThreads.Start([this] { InflateChunks(); });
+        if (fThreads.GetStarted())
             return true;
         fChunkStates.reset();
     }
@@ -1042,18 +1034,15 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     stream.next_in = const_cast<Bytef*>(fFile.GetData() + fChunks[0].storedBegin + 2);
     stream.avail_in = uInt(fChunks[0].storedSize - 2 - 4);
     stream.next_out = fPayload.GetData();
+    // Else the reader inflates it all.
     if (header.rawSize >= kFollowedPayload) {
-        try {
-            fThreads.emplace_back([this] {
-                for (;;) {
-                    std::lock_guard<std::mutex> lock(fStep);
-                    if (!Step())
-                        return;
-                }
-            });
-        } catch (const std::system_error&) {
-            // The reader inflates it all.
-        }
+        fThreads.Start([this] {
+            for (;;) {
+                std::lock_guard<std::mutex> lock(fStep);
+                if (!Step())
+                    return;
+            }
+        });
     }
     return true;
 }
@@ -1196,9 +1185,7 @@ bool TQbinTokens::Finish(std::wstring& error) {
         return false;
     }
     WaitFor(uint64_t(fHeader.rawSize) + 1);
-    for (std::thread& thread : fThreads)
-        thread.join();
-    fThreads.clear();
+    fThreads.Wait();
     if (!fError.empty()) {
         error = fError;
         return false;
@@ -1356,7 +1343,7 @@ public:
             }
             fSplit.store(count | kDone, std::memory_order_release);
             StartWorkers(std::min(workers, count));
-            if (fWorkers.empty())
+            if (!fThreads.GetStarted())
                 fSplit.store(kDone, std::memory_order_release);
             else
                 fCheckAt = 0;
@@ -1366,13 +1353,8 @@ public:
         fCapacity = length / fPieceBytes + 2;
         fPieces = std::make_unique<TPiece[]>(fCapacity);
         StartWorkers(workers);
-        try {
-            if (!fWorkers.empty())
-                fSplitter = std::thread([this, offset] { Split(offset); });
-        } catch (const std::system_error&) {
-            // Without a finder, no runs.
-        }
-        if (!fSplitter.joinable()) {
+        // Without a finder, no runs.
+        if (!fThreads.GetStarted() || !fThreads.Start([this, offset] { Split(offset); })) {
             fSplit.store(kDone, std::memory_order_release);
             fSplit.notify_all();
         } else {
@@ -1381,10 +1363,7 @@ public:
     }
     ~TQbinPieces() {
         fStop.store(true, std::memory_order_relaxed);
-        if (fSplitter.joinable())
-            fSplitter.join();
-        for (std::thread& worker : fWorkers)
-            worker.join();
+        fThreads.Wait();
         // What was not committed goes here, on the walking thread.
         fPieces.reset();
     }
@@ -1483,12 +1462,9 @@ private:
     }
 
     void StartWorkers(size_t count) {
-        try {
-            for (size_t i = 0; i < count; ++i)
-                fWorkers.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads take every run in turn.
-        }
+        // Fewer threads (when no more can be had) take every run in turn.
+        for (size_t i = 0; i < count; ++i)
+            fThreads.Start([this] { Work(); });
     }
 
     // Takes runs in their order, so the one the walk waits for is soon done.
@@ -1534,8 +1510,7 @@ private:
     size_t fNextMain = 0;
     size_t fCommitted = 0;
     size_t fCheckAt = SIZE_MAX;
-    std::thread fSplitter;
-    std::vector<std::thread> fWorkers;
+    TTaskGroup fThreads;  // the run loaders, then the run finder
 };
 
 bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces* pieces) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/MemoryBuffer.h"
+#include "base/TaskThreads.h"
 #include "data/files/ProjectFileWriter.h"
 
 class TProgressTarget;
@@ -222,7 +223,7 @@ private:
     std::wstring fError;  // set when the inflate ends
     std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
     std::atomic<bool> fCancel{false};
-    std::vector<std::thread> fThreads;
+    TTaskGroup fThreads;
 };
 
 // The same readers over tokens still inflating.

@@ -734,10 +734,12 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             frame.object = object;
         } else if (fPiece) {
             // Made apart from the table; CommitPiece places it.
-            fPieceObjects.push_back({nullptr, hasOrder});
+            TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
+            fPieceObjects.push_back({nullptr, id, hasOrder});
             TQuillmoranObject* object =
                 TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group);
             fPieceObjects.back().object = object;
+            TQuillmoranObject::ChainDetached(object, before);
             TCountedString text;
             if (name && name->kind == TLoadValue::kText)
                 text.AssignRange(name->text, name->text + name->length);
@@ -800,10 +802,7 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
             if (const TFrame* owner = ObjectFrame()) {
                 const TLinkKey ownerKey =
                     owner->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : owner->key;
-                if (fPiece)
-                    fPieceOwners.emplace_back(fLink.key, ownerKey);
-                else
-                    fOwners[fLink.key] = {ownerKey, 0};
+                (fPiece ? fPieceOwners : fOwners).emplace_back(fLink.key, ownerKey);
             }
         }
     }
@@ -910,24 +909,52 @@ bool TProjectLoader::CheckOwnershipCycles() {
         owner = object->GetParentKey();
         return true;
     };
+    // The owner of each owned object (a later link of an object counts), in
+    // an open-addressing table sized once: a load can name an owner for most
+    // of its objects.
+    struct TSlot {
+        TLinkKey key;
+        TLinkKey owner;
+        int32_t round = 0;  // the walk below that reached it
+        bool used = false;
+    };
+    int bits = 4;
+    while ((size_t(1) << bits) < fOwners.size() * 2)
+        ++bits;
+    std::vector<TSlot> slots(size_t(1) << bits);
+    const size_t mask = slots.size() - 1;
+    auto slotOf = [&](const TLinkKey& key) -> TSlot& {
+        const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
+        size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (slots[i].used && !(slots[i].key == key))
+            i = (i + 1) & mask;
+        return slots[i];
+    };
+    for (const auto& [child, owner] : fOwners) {
+        TSlot& slot = slotOf(child);
+        slot.key = child;
+        slot.owner = owner;
+        slot.used = true;
+    }
     // Each object has at most one owner, so the owners form chains: walk each
-    // once, without recursion (a chain may hold every object of the input).
-    // A round marks what one walk reached; a chain reaching its own round
-    // again is a cycle.
+    // once, without recursion (a chain may hold every object of the input),
+    // in input order. A round marks what one walk reached; a chain reaching
+    // its own round again is a cycle.
     std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
-    for (auto& entry : fOwners) {
-        if (entry.second.round != 0)
+    for (const auto& [child, owner] : fOwners) {
+        TSlot& start = slotOf(child);
+        if (start.round != 0)
             continue;
-        entry.second.round = ++round;
-        TLinkKey key = entry.second.owner;
+        start.round = ++round;
+        TLinkKey key = start.owner;
         while (true) {
             int32_t* reached;
             TLinkKey next;
-            auto it = fOwners.find(key);
-            if (it != fOwners.end()) {
-                reached = &it->second.round;
-                next = it->second.owner;
+            TSlot& slot = slotOf(key);
+            if (slot.used) {
+                reached = &slot.round;
+                next = slot.owner;
             } else {
                 if (!ownerOutsideInput(key, next))
                     break;
@@ -1064,39 +1091,42 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     for (const TPieceObject& p : piece.fPieceObjects)
         fits = fits && p.object;
     // Ids ascend within the piece; the first must follow what the walk read.
-    if (fits && !piece.fPieceObjects.empty() &&
-        piece.fPieceObjects.front().object->GetObjectId() <= frame->tableState->lastId)
+    if (fits && !piece.fPieceObjects.empty() && piece.fPieceObjects.front().id <= frame->tableState->lastId)
         fits = false;
     if (!fits) {
         piece.DropPieceObjects();
         return false;
     }
     TTable* table = frame->table;
-    std::vector<TQuillmoranObject*> made;
-    made.reserve(piece.fPieceObjects.size());
-    for (const TPieceObject& p : piece.fPieceObjects)
-        made.push_back(p.object);
-    TQuillmoranObject::AttachDetached(made.data(), made.size());
+    std::vector<TPieceObject>& made = piece.fPieceObjects;
+    // The objects were chained newest first as they were made: the chain
+    // goes on the live list whole. Only what the table needs of them is read
+    // here; they were made on another thread and are not in this one's cache.
+    if (!made.empty())
+        TQuillmoranObject::AttachChain(made.back().object, made.front().object);
     size_t placed = 0;
     try {
-        for (; placed < piece.fPieceObjects.size(); ++placed) {
-            TQuillmoranObject* object = piece.fPieceObjects[placed].object;
-            if (!piece.fPieceObjects[placed].ordered)
-                object->SetOrder(table->GetObjectCount());
-            table->AppendLoadedObject(object);
-            table->RaiseNextId(object->GetObjectId());
+        table->ReserveObjects(made.size());
+        for (; placed < made.size(); ++placed) {
+            const TPieceObject& p = made[placed];
+            if (!p.ordered)
+                p.object->SetOrder(table->GetObjectCount());
+            table->AppendLoadedObject(p.object, p.id);
         }
     } catch (...) {
-        // The placed ones are the table's now (a rollback takes them back).
-        piece.fPieceObjects.erase(piece.fPieceObjects.begin(),
-                                  piece.fPieceObjects.begin() + std::ptrdiff_t(placed));
+        // The placed ones are the table's now (a rollback takes them back);
+        // the others are on the live list already.
+        made.erase(made.begin(), made.begin() + std::ptrdiff_t(placed));
+        piece.DeletePieceObjects(false);
         throw;
     }
-    if (!piece.fPieceObjects.empty())
-        frame->tableState->lastId = piece.fPieceObjects.back().object->GetObjectId();
+    if (!made.empty()) {
+        // Ids ascend within the piece.
+        table->RaiseNextId(made.back().id);
+        frame->tableState->lastId = made.back().id;
+    }
     fObjectsSeen += piece.fObjectsSeen;
-    for (const auto& [child, owner] : piece.fPieceOwners)
-        fOwners[child] = {owner, 0};
+    fOwners.insert(fOwners.end(), piece.fPieceOwners.begin(), piece.fPieceOwners.end());
     for (const TPieceLink& link : piece.fPieceLinks) {
         if (link.parent)
             fDataSet->AppendPendingParent(link.from, link.to, link.fieldId);
@@ -1116,11 +1146,20 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
 void TProjectLoader::DropPieceObjects() {
     fPieceOwners.clear();
     fPieceLinks.clear();
+    DeletePieceObjects(true);
+}
+
+void TProjectLoader::DeletePieceObjects(bool chained) {
     if (fPieceObjects.empty())
         return;
     // Never placed and linked from nowhere: they go as a table being emptied
     // deletes its objects (a refused piece may hold the key of an object the
-    // table has, whose referrers must stay).
+    // table has, whose referrers must stay). Still only chained among
+    // themselves, they leave the live list alone.
+    if (chained)
+        for (const TPieceObject& p : fPieceObjects)
+            if (p.object)
+                TQuillmoranObject::UnchainDetached(p.object);
     const bool clearing = fDataSet->IsClearing();
     fDataSet->SetClearing(true);
     for (const TPieceObject& p : fPieceObjects)

@@ -294,6 +294,7 @@ private:
     // links wait here for CommitPiece.
     struct TPieceObject {
         TQuillmoranObject* object;
+        int32_t id;
         bool ordered;  // the input gave its order
     };
     struct TPieceLink {
@@ -304,6 +305,8 @@ private:
     };
     TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId);
     void DropPieceObjects();
+    // chained: the objects are still only chained among themselves.
+    void DeletePieceObjects(bool chained);
     bool fPiece = false;
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
@@ -342,11 +345,9 @@ private:
             return std::hash<int64_t>()((int64_t(k.tableId) << 32) ^ uint32_t(k.id));
         }
     };
-    struct TOwnerEntry {
-        TLinkKey owner;
-        int32_t round = 0;  // the walk of CheckOwnershipCycles that reached it
-    };
-    std::unordered_map<TLinkKey, TOwnerEntry, TKeyHash> fOwners;
+    // Owned object and owner, in input order (a later link of the same
+    // object counts).
+    std::vector<std::pair<TLinkKey, TLinkKey>> fOwners;
     bool CheckOwnershipCycles();
     int32_t fDataVersion = -1;
     bool fVersionSeen = false;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
+
+#include "base/TaskThreads.h"
 
 #include "base/Utf8.h"
 #include "data/model/DataLog.h"
@@ -136,20 +139,19 @@ int32_t TQuillmoran::GetLiveCount() {
 }
 
 void TQuillmoran::LinkLive(TQuillmoranObject* object) {
-    LinkLive(&object, 1);
+    object->fLiveNext = nullptr;
+    SpliceLive(object, object);
 }
 
-void TQuillmoran::LinkLive(TQuillmoranObject* const* objects, size_t count) {
+void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
     std::lock_guard<std::mutex> lock(gLiveListLock);
-    for (size_t i = 0; i < count; ++i) {
-        TQuillmoranObject* object = objects[i];
-        object->fLivePrev = nullptr;
-        object->fLiveNext = fLiveHead;
-        if (fLiveHead)
-            fLiveHead->fLivePrev = object;
-        fLiveHead = object;
-        object->fLiveLinked = true;
-    }
+    head->fLivePrev = nullptr;
+    tail->fLiveNext = fLiveHead;
+    if (fLiveHead)
+        fLiveHead->fLivePrev = tail;
+    fLiveHead = head;
+    head->fLiveLinked = true;
+    tail->fLiveLinked = true;
 }
 
 void TQuillmoran::UnlinkLive(TQuillmoranObject* object) {
@@ -754,8 +756,72 @@ void TQuillmoran::GetBackLinks(const TLinkKey& to, std::vector<TBackLink>& out) 
         out.push_back(*it);
 }
 
+namespace {
+
+// BackLinkLess on keys packed into integers (signed ids biased so that they
+// order as unsigned), inlined into the sort.
+struct TBackLinkOrder {
+    static uint64_t Pack(const TLinkKey& key) {
+        return (uint64_t(uint32_t(key.tableId) ^ 0x80000000u) << 32) | (uint32_t(key.id) ^ 0x80000000u);
+    }
+    bool operator()(const TBackLink& a, const TBackLink& b) const {
+        const uint64_t at = Pack(a.to), bt = Pack(b.to);
+        if (at != bt)
+            return at < bt;
+        const uint64_t af = Pack(a.from), bf = Pack(b.from);
+        if (af != bf)
+            return af < bf;
+        return a.fieldId < b.fieldId;
+    }
+};
+
+// Below this many a sort on one thread is quicker than handing out parts.
+constexpr size_t kSortedApart = size_t(1) << 16;
+
+}  // namespace
+
 void TQuillmoran::SortLinks() {
-    std::sort(fBackLinks.begin(), fBackLinks.end(), BackLinkLess);
+    const TBackLinkOrder order;
+    const size_t count = fBackLinks.size();
+    if (std::is_sorted(fBackLinks.begin(), fBackLinks.end(), order)) {
+        // A load that came in order.
+    } else if (count < kSortedApart) {
+        std::sort(fBackLinks.begin(), fBackLinks.end(), order);
+    } else {
+        // Parts sorted on several threads, then merged pairwise, each level's
+        // merges on several threads too.
+        size_t parts = 1;
+        while (parts < 8 && parts * 2 <= std::thread::hardware_concurrency() && count / (parts * 2) >= kSortedApart / 2)
+            parts *= 2;
+        std::vector<size_t> bounds(parts + 1);
+        for (size_t i = 0; i <= parts; ++i)
+            bounds[i] = count * i / parts;
+        std::vector<TBackLink> other(count);
+        TBackLink* from = fBackLinks.data();
+        TBackLink* to = other.data();
+        {
+            TTaskGroup threads;
+            for (size_t i = 1; i < parts; ++i)
+                if (!threads.Start([&, i] { std::sort(from + bounds[i], from + bounds[i + 1], order); }))
+                    std::sort(from + bounds[i], from + bounds[i + 1], order);
+            std::sort(from + bounds[0], from + bounds[1], order);
+        }
+        for (size_t width = 1; width < parts; width *= 2) {
+            TTaskGroup threads;
+            // The first pair last, on this thread.
+            for (size_t i = parts; i >= 2 * width;) {
+                i -= 2 * width;
+                const size_t begin = bounds[i], middle = bounds[i + width], end = bounds[i + 2 * width];
+                auto merge = [=] { std::merge(from + begin, from + middle, from + middle, from + end, to + begin, order); };
+                if (i == 0 || !threads.Start(merge))
+                    merge();
+            }
+            threads.Wait();
+            std::swap(from, to);
+        }
+        if (from != fBackLinks.data())
+            fBackLinks.swap(other);
+    }
     fSortedBackLinks = -1;
 }
 

@@ -282,7 +282,9 @@ private:
     // elsewhere, so that they never reach into it or its type groups.
     // Objects may be destroyed on any thread, hence the list's lock.
     void LinkLive(TQuillmoranObject* object);
-    void LinkLive(TQuillmoranObject* const* objects, size_t count);
+    // A chain of objects linked among themselves, head to tail, goes in
+    // front of the list.
+    void SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnlinkLive(TQuillmoranObject* object);
     void OrphanObjects();
     TObjectPool* GetObjectPool() const { return fObjectPool; }

@@ -81,9 +81,22 @@ TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t o
     return Make(objectId, order, tableId, dataSet, typeGroup, nullptr, false);
 }
 
-void TQuillmoranObject::AttachDetached(TQuillmoranObject* const* objects, size_t count) {
-    if (count > 0 && objects[0]->fDataSet)
-        objects[0]->fDataSet->LinkLive(objects, count);
+void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
+    object->fLivePrev = nullptr;
+    object->fLiveNext = before;
+    if (before)
+        before->fLivePrev = object;
+    object->fLiveLinked = true;
+}
+
+void TQuillmoranObject::AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail) {
+    if (head && head->fDataSet)
+        head->fDataSet->SpliceLive(head, tail);
+}
+
+void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
+    object->fLivePrev = object->fLiveNext = nullptr;
+    object->fLiveLinked = false;
 }
 
 TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,

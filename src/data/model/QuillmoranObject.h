@@ -84,11 +84,15 @@ public:
     // The same for a load that makes objects on other threads and places
     // them later: from the heap rather than the data set's pool, and not on
     // its live list yet (both take a lock per object, which several threads
-    // would queue on). AttachDetached puts such objects on the live list
-    // with one lock, before they are placed.
+    // would queue on). The thread that makes them chains each new one in
+    // front of the one it made before (ChainDetached), so that AttachChain
+    // puts the whole chain on the live list in one step, before they are
+    // placed; objects dropped instead are unchained first (UnchainDetached).
     static TQuillmoranObject* CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
                                              TQuillmoran* dataSet, TTypeGroup* typeGroup);
-    static void AttachDetached(TQuillmoranObject* const* objects, size_t count);
+    static void ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before);
+    static void AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail);
+    static void UnchainDetached(TQuillmoranObject* object);
     // An object without table or type group; the flags become kind << 3.
     static TQuillmoranObject* CreateStandalone(int32_t kind, TQuillmoran* dataSet);
 

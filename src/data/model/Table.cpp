@@ -152,7 +152,10 @@ bool TTable::IsIdIndexInSync() const {
 }
 
 void TTable::Place(TQuillmoranObject* object) {
-    int32_t id = object->GetObjectId();
+    Place(object, object->GetObjectId());
+}
+
+void TTable::Place(TQuillmoranObject* object, int32_t id) {
     if (fIds.size() != fObjects.size()) {
         if (LogAdmits(0))
             LogMessage(0, L"table %d not in sync, recreating index", fTableId);

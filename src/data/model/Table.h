@@ -70,7 +70,12 @@ public:
     TQuillmoranObject* AppendNewObject(int32_t id);
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
-    void AppendLoadedObject(TQuillmoranObject* object) { Place(object); }
+    // The id is the object's, given so that the object need not be read.
+    void AppendLoadedObject(TQuillmoranObject* object, int32_t id) { Place(object, id); }
+    void ReserveObjects(size_t more) {
+        fObjects.reserve(fObjects.size() + more);
+        fIds.reserve(fIds.size() + more);
+    }
     void RaiseNextId(int32_t id);
     // Takes back what a refused load appended: the objects past the first
     // count go (deleted as Clear deletes them) and the counters return to the
@@ -150,6 +155,7 @@ private:
     // Places a new object at its sorted position and enters it in the
     // indexes and in the window of new objects.
     void Place(TQuillmoranObject* object);
+    void Place(TQuillmoranObject* object, int32_t id);
     void RebuildIdIndex();
     void MergePendingNames();
     bool SiblingsOf(TQuillmoranObject* object, TObjectList& siblings, size_t& at) const;
