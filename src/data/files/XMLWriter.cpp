@@ -186,13 +186,11 @@ void TXMLWriter::Indent() {
     // Every element starts here: keep room ahead so that the appends of one
     // element rarely grow the buffer.
     MakeRoom(64u << 10);
-    static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    size_t depth = fOpen.size();
-    while (depth > 0) {
-        size_t n = std::min(depth, sizeof tabs - 1);
-        fOut.Append(tabs, n);
-        depth -= n;
-    }
+    const size_t depth = fOpen.size();
+    MakeRoom(depth);
+    uint8_t* at = fOut.GetData() + fOut.GetLength();
+    std::memset(at, '\t', depth);
+    fOut.SetLength(fOut.GetLength() + depth);
 }
 
 void TXMLWriter::MakeRoom(uint64_t n) {
@@ -204,9 +202,9 @@ void TXMLWriter::MakeRoom(uint64_t n) {
 
 void TXMLWriter::AppendName(int32_t nameId) {
     // Ids 1 to 99 always have their generic word (or the placeholder).
-    const char* name = GetXMLName(nameId);
-    if (*name) {
-        fOut.Append(name, std::strlen(name));
+    const std::string_view name = GetXMLNameView(nameId);
+    if (!name.empty()) {
+        fOut.Append(name.data(), name.size());
         return;
     }
     // "T" and the number: the readers take such a name for the id itself.
@@ -243,9 +241,12 @@ void TXMLWriter::AppendEscaped(const char* text, size_t length) {
 }
 
 void TXMLWriter::AppendInt(int32_t value) {
-    char buf[16];
-    char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    fOut.Append(buf, uint64_t(end - buf));
+    // Straight into the buffer: "-2147483648" is the longest.
+    constexpr size_t kLongest = 11;
+    MakeRoom(kLongest);
+    char* at = reinterpret_cast<char*>(fOut.GetData() + fOut.GetLength());
+    char* end = std::to_chars(at, at + kLongest, value).ptr;
+    fOut.SetLength(fOut.GetLength() + uint64_t(end - at));
 }
 
 void TXMLWriter::AppendFloat(float value) {
