@@ -336,10 +336,15 @@ bool TBaseFile::Eof() {
     return pos == st.st_size;
 }
 
-void TBaseFile::Flush() {
-    if (fRemote || fFd < 0 || !fDirty) return;
-    fsync(fFd);
+bool TBaseFile::Flush() {
+    if (fRemote || fFd < 0 || !fDirty) return true;
     fDirty = false;
+    return fsync(fFd) == 0;
+}
+
+void TBaseFile::StartWriteback(int64_t offset, int64_t length) {
+    if (fRemote || fFd < 0 || length <= 0) return;
+    sync_file_range(fFd, offset, length, SYNC_FILE_RANGE_WRITE);  // advice only
 }
 
 // --- Existence -----------------------------------------------------------------

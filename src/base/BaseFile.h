@@ -41,8 +41,14 @@ public:
     bool IsOpened() const { return fRemote || fFd >= 0; }
     bool IsRemote() const { return fRemote; }
     // Local files: pushes written data to the disk (fsync). Nothing for a
-    // remote file or one that has not been written to.
-    void Flush();
+    // remote file or one that has not been written to. False when the data
+    // did not reach the disk.
+    bool Flush();
+    // Local files: starts writing [offset, offset + length) to the disk and
+    // returns without waiting for it, so that a writer producing a large file
+    // has the disk at work while it makes the rest and Flush has less left to
+    // wait for. Only a hint: Flush still decides whether the data is safe.
+    void StartWriteback(int64_t offset, int64_t length);
 
 private:
     int fFd = -1;

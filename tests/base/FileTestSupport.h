@@ -2,7 +2,9 @@
 // A temporary folder per test, and byte-level file helpers that bypass the
 // code under test.
 #include <ftw.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,26 @@ public:
 private:
     FILE* fFile;
     FILE** fOld;
+};
+
+// Writes beyond limit bytes of a file fail as on a full disk.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &fOld);
+        fOldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit now = fOld;
+        now.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &now);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &fOld);
+        signal(SIGXFSZ, fOldHandler);
+    }
+
+private:
+    rlimit fOld{};
+    sighandler_t fOldHandler;
 };
 
 class ScopedTempDir {

@@ -11,6 +11,7 @@
 #include "GameFilesTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "base/BaseFile.h"
+#include "base/FileTestSupport.h"
 #include "data/files/LoadSaveProgress.h"
 #include "data/files/ProjectProgress.h"
 #include "data/files/XMLWriter.h"
@@ -53,26 +54,6 @@ public:
 
 private:
     bool fWasRoot;
-};
-
-// Writes beyond limit bytes of a file fail as on a full disk.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &fOld);
-        fOldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit now = fOld;
-        now.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &fOld);
-        signal(SIGXFSZ, fOldHandler);
-    }
-
-private:
-    rlimit fOld{};
-    sighandler_t fOldHandler;
 };
 
 std::vector<std::wstring> gPosted;

@@ -975,6 +975,109 @@ TEST(ProjectWriting, ALargeProjectGoesToTheFileInPiecesWithTheSameText) {
     EXPECT_TRUE(ReadBytes(dir.OS("game.qzt")) == expected);
 }
 
+namespace {
+
+// Writes every object in line, one after another: the text that any other
+// way of formatting the objects must give.
+class TInLineWriter : public TXMLStringWriter {
+public:
+    void WriteObjects(TQuillmoranObject* const* objects, size_t count) override {
+        TProjectFileWriter::WriteObjects(objects, count);
+    }
+};
+
+// Tables long enough to be formatted on several threads: things with values
+// of many kinds and names that need escaping, owning parts, temporary
+// objects here and there and a whole stretch of them, and a savegame table.
+void FillLargeDataSet(TProjectTestSet& ds) {
+    FillDataSet(ds);
+    FillSavegameState(ds);
+    TQuillmoranObject* previous = nullptr;
+    for (int i = 0; i < 12000; ++i) {
+        const std::string name = "thing <" + std::to_string(i) + "> & \"\xC3\xA9\"";
+        TQuillmoranObject* o = ds.Create(kThings, name.c_str());
+        o->SetInt(kInt, i * 7919);
+        o->SetFloat(kFloat, float(i) / 3.0f);
+        o->SetBool(kBool, i % 2 == 0);
+        o->SetStringWide(kString, std::wstring(size_t(i % 50), L'x'));
+        o->SetIntList(kIntList, std::vector<int32_t>(size_t(i % 5), i));
+        o->SetRect(kRect, TRect(i, -i, 64, 48));
+        o->SetInt(kStateInt, i % 7);
+        if (previous)
+            o->SetLinkKey(kLink, previous->GetObjectKey(), false);
+        if (i % 3 == 0)
+            ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
+        o->SetTemporary(i % 97 == 5 || (i >= 2000 && i < 2600));
+        previous = o;
+    }
+}
+
+std::string SaveText(TQuillmoran& ds, TXMLStringWriter& writer, bool savegame, int flags) {
+    writer.SetSavegame(savegame);
+    writer.SetFlags(flags);
+    writer.SetPassword(L"secret");
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, nullptr));
+    EXPECT_TRUE(writer.Finish());
+    return Bytes(writer.GetOutputBuffer());
+}
+
+}  // namespace
+
+// Large tables are formatted on several threads; the text, in memory, in a
+// file or compressed, is byte for byte the one an in-line save gives.
+TEST(ProjectWriting, LargeTablesSaveTheTextOfAnInLineSave) {
+    ScopedTempDir dir;
+    TProjectTestSet ds;
+    FillLargeDataSet(ds);
+    for (bool savegame : {false, true}) {
+        SCOPED_TRACE(savegame ? "savegame" : "project");
+        TInLineWriter inLine;
+        const std::string expected = SaveText(ds, inLine, savegame, 0);
+        ASSERT_GT(expected.size(), size_t(1) << 20);
+        EXPECT_NE(expected.find("thing &lt;11999&gt; &amp; &quot;\xC3\xA9&quot;"), std::string::npos);
+        EXPECT_EQ(expected.find("thing &lt;2300&gt;"), std::string::npos);
+
+        TXMLStringWriter memory;
+        EXPECT_TRUE(SaveText(ds, memory, savegame, 0) == expected);
+
+        ASSERT_TRUE(SaveXML(ds, dir.Engine("game.qzt"), savegame));
+        EXPECT_TRUE(ReadBytes(dir.OS("game.qzt")) == expected);
+
+        const int packed = TFile::kCompressed | TFile::kScrambled;
+        TInLineWriter inLinePacked;
+        TXMLStringWriter memoryPacked;
+        EXPECT_TRUE(SaveText(ds, memoryPacked, savegame, packed) == SaveText(ds, inLinePacked, savegame, packed));
+    }
+    // What was saved loads back to the same data set.
+    TProjectTestSet loaded;
+    TQztFile file;
+    ASSERT_TRUE(SaveXML(ds, dir.Engine("game.qzt")));
+    ASSERT_TRUE(file.OpenRead(dir.Engine("game.qzt")));
+    TProjectReader reader(&loaded);
+    int32_t version = -1;
+    ASSERT_TRUE(ReadProjectFile(reader, file, L"", TLoadOptions{}, version));
+    TInLineWriter again;
+    TInLineWriter original;
+    EXPECT_TRUE(SaveText(loaded, again, false, 0) == SaveText(ds, original, false, 0));
+}
+
+// A disk that fills up while the threads are formatting: the save answers
+// false, names the file, and the previous file stays whole.
+TEST(ProjectWriting, ALargeSaveThatFailsHalfWayLeavesThePreviousFile) {
+    ScopedTempDir dir;
+    TProjectTestSet ds;
+    FillLargeDataSet(ds);
+    WriteBytes(dir.OS("game.qzt"), "previous");
+    LogCapture log;
+    {
+        TFileSizeLimit full(2 << 20);
+        EXPECT_FALSE(SaveXML(ds, dir.Engine("game.qzt")));
+    }
+    EXPECT_TRUE(log.Contains("Saving " + dir.OS("game.qzt") + " failed")) << log.Text();
+    EXPECT_EQ(ReadBytes(dir.OS("game.qzt")), "previous");
+    EXPECT_FALSE(OSExists(dir.OS("game.qzt.tmp")));
+}
+
 TEST(ProjectWriting, CompressedAndScrambledOutputReadsBackThroughItsFlags) {
     ScopedTempDir dir;
     TProjectTestSet source;

@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "base/File.h"
 #include "data/model/FieldValues.h"
+
+class TQuillmoranObject;
 
 // The one writing interface for project data: elements named by name ids,
 // typed attributes, lists and composite values. The XML and binary writers
@@ -44,4 +47,8 @@ public:
     virtual void WritePoint(int32_t nameId, const TPoint& point) = 0;
     virtual void WritePathAttribute(int32_t nameId, const std::wstring& path) = 0;
     virtual void BeginNamedElement(const char* name) = 0;
+    // A table's objects in order, each as its Write makes it; temporary
+    // objects are left out. A writer may format a large run on several
+    // threads as long as the output stays what the calls in order give.
+    virtual void WriteObjects(TQuillmoranObject* const* objects, size_t count);
 };

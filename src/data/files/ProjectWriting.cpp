@@ -10,6 +10,12 @@
 #include "data/model/TypeGroup.h"
 #include "data/files/XMLNames.h"
 
+void TProjectFileWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (!objects[i]->IsTemporary())
+            objects[i]->Write(this);
+}
+
 void LayOutDataSetFor(TQuillmoran* dataSet, int32_t version) {
     TTypeGroup* game = dataSet->GetGameTypeGroup();
     if (!game || game->GetLoadVersion() == version)

@@ -180,10 +180,15 @@ bool AddXMLName(const char* name, int32_t id) {
 }
 
 const char* GetXMLName(int32_t id) {
+    // The view's text is a whole string's, so it ends with its zero.
+    return GetXMLNameView(id).data();
+}
+
+std::string_view GetXMLNameView(int32_t id) {
     const TNameTable& t = Names();
     if (id < 1 || static_cast<size_t>(id) > t.names.size())
-        return "";
-    return t.names[static_cast<size_t>(id) - 1].c_str();
+        return std::string_view("", 0);
+    return t.names[static_cast<size_t>(id) - 1];
 }
 
 std::wstring GetXMLNameWide(int32_t id) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The process-wide name table of the project format. Name ids 1 to 58 are
 // the generic element and attribute words, 59 to 99 the placeholder
@@ -15,6 +16,8 @@ void RegisterXMLNames();
 bool AddXMLName(const char* name, int32_t id);
 // "" for an id without a name.
 const char* GetXMLName(int32_t id);
+// The same with its length, for writers that append it.
+std::string_view GetXMLNameView(int32_t id);
 std::wstring GetXMLNameWide(int32_t id);
 // -1 for a name not in the table.
 int32_t GetXMLNameId(const std::wstring& name);

@@ -4,15 +4,20 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "base/BaseFile.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLNames.h"
+#include "data/model/QuillmoranObject.h"
 
 namespace {
 
@@ -33,6 +38,18 @@ enum : int32_t {
     kWordValue = 44,
 };
 
+// Objects per range that one helper formats at a time: some hundred KiB of
+// text, so that the ranges in flight stay small and their buffers, once
+// grown, are reused rather than faulted in again.
+constexpr size_t kObjectsPerRange = 256;
+// Shorter runs are formatted in line: starting the helpers costs more.
+constexpr size_t kParallelObjects = 8 * kObjectsPerRange;
+
+size_t FormattingHelpers() {
+    const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), 8);
+    return threads > 1 ? threads - 1 : 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TXMLWriter
@@ -42,29 +59,152 @@ TXMLWriter::TXMLWriter() {
     fOut.Append(kDeclaration, sizeof kDeclaration - 1);
 }
 
+TXMLWriter::TXMLWriter(TFragmentOf fragment) {
+    StartFragment(fragment.outer);
+}
+
+void TXMLWriter::StartFragment(const TXMLWriter& outer) {
+    fOut.Clear();
+    fOpen.assign(outer.fOpen.size(), TOpen{-1, std::string()});
+    fTagOpen = false;
+    SetVersions(outer.GetReadVersion(), outer.GetWriteVersion());
+    SetSavegame(outer.IsSavegame());
+    SetFlags(outer.GetFlags());
+}
+
+void TXMLWriter::TakePiece(const TMemoryBuffer& piece) {
+    MakeRoom(piece.GetLength());
+    fOut.Append(piece.GetData(), piece.GetLength());
+}
+
+namespace {
+
+class TXMLFragmentWriter final : public TXMLWriter {
+public:
+    explicit TXMLFragmentWriter(const TXMLWriter& outer) : TXMLWriter(TFragmentOf{outer}) {}
+    bool Finish() override { return true; }
+};
+
+}  // namespace
+
+void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
+    const size_t helpers = FormattingHelpers();
+    // A start tag still open would take its '>' from the first object that
+    // is written, which the ranges cannot know.
+    if (helpers == 0 || count < kParallelObjects || fTagOpen) {
+        TProjectFileWriter::WriteObjects(objects, count);
+        return;
+    }
+    const uint32_t ranges = uint32_t((count + kObjectsPerRange - 1) / kObjectsPerRange);
+    // Range r is formatted in slot r % slots, once the range slots before it
+    // has been taken from there.
+    const uint32_t slots = uint32_t(std::min<size_t>(2 * helpers, ranges));
+    while (fFragments.size() < slots)
+        fFragments.push_back(std::make_unique<TXMLFragmentWriter>(*this));
+    for (uint32_t i = 0; i < slots; ++i)
+        fFragments[i]->StartFragment(*this);
+
+    // The threads meet on atomics: a wait costs a sleep only when the other
+    // side is really behind, and no one wakes threads that have nothing to do.
+    constexpr uint32_t kFailed = UINT32_MAX;
+    struct alignas(64) TSlot {
+        std::atomic<uint32_t> done{0};  // the range formatted here, plus one
+    };
+    std::unique_ptr<TSlot[]> slotState(new TSlot[slots]);
+    alignas(64) std::atomic<uint32_t> next{0};
+    alignas(64) std::atomic<uint32_t> taken{0};
+    std::atomic<bool> stop{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+
+    // Every range taken from next ends with its slot marked done or failed,
+    // so that the loop below never waits for a range that no one makes.
+    auto help = [&] {
+        for (;;) {
+            const uint32_t range = next.fetch_add(1);
+            if (range >= ranges)
+                return;
+            for (uint32_t seen = taken.load(); seen + slots <= range && !stop.load(); seen = taken.load())
+                taken.wait(seen);
+            uint32_t result = kFailed;
+            if (!stop.load()) {
+                try {
+                    TXMLWriter& writer = *fFragments[range % slots];
+                    writer.fOut.Clear();
+                    const size_t first = size_t(range) * kObjectsPerRange;
+                    writer.TProjectFileWriter::WriteObjects(objects + first,
+                                                            std::min(kObjectsPerRange, count - first));
+                    result = range + 1;
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(failureMutex);
+                    failure = std::current_exception();
+                    stop.store(true);
+                }
+            }
+            TSlot& slot = slotState[range % slots];
+            slot.done.store(result);
+            slot.done.notify_one();
+            if (result == kFailed)
+                return;
+        }
+    };
+
+    std::vector<std::thread> threads;
+    auto finish = [&] {
+        stop.store(true);
+        taken.fetch_add(slots);
+        taken.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    try {
+        for (size_t i = 0; i < std::min<size_t>(helpers, ranges); ++i)
+            threads.emplace_back(help);
+        for (uint32_t range = 0; range < ranges; ++range) {
+            TSlot& slot = slotState[range % slots];
+            uint32_t done = slot.done.load();
+            for (; done != range + 1 && done != kFailed; done = slot.done.load())
+                slot.done.wait(done);
+            if (done == kFailed)
+                break;
+            TakePiece(fFragments[range % slots]->fOut);
+            taken.fetch_add(1);
+            taken.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void TXMLWriter::Indent() {
     constexpr uint64_t kDrainSize = 1u << 20;
     if (fOut.GetLength() >= kDrainSize) Drain();
     // Every element starts here: keep room ahead so that the appends of one
-    // element rarely grow the buffer, and grow it by doubling, not in fixed
-    // steps, so that a large project is copied a logarithmic number of times.
-    constexpr uint64_t kHeadroom = 64u << 10;
-    if (fOut.GetCapacity() - fOut.GetLength() < kHeadroom || fOut.GetCapacity() < fOut.GetLength())
-        fOut.Reserve(std::max(fOut.GetCapacity() * 2, fOut.GetLength() + kHeadroom));
-    static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    size_t depth = fOpen.size();
-    while (depth > 0) {
-        size_t n = std::min(depth, sizeof tabs - 1);
-        fOut.Append(tabs, n);
-        depth -= n;
-    }
+    // element rarely grow the buffer.
+    MakeRoom(64u << 10);
+    const size_t depth = fOpen.size();
+    MakeRoom(depth);
+    uint8_t* at = fOut.GetData() + fOut.GetLength();
+    std::memset(at, '\t', depth);
+    fOut.SetLength(fOut.GetLength() + depth);
+}
+
+void TXMLWriter::MakeRoom(uint64_t n) {
+    // By doubling, not in fixed steps, so that a large project is copied a
+    // logarithmic number of times.
+    if (fOut.GetCapacity() < fOut.GetLength() + n)
+        fOut.Reserve(std::max(fOut.GetCapacity() * 2, fOut.GetLength() + n));
 }
 
 void TXMLWriter::AppendName(int32_t nameId) {
     // Ids 1 to 99 always have their generic word (or the placeholder).
-    const char* name = GetXMLName(nameId);
-    if (*name) {
-        fOut.Append(name, std::strlen(name));
+    const std::string_view name = GetXMLNameView(nameId);
+    if (!name.empty()) {
+        fOut.Append(name.data(), name.size());
         return;
     }
     // "T" and the number: the readers take such a name for the id itself.
@@ -101,9 +241,12 @@ void TXMLWriter::AppendEscaped(const char* text, size_t length) {
 }
 
 void TXMLWriter::AppendInt(int32_t value) {
-    char buf[16];
-    char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    fOut.Append(buf, uint64_t(end - buf));
+    // Straight into the buffer: "-2147483648" is the longest.
+    constexpr size_t kLongest = 11;
+    MakeRoom(kLongest);
+    char* at = reinterpret_cast<char*>(fOut.GetData() + fOut.GetLength());
+    char* end = std::to_chars(at, at + kLongest, value).ptr;
+    fOut.SetLength(fOut.GetLength() + uint64_t(end - at));
 }
 
 void TXMLWriter::AppendFloat(float value) {
@@ -504,12 +647,42 @@ TXMLFileWriter::~TXMLFileWriter() {
         RemoveFile(fTempPath);
 }
 
-void TXMLFileWriter::Drain() {
-    if (fWriteFailed || GetState() != kWriting || (GetFlags() & (kCompressed | kScrambled)) != 0) return;
-    const uint64_t length = fOut.GetLength();
-    if (Write(fOut) != length) fWriteFailed = true;
-    fOut.Clear();
+bool TXMLFileWriter::CanPassOn() const {
+    return GetState() == kWriting && (GetFlags() & (kCompressed | kScrambled)) == 0;
+}
+
+void TXMLFileWriter::PassOn(const TMemoryBuffer& text) {
+    // The disk is set to work on each stretch written so far, while the rest
+    // is still being made; after a failed write nothing more is written.
+    constexpr int64_t kWritebackStep = int64_t(8) << 20;
+    if (fWriteFailed)
+        return;
+    if (Write(text) != text.GetLength()) {
+        fWriteFailed = true;
+        return;
+    }
     fDrained = true;
+    const int64_t done = GetBytesDone();
+    if (done - fWritebackFrom >= kWritebackStep) {
+        GetBaseFile().StartWriteback(fWritebackFrom, done - fWritebackFrom);
+        fWritebackFrom = done;
+    }
+}
+
+void TXMLFileWriter::Drain() {
+    if (!CanPassOn())
+        return;
+    PassOn(fOut);
+    fOut.Clear();
+}
+
+void TXMLFileWriter::TakePiece(const TMemoryBuffer& piece) {
+    if (!CanPassOn()) {
+        TXMLWriter::TakePiece(piece);
+        return;
+    }
+    Drain();
+    PassOn(piece);
 }
 
 bool TXMLFileWriter::Finish() {
@@ -530,10 +703,10 @@ bool TXMLFileWriter::Finish() {
         Close();
         return false;
     }
-    const uint64_t length = fOut.GetLength();
-    const uint64_t written = fWriteFailed ? 0 : Write(fOut);
+    PassOn(fOut);
+    const bool synced = !fWriteFailed && GetBaseFile().Flush();
     Close();
-    if (fWriteFailed || written != length) {
+    if (!synced) {
         if (LogLevel >= 0)
             LogMessage(0, L"Saving %s failed: writing %s failed", ShownPath(fTarget).c_str(), ShownPath(fTempPath).c_str());
         return false;

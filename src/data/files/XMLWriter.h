@@ -5,6 +5,7 @@
 // as "T" and its number, which the readers map back to the id. docs/formats.md
 // gives the layout of lists and composite values.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,21 @@ public:
     void WritePoint(int32_t nameId, const TPoint& point) override;
     void WritePathAttribute(int32_t nameId, const std::wstring& path) override;
     void BeginNamedElement(const char* name) override;
+    // A long run is cut into ranges of objects that helper threads format
+    // into writers of their own at this writer's depth, while this thread
+    // takes the finished ranges in order (TakePiece). The text is the one
+    // the calls in order give, since each object's Write closes every
+    // element it opens.
+    void WriteObjects(TQuillmoranObject* const* objects, size_t count) override;
 
 protected:
+    struct TFragmentOf {
+        const TXMLWriter& outer;
+    };
+    // A writer of text that goes on from outer's current depth, with no
+    // declaration: the helper threads of WriteObjects format into these.
+    explicit TXMLWriter(TFragmentOf fragment);
+
     // Closes every element still open, so that the text is well-formed even
     // when the writing code stopped half-way, then compresses and scrambles
     // as the flags ask.
@@ -47,6 +61,9 @@ protected:
     // Called at an element's start once the text in memory has grown past a
     // drain size: a writer that can pass it on empties the buffer.
     virtual void Drain() {}
+    // Takes the text of a range that WriteObjects formatted apart; it goes
+    // on from the text in fOut. Appended by default.
+    virtual void TakePiece(const TMemoryBuffer& piece);
 
     TMemoryBuffer fOut;
 
@@ -57,6 +74,8 @@ private:
     };
 
     void Indent();
+    // Room for n more bytes in fOut.
+    void MakeRoom(uint64_t n);
     void AppendName(int32_t nameId);
     void AppendElementName(const TOpen& open);
     void AppendEscaped(const char* text, size_t length);
@@ -72,8 +91,13 @@ private:
     void SpriteAttributes(const TSprite& sprite);
     void RectAttributes(const TRect& rect);
 
+    // Sets a fragment writer up to go on from outer's depth, empty.
+    void StartFragment(const TXMLWriter& outer);
+
     std::vector<TOpen> fOpen;
     bool fTagOpen = false;
+    // The fragment writers of WriteObjects, kept for the next large table.
+    std::vector<std::unique_ptr<TXMLWriter>> fFragments;
 };
 
 // Writes into memory; GetOutputBuffer holds the UTF-8 text after Finish.
@@ -107,8 +131,13 @@ protected:
     // held whole in memory and never copied as its buffer grows. Compressed
     // or scrambled output is encoded whole at the end.
     void Drain() override;
+    void TakePiece(const TMemoryBuffer& piece) override;
 
 private:
+    // Plain text to a file that is open: written as it comes.
+    bool CanPassOn() const;
+    void PassOn(const TMemoryBuffer& text);
+
     std::wstring fTarget;
     std::wstring fTempPath;
     bool fCreated = false;
@@ -116,6 +145,7 @@ private:
     bool fKeepBackup = false;
     bool fWriteFailed = false;
     bool fDrained = false;
+    int64_t fWritebackFrom = 0;
 };
 
 // The stored form that Finish gives a writer's output when the file flags

@@ -643,9 +643,7 @@ bool TTable::Write(TProjectFileWriter* writer) {
     writer->WriteIntAttribute(kNameVersionedId, fVersionedId);
     writer->WriteIntAttribute(kNameTableId, fTableId);
     writer->CloseStartTag(true);
-    for (TQuillmoranObject* object : fObjects)
-        if (!object->IsTemporary())
-            object->Write(writer);
+    writer->WriteObjects(fObjects.data(), fObjects.size());
     writer->EndElement(fNameId);
     return true;
 }
