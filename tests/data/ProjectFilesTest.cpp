@@ -989,7 +989,7 @@ public:
 // Tables long enough to be formatted on several threads: things with values
 // of many kinds and names that need escaping, owning parts, temporary
 // objects here and there and a whole stretch of them, and a savegame table.
-void FillLargeDataSet(TProjectTestSet& ds) {
+void FillManyThingsToSave(TProjectTestSet& ds) {
     FillDataSet(ds);
     FillSavegameState(ds);
     TQuillmoranObject* previous = nullptr;
@@ -1028,7 +1028,7 @@ std::string SaveText(TQuillmoran& ds, TXMLStringWriter& writer, bool savegame, i
 TEST(ProjectWriting, LargeTablesSaveTheTextOfAnInLineSave) {
     ScopedTempDir dir;
     TProjectTestSet ds;
-    FillLargeDataSet(ds);
+    FillManyThingsToSave(ds);
     for (bool savegame : {false, true}) {
         SCOPED_TRACE(savegame ? "savegame" : "project");
         TInLineWriter inLine;
@@ -1066,7 +1066,7 @@ TEST(ProjectWriting, LargeTablesSaveTheTextOfAnInLineSave) {
 TEST(ProjectWriting, ALargeSaveThatFailsHalfWayLeavesThePreviousFile) {
     ScopedTempDir dir;
     TProjectTestSet ds;
-    FillLargeDataSet(ds);
+    FillManyThingsToSave(ds);
     WriteBytes(dir.OS("game.qzt"), "previous");
     LogCapture log;
     {

@@ -1,6 +1,8 @@
 #include "base/Path.h"
 #include "data/files/XMLWriter.h"
 
+#include "base/TaskThreads.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -149,17 +151,22 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
         }
     };
 
-    std::vector<std::thread> threads;
+    TTaskGroup threads;
     auto finish = [&] {
         stop.store(true);
         taken.fetch_add(slots);
         taken.notify_all();
-        for (std::thread& thread : threads)
-            thread.join();
+        threads.Wait();
     };
+    for (size_t i = 0; i < std::min<size_t>(helpers, ranges); ++i)
+        if (!threads.Start(help))
+            break;
+    if (!threads.GetStarted()) {
+        // No thread to be had: written in line after all.
+        TProjectFileWriter::WriteObjects(objects, count);
+        return;
+    }
     try {
-        for (size_t i = 0; i < std::min<size_t>(helpers, ranges); ++i)
-            threads.emplace_back(help);
         for (uint32_t range = 0; range < ranges; ++range) {
             TSlot& slot = slotState[range % slots];
             uint32_t done = slot.done.load();
