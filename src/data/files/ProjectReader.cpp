@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -635,82 +636,144 @@ size_t ParseThreads() {
     return std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
 }
 
-// Parses a large text as pieces of whole objects and a skeleton of the rest.
-// False when it did not: touched then tells whether the text was changed (a
-// piece failed: the text must be read again and parsed whole, which gives
-// the error its offset in the whole text).
-bool ParseInPieces(TKeptProject& project, const std::vector<TXMLCut>& cuts, bool& touched) {
-    touched = false;
-    char* text = reinterpret_cast<char*>(project.buffer.GetData());
+// The pieces of a large text, parsed on other threads as the scan finds them
+// (a piece's end is overwritten with the zero that ends it there); the
+// thread that scans joins in once it has parsed the skeleton.
+class TPieceParses {
+public:
+    TPieceParses(TKeptProject& project, size_t threads, size_t pieceBytes)
+        : fProject(project), fText(reinterpret_cast<char*>(project.buffer.GetData())) {
+        const size_t length = project.buffer.GetLength();
+        // Every piece but the last of its child of the root holds pieceBytes
+        // or more, and each child has one of those: the list never grows
+        // past this, so the parsing threads may read it while it is added to.
+        project.pieces.reserve(2 * (length / pieceBytes) + 2);
+        for (size_t i = 0; i < threads; ++i)
+            project.pieceArenas.push_back(std::make_unique<TDocumentArena>(length / threads));
+        try {
+            for (size_t i = 1; i < threads; ++i)
+                fThreads.emplace_back([this, i]() { Work(fProject.pieceArenas[i].get(), true); });
+        } catch (const std::system_error&) {
+            // Fewer threads then; the pieces still get parsed.
+        }
+    }
+    // Without a Finish before, what is not parsed yet is left.
+    ~TPieceParses() {
+        fFailed = true;
+        Finish();
+    }
+    TPieceParses(const TPieceParses&) = delete;
+    TPieceParses& operator=(const TPieceParses&) = delete;
+
+    void Add(size_t begin, size_t end) {
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (fProject.pieces.size() == fProject.pieces.capacity()) {
+                fFailed = true;
+                return;
+            }
+            TTextPiece piece;
+            piece.begin = begin;
+            piece.end = end;
+            fProject.pieces.push_back(std::move(piece));
+            ++fAdded;
+        }
+        fAdd.notify_one();
+    }
+    size_t GetCount() const { return fAdded; }
+
+    // Parses what is left on this thread too and waits for the others; false
+    // when a piece was refused.
+    bool Finish() {
+        if (fThreads.empty() && fFinished)
+            return !fFailed;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fFinished = true;
+        }
+        fAdd.notify_all();
+        Work(fProject.pieceArenas[0].get(), false);
+        for (std::thread& thread : fThreads)
+            thread.join();
+        fThreads.clear();
+        return !fFailed;
+    }
+
+private:
+    void Work(TDocumentArena* arena, bool wait) {
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> lock(fMutex);
+                if (wait)
+                    fAdd.wait(lock, [&]() { return fTaken < fAdded || fFinished || fFailed; });
+                if (fTaken == fAdded || fFailed)
+                    return;
+                i = fTaken++;
+            }
+            TTextPiece& piece = fProject.pieces[i];
+            try {
+                fText[piece.end] = 0;
+                std::wstring error;
+                if (!ParseDocument(fText + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin,
+                                   error))
+                    fFailed = true;
+            } catch (...) {
+                // Out of memory: the whole parse after it reports it.
+                fFailed = true;
+            }
+        }
+    }
+
+    TKeptProject& fProject;
+    char* fText;
+    std::mutex fMutex;
+    std::condition_variable fAdd;
+    size_t fAdded = 0;  // under the mutex, as are the two below
+    size_t fTaken = 0;
+    bool fFinished = false;
+    std::atomic<bool> fFailed{false};
+    std::vector<std::thread> fThreads;
+};
+
+// After the scan: whether the pieces parsed (or being parsed) are those of
+// the cuts; if so, parses the skeleton, the text without them.
+bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
+    const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
     const size_t length = project.buffer.GetLength();
-    const size_t threads = ParseThreads();
-    if (cuts.empty())
-        return false;
+    size_t piece = 0;
     size_t kept = length;
-    for (const TXMLCut& cut : cuts)
+    for (const TXMLCut& cut : cuts) {
         kept -= cut.contentEnd - cut.contentBegin;
+        size_t start = cut.contentBegin;
+        for (size_t e : cut.ends) {
+            if (piece == project.pieces.size() || project.pieces[piece].begin != start ||
+                project.pieces[piece].end != e)
+                return false;
+            ++piece;
+            start = e + 1;
+        }
+    }
+    if (piece != project.pieces.size())
+        return false;
     project.skeleton.Allocate(kept + 1);
     size_t from = 0;
+    piece = 0;
     for (const TXMLCut& cut : cuts) {
         const size_t at = size_t(project.skeleton.GetLength()) + (cut.elementBegin - from);
         project.skeleton.Append(text + from, cut.contentBegin - from);
-        size_t start = cut.contentBegin;
-        const size_t first = project.pieces.size();
-        for (size_t e : cut.ends) {
-            TTextPiece piece;
-            piece.begin = start;
-            piece.end = e;
-            project.pieces.push_back(std::move(piece));
-            start = e + 1;
-        }
-        project.piecesOf[at] = {first, project.pieces.size()};
-        from = cut.contentEnd;
+        project.piecesOf[at] = {piece, piece + cut.ends.size()};
+        piece += cut.ends.size();
+        // The '<' of the child's end tag ends its last piece in the text.
+        project.skeleton.AppendByte('<');
+        from = cut.contentEnd + 1;
     }
     project.skeleton.Append(text + from, length - from);
     project.skeleton.AppendByte(0);
-
-    touched = true;
-    for (const TTextPiece& piece : project.pieces)
-        text[piece.end] = 0;
-    const size_t workerCount = std::min(threads, project.pieces.size());
-    for (size_t i = 0; i < workerCount; ++i)
-        project.pieceArenas.push_back(std::make_unique<TDocumentArena>((length - kept) / workerCount));
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto work = [&](TDocumentArena* arena) {
-        try {
-            for (size_t i = next++; i < project.pieces.size() && !failed; i = next++) {
-                TTextPiece& piece = project.pieces[i];
-                std::wstring error;
-                if (!ParseDocument(text + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin,
-                                   error))
-                    failed = true;
-            }
-        } catch (...) {
-            failed = true;
-        }
-    };
-    std::vector<std::thread> workers;
-    try {
-        for (size_t i = 1; i < workerCount; ++i)
-            workers.emplace_back(work, project.pieceArenas[i].get());
-    } catch (const std::system_error&) {
-        // Fewer threads then; the pieces still get parsed.
-    }
-    bool ok = false;
-    try {
-        std::wstring error;
-        project.arena = std::make_unique<TDocumentArena>(kept);
-        ok = ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(),
-                           project.document, kept, error);
-    } catch (...) {
-        // Out of memory: the whole parse after it reports it.
-        failed = true;
-    }
-    work(project.pieceArenas[0].get());
-    for (std::thread& worker : workers)
-        worker.join();
-    return ok && !failed;
+    std::wstring error;
+    project.arena = std::make_unique<TDocumentArena>(kept);
+    return ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(),
+                         project.document, kept, error);
 }
 
 // Parses the text held in project->buffer (zero-terminated) in place; refill
@@ -726,31 +789,45 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         return false;
     }
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
-    // A large text is cut into pieces by the same scan.
+    // A large text is cut into pieces by the same scan, and the pieces are
+    // parsed while it goes on.
     std::vector<TXMLCut> cuts;
     const size_t threads = ParseThreads();
     const bool pieced = length >= kPiecedTextBytes && threads > 1;
-    const TTextScan scan = ScanXMLText(text, length, kMaxProjectDepth,
-                                       pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0,
-                                       pieced ? &cuts : nullptr);
-    if (scan.zeroByte) {
-        error = L"the text holds a zero byte";
+    const size_t pieceBytes = pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0;
+    std::unique_ptr<TPieceParses> parses;
+    if (pieced)
+        parses = std::make_unique<TPieceParses>(project, threads, pieceBytes);
+    const TTextScan scan =
+        ScanXMLText(text, length, kMaxProjectDepth, pieceBytes, pieced ? &cuts : nullptr,
+                    pieced ? TXMLPieceReady([&](size_t begin, size_t end) { parses->Add(begin, end); })
+                           : TXMLPieceReady());
+    const bool touched = parses && parses->GetCount() > 0;
+    if (scan.zeroByte || !scan.withinDepth) {
+        parses.reset();
+        if (scan.zeroByte)
+            error = L"the text holds a zero byte";
+        else
+            error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
+                           kMaxProjectDepth);
         return false;
     }
-    if (!scan.withinDepth) {
-        error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
-                       kMaxProjectDepth);
-        return false;
-    }
-    if (!cuts.empty()) {
-        bool touched = false;
-        if (ParseInPieces(project, cuts, touched)) {
+    if (parses) {
+        bool ok = false;
+        try {
+            ok = !cuts.empty() && ParseSkeleton(project, cuts);
+        } catch (const std::bad_alloc&) {
+            // The whole parse after it reports it.
+        }
+        ok = parses->Finish() && ok;
+        parses.reset();
+        if (ok) {
             if (LogLevel >= 2)
                 LogMessage(2, L"Project text of %lld bytes parsed in %lld pieces", int64_t(length),
                            int64_t(project.pieces.size()));
             return true;
         }
-        if (touched && LogLevel >= 2)
+        if (!cuts.empty() && LogLevel >= 2)
             LogMessage(2, L"Project text of %lld bytes parsed whole: a piece of it was refused", int64_t(length));
         project.document.reset();
         project.arena.reset();

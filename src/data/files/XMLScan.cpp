@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -92,7 +93,8 @@ private:
 // One pass over the text for both the zero byte check and the depth check:
 // a large text does not fit in the caches, and each pass reads it from
 // memory again. A zero byte counts as any other byte in the depth check.
-TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts) {
+TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts,
+                      const TXMLPieceReady& ready) {
     TTextScan scan;
     const char* const end = text + length;
     if (cuts)
@@ -102,13 +104,31 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     bool cutting = false;
     size_t pieceStart = 0;
     const char* tagStart = text;
+    // Pieces found and not yet told of: the scan reads a little behind where
+    // it stands (the rest of a 64-byte block, the byte before a '>'), and a
+    // piece is told of once it lies wholly further back than that.
+    constexpr size_t kReadBehind = 128;
+    std::vector<std::pair<size_t, size_t>> untold;
+    size_t toldCount = 0;
+    size_t tellPast = SIZE_MAX;  // where the first untold piece can be told of
+    auto tell = [&](size_t at) {
+        for (; toldCount < untold.size() && untold[toldCount].second + kReadBehind < at; ++toldCount)
+            ready(untold[toldCount].first, untold[toldCount].second);
+        tellPast = toldCount < untold.size() ? untold[toldCount].second + kReadBehind : SIZE_MAX;
+    };
+    auto addPiece = [&](size_t pieceEnd) {
+        cut.ends.push_back(pieceEnd);
+        if (ready) {
+            untold.emplace_back(pieceStart, pieceEnd);
+            tellPast = std::min(tellPast, pieceEnd + kReadBehind);
+        }
+        pieceStart = pieceEnd + 1;
+    };
     // After an element inside a child of the root: a piece may end at p.
     auto mayEndPiece = [&](const char* p) {
         if (cutting && p < end && IsSpace(*p) && size_t(p - text) - pieceStart >= pieceBytes &&
-            !BeforeEndTag(p, end)) {
-            cut.ends.push_back(size_t(p - text));
-            pieceStart = size_t(p - text) + 1;
-        }
+            !BeforeEndTag(p, end))
+            addPiece(size_t(p - text));
     };
     // A refusal ends the depth check; a zero byte may still lie further on.
     auto refuse = [&](const char* from) {
@@ -123,6 +143,8 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     int depth = 0;
     TStopBytes stops(text, end);
     for (const char* s = stops.Next(); s != end; s = stops.Next()) {
+        if (size_t(s - text) > tellPast)
+            tell(size_t(s - text));
         const char c = *s;
         if (c == 0) {
             scan.zeroByte = true;
@@ -157,7 +179,7 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
                     // The end of the child of the root being cut.
                     cut.contentEnd = size_t(s - text);
                     if (!cut.ends.empty()) {
-                        cut.ends.push_back(cut.contentEnd);
+                        addPiece(cut.contentEnd);
                         cuts->push_back(cut);
                     }
                     cutting = false;
@@ -221,6 +243,8 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
         if (cuts)
             cuts->clear();
     }
+    if (scan.withinDepth && !scan.zeroByte && ready)
+        tell(SIZE_MAX);
     return scan;
 }
 
