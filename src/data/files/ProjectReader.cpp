@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -184,6 +185,13 @@ struct TTextPiece {
     std::unique_ptr<TXMLDocument> document;  // memory from the arena of the thread that parsed it
 };
 
+// A piece as the thread that parsed it loaded it for the first walk, with
+// the objects that wait for the walk to reach the piece.
+struct TPieceJob {
+    std::unique_ptr<TProjectLoader> loader;  // null: the walk reads the piece itself
+    bool loaded = false;
+};
+
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
     TKeptProject() = default;
@@ -210,6 +218,7 @@ struct TKeptProject {
     std::vector<TTextPiece> pieces;
     TMemoryBuffer skeleton;
     std::unordered_map<size_t, std::pair<size_t, size_t>> piecesOf;  // [first, last) of pieces
+    std::vector<TPieceJob> pieceJobs;  // one per piece, taken by the first walk
     TFileSchema schema;
     size_t dataOffset = 0;
 };
@@ -357,16 +366,17 @@ const std::pair<size_t, size_t>* PiecesOf(const TKeptProject& project, const TXM
     return it == project.piecesOf.end() ? nullptr : &it->second;
 }
 
-class TPieceLoads;
-size_t ParseThreads();
 
 // Turns the parsed document into the loader's calls. Lists and composite
 // values are decoded by the type of their field; their content never makes a
 // read fail (a missing attribute gives its default).
 class TXMLSource {
 public:
-    TXMLSource(TProjectSink& sink, const TKeptProject& project, TPieceLoads* pieceLoads = nullptr)
-        : fSink(sink), fProject(project), fPieceLoads(pieceLoads) {}
+    // The walk's objects of the pieces that were loaded apart from it go in
+    // through walk when it reaches them.
+    TXMLSource(TProjectSink& sink, const TKeptProject& project, TProjectLoader* walk = nullptr,
+               std::vector<TPieceJob>* jobs = nullptr)
+        : fSink(sink), fProject(project), fWalk(walk), fJobs(jobs) {}
 
     bool Walk(const TXMLDocument& document) { return Elements(document, 0); }
     // The objects of a piece, to a piece loader.
@@ -416,7 +426,12 @@ private:
     }
 
     // Whether another thread loaded the piece and its objects went in.
-    bool CommitPiece(size_t piece);
+    bool CommitPiece(size_t piece) {
+        if (!fJobs || piece >= fJobs->size())
+            return false;
+        TPieceJob& job = (*fJobs)[piece];
+        return job.loader && job.loaded && fWalk->CommitPiece(*job.loader);
+    }
 
     template <typename Each>
     static void Children(const TXMLNode* node, Each each) {
@@ -505,101 +520,9 @@ private:
 
     TProjectSink& fSink;
     const TKeptProject& fProject;
-    TPieceLoads* fPieceLoads;
+    TProjectLoader* fWalk;
+    std::vector<TPieceJob>* fJobs;
 };
-
-// The pieces of a large text loaded on other threads while the walk reads
-// the rest; the walk takes each piece's objects when it reaches the piece,
-// or reads the piece itself where that could not be done.
-class TPieceLoads {
-public:
-    TPieceLoads(const TKeptProject& project, TProjectLoader& walk) : fProject(project), fWalk(walk) {
-        const size_t count = project.pieces.size();
-        fJobs = std::make_unique<TJob[]>(count);
-        fCount = count;
-        bool any = false;
-        if (project.document && project.document->first_node())
-            for (const TXMLNode* node = project.document->first_node()->first_node(); node;
-                 node = node->next_sibling()) {
-                const std::pair<size_t, size_t>* pieces =
-                    node->type() == rapidxml::node_element ? PiecesOf(project, node) : nullptr;
-                if (!pieces)
-                    continue;
-                const int32_t nameId = NameIdOf(node->name(), node->name_size());
-                for (size_t i = pieces->first; i < pieces->second && i < count; ++i)
-                    if ((fJobs[i].loader = walk.MakePieceLoader(nameId)))
-                        any = true;
-            }
-        if (!any)
-            return;
-        try {
-            for (size_t i = 0; i < std::min(ParseThreads(), count); ++i)
-                fThreads.emplace_back([this]() { Work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads: those there take every piece in turn.
-        }
-        if (fThreads.empty())
-            for (size_t i = 0; i < fCount; ++i)
-                fJobs[i].loader.reset();
-    }
-    ~TPieceLoads() {
-        fStop = true;
-        for (std::thread& thread : fThreads)
-            thread.join();
-        // What was not committed goes here, on the walking thread.
-        fJobs.reset();
-    }
-    TPieceLoads(const TPieceLoads&) = delete;
-    TPieceLoads& operator=(const TPieceLoads&) = delete;
-
-    bool Commit(size_t piece) {
-        if (piece >= fCount || !fJobs[piece].loader)
-            return false;
-        TJob& job = fJobs[piece];
-        uint8_t state;
-        while ((state = job.state.load(std::memory_order_acquire)) == kWaiting)
-            job.state.wait(kWaiting, std::memory_order_acquire);
-        return state == kLoaded && fWalk.CommitPiece(*job.loader);
-    }
-
-private:
-    enum : uint8_t { kWaiting, kLoaded, kRefused };
-    struct TJob {
-        std::unique_ptr<TProjectLoader> loader;
-        std::atomic<uint8_t> state{kWaiting};
-    };
-
-    // Pieces are taken in their order, so the one the walk waits for is
-    // soon done.
-    void Work() {
-        for (size_t i = fNext++; i < fCount && !fStop; i = fNext++) {
-            TJob& job = fJobs[i];
-            bool loaded = false;
-            if (job.loader) {
-                try {
-                    loaded = TXMLSource(*job.loader, fProject).WalkPiece(fProject.pieces[i]);
-                } catch (...) {
-                    // The walk reads the piece itself and meets the fault.
-                    loaded = false;
-                }
-            }
-            job.state.store(loaded ? kLoaded : kRefused, std::memory_order_release);
-            job.state.notify_all();
-        }
-    }
-
-    const TKeptProject& fProject;
-    TProjectLoader& fWalk;
-    std::unique_ptr<TJob[]> fJobs;
-    size_t fCount = 0;
-    std::atomic<size_t> fNext{0};
-    std::atomic<bool> fStop{false};
-    std::vector<std::thread> fThreads;
-};
-
-bool TXMLSource::CommitPiece(size_t piece) {
-    return fPieceLoads && fPieceLoads->Commit(piece);
-}
 
 // Parses a zero-terminated text in place into a document whose memory comes
 // from the arena; the error names the byte offset from the text's start.
@@ -637,17 +560,20 @@ size_t ParseThreads() {
 }
 
 // The pieces of a large text, parsed on other threads as the scan finds them
-// (a piece's end is overwritten with the zero that ends it there); the
-// thread that scans joins in once it has parsed the skeleton.
-class TPieceParses {
+// (a piece's end is overwritten with the zero that ends it there), and at
+// once loaded for the first walk where it can take them, while the document
+// of the piece is still in the caches. The thread that scans joins in once
+// it has parsed the skeleton.
+class TPieceWork {
 public:
-    TPieceParses(TKeptProject& project, size_t threads, size_t pieceBytes)
-        : fProject(project), fText(reinterpret_cast<char*>(project.buffer.GetData())) {
+    TPieceWork(TKeptProject& project, size_t threads, size_t pieceBytes, TProjectLoader* walk)
+        : fProject(project), fText(reinterpret_cast<char*>(project.buffer.GetData())), fWalk(walk) {
         const size_t length = project.buffer.GetLength();
         // Every piece but the last of its child of the root holds pieceBytes
-        // or more, and each child has one of those: the list never grows
-        // past this, so the parsing threads may read it while it is added to.
+        // or more, and each child has one of those: the lists never grow
+        // past this, so the threads may read them while they are added to.
         project.pieces.reserve(2 * (length / pieceBytes) + 2);
+        project.pieceJobs.reserve(project.pieces.capacity());
         for (size_t i = 0; i < threads; ++i)
             project.pieceArenas.push_back(std::make_unique<TDocumentArena>(length / threads));
         try {
@@ -658,14 +584,26 @@ public:
         }
     }
     // Without a Finish before, what is not parsed yet is left.
-    ~TPieceParses() {
+    ~TPieceWork() {
         fFailed = true;
         Finish();
     }
-    TPieceParses(const TPieceParses&) = delete;
-    TPieceParses& operator=(const TPieceParses&) = delete;
+    TPieceWork(const TPieceWork&) = delete;
+    TPieceWork& operator=(const TPieceWork&) = delete;
 
-    void Add(size_t begin, size_t end) {
+    void Add(size_t elementBegin, size_t begin, size_t end) {
+        TPieceJob job;
+        if (fWalk) {
+            // The name of the child of the root, in its start tag (no piece
+            // holds it), ended as the parser ends names.
+            const char* name = fText + elementBegin + 1;
+            size_t n = 0;
+            while (name[n] != '>' && name[n] != '/' && name[n] != ' ' && name[n] != '\t' && name[n] != '\n' &&
+                   name[n] != '\r')
+                ++n;
+            const std::string ended(name, n);
+            job.loader = fWalk->MakePieceLoader(NameIdOf(ended.c_str(), n));
+        }
         {
             std::lock_guard<std::mutex> lock(fMutex);
             if (fProject.pieces.size() == fProject.pieces.capacity()) {
@@ -676,14 +614,15 @@ public:
             piece.begin = begin;
             piece.end = end;
             fProject.pieces.push_back(std::move(piece));
+            fProject.pieceJobs.push_back(std::move(job));
             ++fAdded;
         }
         fAdd.notify_one();
     }
     size_t GetCount() const { return fAdded; }
 
-    // Parses what is left on this thread too and waits for the others; false
-    // when a piece was refused.
+    // Takes its part of what is left on this thread too and waits for the
+    // others; false when a piece was refused by the parser.
     bool Finish() {
         if (fThreads.empty() && fFinished)
             return !fFailed;
@@ -716,17 +655,30 @@ private:
                 fText[piece.end] = 0;
                 std::wstring error;
                 if (!ParseDocument(fText + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin,
-                                   error))
+                                   error)) {
                     fFailed = true;
+                    continue;
+                }
             } catch (...) {
                 // Out of memory: the whole parse after it reports it.
                 fFailed = true;
+                continue;
+            }
+            TPieceJob& job = fProject.pieceJobs[i];
+            if (job.loader) {
+                try {
+                    job.loaded = TXMLSource(*job.loader, fProject).WalkPiece(piece);
+                } catch (...) {
+                    // The walk reads the piece itself and meets the fault.
+                    job.loaded = false;
+                }
             }
         }
     }
 
     TKeptProject& fProject;
     char* fText;
+    TProjectLoader* fWalk;
     std::mutex fMutex;
     std::condition_variable fAdd;
     size_t fAdded = 0;  // under the mutex, as are the two below
@@ -737,7 +689,7 @@ private:
 };
 
 // After the scan: whether the pieces parsed (or being parsed) are those of
-// the cuts; if so, parses the skeleton, the text without them.
+// the cuts; if so, work the skeleton, the text without them.
 bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
     const size_t length = project.buffer.GetLength();
@@ -777,8 +729,10 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
 }
 
 // Parses the text held in project->buffer (zero-terminated) in place; refill
-// reads the text into the buffer again.
-bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill) {
+// reads the text into the buffer again. With walk given, the pieces of a
+// large text are loaded for it as they are parsed.
+bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill,
+               TProjectLoader* walk) {
     size_t length = project.buffer.GetLength();
     if (length == 0) {
         error = L"the file is empty";
@@ -795,16 +749,16 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     const size_t threads = ParseThreads();
     const bool pieced = length >= kPiecedTextBytes && threads > 1;
     const size_t pieceBytes = pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0;
-    std::unique_ptr<TPieceParses> parses;
+    std::unique_ptr<TPieceWork> work;
     if (pieced)
-        parses = std::make_unique<TPieceParses>(project, threads, pieceBytes);
-    const TTextScan scan =
-        ScanXMLText(text, length, kMaxProjectDepth, pieceBytes, pieced ? &cuts : nullptr,
-                    pieced ? TXMLPieceReady([&](size_t begin, size_t end) { parses->Add(begin, end); })
-                           : TXMLPieceReady());
-    const bool touched = parses && parses->GetCount() > 0;
+        work = std::make_unique<TPieceWork>(project, threads, pieceBytes, walk);
+    const TTextScan scan = ScanXMLText(
+        text, length, kMaxProjectDepth, pieceBytes, pieced ? &cuts : nullptr,
+        pieced ? TXMLPieceReady([&](size_t element, size_t begin, size_t end) { work->Add(element, begin, end); })
+               : TXMLPieceReady());
+    const bool touched = work && work->GetCount() > 0;
     if (scan.zeroByte || !scan.withinDepth) {
-        parses.reset();
+        work.reset();
         if (scan.zeroByte)
             error = L"the text holds a zero byte";
         else
@@ -812,15 +766,15 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
                            kMaxProjectDepth);
         return false;
     }
-    if (parses) {
+    if (work) {
         bool ok = false;
         try {
             ok = !cuts.empty() && ParseSkeleton(project, cuts);
         } catch (const std::bad_alloc&) {
             // The whole parse after it reports it.
         }
-        ok = parses->Finish() && ok;
-        parses.reset();
+        ok = work->Finish() && ok;
+        work.reset();
         if (ok) {
             if (LogLevel >= 2)
                 LogMessage(2, L"Project text of %lld bytes parsed in %lld pieces", int64_t(length),
@@ -832,6 +786,7 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         project.document.reset();
         project.arena.reset();
         project.pieces.clear();
+        project.pieceJobs.clear();
         project.pieceArenas.clear();
         project.piecesOf.clear();
         project.skeleton.Free();
@@ -863,8 +818,9 @@ TLoadOptions PlainOptions(int32_t loadMode) {
 
 // Feeds the decoded input to the loader, whichever form it has. False when
 // the input is refused; error is set when the reader itself refused it, else
-// the loader knows why.
-bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstring& error) {
+// the loader knows why. The jobs are the pieces loaded for this walk.
+bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstring& error,
+                 std::vector<TPieceJob>* jobs = nullptr) {
     if (project.binary) {
         if (!project.tokens) {
             error = L"nothing was read";
@@ -876,25 +832,60 @@ bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstri
         error = L"nothing was parsed";
         return false;
     }
-    if (!project.pieces.empty()) {
-        TPieceLoads pieceLoads(project, loader);
-        return TXMLSource(loader, project, &pieceLoads).Walk(*project.document);
+    return TXMLSource(loader, project, &loader, jobs).Walk(*project.document);
+}
+
+// Frees what a large load leaves on another thread, so that the load
+// returns before it: the documents' memory and the text's buffer go to the
+// spare blocks, which tells the kernel of every page in them. A read waits
+// for it first, so that it finds those blocks.
+class TDisposal {
+public:
+    ~TDisposal() { Wait(); }
+    void Later(std::unique_ptr<TKeptProject> project) {
+        Wait();
+        try {
+            fThread = std::thread([kept = std::move(project)]() mutable { kept.reset(); });
+        } catch (const std::system_error&) {
+            // The project went with the thread's function: freed here.
+        }
     }
-    return TXMLSource(loader, project).Walk(*project.document);
+    void Wait() {
+        if (fThread.joinable())
+            fThread.join();
+    }
+
+private:
+    std::thread fThread;
+};
+
+TDisposal& Disposal() {
+    static TDisposal disposal;
+    return disposal;
 }
 
 // Checks the whole input and loads it, in one walk where a refusal can be
 // taken back, else in a check walk and a load walk; what a first pass read
-// is kept for the second.
+// is kept for the second. A text not parsed yet is parsed by parse (which
+// logs its refusal) once the loader of the one walk is there, so that the
+// pieces of a large text load for it as they are parsed.
 bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, TLoadOptions options,
-                  const std::wstring& source, int32_t& dataVersion) {
+                  const std::wstring& source, int32_t& dataVersion,
+                  const std::function<bool(TKeptProject&, TProjectLoader*)>& parse = nullptr) {
     if (project->binary)
         options.schema = &project->schema;
-    auto walk = [&](TProjectLoader& loader) {
+    bool parsed = !parse;
+    auto parseOnce = [&](TProjectLoader* walk) {
+        if (parsed)
+            return true;
+        parsed = true;
+        return parse(*project, walk);
+    };
+    auto walk = [&](TProjectLoader& loader, std::vector<TPieceJob>* jobs) {
         std::wstring error;
         bool ok;
         try {
-            ok = WalkProject(*project, loader, error) && loader.Finish();
+            ok = WalkProject(*project, loader, error, jobs) && loader.Finish();
         } catch (...) {
             loader.Rollback();
             throw;
@@ -909,7 +900,13 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
     bool loaded = false;
     if (TProjectLoader::CanLoadInOneWalk(options)) {
         TProjectLoader loader(dataSet, options, TProjectLoader::EPass::kCheckAndLoad);
-        if (walk(loader)) {
+        if (!parseOnce(loader.MayLoadPieces() ? &loader : nullptr))
+            return false;
+        // The pieces' objects serve this walk only; what it did not take is
+        // dropped with them.
+        std::vector<TPieceJob> jobs = std::move(project->pieceJobs);
+        project->pieceJobs.clear();
+        if (walk(loader, &jobs)) {
             loaded = true;
             dataVersion = loader.GetDataVersion();
         } else if (!loader.NeedsTwoWalks()) {
@@ -917,15 +914,19 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
         }
     }
     if (!loaded) {
+        if (!parseOnce(nullptr))
+            return false;
         for (const auto pass : {TProjectLoader::EPass::kCheck, TProjectLoader::EPass::kLoad}) {
             TProjectLoader loader(dataSet, options, pass);
-            if (!walk(loader))
+            if (!walk(loader, nullptr))
                 return false;
             dataVersion = loader.GetDataVersion();
         }
     }
     if (options.loadMode == kLoadFirstPass)
         Keep(dataSet, std::move(project));
+    else if (!project->pieces.empty())
+        Disposal().Later(std::move(project));
     return true;
 }
 
@@ -985,7 +986,9 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             project = TakeKept(dataSet, false);
         else
             DiscardKeptProject(dataSet);
+        std::function<bool(TKeptProject&, TProjectLoader*)> parse;
         if (!project) {
+            Disposal().Wait();
             project = std::make_unique<TKeptProject>();
             if (file.GetPassword().empty() && !password.empty())
                 file.SetPassword(password);
@@ -1001,15 +1004,16 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
             }
-            std::wstring error;
-            TMemoryBuffer& buffer = project->buffer;
-            if (!ParseText(*project, error, [&]() { return ReadFileContent(file, buffer); })) {
+            parse = [&](TKeptProject& read, TProjectLoader* walk) {
+                std::wstring error;
+                if (ParseText(read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk))
+                    return true;
                 LogCorrupt(source, error);
                 return false;
-            }
+            };
         }
         const TLoadOptions options = ReadOptions(given, given.rootNameId, &file);
-        return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion);
+        return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion, parse);
     } catch (const std::bad_alloc&) {
         DiscardKeptProject(dataSet);
         LogCorrupt(source, L"there is not enough memory to read it");
@@ -1026,6 +1030,7 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             LogCorrupt(sourceName, text ? L"the text is too long" : L"there is no text");
             return false;
         }
+        Disposal().Wait();
         auto project = std::make_unique<TKeptProject>();
         TMemoryBuffer& buffer = project->buffer;
         auto fill = [&]() {
@@ -1035,13 +1040,15 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             return true;
         };
         fill();
-        std::wstring error;
-        if (!ParseText(*project, error, fill)) {
+        auto parse = [&](TKeptProject& read, TProjectLoader* walk) {
+            std::wstring error;
+            if (ParseText(read, error, fill, walk))
+                return true;
             LogCorrupt(sourceName, error);
             return false;
-        }
+        };
         const TLoadOptions options = ReadOptions(PlainOptions(loadMode), rootNameId, nullptr);
-        return CheckAndLoad(dataSet, std::move(project), options, sourceName, dataVersion);
+        return CheckAndLoad(dataSet, std::move(project), options, sourceName, dataVersion, parse);
     } catch (const std::bad_alloc&) {
         LogCorrupt(sourceName, L"there is not enough memory to read it");
         return false;

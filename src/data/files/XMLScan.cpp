@@ -108,18 +108,21 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     // it stands (the rest of a 64-byte block, the byte before a '>'), and a
     // piece is told of once it lies wholly further back than that.
     constexpr size_t kReadBehind = 128;
-    std::vector<std::pair<size_t, size_t>> untold;
+    struct TUntold {
+        size_t elementBegin, begin, end;
+    };
+    std::vector<TUntold> untold;
     size_t toldCount = 0;
     size_t tellPast = SIZE_MAX;  // where the first untold piece can be told of
     auto tell = [&](size_t at) {
-        for (; toldCount < untold.size() && untold[toldCount].second + kReadBehind < at; ++toldCount)
-            ready(untold[toldCount].first, untold[toldCount].second);
-        tellPast = toldCount < untold.size() ? untold[toldCount].second + kReadBehind : SIZE_MAX;
+        for (; toldCount < untold.size() && untold[toldCount].end + kReadBehind < at; ++toldCount)
+            ready(untold[toldCount].elementBegin, untold[toldCount].begin, untold[toldCount].end);
+        tellPast = toldCount < untold.size() ? untold[toldCount].end + kReadBehind : SIZE_MAX;
     };
     auto addPiece = [&](size_t pieceEnd) {
         cut.ends.push_back(pieceEnd);
         if (ready) {
-            untold.emplace_back(pieceStart, pieceEnd);
+            untold.push_back({cut.elementBegin, pieceStart, pieceEnd});
             tellPast = std::min(tellPast, pieceEnd + kReadBehind);
         }
         pieceStart = pieceEnd + 1;

@@ -28,11 +28,12 @@ struct TTextScan {
     bool withinDepth = true;  // see CheckXMLDepth
 };
 
-// Told of each piece [begin, end) in their order as soon as the scan has gone
-// past it for good (it reads none of its bytes again), so that the piece can
-// be parsed, and its end overwritten, while the scan goes on. A piece told
-// of may still belong to no cut: the text can end, or be refused, further on.
-using TXMLPieceReady = std::function<void(size_t begin, size_t end)>;
+// Told of each piece [begin, end) of the child of the root whose '<' is at
+// elementBegin, in their order, as soon as the scan has gone past it for
+// good (it reads none of its bytes again), so that the piece can be parsed,
+// and its end overwritten, while the scan goes on. A piece told of may still
+// belong to no cut: the text can end, or be refused, further on.
+using TXMLPieceReady = std::function<void(size_t elementBegin, size_t begin, size_t end)>;
 
 // The scan. With cuts given, the children of the root holding more than
 // pieceBytes of content are cut into pieces of about pieceBytes between their
