@@ -44,48 +44,108 @@ public:
     // Goes on from a later point, leaving out the stops before it.
     void SkipTo(const char* from) { Load(from); }
 
+    // Right after the '<' of a start tag: the '>' that ends the tag, found
+    // past the double-quoted values in it 64 bytes at a time, with the stops
+    // up to it taken. Null, the stops left as they were, when a single quote
+    // or a zero byte comes first or the text ends in the tag: the scan takes
+    // those stops one at a time.
+    const char* StartTagEnd() {
+        const char* const block = fBlock;
+        const uint64_t mask = fMask;
+        uint64_t quoted = 0;  // all ones while in quotes at the start of the block
+        for (;;) {
+            const uint64_t within = PrefixXor(fQuotes & fMask) ^ quoted;
+            const uint64_t close = fCloses & fMask & ~within;
+            const uint64_t upTo = close ? close ^ (close - 1) : ~uint64_t(0);
+            if ((fOthers & fMask & upTo) != 0)
+                break;
+            if (close) {
+                fMask &= ~upTo;
+                return fBlock + __builtin_ctzll(close);
+            }
+            quoted = (within >> 63) ? ~uint64_t(0) : 0;
+            if (fEnd - fBlock <= 64)
+                break;
+            Load(fBlock + 64);
+        }
+        if (fBlock != block)
+            Load(block);
+        fMask = mask;
+        return nullptr;
+    }
+
 private:
+    // Bit i is set when an odd number of bits up to i are.
+    static uint64_t PrefixXor(uint64_t x) {
+        x ^= x << 1;
+        x ^= x << 2;
+        x ^= x << 4;
+        x ^= x << 8;
+        x ^= x << 16;
+        x ^= x << 32;
+        return x;
+    }
+
     void Load(const char* from) {
         fBlock = from;
-        fMask = 0;
+        uint64_t opens = 0;
+        fCloses = fQuotes = fOthers = 0;
         if (fEnd - from >= 64) {
-            fMask = Mask64(from);
+            Masks64(from, opens);
         } else {
-            for (const char* p = from; p < fEnd; ++p)
-                if (IsStop(*p))
-                    fMask |= uint64_t(1) << (p - from);
+            for (const char* p = from; p < fEnd; ++p) {
+                const uint64_t bit = uint64_t(1) << (p - from);
+                switch (*p) {
+                case '<': opens |= bit; break;
+                case '>': fCloses |= bit; break;
+                case '"': fQuotes |= bit; break;
+                case '\'':
+                case 0: fOthers |= bit; break;
+                default: break;
+                }
+            }
         }
+        fMask = opens | fCloses | fQuotes | fOthers;
     }
-    static bool IsStop(char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == 0; }
-    static uint64_t Mask64(const char* p) {
+    void Masks64(const char* p, uint64_t& opens) {
 #ifdef __SSE2__
         const __m128i open = _mm_set1_epi8('<');
         const __m128i close = _mm_set1_epi8('>');
         const __m128i dquote = _mm_set1_epi8('"');
         const __m128i squote = _mm_set1_epi8('\'');
         const __m128i zero = _mm_setzero_si128();
-        uint64_t mask = 0;
         for (int i = 0; i < 4; ++i) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, open), _mm_cmpeq_epi8(b, close)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(b, dquote), _mm_cmpeq_epi8(b, squote))),
-                             _mm_cmpeq_epi8(b, zero));
-            mask |= uint64_t(uint32_t(_mm_movemask_epi8(hits))) << (16 * i);
+            const int shift = 16 * i;
+            opens |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, open)))) << shift;
+            fCloses |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, close)))) << shift;
+            fQuotes |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, dquote)))) << shift;
+            fOthers |= uint64_t(uint32_t(_mm_movemask_epi8(
+                           _mm_or_si128(_mm_cmpeq_epi8(b, squote), _mm_cmpeq_epi8(b, zero)))))
+                       << shift;
         }
-        return mask;
 #else
-        uint64_t mask = 0;
-        for (int i = 0; i < 64; ++i)
-            if (IsStop(p[i]))
-                mask |= uint64_t(1) << i;
-        return mask;
+        for (int i = 0; i < 64; ++i) {
+            const uint64_t bit = uint64_t(1) << i;
+            switch (p[i]) {
+            case '<': opens |= bit; break;
+            case '>': fCloses |= bit; break;
+            case '"': fQuotes |= bit; break;
+            case '\'':
+            case 0: fOthers |= bit; break;
+            default: break;
+            }
+        }
 #endif
     }
 
     const char* fEnd;
     const char* fBlock = nullptr;
-    uint64_t fMask = 0;
+    uint64_t fMask = 0;  // the stops not taken yet
+    // Of the whole block: '>', '"', and single quotes with zero bytes.
+    uint64_t fCloses = 0;
+    uint64_t fQuotes = 0;
+    uint64_t fOthers = 0;
 };
 
 }  // namespace
@@ -141,9 +201,27 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
         scan.zeroByte = scan.zeroByte || std::memchr(from, 0, size_t(end - from)) != nullptr;
         return scan;
     };
+    int depth = 0;
+    // The '>' of a start tag; false when the element nests too deep.
+    auto closeStartTag = [&](const char* s) {
+        if (depth + 1 > maxDepth)
+            return false;
+        if (s[-1] != '/') {
+            if (cuts && depth == 1 && pieceBytes > 0) {
+                cut = TXMLCut();
+                cut.elementBegin = size_t(tagStart - text);
+                cut.contentBegin = size_t(s + 1 - text);
+                pieceStart = cut.contentBegin;
+                cutting = true;
+            }
+            ++depth;
+        } else if (depth == 2) {
+            mayEndPiece(s + 1);
+        }
+        return true;
+    };
     enum class EState { kText, kStartTag, kQuote, kEndTag } state = EState::kText;
     char quote = 0;
-    int depth = 0;
     TStopBytes stops(text, end);
     for (const char* s = stops.Next(); s != end; s = stops.Next()) {
         if (size_t(s - text) > tellPast)
@@ -192,7 +270,12 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
                 break;
             } else {
                 tagStart = s;
-                state = EState::kStartTag;
+                if (const char* close = stops.StartTagEnd()) {
+                    if (!closeStartTag(close))
+                        return refuse(close);
+                } else {
+                    state = EState::kStartTag;
+                }
                 break;
             }
             const size_t n = std::strlen(marker);
@@ -210,20 +293,8 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
                 quote = c;
                 state = EState::kQuote;
             } else if (c == '>') {
-                if (depth + 1 > maxDepth)
+                if (!closeStartTag(s))
                     return refuse(s);
-                if (s[-1] != '/') {
-                    if (cuts && depth == 1 && pieceBytes > 0) {
-                        cut = TXMLCut();
-                        cut.elementBegin = size_t(tagStart - text);
-                        cut.contentBegin = size_t(s + 1 - text);
-                        pieceStart = cut.contentBegin;
-                        cutting = true;
-                    }
-                    ++depth;
-                } else if (depth == 2) {
-                    mayEndPiece(s + 1);
-                }
                 state = EState::kText;
             }
             break;
