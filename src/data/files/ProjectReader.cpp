@@ -688,6 +688,75 @@ private:
     std::vector<std::thread> fThreads;
 };
 
+// A plain file's text read into a buffer on another thread a block at a
+// time, so that the scan follows the read instead of waiting for its end.
+class TTextRead {
+public:
+    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length) : fLength(length) {
+        buffer.Allocate(length + 1);
+        buffer.SetLength(length);
+        fData = buffer.GetData();
+        fData[length] = 0;
+        file.Seek(0, 0);
+        try {
+            fThread = std::thread([this, &file]() { Read(file); });
+        } catch (const std::system_error&) {
+            Read(file);
+        }
+    }
+    ~TTextRead() { Finish(); }
+    TTextRead(const TTextRead&) = delete;
+    TTextRead& operator=(const TTextRead&) = delete;
+
+    // Waits until the first bytes (or all there will be) are there.
+    size_t WaitFor(size_t bytes) {
+        size_t got;
+        while ((got = fGot.load(std::memory_order_acquire)) < bytes)
+            fGot.wait(got, std::memory_order_acquire);
+        return got;
+    }
+    // Whether the whole text was read.
+    bool Finish() {
+        if (fThread.joinable())
+            fThread.join();
+        return !fFailed;
+    }
+
+private:
+    static constexpr size_t kBlockBytes = size_t(1) << 20;
+
+    void Read(TFile& file) {
+        size_t got = 0;
+        try {
+            while (got < fLength) {
+                const size_t want = std::min(kBlockBytes, fLength - got);
+                const size_t read = size_t(file.Read(fData + got, want));
+                got += read;
+                if (read != want)
+                    break;
+                fGot.store(got, std::memory_order_release);
+                fGot.notify_all();
+            }
+        } catch (...) {
+            // A failed read, as below.
+        }
+        if (got < fLength) {
+            // The scan waiting for the rest reads zeros; the read's failure
+            // decides.
+            fFailed = true;
+            std::memset(fData + got, 0, fLength - got);
+            fGot.store(fLength, std::memory_order_release);
+            fGot.notify_all();
+        }
+    }
+
+    uint8_t* fData = nullptr;
+    size_t fLength;
+    std::atomic<size_t> fGot{0};
+    bool fFailed = false;  // set before the last bytes are given
+    std::thread fThread;
+};
+
 // After the scan: whether the pieces parsed (or being parsed) are those of
 // the cuts; if so, work the skeleton, the text without them.
 bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
@@ -730,9 +799,10 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
 
 // Parses the text held in project->buffer (zero-terminated) in place; refill
 // reads the text into the buffer again. With walk given, the pieces of a
-// large text are loaded for it as they are parsed.
+// large text are loaded for it as they are parsed; with reading given, the
+// text is still being read into the buffer.
 bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill,
-               TProjectLoader* walk) {
+               TProjectLoader* walk, TTextRead* reading = nullptr) {
     size_t length = project.buffer.GetLength();
     if (length == 0) {
         error = L"the file is empty";
@@ -755,7 +825,12 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     const TTextScan scan = ScanXMLText(
         text, length, kMaxProjectDepth, pieceBytes, pieced ? &cuts : nullptr,
         pieced ? TXMLPieceReady([&](size_t element, size_t begin, size_t end) { work->Add(element, begin, end); })
-               : TXMLPieceReady());
+               : TXMLPieceReady(),
+        reading ? TXMLTextArrival([&](size_t bytes) { return reading->WaitFor(bytes); }) : TXMLTextArrival());
+    if (reading && !reading->Finish()) {
+        error = L"the file cannot be read";
+        return false;
+    }
     const bool touched = work && work->GetCount() > 0;
     if (scan.zeroByte || !scan.withinDepth) {
         work.reset();
@@ -997,16 +1072,22 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                                           int64_t(kMaxProjectTextSize)));
                 return false;
             }
-            // A plain file is read whole into the buffer of an earlier text.
+            // A plain file is read whole into the buffer of an earlier text;
+            // a large one while the scan follows it.
             if (!file.IsCompressed() && file.GetLength() >= 0)
                 SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + 1, project->buffer);
-            if (!ReadFileContent(file, project->buffer)) {
+            const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
+                                file.GetLength() >= int64_t(kPiecedTextBytes) && ParseThreads() > 1;
+            if (!follow && !ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
             }
-            parse = [&](TKeptProject& read, TProjectLoader* walk) {
+            parse = [&, follow](TKeptProject& read, TProjectLoader* walk) {
                 std::wstring error;
-                if (ParseText(read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk))
+                std::unique_ptr<TTextRead> reading;
+                if (follow)
+                    reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()));
+                if (ParseText(read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
                     return true;
                 LogCorrupt(source, error);
                 return false;

@@ -11,6 +11,10 @@
 
 namespace {
 
+// How far the scan looks ahead of a '<' or after the end of an element:
+// those bytes must have come before it goes on.
+constexpr size_t kLookAhead = 64;
+
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -43,6 +47,17 @@ public:
     }
     // Goes on from a later point, leaving out the stops before it.
     void SkipTo(const char* from) { Load(from); }
+    // More of the text is there to read.
+    void Extend(const char* end) {
+        const ptrdiff_t had = fEnd - fBlock;
+        fEnd = end;
+        if (had >= 64)
+            return;
+        const uint64_t untaken = fMask;
+        Load(fBlock);
+        // Of the bytes there before, only the stops not taken yet count.
+        fMask = (fMask & ~((uint64_t(1) << had) - 1)) | untaken;
+    }
 
     // Right after the '<' of a start tag: the '>' that ends the tag, found
     // past the double-quoted values in it 64 bytes at a time, with the stops
@@ -154,9 +169,18 @@ private:
 // a large text does not fit in the caches, and each pass reads it from
 // memory again. A zero byte counts as any other byte in the depth check.
 TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts,
-                      const TXMLPieceReady& ready) {
+                      const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
     TTextScan scan;
     const char* const end = text + length;
+    // The bytes there to read, and a wait for those up to a point.
+    const char* there = arrived ? text + arrived(std::min(length, kLookAhead)) : end;
+    TStopBytes stops(text, there);
+    auto need = [&](const char* upTo) {
+        if (upTo <= there || there == end)
+            return;
+        there = text + arrived(std::min(length, size_t(upTo - text)));
+        stops.Extend(there);
+    };
     if (cuts)
         cuts->clear();
     // The child of the root being cut, and where its current piece began.
@@ -189,12 +213,27 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     };
     // After an element inside a child of the root: a piece may end at p.
     auto mayEndPiece = [&](const char* p) {
-        if (cutting && p < end && IsSpace(*p) && size_t(p - text) - pieceStart >= pieceBytes &&
-            !BeforeEndTag(p, end))
+        if (!cutting || size_t(p - text) - pieceStart < pieceBytes)
+            return;
+        need(p + kLookAhead);
+        if (p == end || !IsSpace(*p))
+            return;
+        // The whitespace may run on into bytes still to come.
+        const char* q = p;
+        for (;;) {
+            while (q < there && IsSpace(*q))
+                ++q;
+            if (q < there || there == end)
+                break;
+            need(there + 1);
+        }
+        need(q + kLookAhead);
+        if (!BeforeEndTag(p, end))
             addPiece(size_t(p - text));
     };
     // A refusal ends the depth check; a zero byte may still lie further on.
     auto refuse = [&](const char* from) {
+        need(end);
         scan.withinDepth = false;
         if (cuts)
             cuts->clear();
@@ -222,8 +261,14 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     };
     enum class EState { kText, kStartTag, kQuote, kEndTag } state = EState::kText;
     char quote = 0;
-    TStopBytes stops(text, end);
-    for (const char* s = stops.Next(); s != end; s = stops.Next()) {
+    for (;;) {
+        const char* const s = stops.Next();
+        if (s == there) {
+            if (there == end)
+                break;
+            need(there + 1);
+            continue;
+        }
         if (size_t(s - text) > tellPast)
             tell(size_t(s - text));
         const char c = *s;
@@ -235,6 +280,7 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
         case EState::kText: {
             if (c != '<')
                 break;
+            need(s + kLookAhead);
             const size_t left = size_t(end - s);
             // Instructions, comments and sections are skipped whole, up to
             // the first marker that ends them.
@@ -279,6 +325,7 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
                 break;
             }
             const size_t n = std::strlen(marker);
+            need(end);
             const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
             const char* past = hit ? static_cast<const char*>(hit) + n : end;
             if (std::memchr(s, 0, size_t(past - s)))
