@@ -936,6 +936,8 @@ bool ReadSchema(TCursor in, TFileSchema& schema, size_t& offset, std::wstring& e
         error = L"the schema does not end where its entries do";
         return false;
     }
+    for (auto& [nameId, entry] : schema.byObjectName)
+        entry.Index();
     offset = in.Position();
     return true;
 }

@@ -139,23 +139,24 @@ void TLoadValue::StoreInto(int32_t type, void* slot) const {
 
 // ---------------------------------------------------------------- TFileSchema
 
-int32_t TFileSchema::TEntry::TypeOf(int32_t nameId) const {
-    if (!fDenseTried) {
-        fDenseTried = true;
-        constexpr int32_t kMostDense = 1 << 16;
-        int32_t highest = -1;
-        bool fits = true;
-        for (const auto& [id, type] : fieldTypes) {
-            fits = fits && id >= 0 && id < kMostDense && type >= 0 && type <= INT8_MAX;
-            highest = std::max(highest, id);
-        }
-        if (fits && highest >= 0) {
-            fDense.assign(size_t(highest) + 1, int8_t(-1));
-            for (const auto& [id, type] : fieldTypes)
-                fDense[size_t(id)] = int8_t(type);
-        }
+void TFileSchema::TEntry::Index() {
+    constexpr int32_t kMostDense = 1 << 16;
+    int32_t highest = -1;
+    bool fits = true;
+    for (const auto& [id, type] : fieldTypes) {
+        fits = fits && id >= 0 && id < kMostDense && type >= 0 && type <= INT8_MAX;
+        highest = std::max(highest, id);
     }
-    if (!fDense.empty() || fieldTypes.empty())
+    fDense.clear();
+    if (fits && highest >= 0) {
+        fDense.assign(size_t(highest) + 1, int8_t(-1));
+        for (const auto& [id, type] : fieldTypes)
+            fDense[size_t(id)] = int8_t(type);
+    }
+}
+
+int32_t TFileSchema::TEntry::TypeOf(int32_t nameId) const {
+    if (!fDense.empty())
         return nameId >= 0 && size_t(nameId) < fDense.size() ? fDense[size_t(nameId)] : -1;
     auto it = fieldTypes.find(nameId);
     return it == fieldTypes.end() ? -1 : it->second;

@@ -127,15 +127,16 @@ struct TFileSchema {
         int32_t tableId = -1;
         int32_t tableNameId = -1;
         std::unordered_map<int32_t, int32_t> fieldTypes;
-        // The type of a field by name id, -1 for none. The check asks per
-        // attribute and value, so the map is turned into a table by name id
-        // on first use (name ids are small; a schema naming larger ones keeps
-        // the map).
+        // The type of a field by name id, -1 for none.
         int32_t TypeOf(int32_t nameId) const;
+        // Once the fields are all there: the check asks per attribute and
+        // value, from the threads that load pieces too, so the map is turned
+        // into a table by name id (name ids are small; a schema naming larger
+        // ones keeps the map).
+        void Index();
 
     private:
-        mutable std::vector<int8_t> fDense;
-        mutable bool fDenseTried = false;
+        std::vector<int8_t> fDense;
     };
     bool present = false;
     std::unordered_map<int32_t, TEntry> byObjectName;  // object element name id -> entry
