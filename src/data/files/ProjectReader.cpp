@@ -758,7 +758,7 @@ private:
 };
 
 // After the scan: whether the pieces parsed (or being parsed) are those of
-// the cuts; if so, work the skeleton, the text without them.
+// the cuts; if so, parses the skeleton, the text without them.
 bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
     const size_t length = project.buffer.GetLength();
