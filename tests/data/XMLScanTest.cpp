@@ -2,6 +2,7 @@
 // the reading of number texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -12,6 +13,7 @@
 #include "data/DataTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/ProjectReader.h"
+#include "data/files/XMLScan.h"
 
 using namespace projtest;
 
@@ -137,6 +139,76 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
     // Both answers occur often enough to compare.
     EXPECT_GT(refused, 10000);
     EXPECT_LT(refused, 70000);
+}
+
+// A text scanned while it is read decides, cuts and tells of its pieces as
+// when it is all there, and reads no byte before it has come: the bytes still
+// to come hold tags, quotes, declarations and zeros, which would change the
+// answer.
+TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
+    const std::vector<std::string> pieces = {
+        "</t><t>", "</t>\n<u a=\"1\">", "\n<o/>", "\n<o a=\"1\"/>", "\n<o><f x='>'/></o>", "\n", "  ", "<!-- </t> -->",
+        "<![CDATA[</t>]]>", "<?p?>", std::string(100, ' '), "<o v=\"" + std::string(150, 'v') + "\"/>",
+    };
+    // Rarely, a byte that breaks the text or its nesting.
+    const std::vector<std::string> strays = {"\"", "'", ">", "<", std::string(1, '\0'), "<!x>", "<a><a><a><a>"};
+    std::mt19937 random(41);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<size_t> pickStray(0, strays.size() - 1);
+    std::uniform_int_distribution<int> count(0, 60);
+    std::uniform_int_distribution<int> percent(0, 99);
+    struct TTold {
+        size_t element, begin, end;
+        bool operator==(const TTold& o) const { return element == o.element && begin == o.begin && end == o.end; }
+    };
+    auto ends = [](const std::vector<TXMLCut>& cuts) {
+        std::vector<size_t> out;
+        for (const TXMLCut& cut : cuts) {
+            out.insert(out.end(), {cut.elementBegin, cut.contentBegin, cut.contentEnd});
+            out.insert(out.end(), cut.ends.begin(), cut.ends.end());
+        }
+        return out;
+    };
+    int withCuts = 0;
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = "<r><t>";
+        for (int n = count(random); n > 0; --n)
+            text += percent(random) < 2 ? strays[pickStray(random)] : pieces[pick(random)];
+        text += "\n</t></r>";
+        for (size_t step : {size_t(1), size_t(7), size_t(64), size_t(1000)}) {
+            std::vector<TXMLCut> wholeCuts, followedCuts;
+            std::vector<TTold> wholeTold, followedTold;
+            const TTextScan whole = ScanXMLText(text.data(), text.size(), 4, 3, &wholeCuts,
+                                                [&](size_t e, size_t b, size_t f) { wholeTold.push_back({e, b, f}); });
+            static const char kToCome[] = {'<', '!', '\0', '\'', '>', '"'};
+            std::string arriving(text.size(), ' ');
+            for (size_t i = 0; i < arriving.size(); ++i)
+                arriving[i] = kToCome[i % sizeof(kToCome)];
+            size_t there = 0;
+            const TTextScan followed = ScanXMLText(
+                arriving.data(), arriving.size(), 4, 3, &followedCuts,
+                [&](size_t e, size_t b, size_t f) { followedTold.push_back({e, b, f}); },
+                [&](size_t bytes) {
+                    const size_t to = std::min(text.size(), std::max(bytes, there + step));
+                    std::copy(text.begin() + std::ptrdiff_t(there), text.begin() + std::ptrdiff_t(to),
+                              arriving.begin() + std::ptrdiff_t(there));
+                    there = std::max(there, to);
+                    return there;
+                });
+            ASSERT_EQ(followed.withinDepth, whole.withinDepth) << step << " " << text;
+            ASSERT_EQ(followed.zeroByte, whole.zeroByte) << step << " " << text;
+            ASSERT_EQ(ends(followedCuts), ends(wholeCuts)) << step << " " << text;
+            ASSERT_TRUE(followedTold == wholeTold) << step << " " << text;
+            if (step == 1) {
+                withCuts += !wholeCuts.empty();
+                refused += !whole.withinDepth || whole.zeroByte;
+            }
+        }
+    }
+    // Texts with pieces and refused texts both occur often enough.
+    EXPECT_GT(withCuts, 1000);
+    EXPECT_GT(refused, 300);
 }
 
 // The zero byte check shares the pass of the depth check: a zero byte is

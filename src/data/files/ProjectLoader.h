@@ -201,8 +201,8 @@ public:
     int32_t GetDataVersion() const { return fDataVersion; }
 
     // Pieces: runs of whole objects of one table that another thread loads
-    // while this walk goes on, and that go into the table when the walk
-    // reaches them. A loader for a piece of the table element with this name,
+    // apart from this walk (before it, or while it goes on), and that go
+    // into the table when the walk reaches them. A loader for a piece of the table element with this name,
     // made on the walking thread before the walk; null when this load cannot
     // take that table's objects apart from its walk (a check or a load of a
     // second walk, a savegame state, a table the load skips).

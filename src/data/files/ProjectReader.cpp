@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/MemoryBuffer.h"
+#include "base/TaskThreads.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/ProjectLoader.h"
@@ -183,6 +186,13 @@ struct TTextPiece {
     std::unique_ptr<TXMLDocument> document;  // memory from the arena of the thread that parsed it
 };
 
+// A piece as the thread that parsed it loaded it for the first walk, with
+// the objects that wait for the walk to reach the piece.
+struct TPieceJob {
+    std::unique_ptr<TProjectLoader> loader;  // null: the walk reads the piece itself
+    bool loaded = false;
+};
+
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
     TKeptProject() = default;
@@ -209,6 +219,7 @@ struct TKeptProject {
     std::vector<TTextPiece> pieces;
     TMemoryBuffer skeleton;
     std::unordered_map<size_t, std::pair<size_t, size_t>> piecesOf;  // [first, last) of pieces
+    std::vector<TPieceJob> pieceJobs;  // one per piece, taken by the first walk
     TFileSchema schema;
     size_t dataOffset = 0;
 };
@@ -356,16 +367,17 @@ const std::pair<size_t, size_t>* PiecesOf(const TKeptProject& project, const TXM
     return it == project.piecesOf.end() ? nullptr : &it->second;
 }
 
-class TPieceLoads;
-size_t ParseThreads();
 
 // Turns the parsed document into the loader's calls. Lists and composite
 // values are decoded by the type of their field; their content never makes a
 // read fail (a missing attribute gives its default).
 class TXMLSource {
 public:
-    TXMLSource(TProjectSink& sink, const TKeptProject& project, TPieceLoads* pieceLoads = nullptr)
-        : fSink(sink), fProject(project), fPieceLoads(pieceLoads) {}
+    // The walk's objects of the pieces that were loaded apart from it go in
+    // through walk when it reaches them.
+    TXMLSource(TProjectSink& sink, const TKeptProject& project, TProjectLoader* walk = nullptr,
+               std::vector<TPieceJob>* jobs = nullptr)
+        : fSink(sink), fProject(project), fWalk(walk), fJobs(jobs) {}
 
     bool Walk(const TXMLDocument& document) { return Elements(document, 0); }
     // The objects of a piece, to a piece loader.
@@ -415,7 +427,12 @@ private:
     }
 
     // Whether another thread loaded the piece and its objects went in.
-    bool CommitPiece(size_t piece);
+    bool CommitPiece(size_t piece) {
+        if (!fJobs || piece >= fJobs->size())
+            return false;
+        TPieceJob& job = (*fJobs)[piece];
+        return job.loader && job.loaded && fWalk->CommitPiece(*job.loader);
+    }
 
     template <typename Each>
     static void Children(const TXMLNode* node, Each each) {
@@ -504,101 +521,9 @@ private:
 
     TProjectSink& fSink;
     const TKeptProject& fProject;
-    TPieceLoads* fPieceLoads;
+    TProjectLoader* fWalk;
+    std::vector<TPieceJob>* fJobs;
 };
-
-// The pieces of a large text loaded on other threads while the walk reads
-// the rest; the walk takes each piece's objects when it reaches the piece,
-// or reads the piece itself where that could not be done.
-class TPieceLoads {
-public:
-    TPieceLoads(const TKeptProject& project, TProjectLoader& walk) : fProject(project), fWalk(walk) {
-        const size_t count = project.pieces.size();
-        fJobs = std::make_unique<TJob[]>(count);
-        fCount = count;
-        bool any = false;
-        if (project.document && project.document->first_node())
-            for (const TXMLNode* node = project.document->first_node()->first_node(); node;
-                 node = node->next_sibling()) {
-                const std::pair<size_t, size_t>* pieces =
-                    node->type() == rapidxml::node_element ? PiecesOf(project, node) : nullptr;
-                if (!pieces)
-                    continue;
-                const int32_t nameId = NameIdOf(node->name(), node->name_size());
-                for (size_t i = pieces->first; i < pieces->second && i < count; ++i)
-                    if ((fJobs[i].loader = walk.MakePieceLoader(nameId)))
-                        any = true;
-            }
-        if (!any)
-            return;
-        try {
-            for (size_t i = 0; i < std::min(ParseThreads(), count); ++i)
-                fThreads.emplace_back([this]() { Work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads: those there take every piece in turn.
-        }
-        if (fThreads.empty())
-            for (size_t i = 0; i < fCount; ++i)
-                fJobs[i].loader.reset();
-    }
-    ~TPieceLoads() {
-        fStop = true;
-        for (std::thread& thread : fThreads)
-            thread.join();
-        // What was not committed goes here, on the walking thread.
-        fJobs.reset();
-    }
-    TPieceLoads(const TPieceLoads&) = delete;
-    TPieceLoads& operator=(const TPieceLoads&) = delete;
-
-    bool Commit(size_t piece) {
-        if (piece >= fCount || !fJobs[piece].loader)
-            return false;
-        TJob& job = fJobs[piece];
-        uint8_t state;
-        while ((state = job.state.load(std::memory_order_acquire)) == kWaiting)
-            job.state.wait(kWaiting, std::memory_order_acquire);
-        return state == kLoaded && fWalk.CommitPiece(*job.loader);
-    }
-
-private:
-    enum : uint8_t { kWaiting, kLoaded, kRefused };
-    struct TJob {
-        std::unique_ptr<TProjectLoader> loader;
-        std::atomic<uint8_t> state{kWaiting};
-    };
-
-    // Pieces are taken in their order, so the one the walk waits for is
-    // soon done.
-    void Work() {
-        for (size_t i = fNext++; i < fCount && !fStop; i = fNext++) {
-            TJob& job = fJobs[i];
-            bool loaded = false;
-            if (job.loader) {
-                try {
-                    loaded = TXMLSource(*job.loader, fProject).WalkPiece(fProject.pieces[i]);
-                } catch (...) {
-                    // The walk reads the piece itself and meets the fault.
-                    loaded = false;
-                }
-            }
-            job.state.store(loaded ? kLoaded : kRefused, std::memory_order_release);
-            job.state.notify_all();
-        }
-    }
-
-    const TKeptProject& fProject;
-    TProjectLoader& fWalk;
-    std::unique_ptr<TJob[]> fJobs;
-    size_t fCount = 0;
-    std::atomic<size_t> fNext{0};
-    std::atomic<bool> fStop{false};
-    std::vector<std::thread> fThreads;
-};
-
-bool TXMLSource::CommitPiece(size_t piece) {
-    return fPieceLoads && fPieceLoads->Commit(piece);
-}
 
 // Parses a zero-terminated text in place into a document whose memory comes
 // from the arena; the error names the byte offset from the text's start.
@@ -635,87 +560,242 @@ size_t ParseThreads() {
     return std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
 }
 
-// Parses a large text as pieces of whole objects and a skeleton of the rest.
-// False when it did not: touched then tells whether the text was changed (a
-// piece failed: the text must be read again and parsed whole, which gives
-// the error its offset in the whole text).
-bool ParseInPieces(TKeptProject& project, const std::vector<TXMLCut>& cuts, bool& touched) {
-    touched = false;
-    char* text = reinterpret_cast<char*>(project.buffer.GetData());
+// The pieces of a large text, parsed on other threads as the scan finds them
+// (a piece's end is overwritten with the zero that ends it there), and at
+// once loaded for the first walk where it can take them, while the document
+// of the piece is still in the caches. The thread that scans joins in once
+// it has parsed the skeleton.
+class TPieceWork {
+public:
+    TPieceWork(TKeptProject& project, size_t threads, size_t pieceBytes, TProjectLoader* walk)
+        : fProject(project), fText(reinterpret_cast<char*>(project.buffer.GetData())), fWalk(walk) {
+        const size_t length = project.buffer.GetLength();
+        // Every piece but the last of its child of the root holds pieceBytes
+        // or more, and each child has one of those: the lists never grow
+        // past this, so the threads may read them while they are added to.
+        project.pieces.reserve(2 * (length / pieceBytes) + 2);
+        project.pieceJobs.reserve(project.pieces.capacity());
+        for (size_t i = 0; i < threads; ++i)
+            project.pieceArenas.push_back(std::make_unique<TDocumentArena>(length / threads));
+        // Fewer threads when no more can be had; the pieces still get parsed.
+        for (size_t i = 1; i < threads; ++i)
+            if (!fThreads.Start([this, i]() { Work(fProject.pieceArenas[i].get(), true); }))
+                break;
+    }
+    // Without a Finish before, what is not parsed yet is left.
+    ~TPieceWork() {
+        fFailed = true;
+        Finish();
+    }
+    TPieceWork(const TPieceWork&) = delete;
+    TPieceWork& operator=(const TPieceWork&) = delete;
+
+    void Add(size_t elementBegin, size_t begin, size_t end) {
+        TPieceJob job;
+        if (fWalk) {
+            // The name of the child of the root, in its start tag (no piece
+            // holds it), ended as the parser ends names.
+            const char* name = fText + elementBegin + 1;
+            size_t n = 0;
+            while (name[n] != '>' && name[n] != '/' && name[n] != ' ' && name[n] != '\t' && name[n] != '\n' &&
+                   name[n] != '\r')
+                ++n;
+            const std::string ended(name, n);
+            job.loader = fWalk->MakePieceLoader(NameIdOf(ended.c_str(), n));
+        }
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (fProject.pieces.size() == fProject.pieces.capacity()) {
+                fFailed = true;
+                return;
+            }
+            TTextPiece piece;
+            piece.begin = begin;
+            piece.end = end;
+            fProject.pieces.push_back(std::move(piece));
+            fProject.pieceJobs.push_back(std::move(job));
+            ++fAdded;
+        }
+        fAdd.notify_one();
+    }
+    size_t GetCount() const { return fAdded; }
+
+    // Takes its part of what is left on this thread too and waits for the
+    // others; false when a piece was refused by the parser.
+    bool Finish() {
+        if (!fThreads.GetStarted() && fFinished)
+            return !fFailed;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fFinished = true;
+        }
+        fAdd.notify_all();
+        Work(fProject.pieceArenas[0].get(), false);
+        fThreads.Wait();
+        return !fFailed;
+    }
+
+private:
+    void Work(TDocumentArena* arena, bool wait) {
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock<std::mutex> lock(fMutex);
+                if (wait)
+                    fAdd.wait(lock, [&]() { return fTaken < fAdded || fFinished || fFailed; });
+                if (fTaken == fAdded || fFailed)
+                    return;
+                i = fTaken++;
+            }
+            TTextPiece& piece = fProject.pieces[i];
+            try {
+                fText[piece.end] = 0;
+                std::wstring error;
+                if (!ParseDocument(fText + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin,
+                                   error)) {
+                    fFailed = true;
+                    continue;
+                }
+            } catch (...) {
+                // Out of memory: the whole parse after it reports it.
+                fFailed = true;
+                continue;
+            }
+            TPieceJob& job = fProject.pieceJobs[i];
+            if (job.loader) {
+                try {
+                    job.loaded = TXMLSource(*job.loader, fProject).WalkPiece(piece);
+                } catch (...) {
+                    // The walk reads the piece itself and meets the fault.
+                    job.loaded = false;
+                }
+            }
+        }
+    }
+
+    TKeptProject& fProject;
+    char* fText;
+    TProjectLoader* fWalk;
+    std::mutex fMutex;
+    std::condition_variable fAdd;
+    size_t fAdded = 0;  // under the mutex, as are the two below
+    size_t fTaken = 0;
+    bool fFinished = false;
+    std::atomic<bool> fFailed{false};
+    TTaskGroup fThreads;
+};
+
+// A plain file's text read into a buffer on another thread a block at a
+// time, so that the scan follows the read instead of waiting for its end.
+class TTextRead {
+public:
+    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length) : fLength(length) {
+        buffer.Allocate(length + 1);
+        buffer.SetLength(length);
+        fData = buffer.GetData();
+        fData[length] = 0;
+        file.Seek(0, 0);
+        if (!fThread.Start([this, &file]() { Read(file); }))
+            Read(file);
+    }
+    ~TTextRead() { Finish(); }
+    TTextRead(const TTextRead&) = delete;
+    TTextRead& operator=(const TTextRead&) = delete;
+
+    // Waits until the first bytes (or all there will be) are there.
+    size_t WaitFor(size_t bytes) {
+        size_t got;
+        while ((got = fGot.load(std::memory_order_acquire)) < bytes)
+            fGot.wait(got, std::memory_order_acquire);
+        return got;
+    }
+    // Whether the whole text was read.
+    bool Finish() {
+        fThread.Wait();
+        return !fFailed;
+    }
+
+private:
+    static constexpr size_t kBlockBytes = size_t(1) << 20;
+
+    void Read(TFile& file) {
+        size_t got = 0;
+        try {
+            while (got < fLength) {
+                const size_t want = std::min(kBlockBytes, fLength - got);
+                const size_t read = size_t(file.Read(fData + got, want));
+                got += read;
+                if (read != want)
+                    break;
+                fGot.store(got, std::memory_order_release);
+                fGot.notify_all();
+            }
+        } catch (...) {
+            // A failed read, as below.
+        }
+        if (got < fLength) {
+            // The scan waiting for the rest reads zeros; the read's failure
+            // decides.
+            fFailed = true;
+            std::memset(fData + got, 0, fLength - got);
+            fGot.store(fLength, std::memory_order_release);
+            fGot.notify_all();
+        }
+    }
+
+    uint8_t* fData = nullptr;
+    size_t fLength;
+    std::atomic<size_t> fGot{0};
+    bool fFailed = false;  // set before the last bytes are given
+    TTaskGroup fThread;
+};
+
+// After the scan: whether the pieces parsed (or being parsed) are those of
+// the cuts; if so, parses the skeleton, the text without them.
+bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
+    const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
     const size_t length = project.buffer.GetLength();
-    const size_t threads = ParseThreads();
-    if (cuts.empty())
-        return false;
+    size_t piece = 0;
     size_t kept = length;
-    for (const TXMLCut& cut : cuts)
+    for (const TXMLCut& cut : cuts) {
         kept -= cut.contentEnd - cut.contentBegin;
+        size_t start = cut.contentBegin;
+        for (size_t e : cut.ends) {
+            if (piece == project.pieces.size() || project.pieces[piece].begin != start ||
+                project.pieces[piece].end != e)
+                return false;
+            ++piece;
+            start = e + 1;
+        }
+    }
+    if (piece != project.pieces.size())
+        return false;
     project.skeleton.Allocate(kept + 1);
     size_t from = 0;
+    piece = 0;
     for (const TXMLCut& cut : cuts) {
         const size_t at = size_t(project.skeleton.GetLength()) + (cut.elementBegin - from);
         project.skeleton.Append(text + from, cut.contentBegin - from);
-        size_t start = cut.contentBegin;
-        const size_t first = project.pieces.size();
-        for (size_t e : cut.ends) {
-            TTextPiece piece;
-            piece.begin = start;
-            piece.end = e;
-            project.pieces.push_back(std::move(piece));
-            start = e + 1;
-        }
-        project.piecesOf[at] = {first, project.pieces.size()};
-        from = cut.contentEnd;
+        project.piecesOf[at] = {piece, piece + cut.ends.size()};
+        piece += cut.ends.size();
+        // The '<' of the child's end tag ends its last piece in the text.
+        project.skeleton.AppendByte('<');
+        from = cut.contentEnd + 1;
     }
     project.skeleton.Append(text + from, length - from);
     project.skeleton.AppendByte(0);
-
-    touched = true;
-    for (const TTextPiece& piece : project.pieces)
-        text[piece.end] = 0;
-    const size_t workerCount = std::min(threads, project.pieces.size());
-    for (size_t i = 0; i < workerCount; ++i)
-        project.pieceArenas.push_back(std::make_unique<TDocumentArena>((length - kept) / workerCount));
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto work = [&](TDocumentArena* arena) {
-        try {
-            for (size_t i = next++; i < project.pieces.size() && !failed; i = next++) {
-                TTextPiece& piece = project.pieces[i];
-                std::wstring error;
-                if (!ParseDocument(text + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin,
-                                   error))
-                    failed = true;
-            }
-        } catch (...) {
-            failed = true;
-        }
-    };
-    std::vector<std::thread> workers;
-    try {
-        for (size_t i = 1; i < workerCount; ++i)
-            workers.emplace_back(work, project.pieceArenas[i].get());
-    } catch (const std::system_error&) {
-        // Fewer threads then; the pieces still get parsed.
-    }
-    bool ok = false;
-    try {
-        std::wstring error;
-        project.arena = std::make_unique<TDocumentArena>(kept);
-        ok = ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(),
-                           project.document, kept, error);
-    } catch (...) {
-        // Out of memory: the whole parse after it reports it.
-        failed = true;
-    }
-    work(project.pieceArenas[0].get());
-    for (std::thread& worker : workers)
-        worker.join();
-    return ok && !failed;
+    std::wstring error;
+    project.arena = std::make_unique<TDocumentArena>(kept);
+    return ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(),
+                         project.document, kept, error);
 }
 
 // Parses the text held in project->buffer (zero-terminated) in place; refill
-// reads the text into the buffer again.
-bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill) {
+// reads the text into the buffer again. With walk given, the pieces of a
+// large text are loaded for it as they are parsed; with reading given, the
+// text is still being read into the buffer.
+bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill,
+               TProjectLoader* walk, TTextRead* reading = nullptr) {
     size_t length = project.buffer.GetLength();
     if (length == 0) {
         error = L"the file is empty";
@@ -726,35 +806,55 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         return false;
     }
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
-    // A large text is cut into pieces by the same scan.
+    // A large text is cut into pieces by the same scan, and the pieces are
+    // parsed while it goes on.
     std::vector<TXMLCut> cuts;
     const size_t threads = ParseThreads();
     const bool pieced = length >= kPiecedTextBytes && threads > 1;
-    const TTextScan scan = ScanXMLText(text, length, kMaxProjectDepth,
-                                       pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0,
-                                       pieced ? &cuts : nullptr);
-    if (scan.zeroByte) {
-        error = L"the text holds a zero byte";
+    const size_t pieceBytes = pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0;
+    std::unique_ptr<TPieceWork> work;
+    if (pieced)
+        work = std::make_unique<TPieceWork>(project, threads, pieceBytes, walk);
+    const TTextScan scan = ScanXMLText(
+        text, length, kMaxProjectDepth, pieceBytes, pieced ? &cuts : nullptr,
+        pieced ? TXMLPieceReady([&](size_t element, size_t begin, size_t end) { work->Add(element, begin, end); })
+               : TXMLPieceReady(),
+        reading ? TXMLTextArrival([&](size_t bytes) { return reading->WaitFor(bytes); }) : TXMLTextArrival());
+    if (reading && !reading->Finish()) {
+        error = L"the file cannot be read";
         return false;
     }
-    if (!scan.withinDepth) {
-        error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
-                       kMaxProjectDepth);
+    const bool touched = work && work->GetCount() > 0;
+    if (scan.zeroByte || !scan.withinDepth) {
+        work.reset();
+        if (scan.zeroByte)
+            error = L"the text holds a zero byte";
+        else
+            error = Format(L"elements nest deeper than %d levels, or the text holds a document type declaration",
+                           kMaxProjectDepth);
         return false;
     }
-    if (!cuts.empty()) {
-        bool touched = false;
-        if (ParseInPieces(project, cuts, touched)) {
+    if (work) {
+        bool ok = false;
+        try {
+            ok = !cuts.empty() && ParseSkeleton(project, cuts);
+        } catch (const std::bad_alloc&) {
+            // The whole parse after it reports it.
+        }
+        ok = work->Finish() && ok;
+        work.reset();
+        if (ok) {
             if (LogLevel >= 2)
                 LogMessage(2, L"Project text of %lld bytes parsed in %lld pieces", int64_t(length),
                            int64_t(project.pieces.size()));
             return true;
         }
-        if (touched && LogLevel >= 2)
+        if (!cuts.empty() && LogLevel >= 2)
             LogMessage(2, L"Project text of %lld bytes parsed whole: a piece of it was refused", int64_t(length));
         project.document.reset();
         project.arena.reset();
         project.pieces.clear();
+        project.pieceJobs.clear();
         project.pieceArenas.clear();
         project.piecesOf.clear();
         project.skeleton.Free();
@@ -786,8 +886,9 @@ TLoadOptions PlainOptions(int32_t loadMode) {
 
 // Feeds the decoded input to the loader, whichever form it has. False when
 // the input is refused; error is set when the reader itself refused it, else
-// the loader knows why.
-bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstring& error) {
+// the loader knows why. The jobs are the pieces loaded for this walk.
+bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstring& error,
+                 std::vector<TPieceJob>* jobs = nullptr) {
     if (project.binary) {
         if (!project.tokens) {
             error = L"nothing was read";
@@ -799,25 +900,55 @@ bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstri
         error = L"nothing was parsed";
         return false;
     }
-    if (!project.pieces.empty()) {
-        TPieceLoads pieceLoads(project, loader);
-        return TXMLSource(loader, project, &pieceLoads).Walk(*project.document);
+    return TXMLSource(loader, project, &loader, jobs).Walk(*project.document);
+}
+
+// Frees what a large load leaves on another thread, so that the load
+// returns before it: the documents' memory and the text's buffer go to the
+// spare blocks, which tells the kernel of every page in them. A read waits
+// for it first, so that it finds those blocks.
+class TDisposal {
+public:
+    ~TDisposal() { Wait(); }
+    void Later(std::unique_ptr<TKeptProject> project) {
+        Wait();
+        // Without a thread to be had, the project goes with the task here.
+        std::shared_ptr<TKeptProject> kept(std::move(project));
+        fThread.Start([kept = std::move(kept)]() mutable { kept.reset(); });
     }
-    return TXMLSource(loader, project).Walk(*project.document);
+    void Wait() { fThread.Wait(); }
+
+private:
+    TTaskGroup fThread;
+};
+
+TDisposal& Disposal() {
+    static TDisposal disposal;
+    return disposal;
 }
 
 // Checks the whole input and loads it, in one walk where a refusal can be
 // taken back, else in a check walk and a load walk; what a first pass read
-// is kept for the second.
+// is kept for the second. A text not parsed yet is parsed by parse (which
+// logs its refusal) once the loader of the one walk is there, so that the
+// pieces of a large text load for it as they are parsed.
 bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, TLoadOptions options,
-                  const std::wstring& source, int32_t& dataVersion) {
+                  const std::wstring& source, int32_t& dataVersion,
+                  const std::function<bool(TKeptProject&, TProjectLoader*)>& parse = nullptr) {
     if (project->binary)
         options.schema = &project->schema;
-    auto walk = [&](TProjectLoader& loader) {
+    bool parsed = !parse;
+    auto parseOnce = [&](TProjectLoader* walk) {
+        if (parsed)
+            return true;
+        parsed = true;
+        return parse(*project, walk);
+    };
+    auto walk = [&](TProjectLoader& loader, std::vector<TPieceJob>* jobs) {
         std::wstring error;
         bool ok;
         try {
-            ok = WalkProject(*project, loader, error) && loader.Finish();
+            ok = WalkProject(*project, loader, error, jobs) && loader.Finish();
         } catch (...) {
             loader.Rollback();
             throw;
@@ -832,7 +963,13 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
     bool loaded = false;
     if (TProjectLoader::CanLoadInOneWalk(options)) {
         TProjectLoader loader(dataSet, options, TProjectLoader::EPass::kCheckAndLoad);
-        if (walk(loader)) {
+        if (!parseOnce(loader.MayLoadPieces() ? &loader : nullptr))
+            return false;
+        // The pieces' objects serve this walk only; what it did not take is
+        // dropped with them.
+        std::vector<TPieceJob> jobs = std::move(project->pieceJobs);
+        project->pieceJobs.clear();
+        if (walk(loader, &jobs)) {
             loaded = true;
             dataVersion = loader.GetDataVersion();
         } else if (!loader.NeedsTwoWalks()) {
@@ -840,15 +977,19 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
         }
     }
     if (!loaded) {
+        if (!parseOnce(nullptr))
+            return false;
         for (const auto pass : {TProjectLoader::EPass::kCheck, TProjectLoader::EPass::kLoad}) {
             TProjectLoader loader(dataSet, options, pass);
-            if (!walk(loader))
+            if (!walk(loader, nullptr))
                 return false;
             dataVersion = loader.GetDataVersion();
         }
     }
     if (options.loadMode == kLoadFirstPass)
         Keep(dataSet, std::move(project));
+    else if (!project->pieces.empty())
+        Disposal().Later(std::move(project));
     return true;
 }
 
@@ -908,7 +1049,9 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             project = TakeKept(dataSet, false);
         else
             DiscardKeptProject(dataSet);
+        std::function<bool(TKeptProject&, TProjectLoader*)> parse;
         if (!project) {
+            Disposal().Wait();
             project = std::make_unique<TKeptProject>();
             if (file.GetPassword().empty() && !password.empty())
                 file.SetPassword(password);
@@ -917,22 +1060,29 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                                           int64_t(kMaxProjectTextSize)));
                 return false;
             }
-            // A plain file is read whole into the buffer of an earlier text.
+            // A plain file is read whole into the buffer of an earlier text;
+            // a large one while the scan follows it.
             if (!file.IsCompressed() && file.GetLength() >= 0)
                 SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + 1, project->buffer);
-            if (!ReadFileContent(file, project->buffer)) {
+            const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
+                                file.GetLength() >= int64_t(kPiecedTextBytes) && ParseThreads() > 1;
+            if (!follow && !ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
             }
-            std::wstring error;
-            TMemoryBuffer& buffer = project->buffer;
-            if (!ParseText(*project, error, [&]() { return ReadFileContent(file, buffer); })) {
+            parse = [&, follow](TKeptProject& read, TProjectLoader* walk) {
+                std::wstring error;
+                std::unique_ptr<TTextRead> reading;
+                if (follow)
+                    reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()));
+                if (ParseText(read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
+                    return true;
                 LogCorrupt(source, error);
                 return false;
-            }
+            };
         }
         const TLoadOptions options = ReadOptions(given, given.rootNameId, &file);
-        return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion);
+        return CheckAndLoad(dataSet, std::move(project), options, source, dataVersion, parse);
     } catch (const std::bad_alloc&) {
         DiscardKeptProject(dataSet);
         LogCorrupt(source, L"there is not enough memory to read it");
@@ -949,6 +1099,7 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             LogCorrupt(sourceName, text ? L"the text is too long" : L"there is no text");
             return false;
         }
+        Disposal().Wait();
         auto project = std::make_unique<TKeptProject>();
         TMemoryBuffer& buffer = project->buffer;
         auto fill = [&]() {
@@ -958,13 +1109,15 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             return true;
         };
         fill();
-        std::wstring error;
-        if (!ParseText(*project, error, fill)) {
+        auto parse = [&](TKeptProject& read, TProjectLoader* walk) {
+            std::wstring error;
+            if (ParseText(read, error, fill, walk))
+                return true;
             LogCorrupt(sourceName, error);
             return false;
-        }
+        };
         const TLoadOptions options = ReadOptions(PlainOptions(loadMode), rootNameId, nullptr);
-        return CheckAndLoad(dataSet, std::move(project), options, sourceName, dataVersion);
+        return CheckAndLoad(dataSet, std::move(project), options, sourceName, dataVersion, parse);
     } catch (const std::bad_alloc&) {
         LogCorrupt(sourceName, L"there is not enough memory to read it");
         return false;

@@ -7,6 +7,7 @@
 // decide whether a text is accepted: the reader parses the text whole when
 // any piece fails.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 // One child of the root whose content is cut: the content is
@@ -27,8 +28,23 @@ struct TTextScan {
     bool withinDepth = true;  // see CheckXMLDepth
 };
 
+// Told of each piece [begin, end) of the child of the root whose '<' is at
+// elementBegin, in their order, as soon as the scan has gone past it for
+// good (it reads none of its bytes again), so that the piece can be parsed,
+// and its end overwritten, while the scan goes on. A piece told of may still
+// belong to no cut: the text can end, or be refused, further on.
+using TXMLPieceReady = std::function<void(size_t elementBegin, size_t begin, size_t end)>;
+
+// For a text still being read: waits until the first bytes (at least the
+// given count, at most the whole text) are there, and answers how many are.
+using TXMLTextArrival = std::function<size_t(size_t bytes)>;
+
 // The scan. With cuts given, the children of the root holding more than
 // pieceBytes of content are cut into pieces of about pieceBytes between their
-// own children; a text refused for its depth gets none.
+// own children; a text refused for its depth gets none. With ready given, it
+// is told of the pieces as they are found, and, when the text is accepted,
+// of every piece of the cuts by the end. With arrived given, the scan follows
+// the text as it is read: it reads no byte before arrived answers for it.
 TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes = 0,
-                      std::vector<TXMLCut>* cuts = nullptr);
+                      std::vector<TXMLCut>* cuts = nullptr, const TXMLPieceReady& ready = nullptr,
+                      const TXMLTextArrival& arrived = nullptr);
