@@ -55,7 +55,7 @@ enum : uint8_t {
 // The writer cuts the tokens into chunks of about this many bytes where
 // runs of whole objects of one table fit, and ends chunks holding anything
 // else once they have the smaller size.
-constexpr uint64_t kQbinChunkBytes = uint64_t(1) << 20;
+constexpr uint64_t kQbinChunkBytes = uint64_t(512) << 10;
 constexpr uint64_t kQbinMixedChunkBytes = uint64_t(128) << 10;
 // Smallest encoded sprite: two empty strings, x, y, pause and the flags.
 constexpr size_t kMinSpriteBytes = 4 + 4 + 4 + 4 + 4 + 1;
@@ -1113,13 +1113,37 @@ void TQbinTokens::InflateChunks() {
                 return !fCancel.load(std::memory_order_relaxed);
             });
         ChunkInflated(i, inflated, inflated ? uint32_t(crc32_z(0, out, z_size_t(chunk.rawSize))) : 0);
+        // Sequentially consistent with SetChunkHook and ChunkState: a chunk
+        // final while the hook is installed is either heard of here or seen
+        // final by whoever installed it.
+        fInHook.fetch_add(1, std::memory_order_seq_cst);
+        if (TChunkHook* hook = fHook.load(std::memory_order_seq_cst))
+            hook->ChunkReady(i, inflated);
+        if (fInHook.fetch_sub(1, std::memory_order_seq_cst) == 1)
+            fInHook.notify_all();
     }
+}
+
+void TQbinTokens::SetChunkHook(TChunkHook* hook) {
+    fHook.store(hook, std::memory_order_seq_cst);
+    if (hook)
+        return;
+    int calls;
+    while ((calls = fInHook.load(std::memory_order_seq_cst)) != 0)
+        fInHook.wait(calls, std::memory_order_seq_cst);
+}
+
+int TQbinTokens::ChunkState(size_t i) const {
+    if (!fChunkStates || i >= fChunks.size())
+        return 0;
+    const uint8_t state = fChunkStates[i].state.load(std::memory_order_seq_cst);
+    return state == TChunkState::kInflated ? 1 : state == TChunkState::kBroken ? -1 : 0;
 }
 
 void TQbinTokens::ChunkInflated(size_t i, bool inflated, uint32_t crc) {
     TChunkState& done = fChunkStates[i];
     done.crc = crc;
-    done.state.store(inflated ? TChunkState::kInflated : TChunkState::kBroken, std::memory_order_release);
+    done.state.store(inflated ? TChunkState::kInflated : TChunkState::kBroken, std::memory_order_seq_cst);
     done.state.notify_all();
     std::lock_guard<std::mutex> lock(fFront);
     if (fReady.load(std::memory_order_relaxed) & kStopped)
@@ -1319,7 +1343,7 @@ constexpr uint64_t kPiecedPayload = uint64_t(8) << 20;
 // walk takes a run's objects when it reaches the run, or reads the run
 // itself where that could not be done. Runs never decide: a refused run is
 // read by the walk, which words the refusal.
-class TQbinPieces {
+class TQbinPieces final : public TQbinTokens::TChunkHook {
 public:
     TQbinPieces(TQbinTokens& tokens, size_t offset, TProjectLoader& walk) : fTokens(tokens), fWalk(walk) {
         const size_t length = size_t(tokens.GetLength());
@@ -1330,11 +1354,13 @@ public:
             for (size_t i = 0; i < tokens.GetChunkCount(); ++i)
                 fCapacity += tokens.GetChunk(i).tableNameId >= 0;
             fPieces = std::make_unique<TPiece[]>(fCapacity);
+            fPieceOfChunk.assign(tokens.GetChunkCount(), SIZE_MAX);
             size_t count = 0;
             for (size_t i = 0; i < tokens.GetChunkCount(); ++i) {
                 const TQbinChunk& chunk = tokens.GetChunk(i);
                 if (chunk.tableNameId < 0 || chunk.rawBegin < offset)
                     continue;
+                fPieceOfChunk[i] = count;
                 TPiece& piece = fPieces[count++];
                 piece.begin = size_t(chunk.rawBegin);
                 piece.end = size_t(chunk.rawBegin + chunk.rawSize);
@@ -1342,6 +1368,19 @@ public:
                 piece.chunk = i;
             }
             fSplit.store(count | kDone, std::memory_order_release);
+            if (tokens.InflatesApart() && count > 0) {
+                // Each run loads on the thread that inflated it; those
+                // inflated already, on threads of their own.
+                fHooked = true;
+                fCheckAt = 0;
+                tokens.SetChunkHook(this);
+                for (size_t i = 0; i < std::min<size_t>(workers, 3); ++i)
+                    if (!fThreads.Start([this] { CatchUp(); }))
+                        break;
+                if (!fThreads.GetStarted())
+                    CatchUp();
+                return;
+            }
             StartWorkers(std::min(workers, count));
             if (!fThreads.GetStarted())
                 fSplit.store(kDone, std::memory_order_release);
@@ -1362,6 +1401,8 @@ public:
         }
     }
     ~TQbinPieces() {
+        if (fHooked)
+            fTokens.SetChunkHook(nullptr);
         fStop.store(true, std::memory_order_relaxed);
         fThreads.Wait();
         // What was not committed goes here, on the walking thread.
@@ -1417,7 +1458,45 @@ private:
         size_t chunk = SIZE_MAX;  // the chunk it is, when the writer cut it
         std::unique_ptr<TProjectLoader> loader;
         std::atomic<uint8_t> state{kWaiting};
+        std::atomic<bool> claimed{false};  // by the thread that loads it
     };
+
+    void ChunkReady(size_t chunk, bool inflated) override {
+        const size_t i = fPieceOfChunk[chunk];
+        if (i != SIZE_MAX && !fPieces[i].claimed.exchange(true))
+            Load(fPieces[i], inflated);
+    }
+
+    // The runs whose chunks were final before the hook was there.
+    void CatchUp() {
+        const size_t count = size_t(fSplit.load(std::memory_order_acquire) & ~kDone);
+        for (size_t i = 0; i < count; ++i) {
+            TPiece& piece = fPieces[i];
+            const int state = fTokens.ChunkState(piece.chunk);
+            if (state != 0 && !piece.claimed.exchange(true))
+                Load(piece, state > 0);
+        }
+    }
+
+    // Loads a run whose bytes are final (when final is true; else it is
+    // refused) and says so to the walk.
+    void Load(TPiece& piece, bool final) {
+        bool loaded = false;
+        if (final && !fStop.load(std::memory_order_relaxed)) {
+            try {
+                piece.loader = fWalk.MakePieceLoader(piece.tableNameId);
+                std::wstring error;
+                loaded = piece.loader && WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin,
+                                                            piece.chunk != SIZE_MAX ? nullptr : &fTokens),
+                                                    *piece.loader, error);
+            } catch (...) {
+                // The walk reads the run itself and meets the fault.
+                loaded = false;
+            }
+        }
+        piece.state.store(loaded ? kLoaded : kRefused, std::memory_order_release);
+        piece.state.notify_all();
+    }
 
     // Follows the tokens as they inflate and publishes, in order, runs of
     // about fPieceBytes between two children of a table.
@@ -1478,24 +1557,9 @@ private:
                 fSplit.wait(split, std::memory_order_acquire);
             }
             TPiece& piece = fPieces[i];
-            bool loaded = false;
-            if (!fStop.load(std::memory_order_relaxed)) {
-                try {
-                    piece.loader = fWalk.MakePieceLoader(piece.tableNameId);
-                    std::wstring error;
-                    // A chunk's bytes are final when it has inflated, whether
-                    // or not those in front of it are.
-                    const bool chunk = piece.chunk != SIZE_MAX;
-                    loaded = piece.loader && (!chunk || fTokens.WaitForChunk(piece.chunk)) &&
-                             WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin, chunk ? nullptr : &fTokens),
-                                        *piece.loader, error);
-                } catch (...) {
-                    // The walk reads the run itself and meets the fault.
-                    loaded = false;
-                }
-            }
-            piece.state.store(loaded ? kLoaded : kRefused, std::memory_order_release);
-            piece.state.notify_all();
+            // A chunk's bytes are final when it has inflated, whether or not
+            // those in front of it are.
+            Load(piece, piece.chunk == SIZE_MAX || fTokens.WaitForChunk(piece.chunk));
         }
     }
 
@@ -1507,6 +1571,8 @@ private:
     std::atomic<uint64_t> fSplit{0};  // runs published, kDone once the finder ended
     std::atomic<size_t> fNext{0};
     std::atomic<bool> fStop{false};
+    std::vector<size_t> fPieceOfChunk;  // SIZE_MAX: no run
+    bool fHooked = false;
     size_t fNextMain = 0;
     size_t fCommitted = 0;
     size_t fCheckAt = SIZE_MAX;

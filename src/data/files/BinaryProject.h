@@ -196,6 +196,23 @@ public:
     // give when the stream is corrupt or the checksum does not match.
     bool Finish(std::wstring& error);
 
+    // While chunks inflate several at a time, the hook hears of each chunk
+    // whose bytes are final (or that broke), on the thread that inflated it
+    // and before that thread goes on: what reads the chunk next finds it in
+    // that thread's caches.
+    struct TChunkHook {
+        virtual void ChunkReady(size_t chunk, bool inflated) = 0;
+
+    protected:
+        ~TChunkHook() = default;
+    };
+    bool InflatesApart() const { return fChunkStates != nullptr; }
+    // Installs the hook, or with null takes it away and waits for calls
+    // under way. Chunks final before it was installed it does not hear of:
+    // ChunkState tells them (1 inflated, -1 broken, 0 not yet).
+    void SetChunkHook(TChunkHook* hook);
+    int ChunkState(size_t i) const;
+
 private:
     struct TInflate;
     struct TChunkState;
@@ -223,6 +240,8 @@ private:
     std::wstring fError;  // set when the inflate ends
     std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
     std::atomic<bool> fCancel{false};
+    std::atomic<TChunkHook*> fHook{nullptr};
+    std::atomic<int> fInHook{0};  // threads calling the hook or about to
     TTaskGroup fThreads;
 };
 

@@ -922,6 +922,9 @@ private:
     TTaskGroup fThread;
 };
 
+// Binary payloads this large are freed on that thread too.
+constexpr uint64_t kDisposedApart = uint64_t(4) << 20;
+
 TDisposal& Disposal() {
     static TDisposal disposal;
     return disposal;
@@ -988,7 +991,7 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
     }
     if (options.loadMode == kLoadFirstPass)
         Keep(dataSet, std::move(project));
-    else if (!project->pieces.empty())
+    else if (!project->pieces.empty() || (project->tokens && project->tokens->GetLength() >= kDisposedApart))
         Disposal().Later(std::move(project));
     return true;
 }
@@ -1135,6 +1138,7 @@ bool LoadBinaryProject(TQuillmoran* dataSet, TQztFile& file, const TLoadOptions&
         else
             DiscardKeptProject(dataSet);
         if (!project) {
+            Disposal().Wait();
             project = std::make_unique<TKeptProject>();
             project->binary = true;
             if (file.GetLength() > int64_t(kMaxQbinPayload) && !file.IsCompressed()) {
