@@ -105,22 +105,25 @@ private:
         fBlock = from;
         uint64_t opens = 0;
         fCloses = fQuotes = fOthers = 0;
-        if (fEnd - from >= 64) {
+        if (fEnd - from >= 64)
             Masks64(from, opens);
-        } else {
-            for (const char* p = from; p < fEnd; ++p) {
-                const uint64_t bit = uint64_t(1) << (p - from);
-                switch (*p) {
-                case '<': opens |= bit; break;
-                case '>': fCloses |= bit; break;
-                case '"': fQuotes |= bit; break;
-                case '\'':
-                case 0: fOthers |= bit; break;
-                default: break;
-                }
+        else
+            MasksBytewise(from, fEnd, opens);
+        fMask = opens | fCloses | fQuotes | fOthers;
+    }
+    // For a short last block, and where SSE2 is missing.
+    void MasksBytewise(const char* from, const char* end, uint64_t& opens) {
+        for (const char* p = from; p < end; ++p) {
+            const uint64_t bit = uint64_t(1) << (p - from);
+            switch (*p) {
+            case '<': opens |= bit; break;
+            case '>': fCloses |= bit; break;
+            case '"': fQuotes |= bit; break;
+            case '\'':
+            case 0: fOthers |= bit; break;
+            default: break;
             }
         }
-        fMask = opens | fCloses | fQuotes | fOthers;
     }
     void Masks64(const char* p, uint64_t& opens) {
 #ifdef __SSE2__
@@ -140,17 +143,7 @@ private:
                        << shift;
         }
 #else
-        for (int i = 0; i < 64; ++i) {
-            const uint64_t bit = uint64_t(1) << i;
-            switch (p[i]) {
-            case '<': opens |= bit; break;
-            case '>': fCloses |= bit; break;
-            case '"': fQuotes |= bit; break;
-            case '\'':
-            case 0: fOthers |= bit; break;
-            default: break;
-            }
-        }
+        MasksBytewise(p, p + 64, opens);
 #endif
     }
 
