@@ -1,5 +1,6 @@
 #include "base/TaskThreads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -59,6 +60,10 @@ void TTaskThread::Run(TTaskThread* self) {
             return;
         }
     }
+}
+
+size_t SpreadThreads() {
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
 bool TTaskGroup::Start(std::function<void()> task) {

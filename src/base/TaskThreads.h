@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <functional>
 
+// The threads worth spreading one piece of work over on this machine: its
+// hardware threads, at least one and at most eight.
+size_t SpreadThreads();
+
 class TTaskGroup {
 public:
     TTaskGroup() = default;

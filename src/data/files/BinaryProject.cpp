@@ -1,4 +1,5 @@
 #include "base/Path.h"
+#include "base/TaskThreads.h"
 #include "data/files/BinaryProject.h"
 
 #include <zlib.h>
@@ -238,7 +239,7 @@ constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 // Threads for work spread over the machine, leaving `spare` to the caller
 // and the others under way: at least one, at most eight in all.
 size_t WorkerThreads(size_t spare) {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+    const size_t threads = std::max<size_t>(SpreadThreads(), 2);
     return threads > spare ? threads - spare : 1;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/BaseFile.h"
+#include "base/TaskThreads.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/SystemError.h"
@@ -194,7 +195,7 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
             results[i] = InflateChunk(frames[i], entry.GetData() + frames[i].storedAt, out.GetData(),
                                       keyed ? &key : nullptr, sums[i]);
     };
-    const size_t threads = std::min<size_t>({frames.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    const size_t threads = std::min(frames.size(), SpreadThreads());
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
         helpers.emplace_back(work);

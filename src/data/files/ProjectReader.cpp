@@ -557,7 +557,7 @@ constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 
 size_t ParseThreads() {
-    return std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), 8));
+    return SpreadThreads();
 }
 
 // The pieces of a large text, parsed on other threads as the scan finds them

@@ -48,7 +48,7 @@ constexpr size_t kObjectsPerRange = 256;
 constexpr size_t kParallelObjects = 8 * kObjectsPerRange;
 
 size_t FormattingHelpers() {
-    const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), 8);
+    const size_t threads = SpreadThreads();
     return threads > 1 ? threads - 1 : 0;
 }
 

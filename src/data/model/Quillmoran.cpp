@@ -791,7 +791,7 @@ void TQuillmoran::SortLinks() {
         // Parts sorted on several threads, then merged pairwise, each level's
         // merges on several threads too.
         size_t parts = 1;
-        while (parts < 8 && parts * 2 <= std::thread::hardware_concurrency() && count / (parts * 2) >= kSortedApart / 2)
+        while (parts * 2 <= SpreadThreads() && count / (parts * 2) >= kSortedApart / 2)
             parts *= 2;
         std::vector<size_t> bounds(parts + 1);
         for (size_t i = 0; i <= parts; ++i)
