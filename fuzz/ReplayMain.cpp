@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     int files = 0;
     // Absolute first: a target may change the current folder (project loads do).
     std::vector<std::filesystem::path> folders;
-    for (int i = 1; i < argc; ++i)
-        folders.push_back(std::filesystem::absolute(argv[i]));
+    for (int i = 1; i < argc; ++i) folders.push_back(std::filesystem::absolute(argv[i]));
     for (const std::filesystem::path& folder : folders) {
         std::error_code error;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {

@@ -25,9 +25,8 @@ const std::string& SampleData() {
         uint32_t x = 1;
         while (s.size() < (16u << 20)) {
             x = x * 1103515245u + 12345u;
-            s += "<Object id=\"" + std::to_string(x >> 12) + "\" name=\"Scene_" +
-                 std::to_string(x % 977) + "\" visible=\"T\" x=\"" + std::to_string(x % 1920) +
-                 "\"/>\n";
+            s += "<Object id=\"" + std::to_string(x >> 12) + "\" name=\"Scene_" + std::to_string(x % 977) +
+                 "\" visible=\"T\" x=\"" + std::to_string(x % 1920) + "\"/>\n";
         }
         return s;
     }();
@@ -39,8 +38,7 @@ void BM_AppendGrowth256MiB(benchmark::State& state) {
     const uint64_t total = 256u << 20;
     for (auto _ : state) {
         TMemoryBuffer buffer;
-        for (uint64_t done = 0; done < total; done += piece.size())
-            buffer.Append(piece.data(), piece.size());
+        for (uint64_t done = 0; done < total; done += piece.size()) buffer.Append(piece.data(), piece.size());
         benchmark::DoNotOptimize(buffer.GetData());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * total));
@@ -67,8 +65,7 @@ void BM_Decompress(benchmark::State& state) {
     compressed.Compress();
     TMemoryBuffer target;
     for (auto _ : state) {
-        if (!compressed.DecompressInto(target, int(data.size())))
-            state.SkipWithError("Decompress failed");
+        if (!compressed.DecompressInto(target, int(data.size()))) state.SkipWithError("Decompress failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations() * data.size()));
 }
@@ -122,9 +119,7 @@ void ZlibFlate(benchmark::State& state, const char* mode, const std::string& inp
     state.SetBytesProcessed(int64_t(state.iterations() * SampleData().size()));
 }
 
-void BM_ZlibFlateCompress(benchmark::State& state) {
-    ZlibFlate(state, "-compress", SampleData());
-}
+void BM_ZlibFlateCompress(benchmark::State& state) { ZlibFlate(state, "-compress", SampleData()); }
 BENCHMARK(BM_ZlibFlateCompress)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ZlibFlateDecompress(benchmark::State& state) {

@@ -15,10 +15,11 @@ namespace {
 // repeated to about 64 KiB.
 const std::string& SampleText() {
     static const std::string text = [] {
-        const std::string line =
-            "The captain said: \"We sail at dawn.\" Caf\xC3\xA9 na\xC3\xAFve "
-            "\xC3\x9C" "ber Stra\xC3\x9F" "e. \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
-            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 inventory: key, rope, map.\n";
+        const std::string line = "The captain said: \"We sail at dawn.\" Caf\xC3\xA9 na\xC3\xAFve "
+                                 "\xC3\x9C"
+                                 "ber Stra\xC3\x9F"
+                                 "e. \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                                 "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 inventory: key, rope, map.\n";
         std::string s;
         while (s.size() < 64 * 1024) s += line;
         return s;
@@ -26,16 +27,13 @@ const std::string& SampleText() {
     return text;
 }
 
-std::vector<uint16_t> ToUtf16LE(const std::wstring& w) {
-    return std::vector<uint16_t>(w.begin(), w.end());
-}
+std::vector<uint16_t> ToUtf16LE(const std::wstring& w) { return std::vector<uint16_t>(w.begin(), w.end()); }
 
 void BM_DecodeUTF8(benchmark::State& state) {
     const std::string& text = SampleText();
     std::vector<wchar_t> out(text.size());
     for (auto _ : state) {
-        int n = DecodeUTF8(0, text.data(), static_cast<int>(text.size()), out.data(),
-                           static_cast<int>(out.size()));
+        int n = DecodeUTF8(0, text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()));
         benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -79,8 +77,7 @@ void BM_EncodeUTF8(benchmark::State& state) {
     const std::wstring wide = UTF8ToWide(SampleText().c_str());
     std::vector<char> out(wide.size() * 3);
     for (auto _ : state) {
-        int n = EncodeUTF8(0, wide.data(), static_cast<int>(wide.size()), out.data(),
-                           static_cast<int>(out.size()));
+        int n = EncodeUTF8(0, wide.data(), static_cast<int>(wide.size()), out.data(), static_cast<int>(out.size()));
         benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SampleText().size()));

@@ -17,7 +17,9 @@ using Clock = std::chrono::steady_clock;
 
 std::string Sample(int kind) {
     const char* line = kind == 0   ? "The captain said: we sail at dawn. Inventory: key, rope, map.\n"
-                       : kind == 1 ? "Caf\xC3\xA9 na\xC3\xAFve \xC3\x9C" "ber Stra\xC3\x9F" "e, d\xC3\xA9j\xC3\xA0 vu, "
+                       : kind == 1 ? "Caf\xC3\xA9 na\xC3\xAFve \xC3\x9C"
+                                     "ber Stra\xC3\x9F"
+                                     "e, d\xC3\xA9j\xC3\xA0 vu, "
                                      "se\xC3\xB1or, \xC3\xA5ngstr\xC3\xB6m.\n"
                                    : "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0"
                                      "\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\n";
@@ -26,9 +28,7 @@ std::string Sample(int kind) {
     return s;
 }
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void Report(benchmark::State& state, size_t bytes, double ours, double theirs) {
     double n = static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6;

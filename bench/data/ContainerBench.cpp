@@ -27,8 +27,8 @@ struct Fixture {
     std::wstring scrambledPath;
 
     Fixture() {
-        static const char* words[] = {"<Object id=\"", "\" name=\"", "Harbour", "door", "\"/>\n",
-                                      "\t<Scene>", "1024 ", "walk ", "inventory", "key"};
+        static const char* words[] = {"<Object id=\"", "\" name=\"", "Harbour", "door",      "\"/>\n",
+                                      "\t<Scene>",     "1024 ",      "walk ",   "inventory", "key"};
         std::mt19937 random(7);
         raw.reserve(kEntrySize);
         while (raw.size() < kEntrySize) raw += words[random() % 10];
@@ -36,9 +36,8 @@ struct Fixture {
 
         uLongf size = compressBound(uLong(raw.size()));
         deflated.resize(size);
-        compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
-                  reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()),
-                  Z_DEFAULT_COMPRESSION);
+        compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), Z_DEFAULT_COMPRESSION);
         deflated.resize(size);
 
         char pattern[] = "/tmp/qmbench-container.XXXXXX";
@@ -82,9 +81,7 @@ void ReadEntry(benchmark::State& state, const std::wstring& path, const std::wst
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kEntrySize));
 }
 
-void BM_ContainerChunkedEntry(benchmark::State& state) {
-    ReadEntry(state, Data().plainPath, L"");
-}
+void BM_ContainerChunkedEntry(benchmark::State& state) { ReadEntry(state, Data().plainPath, L""); }
 BENCHMARK(BM_ContainerChunkedEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ContainerChunkedEntryScrambled(benchmark::State& state) {
@@ -98,8 +95,7 @@ void BM_ZlibInflateSameBytes(benchmark::State& state) {
     for (auto _ : state) {
         uLongf size = uLongf(out.size());
         if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                       reinterpret_cast<const Bytef*>(data.deflated.data()),
-                       uLong(data.deflated.size())) != Z_OK)
+                       reinterpret_cast<const Bytef*>(data.deflated.data()), uLong(data.deflated.size())) != Z_OK)
             state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(out.data());
     }

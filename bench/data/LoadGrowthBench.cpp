@@ -50,8 +50,7 @@ struct TGrowthProjects {
         SetLogLevel(0);
         RegisterRootName();
         char pattern[] = "/tmp/qmbench-growth.XXXXXX";
-        if (!mkdtemp(pattern))
-            abort();
+        if (!mkdtemp(pattern)) abort();
         folder = pattern;
         for (int i = 0; i < 3; ++i) {
             TProjectTestSet ds;
@@ -66,18 +65,15 @@ struct TGrowthProjects {
             std::string path = Path(i);
             paths[i].assign(path.begin(), path.end());
             if (form == kQbin) {
-                if (!WriteBinaryProject(&ds, paths[i], nullptr, false, nullptr))
-                    abort();
+                if (!WriteBinaryProject(&ds, paths[i], nullptr, false, nullptr)) abort();
             } else {
                 TXMLFileWriter writer(paths[i]);
-                if (!WriteProjectElements(&ds, &writer, nullptr) || !writer.Finish())
-                    abort();
+                if (!WriteProjectElements(&ds, &writer, nullptr) || !writer.Finish()) abort();
             }
         }
     }
     ~TGrowthProjects() {
-        for (int i = 0; i < 3; ++i)
-            unlink(Path(i).c_str());
+        for (int i = 0; i < 3; ++i) unlink(Path(i).c_str());
         rmdir(folder.c_str());
     }
     std::string Path(int size) const {
@@ -99,11 +95,9 @@ double LoadPerObject(TProjectTestSet& ds, const std::wstring& path, int32_t coun
     ds.ClearAll();
     double start = CpuNanoseconds();
     const bool loaded = LoadProjectFile(ds, path);
-    if (!loaded)
-        return -1;
+    if (!loaded) return -1;
     double stop = CpuNanoseconds();
-    if (ds.Table(kThings)->GetObjectCount() != count)
-        return -1;
+    if (ds.Table(kThings)->GetObjectCount() != count) return -1;
     return (stop - start) / count;
 }
 
@@ -143,14 +137,10 @@ void Growth(benchmark::State& state, EForm form) {
     state.counters["first_load_growth_" + largest + "_over_10k"] = sums[2][0] / sums[0][0];
 }
 
-void BM_LoadQbinGrowthPerObject(benchmark::State& state) {
-    Growth(state, kQbin);
-}
+void BM_LoadQbinGrowthPerObject(benchmark::State& state) { Growth(state, kQbin); }
 BENCHMARK(BM_LoadQbinGrowthPerObject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_LoadXMLGrowthPerObject(benchmark::State& state) {
-    Growth(state, kXML);
-}
+void BM_LoadXMLGrowthPerObject(benchmark::State& state) { Growth(state, kXML); }
 BENCHMARK(BM_LoadXMLGrowthPerObject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

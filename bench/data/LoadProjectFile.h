@@ -11,12 +11,10 @@
 
 inline bool LoadProjectFile(TQuillmoran& ds, const std::wstring& path) {
     TQztFile file;
-    if (!file.OpenRead(path))
-        return false;
+    if (!file.OpenRead(path)) return false;
     file.DetectBinary();
     int32_t version = -1;
-    if (file.IsBinary())
-        return LoadBinaryProject(&ds, file, TLoadOptions{}, version);
+    if (file.IsBinary()) return LoadBinaryProject(&ds, file, TLoadOptions{}, version);
     TProjectReader reader(&ds);
     return ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
 }

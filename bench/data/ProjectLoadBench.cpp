@@ -52,8 +52,7 @@ struct TGenerated {
         SetLogLevel(0);
         RegisterRootName();
         char pattern[] = "/tmp/qmbench-project.XXXXXX";
-        if (!mkdtemp(pattern))
-            abort();
+        if (!mkdtemp(pattern)) abort();
         folder = pattern;
         std::string xml = folder + "/game.qzt";
         std::string qbin = folder + "/game.qzb";
@@ -81,24 +80,19 @@ struct TGenerated {
             o->SetIntList(kIntList, {1, 2, 3, i});
             o->SetSprite(kSprite, TSprite(L"pictures/sprite.png"));
             o->SetInt(kStateInt, i % 7);
-            if (owner)
-                o->SetLinkKey(kLink, owner->GetObjectKey(), false);
+            if (owner) o->SetLinkKey(kLink, owner->GetObjectKey(), false);
             owner = o;
         }
         TXMLFileWriter writer(xmlPath);
-        if (!WriteProjectElements(&ds, &writer, nullptr) || !writer.Finish())
-            abort();
-        if (!WriteBinaryProject(&ds, qbinPath, nullptr, false, nullptr))
-            abort();
+        if (!WriteProjectElements(&ds, &writer, nullptr) || !writer.Finish()) abort();
+        if (!WriteBinaryProject(&ds, qbinPath, nullptr, false, nullptr)) abort();
         FILE* in = std::fopen(xml.c_str(), "rb");
         char buffer[1 << 16];
         size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-            xmlText.append(buffer, n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) xmlText.append(buffer, n);
         std::fclose(in);
         in = std::fopen(qbin.c_str(), "rb");
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-            qbinBytes.append(buffer, n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) qbinBytes.append(buffer, n);
         std::fclose(in);
         TQbinHeader header;
         TMemoryBuffer payload;
@@ -111,8 +105,7 @@ struct TGenerated {
     ~TGenerated() {
         unlink((folder + "/game.qzt").c_str());
         unlink((folder + "/game.qzb").c_str());
-        for (const char* f : {"/saved.qzt", "/saved.qzb", "/plain.bin"})
-            unlink((folder + f).c_str());
+        for (const char* f : {"/saved.qzt", "/saved.qzb", "/plain.bin"}) unlink((folder + f).c_str());
         rmdir(folder.c_str());
     }
 };
@@ -137,15 +130,12 @@ void Load(benchmark::State& state, const std::wstring& path) {
         state.PauseTiming();
         ds.ClearAll();
         state.ResumeTiming();
-        if (!LoadOnce(ds, path))
-            state.SkipWithError("the project did not load");
+        if (!LoadOnce(ds, path)) state.SkipWithError("the project did not load");
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 
-void BM_LoadXMLIntoDataSet(benchmark::State& state) {
-    Load(state, Generated().xmlPath);
-}
+void BM_LoadXMLIntoDataSet(benchmark::State& state) { Load(state, Generated().xmlPath); }
 BENCHMARK(BM_LoadXMLIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ParseXMLWithRapidxmlOnly(benchmark::State& state) {
@@ -163,9 +153,7 @@ void BM_ParseXMLWithRapidxmlOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseXMLWithRapidxmlOnly)->Unit(benchmark::kMillisecond);
 
-void BM_LoadQbinIntoDataSet(benchmark::State& state) {
-    Load(state, Generated().qbinPath);
-}
+void BM_LoadQbinIntoDataSet(benchmark::State& state) { Load(state, Generated().qbinPath); }
 BENCHMARK(BM_LoadQbinIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 using Clock = std::chrono::steady_clock;
@@ -188,8 +176,7 @@ TWarmArena& Arena() {
 
 void* ArenaAllocate(std::size_t bytes) {
     TWarmArena& a = Arena();
-    if (bytes > TWarmArena::kBlockBytes)
-        abort();
+    if (bytes > TWarmArena::kBlockBytes) abort();
     if (a.block < a.blocks.size() && a.used + bytes > TWarmArena::kBlockBytes) {
         ++a.block;
         a.used = 0;
@@ -205,9 +192,7 @@ void* ArenaAllocate(std::size_t bytes) {
 
 void ArenaFree(void*) {}
 
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void ParseWithRapidxml(const std::string& text, char* copy) {
     std::memcpy(copy, text.c_str(), text.size() + 1);
@@ -229,8 +214,7 @@ void LoadAgainst(benchmark::State& state, const std::wstring& path, const char* 
     for (auto _ : state) {
         ds.ClearAll();
         auto t0 = Clock::now();
-        if (!LoadOnce(ds, path))
-            state.SkipWithError("the project did not load");
+        if (!LoadOnce(ds, path)) state.SkipWithError("the project did not load");
         ours += Since(t0);
         auto t1 = Clock::now();
         anchor();
@@ -262,13 +246,11 @@ void BM_LoadQbinVsXML(benchmark::State& state) {
     for (auto _ : state) {
         ds.ClearAll();
         auto t0 = Clock::now();
-        if (!LoadOnce(ds, g.qbinPath))
-            state.SkipWithError("the QBIN project did not load");
+        if (!LoadOnce(ds, g.qbinPath)) state.SkipWithError("the QBIN project did not load");
         qbin += Since(t0);
         ds.ClearAll();
         auto t1 = Clock::now();
-        if (!LoadOnce(ds, g.xmlPath))
-            state.SkipWithError("the XML project did not load");
+        if (!LoadOnce(ds, g.xmlPath)) state.SkipWithError("the XML project did not load");
         xml += Since(t1);
     }
     state.counters["qbin_ms"] = qbin * 1e3 / double(state.iterations());
@@ -373,8 +355,7 @@ void BM_WalkQbinTokensOnly(benchmark::State& state) {
     TFileSchema schema;
     size_t offset = 0;
     std::wstring error;
-    if (!ReadQbinSchema(tokens, g.qbinPayload.size(), schema, offset, error))
-        abort();
+    if (!ReadQbinSchema(tokens, g.qbinPayload.size(), schema, offset, error)) abort();
     TAcceptingSink sink;
     for (auto _ : state) {
         if (!WalkQbinTokens(tokens, g.qbinPayload.size(), offset, sink, error))
@@ -391,8 +372,7 @@ BENCHMARK(BM_WalkQbinTokensOnly)->Unit(benchmark::kMillisecond);
 void PlainSafeWrite(const std::string& folder, const std::string& bytes) {
     std::string temp = folder + "/plain.bin.tmp";
     FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out)
-        abort();
+    if (!out) abort();
     std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fflush(out);
     fsync(fileno(out));
@@ -439,9 +419,8 @@ void BM_SaveQbinVsZlib(benchmark::State& state) {
         ours += Since(t0);
         auto t1 = Clock::now();
         uLongf size = uLongf(packed.size());
-        compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                  reinterpret_cast<const Bytef*>(g.qbinPayload.data()), uLong(g.qbinPayload.size()),
-                  Z_DEFAULT_COMPRESSION);
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(g.qbinPayload.data()),
+                  uLong(g.qbinPayload.size()), Z_DEFAULT_COMPRESSION);
         benchmark::DoNotOptimize(packed.data());
         anchor += Since(t1);
     }

@@ -29,16 +29,13 @@ double FillAndFind(TProjectTestSet& ds, int32_t count) {
     TTable* table = ds.Table(kParts);
     double start = CpuNanoseconds();
     for (int32_t id = 0; id < count; ++id) {
-        if (!table->AppendNewObject(id))
-            return -1;
+        if (!table->AppendNewObject(id)) return -1;
         table->RaiseNextId(id);
     }
     int64_t found = 0;
-    for (int32_t id = 0; id < count; ++id)
-        found += table->FindObjectById(TLinkKey(id, kParts)) != nullptr;
+    for (int32_t id = 0; id < count; ++id) found += table->FindObjectById(TLinkKey(id, kParts)) != nullptr;
     double stop = CpuNanoseconds();
-    if (found != count)
-        return -1;
+    if (found != count) return -1;
     return (stop - start) / count;
 }
 

@@ -49,8 +49,7 @@ struct TFixture {
 
     TFixture() {
         char pattern[] = "/tmp/qmbench-upgrade.XXXXXX";
-        if (!mkdtemp(pattern))
-            abort();
+        if (!mkdtemp(pattern)) abort();
         folder = pattern;
         std::ofstream(folder + "/bench-150.qzt") << Generate();
     }
@@ -63,15 +62,14 @@ struct TFixture {
         const int sceneObjects = kScenes * kObjectsPerScene;
         const int actions = sceneObjects * kActionsPerObject;
         const int parts = actions * kPartsPerAction;
-        static const int kCommands[][3] = {{24, 50, 0}, {30, 5, 0}, {66, 0, 2}, {59, 80, 0},
+        static const int kCommands[][3] = {{24, 50, 0}, {30, 5, 0},  {66, 0, 2},  {59, 80, 0},
                                            {123, 1, 0}, {103, 1, 2}, {72, 10, 0}, {45, 3, 0}};
         TProjectWriter w;
         w.Line(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         w.Line(0, "<QuillmoranAdventure projectType=\"0\" revision=\"1\" version=\"150\">");
         w.Line(1, "<Game name=\"Bench\" id=\"1\" order=\"1\" lastModified=\"-1\" GameMovieComposedFiles=\"0\">");
         w.Line(2, "<GameSceneLinks>");
-        for (int s = 0; s < kScenes; ++s)
-            w.Link(3, s, 4);
+        for (int s = 0; s < kScenes; ++s) w.Link(3, s, 4);
         w.Line(2, "</GameSceneLinks>");
         w.Line(2, "<GameCharacterLinks>");
         w.Link(3, 0, 0);
@@ -94,8 +92,7 @@ struct TFixture {
             w.Line(2, "<Scene name=\"Scene " + std::to_string(s) + "\" id=\"" + std::to_string(s) + "\" order=\"" +
                           std::to_string(s) + "\" lastModified=\"-1\" SceneMusicVolume=\"80\">");
             w.Line(3, "<SceneObjects>");
-            for (int o = 0; o < kObjectsPerScene; ++o)
-                w.Link(4, s * kObjectsPerScene + o, 6);
+            for (int o = 0; o < kObjectsPerScene; ++o) w.Link(4, s * kObjectsPerScene + o, 6);
             w.Line(3, "</SceneObjects>");
             w.Line(2, "</Scene>");
         }
@@ -109,8 +106,7 @@ struct TFixture {
             w.Line(3, "<ObjectName parentLink=\"T\" id=\"" + id + "\" tableId=\"14\" LinkAny=\"F\"/>");
             w.Line(3, "<ObjectPosition x=\"-1\" y=\"-1\"/>");
             w.Line(3, "<ObjectActions>");
-            for (int a = 0; a < kActionsPerObject; ++a)
-                w.Link(4, o * kActionsPerObject + a, 7);
+            for (int a = 0; a < kActionsPerObject; ++a) w.Link(4, o * kActionsPerObject + a, 7);
             w.Line(3, "</ObjectActions>");
             w.Line(3, "<ObjectAnimations>");
             w.Link(4, o, 9);
@@ -131,7 +127,8 @@ struct TFixture {
             w.Line(2, "</Text>");
         }
         w.Line(1, "</Texts>");
-        w.Line(1, "<TextLanguages newId=\"" + std::to_string(2 * sceneObjects) + "\" versionedId=\"-1\" tableId=\"19\">");
+        w.Line(1,
+               "<TextLanguages newId=\"" + std::to_string(2 * sceneObjects) + "\" versionedId=\"-1\" tableId=\"19\">");
         for (int e = 0; e < 2 * sceneObjects; ++e) {
             const std::string id = std::to_string(e);
             w.Line(2, "<TextLanguage name=\"\" id=\"" + id + "\" order=\"" + std::to_string(e % 2) +
@@ -163,8 +160,7 @@ struct TFixture {
             w.Line(2, "<Action name=\"Action " + id + "\" id=\"" + id + "\" order=\"" +
                           std::to_string(a % kActionsPerObject) + "\" lastModified=\"-1\">");
             w.Line(3, "<ActionActionParts>");
-            for (int p = 0; p < kPartsPerAction; ++p)
-                w.Link(4, a * kPartsPerAction + p, 8);
+            for (int p = 0; p < kPartsPerAction; ++p) w.Link(4, a * kPartsPerAction + p, 8);
             w.Line(3, "</ActionActionParts>");
             w.Line(2, "</Action>");
         }
@@ -193,9 +189,7 @@ TFixture& Fixture() {
 
 using TClock = std::chrono::steady_clock;
 
-double Milliseconds(TClock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Milliseconds(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // One load in one pass as the reader does it, then the upgrade with the play
 // checks and the layout for the current version.

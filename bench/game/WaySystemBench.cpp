@@ -31,7 +31,8 @@ struct TScene {
         for (int i = 0; i < 500; ++i) {
             const double a = 2 * M_PI * i / 500;
             const double r = 1800 + 60 * std::sin(a * 25);
-            border.push_back({static_cast<int32_t>(2000 + r * std::cos(a)), static_cast<int32_t>(2000 + r * std::sin(a))});
+            border.push_back(
+                {static_cast<int32_t>(2000 + r * std::cos(a)), static_cast<int32_t>(2000 + r * std::sin(a))});
         }
         ways.SetPointList(NameId::WaySystemBorder, border);
         TRandom random(5);
@@ -47,7 +48,8 @@ struct TScene {
             for (int k = 0; k < 4; ++k) {
                 const int j = random.Next() % 200;
                 relations.push_back(points[j]);
-                const TPoint a = points[i].GetPoint(NameId::PointPosition), b = points[j].GetPoint(NameId::PointPosition);
+                const TPoint a = points[i].GetPoint(NameId::PointPosition),
+                             b = points[j].GetPoint(NameId::PointPosition);
                 adjacency[i].push_back({j, static_cast<int64_t>(std::hypot(a.x - b.x, a.y - b.y))});
             }
             points[i].SetLinkList(NameId::PointRelations, relations, false);

@@ -134,8 +134,7 @@ void BM_WebPSimple(benchmark::State& state) {
     for (auto _ : state) {
         const std::string bytes = ReadAll(TestFiles().webp);
         int w = 0, h = 0;
-        uint8_t* pixels =
-            WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h);
+        uint8_t* pixels = WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h);
         benchmark::DoNotOptimize(pixels);
         WebPFree(pixels);
     }
@@ -183,25 +182,25 @@ public:
     TMemoryBlock* GetMemoryBlock() override { return &fBlock; }
     TPicturePreloadQueue* GetPreloadQueue() override { return fQueue.get(); }
     int32_t GetPreloaderThreadCount() override { return fThreads; }
-    bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t*, int32_t w, int32_t h, int32_t,
-                             int32_t, bool) override {
+    bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t*, int32_t w, int32_t h, int32_t, int32_t,
+                             bool) override {
         handle = std::make_shared<TSpriteHandle>();
         handle->AddUser();
         handle->width = w;
         handle->height = h;
         return true;
     }
-    bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* p, int32_t w, int32_t h,
-                                int32_t b, int32_t s, float) override {
+    bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* p, int32_t w, int32_t h, int32_t b, int32_t s,
+                                float) override {
         return CreateSpriteTexture(handle, p, w, h, b, s, false);
     }
     TSpriteHandleRef FindSpriteEntry(const std::wstring&) override { return {}; }
     void AddToSpriteCache(const std::wstring&, const TSpriteHandleRef&) override {}
     TTexture* GetAtlasPage(const TSpriteHandle&) override { return nullptr; }
-    void DrawSprite(const TSpriteHandle&, const TMatrix3&, const TRect&, float, float, float, float, float,
-                    bool, uint32_t, TShader*, bool) override {}
-    void DrawSpriteEx(const TSpriteHandle&, const TMatrix3&, float, float, float, float, float, bool,
-                      uint32_t, TShader*, bool) override {}
+    void DrawSprite(const TSpriteHandle&, const TMatrix3&, const TRect&, float, float, float, float, float, bool,
+                    uint32_t, TShader*, bool) override {}
+    void DrawSpriteEx(const TSpriteHandle&, const TMatrix3&, float, float, float, float, float, bool, uint32_t,
+                      TShader*, bool) override {}
 
 private:
     TMemoryBlock fBlock;

@@ -200,12 +200,13 @@ void BM_SpriteBatch(benchmark::State& state) {
         r.BeginScene(true, 0);
         r.BeginLineBatch();
         for (int i = 0; i < kSprites; ++i)
-            r.DrawSprite(*handle, identity, TRect(0, 0, side, side), float((i * 37) % kWidth), float((i * 23) % kHeight),
-                         float(side), float(side), 1.0f, false, 0xFFFFFFu, nullptr, false);
+            r.DrawSprite(*handle, identity, TRect(0, 0, side, side), float((i * 37) % kWidth),
+                         float((i * 23) % kHeight), float(side), float(side), 1.0f, false, 0xFFFFFFu, nullptr, false);
         r.EndLineBatch();
         glFinish();
     }
-    state.counters["sprites/s"] = benchmark::Counter(double(state.iterations()) * kSprites, benchmark::Counter::kIsRate);
+    state.counters["sprites/s"] =
+        benchmark::Counter(double(state.iterations()) * kSprites, benchmark::Counter::kIsRate);
     r.ReleaseSpriteParts(handle);
 }
 // Mesa draws on threads of its own: the rate is measured in wall-clock time.
@@ -258,7 +259,8 @@ void BM_SpriteRawGL(benchmark::State& state) {
         glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
         glFinish();
     }
-    state.counters["sprites/s"] = benchmark::Counter(double(state.iterations()) * kSprites, benchmark::Counter::kIsRate);
+    state.counters["sprites/s"] =
+        benchmark::Counter(double(state.iterations()) * kSprites, benchmark::Counter::kIsRate);
     glDeleteBuffers(2, buffers);
     c.device->Init(kWidth, kHeight);
     r.ReleaseSpriteParts(handle);

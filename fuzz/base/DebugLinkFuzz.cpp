@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link.Disconnect();
     close(tool);
     // Connections the link opened again after a drop.
-    for (int extra; (extra = gTool->Accept(0)) >= 0;)
-        close(extra);
+    for (int extra; (extra = gTool->Accept(0)) >= 0;) close(extra);
     return 0;
 }

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string utf8(reinterpret_cast<const char*>(data), size);
     TQuillmoranClipboard clipboard;
-    if (!clipboard.ReadText(WStringFromUTF8(utf8.c_str())))
-        return 0;
+    if (!clipboard.ReadText(WStringFromUTF8(utf8.c_str()))) return 0;
     TQuillmoranGame game;
     TObjectList pasted;
     (void)clipboard.PasteObjects(game, game.GetGameObject(), NameId::GameSceneLinks, &pasted);

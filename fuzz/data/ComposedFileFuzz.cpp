@@ -30,16 +30,14 @@ void ReadEveryEntry(const TComposedFile& container) {
     for (int i = 0; i < count; ++i) {
         const TComposedEntry& entry = container.GetEntry(i);
         TMemoryBuffer content;
-        if (container.ReadEntry(i, content) && content.GetLength() != entry.rawSize)
-            __builtin_trap();
+        if (container.ReadEntry(i, content) && content.GetLength() != entry.rawSize) __builtin_trap();
         TFile file;
         if (!container.OpenEntry(i, file)) continue;
         if (file.GetLength() != int64_t(entry.storedSize)) __builtin_trap();
         uint8_t head[32];
         if (file.Read(head, sizeof head) > entry.storedSize) __builtin_trap();
         TMemoryBuffer decoded;
-        if (ReadFileContent(file, decoded) && decoded.GetLength() != entry.rawSize)
-            __builtin_trap();
+        if (ReadFileContent(file, decoded) && decoded.GetLength() != entry.rawSize) __builtin_trap();
     }
 }
 

@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         TQuillmoranGame game;
-        if (game.LoadFile(NormalizedPath(WStringFromUTF8(state.c_str())), L""))
-            (void)game.SaveToString();
+        if (game.LoadFile(NormalizedPath(WStringFromUTF8(state.c_str())), L"")) (void)game.SaveToString();
     }
     std::remove(project.c_str());
     std::remove(state.c_str());

@@ -16,8 +16,7 @@ namespace projfuzz {
 inline std::string XMLOf(TQuillmoran& ds, bool savegame) {
     TXMLStringWriter writer;
     writer.SetSavegame(savegame);
-    if (!WriteProjectElements(&ds, &writer, nullptr) || !writer.Finish())
-        __builtin_trap();
+    if (!WriteProjectElements(&ds, &writer, nullptr) || !writer.Finish()) __builtin_trap();
     const TMemoryBuffer& out = writer.GetOutputBuffer();
     return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength());
 }
@@ -25,8 +24,7 @@ inline std::string XMLOf(TQuillmoran& ds, bool savegame) {
 inline std::string QbinOf(TQuillmoran& ds, bool savegame) {
     TBinaryWriter writer;
     writer.SetSavegame(savegame);
-    if (!WriteBinaryProject(&ds, L"", nullptr, true, &writer))
-        __builtin_trap();
+    if (!WriteBinaryProject(&ds, L"", nullptr, true, &writer)) __builtin_trap();
     const TMemoryBuffer& out = writer.GetOutputBuffer();
     return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength());
 }

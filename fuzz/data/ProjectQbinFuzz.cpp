@@ -34,34 +34,27 @@ void RemoveInput() {
 
 bool Read(TProjectTestSet& ds, const std::string& bytes, bool savegame) {
     FILE* out = std::fopen(gPath.c_str(), "wb");
-    if (!out)
-        abort();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
-        abort();
+    if (!out) abort();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) abort();
     std::fclose(out);
     TQztFile file;
-    if (!file.OpenRead(gEnginePath))
-        abort();
+    if (!file.OpenRead(gEnginePath)) abort();
     file.SetSavegame(savegame);
     int32_t version = -1;
     bool ok = LoadBinaryProject(&ds, file, TLoadOptions{}, version);
-    if (ok)
-        projfuzz::Finish(ds);
+    if (ok) projfuzz::Finish(ds);
     return ok;
 }
 
 void Run(const std::string& input, bool savegame) {
     TProjectTestSet first;
     projfuzz::Prepare(first, savegame);
-    if (!Read(first, input, savegame))
-        return;
+    if (!Read(first, input, savegame)) return;
     const std::string written = projfuzz::QbinOf(first, savegame);
     TProjectTestSet second;
     projfuzz::Prepare(second, savegame);
-    if (!Read(second, written, savegame))
-        __builtin_trap();
-    if (projfuzz::QbinOf(second, savegame) != written)
-        __builtin_trap();
+    if (!Read(second, written, savegame)) __builtin_trap();
+    if (projfuzz::QbinOf(second, savegame) != written) __builtin_trap();
 }
 
 uint32_t GetU32(const uint8_t* p) {
@@ -83,8 +76,7 @@ std::string WithHeader(const uint8_t* data, size_t size) {
     const uLong length = uLong(size - 8);
     uLongf stored = compressBound(length);
     std::string packed(stored, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &stored, tokens, length, Z_BEST_SPEED) != Z_OK)
-        abort();
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &stored, tokens, length, Z_BEST_SPEED) != Z_OK) abort();
     packed.resize(stored);
     std::string out = "QBIN";
     PutU32(out, 1);
@@ -104,8 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetLogLevel(-1);
     RegisterRootName();
     char folder[] = "/tmp/qmfuzz-qbin.XXXXXX";
-    if (!mkdtemp(folder))
-        abort();
+    if (!mkdtemp(folder)) abort();
     gFolder = folder;
     gPath = gFolder + "/input.qzb";
     atexit(RemoveInput);
@@ -116,7 +107,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The header's savegame bit says which kind the file claims to be.
     Run(std::string(reinterpret_cast<const char*>(data), size), size >= 12 && (data[11] & 1) != 0);
-    if (size >= 8)
-        Run(WithHeader(data, size), (data[0] & 0x80) != 0);
+    if (size >= 8) Run(WithHeader(data, size), (data[0] & 0x80) != 0);
     return 0;
 }

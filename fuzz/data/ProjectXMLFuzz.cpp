@@ -14,10 +14,9 @@ namespace {
 bool Read(TProjectTestSet& ds, const std::string& text, bool savegame) {
     TProjectReader reader(&ds);
     int32_t version = -1;
-    bool ok = ReadProjectText(reader, text.data(), text.size(), savegame ? kNameSaveGame : kNameRoot, kLoadAll,
-                              version);
-    if (ok)
-        projfuzz::Finish(ds);
+    bool ok =
+        ReadProjectText(reader, text.data(), text.size(), savegame ? kNameSaveGame : kNameRoot, kLoadAll, version);
+    if (ok) projfuzz::Finish(ds);
     return ok;
 }
 
@@ -35,15 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool savegame : {false, true}) {
         TProjectTestSet first;
         projfuzz::Prepare(first, savegame);
-        if (!Read(first, input, savegame))
-            continue;
+        if (!Read(first, input, savegame)) continue;
         const std::string written = projfuzz::XMLOf(first, savegame);
         TProjectTestSet second;
         projfuzz::Prepare(second, savegame);
-        if (!Read(second, written, savegame))
-            __builtin_trap();
-        if (projfuzz::XMLOf(second, savegame) != written)
-            __builtin_trap();
+        if (!Read(second, written, savegame)) __builtin_trap();
+        if (projfuzz::XMLOf(second, savegame) != written) __builtin_trap();
     }
     return 0;
 }

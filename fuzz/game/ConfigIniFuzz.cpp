@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Volumes that depend on the input, so both ends of the range come up.
     std::array<int32_t, kVolumeCount> volumes;
     uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ data[i]) * 16777619u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
     for (int32_t v = 0; v < kVolumeCount; ++v) {
         volumes[v] = static_cast<int32_t>(hash % 101);
         hash = hash / 101 + hash * 7 + 13;

@@ -39,13 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<INode*> reread;
         if (!ReadAstUnit(again, L"fuzz", reread, &error)) __builtin_trap();
         std::string redump;
-        for (const INode* node : reread)
-            redump += DumpTree(node);
+        for (const INode* node : reread) redump += DumpTree(node);
         if (redump != dump) __builtin_trap();
-        for (INode* node : reread)
-            delete node;
+        for (INode* node : reread) delete node;
     }
-    for (INode* node : nodes)
-        delete node;
+    for (INode* node : nodes) delete node;
     return 0;
 }

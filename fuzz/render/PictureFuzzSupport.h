@@ -21,8 +21,7 @@ inline bool Prepare(TPictureIO& picture, int32_t w, int32_t h) {
 }
 
 // Codecs that read scripts' bytes (PNG, WebP).
-template <typename Codec>
-int FromMemory(const uint8_t* data, size_t size) {
+template <typename Codec> int FromMemory(const uint8_t* data, size_t size) {
     Codec codec;
     int32_t w = 0, h = 0;
     if (codec.OpenMemory(data, size, w, h)) {
@@ -46,8 +45,8 @@ inline int FromBytes(TPictureFromBytes& codec, const uint8_t* data, size_t size)
 
 }  // namespace picturefuzz
 
-#define PICTURE_FUZZ_INIT                                           \
-    extern "C" int LLVMFuzzerInitialize(int*, char***) {            \
-        SetLogLevel(-1);                                             \
-        return 0;                                                    \
+#define PICTURE_FUZZ_INIT                                                                                              \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                                               \
+        SetLogLevel(-1);                                                                                               \
+        return 0;                                                                                                      \
     }

@@ -56,8 +56,7 @@ RequestResult Exchange(int32_t code, std::string payload, std::string& reply) {
     TDebugLink& link = TDebugLink::Get();
     if (!link.IsConnected()) return RequestResult::kNoLink;
     link.SendMessage(code, std::move(payload));
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(gNetworkTimeoutMs.load());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gNetworkTimeoutMs.load());
     for (;;) {
         if (!link.IsConnected()) return RequestResult::kNoLink;
         if (gOwed.serial != link.GetConnectionSerial()) gOwed = OwedReplies{link.GetConnectionSerial()};
@@ -93,8 +92,7 @@ void LogRequestFailure(RequestResult result, const char* code, const std::wstrin
 
 // Reads a decimal number closed by ';' at pos; false when the text there is
 // not one or the value lies outside [minValue, maxValue].
-bool ReadField(const std::string& text, size_t& pos, int64_t minValue, int64_t maxValue,
-               int64_t& value) {
+bool ReadField(const std::string& text, size_t& pos, int64_t minValue, int64_t maxValue, int64_t& value) {
     size_t end = text.find(';', pos);
     if (end == std::string::npos || end == pos) return false;
     size_t i = pos;
@@ -135,9 +133,9 @@ int OpenFlags(const std::wstring& mode) {
     }
     int flags = O_CLOEXEC;
     switch (access) {
-        case 'w': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-        case 'a': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT; break;
-        default: flags |= plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT; break;
+    default: flags |= plus ? O_RDWR : O_RDONLY; break;
     }
     return flags;
 }
@@ -186,8 +184,7 @@ bool TBaseFile::OpenMode(const std::wstring& path, const std::wstring& mode) {
             !ReadField(reply, pos, 0, kMaxNetworkFileLength, length) ||
             (pos < reply.size() && int64_t(reply.size() - pos) < length)) {
             if (LogLevel >= 0)
-                LogMessage(0, L"Network file %s: malformed OPEN reply from the debugger tool",
-                           ShownPath(path).c_str());
+                LogMessage(0, L"Network file %s: malformed OPEN reply from the debugger tool", ShownPath(path).c_str());
             size_t start = 0;
             if (ReadField(reply, start, INT32_MIN, INT32_MAX, handle)) {
                 TMutexLocker lock(LinkExchangeMutex());
@@ -247,8 +244,8 @@ unsigned TBaseFile::Read(void* buffer, unsigned count) {
             return n;
         }
         unsigned want = unsigned(std::min<int64_t>(count, INT32_MAX));
-        std::string payload = std::to_string(fRemoteHandle) + ";" + std::to_string(fPosition) +
-                              ";" + std::to_string(want) + ";";
+        std::string payload =
+            std::to_string(fRemoteHandle) + ";" + std::to_string(fPosition) + ";" + std::to_string(want) + ";";
         std::string reply;
         RequestResult result;
         {
@@ -299,9 +296,12 @@ unsigned TBaseFile::WriteText(const std::wstring& text) {
 bool TBaseFile::Seek(int64_t offset, int whence) {
     if (fRemote) {
         int64_t to = fPosition;
-        if (whence == 0) to = offset;
-        else if (whence == 1) to = fPosition + offset;
-        else if (whence == 2) to = fLength - offset;
+        if (whence == 0)
+            to = offset;
+        else if (whence == 1)
+            to = fPosition + offset;
+        else if (whence == 2)
+            to = fLength - offset;
         // The position is 32-bit; values beyond it are out of this layer's range.
         if (to < 0) to = 0;
         if (to > INT32_MAX) to = INT32_MAX;
@@ -490,8 +490,7 @@ void GetFileStat(const std::wstring& path, TFileStat& out) {
     out.changeTime = int64_t(st.st_ctime);
 }
 
-bool GetFileTimes(const std::wstring& path, int64_t* access, int64_t* modification,
-                  int64_t* change) {
+bool GetFileTimes(const std::wstring& path, int64_t* access, int64_t* modification, int64_t* change) {
     TFileStat st;
     GetFileStat(MakeNativePath(path), st);
     if (access) *access = st.accessTime;
@@ -533,8 +532,8 @@ std::string OSFolderOf(const std::string& os) {
 
 // The part of a commit after the temporary file is on disk: keeps the old
 // target as target + ".bak" when asked and renames the temporary file over it.
-bool ReplaceWithSyncedTemp(const std::wstring& tmpPath, const std::string& tmp,
-                           const std::wstring& target, bool keepBackup) {
+bool ReplaceWithSyncedTemp(const std::wstring& tmpPath, const std::string& tmp, const std::wstring& target,
+                           bool keepBackup) {
     std::string dst = MakeOSPath(target);
     if (keepBackup) {
         struct stat st;
@@ -543,8 +542,7 @@ bool ReplaceWithSyncedTemp(const std::wstring& tmpPath, const std::string& tmp,
             // name never goes missing.
             std::string bak = dst + ".bak";
             unlink(bak.c_str());
-            if (link(dst.c_str(), bak.c_str()) != 0 &&
-                !CopyFileContents(target, target + L".bak")) {
+            if (link(dst.c_str(), bak.c_str()) != 0 && !CopyFileContents(target, target + L".bak")) {
                 if (LogLevel >= 0)
                     LogMessage(0, L"Saving %s failed: the backup %s cannot be made", ShownPath(target).c_str(),
                                ShownPath((target + L".bak")).c_str());
@@ -567,15 +565,14 @@ bool CommitTempFile(const std::wstring& tmpPath, const std::wstring& target, boo
     std::string tmp = MakeOSPath(tmpPath);
     if (!SyncPath(tmp, false)) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: the temporary file %s cannot be flushed (%s)",
-                       ShownPath(target).c_str(), ShownPath(tmpPath).c_str(), SystemErrorTextWide(errno).c_str());
+            LogMessage(0, L"Saving %s failed: the temporary file %s cannot be flushed (%s)", ShownPath(target).c_str(),
+                       ShownPath(tmpPath).c_str(), SystemErrorTextWide(errno).c_str());
         return false;
     }
     return ReplaceWithSyncedTemp(tmpPath, tmp, target, keepBackup);
 }
 
-bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t size,
-                         bool keepBackup) {
+bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t size, bool keepBackup) {
     std::wstring tmpPath = path + L".tmp";
     std::string tmp = MakeOSPath(tmpPath);
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -610,8 +607,8 @@ bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t si
     if (!ok) {
         unlink(tmp.c_str());
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: writing %s failed (%s)", ShownPath(path).c_str(), ShownPath(tmpPath).c_str(),
-                       SystemErrorTextWide(writeError).c_str());
+            LogMessage(0, L"Saving %s failed: writing %s failed (%s)", ShownPath(path).c_str(),
+                       ShownPath(tmpPath).c_str(), SystemErrorTextWide(writeError).c_str());
         return false;
     }
     // The data was flushed above; a second fsync through CommitTempFile

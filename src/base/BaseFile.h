@@ -133,8 +133,7 @@ struct TFileStat {
 
 // Every field 0 when the path cannot be read.
 void GetFileStat(const std::wstring& path, TFileStat& out);
-bool GetFileTimes(const std::wstring& path, int64_t* access, int64_t* modification,
-                  int64_t* change);
+bool GetFileTimes(const std::wstring& path, int64_t* access, int64_t* modification, int64_t* change);
 int64_t GetModificationTime(const std::wstring& path);
 int64_t GetFileModificationTime(const std::wstring& path);
 
@@ -144,8 +143,7 @@ int64_t GetFileModificationTime(const std::wstring& path);
 // path; with keepBackup the previous file is kept as path + ".bak". On any
 // failure the previous file stays as it was, the temporary file is removed,
 // an error naming the file is logged and the answer is false.
-bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t size,
-                         bool keepBackup = false);
+bool WriteFileAtomically(const std::wstring& path, const void* data, uint64_t size, bool keepBackup = false);
 // The second half of the above for writers that produced tmpPath themselves
 // (closed): flushes it, keeps the old target as target + ".bak" when asked and
 // renames tmpPath over target.

@@ -41,8 +41,7 @@ float ParseDecimalFloat(const char* first, const char* end) {
     if (p < end && ((*p >= '0' && *p <= '9') || *p == '.')) {
         double value = 0.0;
         const std::from_chars_result r = std::from_chars(first, end, value);
-        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'x' && *r.ptr != 'X')))
-            return static_cast<float>(value);
+        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'x' && *r.ptr != 'X'))) return static_cast<float>(value);
     }
     const std::string copy(first, size_t(end - first));
     return static_cast<float>(std::strtod(copy.c_str(), nullptr));

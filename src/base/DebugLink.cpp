@@ -179,9 +179,8 @@ bool TDebugLink::SendFrame(int32_t code, const void* bytes, size_t count, int& e
     if (fd < 0) return true;  // not connected: nothing to send, nothing failed
     uint32_t c = uint32_t(code);
     uint32_t length = uint32_t(count);
-    unsigned char head[8] = {uint8_t(c >> 24),     uint8_t(c >> 16),      uint8_t(c >> 8),
-                             uint8_t(c),           uint8_t(length),       uint8_t(length >> 8),
-                             uint8_t(length >> 16), uint8_t(length >> 24)};
+    unsigned char head[8] = {uint8_t(c >> 24), uint8_t(c >> 16),     uint8_t(c >> 8),       uint8_t(c),
+                             uint8_t(length),  uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
     if (!WriteAll(fd, head, sizeof head, error)) return false;
     return WriteAll(fd, bytes, count, error);
 }
@@ -239,13 +238,11 @@ int32_t TDebugLink::ReceiveMessage(std::string& payload) {
     FillReceiveBuffer();
     if (fReceiveBuffer.size() < 8) return -1;
     const auto* b = reinterpret_cast<const unsigned char*>(fReceiveBuffer.data());
-    uint32_t length = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 |
-                      uint32_t(b[7]) << 24;
+    uint32_t length = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
     if (length > kMaxPayload) {
         Disconnect();
         if (LogLevel >= 0)
-            LogMessage(0, L"Debug link: the tool announced a message of %u bytes; connection dropped",
-                       length);
+            LogMessage(0, L"Debug link: the tool announced a message of %u bytes; connection dropped", length);
         return -1;
     }
     if (uint64_t(fReceiveBuffer.size()) < 8 + uint64_t(length)) return -1;

@@ -39,13 +39,9 @@ double QuartIn(double x) { return x * x * x * x; }
 double QuintIn(double x) { return x * x * x * x * x; }
 double SineIn(double x) { return 1.0 - std::cos(x * kPi / 2.0); }
 
-template <double (*F)(double)>
-double Out(double x) {
-    return 1.0 - F(1.0 - x);
-}
+template <double (*F)(double)> double Out(double x) { return 1.0 - F(1.0 - x); }
 
-template <double (*F)(double)>
-double InOut(double x) {
+template <double (*F)(double)> double InOut(double x) {
     if (x < 0.5) return F(2.0 * x) * 0.5;
     return (1.0 - F(2.0 - 2.0 * x)) * 0.5 + 0.5;
 }

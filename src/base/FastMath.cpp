@@ -6,8 +6,7 @@ float FastAtan2(float y, float x) {
     constexpr float kPi = 3.1415927f;
     constexpr float kHalfPi = 1.5707964f;
     constexpr float kTwoPi = 6.2831855f;
-    if (x == 0.0f)
-        return y > 0.0f ? kHalfPi : (y < 0.0f ? -kHalfPi : 0.0f);
+    if (x == 0.0f) return y > 0.0f ? kHalfPi : (y < 0.0f ? -kHalfPi : 0.0f);
     if (std::fabs(x) >= std::fabs(y)) {
         float z = y / x;
         float base = !std::signbit(x) ? 0.0f : (std::signbit(y) ? -kPi : kPi);
@@ -15,8 +14,7 @@ float FastAtan2(float y, float x) {
     }
     float z = x / y;
     float result = (std::signbit(y) ? -kTwoPi : kTwoPi) - z * (0.9723941f - 0.19194795f * z * z) + kHalfPi;
-    if (y < 0.0f)
-        result -= kPi;
+    if (y < 0.0f) result -= kPi;
     return result;
 }
 

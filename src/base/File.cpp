@@ -32,16 +32,15 @@ bool TFile::OpenRead(const std::wstring& path) {
     return true;
 }
 
-bool TFile::OpenEntry(const std::wstring& containerPath, const std::wstring& password, int offset,
-                      int length) {
+bool TFile::OpenEntry(const std::wstring& containerPath, const std::wstring& password, int offset, int length) {
     fPassword = password;
     if (!OpenBase(containerPath, L"rb")) return false;
     int64_t fileLength = fBase.Length();
     if (offset < 0 || length < 0 || (fileLength >= 0 && int64_t(offset) + length > fileLength)) {
         fBase.Close();
         if (LogLevel >= 0)
-            LogMessage(0, L"%s: entry range %d+%d lies outside the file (%lld bytes)",
-                       ShownPath(containerPath).c_str(), offset, length, int64_t(fileLength));
+            LogMessage(0, L"%s: entry range %d+%d lies outside the file (%lld bytes)", ShownPath(containerPath).c_str(),
+                       offset, length, int64_t(fileLength));
         return false;
     }
     fState = kReading;
@@ -181,8 +180,7 @@ uint64_t TFile::Write(const TMemoryBuffer& buffer, bool uncounted) {
     return done;
 }
 
-bool TFile::WriteBuffer(TMemoryBuffer& buffer, const std::wstring& password, int flags,
-                        int* storedSize) {
+bool TFile::WriteBuffer(TMemoryBuffer& buffer, const std::wstring& password, int flags, int* storedSize) {
     if (flags & kCompressed) {
         bool ok = buffer.Compress();
         if (storedSize) *storedSize = int(buffer.GetLength());

@@ -32,8 +32,7 @@ public:
     bool OpenRead(const std::wstring& path);
     // Reads only [offset, offset + length) of the container file. A range
     // outside the file is refused with a logged error.
-    bool OpenEntry(const std::wstring& containerPath, const std::wstring& password, int offset,
-                   int length);
+    bool OpenEntry(const std::wstring& containerPath, const std::wstring& password, int offset, int length);
     bool OpenWrite(const std::wstring& path);
     void Close();
     bool IsOpened() const { return fBase.IsOpened(); }
@@ -53,8 +52,7 @@ public:
     uint64_t Write(const TMemoryBuffer& buffer, bool uncounted = false);
     // Compresses (flags bit 0) and scrambles (bit 1) buffer, then writes it;
     // storedSize receives the compressed size. False when compression fails.
-    bool WriteBuffer(TMemoryBuffer& buffer, const std::wstring& password, int flags,
-                     int* storedSize);
+    bool WriteBuffer(TMemoryBuffer& buffer, const std::wstring& password, int flags, int* storedSize);
     // Copies the whole range into a new file; false when it cannot be created.
     bool CopyTo(const std::wstring& target);
 

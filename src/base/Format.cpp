@@ -33,8 +33,7 @@ private:
 class FixedSink {
 public:
     static constexpr bool kFixed = true;
-    FixedSink(wchar_t* buffer, size_t count)
-        : fBuffer(buffer), fRoom(buffer != nullptr && count > 0 ? count - 1 : 0) {}
+    FixedSink(wchar_t* buffer, size_t count) : fBuffer(buffer), fRoom(buffer != nullptr && count > 0 ? count - 1 : 0) {}
     bool Full() const { return fStored >= fRoom; }
     void Put(wchar_t c) {
         if (fStored < fRoom) fBuffer[fStored++] = c;
@@ -95,8 +94,7 @@ int BigIntegerText(double value, wchar_t* out) {
     return n;
 }
 
-template <class Sink>
-void PutPadded(Sink& sink, const Conversion& c, const wchar_t* text, size_t length) {
+template <class Sink> void PutPadded(Sink& sink, const Conversion& c, const wchar_t* text, size_t length) {
     if (c.width > 0 && length < static_cast<size_t>(c.width))
         sink.Fill(c.zero ? L'0' : L' ', static_cast<size_t>(c.width) - length);
     sink.Put(text, length);
@@ -127,8 +125,7 @@ unsigned ClampDigit(double v) {
     return static_cast<unsigned>(v);
 }
 
-template <class Sink>
-void PutReal(Sink& sink, Conversion c, double x) {
+template <class Sink> void PutReal(Sink& sink, Conversion c, double x) {
     wchar_t head[420];
     int n = 0;
     if (x == 0.0) {
@@ -187,8 +184,7 @@ void PutReal(Sink& sink, Conversion c, double x) {
 }
 
 template <class Sink>
-void PutInteger(Sink& sink, const Conversion& c, bool negative, uint64_t magnitude, unsigned base,
-                bool lower) {
+void PutInteger(Sink& sink, const Conversion& c, bool negative, uint64_t magnitude, unsigned base, bool lower) {
     wchar_t text[72];
     int n = 0;
     if (negative) text[n++] = L'-';
@@ -205,8 +201,7 @@ int ReadNumber(const wchar_t*& f) {
     return value;
 }
 
-template <class Sink>
-void Run(Sink& sink, const wchar_t* f, va_list& ap) {
+template <class Sink> void Run(Sink& sink, const wchar_t* f, va_list& ap) {
     if (f == nullptr) return;
     while (*f != 0) {
         if (sink.Full()) return;  // nothing more can be stored
@@ -218,10 +213,14 @@ void Run(Sink& sink, const wchar_t* f, va_list& ap) {
 
         Conversion c;
         for (;; ++f) {
-            if (*f == L'#') c.alternate = true;
-            else if (*f == L'+') c.plus = true;
-            else if (*f == L'0') c.zero = true;
-            else if (*f != L'-') break;
+            if (*f == L'#')
+                c.alternate = true;
+            else if (*f == L'+')
+                c.plus = true;
+            else if (*f == L'0')
+                c.zero = true;
+            else if (*f != L'-')
+                break;
         }
         c.width = ReadNumber(f);
         if (*f == L'.') {
@@ -249,56 +248,50 @@ void Run(Sink& sink, const wchar_t* f, va_list& ap) {
         const wchar_t conversion = *f++;
 
         switch (conversion) {
-            case L'd':
-            case L'i': {
-                int64_t v = c.sizeClass == 2 ? static_cast<int64_t>(va_arg(ap, long long))
-                                             : static_cast<int64_t>(va_arg(ap, int));
-                uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-                PutInteger(sink, c, v < 0, magnitude, 10, false);
-                break;
-            }
-            case L'u':
-            case L'o':
-            case L'x':
-            case L'X': {
-                uint64_t v = c.sizeClass == 2 ? static_cast<uint64_t>(va_arg(ap, unsigned long long))
-                                              : static_cast<uint64_t>(va_arg(ap, unsigned));
-                c.zero = true;
-                unsigned base = conversion == L'u' ? 10 : (conversion == L'o' ? 8 : 16);
-                PutInteger(sink, c, false, v, base, conversion == L'x');
-                break;
-            }
-            case L'p':
-            case L'P': {
-                if (!Sink::kFixed && conversion == L'P') break;  // not a conversion of Format
-                uint64_t v = reinterpret_cast<uintptr_t>(va_arg(ap, void*));
-                if (!Sink::kFixed) v &= 0xFFFFFFFFu;
-                c.zero = true;
-                PutInteger(sink, c, false, v, 16, conversion == L'p');
-                break;
-            }
-            case L'c': {
-                int v = va_arg(ap, int);
-                wchar_t unit = static_cast<wchar_t>(
-                    static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(v))));
-                PutPadded(sink, c, &unit, 1);
-                break;
-            }
-            case L's': {
-                const wchar_t* s = va_arg(ap, const wchar_t*);
-                if (s == nullptr) s = L"NULL";
-                PutPadded(sink, c, s, std::char_traits<wchar_t>::length(s));
-                break;
-            }
-            case L'f':
-            case L'g':
-                PutReal(sink, c, va_arg(ap, double));
-                break;
-            case L'%':
-                sink.Put(L'%');
-                break;
-            default:
-                break;  // consumed, produces nothing, reads no argument
+        case L'd':
+        case L'i': {
+            int64_t v =
+                c.sizeClass == 2 ? static_cast<int64_t>(va_arg(ap, long long)) : static_cast<int64_t>(va_arg(ap, int));
+            uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+            PutInteger(sink, c, v < 0, magnitude, 10, false);
+            break;
+        }
+        case L'u':
+        case L'o':
+        case L'x':
+        case L'X': {
+            uint64_t v = c.sizeClass == 2 ? static_cast<uint64_t>(va_arg(ap, unsigned long long))
+                                          : static_cast<uint64_t>(va_arg(ap, unsigned));
+            c.zero = true;
+            unsigned base = conversion == L'u' ? 10 : (conversion == L'o' ? 8 : 16);
+            PutInteger(sink, c, false, v, base, conversion == L'x');
+            break;
+        }
+        case L'p':
+        case L'P': {
+            if (!Sink::kFixed && conversion == L'P') break;  // not a conversion of Format
+            uint64_t v = reinterpret_cast<uintptr_t>(va_arg(ap, void*));
+            if (!Sink::kFixed) v &= 0xFFFFFFFFu;
+            c.zero = true;
+            PutInteger(sink, c, false, v, 16, conversion == L'p');
+            break;
+        }
+        case L'c': {
+            int v = va_arg(ap, int);
+            wchar_t unit = static_cast<wchar_t>(static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(v))));
+            PutPadded(sink, c, &unit, 1);
+            break;
+        }
+        case L's': {
+            const wchar_t* s = va_arg(ap, const wchar_t*);
+            if (s == nullptr) s = L"NULL";
+            PutPadded(sink, c, s, std::char_traits<wchar_t>::length(s));
+            break;
+        }
+        case L'f':
+        case L'g': PutReal(sink, c, va_arg(ap, double)); break;
+        case L'%': sink.Put(L'%'); break;
+        default: break;  // consumed, produces nothing, reads no argument
         }
     }
 }

@@ -51,8 +51,8 @@ int Sign(int64_t v) { return (v > 0) - (v < 0); }
 // Sign of the cross product; 64-bit so that large coordinates cannot wrap and
 // flip the answer.
 int Orientation(const TPoint& p, const TPoint& q, const TPoint& r) {
-    const int64_t v = int64_t(r.x - int64_t(p.x)) * (int64_t(q.y) - p.y) -
-                      int64_t(r.y - int64_t(p.y)) * (int64_t(q.x) - p.x);
+    const int64_t v =
+        int64_t(r.x - int64_t(p.x)) * (int64_t(q.y) - p.y) - int64_t(r.y - int64_t(p.y)) * (int64_t(q.x) - p.x);
     return Sign(v);
 }
 

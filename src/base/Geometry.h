@@ -17,18 +17,40 @@ struct TPoint {
     bool operator!=(const TPoint& o) const { return !(*this == o); }
     TPoint operator+(const TPoint& o) const { return {x + o.x, y + o.y}; }
     TPoint operator-(const TPoint& o) const { return {x - o.x, y - o.y}; }
-    TPoint& operator+=(const TPoint& o) { x += o.x; y += o.y; return *this; }
-    TPoint& operator-=(const TPoint& o) { x -= o.x; y -= o.y; return *this; }
+    TPoint& operator+=(const TPoint& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    TPoint& operator-=(const TPoint& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     TPoint Negate() const { return {-x, -y}; }
 
     // Float factors work on the coordinate as float and truncate toward zero.
     TPoint& operator*=(float f);
     TPoint& operator/=(float f);
-    TPoint Scaled(float f) const { TPoint p = *this; p *= f; return p; }
-    TPoint Divided(float f) const { TPoint p = *this; p /= f; return p; }
+    TPoint Scaled(float f) const {
+        TPoint p = *this;
+        p *= f;
+        return p;
+    }
+    TPoint Divided(float f) const {
+        TPoint p = *this;
+        p /= f;
+        return p;
+    }
 
-    void Set(int32_t px, int32_t py) { x = px; y = py; }
-    void Assign(int32_t px, int32_t py) { x = px; y = py; }
+    void Set(int32_t px, int32_t py) {
+        x = px;
+        y = py;
+    }
+    void Assign(int32_t px, int32_t py) {
+        x = px;
+        y = py;
+    }
     int32_t GetX() const { return x; }
     int32_t GetY() const { return y; }
     // The same pair serves as a size.
@@ -64,16 +86,23 @@ struct TRect {
 
     TPoint GetPosition() const { return {x, y}; }
     TPoint GetPositionCopy() const { return {x, y}; }
-    void SetPosition(const TPoint& p) { x = p.x; y = p.y; }
+    void SetPosition(const TPoint& p) {
+        x = p.x;
+        y = p.y;
+    }
     TPoint GetCentre() const { return {x + width / 2, y + height / 2}; }
-    void Offset(const TPoint& d) { x += d.x; y += d.y; }
-    void OffsetXY(int32_t dx, int32_t dy) { x += dx; y += dy; }
+    void Offset(const TPoint& d) {
+        x += d.x;
+        y += d.y;
+    }
+    void OffsetXY(int32_t dx, int32_t dy) {
+        x += dx;
+        y += dy;
+    }
 
     // Both far edges count as inside: the column x + width and the row
     // y + height are one beyond GetRight/GetBottom and still accepted.
-    bool Contains(const TPoint& p) const {
-        return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height;
-    }
+    bool Contains(const TPoint& p) const { return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height; }
     // Half-open extents: rectangles that only touch do not intersect.
     bool Intersects(const TRect& o) const {
         return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;

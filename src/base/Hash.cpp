@@ -61,8 +61,7 @@ void FeedPadding(uint8_t* buffer, size_t& used, uint64_t length, bool bigEndian,
     const uint64_t bits = length * 8;
     uint8_t pad[72] = {0x80};
     size_t padLen = (used < 56 ? 56 : 120) - used;
-    for (int i = 0; i < 8; ++i)
-        pad[padLen + i] = static_cast<uint8_t>(bits >> (bigEndian ? 56 - 8 * i : 8 * i));
+    for (int i = 0; i < 8; ++i) pad[padLen + i] = static_cast<uint8_t>(bits >> (bigEndian ? 56 - 8 * i : 8 * i));
     FeedBlocks(buffer, used, pad, padLen + 8, block);
 }
 
@@ -132,8 +131,8 @@ TSha1::TSha1() : fState{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3
 void TSha1::Block(const uint8_t* p) {
     uint32_t w[80];
     for (int i = 0; i < 16; ++i)
-        w[i] = (uint32_t{p[4 * i]} << 24) | (uint32_t{p[4 * i + 1]} << 16) | (uint32_t{p[4 * i + 2]} << 8) |
-               p[4 * i + 3];
+        w[i] =
+            (uint32_t{p[4 * i]} << 24) | (uint32_t{p[4 * i + 1]} << 16) | (uint32_t{p[4 * i + 2]} << 8) | p[4 * i + 3];
     for (int i = 16; i < 80; ++i) w[i] = Rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
     uint32_t a = fState[0], b = fState[1], c = fState[2], d = fState[3], e = fState[4];
     // Four loops without a per-round branch: about twice as fast as one.
@@ -193,10 +192,9 @@ const uint32_t kMd5K[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
-const int kMd5S[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                       5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                       4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                       6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+const int kMd5S[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+                       14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+                       4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
 
 }  // namespace
 
@@ -205,8 +203,8 @@ TMd5::TMd5() : fState{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u} {}
 void TMd5::Block(const uint8_t* p) {
     uint32_t m[16];
     for (int i = 0; i < 16; ++i)
-        m[i] = p[4 * i] | (uint32_t{p[4 * i + 1]} << 8) | (uint32_t{p[4 * i + 2]} << 16) |
-               (uint32_t{p[4 * i + 3]} << 24);
+        m[i] =
+            p[4 * i] | (uint32_t{p[4 * i + 1]} << 8) | (uint32_t{p[4 * i + 2]} << 16) | (uint32_t{p[4 * i + 3]} << 24);
     uint32_t a = fState[0], b = fState[1], c = fState[2], d = fState[3];
     for (int i = 0; i < 64; ++i) {
         uint32_t f;

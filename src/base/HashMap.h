@@ -9,8 +9,7 @@
 // from 0 upward, so the order of keys is reproducible across runs and builds.
 //
 // Hash supplies `static uint64_t Bucket(const Key&, uint32_t bucketCount)`.
-template <class Key, class Value, class Hash>
-class TChainedHashMap {
+template <class Key, class Value, class Hash> class TChainedHashMap {
     struct Node {
         Key key;
         Value value;
@@ -41,8 +40,7 @@ public:
 
     private:
         friend class TChainedHashMap;
-        Iterator(int32_t bucket, Node* node, const TChainedHashMap* map)
-            : fBucket(bucket), fNode(node), fMap(map) {}
+        Iterator(int32_t bucket, Node* node, const TChainedHashMap* map) : fBucket(bucket), fNode(node), fMap(map) {}
         int32_t fBucket = 0;
         Node* fNode = nullptr;
         const TChainedHashMap* fMap = nullptr;
@@ -110,8 +108,7 @@ public:
     }
 
     // Calls f(key, value&) for every entry in iteration order.
-    template <class F>
-    void ForEach(F&& f) {
+    template <class F> void ForEach(F&& f) {
         for (int32_t i = 0; i < fBucketCount; ++i)
             for (Node* n = fBuckets[i]; n; n = n->next) f(n->key, n->value);
     }

@@ -21,8 +21,10 @@ TNumberShape NumberShape(const std::wstring& v) {
     if (v.empty()) return TNumberShape::None;
     bool point = false;
     for (wchar_t c : v) {
-        if (c == L'.') point = true;
-        else if (c < L'0' || c > L'9') return TNumberShape::None;
+        if (c == L'.')
+            point = true;
+        else if (c < L'0' || c > L'9')
+            return TNumberShape::None;
     }
     if (v[0] == L'0' && v.size() > 1 && v[1] != L'.') return TNumberShape::None;
     return point ? TNumberShape::Real : TNumberShape::Integer;
@@ -148,11 +150,11 @@ std::wstring EscapeText(std::wstring t) {
 
 bool ValueText(const TIniEntry& e, std::wstring& out) {
     switch (e.type) {
-        case kIniText: out = EscapeText(e.text); return true;
-        case kIniBool: out = e.boolValue ? L"1" : L"0"; return true;
-        case kIniInt: out = Format(L"%d", e.intValue); return true;
-        case kIniReal: out = Format(L"%g", e.realValue); return true;
-        default: return false;
+    case kIniText: out = EscapeText(e.text); return true;
+    case kIniBool: out = e.boolValue ? L"1" : L"0"; return true;
+    case kIniInt: out = Format(L"%d", e.intValue); return true;
+    case kIniReal: out = Format(L"%g", e.realValue); return true;
+    default: return false;
     }
 }
 
@@ -176,11 +178,11 @@ bool TIniFile::ReadString(const std::wstring& key, std::wstring& out, const wcha
     for (const TIniEntry& e : fEntries) {
         if (e.key != key) continue;
         switch (e.type) {
-            case kIniText: out = e.text; break;
-            case kIniBool: out = Format(L"%d", e.boolValue ? 1 : 0); break;
-            case kIniInt: out = Format(L"%d", e.intValue); break;
-            case kIniReal: out = Format(L"%f", e.realValue); break;
-            default: out.clear(); break;
+        case kIniText: out = e.text; break;
+        case kIniBool: out = Format(L"%d", e.boolValue ? 1 : 0); break;
+        case kIniInt: out = Format(L"%d", e.intValue); break;
+        case kIniReal: out = Format(L"%f", e.realValue); break;
+        default: out.clear(); break;
         }
         return true;
     }

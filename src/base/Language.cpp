@@ -259,8 +259,7 @@ uint16_t IdsOf(const TLanguageInfo& row) { return static_cast<uint16_t>(row.prim
 // lead back to a row of the same language. The ids 26/1 belong to Croatian
 // first, so the Serbian row that also carries them must not be the answer for
 // a Serbian locale.
-template <class Match>
-const TLanguageInfo* FindWithIds(Match match) {
+template <class Match> const TLanguageInfo* FindWithIds(Match match) {
     for (const TLanguageInfo& row : kLanguages) {
         if (row.primaryId == 0 || !match(std::string(row.canonicalName))) continue;
         const int number = GetLanguageForLanguageId(IdsOf(row));

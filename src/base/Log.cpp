@@ -66,8 +66,8 @@ void LogMessage(int level, const wchar_t* format, ...) {
         gLineUtf8 = new std::string;
     }
     const int milliseconds = static_cast<int>(GetTicks() % 1000);
-    int prefix = WVsnprintf(gLine, kLineUnits, L"%d:%02d:%02d.%03d: ", now.tm_hour, now.tm_min,
-                            now.tm_sec, milliseconds);
+    int prefix =
+        WVsnprintf(gLine, kLineUnits, L"%d:%02d:%02d.%03d: ", now.tm_hour, now.tm_min, now.tm_sec, milliseconds);
     va_list ap;
     va_start(ap, format);
     WVsnprintfV(gLine + prefix, kLineUnits - static_cast<size_t>(prefix), format, ap);
@@ -91,17 +91,14 @@ void LogMessageUTF8Arg(int level, const std::wstring& format, const char* text) 
     LogMessage(level, format.c_str(), UTF8ToWide(text).c_str());
 }
 
-void LogMessageUTF8ArgInt(int level, const std::wstring& format, const char* text,
-                          unsigned value) {
+void LogMessageUTF8ArgInt(int level, const std::wstring& format, const char* text, unsigned value) {
     LogMessage(level, format.c_str(), UTF8ToWide(text).c_str(), value);
 }
 
-void LogMessageUTF8ArgDouble(int level, const std::wstring& format, const char* text,
-                             double value) {
+void LogMessageUTF8ArgDouble(int level, const std::wstring& format, const char* text, double value) {
     LogMessage(level, format.c_str(), UTF8ToWide(text).c_str(), value);
 }
 
-void LogMessageTwoUTF8Args(int level, const std::wstring& format, const char* first,
-                           const char* second) {
+void LogMessageTwoUTF8Args(int level, const std::wstring& format, const char* first, const char* second) {
     LogMessage(level, format.c_str(), UTF8ToWide(first).c_str(), UTF8ToWide(second).c_str());
 }

@@ -39,12 +39,9 @@ void LogWString(int level, const std::wstring& text);
 // The format with UTF-8 arguments, each converted to a wide string and passed
 // as one (the format names them with "%s").
 void LogMessageUTF8Arg(int level, const std::wstring& format, const char* text);
-void LogMessageUTF8ArgInt(int level, const std::wstring& format, const char* text,
-                          unsigned value);
-void LogMessageUTF8ArgDouble(int level, const std::wstring& format, const char* text,
-                             double value);
-void LogMessageTwoUTF8Args(int level, const std::wstring& format, const char* first,
-                           const char* second);
+void LogMessageUTF8ArgInt(int level, const std::wstring& format, const char* text, unsigned value);
+void LogMessageUTF8ArgDouble(int level, const std::wstring& format, const char* text, double value);
+void LogMessageTwoUTF8Args(int level, const std::wstring& format, const char* first, const char* second);
 
 // Receives every log line for the debug link: code "LOGM", the UTF-8 line
 // without terminator or line end. Called under LinkExchangeMutex; it must not

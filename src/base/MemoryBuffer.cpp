@@ -26,8 +26,7 @@ void AdviseHugePages(void* block, uint64_t n) {
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + uintptr_t(n)) & ~(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
 #else
     (void)block;
     (void)n;
@@ -37,8 +36,7 @@ void AdviseHugePages(void* block, uint64_t n) {
 void* GrowBlock(void* block, uint64_t n) {
     void* grown = std::realloc(block, size_t(n ? n : 1));
     if (!grown) throw std::bad_alloc();
-    if (n >= kHugeBufferBytes)
-        AdviseHugePages(grown, n);
+    if (n >= kHugeBufferBytes) AdviseHugePages(grown, n);
     return grown;
 }
 
@@ -61,8 +59,7 @@ TKeptBlock& KeptBlock() {
 void* TakeKeptBlock(uint64_t n, uint64_t& capacity) {
     TKeptBlock& kept = KeptBlock();
     std::lock_guard<std::mutex> lock(kept.mutex);
-    if (!kept.block || kept.capacity < n)
-        return nullptr;
+    if (!kept.block || kept.capacity < n) return nullptr;
     void* block = kept.block;
     capacity = kept.capacity;
     kept.block = nullptr;
@@ -73,14 +70,12 @@ void* TakeKeptBlock(uint64_t n, uint64_t& capacity) {
 // Keeps a block (the larger one when one is kept already); answers whether
 // it was kept, else the caller frees it.
 bool KeepBlock(void* block, uint64_t capacity) {
-    if (!block || capacity < kHugeBufferBytes || capacity > kMaxKeptBlockBytes)
-        return false;
+    if (!block || capacity < kHugeBufferBytes || capacity > kMaxKeptBlockBytes) return false;
     TKeptBlock& kept = KeptBlock();
     void* dropped = nullptr;
     {
         std::lock_guard<std::mutex> lock(kept.mutex);
-        if (kept.block && kept.capacity >= capacity)
-            return false;
+        if (kept.block && kept.capacity >= capacity) return false;
         dropped = kept.block;
         kept.block = block;
         kept.capacity = capacity;
@@ -94,8 +89,7 @@ bool KeepBlock(void* block, uint64_t capacity) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(block);
     const uintptr_t begin = (at + page - 1) & ~(page - 1);
     const uintptr_t end = (at + uintptr_t(capacity)) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
 #endif
     return true;
 }
@@ -110,7 +104,10 @@ uint64_t InflateRoom(uint64_t sourceLength, uint64_t claimed) {
 }  // namespace
 
 TMemoryBuffer::TMemoryBuffer(TMemoryBuffer&& other) noexcept
-    : fData(other.fData), fLength(other.fLength), fCapacity(other.fCapacity), fReused(other.fReused) {
+    : fData(other.fData),
+      fLength(other.fLength),
+      fCapacity(other.fCapacity),
+      fReused(other.fReused) {
     other.fData = nullptr;
     other.fLength = other.fCapacity = 0;
     other.fReused = false;
@@ -131,8 +128,7 @@ TMemoryBuffer& TMemoryBuffer::operator=(TMemoryBuffer&& other) noexcept {
 }
 
 void TMemoryBuffer::Free() {
-    if (!fReused || !KeepBlock(fData, fCapacity))
-        std::free(fData);
+    if (!fReused || !KeepBlock(fData, fCapacity)) std::free(fData);
     fData = nullptr;
     fLength = fCapacity = 0;
     fReused = false;
@@ -205,8 +201,9 @@ bool TMemoryBuffer::AppendString16(const std::wstring& text) {
     size_t n = std::strlen(utf8.c_str());
     if (n > 0xFFFF) {
         if (LogLevel > 0)
-            LogMessage(1, L"TMemoryBuffer::AppendString16: a text of %lld bytes is too long for a 16-bit length; not written",
-                       int64_t(n));
+            LogMessage(
+                1, L"TMemoryBuffer::AppendString16: a text of %lld bytes is too long for a 16-bit length; not written",
+                int64_t(n));
         return false;
     }
     AppendU16BE(uint16_t(n));
@@ -217,8 +214,7 @@ bool TMemoryBuffer::AppendString16(const std::wstring& text) {
 bool TMemoryBuffer::Compress() {
     if (fLength > 0xFFFFFFFFull) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TMemoryBuffer::Compress failed (srclen: %lld, destlen: %d)",
-                       int64_t(fLength), 0);
+            LogMessage(0, L"TMemoryBuffer::Compress failed (srclen: %lld, destlen: %d)", int64_t(fLength), 0);
         return false;
     }
     uint32_t source = uint32_t(fLength);
@@ -229,8 +225,7 @@ bool TMemoryBuffer::Compress() {
     int rc = compress(block, &produced, fData ? fData : block, source);
     if (rc != Z_OK) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TMemoryBuffer::Compress failed (srclen: %d, destlen: %d)", int(source),
-                       int(bound));
+            LogMessage(0, L"TMemoryBuffer::Compress failed (srclen: %d, destlen: %d)", int(source), int(bound));
         std::free(block);
         return false;
     }
@@ -249,8 +244,7 @@ bool TMemoryBuffer::Decompress(unsigned size) {
     int rc = fData ? uncompress(block, &produced, fData, uLong(fLength)) : Z_DATA_ERROR;
     if (rc != Z_OK) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TMemoryBuffer::Deompress failed (srclen: %d, destlen: %d)",
-                       int(fLength), int(size));
+            LogMessage(0, L"TMemoryBuffer::Deompress failed (srclen: %d, destlen: %d)", int(fLength), int(size));
         std::free(block);
         return false;
     }
@@ -264,8 +258,7 @@ bool TMemoryBuffer::Decompress(unsigned size) {
 bool TMemoryBuffer::DecompressInto(TMemoryBuffer& target, int size) {
     if (size < 0 || !fData) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TMemoryBuffer::Decompress failed (srclen: %d, destlen: %d)",
-                       int(fLength), size);
+            LogMessage(0, L"TMemoryBuffer::Decompress failed (srclen: %d, destlen: %d)", int(fLength), size);
         return false;
     }
     uint64_t room = InflateRoom(fLength, uint64_t(size));
@@ -278,8 +271,7 @@ bool TMemoryBuffer::DecompressInto(TMemoryBuffer& target, int size) {
     int rc = uncompress(target.fData, &produced, fData, uLong(fLength));
     if (rc != Z_OK) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TMemoryBuffer::Decompress failed (srclen: %d, destlen: %d)",
-                       int(fLength), size);
+            LogMessage(0, L"TMemoryBuffer::Decompress failed (srclen: %d, destlen: %d)", int(fLength), size);
         return false;
     }
     target.fLength = produced;
@@ -296,8 +288,7 @@ std::string ScrambleKey(const std::wstring& password) {
 }
 
 void ScrambleWithKey(uint8_t* data, uint64_t n, const std::string& key) {
-    for (uint64_t i = 0; i < n; ++i)
-        data[i] ^= uint8_t(key[i & 15]);
+    for (uint64_t i = 0; i < n; ++i) data[i] ^= uint8_t(key[i & 15]);
 }
 
 bool TMemoryBuffer::Scramble(const std::wstring& password, int64_t* counter) {

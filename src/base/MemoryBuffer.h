@@ -67,9 +67,7 @@ public:
     // XOR with the password's key; counter (0 to 16) carries the key position
     // from one call to the next. An empty password changes nothing.
     bool Scramble(const std::wstring& password, int64_t* counter = nullptr);
-    bool Unscramble(const std::wstring& password, int64_t* counter = nullptr) {
-        return Scramble(password, counter);
-    }
+    bool Unscramble(const std::wstring& password, int64_t* counter = nullptr) { return Scramble(password, counter); }
 
 private:
     void GrowFor(uint64_t needed);

@@ -209,8 +209,7 @@ static std::wstring FoldName(const std::string& utf8) {
 // The entry of folder whose name equals name up to case; the smallest such
 // name in byte order when several match, so the choice does not depend on
 // the order the OS lists them.
-static bool FindNameIgnoringCase(const std::string& folder, const std::string& name,
-                                 std::string& found) {
+static bool FindNameIgnoringCase(const std::string& folder, const std::string& name, std::string& found) {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return false;
     std::wstring wanted = FoldName(name);
@@ -286,12 +285,12 @@ bool StaysInsideFolder(const std::wstring& relative) {
     return true;
 }
 
-bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relative,
-                          std::wstring& out, const wchar_t* what) {
+bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relative, std::wstring& out,
+                          const wchar_t* what) {
     if (!StaysInsideFolder(relative)) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Refused to %s %s: the path leaves its folder %s", what,
-                       ShownPath(relative).c_str(), ShownPath(folder).c_str());
+            LogMessage(0, L"Refused to %s %s: the path leaves its folder %s", what, ShownPath(relative).c_str(),
+                       ShownPath(folder).c_str());
         return false;
     }
     std::wstring rel = relative;
@@ -334,8 +333,8 @@ bool MakeDir(const std::wstring& path, int /*mode*/) {
         }
         if (piece.empty() || piece == ".") continue;
         if (piece == "..") {
-            bool canPop = kept.size() > (rooted ? 1u : 0u) && kept.back() != ".." &&
-                          !(kept.size() == 1 && kept.back() == ".");
+            bool canPop =
+                kept.size() > (rooted ? 1u : 0u) && kept.back() != ".." && !(kept.size() == 1 && kept.back() == ".");
             if (canPop)
                 kept.pop_back();
             else if (!rooted)
@@ -390,8 +389,7 @@ bool RemoveEmptyFolders(const std::wstring& path) {
     return RemoveEmptyFoldersOS(MakeOSPath(path), 0);
 }
 
-void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out,
-               const std::wstring& base) {
+void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out, const std::wstring& base) {
     std::wstring folderPrefix = folder + L"\\";
     NormalizePath(folderPrefix);
     std::wstring childBase = base.empty() ? folderPrefix : base;
@@ -431,8 +429,7 @@ void ListDirectories(const std::wstring& folder, std::vector<std::wstring>& out)
     TDirectory dir;
     if (!dir.Open(folder)) return;
     std::wstring name;
-    for (bool ok = dir.GetFirst(name, L"*", TDirectory::kFoldersOnly); ok; ok = dir.GetNext(name))
-        out.push_back(name);
+    for (bool ok = dir.GetFirst(name, L"*", TDirectory::kFoldersOnly); ok; ok = dir.GetNext(name)) out.push_back(name);
 }
 
 bool TDirectory::Open(const std::wstring& path) {
@@ -474,25 +471,25 @@ bool TDirectory::GetNext(std::wstring& name) {
         EntryKind kind = kRegular;
         bool isLink = false;
         switch (e->d_type) {
-            case DT_DIR: kind = kFolder; break;
-            case DT_REG: kind = kRegular; break;
-            case DT_CHR:
-            case DT_BLK: kind = kDevice; break;
-            case DT_LNK:
-            case DT_UNKNOWN: {
-                struct stat st;
-                std::string full = fOSPath + bytes;
-                if (lstat(full.c_str(), &st) == 0) {
-                    isLink = S_ISLNK(st.st_mode);
-                    if (isLink && stat(full.c_str(), &st) != 0) {
-                        kind = kRegular;  // a dangling link
-                        break;
-                    }
-                    kind = KindOfMode(st.st_mode);
+        case DT_DIR: kind = kFolder; break;
+        case DT_REG: kind = kRegular; break;
+        case DT_CHR:
+        case DT_BLK: kind = kDevice; break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat st;
+            std::string full = fOSPath + bytes;
+            if (lstat(full.c_str(), &st) == 0) {
+                isLink = S_ISLNK(st.st_mode);
+                if (isLink && stat(full.c_str(), &st) != 0) {
+                    kind = kRegular;  // a dangling link
+                    break;
                 }
-                break;
+                kind = KindOfMode(st.st_mode);
             }
-            default: kind = kRegular; break;
+            break;
+        }
+        default: kind = kRegular; break;
         }
 
         // A name that is not valid UTF-8 cannot be represented in an engine
@@ -573,8 +570,7 @@ void SetWorkingDirectoryNormalized(const std::wstring& path) {
 static std::string HomeFolder() {
     const char* home = getenv("HOME");
     if (home && home[0] == '/') return home;
-    if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        return pw->pw_dir;
+    if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
     return std::string();
 }
 

@@ -62,8 +62,8 @@ std::wstring ShownPath(const std::wstring& path);
 // folder it belongs to. An absolute path, or one whose ".." steps climb out of
 // folder, is refused with a logged error (what names the caller's operation).
 // On success out is folder + "\\" + the normalized relative path.
-bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relative,
-                          std::wstring& out, const wchar_t* what = L"open");
+bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relative, std::wstring& out,
+                          const wchar_t* what = L"open");
 // The lexical test alone: true when relative is not absolute and its ".."
 // steps never climb above its start.
 bool StaysInsideFolder(const std::wstring& relative);
@@ -82,8 +82,7 @@ bool RemoveEmptyFolders(const std::wstring& path);
 
 // Appends every file below folder at any depth, sub-folders' files first.
 // Symlinked folders are not descended into.
-void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out,
-               const std::wstring& base);
+void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out, const std::wstring& base);
 // Appends the names of folder's direct sub-folders.
 void ListDirectories(const std::wstring& folder, std::vector<std::wstring>& out);
 
@@ -124,8 +123,7 @@ private:
 };
 
 // There is no system folder dialog; answers false (cancelled).
-bool BrowseForFolder(const std::wstring& title, const std::wstring& start,
-                     std::wstring& chosen);
+bool BrowseForFolder(const std::wstring& title, const std::wstring& start, std::wstring& chosen);
 
 // --- The process and the system folders -----------------------------------
 

@@ -97,8 +97,7 @@ std::wstring TStandardPaths::GetTempDir() { return ::GetTempDir(); }
 
 std::wstring TStandardPaths::GetConfigBaseDir() { return GetAppDataDir(); }
 
-void TStandardPaths::SetGameNames(const std::wstring& company, const std::wstring& game,
-                                  const std::wstring& fallback) {
+void TStandardPaths::SetGameNames(const std::wstring& company, const std::wstring& game, const std::wstring& fallback) {
     Settings& s = TheSettings();
     std::lock_guard<std::mutex> guard(s.lock);
     s.company = company;

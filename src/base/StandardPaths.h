@@ -28,8 +28,7 @@ public:
     std::wstring GetTempDir();
     std::wstring GetConfigBaseDir();
 
-    static void SetGameNames(const std::wstring& company, const std::wstring& game,
-                             const std::wstring& fallback);
+    static void SetGameNames(const std::wstring& company, const std::wstring& game, const std::wstring& fallback);
     static void SetUserFolderOverride(const std::wstring& folder);
     static void SetUseLocalAppData(bool local);
     static void SetEditorMode(bool editor);

@@ -11,6 +11,4 @@ std::string SystemErrorText(int error) {
     return text ? text : "unknown error";
 }
 
-std::wstring SystemErrorTextWide(int error) {
-    return UTF8StringToWide(SystemErrorText(error));
-}
+std::wstring SystemErrorTextWide(int error) { return UTF8StringToWide(SystemErrorText(error)); }

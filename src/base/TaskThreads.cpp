@@ -62,9 +62,7 @@ void TTaskThread::Run(TTaskThread* self) {
     }
 }
 
-size_t SpreadThreads() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-}
+size_t SpreadThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
 
 bool TTaskGroup::Start(std::function<void()> task) {
     TWaiting& waiting = Waiting();
@@ -96,13 +94,11 @@ bool TTaskGroup::Start(std::function<void()> task) {
 }
 
 void TTaskGroup::Done() {
-    if (fRunning.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        fRunning.notify_all();
+    if (fRunning.fetch_sub(1, std::memory_order_acq_rel) == 1) fRunning.notify_all();
 }
 
 void TTaskGroup::Wait() {
     size_t running;
-    while ((running = fRunning.load(std::memory_order_acquire)) != 0)
-        fRunning.wait(running, std::memory_order_acquire);
+    while ((running = fRunning.load(std::memory_order_acquire)) != 0) fRunning.wait(running, std::memory_order_acquire);
     fStarted = 0;
 }

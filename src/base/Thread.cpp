@@ -77,8 +77,8 @@ std::string LockFolder() {
 }
 
 bool IsSafeFileChar(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-           c == L'-' || c == L'_' || c == L'.';
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_' ||
+           c == L'.';
 }
 
 void AppendHex(std::string& out, uint64_t value, int digits) {
@@ -226,7 +226,9 @@ const int64_t gTicksStarted = TickBaseNs();
 TStopWatch::TStopWatch() : TStopWatch(&MonotonicNs, 1000000000) {}
 
 TStopWatch::TStopWatch(CounterFn counter, int64_t frequency)
-    : fCounter(counter), fStart(0), fTicksPerMs(frequency / 1000) {
+    : fCounter(counter),
+      fStart(0),
+      fTicksPerMs(frequency / 1000) {
     if (fTicksPerMs <= 0) fTicksPerMs = 1;  // a counter slower than 1 kHz
     fStart = NowMs();
 }
@@ -261,14 +263,18 @@ struct tm* GetLocalTime() {
     return localtime_r(&now, &record);
 }
 
-struct tm* GetLocalTimeOf(const time_t& value, struct tm& out) { return localtime_r(&value, &out); }
+struct tm* GetLocalTimeOf(const time_t& value, struct tm& out) {
+    return localtime_r(&value, &out);
+}
 
 void SleepMs(int ms) {
     if (ms <= 0) {
         sched_yield();
         return;
     }
-    struct timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    struct timespec req {
+        ms / 1000, static_cast<long>(ms % 1000) * 1000000L
+    };
     struct timespec rem;
     while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
 }

@@ -13,17 +13,20 @@ unsigned Compose(unsigned base, unsigned mark) {
     size_t lo = 0, hi = sizeof(kComposeMarks) / sizeof(kComposeMarks[0]);
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (kComposeMarks[mid].mark < mark) lo = mid + 1;
-        else hi = mid;
+        if (kComposeMarks[mid].mark < mark)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    if (lo == sizeof(kComposeMarks) / sizeof(kComposeMarks[0]) || kComposeMarks[lo].mark != mark)
-        return 0;
+    if (lo == sizeof(kComposeMarks) / sizeof(kComposeMarks[0]) || kComposeMarks[lo].mark != mark) return 0;
     const ComposePair* first = kComposePairs + kComposeMarks[lo].first;
     size_t l = 0, h = kComposeMarks[lo].count;
     while (l < h) {
         size_t mid = (l + h) / 2;
-        if (first[mid].base < base) l = mid + 1;
-        else h = mid;
+        if (first[mid].base < base)
+            l = mid + 1;
+        else
+            h = mid;
     }
     if (l < kComposeMarks[lo].count && first[l].base == base) return first[l].composed;
     return 0;
@@ -35,8 +38,7 @@ inline bool AllAscii8(const char* p) {
     return (word & 0x8080808080808080ull) == 0;
 }
 
-int DecodeComposing(bool strict, const char* p, const char* end, wchar_t* target,
-                    int targetLength) {
+int DecodeComposing(bool strict, const char* p, const char* end, wchar_t* target, int targetLength) {
     const bool counting = targetLength == 0;
     int written = 0;
     bool haveLast = false;
@@ -81,18 +83,14 @@ int DecodeComposing(bool strict, const char* p, const char* end, wchar_t* target
     return written;
 }
 
-int ClampLength(size_t length) {
-    return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
-}
+int ClampLength(size_t length) { return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length); }
 
 // A buffer sized for the worst case is decoded into once and then trimmed;
 // it is handed back to the allocator only when most of it went unused (CJK
 // text takes one unit for three bytes), so ASCII text is never copied twice.
-template <class String>
-void Trim(String& text, size_t size) {
+template <class String> void Trim(String& text, size_t size) {
     text.resize(size);
-    if (text.capacity() - size > size / 2 + 64)
-        text.shrink_to_fit();
+    if (text.capacity() - size > size / 2 + 64) text.shrink_to_fit();
 }
 
 // Replaces target from offset on with the decoded text; a null text or one
@@ -155,8 +153,7 @@ unsigned DecodeUTF8Char(unsigned char lead, const char** cursor, const char* end
     return value < minimum ? kUTF8Invalid : value;
 }
 
-int DecodeUTF8(unsigned flags, const char* source, int sourceLength, wchar_t* target,
-               int targetLength) {
+int DecodeUTF8(unsigned flags, const char* source, int sourceLength, wchar_t* target, int targetLength) {
     if (source == nullptr || sourceLength < 0) sourceLength = 0;
     if (targetLength < 0 || (targetLength > 0 && target == nullptr)) return -1;
     const bool strict = (flags & kUTF8StrictDecode) != 0;
@@ -178,9 +175,12 @@ int DecodeUTF8(unsigned flags, const char* source, int sourceLength, wchar_t* ta
                 continue;
             }
             unsigned v = DecodeUTF8Char(b, &p, end);
-            if (v <= 0xFFFF) count += 1;
-            else if (v <= 0x10FFFF) count += 2;
-            else if (strict) return -2;
+            if (v <= 0xFFFF)
+                count += 1;
+            else if (v <= 0x10FFFF)
+                count += 2;
+            else if (strict)
+                return -2;
         }
         return count;
     }
@@ -225,8 +225,7 @@ int DecodeUTF8(unsigned flags, const char* source, int sourceLength, wchar_t* ta
     return p < end ? -1 : written;
 }
 
-int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* target,
-               int targetLength) {
+int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* target, int targetLength) {
     if (source == nullptr || sourceLength < 0) sourceLength = 0;
     if (targetLength < 0 || (targetLength > 0 && target == nullptr)) return -1;
     const bool strict = (flags & kUTF8StrictEncode) != 0;
@@ -243,8 +242,7 @@ int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* ta
             }
             ++count;
             continue;
-        } else if (u >= 0x800 && u <= 0xFFFF && (u < 0xD800 || u > 0xDFFF) && !counting &&
-                   targetLength - count >= 3) {
+        } else if (u >= 0x800 && u <= 0xFFFF && (u < 0xD800 || u > 0xDFFF) && !counting && targetLength - count >= 3) {
             // Three bytes written in place (most of CJK text).
             target[count] = static_cast<char>(0xE0 | (u >> 12));
             target[count + 1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
@@ -293,9 +291,7 @@ int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* ta
     return count > INT_MAX ? -1 : static_cast<int>(count);
 }
 
-void AppendFromUTF8(std::wstring& target, const char* text) {
-    DecodeFrom(target, target.size(), text);
-}
+void AppendFromUTF8(std::wstring& target, const char* text) { DecodeFrom(target, target.size(), text); }
 
 void FromUTF8(std::wstring& target, const char* text) { DecodeFrom(target, 0, text); }
 

@@ -17,10 +17,8 @@ constexpr unsigned kUTF8StrictEncode = 0x40;  // encode: lone surrogate gives -2
 // Value DecodeUTF8Char returns for an invalid sequence.
 constexpr unsigned kUTF8Invalid = 0xFFFFFFFFu;
 
-int DecodeUTF8(unsigned flags, const char* source, int sourceLength, wchar_t* target,
-               int targetLength);
-int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* target,
-               int targetLength);
+int DecodeUTF8(unsigned flags, const char* source, int sourceLength, wchar_t* target, int targetLength);
+int EncodeUTF8(unsigned flags, const wchar_t* source, int sourceLength, char* target, int targetLength);
 
 // Decodes the character whose lead byte (>= 0x80) the caller has already read;
 // *cursor points just after it and is advanced over the accepted continuation

@@ -10,15 +10,16 @@ namespace {
 
 #include "base/CaseTable.inc"
 
-template <size_t N>
-wchar_t MapCase(const CaseRun (&runs)[N], wchar_t unit) {
+template <size_t N> wchar_t MapCase(const CaseRun (&runs)[N], wchar_t unit) {
     uint32_t u = static_cast<uint32_t>(unit);
     if (u > 0xFFFF) return unit;
     size_t lo = 0, hi = N;
     while (lo < hi) {  // first run whose last unit is >= u
         size_t mid = (lo + hi) / 2;
-        if (runs[mid].last < u) lo = mid + 1;
-        else hi = mid;
+        if (runs[mid].last < u)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo == N || u < runs[lo].first || (u - runs[lo].first) % runs[lo].stride != 0) return unit;
     return static_cast<wchar_t>(static_cast<int32_t>(u) + runs[lo].delta);
@@ -26,8 +27,7 @@ wchar_t MapCase(const CaseRun (&runs)[N], wchar_t unit) {
 
 uint32_t Unit(wchar_t c) { return static_cast<uint32_t>(c); }
 
-template <typename Map>
-int CompareTerminated(const wchar_t* a, const wchar_t* b, Map map) {
+template <typename Map> int CompareTerminated(const wchar_t* a, const wchar_t* b, Map map) {
     for (;; ++a, ++b) {
         uint32_t x = Unit(map(*a)), y = Unit(map(*b));
         if (x != y) return x < y ? -1 : 1;
@@ -40,8 +40,8 @@ wchar_t Same(wchar_t c) { return c; }
 inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\n' || c == L'\t' || c == L'\r'; }
 
 // Builds the result of replacing occurrences of old from start on; returns the count.
-int ReplaceInto(std::wstring& out, const std::wstring& s, const std::wstring& old,
-                const std::wstring& replacement, int start, bool all) {
+int ReplaceInto(std::wstring& out, const std::wstring& s, const std::wstring& old, const std::wstring& replacement,
+                int start, bool all) {
     if (old.empty() || start < 0 || static_cast<size_t>(start) > s.size()) return 0;
     size_t from = 0;
     size_t pos = s.find(old, static_cast<size_t>(start));
@@ -59,8 +59,7 @@ int ReplaceInto(std::wstring& out, const std::wstring& s, const std::wstring& ol
     return count;
 }
 
-template <typename Char, typename String>
-void SplitAt(std::vector<String>& out, const Char* text, Char separator) {
+template <typename Char, typename String> void SplitAt(std::vector<String>& out, const Char* text, Char separator) {
     if (text == nullptr) return;
     const Char* start = text;
     const Char* p = text;
@@ -73,8 +72,7 @@ void SplitAt(std::vector<String>& out, const Char* text, Char separator) {
     if (p != start) out.emplace_back(start, p);
 }
 
-template <typename Char>
-uint32_t OneAtATime(const Char* data, size_t length, uint32_t (*value)(Char)) {
+template <typename Char> uint32_t OneAtATime(const Char* data, size_t length, uint32_t (*value)(Char)) {
     uint32_t h = 0;
     for (size_t i = 0; i < length; ++i) {
         h = (h + value(data[i])) * 1025u;
@@ -86,9 +84,7 @@ uint32_t OneAtATime(const Char* data, size_t length, uint32_t (*value)(Char)) {
     return h;
 }
 
-uint32_t SignedByte(char c) {
-    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
-}
+uint32_t SignedByte(char c) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))); }
 uint32_t Unsigned16(wchar_t c) { return static_cast<uint32_t>(c) & 0xFFFFu; }
 
 const wchar_t kEmptyWide[] = L"";
@@ -126,8 +122,7 @@ bool StartsWith(const std::wstring& s, const std::wstring& prefix) {
 }
 
 bool EndsWith(const std::wstring& s, const std::wstring& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::wstring BeforeFirst(const std::wstring& s, char c) {
@@ -143,8 +138,7 @@ std::wstring AfterFirst(const std::wstring& s, char c) {
 std::wstring Mid(const std::wstring& s, int first, int count) {
     if (first < 0 || static_cast<size_t>(first) > s.size())
         throw std::out_of_range("Mid: first position outside the string");
-    return s.substr(static_cast<size_t>(first),
-                    count < 0 ? std::wstring::npos : static_cast<size_t>(count));
+    return s.substr(static_cast<size_t>(first), count < 0 ? std::wstring::npos : static_cast<size_t>(count));
 }
 
 std::wstring& MakeLower(std::wstring& s) {
@@ -167,31 +161,26 @@ std::wstring& Trim(std::wstring& s) {
     return s;
 }
 
-int ReplaceAll(std::wstring& s, const std::wstring& old, const std::wstring& replacement,
-               bool all) {
+int ReplaceAll(std::wstring& s, const std::wstring& old, const std::wstring& replacement, bool all) {
     std::wstring out;
     int count = ReplaceInto(out, s, old, replacement, 0, all);
     if (count > 0) s.swap(out);
     return count;
 }
 
-int ReplaceString(std::wstring& s, const std::wstring& old, const std::wstring& replacement,
-                  int start) {
+int ReplaceString(std::wstring& s, const std::wstring& old, const std::wstring& replacement, int start) {
     std::wstring out;
     int count = ReplaceInto(out, s, old, replacement, start, true);
     if (count > 0) s.swap(out);
     return count;
 }
 
-std::wstring Replaced(const std::wstring& s, const std::wstring& old,
-                      const std::wstring& replacement, int start) {
+std::wstring Replaced(const std::wstring& s, const std::wstring& old, const std::wstring& replacement, int start) {
     std::wstring out;
     return ReplaceInto(out, s, old, replacement, start, true) > 0 ? out : s;
 }
 
-int CompareCase(const std::wstring& a, const std::wstring& b) {
-    return CompareTerminated(a.c_str(), b.c_str(), Same);
-}
+int CompareCase(const std::wstring& a, const std::wstring& b) { return CompareTerminated(a.c_str(), b.c_str(), Same); }
 
 int CompareNoCase(const std::wstring& a, const std::wstring& b) {
     return CompareTerminated(a.c_str(), b.c_str(), WCharLower);
@@ -244,8 +233,7 @@ std::vector<std::wstring> SplitByString(const std::wstring& text, const std::wst
         return out;
     }
     size_t from = 0;
-    for (size_t pos = whole.find(separator); pos != std::wstring::npos;
-         pos = whole.find(separator, from)) {
+    for (size_t pos = whole.find(separator); pos != std::wstring::npos; pos = whole.find(separator, from)) {
         out.push_back(whole.substr(from, pos - from));
         from = pos + separator.size();
     }
@@ -259,9 +247,7 @@ TStringTokenizer::TStringTokenizer(std::wstring text, wchar_t separator) {
 
 int TStringTokenizer::CountTokens() const { return static_cast<int>(fTokens.size()); }
 
-bool TStringTokenizer::HasMoreTokens() const {
-    return fIndex < static_cast<int>(fTokens.size()) - 1;
-}
+bool TStringTokenizer::HasMoreTokens() const { return fIndex < static_cast<int>(fTokens.size()) - 1; }
 
 const std::wstring& TStringTokenizer::NextTokenRef() {
     static const std::wstring empty;
@@ -282,9 +268,7 @@ const wchar_t* WStrChr(const wchar_t* s, wchar_t c) {
     }
 }
 
-wchar_t* WStrChr(wchar_t* s, wchar_t c) {
-    return const_cast<wchar_t*>(WStrChr(static_cast<const wchar_t*>(s), c));
-}
+wchar_t* WStrChr(wchar_t* s, wchar_t c) { return const_cast<wchar_t*>(WStrChr(static_cast<const wchar_t*>(s), c)); }
 
 wchar_t* WStrLower(wchar_t* s) {
     if (s == nullptr) return s;
@@ -331,14 +315,10 @@ bool CStrKeyEqual(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
-uint32_t StringKeyHash(const std::string& key) {
-    return OneAtATime(key.data(), key.size(), SignedByte);
-}
+uint32_t StringKeyHash(const std::string& key) { return OneAtATime(key.data(), key.size(), SignedByte); }
 
 uint32_t CStrKeyHash(const char* key) { return OneAtATime(key, StrLen(key), SignedByte); }
 
-uint32_t WStringKeyHash(const std::wstring& key) {
-    return OneAtATime(key.data(), key.size(), Unsigned16);
-}
+uint32_t WStringKeyHash(const std::wstring& key) { return OneAtATime(key.data(), key.size(), Unsigned16); }
 
 uint32_t WCStrKeyHash(const wchar_t* key) { return OneAtATime(key, WStrLen(key), Unsigned16); }

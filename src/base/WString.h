@@ -35,13 +35,10 @@ void Prepend(std::wstring& s, const std::wstring& prefix);
 std::wstring& Trim(std::wstring& s);
 // Replaces the first (all false) or every occurrence of old; a replacement is
 // never searched again. Returns the number of replacements; 0 for an empty old.
-int ReplaceAll(std::wstring& s, const std::wstring& old, const std::wstring& replacement,
-               bool all = true);
+int ReplaceAll(std::wstring& s, const std::wstring& old, const std::wstring& replacement, bool all = true);
 // Replaces every occurrence that begins at or after start.
-int ReplaceString(std::wstring& s, const std::wstring& old, const std::wstring& replacement,
-                  int start = 0);
-std::wstring Replaced(const std::wstring& s, const std::wstring& old,
-                      const std::wstring& replacement, int start = 0);
+int ReplaceString(std::wstring& s, const std::wstring& old, const std::wstring& replacement, int start = 0);
+std::wstring Replaced(const std::wstring& s, const std::wstring& old, const std::wstring& replacement, int start = 0);
 
 // Comparisons read both texts up to their first NUL unit; a prefix sorts first.
 int CompareCase(const std::wstring& a, const std::wstring& b);

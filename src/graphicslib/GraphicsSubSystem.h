@@ -104,10 +104,10 @@ void SetGraphicsSubSystem(TGraphicsSubSystem* device);
 
 // What a new texture is: its size, texel format and sampling.
 struct TTextureOptions {
-    bool nearestMin = false;  // nearest texel when minified, else linear
-    bool nearestMag = false;  // nearest texel when magnified, else linear
-    bool mipmaps = false;     // trilinear and anisotropic; overrides both filters
-    bool compressed = false;  // block-compressed (RGBA only)
+    bool nearestMin = false;    // nearest texel when minified, else linear
+    bool nearestMag = false;    // nearest texel when magnified, else linear
+    bool mipmaps = false;       // trilinear and anisotropic; overrides both filters
+    bool compressed = false;    // block-compressed (RGBA only)
     int32_t bytesPerTexel = 4;  // 4: RGBA, 3: RGB
     int32_t width = 0;
     int32_t height = 0;
@@ -121,9 +121,8 @@ public:
     virtual ~TTexture() = default;
     virtual void Create(const TTextureOptions& options) = 0;
     // The former positional form, kept until every caller names its options.
-    [[deprecated("pass TTextureOptions")]] void Create(bool nearestMin, bool nearestMag, bool mipmaps,
-                                                       bool compressed, int32_t bytesPerTexel, int32_t width,
-                                                       int32_t height) {
+    [[deprecated("pass TTextureOptions")]] void Create(bool nearestMin, bool nearestMag, bool mipmaps, bool compressed,
+                                                       int32_t bytesPerTexel, int32_t width, int32_t height) {
         Create(TTextureOptions{nearestMin, nearestMag, mipmaps, compressed, bytesPerTexel, width, height});
     }
     virtual void CreateFloat(int32_t width, int32_t height) = 0;

@@ -121,8 +121,8 @@ TMatrix4& MakeLookAtMatrix(TMatrix4& out, const TVector3& eye, const TVector3& t
     const TVector3 f = Normalised({target.x - eye.x, target.y - eye.y, target.z - eye.z});
     const TVector3 s = Normalised(Cross(f, up));
     const TVector3 u = Cross(s, f);
-    const float r[16] = {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0, -Dot(s, eye), -Dot(u, eye),
-                         Dot(f, eye), 1};
+    const float r[16] = {s.x, u.x, -f.x, 0, s.y,          u.y,          -f.y,        0,
+                         s.z, u.z, -f.z, 0, -Dot(s, eye), -Dot(u, eye), Dot(f, eye), 1};
     for (int i = 0; i < 16; ++i) out.m[i] = r[i];
     return out;
 }

@@ -200,8 +200,8 @@ const TEnumGlobal kEnumGlobals[] = {
     {"eKeySpace", 32},
 };
 
-const char* const kEasingFamilies[] = {"Back", "Bounce", "Circ", "Cubic", "Elastic", "Linear",
-                                       "None", "Quad", "Quart", "Quint", "Sine"};
+const char* const kEasingFamilies[] = {"Back", "Bounce", "Circ",  "Cubic", "Elastic", "Linear",
+                                       "None", "Quad",   "Quart", "Quint", "Sine"};
 const char* const kEasingModes[] = {"In", "Out", "InOut"};
 
 }  // namespace

@@ -257,8 +257,7 @@ bool TLuaGameScriptHost::CallTextTextHook(const std::string& function, const TQu
     return true;
 }
 
-bool TLuaGameScriptHost::CallTextPositionHook(const std::string& function, const TQulObjRef& activeText,
-                                              bool& result) {
+bool TLuaGameScriptHost::CallTextPositionHook(const std::string& function, const TQulObjRef& activeText, bool& result) {
     TScriptValue argument, answer;
     argument.SetLink(activeText);
     answer.SetType(kScriptBool);
@@ -268,9 +267,8 @@ bool TLuaGameScriptHost::CallTextPositionHook(const std::string& function, const
 }
 
 bool TLuaGameScriptHost::CallTextRenderHook(const std::string& function, const TQulObjRef& activeText,
-                                            const std::vector<std::wstring>& lines,
-                                            const std::vector<int32_t>& widths, TPoint position, int32_t alignment,
-                                            float alpha, bool& result) {
+                                            const std::vector<std::wstring>& lines, const std::vector<int32_t>& widths,
+                                            TPoint position, int32_t alignment, float alpha, bool& result) {
     TScriptValue object, lineList, widthList, point, align, opacity, answer;
     object.SetLink(activeText);
     TStringList strings;

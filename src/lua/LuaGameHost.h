@@ -43,8 +43,7 @@ public:
     void SetGlobalNumber(const std::string& name, double value) override;
     void StoreScriptVariables() override;
     void RestoreScriptVariables() override;
-    bool RunActionCode(const std::string& code, const std::string& chunkName,
-                       const TQulObjRef& activeObject) override;
+    bool RunActionCode(const std::string& code, const std::string& chunkName, const TQulObjRef& activeObject) override;
     bool EvaluateActionCode(const std::string& code, const std::string& chunkName, const TQulObjRef& activeObject,
                             bool& result) override;
     bool CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) override;
@@ -55,8 +54,8 @@ public:
     bool CallTextTextHook(const std::string& function, const TQulObjRef& activeText, std::wstring& text) override;
     bool CallTextPositionHook(const std::string& function, const TQulObjRef& activeText, bool& result) override;
     bool CallTextRenderHook(const std::string& function, const TQulObjRef& activeText,
-                            const std::vector<std::wstring>& lines, const std::vector<int32_t>& widths,
-                            TPoint position, int32_t alignment, float alpha, bool& result) override;
+                            const std::vector<std::wstring>& lines, const std::vector<int32_t>& widths, TPoint position,
+                            int32_t alignment, float alpha, bool& result) override;
 };
 
 // The one script host the player installs.

@@ -39,12 +39,8 @@ const char* const kDebugFuncText = "function debugfunc(err) debugerror(err) retu
 // The data model reaches the bridge through these when objects change or go.
 class TLuaObjectHooks : public ILuaObjectHooks {
 public:
-    void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) override {
-        ::InvalidateObjectCache(key, fieldId);
-    }
-    void ReleaseLuaHandle(const TLinkKey& key, int32_t handle) override {
-        ReleaseObjectScriptRef(key, handle);
-    }
+    void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) override { ::InvalidateObjectCache(key, fieldId); }
+    void ReleaseLuaHandle(const TLinkKey& key, int32_t handle) override { ReleaseObjectScriptRef(key, handle); }
 };
 TLuaObjectHooks gObjectHooks;
 ILuaObjectHooks* gReplacedObjectHooks = nullptr;
@@ -55,11 +51,9 @@ class TLuaConditionRunner : public IScriptConditionRunner {
 public:
     bool RunCondition(const std::string& code, bool& result) override {
         lua_State* L = gState;
-        if (!L || !TLuaHost::RunChunk(code, "condition"))
-            return false;
+        if (!L || !TLuaHost::RunChunk(code, "condition")) return false;
         bool isBoolean = lua_isboolean(L, -1);
-        if (isBoolean)
-            result = lua_toboolean(L, -1) != 0;
+        if (isBoolean) result = lua_toboolean(L, -1) != 0;
         lua_pop(L, 1);
         return isBoolean;
     }
@@ -80,14 +74,12 @@ std::string ErrorText(lua_State* L, int index) {
         lua_pop(L, 1);
         return out;
     }
-    if (type == LUA_TNIL || type == LUA_TNONE)
-        return std::string();
+    if (type == LUA_TNIL || type == LUA_TNONE) return std::string();
     return std::string("(error object is a ") + lua_typename(L, type) + " value)";
 }
 
 void LogStringFailure(lua_State* L, const std::string& code) {
-    if (!LogErrors())
-        return;
+    if (!LogErrors()) return;
     std::wstring message = UTF8StringToWide(ErrorText(L, -1));
     LogMessage(0, L"Failed to run string in Lua: %s", message.c_str());
     std::wstring content = UTF8StringToWide(code);
@@ -107,8 +99,7 @@ int PushHandler(lua_State* L) {
 
 // Takes the handler out without disturbing the values above it.
 void RemoveHandler(lua_State* L, int handler) {
-    if (handler == 0)
-        return;
+    if (handler == 0) return;
     lua_rotate(L, handler, -1);
     lua_pop(L, 1);
 }
@@ -130,11 +121,10 @@ int LuaPanic(lua_State* L) {
 void OpenStandardLibraries(lua_State* L) {
     // luaL_openlibs' set, with the engine's UTF-8 module as "utf8".
     const luaL_Reg libraries[] = {
-        {LUA_GNAME, luaopen_base},          {LUA_LOADLIBNAME, luaopen_package},
-        {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
-        {LUA_IOLIBNAME, luaopen_io},        {LUA_OSLIBNAME, luaopen_os},
-        {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_UTF8LIBNAME, OpenUtf8Library}, {LUA_DBLIBNAME, luaopen_debug},
+        {LUA_GNAME, luaopen_base},        {LUA_LOADLIBNAME, luaopen_package}, {LUA_COLIBNAME, luaopen_coroutine},
+        {LUA_TABLIBNAME, luaopen_table},  {LUA_IOLIBNAME, luaopen_io},        {LUA_OSLIBNAME, luaopen_os},
+        {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},    {LUA_UTF8LIBNAME, OpenUtf8Library},
+        {LUA_DBLIBNAME, luaopen_debug},
     };
     for (const luaL_Reg& library : libraries) {
         luaL_requiref(L, library.name, library.func, 1);
@@ -145,8 +135,7 @@ void OpenStandardLibraries(lua_State* L) {
 void SetFieldNameGlobals(lua_State* L) {
     for (int32_t id = 101; id <= 951; ++id) {
         const char* name = GetXMLName(id);
-        if (!name || !*name)
-            continue;
+        if (!name || !*name) continue;
         lua_pushnumber(L, static_cast<lua_Number>(id));
         lua_setglobal(L, (std::string("Q") + name).c_str());
     }
@@ -155,16 +144,14 @@ void SetFieldNameGlobals(lua_State* L) {
 void SetTableIdGlobals(lua_State* L, const TQuillmoran& dataSet) {
     for (int32_t tableId = -1; tableId <= 43; ++tableId) {
         const std::string& name = dataSet.GetTableShortName(tableId, true);
-        if (name.empty())
-            continue;
+        if (name.empty()) continue;
         lua_pushinteger(L, tableId);
         lua_setglobal(L, name.c_str());
     }
 }
 
 void SetFolderGlobal(lua_State* L, const char* global, const std::wstring& folder) {
-    if (folder.empty())
-        return;
+    if (folder.empty()) return;
     lua_pushstring(L, ToUTF8(folder).c_str());
     lua_setglobal(L, global);
 }
@@ -172,39 +159,18 @@ void SetFolderGlobal(lua_State* L, const char* global, const std::wstring& folde
 // Pushes a hook argument as its Lua form; false for a kind hooks cannot take.
 bool PushHookArgument(lua_State* L, const TScriptValue& value) {
     switch (value.GetType()) {
-    case kScriptBool:
-        lua_pushboolean(L, value.GetBool());
-        return true;
-    case kScriptInt:
-        lua_pushinteger(L, value.GetInt());
-        return true;
-    case kScriptFloat:
-        lua_pushnumber(L, static_cast<lua_Number>(value.GetFloat()));
-        return true;
-    case kScriptPoint:
-        PushPointTable(L, value.GetPoint());
-        return true;
-    case kScriptRect:
-        PushRectTable(L, value.GetRect());
-        return true;
+    case kScriptBool: lua_pushboolean(L, value.GetBool()); return true;
+    case kScriptInt: lua_pushinteger(L, value.GetInt()); return true;
+    case kScriptFloat: lua_pushnumber(L, static_cast<lua_Number>(value.GetFloat())); return true;
+    case kScriptPoint: PushPointTable(L, value.GetPoint()); return true;
+    case kScriptRect: PushRectTable(L, value.GetRect()); return true;
     case kScriptString:
-    case kScriptPath:
-        lua_pushstring(L, ToUTF8(value.GetString()).c_str());
-        return true;
-    case kScriptLink:
-        PushQulObjectRef(L, value.GetLink());
-        return true;
-    case kScriptIntList:
-        PushIntListTable(L, value.GetIntList());
-        return true;
-    case kScriptFloatList:
-        PushFloatListTable(L, value.GetFloatList());
-        return true;
-    case kScriptStringList:
-        PushStringListTable(L, value.GetStringList());
-        return true;
-    default:
-        return false;
+    case kScriptPath: lua_pushstring(L, ToUTF8(value.GetString()).c_str()); return true;
+    case kScriptLink: PushQulObjectRef(L, value.GetLink()); return true;
+    case kScriptIntList: PushIntListTable(L, value.GetIntList()); return true;
+    case kScriptFloatList: PushFloatListTable(L, value.GetFloatList()); return true;
+    case kScriptStringList: PushStringListTable(L, value.GetStringList()); return true;
+    default: return false;
     }
 }
 
@@ -215,8 +181,7 @@ struct THookResultContext {
 };
 
 void LogResultRefused(const THookResultContext& context, int32_t kind, int slot) {
-    if (!LogErrors())
-        return;
+    if (!LogErrors()) return;
     const wchar_t* what = nullptr;
     switch (kind) {
     case kScriptBool: what = L"a boolean value"; break;
@@ -249,8 +214,7 @@ int ReadHookResults(lua_State* L) {
         switch (kind) {
         case kScriptBool:
             accepted = lua_isboolean(L, index);
-            if (accepted)
-                slot->SetBool(lua_toboolean(L, index) != 0);
+            if (accepted) slot->SetBool(lua_toboolean(L, index) != 0);
             break;
         case kScriptInt:
             accepted = lua_isnumber(L, index);
@@ -261,21 +225,18 @@ int ReadHookResults(lua_State* L) {
             break;
         case kScriptFloat:
             accepted = lua_isnumber(L, index);
-            if (accepted)
-                slot->SetFloat(lua_tonumberx(L, index, nullptr));
+            if (accepted) slot->SetFloat(lua_tonumberx(L, index, nullptr));
             break;
         case kScriptPoint: {
             TPoint point = slot->GetPoint();
             accepted = ReadPointTable(L, index, point);
-            if (accepted)
-                slot->SetPoint(point);
+            if (accepted) slot->SetPoint(point);
             break;
         }
         case kScriptRect: {
             TRect rect = slot->GetRect();
             accepted = ReadRectTable(L, index, rect);
-            if (accepted)
-                slot->SetRect(rect);
+            if (accepted) slot->SetRect(rect);
             break;
         }
         case kScriptString:
@@ -294,8 +255,7 @@ int ReadHookResults(lua_State* L) {
         case kScriptLink: {
             auto* block = static_cast<TQulObjectUserdata*>(luaL_testudata(L, index, kQulObjectTypeName));
             accepted = block != nullptr;
-            if (accepted)
-                slot->SetLinkObject(block->object);
+            if (accepted) slot->SetLinkObject(block->object);
             break;
         }
         default:
@@ -317,8 +277,7 @@ template <typename PushFunction>
 bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TScriptValue*>& arguments,
               const std::vector<TScriptValue*>& results) {
     lua_State* L = gState;
-    if (!L)
-        return false;
+    if (!L) return false;
     const int base = lua_gettop(L);
     const int argumentCount = static_cast<int>(arguments.size());
     const int resultCount = static_cast<int>(results.size());
@@ -362,8 +321,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
         int first = lua_gettop(L) - resultCount + 1;
         lua_pushcfunction(L, ReadHookResults);
         lua_pushlightuserdata(L, &context);
-        for (int k = 0; k < resultCount; ++k)
-            lua_pushvalue(L, first + k);
+        for (int k = 0; k < resultCount; ++k) lua_pushvalue(L, first + k);
         if (lua_pcall(L, resultCount + 1, 0, 0) != LUA_OK) {
             if (LogErrors()) {
                 std::wstring message = UTF8StringToWide(ErrorText(L, -1));
@@ -383,8 +341,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
 }  // namespace
 
 bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, const std::wstring& dataDir) {
-    if (gState)
-        Destroy();
+    if (gState) Destroy();
     lua_State* L = luaL_newstate();
     if (!L) {
         LogMessage(0, L"TLuaHost::Create: the Lua state could not be created");
@@ -407,8 +364,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     RegisterTextScrollPaneType(L);
 
     SetFieldNameGlobals(L);
-    if (dataSet)
-        SetTableIdGlobals(L, *dataSet);
+    if (dataSet) SetTableIdGlobals(L, *dataSet);
     RegisterEnumGlobals(L);
     if (dataSet) {
         PushQulObjectRef(L, dataSet->GetNullObject());
@@ -422,8 +378,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     SetFolderGlobal(L, "localResourcesDir", dataDir);
 
     lua_register(L, "debugerror", LuaDebugError);
-    if (luaL_loadstring(L, kDebugFuncText) == LUA_OK)
-        lua_pcall(L, 0, 0, 0);
+    if (luaL_loadstring(L, kDebugFuncText) == LUA_OK) lua_pcall(L, 0, 0, 0);
     lua_settop(L, 0);
 
     CollectGlobalNames();
@@ -431,8 +386,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
 }
 
 void TLuaHost::Destroy() {
-    if (!gState)
-        return;
+    if (!gState) return;
     lua_close(gState);
     gState = nullptr;
     gDataSet = nullptr;
@@ -452,13 +406,11 @@ bool TLuaHost::IsMainThread() { return std::this_thread::get_id() == gMainThread
 
 bool TLuaHost::RunFile(const std::wstring& path) {
     lua_State* L = gState;
-    if (!L)
-        return false;
+    if (!L) return false;
     const int base = lua_gettop(L);
     int handler = PushHandler(L);
     int status = luaL_loadfilex(L, MakeOSPath(path).c_str(), nullptr);
-    if (status == LUA_OK)
-        status = lua_pcall(L, 0, 0, handler);
+    if (status == LUA_OK) status = lua_pcall(L, 0, 0, handler);
     if (status != LUA_OK && LogErrors()) {
         std::wstring message = UTF8StringToWide(ErrorText(L, -1));
         LogMessage(0, L"Failed to load and run file '%s' in Lua: %s", path.c_str(), message.c_str());
@@ -469,24 +421,19 @@ bool TLuaHost::RunFile(const std::wstring& path) {
 
 bool TLuaHost::RunString(const std::string& code, const std::string& chunkName) {
     lua_State* L = gState;
-    if (!L)
-        return false;
+    if (!L) return false;
     const int base = lua_gettop(L);
     int status;
     if (chunkName.empty()) {
         status = luaL_loadstring(L, code.c_str());
-        if (status == LUA_OK)
-            status = lua_pcall(L, 0, LUA_MULTRET, 0);
-        if (status != LUA_OK)
-            LogStringFailure(L, code);
+        if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        if (status != LUA_OK) LogStringFailure(L, code);
     } else {
         TProfilerZone zone(chunkName.c_str());
         int handler = PushHandler(L);
         status = luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), nullptr);
-        if (status == LUA_OK)
-            status = lua_pcall(L, 0, 0, handler);
-        if (status != LUA_OK)
-            LogStringFailure(L, code);
+        if (status == LUA_OK) status = lua_pcall(L, 0, 0, handler);
+        if (status != LUA_OK) LogStringFailure(L, code);
     }
     // Results nobody asked for would pile up on the stack call after call.
     lua_settop(L, base);
@@ -496,14 +443,12 @@ bool TLuaHost::RunString(const std::string& code, const std::string& chunkName) 
 
 bool TLuaHost::RunStringWithResult(const std::string& code) {
     lua_State* L = gState;
-    if (!L)
-        return false;
+    if (!L) return false;
     const int base = lua_gettop(L);
     int handler = PushHandler(L);
     TProfilerZone zone("");
     int status = luaL_loadstring(L, code.c_str());
-    if (status == LUA_OK)
-        status = lua_pcall(L, 0, LUA_MULTRET, handler);
+    if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, handler);
     LuaDebug::ProfilerCloseSample();
     if (status != LUA_OK) {
         LogStringFailure(L, code);
@@ -516,14 +461,12 @@ bool TLuaHost::RunStringWithResult(const std::string& code) {
 
 bool TLuaHost::RunChunk(const std::string& code, const std::string& chunkName) {
     lua_State* L = gState;
-    if (!L)
-        return false;
+    if (!L) return false;
     const int base = lua_gettop(L);
     TProfilerZone zone(chunkName.c_str());
     int handler = PushHandler(L);
     int status = luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), nullptr);
-    if (status == LUA_OK)
-        status = lua_pcall(L, 0, 1, handler);
+    if (status == LUA_OK) status = lua_pcall(L, 0, 1, handler);
     LuaDebug::ProfilerCloseSample();
     if (status != LUA_OK) {
         LogStringFailure(L, code);
@@ -536,11 +479,9 @@ bool TLuaHost::RunChunk(const std::string& code, const std::string& chunkName) {
 
 bool TLuaHost::RunReference(int32_t reference, int32_t argumentCount) {
     lua_State* L = gState;
-    if (!L)
-        return false;
+    if (!L) return false;
     const int base = lua_gettop(L) - argumentCount;
-    if (argumentCount < 0 || base < 0)
-        return false;
+    if (argumentCount < 0 || base < 0) return false;
     TProfilerZone zone("");
     int handler = PushHandler(L);
     int functionIndex = base + 1;
@@ -558,8 +499,7 @@ bool TLuaHost::RunReference(int32_t reference, int32_t argumentCount) {
         LogMessage(0, L"Failed to run reference in Lua: %s", message.c_str());
     }
     LuaDebug::ProfilerCloseSample();
-    if (result && lua_gettop(L) > functionIndex - 1)
-        result = lua_toboolean(L, -1) != 0;
+    if (result && lua_gettop(L) > functionIndex - 1) result = lua_toboolean(L, -1) != 0;
     lua_settop(L, base);
     return result;
 }
@@ -574,8 +514,7 @@ bool TLuaHost::CallHookFunction(const char* name, const std::vector<TScriptValue
 bool TLuaHost::CallHookReference(int32_t reference, const std::vector<TScriptValue*>& arguments,
                                  const std::vector<TScriptValue*>& results) {
     return CallHook(
-        nullptr, [reference](lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, reference); }, arguments,
-        results);
+        nullptr, [reference](lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, reference); }, arguments, results);
 }
 
 bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
@@ -586,15 +525,13 @@ bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
 
 void CollectGlobalNames() {
     lua_State* L = gState;
-    if (!L)
-        return;
+    if (!L) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         // Only string keys: converting a number key in place would confuse
         // lua_next.
-        if (lua_type(L, -2) == LUA_TSTRING)
-            gKnownGlobalNames.insert(UTF8ToWide(lua_tostring(L, -2)));
+        if (lua_type(L, -2) == LUA_TSTRING) gKnownGlobalNames.insert(UTF8ToWide(lua_tostring(L, -2)));
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
@@ -612,15 +549,12 @@ int LuaPrint(lua_State* L) {
         lua_call(L, 1, 1);
         size_t length = 0;
         const char* piece = lua_tolstring(L, -1, &length);
-        if (!piece)
-            return luaL_error(L, "'tostring' must return a string to 'print'");
-        if (i > 1)
-            text += '\t';
+        if (!piece) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) text += '\t';
         text.append(piece, length);
         lua_pop(L, 1);
     }
-    if (LogLevel.load(std::memory_order_relaxed) > 1)
-        LogMessage(2, L"%s", UTF8StringToWide(text).c_str());
+    if (LogLevel.load(std::memory_order_relaxed) > 1) LogMessage(2, L"%s", UTF8StringToWide(text).c_str());
     return 0;
 }
 

@@ -25,8 +25,7 @@ int PreloadModuleText(lua_State* L) {
     lua_Integer index = lua_tointeger(L, lua_upvalueindex(1));
     const TEmbeddedLuaText& text = kEmbeddedLuaTexts[index];
     int n = lua_gettop(L);
-    if (luaL_loadbufferx(L, text.text, text.size, text.chunkName, nullptr) != LUA_OK)
-        return lua_error(L);
+    if (luaL_loadbufferx(L, text.text, text.size, text.chunkName, nullptr) != LUA_OK) return lua_error(L);
     lua_insert(L, 1);
     lua_call(L, n, 1);
     return 1;
@@ -46,8 +45,7 @@ std::string SlashPath(const TSprite& sprite) {
 
 TSprite& CheckSprite(lua_State* L) {
     TSpriteUserdata* block = CheckSpriteArg(L, 1);
-    if (!block->sprite)
-        luaL_argerror(L, 1, "sprite already collected");
+    if (!block->sprite) luaL_argerror(L, 1, "sprite already collected");
     return *block->sprite;
 }
 
@@ -87,8 +85,7 @@ int SpriteCollect(lua_State* L) {
 
 int SpriteSetPath(lua_State* L) {
     TSprite& sprite = CheckSprite(L);
-    if (lua_type(L, 2) != LUA_TSTRING)
-        return 0;
+    if (lua_type(L, 2) != LUA_TSTRING) return 0;
     std::wstring path;
     FromUTF8(path, lua_tostring(L, 2));
     NormalizePath(path);
@@ -111,8 +108,7 @@ int SpriteGetSize(lua_State* L) {
     TPoint size(-1, -1);
     TRect inner;
     bool hasInner = false;
-    if (!LookUpPicture(sprite, size, inner, hasInner))
-        size = TPoint(-1, -1);
+    if (!LookUpPicture(sprite, size, inner, hasInner)) size = TPoint(-1, -1);
     PushPointTable(L, size);
     return 1;
 }
@@ -122,16 +118,14 @@ int SpriteGetInnerRect(lua_State* L) {
     TPoint size;
     TRect inner;
     bool hasInner = false;
-    if (!LookUpPicture(sprite, size, inner, hasInner) || !hasInner)
-        return 0;
+    if (!LookUpPicture(sprite, size, inner, hasInner) || !hasInner) return 0;
     PushRectTable(L, inner);
     return 1;
 }
 
 int SpriteSetPosition(lua_State* L) {
     TSprite& sprite = CheckSprite(L);
-    if (lua_type(L, 2) != LUA_TTABLE)
-        return 0;
+    if (lua_type(L, 2) != LUA_TTABLE) return 0;
     lua_getfield(L, 2, "x");
     lua_getfield(L, 2, "y");
     TPoint position(LuaNumberToInt32(lua_tonumberx(L, -2, nullptr)), LuaNumberToInt32(lua_tonumberx(L, -1, nullptr)));
@@ -146,9 +140,15 @@ int SpriteGetPosition(lua_State* L) {
 }
 
 const luaL_Reg kSpriteMethods[] = {
-    {"__tostring", SpriteToString}, {"__gc", SpriteCollect},          {"setPath", SpriteSetPath},
-    {"getPath", SpriteGetPath},     {"getSize", SpriteGetSize},       {"getInnerRect", SpriteGetInnerRect},
-    {"setPosition", SpriteSetPosition}, {"getPosition", SpriteGetPosition}, {nullptr, nullptr},
+    {"__tostring", SpriteToString},
+    {"__gc", SpriteCollect},
+    {"setPath", SpriteSetPath},
+    {"getPath", SpriteGetPath},
+    {"getSize", SpriteGetSize},
+    {"getInnerRect", SpriteGetInnerRect},
+    {"setPosition", SpriteSetPosition},
+    {"getPosition", SpriteGetPosition},
+    {nullptr, nullptr},
 };
 
 }  // namespace

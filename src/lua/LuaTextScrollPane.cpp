@@ -87,9 +87,8 @@ int AddText(lua_State* L) {
     }
     // Colour words may come as floats; -1 (or none) is the font's own colour.
     const int32_t colour = lua_type(L, 4) == LUA_TNUMBER ? int32_t(int64_t(lua_tonumber(L, 4))) : -1;
-    pane->AddText(text, font, colour, int32_t(luaL_optnumber(L, 5, 0)),
-                  int32_t(luaL_optnumber(L, 6, 0)), lua_isstring(L, 7) ? WideAt(L, 7) : std::wstring(), offset,
-                  int32_t(luaL_optnumber(L, 9, 0)));
+    pane->AddText(text, font, colour, int32_t(luaL_optnumber(L, 5, 0)), int32_t(luaL_optnumber(L, 6, 0)),
+                  lua_isstring(L, 7) ? WideAt(L, 7) : std::wstring(), offset, int32_t(luaL_optnumber(L, 9, 0)));
     return 0;
 }
 
@@ -113,13 +112,20 @@ int Index(lua_State* L) {
     TextScrollPane* pane = SelfPane(L);
     const char* key = lua_tostring(L, 2);
     if (!key) return 0;
-    if (std::strcmp(key, "addText") == 0) lua_pushcfunction(L, AddText);
-    else if (std::strcmp(key, "show") == 0) lua_pushcfunction(L, Show);
-    else if (std::strcmp(key, "destroy") == 0) lua_pushcfunction(L, Destroy);
-    else if (!pane) return 0;
-    else if (std::strcmp(key, "scrollPosition") == 0) lua_pushinteger(L, pane->scrollPosition);
-    else if (std::strcmp(key, "lineHeight") == 0) lua_pushinteger(L, pane->GetLineHeight(0));
-    else return 0;
+    if (std::strcmp(key, "addText") == 0)
+        lua_pushcfunction(L, AddText);
+    else if (std::strcmp(key, "show") == 0)
+        lua_pushcfunction(L, Show);
+    else if (std::strcmp(key, "destroy") == 0)
+        lua_pushcfunction(L, Destroy);
+    else if (!pane)
+        return 0;
+    else if (std::strcmp(key, "scrollPosition") == 0)
+        lua_pushinteger(L, pane->scrollPosition);
+    else if (std::strcmp(key, "lineHeight") == 0)
+        lua_pushinteger(L, pane->GetLineHeight(0));
+    else
+        return 0;
     return 1;
 }
 

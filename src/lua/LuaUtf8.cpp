@@ -22,10 +22,8 @@ bool IsCont(const char* p) { return (static_cast<unsigned char>(*p) & 0xC0) == 0
 // The standard functions. Byte positions, Lua 5.4's rules and messages.
 
 lua_Integer PosRelat(lua_Integer pos, size_t len) {
-    if (pos >= 0)
-        return pos;
-    if (0u - static_cast<size_t>(pos) > len)
-        return 0;
+    if (pos >= 0) return pos;
+    if (0u - static_cast<size_t>(pos) > len) return 0;
     return static_cast<lua_Integer>(len) + pos + 1;
 }
 
@@ -42,19 +40,15 @@ const char* Utf8Decode(const char* s, utfint* val, bool strict) {
         int count = 0;
         for (; c & 0x40; c <<= 1) {
             unsigned int cc = static_cast<unsigned char>(s[++count]);
-            if ((cc & 0xC0) != 0x80)
-                return nullptr;
+            if ((cc & 0xC0) != 0x80) return nullptr;
             res = (res << 6) | (cc & 0x3F);
         }
         res |= (static_cast<utfint>(c & 0x7F) << (count * 5));
-        if (count > 5 || res > kMaxUtf || res < limits[count])
-            return nullptr;
+        if (count > 5 || res > kMaxUtf || res < limits[count]) return nullptr;
         s += count;
     }
-    if (strict && (res > kMaxUnicode || (0xD800u <= res && res <= 0xDFFFu)))
-        return nullptr;
-    if (val)
-        *val = res;
+    if (strict && (res > kMaxUnicode || (0xD800u <= res && res <= 0xDFFFu))) return nullptr;
+    if (val) *val = res;
     return s + 1;
 }
 
@@ -107,10 +101,8 @@ int CodePoint(lua_State* L) {
     bool lax = lua_toboolean(L, 4);
     luaL_argcheck(L, posi >= 1, 2, "out of bounds");
     luaL_argcheck(L, pose <= static_cast<lua_Integer>(len), 3, "out of bounds");
-    if (posi > pose)
-        return 0;
-    if (pose - posi >= INT_MAX)
-        return luaL_error(L, "string slice too long");
+    if (posi > pose) return 0;
+    if (pose - posi >= INT_MAX) return luaL_error(L, "string slice too long");
     int n = static_cast<int>(pose - posi) + 1;
     luaL_checkstack(L, n, "string slice too long");
     n = 0;
@@ -118,8 +110,7 @@ int CodePoint(lua_State* L) {
     for (s += posi - 1; s < se;) {
         utfint code = 0;
         s = Utf8Decode(s, &code, !lax);
-        if (!s)
-            return luaL_error(L, "invalid UTF-8 code");
+        if (!s) return luaL_error(L, "invalid UTF-8 code");
         lua_pushinteger(L, code);
         n++;
     }
@@ -135,8 +126,7 @@ void PushUtfChar(lua_State* L, int arg, std::string& out) {
 int UtfChar(lua_State* L) {
     int n = lua_gettop(L);
     std::string out;
-    for (int i = 1; i <= n; ++i)
-        PushUtfChar(L, i, out);
+    for (int i = 1; i <= n; ++i) PushUtfChar(L, i, out);
     lua_pushlstring(L, out.data(), out.size());
     return 1;
 }
@@ -149,11 +139,9 @@ int ByteOffset(lua_State* L) {
     posi = PosRelat(luaL_optinteger(L, 3, posi), len);
     luaL_argcheck(L, 1 <= posi && --posi <= static_cast<lua_Integer>(len), 3, "position out of bounds");
     if (n == 0) {
-        while (posi > 0 && IsCont(s + posi))
-            posi--;
+        while (posi > 0 && IsCont(s + posi)) posi--;
     } else {
-        if (IsCont(s + posi))
-            return luaL_error(L, "initial position is a continuation byte");
+        if (IsCont(s + posi)) return luaL_error(L, "initial position is a continuation byte");
         if (n < 0) {
             while (n < 0 && posi > 0) {
                 do {
@@ -183,15 +171,12 @@ int IterAux(lua_State* L, bool strict) {
     const char* s = lua_tolstring(L, 1, &len);
     lua_Unsigned n = static_cast<lua_Unsigned>(lua_tointeger(L, 2));
     if (n < len) {
-        while (IsCont(s + n))
-            n++;
+        while (IsCont(s + n)) n++;
     }
-    if (n >= len)
-        return 0;
+    if (n >= len) return 0;
     utfint code = 0;
     const char* next = Utf8Decode(s + n, &code, strict);
-    if (!next || IsCont(next))
-        return luaL_error(L, "invalid UTF-8 code");
+    if (!next || IsCont(next)) return luaL_error(L, "invalid UTF-8 code");
     lua_pushinteger(L, static_cast<lua_Integer>(n) + 1);
     lua_pushinteger(L, code);
     return 2;
@@ -228,8 +213,7 @@ lua_Integer PublicCode(utfint code) { return static_cast<lua_Integer>(code & ~kI
 
 TChar DecodeAt(const char* s, const char* end) {
     unsigned char c = static_cast<unsigned char>(*s);
-    if (c < 0x80)
-        return {c, s + 1};
+    if (c < 0x80) return {c, s + 1};
     int count = 0;
     if (c >= 0xC2 && c <= 0xDF)
         count = 1;
@@ -239,13 +223,11 @@ TChar DecodeAt(const char* s, const char* end) {
         count = 3;
     else
         return {kInvalidByte | c, s + 1};
-    if (end - s <= count)
-        return {kInvalidByte | c, s + 1};
+    if (end - s <= count) return {kInvalidByte | c, s + 1};
     utfint code = c & (0x3F >> count);
     for (int i = 1; i <= count; ++i) {
         unsigned char cc = static_cast<unsigned char>(s[i]);
-        if ((cc & 0xC0) != 0x80)
-            return {kInvalidByte | c, s + 1};
+        if ((cc & 0xC0) != 0x80) return {kInvalidByte | c, s + 1};
         code = (code << 6) | (cc & 0x3F);
     }
     static const utfint minimum[] = {0, 0x80, 0x800, 0x10000};
@@ -259,8 +241,7 @@ const char* PreviousChar(const char* begin, const char* p) {
     for (int back = 1; back <= 4 && p - back >= begin; ++back) {
         const char* q = p - back;
         if (!IsCont(q) || back == 4 || q == begin) {
-            if (DecodeAt(q, p).next == p)
-                return q;
+            if (DecodeAt(q, p).next == p) return q;
             break;
         }
     }
@@ -281,23 +262,19 @@ lua_Integer CountChars(const char* s, const char* end) {
 size_t CharOffset(const char* s, size_t len, lua_Integer i) {
     const char* p = s;
     const char* end = s + len;
-    for (lua_Integer k = 1; k < i && p < end; ++k)
-        p = DecodeAt(p, end).next;
+    for (lua_Integer k = 1; k < i && p < end; ++k) p = DecodeAt(p, end).next;
     return static_cast<size_t>(p - s);
 }
 
 bool IsBmp(utfint c) { return c <= 0xFFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
-
 utfint ToUpper(utfint c) {
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
     return IsBmp(c) ? static_cast<utfint>(WCharUpper(static_cast<wchar_t>(c))) : c;
 }
 
 utfint ToLower(utfint c) {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     return IsBmp(c) ? static_cast<utfint>(WCharLower(static_cast<wchar_t>(c))) : c;
 }
 
@@ -308,18 +285,17 @@ struct TRange {
 
 bool InRanges(utfint c, const TRange* ranges, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (c >= ranges[i].first && c <= ranges[i].last)
-            return true;
+        if (c >= ranges[i].first && c <= ranges[i].last) return true;
     return false;
 }
 
 // Letters outside ASCII: every cased letter, and the letter blocks of the
 // main uncased scripts.
 const TRange kLetterBlocks[] = {
-    {0xAA, 0xAA},       {0xBA, 0xBA},       {0xDF, 0xDF},       {0x0250, 0x02AF},   {0x05D0, 0x05EA},
-    {0x0620, 0x064A},   {0x0671, 0x06D3},   {0x0904, 0x0939},   {0x0E01, 0x0E30},   {0x1100, 0x11FF},
-    {0x3041, 0x3096},   {0x30A1, 0x30FA},   {0x3105, 0x312F},   {0x3131, 0x318E},   {0x3400, 0x4DBF},
-    {0x4E00, 0x9FFF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0x20000, 0x2FFFF},
+    {0xAA, 0xAA},     {0xBA, 0xBA},     {0xDF, 0xDF},     {0x0250, 0x02AF},   {0x05D0, 0x05EA},
+    {0x0620, 0x064A}, {0x0671, 0x06D3}, {0x0904, 0x0939}, {0x0E01, 0x0E30},   {0x1100, 0x11FF},
+    {0x3041, 0x3096}, {0x30A1, 0x30FA}, {0x3105, 0x312F}, {0x3131, 0x318E},   {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0x20000, 0x2FFFF},
 };
 const TRange kDigitBlocks[] = {{0x0660, 0x0669}, {0x06F0, 0x06F9}, {0x0966, 0x096F}, {0xFF10, 0xFF19}};
 const TRange kSpaceBlocks[] = {{0x85, 0x85},     {0xA0, 0xA0},     {0x1680, 0x1680}, {0x2000, 0x200A},
@@ -330,67 +306,55 @@ const TRange kPunctBlocks[] = {
     {0x3014, 0x301F}, {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65},
 };
 
-template <size_t N>
-bool In(utfint c, const TRange (&ranges)[N]) {
-    return InRanges(c, ranges, N);
-}
+template <size_t N> bool In(utfint c, const TRange (&ranges)[N]) { return InRanges(c, ranges, N); }
 
 bool IsLower(utfint c) {
-    if (c < 0x80)
-        return c >= 'a' && c <= 'z';
+    if (c < 0x80) return c >= 'a' && c <= 'z';
     return ToUpper(c) != c;
 }
 
 bool IsUpper(utfint c) {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z';
+    if (c < 0x80) return c >= 'A' && c <= 'Z';
     return ToLower(c) != c;
 }
 
 bool IsAlpha(utfint c) {
-    if (c < 0x80)
-        return (c | 32) >= 'a' && (c | 32) <= 'z';
+    if (c < 0x80) return (c | 32) >= 'a' && (c | 32) <= 'z';
     return IsLower(c) || IsUpper(c) || In(c, kLetterBlocks);
 }
 
 bool IsDigit(utfint c) { return (c >= '0' && c <= '9') || (c >= 0x80 && In(c, kDigitBlocks)); }
 
 bool IsSpace(utfint c) {
-    if (c < 0x80)
-        return c == ' ' || (c >= '\t' && c <= '\r');
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
     return In(c, kSpaceBlocks);
 }
 
 bool IsCntrl(utfint c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
 bool IsPunct(utfint c) {
-    if (c < 0x80)
-        return c > 0x20 && c < 0x7F && !((c | 32) >= 'a' && (c | 32) <= 'z') && !(c >= '0' && c <= '9');
+    if (c < 0x80) return c > 0x20 && c < 0x7F && !((c | 32) >= 'a' && (c | 32) <= 'z') && !(c >= '0' && c <= '9');
     return In(c, kPunctBlocks);
 }
 
 bool IsXDigit(utfint c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
 
 bool IsGraph(utfint c) {
-    if (c & kInvalidByte)
-        return false;
-    if (c < 0x80)
-        return c > 0x20 && c < 0x7F;
+    if (c & kInvalidByte) return false;
+    if (c < 0x80) return c > 0x20 && c < 0x7F;
     return !IsSpace(c) && !IsCntrl(c);
 }
 
 int CharWidth(utfint c) {
-    static const TRange kZero[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x1AB0, 0x1AFF},
-                                   {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-                                   {0xFE20, 0xFE2F}};
-    static const TRange kWide[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF}, {0x3400, 0x4DBF},
-                                   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
-                                   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F},
+    static const TRange kZero[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD},
+                                   {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+                                   {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}};
+    static const TRange kWide[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},  {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+                                   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},  {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
+                                   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},  {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F},
                                    {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
-    if (c == 0)
-        return 0;
-    if (In(c, kZero))
-        return 0;
+    if (c == 0) return 0;
+    if (In(c, kZero)) return 0;
     return In(c, kWide) ? 2 : 1;
 }
 
@@ -430,10 +394,8 @@ int U8Byte(lua_State* L) {
     lua_Integer l = CountChars(s, s + len);
     lua_Integer i = luaL_optinteger(L, 2, 1);
     lua_Integer j = luaL_optinteger(L, 3, i);
-    if (!CharRange(l, i, j))
-        return 0;
-    if (j - i >= INT_MAX)
-        return luaL_error(L, "string slice too long");
+    if (!CharRange(l, i, j)) return 0;
+    if (j - i >= INT_MAX) return luaL_error(L, "string slice too long");
     int n = static_cast<int>(j - i) + 1;
     luaL_checkstack(L, n, "string slice too long");
     const char* end = s + len;
@@ -446,8 +408,7 @@ int U8Byte(lua_State* L) {
     return n;
 }
 
-template <utfint (*Map)(utfint)>
-int U8Map(lua_State* L) {
+template <utfint (*Map)(utfint)> int U8Map(lua_State* L) {
     size_t len = 0;
     const char* s = luaL_checklstring(L, 1, &len);
     const char* end = s + len;
@@ -492,8 +453,7 @@ int U8Insert(lua_State* L) {
     if (lua_gettop(L) >= 3) {
         at = luaL_checkinteger(L, 2);
         subject = 3;
-        if (at < 0)
-            at = l + at + 2;
+        if (at < 0) at = l + at + 2;
         luaL_argcheck(L, at >= 1 && at <= l + 1, 2, "index out of range");
     }
     size_t sublen = 0;
@@ -527,12 +487,9 @@ int U8Remove(lua_State* L) {
 // Moves n characters on (back when negative) from the character at p and
 // pushes its byte position and code point; nothing when that leaves the text.
 int PushCharSteps(lua_State* L, const char* s, const char* end, const char* p, lua_Integer n) {
-    for (; n > 0 && p < end; --n)
-        p = DecodeAt(p, end).next;
-    for (; n < 0 && p > s; ++n)
-        p = PreviousChar(s, p);
-    if (n != 0 || p >= end)
-        return 0;
+    for (; n > 0 && p < end; --n) p = DecodeAt(p, end).next;
+    for (; n < 0 && p > s; ++n) p = PreviousChar(s, p);
+    if (n != 0 || p >= end) return 0;
     lua_pushinteger(L, p - s + 1);
     lua_pushinteger(L, PublicCode(DecodeAt(p, end).code));
     return 2;
@@ -559,11 +516,9 @@ int U8CharPos(lua_State* L) {
         pos = PosRelat(luaL_checkinteger(L, 2), len);
         n = luaL_checkinteger(L, 3);
     }
-    if (pos < 1 || pos > static_cast<lua_Integer>(len) + 1)
-        return 0;
+    if (pos < 1 || pos > static_cast<lua_Integer>(len) + 1) return 0;
     const char* p = s + pos - 1;
-    while (p > s && p < end && IsCont(p))
-        --p;
+    while (p > s && p < end && IsCont(p)) --p;
     return PushCharSteps(L, s, end, p, n);
 }
 
@@ -578,13 +533,10 @@ int U8Next(lua_State* L) {
     const char* p = s;
     if (!lua_isnoneornil(L, 2)) {
         lua_Integer pos = PosRelat(luaL_checkinteger(L, 2), len);
-        if (pos < 1)
-            pos = 1;
-        if (pos > static_cast<lua_Integer>(len))
-            return 0;
+        if (pos < 1) pos = 1;
+        if (pos > static_cast<lua_Integer>(len)) return 0;
         p = s + pos - 1;
-        while (p > s && IsCont(p))
-            --p;
+        while (p > s && IsCont(p)) --p;
     } else {
         --n;
     }
@@ -676,8 +628,7 @@ const char* DoMatch(TMatchState* ms, const char* s, const char* p);
 
 utfint PatternChar(const TMatchState* ms, const char* p, const char** next) {
     TChar c = DecodeAt(p, ms->patternEnd);
-    if (next)
-        *next = c.next;
+    if (next) *next = c.next;
     return c.code;
 }
 
@@ -691,28 +642,23 @@ int CheckCapture(TMatchState* ms, int l) {
 int CaptureToClose(TMatchState* ms) {
     int level = ms->level;
     for (level--; level >= 0; level--)
-        if (ms->capture[level].len == kCapUnfinished)
-            return level;
+        if (ms->capture[level].len == kCapUnfinished) return level;
     return luaL_error(ms->L, "invalid pattern capture");
 }
 
 const char* ClassEnd(TMatchState* ms, const char* p) {
     utfint c = PatternChar(ms, p, &p);
     if (c == kEscape) {
-        if (p >= ms->patternEnd)
-            luaL_error(ms->L, "malformed pattern (ends with '%%')");
+        if (p >= ms->patternEnd) luaL_error(ms->L, "malformed pattern (ends with '%%')");
         PatternChar(ms, p, &p);
         return p;
     }
     if (c == '[') {
-        if (p < ms->patternEnd && *p == '^')
-            p++;
+        if (p < ms->patternEnd && *p == '^') p++;
         do {
-            if (p >= ms->patternEnd)
-                luaL_error(ms->L, "malformed pattern (missing ']')");
+            if (p >= ms->patternEnd) luaL_error(ms->L, "malformed pattern (missing ']')");
             c = PatternChar(ms, p, &p);
-            if (c == kEscape && p < ms->patternEnd)
-                PatternChar(ms, p, &p);
+            if (c == kEscape && p < ms->patternEnd) PatternChar(ms, p, &p);
         } while (p >= ms->patternEnd || *p != ']');
         return p + 1;
     }
@@ -734,8 +680,7 @@ bool MatchClass(utfint c, utfint cl) {
     case 'x': res = IsXDigit(c); break;
     default: return cl == c;
     }
-    if (cl >= 'A' && cl <= 'Z')
-        return !res;
+    if (cl >= 'A' && cl <= 'Z') return !res;
     return res;
 }
 
@@ -752,29 +697,25 @@ bool MatchBracketClass(TMatchState* ms, utfint c, const char* p, const char* ec)
         utfint pc = PatternChar(ms, p, &next);
         if (pc == kEscape) {
             utfint cl = PatternChar(ms, next, &next);
-            if (MatchClass(c, cl))
-                return sig;
+            if (MatchClass(c, cl)) return sig;
             p = next;
             continue;
         }
         if (next < ec && *next == '-' && next + 1 < ec) {
             const char* after = nullptr;
             utfint last = PatternChar(ms, next + 1, &after);
-            if (pc <= c && c <= last)
-                return sig;
+            if (pc <= c && c <= last) return sig;
             p = after;
             continue;
         }
-        if (pc == c)
-            return sig;
+        if (pc == c) return sig;
         p = next;
     }
     return !sig;
 }
 
 bool SingleMatch(TMatchState* ms, const char* s, const char* p, const char* ep) {
-    if (s >= ms->srcEnd)
-        return false;
+    if (s >= ms->srcEnd) return false;
     utfint c = DecodeAt(s, ms->srcEnd).code;
     switch (*p) {
     case '.': return true;
@@ -785,25 +726,20 @@ bool SingleMatch(TMatchState* ms, const char* s, const char* p, const char* ep) 
 }
 
 const char* MatchBalance(TMatchState* ms, const char* s, const char* p) {
-    if (p >= ms->patternEnd)
-        luaL_error(ms->L, "malformed pattern (missing arguments to '%%b')");
+    if (p >= ms->patternEnd) luaL_error(ms->L, "malformed pattern (missing arguments to '%%b')");
     const char* afterOpen = nullptr;
     utfint open = PatternChar(ms, p, &afterOpen);
-    if (afterOpen >= ms->patternEnd)
-        luaL_error(ms->L, "malformed pattern (missing arguments to '%%b')");
+    if (afterOpen >= ms->patternEnd) luaL_error(ms->L, "malformed pattern (missing arguments to '%%b')");
     utfint close = PatternChar(ms, afterOpen, nullptr);
-    if (s >= ms->srcEnd)
-        return nullptr;
+    if (s >= ms->srcEnd) return nullptr;
     TChar c = DecodeAt(s, ms->srcEnd);
-    if (c.code != open)
-        return nullptr;
+    if (c.code != open) return nullptr;
     int cont = 1;
     s = c.next;
     while (s < ms->srcEnd) {
         c = DecodeAt(s, ms->srcEnd);
         if (c.code == close) {
-            if (--cont == 0)
-                return c.next;
+            if (--cont == 0) return c.next;
         } else if (c.code == open) {
             cont++;
         }
@@ -821,8 +757,7 @@ const char* MaxExpand(TMatchState* ms, const char* s, const char* p, const char*
     }
     for (size_t i = positions.size(); i-- > 0;) {
         const char* res = DoMatch(ms, positions[i], ep + 1);
-        if (res)
-            return res;
+        if (res) return res;
     }
     return nullptr;
 }
@@ -830,24 +765,20 @@ const char* MaxExpand(TMatchState* ms, const char* s, const char* p, const char*
 const char* MinExpand(TMatchState* ms, const char* s, const char* p, const char* ep) {
     for (;;) {
         const char* res = DoMatch(ms, s, ep + 1);
-        if (res)
-            return res;
-        if (!SingleMatch(ms, s, p, ep))
-            return nullptr;
+        if (res) return res;
+        if (!SingleMatch(ms, s, p, ep)) return nullptr;
         s = DecodeAt(s, ms->srcEnd).next;
     }
 }
 
 const char* StartCapture(TMatchState* ms, const char* s, const char* p, lua_Integer what) {
-    if (ms->level >= kMaxCaptures)
-        luaL_error(ms->L, "too many captures");
+    if (ms->level >= kMaxCaptures) luaL_error(ms->L, "too many captures");
     int level = ms->level;
     ms->capture[level].init = s;
     ms->capture[level].len = what;
     ms->level = level + 1;
     const char* res = DoMatch(ms, s, p);
-    if (!res)
-        ms->level--;
+    if (!res) ms->level--;
     return res;
 }
 
@@ -855,22 +786,19 @@ const char* EndCapture(TMatchState* ms, const char* s, const char* p) {
     int l = CaptureToClose(ms);
     ms->capture[l].len = s - ms->capture[l].init;
     const char* res = DoMatch(ms, s, p);
-    if (!res)
-        ms->capture[l].len = kCapUnfinished;
+    if (!res) ms->capture[l].len = kCapUnfinished;
     return res;
 }
 
 const char* MatchCapture(TMatchState* ms, const char* s, int l) {
     l = CheckCapture(ms, l);
     size_t len = static_cast<size_t>(ms->capture[l].len);
-    if (static_cast<size_t>(ms->srcEnd - s) >= len && std::memcmp(ms->capture[l].init, s, len) == 0)
-        return s + len;
+    if (static_cast<size_t>(ms->srcEnd - s) >= len && std::memcmp(ms->capture[l].init, s, len) == 0) return s + len;
     return nullptr;
 }
 
 const char* DoMatch(TMatchState* ms, const char* s, const char* p) {
-    if (ms->matchDepth-- == 0)
-        luaL_error(ms->L, "pattern too complex");
+    if (ms->matchDepth-- == 0) luaL_error(ms->L, "pattern too complex");
     while (p != ms->patternEnd) {
         switch (*p) {
         case '(':
@@ -879,12 +807,9 @@ const char* DoMatch(TMatchState* ms, const char* s, const char* p) {
             else
                 s = StartCapture(ms, s, p + 1, kCapUnfinished);
             goto done;
-        case ')':
-            s = EndCapture(ms, s, p + 1);
-            goto done;
+        case ')': s = EndCapture(ms, s, p + 1); goto done;
         case '$':
-            if (p + 1 != ms->patternEnd)
-                goto dflt;
+            if (p + 1 != ms->patternEnd) goto dflt;
             s = (s == ms->srcEnd) ? s : nullptr;
             goto done;
         case kEscape:
@@ -902,8 +827,7 @@ const char* DoMatch(TMatchState* ms, const char* s, const char* p) {
                     goto done;
                 case 'f': {
                     p += 2;
-                    if (p >= ms->patternEnd || *p != '[')
-                        luaL_error(ms->L, "missing '[' after '%%f' in pattern");
+                    if (p >= ms->patternEnd || *p != '[') luaL_error(ms->L, "missing '[' after '%%f' in pattern");
                     const char* ep = ClassEnd(ms, p);
                     utfint previous = (s == ms->srcInit) ? 0 : DecodeAt(PreviousChar(ms->srcInit, s), ms->srcEnd).code;
                     utfint current = (s < ms->srcEnd) ? DecodeAt(s, ms->srcEnd).code : 0;
@@ -914,21 +838,28 @@ const char* DoMatch(TMatchState* ms, const char* s, const char* p) {
                     s = nullptr;
                     goto done;
                 }
-                case '0': case '1': case '2': case '3': case '4':
-                case '5': case '6': case '7': case '8': case '9':
+                case '0':
+                case '1':
+                case '2':
+                case '3':
+                case '4':
+                case '5':
+                case '6':
+                case '7':
+                case '8':
+                case '9':
                     s = MatchCapture(ms, s, static_cast<unsigned char>(*(p + 1)));
                     if (s) {
                         p += 2;
                         continue;
                     }
                     goto done;
-                default:
-                    goto dflt;
+                default: goto dflt;
                 }
             }
             goto dflt;
         default:
-        dflt: {
+        dflt : {
             const char* ep = ClassEnd(ms, p);
             char epc = (ep < ms->patternEnd) ? *ep : '\0';
             if (!SingleMatch(ms, s, p, ep)) {
@@ -987,8 +918,7 @@ lua_Integer CharIndexAt(const TMatchState* ms, const char* p) { return CountChar
 // Pushes capture i (or the whole match when there are no captures).
 size_t GetOneCapture(TMatchState* ms, int i, const char* s, const char* e, const char** cap) {
     if (i >= ms->level) {
-        if (i != 0)
-            luaL_error(ms->L, "invalid capture index %%%d", i + 1);
+        if (i != 0) luaL_error(ms->L, "invalid capture index %%%d", i + 1);
         *cap = s;
         return static_cast<size_t>(e - s);
     }
@@ -1004,23 +934,20 @@ size_t GetOneCapture(TMatchState* ms, int i, const char* s, const char* e, const
 void PushOneCapture(TMatchState* ms, int i, const char* s, const char* e) {
     const char* cap = nullptr;
     lua_Integer l = static_cast<lua_Integer>(GetOneCapture(ms, i, s, e, &cap));
-    if (l != kCapPosition)
-        lua_pushlstring(ms->L, cap, static_cast<size_t>(l));
+    if (l != kCapPosition) lua_pushlstring(ms->L, cap, static_cast<size_t>(l));
 }
 
 int PushCaptures(TMatchState* ms, const char* s, const char* e) {
     int nlevels = (ms->level == 0 && s) ? 1 : ms->level;
     luaL_checkstack(ms->L, nlevels, "too many captures");
-    for (int i = 0; i < nlevels; i++)
-        PushOneCapture(ms, i, s, e);
+    for (int i = 0; i < nlevels; i++) PushOneCapture(ms, i, s, e);
     return nlevels;
 }
 
 bool NoSpecials(const char* p, size_t l) {
     size_t upto = 0;
     do {
-        if (std::strpbrk(p + upto, kSpecials))
-            return false;
+        if (std::strpbrk(p + upto, kSpecials)) return false;
         upto += std::strlen(p + upto) + 1;
     } while (upto <= l);
     return true;
@@ -1034,8 +961,7 @@ bool InitOffset(const char* s, size_t ls, lua_Integer init, size_t& offset) {
         init = (-init > l) ? 1 : l + init + 1;
     else if (init == 0)
         init = 1;
-    if (init > l + 1)
-        return false;
+    if (init > l + 1) return false;
     offset = CharOffset(s, ls, init);
     return true;
 }
@@ -1057,8 +983,7 @@ int FindAux(lua_State* L, bool find) {
         } else if (lp <= ls - offset) {
             std::string_view hay(s + offset, ls - offset);
             size_t at = hay.find(std::string_view(p, lp));
-            if (at != std::string_view::npos)
-                found = s + offset + at;
+            if (at != std::string_view::npos) found = s + offset + at;
         }
         if (found) {
             lua_Integer start = CountChars(s, found) + 1;
@@ -1087,8 +1012,7 @@ int FindAux(lua_State* L, bool find) {
                 }
                 return PushCaptures(&ms, s1, e);
             }
-            if (s1 >= ms.srcEnd)
-                break;
+            if (s1 >= ms.srcEnd) break;
             s1 = DecodeAt(s1, ms.srcEnd).next;
         } while (!anchor);
     }
@@ -1115,8 +1039,7 @@ int GMatchAux(lua_State* L) {
             gm->src = gm->lastMatch = e;
             return PushCaptures(&gm->ms, src, e);
         }
-        if (src >= gm->ms.srcEnd)
-            break;
+        if (src >= gm->ms.srcEnd) break;
         src = DecodeAt(src, gm->ms.srcEnd).next;
     }
     gm->src = gm->ms.srcEnd + 1;
@@ -1129,8 +1052,7 @@ int U8GMatch(lua_State* L) {
     const char* s = luaL_checklstring(L, 1, &ls);
     const char* p = luaL_checklstring(L, 2, &lp);
     size_t offset = 0;
-    if (!InitOffset(s, ls, luaL_optinteger(L, 3, 1), offset))
-        offset = ls + 1;
+    if (!InitOffset(s, ls, luaL_optinteger(L, 3, 1), offset)) offset = ls + 1;
     lua_settop(L, 2);
     auto* gm = static_cast<TGMatchState*>(lua_newuserdatauv(L, sizeof(TGMatchState), 0));
     PrepState(&gm->ms, L, s, ls, p, lp);
@@ -1182,17 +1104,14 @@ bool AddValue(TMatchState* ms, luaL_Buffer* b, const char* s, const char* e, int
         PushOneCapture(ms, 0, s, e);
         lua_gettable(L, 3);
         break;
-    default:
-        AddString(ms, b, s, e);
-        return true;
+    default: AddString(ms, b, s, e); return true;
     }
     if (!lua_toboolean(L, -1)) {
         lua_pop(L, 1);
         luaL_addlstring(b, s, static_cast<size_t>(e - s));
         return false;
     }
-    if (!lua_isstring(L, -1))
-        return luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
+    if (!lua_isstring(L, -1)) return luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
     luaL_addvalue(b);
     return true;
 }
@@ -1232,8 +1151,7 @@ int U8GSub(lua_State* L) {
         } else {
             break;
         }
-        if (anchor)
-            break;
+        if (anchor) break;
     }
     if (!changed) {
         lua_pushvalue(L, 1);
@@ -1246,30 +1164,12 @@ int U8GSub(lua_State* L) {
 }
 
 const luaL_Reg kFunctions[] = {
-    {"offset", ByteOffset},
-    {"codepoint", CodePoint},
-    {"char", UtfChar},
-    {"len", UtfLen},
-    {"codes", IterCodes},
-    {"byte", U8Byte},
-    {"sub", U8Sub},
-    {"upper", U8Map<ToUpper>},
-    {"lower", U8Map<ToLower>},
-    {"fold", U8Map<ToLower>},
-    {"reverse", U8Reverse},
-    {"insert", U8Insert},
-    {"remove", U8Remove},
-    {"charpos", U8CharPos},
-    {"next", U8Next},
-    {"width", U8Width},
-    {"ncasecmp", U8NCaseCmp},
-    {"isvalid", U8IsValid},
-    {"find", U8Find},
-    {"match", U8Match},
-    {"gmatch", U8GMatch},
-    {"gsub", U8GSub},
-    {"charpattern", nullptr},
-    {nullptr, nullptr},
+    {"offset", ByteOffset},    {"codepoint", CodePoint}, {"char", UtfChar},        {"len", UtfLen},
+    {"codes", IterCodes},      {"byte", U8Byte},         {"sub", U8Sub},           {"upper", U8Map<ToUpper>},
+    {"lower", U8Map<ToLower>}, {"fold", U8Map<ToLower>}, {"reverse", U8Reverse},   {"insert", U8Insert},
+    {"remove", U8Remove},      {"charpos", U8CharPos},   {"next", U8Next},         {"width", U8Width},
+    {"ncasecmp", U8NCaseCmp},  {"isvalid", U8IsValid},   {"find", U8Find},         {"match", U8Match},
+    {"gmatch", U8GMatch},      {"gsub", U8GSub},         {"charpattern", nullptr}, {nullptr, nullptr},
 };
 
 }  // namespace

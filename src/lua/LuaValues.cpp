@@ -10,9 +10,7 @@
 #include "base/Path.h"
 #include "base/Utf8.h"
 
-int32_t LuaNumberToInt32(lua_Number value) {
-    return SaturateToInt32(value);
-}
+int32_t LuaNumberToInt32(lua_Number value) { return SaturateToInt32(value); }
 
 namespace {
 
@@ -28,33 +26,25 @@ void SetStringField(lua_State* L, const char* key, const TCountedString& text) {
 
 // Pushes the key's value; true when it is not nil (the value stays pushed
 // either way).
-bool GetField(lua_State* L, int table, const char* key) {
-    return lua_getfield(L, table, key) != LUA_TNIL;
-}
+bool GetField(lua_State* L, int table, const char* key) { return lua_getfield(L, table, key) != LUA_TNIL; }
 
-int32_t ToInt32(lua_State* L, int index) {
-    return LuaNumberToInt32(lua_tonumberx(L, index, nullptr));
-}
+int32_t ToInt32(lua_State* L, int index) { return LuaNumberToInt32(lua_tonumberx(L, index, nullptr)); }
 
 // Reads required number fields of the table at index into their slots, in
 // order; false at the first one missing (the slots before it are filled).
 bool ReadIntFields(lua_State* L, int index, std::initializer_list<std::pair<const char*, int32_t*>> fields) {
-    if (lua_type(L, index) != LUA_TTABLE)
-        return false;
+    if (lua_type(L, index) != LUA_TTABLE) return false;
     index = lua_absindex(L, index);
     for (const auto& [key, slot] : fields) {
         bool present = GetField(L, index, key);
-        if (present)
-            *slot = ToInt32(L, -1);
+        if (present) *slot = ToInt32(L, -1);
         lua_pop(L, 1);
-        if (!present)
-            return false;
+        if (!present) return false;
     }
     return true;
 }
 
-template <typename T, typename Push>
-void PushArray(lua_State* L, const std::vector<T>& list, Push push) {
+template <typename T, typename Push> void PushArray(lua_State* L, const std::vector<T>& list, Push push) {
     lua_createtable(L, static_cast<int>(list.size()), 0);
     lua_Integer i = 1;
     for (const T& element : list) {
@@ -65,10 +55,8 @@ void PushArray(lua_State* L, const std::vector<T>& list, Push push) {
 
 // Reads the elements 1, 2, ... up to the first nil; read(index) answers
 // whether the element meets its requirements.
-template <typename Read>
-bool ReadArray(lua_State* L, int index, Read read) {
-    if (lua_type(L, index) != LUA_TTABLE)
-        return false;
+template <typename Read> bool ReadArray(lua_State* L, int index, Read read) {
+    if (lua_type(L, index) != LUA_TTABLE) return false;
     index = lua_absindex(L, index);
     // Raw access up to the raw length: a table whose __index answers every
     // key (a default value) must still end.
@@ -80,8 +68,7 @@ bool ReadArray(lua_State* L, int index, Read read) {
         }
         bool ok = read(lua_gettop(L));
         lua_pop(L, 1);
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     return true;
 }
@@ -92,8 +79,7 @@ template <typename List, typename ReadTable>
 bool ReadTableArray(lua_State* L, int index, List& out, ReadTable readTable) {
     return ReadArray(L, index, [&](int at) {
         typename List::value_type value{};
-        if (!readTable(L, at, value))
-            return false;
+        if (!readTable(L, at, value)) return false;
         out.push_back(std::move(value));
         return true;
     });
@@ -178,8 +164,7 @@ bool ReadRectTable(lua_State* L, int index, TRect& out) {
 }
 
 bool ReadSpriteTable(lua_State* L, int index, TSprite& out) {
-    if (lua_type(L, index) != LUA_TTABLE)
-        return false;
+    if (lua_type(L, index) != LUA_TTABLE) return false;
     index = lua_absindex(L, index);
     GetField(L, index, "path");
     const char* path = lua_tostring(L, -1);
@@ -193,50 +178,42 @@ bool ReadSpriteTable(lua_State* L, int index, TSprite& out) {
     TPoint position{0, 0};
     if (lua_getfield(L, index, "position") == LUA_TTABLE) {
         int table = lua_gettop(L);
-        if (GetField(L, table, "x"))
-            position.x = ToInt32(L, -1);
+        if (GetField(L, table, "x")) position.x = ToInt32(L, -1);
         lua_pop(L, 1);
-        if (GetField(L, table, "y"))
-            position.y = ToInt32(L, -1);
+        if (GetField(L, table, "y")) position.y = ToInt32(L, -1);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
     out.SetPosition(position);
 
     int32_t pause = -1;
-    if (lua_getfield(L, index, "pause") == LUA_TNUMBER)
-        pause = static_cast<int16_t>(ToInt32(L, -1));
+    if (lua_getfield(L, index, "pause") == LUA_TNUMBER) pause = static_cast<int16_t>(ToInt32(L, -1));
     lua_pop(L, 1);
     out.SetPause(pause);
     return true;
 }
 
 bool ReadTextEntryTable(lua_State* L, int index, TTextEntry& out) {
-    if (lua_type(L, index) != LUA_TTABLE)
-        return false;
+    if (lua_type(L, index) != LUA_TTABLE) return false;
     index = lua_absindex(L, index);
     const char* keys[] = {"sound", "text"};
     TCountedString* slots[] = {&out.path, &out.text};
     for (int i = 0; i < 2; ++i) {
         GetField(L, index, keys[i]);
         const char* text = lua_tostring(L, -1);
-        if (text)
-            slots[i]->AssignCString(text);
+        if (text) slots[i]->AssignCString(text);
         lua_pop(L, 1);
-        if (!text)
-            return false;
+        if (!text) return false;
     }
     out.languageId = -1;
-    if (lua_getfield(L, index, "language") == LUA_TNUMBER)
-        out.languageId = ToInt32(L, -1);
+    if (lua_getfield(L, index, "language") == LUA_TNUMBER) out.languageId = ToInt32(L, -1);
     lua_pop(L, 1);
     return true;
 }
 
 bool ReadIntListTable(lua_State* L, int index, TIntList& out) {
     return ReadArray(L, index, [&](int at) {
-        if (lua_type(L, at) != LUA_TNUMBER)
-            return false;
+        if (lua_type(L, at) != LUA_TNUMBER) return false;
         out.push_back(ToInt32(L, at));
         return true;
     });
@@ -245,8 +222,7 @@ bool ReadIntListTable(lua_State* L, int index, TIntList& out) {
 bool ReadFloatListTable(lua_State* L, int index, TFloatList& out) {
     // Raw access, sized by the length operator up front: float lists are the
     // long ones (curves, shader parameters).
-    if (lua_type(L, index) != LUA_TTABLE)
-        return false;
+    if (lua_type(L, index) != LUA_TTABLE) return false;
     index = lua_absindex(L, index);
     out.reserve(out.size() + lua_rawlen(L, index));
     for (lua_Integer i = 1;; ++i) {
@@ -266,8 +242,7 @@ bool ReadFloatListTable(lua_State* L, int index, TFloatList& out) {
 
 bool ReadBoolListTable(lua_State* L, int index, TBoolList& out) {
     return ReadArray(L, index, [&](int at) {
-        if (lua_type(L, at) != LUA_TBOOLEAN)
-            return false;
+        if (lua_type(L, at) != LUA_TBOOLEAN) return false;
         out.Append(lua_toboolean(L, at) != 0);
         return true;
     });
@@ -275,8 +250,7 @@ bool ReadBoolListTable(lua_State* L, int index, TBoolList& out) {
 
 bool ReadStringListTable(lua_State* L, int index, TStringList& out) {
     return ReadArray(L, index, [&](int at) {
-        if (lua_type(L, at) != LUA_TSTRING)
-            return false;
+        if (lua_type(L, at) != LUA_TSTRING) return false;
         size_t length = 0;
         const char* text = lua_tolstring(L, at, &length);
         TCountedString s;
@@ -294,9 +268,7 @@ bool ReadPointListTable(lua_State* L, int index, TPointList& out) {
     return ReadTableArray(L, index, out, ReadPointTable);
 }
 
-bool ReadRectListTable(lua_State* L, int index, TRectList& out) {
-    return ReadTableArray(L, index, out, ReadRectTable);
-}
+bool ReadRectListTable(lua_State* L, int index, TRectList& out) { return ReadTableArray(L, index, out, ReadRectTable); }
 
 bool ReadTextListTable(lua_State* L, int index, TTextList& out) {
     return ReadTableArray(L, index, out, ReadTextEntryTable);

@@ -19,13 +19,11 @@ TQuillmoran* gPathDataSet = nullptr;
 TQuillmoran* DataSet() { return gPathDataSet ? gPathDataSet : TLuaHost::GetDataSet(); }
 
 void PathError(const wchar_t* message) {
-    if (LogLevel.load(std::memory_order_relaxed) >= 0)
-        LogMessage(0, L"%s", message);
+    if (LogLevel.load(std::memory_order_relaxed) >= 0) LogMessage(0, L"%s", message);
 }
 
 void PathErrorWithName(const wchar_t* format, const std::wstring& name) {
-    if (LogLevel.load(std::memory_order_relaxed) >= 0)
-        LogMessage(0, format, name.c_str());
+    if (LogLevel.load(std::memory_order_relaxed) >= 0) LogMessage(0, format, name.c_str());
 }
 
 bool IsNameEnd(wchar_t c) { return c == L'[' || c == L'.'; }
@@ -46,17 +44,14 @@ bool ReadIndexName(const std::wstring& text, size_t open, std::wstring& name, si
 // Reads a decimal number as "%d" does (blanks, then an optional sign and
 // digits); false when there are no digits.
 bool ReadNumber(const std::wstring& text, size_t& at, int32_t& out) {
-    while (at < text.size() && (text[at] == L' ' || (text[at] >= L'\t' && text[at] <= L'\r')))
-        ++at;
+    while (at < text.size() && (text[at] == L' ' || (text[at] >= L'\t' && text[at] <= L'\r'))) ++at;
     bool negative = false;
     size_t start = at;
-    if (at < text.size() && (text[at] == L'-' || text[at] == L'+'))
-        negative = text[at++] == L'-';
+    if (at < text.size() && (text[at] == L'-' || text[at] == L'+')) negative = text[at++] == L'-';
     int64_t value = 0;
     size_t digits = at;
     while (at < text.size() && text[at] >= L'0' && text[at] <= L'9') {
-        if (value < 0x100000000LL)
-            value = value * 10 + (text[at] - L'0');
+        if (value < 0x100000000LL) value = value * 10 + (text[at] - L'0');
         ++at;
     }
     if (at == digits) {
@@ -72,8 +67,7 @@ bool ReadNumber(const std::wstring& text, size_t& at, int32_t& out) {
 std::string Narrow(const std::wstring& name) {
     std::string out;
     out.reserve(name.size());
-    for (wchar_t c : name)
-        out += static_cast<char>(c & 0xFF);
+    for (wchar_t c : name) out += static_cast<char>(c & 0xFF);
     return out;
 }
 
@@ -100,8 +94,7 @@ bool ParseObjectIdPair(const std::wstring& text, TQulObjRef& result, bool logWar
             ++at;
             ReadNumber(text, at, objectId);
         }
-        if (tableId == -1 && objectId == -1)
-            return true;
+        if (tableId == -1 && objectId == -1) return true;
         if (tableId == -1) {
             result = ds->GetGameObject();
             return true;
@@ -110,18 +103,15 @@ bool ParseObjectIdPair(const std::wstring& text, TQulObjRef& result, bool logWar
     } else {
         ok = ResolveObjectPath(text, result, logWarnings);
     }
-    if (!ok)
-        result.Release();
+    if (!ok) result.Release();
     return ok;
 }
 
 bool ResolveObjectPath(const std::wstring& text, TQulObjRef& result, bool logWarnings) {
     TQuillmoran* ds = DataSet();
-    if (!ds)
-        return false;
+    if (!ds) return false;
     size_t end = 0;
-    while (end < text.size() && !IsNameEnd(text[end]))
-        ++end;
+    while (end < text.size() && !IsNameEnd(text[end])) ++end;
     std::wstring tableName = text.substr(0, end);
     int32_t tableId = ds->GetTableIdByPluralName(tableName, true);
     if (tableId == -2) {
@@ -142,8 +132,7 @@ bool ResolveObjectPath(const std::wstring& text, TQulObjRef& result, bool logWar
             return false;
         }
         std::wstring objectName;
-        if (!ReadIndexName(text, end, objectName, rest))
-            return false;
+        if (!ReadIndexName(text, end, objectName, rest)) return false;
         if (!ds->FindObjectByName(objectName, tableId, current)) {
             if (logWarnings && LogLevel.load(std::memory_order_relaxed) > 0)
                 LogMessage(1, L"Can't find object \"%s\" in table \"%s\".", objectName.c_str(), tableName.c_str());
@@ -162,8 +151,7 @@ bool ResolvePathFields(const std::wstring& text, TQulObjRef& ref, bool logWarnin
             return false;
         }
         size_t start = ++at;
-        while (at < text.size() && !IsNameEnd(text[at]))
-            ++at;
+        while (at < text.size() && !IsNameEnd(text[at])) ++at;
         std::wstring written = text.substr(start, at - start);
         std::wstring fieldName = written;
         if (fieldName.size() >= 2 && fieldName[0] == L'Q' && fieldName[1] >= L'A' && fieldName[1] <= L'Z')
@@ -179,8 +167,7 @@ bool ResolvePathFields(const std::wstring& text, TQulObjRef& ref, bool logWarnin
         TTypeGroup* group = ds->GetTypeGroupByIndex(tableId);
         std::string name = Narrow(fieldName);
         int32_t fieldId = NameId(ds->GetTableSingularName(tableId, true) + name);
-        if (fieldId < 0 || !group || !group->FindField(fieldId))
-            fieldId = NameId(name);
+        if (fieldId < 0 || !group || !group->FindField(fieldId)) fieldId = NameId(name);
         const TDataField* field = (group && fieldId >= 0) ? group->FindField(fieldId) : nullptr;
         if (!field) {
             PathErrorWithName(L"Unknown data-field \"%s\".", written);
@@ -206,8 +193,7 @@ bool ResolvePathFields(const std::wstring& text, TQulObjRef& ref, bool logWarnin
         }
         std::wstring objectName;
         size_t next = 0;
-        if (!ReadIndexName(text, at, objectName, next))
-            return false;
+        if (!ReadIndexName(text, at, objectName, next)) return false;
         TQulObjRef found;
         if (!ref.FindLinkedByName(objectName, fieldId, found)) {
             if (logWarnings && LogLevel.load(std::memory_order_relaxed) > 0)
@@ -229,13 +215,10 @@ const std::wstring& FormatObjectKey(const TLinkKey& key) {
     return out;
 }
 
-const std::wstring& FormatObjectRefKey(const TQulObjRef& ref) {
-    return FormatObjectPointerKey(ref.Get());
-}
+const std::wstring& FormatObjectRefKey(const TQulObjRef& ref) { return FormatObjectPointerKey(ref.Get()); }
 
 const std::wstring& FormatObjectPointerKey(const TQuillmoranObject* object) {
-    if (object && object->IsStandalone())
-        return FormatObjectKey(TLinkKey(-2, -2));
+    if (object && object->IsStandalone()) return FormatObjectKey(TLinkKey(-2, -2));
     return FormatObjectKey(object ? object->GetObjectKey() : TLinkKey());
 }
 

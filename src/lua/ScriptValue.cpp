@@ -11,8 +11,7 @@ namespace {
 
 const std::wstring kQulPathScheme = L"qulpath:";
 
-template <typename T>
-const T& EmptyOf() {
+template <typename T> const T& EmptyOf() {
     static const T empty{};
     return empty;
 }
@@ -66,16 +65,14 @@ TScriptValue& TScriptValue::operator=(TScriptValue&& other) noexcept {
 }
 
 void TScriptValue::Clear() {
-    if (HasHeap())
-        DeleteHeap(fType, fData.pointer);
+    if (HasHeap()) DeleteHeap(fType, fData.pointer);
     fType = kScriptNone;
     fData = {};
 }
 
 void TScriptValue::SetType(int32_t type) {
     Clear();
-    if (type < kScriptBool || type > kScriptBoolList)
-        return;
+    if (type < kScriptBool || type > kScriptBoolList) return;
     fType = type;
     // fData is all zero: false, 0, 0.0, a zero point and rect, no payload.
 }
@@ -122,9 +119,8 @@ void TScriptValue::SetString(const std::wstring& value) {
 }
 
 void TScriptValue::SetPath(const std::wstring& value) {
-    auto* copy = new std::wstring(value.compare(0, kQulPathScheme.size(), kQulPathScheme) == 0
-                                      ? value.substr(kQulPathScheme.size())
-                                      : value);
+    auto* copy = new std::wstring(
+        value.compare(0, kQulPathScheme.size(), kQulPathScheme) == 0 ? value.substr(kQulPathScheme.size()) : value);
     Clear();
     fType = kScriptPath;
     fData.pointer = copy;
@@ -162,8 +158,7 @@ void TScriptValue::SetText(const TTextEntry& value) {
     fData.pointer = copy;
 }
 
-template <typename T>
-void TScriptValue::SetList(int32_t type, const T& value) {
+template <typename T> void TScriptValue::SetList(int32_t type, const T& value) {
     if (fType == type) {
         if (fData.pointer)
             *Heap<T>() = value;
@@ -202,8 +197,7 @@ TRect TScriptValue::GetRect() const {
 }
 
 const std::wstring& TScriptValue::GetString() const {
-    if ((fType == kScriptString || fType == kScriptPath) && fData.pointer)
-        return *Heap<std::wstring>();
+    if ((fType == kScriptString || fType == kScriptPath) && fData.pointer) return *Heap<std::wstring>();
     return EmptyOf<std::wstring>();
 }
 
@@ -219,9 +213,9 @@ const TTextEntry& TScriptValue::GetText() const {
     return fType == kScriptText && fData.pointer ? *Heap<TTextEntry>() : EmptyText();
 }
 
-#define QM_LIST_GETTER(Getter, Type, Kind)                                        \
-    const Type& TScriptValue::Getter() const {                                    \
-        return fType == Kind && fData.pointer ? *Heap<Type>() : EmptyOf<Type>(); \
+#define QM_LIST_GETTER(Getter, Type, Kind)                                                                             \
+    const Type& TScriptValue::Getter() const {                                                                         \
+        return fType == Kind && fData.pointer ? *Heap<Type>() : EmptyOf<Type>();                                       \
     }
 QM_LIST_GETTER(GetIntList, TIntList, kScriptIntList)
 QM_LIST_GETTER(GetFloatList, TFloatList, kScriptFloatList)
@@ -251,8 +245,7 @@ int TScriptValue::PushToLua(lua_State* L) const {
     case kScriptPath: lua_pushstring(L, ToUTF8(GetString()).c_str()); return 1;
     default: break;
     }
-    if (fType < kScriptSprite || fType > kScriptBoolList || !fData.pointer)
-        return 0;
+    if (fType < kScriptSprite || fType > kScriptBoolList || !fData.pointer) return 0;
     switch (fType) {
     case kScriptSprite: PushSpriteTable(L, *Heap<TSprite>()); break;
     case kScriptLink: PushQulObjectRef(L, *Heap<TQulObjRef>()); break;
@@ -287,8 +280,7 @@ void PushObjectList(lua_State* L, const TObjectList& list) {
 
 bool ReadObjectListFromLua(TObjectList& list, int index) {
     lua_State* L = TLuaHost::GetState();
-    if (!L || lua_type(L, index) != LUA_TTABLE)
-        return false;
+    if (!L || lua_type(L, index) != LUA_TTABLE) return false;
     lua_Unsigned n = lua_rawlen(L, index);
     for (lua_Unsigned i = 1; i <= n; ++i) {
         lua_pushinteger(L, static_cast<lua_Integer>(i));
@@ -304,8 +296,7 @@ bool ReadObjectListFromLua(TObjectList& list, int index) {
             // raising the argument error of the object check.
             auto* block = static_cast<TQulObjectUserdata*>(luaL_testudata(L, -1, kQulObjectTypeName));
             ok = block != nullptr;
-            if (ok)
-                ref.AssignPointer(block->object);
+            if (ok) ref.AssignPointer(block->object);
         } else if (type == LUA_TSTRING) {
             std::wstring text;
             FromUTF8(text, lua_tostring(L, -1));
@@ -314,10 +305,8 @@ bool ReadObjectListFromLua(TObjectList& list, int index) {
             ok = false;
         }
         lua_pop(L, 1);
-        if (!ok)
-            return false;
-        if (!ref.IsEmpty())
-            AppendObjRef(list, ref, false);
+        if (!ok) return false;
+        if (!ref.IsEmpty()) AppendObjRef(list, ref, false);
     }
     return true;
 }

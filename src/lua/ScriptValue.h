@@ -125,12 +125,8 @@ public:
 
 private:
     bool HasHeap() const { return fType >= kScriptString && fType <= kScriptBoolList; }
-    template <typename T>
-    T* Heap() const {
-        return static_cast<T*>(fData.pointer);
-    }
-    template <typename T>
-    void SetList(int32_t type, const T& value);
+    template <typename T> T* Heap() const { return static_cast<T*>(fData.pointer); }
+    template <typename T> void SetList(int32_t type, const T& value);
 
     int32_t fType = kScriptNone;
     // ints comes first so that value-initialising the union zeroes it whole.

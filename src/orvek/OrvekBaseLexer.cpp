@@ -29,7 +29,8 @@ KeyedDfas& SharedDfas(const antlr4::atn::ATN& atn) {
 class OrvekBaseLexer::Simulator final : public antlr4::atn::LexerATNSimulator {
 public:
     Simulator(OrvekBaseLexer* lexer, KeyedDfas& shared)
-        : LexerATNSimulator(lexer, lexer->getATN(), shared.dfas, shared.contexts), lexer_(lexer),
+        : LexerATNSimulator(lexer, lexer->getATN(), shared.dfas, shared.contexts),
+          lexer_(lexer),
           modes_(shared.modes) {}
 
     size_t match(antlr4::CharStream* input, size_t mode) override {
@@ -50,11 +51,10 @@ protected:
 
     // Crossing a predicate no longer keeps the state out of the DFA: within
     // one DFA set the predicate has one value.
-    std::shared_ptr<antlr4::atn::LexerATNConfig> getEpsilonTarget(antlr4::CharStream* input,
-                                                              const std::shared_ptr<antlr4::atn::LexerATNConfig>& config,
-                                                              antlr4::atn::Transition* t,
-                                                              antlr4::atn::ATNConfigSet* configs, bool speculative,
-                                                              bool treatEofAsEpsilon) override {
+    std::shared_ptr<antlr4::atn::LexerATNConfig>
+    getEpsilonTarget(antlr4::CharStream* input, const std::shared_ptr<antlr4::atn::LexerATNConfig>& config,
+                     antlr4::atn::Transition* t, antlr4::atn::ATNConfigSet* configs, bool speculative,
+                     bool treatEofAsEpsilon) override {
         const bool hadPredicate = configs->hasSemanticContext;
         std::shared_ptr<antlr4::atn::LexerATNConfig> target =
             LexerATNSimulator::getEpsilonTarget(input, config, t, configs, speculative, treatEofAsEpsilon);

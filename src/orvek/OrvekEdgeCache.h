@@ -10,8 +10,7 @@
 // and per token predicted). An edge, once in the DFA, never changes and its
 // states live as long as the DFA, so a copy of what a lookup found stays
 // true; only edges that were found are kept.
-template <class State>
-class OrvekEdgeCache {
+template <class State> class OrvekEdgeCache {
 public:
     State* Find(const State* from, size_t symbol) const {
         if (slots_.empty()) return nullptr;

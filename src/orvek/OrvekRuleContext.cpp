@@ -153,8 +153,6 @@ void OrvekBaseParser::enterOuterAlt(antlr4::ParserRuleContext* localctx, size_t 
     _ctx = localctx;
 }
 
-OrvekContextArenaScope::OrvekContextArenaScope(OrvekArena& arena) : previous_(currentArena) {
-    currentArena = &arena;
-}
+OrvekContextArenaScope::OrvekContextArenaScope(OrvekArena& arena) : previous_(currentArena) { currentArena = &arena; }
 
 OrvekContextArenaScope::~OrvekContextArenaScope() { currentArena = previous_; }

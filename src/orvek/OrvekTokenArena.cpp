@@ -14,8 +14,8 @@ public:
 
     // The runtime's constructor with a source asks the lexer for its line and
     // column, through two dynamic casts a token; the factory has them at hand.
-    ArenaToken(std::pair<antlr4::TokenSource*, antlr4::CharStream*> source, size_t type, size_t channel,
-               size_t start, size_t stop, size_t line, size_t charPositionInLine)
+    ArenaToken(std::pair<antlr4::TokenSource*, antlr4::CharStream*> source, size_t type, size_t channel, size_t start,
+               size_t stop, size_t line, size_t charPositionInLine)
         : antlr4::CommonToken(type) {
         _source = source;
         _channel = channel;
@@ -37,8 +37,13 @@ class CompactToken final : public antlr4::WritableToken {
 public:
     CompactToken(const OrvekTokenArena::Origin* origin, size_t type, size_t channel, size_t start, size_t stop,
                  size_t line, size_t charPositionInLine)
-        : origin_(origin), type_(type), start_(start), stop_(stop), column_(charPositionInLine),
-          line_(static_cast<uint32_t>(line)), channel_(static_cast<uint32_t>(channel)) {}
+        : origin_(origin),
+          type_(type),
+          start_(start),
+          stop_(stop),
+          column_(charPositionInLine),
+          line_(static_cast<uint32_t>(line)),
+          channel_(static_cast<uint32_t>(channel)) {}
     ~CompactToken() override { delete text_; }
 
     std::string getText() const override {
@@ -106,9 +111,10 @@ void* OrvekTokenArena::Place() {
     return memory_.Allocate(sizeof(ArenaToken));
 }
 
-std::unique_ptr<antlr4::CommonToken> OrvekTokenArena::create(
-    std::pair<antlr4::TokenSource*, antlr4::CharStream*> source, size_t type, const std::string& text,
-    size_t channel, size_t start, size_t stop, size_t line, size_t charPositionInLine) {
+std::unique_ptr<antlr4::CommonToken>
+OrvekTokenArena::create(std::pair<antlr4::TokenSource*, antlr4::CharStream*> source, size_t type,
+                        const std::string& text, size_t channel, size_t start, size_t stop, size_t line,
+                        size_t charPositionInLine) {
     // As the runtime's default factory does without copying text: a token's
     // text is read from the input when asked for, unless the lexer set one.
     std::unique_ptr<antlr4::CommonToken> token(
@@ -122,8 +128,8 @@ std::unique_ptr<antlr4::CommonToken> OrvekTokenArena::create(size_t type, const 
 }
 
 std::unique_ptr<antlr4::Token> OrvekTokenArena::MakeToken(antlr4::TokenSource* source, antlr4::CharStream* input,
-                                                         size_t type, size_t channel, size_t start, size_t stop,
-                                                         size_t line, size_t charPositionInLine) {
+                                                          size_t type, size_t channel, size_t start, size_t stop,
+                                                          size_t line, size_t charPositionInLine) {
     if (!origin_ || origin_->source != source || origin_->input != input) {
         void* place = memory_.Allocate(sizeof(Origin));
         origin_ = new (place) Origin{source, input};

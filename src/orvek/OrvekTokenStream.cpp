@@ -1,7 +1,6 @@
 #include "orvek/OrvekTokenStream.h"
 
-OrvekTokenStream::OrvekTokenStream(antlr4::TokenSource* source, size_t textBytes)
-    : antlr4::CommonTokenStream(source) {
+OrvekTokenStream::OrvekTokenStream(antlr4::TokenSource* source, size_t textBytes) : antlr4::CommonTokenStream(source) {
     // Typical source text has a token for every three to four bytes; denser
     // text regrows the list once or twice.
     _tokens.reserve(textBytes / 3 + 16);

@@ -42,8 +42,8 @@ void SetTint(TShader* program, const TColour* tint, float alpha) {
 
 // ---------------------------------------------------------------- opaque bounds
 
-void TRenderer::FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
-                                       int32_t rowPixels, int32_t rectY, int32_t rectX, const uint8_t* pixels) {
+void TRenderer::FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height, int32_t rowPixels,
+                                       int32_t rectY, int32_t rectX, const uint8_t* pixels) {
     auto visible = [&](int32_t x, int32_t y) { return Visible(pixels, rowPixels, rectX + x, rectY + y); };
     const int32_t W = width, H = height;
     if (W <= 0 || H <= 0) return;
@@ -83,8 +83,7 @@ void TRenderer::FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& wid
     }
 }
 
-void TRenderer::FindOpaqueBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
-                                 const uint8_t* pixels) {
+void TRenderer::FindOpaqueBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height, const uint8_t* pixels) {
     FindOpaqueBoundsInRect(left, top, width, height, width, 0, 0, pixels);
 }
 
@@ -329,7 +328,8 @@ bool TRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pix
             std::memset(stagingBuffer.data(), 0, outRow * size_t(uploadH + padY));
             for (int32_t y = 0; y < uploadH; ++y)
                 std::memcpy(stagingBuffer.data() + size_t(y) * outRow,
-                            pixels + size_t(part.srcY0 + y) * size_t(stride) + size_t(part.srcX0) * size_t(bytesPerPixel),
+                            pixels + size_t(part.srcY0 + y) * size_t(stride) +
+                                size_t(part.srcX0) * size_t(bytesPerPixel),
                             rowBytes);
             upload = stagingBuffer.data();
         }
@@ -338,8 +338,8 @@ bool TRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pix
             page.height = float(uploadH + padY);
             EncodeDXT5(upload, uploadW + padX, uploadH + padY, page.texture->texture.get());
         } else {
-            page.texture->texture->UpdateRect(std::max(0, int32_t(part.pageX) - 1), std::max(0, int32_t(part.pageY) - 1),
-                                              uploadW, uploadH, upload);
+            page.texture->texture->UpdateRect(std::max(0, int32_t(part.pageX) - 1),
+                                              std::max(0, int32_t(part.pageY) - 1), uploadW, uploadH, upload);
         }
     }
     return true;
@@ -404,8 +404,8 @@ void TRenderer::DrawPartQuad(TShader* program, const float vertices[16], bool ad
 }
 
 void TRenderer::DrawSprite(const TSpriteHandle& handle, const TMatrix3& transform, const TRect& source, float dx,
-                           float dy, float dw, float dh, float alpha, bool mirrored, uint32_t colour,
-                           TShader* program, bool additive) {
+                           float dy, float dw, float dh, float alpha, bool mirrored, uint32_t colour, TShader* program,
+                           bool additive) {
     const TColour tint = ColourOfWord(colour);
     DrawSprite(handle, transform, source, dx, dy, dw, dh, alpha, mirrored, &tint, program, additive);
 }
@@ -431,9 +431,8 @@ void TRenderer::DrawSprite(const TSpriteHandle& handle, const TMatrix3& transfor
     const float sw = float(source.width), sh = float(source.height);
     if (sw <= 0 || sh <= 0) return;
     if (handle.fillLeft > 0 || handle.fillTop > 0) {
-        const uint32_t tintWord = tint ? uint32_t(tint->r) | (uint32_t(tint->g) << 8) | (uint32_t(tint->b) << 16) |
-                                             0xFF000000u
-                                       : 0xFFFFFFFFu;
+        const uint32_t tintWord =
+            tint ? uint32_t(tint->r) | (uint32_t(tint->g) << 8) | (uint32_t(tint->b) << 16) | 0xFF000000u : 0xFFFFFFFFu;
         const uint32_t fill = ModulateColour(tintWord, uint32_t(handle.fillColour));
         const float L = float(handle.fillLeft), T = float(handle.fillTop);
         if (handle.fillLeft > 0) FillRectFAlpha(dx, dy, (L - float(source.x)) / sw * dw, dh, fill, alpha);

@@ -205,8 +205,7 @@ public:
                     float dw, float dh, float alpha, bool mirrored, const TColour* tint, TShader* program,
                     bool additive);
     void DrawSpriteEx(const TSpriteHandle& handle, const TMatrix3& transform, float x, float y, float width,
-                      float scale, float alpha, bool mirrored, const TColour* tint, TShader* program,
-                      bool additive);
+                      float scale, float alpha, bool mirrored, const TColour* tint, TShader* program, bool additive);
     // The textures of handle's parts go back to their pages; handle is reset.
     void ReleaseSpriteParts(TSpriteHandleRef& handle);
     // Also drops the handle's first pending picture.
@@ -222,10 +221,9 @@ public:
     // could be made.
     bool AllocateEmptyPart(int32_t width, int32_t height, int32_t bytesPerTexel, TSpritePartHandle& part);
     void ReleaseSpritePart(const TSpritePartHandle& part);
-    static void FindOpaqueBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
-                                 const uint8_t* pixels);
-    static void FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
-                                       int32_t rowPixels, int32_t rectY, int32_t rectX, const uint8_t* pixels);
+    static void FindOpaqueBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height, const uint8_t* pixels);
+    static void FindOpaqueBoundsInRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height, int32_t rowPixels,
+                                       int32_t rectY, int32_t rectX, const uint8_t* pixels);
     // Converts one planar YUV frame (Y, then U and V at a quarter size each)
     // into the target's framebuffer.
     void DrawVideoFrame(TRenderTarget* target, const uint8_t* data);

@@ -173,8 +173,7 @@ TEST_F(PlayerProgram, PlaysTheDemoInEachFormAndWritesTheSettingsBack) {
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
         EXPECT_EQ(WEXITSTATUS(status), 0) << log;
         // Read before the log moves into the game's user folder.
-        EXPECT_TRUE(Has(DefaultLog(), "Game \"Demo\" of \"Quillmoran\" (data version 207), 640x360"))
-            << DefaultLog();
+        EXPECT_TRUE(Has(DefaultLog(), "Game \"Demo\" of \"Quillmoran\" (data version 207), 640x360")) << DefaultLog();
         EXPECT_TRUE(Has(log, "The game starts at scene Garden with character Quill and start action Welcome")) << log;
         EXPECT_GT(FramesPlayed(log), 0) << log;
         EXPECT_FALSE(Has(log, "Init failed")) << log;
@@ -220,10 +219,10 @@ TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
            access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
         ++number;
     const std::string display = ":" + std::to_string(number);
-    std::vector<char*> serverArgs{const_cast<char*>("Xvfb"), const_cast<char*>(display.c_str()),
-                                  const_cast<char*>("-screen"), const_cast<char*>("0"),
+    std::vector<char*> serverArgs{const_cast<char*>("Xvfb"),       const_cast<char*>(display.c_str()),
+                                  const_cast<char*>("-screen"),    const_cast<char*>("0"),
                                   const_cast<char*>("800x600x24"), const_cast<char*>("-nolisten"),
-                                  const_cast<char*>("tcp"), nullptr};
+                                  const_cast<char*>("tcp"),        nullptr};
     pid_t server = 0;
     ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, serverArgs.data(), environ), 0);
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);

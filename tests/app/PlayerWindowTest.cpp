@@ -56,8 +56,8 @@ protected:
                            "kill -TERM $pid; wait $pid\n");
         const std::string shot = home.OS("screen.ppm");
         const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-        const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" +
-                                    QM_PLAYER_PATH + "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
+        const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
+                                    "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
         ran = std::system(command.c_str()) == 0;
         read = ran && screen.Read(ReadBytes(shot));
         log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));

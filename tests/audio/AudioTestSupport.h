@@ -51,7 +51,7 @@ std::vector<float> MixOneBlock();
 }  // namespace audiotest
 
 // Skips the test with a message naming the missing program.
-#define REQUIRE_TOOL(name)                                                            \
-    do {                                                                              \
-        if (!audiotest::HaveTool(name)) GTEST_SKIP() << "'" << name << "' is not installed"; \
+#define REQUIRE_TOOL(name)                                                                                             \
+    do {                                                                                                               \
+        if (!audiotest::HaveTool(name)) GTEST_SKIP() << "'" << name << "' is not installed";                           \
     } while (0)

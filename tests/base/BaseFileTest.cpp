@@ -90,7 +90,8 @@ TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
         out.AddLine(L"");
         EXPECT_TRUE(out.Write());
     }
-    EXPECT_EQ(ReadBytes(tmp.OS("out.txt")), "first\r\ngr\xc3\xbc\xc3\x9f" "e\r\n\r\n");
+    EXPECT_EQ(ReadBytes(tmp.OS("out.txt")), "first\r\ngr\xc3\xbc\xc3\x9f"
+                                            "e\r\n\r\n");
 
     const std::pair<std::string, std::vector<std::wstring>> cases[] = {
         {"a\r\nb\r\n", {L"a", L"b"}},

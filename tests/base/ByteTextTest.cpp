@@ -32,7 +32,9 @@ TEST(ByteText, ParseDecimalIntReadsEveryByteAsADigit) {
 // stops at a zero byte inside the range.
 TEST(ByteText, ParseDecimalIntOfARangeReadsAsTheTerminatedText) {
     EXPECT_EQ(ParseDecimalInt(nullptr, nullptr), 0);
-    const std::string withZero("12\0" "34", 5);
+    const std::string withZero("12\0"
+                               "34",
+                               5);
     EXPECT_EQ(ParseDecimalInt(withZero.data(), withZero.data() + withZero.size()), 12);
     const char* text = "-98765";
     for (size_t n = 0; n <= 6; ++n)
@@ -46,8 +48,7 @@ TEST(ByteText, ParseDecimalIntOfARangeReadsAsTheTerminatedText) {
             // Mostly digits, some zero bytes, signs and others.
             bytes.push_back(b < 200 ? char('0' + digit(random)) : b < 210 ? '\0' : b < 220 ? '-' : char(b));
         }
-        ASSERT_EQ(ParseDecimalInt(bytes.data(), bytes.data() + bytes.size()), ParseDecimalInt(bytes.c_str()))
-            << bytes;
+        ASSERT_EQ(ParseDecimalInt(bytes.data(), bytes.data() + bytes.size()), ParseDecimalInt(bytes.c_str())) << bytes;
     }
 }
 
@@ -59,15 +60,54 @@ TEST(ByteText, ParseDecimalFloatReadsAsStrtod) {
         ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "[" << text << "] " << expected << " " << got;
     };
     const char* cases[] = {
-        "1.5", "-0", "0", "1e3", " 3", "\t-2.5", "3abc", "+3", "-", ".", ".5", "-.5", "5.", "1e", "1e+", "1e-2x",
-        "0x10", "-0X1p3", "0x", "inf", "-Infinity", "nan", "NAN(12)", "1e400", "-1e400", "1e-400", "1e-310",
-        "3.4028235e38", "3.4028236e38", "1.17549435e-38", "1.4e-45", "7e-46", "0.1", "16777217", "1,5", "e5",
-        "00012.50", "123456789012345678901234567890", "0.30000000000000004441", "2.5e+", "-0.0e0", "",
+        "1.5",
+        "-0",
+        "0",
+        "1e3",
+        " 3",
+        "\t-2.5",
+        "3abc",
+        "+3",
+        "-",
+        ".",
+        ".5",
+        "-.5",
+        "5.",
+        "1e",
+        "1e+",
+        "1e-2x",
+        "0x10",
+        "-0X1p3",
+        "0x",
+        "inf",
+        "-Infinity",
+        "nan",
+        "NAN(12)",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "1e-310",
+        "3.4028235e38",
+        "3.4028236e38",
+        "1.17549435e-38",
+        "1.4e-45",
+        "7e-46",
+        "0.1",
+        "16777217",
+        "1,5",
+        "e5",
+        "00012.50",
+        "123456789012345678901234567890",
+        "0.30000000000000004441",
+        "2.5e+",
+        "-0.0e0",
+        "",
     };
-    for (const char* text : cases)
-        expectSame(text);
+    for (const char* text : cases) expectSame(text);
     // A zero byte ends the text, and the range need not be terminated.
-    const std::string withZero("2.5\0" "7", 5);
+    const std::string withZero("2.5\0"
+                               "7",
+                               5);
     EXPECT_EQ(ParseDecimalFloat(withZero.data(), withZero.data() + withZero.size()), 2.5f);
     EXPECT_EQ(ParseDecimalFloat("2.75", "2.75" + 3), 2.7f);
     EXPECT_EQ(ParseDecimalFloat(nullptr, nullptr), 0.0f);
@@ -77,8 +117,7 @@ TEST(ByteText, ParseDecimalFloatReadsAsStrtod) {
     std::uniform_int_distribution<int> length(1, 24);
     for (int round = 0; round < 50000; ++round) {
         std::string text;
-        for (int n = length(random); n > 0; --n)
-            text.push_back(alphabet[pick(random)]);
+        for (int n = length(random); n > 0; --n) text.push_back(alphabet[pick(random)]);
         expectSame(text);
     }
 }

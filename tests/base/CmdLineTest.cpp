@@ -9,14 +9,10 @@
 namespace {
 
 const TCmdLineEntry kTable[] = {
-    {kCmdLineSwitch, "w", "window", "windowed mode", 0, 0},
-    {kCmdLineOption, "r", "resolution", "window size", 0, 0},
-    {kCmdLineOption, "s", "savegame", "slot to load", 1, 0},
-    {kCmdLineOption, "l", "language", "language", 0, 0},
-    {7, "x", "bogus", "a kind the parser skips", 0, 0},
-    {kCmdLineParam, "file", "file", "the game", 0, 0},
-    {kCmdLineEnd, nullptr, nullptr, nullptr, 0, 0},
-    {kCmdLineSwitch, "after", "after", "past the end", 0, 0},
+    {kCmdLineSwitch, "w", "window", "windowed mode", 0, 0},  {kCmdLineOption, "r", "resolution", "window size", 0, 0},
+    {kCmdLineOption, "s", "savegame", "slot to load", 1, 0}, {kCmdLineOption, "l", "language", "language", 0, 0},
+    {7, "x", "bogus", "a kind the parser skips", 0, 0},      {kCmdLineParam, "file", "file", "the game", 0, 0},
+    {kCmdLineEnd, nullptr, nullptr, nullptr, 0, 0},          {kCmdLineSwitch, "after", "after", "past the end", 0, 0},
 };
 
 // Parses a command line given as its arguments after the program name.
@@ -81,7 +77,9 @@ TEST(CmdLine, OptionValues) {
     EXPECT_EQ(v, L"de");
 
     // UTF-8 arguments arrive as wide text.
-    EXPECT_TRUE(ParseArgs({"-l", "fran\xC3\xA7" "ais"}).FoundString(L"l", v));
+    EXPECT_TRUE(ParseArgs({"-l", "fran\xC3\xA7"
+                                 "ais"})
+                    .FoundString(L"l", v));
     EXPECT_EQ(v, L"fran\u00E7ais");
 }
 

@@ -38,7 +38,9 @@ TEST_F(LinkPair, SendsCodeLittleEndianLengthAndPayload) {
     EXPECT_EQ(m.payload, payload);
 
     link.SendRaw(DebugLinkCode("LOGM"), "12:00:00.000: hi", 16);
-    EXPECT_EQ(ReadExactly(tool, 24), std::string("LOGM\x10\0\0\0" "12:00:00.000: hi", 24));
+    EXPECT_EQ(ReadExactly(tool, 24), std::string("LOGM\x10\0\0\0"
+                                                 "12:00:00.000: hi",
+                                                 24));
 }
 
 TEST_F(LinkPair, CoalescedMessagesComeOutOneByOne) {

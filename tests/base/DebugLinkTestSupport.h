@@ -41,9 +41,8 @@ inline std::string ReadExactly(int fd, size_t n, int timeoutMs = 2000) {
     std::string out;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out.size() < n) {
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                           deadline - std::chrono::steady_clock::now())
-                           .count());
+        int left = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
         if (left <= 0) break;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, left) <= 0) break;
@@ -121,12 +120,14 @@ inline int32_t ReceiveWithin(TDebugLink& link, std::string& payload, int timeout
 class DebuggerStandIn {
 public:
     struct Options {
-        bool sendWholeFile = false;  // the OPEN reply carries the bytes
+        bool sendWholeFile = false;       // the OPEN reply carries the bytes
         bool noiseBeforeReplies = false;  // an unrelated message before each reply
-        bool splitReplies = false;  // replies written in small pieces
+        bool splitReplies = false;        // replies written in small pieces
     };
 
-    DebuggerStandIn() { fThread = std::thread([this] { Serve(); }); }
+    DebuggerStandIn() {
+        fThread = std::thread([this] { Serve(); });
+    }
     ~DebuggerStandIn() {
         fStop = true;
         fThread.join();

@@ -69,8 +69,9 @@ public:
         fOS = pattern;
     }
     ~ScopedTempDir() {
-        nftw(fOS.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
+        nftw(
+            fOS.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     // OS form, '/' separators, no trailing separator.
     const std::string& OS() const { return fOS; }

@@ -12,8 +12,7 @@
 namespace {
 
 // WVsnprintf into a generous buffer.
-template <typename... Args>
-std::wstring Fixed(const wchar_t* format, Args... args) {
+template <typename... Args> std::wstring Fixed(const wchar_t* format, Args... args) {
     wchar_t buffer[256];
     int n = WVsnprintf(buffer, 256, format, args...);
     EXPECT_EQ(static_cast<size_t>(n), std::char_traits<wchar_t>::length(buffer));
@@ -38,7 +37,7 @@ TEST(Format, WidthPadsOnTheLeftBeforeTheSign) {
     EXPECT_EQ(Format(L"%2d", 12345), L"12345");
     EXPECT_EQ(Format(L"%4c", 'x'), L"   x");
     EXPECT_EQ(Format(L"%.3d %.1s", 7, L"abc"), L"7 abc");  // precision ignored
-    EXPECT_EQ(Format(L"%+d %#d", 5, 5), L"5 5");            // flags for reals only
+    EXPECT_EQ(Format(L"%+d %#d", 5, 5), L"5 5");           // flags for reals only
     // The log's line prefix.
     EXPECT_EQ(Format(L"%d:%02d:%02d.%03d: ", 9, 5, 7, 42), L"9:05:07.042: ");
 }
@@ -182,9 +181,16 @@ TEST(Format, ParseFloat) {
         float value;
     };
     const Case cases[] = {
-        {L"-12.5", -12.5f}, {L".5", 0.5f},  {L"1e3", 1.0f},      {L" 1", 0.0f},
-        {L"", 0.0f},        {L"+1", 0.0f},  {L"3.25abc", 3.25f}, {L"7.", 7.0f},
-        {L"-", 0.0f},       {L"0.001", 0.001f},
+        {L"-12.5", -12.5f},
+        {L".5", 0.5f},
+        {L"1e3", 1.0f},
+        {L" 1", 0.0f},
+        {L"", 0.0f},
+        {L"+1", 0.0f},
+        {L"3.25abc", 3.25f},
+        {L"7.", 7.0f},
+        {L"-", 0.0f},
+        {L"0.001", 0.001f},
         {L"1.000000000000000000000000000000000000000000000000000000001", 1.0f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ParseFloat(c.text), c.value) << c.text;
@@ -240,9 +246,8 @@ TEST(Format, ToLongSaturatesAtTheInt32Limits) {
 TEST(Format, RandomFormatsNeverBreakTheFormatter) {
     std::mt19937 rng(99);
     const wchar_t* s = L"str\xE9";
-    const wchar_t* pieces[] = {L"%",  L"#", L"+", L"-", L"0", L"5", L"12", L".", L".3",
-                               L"l",  L"I", L"I64", L"6", L"4", L"h", L"x", L"abc", L" ",
-                               L"%%", L"\xE9", L"99999"};
+    const wchar_t* pieces[] = {L"%",   L"#", L"+", L"-", L"0", L"5",   L"12", L".",  L".3",   L"l",    L"I",
+                               L"I64", L"6", L"4", L"h", L"x", L"abc", L" ",  L"%%", L"\xE9", L"99999"};
     const wchar_t takesInt[] = L"diuoxXcs";
     const wchar_t takesReal[] = L"fg";
     const wchar_t takesNothing[] = L"qeE%yP";
@@ -276,14 +281,13 @@ TEST(Format, RandomFormatsNeverBreakTheFormatter) {
             if (c == L'f' || c == L'g') ++realSlots;
         }
         if (intSlots > 12 || realSlots > 8) continue;
-        if (!withRealsAndPointers && (realSlots > 0 || format.find_first_of(L"pP") != std::wstring::npos))
-            continue;
+        if (!withRealsAndPointers && (realSlots > 0 || format.find_first_of(L"pP") != std::wstring::npos)) continue;
 
-        std::wstring grown = Format(format.c_str(), s, s, s, s, s, s, s, s, s, s, s, s, 0.5, -2.25,
-                                    1e20, 3.0, -0.0, 7.125, 1e-9, 42.0);
+        std::wstring grown =
+            Format(format.c_str(), s, s, s, s, s, s, s, s, s, s, s, s, 0.5, -2.25, 1e20, 3.0, -0.0, 7.125, 1e-9, 42.0);
         size_t count = rng() % 64;
-        int n = WVsnprintf(fixed, count, format.c_str(), s, s, s, s, s, s, s, s, s, s, s, s, 0.5,
-                           -2.25, 1e20, 3.0, -0.0, 7.125, 1e-9, 42.0);
+        int n = WVsnprintf(fixed, count, format.c_str(), s, s, s, s, s, s, s, s, s, s, s, s, 0.5, -2.25, 1e20, 3.0,
+                           -0.0, 7.125, 1e-9, 42.0);
         ASSERT_LE(static_cast<size_t>(n), count == 0 ? 0 : count - 1);
         if (count > 0) {
             ASSERT_EQ(fixed[n], L'\0');

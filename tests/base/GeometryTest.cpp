@@ -173,8 +173,8 @@ TEST(Segments, IntersectionRules) {
     };
     for (const Case& k : cases) {
         EXPECT_EQ(SegmentsIntersect(k.a, k.b, k.c, k.d), k.hit)
-            << k.a.x << "," << k.a.y << "-" << k.b.x << "," << k.b.y << " vs " << k.c.x << "," << k.c.y << "-"
-            << k.d.x << "," << k.d.y;
+            << k.a.x << "," << k.a.y << "-" << k.b.x << "," << k.b.y << " vs " << k.c.x << "," << k.c.y << "-" << k.d.x
+            << "," << k.d.y;
     }
 }
 
@@ -192,9 +192,8 @@ TEST(Geometry, VectorAngle) {
         float dx, dy;
         int angle;
     };
-    const Case cases[] = {{1, 0, 0},     {0, -1, 90},    {-1, 0, 180},   {0, 1, 270}, {1, -1, 45},
-                          {0, 0, 270},   {-1, -1, 135},  {-1, 1, 225},   {1, 1, 315}, {10, -1, 5},
-                          {-3, -100, 92}};
+    const Case cases[] = {{1, 0, 0},     {0, -1, 90},  {-1, 0, 180}, {0, 1, 270}, {1, -1, 45},   {0, 0, 270},
+                          {-1, -1, 135}, {-1, 1, 225}, {1, 1, 315},  {10, -1, 5}, {-3, -100, 92}};
     for (const Case& k : cases) EXPECT_EQ(VectorAngle(k.dx, k.dy), k.angle) << k.dx << "," << k.dy;
 }
 

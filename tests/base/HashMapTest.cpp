@@ -95,8 +95,7 @@ TEST(IntHashMap, RemoveTakesOneKeyOutOfItsChain) {
     map.Get(389) = 4;
     EXPECT_TRUE(map.Remove(5));
     keys.clear();
-    for (auto it = map.begin(); it != map.end(); ++it)
-        keys.push_back(it.GetKey());
+    for (auto it = map.begin(); it != map.end(); ++it) keys.push_back(it.GetKey());
     EXPECT_EQ(keys, (std::vector<uint32_t>{261, 389}));
     TIntHashMap unset;
     EXPECT_FALSE(unset.Remove(1));
@@ -109,11 +108,9 @@ TEST(StringHashMap, BucketsOfSignedBytesIn64BitArithmetic) {
         int32_t bucket;
     };
     const Case cases[] = {
-        {"abc", 1024, 859},
-        {"abc", 128, 91},
-        {"\xC3\xA9", 1024, 686},  // bytes count as -61 and -87
-        {"", 1024, 0},
-        {std::string("abc\0zz", 6), 1024, 859},  // the hash stops at a NUL
+        {"abc", 1024, 859},      {"abc", 128, 91},
+        {"\xC3\xA9", 1024, 686},                                          // bytes count as -61 and -87
+        {"", 1024, 0},           {std::string("abc\0zz", 6), 1024, 859},  // the hash stops at a NUL
     };
     for (const Case& c : cases) {
         TStringHashMap map(c.buckets);

@@ -141,13 +141,13 @@ TEST(Base64, DecoderStopsAtPaddingOrFirstForeignCharacter) {
     };
     const Case cases[] = {
         {"SGVsbG8=", "Hello"},
-        {"SGVs bG8=", "Hel"},       // a blank ends the input
-        {"SGVs\r\nbG8=", "Hel"},    // so does a line break
-        {"SGVsbG8", "Hello"},       // padding not needed
-        {"SGVsbA", "Hell"},         // 2 characters of a group give 1 byte
-        {"SGVsbB", "Hell"},         // bits past the last whole byte are dropped
-        {"SGVsbGE", "Hella"},       // 3 give 2
-        {"SGVsb", "Hel"},           // 1 gives nothing
+        {"SGVs bG8=", "Hel"},     // a blank ends the input
+        {"SGVs\r\nbG8=", "Hel"},  // so does a line break
+        {"SGVsbG8", "Hello"},     // padding not needed
+        {"SGVsbA", "Hell"},       // 2 characters of a group give 1 byte
+        {"SGVsbB", "Hell"},       // bits past the last whole byte are dropped
+        {"SGVsbGE", "Hella"},     // 3 give 2
+        {"SGVsb", "Hel"},         // 1 gives nothing
         {"S", ""},
         {"", ""},
         {"!SGVs", ""},

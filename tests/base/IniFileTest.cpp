@@ -31,10 +31,7 @@ void RecordFileCall(const std::string& call) {
     gFileCalls.push_back(call);
 }
 
-template <class F>
-F RealFunction(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+template <class F> F RealFunction(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
 }  // namespace
 
 extern "C" int fsync(int fd) {
@@ -98,10 +95,10 @@ void ExpectEntries(const TIniFile& ini, const std::vector<Expected>& expected, c
         EXPECT_EQ(e.key, x.key) << input;
         ASSERT_EQ(e.type, x.type) << input;
         switch (e.type) {
-            case kIniText: EXPECT_EQ(e.text, x.text) << input; break;
-            case kIniBool: EXPECT_EQ(e.boolValue, x.number != 0) << input; break;
-            case kIniInt: EXPECT_EQ(e.intValue, x.number) << input; break;
-            case kIniReal: EXPECT_DOUBLE_EQ(e.realValue, x.number) << input; break;
+        case kIniText: EXPECT_EQ(e.text, x.text) << input; break;
+        case kIniBool: EXPECT_EQ(e.boolValue, x.number != 0) << input; break;
+        case kIniInt: EXPECT_EQ(e.intValue, x.number) << input; break;
+        case kIniReal: EXPECT_DOUBLE_EQ(e.realValue, x.number) << input; break;
         }
     }
 }
@@ -116,32 +113,43 @@ TEST(IniFile, LinesToTypedEntries) {
     const Case cases[] = {
         {"[Editor]\nWidth=640", {{L"Editor/Width", kIniInt, L"", 640}}},
         {"Flag=1\nOff=0", {{L"Flag", kIniBool, L"", 1}, {L"Off", kIniBool, L"", 0}}},
-        {"Scale=0.5\nA=.5\nB=5.\nC=1.2.3", {{L"Scale", kIniReal, L"", 0.5}, {L"A", kIniReal, L"", 0.5},
-                                             {L"B", kIniReal, L"", 5}, {L"C", kIniReal, L"", 1.2}}},
+        {"Scale=0.5\nA=.5\nB=5.\nC=1.2.3",
+         {{L"Scale", kIniReal, L"", 0.5},
+          {L"A", kIniReal, L"", 0.5},
+          {L"B", kIniReal, L"", 5},
+          {L"C", kIniReal, L"", 1.2}}},
         {"Max=2147483647\nTen=10", {{L"Max", kIniInt, L"", 2147483647}, {L"Ten", kIniInt, L"", 10}}},
         // Not numbers: a sign, an exponent, leading zeros, out of range.
         {"Level=-3\nE=1e5\nJ=007\nZ=00\nBig=2147483648",
-         {{L"Level", kIniText, L"-3", 0}, {L"E", kIniText, L"1e5", 0}, {L"J", kIniText, L"007", 0},
-          {L"Z", kIniText, L"00", 0}, {L"Big", kIniText, L"2147483648", 0}}},
+         {{L"Level", kIniText, L"-3", 0},
+          {L"E", kIniText, L"1e5", 0},
+          {L"J", kIniText, L"007", 0},
+          {L"Z", kIniText, L"00", 0},
+          {L"Big", kIniText, L"2147483648", 0}}},
         // Backslash pairs read as one, left to right.
         {"Path=C:\\\\Games\nThree=a\\\\\\b\nFour=a\\\\\\\\b\nOne=a\\b",
-         {{L"Path", kIniText, L"C:\\Games", 0}, {L"Three", kIniText, L"a\\\\b", 0},
-          {L"Four", kIniText, L"a\\\\b", 0}, {L"One", kIniText, L"a\\b", 0}}},
+         {{L"Path", kIniText, L"C:\\Games", 0},
+          {L"Three", kIniText, L"a\\\\b", 0},
+          {L"Four", kIniText, L"a\\\\b", 0},
+          {L"One", kIniText, L"a\\b", 0}}},
         // Nothing is trimmed, the value may hold '=', there are no comments.
         {"Volume = 5\na=b=c\n;c=x\n#d=y",
-         {{L"Volume ", kIniText, L" 5", 0}, {L"a", kIniText, L"b=c", 0}, {L";c", kIniText, L"x", 0},
+         {{L"Volume ", kIniText, L" 5", 0},
+          {L"a", kIniText, L"b=c", 0},
+          {L";c", kIniText, L"x", 0},
           {L"#d", kIniText, L"y", 0}}},
         // Short lines and lines without '=' are skipped; "[]" is too short to
         // be a header, so the section stays.
-        {"[S]\n[]\na=\n=1\nno equals sign\nVa=\n=abc",
-         {{L"S/Va", kIniText, L"", 0}, {L"S/", kIniText, L"abc", 0}}},
+        {"[S]\n[]\na=\n=1\nno equals sign\nVa=\n=abc", {{L"S/Va", kIniText, L"", 0}, {L"S/", kIniText, L"abc", 0}}},
         {"[ S p ]\nk=v\n[T]\nk=w", {{L" S p /k", kIniText, L"v", 0}, {L"T/k", kIniText, L"w", 0}}},
         {"a=x\r\nb=y\r\n\r\n", {{L"a", kIniText, L"x", 0}, {L"b", kIniText, L"y", 0}}},
         {"K=7\nK=abc", {{L"K", kIniInt, L"", 7}, {L"K", kIniText, L"abc", 0}}},
         // A byte-order mark stays in the first line: no header, no section.
         {"\xEF\xBB\xBF[S]\nk=v", {{L"k", kIniText, L"v", 0}}},
         {"\xEF\xBB\xBFk=v", {{L"\uFEFFk", kIniText, L"v", 0}}},
-        {"Name=Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80", {{L"Name", kIniText, L"Gr\u00FC\u00DFe \xD83D\xDE00", 0}}},
+        {"Name=Gr\xC3\xBC\xC3\x9F"
+         "e \xF0\x9F\x98\x80",
+         {{L"Name", kIniText, L"Gr\u00FC\u00DFe \xD83D\xDE00", 0}}},
         {"", {}},
     };
     for (const Case& k : cases) {
@@ -151,8 +159,9 @@ TEST(IniFile, LinesToTypedEntries) {
 
 TEST(IniFile, AllTextKeepsEveryValueAsText) {
     for (const TIniFile& ini : LoadBoth("Version=1\nCount=12\nPath=a\\\\b", true)) {
-        ExpectEntries(ini, {{L"Version", kIniText, L"1", 0}, {L"Count", kIniText, L"12", 0},
-                            {L"Path", kIniText, L"a\\b", 0}}, "allText");
+        ExpectEntries(
+            ini, {{L"Version", kIniText, L"1", 0}, {L"Count", kIniText, L"12", 0}, {L"Path", kIniText, L"a\\b", 0}},
+            "allText");
         int n = -1;
         EXPECT_FALSE(ini.ReadInt(L"Count", n));
         EXPECT_EQ(n, -1);
@@ -195,7 +204,7 @@ TEST(IniFile, Readers) {
     EXPECT_TRUE(ini.ReadString(L"Editor/Width", s, nullptr));
     EXPECT_EQ(s, L"640");
     EXPECT_FALSE(ini.ReadBool(L"Editor/Width", b));
-    EXPECT_FALSE(ini.ReadInt(L"Width", n));   // the key includes the section
+    EXPECT_FALSE(ini.ReadInt(L"Width", n));         // the key includes the section
     EXPECT_FALSE(ini.ReadInt(L"editor/width", n));  // and its case
 
     EXPECT_TRUE(ini.ReadInt(L"Editor/Flag", n));
@@ -239,12 +248,13 @@ TEST(IniFile, SaveWritesSectionsInKeyOrder) {
     EXPECT_TRUE(ini.SetInt(L"b/x", 3));
     EXPECT_TRUE(ini.SetString(L"a/y", L"two words"));
     EXPECT_TRUE(ini.SetBool(L"a/x", true));
-    EXPECT_TRUE(ini.SetReal(L"a.b/z", 5.0));      // '.' sorts before '/'
-    EXPECT_TRUE(ini.SetString(L"Zed", L"top"));   // no section: before any header
+    EXPECT_TRUE(ini.SetReal(L"a.b/z", 5.0));     // '.' sorts before '/'
+    EXPECT_TRUE(ini.SetString(L"Zed", L"top"));  // no section: before any header
     EXPECT_TRUE(ini.SetString(L"S/p/q", L"v"));  // several '/': the rest is the name
-    EXPECT_TRUE(ini.SetInt(L"A/n", -4));          // 'A' sorts before 'a'
-    EXPECT_EQ(ReadBytes(file),
-              "Zed=top\r\n[A]\r\nn=-4\r\n[S]\r\np/q=v\r\n[a.b]\r\nz=5.0\r\n[a]\r\nx=1\r\ny=two words\r\n[b]\r\nx=3\r\n");
+    EXPECT_TRUE(ini.SetInt(L"A/n", -4));         // 'A' sorts before 'a'
+    EXPECT_EQ(
+        ReadBytes(file),
+        "Zed=top\r\n[A]\r\nn=-4\r\n[S]\r\np/q=v\r\n[a.b]\r\nz=5.0\r\n[a]\r\nx=1\r\ny=two words\r\n[b]\r\nx=3\r\n");
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 
     TIniFile back;
@@ -305,7 +315,7 @@ TEST(IniFile, WrittenValuesReadBack) {
         const wchar_t* expected;
     };
     const Text texts[] = {
-        {L"S/path", L"C:\\dir\\file"},  // single backslashes survive
+        {L"S/path", L"C:\\dir\\file"},     // single backslashes survive
         {L"S/unc", L"\\\\server\\share"},  // so does a network path's leading pair
         {L"S/lead", L"\\\\x"},             // one leading backslash comes back as two
         {L"S/pair", L"a\\b"},              // a pair elsewhere comes back as one
@@ -327,7 +337,7 @@ TEST(IniFile, SettersChangeTheFirstEntryOfAKey) {
     int n = 0;
     EXPECT_TRUE(ini.ReadString(L"K", s, nullptr));
     EXPECT_EQ(s, L"x");
-    EXPECT_FALSE(ini.ReadInt(L"K", n));  // both K entries are text now
+    EXPECT_FALSE(ini.ReadInt(L"K", n));   // both K entries are text now
     EXPECT_TRUE(ini.SetReal(L"L", 2.5));  // the boolean becomes a real
     double d = 0;
     EXPECT_TRUE(ini.ReadReal(L"L", d));

@@ -49,10 +49,10 @@ TEST(Language, WindowsIdsPickTheFirstMatchingRow) {
         int number;
     };
     const Case cases[] = {
-        {0x0409, 60}, {0x0809, 58}, {0x0404, 45}, {0x0416, 153}, {0x0407, 89},
-        {0x041A, 53},  // 26/1 is Croatian, before the Serbian row with the same ids
-        {0x083C, 1},   // carried by no row
-        {0x0000, 1},   // names no language; must not pick the first id-less row
+        {0x0409, 60},  {0x0809, 58}, {0x0404, 45},
+        {0x0416, 153}, {0x0407, 89}, {0x041A, 53},  // 26/1 is Croatian, before the Serbian row with the same ids
+        {0x083C, 1},                                // carried by no row
+        {0x0000, 1},                                // names no language; must not pick the first id-less row
     };
     for (const Case& k : cases) EXPECT_EQ(GetLanguageForLanguageId(k.id), k.number) << std::hex << k.id;
 }
@@ -100,8 +100,10 @@ protected:
     }
     void TearDown() override {
         for (size_t i = 0; i < fSaved.size(); ++i) {
-            if (fSaved[i]) setenv(kVariables[i], fSaved[i]->c_str(), 1);
-            else unsetenv(kVariables[i]);
+            if (fSaved[i])
+                setenv(kVariables[i], fSaved[i]->c_str(), 1);
+            else
+                unsetenv(kVariables[i]);
         }
     }
     static constexpr const char* kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};

@@ -134,8 +134,8 @@ LogLine Parse(const std::string& line) {
         p += n;
         return true;
     };
-    l.ok = digits(1, 2, l.hour) && expect(":") && digits(2, 2, l.minute) && expect(":") &&
-           digits(2, 2, l.second) && expect(".") && digits(3, 3, l.millis) && expect(": ");
+    l.ok = digits(1, 2, l.hour) && expect(":") && digits(2, 2, l.minute) && expect(":") && digits(2, 2, l.second) &&
+           expect(".") && digits(3, 3, l.millis) && expect(": ");
     if (l.ok) l.message = line.substr(p);
     return l;
 }
@@ -168,7 +168,8 @@ TEST(Log, LineGoesToStdoutLinkAndFile) {
     LogLine l = Parse(line);
     ASSERT_TRUE(l.ok) << line;
     EXPECT_EQ(l.message, "hello w\xC3\xA9rld 42");
-    struct tm a {}, b {};
+    struct tm a {
+    }, b{};
     localtime_r(&before, &a);
     localtime_r(&after, &b);
     int hour = std::stoi(l.hour);
@@ -221,8 +222,10 @@ TEST(Log, HoursBeforeTenHaveOneDigit) {
         line = Lines(out.Stop()).at(0);
         if (line.rfind("7:", 0) == 0) break;  // else the hour turned meanwhile
     }
-    if (old) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     LogLine l = Parse(line);
     ASSERT_TRUE(l.ok) << line;
@@ -327,8 +330,7 @@ TEST(Log, ConcurrentThreadsWriteWholeLines) {
             std::string message = MessageOf(line);
             int t = -1, i = -1, rest = 0;
             ASSERT_EQ(std::sscanf(message.c_str(), "thread %d line %d %n", &t, &i, &rest), 2) << line;
-            ASSERT_EQ(message.substr(static_cast<size_t>(rest)),
-                      "payload \xC3\xA9\xE2\x82\xAC with some length end")
+            ASSERT_EQ(message.substr(static_cast<size_t>(rest)), "payload \xC3\xA9\xE2\x82\xAC with some length end")
                 << line;
             seen.insert({t, i});
         }

@@ -76,7 +76,9 @@ TEST(MemoryBuffer, BigEndianIntegersAndTexts) {
 
     b.Clear();
     EXPECT_TRUE(b.AppendString16(L"abc"));
-    EXPECT_EQ(Bytes(b), std::string("\x00\x03" "abc", 5));
+    EXPECT_EQ(Bytes(b), std::string("\x00\x03"
+                                    "abc",
+                                    5));
 
     b.Clear();
     b.AppendString16(L"\u00e9");  // the count is of UTF-8 bytes
@@ -140,8 +142,8 @@ TEST(MemoryBuffer, FailedDecompressionLeavesTheContents) {
     LogCapture log;
     EXPECT_FALSE(b.Decompress(4999));  // too small
     EXPECT_EQ(Bytes(b), compressed);
-    EXPECT_TRUE(log.Contains("TMemoryBuffer::Deompress failed (srclen: " +
-                             std::to_string(compressed.size()) + ", destlen: 4999)"))
+    EXPECT_TRUE(log.Contains("TMemoryBuffer::Deompress failed (srclen: " + std::to_string(compressed.size()) +
+                             ", destlen: 4999)"))
         << log.Text();
 
     std::string corrupt = compressed;

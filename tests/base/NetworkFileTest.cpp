@@ -25,8 +25,7 @@ protected:
     }
     // Paths are unique per test: the existence cache lives for the process.
     std::string Unique(const std::string& name) {
-        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "\\" +
-               name;
+        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "\\" + name;
     }
     static std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -69,8 +68,7 @@ TEST_F(NetworkFiles, RangedReadsGoOverTheLink) {
     EXPECT_EQ(std::string(head, 4), "abcd");
     TMemoryBuffer rest;
     EXPECT_EQ(file.ReadAll(rest), content.size() - 4);
-    EXPECT_TRUE(std::string(reinterpret_cast<char*>(rest.GetData()), rest.GetLength()) ==
-                content.substr(4));
+    EXPECT_TRUE(std::string(reinterpret_cast<char*>(rest.GetData()), rest.GetLength()) == content.substr(4));
     file.Close();
     EXPECT_TRUE(tool.WaitFor("CLOS"));
     EXPECT_GE(tool.CountOf("READ"), 2u);
@@ -149,10 +147,8 @@ TEST_F(NetworkFiles, ExistenceAnswersAreAskedOnceAndCached) {
 
 TEST_F(NetworkFiles, MalformedRepliesFailTheOpen) {
     const std::pair<const char*, const char*> cases[] = {
-        {"bad\\numbers", "x;5;"},
-        {"bad\\negative", "1;-5;"},
-        {"bad\\huge", "1;99999999999;"},
-        {"bad\\short", "4;10;abc"},  // fewer bytes than the announced length
+        {"bad\\numbers", "x;5;"},        {"bad\\negative", "1;-5;"},
+        {"bad\\huge", "1;99999999999;"}, {"bad\\short", "4;10;abc"},  // fewer bytes than the announced length
         {"bad\\unclosed", "4;10"},
     };
     for (const auto& [path, reply] : cases) {

@@ -17,9 +17,9 @@ struct StringCase {
 TEST(PathNormalize, CollapsesSeparatorsButKeepsDotsAndUncPrefix) {
     const StringCase cases[] = {
         {L"\\\\server/share//x", L"\\\\server\\share\\x"},
-        {L"a\\\\\\b", L"a\\\\b"},      // three become two
-        {L"a\\\\\\\\b", L"a\\\\b"},    // four become two
-        {L"a/../b", L"a\\..\\b"},      // no dot removal
+        {L"a\\\\\\b", L"a\\\\b"},    // three become two
+        {L"a\\\\\\\\b", L"a\\\\b"},  // four become two
+        {L"a/../b", L"a\\..\\b"},    // no dot removal
         {L"/abs/x", L"\\abs\\x"},
         {L"", L""},
     };
@@ -91,8 +91,7 @@ TEST(PathParts, SplitsNamesExtensionsAndFolders) {
 
 TEST(PathParts, AbsolutePathsIncludeTheRoot) {
     const std::pair<std::wstring, bool> cases[] = {
-        {L"", false},         {L"a\\b", false},    {L"C:\\x", true},
-        {L"\\\\srv\\s", true}, {L"\\usr\\x", true}, {L"/usr/x", true},
+        {L"", false}, {L"a\\b", false}, {L"C:\\x", true}, {L"\\\\srv\\s", true}, {L"\\usr\\x", true}, {L"/usr/x", true},
     };
     for (const auto& [path, absolute] : cases)
         EXPECT_EQ(IsAbsolutePath(path), absolute) << std::string(path.begin(), path.end());
@@ -114,23 +113,21 @@ TEST(PathParts, MakeRelativeToStripsTheBaseFolder) {
 
 TEST(PathContainment, GameDataPathsStayInsideTheirFolder) {
     const std::pair<std::wstring, bool> cases[] = {
-        {L"pics\\a.png", true},   {L"a\\..\\b.png", true},   {L"", true},
-        {L"..\\x", false},        {L"a\\..\\..\\x", false},  {L"a/../../x", false},
+        {L"pics\\a.png", true},    {L"a\\..\\b.png", true},  {L"", true},
+        {L"..\\x", false},         {L"a\\..\\..\\x", false}, {L"a/../../x", false},
         {L"\\etc\\passwd", false}, {L"/etc/passwd", false},  {L"C:\\x", false},
         {L"\\\\srv\\x", false},
     };
     LogCapture log;
     for (const auto& [path, ok] : cases) {
         std::wstring out = L"unchanged";
-        EXPECT_EQ(ResolveContainedPath(L"\\games\\quest", path, out), ok)
-            << std::string(path.begin(), path.end());
+        EXPECT_EQ(ResolveContainedPath(L"\\games\\quest", path, out), ok) << std::string(path.begin(), path.end());
         if (ok)
             EXPECT_EQ(out.rfind(L"\\games\\quest\\", 0), 0u);
         else
             EXPECT_EQ(out, L"unchanged");
     }
-    EXPECT_TRUE(log.Contains("Refused to open ../x: the path leaves its folder /games/quest"))
-        << log.Text();
+    EXPECT_TRUE(log.Contains("Refused to open ../x: the path leaves its folder /games/quest")) << log.Text();
 }
 
 TEST(PathFolders, MakeDirCreatesNestedAbsoluteFolders) {
@@ -159,8 +156,7 @@ TEST(PathFolders, MakeDirBelowAFileFails) {
     WriteBytes(tmp.OS("file"), "x");
     LogCapture log;
     EXPECT_FALSE(MakeDir(tmp.Engine("file\\sub")));
-    EXPECT_TRUE(log.Contains(": Error creating directory " + tmp.OS("file") + "\n"))
-        << log.Text();
+    EXPECT_TRUE(log.Contains(": Error creating directory " + tmp.OS("file") + "\n")) << log.Text();
     EXPECT_FALSE(DirExists(tmp.Engine("file")));
     EXPECT_FALSE(DirExists(L""));
 }
@@ -189,9 +185,8 @@ protected:
     void SetUp() override {
         for (const char* d : {"root", "root/sub", "root/sub/deeper", "outside"})
             ASSERT_EQ(mkdir(tmp.OS(d).c_str(), 0777), 0);
-        for (const char* f : {"root/a.png", "root/b.txt", "root/savegame1.dat",
-                              "root/bookmark2.dat", "root/sub/c.png", "root/sub/deeper/d.png",
-                              "outside/secret.png"})
+        for (const char* f : {"root/a.png", "root/b.txt", "root/savegame1.dat", "root/bookmark2.dat", "root/sub/c.png",
+                              "root/sub/deeper/d.png", "outside/secret.png"})
             WriteBytes(tmp.OS(f), "x");
         ASSERT_EQ(symlink(tmp.OS("outside").c_str(), tmp.OS("root/linked").c_str()), 0);
     }
@@ -205,9 +200,8 @@ protected:
 TEST_F(DirectoryTree, ListFilesRecursesButNotIntoSymlinkedFolders) {
     std::vector<std::wstring> out;
     ListFiles(tmp.Engine("root"), out, L"");
-    EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"\\a.png", L"\\b.txt", L"\\bookmark2.dat",
-                                                      L"\\savegame1.dat", L"sub\\c.png",
-                                                      L"sub\\deeper\\d.png"}));
+    EXPECT_EQ(Sorted(out), (std::vector<std::wstring>{L"\\a.png", L"\\b.txt", L"\\bookmark2.dat", L"\\savegame1.dat",
+                                                      L"sub\\c.png", L"sub\\deeper\\d.png"}));
     // Files of sub-folders come before the folder's own files.
     ASSERT_EQ(out.size(), 6u);
     EXPECT_EQ(out[0].rfind(L"sub\\", 0), 0u);
@@ -230,16 +224,14 @@ TEST_F(DirectoryTree, EnumeratesWithSpecsAndFilters) {
     EXPECT_FALSE(dir.GetFirst(name, L"*", 0));  // nothing open
     ASSERT_TRUE(dir.Open(tmp.Engine("root")));
     std::vector<std::wstring> found;
-    for (bool ok = dir.GetFirst(name, L"savegame*.*", 0); ok; ok = dir.GetNext(name))
-        found.push_back(name);
+    for (bool ok = dir.GetFirst(name, L"savegame*.*", 0); ok; ok = dir.GetNext(name)) found.push_back(name);
     EXPECT_EQ(found, std::vector<std::wstring>{L"savegame1.dat"});
 
     ASSERT_TRUE(dir.Open(tmp.Engine("root")));
     found.clear();
-    for (bool ok = dir.GetFirst(name, L"", TDirectory::kAll); ok; ok = dir.GetNext(name))
-        found.push_back(name);
-    EXPECT_EQ(Sorted(found), (std::vector<std::wstring>{L"a.png", L"b.txt", L"bookmark2.dat",
-                                                        L"linked", L"savegame1.dat", L"sub"}));
+    for (bool ok = dir.GetFirst(name, L"", TDirectory::kAll); ok; ok = dir.GetNext(name)) found.push_back(name);
+    EXPECT_EQ(Sorted(found),
+              (std::vector<std::wstring>{L"a.png", L"b.txt", L"bookmark2.dat", L"linked", L"savegame1.dat", L"sub"}));
 
     ASSERT_TRUE(dir.Open(tmp.Engine("root")));
     found.clear();
@@ -276,8 +268,7 @@ TEST(SystemFolders, TempDirFollowsTheEnvironment) {
     {
         // Missing folders are skipped; a trailing backslash still gets "/".
         std::string withBackslash = tmp.OS() + "\\";
-        ScopedEnv a("TMPDIR", "/no/such/folder"), b("TMP", nullptr),
-            c("TEMP", withBackslash.c_str());
+        ScopedEnv a("TMPDIR", "/no/such/folder"), b("TMP", nullptr), c("TEMP", withBackslash.c_str());
         EXPECT_EQ(GetTempDir(), std::wstring(withBackslash.begin(), withBackslash.end()) + L"/");
     }
     {

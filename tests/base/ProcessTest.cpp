@@ -50,11 +50,11 @@ TEST(CommandLine, SplitsLikeAProgramsArgumentParser) {
         {L"  prog   ", {L"prog"}},
         {L"", {}},
         {L"\"C:\\Program Files\\x.exe\" \"two words\"", {L"C:\\Program Files\\x.exe", L"two words"}},
-        {L"a\\\\b c\\d", {L"a\\\\b", L"c\\d"}},     // backslashes not before a quote stay
-        {L"say \\\"hi\\\"", {L"say", L"\"hi\""}},   // \" is a literal quote
-        {L"x \"a\\\\\" y", {L"x", L"a\\", L"y"}},   // \\" is one backslash, then the quote ends
-        {L"\"\"", {L""}},                           // an empty quoted argument counts
-        {L"\"a \"\"b\"\" c\"", {L"a \"b\" c"}},     // "" inside quotes is a quote
+        {L"a\\\\b c\\d", {L"a\\\\b", L"c\\d"}},    // backslashes not before a quote stay
+        {L"say \\\"hi\\\"", {L"say", L"\"hi\""}},  // \" is a literal quote
+        {L"x \"a\\\\\" y", {L"x", L"a\\", L"y"}},  // \\" is one backslash, then the quote ends
+        {L"\"\"", {L""}},                          // an empty quoted argument counts
+        {L"\"a \"\"b\"\" c\"", {L"a \"b\" c"}},    // "" inside quotes is a quote
         {L"ab\"c d\"e", {L"abc de"}},
         {L"$(rm -rf x); `y` | *", {L"$(rm", L"-rf", L"x);", L"`y`", L"|", L"*"}},
     };
@@ -168,8 +168,10 @@ TEST(Process, UserNameFromEnvironment) {
     setenv("username", "J\xC3\xBCrgen", 1);
     EXPECT_EQ(GetUserName(), L"J\u00FCrgen");
     for (size_t i = 0; i < saved.size(); ++i) {
-        if (saved[i]) setenv(vars[i], saved[i]->c_str(), 1);
-        else unsetenv(vars[i]);
+        if (saved[i])
+            setenv(vars[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(vars[i]);
     }
 }
 

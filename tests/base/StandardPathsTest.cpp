@@ -55,9 +55,14 @@ TEST_F(StandardPaths, NamesFromGameDataAreOneSafeComponent) {
     EXPECT_TRUE(OSIsDir(tmp.OS(".._.._../a_b_c")));
 
     const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"Acme Games", L"Acme Games"}, {L"..", L"_"},     {L".", L"_"},
-        {L"  spaced  ", L"spaced"},     {L"   ", L""},     {L"C:evil", L"C_evil"},
-        {L"tab\there", L"tab_here"},    {L"\u00e9t\u00e9", L"\u00e9t\u00e9"},
+        {L"Acme Games", L"Acme Games"},
+        {L"..", L"_"},
+        {L".", L"_"},
+        {L"  spaced  ", L"spaced"},
+        {L"   ", L""},
+        {L"C:evil", L"C_evil"},
+        {L"tab\there", L"tab_here"},
+        {L"\u00e9t\u00e9", L"\u00e9t\u00e9"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(SafePathComponent(in), out);
     EXPECT_EQ(SafePathComponent(std::wstring(300, L'x')).size(), 128u);

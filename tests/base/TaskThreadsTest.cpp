@@ -21,8 +21,7 @@ TEST(TaskThreads, WaitReturnsOnceEveryTaskHasAndThreadsAreUsedAgain) {
         // Held until all are started, so that none can take over another's
         // thread in this round.
         ASSERT_TRUE(group.Start([&, i] {
-            while (!go.load())
-                std::this_thread::yield();
+            while (!go.load()) std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(5 * i));
             std::lock_guard<std::mutex> hold(lock);
             first.insert(std::this_thread::get_id());
@@ -45,8 +44,7 @@ TEST(TaskThreads, WaitReturnsOnceEveryTaskHasAndThreadsAreUsedAgain) {
     }
     group.Wait();
     EXPECT_FALSE(second.empty());
-    for (const std::thread::id& id : second)
-        EXPECT_EQ(first.count(id), 1u);
+    for (const std::thread::id& id : second) EXPECT_EQ(first.count(id), 1u);
 }
 
 // Every task has a thread of its own, so tasks that wait for one another
@@ -58,8 +56,7 @@ TEST(TaskThreads, TasksThatWaitForEachOtherDoNotStarve) {
     for (int i = 0; i < kTasks; ++i) {
         ASSERT_TRUE(group.Start([&] {
             arrived.fetch_add(1);
-            while (arrived.load() < kTasks)
-                std::this_thread::yield();
+            while (arrived.load() < kTasks) std::this_thread::yield();
         }));
     }
     group.Wait();

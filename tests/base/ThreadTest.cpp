@@ -240,8 +240,7 @@ protected:
     }
 
     // Runs body in a child process; answers its exit status.
-    template <class F>
-    static int InChild(F body) {
+    template <class F> static int InChild(F body) {
         fflush(nullptr);
         pid_t pid = fork();
         if (pid == 0) _exit(body());

@@ -22,8 +22,8 @@ std::wstring Units(std::initializer_list<unsigned> units) {
 std::wstring Decode(const std::string& bytes, unsigned flags = 0) {
     int count = DecodeUTF8(flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::vector<wchar_t> buffer(bytes.size() + 8, L'#');
-    int n = DecodeUTF8(flags, bytes.data(), static_cast<int>(bytes.size()), buffer.data(),
-                       static_cast<int>(buffer.size()));
+    int n =
+        DecodeUTF8(flags, bytes.data(), static_cast<int>(bytes.size()), buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(count, n);
     if (n < 0) return L"<error>";
     return std::wstring(buffer.data(), static_cast<size_t>(n));
@@ -32,8 +32,8 @@ std::wstring Decode(const std::string& bytes, unsigned flags = 0) {
 std::string Encode(const std::wstring& units, unsigned flags = 0) {
     int count = EncodeUTF8(flags, units.data(), static_cast<int>(units.size()), nullptr, 0);
     std::vector<char> buffer(units.size() * 4 + 8, '#');
-    int n = EncodeUTF8(flags, units.data(), static_cast<int>(units.size()), buffer.data(),
-                       static_cast<int>(buffer.size()));
+    int n =
+        EncodeUTF8(flags, units.data(), static_cast<int>(units.size()), buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(count, n);
     if (n < 0) return "<error>";
     return std::string(buffer.data(), static_cast<size_t>(n));
@@ -83,10 +83,12 @@ TEST(Utf8, DecodeValidAndInvalidSequences) {
         {"four-byte to pair", "\xF0\x9F\x98\x80", Units({0xD83D, 0xDE00})},
         {"stray continuation", "a\x80z", L"az"},
         {"invalid leads", "\xC1\xBF\xF5\x80\xFF!", L"!"},
-        {"cut three-byte keeps following ASCII", "\xE2\x82" "A", L"A"},
+        {"cut three-byte keeps following ASCII",
+         "\xE2\x82"
+         "A",
+         L"A"},
         {"embedded NUL counted", std::string("a\0b", 3), Units({'a', 0, 'b'})},
-        {"ASCII run longer than a word", "The quick brown fox \xE2\x82\xAC!",
-         L"The quick brown fox \x20AC!"},
+        {"ASCII run longer than a word", "The quick brown fox \xE2\x82\xAC!", L"The quick brown fox \x20AC!"},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.units) << c.name;
 }
@@ -122,12 +124,10 @@ TEST(Utf8, DecodeCharCursorRules) {
 }
 
 TEST(Utf8, SequenceLength) {
-    const std::pair<unsigned, int> cases[] = {{0x00, 1}, {0x7F, 1}, {0x80, 1}, {0xBF, 1},
-                                              {0xC1, 1}, {0xC2, 2}, {0xDF, 2}, {0xE0, 3},
-                                              {0xEF, 3}, {0xF0, 4}, {0xF4, 4}, {0xF5, 1},
-                                              {0xF8, 1}, {0xFF, 1}};
-    for (auto [lead, length] : cases)
-        EXPECT_EQ(UTF8SequenceLength(static_cast<unsigned char>(lead)), length) << lead;
+    const std::pair<unsigned, int> cases[] = {{0x00, 1}, {0x7F, 1}, {0x80, 1}, {0xBF, 1}, {0xC1, 1},
+                                              {0xC2, 2}, {0xDF, 2}, {0xE0, 3}, {0xEF, 3}, {0xF0, 4},
+                                              {0xF4, 4}, {0xF5, 1}, {0xF8, 1}, {0xFF, 1}};
+    for (auto [lead, length] : cases) EXPECT_EQ(UTF8SequenceLength(static_cast<unsigned char>(lead)), length) << lead;
 }
 
 TEST(Utf8, DecodeIntoShortTarget) {
@@ -157,8 +157,16 @@ TEST(Utf8, DecodeIntoShortTarget) {
 TEST(Utf8, StrictFlags) {
     wchar_t wide[8];
     char bytes[8];
-    EXPECT_EQ(DecodeUTF8(kUTF8StrictDecode, "a\xC3" "b", 3, nullptr, 0), -2);
-    EXPECT_EQ(DecodeUTF8(kUTF8StrictDecode, "a\xC3" "b", 3, wide, 8), -2);
+    EXPECT_EQ(DecodeUTF8(kUTF8StrictDecode,
+                         "a\xC3"
+                         "b",
+                         3, nullptr, 0),
+              -2);
+    EXPECT_EQ(DecodeUTF8(kUTF8StrictDecode,
+                         "a\xC3"
+                         "b",
+                         3, wide, 8),
+              -2);
     EXPECT_EQ(DecodeUTF8(kUTF8StrictDecode, "\xF4\x90\x80\x80", 4, wide, 8), -2);
     // Surrogate forms are not an error of the decoder.
     EXPECT_EQ(DecodeUTF8(kUTF8StrictDecode, "\xED\xA0\x80", 3, wide, 8), 1);
@@ -199,7 +207,8 @@ TEST(Utf8, EncodeIntoShortTarget) {
     EXPECT_EQ(target[0], 'a');
     EXPECT_EQ(EncodeUTF8(0, text, 3, target, 4), -1);
     EXPECT_EQ(EncodeUTF8(0, text, 3, target, 5), 5);
-    EXPECT_EQ(std::string(target, 5), "a\xE2\x82\xAC" "b");
+    EXPECT_EQ(std::string(target, 5), "a\xE2\x82\xAC"
+                                      "b");
     EXPECT_EQ(EncodeUTF8(0, nullptr, 3, target, 8), 0);
 }
 
@@ -279,13 +288,13 @@ TEST(Utf8, RandomValidTextRoundTrips) {
     // Weighted towards each encoded length, surrogates excluded.
     auto randomCodePoint = [&rng]() -> uint32_t {
         switch (rng() % 4) {
-            case 0: return 1 + rng() % 0x7F;
-            case 1: return 0x80 + rng() % (0x800 - 0x80);
-            case 2: {
-                uint32_t cp = 0x800 + rng() % (0x10000 - 0x800);
-                return (cp >= 0xD800 && cp <= 0xDFFF) ? cp - 0x1000 : cp;
-            }
-            default: return 0x10000 + rng() % (0x110000 - 0x10000);
+        case 0: return 1 + rng() % 0x7F;
+        case 1: return 0x80 + rng() % (0x800 - 0x80);
+        case 2: {
+            uint32_t cp = 0x800 + rng() % (0x10000 - 0x800);
+            return (cp >= 0xD800 && cp <= 0xDFFF) ? cp - 0x1000 : cp;
+        }
+        default: return 0x10000 + rng() % (0x110000 - 0x10000);
         }
     };
     for (int round = 0; round < 500; ++round) {
@@ -296,8 +305,7 @@ TEST(Utf8, RandomValidTextRoundTrips) {
         std::wstring decoded = UTF8ToWide(utf8.c_str());
         ASSERT_EQ(decoded, utf16) << "round " << round;
         ASSERT_EQ(ToUTF8(decoded), utf8) << "round " << round;
-        ASSERT_EQ(DecodeUTF8(kUTF8StrictDecode, utf8.data(), static_cast<int>(utf8.size()),
-                             nullptr, 0),
+        ASSERT_EQ(DecodeUTF8(kUTF8StrictDecode, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0),
                   static_cast<int>(utf16.size()));
     }
 }
@@ -305,14 +313,13 @@ TEST(Utf8, RandomValidTextRoundTrips) {
 TEST(Utf8, RandomBytesNeverBreakTheCodec) {
     std::mt19937 rng(7);
     // Bytes biased towards leads and continuations so that every path is hit.
-    const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0,
-                                         0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC2, 0xDF,
+                                         0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     for (int round = 0; round < 2000; ++round) {
         std::string bytes;
         int length = static_cast<int>(rng() % 40);
         for (int i = 0; i < length; ++i) {
-            bytes += static_cast<char>(rng() % 2 ? interesting[rng() % sizeof(interesting)]
-                                                 : rng() % 256);
+            bytes += static_cast<char>(rng() % 2 ? interesting[rng() % sizeof(interesting)] : rng() % 256);
         }
         for (unsigned flags : {0u, kUTF8Compose}) {
             int count = DecodeUTF8(flags, bytes.data(), length, nullptr, 0);
@@ -345,8 +352,7 @@ TEST(Utf8, EveryThreeByteSequenceDecodesAsTheCharacterDecoderReadsIt) {
                 const char* end = text + std::strlen(text);
                 for (const char* p = text; p < end;) {
                     const unsigned v = DecodeUTF8Char(static_cast<unsigned char>(*p++), &p, end);
-                    if (v <= 0xFFFF)
-                        expected.push_back(wchar_t(v));
+                    if (v <= 0xFFFF) expected.push_back(wchar_t(v));
                 }
                 std::wstring decoded;
                 FromUTF8(decoded, text);
@@ -360,8 +366,7 @@ TEST(Utf8, EveryCharacterOfTheBasicPlaneEncodesAsIconvWritesIt) {
     iconv_t convert = iconv_open("UTF-8", "UTF-16LE");
     ASSERT_NE(convert, iconv_t(-1));
     for (unsigned u = 1; u <= 0xFFFF; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF)
-            continue;  // a lone surrogate has no UTF-8 form
+        if (u >= 0xD800 && u <= 0xDFFF) continue;  // a lone surrogate has no UTF-8 form
         char in[2] = {char(u & 0xFF), char(u >> 8)};
         char out[8] = {};
         char* from = in;

@@ -33,7 +33,10 @@ TEST(WString, TestsAndSearches) {
     EXPECT_EQ(BeforeFirst(L"novalue", '='), L"novalue");
     EXPECT_EQ(AfterFirst(L"novalue", '='), L"");
     // A non-ASCII separator byte is sign-extended and matches no unit.
-    EXPECT_EQ(AfterFirst(L"a\xE9" L"b", static_cast<char>(0xE9)), L"");
+    EXPECT_EQ(AfterFirst(L"a\xE9"
+                         L"b",
+                         static_cast<char>(0xE9)),
+              L"");
 }
 
 TEST(WString, Mid) {
@@ -122,7 +125,7 @@ TEST(WString, Comparisons) {
         {L"MAX", L"max", -1, 0},
         {L"\xC9t\xC9", L"\xE9t\xE9", -1, 0},
         {std::wstring(L"ab\0x", 4), std::wstring(L"ab\0y", 4), 0, 0},  // stop at NUL
-        {std::wstring(1, static_cast<wchar_t>(0xFFFF)), L"a", 1, 1},     // units compare unsigned
+        {std::wstring(1, static_cast<wchar_t>(0xFFFF)), L"a", 1, 1},   // units compare unsigned
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareCase(c.a, c.b), c.exact);

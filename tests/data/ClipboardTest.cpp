@@ -42,8 +42,7 @@ protected:
         TSpriteList sprites;
         animation.GetSpriteList(AnimationSprites, sprites);
         std::vector<std::string> out;
-        for (const TSprite& sprite : sprites)
-            out.emplace_back(sprite.GetPath().CStr());
+        for (const TSprite& sprite : sprites) out.emplace_back(sprite.GetPath().CStr());
         return out;
     }
 
@@ -87,7 +86,7 @@ TEST_F(Clipboard, AnObjectTreeIsPastedAsNewObjectsWithItsInnerLinksFollowingTheC
     EXPECT_STREQ(animations[0].GetName().CStr(), "Glow");
     EXPECT_EQ(animations[0].GetParent(), copy);
     EXPECT_EQ(copy.GetLink(ObjectAnimation), animations[0]);  // an inner link follows the copy
-    EXPECT_EQ(copy.GetLink(ObjectCondition), lit);             // an outer link stays
+    EXPECT_EQ(copy.GetLink(ObjectCondition), lit);            // an outer link stays
     TObjectList actions = LinkList(copy, ObjectActions);
     ASSERT_EQ(actions.size(), 1u);
     TObjectList parts = LinkList(actions[0], ActionActionParts);

@@ -21,8 +21,8 @@
 namespace {
 
 std::string TextBytes(size_t size, unsigned seed) {
-    static const char* words[] = {"scene ", "door ", "key ", "the ", "inventory ", "walk\n",
-                                  "<object id=\"", "\"/>\n", "42 ", "harbour "};
+    static const char* words[] = {"scene ", "door ",         "key ",   "the ", "inventory ",
+                                  "walk\n", "<object id=\"", "\"/>\n", "42 ",  "harbour "};
     std::mt19937 random(seed);
     std::string out;
     while (out.size() < size) out += words[random() % 10];
@@ -58,8 +58,7 @@ protected:
         fSources = {
             {"readme.txt", TextBytes(10000, 1), kEntryCompressed | kEntryChunked},
             // Three chunks: two full ones and a short one.
-            {"data/big.bin", TextBytes(2 * kComposedChunkSize + 12345, 2),
-             kEntryCompressed | kEntryChunked},
+            {"data/big.bin", TextBytes(2 * kComposedChunkSize + 12345, 2), kEntryCompressed | kEntryChunked},
             {"pictures/hero.png", png, 0},
             {"movies/intro.ogv", NoiseBytes(100000, 4), 0},
             {"empty.dat", "", 0},
@@ -85,16 +84,15 @@ protected:
     }
 
     // Builds every source into a scene container number 3; keys by source.
-    std::map<std::string, std::wstring> Build(const std::wstring& path, const std::wstring& password,
-                                              int flags = 0) {
+    std::map<std::string, std::wstring> Build(const std::wstring& path, const std::wstring& password, int flags = 0) {
         TComposedFile builder;
         builder.Reset(3, kContainerScenes, 1);
         std::map<std::string, std::wstring> keys;
         for (const SourceFile& s : fSources) {
             std::wstring key;
             // Names are UTF-8 on disk; the engine form needs them decoded.
-            EXPECT_TRUE(builder.AddFileList(fDir.Engine("src") + L"\\" + Wide(s.relative), key,
-                                            nullptr, Wide(s.relative)));
+            EXPECT_TRUE(
+                builder.AddFileList(fDir.Engine("src") + L"\\" + Wide(s.relative), key, nullptr, Wide(s.relative)));
             keys[s.relative] = key;
         }
         EXPECT_TRUE(BuildComposedFile(builder, flags, path, password));
@@ -105,8 +103,7 @@ protected:
     std::vector<SourceFile> fSources;
 };
 
-class ContainerArchivePasswords : public ContainerArchive,
-                                  public ::testing::WithParamInterface<const wchar_t*> {};
+class ContainerArchivePasswords : public ContainerArchive, public ::testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(ContainerArchivePasswords, ReadsEveryEntryBackByKeyAndByName) {
     const std::wstring password = GetParam();
@@ -159,8 +156,7 @@ TEST_P(ContainerArchivePasswords, ReadsEveryEntryBackByKeyAndByName) {
     EXPECT_EQ(Bytes(content), fSources[1].bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithout, ContainerArchivePasswords,
-                         ::testing::Values(L"", L"s3cret-\u00e9"));
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, ContainerArchivePasswords, ::testing::Values(L"", L"s3cret-\u00e9"));
 
 TEST_F(ContainerArchive, TFileReadsARawEntryByRange) {
     const std::wstring path = fDir.Engine("scenes.qul");
@@ -202,8 +198,7 @@ TEST_F(ContainerArchive, PictureHeadsCanBeStoredScrambled) {
     const std::wstring path = fDir.Engine("scenes.qul");
     LogCapture log;
     auto keys = Build(path, L"", kBuildScramblePictureHeads);
-    EXPECT_TRUE(log.Contains(
-        "Failed to read png file 'tiny.png'. Cannot encrypt header of png file in container."));
+    EXPECT_TRUE(log.Contains("Failed to read png file 'tiny.png'. Cannot encrypt header of png file in container."));
     ASSERT_TRUE(RegisterContainer(path, L""));
     const std::string& png = fSources[2].bytes;
 
@@ -395,10 +390,8 @@ std::vector<BadContainer> BadContainers() {
         {"header checksum", WithU32(good, 16, 12345), "does not match its checksum"},
         {"byte flipped in the header block", flipped, "header block"},
         {"unknown kind letter", forge::File(forge::Header('x', 0, {ok}), data), "kind letter"},
-        {"more entries than room", forge::File(forge::Header('g', 0, {ok}, 1000000), data),
-         "has room for fewer"},
-        {"entry count one too high", forge::File(forge::Header('g', 0, {ok}, 2), data),
-         "has room for fewer"},
+        {"more entries than room", forge::File(forge::Header('g', 0, {ok}, 1000000), data), "has room for fewer"},
+        {"entry count one too high", forge::File(forge::Header('g', 0, {ok}, 2), data), "has room for fewer"},
         {"name climbs out", with([](auto& e) { e.name = "..\\evil.txt"; }), "invalid name"},
         {"absolute name", with([](auto& e) { e.name = "/etc/passwd"; }), "invalid name"},
         {"drive name", with([](auto& e) { e.name = "C:\\x.txt"; }), "invalid name"},
@@ -414,29 +407,27 @@ std::vector<BadContainer> BadContainers() {
              return forge::File(h, data);
          }(),
          "is cut off"},
-        {"repeated name", Valid(data, {ok, [&] {
-                                           forge::Entry e = ok;
-                                           e.name = "A.TXT";
-                                           return e;
-                                       }()}),
+        {"repeated name",
+         Valid(data, {ok,
+                      [&] {
+                          forge::Entry e = ok;
+                          e.name = "A.TXT";
+                          return e;
+                      }()}),
          "repeats the name"},
         {"unknown flag", with([](auto& e) { e.flags = 4; }), "unknown flags"},
-        {"compressed without chunks", with([](auto& e) { e.flags = kEntryCompressed; }),
-         "unknown flags"},
+        {"compressed without chunks", with([](auto& e) { e.flags = kEntryCompressed; }), "unknown flags"},
         {"scrambled raw data", with([](auto& e) { e.flags = kEntryScrambled; }), "unknown flags"},
         {"offset inside the fixed header", with([](auto& e) { e.offset = 4; }), "lies outside"},
-        {"range into the header block", with([](auto& e) { e.stored = e.raw = 13; }),
-         "lies outside"},
+        {"range into the header block", with([](auto& e) { e.stored = e.raw = 13; }), "lies outside"},
         {"range past 4 GiB", with([](auto& e) { e.offset = 0xFFFFFFF0u; }), "lies outside"},
         {"raw entry with two sizes", with([](auto& e) { e.raw = 11; }), "two sizes"},
-        {"raw size above 2 GiB",
-         with([](auto& e) {
+        {"raw size above 2 GiB", with([](auto& e) {
              e.flags = kEntryCompressed | kEntryChunked;
              e.raw = 0x80000000u;
          }),
          "more than 2 GiB"},
-        {"compressed size beyond any ratio",
-         with([](auto& e) {
+        {"compressed size beyond any ratio", with([](auto& e) {
              e.flags = kEntryCompressed | kEntryChunked;
              e.raw = 0x7FFFFFFFu;
          }),
@@ -458,8 +449,7 @@ TEST_F(ContainerArchive, RefusesCorruptTruncatedAndOversizedContainers) {
         ASSERT_TRUE(container.Open(good, L""));
         LogCapture log;
         EXPECT_FALSE(container.Open(fDir.Engine("bad.qul"), L""));
-        EXPECT_TRUE(log.Contains("TComposedFile::Open: '" + fDir.OS("bad.qul") + "': "))
-            << log.Text();
+        EXPECT_TRUE(log.Contains("TComposedFile::Open: '" + fDir.OS("bad.qul") + "': ")) << log.Text();
         EXPECT_TRUE(log.Contains(bad.step)) << log.Text();
         EXPECT_EQ(container.GetPath(), good);
         EXPECT_EQ(container.GetEntryCount(), int(fSources.size()));
@@ -506,15 +496,14 @@ std::vector<BadEntry> BadEntries() {
         {"good", chunk, chunked, 1000, crc, nullptr},
         {"frame cut off", chunk.substr(0, 8), chunked, 1000, crc, "frame of chunk 0 is cut off"},
         {"empty chunk", forge::Chunk(text, L"", 0), chunked, 1000, crc, "chunk 0 declares 0 bytes"},
-        {"chunk above 4 MiB", forge::Chunk(text, L"", kComposedChunkSize + 1), chunked, 1000, crc,
-         "at most 4 MiB"},
+        {"chunk above 4 MiB", forge::Chunk(text, L"", kComposedChunkSize + 1), chunked, 1000, crc, "at most 4 MiB"},
         {"chunk longer than the entry", chunk.substr(0, chunk.size() - 1), chunked, 1000, crc,
          "runs past the end of the entry"},
         {"stored size impossible for its raw size", forge::Chunk(text, L"", 1), chunked, 1, crc,
          "stored bytes for 1 bytes"},
         // The stream inflates to 100000 bytes; only 1000 are declared.
-        {"chunk inflating past its size", forge::Chunk(std::string(100000, 'a'), L"", 1000),
-         chunked, 1000, crc, "chunk 0 cannot be inflated"},
+        {"chunk inflating past its size", forge::Chunk(std::string(100000, 'a'), L"", 1000), chunked, 1000, crc,
+         "chunk 0 cannot be inflated"},
         {"chunk inflating short of its size", forge::Chunk(text, L"", 2000), chunked, 2000, crc,
          "chunk 0 cannot be inflated"},
         {"chunks short of the entry", chunk, chunked, 1001, crc, "instead of the declared"},
@@ -523,22 +512,21 @@ std::vector<BadEntry> BadEntries() {
         {"corrupt deflate data", corrupt, chunked, 1000, crc, "chunk 0 cannot be inflated"},
         {"entry checksum", chunk, chunked, 1000, crc ^ 1, "does not match its checksum"},
         {"raw entry checksum", text, 0, 1000, crc ^ 1, "does not match its checksum"},
-        {"scrambled with another password", forge::Chunk(text, L"other"),
-         chunked | kEntryScrambled, 1000, crc, "wrong password or corrupt data"},
+        {"scrambled with another password", forge::Chunk(text, L"other"), chunked | kEntryScrambled, 1000, crc,
+         "wrong password or corrupt data"},
         // Chunks may inflate on several threads; the message still names the
         // first bad one.
         {"later chunks bad", chunk + corrupt + wrongCrc, chunked, 3000, forge::Crc(text + text + text),
          "chunk 1 cannot be inflated"},
-        {"only the last chunk bad", chunk + chunk + wrongCrc, chunked, 3000,
-         forge::Crc(text + text + text), "chunk 2 does not match its checksum"},
+        {"only the last chunk bad", chunk + chunk + wrongCrc, chunked, 3000, forge::Crc(text + text + text),
+         "chunk 2 does not match its checksum"},
     };
 }
 
 TEST_F(ContainerArchive, CorruptEntriesFailWhenRead) {
     for (const BadEntry& bad : BadEntries()) {
         SCOPED_TRACE(bad.what);
-        forge::Entry e{"pieces\\a.bin", bad.flags, 20, uint32_t(bad.stored.size()), bad.raw,
-                       bad.crc};
+        forge::Entry e{"pieces\\a.bin", bad.flags, 20, uint32_t(bad.stored.size()), bad.raw, bad.crc};
         // A raw entry after it, to show that reads stay inside the range.
         forge::Entry next = forge::RawEntry("b.txt", "next", uint32_t(bad.stored.size()));
         WriteBytes(fDir.OS("c.qul"), Valid(bad.stored + "next", {e, next}, L"pw"));
@@ -552,8 +540,7 @@ TEST_F(ContainerArchive, CorruptEntriesFailWhenRead) {
             continue;
         }
         EXPECT_FALSE(container.ReadEntry(0, content));
-        EXPECT_TRUE(log.Contains("TComposedFile::ReadEntry: '" + fDir.OS("c.qul") +
-                                 "': entry 'pieces\\a.bin'"))
+        EXPECT_TRUE(log.Contains("TComposedFile::ReadEntry: '" + fDir.OS("c.qul") + "': entry 'pieces\\a.bin'"))
             << log.Text();
         EXPECT_TRUE(log.Contains(bad.step)) << log.Text();
 
@@ -561,8 +548,7 @@ TEST_F(ContainerArchive, CorruptEntriesFailWhenRead) {
         TMemoryFile memory;
         EXPECT_FALSE(memory.Open(L"a.bin#g#000#00000#"));
         EXPECT_EQ(memory.GetSize(), 0);
-        EXPECT_TRUE(log.Contains("Could not open file 'a.bin#g#000#00000#' in container '" +
-                                 fDir.OS("c.qul") + "'"));
+        EXPECT_TRUE(log.Contains("Could not open file 'a.bin#g#000#00000#' in container '" + fDir.OS("c.qul") + "'"));
         ASSERT_TRUE(memory.Open(L"b.txt#g#000#00001#"));
         EXPECT_EQ(Bytes(memory), "next");
         UnregisterContainers();
@@ -580,10 +566,11 @@ TEST(ContainerSeeds, ValidSeedsOpenAndReadWhole) {
         const wchar_t* password;
         bool valid;
     } seeds[] = {
-        {"plain", L"", true},        {"password", L"fuzz", true}, {"chunks", L"", true},
-        {"picture_head", L"", true}, {"lip_sync", L"", true},     {"savegame", L"fuzz", true},
-        {"empty", L"", true},        {"qul3", L"", true},         {"truncated", L"", false},
-        {"wrong_password", L"fuzz", false},
+        {"plain", L"", true},      {"password", L"fuzz", true},
+        {"chunks", L"", true},     {"picture_head", L"", true},
+        {"lip_sync", L"", true},   {"savegame", L"fuzz", true},
+        {"empty", L"", true},      {"qul3", L"", true},
+        {"truncated", L"", false}, {"wrong_password", L"fuzz", false},
     };
     for (const Seed& seed : seeds) {
         SCOPED_TRACE(seed.name);

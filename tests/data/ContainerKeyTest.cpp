@@ -37,11 +37,18 @@ TEST(ContainerKey, ParsesOnlyWhatEndsInAKey) {
     EXPECT_EQ(key.name, L"");
 
     for (const wchar_t* path : {
-             L"", L"#", L"a.png", L"a.png#s#000#00002", L"a.png#s#000#00002#x",
+             L"",
+             L"#",
+             L"a.png",
+             L"a.png#s#000#00002",
+             L"a.png#s#000#00002#x",
              L"a.png#S#000#00002#",   // kind letters are lower case
              L"a.png#ss#000#00002#",  // one letter
-             L"a.png#s##00002#", L"a.png#s#000##", L"a.png#s#0x0#00002#",
-             L"a.png#s#--1#00002#", L"a.png#s#000#-0002#",
+             L"a.png#s##00002#",
+             L"a.png#s#000##",
+             L"a.png#s#0x0#00002#",
+             L"a.png#s#--1#00002#",
+             L"a.png#s#000#-0002#",
              L"a.png#s#000#1234567890#",  // more digits than an int holds
              L"s#000#00002#",
          }) {
@@ -82,10 +89,10 @@ TEST(ContainerEntryName, NormalizesRelativeNames) {
 TEST(ContainerEntryName, RefusesNamesThatLeaveTheContainer) {
     std::wstring longName(kMaxEntryNameBytes + 1, L'a');
     const std::wstring refused[] = {
-        L"",          L".",           L"./",         L"\\a.png",      L"/etc/passwd",
-        L"..\\a.png", L"a\\..\\b",    L"a/../../b",  L"..",           L"C:\\a.png",
-        L"C:a.png",   L"a.png:str",   L"pictures\\", L"a\nb",         std::wstring(L"a\0b", 3),
-        L"a\x7f",     L"a\x1f",       longName,
+        L"",          L".",         L"./",         L"\\a.png", L"/etc/passwd",
+        L"..\\a.png", L"a\\..\\b",  L"a/../../b",  L"..",      L"C:\\a.png",
+        L"C:a.png",   L"a.png:str", L"pictures\\", L"a\nb",    std::wstring(L"a\0b", 3),
+        L"a\x7f",     L"a\x1f",     longName,
     };
     for (const std::wstring& name : refused) {
         std::wstring out = L"unchanged";

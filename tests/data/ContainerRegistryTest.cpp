@@ -46,8 +46,8 @@ protected:
         builder.Reset(number, kind, 1);
         for (const auto& [name, text] : entries) {
             std::wstring key;
-            EXPECT_TRUE(builder.AddFile(text.data(), text.size(), name, key,
-                                        TComposedFileBuilder::kStoreAuto, extraFlags));
+            EXPECT_TRUE(
+                builder.AddFile(text.data(), text.size(), name, key, TComposedFileBuilder::kStoreAuto, extraFlags));
         }
         std::wstring path = fDir.Engine(file);
         EXPECT_TRUE(BuildComposedFile(builder, 0, path, password));
@@ -67,8 +67,7 @@ TEST_F(ContainerRegistry, KeysResolveByKindNumberAndIndex) {
     Make("s3.qul", kContainerScenes, 3, {{L"a.txt", "scene three a"}, {L"b.txt", "scene three b"}});
     Make("s4.qul", kContainerScenes, 4, {{L"a.txt", "scene four a"}});
     Make("c3.qul", kContainerCharacters, 3, {{L"a.txt", "character three a"}});
-    for (const char* f : {"s3.qul", "s4.qul", "c3.qul"})
-        ASSERT_TRUE(RegisterContainer(fDir.Engine(f), L""));
+    for (const char* f : {"s3.qul", "s4.qul", "c3.qul"}) ASSERT_TRUE(RegisterContainer(fDir.Engine(f), L""));
     EXPECT_EQ(GetRegisteredContainerCount(), 3);
 
     EXPECT_EQ(Read(L"a.txt#s#003#00000#"), "scene three a");
@@ -94,8 +93,7 @@ TEST_F(ContainerRegistry, KeysResolveByKindNumberAndIndex) {
         {L"a.txt#s#005#00000#", "Could not find container for file 'a.txt#s#005#00000#'"},
         {L"a.txt#x#003#00000#", "Could not find container for file 'a.txt#x#003#00000#'"},
         {L"a.txt#g#-01#00000#", "Could not find container for file 'a.txt#g#-01#00000#'"},
-        {L"c.txt#s#003#00002#", "Could not open file 'c.txt#s#003#00002#' in container '" +
-                                    fDir.OS("s3.qul") + "'"},
+        {L"c.txt#s#003#00002#", "Could not open file 'c.txt#s#003#00002#' in container '" + fDir.OS("s3.qul") + "'"},
     };
     for (const Missing& m : missing) {
         SCOPED_TRACE(std::string(m.message));
@@ -123,8 +121,7 @@ TEST_F(ContainerRegistry, PlainPathsUseContainersOnlyWhenEnabled) {
     WriteBytes(fDir.OS("game/texts/intro.txt"), "from the disk");
     WriteBytes(fDir.OS("game/loose.txt"), "loose file");
     Make("game/data.qul", kContainerGame, 0,
-         {{L"texts\\intro.txt", "from the container"}, {L"speech\\hello.ogg", "ogg"}}, L"pw",
-         kEntryLipSync);
+         {{L"texts\\intro.txt", "from the container"}, {L"speech\\hello.ogg", "ogg"}}, L"pw", kEntryLipSync);
     ASSERT_TRUE(RegisterContainer(fDir.Engine("game/data.qul"), L"pw"));
     SetContainerRoot(fDir.Engine("game") + L"\\");
     const std::wstring absolute = fDir.Engine("game/texts/intro.txt");
@@ -215,8 +212,7 @@ TEST_F(ContainerRegistry, SavegamesAreReadThroughTheAuxiliarySlot) {
         std::wstring key;
         ASSERT_TRUE(builder.AddFile(state.data(), state.size(), L"qrn_savedata5.xml", key));
         EXPECT_EQ(key, L"qrn_savedata5.xml#g#-01#00000#");
-        ASSERT_TRUE(builder.AddFileList(fDir.Engine("thumb.webp"), key, nullptr,
-                                        L"qrn_savepic5.webp"));
+        ASSERT_TRUE(builder.AddFileList(fDir.Engine("thumb.webp"), key, nullptr, L"qrn_savepic5.webp"));
         EXPECT_EQ(key, L"qrn_savepic5.webp#g#-01#00001#");
         ASSERT_TRUE(BuildComposedFile(builder, 0, fDir.Engine("savegame05.dat"), password));
         builder.Destroy();

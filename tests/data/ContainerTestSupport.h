@@ -22,8 +22,8 @@ inline void PutU32(std::string& out, uint32_t v) {
 inline std::string Deflate(const std::string& raw) {
     uLongf size = compressBound(uLong(raw.size()));
     std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size,
-             reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
     out.resize(size);
     return out;
 }
@@ -41,8 +41,7 @@ inline uint32_t Crc(const std::string& bytes) {
 
 // One chunk: frame (raw size, stored size, CRC) and the deflated bytes. The
 // declared raw size can be given to make a lying chunk.
-inline std::string Chunk(const std::string& raw, const std::wstring& password = L"",
-                         int64_t declaredRaw = -1) {
+inline std::string Chunk(const std::string& raw, const std::wstring& password = L"", int64_t declaredRaw = -1) {
     std::string packed = Scrambled(Deflate(raw), password);
     std::string out;
     PutU32(out, declaredRaw >= 0 ? uint32_t(declaredRaw) : uint32_t(raw.size()));
@@ -61,8 +60,7 @@ struct Entry {
 };
 
 // The raw header block: kind letter, number, count, entries.
-inline std::string Header(char letter, int32_t number, const std::vector<Entry>& entries,
-                          int64_t declaredCount = -1) {
+inline std::string Header(char letter, int32_t number, const std::vector<Entry>& entries, int64_t declaredCount = -1) {
     std::string h;
     h += letter;
     PutU32(h, uint32_t(number));
@@ -82,8 +80,8 @@ inline std::string Header(char letter, int32_t number, const std::vector<Entry>&
 
 // A whole file: fixed header, data (which starts at offset 20) and the packed
 // header block at the end.
-inline std::string File(const std::string& rawHeader, const std::string& data,
-                        const std::wstring& password = L"", const char* magic = "QUL5") {
+inline std::string File(const std::string& rawHeader, const std::string& data, const std::wstring& password = L"",
+                        const char* magic = "QUL5") {
     std::string block = Scrambled(Deflate(rawHeader), password);
     std::string out(magic, 4);
     PutU32(out, 1);
@@ -95,8 +93,7 @@ inline std::string File(const std::string& rawHeader, const std::string& data,
 
 // A raw entry record for bytes placed at data offset dataOffset.
 inline Entry RawEntry(const std::string& name, const std::string& bytes, uint32_t dataOffset) {
-    return Entry{name, 0, 20 + dataOffset, uint32_t(bytes.size()), uint32_t(bytes.size()),
-                 Crc(bytes)};
+    return Entry{name, 0, 20 + dataOffset, uint32_t(bytes.size()), uint32_t(bytes.size()), Crc(bytes)};
 }
 
 }  // namespace forge

@@ -102,11 +102,8 @@ TEST(CountedString, CompareOrdersSignedBytesAndPrefixesFirst) {
         int expected;
     } cases[] = {
         {"\xC3\xA9", "A", -1},  // 0xC3 is negative as a signed byte
-        {"ab", "abc", -1},       // a prefix first
-        {"ab", "ab\xC3\xA9", -1},
-        {"b", "a", 1},
-        {"abc", "abc", 0},
-        {nullptr, "a", -1},  // the empty text first
+        {"ab", "abc", -1},      // a prefix first
+        {"ab", "ab\xC3\xA9", -1}, {"b", "a", 1}, {"abc", "abc", 0}, {nullptr, "a", -1},  // the empty text first
         {nullptr, nullptr, 0},
     };
     for (const Case& c : cases) {

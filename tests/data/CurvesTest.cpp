@@ -20,13 +20,13 @@ struct TRef {
 // The Catmull-Rom cubic in its matrix form, through P1 and P2.
 TRef CatmullRom(const TFloatPair& p0, const TFloatPair& p1, const TFloatPair& p2, const TFloatPair& p3, double t) {
     auto one = [t](double a, double b, double c, double d) {
-        return 0.5 * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t * t + (-a + 3 * b - 3 * c + d) * t * t * t);
+        return 0.5 *
+               (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t * t + (-a + 3 * b - 3 * c + d) * t * t * t);
     };
     return {one(p0.x, p1.x, p2.x, p3.x), one(p0.y, p1.y, p2.y, p3.y)};
 }
 
-TRef CatmullRomSlope(const TFloatPair& p0, const TFloatPair& p1, const TFloatPair& p2, const TFloatPair& p3,
-                     double t) {
+TRef CatmullRomSlope(const TFloatPair& p0, const TFloatPair& p1, const TFloatPair& p2, const TFloatPair& p3, double t) {
     auto one = [t](double a, double b, double c, double d) {
         return 0.5 * ((-a + c) + 2 * (2 * a - 5 * b + 4 * c - d) * t + 3 * (-a + 3 * b - 3 * c + d) * t * t);
     };
@@ -35,8 +35,7 @@ TRef CatmullRomSlope(const TFloatPair& p0, const TFloatPair& p1, const TFloatPai
 
 std::vector<TPoint> Line(int32_t count, int32_t spacing) {
     std::vector<TPoint> points;
-    for (int32_t i = 0; i < count; ++i)
-        points.emplace_back(i * spacing, 0);
+    for (int32_t i = 0; i < count; ++i) points.emplace_back(i * spacing, 0);
     return points;
 }
 
@@ -98,9 +97,8 @@ TEST(Curves, EndsOfEachKind) {
         TPoint start;
         TPoint end;
     };
-    for (const Case& c : std::vector<Case>{{0, points[1], points[5]},
-                                           {1, points[0], points[0]},
-                                           {2, points[1], points[5]}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, points[1], points[5]}, {1, points[0], points[0]}, {2, points[1], points[5]}}) {
         TCurve curve(points, c.type);
         EXPECT_EQ(curve.IsPath(), c.type == 2);
         EXPECT_EQ(curve.PointAt(0.0f), c.start) << c.type;
@@ -179,8 +177,7 @@ TEST(Curves, HandlePaths) {
     // Extra points short of a whole group are ignored.
     for (size_t extra : {1u, 2u}) {
         std::vector<TPoint> more = four;
-        for (size_t i = 0; i < extra; ++i)
-            more.emplace_back(999, 999);
+        for (size_t i = 0; i < extra; ++i) more.emplace_back(999, 999);
         TCurve longer(more, 2);
         for (float u : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f})
             EXPECT_EQ(longer.PointAt(u), path.PointAt(u)) << extra << " " << u;
@@ -220,8 +217,7 @@ TEST(Curves, TooFewPointsRestOnOnePoint) {
         TCurve curve(c.points, c.type);
         EXPECT_EQ(curve.GetTable().size(), 2u);
         EXPECT_EQ(curve.GetLength(), 10.0f);
-        for (float u : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f})
-            EXPECT_EQ(curve.PointAt(u), c.at) << u;
+        for (float u : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) EXPECT_EQ(curve.PointAt(u), c.at) << u;
         TFloatPair d = curve.DerivativeAt(0.5f);
         EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.y));
         EXPECT_TRUE(std::isfinite(curve.DirectionAt(0.5f)));

@@ -12,9 +12,7 @@ using namespace testdata;
 
 namespace {
 
-std::string Name(const TQulObjRef& object) {
-    return object->GetNameField().CStr();
-}
+std::string Name(const TQulObjRef& object) { return object->GetNameField().CStr(); }
 
 // Deletes another object while the object it is set on goes: lets a test
 // act in the middle of emptying a data set.
@@ -25,7 +23,9 @@ public:
     }
     ~TDeleteOnRelease() override { SetLuaObjectHooks(fPrevious); }
     void InvalidateObjectCache(const TLinkKey&, int32_t) override {}
-    void ReleaseLuaHandle(const TLinkKey&, int32_t) override { answers.push_back(fDataSet.DeleteObject(fVictim, false, true)); }
+    void ReleaseLuaHandle(const TLinkKey&, int32_t) override {
+        answers.push_back(fDataSet.DeleteObject(fVictim, false, true));
+    }
     std::vector<bool> answers;
 
 private:
@@ -291,8 +291,7 @@ TEST(DataSet, DeletingTreesAcrossTables) {
         TQulObjRef part = ds.CreateChild(kParts, root.Get(), kOwnedPart);
         TQulObjRef deep = ds.CreateChild(kParts, listed.Get(), kChildren + 100);
         TQulObjRef deeper = ds.CreateChild(kParts, deep.Get(), kChildren + 100);
-        for (const TQulObjRef* o : {&listed, &part, &deep, &deeper})
-            owned.push_back((*o)->GetObjectKey());
+        for (const TQulObjRef* o : {&listed, &part, &deep, &deeper}) owned.push_back((*o)->GetObjectKey());
     }
     TQulObjRef watcher = ds.Create(kThings);
     watcher->SetLinkKey(kLink, owned[3], false);
@@ -305,8 +304,7 @@ TEST(DataSet, DeletingTreesAcrossTables) {
     EXPECT_EQ(TableIds(ds.Table(kThings)), std::vector<int32_t>{watcher->GetObjectId()});
     EXPECT_EQ(ds.GetObjectCount(kParts), 0);
     EXPECT_EQ(ds.GetObjectCount(kValues), 1);
-    for (const TLinkKey& key : owned)
-        EXPECT_EQ(ds.FindObject(key), nullptr);
+    for (const TLinkKey& key : owned) EXPECT_EQ(ds.FindObject(key), nullptr);
     EXPECT_TRUE(watcher->GetLinkValueOf(kLink).key.IsNone());
     EXPECT_EQ(watcher->GetListCount(kLinkList), 0);
     EXPECT_EQ(ds.GetBackLinkCount(), 0u);
@@ -394,8 +392,7 @@ TEST(DataSet, ManyBackLinksSortAsFew) {
         std::vector<TBackLink> out;
         ds.GetBackLinks(TLinkKey(std::get<1>(target), std::get<0>(target)), out);
         std::vector<std::tuple<int32_t, int32_t, int32_t>> found;
-        for (const TBackLink& r : out)
-            found.emplace_back(r.from.tableId, r.from.id, r.fieldId);
+        for (const TBackLink& r : out) found.emplace_back(r.from.tableId, r.from.id, r.fieldId);
         ASSERT_EQ(found, records) << std::get<0>(target) << ":" << std::get<1>(target);
         checked += found.size();
     }
@@ -409,7 +406,7 @@ TEST(DataSet, PendingParentsAreSetUpAfterALoad) {
     TQuillmoranObject* parent = ds.Table(kThings)->AppendNewObject(0);
     ds.AppendPendingParent(parent->GetObjectKey(), child->GetObjectKey(), kChildren);
     ds.AppendPendingParent(parent->GetObjectKey(), TLinkKey(99, kParts), kChildren);  // missing child
-    ds.AppendPendingParent(parent->GetObjectKey(), TLinkKey(4, 44), kChildren);      // no such table
+    ds.AppendPendingParent(parent->GetObjectKey(), TLinkKey(4, 44), kChildren);       // no such table
     ds.AppendPendingParent(parent->GetObjectKey(), ds.GetGameObject()->GetObjectKey(), kOwnedPart);
     EXPECT_EQ(ds.GetPendingParentCount(), 4u);
     ds.SetupParents();
@@ -468,8 +465,7 @@ TEST(DataSet, RandomTableOperationsAgreeWithAMap) {
     auto siblings = [&]() {
         std::vector<int32_t> ids;
         for (const auto& [id, e] : model)
-            if (e.child)
-                ids.push_back(id);
+            if (e.child) ids.push_back(id);
         std::sort(ids.begin(), ids.end(), [&](int32_t x, int32_t y) { return model[x].order < model[y].order; });
         return ids;
     };
@@ -480,8 +476,7 @@ TEST(DataSet, RandomTableOperationsAgreeWithAMap) {
         case 0: {  // a child of the parent
             int32_t maxOrder = -1;
             for (const auto& [id, e] : model)
-                if (e.child)
-                    maxOrder = std::max(maxOrder, e.order);
+                if (e.child) maxOrder = std::max(maxOrder, e.order);
             TQulObjRef made;
             ds.CreateObject(made, kParts, parent, kChildren, false);
             ASSERT_EQ(made->GetObjectId(), nextId);
@@ -496,8 +491,7 @@ TEST(DataSet, RandomTableOperationsAgreeWithAMap) {
             break;
         }
         case 2: {  // rename
-            if (model.empty())
-                break;
+            if (model.empty()) break;
             int32_t id = anyId();
             const std::string& name = names[pick(names.size())];
             EXPECT_EQ(object(id)->SetName(TCountedString(name.c_str())), name != model[id].name);
@@ -506,13 +500,11 @@ TEST(DataSet, RandomTableOperationsAgreeWithAMap) {
         }
         case 3: {  // move a child
             std::vector<int32_t> list = siblings();
-            if (list.empty())
-                break;
+            if (list.empty()) break;
             size_t at = pick(list.size());
             int32_t kind = static_cast<int32_t>(pick(4));
             std::vector<int32_t> orders;
-            for (int32_t id : list)
-                orders.push_back(model[id].order);
+            for (int32_t id : list) orders.push_back(model[id].order);
             // The new sequence of the siblings; the order values stay the
             // same set, handed out in sequence.
             std::vector<int32_t> moved = list;
@@ -528,15 +520,13 @@ TEST(DataSet, RandomTableOperationsAgreeWithAMap) {
                 else
                     std::rotate(moved.begin() + static_cast<std::ptrdiff_t>(at),
                                 moved.begin() + static_cast<std::ptrdiff_t>(at) + 1, moved.end());
-                for (size_t i = 0; i < moved.size(); ++i)
-                    model[moved[i]].order = orders[i];
+                for (size_t i = 0; i < moved.size(); ++i) model[moved[i]].order = orders[i];
             }
             EXPECT_EQ(TQulObjRef(object(list[at])).Move(kind), possible);
             break;
         }
         case 4: {  // delete
-            if (model.empty())
-                break;
+            if (model.empty()) break;
             int32_t id = anyId();
             EXPECT_TRUE(ds.DeleteObject(object(id), false, true));
             model.erase(id);
@@ -557,7 +547,8 @@ TEST(DataSet, RandomTableOperationsAgreeWithAMap) {
         }
         default: {  // look a name up
             const std::string& name = names[pick(names.size())];
-            bool present = std::any_of(model.begin(), model.end(), [&](const auto& e) { return e.second.name == name; });
+            bool present =
+                std::any_of(model.begin(), model.end(), [&](const auto& e) { return e.second.name == name; });
             TQulObjRef found;
             std::wstring wide = UTF8StringToWide(name);
             EXPECT_EQ(parts->FindObjectByName(wide, found), present) << name;

@@ -42,8 +42,8 @@ enum : int32_t {
     kPoint = 213,
     kRect = 214,
     kSprite = 215,
-    kLink = 216,       // plain link to a Part
-    kLinkList = 217,   // plain links to Parts
+    kLink = 216,      // plain link to a Part
+    kLinkList = 217,  // plain links to Parts
     kTextList = 218,
     kBoolList = 220,
     kChildren = 230,   // parent links to owned Parts
@@ -62,17 +62,28 @@ struct TFieldDescription {
 };
 inline const std::vector<TFieldDescription>& ThingFields() {
     static const std::vector<TFieldDescription> fields = {
-        {kBool, kFieldBool, -2},           {kInt, kFieldInt, -2},
-        {kString, kFieldString, -2},       {kPath, kFieldPath, -2},
-        {kFloat, kFieldFloat, -2},         {kRectList, kFieldRectList, -2},
-        {kSpriteList, kFieldSpriteList, -2}, {kPointList, kFieldPointList, -2},
-        {kStringList, kFieldStringList, -2}, {kIntList, kFieldIntList, -2},
-        {kPathList, kFieldPathList, -2},   {kFloatList, kFieldFloatList, -2},
-        {kPoint, kFieldPoint, -2},         {kRect, kFieldRect, -2},
-        {kSprite, kFieldSprite, -2},       {kLink, kFieldLink, kParts},
-        {kLinkList, kFieldLinkList, kParts}, {kTextList, kFieldTextList, -2},
-        {kBoolList, kFieldBoolList, -2},   {kChildren, kFieldLinkList, kParts},
-        {kOwnedPart, kFieldLink, kParts},  {kFieldIdConditionConditions, kFieldLinkList, kParts},
+        {kBool, kFieldBool, -2},
+        {kInt, kFieldInt, -2},
+        {kString, kFieldString, -2},
+        {kPath, kFieldPath, -2},
+        {kFloat, kFieldFloat, -2},
+        {kRectList, kFieldRectList, -2},
+        {kSpriteList, kFieldSpriteList, -2},
+        {kPointList, kFieldPointList, -2},
+        {kStringList, kFieldStringList, -2},
+        {kIntList, kFieldIntList, -2},
+        {kPathList, kFieldPathList, -2},
+        {kFloatList, kFieldFloatList, -2},
+        {kPoint, kFieldPoint, -2},
+        {kRect, kFieldRect, -2},
+        {kSprite, kFieldSprite, -2},
+        {kLink, kFieldLink, kParts},
+        {kLinkList, kFieldLinkList, kParts},
+        {kTextList, kFieldTextList, -2},
+        {kBoolList, kFieldBoolList, -2},
+        {kChildren, kFieldLinkList, kParts},
+        {kOwnedPart, kFieldLink, kParts},
+        {kFieldIdConditionConditions, kFieldLinkList, kParts},
         {kFieldIdComponentLinks, kFieldLinkList, kParts},
     };
     return fields;
@@ -161,8 +172,7 @@ public:
 // The ids of a list's objects in list order; -99 for an empty entry.
 inline std::vector<int32_t> Ids(const TObjectList& list) {
     std::vector<int32_t> ids;
-    for (const TQulObjRef& r : list)
-        ids.push_back(r.HasObject() ? r->GetObjectId() : -99);
+    for (const TQulObjRef& r : list) ids.push_back(r.HasObject() ? r->GetObjectId() : -99);
     return ids;
 }
 
@@ -188,21 +198,39 @@ public:
     }
     void BeginElement(int32_t id) override { Add("Begin " + Name(id)); }
     void BeginParentElement(int32_t id) override { Add("BeginParent " + Name(id)); }
-    void WriteWideTextAttribute(int32_t id, const std::wstring& t) override { Add("WText " + Name(id) + "=" + ToUTF8(t)); }
+    void WriteWideTextAttribute(int32_t id, const std::wstring& t) override {
+        Add("WText " + Name(id) + "=" + ToUTF8(t));
+    }
     void WriteBoolAttribute(int32_t id, bool v) override { Add("Bool " + Name(id) + "=" + (v ? "T" : "F")); }
     void WriteFloatAttribute(int32_t id, float v) override { Add("Float " + Name(id) + "=" + Num(v)); }
     void WriteIntAttribute(int32_t id, int32_t v) override { Add("Int " + Name(id) + "=" + std::to_string(v)); }
     void WriteTextAttribute(int32_t id, const TCountedString& t) override { Add("Text " + Name(id) + "=" + t.CStr()); }
     void CloseStartTag(bool children) override { Add(children ? "Close children" : "Close empty"); }
     void EndElement(int32_t id) override { Add("End " + Name(id)); }
-    void WriteBoolList(int32_t id, const TBoolList& l) override { Add("BoolList " + Name(id) + " " + std::to_string(l.count)); }
-    void WriteTextList(int32_t id, const TTextList& l) override { Add("TextList " + Name(id) + " " + std::to_string(l.size())); }
-    void WriteFloatList(int32_t id, const TFloatList& l) override { Add("FloatList " + Name(id) + " " + std::to_string(l.size())); }
-    void WriteIntList(int32_t id, const TIntList& l) override { Add("IntList " + Name(id) + " " + std::to_string(l.size())); }
-    void WritePointList(int32_t id, const TPointList& l) override { Add("PointList " + Name(id) + " " + std::to_string(l.size())); }
-    void WritePathList(int32_t id, const TStringList& l) override { Add("PathList " + Name(id) + " " + std::to_string(l.size())); }
-    void WriteSpriteList(int32_t id, const TSpriteList& l) override { Add("SpriteList " + Name(id) + " " + std::to_string(l.size())); }
-    void WriteRectList(int32_t id, const TRectList& l) override { Add("RectList " + Name(id) + " " + std::to_string(l.size())); }
+    void WriteBoolList(int32_t id, const TBoolList& l) override {
+        Add("BoolList " + Name(id) + " " + std::to_string(l.count));
+    }
+    void WriteTextList(int32_t id, const TTextList& l) override {
+        Add("TextList " + Name(id) + " " + std::to_string(l.size()));
+    }
+    void WriteFloatList(int32_t id, const TFloatList& l) override {
+        Add("FloatList " + Name(id) + " " + std::to_string(l.size()));
+    }
+    void WriteIntList(int32_t id, const TIntList& l) override {
+        Add("IntList " + Name(id) + " " + std::to_string(l.size()));
+    }
+    void WritePointList(int32_t id, const TPointList& l) override {
+        Add("PointList " + Name(id) + " " + std::to_string(l.size()));
+    }
+    void WritePathList(int32_t id, const TStringList& l) override {
+        Add("PathList " + Name(id) + " " + std::to_string(l.size()));
+    }
+    void WriteSpriteList(int32_t id, const TSpriteList& l) override {
+        Add("SpriteList " + Name(id) + " " + std::to_string(l.size()));
+    }
+    void WriteRectList(int32_t id, const TRectList& l) override {
+        Add("RectList " + Name(id) + " " + std::to_string(l.size()));
+    }
     void WriteSprite(int32_t id, const TSprite& s) override {
         Add("Sprite " + Name(id) + " " + ToUTF8(s.ToScriptString()));
     }
@@ -232,8 +260,7 @@ public:
     TLogCapture() : fFile(std::tmpfile()), fCell(fFile), fPrevious(SetLogFile(&fCell)) {}
     ~TLogCapture() {
         SetLogFile(fPrevious);
-        if (fFile)
-            std::fclose(fFile);
+        if (fFile) std::fclose(fFile);
     }
     std::string Text() {
         std::fflush(fFile);
@@ -241,8 +268,7 @@ public:
         std::string out;
         char buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, fFile)) > 0)
-            out.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, fFile)) > 0) out.append(buf, n);
         return out;
     }
     bool Contains(const std::string& part) { return Text().find(part) != std::string::npos; }
@@ -274,14 +300,15 @@ public:
     std::vector<std::pair<TLinkKey, int32_t>> invalidated;
     std::vector<std::pair<TLinkKey, int32_t>> releasedHandles;
 
-    void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) override { invalidated.emplace_back(key, fieldId); }
+    void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) override {
+        invalidated.emplace_back(key, fieldId);
+    }
     void ReleaseLuaHandle(const TLinkKey& key, int32_t handle) override { releasedHandles.emplace_back(key, handle); }
     void AddRef(TScriptObject* o) override { Stub(o)->refs++; }
     void Release(TScriptObject* o) override { Stub(o)->refs--; }
     void CallChangeHandler(TScriptObject* handler, int32_t fieldId, TQuillmoranObject*) override {
         Stub(handler)->calls.push_back(fieldId);
-        if (Stub(handler)->fail)
-            throw TScriptRuntimeError("script failed");
+        if (Stub(handler)->fail) throw TScriptRuntimeError("script failed");
     }
 
     static TScriptObject* AsScript(TScriptObjectStub& stub) { return reinterpret_cast<TScriptObject*>(&stub); }

@@ -17,10 +17,7 @@ public:
     explicit TSlot(int32_t code) : fCode(code) { InitValue(code, fMemory); }
     ~TSlot() { DestroyValue(fCode, fMemory, nullptr); }
     void* Get() { return fMemory; }
-    template <typename T>
-    T& As() {
-        return *reinterpret_cast<T*>(fMemory);
-    }
+    template <typename T> T& As() { return *reinterpret_cast<T*>(fMemory); }
 
 private:
     int32_t fCode;
@@ -50,23 +47,38 @@ std::vector<TCodeCase> CodeCases() {
         {kFieldPath, [](void* s) { GetPathValue(s).AssignCString("a/b.png"); }, L"", L"", L"a/b.png"},
         {kFieldFloat, [](void* s) { GetFloatValue(s) = 2.25f; }, L"-1.0", L"-1.0", L"2.25"},
         {kFieldRectList,
-         [](void* s) { GetRectListValue(s) = {TRect(10, 20, 5, 5), TRect(0, 0, 1, 1)}; },
+         [](void* s) {
+             GetRectListValue(s) = {TRect(10, 20, 5, 5), TRect(0, 0, 1, 1)};
+         },
          L"", L"", L"(10,20)-(14,24), (0,0)-(0,0)"},
         {kFieldSpriteList, [](void* s) { GetSpriteListValue(s) = {SampleSprite()}; }, L"", L"",
          L"{path='pics/a.png',position={x=3,y=4},pause=7}"},
-        {kFieldPointList, [](void* s) { GetPointListValue(s) = {TPoint(1, 2), TPoint(-3, 4)}; }, L"", L"",
-         L"(1,2), (-3,4)"},
-        {kFieldStringList, [](void* s) { GetStringListValue(s) = {TCountedString("a"), TCountedString("b")}; },
+        {kFieldPointList,
+         [](void* s) {
+             GetPointListValue(s) = {TPoint(1, 2), TPoint(-3, 4)};
+         },
+         L"", L"", L"(1,2), (-3,4)"},
+        {kFieldStringList,
+         [](void* s) {
+             GetStringListValue(s) = {TCountedString("a"), TCountedString("b")};
+         },
          L"", L"", L"a, b"},
-        {kFieldIntList, [](void* s) { GetIntListValue(s) = {1, -2}; }, L"", L"", L"1, -2"},
+        {kFieldIntList,
+         [](void* s) {
+             GetIntListValue(s) = {1, -2};
+         },
+         L"", L"", L"1, -2"},
         {kFieldPathList, [](void* s) { GetPathListValue(s) = {TCountedString("x/y")}; }, L"", L"", L"x/y"},
-        {kFieldFloatList, [](void* s) { GetFloatListValue(s) = {1.5f, 0.125f}; }, L"", L"", L"1.50, 0.12"},
+        {kFieldFloatList,
+         [](void* s) {
+             GetFloatListValue(s) = {1.5f, 0.125f};
+         },
+         L"", L"", L"1.50, 0.12"},
         {kFieldPoint, [](void* s) { GetPointValue(s) = TPoint(5, -6); }, L"0,0", L"-1,-1", L"5,-6"},
         {kFieldRect, [](void* s) { GetRectValue(s) = TRect(10, 20, 5, 5); }, L"0,0--1,-1", L"-1,-1--3,-3",
          L"10,20-14,24"},
-        {kFieldSprite, [](void* s) { GetSpriteValue(s) = SampleSprite(); },
-         L"{path='',position={x=0,y=0},pause=-1}", L"{path='',position={x=0,y=0},pause=-1}",
-         L"{path='pics/a.png',position={x=3,y=4},pause=7}"},
+        {kFieldSprite, [](void* s) { GetSpriteValue(s) = SampleSprite(); }, L"{path='',position={x=0,y=0},pause=-1}",
+         L"{path='',position={x=0,y=0},pause=-1}", L"{path='pics/a.png',position={x=3,y=4},pause=7}"},
         {kFieldBoolList,
          [](void* s) {
              TBoolList& b = GetBoolListValue(s);
@@ -284,8 +296,8 @@ TEST(FieldValues, WritingAttributesAndElements) {
     WriteValueAttribute(&w, kFieldInt, 301, i.Get());
     WriteValueAttribute(&w, kFieldString, 302, s.Get());
     WriteValueAttribute(&w, kFieldFloat, 303, f.Get());
-    WriteValueAttribute(&w, kFieldPoint, 304, pt.Get());  // not an attribute: nothing
-    WriteValueAttribute(&w, kFieldInt, 305, nullptr);     // the fallback 0
+    WriteValueAttribute(&w, kFieldPoint, 304, pt.Get());          // not an attribute: nothing
+    WriteValueAttribute(&w, kFieldInt, 305, nullptr);             // the fallback 0
     EXPECT_TRUE(WriteValueElement(&w, kFieldInt, 306, i.Get()));  // simple: nothing
     EXPECT_TRUE(WriteValueElement(&w, kFieldPoint, 307, pt.Get()));
     EXPECT_TRUE(WriteValueElement(&w, kFieldLinkList, 308, ll.Get()));
@@ -293,11 +305,10 @@ TEST(FieldValues, WritingAttributesAndElements) {
     EXPECT_TRUE(WriteValueElement(&w, kFieldLink, 309, l.Get()));
     EXPECT_TRUE(WriteValueElement(&w, kFieldTextList, 310, tl.Get()));
     std::vector<std::string> expected = {
-        "Bool 300=T", "Int 301=5", "Text 302=a<b", "Float 303=0.5", "Int 305=0",
-        "Point 307 0,0",
-        "BeginParent 308", "End 308",  // an empty link list: the element without children
-        "Begin 309", "Bool parentLink=T", "Int id=4", "Int tableId=1", "Bool LinkAny=F", "Close empty",
-        "TextList 310 0",
+        "Bool 300=T",    "Int 301=5",         "Text 302=a<b", "Float 303=0.5", "Int 305=0",
+        "Point 307 0,0", "BeginParent 308",   "End 308",  // an empty link list: the element without children
+        "Begin 309",     "Bool parentLink=T", "Int id=4",     "Int tableId=1", "Bool LinkAny=F",
+        "Close empty",   "TextList 310 0",
     };
     EXPECT_EQ(w.calls, expected);
 

@@ -27,17 +27,14 @@ std::vector<TRow> ReadTable(const std::string& name) {
         std::vector<std::string> cells;
         std::stringstream s(text);
         std::string cell;
-        while (std::getline(s, cell, '\t'))
-            cells.push_back(cell);
+        while (std::getline(s, cell, '\t')) cells.push_back(cell);
         return cells;
     };
-    if (std::getline(in, line))
-        header = split(line);
+    if (std::getline(in, line)) header = split(line);
     while (std::getline(in, line)) {
         std::vector<std::string> cells = split(line);
         TRow row;
-        for (size_t i = 0; i < header.size() && i < cells.size(); ++i)
-            row[header[i]] = cells[i];
+        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
         rows.push_back(row);
     }
     return rows;
@@ -49,24 +46,19 @@ std::wstring Wide(const std::string& text) {
     return out;
 }
 
-int32_t Int(const TRow& row, const char* column) {
-    return std::stoi(row.at(column));
-}
+int32_t Int(const TRow& row, const char* column) { return std::stoi(row.at(column)); }
 
 TTypeGroup* GroupOf(TQuillmoranGame& game, int32_t tableId) {
-    if (tableId == kGameObjectTableId)
-        return game.GetGameTypeGroup();
+    if (tableId == kGameObjectTableId) return game.GetGameTypeGroup();
     TTable* table = nullptr;
-    if (!game.GetTableByIndex(tableId, table) || !table)
-        return nullptr;
+    if (!game.GetTableByIndex(tableId, table) || !table) return nullptr;
     return table->GetTypeGroup();
 }
 
 TQulObjRef Child(const TQulObjRef& parent, int32_t tableId, int32_t fieldId, const char* name = nullptr) {
     TQulObjRef child;
     parent->GetDataSet()->CreateObject(child, tableId, parent, fieldId, false);
-    if (name && !child.IsEmpty())
-        child->SetName(TCountedString(name));
+    if (name && !child.IsEmpty()) child->SetName(TCountedString(name));
     return child;
 }
 
@@ -194,8 +186,7 @@ TEST(GameDataSet, EveryFormatNameIsATableAFieldOrRecordedAsNone) {
         }
         int32_t asField = 0;
         for (int32_t tableId = kGameObjectTableId; tableId < kGameTableCount; ++tableId)
-            if (GetTableSchema(tableId)->FindDecl(id))
-                ++asField;
+            if (GetTableSchema(tableId)->FindDecl(id)) ++asField;
         int32_t asNone = IsNameWithoutField(id) ? 1 : 0;
         EXPECT_EQ(asNone * (asTable + asField), 0);
         if (id == NameId::CommentSetEntries) {
@@ -215,8 +206,7 @@ TEST(GameDataSet, LayoutsForAnOlderAndTheCurrentVersion) {
     TQuillmoranGame game;
     EXPECT_EQ(game.GetLayoutVersion(), TQuillmoranGame::kCurrentVersion);
     std::map<std::string, int32_t> tableIds;
-    for (const TRow& row : ReadTable("game-tables.tsv"))
-        tableIds[row.at("plural")] = Int(row, "table_id");
+    for (const TRow& row : ReadTable("game-tables.tsv")) tableIds[row.at("plural")] = Int(row, "table_id");
 
     std::vector<TRow> rows = ReadTable("game-layouts.tsv");
     ASSERT_FALSE(rows.empty());
@@ -227,8 +217,7 @@ TEST(GameDataSet, LayoutsForAnOlderAndTheCurrentVersion) {
         std::map<int32_t, std::vector<int32_t>> declaredOrder;
         size_t checked = 0;
         for (const TRow& row : rows) {
-            if (Int(row, "load_version") != version)
-                continue;
+            if (Int(row, "load_version") != version) continue;
             ++checked;
             int32_t tableId = tableIds.at(row.at("table"));
             int32_t fieldId = Int(row, "id");
@@ -252,8 +241,7 @@ TEST(GameDataSet, LayoutsForAnOlderAndTheCurrentVersion) {
         // order (which is not the order of their ids).
         for (int32_t tableId = kGameObjectTableId; tableId < kGameTableCount; ++tableId) {
             std::vector<int32_t> laidOut;
-            for (const TDataField& f : GroupOf(game, tableId)->GetFieldList())
-                laidOut.push_back(f.GetId());
+            for (const TDataField& f : GroupOf(game, tableId)->GetFieldList()) laidOut.push_back(f.GetId());
             EXPECT_EQ(laidOut, declaredOrder[tableId]) << "table " << tableId;
         }
     }
@@ -497,9 +485,9 @@ TEST(GameDataSet, TextListingFollowsTheGamesStructure) {
         text.GetTextListView(NameId::TextTextLanguages, items);
         listed.push_back(items && !items->empty() ? items->front().text.CStr() : "<no string>");
     }
-    EXPECT_EQ(listed, (std::vector<std::string>{"o1name", "a1t", "a2t", "ct", "sat", "aat", "o3name", "i1name",
-                                                "e1t", "e2t", "c1name", "cat", "p1t", "p1a", "d2t", "pat", "gat",
-                                                "st", "hat", "b1name", "bat", "lat", "bct", "fat"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"o1name", "a1t", "a2t",    "ct",     "sat", "aat", "o3name", "i1name",
+                                                "e1t",    "e2t", "c1name", "cat",    "p1t", "p1a", "d2t",    "pat",
+                                                "gat",    "st",  "hat",    "b1name", "bat", "lat", "bct",    "fat"}));
 
     // Other tables are listed as they are stored.
     TObjectList scenes;

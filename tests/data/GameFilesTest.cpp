@@ -44,12 +44,10 @@ protected:
 class TUnprivileged {
 public:
     TUnprivileged() : fWasRoot(geteuid() == 0) {
-        if (fWasRoot && seteuid(65534) != 0)
-            fWasRoot = false;
+        if (fWasRoot && seteuid(65534) != 0) fWasRoot = false;
     }
     ~TUnprivileged() {
-        if (fWasRoot && seteuid(0) != 0)
-            std::abort();
+        if (fWasRoot && seteuid(0) != 0) std::abort();
     }
 
 private:
@@ -68,8 +66,7 @@ public:
     std::vector<std::wstring> Plain() const {
         std::vector<std::wstring> out;
         for (const std::wstring& text : gPosted)
-            if (text.find(L"%s") == std::wstring::npos)
-                out.push_back(text);
+            if (text.find(L"%s") == std::wstring::npos) out.push_back(text);
         return out;
     }
 
@@ -236,13 +233,15 @@ TEST_F(GameFiles, ABrokenProjectIsRefusedWithItsName) {
     testdata::TLogCapture log;
     TQuillmoranGame game;
     int marker = 0;
-    EXPECT_FALSE(game.LoadProject(fScratch.Path("broken.qzt"), L"", 2, true, {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
+    EXPECT_FALSE(game.LoadProject(fScratch.Path("broken.qzt"), L"", 2, true,
+                                  {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
     EXPECT_TRUE(log.Contains("Failed to load qzt file broken\n") || log.Contains("Failed to load qzt file broken\r"));
     EXPECT_EQ(progress.Plain(), std::vector<std::wstring>{L"ProgressLoad"});
 
     // A missing file with changeFolder set fails before anything is posted.
     gPosted.clear();
-    EXPECT_FALSE(game.LoadProject(fScratch.Path("missing.qzt"), L"", 2, true, {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
+    EXPECT_FALSE(game.LoadProject(fScratch.Path("missing.qzt"), L"", 2, true,
+                                  {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
     EXPECT_TRUE(gPosted.empty());
 }
 
@@ -259,7 +258,8 @@ TEST_F(GameFiles, AProjectLoadReportsItsStagesAndOpensTheBareNameInTheCurrentFol
     SetWorkingDirectory(fScratch.Path(""));
     TQuillmoranGame game;
     int marker = 0;
-    ASSERT_TRUE(game.LoadProject(fScratch.Path("other\\game.qzt"), L"", 2, false, {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
+    ASSERT_TRUE(game.LoadProject(fScratch.Path("other\\game.qzt"), L"", 2, false,
+                                 {nullptr, reinterpret_cast<TProgressTarget*>(&marker)}));
     EXPECT_STREQ(game.GetGameObject().GetName().CStr(), "Here");
     EXPECT_EQ(progress.Plain(),
               (std::vector<std::wstring>{L"ProgressLoad", L"ProgressUpdateVersion", L"ProgressLoadFinalizing"}));
@@ -279,6 +279,7 @@ TEST_F(GameFiles, ASavegameWriterGetsTheBinaryFormUnlessTextIsForced) {
     text.SetSavegame(true);
     ASSERT_TRUE(game.WriteProject(&text, nullptr, true));
     ASSERT_TRUE(text.Finish());
-    std::string xml(reinterpret_cast<const char*>(text.GetOutputBuffer().GetData()), text.GetOutputBuffer().GetLength());
+    std::string xml(reinterpret_cast<const char*>(text.GetOutputBuffer().GetData()),
+                    text.GetOutputBuffer().GetLength());
     EXPECT_NE(xml.find("<SaveGame version=\"207\">"), std::string::npos);
 }

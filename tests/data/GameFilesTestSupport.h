@@ -37,13 +37,13 @@ class TScratchFolder {
 public:
     TScratchFolder() {
         char pattern[] = "/tmp/qmgamefiles.XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
         fOS = pattern;
     }
     ~TScratchFolder() {
-        nftw(fOS.c_str(), [](const char* p, const struct stat*, int, FTW*) { return std::remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
+        nftw(
+            fOS.c_str(), [](const char* p, const struct stat*, int, FTW*) { return std::remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     const std::string& OS() const { return fOS; }
     std::string OS(const std::string& name) const { return fOS + "/" + name; }
@@ -69,9 +69,7 @@ inline void WriteOSFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-inline bool OSFileExists(const std::string& path) {
-    return std::ifstream(path).good();
-}
+inline bool OSFileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 // Loads change the current folder; each test gets it back.
 class TKeepCurrentFolder {
@@ -88,8 +86,7 @@ private:
 inline bool LoadForPlay(TQuillmoranGame& game, const std::wstring& path) {
     SetWorkingDirectory(GetPath(path));
     int32_t version = -1;
-    if (!game.Load(GetFullName(path), L"", TLoadOptions{.loadMode = 0}, version))
-        return false;
+    if (!game.Load(GetFullName(path), L"", TLoadOptions{.loadMode = 0}, version)) return false;
     return game.LoadProject(path, L"", 1, true, {});
 }
 
@@ -110,8 +107,7 @@ inline TQulObjRef ById(TQuillmoran& game, int32_t tableId, int32_t id) {
 
 inline std::vector<std::wstring> Names(const TObjectList& list) {
     std::vector<std::wstring> out;
-    for (const TQulObjRef& object : list)
-        out.push_back(object.GetName().ToWide());
+    for (const TQulObjRef& object : list) out.push_back(object.GetName().ToWide());
     return out;
 }
 
@@ -123,8 +119,7 @@ inline TObjectList LinkList(const TQulObjRef& owner, int32_t fieldId, bool byOrd
 
 inline std::vector<std::string> Strings(const TStringList& list) {
     std::vector<std::string> out;
-    for (const TCountedString& s : list)
-        out.emplace_back(s.CStr());
+    for (const TCountedString& s : list) out.emplace_back(s.CStr());
     return out;
 }
 

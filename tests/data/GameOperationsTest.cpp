@@ -27,15 +27,13 @@ protected:
     TQulObjRef Child(const TQulObjRef& parent, int32_t tableId, int32_t fieldId, const char* name) {
         TQulObjRef child;
         parent->GetDataSet()->CreateObject(child, tableId, parent, fieldId, false);
-        if (name)
-            child->SetName(TCountedString(name));
+        if (name) child->SetName(TCountedString(name));
         return child;
     }
     TQulObjRef Game() { return fGame.GetGameObject(); }
     TQulObjRef NewScene(const char* name) { return Child(Game(), eScenes, NameId::GameSceneLinks, name); }
     TQulObjRef Holder() {
-        if (fHolder.IsEmpty())
-            fHolder = NewScene("Holder");
+        if (fHolder.IsEmpty()) fHolder = NewScene("Holder");
         return fHolder;
     }
     TQulObjRef Condition(const char* name, int32_t op, const std::vector<TEntry>& entries, bool returnNegate = false) {
@@ -101,8 +99,7 @@ TEST_F(TGameOperationsTest, ConditionsFoldTheirEntries) {
     };
     for (const auto& c : cases) {
         std::vector<TEntry> entries;
-        for (size_t i = 0; i < c.values.size(); ++i)
-            entries.push_back({c.values[i] ? yes : no, c.negate[i], ""});
+        for (size_t i = 0; i < c.values.size(); ++i) entries.push_back({c.values[i] ? yes : no, c.negate[i], ""});
         TQulObjRef condition = Condition("folded", c.op, entries, c.returnNegate);
         EXPECT_EQ(EvaluateConditionRef(condition), c.expected)
             << "operator " << c.op << ", " << c.values.size() << " entries, return negate " << c.returnNegate;
@@ -123,9 +120,9 @@ TEST_F(TGameOperationsTest, ValueEntriesCompareWithTheirSetting) {
         const char* setting;
         bool expected;
     } cases[] = {
-        {seven, "3;10", true},   {seven, "3;7", false},  {seven, "2;7", true},   {seven, "0;7", true},
-        {seven, "1;7", false},   {seven, "4;8", false},  {seven, "5;6", true},   {seven, "9;0", true},
-        {seven, "", false},      {zero, "", true},       {seven, "0;-7", false}, {seven, "5", false},
+        {seven, "3;10", true}, {seven, "3;7", false}, {seven, "2;7", true},   {seven, "0;7", true},
+        {seven, "1;7", false}, {seven, "4;8", false}, {seven, "5;6", true},   {seven, "9;0", true},
+        {seven, "", false},    {zero, "", true},      {seven, "0;-7", false}, {seven, "5", false},
     };
     for (const auto& c : cases) {
         // The negate bit does not apply to values.
@@ -139,8 +136,8 @@ TEST_F(TGameOperationsTest, ACyclicChainIsReportedAndCountsAsFalse) {
     SetEntries(a, 0, {{a, false, ""}});
     EXPECT_FALSE(EvaluateConditionRef(a));
     std::string id = std::to_string(a->GetObjectId());
-    EXPECT_TRUE(fLog.Contains("Tried to evaluate condition 'A' (id: " + id + ") which has a cyclic reference: 'A' (id: " +
-                              id + ") - 'A' (id: " + id + ")\n"))
+    EXPECT_TRUE(fLog.Contains("Tried to evaluate condition 'A' (id: " + id +
+                              ") which has a cyclic reference: 'A' (id: " + id + ") - 'A' (id: " + id + ")\n"))
         << fLog.Text();
 
     // A longer chain: the enclosing conditions go on with false at the cycle.
@@ -152,8 +149,9 @@ TEST_F(TGameOperationsTest, ACyclicChainIsReportedAndCountsAsFalse) {
     std::string bId = std::to_string(b->GetObjectId());
     std::string cId = std::to_string(c->GetObjectId());
     std::string topId = std::to_string(top->GetObjectId());
-    EXPECT_TRUE(fLog.Contains("Tried to evaluate condition 'Top' (id: " + topId + ") which has a cyclic reference: 'Top' (id: " +
-                              topId + ") - 'B' (id: " + bId + ") - 'C' (id: " + cId + ") - 'B' (id: " + bId + ")\n"))
+    EXPECT_TRUE(fLog.Contains("Tried to evaluate condition 'Top' (id: " + topId +
+                              ") which has a cyclic reference: 'Top' (id: " + topId + ") - 'B' (id: " + bId +
+                              ") - 'C' (id: " + cId + ") - 'B' (id: " + bId + ")\n"))
         << fLog.Text();
 }
 
@@ -220,8 +218,7 @@ protected:
         TObjectList items;
         fCharacter.GetLinkList(NameId::CharacterItems, 0, items);
         std::vector<std::string> names;
-        for (const TQulObjRef& i : items)
-            names.push_back(i.GetName().CStr());
+        for (const TQulObjRef& i : items) names.push_back(i.GetName().CStr());
         return names;
     }
     TQulObjRef fCharacter, fInventory;
@@ -271,16 +268,14 @@ TEST_F(TGameOperationsTest, RandomValuesSpanTheirRange) {
         int32_t r = copy.Next();
         SetValueRandom(value, c.minimum, c.maximum);
         int64_t count = int64_t(c.maximum) - c.minimum + 1;
-        if (count == 0)
-            count = 1;
+        if (count == 0) count = 1;
         EXPECT_EQ(value.GetInt(NameId::ValueInt), int32_t(c.minimum + r / 32767.0 * count)) << c.seed;
     }
     // The generator's largest draw lands one past the maximum.
     uint32_t seed = 0;
     for (;; ++seed) {
         TRandom probe(seed);
-        if (probe.Next() == 32767)
-            break;
+        if (probe.Next() == 32767) break;
     }
     EngineSrand(seed);
     SetValueRandom(value, 5, 5);
@@ -325,8 +320,7 @@ TEST_F(TCommandsTest, CyclingSkipsOtherButtonsAndUnmetConditions) {
 }
 
 TEST_F(TCommandsTest, TheOnlyUsableCommandStays) {
-    for (size_t i = 1; i < fButtons.size(); ++i)
-        fButtons[i].SetInt(NameId::ButtonType, 1);
+    for (size_t i = 1; i < fButtons.size(); ++i) fButtons[i].SetInt(NameId::ButtonType, 1);
     SetActive(fButtons[0]);
     CycleActiveCommand(fInterface);
     EXPECT_TRUE(Active().Equals(fButtons[0]));
@@ -348,10 +342,10 @@ TEST_F(TGameOperationsTest, ListingsSortByNameAndDescribeEachObject) {
     ListConditions(lines, fGame);
     ListCharacters(lines, fGame);
     ListValues(lines, fGame);
-    EXPECT_EQ(lines, (std::vector<std::wstring>{L"All Scenes:", L"This Game Has No Scenes", L"All Conditions:",
-                                                 L"This Game Has No Conditions", L"All Characters:",
-                                                 L"This Game Has No Characters", L"All Values:",
-                                                 L"This Game Has No Values"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::wstring>{L"All Scenes:", L"This Game Has No Scenes", L"All Conditions:",
+                                         L"This Game Has No Conditions", L"All Characters:",
+                                         L"This Game Has No Characters", L"All Values:", L"This Game Has No Values"}));
 
     TQulObjRef hall = NewScene("hall");
     TQulObjRef attic = NewScene("Attic");
@@ -377,19 +371,22 @@ TEST_F(TGameOperationsTest, ListingsSortByNameAndDescribeEachObject) {
     EXPECT_EQ(lines[1], L"Scene: \"Attic\" (Id: " + id(attic) + L"), Menu, Brightness: 80%");
     EXPECT_EQ(lines[2], L"Background Music: music\\attic.ogg, Volume: 70, Balance: -10");
     EXPECT_EQ(lines[3], L"");
-    EXPECT_EQ(lines[4].rfind(L"Scene: \"hall\" (Id: " + id(hall) + L"), Playable Scene, Brightness: ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[4].rfind(L"Scene: \"hall\" (Id: " + id(hall) + L"), Playable Scene, Brightness: ", 0), 0u)
+        << lines[4];
 
     lines.clear();
     ListCharacters(lines, fGame);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], L"Character: \"Ghost\" (Id: " + id(ghost) + L"), Current Scene: \"\" (Id: -1)");
     EXPECT_EQ(lines[2], L"Active: False, Visibility: 0%");
-    EXPECT_EQ(lines[4], L"Character: \"Hero\" (Id: " + id(hero) + L"), Current Scene: \"hall\" (Id: " + id(hall) + L")");
+    EXPECT_EQ(lines[4],
+              L"Character: \"Hero\" (Id: " + id(hero) + L"), Current Scene: \"hall\" (Id: " + id(hall) + L")");
     EXPECT_EQ(lines[5], L"Active: True, Visibility: 100%");
 
     lines.clear();
     ListValues(lines, fGame);
-    EXPECT_EQ(lines, (std::vector<std::wstring>{L"All Values:", L"Value: \"Score\" (Id: " + id(value) + L"), Value: 42"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::wstring>{L"All Values:", L"Value: \"Score\" (Id: " + id(value) + L"), Value: 42"}));
 }
 
 TEST_F(TGameOperationsTest, DisplayTextsComeFromTheLinkedTexts) {
@@ -443,8 +440,7 @@ TEST_F(TGameOperationsTest, ActionPartNamesAndRenumbering) {
     TObjectList list;
     numbered.GetLinkList(NameId::ActionActionParts, 0, list);
     std::vector<std::string> names;
-    for (const TQulObjRef& ap : list)
-        names.push_back(ap.GetName().CStr());
+    for (const TQulObjRef& ap : list) names.push_back(ap.GetName().CStr());
     EXPECT_EQ(names, (std::vector<std::string>{" 1 If x", " 2   Say hello", " 3 Else", " 4   Say bye", " 5   End if",
                                                " 6 42"}));
     RenumberActionParts(numbered, false);
@@ -479,8 +475,7 @@ TEST_F(TGameOperationsTest, ModelsAndMirroredSprites) {
 TEST(GameOperations, ImmediateExecutionTypes) {
     std::vector<int32_t> immediate;
     for (int32_t t = -1; t <= 40; ++t)
-        if (IsImmediateExecutionType(t))
-            immediate.push_back(t);
+        if (IsImmediateExecutionType(t)) immediate.push_back(t);
     EXPECT_EQ(immediate, (std::vector<int32_t>{1, 2, 7, 13, 15, 16, 18, 19, 20, 22, 24, 26, 28, 34, 35, 36}));
     EXPECT_FALSE(GetShowTextIds());
     SetShowTextIds(true);

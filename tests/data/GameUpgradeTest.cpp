@@ -60,9 +60,9 @@ TEST_F(GameUpgrade, AVersion150ProjectIsUpgradedLaidOutForTheCurrentVersionAndSu
     EXPECT_EQ(keyAction.GetInt(ActionExecutionType), 1073741883);
     TObjectList parts = LinkList(keyAction, ActionActionParts);
     ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[0].GetInt(ActionPartInt), -6);     // volume 50 %
-    EXPECT_EQ(parts[1].GetInt(ActionPartInt), 15);     // the shortest wait
-    EXPECT_EQ(parts[2].GetInt(ActionPartAltInt), 3);   // command 66, mode 2 became 3
+    EXPECT_EQ(parts[0].GetInt(ActionPartInt), -6);    // volume 50 %
+    EXPECT_EQ(parts[1].GetInt(ActionPartInt), 15);    // the shortest wait
+    EXPECT_EQ(parts[2].GetInt(ActionPartAltInt), 3);  // command 66, mode 2 became 3
     EXPECT_EQ(Named(game, eScenes, L"Street").GetInt(SceneMusicVolume), -6);
 
     TTextList items;
@@ -104,23 +104,19 @@ TEST_F(GameUpgrade, ActionPartsOfVersion99AreRenumberedThroughEveryStep) {
         int32_t id, c, i, a, a2;
     };
     const TCase cases[] = {
-        {0, 139, 0, 0, 0},        // command 1: 139 with i 1, then i inverted below 109
-        {1, 59, -100, 80, 3000},  // 11 became 59: i and a exchanged, then a volume of 0 %
-        {2, 19, 1, 0, 0},         // 20 became 19
-        {3, 19, 0, 7, 8},         // 19 shifts its numbers
-        {4, 19, 0, 4, 1},         // 118 became 19 with a 1, then shifted as a 19
-        {5, 141, 0, 0, 0},        // 41 became 141 with i 1, then inverted
-        {6, 30, 2, 2, 0},         // a wait of two minutes
-        {7, 30, 1500, 0, 0},      // a wait in milliseconds
-        {8, 30, 0, 2, 0},
-        {9, 103, 1, 0, 0},        // IF_CURRENT_OBJECT, i 2 and a 5
-        {10, 103, -1, 0, 0},      // IF_CURRENT_OBJECT, i 0 and a 7: invalid
-        {11, 56, 0, 0, 0},
-        {12, 123, 3, 0, 0},
-        {13, 31, 0, 0, 0},        // 97 became 31
-        {17, 24, -6, 3, 0},       // a volume of 50 % after i and a were exchanged
-        {18, 90, 0, 0, 0},
-        {19, 45, 0, 0, 0},
+        {0, 139, 0, 0, 0},                           // command 1: 139 with i 1, then i inverted below 109
+        {1, 59, -100, 80, 3000},                     // 11 became 59: i and a exchanged, then a volume of 0 %
+        {2, 19, 1, 0, 0},                            // 20 became 19
+        {3, 19, 0, 7, 8},                            // 19 shifts its numbers
+        {4, 19, 0, 4, 1},                            // 118 became 19 with a 1, then shifted as a 19
+        {5, 141, 0, 0, 0},                           // 41 became 141 with i 1, then inverted
+        {6, 30, 2, 2, 0},                            // a wait of two minutes
+        {7, 30, 1500, 0, 0},                         // a wait in milliseconds
+        {8, 30, 0, 2, 0},        {9, 103, 1, 0, 0},  // IF_CURRENT_OBJECT, i 2 and a 5
+        {10, 103, -1, 0, 0},                         // IF_CURRENT_OBJECT, i 0 and a 7: invalid
+        {11, 56, 0, 0, 0},       {12, 123, 3, 0, 0}, {13, 31, 0, 0, 0},  // 97 became 31
+        {17, 24, -6, 3, 0},  // a volume of 50 % after i and a were exchanged
+        {18, 90, 0, 0, 0},       {19, 45, 0, 0, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE("part " + std::to_string(c.id));
@@ -164,8 +160,7 @@ TEST_F(GameUpgrade, LineBreakTagsAndTrailingBlanksOfVersion99Texts) {
     TTextList items;
     Named(game, eTexts, L"Greeting").GetTextList(TextTextLanguages, items);
     std::vector<std::string> texts;
-    for (const TTextItem& item : items)
-        texts.emplace_back(item.text.CStr());
+    for (const TTextItem& item : items) texts.emplace_back(item.text.CStr());
     // A blank, a line feed and a blank go; a lone blank stays; of two blanks
     // the first stays.
     EXPECT_EQ(texts, (std::vector<std::string>{"x<br/>y", " ", " ", "keep<br/>"}));
@@ -216,8 +211,7 @@ TEST_F(GameUpgrade, InterfacesOwnedByACharacterMoveToTheGameWithTheirClassesAndR
     TQulObjRef root = game.GetGameObject();
     TObjectList classes = LinkList(root, GameInterfaceClasses);
     std::vector<std::wstring> classNames;
-    for (const TQulObjRef& c : classes)
-        classNames.push_back(c.GetString(InterfaceClassName));
+    for (const TQulObjRef& c : classes) classNames.push_back(c.GetString(InterfaceClassName));
     EXPECT_EQ(classNames, (std::vector<std::wstring>{L"MainInterface", L"Inventory", L"SecondaryInterface",
                                                      L"OptionsInterface", L"Miscellaneous"}));
     ASSERT_EQ(classes.size(), 5u);
@@ -258,9 +252,8 @@ TEST_F(GameUpgrade, KeyActionsOfTheGameMoveFromSdl12ToSdl2KeyCodes) {
     TQuillmoranGame game;
     ASSERT_TRUE(LoadInOnePass(game, Fixture("keys-164.xml")));
     const std::pair<const wchar_t*, int32_t> cases[] = {
-        {L"F2", 1073741883}, {L"Up", 0x40000052}, {L"Left", 0x40000050}, {L"F12", 0x40000045},
-        {L"Letter A", 97},
-        {L"Not a key", 283},  // a character's action: no key binding
+        {L"F2", 1073741883},  {L"Up", 0x40000052}, {L"Left", 0x40000050},
+        {L"F12", 0x40000045}, {L"Letter A", 97},   {L"Not a key", 283},  // a character's action: no key binding
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(Named(game, eActions, name).GetInt(ActionExecutionType), expected) << ToUTF8(name);
@@ -291,8 +284,8 @@ TEST_F(GameUpgrade, ComposedFileSettingsBecomeBuildRules) {
     TStringList rules;
     game.GetGameObject().GetStringList(GameBuildRules, rules);
     EXPECT_EQ(Strings(rules), (std::vector<std::string>{"\\eActionParts(QActionPartCommand=66);intro;copy",
-                                                        "\\eCharacters;chars\\c.qc<3i>",
-                                                        "\\eObjects;items.qi<3i>", "\\eGame;<Main.qul>"}));
+                                                        "\\eCharacters;chars\\c.qc<3i>", "\\eObjects;items.qi<3i>",
+                                                        "\\eGame;<Main.qul>"}));
 
     // Without any composed files only the game's own rule is left.
     TQuillmoranGame fresh;
@@ -313,10 +306,9 @@ TEST_F(GameUpgrade, VolumesInPercentBecomeDecibels) {
     EXPECT_EQ(ById(game, eActionParts, 2).GetInt(ActionPartInt), 50);  // a wait, not a volume
     EXPECT_EQ(ById(game, eAnimationFrames, 0).GetInt(AnimationFrameSoundVolume), -2);
 
-    const std::pair<int32_t, int32_t> conversions[] = {{100, 0}, {50, -6}, {0, -100}, {-5, -100}, {1, -40},
-                                                       {200, 6}, {71, -3}};
-    for (const auto& [percent, decibels] : conversions)
-        EXPECT_EQ(PercentToDecibels(percent), decibels) << percent;
+    const std::pair<int32_t, int32_t> conversions[] = {{100, 0}, {50, -6}, {0, -100}, {-5, -100},
+                                                       {1, -40}, {200, 6}, {71, -3}};
+    for (const auto& [percent, decibels] : conversions) EXPECT_EQ(PercentToDecibels(percent), decibels) << percent;
 }
 
 TEST_F(GameUpgrade, SoundComponentsGetTheirPathPrefixAndParticleSystemsBecomeComponents) {
@@ -333,8 +325,7 @@ TEST_F(GameUpgrade, SoundComponentsGetTheirPathPrefixAndParticleSystemsBecomeCom
     const TQulObjRef& particles = components.back();
     EXPECT_EQ(particles.GetInt(ComponentType), 2);
     EXPECT_EQ(particles.GetString(ComponentData), L"{'pt':0}");
-    EXPECT_EQ(LinkList(particles, ComponentLinks, false),
-              TObjectList{Named(game, eParticleContainers, L"Flames")});
+    EXPECT_EQ(LinkList(particles, ComponentLinks, false), TObjectList{Named(game, eParticleContainers, L"Flames")});
 
     std::string out = "untouched";
     EXPECT_FALSE(PrefixComponentSoundPath("[\"m\"]", out));
@@ -388,8 +379,7 @@ TEST_F(GameUpgrade, EveryLoadFixesPlaceObjectsCopyMirrorsAndKeepMinimumPauses) {
     TObjectList buses = LinkList(root, GameAudioMixLinks);
     EXPECT_EQ(Names(buses),
               (std::vector<std::wstring>{L"eSoundVolume", L"eMusicVolume", L"eSpeechVolume", L"eMovieVolume"}));
-    for (const TQulObjRef& bus : buses)
-        EXPECT_EQ(bus.GetInt(AudioBusType), 1);
+    for (const TQulObjRef& bus : buses) EXPECT_EQ(bus.GetInt(AudioBusType), 1);
 
     // A load in one pass leaves the play checks out.
     TQuillmoranGame tool;

@@ -120,8 +120,7 @@ TEST(Links, ListsSkipMissingTargetsExceptTwoFields) {
     p1->SetOrder(10);
     p2->SetOrder(20);
     for (int32_t field : {int32_t(kLinkList), int32_t(kFieldIdConditionConditions), int32_t(kFieldIdComponentLinks)})
-        for (const TQulObjRef* p : {&p0, &p1, &p2})
-            thing->SetLinkKey(field, (*p)->GetObjectKey(), false);
+        for (const TQulObjRef* p : {&p0, &p1, &p2}) thing->SetLinkKey(field, (*p)->GetObjectKey(), false);
     EXPECT_FALSE(thing->SetLinkKey(kLinkList, TLinkKey(), false));  // empty keys only in two fields
     EXPECT_TRUE(thing->SetLinkKey(kFieldIdConditionConditions, TLinkKey(), false));
     ds.Table(kParts)->RemoveObject(p1.Get(), true);  // gone, still listed

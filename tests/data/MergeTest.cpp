@@ -25,8 +25,7 @@ struct TBase {
         p = ds.Create(kParts);
         a->SetOrder(0);
         b->SetOrder(1);
-        for (TQulObjRef* o : {&t, &u, &w, &a, &b, &p})
-            o->SetLastModified(kBaseRevision);
+        for (TQulObjRef* o : {&t, &u, &w, &a, &b, &p}) o->SetLastModified(kBaseRevision);
         ds.GetGameObject().SetLastModified(kBaseRevision);
         ds.SetRevision(kRevision);
         EXPECT_TRUE(ds.MarkVersionedAsType0());
@@ -88,9 +87,9 @@ TEST(Merge, TwoVersionsOfOneBaseJoin) {
     target.GetGameObject().TouchLastModified();
     source.GetGameObject().SetName(TCountedString("theirs"));
     source.GetGameObject().TouchLastModified();
-    Change(theirs.u, kInt, 20);   // only in the source: taken over
-    Change(mine.w, kInt, 30);     // only in the target: kept
-    Change(mine.t, kInt, 100);    // on both sides: a conflict
+    Change(theirs.u, kInt, 20);  // only in the source: taken over
+    Change(mine.w, kInt, 30);    // only in the target: kept
+    Change(mine.t, kInt, 100);   // on both sides: a conflict
     Change(theirs.t, kInt, 200);
     Change(theirs.p, kPartSize, 7);  // changed there, deleted here
     TLinkKey pKey = mine.p->GetObjectKey();
@@ -119,13 +118,11 @@ TEST(Merge, TwoVersionsOfOneBaseJoin) {
     EXPECT_EQ(list[0]->GetObjectKey(), pKey);
     target.CollectChangedObjects(list);
     std::vector<std::string> changed;
-    for (const TQulObjRef& o : list)
-        changed.push_back(o->GetNameField().CStr());
+    for (const TQulObjRef& o : list) changed.push_back(o->GetNameField().CStr());
     EXPECT_EQ(changed, (std::vector<std::string>{"mine", "T", "W"}));
     source.CollectNewTopObjects(list);
     std::vector<std::string> tops;
-    for (const TQulObjRef& o : list)
-        tops.push_back(o->GetNameField().CStr());
+    for (const TQulObjRef& o : list) tops.push_back(o->GetNameField().CStr());
     EXPECT_EQ(tops, (std::vector<std::string>{"X", "N"}));  // Y's parent is new too
 
     target.CopyNewObjects(source);
@@ -167,8 +164,7 @@ TEST(Merge, TwoVersionsOfOneBaseJoin) {
     mine.t.GetLinkList(kChildren, 1, children);
     EXPECT_EQ(children[0].Get(), mine.a.Get());
     EXPECT_EQ(children[2].Get(), mine.b.Get());
-    for (const TQulObjRef& child : children)
-        EXPECT_FALSE(child->HasMergeMark());
+    for (const TQulObjRef& child : children) EXPECT_FALSE(child->HasMergeMark());
 
     // X and Y came over with new keys; Y's parent is X's copy, and X's link
     // follows N to its copy.

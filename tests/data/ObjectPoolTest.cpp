@@ -59,14 +59,11 @@ TEST(ObjectPool, ManyBlocksSpanSeveralSlabs) {
     EXPECT_EQ(distinct.size(), blocks.size());
     EXPECT_GE(pool->GetSlabBytes(), 50000u * 48u);
     size_t slabBytes = pool->GetSlabBytes();
-    for (void* block : blocks)
-        pool->Free(block, 48);
+    for (void* block : blocks) pool->Free(block, 48);
     // Allocating the same again reuses the freed blocks: no new slab.
-    for (int i = 0; i < 50000; ++i)
-        blocks[static_cast<size_t>(i)] = pool->Allocate(48);
+    for (int i = 0; i < 50000; ++i) blocks[static_cast<size_t>(i)] = pool->Allocate(48);
     EXPECT_EQ(pool->GetSlabBytes(), slabBytes);
-    for (void* block : blocks)
-        pool->Free(block, 48);
+    for (void* block : blocks) pool->Free(block, 48);
     EXPECT_EQ(pool->GetLiveBlocks(), 0u);
     pool->ReleaseOwner();
 }
@@ -88,10 +85,8 @@ TEST(ObjectPool, ObjectsDeletedOneByOneAndObjectsOutlivingTheirDataSet) {
             EXPECT_TRUE(ds.DeleteObject(made[i].Get(), false, true));
             made[i] = TQulObjRef();
         }
-        for (int i = 0; i < 100; ++i)
-            ds.Create(kThings).SetInt(kInt, 1000 + i);
-        for (size_t i = 1; i < made.size(); i += 2)
-            EXPECT_EQ(made[i].GetInt(kInt), static_cast<int32_t>(i));
+        for (int i = 0; i < 100; ++i) ds.Create(kThings).SetInt(kInt, 1000 + i);
+        for (size_t i = 1; i < made.size(); i += 2) EXPECT_EQ(made[i].GetInt(kInt), static_cast<int32_t>(i));
         EXPECT_EQ(ds.Table(kThings)->GetObjectCount(), 200);
         EXPECT_TRUE(ds.Table(kThings)->IsIdIndexInSync());
         kept = made[1];

@@ -35,13 +35,9 @@ std::string FormText(EForm form) {
     return "";
 }
 
-std::string FormName(const testing::TestParamInfo<EForm>& info) {
-    return FormText(info.param);
-}
+std::string FormName(const testing::TestParamInfo<EForm>& info) { return FormText(info.param); }
 
-[[maybe_unused]] void PrintTo(EForm form, std::ostream* out) {
-    *out << FormText(form);
-}
+[[maybe_unused]] void PrintTo(EForm form, std::ostream* out) { *out << FormText(form); }
 
 bool SaveXML(TQuillmoran& ds, const std::wstring& path, bool savegame = false) {
     TXMLFileWriter writer(path);
@@ -52,15 +48,13 @@ bool SaveXML(TQuillmoran& ds, const std::wstring& path, bool savegame = false) {
 std::string SaveQbinBytes(TQuillmoran& ds, bool savegame) {
     TXMLStringWriter writer;
     writer.SetSavegame(savegame);
-    if (!WriteBinaryProject(&ds, L"", nullptr, true, &writer))
-        return std::string();
+    if (!WriteBinaryProject(&ds, L"", nullptr, true, &writer)) return std::string();
     return Bytes(writer.GetOutputBuffer());
 }
 
 bool Save(EForm form, TQuillmoran& ds, const ScopedTempDir& dir, const std::string& name, bool savegame = false) {
     if (form == EForm::kQbin) {
-        if (!savegame)
-            return WriteBinaryProject(&ds, dir.Engine(name), nullptr, false, nullptr);
+        if (!savegame) return WriteBinaryProject(&ds, dir.Engine(name), nullptr, false, nullptr);
         std::string bytes = SaveQbinBytes(ds, true);
         WriteBytes(dir.OS(name), bytes);
         return !bytes.empty();
@@ -241,16 +235,14 @@ TEST_P(ProjectFiles, ASavegameStateLoadsIntoTheRunningGame) {
     std::vector<TBackLink> toA, toB;
     restored.GetBackLinks(ObjectAt(restored, kParts, 0)->GetObjectKey(), toA);
     restored.GetBackLinks(partB->GetObjectKey(), toB);
-    for (const TBackLink& link : toA)
-        EXPECT_FALSE(link.fieldId == kStateLinks) << "the old entry's back-link stayed";
+    for (const TBackLink& link : toA) EXPECT_FALSE(link.fieldId == kStateLinks) << "the old entry's back-link stayed";
     bool found = false;
     for (const TBackLink& link : toB)
         found = found || (link.fieldId == kStateLinks && link.from == restoredLamp->GetObjectKey());
     EXPECT_TRUE(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ProjectRoundTrip, ::testing::Values(EForm::kXML, EForm::kQbin, EForm::kText),
-                         FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, ProjectRoundTrip, ::testing::Values(EForm::kXML, EForm::kQbin, EForm::kText), FormName);
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectFiles, ::testing::Values(EForm::kXML, EForm::kQbin), FormName);
 
 // ---------------------------------------------------------------- reading details
@@ -274,10 +266,10 @@ TEST(ProjectReading, HooksAndProgressSeeEveryTableAndObject) {
                 messages.push_back(m);
             }
         } receiver;
-        ASSERT_TRUE(LoadLikeADataSet(loaded, dir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll, nullptr, &receiver));
+        ASSERT_TRUE(
+            LoadLikeADataSet(loaded, dir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll, nullptr, &receiver));
         int total = 0;
-        for (TTable* table : source.GetTablesInOrder())
-            total += table->GetObjectCount();
+        for (TTable* table : source.GetTablesInOrder()) total += table->GetObjectCount();
         EXPECT_EQ(objects, total);
         EXPECT_EQ(games, 1);
         // Every table but the savegame table is in a project.
@@ -292,10 +284,10 @@ TEST(ProjectReading, HooksAndProgressSeeEveryTableAndObject) {
 TEST(ProjectWriting, SavingPostsProgressForTheGameObjectAndEveryTable) {
     static std::vector<std::pair<std::wstring, int32_t>> posted;
     posted.clear();
-    TProgressPoster previous = SetProgressPoster([](TProgressTarget* target, const std::wstring& text, int32_t table, bool has) {
-        if (has)
-            posted.emplace_back(text, table);
-    });
+    TProgressPoster previous =
+        SetProgressPoster([](TProgressTarget* target, const std::wstring& text, int32_t table, bool has) {
+            if (has) posted.emplace_back(text, table);
+        });
     TProjectTestSet ds;
     TXMLStringWriter writer;
     int component = 0;
@@ -421,11 +413,9 @@ std::string ForgedProject(std::initializer_list<int32_t> ids, bool endRoot = tru
     t.Op(0x01, kNameRoot).Int(17, 207).Close(true);
     t.Op(0x01, kGameName).Close(false);
     t.Op(0x01, kThingsName).Close(true);
-    for (int32_t id : ids)
-        t.Op(0x01, kThingName).Int(kNameId, id).Int(kInt, id * 10).Close(false);
+    for (int32_t id : ids) t.Op(0x01, kThingName).Int(kNameId, id).Int(kInt, id * 10).Close(false);
     t.Op(0x09, kThingsName);
-    if (endRoot)
-        t.Op(0x09, kNameRoot);
+    if (endRoot) t.Op(0x09, kNameRoot);
     return t.s;
 }
 
@@ -515,7 +505,8 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         // The check reads an object's id wherever it stands among the
         // attributes, under either spelling, the last one counting.
         {"descending ids among other attributes",
-         head + things + "<T1020 name=\"a\" order=\"2\" id=\"40\"/><T1020 name=\"b\" T13=\"33\"/></T1000></QuillmoranAdventure>",
+         head + things +
+             "<T1020 name=\"a\" order=\"2\" id=\"40\"/><T1020 name=\"b\" T13=\"33\"/></T1000></QuillmoranAdventure>",
          "id 33 of table T1000 does not follow id 40"},
         {"the last of two ids counts",
          head + things + "<T1020 id=\"32\" name=\"a\" id=\"40\"/><T1020 id=\"35\"/></T1000></QuillmoranAdventure>",
@@ -533,7 +524,8 @@ TEST(ProjectReading, BrokenInputIsRefusedBeforeAnyTableChanges) {
         {"QBIN cut token", ForgeQbin(ForgedProject({30}, false) + "\x09\x00", 1, 1), "cut off"},
         {"QBIN no end", ForgeQbin(ForgedProject({30}, false), 1, 1), "ends inside"},
         {"QBIN cut int list", valueCutOff("\x0d" + u32(kIntList) + u32(3) + u32(1) + u32(2)), "0x0d at byte"},
-        {"QBIN int list longer than the data", valueCutOff("\x0d" + u32(kIntList) + u32(1000) + u32(1)), "0x0d at byte"},
+        {"QBIN int list longer than the data", valueCutOff("\x0d" + u32(kIntList) + u32(1000) + u32(1)),
+         "0x0d at byte"},
         {"QBIN cut text list", valueCutOff("\x0b" + u32(kIntList) + u32(1) + u32(2) + "ab" + u32(5) + "abc"),
          "0x0b at byte"},
         {"QBIN cut sprite", valueCutOff("\x12" + u32(kSprite) + u32(10) + "pic"), "0x12 at byte"},
@@ -664,8 +656,7 @@ TEST(ProjectReading, DepthIsCheckedBeforeParsing) {
         {"<a><b></b><b><c></c></b></a>", false},
         {"<a></a><a></a><a><b/></a>", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CheckXMLDepth(c.text.data(), c.text.size(), 2), c.within2) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(CheckXMLDepth(c.text.data(), c.text.size(), 2), c.within2) << c.text;
 }
 
 TEST(ProjectReading, ADeclarationCannotHideDeepNestingFromTheDepthCheck) {
@@ -1003,10 +994,8 @@ void FillManyThingsToSave(TProjectTestSet& ds) {
         o->SetIntList(kIntList, std::vector<int32_t>(size_t(i % 5), i));
         o->SetRect(kRect, TRect(i, -i, 64, 48));
         o->SetInt(kStateInt, i % 7);
-        if (previous)
-            o->SetLinkKey(kLink, previous->GetObjectKey(), false);
-        if (i % 3 == 0)
-            ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
+        if (previous) o->SetLinkKey(kLink, previous->GetObjectKey(), false);
+        if (i % 3 == 0) ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
         o->SetTemporary(i % 97 == 5 || (i >= 2000 && i < 2600));
         previous = o;
     }

@@ -28,16 +28,39 @@ enum : int32_t { kThings = 0, kParts = 1, kStates = 2, kLoadings = 21, kSlotCoun
 // Table element names and object element names. They lie beyond the game's
 // names, so the writers spell them "T<id>".
 enum : int32_t {
-    kThingsName = 1000, kPartsName = 1001, kStatesName = 1002, kLoadingsName = 1003,
-    kThingName = 1020, kPartName = 1021, kStateName = 1022, kLoadingName = 1023, kGameName = 1024,
-    kFillerTableBase = 1030, kFillerObjectBase = 1060,
+    kThingsName = 1000,
+    kPartsName = 1001,
+    kStatesName = 1002,
+    kLoadingsName = 1003,
+    kThingName = 1020,
+    kPartName = 1021,
+    kStateName = 1022,
+    kLoadingName = 1023,
+    kGameName = 1024,
+    kFillerTableBase = 1030,
+    kFillerObjectBase = 1060,
 };
 // Fields. Things has one project field of every type code (1100 + code).
 enum : int32_t {
-    kBool = 1100, kInt = 1101, kString = 1102, kPath = 1103, kFloat = 1104,
-    kRectList = 1106, kSpriteList = 1107, kPointList = 1108, kStringList = 1109, kIntList = 1110,
-    kPathList = 1111, kFloatList = 1112, kPoint = 1113, kRect = 1114, kSprite = 1115,
-    kLink = 1116, kLinkList = 1117, kTextList = 1118, kBoolList = 1120,
+    kBool = 1100,
+    kInt = 1101,
+    kString = 1102,
+    kPath = 1103,
+    kFloat = 1104,
+    kRectList = 1106,
+    kSpriteList = 1107,
+    kPointList = 1108,
+    kStringList = 1109,
+    kIntList = 1110,
+    kPathList = 1111,
+    kFloatList = 1112,
+    kPoint = 1113,
+    kRect = 1114,
+    kSprite = 1115,
+    kLink = 1116,
+    kLinkList = 1117,
+    kTextList = 1118,
+    kBoolList = 1120,
     kChildren = 1130,    // parent links to owned Parts
     kOwnedPart = 1131,   // one parent link to an owned Part
     kAnyLink = 1132,     // a link that may hold LinkAny
@@ -46,10 +69,14 @@ enum : int32_t {
     kStateBits = 1141,   // a bool list saved in both
     kStateTexts = 1142,  // a text list saved in both
     kStateLinks = 1143,  // a link list saved in both
-    kPartSize = 1150, kPartNext = 1151, kPartChildren = 1152,
-    kStateValue = 1160, kStateTarget = 1161,  // fields of the savegame table
+    kPartSize = 1150,
+    kPartNext = 1151,
+    kPartChildren = 1152,
+    kStateValue = 1160,
+    kStateTarget = 1161,  // fields of the savegame table
     kLoadingText = 1170,
-    kGameInt = 1180, kGameFirst = 1181,  // game object: an int saved in both, a link
+    kGameInt = 1180,
+    kGameFirst = 1181,  // game object: an int saved in both, a link
 };
 
 struct TFieldDescription {
@@ -61,27 +88,38 @@ struct TFieldDescription {
 
 inline const std::vector<TFieldDescription>& ThingFields() {
     static const std::vector<TFieldDescription> fields = {
-        {kBool, kFieldBool, kSaveProject, -2},         {kInt, kFieldInt, kSaveProject, -2},
-        {kString, kFieldString, kSaveProject, -2},     {kPath, kFieldPath, kSaveProject, -2},
-        {kFloat, kFieldFloat, kSaveProject, -2},       {kRectList, kFieldRectList, kSaveProject, -2},
-        {kSpriteList, kFieldSpriteList, kSaveProject, -2}, {kPointList, kFieldPointList, kSaveProject, -2},
-        {kStringList, kFieldStringList, kSaveProject, -2}, {kIntList, kFieldIntList, kSaveProject, -2},
-        {kPathList, kFieldPathList, kSaveProject, -2}, {kFloatList, kFieldFloatList, kSaveProject, -2},
-        {kPoint, kFieldPoint, kSaveProject, -2},       {kRect, kFieldRect, kSaveProject, -2},
-        {kSprite, kFieldSprite, kSaveProject, -2},     {kLink, kFieldLink, kSaveProject, kParts},
-        {kLinkList, kFieldLinkList, kSaveProject, kParts}, {kTextList, kFieldTextList, kSaveProject, -2},
-        {kBoolList, kFieldBoolList, kSaveProject, -2}, {kChildren, kFieldLinkList, kSaveProject, kParts},
-        {kOwnedPart, kFieldLink, kSaveProject, kParts}, {kAnyLink, kFieldLink, kSaveProject, kParts},
-        {kStateInt, kFieldInt, kSaveBoth, -2},         {kStateBits, kFieldBoolList, kSaveBoth, -2},
-        {kStateTexts, kFieldTextList, kSaveBoth, -2},  {kStateLinks, kFieldLinkList, kSaveBoth, kParts},
+        {kBool, kFieldBool, kSaveProject, -2},
+        {kInt, kFieldInt, kSaveProject, -2},
+        {kString, kFieldString, kSaveProject, -2},
+        {kPath, kFieldPath, kSaveProject, -2},
+        {kFloat, kFieldFloat, kSaveProject, -2},
+        {kRectList, kFieldRectList, kSaveProject, -2},
+        {kSpriteList, kFieldSpriteList, kSaveProject, -2},
+        {kPointList, kFieldPointList, kSaveProject, -2},
+        {kStringList, kFieldStringList, kSaveProject, -2},
+        {kIntList, kFieldIntList, kSaveProject, -2},
+        {kPathList, kFieldPathList, kSaveProject, -2},
+        {kFloatList, kFieldFloatList, kSaveProject, -2},
+        {kPoint, kFieldPoint, kSaveProject, -2},
+        {kRect, kFieldRect, kSaveProject, -2},
+        {kSprite, kFieldSprite, kSaveProject, -2},
+        {kLink, kFieldLink, kSaveProject, kParts},
+        {kLinkList, kFieldLinkList, kSaveProject, kParts},
+        {kTextList, kFieldTextList, kSaveProject, -2},
+        {kBoolList, kFieldBoolList, kSaveProject, -2},
+        {kChildren, kFieldLinkList, kSaveProject, kParts},
+        {kOwnedPart, kFieldLink, kSaveProject, kParts},
+        {kAnyLink, kFieldLink, kSaveProject, kParts},
+        {kStateInt, kFieldInt, kSaveBoth, -2},
+        {kStateBits, kFieldBoolList, kSaveBoth, -2},
+        {kStateTexts, kFieldTextList, kSaveBoth, -2},
+        {kStateLinks, kFieldLinkList, kSaveBoth, kParts},
     };
     return fields;
 }
 
 // The names of the game format, the roots' among them.
-inline void RegisterRootName() {
-    RegisterFieldNames();
-}
+inline void RegisterRootName() { RegisterFieldNames(); }
 
 class TProjectTestSet : public TQuillmoran {
 public:
@@ -140,8 +178,7 @@ public:
         f.Init(kLoadingText, kFieldString, -1, -1);
         loadings->AddField(f);
 
-        for (int32_t id = 3; id < kLoadings; ++id)
-            Group(id)->Reset(version, fVersion);
+        for (int32_t id = 3; id < kLoadings; ++id) Group(id)->Reset(version, fVersion);
     }
 
     TTable* Table(int32_t id) {
@@ -157,8 +194,7 @@ public:
         int32_t id = table->GetNextId();
         TQuillmoranObject* object = table->AppendNewObject(id);
         table->RaiseNextId(id);
-        if (name)
-            object->SetName(TCountedString(name));
+        if (name) object->SetName(TCountedString(name));
         return object;
     }
     TQuillmoranObject* CreateChild(int32_t tableId, TQuillmoranObject* parent, int32_t fieldId, const char* name) {
@@ -209,11 +245,11 @@ inline void FillDataSet(TProjectTestSet& ds) {
     texts[0].text = TCountedString("Hello <world> & \"friends\"\n line two");
     texts[0].path = TCountedString("speech/hello.ogg");
     texts[0].languageId = 1;
-    texts[1].text = TCountedString("Gr\xC3\xBC\xC3\x9F" "e");
+    texts[1].text = TCountedString("Gr\xC3\xBC\xC3\x9F"
+                                   "e");
     texts[1].languageId = -2;
     TBoolList bits;
-    for (int i = 0; i < 40; ++i)
-        bits.Append(i % 3 == 0);
+    for (int i = 0; i < 40; ++i) bits.Append(i % 3 == 0);
 
     lamp->SetBool(kBool, true);
     lamp->SetInt(kInt, INT32_MIN);
@@ -270,10 +306,8 @@ inline void FillLargeDataSet(TProjectTestSet& ds) {
         o->SetStringWide(kString, L"a text of a thing in the game, long enough to fill the file");
         o->SetIntList(kIntList, {1, 2, 3, i});
         o->SetRect(kRect, TRect(i, i, 64, 48));
-        if (owner)
-            o->SetLinkKey(kLink, owner->GetObjectKey(), false);
-        if (i % 3 == 0)
-            ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
+        if (owner) o->SetLinkKey(kLink, owner->GetObjectKey(), false);
+        if (i % 3 == 0) ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
         owner = o;
     }
 }
@@ -283,17 +317,14 @@ inline void FillSavegameState(TProjectTestSet& ds) {
     TQuillmoranObject* state = ds.Create(kStates, "state");
     state->SetInt(kStateValue, 99);
     TQuillmoranObject* lamp = nullptr;
-    if (ds.Table(kThings)->GetObjectAt(lamp, 0))
-        state->SetLinkKey(kStateTarget, lamp->GetObjectKey(), false);
+    if (ds.Table(kThings)->GetObjectAt(lamp, 0)) state->SetLinkKey(kStateTarget, lamp->GetObjectKey(), false);
 }
 
 inline std::string Utf8Of(const std::wstring& text) { return ToUTF8(text); }
 
 // The link equality of the data model (which ignores the field id of links
 // to no object), with the flags compared as well.
-inline bool SameLink(const TLink& a, const TLink& b) {
-    return a.Equals(b) && a.flags == b.flags;
-}
+inline bool SameLink(const TLink& a, const TLink& b) { return a.Equals(b) && a.flags == b.flags; }
 
 // Differences between two objects of the same table: the data model's
 // difference pass, plus what that pass leaves out (text lists, which it
@@ -301,39 +332,31 @@ inline bool SameLink(const TLink& a, const TLink& b) {
 inline void ObjectDifferences(TQuillmoranObject* a, TQuillmoranObject* b, const std::string& where,
                               std::vector<std::string>& out) {
     auto differ = [&](const std::string& what) { out.push_back(where + ": " + what); };
-    if (a->GetObjectId() != b->GetObjectId() || a->GetTableId() != b->GetTableId())
-        return differ("key");
+    if (a->GetObjectId() != b->GetObjectId() || a->GetTableId() != b->GetTableId()) return differ("key");
     if (a->GetOrder() != b->GetOrder())
         differ("order " + std::to_string(a->GetOrder()) + " / " + std::to_string(b->GetOrder()));
-    if (a->GetLastModified() != b->GetLastModified())
-        differ("lastModified");
-    if (a->GetParentKey() != b->GetParentKey() || a->GetParentField() != b->GetParentField())
-        differ("parent");
+    if (a->GetLastModified() != b->GetLastModified()) differ("lastModified");
+    if (a->GetParentKey() != b->GetParentKey() || a->GetParentField() != b->GetParentField()) differ("parent");
     TTypeGroup* group = a->GetTypeGroup();
-    if (!group)
-        return;
+    if (!group) return;
     group->CollectWriteFields(false, false, false);
     std::vector<TFieldDifference> differences;
     a->WriteFields(kPassDifferences, nullptr, b, &differences);
     for (const TFieldDifference& d : differences) {
-        if (d.fieldId >= 0 && group->GetFieldType(d.fieldId, false) == kFieldTextList)
-            continue;
+        if (d.fieldId >= 0 && group->GetFieldType(d.fieldId, false) == kFieldTextList) continue;
         differ("field " + std::to_string(d.fieldId) + ": '" + Utf8Of(d.thisValue) + "' / '" + Utf8Of(d.otherValue) +
                "'");
     }
     for (const TDataField& field : group->GetFieldList()) {
         const int32_t id = field.GetId();
         if (field.GetType() == kFieldLink) {
-            if (!SameLink(a->GetLinkValueOf(id), b->GetLinkValueOf(id)))
-                differ("link " + std::to_string(id));
+            if (!SameLink(a->GetLinkValueOf(id), b->GetLinkValueOf(id))) differ("link " + std::to_string(id));
         } else if (field.GetType() == kFieldLinkList) {
             const TLinkList& x = a->GetLinkListValueOf(id);
             const TLinkList& y = b->GetLinkListValueOf(id);
             bool same = x.size() == y.size();
-            for (size_t i = 0; same && i < x.size(); ++i)
-                same = SameLink(x[i], y[i]);
-            if (!same)
-                differ("link list " + std::to_string(id));
+            for (size_t i = 0; same && i < x.size(); ++i) same = SameLink(x[i], y[i]);
+            if (!same) differ("link list " + std::to_string(id));
         } else if (field.GetType() == kFieldTextList) {
             const TTextList* x = nullptr;
             const TTextList* y = nullptr;
@@ -343,8 +366,7 @@ inline void ObjectDifferences(TQuillmoranObject* a, TQuillmoranObject* b, const 
             for (size_t i = 0; same && i < x->size(); ++i)
                 same = (*x)[i].text == (*y)[i].text && (*x)[i].path == (*y)[i].path &&
                        (*x)[i].languageId == (*y)[i].languageId;
-            if (!same)
-                differ("text list " + std::to_string(id));
+            if (!same) differ("text list " + std::to_string(id));
         }
     }
 }
@@ -358,8 +380,7 @@ inline std::vector<std::string> DataSetDifferences(TQuillmoran& expected, TQuill
     TQuillmoranObject* gameA = expected.GetGameObjectPtr();
     TQuillmoranObject* gameB = actual.GetGameObjectPtr();
     if (gameA && gameB) {
-        if (!gameA->GetNameField().Equals(gameB->GetNameField()))
-            out.push_back("game: name");
+        if (!gameA->GetNameField().Equals(gameB->GetNameField())) out.push_back("game: name");
         ObjectDifferences(gameA, gameB, "game", out);
         keys.push_back(gameA->GetObjectKey());
     }
@@ -373,8 +394,7 @@ inline std::vector<std::string> DataSetDifferences(TQuillmoran& expected, TQuill
         if (a->GetNextId() != b->GetNextId())
             out.push_back(where + ": next id " + std::to_string(a->GetNextId()) + " / " +
                           std::to_string(b->GetNextId()));
-        if (a->GetVersionedId() != b->GetVersionedId())
-            out.push_back(where + ": versionedId");
+        if (a->GetVersionedId() != b->GetVersionedId()) out.push_back(where + ": versionedId");
         if (a->GetObjectCount() != b->GetObjectCount()) {
             out.push_back(where + ": " + std::to_string(a->GetObjectCount()) + " / " +
                           std::to_string(b->GetObjectCount()) + " objects");
@@ -402,8 +422,7 @@ inline std::vector<std::string> DataSetDifferences(TQuillmoran& expected, TQuill
         bool same = x.size() == y.size();
         for (size_t i = 0; same && i < x.size(); ++i)
             same = x[i].from == y[i].from && x[i].to == y[i].to && x[i].fieldId == y[i].fieldId;
-        if (!same)
-            out.push_back("back-links to " + std::to_string(key.tableId) + "/" + std::to_string(key.id));
+        if (!same) out.push_back("back-links to " + std::to_string(key.tableId) + "/" + std::to_string(key.id));
     }
     return out;
 }
@@ -417,15 +436,13 @@ inline bool LoadLikeADataSet(TQuillmoran& ds, const std::wstring& path, ELoadKin
     const bool savegame = kind == ELoadKind::kSavegame;
     if (mode != kLoadSecondPass) {
         if (savegame) {
-            for (TTable* table : ds.GetTablesInOrder())
-                table->ClearSavegameTable();
+            for (TTable* table : ds.GetTablesInOrder()) table->ClearSavegameTable();
         } else {
             ds.ClearAll();
         }
     }
     TQztFile file;
-    if (!OpenFromContainer(file, path))
-        return false;
+    if (!OpenFromContainer(file, path)) return false;
     file.DetectBinary();
     file.SetSavegame(savegame);
     ds.MarkLinksSorted();
@@ -442,10 +459,8 @@ inline bool LoadLikeADataSet(TQuillmoran& ds, const std::wstring& path, ELoadKin
         options.tableCount = int32_t(ds.GetTablesInOrder().size());
         ok = ReadProjectFile(reader, file, L"", options, dataVersion);
     }
-    if (!ok)
-        return false;
-    if (version)
-        *version = dataVersion;
+    if (!ok) return false;
+    if (version) *version = dataVersion;
     if (mode != kLoadFirstPass) {
         ds.SetupParents();
         ds.SortLinks();

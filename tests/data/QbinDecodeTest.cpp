@@ -38,8 +38,8 @@ std::vector<TStream> StreamsOf(const std::string& payload, int chunks) {
     std::vector<TStream> out;
     const size_t parts = size_t(std::max(chunks, 1));
     for (size_t i = 0; i < parts; ++i) {
-        const std::string part = payload.substr(payload.size() * i / parts,
-                                                payload.size() * (i + 1) / parts - payload.size() * i / parts);
+        const std::string part =
+            payload.substr(payload.size() * i / parts, payload.size() * (i + 1) / parts - payload.size() * i / parts);
         out.push_back({forge::Deflate(part), uint32_t(part.size())});
     }
     return out;
@@ -89,19 +89,16 @@ bool Decode(const std::string& file, bool streaming, std::string& payload, std::
     TMemoryBuffer bytes;
     bytes.Append(file.data(), file.size());
     TQbinTokens tokens;
-    if (!tokens.Start(std::move(bytes), false, header, error))
-        return false;
+    if (!tokens.Start(std::move(bytes), false, header, error)) return false;
     const uint64_t length = tokens.GetLength();
     payload.clear();
     for (uint64_t at = 0; at < length;) {
         const uint64_t ready = tokens.WaitFor(at + 1);
-        if (ready <= at)
-            break;  // the inflate stopped short
+        if (ready <= at) break;  // the inflate stopped short
         payload.append(reinterpret_cast<const char*>(tokens.GetData()) + at, size_t(ready - at));
         at = ready;
     }
-    if (!tokens.Finish(error))
-        return false;
+    if (!tokens.Finish(error)) return false;
     payload.push_back(char(tokens.GetData()[length]));
     return true;
 }
@@ -234,8 +231,8 @@ TEST(QbinChunkIndex, AnIndexThatDoesNotAddUpIsRefused) {
         {"more data than a stream makes", withU32(withU32(good, second, 7000), second + 4, 6),
          "chunk 1 declares 7000 bytes of data for 6 stored bytes"},
         {"chunks longer than the data", withU32(good, second, streams[1].raw + 1), "the chunks hold"},
-        {"stored bytes not the chunks'",
-         withU32(good, second + 4, uint32_t(streams[1].packed.size() - 1)), "the chunks hold"},
+        {"stored bytes not the chunks'", withU32(good, second + 4, uint32_t(streams[1].packed.size() - 1)),
+         "the chunks hold"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

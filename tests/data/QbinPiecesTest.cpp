@@ -40,8 +40,7 @@ std::vector<TQbinChunk> ChunksOf(const std::string& file) {
     std::wstring error;
     std::vector<TQbinChunk> chunks;
     EXPECT_TRUE(tokens.Start(std::move(bytes), false, header, error));
-    for (size_t i = 0; i < tokens.GetChunkCount(); ++i)
-        chunks.push_back(tokens.GetChunk(i));
+    for (size_t i = 0; i < tokens.GetChunkCount(); ++i) chunks.push_back(tokens.GetChunk(i));
     EXPECT_TRUE(tokens.Finish(error));
     return chunks;
 }
@@ -80,8 +79,7 @@ size_t IdAt(const std::string& payload, size_t from, int n) {
     std::string id = "\x06";
     forge::PutU32(id, kNameId);
     size_t at = from;
-    for (int i = 0; i <= n; ++i)
-        at = payload.find(begins, i ? at + 1 : at);
+    for (int i = 0; i <= n; ++i) at = payload.find(begins, i ? at + 1 : at);
     return payload.find(id, at) + id.size();
 }
 
@@ -100,8 +98,7 @@ uint32_t U32At(const std::string& s, size_t at) {
 bool LoadOver(TProjectTestSet& target, const ScopedTempDir& dir, const char* name, const std::string& bytes) {
     WriteBytes(dir.OS(name), bytes);
     TQztFile file;
-    if (!OpenFromContainer(file, dir.Engine(name)))
-        return false;
+    if (!OpenFromContainer(file, dir.Engine(name))) return false;
     file.DetectBinary();
     int32_t version = -1;
     return file.IsBinary() && LoadBinaryProject(&target, file, TLoadOptions{}, version);
@@ -124,8 +121,7 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     std::string partBegins = "\x01";
     forge::PutU32(partBegins, kPartName);
     for (const TQbinChunk& chunk : chunks) {
-        if (chunk.tableNameId < 0)
-            continue;
+        if (chunk.tableNameId < 0) continue;
         ++runs;
         ASSERT_TRUE(chunk.tableNameId == kThingsName || chunk.tableNameId == kPartsName) << chunk.tableNameId;
         const std::string& begins = chunk.tableNameId == kThingsName ? objectBegins : partBegins;
@@ -171,8 +167,7 @@ TEST(QbinPieces, RunsNeverDecide) {
     const std::vector<TQbinChunk> chunks = ChunksOf(file);
     size_t lateRun = 0;
     for (size_t i = 0; i < chunks.size(); ++i)
-        if (chunks[i].tableNameId == kThingsName && chunks[i].rawBegin > payload.size() / 2 && !lateRun)
-            lateRun = i;
+        if (chunks[i].tableNameId == kThingsName && chunks[i].rawBegin > payload.size() / 2 && !lateRun) lateRun = i;
     ASSERT_GT(lateRun, size_t(1));
     const TQbinChunk& run = chunks[lateRun];
     const size_t firstId = IdAt(payload, size_t(run.rawBegin), 0);
@@ -181,8 +176,7 @@ TEST(QbinPieces, RunsNeverDecide) {
 
     auto hinted = [&](int32_t (*hint)(const TQbinChunk&)) {
         std::vector<TQbinChunk> changed = chunks;
-        for (TQbinChunk& chunk : changed)
-            chunk.tableNameId = hint(chunk);
+        for (TQbinChunk& chunk : changed) chunk.tableNameId = hint(chunk);
         return StoredAgain(file, payload, changed);
     };
     std::string corrupt = file;
@@ -198,8 +192,8 @@ TEST(QbinPieces, RunsNeverDecide) {
         {"a run that begins with the id before it",
          StoredAgain(file, WithU32(payload, firstId, U32At(payload, firstId) - 1), chunks), "does not follow id"},
         {"a run whose stream is corrupt", corrupt, "compressed data is corrupt"},
-        {"runs named for another table", hinted([](const TQbinChunk& c) { return c.tableNameId < 0 ? -1 : int32_t(kPartsName); }),
-         ""},
+        {"runs named for another table",
+         hinted([](const TQbinChunk& c) { return c.tableNameId < 0 ? -1 : int32_t(kPartsName); }), ""},
         {"every chunk named a run", hinted([](const TQbinChunk&) { return int32_t(kThingsName); }), ""},
     };
     TProjectTestSet reference;

@@ -21,8 +21,7 @@ public:
     std::function<void(int32_t)> onChange;
     void OnDataChanged(int32_t fieldId, TQuillmoranObject* object) override {
         notices.push_back({fieldId, object});
-        if (onChange)
-            onChange(fieldId);
+        if (onChange) onChange(fieldId);
     }
 };
 
@@ -78,7 +77,7 @@ TEST(QuillmoranObject, EveryTypeCanBeSetReadAndReset) {
     EXPECT_TRUE(o->GetBool(kBool));
     EXPECT_EQ(o->GetInt(kInt), 42);
     EXPECT_EQ(o->GetString(kString), L"h\u00e9");
-    EXPECT_EQ(o->GetPath(kPath), L"a\\b.png");  // shown with native separators
+    EXPECT_EQ(o->GetPath(kPath), L"a\\b.png");               // shown with native separators
     EXPECT_STREQ(o->GetRawString(kPath).CStr(), "a/b.png");  // stored as given
     EXPECT_FLOAT_EQ(o->GetFloat(kFloat), 2.25f);
     EXPECT_EQ(o->GetPoint(kPoint), TPoint(5, -6));
@@ -136,12 +135,8 @@ TEST(QuillmoranObject, SetModesDecideAboutChangesAndNotices) {
         int32_t stored;
         size_t notices;
     } cases[] = {
-        {kSetAndNotify, 5, 5, 1},
-        {kSetAndNotify, 6, 6, 1},
-        {kSetNotifyIfChanged, 5, 5, 0},
-        {kSetNotifyIfChanged, 6, 6, 1},
-        {kSetSilentIfChanged, 5, 5, 0},
-        {kSetSilentIfChanged, 6, 6, 0},
+        {kSetAndNotify, 5, 5, 1},       {kSetAndNotify, 6, 6, 1},       {kSetNotifyIfChanged, 5, 5, 0},
+        {kSetNotifyIfChanged, 6, 6, 1}, {kSetSilentIfChanged, 5, 5, 0}, {kSetSilentIfChanged, 6, 6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.value);
@@ -205,8 +200,7 @@ TEST(QuillmoranObject, ValueFieldsMirrorEachOther) {
     EXPECT_EQ(value->GetInt(kFieldIdValueInt), 0);
     // Only the field that was set is announced.
     std::vector<int32_t> announced;
-    for (const TNotice& n : recorder.notices)
-        announced.push_back(n.fieldId);
+    for (const TNotice& n : recorder.notices) announced.push_back(n.fieldId);
     EXPECT_EQ(announced, (std::vector<int32_t>{kFieldIdValueFloat, kFieldIdValueFloat, kFieldIdValueInt,
                                                kFieldIdValueFloat, kFieldIdValueFloat}));
     value->RemoveChangeHandler(&recorder);
@@ -402,16 +396,34 @@ TEST(QuillmoranObject, WriteProducesTheElementOfEveryField) {
         "Point 213 5,-6",
         "Rect 214 10,20,5,5",
         "Sprite 215 {path='pics/a.png',position={x=3,y=4},pause=-1}",
-        "Begin 216", "Bool parentLink=F", "Int id=0", "Int tableId=1", "Bool LinkAny=F", "Close empty",
+        "Begin 216",
+        "Bool parentLink=F",
+        "Int id=0",
+        "Int tableId=1",
+        "Bool LinkAny=F",
+        "Close empty",
         "BeginParent 217",
-        "Begin Link", "Bool parentLink=F", "Int id=0", "Int tableId=1", "Bool LinkAny=F", "Close empty",
+        "Begin Link",
+        "Bool parentLink=F",
+        "Int id=0",
+        "Int tableId=1",
+        "Bool LinkAny=F",
+        "Close empty",
         "End 217",
         "TextList 218 1",
         "BoolList 220 3",
-        "BeginParent 230", "End 230",
-        "Begin 231", "Bool parentLink=F", "Int id=-1", "Int tableId=-1", "Bool LinkAny=F", "Close empty",
-        "BeginParent 844", "End 844",
-        "BeginParent 901", "End 901",
+        "BeginParent 230",
+        "End 230",
+        "Begin 231",
+        "Bool parentLink=F",
+        "Int id=-1",
+        "Int tableId=-1",
+        "Bool LinkAny=F",
+        "Close empty",
+        "BeginParent 844",
+        "End 844",
+        "BeginParent 901",
+        "End 901",
         "End 120",
     };
     EXPECT_EQ(w.calls, expected);
@@ -432,8 +444,7 @@ TEST(QuillmoranObject, DifferencesBetweenTwoObjects) {
     std::vector<TFieldDifference> diffs;
     ASSERT_TRUE(a->WriteFields(kPassDifferences, nullptr, b.Get(), &diffs));
     std::vector<int32_t> ids;
-    for (const TFieldDifference& d : diffs)
-        ids.push_back(d.fieldId);
+    for (const TFieldDifference& d : diffs) ids.push_back(d.fieldId);
     // Names, the int, and the text list (text lists never compare equal);
     // the parent-link list is not compared.
     EXPECT_EQ(ids, (std::vector<int32_t>{-1, kInt, kTextList}));
@@ -463,7 +474,7 @@ TEST(QuillmoranObject, CopyingValues) {
     copy->CopyFieldsFrom(source.Get(), true, nullptr);
     EXPECT_STREQ(copy->GetNameField().CStr(), "Src");
     EXPECT_TRUE(copy->GetSprite(kSprite).Equals(source->GetSprite(kSprite)));
-    EXPECT_EQ(copy->GetLink(kLink), part.Get());  // plain links are copied
+    EXPECT_EQ(copy->GetLink(kLink), part.Get());    // plain links are copied
     EXPECT_EQ(copy->GetLink(kOwnedPart), nullptr);  // parent links are not
     // The copied plain links have their back-link records.
     TObjectList referrers;
@@ -471,8 +482,7 @@ TEST(QuillmoranObject, CopyingValues) {
     part->CollectReferrers(referrers, fields);
     int fromCopy = 0;
     for (size_t i = 0; i < referrers.size(); ++i)
-        if (referrers[i].Get() == copy.Get())
-            ++fromCopy;
+        if (referrers[i].Get() == copy.Get()) ++fromCopy;
     EXPECT_EQ(fromCopy, 2);  // kLink and kLinkList
 
     TQulObjRef clone = ds.Create(kThings);

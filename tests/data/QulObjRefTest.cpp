@@ -140,8 +140,7 @@ TEST(QulObjRef, CountsStayRightAcrossThreads) {
     std::vector<TQulObjRef> own(kThreads, shared);  // one reference per thread
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            while (!go.load())
-                std::this_thread::yield();
+            while (!go.load()) std::this_thread::yield();
             for (int i = 0; i < kRounds; ++i) {
                 TQulObjRef a = own[t];
                 TQulObjRef b(a);
@@ -151,8 +150,7 @@ TEST(QulObjRef, CountsStayRightAcrossThreads) {
             }
         });
     go.store(true);
-    for (std::thread& th : threads)
-        th.join();
+    for (std::thread& th : threads) th.join();
     EXPECT_EQ(shared->GetReferenceCount(), 1 + kThreads);
     EXPECT_EQ(wrapper.refs, 1);
 
@@ -164,13 +162,11 @@ TEST(QulObjRef, CountsStayRightAcrossThreads) {
     go.store(false);
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
-            while (!go.load())
-                std::this_thread::yield();
+            while (!go.load()) std::this_thread::yield();
             own[t].Release();
         });
     go.store(true);
-    for (std::thread& th : threads)
-        th.join();
+    for (std::thread& th : threads) th.join();
     EXPECT_EQ(wrapper.refs, 0);
 }
 

@@ -99,12 +99,12 @@ TEST(Sprite, ScriptTextReadsBackAsData) {
 TEST(Sprite, ScriptTextThatIsNotASpriteTableChangesNothing) {
     const wchar_t* bad[] = {
         L"",
-        L"{}",                                    // no path
+        L"{}",  // no path
         L"{path=nil}",
-        L"{path=5}",                              // path must be text
-        L"{path='a.png'",                         // unclosed
+        L"{path=5}",       // path must be text
+        L"{path='a.png'",  // unclosed
         L"{path='a.png'} trailing",
-        L"os.execute('rm -rf /')",                // never run as code
+        L"os.execute('rm -rf /')",  // never run as code
         L"(function() return {path='x'} end)()",
         L"{path='a.png',position={x={y={z={w={v={u={t={s={}}}}}}}}}}",  // too deep
     };

@@ -17,8 +17,7 @@ TQulObjRef Named(TTestDataSet& ds, int32_t tableId, const char* name) {
 
 std::vector<int32_t> Orders(const std::vector<TQulObjRef>& objects) {
     std::vector<int32_t> orders;
-    for (const TQulObjRef& o : objects)
-        orders.push_back(o->GetOrder());
+    for (const TQulObjRef& o : objects) orders.push_back(o->GetOrder());
     return orders;
 }
 
@@ -39,8 +38,7 @@ public:
     void SetVersion(int32_t version) override {
         TTestDataSet::SetVersion(version);
         TTable* table = nullptr;
-        if (!GetTableByIndex(kActives, table) || !table)
-            return;
+        if (!GetTableByIndex(kActives, table) || !table) return;
         table->GetTypeGroup()->Reset(version, fVersion);
         TDataField f;
         f.InitLink(kSaved, kFieldLink, kParts, -1, -1);
@@ -120,8 +118,7 @@ TEST(Table, CounterRestartSkipsIdsInUse) {
     EXPECT_EQ(ds.CloneObject(source.Get(), TLinkKey(), -1)->GetObjectId(), 4);
     EXPECT_EQ(TableIds(parts), (std::vector<int32_t>{0, 1, 2, 3, 4, TTable::kMaxObjectId}));
     EXPECT_TRUE(parts->IsIdIndexInSync());
-    for (int32_t id : TableIds(parts))
-        EXPECT_EQ(parts->FindObjectById(TLinkKey(id, kParts))->GetObjectId(), id);
+    for (int32_t id : TableIds(parts)) EXPECT_EQ(parts->FindObjectById(TLinkKey(id, kParts))->GetObjectId(), id);
 }
 
 TEST(Table, NameIndexFollowsRenamesAndPendingObjects) {
@@ -186,16 +183,11 @@ TEST(Table, MovesAmongSiblings) {
         bool identical;  // the "order is identical" error is logged
     };
     const std::vector<Case> cases = {
-        {{1, 2, 3}, 1, 0, true, {2, 1, 3}, false},
-        {{1, 2, 3}, 1, 1, true, {1, 3, 2}, false},
-        {{1, 2, 3}, 2, 2, true, {2, 3, 1}, false},
-        {{1, 2, 3}, 0, 3, true, {3, 1, 2}, false},
-        {{1, 2, 3}, 0, 0, false, {1, 2, 3}, false},
-        {{1, 2, 3}, 2, 1, false, {1, 2, 3}, false},
-        {{1, 2, 3}, 0, 2, false, {1, 2, 3}, false},
-        {{1, 2, 3}, 2, 3, false, {1, 2, 3}, false},
-        {{5, 5, 7}, 1, 0, true, {5, 5, 7}, true},
-        {{1, 2, 3}, 1, 4, false, {1, 2, 3}, false},
+        {{1, 2, 3}, 1, 0, true, {2, 1, 3}, false},   {{1, 2, 3}, 1, 1, true, {1, 3, 2}, false},
+        {{1, 2, 3}, 2, 2, true, {2, 3, 1}, false},   {{1, 2, 3}, 0, 3, true, {3, 1, 2}, false},
+        {{1, 2, 3}, 0, 0, false, {1, 2, 3}, false},  {{1, 2, 3}, 2, 1, false, {1, 2, 3}, false},
+        {{1, 2, 3}, 0, 2, false, {1, 2, 3}, false},  {{1, 2, 3}, 2, 3, false, {1, 2, 3}, false},
+        {{5, 5, 7}, 1, 0, true, {5, 5, 7}, true},    {{1, 2, 3}, 1, 4, false, {1, 2, 3}, false},
         {{1, 2, 3}, 1, -1, false, {1, 2, 3}, false},
     };
     for (const Case& c : cases) {
@@ -227,12 +219,10 @@ TEST(Table, MovesAmongSiblings) {
 TEST(Table, CreatingUnderAParentRunsHooksAndOrders) {
     TTestDataSet ds;
     std::vector<std::string> hooks;
-    ds.Table(kParts)->GetTypeGroup()->SetCreateCallback([&](TQuillmoranObject* o) {
-        hooks.push_back("create " + std::to_string(o->GetObjectId()));
-    });
-    ds.Table(kParts)->GetTypeGroup()->SetSecondCallback([&](TQuillmoranObject* o) {
-        hooks.push_back("second " + std::to_string(o->GetObjectId()));
-    });
+    ds.Table(kParts)->GetTypeGroup()->SetCreateCallback(
+        [&](TQuillmoranObject* o) { hooks.push_back("create " + std::to_string(o->GetObjectId())); });
+    ds.Table(kParts)->GetTypeGroup()->SetSecondCallback(
+        [&](TQuillmoranObject* o) { hooks.push_back("second " + std::to_string(o->GetObjectId())); });
     TQulObjRef parent = ds.Create(kThings);
     ds.SetModified(false);
     TQulObjRef first;
@@ -285,7 +275,8 @@ TEST(Table, ActiveObjectsNameTheObjectWhoseStateTheyHold) {
     EXPECT_TRUE(plain.HasObject());
     // The element name is empty unless the game format's names are registered.
     const std::string element = GetXMLName(111);
-    EXPECT_TRUE(log.Contains("TTable::CreateActiveObject: table " + element + " (id: 111) does not store active objects"));
+    EXPECT_TRUE(
+        log.Contains("TTable::CreateActiveObject: table " + element + " (id: 111) does not store active objects"));
     ds.GetActiveObject(found, kParts, part->GetObjectKey());
     EXPECT_FALSE(found.HasObject());
     EXPECT_TRUE(log.Contains("TTable::GetActiveObject: table " + element + " (id: 111) does not store active objects"));
@@ -310,9 +301,9 @@ TEST(Table, WriteSkipsTemporaryObjectsAndTablesNotInTheFile) {
     TRecordingWriter project;
     EXPECT_TRUE(parts->Write(&project));
     ASSERT_GE(project.calls.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(project.calls.begin(), project.calls.begin() + 5),
-              (std::vector<std::string>{"Begin 111", "Int newId=2", "Int versionedId=0", "Int tableId=1",
-                                        "Close children"}));
+    EXPECT_EQ(
+        std::vector<std::string>(project.calls.begin(), project.calls.begin() + 5),
+        (std::vector<std::string>{"Begin 111", "Int newId=2", "Int versionedId=0", "Int tableId=1", "Close children"}));
     EXPECT_EQ(project.calls.back(), "End 111");
     EXPECT_EQ(std::count(project.calls.begin(), project.calls.end(), "Begin 121"), 1);
     EXPECT_EQ(std::count(project.calls.begin(), project.calls.end(), "Text name=kept"), 1);

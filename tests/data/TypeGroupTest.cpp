@@ -53,7 +53,7 @@ TEST(TypeGroup, LayoutForTwoVersions) {
     const TDataField& both = g.GetField(302);
     const TDataField& old = g.GetField(303);
     EXPECT_EQ(b.GetOffset(), 0);
-    EXPECT_EQ(i.GetOffset(), 1);  // reported offsets are packed sums
+    EXPECT_EQ(i.GetOffset(), 1);          // reported offsets are packed sums
     EXPECT_EQ(i.GetSlotOffset() % 4, 0);  // the value itself is aligned
     EXPECT_EQ(both.GetOffset(), 5);
     EXPECT_FALSE(both.IsDynamic());
@@ -69,8 +69,7 @@ TEST(TypeGroup, LayoutForTwoVersions) {
     // The inactive field is not written.
     g.CollectWriteFields(false, false, true);
     std::vector<int32_t> written;
-    for (const TDataField* f : g.GetWriteList())
-        written.push_back(f->GetId());
+    for (const TDataField* f : g.GetWriteList()) written.push_back(f->GetId());
     EXPECT_EQ(written, (std::vector<int32_t>{300, 301}));
     g.CollectWriteFields(false, false, false);
     EXPECT_EQ(g.GetWriteList().size(), 3u);  // the dynamic field too
@@ -98,7 +97,7 @@ TEST(TypeGroup, MissingFieldsWarnAndAnswerThePlaceholder) {
     EXPECT_TRUE(log.Contains(std::string("Tried to access invalid field. Field ") + GetXMLName(300) +
                              " (id: 300) does not exist in table " + GetXMLName(120) + " (id: 120)."));
     EXPECT_EQ(g.GetFieldType(300, false), -1);
-    EXPECT_EQ(g.GetFieldType(-5, true), -1);        // outside the index
+    EXPECT_EQ(g.GetFieldType(-5, true), -1);  // outside the index
     EXPECT_EQ(g.GetFieldType(100000, true), -1);
     EXPECT_EQ(g.GetLinkTargetTable(300), -2);
 }

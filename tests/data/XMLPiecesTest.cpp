@@ -22,8 +22,7 @@ namespace {
 std::vector<std::string> PieceTexts(const std::string& text, size_t pieceBytes) {
     std::vector<TXMLCut> cuts;
     std::vector<std::string> out;
-    if (!ScanXMLText(text.data(), text.size(), 5, pieceBytes, &cuts).withinDepth)
-        return out;
+    if (!ScanXMLText(text.data(), text.size(), 5, pieceBytes, &cuts).withinDepth) return out;
     for (const TXMLCut& cut : cuts) {
         size_t start = cut.contentBegin;
         for (size_t end : cut.ends) {
@@ -80,21 +79,25 @@ TEST(XMLPieces, CutsRunsOfWholeElementsBetweenWhitespace) {
         size_t pieceBytes;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"objects of a table", "<r><t a=\"1\">\n<o/>\n<o/>\n<o/>\n</t></r>", 4,
-         {"\n<o/>", "<o/>", "<o/>\n"}},
+        {"objects of a table", "<r><t a=\"1\">\n<o/>\n<o/>\n<o/>\n</t></r>", 4, {"\n<o/>", "<o/>", "<o/>\n"}},
         {"a root child too small to cut", "<r><t>\n<o/>\n<o/>\n</t></r>", 100, {}},
         {"no whitespace between objects", "<r><t><o/><o/><o/></t></r>", 1, {}},
-        {"nested objects end at their own end tag", "<r><t>\n<o><f/><f/></o>\n<o/>\n</t></r>", 4,
+        {"nested objects end at their own end tag",
+         "<r><t>\n<o><f/><f/></o>\n<o/>\n</t></r>",
+         4,
          {"\n<o><f/><f/></o>", "<o/>\n"}},
-        {"quotes, comments and CDATA hide tags", "<r><t>\n<o a=\"</t> <x>\"/>\n<!-- </t> --><o/>\n<![CDATA[</t>]]>\n</t></r>",
-         4, {"\n<o a=\"</t> <x>\"/>", "<!-- </t> --><o/>", "<![CDATA[</t>]]>\n"}},
-        {"two tables", "<?xml version=\"1.0\"?>\n<r>\n<t>\n<o/>\n<o/>\n</t>\n<u>\n<p/>\n<p/>\n</u>\n</r>", 4,
+        {"quotes, comments and CDATA hide tags",
+         "<r><t>\n<o a=\"</t> <x>\"/>\n<!-- </t> --><o/>\n<![CDATA[</t>]]>\n</t></r>",
+         4,
+         {"\n<o a=\"</t> <x>\"/>", "<!-- </t> --><o/>", "<![CDATA[</t>]]>\n"}},
+        {"two tables",
+         "<?xml version=\"1.0\"?>\n<r>\n<t>\n<o/>\n<o/>\n</t>\n<u>\n<p/>\n<p/>\n</u>\n</r>",
+         4,
          {"\n<o/>", "<o/>\n", "\n<p/>", "<p/>\n"}},
         {"a declaration stops the scan", "<!DOCTYPE r><r><t>\n<o/>\n<o/>\n</t></r>", 1, {}},
         {"a text refused for its depth", "<r><t>\n<o><a><b><c/></b></a></o>\n<o/>\n</t></r>", 1, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PieceTexts(c.text, c.pieceBytes), c.pieces) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(PieceTexts(c.text, c.pieceBytes), c.pieces) << c.what;
 }
 
 TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
@@ -223,8 +226,8 @@ TEST(XMLPieces, ALoaderRefusalInAPieceIsTheWalksAndChangesNothing) {
     const size_t owner = good.rfind("<T1020 ", partLink);
     const size_t linkId = partLink + std::strlen("<Link parentLink=\"T\" id=\"");
     const size_t linkEnd = good.find("/>", linkId);
-    const std::string selfOwned = good.substr(0, linkId) + idOf(owner) + "\" tableId=\"0\" LinkAny=\"F\"" +
-                                  good.substr(linkEnd);
+    const std::string selfOwned =
+        good.substr(0, linkId) + idOf(owner) + "\" tableId=\"0\" LinkAny=\"F\"" + good.substr(linkEnd);
     // Every thing from the middle on repeats the ids from the start: some
     // piece begins with an id that does not follow the one before it.
     std::string repeated = good;

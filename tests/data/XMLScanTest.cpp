@@ -27,8 +27,7 @@ bool ReferenceDepthCheck(const char* text, size_t length, int maxDepth) {
     auto skipPast = [&](const char* from, const char* marker) -> const char* {
         const size_t n = std::strlen(marker);
         for (const char* q = from; q + n <= end; ++q)
-            if (std::memcmp(q, marker, n) == 0)
-                return q + n;
+            if (std::memcmp(q, marker, n) == 0) return q + n;
         return end;
     };
     int depth = 0;
@@ -54,18 +53,15 @@ bool ReferenceDepthCheck(const char* text, size_t length, int maxDepth) {
             const char* q = p + 1;
             for (; q < end; ++q) {
                 if (quote) {
-                    if (*q == quote)
-                        quote = 0;
+                    if (*q == quote) quote = 0;
                 } else if (*q == '"' || *q == '\'') {
                     quote = *q;
                 } else if (*q == '>') {
                     break;
                 }
             }
-            if (depth + 1 > maxDepth)
-                return false;
-            if (!(q < end && q[-1] == '/'))
-                ++depth;
+            if (depth + 1 > maxDepth) return false;
+            if (!(q < end && q[-1] == '/')) ++depth;
             p = q < end ? q + 1 : end;
         }
     }
@@ -118,9 +114,34 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnEdgeCases) {
 
 TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
     const std::vector<std::string> pieces = {
-        "<", ">", "/", "\"", "'", "?", "!", "-", "[", "]", "=", " ", "a", "<a>", "</a>", "<a/>", "<b x='1'>",
-        "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "<!DOCTYPE", "xxxxxxxxxxxxxxxxxxxxxxxx",
-        std::string(1, '\0'), "<c y=\"1\" z=\"22\">", std::string(70, 'y'),
+        "<",
+        ">",
+        "/",
+        "\"",
+        "'",
+        "?",
+        "!",
+        "-",
+        "[",
+        "]",
+        "=",
+        " ",
+        "a",
+        "<a>",
+        "</a>",
+        "<a/>",
+        "<b x='1'>",
+        "<!--",
+        "-->",
+        "<![CDATA[",
+        "]]>",
+        "<?",
+        "?>",
+        "<!DOCTYPE",
+        "xxxxxxxxxxxxxxxxxxxxxxxx",
+        std::string(1, '\0'),
+        "<c y=\"1\" z=\"22\">",
+        std::string(70, 'y'),
     };
     std::mt19937 random(37);
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
@@ -128,8 +149,7 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
     int refused = 0;
     for (int round = 0; round < 20000; ++round) {
         std::string text;
-        for (int n = count(random); n > 0; --n)
-            text += pieces[pick(random)];
+        for (int n = count(random); n > 0; --n) text += pieces[pick(random)];
         for (int maxDepth = 1; maxDepth <= 4; ++maxDepth) {
             const bool expected = ReferenceDepthCheck(text.data(), text.size(), maxDepth);
             ASSERT_EQ(CheckXMLDepth(text.data(), text.size(), maxDepth), expected) << maxDepth << " " << text;
@@ -147,8 +167,18 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
 // answer.
 TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
     const std::vector<std::string> pieces = {
-        "</t><t>", "</t>\n<u a=\"1\">", "\n<o/>", "\n<o a=\"1\"/>", "\n<o><f x='>'/></o>", "\n", "  ", "<!-- </t> -->",
-        "<![CDATA[</t>]]>", "<?p?>", std::string(100, ' '), "<o v=\"" + std::string(150, 'v') + "\"/>",
+        "</t><t>",
+        "</t>\n<u a=\"1\">",
+        "\n<o/>",
+        "\n<o a=\"1\"/>",
+        "\n<o><f x='>'/></o>",
+        "\n",
+        "  ",
+        "<!-- </t> -->",
+        "<![CDATA[</t>]]>",
+        "<?p?>",
+        std::string(100, ' '),
+        "<o v=\"" + std::string(150, 'v') + "\"/>",
     };
     // Rarely, a byte that breaks the text or its nesting.
     const std::vector<std::string> strays = {"\"", "'", ">", "<", std::string(1, '\0'), "<!x>", "<a><a><a><a>"};
@@ -179,16 +209,19 @@ TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
         for (size_t step : {size_t(1), size_t(7), size_t(64), size_t(1000)}) {
             std::vector<TXMLCut> wholeCuts, followedCuts;
             std::vector<TTold> wholeTold, followedTold;
-            const TTextScan whole = ScanXMLText(text.data(), text.size(), 4, 3, &wholeCuts,
-                                                [&](size_t e, size_t b, size_t f) { wholeTold.push_back({e, b, f}); });
+            const TTextScan whole =
+                ScanXMLText(text.data(), text.size(), 4, 3, &wholeCuts, [&](size_t e, size_t b, size_t f) {
+                    wholeTold.push_back({e, b, f});
+                });
             static const char kToCome[] = {'<', '!', '\0', '\'', '>', '"'};
             std::string arriving(text.size(), ' ');
-            for (size_t i = 0; i < arriving.size(); ++i)
-                arriving[i] = kToCome[i % sizeof(kToCome)];
+            for (size_t i = 0; i < arriving.size(); ++i) arriving[i] = kToCome[i % sizeof(kToCome)];
             size_t there = 0;
             const TTextScan followed = ScanXMLText(
                 arriving.data(), arriving.size(), 4, 3, &followedCuts,
-                [&](size_t e, size_t b, size_t f) { followedTold.push_back({e, b, f}); },
+                [&](size_t e, size_t b, size_t f) {
+                    followedTold.push_back({e, b, f});
+                },
                 [&](size_t bytes) {
                     const size_t to = std::min(text.size(), std::max(bytes, there + step));
                     std::copy(text.begin() + std::ptrdiff_t(there), text.begin() + std::ptrdiff_t(to),

@@ -35,8 +35,8 @@ TEST(AudioEvents, EventMarkersQueueTheirValueAsAnEngineEvent) {
         ASSERT_TRUE(bus);
         bus->Render(block.data(), 2048);
         h.game.MainLoop();
-        const std::string expected = "engine onEvent AudioEvent (" + std::to_string(eValues) + "," +
-                                     std::to_string(value->GetObjectId()) + ")";
+        const std::string expected =
+            "engine onEvent AudioEvent (" + std::to_string(eValues) + "," + std::to_string(value->GetObjectId()) + ")";
         // A marker without a link names no object.
         EXPECT_EQ(h.lua.calls, (std::vector<std::string>{expected, "engine onEvent AudioEvent (-1,-1)"}));
     }

@@ -20,25 +20,24 @@ const std::array<int32_t, kVolumeCount> kVolumes = {10, 20, 30, 40, 50};
 }  // namespace
 
 TEST(ConfigIni, ReadsKeysValuesAndComments) {
-    const TConfigValues v = ParseText(
-        "\xEF\xBB\xBF' a comment\r\n"
-        "# another = comment\r\n"
-        "\r\n"
-        "  musicvolume   =  70  \r\n"
-        "SoundVolume=0\n"
-        "SpeechVolume = 100\n"
-        "Language = de\n"
-        "File = \"my game.qzb\"\n"
-        "Fullscreen = false\n"
-        "Resizeable = 1\n"
-        "Intro = no\n"
-        "Resolution = 1280x720\n"
-        "UseTextureCompression = true\n"
-        "Brightness = 1.25\n"
-        "LogLevel = warning\n"
-        "LockCursor = on\n"
-        "Device = DX9\n"
-        "Password = a=b\n");
+    const TConfigValues v = ParseText("\xEF\xBB\xBF' a comment\r\n"
+                                      "# another = comment\r\n"
+                                      "\r\n"
+                                      "  musicvolume   =  70  \r\n"
+                                      "SoundVolume=0\n"
+                                      "SpeechVolume = 100\n"
+                                      "Language = de\n"
+                                      "File = \"my game.qzb\"\n"
+                                      "Fullscreen = false\n"
+                                      "Resizeable = 1\n"
+                                      "Intro = no\n"
+                                      "Resolution = 1280x720\n"
+                                      "UseTextureCompression = true\n"
+                                      "Brightness = 1.25\n"
+                                      "LogLevel = warning\n"
+                                      "LockCursor = on\n"
+                                      "Device = DX9\n"
+                                      "Password = a=b\n");
     EXPECT_EQ(v.volumes[kMusicVolume], 70);
     EXPECT_EQ(v.volumes[kSoundVolume], 0);
     EXPECT_EQ(v.volumes[kSpeechVolume], 100);
@@ -61,19 +60,18 @@ TEST(ConfigIni, ReadsKeysValuesAndComments) {
 TEST(ConfigIni, BadLinesAndValuesAreSkippedWithAWarning) {
     LogCapture log;
     SetLogLevel(2);
-    const TConfigValues v = ParseText(
-        "MusicVolume = 50\n"
-        "MusicVolume = 101\n"
-        "SoundVolume = -1\n"
-        "SpeechVolume = loud\n"
-        "[Section]\n"
-        "= 3\n"
-        "Fullscreen = maybe\n"
-        "Resolution = 800\n"
-        "Device = vulkan\n"
-        "Colour = blue\n"
-        "Password =\n"
-        "GlobalVolume = 90");
+    const TConfigValues v = ParseText("MusicVolume = 50\n"
+                                      "MusicVolume = 101\n"
+                                      "SoundVolume = -1\n"
+                                      "SpeechVolume = loud\n"
+                                      "[Section]\n"
+                                      "= 3\n"
+                                      "Fullscreen = maybe\n"
+                                      "Resolution = 800\n"
+                                      "Device = vulkan\n"
+                                      "Colour = blue\n"
+                                      "Password =\n"
+                                      "GlobalVolume = 90");
     EXPECT_EQ(v.volumes[kMusicVolume], 50);
     EXPECT_FALSE(v.volumes[kSoundVolume].has_value());
     EXPECT_FALSE(v.volumes[kSpeechVolume].has_value());

@@ -82,7 +82,8 @@ TEST(CrashReport, AForcedCrashLeavesTheReportAndTwoLogLines) {
         const std::regex lines(
             "earlier line\n"
             "[0-9]{1,2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: Abnormal program termination\\. Saved dump file to '" +
-            dir.OS() + "/qmplayer\\.dmp'\n"
+            dir.OS() +
+            "/qmplayer\\.dmp'\n"
             "[0-9]{1,2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: Executable: Quillmoran [0-9.]+ \\(Build date: [^,]+, "
             "Build [0-9]+\\)\n");
         EXPECT_TRUE(std::regex_match(log, lines)) << log;

@@ -11,7 +11,7 @@ using Calls = std::vector<std::string>;
 // ---------------------------------------------------------------- clicks
 
 struct ClickStep {
-    uint32_t at;      // ms after the start
+    uint32_t at;       // ms after the start
     const char* what;  // an input, or "frame"
 };
 
@@ -34,17 +34,28 @@ std::vector<int32_t> RunClickCase(const ClickCase& c) {
     for (const ClickStep& s : c.steps) {
         h.clock.now = start + s.at;
         std::string what = s.what;
-        if (what == "frame") h.game.RunFrame();
-        else if (what == "down") h.PushButton(true, SDL_BUTTON_LEFT);
-        else if (what == "up") h.PushButton(false, SDL_BUTTON_LEFT);
-        else if (what == "rdown") h.PushButton(true, SDL_BUTTON_RIGHT);
-        else if (what == "rup") h.PushButton(false, SDL_BUTTON_RIGHT);
-        else if (what == "mdown") h.PushButton(true, SDL_BUTTON_MIDDLE);
-        else if (what == "mup") h.PushButton(false, SDL_BUTTON_MIDDLE);
-        else if (what == "wheel+") h.PushWheel(1);
-        else if (what == "wheel-") h.PushWheel(-2);
-        else if (what == "flipped+") h.PushWheel(1, true);
-        else ADD_FAILURE() << "unknown step " << what;
+        if (what == "frame")
+            h.game.RunFrame();
+        else if (what == "down")
+            h.PushButton(true, SDL_BUTTON_LEFT);
+        else if (what == "up")
+            h.PushButton(false, SDL_BUTTON_LEFT);
+        else if (what == "rdown")
+            h.PushButton(true, SDL_BUTTON_RIGHT);
+        else if (what == "rup")
+            h.PushButton(false, SDL_BUTTON_RIGHT);
+        else if (what == "mdown")
+            h.PushButton(true, SDL_BUTTON_MIDDLE);
+        else if (what == "mup")
+            h.PushButton(false, SDL_BUTTON_MIDDLE);
+        else if (what == "wheel+")
+            h.PushWheel(1);
+        else if (what == "wheel-")
+            h.PushWheel(-2);
+        else if (what == "flipped+")
+            h.PushWheel(1, true);
+        else
+            ADD_FAILURE() << "unknown step " << what;
     }
     h.RunFrames(20);  // hand on whatever still waits, one per frame
     return seen;
@@ -63,12 +74,10 @@ TEST(Clicks, EventSequencesGiveTheirClickKinds) {
          {{0, "down"}, {0, "up"}, {0, "frame"}, {451, "down"}, {451, "up"}, {451, "frame"}},
          {3, 4, 3, 4}},
         {"the click after a double click is a click again",
-         {{0, "down"}, {0, "up"}, {100, "down"}, {100, "up"}, {200, "down"}, {200, "up"},
-          {200, "frame"}},
+         {{0, "down"}, {0, "up"}, {100, "down"}, {100, "up"}, {200, "down"}, {200, "up"}, {200, "frame"}},
          {3, 4, 3, 2, 3, 4}},
         {"long press fires once and its release is 5",
-         {{0, "down"}, {0, "frame"}, {999, "frame"}, {1000, "frame"}, {2000, "frame"},
-          {2500, "up"}, {2500, "frame"}},
+         {{0, "down"}, {0, "frame"}, {999, "frame"}, {1000, "frame"}, {2000, "frame"}, {2500, "up"}, {2500, "frame"}},
          {3, 6, 5}},
         {"release just before the long press is a click",
          {{0, "down"}, {0, "frame"}, {999, "up"}, {999, "frame"}},
@@ -78,14 +87,12 @@ TEST(Clicks, EventSequencesGiveTheirClickKinds) {
          {{0, "down"}, {0, "frame"}, {1200, "up"}, {1200, "frame"}},
          {3, 6, 5}},
         {"a long press does not start a double click",
-         {{0, "down"}, {0, "frame"}, {1000, "frame"}, {1000, "up"}, {1100, "down"}, {1100, "up"},
-          {1100, "frame"}},
+         {{0, "down"}, {0, "frame"}, {1000, "frame"}, {1000, "up"}, {1100, "down"}, {1100, "up"}, {1100, "frame"}},
          {3, 6, 5, 3, 4}},
         {"right and middle buttons",
          {{0, "rdown"}, {0, "rup"}, {0, "mdown"}, {0, "mup"}, {0, "frame"}},
          {8, 9, 10, 11}},
-        {"wheel steps", {{0, "wheel+"}, {0, "wheel-"}, {0, "flipped+"}, {0, "frame"}},
-         {12, 13, 13}},
+        {"wheel steps", {{0, "wheel+"}, {0, "wheel-"}, {0, "flipped+"}, {0, "frame"}}, {12, 13, 13}},
     };
     for (const ClickCase& c : cases) {
         EXPECT_EQ(RunClickCase(c), c.expected) << c.name;
@@ -176,11 +183,21 @@ TEST(ClickRoad, StagesInOrderAndTheFirstTakerEndsTheRoad) {
     h.RunFrames(4);
     EXPECT_EQ(road, (Calls{
                         // The move goes to the scripts only.
-                        "listeners 1", "mouse lua 1 5,6",
+                        "listeners 1",
+                        "mouse lua 1 5,6",
                         "listeners 8",
-                        "listeners 9", "mouse lua 9 5,6", "panes 9", "interfaces 9",
-                        "listeners 10", "mouse lua 10 5,6", "panes 10",
-                        "listeners 3", "mouse lua 3 5,6", "panes 3", "interfaces 3", "click 3",
+                        "listeners 9",
+                        "mouse lua 9 5,6",
+                        "panes 9",
+                        "interfaces 9",
+                        "listeners 10",
+                        "mouse lua 10 5,6",
+                        "panes 10",
+                        "listeners 3",
+                        "mouse lua 3 5,6",
+                        "panes 3",
+                        "interfaces 3",
+                        "click 3",
                     }));
 }
 
@@ -213,9 +230,7 @@ TEST(Keys, HandlersCutscenesAndKeyBoundActions) {
             return true;
         };
         h.game.Hooks().skipCutscene = [&] { engine.push_back("skip"); };
-        h.game.Hooks().console = [&](int32_t, const std::wstring&, int32_t, int32_t) {
-            return c.consoleTakesIt;
-        };
+        h.game.Hooks().console = [&](int32_t, const std::wstring&, int32_t, int32_t) { return c.consoleTakesIt; };
         h.PushKey(c.down, c.key, KMOD_LSHIFT);
         h.RunFrames(1);
         EXPECT_EQ(engine, c.engine) << c.name;
@@ -223,9 +238,8 @@ TEST(Keys, HandlersCutscenesAndKeyBoundActions) {
             EXPECT_TRUE(h.lua.calls.empty()) << c.name;
         } else {
             ASSERT_EQ(h.lua.calls.size(), 1u) << c.name;
-            EXPECT_EQ(h.lua.calls[0], "key onKey " + std::to_string(c.down ? 1 : 2) + " '' " +
-                                          std::to_string(c.key) + " " +
-                                          std::to_string(KMOD_LSHIFT))
+            EXPECT_EQ(h.lua.calls[0], "key onKey " + std::to_string(c.down ? 1 : 2) + " '' " + std::to_string(c.key) +
+                                          " " + std::to_string(KMOD_LSHIFT))
                 << c.name;
         }
     }
@@ -299,8 +313,7 @@ TEST(Window, ResizeRecomputesTheViewportAndTellsTheRenderer) {
     TGameHarness h;
     std::vector<std::string> resizes;
     h.game.Hooks().resize = [&](int32_t w, int32_t height, TRect& viewport) {
-        resizes.push_back(std::to_string(w) + "x" + std::to_string(height) + " at " +
-                          std::to_string(viewport.x));
+        resizes.push_back(std::to_string(w) + "x" + std::to_string(height) + " at " + std::to_string(viewport.x));
         viewport.y = 7;  // the renderer has the final word
     };
     h.PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 600);
@@ -445,7 +458,8 @@ TEST(FramePump, TheSoundServiceRunsWithTheFrame) {
     h.RunFrames(1);
     h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     h.RunFrames(1);
-    EXPECT_EQ(sound.calls, (Calls{"pause", "draw", "reset", "collect", "resume", "update", "draw", "reset", "collect"}));
+    EXPECT_EQ(sound.calls,
+              (Calls{"pause", "draw", "reset", "collect", "resume", "update", "draw", "reset", "collect"}));
     h.game.Services().sound = nullptr;
 }
 

@@ -79,9 +79,9 @@ TEST_F(GameContainers, ListedContainersMissingOrOutsideTheFolder) {
     control.SetLuaHost(&lua);
     control.RegisterEngineEventHandler(L"onEngine");
     LogCapture log;
-    const int registered = RegisterListedContainers(
-        {L"scenes.qul", L"missing.qul", L"..\\outside.qul", L"\\etc\\passwd", L"broken.qul"},
-        dir.Engine("game"), L"pw", &control);
+    const int registered =
+        RegisterListedContainers({L"scenes.qul", L"missing.qul", L"..\\outside.qul", L"\\etc\\passwd", L"broken.qul"},
+                                 dir.Engine("game"), L"pw", &control);
     EXPECT_EQ(registered, 1);
     EXPECT_EQ(GetRegisteredContainerCount(), 1);
     EXPECT_TRUE(log.Contains("outside.qul"));
@@ -95,9 +95,8 @@ TEST_F(GameContainers, ListedContainersMissingOrOutsideTheFolder) {
 TEST_F(GameContainers, DecodesASavegameIntoAFolder) {
     const std::string state = "<?xml version=\"1.0\"?>\n<SaveGame/>\n";
     const std::string picture(5000, '\x7f');
-    BuildContainer(dir.Engine("savegame01.dat"),
-                   {{L"qrn_savedata01.xml", state}, {L"qrn_savepic01.webp", picture}}, kDefaultSavegamePassword,
-                   kAuxContainerNumber);
+    BuildContainer(dir.Engine("savegame01.dat"), {{L"qrn_savedata01.xml", state}, {L"qrn_savepic01.webp", picture}},
+                   kDefaultSavegamePassword, kAuxContainerNumber);
     std::wstring folder;
     LogCapture log;
     EXPECT_FALSE(DecodeSavegame(dir.Engine("savegame01.dat"), L"not the password", folder));

@@ -85,8 +85,7 @@ std::vector<uint8_t> ReadRed(int32_t width, int32_t height) {
 
 // The largest difference between FreeType's bitmap of one character placed
 // at (left, top) and the frame, at the best of the nine one-pixel shifts.
-int BestMatch(const std::vector<uint8_t>& red, int32_t width, int32_t height, FT_Face face, char c, int left,
-              int top) {
+int BestMatch(const std::vector<uint8_t>& red, int32_t width, int32_t height, FT_Face face, char c, int left, int top) {
     FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER);
     const FT_Bitmap& bm = face->glyph->bitmap;
     left += face->glyph->bitmap_left;

@@ -45,25 +45,23 @@ public:
 
     bool CallMainLoopHandler(const std::string& f) override { return Record(f, "mainLoop " + f); }
     bool CallMouseEventHandler(const std::string& f, int32_t e, TPoint p) override {
-        return Record(f, "mouse " + f + " " + std::to_string(e) + " " + std::to_string(p.x) + "," +
-                             std::to_string(p.y));
+        return Record(f,
+                      "mouse " + f + " " + std::to_string(e) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
     }
-    bool CallKeyEventHandler(const std::string& f, int32_t type, const std::wstring& character,
-                             int32_t key, int32_t mods, bool& handled) override {
+    bool CallKeyEventHandler(const std::string& f, int32_t type, const std::wstring& character, int32_t key,
+                             int32_t mods, bool& handled) override {
         std::string text;
         for (wchar_t c : character) text += static_cast<char>(c);
-        bool ok = Record(f, "key " + f + " " + std::to_string(type) + " '" + text + "' " +
-                                std::to_string(key) + " " + std::to_string(mods));
+        bool ok = Record(f, "key " + f + " " + std::to_string(type) + " '" + text + "' " + std::to_string(key) + " " +
+                                std::to_string(mods));
         auto it = keyResults.find(f);
         handled = ok && it != keyResults.end() && it->second;
         return ok;
     }
-    bool CallEngineEventHandler(const std::string& f, const std::string& event,
-                                const std::string& args) override {
+    bool CallEngineEventHandler(const std::string& f, const std::string& event, const std::string& args) override {
         return Record(f, "engine " + f + " " + event + " " + args);
     }
-    bool CallActionAreaHandler(const std::string& f, bool entered, const TQulObjRef&,
-                               const TQulObjRef&) override {
+    bool CallActionAreaHandler(const std::string& f, bool entered, const TQulObjRef&, const TQulObjRef&) override {
         return Record(f, "area " + f + (entered ? " ENTER" : " LEAVE"));
     }
     void ClearStack() override { ++stackClears; }

@@ -18,8 +18,8 @@ TEST(InterfacePlacement, StacksTopBottomAndLeftAndPlacesTheOthersAtTheirOffsets)
         {9, 0, 100, 100, {5, 6}, {7, 8}, false},
     };
     const std::vector<TPoint> at = PlaceInterfaces(interfaces, 640, 360, {0, 0});
-    const std::vector<TPoint> expected = {{0, 0},   {0, 40},   {0, 310}, {0, 260}, {0, 0},
-                                          {80, 0},  {540, 10}, {5, 6},   {0, 0}};
+    const std::vector<TPoint> expected = {{0, 0},  {0, 40},   {0, 310}, {0, 260}, {0, 0},
+                                          {80, 0}, {540, 10}, {5, 6},   {0, 0}};
     EXPECT_EQ(at, expected);
 }
 
@@ -30,15 +30,14 @@ TEST(InterfacePlacement, RelativeFollowsTheMouseWhenShownAndStaysOnTheScreen) {
         TPoint current;
         TPoint expected;
     } cases[] = {
-        {true, {300, 200}, {1, 1}, {290, 180}},    // the mouse less the offset
-        {true, {630, 350}, {1, 1}, {540, 260}},    // clamped at the right and bottom
-        {true, {2, 3}, {1, 1}, {0, 0}},            // and at the left and top
-        {false, {300, 200}, {120, 70}, {120, 70}}, // not just shown: it stays
-        {false, {300, 200}, {700, -5}, {540, 0}},  // ... inside the screen
+        {true, {300, 200}, {1, 1}, {290, 180}},     // the mouse less the offset
+        {true, {630, 350}, {1, 1}, {540, 260}},     // clamped at the right and bottom
+        {true, {2, 3}, {1, 1}, {0, 0}},             // and at the left and top
+        {false, {300, 200}, {120, 70}, {120, 70}},  // not just shown: it stays
+        {false, {300, 200}, {700, -5}, {540, 0}},   // ... inside the screen
     };
     for (const auto& c : cases) {
         TInterfacePlacement relative{kDisplacementRelative, 0, 100, 100, {10, 20}, c.current, c.justShown};
-        EXPECT_EQ(PlaceInterfaces({relative}, 640, 360, c.mouse).front(), c.expected)
-            << c.mouse.x << "," << c.mouse.y;
+        EXPECT_EQ(PlaceInterfaces({relative}, 640, 360, c.mouse).front(), c.expected) << c.mouse.x << "," << c.mouse.y;
     }
 }

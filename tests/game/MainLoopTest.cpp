@@ -12,10 +12,9 @@ namespace {
 using Calls = std::vector<std::string>;
 
 const char* const kSectionNames[kTickSectionCount] = {
-    "PollDownloads", "Scrolling",  "Animations",    "Characters",  "Cursor",
-    "Texts",         "Dialog",     "Actions",       "DeleteActions", "SceneUpdate",
-    "Sound",         "Renderer",   "ScriptFrame",   "StoreClients", "ScreenShake",
-    "SceneEntities", "ScriptUpdate", "PolledConditions"};
+    "PollDownloads", "Scrolling",    "Animations",    "Characters",    "Cursor",       "Texts",
+    "Dialog",        "Actions",      "DeleteActions", "SceneUpdate",   "Sound",        "Renderer",
+    "ScriptFrame",   "StoreClients", "ScreenShake",   "SceneEntities", "ScriptUpdate", "PolledConditions"};
 
 // Every participant of the tick writes its name into one list: the sections,
 // the engine-event handler, a delayed call (tweens and timers), the mainLoop
@@ -48,12 +47,11 @@ TEST(MainLoop, CallsItsParticipantsInOrder) {
     r.h.game.QueueEngineEvent(L"AudioEvent", L"(1,2)");
     r.h.game.AddDelayedCode(0, "tweens");
     r.h.game.MainLoop();
-    EXPECT_EQ(r.order,
-              (Calls{"PollDownloads", "EngineEvent", "Scrolling", "Animations", "Characters",
-                     "Cursor", "Texts", "Dialog", "Actions", "DeleteActions", "SceneUpdate",
-                     "Sound", "Renderer", "Tweens", "MainLoop", "ScriptFrame", "StoreClients",
-                     "ScreenShake", "SceneEntities", "ScriptUpdate", "PolledConditions",
-                     "Texture", "Texture"}));
+    EXPECT_EQ(r.order, (Calls{"PollDownloads",    "EngineEvent",  "Scrolling",   "Animations",    "Characters",
+                              "Cursor",           "Texts",        "Dialog",      "Actions",       "DeleteActions",
+                              "SceneUpdate",      "Sound",        "Renderer",    "Tweens",        "MainLoop",
+                              "ScriptFrame",      "StoreClients", "ScreenShake", "SceneEntities", "ScriptUpdate",
+                              "PolledConditions", "Texture",      "Texture"}));
 }
 
 TEST(MainLoop, PausedEngineUpdateStillDeliversEngineEvents) {
@@ -137,14 +135,16 @@ TEST(MainLoop, ProfilingTimesTheNamedSections) {
 
     std::map<std::string, int32_t> times;
     for (const TSectionTime& t : h.game.GetSectionTimes()) times[t.name] = t.milliseconds;
-    EXPECT_EQ(times, (std::map<std::string, int32_t>{
-                         {"Animations", 3}, {"Texts", 0}, {"DeleteActions", 0}, {"Sound", 7}, {"Tweens", 0},
-                         {"MainLoop", 2}}));
+    EXPECT_EQ(
+        times,
+        (std::map<std::string, int32_t>{
+            {"Animations", 3}, {"Texts", 0}, {"DeleteActions", 0}, {"Sound", 7}, {"Tweens", 0}, {"MainLoop", 2}}));
     // The named sections open profiler zones: the engine category, and Lua's
     // for the main-loop handlers.
-    EXPECT_EQ(zones, (std::vector<std::pair<int32_t, std::string>>{
-                         {4, "Animations"}, {4, "Texts"}, {4, "DeleteActions"}, {4, "Sound"}, {4, "Tweens"},
-                         {1, "MainLoop"}}));
+    EXPECT_EQ(
+        zones,
+        (std::vector<std::pair<int32_t, std::string>>{
+            {4, "Animations"}, {4, "Texts"}, {4, "DeleteActions"}, {4, "Sound"}, {4, "Tweens"}, {1, "MainLoop"}}));
 }
 
 TEST(EngineEvents, QueuedFromOtherThreadsAreDeliveredOnceInOrder) {
@@ -216,8 +216,7 @@ TEST(EngineEvents, AudioAndTextTransitionEventsCarryTheirArguments) {
     h.game.QueueAudioEvent(-1, -1);
     h.game.QueueTextTransitionIndex(7);
     h.game.MainLoop();
-    EXPECT_EQ(h.lua.calls, (Calls{"engine onEvent AudioEvent (12,345)",
-                                  "engine onEvent AudioEvent (-1,-1)",
+    EXPECT_EQ(h.lua.calls, (Calls{"engine onEvent AudioEvent (12,345)", "engine onEvent AudioEvent (-1,-1)",
                                   "engine onEvent TextTransitionIndex 7"}));
 }
 

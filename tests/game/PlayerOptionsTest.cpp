@@ -31,7 +31,8 @@ TEST(PlayerOptions, CommandLinesGiveTheirSettings) {
         std::function<void(const TPlayerOptions&, const TPlayerSettings&)> check;
     };
     const std::vector<Case> cases = {
-        {{}, [](const TPlayerOptions& o, const TPlayerSettings& s) {
+        {{},
+         [](const TPlayerOptions& o, const TPlayerSettings& s) {
              EXPECT_TRUE(o.gameFile.empty());
              EXPECT_TRUE(s.fullscreen);
              EXPECT_FALSE(s.resizeable);
@@ -65,8 +66,8 @@ TEST(PlayerOptions, CommandLinesGiveTheirSettings) {
              EXPECT_EQ(s.containerPassword, L"secret");
              EXPECT_EQ(o.scene.value_or(L""), L"Kitchen");
          }},
-        {{"-prof", "frame", "-deb", "127.0.0.1:9000", "-dec", "save.dat", "-sp", "/tmp/x", "-uld", "false",
-          "-lf", "my.log", "-g", "high"},
+        {{"-prof", "frame", "-deb", "127.0.0.1:9000", "-dec", "save.dat", "-sp", "/tmp/x", "-uld", "false", "-lf",
+          "my.log", "-g", "high"},
          [](const TPlayerOptions& o, const TPlayerSettings& s) {
              EXPECT_TRUE(s.profiling);
              EXPECT_TRUE(s.frameProfiling);
@@ -132,8 +133,8 @@ TEST(PlayerOptions, TheCommandLineWinsOverConfig) {
     EXPECT_EQ(fromConfig.containerPassword, L"fromconfig");
     EXPECT_TRUE(fromConfig.textureCompression);
 
-    TPlayerSettings s = SettingsFor({"-w", "-r", "640x480", "-ll", "Max", "-dev", "dx11", "-p", "opt", "-l", "fr"},
-                                    config);
+    TPlayerSettings s =
+        SettingsFor({"-w", "-r", "640x480", "-ll", "Max", "-dev", "dx11", "-p", "opt", "-l", "fr"}, config);
     EXPECT_FALSE(s.fullscreen);
     EXPECT_EQ(s.width, 640);
     EXPECT_EQ(s.logLevel, 3);

@@ -125,10 +125,30 @@ TEST_F(PlayerTest, AGameThatCannotBeLoadedTakesTheInitFailurePath) {
         {"no game at all", [](PlayerTest&) {}, {}},
         {"corrupt game", [](PlayerTest& t) { t.WriteGame("game.qzt", "PK\x03\x04 not a game"); }, {}},
         {"empty game file", [](PlayerTest& t) { t.WriteGame("game.qzb", ""); }, {}},
-        {"loader refuses", [](PlayerTest& t) { t.WriteGame("game.qzt"); t.loader.failOpen = true; }, {}},
-        {"project fails", [](PlayerTest& t) { t.WriteGame("game.qzt"); t.loader.failLoad = true; }, {}},
-        {"start fails", [](PlayerTest& t) { t.WriteGame("game.qzt"); t.loader.failStart = true; }, {}},
-        {"no loader", [](PlayerTest& t) { t.WriteGame("game.qzt"); SetGameLoader(nullptr); }, {}},
+        {"loader refuses",
+         [](PlayerTest& t) {
+             t.WriteGame("game.qzt");
+             t.loader.failOpen = true;
+         },
+         {}},
+        {"project fails",
+         [](PlayerTest& t) {
+             t.WriteGame("game.qzt");
+             t.loader.failLoad = true;
+         },
+         {}},
+        {"start fails",
+         [](PlayerTest& t) {
+             t.WriteGame("game.qzt");
+             t.loader.failStart = true;
+         },
+         {}},
+        {"no loader",
+         [](PlayerTest& t) {
+             t.WriteGame("game.qzt");
+             SetGameLoader(nullptr);
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +200,10 @@ TEST_F(PlayerTest, TheLogFileOptionMovesTheLogAndABadOneIsIgnored) {
 TEST_F(PlayerTest, WithNoWritableLogFolderTheLogSaysWhereItStays) {
     WriteGame("game.qzt");
     // A file where the data folder should be: no folder below it can be made.
-    { std::FILE* f = std::fopen(temp.OS("blocked").c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(temp.OS("blocked").c_str(), "w");
+        std::fclose(f);
+    }
     ScopedEnv blocked("XDG_DATA_HOME", temp.OS("blocked/data").c_str());
     testing::internal::CaptureStdout();
     Run({});
@@ -217,8 +240,8 @@ TEST_F(PlayerTest, PasswordsComeFromOptionConfigOrDefaultAndAreNeverLogged) {
 
     EXPECT_EQ(Run({"-p", "FromOptionZ4", "-ll", "Max"}), kExitOk);
     EXPECT_EQ(loader.openSettings.containerPassword, L"FromOptionZ4");
-    const std::string log = ReadBytes(UserDir() + "/messages.log") +
-                            ReadBytes(temp.OS("data/QuillmoranStudio/messages.log"));
+    const std::string log =
+        ReadBytes(UserDir() + "/messages.log") + ReadBytes(temp.OS("data/QuillmoranStudio/messages.log"));
     for (const char* secret : {"FromConfigZ1", "SaveZ2", "MovieZ3", "FromOptionZ4", "QMCONTAINER5", "QMSAVEGAME"})
         EXPECT_FALSE(Has(log, secret)) << secret;
 }
@@ -257,10 +280,11 @@ TEST_F(PlayerTest, PlaysAGamePackedIntoAContainer) {
         ASSERT_TRUE(BuildComposedFile(game, 0, temp.Engine("program/game.qul"), L"Secret9"));
     }
     bool containersOn = false;
-    EXPECT_EQ(Run({"-p", "Secret9"}, 2, [&](uint32_t n) {
-                  containersOn = AreContainersEnabled() && IndexedFileExists(L"Quest.qzb");
-                  return n < 2;
-              }),
+    EXPECT_EQ(Run({"-p", "Secret9"}, 2,
+                  [&](uint32_t n) {
+                      containersOn = AreContainersEnabled() && IndexedFileExists(L"Quest.qzb");
+                      return n < 2;
+                  }),
               kExitOk);
     EXPECT_EQ(loader.openedFile.kind, EGameFileKind::kContainer);
     EXPECT_EQ(loader.openedFile.projectEntry, L"Quest.qzb");

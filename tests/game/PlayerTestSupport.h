@@ -27,8 +27,7 @@
 inline void KeepLoadedLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name)
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
@@ -55,8 +54,7 @@ public:
         out = identity;
         return !failOpen;
     }
-    bool LoadProject(const TGameFile& file, const TPlayerSettings& settings,
-                     TSignalSlot* progress) override {
+    bool LoadProject(const TGameFile& file, const TPlayerSettings& settings, TSignalSlot* progress) override {
         calls.push_back("load");
         for (int32_t step : {50, 100}) {
             TSignalMessage message;

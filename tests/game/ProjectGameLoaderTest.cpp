@@ -122,8 +122,8 @@ TEST_F(ProjectLoaderTest, PlaysTheDemoInEachFormOfTheGameFile) {
                           TQulObjRef garden;
                           if (game->FindObjectByName(L"Garden", eScenes, garden)) {
                               const TTextList* texts = nullptr;
-                              if (garden.GetLink(NameId::SceneName).GetTextListView(NameId::TextTextLanguages,
-                                                                                     texts) == 2)
+                              if (garden.GetLink(NameId::SceneName).GetTextListView(NameId::TextTextLanguages, texts) ==
+                                  2)
                                   sceneName = (*texts)[0].text.ToWide() + L"/" + (*texts)[1].text.ToWide();
                           }
                           return n < 3;
@@ -151,7 +151,8 @@ TEST_F(ProjectLoaderTest, PlaysTheDemoInEachFormOfTheGameFile) {
         EXPECT_TRUE(OSExists(DemoDir() + "/config.ini"));
         EXPECT_TRUE(Has(ReadBytes(DemoDir() + "/messages.log"), "The game ends after 3 frames"));
 
-        for (const char* name : {"game.qzt", "game.qzb", "game.qul"}) remove(temp.OS("program/" + std::string(name)).c_str());
+        for (const char* name : {"game.qzt", "game.qzb", "game.qul"})
+            remove(temp.OS("program/" + std::string(name)).c_str());
     }
 }
 
@@ -240,9 +241,9 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
         if (!c.logged.empty()) {
             EXPECT_TRUE(Has(ReadBytes(DemoDir() + "/messages.log"), c.logged));
         }
-        const std::vector<std::string> events =
-            c.event.empty() ? std::vector<std::string>{}
-                            : std::vector<std::string>{"engine onEngineEvent " + c.event + " "};
+        const std::vector<std::string> events = c.event.empty()
+                                                    ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{"engine onEngineEvent " + c.event + " "};
         EXPECT_EQ(lua.calls, events);
         // Only the savegame moves Quill.
         EXPECT_EQ(position == (TPoint{123, 45}), c.args.size() == 2 && c.args[1] == "3");
@@ -366,8 +367,8 @@ TEST_F(ProjectLoaderTest, TheGameObjectNamesTheIntroAndFurtherContainers) {
         TQuillmoranGame game;
         FillDemoGame(game);
         game.GetGameObject().SetPath(NameId::GameIntro, L"movies\\intro.ogv");
-        game.GetGameObject().SetStringList(
-            NameId::GameContainers, TStringList{TCountedString("music.qul"), TCountedString("..\\outside.qul")});
+        game.GetGameObject().SetStringList(NameId::GameContainers,
+                                           TStringList{TCountedString("music.qul"), TCountedString("..\\outside.qul")});
         TXMLStringWriter writer;
         ASSERT_TRUE(WriteProjectElements(&game, &writer, nullptr) && writer.Finish());
         TComposedFileBuilder container;

@@ -64,8 +64,7 @@ TEST(ScriptHandlers, NamesThatCannotBeLookedUpAreRefused) {
         EXPECT_FALSE(h.RegisterMainLoopHandler(name)) << name;
         EXPECT_FALSE(h.RegisterActionAreaHandler(name)) << name;
     }
-    const std::wstring badWide[] = {std::wstring(1, wchar_t(0xD800)) + L"x",
-                                    L"x" + std::wstring(1, wchar_t(0xDC00)),
+    const std::wstring badWide[] = {std::wstring(1, wchar_t(0xD800)) + L"x", L"x" + std::wstring(1, wchar_t(0xDC00)),
                                     std::wstring(L"a\0b", 3)};
     for (const std::wstring& name : badWide) {
         EXPECT_FALSE(h.RegisterMouseEventHandler(name, {1}));
@@ -126,8 +125,7 @@ TEST(ScriptHandlers, ActionAreaHandlersHearEnterAndLeave) {
     TQulObjRef none;
     h.game.ActionAreaEvent(true, none, none);
     h.game.ActionAreaEvent(false, none, none);
-    EXPECT_EQ(h.lua.calls, (Calls{"area first ENTER", "area second ENTER", "area first LEAVE",
-                                  "area second LEAVE"}));
+    EXPECT_EQ(h.lua.calls, (Calls{"area first ENTER", "area second ENTER", "area first LEAVE", "area second LEAVE"}));
 }
 
 // Handlers that change the lists while a dispatch runs: the running dispatch

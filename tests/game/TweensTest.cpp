@@ -67,8 +67,7 @@ TEST_F(TweenFixture, NamedTweensSetAGlobalOrRunAnAssignment) {
     tweens.Step(50);
     tweens.Step(50);
     tweens.Step(50);  // both have finished by now
-    EXPECT_EQ(lua.calls, (Calls{"global q 5", "code player.x = 0.500000", "global q 10",
-                                "code player.x = 1.000000"}));
+    EXPECT_EQ(lua.calls, (Calls{"global q 5", "code player.x = 0.500000", "global q 10", "code player.x = 1.000000"}));
     EXPECT_TRUE(tweens.GetNamedTweens().empty());
 }
 
@@ -170,8 +169,7 @@ TEST_F(TweenFixture, AFailingScriptCallbackEndsOnlyItself) {
     tweens.AddDelayedCall(0, AsScript(goodDelay));
     tweens.Step(50);
     tweens.Step(10);
-    EXPECT_EQ(objects.calls, (Calls{"value 1 0.5", "value 2 0.5", "delayed 3", "delayed 4",
-                                    "value 2 0.6"}));
+    EXPECT_EQ(objects.calls, (Calls{"value 1 0.5", "value 2 0.5", "delayed 3", "delayed 4", "value 2 0.6"}));
     EXPECT_EQ(bad.refs, 0);
     EXPECT_EQ(badDelay.refs, 1);
     EXPECT_EQ(goodDelay.refs, 1);

@@ -95,10 +95,10 @@ TEST_F(DeviceGL, BlendFactorsOfColourAndAlpha) {
     };
     // Target (0.2, 0, 0, 0.5); source (0.4, 0, 0, 0.5), premultiplied.
     const Case cases[] = {
-        {kBlendOne, kBlendInvSrcAlpha, 0, 0, 128, 191},            // 0.4 + 0.2 * 0.5, 0.5 + 0.5 * 0.5
+        {kBlendOne, kBlendInvSrcAlpha, 0, 0, 128, 191},                  // 0.4 + 0.2 * 0.5, 0.5 + 0.5 * 0.5
         {kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendOne, 128, 255},  // alpha 0.5 + 0.5
-        {kBlendZero, kBlendOne, 0, 0, 51, 128},                    // keeps the target
-        {42, kBlendOne, 0, 0, 51, 128},                            // unknown codes mean zero
+        {kBlendZero, kBlendOne, 0, 0, 51, 128},                          // keeps the target
+        {42, kBlendOne, 0, 0, 51, 128},                                  // unknown codes mean zero
         {kBlendOne, -3, 0, 0, 102, 128},
     };
     for (const Case& c : cases) {
@@ -135,8 +135,8 @@ TEST_F(DeviceGL, PendingAttributesApplyToTheNextTriangleDraw) {
         float x, y;
         uint8_t rgba[4];
     };
-    const Vertex quad[] = {{0, 0, {0, 255, 0, 255}},  {64, 0, {0, 255, 0, 255}},  {64, 48, {0, 255, 0, 255}},
-                           {0, 0, {0, 255, 0, 255}},  {64, 48, {0, 255, 0, 255}}, {0, 48, {0, 255, 0, 255}}};
+    const Vertex quad[] = {{0, 0, {0, 255, 0, 255}}, {64, 0, {0, 255, 0, 255}},  {64, 48, {0, 255, 0, 255}},
+                           {0, 0, {0, 255, 0, 255}}, {64, 48, {0, 255, 0, 255}}, {0, 48, {0, 255, 0, 255}}};
     std::unique_ptr<TBuffer> buffer(device->CreateBuffer(false, true, sizeof(quad)));
     buffer->UploadStream(sizeof(quad), quad);
     device->SetBlendFunc(kBlendOne, kBlendZero, 0, 0);

@@ -75,8 +75,7 @@ std::unique_ptr<TShader> GLTest::LoadProgram(const char* name) {
 
 void GLTest::DrawTexturedQuad(TShader& program, TTexture& texture, float targetWidth, float targetHeight, float x0,
                               float y0, float x1, float y1, QuadUV uv) {
-    const float vertices[] = {x0, y0, uv.u0, uv.v0, x1, y0, uv.u1, uv.v0,
-                              x1, y1, uv.u1, uv.v1, x0, y1, uv.u0, uv.v1};
+    const float vertices[] = {x0, y0, uv.u0, uv.v0, x1, y0, uv.u1, uv.v0, x1, y1, uv.u1, uv.v1, x0, y1, uv.u0, uv.v1};
     const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
     std::unique_ptr<TBuffer> vertexBuffer(device->CreateBuffer(false, true, sizeof(vertices)));
     std::unique_ptr<TBuffer> indexBuffer(device->CreateBuffer(true, false, sizeof(indices)));

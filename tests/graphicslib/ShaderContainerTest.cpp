@@ -35,9 +35,9 @@ std::string SampleContainer() {
 std::string Bundle(const std::string& container, uint32_t declaredLength) {
     uLongf packedLength = compressBound(container.size());
     std::vector<unsigned char> packed(packedLength);
-    EXPECT_EQ(compress(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(container.data()),
-                       container.size()),
-              Z_OK);
+    EXPECT_EQ(
+        compress(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(container.data()), container.size()),
+        Z_OK);
     std::string body;
     for (int i = 0; i < 4; ++i) body += static_cast<char>((declaredLength >> (8 * i)) & 0xFF);
     body.append(reinterpret_cast<const char*>(packed.data()), packedLength);
@@ -50,7 +50,12 @@ TEST(ShaderNumbers, ParseTokensAndFields) {
         int32_t value;
     };
     const Case cases[] = {
-        {"38;rest", 38}, {"-12;", -12}, {"-;", 0}, {"", 0}, {";", 0}, {"7", 7},
+        {"38;rest", 38},
+        {"-12;", -12},
+        {"-;", 0},
+        {"", 0},
+        {";", 0},
+        {"7", 7},
         // Every character counts as a digit, unchecked.
         {"1a;", 10 + ('a' - '0')},
     };
@@ -118,11 +123,9 @@ TEST(ShaderContainer, LayoutsWithoutParts) {
         int32_t constantSize;
     };
     const Case cases[] = {
-        {"##size;0;", 0, 0, 0},
-        {"#", 0, 0, 0},
+        {"##size;0;", 0, 0, 0},    {"#", 0, 0, 0},
         {"#a;1;b;2;", 0, 2, 0},  // no closing record: the part ends with the layout
-        {"x;1;4;COLOR;", 1, 0, 0},
-        {"x;1;4;COLOR;#a;3;", 1, 1, 0},
+        {"x;1;4;COLOR;", 1, 0, 0}, {"x;1;4;COLOR;#a;3;", 1, 1, 0},
     };
     for (const Case& c : cases) {
         std::string text = "QMBIN\n" + Entry("hlsl4", "vs", c.layout, "code");
@@ -149,7 +152,9 @@ TEST(ShaderContainer, FailuresAreLoggedInOrder) {
     const Case cases[] = {
         {"empty", "", {"Shader Binary doesnt exist prog"}},
         {"short", "QMBI", {"Shader Binary doesnt exist prog"}},
-        {"foreign magic", "QMBOX\nglsl;vs;0;0;", {"Shader Binary incompatible prog", "Shader Binary doesnt exist prog"}},
+        {"foreign magic",
+         "QMBOX\nglsl;vs;0;0;",
+         {"Shader Binary incompatible prog", "Shader Binary doesnt exist prog"}},
         {"magic only", "QMBIN\n", notContained},
         {"other variants only", glslOnly, notContained},
         {"code length past the end",

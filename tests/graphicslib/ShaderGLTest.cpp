@@ -13,18 +13,16 @@ namespace {
 
 using ShaderGL = GLTest;
 
-const char* kVertex =
-    "//gl_100\n"
-    "attribute vec2 position;\n"
-    "uniform mat4 mvp_mat;\n"
-    "varying vec2 v_pos;\n"
-    "void main() { v_pos = position; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }\n";
-const char* kTwoSamplers =
-    "//gl_100\n"
-    "uniform sampler2D first;\n"
-    "uniform sampler2D second;\n"
-    "varying vec2 v_pos;\n"
-    "void main() { gl_FragColor = texture2D(first, v_pos) + texture2D(second, v_pos); }\n";
+const char* kVertex = "//gl_100\n"
+                      "attribute vec2 position;\n"
+                      "uniform mat4 mvp_mat;\n"
+                      "varying vec2 v_pos;\n"
+                      "void main() { v_pos = position; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }\n";
+const char* kTwoSamplers = "//gl_100\n"
+                           "uniform sampler2D first;\n"
+                           "uniform sampler2D second;\n"
+                           "varying vec2 v_pos;\n"
+                           "void main() { gl_FragColor = texture2D(first, v_pos) + texture2D(second, v_pos); }\n";
 
 std::string Entry(const std::string& variant, const std::string& stage, const std::string& layout,
                   const std::string& code) {
@@ -101,7 +99,8 @@ TEST_F(ShaderGL, ProgramsFromTextBundleFileAndTable) {
 }
 
 TEST_F(ShaderGL, ContainerWithoutBothGlslStagesFails) {
-    const std::string hlslOnly = "QMBIN\n" + Entry("hlsl4", "vs", "##size;0;", "x\n") + Entry("hlsl4", "ps", "#", "y\n");
+    const std::string hlslOnly =
+        "QMBIN\n" + Entry("hlsl4", "vs", "##size;0;", "x\n") + Entry("hlsl4", "ps", "#", "y\n");
     const std::string vertexOnly = "QMBIN\n" + Entry("glsl", "vs", "", kVertex);
     for (const std::string& text : {hlslOnly, vertexOnly}) {
         GLLogCapture log;
@@ -125,8 +124,7 @@ TEST_F(ShaderGL, BuildErrorsLeaveTheProgramInvalid) {
         {"fragment", kVertex, "void main() { gl_FragColor = vec4(1.0) + undefinedThing; }",
          "Compiling the fragment shader failed"},
         {"vertex", "void main() { gl_Position = nope; }", kTwoSamplers, "Compiling the vertex shader failed"},
-        {"link", kVertex,
-         "varying vec3 neverWritten;\nvoid main() { gl_FragColor = vec4(neverWritten, 1.0); }",
+        {"link", kVertex, "varying vec3 neverWritten;\nvoid main() { gl_FragColor = vec4(neverWritten, 1.0); }",
          "Linking the shader program failed"},
     };
     for (const Case& c : cases) {
@@ -165,9 +163,8 @@ TEST_F(ShaderGL, RuntimeProgramsWithGeometryAndFeedback) {
     EXPECT_TRUE(feedback->CreateRuntime(nullptr, vertex, nullptr, "doubled"));
 
     const char* passVertex = "#version 150\nin vec2 position;\nvoid main() { gl_Position = vec4(position, 0, 1); }\n";
-    const char* geometry =
-        "#version 150\nlayout(points) in;\nlayout(points, max_vertices = 1) out;\n"
-        "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); EndPrimitive(); }\n";
+    const char* geometry = "#version 150\nlayout(points) in;\nlayout(points, max_vertices = 1) out;\n"
+                           "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); EndPrimitive(); }\n";
     const char* fragment = "#version 150\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
     std::unique_ptr<TShader> withGeometry(device->CreateShader());
     EXPECT_TRUE(withGeometry->CreateRuntime(fragment, passVertex, geometry, nullptr));
@@ -267,8 +264,10 @@ struct FakePicture : TSamplerPicture {
     void LoadFile(const std::wstring& path) override { loaded.push_back(path); }
     BindSource GetBindSource() override {
         BindSource source;
-        if (texture) source.texture = texture;
-        else source.target = target;
+        if (texture)
+            source.texture = texture;
+        else
+            source.target = target;
         return source;
     }
 };

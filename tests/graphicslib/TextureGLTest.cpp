@@ -29,17 +29,19 @@ TEST_F(TextureGL, TexturedQuadReadsBackTheSourceTexels) {
         int bytesPerTexel, width, height;
         bool byRect;
     };
-    const Case cases[] = {{3, 1, 3, false}, {3, 3, 2, false}, {3, 5, 4, true}, {3, 7, 3, false},
-                          {3, 13, 5, true}, {3, 16, 2, false}, {4, 3, 3, false}, {4, 5, 2, true},
-                          {4, 13, 4, false}};
+    const Case cases[] = {{3, 1, 3, false},  {3, 3, 2, false}, {3, 5, 4, true}, {3, 7, 3, false}, {3, 13, 5, true},
+                          {3, 16, 2, false}, {4, 3, 3, false}, {4, 5, 2, true}, {4, 13, 4, false}};
     uint32_t seed = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytesPerTexel << " bytes, " << c.width << "x" << c.height
                                         << (c.byRect ? " by rectangle" : " whole"));
         std::vector<uint8_t> texels = RandomBytes(size_t(c.width) * c.height * c.bytesPerTexel, seed++);
         std::unique_ptr<TTexture> texture(device->CreateTexture());
-        texture->Create({.nearestMin = true, .nearestMag = true, .bytesPerTexel = c.bytesPerTexel,
-                         .width = c.width, .height = c.height});
+        texture->Create({.nearestMin = true,
+                         .nearestMag = true,
+                         .bytesPerTexel = c.bytesPerTexel,
+                         .width = c.width,
+                         .height = c.height});
         ASSERT_TRUE(texture->IsValid());
         EXPECT_EQ(texture->width, c.width);
         if (c.byRect)
@@ -51,8 +53,7 @@ TEST_F(TextureGL, TexturedQuadReadsBackTheSourceTexels) {
         std::unique_ptr<TFramebuffer> target(device->CreateFramebuffer());
         target->Create(true, false, false, c.width, c.height, false);
         target->Bind();
-        DrawTexturedQuad(*program, *texture, float(c.width), float(c.height), 0, 0, float(c.width),
-                         float(c.height));
+        DrawTexturedQuad(*program, *texture, float(c.width), float(c.height), 0, 0, float(c.width), float(c.height));
         std::vector<uint8_t> read(size_t(c.width) * c.height * 4);
         target->ReadPixels(read.data());
         // The projection puts texture row 0 at the top; reads start at the bottom.

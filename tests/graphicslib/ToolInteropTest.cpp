@@ -40,8 +40,8 @@ TEST(ToolInterop, GlslangValidatorAcceptsEveryGlslEntry) {
             const std::string file = folder.OS(name + (stage[0] == 'v' ? ".vert" : ".frag"));
             WriteBytes(file, data.code);
             std::string output;
-            EXPECT_EQ(RunShell("glslangValidator '" + file + "'", &output), 0)
-                << name << " " << stage << "\n" << output;
+            EXPECT_EQ(RunShell("glslangValidator '" + file + "'", &output), 0) << name << " " << stage << "\n"
+                                                                               << output;
         }
     }
 }
@@ -54,10 +54,9 @@ TEST(ToolInterop, BundlesPackedByBase64AndPythonZlibUnpack) {
     const std::string source = folder.OS("container.bin");
     const std::string bundle = folder.OS("bundle.txt");
     WriteBytes(source, container);
-    const std::string pack =
-        "import struct, sys, zlib\n"
-        "data = open(sys.argv[1], 'rb').read()\n"
-        "sys.stdout.buffer.write(struct.pack('<I', len(data)) + zlib.compress(data, 9))\n";
+    const std::string pack = "import struct, sys, zlib\n"
+                             "data = open(sys.argv[1], 'rb').read()\n"
+                             "sys.stdout.buffer.write(struct.pack('<I', len(data)) + zlib.compress(data, 9))\n";
     const std::string script = folder.OS("pack.py");
     WriteBytes(script, pack);
     std::string output;

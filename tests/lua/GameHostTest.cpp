@@ -28,8 +28,7 @@ protected:
     TQulObjRef Child(const TQulObjRef& parent, int32_t tableId, int32_t fieldId, const char* name) {
         TQulObjRef child;
         parent->GetDataSet()->CreateObject(child, tableId, parent, fieldId, false);
-        if (name)
-            child->SetName(TCountedString(name));
+        if (name) child->SetName(TCountedString(name));
         return child;
     }
     // Resolves a path and answers the key of the object reached ("fail" when
@@ -38,8 +37,7 @@ protected:
         TQulObjRef out;
         if (!ParseObjectIdPair(UTF8ToWide(path.c_str()), out, true))
             return out.HasObject() ? "fail with object" : "fail";
-        if (!out.HasObject() || out.IsEmpty())
-            return "-";
+        if (!out.HasObject() || out.IsEmpty()) return "-";
         return ToUTF8(FormatObjectRefKey(out));
     }
 
@@ -114,8 +112,7 @@ TEST_F(TObjectPathTest, ResolvesPairsAndPaths) {
         // An unset link at the end: success with an empty result.
         {"Objects[12].Condition", "-"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Resolve(c.path), c.expected) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(Resolve(c.path), c.expected) << c.path;
     EXPECT_EQ(fLog.Text(), "");
 }
 
@@ -177,8 +174,7 @@ TEST_F(TObjectPathTest, MissingObjectsAreWarningsOnlyWhenAsked) {
 TEST_F(TObjectPathTest, FormattedKeysUseARingOfEight) {
     const std::wstring& first = FormatObjectKey(TLinkKey(12, 4));
     EXPECT_EQ(first, L"(4,12)");
-    for (int i = 0; i < 7; ++i)
-        FormatObjectKey(TLinkKey(i, 0));
+    for (int i = 0; i < 7; ++i) FormatObjectKey(TLinkKey(i, 0));
     EXPECT_EQ(first, L"(4,12)");
     FormatObjectKey(TLinkKey(1, 1));  // the ninth reuses the first buffer
     EXPECT_EQ(first, L"(1,1)");
@@ -249,7 +245,7 @@ TEST_F(TScriptConditionTest, LuaDecidesAndNonBooleansAreLeftOut) {
         {"return false", false, false},
         {"return door.open", false, false},
         {"return not door.open and eScenes == 4", true, false},
-        {"return 1", true, true},       // left out: only the true entry remains
+        {"return 1", true, true},  // left out: only the true entry remains
         {"return nil", true, true},
         {"return", true, true},
         {"return door.missing.field", true, true},
@@ -259,11 +255,13 @@ TEST_F(TScriptConditionTest, LuaDecidesAndNonBooleansAreLeftOut) {
         std::string before = fLog.Text();
         EXPECT_EQ(Evaluate(c.code), c.expected) << c.code;
         std::string added = fLog.Text().substr(before.size());
-        bool reported = added.find(std::string("Action part '") + c.code + "' must return a boolean") != std::string::npos;
+        bool reported =
+            added.find(std::string("Action part '") + c.code + "' must return a boolean") != std::string::npos;
         EXPECT_EQ(reported, c.reported) << c.code << ": " << added;
         EXPECT_EQ(lua_gettop(L), 0) << c.code;
     }
-    EXPECT_TRUE(fLog.Contains("Failed to run string in Lua: [string \"condition\"]:1: attempt to index a nil value (field 'missing')"));
+    EXPECT_TRUE(fLog.Contains(
+        "Failed to run string in Lua: [string \"condition\"]:1: attempt to index a nil value (field 'missing')"));
 }
 
 TEST_F(TScriptConditionTest, TheStackStaysFlatOverManyEvaluations) {

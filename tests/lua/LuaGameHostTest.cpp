@@ -138,7 +138,8 @@ TEST_F(TGameObjectsTest, TextHooksGetTheirArgumentsAndAnswer) {
     Run("function partText(t) return t.name .. '!' end "
         "function place(t) return t.name == 'Door' end "
         "function render(t, lines, widths, at, align, alpha) "
-        "  seen = table.concat(lines, '|') .. ' ' .. widths[2] .. ' ' .. at.x .. ',' .. at.y .. ' ' .. align .. ' ' .. alpha "
+        "  seen = table.concat(lines, '|') .. ' ' .. widths[2] .. ' ' .. at.x .. ',' .. at.y .. ' ' .. align .. ' ' .. "
+        "alpha "
         "  return true end "
         "function wrongType(t) return {} end");
     std::wstring text;

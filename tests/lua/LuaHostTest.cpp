@@ -15,10 +15,17 @@ TEST_F(THostTest, EnumerationGlobalsAreFloats) {
         const char* name;
         const char* text;
     } cases[] = {
-        {"eAlignCentered", "2.0"},      {"easeBackIn", "0.0"},         {"easeQuadInOut", "23.0"},
-        {"easeSineInOut", "32.0"},      {"eKeyModCtrl", "192.0"},      {"eKeyModGui", "3072.0"},
-        {"eShiftUp", "9.0"},            {"eFadeShader", "8.0"},        {"eAtEndOfScene", "32.0"},
-        {"eButtonGive", "2.0"},         {"eMsgControllerRemapped", "9.0"},
+        {"eAlignCentered", "2.0"},
+        {"easeBackIn", "0.0"},
+        {"easeQuadInOut", "23.0"},
+        {"easeSineInOut", "32.0"},
+        {"eKeyModCtrl", "192.0"},
+        {"eKeyModGui", "3072.0"},
+        {"eShiftUp", "9.0"},
+        {"eFadeShader", "8.0"},
+        {"eAtEndOfScene", "32.0"},
+        {"eButtonGive", "2.0"},
+        {"eMsgControllerRemapped", "9.0"},
         {"eExecutionTypeFixtureDroppedImOther", "28.0"},
     };
     for (const auto& c : cases) {

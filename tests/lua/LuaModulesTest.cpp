@@ -101,8 +101,7 @@ TEST_F(THostTest, SpriteArgumentsAreChecked) {
 class TFixedPictures : public ISpritePictureSource {
 public:
     bool GetPictureInfo(const TSprite& sprite, TPoint& size, TRect& inner, bool& hasInner) override {
-        if (std::string(sprite.GetPath().CStr()) != "known.png")
-            return false;
+        if (std::string(sprite.GetPath().CStr()) != "known.png") return false;
         size = TPoint(64, 32);
         inner = TRect(2, 3, 60, 28);
         hasInner = true;

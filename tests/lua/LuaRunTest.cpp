@@ -156,8 +156,7 @@ class THookTest : public TRunTest {
 protected:
     std::string SlotText(const TScriptValue& v) {
         int top = Top();
-        if (v.PushToLua(L) == 0)
-            return "<none>";
+        if (v.PushToLua(L) == 0) return "<none>";
         lua_setglobal(L, "slotValue");
         std::string text = Eval(
             "type(slotValue) == 'table' and (slotValue.width and string.format('%d,%d,%d,%d', slotValue.x, slotValue.y,"

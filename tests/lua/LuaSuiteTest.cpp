@@ -36,8 +36,7 @@ std::vector<TSuiteChunk> LoadManifest() {
     while (std::getline(in, line)) {
         size_t a = line.find('\t');
         size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
-        if (b == std::string::npos)
-            continue;
+        if (b == std::string::npos) continue;
         chunks.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
     }
     return chunks;
@@ -78,7 +77,10 @@ TEST_P(TLuaSuiteTest, PassesWhereTheStockInterpreterPasses) {
     ASSERT_FALSE(code.empty()) << path;
 
     std::string stock;
-    ASSERT_EQ(RunProgramPiped(std::vector<std::wstring>{L"timeout", L"300", L"lua5.4", Wide(kDriver), Wide(path), Wide(chunk.chunkName)}, stock), 0);
+    ASSERT_EQ(RunProgramPiped(std::vector<std::wstring>{L"timeout", L"300", L"lua5.4", Wide(kDriver), Wide(path),
+                                                        Wide(chunk.chunkName)},
+                              stock),
+              0);
     ASSERT_EQ(stock.find("failed to run command"), std::string::npos) << stock;
     if (stock.find("QM-SUITE-OK") == std::string::npos)
         GTEST_SKIP() << "stock lua5.4 fails it too (" << chunk.title << "): " << stock.substr(0, stock.find('\n'));
@@ -91,8 +93,7 @@ TEST_P(TLuaSuiteTest, PassesWhereTheStockInterpreterPasses) {
     lua_pushcfunction(L, Traceback);
     const std::string& name = chunk.chunkName.empty() ? code : chunk.chunkName;
     int status = luaL_loadbufferx(L, code.data(), code.size(), name.c_str(), "t");
-    if (status == LUA_OK)
-        status = lua_pcall(L, 0, 0, 1);
+    if (status == LUA_OK) status = lua_pcall(L, 0, 0, 1);
     SetLogLevel(oldLevel);
     std::string message = status == LUA_OK ? "" : (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
     TLuaHost::Destroy();
@@ -102,8 +103,7 @@ TEST_P(TLuaSuiteTest, PassesWhereTheStockInterpreterPasses) {
 std::string ChunkTestName(const ::testing::TestParamInfo<TSuiteChunk>& info) {
     std::string name = info.param.file.substr(0, info.param.file.rfind('.'));
     for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
 }
 

@@ -15,8 +15,7 @@ namespace testlua {
 // fails).
 inline std::string EvalToString(lua_State* L, const std::string& expression) {
     int top = lua_gettop(L);
-    if (!TLuaHost::RunStringWithResult("return tostring(" + expression + ")"))
-        return "<error>";
+    if (!TLuaHost::RunStringWithResult("return tostring(" + expression + ")")) return "<error>";
     std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<nil>";
     lua_settop(L, top);
     return out;

@@ -13,8 +13,7 @@ struct TUtf8Case {
 class TUtf8Test : public THostTest {
 protected:
     void Check(const std::vector<TUtf8Case>& cases) {
-        for (const TUtf8Case& c : cases)
-            EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
+        for (const TUtf8Case& c : cases) EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
     }
 };
 
@@ -53,7 +52,8 @@ TEST_F(TUtf8Test, StringLikeFunctionsCountCharacters) {
         {"utf8.lower('\\u{C4}PFEL \\u{410}\\u{411}')", "\u00e4pfel \u0430\u0431"},
         {"utf8.fold('\\u{C9}COLE')", "\u00e9cole"},
         {"utf8.reverse('a\\u{E9}\\u{1F600}')", "\U0001F600\u00e9a"},
-        {"utf8.reverse('a\\xFFb')", "b\xff" "a"},
+        {"utf8.reverse('a\\xFFb')", "b\xff"
+                                    "a"},
         {"utf8.insert('h\\u{E9}llo', 3, 'XY')", "h\u00e9XYllo"},
         {"utf8.insert('\\u{E9}', '!')", "\u00e9!"},
         {"utf8.remove('h\\u{E9}llo', 2, 3)", "hlo"},

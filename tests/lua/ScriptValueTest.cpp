@@ -144,9 +144,8 @@ TEST_F(TScriptValueLuaTest, PushesTheLuaFormOfEachKind) {
     TSprite b(L"b.png");
     b.SetPause(7);
     v.SetSpriteList({a, b});
-    EXPECT_EQ(Pushed(v),
-              "{1={path=string:pics/a.png,pause=integer:-1,position={x=integer:3,y=integer:4}},"
-              "2={path=string:b.png,pause=integer:7,position={x=integer:0,y=integer:0}}}");
+    EXPECT_EQ(Pushed(v), "{1={path=string:pics/a.png,pause=integer:-1,position={x=integer:3,y=integer:4}},"
+                         "2={path=string:b.png,pause=integer:7,position={x=integer:0,y=integer:0}}}");
     TTextEntry entry;
     entry.text.AssignCString("Hallo");
     entry.languageId = 2;

@@ -108,13 +108,13 @@ TPicture Garden() {
 
 TPicture Quill() {
     TPicture p(40, 90);
-    p.FillRect(12, 60, 7, 30, {60, 60, 90});     // legs
+    p.FillRect(12, 60, 7, 30, {60, 60, 90});  // legs
     p.FillRect(21, 60, 7, 30, {60, 60, 90});
-    p.FillRect(8, 28, 24, 36, {170, 60, 60});    // coat
-    p.FillRect(3, 30, 6, 26, {170, 60, 60});     // arms
+    p.FillRect(8, 28, 24, 36, {170, 60, 60});  // coat
+    p.FillRect(3, 30, 6, 26, {170, 60, 60});   // arms
     p.FillRect(31, 30, 6, 26, {170, 60, 60});
-    p.FillEllipse(20, 16, 11, 12, {240, 200, 170});  // head
-    p.FillRect(9, 2, 22, 8, {80, 50, 30});       // hair
+    p.FillEllipse(20, 16, 11, 12, {240, 200, 170});         // head
+    p.FillRect(9, 2, 22, 8, {80, 50, 30});                  // hair
     p.FillTriangle(30, 6, 38, 0, 34, 12, {236, 230, 214});  // a quill behind the ear
     return p;
 }
@@ -191,9 +191,9 @@ void AddRisingSmoke(TQuillmoranGame& game, const TQulObjRef& garden) {
     smoke.SetPoint(NameId::ObjectPosition, TPoint{505, 120});
     smoke.SetInt(NameId::ObjectVisibility, 100);
     TQulObjRef rising = Create(game, eAnimations, smoke, NameId::ObjectAnimations, L"Rising");
-    rising.SetSpriteList(NameId::AnimationSprites,
-                         TSpriteList{Sprite(L"pictures\\smoke1.png"), Sprite(L"pictures\\smoke2.png"),
-                                     Sprite(L"pictures\\smoke3.png")});
+    rising.SetSpriteList(
+        NameId::AnimationSprites,
+        TSpriteList{Sprite(L"pictures\\smoke1.png"), Sprite(L"pictures\\smoke2.png"), Sprite(L"pictures\\smoke3.png")});
     rising.SetInt(NameId::AnimationPause, 250);
     rising.SetInt(NameId::AnimationReplay, 3);
     rising.SetPoint(NameId::AnimationPosition, TPoint{505, 120});
@@ -235,8 +235,8 @@ void AddQuillWalking(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef
     } walks[] = {{L"Walk right", 0}, {L"Walk left", 180}};
     for (const auto& walk : walks) {
         TQulObjRef animation = Create(game, eAnimations, outfit, NameId::OutfitWalkAnimations, walk.name);
-        animation.SetSpriteList(NameId::AnimationSprites,
-                                TSpriteList{Sprite(L"pictures\\quill_walk1.png"), Sprite(L"pictures\\quill_walk2.png")});
+        animation.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(L"pictures\\quill_walk1.png"),
+                                                                      Sprite(L"pictures\\quill_walk2.png")});
         animation.SetPoint(NameId::AnimationCenter, TPoint{20, 88});
         animation.SetInt(NameId::AnimationPause, 180);
         animation.SetInt(NameId::AnimationDirection, walk.direction);
@@ -336,9 +336,8 @@ void AddItem(TQuillmoranGame& game, const wchar_t* name, const wchar_t* picture)
 // Quill starts the game carrying the apple (the key lies on the lawn): a
 // character's items are part of the running game, not of the project, so a
 // start script hands it over.
-const wchar_t kInventoryScript[] =
-    L"-- Quill carries the apple from the start.<br/>"
-    L"Characters[\"Quill\"].Items = {game.Items[\"Apple\"]}<br/>";
+const wchar_t kInventoryScript[] = L"-- Quill carries the apple from the start.<br/>"
+                                   L"Characters[\"Quill\"].Items = {game.Items[\"Apple\"]}<br/>";
 
 // Quill's inventory in the sky's top right: three item slots for the key and
 // the apple.
@@ -361,8 +360,7 @@ void AddInventory(TQuillmoranGame& game, TQulObjRef quill) {
         button.SetFloat(NameId::ButtonScaleY, 1.0f);
         button.SetFloat(NameId::ButtonRotation, 0.0f);
         const TPoint at{10 + 70 * slot, 5};
-        button.SetPointList(NameId::ButtonPolygon,
-                            {at, {at.x + 60, at.y}, {at.x + 60, at.y + 50}, {at.x, at.y + 50}});
+        button.SetPointList(NameId::ButtonPolygon, {at, {at.x + 60, at.y}, {at.x + 60, at.y + 50}, {at.x, at.y + 50}});
         ButtonPicture(game, button, NameId::ButtonInactiveSprite, L"pictures\\slot.png", at);
         ButtonPicture(game, button, NameId::ButtonActiveSprite, L"pictures\\slot.png", at);
     }
@@ -430,8 +428,8 @@ void AddBackgroundMusic(TQuillmoranGame& game) {
 // command comes later; until then the welcome runs the look once Quill has
 // greeted the player (action part 137 runs a script, which starts the
 // tree's action).
-void AddLookAtTree(TQuillmoranGame& game, const TQulObjRef& garden, const TQulObjRef& quill,
-                   const TQulObjRef& english, const TQulObjRef& german, const TQulObjRef& welcome) {
+void AddLookAtTree(TQuillmoranGame& game, const TQulObjRef& garden, const TQulObjRef& quill, const TQulObjRef& english,
+                   const TQulObjRef& german, const TQulObjRef& welcome) {
     // Spoken lines stand centred over their speaker.
     game.GetGameObject().SetInt(NameId::GameTextAlignment, 2);
     TQulObjRef tree = Create(game, eObjects, garden, NameId::SceneObjects, L"Tree");
@@ -646,7 +644,8 @@ bool BuildDemoGame(std::vector<TDemoFile>& files) {
     if (!game.IsValid() || !WriteProjectElements(&game, &writer, nullptr) || !writer.Finish()) return false;
     TMemoryBuffer& out = writer.GetOutputBuffer();
     files.clear();
-    files.push_back({kDemoProjectFile, std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()))});
+    files.push_back(
+        {kDemoProjectFile, std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()))});
     for (TDemoFile& picture : DemoPictures()) files.push_back(std::move(picture));
     TDemoFile font{"fonts/DejaVuSerif.ttf", {}}, licence{"fonts/DejaVu-LICENSE.txt", {}};
     if (!ReadWholeFile(kDemoFontSource, font.bytes) || !ReadWholeFile(kDemoFontLicence, licence.bytes)) {
@@ -685,8 +684,7 @@ std::string WriteDemoGameAs(EDemoForm form, const std::string& folder, const std
     std::vector<TDemoFile> files;
     if (!BuildDemoGame(files)) return std::string();
     switch (form) {
-    case EDemoForm::kXml:
-        return WriteDemoFiles(files, folder) ? folder + "/game.qzt" : std::string();
+    case EDemoForm::kXml: return WriteDemoFiles(files, folder) ? folder + "/game.qzt" : std::string();
     case EDemoForm::kBinary: {
         TQuillmoranGame game;
         FillDemoGame(game);

@@ -30,7 +30,9 @@ uint8_t Mix(uint8_t from, uint8_t to, int step, int steps) {
 }  // namespace
 
 TPicture::TPicture(int width, int height)
-    : fWidth(width), fHeight(height), fPixels(size_t(width) * size_t(height), TColor{0, 0, 0, 0}) {}
+    : fWidth(width),
+      fHeight(height),
+      fPixels(size_t(width) * size_t(height), TColor{0, 0, 0, 0}) {}
 
 TColor TPicture::At(int x, int y) const { return fPixels[size_t(y) * size_t(fWidth) + size_t(x)]; }
 
@@ -48,9 +50,7 @@ void TPicture::Blend(int x, int y, TColor color) {
         p = TColor{0, 0, 0, 0};
         return;
     }
-    auto channel = [&](uint8_t src, uint8_t dst) {
-        return uint8_t((src * a + dst * p.a * (255 - a) / 255) / outA);
-    };
+    auto channel = [&](uint8_t src, uint8_t dst) { return uint8_t((src * a + dst * p.a * (255 - a) / 255) / outA); };
     p = TColor{channel(color.r, p.r), channel(color.g, p.g), channel(color.b, p.b), uint8_t(outA)};
 }
 
@@ -134,9 +134,9 @@ std::string TPicture::EncodePng() const {
     std::string header;
     PutU32(header, uint32_t(fWidth));
     PutU32(header, uint32_t(fHeight));
-    header.push_back(8);                  // bits per channel
+    header.push_back(8);                    // bits per channel
     header.push_back(char(alpha ? 6 : 2));  // RGBA or RGB
-    header.append(3, '\0');               // deflate, adaptive filters, no interlace
+    header.append(3, '\0');                 // deflate, adaptive filters, no interlace
     Chunk(png, "IHDR", header);
     Chunk(png, "IDAT", packed);
     Chunk(png, "IEND", std::string());

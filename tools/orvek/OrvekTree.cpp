@@ -35,19 +35,15 @@ bool ReadFile(const std::string& path, std::string& out) {
 
 std::vector<const INode*> Definitions(const CompileResult& result) {
     std::vector<const INode*> nodes;
-    for (const INode* n : result.extensions)
-        nodes.push_back(n);
-    for (const INode* n : result.classes)
-        nodes.push_back(n);
-    for (const INode* n : result.enums)
-        nodes.push_back(n);
+    for (const INode* n : result.extensions) nodes.push_back(n);
+    for (const INode* n : result.classes) nodes.push_back(n);
+    for (const INode* n : result.enums) nodes.push_back(n);
     if (result.block) nodes.push_back(result.block);
     return nodes;
 }
 
 void Show(const std::vector<const INode*>& nodes, bool print) {
-    for (const INode* node : nodes)
-        std::cout << (print ? node->PrintSource(0) : DumpTree(node));
+    for (const INode* node : nodes) std::cout << (print ? node->PrintSource(0) : DumpTree(node));
 }
 
 int Usage() {
@@ -99,8 +95,7 @@ int main(int argc, char** argv) {
         }
         std::cout << "version " << AstUnitVersion << ", " << nodes.size() << " definitions\n";
         Show(std::vector<const INode*>(nodes.begin(), nodes.end()), print);
-        for (INode* n : nodes)
-            delete n;
+        for (INode* n : nodes) delete n;
         return 0;
     }
     OrvekCompileContext context;
@@ -111,8 +106,7 @@ int main(int argc, char** argv) {
         std::cerr << file << ": " << context.diagnostics.size() << " syntax error(s)\n";
         return 1;
     }
-    for (const Diagnostic& d : warnings)
-        std::cerr << "warning: " << d.message << "\n";
+    for (const Diagnostic& d : warnings) std::cerr << "warning: " << d.message << "\n";
     int rc = 0;
     const std::vector<const INode*> nodes = Definitions(result);
     if (mode.empty()) {

@@ -106,8 +106,7 @@ void Run(BiquadFilter* f, float* output, const float* input, int count) {
 
 }  // namespace
 
-const float* RunBiquad(BiquadFilter* a, BiquadFilter* b, float* output, const float* input, int count,
-                       int mode) {
+const float* RunBiquad(BiquadFilter* a, BiquadFilter* b, float* output, const float* input, int count, int mode) {
     switch (mode) {
     case 0:
         PrimeHistory(a, input, count);
@@ -131,8 +130,7 @@ const float* RunBiquad(BiquadFilter* a, BiquadFilter* b, float* output, const fl
         }
         return output;
     }
-    default:
-        return input;
+    default: return input;
     }
 }
 

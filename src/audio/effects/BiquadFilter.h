@@ -46,7 +46,6 @@ void SetupBiquad(BiquadFilter* filter, int32_t kind, float gain, float frequency
 // B); a filter that does not run gets its history primed as if it had passed
 // its input through, so it can be switched in without a step. Answers the
 // filtered samples: output, or input when nothing ran.
-const float* RunBiquad(BiquadFilter* a, BiquadFilter* b, float* output, const float* input, int count,
-                       int mode);
+const float* RunBiquad(BiquadFilter* a, BiquadFilter* b, float* output, const float* input, int count, int mode);
 
 }  // namespace soundengine

@@ -70,8 +70,8 @@ StereoGains ComputeDirectionalGains(float x, float, float, float gain) {
     return {gain * (0.5f - 1.7320508f * 0.28867513f * x), gain * (0.5f + 1.7320508f * 0.28867513f * x)};
 }
 
-void MixIntoChannel(float gain, const float* samples, uint32_t count, float* output,
-                    uint32_t channels, uint32_t channel) {
+void MixIntoChannel(float gain, const float* samples, uint32_t count, float* output, uint32_t channels,
+                    uint32_t channel) {
     if (!(std::fabs(gain) > kSilenceThreshold) || channel >= channels) return;
     for (uint32_t i = 0; i < count; ++i) output[i * channels + channel] += gain * samples[i];
 }

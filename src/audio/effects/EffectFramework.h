@@ -45,7 +45,6 @@ public:
     // The type's parameter record, zero after its end; copied byte for byte
     // into a slot, whose copy the states read.
     uint32_t params[kEffectParamWords] = {};
-
 };
 
 // Typed views of one word of a parameter block (the effect's or a slot's).
@@ -147,8 +146,8 @@ StereoGains ComputeDirectionalGains(float x, float y, float z, float gain);
 
 // Adds gain × samples into one channel of the interleaved output, skipping
 // the channel entirely when the gain is within the silence threshold.
-void MixIntoChannel(float gain, const float* samples, uint32_t count, float* output,
-                    uint32_t channels, uint32_t channel);
+void MixIntoChannel(float gain, const float* samples, uint32_t count, float* output, uint32_t channels,
+                    uint32_t channel);
 
 // Shelf slope to reciprocal Q, and bandwidth in octaves at a frequency
 // fraction to reciprocal Q.

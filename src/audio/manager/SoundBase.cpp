@@ -88,27 +88,26 @@ void TSoundBase::OnSignal(const TSignalMessage& message, TSignalMessage& result)
         result.arg1 = value;
     };
     switch (message.code) {
-        case 4096: answer(4096, IsPlayingByName(message.file) ? 1 : 0); break;
-        case 4097: answer(4097, fMuted ? 1 : 0); break;
-        case 4098: SetMuted(message.arg1 != 0); break;
-        case 4099: answer(4099, fDisabled ? 1 : 0); break;
-        case 4100: answer(4100, GetMusicVolume()); break;
-        case 4101: answer(4101, GetSpeechVolume()); break;
-        case 4102: answer(4102, GetMovieVolume()); break;
-        case 4103: answer(4103, GetGlobalVolume()); break;
-        case 4104: {
-            TQulObjRef owner(message.object);
-            answer(4104, PlaySound(message.file, owner, message.arg1, message.arg2, message.arg3 != 0, message.arg4,
-                                   0, 0));
-            break;
-        }
-        case 4111: StopSoundByName(message.file); break;
-        case 4112:
-            Update();
-            answer(4114, IsDeviceOpen() ? 1 : 0);
-            break;
-        case 4114: answer(4114, IsDeviceOpen() ? 1 : 0); break;
-        default: break;
+    case 4096: answer(4096, IsPlayingByName(message.file) ? 1 : 0); break;
+    case 4097: answer(4097, fMuted ? 1 : 0); break;
+    case 4098: SetMuted(message.arg1 != 0); break;
+    case 4099: answer(4099, fDisabled ? 1 : 0); break;
+    case 4100: answer(4100, GetMusicVolume()); break;
+    case 4101: answer(4101, GetSpeechVolume()); break;
+    case 4102: answer(4102, GetMovieVolume()); break;
+    case 4103: answer(4103, GetGlobalVolume()); break;
+    case 4104: {
+        TQulObjRef owner(message.object);
+        answer(4104, PlaySound(message.file, owner, message.arg1, message.arg2, message.arg3 != 0, message.arg4, 0, 0));
+        break;
+    }
+    case 4111: StopSoundByName(message.file); break;
+    case 4112:
+        Update();
+        answer(4114, IsDeviceOpen() ? 1 : 0);
+        break;
+    case 4114: answer(4114, IsDeviceOpen() ? 1 : 0); break;
+    default: break;
     }
 }
 
@@ -360,8 +359,8 @@ void TSoundBase::DumpLoadedSounds(std::vector<std::wstring>& lines) {
         if (item->finished) continue;
         lines.push_back(Format(L"Sound File: %s", item->name.c_str()));
         lines.push_back(Format(L"Volume: %ld, Balance: %ld, Paused: %s, Stopped: %s", int32_t(item->GetVolume()),
-                                int32_t(item->GetBalance()), item->paused ? L"True" : L"False",
-                                item->stopped ? L"True" : L"False"));
+                               int32_t(item->GetBalance()), item->paused ? L"True" : L"False",
+                               item->stopped ? L"True" : L"False"));
         lines.push_back(Format(L"Streamed: %s", item->cached ? L"False" : L"True"));
         lines.push_back(std::wstring());
     }

@@ -4,7 +4,8 @@
 #include "audio/output/AudioOutput.h"
 
 TSoundInterface::TSoundInterface()
-    : fMovieBase(fVolumes[kSoundVolumeMovie]), fGlobalBase(fVolumes[kSoundVolumeGlobal]) {}
+    : fMovieBase(fVolumes[kSoundVolumeMovie]),
+      fGlobalBase(fVolumes[kSoundVolumeGlobal]) {}
 
 void TSoundInterface::SetDisabled(bool disabled) {
     fDisabled = disabled;

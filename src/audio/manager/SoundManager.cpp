@@ -247,8 +247,7 @@ int32_t TSoundFFMPEG::PlayFile(const std::wstring& file, const TQulObjRef& owner
     return item->id;
 }
 
-bool TSoundFFMPEG::SetItemProperties(TSoundItem* base, int32_t volumeDb, int32_t balance, bool loop,
-                                     int32_t offsetMs) {
+bool TSoundFFMPEG::SetItemProperties(TSoundItem* base, int32_t volumeDb, int32_t balance, bool loop, int32_t offsetMs) {
     if (!base) return false;
     TFFMPEGSoundItem* item = AsItem(base);
     volumeDb = std::clamp(volumeDb, -100, 0);
@@ -383,12 +382,12 @@ AudioMixer* TSoundFFMPEG::FindMixerForSound(const TQulObjRef& object, int32_t ki
     const TQulObjRef game = fGame->GetGameObject();
     if (target.IsEmpty()) {
         switch (kind) {
-            case kSoundKindMusic: target = game.GetLink(NameId::GameDefaultMusicBus); break;
-            case kSoundKindSound: target = game.GetLink(NameId::GameDefaultSoundBus); break;
-            case kSoundKindSpeech: target = game.GetLink(NameId::GameDefaultSpeechBus); break;
-            case kSoundKindWalk: target = game.GetLink(NameId::GameWalksoundBus); break;
-            case kSoundKindMovie: target = game.GetLink(NameId::GameDefaultMovieBus); break;
-            default: target.Reset(); break;
+        case kSoundKindMusic: target = game.GetLink(NameId::GameDefaultMusicBus); break;
+        case kSoundKindSound: target = game.GetLink(NameId::GameDefaultSoundBus); break;
+        case kSoundKindSpeech: target = game.GetLink(NameId::GameDefaultSpeechBus); break;
+        case kSoundKindWalk: target = game.GetLink(NameId::GameWalksoundBus); break;
+        case kSoundKindMovie: target = game.GetLink(NameId::GameDefaultMovieBus); break;
+        default: target.Reset(); break;
         }
     } else if (target->GetTableId() == kCharactersTable) {
         TQulObjRef bus = target.GetLink(NameId::CharacterAudioBus);
@@ -398,12 +397,12 @@ AudioMixer* TSoundFFMPEG::FindMixerForSound(const TQulObjRef& object, int32_t ki
         if (AudioMixer* found = FindMixerById(uint32_t(target->GetObjectId()), nullptr)) return found;
     }
     switch (kind) {
-        case kSoundKindMusic: return fMusicMixer;
-        case kSoundKindSound:
-        case kSoundKindWalk: return fSoundMixer;
-        case kSoundKindSpeech: return fSpeechMixer;
-        case kSoundKindMovie: return fMovieMixer;
-        default: return nullptr;
+    case kSoundKindMusic: return fMusicMixer;
+    case kSoundKindSound:
+    case kSoundKindWalk: return fSoundMixer;
+    case kSoundKindSpeech: return fSpeechMixer;
+    case kSoundKindMovie: return fMovieMixer;
+    default: return nullptr;
     }
 }
 

@@ -98,8 +98,7 @@ SDL_AudioFormat gDeviceFormat = AUDIO_F32LSB;
 bool gStartedAudioSubsystem = false;
 
 // Lowest empty entry, else a new one at the end.
-template <typename T>
-uint32_t Insert(std::vector<T>& table, T object) {
+template <typename T> uint32_t Insert(std::vector<T>& table, T object) {
     for (size_t i = 0; i < table.size(); ++i) {
         if (!table[i]) {
             table[i] = std::move(object);
@@ -110,21 +109,18 @@ uint32_t Insert(std::vector<T>& table, T object) {
     return static_cast<uint32_t>(table.size());
 }
 
-template <typename T>
-auto Lookup(std::vector<T>& table, uint32_t id) -> decltype(table[0].get()) {
+template <typename T> auto Lookup(std::vector<T>& table, uint32_t id) -> decltype(table[0].get()) {
     if (id == 0 || id > table.size()) return nullptr;
     return table[id - 1].get();
 }
 
 // Fills ids from the last element back, each with a new object of make().
-template <typename T, typename Make>
-void GenerateIds(std::vector<T>& table, int32_t count, uint32_t* ids, Make make) {
+template <typename T, typename Make> void GenerateIds(std::vector<T>& table, int32_t count, uint32_t* ids, Make make) {
     TMutexLocker locker(State().lock);
     for (int32_t i = count - 1; i >= 0; --i) ids[i] = Insert(table, make());
 }
 
-template <typename T>
-void DeleteIds(std::vector<T>& table, int32_t count, const uint32_t* ids) {
+template <typename T> void DeleteIds(std::vector<T>& table, int32_t count, const uint32_t* ids) {
     TMutexLocker locker(State().lock);
     for (int32_t i = 0; i < count; ++i) {
         if (Lookup(table, ids[i])) table[ids[i] - 1].reset();
@@ -175,8 +171,8 @@ bool PrepareSource(AudioSource& source, const AudioBuffer& buffer) {
     if (source.resampler) swr_free(&source.resampler);
     AVChannelLayout layout;
     av_channel_layout_default(&layout, buffer.channels);
-    if (swr_alloc_set_opts2(&source.resampler, &layout, AV_SAMPLE_FMT_FLT, kAudioOutputRate, &layout,
-                            AV_SAMPLE_FMT_FLT, buffer.frequency, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&source.resampler, &layout, AV_SAMPLE_FMT_FLT, kAudioOutputRate, &layout, AV_SAMPLE_FMT_FLT,
+                            buffer.frequency, 0, nullptr) < 0 ||
         swr_init(source.resampler) < 0) {
         if (source.resampler) swr_free(&source.resampler);
         if (buffer.frequency != kAudioOutputRate && LogLevel >= 0)
@@ -251,8 +247,7 @@ void DestroySlotState(EffectSlot& slot) {
 }
 
 // The common case of a steady gain, kept simple enough to vectorise.
-void MixConstant(float* __restrict out, const float* __restrict samples, int n, int channels, float left,
-                 float right) {
+void MixConstant(float* __restrict out, const float* __restrict samples, int n, int channels, float left, float right) {
     if (channels == 1) {
         for (int k = 0; k < n; ++k) {
             out[2 * k] += samples[k] * left;

@@ -165,13 +165,13 @@ AudioBus* CreateAudioBus(const rapidjson::Value& value, const TObjectList& linke
 
 const wchar_t* DefaultBusDocument(int32_t kind) {
     switch (kind) {
-        case kBusMix: return L"[{'type':'mix'}]";
-        case kBusRandom: return L"[{'type':'random'}]";
-        case kBusSound: return L"[{'type':'sound'}]";
-        case kBusSync: return L"[{'type':'sync'}]";
-        case kBusSwitch: return L"[{'type':'switch'}]";
-        case kBusGenerator: return L"[{'type':'gen'}]";
-        default: return L"";
+    case kBusMix: return L"[{'type':'mix'}]";
+    case kBusRandom: return L"[{'type':'random'}]";
+    case kBusSound: return L"[{'type':'sound'}]";
+    case kBusSync: return L"[{'type':'sync'}]";
+    case kBusSwitch: return L"[{'type':'switch'}]";
+    case kBusGenerator: return L"[{'type':'gen'}]";
+    default: return L"";
     }
 }
 

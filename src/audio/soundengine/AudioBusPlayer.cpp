@@ -165,9 +165,7 @@ void AudioBusPlayer::SeekMs(int32_t ms) {
     }
 }
 
-bool AudioBusPlayer::IsSourcePlaying() {
-    return state != kPlayerPaused && source && SourceState(source) == AL_PLAYING;
-}
+bool AudioBusPlayer::IsSourcePlaying() { return state != kPlayerPaused && source && SourceState(source) == AL_PLAYING; }
 
 bool AudioBusPlayer::HasEnded() {
     if (!ended) return false;
@@ -234,10 +232,10 @@ float AudioBusPlayer::FadeFactor(bool& fadeDone) {
     const float t = std::min(1.0f, float(elapsed) / float(fadeDuration));
     float shaped = t;
     switch (fadeCurve) {
-        case kFadeSquareRoot: shaped = std::sqrt(t); break;
-        case kFadeSixthPower: shaped = std::pow(t, 6.0f); break;
-        case kFadeSquare: shaped = t * t; break;
-        default: break;
+    case kFadeSquareRoot: shaped = std::sqrt(t); break;
+    case kFadeSixthPower: shaped = std::pow(t, 6.0f); break;
+    case kFadeSquare: shaped = t * t; break;
+    default: break;
     }
     fadeDone = t >= 1.0f;
     return fadeOut ? 1.0f - shaped : shaped;

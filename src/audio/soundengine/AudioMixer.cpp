@@ -59,19 +59,19 @@ struct ParamRow {
 // Indexes 27 to 65: chorus, distortion, echo, flanger, ring modulator,
 // auto-wah and equaliser, one table across the effects.
 const ParamRow kSharedRows[39] = {
-    {1, true}, {2, true}, {3, false}, {4, false}, {5, false}, {6, false},              // chorus 27-32
-    {1, false}, {2, false}, {3, false}, {4, false}, {5, false},                        // distortion 33-37
-    {1, false}, {2, false}, {3, false}, {4, false}, {5, false},                        // echo 38-42
-    {1, true}, {2, true}, {3, false}, {4, false}, {5, false}, {6, false},              // flanger 43-48
-    {1, false}, {2, false}, {3, true},                                                 // ring modulator 49-51
-    {1, false}, {2, false}, {3, false}, {4, false},                                    // auto-wah 52-55
-    {1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false}, {7, false}, {8, false}, {9, false},
-    {10, false},                                                                       // equaliser 56-65
+    {1, true},  {2, true},  {3, false}, {4, false},  {5, false}, {6, false},  // chorus 27-32
+    {1, false}, {2, false}, {3, false}, {4, false},  {5, false},              // distortion 33-37
+    {1, false}, {2, false}, {3, false}, {4, false},  {5, false},              // echo 38-42
+    {1, true},  {2, true},  {3, false}, {4, false},  {5, false}, {6, false},  // flanger 43-48
+    {1, false}, {2, false}, {3, true},                                        // ring modulator 49-51
+    {1, false}, {2, false}, {3, false}, {4, false},                           // auto-wah 52-55
+    {1, false}, {2, false}, {3, false}, {4, false},  {5, false}, {6, false},
+    {7, false}, {8, false}, {9, false}, {10, false},  // equaliser 56-65
 };
 
 // EAX reverb: the parameter of each index 0 to 26; 0 for the vector parts.
-const int32_t kEaxRows[27] = {1, 2, 3, 4, 6, 7, 9, 10, 12, 13, 19, 22, 23, 5, 8, 11, 11, 11, 14, 14, 14,
-                              15, 16, 17, 18, 20, 21};
+const int32_t kEaxRows[27] = {1, 2,  3,  4,  6,  7,  9,  10, 12, 13, 19, 22, 23, 5,
+                              8, 11, 11, 11, 14, 14, 14, 15, 16, 17, 18, 20, 21};
 
 }  // namespace
 
@@ -262,20 +262,20 @@ void AudioEffect::Apply() {
                 continue;
             }
             switch (s.index) {
-                case 15: reflectionsPan[0] = s.value; break;
-                case 16: reflectionsPan[1] = s.value; break;
-                case 17:
-                    reflectionsPan[2] = s.value;
-                    alEffectfv(effectObject, 11, reflectionsPan);
-                    break;
-                case 18: latePan[0] = s.value; break;
-                case 19: latePan[1] = s.value; break;
-                case 20:
-                    latePan[2] = s.value;
-                    alEffectfv(effectObject, 14, latePan);
-                    break;
-                case 12: alEffecti(effectObject, 23, int32_t(s.value)); break;
-                default: alEffectf(effectObject, kEaxRows[s.index], s.value); break;
+            case 15: reflectionsPan[0] = s.value; break;
+            case 16: reflectionsPan[1] = s.value; break;
+            case 17:
+                reflectionsPan[2] = s.value;
+                alEffectfv(effectObject, 11, reflectionsPan);
+                break;
+            case 18: latePan[0] = s.value; break;
+            case 19: latePan[1] = s.value; break;
+            case 20:
+                latePan[2] = s.value;
+                alEffectfv(effectObject, 14, latePan);
+                break;
+            case 12: alEffecti(effectObject, 23, int32_t(s.value)); break;
+            default: alEffectf(effectObject, kEaxRows[s.index], s.value); break;
             }
         } else {
             if (s.index < 27 || s.index > 65) {
@@ -314,7 +314,8 @@ AudioMixer* CreateAudioMixerFromObject(const TQulObjRef& object) {
     const int32_t kind = object.GetInt(NameId::AudioBusType);
     if (object.GetString(NameId::AudioBusSettings).empty()) {
         TQulObjRef writable(object);
-        writable.SetString(NameId::AudioBusSettings, kind == kBusEffect ? L"[{'type':'effect'}]" : L"[{'type':'mixer'}]");
+        writable.SetString(NameId::AudioBusSettings,
+                           kind == kBusEffect ? L"[{'type':'effect'}]" : L"[{'type':'mixer'}]");
     }
     const std::string text = StoredTextToJson(ToUTF8(object.GetString(NameId::AudioBusSettings)));
     TObjectList linked;

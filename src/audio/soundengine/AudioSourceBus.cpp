@@ -114,8 +114,7 @@ int SampleBus::Render(float* out, int count) {
     while (produced < frames) {
         const int want = frames - produced;
         const int srcFrames = std::min<int>(kMaxSourceFrames, int((int64_t(step) * want + 4095) >> 12));
-        const int outFrames =
-            std::min<int>(want, int((int64_t(srcFrames) * kFixedOne + step - 1 - pos) / step));
+        const int outFrames = std::min<int>(want, int((int64_t(srcFrames) * kFixedOne + step - 1 - pos) / step));
         int n;
         if (firstBlock) {
             n = ReadInput(bufferA, (srcFrames + 1) * channels);
@@ -223,8 +222,7 @@ void AudioSourceBus::ReadJson(const rapidjson::Value& value, const TObjectList& 
 void AudioSourceBus::WriteJson(rapidjson::Value& object, std::vector<TLinkKey>& linked, JsonAllocator& allocator) {
     object.AddMember("type", "sound", allocator);
     const std::string stored = src.empty() ? std::string() : kQulPath + src;
-    object.AddMember("src", rapidjson::Value(stored.c_str(), rapidjson::SizeType(stored.size()), allocator),
-                     allocator);
+    object.AddMember("src", rapidjson::Value(stored.c_str(), rapidjson::SizeType(stored.size()), allocator), allocator);
     AudioBus::WriteJson(object, linked, allocator);
 }
 

@@ -15,7 +15,8 @@ void ReadFloats(const rapidjson::Value& object, const char* key, std::vector<flo
     out.clear();
     auto it = object.FindMember(key);
     if (it == object.MemberEnd() || !it->value.IsArray()) return;
-    for (const rapidjson::Value& item : it->value.GetArray()) out.push_back(item.IsNumber() ? float(item.GetDouble()) : 0.0f);
+    for (const rapidjson::Value& item : it->value.GetArray())
+        out.push_back(item.IsNumber() ? float(item.GetDouble()) : 0.0f);
 }
 
 }  // namespace
@@ -94,12 +95,12 @@ void AutomationEntry::WriteJson(rapidjson::Value& object, std::vector<TLinkKey>&
 
 float AutomationEntry::Mapped() const {
     switch (mapping) {
-        case kMapCurve: return EvaluateCurve(curveKeys, curveValues, value);
-        case kMapDecibels: return float(std::pow(10.0, double(value) / 20.0));
-        case kMapSquareRoot: return std::sqrt(value);
-        case kMapPercentToFactor: return value * 0.01f;
-        case kMapFactorToPercent: return value * 100.0f;
-        default: return value;
+    case kMapCurve: return EvaluateCurve(curveKeys, curveValues, value);
+    case kMapDecibels: return float(std::pow(10.0, double(value) / 20.0));
+    case kMapSquareRoot: return std::sqrt(value);
+    case kMapPercentToFactor: return value * 0.01f;
+    case kMapFactorToPercent: return value * 100.0f;
+    default: return value;
     }
 }
 

@@ -10,21 +10,21 @@ namespace soundengine {
 
 void ApplyBusParameter(AudioBus& bus, int32_t parameter, float y, bool child) {
     switch (parameter) {
-        case 0: {
-            const float g = std::clamp(y, 0.0f, 2.0f);
-            bus.gain = g;
-            if (child && g < 0.0001f) {
-                bus.volume = -100.0f;
-            } else {
-                bus.volume = float(20.0 * std::log10(double(g)));
-            }
-            break;
+    case 0: {
+        const float g = std::clamp(y, 0.0f, 2.0f);
+        bus.gain = g;
+        if (child && g < 0.0001f) {
+            bus.volume = -100.0f;
+        } else {
+            bus.volume = float(20.0 * std::log10(double(g)));
         }
-        case 1: bus.pan = std::clamp(y, -1.0f, 1.0f); break;
-        case 2: bus.pitch = std::clamp(y, -24.0f, 24.0f); break;
-        case 3: bus.lpf = std::clamp(y, 0.0f, 100.0f); break;
-        case 4: bus.hpf = std::clamp(y, 0.0f, 100.0f); break;
-        default: break;
+        break;
+    }
+    case 1: bus.pan = std::clamp(y, -1.0f, 1.0f); break;
+    case 2: bus.pitch = std::clamp(y, -24.0f, 24.0f); break;
+    case 3: bus.lpf = std::clamp(y, 0.0f, 100.0f); break;
+    case 4: bus.hpf = std::clamp(y, 0.0f, 100.0f); break;
+    default: break;
     }
 }
 
@@ -65,7 +65,8 @@ void MixBus::ApplyBlendTracks() {
             if (e.fadeIn && q < e.start + e.length * e.fadeInPart) {
                 g = std::sqrt(unit((q - e.start) / (e.length * e.fadeInPart)));
             } else if (e.fadeOut && q > e.start + e.length * e.fadeOutPart) {
-                g = 1.0f - std::sqrt(unit((q - e.start - e.length * e.fadeOutPart) / ((1.0f - e.fadeOutPart) * e.length)));
+                g = 1.0f -
+                    std::sqrt(unit((q - e.start - e.length * e.fadeOutPart) / ((1.0f - e.fadeOutPart) * e.length)));
             } else if (!e.fadeIn && k > 0 && q < entries[k - 1].start + entries[k - 1].length) {
                 const float previousEnd = entries[k - 1].start + entries[k - 1].length;
                 g = std::sqrt(unit((q - e.start) / (previousEnd - e.start)));

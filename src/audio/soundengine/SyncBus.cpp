@@ -58,13 +58,13 @@ void RemoveSyncMarkerListener(int32_t id) {
 bool SyncMarker::ConditionHolds() const {
     if (link.IsEmpty()) return true;
     switch (compareOp) {
-        case 0: return currentValue == compareValue;
-        case 1: return currentValue != compareValue;
-        case 2: return currentValue <= compareValue;
-        case 3: return currentValue < compareValue;
-        case 4: return currentValue >= compareValue;
-        case 5: return currentValue > compareValue;
-        default: return false;
+    case 0: return currentValue == compareValue;
+    case 1: return currentValue != compareValue;
+    case 2: return currentValue <= compareValue;
+    case 3: return currentValue < compareValue;
+    case 4: return currentValue >= compareValue;
+    case 5: return currentValue > compareValue;
+    default: return false;
     }
 }
 
@@ -142,18 +142,18 @@ bool SyncBus::TransitionTime(const SyncMarker& marker, double& target, double& t
         if (beatTime >= end) continue;
         const double number = std::fmod(index, double(metre.beat));
         switch (marker.beat) {
-            case 1: time = beatTime; return true;
-            case 2: {
-                const double barIndex = std::ceil(index / metre.beat) * metre.beat;
-                time = metre.position + barIndex * beatLength;
-                return time < end;
-            }
-            case 3:
-                // The jump keeps the place within the bar.
-                time = beatTime;
-                target += number * beatLength;
-                return true;
-            default: return false;
+        case 1: time = beatTime; return true;
+        case 2: {
+            const double barIndex = std::ceil(index / metre.beat) * metre.beat;
+            time = metre.position + barIndex * beatLength;
+            return time < end;
+        }
+        case 3:
+            // The jump keeps the place within the bar.
+            time = beatTime;
+            target += number * beatLength;
+            return true;
+        default: return false;
         }
     }
     return false;
@@ -175,34 +175,34 @@ void SyncBus::FindJump(double span) {
     for (const SyncMarker& marker : markers) {
         const double p = marker.position;
         switch (marker.kind) {
-            case kMarkerJumpToStart:
-                if (p >= position && earlier(p)) {
-                    jumpTarget = 0.0;
-                    nextEventTime = p;
-                }
-                break;
-            case kMarkerJump: {
-                double target = 0.0;
-                // A jump to an id that no marker has is no jump.
-                if (p >= position && earlier(p) && marker.ConditionHolds() && MarkerPosition(marker.targetId, target)) {
-                    jumpTarget = target;
-                    nextEventTime = p;
-                }
-                break;
+        case kMarkerJumpToStart:
+            if (p >= position && earlier(p)) {
+                jumpTarget = 0.0;
+                nextEventTime = p;
             }
-            case kMarkerTransition: {
-                if (!(p + marker.length >= position && position + span > p && marker.ConditionHolds())) break;
-                double target = 0.0;
-                MarkerPosition(marker.targetId, target);
-                double time = 0.0;
-                if (!TransitionTime(marker, target, time)) break;
-                if ((nextEventTime >= time || nextEventTime == -1.0) && time != target) {
-                    nextEventTime = time;
-                    jumpTarget = target;
-                }
-                break;
+            break;
+        case kMarkerJump: {
+            double target = 0.0;
+            // A jump to an id that no marker has is no jump.
+            if (p >= position && earlier(p) && marker.ConditionHolds() && MarkerPosition(marker.targetId, target)) {
+                jumpTarget = target;
+                nextEventTime = p;
             }
-            default: break;
+            break;
+        }
+        case kMarkerTransition: {
+            if (!(p + marker.length >= position && position + span > p && marker.ConditionHolds())) break;
+            double target = 0.0;
+            MarkerPosition(marker.targetId, target);
+            double time = 0.0;
+            if (!TransitionTime(marker, target, time)) break;
+            if ((nextEventTime >= time || nextEventTime == -1.0) && time != target) {
+                nextEventTime = time;
+                jumpTarget = target;
+            }
+            break;
+        }
+        default: break;
         }
     }
 }
@@ -249,7 +249,8 @@ int SyncBus::Render(float* out, int count) {
         int n = remaining;
         if (nextEventTime != -1.0 && nextEventTime > position) {
             // The segment ends a little after the event: the fade-out.
-            const double frames = std::ceil((nextEventTime - position) / pitchFactor * kGraphSampleRate + kJumpFadeValues);
+            const double frames =
+                std::ceil((nextEventTime - position) / pitchFactor * kGraphSampleRate + kJumpFadeValues);
             if (frames * 2.0 < double(remaining)) n = int(frames) * 2;
         }
         for (size_t t = 0; t < tracks.size(); ++t) {

@@ -93,8 +93,7 @@ bool AudioDataSourceFFMPEG::Open(const uint8_t* bytes, int64_t length) {
         return false;
     }
     auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIOBufferBytes));
-    fIO = ioBuffer ? avio_alloc_context(ioBuffer, kIOBufferBytes, 0, this, &MemoryRead, nullptr, &MemorySeek)
-                   : nullptr;
+    fIO = ioBuffer ? avio_alloc_context(ioBuffer, kIOBufferBytes, 0, this, &MemoryRead, nullptr, &MemorySeek) : nullptr;
     if (!fIO) {
         av_free(ioBuffer);
         Error(L"Could not allocate context (ffmpeg)");
@@ -180,8 +179,8 @@ bool AudioDataSourceFFMPEG::ConvertFrame() {
     av_channel_layout_default(&outLayout, channels);
     // A stream may change its layout or rate midway: the resampler must
     // never read more planes or samples than the frame holds.
-    if (fResampler && (fInRate != fFrame->sample_rate || fInFormat != fFrame->format ||
-                       fInChannels != fFrame->ch_layout.nb_channels))
+    if (fResampler &&
+        (fInRate != fFrame->sample_rate || fInFormat != fFrame->format || fInChannels != fFrame->ch_layout.nb_channels))
         swr_free(&fResampler);
     if (!fResampler) {
         fInRate = fFrame->sample_rate;
@@ -211,8 +210,8 @@ bool AudioDataSourceFFMPEG::ConvertFrame() {
     if (room < 0) room = 0;
     fConverted.resize(static_cast<size_t>(room + 16) * channels * 2);
     uint8_t* out[1] = {fConverted.data()};
-    int frames = swr_convert(fResampler, out, room + 16, const_cast<const uint8_t**>(fFrame->extended_data),
-                             fFrame->nb_samples);
+    int frames =
+        swr_convert(fResampler, out, room + 16, const_cast<const uint8_t**>(fFrame->extended_data), fFrame->nb_samples);
     if (frames < 0) {
         Error(L"swr_convert() failed");
         std::fputs("swr_convert() failed\n", stderr);

@@ -34,8 +34,7 @@ bool SameObject(const TQulObjRef& a, const TQulObjRef& b) {
 
 std::optional<bool> EvaluateScriptCondition(const std::string& code) {
     bool result = false;
-    if (ScriptHooks::RunCondition(code, result))
-        return result;
+    if (ScriptHooks::RunCondition(code, result)) return result;
     // Without a runner there is nobody to ask; with one, the chunk failed or
     // yielded something other than a boolean.
     if (ScriptHooks::HasConditionRunner() && LogAdmits(0))
@@ -54,11 +53,9 @@ bool CompareValue(int32_t value, const std::string& setting) {
 }
 
 void LogCycle(const TQulObjRef& condition, const std::vector<TQulObjRef>& evaluating) {
-    if (!LogAdmits(1))
-        return;
+    if (!LogAdmits(1)) return;
     std::wstring chain;
-    for (const TQulObjRef& entry : evaluating)
-        chain += Format(L"'%s' (id: %d) - ", NameOf(entry).c_str(), IdOf(entry));
+    for (const TQulObjRef& entry : evaluating) chain += Format(L"'%s' (id: %d) - ", NameOf(entry).c_str(), IdOf(entry));
     chain += Format(L"'%s' (id: %d)", NameOf(condition).c_str(), IdOf(condition));
     const TQulObjRef& first = evaluating.front();
     LogMessage(1, L"Tried to evaluate condition '%s' (id: %d) which has a cyclic reference: %s", NameOf(first).c_str(),
@@ -69,9 +66,8 @@ void LogCycle(const TQulObjRef& condition, const std::vector<TQulObjRef>& evalua
 TObjectList SortedByName(const TQuillmoran& dataSet, int32_t tableId) {
     TObjectList objects;
     dataSet.GetTableObjects(tableId, objects, false);
-    std::stable_sort(objects.begin(), objects.end(), [](const TQulObjRef& a, const TQulObjRef& b) {
-        return a.GetName().Compare(b.GetName()) < 0;
-    });
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const TQulObjRef& a, const TQulObjRef& b) { return a.GetName().Compare(b.GetName()) < 0; });
     return objects;
 }
 
@@ -81,8 +77,7 @@ TObjectList StartListing(std::vector<std::wstring>& out, const TQuillmoran& data
                          const wchar_t* heading, const wchar_t* none) {
     out.push_back(heading);
     TObjectList objects = SortedByName(dataSet, tableId);
-    if (objects.empty())
-        out.push_back(none);
+    if (objects.empty()) out.push_back(none);
     return objects;
 }
 
@@ -115,10 +110,8 @@ bool EvaluateConditionRef(const TQulObjRef& condition) {
 }
 
 bool EvaluateCondition(const TQulObjRef& condition, std::vector<TQulObjRef>& evaluating) {
-    if (condition.IsEmpty())
-        return true;
-    if (condition.GetBool(NameId::ConditionIsVariable))
-        return condition.GetBool(NameId::ConditionValue);
+    if (condition.IsEmpty()) return true;
+    if (condition.GetBool(NameId::ConditionIsVariable)) return condition.GetBool(NameId::ConditionValue);
     for (const TQulObjRef& entry : evaluating) {
         if (SameObject(entry, condition)) {
             LogCycle(condition, evaluating);
@@ -140,17 +133,14 @@ bool EvaluateCondition(const TQulObjRef& condition, std::vector<TQulObjRef>& eva
         std::string setting = i < settings.size() ? settings[i].CStr() : "";
         if (!target.HasObject()) {
             if (!setting.empty())
-                if (std::optional<bool> result = EvaluateScriptCondition(setting))
-                    results.push_back(*result);
+                if (std::optional<bool> result = EvaluateScriptCondition(setting)) results.push_back(*result);
             continue;
         }
-        if (target.IsEmpty())
-            continue;
+        if (target.IsEmpty()) continue;
         int32_t tableId = target.GetObjectKey().tableId;
         if (tableId == eConditions) {
             bool result = EvaluateCondition(target, evaluating);
-            if (static_cast<int64_t>(i) < negate.count && negate.Get(static_cast<int64_t>(i)))
-                result = !result;
+            if (static_cast<int64_t>(i) < negate.count && negate.Get(static_cast<int64_t>(i))) result = !result;
             results.push_back(result);
         } else if (tableId == eValues) {
             results.push_back(CompareValue(target.GetInt(NameId::ValueInt), setting));
@@ -168,8 +158,7 @@ bool EvaluateCondition(const TQulObjRef& condition, std::vector<TQulObjRef>& eva
         else if (op == 1)
             combined = std::any_of(results.begin(), results.end(), [](bool r) { return r; });
     }
-    if (condition.GetBool(NameId::ConditionReturnNegate))
-        combined = !combined;
+    if (condition.GetBool(NameId::ConditionReturnNegate)) combined = !combined;
     return combined;
 }
 
@@ -184,14 +173,12 @@ bool SetConditionValue(const TQulObjRef& condition, bool value) {
 // ---------------------------------------------------------------- items
 
 bool CharacterAddItem(const TQulObjRef& character, const TQulObjRef& item, bool scroll) {
-    if (character.IsEmpty() || item.IsEmpty() || CharacterHasItem(character, item))
-        return false;
+    if (character.IsEmpty() || item.IsEmpty() || CharacterHasItem(character, item)) return false;
     TObjectList items;
     character.GetLinkList(NameId::CharacterItems, 0, items);
     items.push_back(item);
     TQulObjRef(character).SetLinkList(NameId::CharacterItems, items, true);
-    if (!scroll)
-        return true;
+    if (!scroll) return true;
 
     TObjectList interfaces;
     character.GetLinkList(NameId::CharacterInterfaces, 0, interfaces);
@@ -200,16 +187,13 @@ bool CharacterAddItem(const TQulObjRef& character, const TQulObjRef& item, bool 
         interfaceObject.GetLinkList(NameId::InterfaceButtons, 0, buttons);
         int64_t slots = std::count_if(buttons.begin(), buttons.end(),
                                       [](const TQulObjRef& b) { return b.GetInt(NameId::ButtonType) == 0; });
-        if (slots == 0)
-            continue;
+        if (slots == 0) continue;
         int32_t stepSize = interfaceObject.GetInt(NameId::InterfaceScrollStepSize);
-        if (stepSize == 0 || stepSize == INT32_MIN)
-            break;
+        if (stepSize == 0 || stepSize == INT32_MIN) break;
         int64_t step = std::abs(static_cast<int64_t>(stepSize));
         int64_t position = interfaceObject.GetInt(NameId::InterfaceItemsScrollPosition);
         int64_t start = position;
-        while (position + slots < static_cast<int64_t>(items.size()))
-            position += step;
+        while (position + slots < static_cast<int64_t>(items.size())) position += step;
         if (position != start)
             interfaceObject.SetInt(NameId::InterfaceItemsScrollPosition, static_cast<int32_t>(position));
         break;
@@ -218,36 +202,30 @@ bool CharacterAddItem(const TQulObjRef& character, const TQulObjRef& item, bool 
 }
 
 void CharacterAddItems(const TQulObjRef& character, const TObjectList& newItems) {
-    if (character.IsEmpty())
-        return;
+    if (character.IsEmpty()) return;
     TObjectList items;
     character.GetLinkList(NameId::CharacterItems, 0, items);
     for (const TQulObjRef& item : newItems) {
-        if (item.IsEmpty())
-            continue;
+        if (item.IsEmpty()) continue;
         bool listed = std::any_of(items.begin(), items.end(), [&](const TQulObjRef& i) { return SameObject(i, item); });
-        if (!listed)
-            items.push_back(item);
+        if (!listed) items.push_back(item);
     }
     TQulObjRef(character).SetLinkList(NameId::CharacterItems, items, true);
 }
 
 bool CharacterHasItem(const TQulObjRef& character, const TQulObjRef& item) {
-    if (character.IsEmpty() || item.IsEmpty())
-        return false;
+    if (character.IsEmpty() || item.IsEmpty()) return false;
     TObjectList items;
     character.GetLinkList(NameId::CharacterItems, 0, items);
     return std::any_of(items.begin(), items.end(), [&](const TQulObjRef& i) { return SameObject(i, item); });
 }
 
 bool CharacterRemoveItem(const TQulObjRef& character, const TQulObjRef& item) {
-    if (character.IsEmpty() || item.IsEmpty())
-        return false;
+    if (character.IsEmpty() || item.IsEmpty()) return false;
     TObjectList items;
     character.GetLinkList(NameId::CharacterItems, 0, items);
     auto it = std::find_if(items.begin(), items.end(), [&](const TQulObjRef& i) { return SameObject(i, item); });
-    if (it == items.end())
-        return false;
+    if (it == items.end()) return false;
     items.erase(it);
     TQulObjRef(character).SetLinkList(NameId::CharacterItems, items, true);
     return true;
@@ -256,12 +234,10 @@ bool CharacterRemoveItem(const TQulObjRef& character, const TQulObjRef& item) {
 // ---------------------------------------------------------------- values
 
 void SetValueRandom(const TQulObjRef& value, int32_t minimum, int32_t maximum) {
-    if (value.IsEmpty())
-        return;
+    if (value.IsEmpty()) return;
     int32_t r = EngineRand();
     int64_t count = static_cast<int64_t>(maximum) - minimum + 1;
-    if (count == 0)
-        count = 1;
+    if (count == 0) count = 1;
     double result = std::trunc(static_cast<double>(minimum) + r / 32767.0 * static_cast<double>(count));
     result = std::clamp(result, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
     TQulObjRef(value).SetInt(NameId::ValueInt, static_cast<int32_t>(result));
@@ -270,20 +246,17 @@ void SetValueRandom(const TQulObjRef& value, int32_t minimum, int32_t maximum) {
 // ---------------------------------------------------------------- commands
 
 void CycleActiveCommand(const TQulObjRef& interfaceObject) {
-    if (interfaceObject.IsEmpty())
-        return;
+    if (interfaceObject.IsEmpty()) return;
     TObjectList buttons;
     interfaceObject.GetLinkList(NameId::InterfaceButtons, 1, buttons);
     TQulObjRef current = interfaceObject.GetLink(NameId::InterfaceActiveCommand);
     auto at = std::find_if(buttons.begin(), buttons.end(), [&](const TQulObjRef& b) { return SameObject(b, current); });
-    if (at == buttons.end())
-        return;
+    if (at == buttons.end()) return;
     auto usable = [](const TQulObjRef& b) { return IsCommandTypeButton(b) && IsButtonConditionMet(b); };
     auto found = std::find_if(at + 1, buttons.end(), usable);
     if (found == buttons.end()) {
         found = std::find_if(buttons.begin(), at, usable);
-        if (found == at)
-            return;
+        if (found == at) return;
     }
     TQulObjRef(interfaceObject).SetLink(NameId::InterfaceActiveCommand, *found, true);
 }
@@ -299,8 +272,7 @@ bool IsButtonConditionMet(const TQulObjRef& button) {
 }
 
 bool IsStandardCommandButton(const TQulObjRef& button) {
-    if (button.IsEmpty())
-        return false;
+    if (button.IsEmpty()) return false;
     TQulObjRef interfaceObject = button.GetParent();
     return SameObject(interfaceObject.GetLink(NameId::InterfaceStandardCommand), button);
 }
@@ -312,8 +284,7 @@ std::wstring GetSceneNameText(const TQulObjRef& scene) {
 }
 
 std::wstring GetObjectNameText(const TQulObjRef& object) {
-    if (object.IsEmpty())
-        return std::wstring();
+    if (object.IsEmpty()) return std::wstring();
     std::wstring text = GetCurrentLanguageText(object.GetLink(NameId::ObjectName));
     return text.empty() ? object.GetName().ToWide() : text;
 }
@@ -330,8 +301,7 @@ std::wstring GetButtonConjunctionText(const TQulObjRef& button) {
 
 bool HasModel(const TQulObjRef& animation) {
     TQulObjRef parent = animation.GetParent();
-    if (parent.IsEmpty())
-        return false;
+    if (parent.IsEmpty()) return false;
     int32_t tableId = parent.GetObjectKey().tableId;
     if (tableId == eOutfits) {
         TStringList files;
@@ -404,12 +374,10 @@ std::wstring GetActionPartDisplayName(const TQulObjRef& actionPart) {
         name = UTF8ToWide(gActionPartCommandNames[static_cast<size_t>(command)].c_str());
     for (int32_t field : {NameId::ActionPartLink, NameId::ActionPartAltLink}) {
         TQulObjRef target = actionPart.GetLink(field);
-        if (!target.IsEmpty())
-            name += L" '" + NameOf(target) + L"'";
+        if (!target.IsEmpty()) name += L" '" + NameOf(target) + L"'";
     }
     std::wstring path = actionPart.GetPath(NameId::ActionPartPath);
-    if (!path.empty())
-        name += L" '" + GetFullName(path) + L"'";
+    if (!path.empty()) name += L" '" + GetFullName(path) + L"'";
     return name;
 }
 
@@ -419,8 +387,7 @@ void ApplyActionPartDisplayName(const TQulObjRef& actionPart) {
 }
 
 void RegisterActionPartCommandName(bool append, const std::wstring& name) {
-    if (!append)
-        gActionPartCommandNames.clear();
+    if (!append) gActionPartCommandNames.clear();
     gActionPartCommandNames.push_back(ToUTF8(name));
 }
 
@@ -440,8 +407,7 @@ void RenumberActionParts(const TQulObjRef& action, bool numbered) {
     int32_t number = 1;
     int32_t depth = 0;
     for (TQulObjRef& part : parts) {
-        if (part.IsEmpty())
-            continue;
+        if (part.IsEmpty()) continue;
         int32_t command = part.GetInt(NameId::ActionPartCommand);
         std::wstring name = numbered ? Format(L"%2d ", number) : std::wstring();
         int32_t levels = command == 5 ? std::max(depth - 1, 0) : depth;
@@ -461,22 +427,32 @@ void RenumberActionParts(const TQulObjRef& action, bool numbered) {
 // ---------------------------------------------------------------- other operations
 
 void SetAnimationSpritesMirrored(const TQulObjRef& animation, bool mirrored) {
-    if (animation.IsEmpty())
-        return;
+    if (animation.IsEmpty()) return;
     TSpriteList sprites;
     animation.GetSpriteList(NameId::AnimationSprites, sprites);
-    for (TSprite& sprite : sprites)
-        sprite.SetMirrored(mirrored);
+    for (TSprite& sprite : sprites) sprite.SetMirrored(mirrored);
     TQulObjRef(animation).SetSpriteList(NameId::AnimationSprites, sprites);
 }
 
 bool IsImmediateExecutionType(int32_t executionType) {
     switch (executionType) {
-    case 1: case 2: case 7: case 13: case 15: case 16: case 18: case 19:
-    case 20: case 22: case 24: case 26: case 28: case 34: case 35: case 36:
-        return true;
-    default:
-        return false;
+    case 1:
+    case 2:
+    case 7:
+    case 13:
+    case 15:
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
+    case 24:
+    case 26:
+    case 28:
+    case 34:
+    case 35:
+    case 36: return true;
+    default: return false;
     }
 }
 

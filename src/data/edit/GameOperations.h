@@ -68,8 +68,7 @@ std::wstring GetActionPartDisplayName(const TQulObjRef& actionPart);
 void ApplyActionPartDisplayName(const TQulObjRef& actionPart);
 // Fills the command names the display names start with (by command number).
 void RegisterActionPartCommandName(bool append, const std::wstring& name);
-std::wstring FormatActionPartLink(const TQulObjRef& actionPart, const std::wstring& prefix,
-                                  const std::wstring& suffix);
+std::wstring FormatActionPartLink(const TQulObjRef& actionPart, const std::wstring& prefix, const std::wstring& suffix);
 std::wstring FormatActionPartFile(const TQulObjRef& actionPart, const std::wstring& prefix);
 // Renames an action's parts with running numbers (when numbered) and two
 // spaces of indentation per nesting level of the block commands.

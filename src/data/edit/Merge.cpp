@@ -40,13 +40,11 @@ void RecordConflict(TMergeState& state, TQuillmoranObject* mine, TQuillmoranObje
 // ---------------------------------------------------------------- data set
 
 void TQuillmoran::MarkVersionedIds() {
-    for (TTable* table : fTableOrder)
-        table->UpdateVersionedId();
+    for (TTable* table : fTableOrder) table->UpdateVersionedId();
 }
 
 bool TQuillmoran::MarkVersionedAsType0() {
-    if (fProjectType == 1)
-        return false;
+    if (fProjectType == 1) return false;
     fProjectType = 0;
     MarkVersionedIds();
     return true;
@@ -65,11 +63,9 @@ int32_t TQuillmoran::NextRevision() {
 
 void TQuillmoran::CollectChangedObjects(TObjectList& out) const {
     out.clear();
-    if (ChangedSince(fGameObject, fRevision))
-        out.emplace_back(fGameObject);
+    if (ChangedSince(fGameObject, fRevision)) out.emplace_back(fGameObject);
     for (TTable* table : fTables)
-        if (table)
-            table->CollectChangedObjects(out, fRevision);
+        if (table) table->CollectChangedObjects(out, fRevision);
 }
 
 int32_t TQuillmoran::CountConflicts(const TQuillmoran& source) const {
@@ -77,8 +73,7 @@ int32_t TQuillmoran::CountConflicts(const TQuillmoran& source) const {
     int32_t count = ChangedSince(fGameObject, revision) && ChangedSince(source.fGameObject, revision) ? 1 : 0;
     size_t pairs = std::min(fTables.size(), source.fTables.size());
     for (size_t i = 0; i < pairs; ++i)
-        if (fTables[i] && source.fTables[i])
-            count += fTables[i]->CountConflicts(*source.fTables[i], revision);
+        if (fTables[i] && source.fTables[i]) count += fTables[i]->CountConflicts(*source.fTables[i], revision);
     return count;
 }
 
@@ -86,23 +81,20 @@ void TQuillmoran::CollectMissingObjects(const TQuillmoran& source, TObjectList& 
     out.clear();
     size_t pairs = std::min(fTables.size(), source.fTables.size());
     for (size_t i = 0; i < pairs; ++i)
-        if (fTables[i] && source.fTables[i])
-            fTables[i]->CollectMissingObjects(*source.fTables[i], out);
+        if (fTables[i] && source.fTables[i]) fTables[i]->CollectMissingObjects(*source.fTables[i], out);
 }
 
 void TQuillmoran::CollectNewTopObjects(TObjectList& out) const {
     out.clear();
     for (TTable* table : fTables)
-        if (table)
-            table->CollectNewTopObjects(out);
+        if (table) table->CollectNewTopObjects(out);
 }
 
 void TQuillmoran::CopyNewObjects(const TQuillmoran& source) {
     CountObjects();
     size_t pairs = std::min(fTables.size(), source.fTables.size());
     for (size_t i = 0; i < pairs; ++i)
-        if (fTables[i] && source.fTables[i])
-            fTables[i]->CopyNewObjects(*source.fTables[i]);
+        if (fTables[i] && source.fTables[i]) fTables[i]->CopyNewObjects(*source.fTables[i]);
 }
 
 bool TQuillmoran::MergeStep(TQuillmoran& source, TMergeState& state) {
@@ -115,11 +107,9 @@ bool TQuillmoran::MergeStep(TQuillmoran& source, TMergeState& state) {
     if (state.tablePosition < 0) {
         fMerging = true;
         for (TQuillmoran* ds : {this, &source}) {
-            if (ds->fGameTypeGroup)
-                ds->fGameTypeGroup->CollectWriteFields(false, false, true);
+            if (ds->fGameTypeGroup) ds->fGameTypeGroup->CollectWriteFields(false, false, true);
             for (TTable* table : ds->fTables)
-                if (table && table->GetTypeGroup())
-                    table->GetTypeGroup()->CollectWriteFields(false, false, true);
+                if (table && table->GetTypeGroup()) table->GetTypeGroup()->CollectWriteFields(false, false, true);
         }
         TQuillmoranObject* mine = fGameObject;
         TQuillmoranObject* theirs = source.fGameObject;
@@ -147,8 +137,7 @@ bool TQuillmoran::MergeStep(TQuillmoran& source, TMergeState& state) {
 
     size_t pairs = std::min(fTables.size(), source.fTables.size());
     for (size_t i = static_cast<size_t>(state.tablePosition); i < pairs; ++i) {
-        if (!fTables[i] || !source.fTables[i])
-            continue;
+        if (!fTables[i] || !source.fTables[i]) continue;
         if (fTables[i]->NextConflict(*source.fTables[i], state)) {
             state.tablePosition = static_cast<int32_t>(i);
             return true;
@@ -172,27 +161,23 @@ void TQuillmoran::FinishMerge(const TQuillmoran& source) {
         oldToNew.Get(copy.oldKey) = copy.newKey;
     }
     for (TTable* table : fTables) {
-        if (!table)
-            continue;
+        if (!table) continue;
         TObjectList met;
         table->TakeMergeList(met);
         for (const TQulObjRef& ref : met)
-            if (!ref.IsEmpty())
-                touched.Get(ref->GetObjectKey()) = 1;
+            if (!ref.IsEmpty()) touched.Get(ref->GetObjectKey()) = 1;
     }
 
     for (const TCopyKey& copy : copies) {
         TQulObjRef object(FindObject(copy.newKey));
-        if (object.IsEmpty() || !object->HasMergeMark())
-            continue;
+        if (object.IsEmpty() || !object->HasMergeMark()) continue;
         object->FixMergedOrder(source, newToOld, oldToNew, touched);
         object->SetMergeMark(false);
     }
     while (touched.Count() > 0) {
         TLinkKey key = touched.begin().GetKey();
         TQulObjRef object(FindObject(key));
-        if (!object.IsEmpty())
-            object->FixMergedOrder(source, newToOld, oldToNew, touched);
+        if (!object.IsEmpty()) object->FixMergedOrder(source, newToOld, oldToNew, touched);
         touched.Remove(key);
     }
     fMerging = false;
@@ -202,50 +187,41 @@ void TQuillmoran::FinishMerge(const TQuillmoran& source) {
 
 void TTable::CollectChangedObjects(TObjectList& out, int32_t revision) const {
     for (TQuillmoranObject* object : fObjects)
-        if (object->GetObjectId() <= fVersionedId && ChangedSince(object, revision))
-            out.emplace_back(object);
+        if (object->GetObjectId() <= fVersionedId && ChangedSince(object, revision)) out.emplace_back(object);
 }
 
 int32_t TTable::CountConflicts(const TTable& source, int32_t revision) const {
     int32_t count = 0;
     for (TQuillmoranObject* object : fObjects) {
-        if (object->GetObjectId() > source.fVersionedId || !ChangedSince(object, revision))
-            continue;
-        if (ChangedSince(source.FindObjectById(object->GetObjectKey()), revision))
-            ++count;
+        if (object->GetObjectId() > source.fVersionedId || !ChangedSince(object, revision)) continue;
+        if (ChangedSince(source.FindObjectById(object->GetObjectKey()), revision)) ++count;
     }
     return count;
 }
 
 void TTable::CollectMissingObjects(const TTable& source, TObjectList& out) const {
     for (TQuillmoranObject* object : source.fObjects)
-        if (object->GetObjectId() <= fVersionedId && !FindObjectById(object->GetObjectKey()))
-            out.emplace_back(object);
+        if (object->GetObjectId() <= fVersionedId && !FindObjectById(object->GetObjectKey())) out.emplace_back(object);
 }
 
 void TTable::CollectNewTopObjects(TObjectList& out) const {
     for (TQuillmoranObject* object : fObjects) {
-        if (object->GetObjectId() <= fVersionedId)
-            continue;
+        if (object->GetObjectId() <= fVersionedId) continue;
         const TLinkKey& parent = object->GetParentKey();
         TTable* parentTable = nullptr;
-        bool underBase = parent.tableId == -1 ||
-                         (fDataSet && fDataSet->GetTableByIndex(parent.tableId, parentTable) && parentTable &&
-                          parentTable->GetVersionedId() >= parent.id);
-        if (underBase)
-            out.emplace_back(object);
+        bool underBase = parent.tableId == -1 || (fDataSet && fDataSet->GetTableByIndex(parent.tableId, parentTable) &&
+                                                  parentTable && parentTable->GetVersionedId() >= parent.id);
+        if (underBase) out.emplace_back(object);
     }
 }
 
 void TTable::CopyNewObjects(const TTable& source) {
-    if (!fDataSet)
-        return;
+    if (!fDataSet) return;
     // Hold the source objects: cloning runs no code of the source, but the
     // list must not change under the loop.
     TObjectList fresh;
     for (TQuillmoranObject* object : source.fObjects)
-        if (object->GetObjectId() > source.fVersionedId)
-            fresh.emplace_back(object);
+        if (object->GetObjectId() > source.fVersionedId) fresh.emplace_back(object);
     for (const TQulObjRef& ref : fresh) {
         const TQuillmoranObject* object = ref.Get();
         TLinkKey parentKey = object->GetParentKey();
@@ -259,8 +235,7 @@ void TTable::CopyNewObjects(const TTable& source) {
             parentField = -1;
         }
         TQuillmoranObject* clone = fDataSet->CloneObject(object, parentKey, parentField);
-        if (!clone || parentKey.IsNone())
-            continue;
+        if (!clone || parentKey.IsNone()) continue;
         TQuillmoran* sourceSet = object->GetDataSet();
         TQuillmoranObject* sourceParent = sourceSet ? sourceSet->FindObject(object->GetParentKey()) : nullptr;
         TTypeGroup* group = sourceParent ? sourceParent->GetTypeGroup() : nullptr;
@@ -286,20 +261,17 @@ bool TTable::NextConflict(const TTable& source, TMergeState& state) {
     size_t start = state.objectPosition < 0 ? 0 : static_cast<size_t>(state.objectPosition) + 1;
     for (size_t position = start; position < source.fObjects.size(); ++position) {
         TQuillmoranObject* theirs = source.fObjects[position];
-        if (theirs->GetObjectId() > source.fVersionedId || !ChangedSince(theirs, revision))
-            continue;
+        if (theirs->GetObjectId() > source.fVersionedId || !ChangedSince(theirs, revision)) continue;
         TQuillmoranObject* mine = FindObjectById(theirs->GetObjectKey());
         fMergeList.emplace_back(mine);
-        if (!mine)
-            continue;  // deleted in the target
+        if (!mine) continue;  // deleted in the target
         if (!ChangedSince(mine, revision)) {
             mine->CopyFieldsFrom(theirs, true, nullptr);
             continue;
         }
         std::vector<TFieldDifference> differences;
         mine->WriteFields(kPassDifferences, nullptr, theirs, &differences);
-        if (differences.empty())
-            continue;
+        if (differences.empty()) continue;
         RecordConflict(state, mine, theirs, std::move(differences));
         state.objectPosition = static_cast<int32_t>(position);
         return true;
@@ -318,8 +290,7 @@ void TTable::TakeMergeList(TObjectList& out) {
 void TQuillmoranObject::FixMergedOrder(const TQuillmoran& source, const TLinkKeyMap& newToOld,
                                        const TLinkKeyMap& oldToNew, TLinkKeySet& touched) {
     TQuillmoran* ds = fDataSet;
-    if (!ds || IsEmpty() || !ds->FindRemappedKey(fParentKey).IsNone())
-        return;
+    if (!ds || IsEmpty() || !ds->FindRemappedKey(fParentKey).IsNone()) return;
     TQuillmoranObject* parent = GetParent();
     const int32_t field = fParentField;
     if (!parent || parent->IsEmpty() || !parent->GetTypeGroup() ||
@@ -342,16 +313,14 @@ void TQuillmoranObject::FixMergedOrder(const TQuillmoran& source, const TLinkKey
     int32_t next = 0;
     for (const TQulObjRef& ref : siblings) {
         TQuillmoranObject* sibling = ref.Get();
-        if (!sibling)
-            continue;
+        if (!sibling) continue;
         bool wasTouched = touched.Remove(sibling->GetObjectKey());
         if (sibling->HasMergeMark() || wasTouched)
             toPlace.push_back(sibling);
         else
             sibling->SetOrder(next++);
     }
-    for (TQuillmoranObject* sibling : toPlace)
-        sibling->SetOrder(next++);
+    for (TQuillmoranObject* sibling : toPlace) sibling->SetOrder(next++);
 
     // Each goes right behind the sibling that precedes it in the source.
     for (TQuillmoranObject* placed : toPlace) {
@@ -362,8 +331,7 @@ void TQuillmoranObject::FixMergedOrder(const TQuillmoran& source, const TLinkKey
                 at = i;
                 break;
             }
-        if (at == sourceSiblings.size())
-            continue;  // not among the source's siblings: it stays behind
+        if (at == sourceSiblings.size()) continue;  // not among the source's siblings: it stays behind
         int32_t order = 0;
         if (at > 0) {
             const TQuillmoranObject* before = sourceSiblings[at - 1].Get();
@@ -376,11 +344,9 @@ void TQuillmoranObject::FixMergedOrder(const TQuillmoran& source, const TLinkKey
                 }
         }
         for (const TQulObjRef& ref : siblings)
-            if (ref.HasObject() && ref.Get() != placed && ref->GetOrder() >= order)
-                ref->SetOrder(ref->GetOrder() + 1);
+            if (ref.HasObject() && ref.Get() != placed && ref->GetOrder() >= order) ref->SetOrder(ref->GetOrder() + 1);
         placed->SetOrder(order);
     }
     for (const TQulObjRef& ref : siblings)
-        if (ref.HasObject())
-            ref->SetMergeMark(false);
+        if (ref.HasObject()) ref->SetMergeMark(false);
 }

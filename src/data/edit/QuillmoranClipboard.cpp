@@ -30,13 +30,11 @@ TObjectList CollectTrees(const TObjectList& roots) {
     while (!pending.empty()) {
         TQulObjRef object = pending.back();
         pending.pop_back();
-        if (object.IsEmpty() || !seen.insert(object.GetObjectKey()).second)
-            continue;
+        if (object.IsEmpty() || !seen.insert(object.GetObjectKey()).second) continue;
         out.push_back(object);
         TObjectList children;
         object.CollectLinkedObjects(children);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.push_back(*it);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
     }
     return out;
 }
@@ -48,19 +46,16 @@ TObjectList PasteTrees(TQuillmoran& target, const TObjectList& roots, const TQul
     TObjectList rootCopies;
     TKeySet rootKeys(&KeyLess);
     for (const TQulObjRef& root : roots)
-        if (!root.IsEmpty())
-            rootKeys.insert(root.GetObjectKey());
+        if (!root.IsEmpty()) rootKeys.insert(root.GetObjectKey());
     target.CountObjects();
     for (const TQulObjRef& object : CollectTrees(roots)) {
         const bool isRoot = rootKeys.count(object.GetObjectKey()) != 0;
         TQuillmoranObject* copy =
             target.CloneObject(object.Get(), isRoot ? parent.GetObjectKey() : TLinkKey(), parentField);
-        if (copy && isRoot)
-            rootCopies.emplace_back(copy);
+        if (copy && isRoot) rootCopies.emplace_back(copy);
     }
     target.FinishCreatedObjects(true);
-    if (!rootCopies.empty())
-        target.SetModified(true);
+    if (!rootCopies.empty()) target.SetModified(true);
     return rootCopies;
 }
 
@@ -69,22 +64,18 @@ TObjectList PasteTrees(TQuillmoran& target, const TObjectList& roots, const TQul
 void DropMissingChildren(TQuillmoranObject* object) {
     TQuillmoran* dataSet = object->GetDataSet();
     TTypeGroup* group = object->GetTypeGroup();
-    if (!dataSet || !group)
-        return;
+    if (!dataSet || !group) return;
     for (const TDataField& field : group->GetFieldList()) {
         if (field.GetType() == kFieldLink) {
             const TLink& link = object->GetLinkValueOf(field.GetId());
-            if (link.IsParentLink() && !dataSet->FindObject(link.key))
-                object->StoreLoadedLink(field.GetId(), TLink());
+            if (link.IsParentLink() && !dataSet->FindObject(link.key)) object->StoreLoadedLink(field.GetId(), TLink());
         } else if (field.GetType() == kFieldLinkList) {
             void* slot = object->GetValue(field.GetId(), kFieldLinkList);
-            if (!slot)
-                continue;
+            if (!slot) continue;
             TLinkList& list = GetLinkListValue(slot);
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [&](const TLink& link) {
-                                          return link.IsParentLink() && !dataSet->FindObject(link.key);
-                                      }),
+            list.erase(std::remove_if(
+                           list.begin(), list.end(),
+                           [&](const TLink& link) { return link.IsParentLink() && !dataSet->FindObject(link.key); }),
                        list.end());
         }
     }
@@ -107,12 +98,10 @@ void TQuillmoranClipboard::CopyTree(const TQulObjRef& source) {
     TQulObjRef copy;
     CopyObjectSameKey(copy, source, false);
     // An object already here came with a tree copied before.
-    if (copy.IsEmpty())
-        return;
+    if (copy.IsEmpty()) return;
     TObjectList children;
     source.CollectLinkedObjects(children);
-    for (const TQulObjRef& child : children)
-        CopyTree(child);
+    for (const TQulObjRef& child : children) CopyTree(child);
 }
 
 void TQuillmoranClipboard::FindTopObjects() {
@@ -122,8 +111,7 @@ void TQuillmoranClipboard::FindTopObjects() {
         TQuillmoranObject* object = nullptr;
         for (int32_t k = 0; table->GetObjectAt(object, k); ++k) {
             TQuillmoranObject* parent = FindObject(object->GetParentKey());
-            if (!parent || parent == game)
-                fTopObjects.emplace_back(object);
+            if (!parent || parent == game) fTopObjects.emplace_back(object);
         }
     }
     std::stable_sort(fTopObjects.begin(), fTopObjects.end(),
@@ -131,16 +119,14 @@ void TQuillmoranClipboard::FindTopObjects() {
 }
 
 void TQuillmoranClipboard::CopyObjects(const TObjectList& objects) {
-    for (const TQulObjRef& object : objects)
-        CopyTree(object);
+    for (const TQulObjRef& object : objects) CopyTree(object);
     FindTopObjects();
 }
 
 void TQuillmoranClipboard::CopyAnimationFrames(const TQulObjRef& animation, const std::vector<int32_t>& frameIndexes) {
     TQulObjRef copy;
     CopyObjectSameKey(copy, animation, false);
-    if (copy.IsEmpty())
-        return;
+    if (copy.IsEmpty()) return;
     TSpriteList sprites;
     animation.GetSpriteList(NameId::AnimationSprites, sprites);
     std::vector<int32_t> picked;
@@ -158,8 +144,7 @@ void TQuillmoranClipboard::CopyAnimationFrames(const TQulObjRef& animation, cons
     animation.GetLinkList(NameId::AnimationPropertyFrames, 0, frames);
     for (const TQulObjRef& frame : frames) {
         auto at = std::find(picked.begin(), picked.end(), frame.GetInt(NameId::AnimationFrameIndex));
-        if (at == picked.end() || frame.GetParent() != animation)
-            continue;
+        if (at == picked.end() || frame.GetParent() != animation) continue;
         CopyTree(frame);
         TQulObjRef frameCopy(FindObject(frame.GetObjectKey()));
         frameCopy.SetInt(NameId::AnimationFrameIndex, static_cast<int32_t>(at - picked.begin()), kSetSilentIfChanged);
@@ -170,18 +155,15 @@ void TQuillmoranClipboard::CopyAnimationFrames(const TQulObjRef& animation, cons
 
 bool TQuillmoranClipboard::PasteObjects(TQuillmoran& target, const TQulObjRef& parent, int32_t parentField,
                                         TObjectList* pasted) {
-    if (parent.IsEmpty() || fTopObjects.empty())
-        return false;
+    if (parent.IsEmpty() || fTopObjects.empty()) return false;
     TObjectList copies = PasteTrees(target, fTopObjects, parent, parentField);
-    if (pasted)
-        *pasted = copies;
+    if (pasted) *pasted = copies;
     return !copies.empty();
 }
 
 bool TQuillmoranClipboard::PasteAnimationFrames(TQuillmoran& target, const TQulObjRef& animation, int32_t insertAt) {
-    if (fTopObjects.empty() || fTopObjects.front().IsEmpty() ||
-        fTopObjects.front()->GetTableId() != eAnimations || animation.IsEmpty() ||
-        animation->GetTableId() != eAnimations)
+    if (fTopObjects.empty() || fTopObjects.front().IsEmpty() || fTopObjects.front()->GetTableId() != eAnimations ||
+        animation.IsEmpty() || animation->GetTableId() != eAnimations)
         return false;
     const TQulObjRef& source = fTopObjects.front();
     TSpriteList inserted;
@@ -195,8 +177,7 @@ bool TQuillmoranClipboard::PasteAnimationFrames(TQuillmoran& target, const TQulO
     animation.GetLinkList(NameId::AnimationPropertyFrames, 0, existing);
     for (TQulObjRef& frame : existing) {
         int32_t index = frame.GetInt(NameId::AnimationFrameIndex);
-        if (index >= at)
-            frame.SetInt(NameId::AnimationFrameIndex, index + count, kSetNotifyIfChanged);
+        if (index >= at) frame.SetInt(NameId::AnimationFrameIndex, index + count, kSetNotifyIfChanged);
     }
 
     TObjectList frames;
@@ -213,8 +194,7 @@ bool TQuillmoranClipboard::PasteAnimationFrames(TQuillmoran& target, const TQulO
 
 bool TQuillmoranClipboard::ReadText(const std::wstring& text) {
     fTopObjects.clear();
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     ClearAll();
     std::string utf8 = ToUTF8(text);
     TProjectReader reader(this);
@@ -225,7 +205,8 @@ bool TQuillmoranClipboard::ReadText(const std::wstring& text) {
         // is no copy of ours.
         read = false;
         if (LogAdmits(1))
-            LogMessage(1, L"The clipboard text has data version %d, not %d; nothing is pasted", version, kCurrentVersion);
+            LogMessage(1, L"The clipboard text has data version %d, not %d; nothing is pasted", version,
+                       kCurrentVersion);
     }
     if (!read) {
         ClearAll();
@@ -244,10 +225,8 @@ namespace {
 
 bool PlaceOnClipboard(TQuillmoranClipboard& copy) {
     std::wstring text = copy.SaveToString();
-    if (text.empty())
-        return false;
-    if (!gClipboard.Open())
-        return false;
+    if (text.empty()) return false;
+    if (!gClipboard.Open()) return false;
     bool placed = gClipboard.SetText(text);
     gClipboard.Close();
     return placed;
@@ -256,8 +235,7 @@ bool PlaceOnClipboard(TQuillmoranClipboard& copy) {
 // Reads the clipboard's text into the copy; the clipboard is closed again
 // before anything is pasted.
 bool ReadClipboard(TQuillmoranClipboard& copy) {
-    if (!gClipboard.Open())
-        return false;
+    if (!gClipboard.Open()) return false;
     std::wstring text;
     gClipboard.GetText(text);
     gClipboard.Close();

@@ -27,30 +27,30 @@ namespace {
 
 // Token codes. Each token is its code, then its operands.
 enum : uint8_t {
-    kOpBegin = 0x01,          // nameId
-    kOpBeginParent = 0x02,    // nameId
-    kOpWideText = 0x03,       // nameId, string
-    kOpBool = 0x04,           // nameId, u8 0|1
-    kOpFloat = 0x05,          // nameId, f32
-    kOpInt = 0x06,            // nameId, i32
-    kOpText = 0x07,           // nameId, string
-    kOpClose = 0x08,          // u8 children 0|1
-    kOpEnd = 0x09,            // nameId
-    kOpBoolList = 0x0A,       // nameId, u32 bits, words
-    kOpTextList = 0x0B,       // nameId, u32 n, n x (string text, string path, i32 language)
-    kOpFloatList = 0x0C,      // nameId, u32 n, n x f32
-    kOpIntList = 0x0D,        // nameId, u32 n, n x i32
-    kOpPointList = 0x0E,      // nameId, u32 n, n x (i32 x, i32 y)
-    kOpPathList = 0x0F,       // nameId, u32 n, n x string
-    kOpSpriteList = 0x10,     // nameId, u32 n, n x sprite
-    kOpRectList = 0x11,       // nameId, u32 n, n x (i32 x, y, width, height)
-    kOpSprite = 0x12,         // nameId, sprite
-    kOpRect = 0x13,           // nameId, i32 x, y, width, height
-    kOpPoint = 0x14,          // nameId, i32 x, y
-    kOpPath = 0x15,           // nameId, string
-    kOpBeginNamed = 0x16,     // string
-    kOpSchemaBegin = 0x30,    // u32 entries
-    kOpSchemaTable = 0x31,    // i32 tableId, i32 tableNameId, i32 objectNameId, u32 n, n x (i32 field, u8 type)
+    kOpBegin = 0x01,        // nameId
+    kOpBeginParent = 0x02,  // nameId
+    kOpWideText = 0x03,     // nameId, string
+    kOpBool = 0x04,         // nameId, u8 0|1
+    kOpFloat = 0x05,        // nameId, f32
+    kOpInt = 0x06,          // nameId, i32
+    kOpText = 0x07,         // nameId, string
+    kOpClose = 0x08,        // u8 children 0|1
+    kOpEnd = 0x09,          // nameId
+    kOpBoolList = 0x0A,     // nameId, u32 bits, words
+    kOpTextList = 0x0B,     // nameId, u32 n, n x (string text, string path, i32 language)
+    kOpFloatList = 0x0C,    // nameId, u32 n, n x f32
+    kOpIntList = 0x0D,      // nameId, u32 n, n x i32
+    kOpPointList = 0x0E,    // nameId, u32 n, n x (i32 x, i32 y)
+    kOpPathList = 0x0F,     // nameId, u32 n, n x string
+    kOpSpriteList = 0x10,   // nameId, u32 n, n x sprite
+    kOpRectList = 0x11,     // nameId, u32 n, n x (i32 x, y, width, height)
+    kOpSprite = 0x12,       // nameId, sprite
+    kOpRect = 0x13,         // nameId, i32 x, y, width, height
+    kOpPoint = 0x14,        // nameId, i32 x, y
+    kOpPath = 0x15,         // nameId, string
+    kOpBeginNamed = 0x16,   // string
+    kOpSchemaBegin = 0x30,  // u32 entries
+    kOpSchemaTable = 0x31,  // i32 tableId, i32 tableNameId, i32 objectNameId, u32 n, n x (i32 field, u8 type)
     kOpSchemaEnd = 0x32,
 };
 // The writer cuts the tokens into chunks of about this many bytes where
@@ -81,7 +81,11 @@ uint32_t GetU32(const uint8_t* p) {
 class TCursor {
 public:
     TCursor(const uint8_t* data, size_t size, size_t offset, TQbinTokens* source = nullptr)
-        : fData(data), fSize(size), fReady(source ? 0 : size), fPos(offset), fSource(source) {}
+        : fData(data),
+          fSize(size),
+          fReady(source ? 0 : size),
+          fPos(offset),
+          fSource(source) {}
 
     bool AtEnd() const { return fPos >= fSize; }
     // A hint to have the bytes a few tokens ahead fetched meanwhile.
@@ -92,44 +96,38 @@ public:
     // Goes on at a later token (bytes another reader found final).
     void JumpTo(size_t position) { fPos = std::min(position, fSize); }
     [[gnu::always_inline]] bool U8(uint8_t& v) {
-        if (!Have(1))
-            return false;
+        if (!Have(1)) return false;
         v = fData[fPos++];
         return true;
     }
     [[gnu::always_inline]] bool U32(uint32_t& v) {
-        if (!Have(4))
-            return false;
+        if (!Have(4)) return false;
         v = GetU32(fData + fPos);
         fPos += 4;
         return true;
     }
     [[gnu::always_inline]] bool I32(int32_t& v) {
         uint32_t u = 0;
-        if (!U32(u))
-            return false;
+        if (!U32(u)) return false;
         v = int32_t(u);
         return true;
     }
     [[gnu::always_inline]] bool F32(float& v) {
         uint32_t u = 0;
-        if (!U32(u))
-            return false;
+        if (!U32(u)) return false;
         std::memcpy(&v, &u, sizeof v);
         return true;
     }
     [[gnu::always_inline]] bool Flag(bool& v) {
         uint8_t b = 0;
-        if (!U8(b) || b > 1)
-            return false;
+        if (!U8(b) || b > 1) return false;
         v = b != 0;
         return true;
     }
     // A string's bytes stay in the tokens.
     [[gnu::always_inline]] bool String(const char*& text, size_t& length) {
         uint32_t n = 0;
-        if (!U32(n) || n > Left() || !Have(n))
-            return false;
+        if (!U32(n) || n > Left() || !Have(n)) return false;
         text = reinterpret_cast<const char*>(fData + fPos);
         length = n;
         fPos += n;
@@ -138,16 +136,14 @@ public:
     bool Counted(TCountedString& out) {
         const char* text = nullptr;
         size_t length = 0;
-        if (!String(text, length))
-            return false;
+        if (!String(text, length)) return false;
         out.AssignRange(text, text + length);
         return true;
     }
     // A count of elements of at least elementBytes each that must fit what
     // is left, checked before anything is allocated for them.
     bool Count(uint32_t& n, size_t elementBytes) {
-        if (!U32(n))
-            return false;
+        if (!U32(n)) return false;
         return uint64_t(n) * elementBytes <= Left();
     }
     bool Sprite(TSprite& sprite) {
@@ -155,8 +151,7 @@ public:
         TCountedString name;
         int32_t x = 0, y = 0, pause = 0;
         uint8_t flags = 0;
-        if (!Counted(path) || !Counted(name) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags))
-            return false;
+        if (!Counted(path) || !Counted(name) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags)) return false;
         sprite.SetPath(path);
         sprite.SetName(name);
         sprite.SetPosition(TPoint(x, y));
@@ -167,8 +162,7 @@ public:
     // Passing over what a sink does not need decoded, checked as reading it
     // would check it.
     bool Skip(size_t n) {
-        if (!Have(n))
-            return false;
+        if (!Have(n)) return false;
         fPos += n;
         return true;
     }
@@ -184,14 +178,11 @@ public:
         return Count(n, elementBytes) && Skip(size_t(n) * elementBytes);
     }
     // A list of elements of at least elementBytes each, passed by skip.
-    template <typename SkipOne>
-    bool SkipList(size_t elementBytes, SkipOne skip) {
+    template <typename SkipOne> bool SkipList(size_t elementBytes, SkipOne skip) {
         uint32_t n = 0;
-        if (!Count(n, elementBytes))
-            return false;
+        if (!Count(n, elementBytes)) return false;
         for (uint32_t i = 0; i < n; ++i)
-            if (!skip())
-                return false;
+            if (!skip()) return false;
         return true;
     }
     bool Rect(TRect& r) { return I32(r.x) && I32(r.y) && I32(r.width) && I32(r.height); }
@@ -201,8 +192,7 @@ private:
     // Whether the next n bytes are there (and final).
     [[gnu::always_inline]] bool Have(size_t n) { return __builtin_expect(fPos + n <= fReady, 1) || Refill(n); }
     __attribute__((noinline)) bool Refill(size_t n) {
-        if (!fSource || n > Left())
-            return false;
+        if (!fSource || n > Left()) return false;
         fReady = size_t(std::min<uint64_t>(fSize, fSource->WaitFor(fPos + n)));
         return fPos + n <= fReady;
     }
@@ -215,18 +205,14 @@ private:
 };
 
 // Reads the elements of a list token into a vector.
-template <typename T, typename Read>
-bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
+template <typename T, typename Read> bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
     uint32_t n = 0;
-    if (!in.Count(n, elementBytes))
-        return false;
+    if (!in.Count(n, elementBytes)) return false;
     out.resize(n);
     for (uint32_t i = 0; i < n; ++i)
-        if (!read(out[i]))
-            return false;
+        if (!read(out[i])) return false;
     return true;
 }
-
 
 // The payload inflates in slices of this many bytes; each finished slice is
 // checked while the next one inflates.
@@ -258,8 +244,7 @@ bool ZlibHeaderValid(const uint8_t* p) {
 class TCrcFollower {
 public:
     TCrcFollower(const uint8_t* data, bool threaded) : fData(data) {
-        if (!threaded)
-            return;
+        if (!threaded) return;
         try {
             fThread = std::thread([this] { Follow(); });
         } catch (const std::system_error&) {
@@ -271,8 +256,7 @@ public:
     TCrcFollower& operator=(const TCrcFollower&) = delete;
 
     void Publish(uint64_t n) {
-        if (!fThread.joinable() || n <= fPublished)
-            return;
+        if (!fThread.joinable() || n <= fPublished) return;
         fPublished = n;
         fState.store(n, std::memory_order_release);
         fState.notify_one();
@@ -291,8 +275,7 @@ private:
 
     // Lets the thread take what is published up to n, and ends it.
     void Stop(uint64_t n) {
-        if (!fThread.joinable())
-            return;
+        if (!fThread.joinable()) return;
         fPublished = std::max(fPublished, n);
         fState.store(fPublished | kStop, std::memory_order_release);
         fState.notify_one();
@@ -332,11 +315,9 @@ private:
 template <typename Progress>
 bool InflateChunk(const uint8_t* file, const TQbinChunk& chunk, uint8_t* out, Progress progress) {
     const uint8_t* stored = file + chunk.storedBegin;
-    if (chunk.storedSize < 2 + 4 || !ZlibHeaderValid(stored))
-        return false;
+    if (chunk.storedSize < 2 + 4 || !ZlibHeaderValid(stored)) return false;
     z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return false;
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
     stream.next_in = const_cast<Bytef*>(stored + 2);
     stream.avail_in = uInt(chunk.storedSize - 2 - 4);
     stream.next_out = out;
@@ -344,8 +325,7 @@ bool InflateChunk(const uint8_t* file, const TQbinChunk& chunk, uint8_t* out, Pr
     while (rc == Z_OK && stream.total_out < chunk.rawSize) {
         stream.avail_out = uInt(std::min(kInflateSlice, chunk.rawSize - stream.total_out));
         rc = inflate(&stream, Z_NO_FLUSH);
-        if (!progress(uint64_t(stream.total_out)))
-            rc = Z_STREAM_ERROR;
+        if (!progress(uint64_t(stream.total_out))) rc = Z_STREAM_ERROR;
     }
     // Filled: the stream must end without a byte more (the spare shows one).
     uint8_t spare = 0;
@@ -368,8 +348,7 @@ const wchar_t* ChecksumError(const uint8_t* file, const std::vector<TQbinChunk>&
     for (const TQbinChunk& chunk : chunks) {
         const uint32_t adler =
             uint32_t(adler32_z(adler32(0, nullptr, 0), payload + chunk.rawBegin, z_size_t(chunk.rawSize)));
-        if (adler != GetU32(file + chunk.storedBegin + chunk.storedSize - 4))
-            return kCorruptStream;
+        if (adler != GetU32(file + chunk.storedBegin + chunk.storedSize - 4)) return kCorruptStream;
     }
     return L"the data does not match its checksum";
 }
@@ -454,8 +433,7 @@ bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbi
         error = Format(L"the header declares %u bytes of data for %u stored bytes", header.rawSize, header.storedSize);
         return false;
     }
-    if (header.format == kQbinFormatVersion)
-        return ReadChunkIndex(data, header, chunks, error);
+    if (header.format == kQbinFormatVersion) return ReadChunkIndex(data, header, chunks, error);
     TQbinChunk whole;
     whole.rawSize = header.rawSize;
     whole.storedBegin = kQbinHeaderSize;
@@ -518,23 +496,19 @@ void TBinaryWriter::SetCounts(uint32_t tables, uint32_t objects) {
 }
 
 void TBinaryWriter::Began(int32_t nameId, bool tagOpen) {
-    if (++fDepth == 2)
-        fTable = nameId;
+    if (++fDepth == 2) fTable = nameId;
     fTagOpen = tagOpen;
-    if (!tagOpen)
-        BetweenObjects();
+    if (!tagOpen) BetweenObjects();
 }
 
 // Only where two objects of a table meet (or the first begins) can the
 // chunk end as a run of that table's objects; a chunk holding anything else
 // ends at the next such place once it has some size, so that a run begins.
 void TBinaryWriter::BetweenObjects() {
-    if (fDepth != 2 || fTagOpen || fTable < 0)
-        return;
+    if (fDepth != 2 || fTagOpen || fTable < 0) return;
     const uint64_t size = fTokens.GetLength() - fChunkStart;
     const bool run = fChunkTable == fTable && !fChunkMixed;
-    if (size >= (run ? kQbinChunkBytes : kQbinMixedChunkBytes))
-        Cut(run ? fTable : -1, fTable);
+    if (size >= (run ? kQbinChunkBytes : kQbinMixedChunkBytes)) Cut(run ? fTable : -1, fTable);
 }
 
 void TBinaryWriter::Cut(int32_t run, int32_t nextTable) {
@@ -596,8 +570,7 @@ void TBinaryWriter::CloseStartTag(bool hasChildren) {
     fTokens.AppendByte(kOpClose);
     fTokens.AppendByte(hasChildren ? 1 : 0);
     fTagOpen = false;
-    if (!hasChildren)
-        --fDepth;
+    if (!hasChildren) --fDepth;
     BetweenObjects();
 }
 
@@ -619,19 +592,16 @@ void TBinaryWriter::EndElement(int32_t nameId) {
 
 void TBinaryWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
     // As in the XML form, an empty bool list is left out.
-    if (list.count <= 0)
-        return;
+    if (list.count <= 0) return;
     const uint32_t bits = uint32_t(std::min<int64_t>(list.count, 0xFFFFFFFFll));
     Op(kOpBoolList, nameId);
     U32(bits);
     const uint32_t words = uint32_t((uint64_t(bits) + 31) / 32);
-    for (uint32_t i = 0; i < words; ++i)
-        U32(i < list.words.size() ? list.words[i] : 0u);
+    for (uint32_t i = 0; i < words; ++i) U32(i < list.words.size() ? list.words[i] : 0u);
 }
 
 void TBinaryWriter::WriteTextList(int32_t nameId, const TTextList& list) {
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     Op(kOpTextList, nameId);
     U32(uint32_t(list.size()));
     for (const TTextItem& item : list) {
@@ -644,15 +614,13 @@ void TBinaryWriter::WriteTextList(int32_t nameId, const TTextList& list) {
 void TBinaryWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
     Op(kOpFloatList, nameId);
     U32(uint32_t(list.size()));
-    for (float v : list)
-        F32(v);
+    for (float v : list) F32(v);
 }
 
 void TBinaryWriter::WriteIntList(int32_t nameId, const TIntList& list) {
     Op(kOpIntList, nameId);
     U32(uint32_t(list.size()));
-    for (int32_t v : list)
-        I32(v);
+    for (int32_t v : list) I32(v);
 }
 
 void TBinaryWriter::WritePointList(int32_t nameId, const TPointList& list) {
@@ -667,15 +635,13 @@ void TBinaryWriter::WritePointList(int32_t nameId, const TPointList& list) {
 void TBinaryWriter::WritePathList(int32_t nameId, const TStringList& list) {
     Op(kOpPathList, nameId);
     U32(uint32_t(list.size()));
-    for (const TCountedString& s : list)
-        Counted(s);
+    for (const TCountedString& s : list) Counted(s);
 }
 
 void TBinaryWriter::WriteSpriteList(int32_t nameId, const TSpriteList& list) {
     Op(kOpSpriteList, nameId);
     U32(uint32_t(list.size()));
-    for (const TSprite& s : list)
-        Sprite(s);
+    for (const TSprite& s : list) Sprite(s);
 }
 
 void TBinaryWriter::WriteRectList(int32_t nameId, const TRectList& list) {
@@ -729,8 +695,7 @@ struct TDeflated {
 
 void DeflateChunk(TDeflated& chunk) {
     z_stream stream{};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
-        return;
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return;
     const uLong bound = deflateBound(&stream, uLong(chunk.rawSize));
     chunk.stored.Allocate(bound);
     stream.next_out = chunk.stored.GetData();
@@ -742,8 +707,7 @@ void DeflateChunk(TDeflated& chunk) {
         const TSpan& span = chunk.spans[i];
         stream.next_in = const_cast<Bytef*>(span.data);
         stream.avail_in = uInt(span.length);
-        if (span.length)
-            crc = crc32_z(crc, span.data, z_size_t(span.length));
+        if (span.length) crc = crc32_z(crc, span.data, z_size_t(span.length));
         const int rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
         deflated = last ? rc == Z_STREAM_END : (rc == Z_OK || rc == Z_BUF_ERROR) && stream.avail_in == 0;
     }
@@ -767,8 +731,7 @@ void DeflateChunks(std::vector<TDeflated>& chunks) {
     };
     TTaskGroup threads;
     // Fewer threads (when no more can be had) take every chunk in turn.
-    for (size_t i = 1; i < std::min(chunks.size(), WorkerThreads(0)); ++i)
-        threads.Start(work);
+    for (size_t i = 1; i < std::min(chunks.size(), WorkerThreads(0)); ++i) threads.Start(work);
     work();
     threads.Wait();
 }
@@ -797,8 +760,7 @@ bool TBinaryWriter::Finish() {
         const uint64_t to = i < fCuts.size() ? fCuts[i].at : fTokens.GetLength();
         chunks[i].spans.push_back({fTokens.GetData() + from, to - from});
         chunks[i].run = i < fCuts.size() ? fCuts[i].run : -1;
-        for (const TSpan& span : chunks[i].spans)
-            chunks[i].rawSize += span.length;
+        for (const TSpan& span : chunks[i].spans) chunks[i].rawSize += span.length;
         from = to;
     }
     // A cut where nothing follows (elements left open) makes no chunk.
@@ -847,20 +809,17 @@ bool TBinaryWriter::Finish() {
         out += chunk.stored.GetLength();
     }
     fOutput.SetLength(kQbinHeaderSize + stored);
-    if (fTarget.empty())
-        return true;
+    if (fTarget.empty()) return true;
     return WriteFileAtomically(fTarget, fOutput.GetData(), fOutput.GetLength(), fKeepBackup);
 }
 
 // ---------------------------------------------------------------- writing a data set
 
-bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget, bool intoWriter,
-                        TProjectFileWriter* writer, bool keepBackup) {
-    if (!dataSet)
-        return false;
+bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget,
+                        bool intoWriter, TProjectFileWriter* writer, bool keepBackup) {
+    if (!dataSet) return false;
     if (intoWriter && !writer) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"WriteBinaryProject: no writer to write into");
+        if (LogLevel >= 0) LogMessage(0, L"WriteBinaryProject: no writer to write into");
         return false;
     }
     TBinaryWriter binary(intoWriter ? std::wstring() : path, keepBackup);
@@ -879,8 +838,7 @@ bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgres
     auto collect = [&](TTypeGroup* group) {
         group->CollectWriteFields(savegame, false, true);
         fields.clear();
-        for (const TDataField* field : group->GetWriteList())
-            fields.emplace_back(field->GetId(), field->GetType());
+        for (const TDataField* field : group->GetWriteList()) fields.emplace_back(field->GetId(), field->GetType());
     };
     if (TTypeGroup* game = dataSet->GetGameTypeGroup()) {
         collect(game);
@@ -888,36 +846,30 @@ bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgres
     }
     for (TTable* table : dataSet->GetTablesInOrder()) {
         TTypeGroup* group = table->GetTypeGroup();
-        if (!group || !group->ShouldWrite(&binary))
-            continue;
+        if (!group || !group->ShouldWrite(&binary)) continue;
         collect(group);
         binary.AddSchemaEntry(table->GetTableId(), table->GetNameId(), group->GetNameId(), fields);
         ++tables;
         for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
             TQuillmoranObject* object = nullptr;
-            if (table->GetObjectAt(object, i) && !object->IsTemporary())
-                ++objects;
+            if (table->GetObjectAt(object, i) && !object->IsTemporary()) ++objects;
         }
     }
     binary.SetCounts(tables, objects);
 
     if (!WriteProjectElements(dataSet, &binary, progressTarget)) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"WriteBinaryProject: the data set could not be written");
+        if (LogLevel >= 0) LogMessage(0, L"WriteBinaryProject: the data set could not be written");
         return false;
     }
-    if (!binary.Finish())
-        return false;
-    if (!intoWriter)
-        return true;
+    if (!binary.Finish()) return false;
+    if (!intoWriter) return true;
     TMemoryBuffer* target = nullptr;
     if (auto* text = dynamic_cast<TXMLStringWriter*>(writer))
         target = &text->GetOutputBuffer();
     else if (auto* other = dynamic_cast<TBinaryWriter*>(writer))
         target = &other->GetOutputBuffer();
     if (!target) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"WriteBinaryProject: the writer cannot hold the binary form");
+        if (LogLevel >= 0) LogMessage(0, L"WriteBinaryProject: the writer cannot hold the binary form");
         return false;
     }
     *target = std::move(binary.GetOutputBuffer());
@@ -929,8 +881,7 @@ bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgres
 bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHeader& header, TMemoryBuffer& payload,
                 std::wstring& error) {
     std::vector<TQbinChunk> chunks;
-    if (!CheckQbinHeader(data, size, expectSavegame, header, chunks, error))
-        return false;
+    if (!CheckQbinHeader(data, size, expectSavegame, header, chunks, error)) return false;
     payload.AllocateReused(uint64_t(header.rawSize) + 1);
     uint8_t* out = payload.GetData();
     bool inflated = true;
@@ -944,8 +895,7 @@ bool DecodeQbin(const uint8_t* data, size_t size, bool expectSavegame, TQbinHead
                 follower.Publish(chunk.rawBegin + n);
                 return true;
             });
-            if (inflated)
-                made = chunk.rawBegin + chunk.rawSize;
+            if (inflated) made = chunk.rawBegin + chunk.rawSize;
         }
         crc = follower.Finish(made);
     }
@@ -986,8 +936,7 @@ TQbinTokens::TQbinTokens() = default;
 TQbinTokens::~TQbinTokens() {
     fCancel.store(true, std::memory_order_relaxed);
     fThreads.Wait();
-    if (fInflate && !fInflate->ended)
-        inflateEnd(&fInflate->stream);
+    if (fInflate && !fInflate->ended) inflateEnd(&fInflate->stream);
 }
 
 bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& header, std::wstring& error) {
@@ -996,8 +945,7 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
         return false;
     }
     std::vector<TQbinChunk> chunks;
-    if (!CheckQbinHeader(file.GetData(), size_t(file.GetLength()), expectSavegame, header, chunks, error))
-        return false;
+    if (!CheckQbinHeader(file.GetData(), size_t(file.GetLength()), expectSavegame, header, chunks, error)) return false;
     for (const TQbinChunk& chunk : chunks) {
         if (!ZlibHeaderValid(file.GetData() + chunk.storedBegin)) {
             error = kCorruptStream;
@@ -1018,10 +966,8 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());
         // Fewer threads (when no more can be had) take every chunk in turn.
-        for (size_t i = 0; i < threads; ++i)
-            fThreads.Start([this] { InflateChunks(); });
-        if (fThreads.GetStarted())
-            return true;
+        for (size_t i = 0; i < threads; ++i) fThreads.Start([this] { InflateChunks(); });
+        if (fThreads.GetStarted()) return true;
         fChunkStates.reset();
     }
     auto state = std::make_unique<TInflate>();
@@ -1040,8 +986,7 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
         fThreads.Start([this] {
             for (;;) {
                 std::lock_guard<std::mutex> lock(fStep);
-                if (!Step())
-                    return;
+                if (!Step()) return;
             }
         });
     }
@@ -1050,8 +995,7 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
 
 bool TQbinTokens::Step() {
     TInflate& state = *fInflate;
-    if (state.ended)
-        return false;
+    if (state.ended) return false;
     z_stream& stream = state.stream;
     const TQbinChunk& chunk = fChunks[state.chunk];
     uint8_t* out = fPayload.GetData();
@@ -1077,8 +1021,7 @@ bool TQbinTokens::Step() {
         state.crc = crc32_z(state.crc, out + state.checked, z_size_t(made - state.checked));
         state.checked = made;
     }
-    if (rc == Z_OK)
-        return true;
+    if (rc == Z_OK) return true;
     const bool inflated = rc == Z_STREAM_END && stream.total_out == chunk.rawSize && stream.avail_in == 0;
     if (inflated && state.chunk + 1 < fChunks.size()) {
         const TQbinChunk& next = fChunks[++state.chunk];
@@ -1105,38 +1048,31 @@ bool TQbinTokens::Step() {
 void TQbinTokens::InflateChunks() {
     for (;;) {
         const size_t i = fNextChunk.fetch_add(1);
-        if (i >= fChunks.size())
-            return;
+        if (i >= fChunks.size()) return;
         const TQbinChunk& chunk = fChunks[i];
         uint8_t* out = fPayload.GetData() + chunk.rawBegin;
-        const bool inflated =
-            !fCancel.load(std::memory_order_relaxed) && InflateChunk(fFile.GetData(), chunk, out, [this](uint64_t) {
-                return !fCancel.load(std::memory_order_relaxed);
-            });
+        const bool inflated = !fCancel.load(std::memory_order_relaxed) &&
+                              InflateChunk(fFile.GetData(), chunk, out,
+                                           [this](uint64_t) { return !fCancel.load(std::memory_order_relaxed); });
         ChunkInflated(i, inflated, inflated ? uint32_t(crc32_z(0, out, z_size_t(chunk.rawSize))) : 0);
         // Sequentially consistent with SetChunkHook and ChunkState: a chunk
         // final while the hook is installed is either heard of here or seen
         // final by whoever installed it.
         fInHook.fetch_add(1, std::memory_order_seq_cst);
-        if (TChunkHook* hook = fHook.load(std::memory_order_seq_cst))
-            hook->ChunkReady(i, inflated);
-        if (fInHook.fetch_sub(1, std::memory_order_seq_cst) == 1)
-            fInHook.notify_all();
+        if (TChunkHook* hook = fHook.load(std::memory_order_seq_cst)) hook->ChunkReady(i, inflated);
+        if (fInHook.fetch_sub(1, std::memory_order_seq_cst) == 1) fInHook.notify_all();
     }
 }
 
 void TQbinTokens::SetChunkHook(TChunkHook* hook) {
     fHook.store(hook, std::memory_order_seq_cst);
-    if (hook)
-        return;
+    if (hook) return;
     int calls;
-    while ((calls = fInHook.load(std::memory_order_seq_cst)) != 0)
-        fInHook.wait(calls, std::memory_order_seq_cst);
+    while ((calls = fInHook.load(std::memory_order_seq_cst)) != 0) fInHook.wait(calls, std::memory_order_seq_cst);
 }
 
 int TQbinTokens::ChunkState(size_t i) const {
-    if (!fChunkStates || i >= fChunks.size())
-        return 0;
+    if (!fChunkStates || i >= fChunks.size()) return 0;
     const uint8_t state = fChunkStates[i].state.load(std::memory_order_seq_cst);
     return state == TChunkState::kInflated ? 1 : state == TChunkState::kBroken ? -1 : 0;
 }
@@ -1147,8 +1083,7 @@ void TQbinTokens::ChunkInflated(size_t i, bool inflated, uint32_t crc) {
     done.state.store(inflated ? TChunkState::kInflated : TChunkState::kBroken, std::memory_order_seq_cst);
     done.state.notify_all();
     std::lock_guard<std::mutex> lock(fFront);
-    if (fReady.load(std::memory_order_relaxed) & kStopped)
-        return;
+    if (fReady.load(std::memory_order_relaxed) & kStopped) return;
     // The bytes in front of the first chunk not inflated yet are final.
     const size_t count = fChunks.size();
     while (fFrontChunk < count &&
@@ -1178,8 +1113,7 @@ uint64_t TQbinTokens::WaitFor(uint64_t n) {
     for (;;) {
         const uint32_t state = fReady.load(std::memory_order_acquire);
         const uint64_t ready = state & ~kStopped;
-        if (ready >= n || (state & kStopped) || !fStarted)
-            return ready;
+        if (ready >= n || (state & kStopped) || !fStarted) return ready;
         if (fInflate && fStep.try_lock()) {
             // The thread is not inflating just now (not started yet, none,
             // or between slices): the next slice is inflated here.
@@ -1192,11 +1126,9 @@ uint64_t TQbinTokens::WaitFor(uint64_t n) {
 }
 
 bool TQbinTokens::WaitForChunk(size_t i) {
-    if (i >= fChunks.size())
-        return false;
+    if (i >= fChunks.size()) return false;
     const TQbinChunk& chunk = fChunks[i];
-    if (!fChunkStates)
-        return WaitFor(chunk.rawBegin + chunk.rawSize) >= chunk.rawBegin + chunk.rawSize;
+    if (!fChunkStates) return WaitFor(chunk.rawBegin + chunk.rawSize) >= chunk.rawBegin + chunk.rawSize;
     std::atomic<uint8_t>& state = fChunkStates[i].state;
     uint8_t now;
     while ((now = state.load(std::memory_order_acquire)) == TChunkState::kPending)
@@ -1258,8 +1190,7 @@ bool ReadSchema(TCursor in, TFileSchema& schema, size_t& offset, std::wstring& e
         error = L"the schema does not end where its entries do";
         return false;
     }
-    for (auto& [name, entry] : schema.byObjectName)
-        entry.Index();
+    for (auto& [name, entry] : schema.byObjectName) entry.Index();
     offset = in.Position();
     return true;
 }
@@ -1272,20 +1203,17 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces
 // nest and whether a start tag is open. False when the token is unknown or
 // malformed.
 bool SkipToken(TCursor& in, uint8_t& op, int32_t& id, int& depth, bool& tagOpen) {
-    if (!in.U8(op))
-        return false;
+    if (!in.U8(op)) return false;
     id = -1;
     switch (op) {
     case kOpBegin:
     case kOpBeginParent:
-        if (!in.I32(id))
-            return false;
+        if (!in.I32(id)) return false;
         ++depth;
         tagOpen = op == kOpBegin;
         return true;
     case kOpBeginNamed:
-        if (!in.SkipString())
-            return false;
+        if (!in.SkipString()) return false;
         ++depth;
         tagOpen = true;
         return true;
@@ -1300,23 +1228,19 @@ bool SkipToken(TCursor& in, uint8_t& op, int32_t& id, int& depth, bool& tagOpen)
     case kOpInt: return in.I32(id) && in.Skip(4);
     case kOpClose: {
         bool children = false;
-        if (!in.Flag(children))
-            return false;
+        if (!in.Flag(children)) return false;
         tagOpen = false;
-        if (!children)
-            --depth;
+        if (!children) --depth;
         return true;
     }
     case kOpEnd:
-        if (!in.I32(id))
-            return false;
+        if (!in.I32(id)) return false;
         --depth;
         tagOpen = false;
         return true;
     case kOpBoolList: {
         uint32_t count = 0;
-        if (!in.I32(id) || !in.U32(count))
-            return false;
+        if (!in.I32(id) || !in.U32(count)) return false;
         const uint64_t bytes = (uint64_t(count) + 31) / 32 * 4;
         return bytes <= in.Left() && in.Skip(size_t(bytes));
     }
@@ -1352,15 +1276,13 @@ public:
         if (tokens.GetChunkCount() > 1) {
             // The writer cut the runs: the chunks it found to hold whole
             // objects of one table, each loaded once it has inflated.
-            for (size_t i = 0; i < tokens.GetChunkCount(); ++i)
-                fCapacity += tokens.GetChunk(i).tableNameId >= 0;
+            for (size_t i = 0; i < tokens.GetChunkCount(); ++i) fCapacity += tokens.GetChunk(i).tableNameId >= 0;
             fPieces = std::make_unique<TPiece[]>(fCapacity);
             fPieceOfChunk.assign(tokens.GetChunkCount(), SIZE_MAX);
             size_t count = 0;
             for (size_t i = 0; i < tokens.GetChunkCount(); ++i) {
                 const TQbinChunk& chunk = tokens.GetChunk(i);
-                if (chunk.tableNameId < 0 || chunk.rawBegin < offset)
-                    continue;
+                if (chunk.tableNameId < 0 || chunk.rawBegin < offset) continue;
                 fPieceOfChunk[i] = count;
                 TPiece& piece = fPieces[count++];
                 piece.begin = size_t(chunk.rawBegin);
@@ -1376,10 +1298,8 @@ public:
                 fCheckAt = 0;
                 tokens.SetChunkHook(this);
                 for (size_t i = 0; i < std::min<size_t>(workers, 3); ++i)
-                    if (!fThreads.Start([this] { CatchUp(); }))
-                        break;
-                if (!fThreads.GetStarted())
-                    CatchUp();
+                    if (!fThreads.Start([this] { CatchUp(); })) break;
+                if (!fThreads.GetStarted()) CatchUp();
                 return;
             }
             StartWorkers(std::min(workers, count));
@@ -1402,8 +1322,7 @@ public:
         }
     }
     ~TQbinPieces() {
-        if (fHooked)
-            fTokens.SetChunkHook(nullptr);
+        if (fHooked) fTokens.SetChunkHook(nullptr);
         fStop.store(true, std::memory_order_relaxed);
         fThreads.Wait();
         // What was not committed goes here, on the walking thread.
@@ -1424,8 +1343,7 @@ public:
         const uint64_t split = fSplit.load(std::memory_order_acquire);
         const size_t published = size_t(split & ~kDone);
         // Runs the walk passed before they were found are not taken.
-        while (fNextMain < published && fPieces[fNextMain].begin < at)
-            ++fNextMain;
+        while (fNextMain < published && fPieces[fNextMain].begin < at) ++fNextMain;
         if (fNextMain < published) {
             TPiece& piece = fPieces[fNextMain];
             if (piece.begin > at) {
@@ -1464,8 +1382,7 @@ private:
 
     void ChunkReady(size_t chunk, bool inflated) override {
         const size_t i = fPieceOfChunk[chunk];
-        if (i != SIZE_MAX && !fPieces[i].claimed.exchange(true))
-            Load(fPieces[i], inflated);
+        if (i != SIZE_MAX && !fPieces[i].claimed.exchange(true)) Load(fPieces[i], inflated);
     }
 
     // The runs whose chunks were final before the hook was there.
@@ -1474,8 +1391,7 @@ private:
         for (size_t i = 0; i < count; ++i) {
             TPiece& piece = fPieces[i];
             const int state = fTokens.ChunkState(piece.chunk);
-            if (state != 0 && !piece.claimed.exchange(true))
-                Load(piece, state > 0);
+            if (state != 0 && !piece.claimed.exchange(true)) Load(piece, state > 0);
         }
     }
 
@@ -1512,16 +1428,13 @@ private:
             uint8_t op = 0;
             int32_t id = -1;
             const int before = depth;
-            if (!SkipToken(in, op, id, depth, tagOpen) || depth < 0)
-                break;
-            if (before == 1 && depth == 2)
-                table = id;  // a table begins (-1 for a literal name: not cut)
+            if (!SkipToken(in, op, id, depth, tagOpen) || depth < 0) break;
+            if (before == 1 && depth == 2) table = id;  // a table begins (-1 for a literal name: not cut)
             if (depth < 2) {
                 runStart = SIZE_MAX;
                 continue;
             }
-            if (depth != 2 || tagOpen || table < 0)
-                continue;
+            if (depth != 2 || tagOpen || table < 0) continue;
             // Between two children of a table.
             const size_t at = in.Position();
             if (runStart == SIZE_MAX) {
@@ -1543,8 +1456,7 @@ private:
 
     void StartWorkers(size_t count) {
         // Fewer threads (when no more can be had) take every run in turn.
-        for (size_t i = 0; i < count; ++i)
-            fThreads.Start([this] { Work(); });
+        for (size_t i = 0; i < count; ++i) fThreads.Start([this] { Work(); });
     }
 
     // Takes runs in their order, so the one the walk waits for is soon done.
@@ -1553,8 +1465,7 @@ private:
             const size_t i = fNext.fetch_add(1);
             uint64_t split;
             while (size_t((split = fSplit.load(std::memory_order_acquire)) & ~kDone) <= i) {
-                if (split & kDone)
-                    return;
+                if (split & kDone) return;
                 fSplit.wait(split, std::memory_order_acquire);
             }
             TPiece& piece = fPieces[i];
@@ -1606,9 +1517,7 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces
         bool accepted = true;
         switch (op) {
         case kOpBegin: ok = in.I32(id) && (accepted = sink.BeginElement(id)); break;
-        case kOpBeginParent:
-            ok = in.I32(id) && (accepted = sink.BeginElement(id) && sink.CloseStartTag(true));
-            break;
+        case kOpBeginParent: ok = in.I32(id) && (accepted = sink.BeginElement(id) && sink.CloseStartTag(true)); break;
         case kOpBeginNamed: {
             const char* text = nullptr;
             size_t length = 0;
@@ -1625,8 +1534,7 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces
             const char* text = nullptr;
             size_t length = 0;
             ok = in.I32(id) && in.String(text, length);
-            if (ok)
-                accepted = sink.Attribute(id, TLoadValue::Text(text, length, false));
+            if (ok) accepted = sink.Attribute(id, TLoadValue::Text(text, length, false));
             break;
         }
         case kOpBool: {
@@ -1655,103 +1563,84 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces
             ok = in.I32(id) && in.U32(count) && uint64_t((uint64_t(count) + 31) / 32) * 4 <= in.Left();
             if (ok && !sink.WantsValueContent()) {
                 ok = in.Skip(size_t((uint64_t(count) + 31) / 32) * 4);
-                if (ok)
-                    accepted = sink.Value(id, kFieldBoolList, nullptr);
+                if (ok) accepted = sink.Value(id, kFieldBoolList, nullptr);
             } else if (ok) {
                 bits.Clear();
                 bits.words.resize((uint64_t(count) + 31) / 32);
-                for (uint32_t& word : bits.words)
-                    ok = ok && in.U32(word);
+                for (uint32_t& word : bits.words) ok = ok && in.U32(word);
                 bits.count = count;
-                if (ok)
-                    accepted = sink.Value(id, kFieldBoolList, &bits);
+                if (ok) accepted = sink.Value(id, kFieldBoolList, &bits);
             }
             break;
         }
         case kOpTextList:
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
                 ok = ReadList(in, 12, texts, [&](TTextItem& item) {
                     return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
                 });
-                if (ok)
-                    accepted = sink.Value(id, kFieldTextList, &texts);
+                if (ok) accepted = sink.Value(id, kFieldTextList, &texts);
             } else {
                 ok = in.SkipList(12, [&] { return in.SkipString() && in.SkipString() && in.Skip(4); });
-                if (ok)
-                    accepted = sink.Value(id, kFieldTextList, nullptr);
+                if (ok) accepted = sink.Value(id, kFieldTextList, nullptr);
             }
             break;
         case kOpFloatList:
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
-                if (ok)
-                    accepted = sink.Value(id, kFieldFloatList, &floats);
+                if (ok) accepted = sink.Value(id, kFieldFloatList, &floats);
             } else if ((ok = in.SkipFixedList(4))) {
                 accepted = sink.Value(id, kFieldFloatList, nullptr);
             }
             break;
         case kOpIntList:
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
-                if (ok)
-                    accepted = sink.Value(id, kFieldIntList, &ints);
+                if (ok) accepted = sink.Value(id, kFieldIntList, &ints);
             } else if ((ok = in.SkipFixedList(4))) {
                 accepted = sink.Value(id, kFieldIntList, nullptr);
             }
             break;
         case kOpPointList:
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
                 ok = ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
-                if (ok)
-                    accepted = sink.Value(id, kFieldPointList, &points);
+                if (ok) accepted = sink.Value(id, kFieldPointList, &points);
             } else if ((ok = in.SkipFixedList(8))) {
                 accepted = sink.Value(id, kFieldPointList, nullptr);
             }
             break;
         case kOpPathList:
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
-                if (ok)
-                    accepted = sink.Value(id, kFieldStringList, &strings);
+                if (ok) accepted = sink.Value(id, kFieldStringList, &strings);
             } else if ((ok = in.SkipList(4, [&] { return in.SkipString(); }))) {
                 accepted = sink.Value(id, kFieldStringList, nullptr);
             }
             break;
         case kOpSpriteList:
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
                 ok = ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
-                if (ok)
-                    accepted = sink.Value(id, kFieldSpriteList, &sprites);
+                if (ok) accepted = sink.Value(id, kFieldSpriteList, &sprites);
             } else if ((ok = in.SkipList(kMinSpriteBytes, [&] { return in.SkipSprite(); }))) {
                 accepted = sink.Value(id, kFieldSpriteList, nullptr);
             }
             break;
         case kOpRectList:
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
                 ok = ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
-                if (ok)
-                    accepted = sink.Value(id, kFieldRectList, &rects);
+                if (ok) accepted = sink.Value(id, kFieldRectList, &rects);
             } else if ((ok = in.SkipFixedList(16))) {
                 accepted = sink.Value(id, kFieldRectList, nullptr);
             }
             break;
         case kOpSprite: {
-            if (!(ok = in.I32(id)))
-                break;
+            if (!(ok = in.I32(id))) break;
             if (!sink.WantsValueContent()) {
                 ok = in.SkipSprite() && (accepted = sink.Value(id, kFieldSprite, nullptr));
                 break;
@@ -1770,9 +1659,7 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces
             ok = in.I32(id) && in.Point(point) && (accepted = sink.Value(id, kFieldPoint, &point));
             break;
         }
-        default:
-            error = Format(L"unknown token 0x%02x at byte %lld", unsigned(op), int64_t(at));
-            return false;
+        default: error = Format(L"unknown token 0x%02x at byte %lld", unsigned(op), int64_t(at)); return false;
         }
         if (!accepted) {
             error = Format(L"token at byte %lld refused: %s", int64_t(at), sink.GetError().c_str());

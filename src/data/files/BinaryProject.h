@@ -68,7 +68,8 @@ public:
     TBinaryWriter() = default;
     // With keepBackup the file it replaces stays as path + ".bak".
     explicit TBinaryWriter(const std::wstring& path, bool keepBackup = false)
-        : fTarget(path), fKeepBackup(keepBackup) {}
+        : fTarget(path),
+          fKeepBackup(keepBackup) {}
     ~TBinaryWriter() override = default;
 
     // The schema: one entry per written table (table id -1 for the game
@@ -146,8 +147,8 @@ private:
 // TXMLStringWriter or a TBinaryWriter), whose savegame flag then decides the
 // root. Posts "ProgressSave%s" to the progress target. False, logged, when
 // the data cannot be written or the file cannot be created.
-bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget, bool intoWriter,
-                        TProjectFileWriter* writer, bool keepBackup = false);
+bool WriteBinaryProject(TQuillmoran* dataSet, const std::wstring& path, TProgressTarget* progressTarget,
+                        bool intoWriter, TProjectFileWriter* writer, bool keepBackup = false);
 
 // Checks the header against the size of the input and inflates the tokens
 // into payload (a zero byte follows them). expectSavegame: the savegame flag
@@ -230,14 +231,14 @@ private:
     TQbinHeader fHeader;
     std::vector<TQbinChunk> fChunks;
     bool fStarted = false;
-    std::unique_ptr<TInflate> fInflate;  // one chunk after the other
+    std::unique_ptr<TInflate> fInflate;           // one chunk after the other
     std::unique_ptr<TChunkState[]> fChunkStates;  // several at once
     std::atomic<size_t> fNextChunk{0};
     std::mutex fFront;  // over what follows, while chunks inflate at once
     size_t fFrontChunk = 0;
     unsigned long fFrontCrc = 0;
     std::mutex fStep;
-    std::wstring fError;  // set when the inflate ends
+    std::wstring fError;              // set when the inflate ends
     std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
     std::atomic<bool> fCancel{false};
     std::atomic<TChunkHook*> fHook{nullptr};

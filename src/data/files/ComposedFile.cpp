@@ -75,15 +75,12 @@ bool HasExtension(const std::wstring& name, std::initializer_list<const wchar_t*
 // Pictures and movies are read by range, sounds in these forms are already
 // compressed: all stay raw under automatic storage.
 bool IsStreamedName(const std::wstring& name) {
-    return HasExtension(name, {L"png", L"webp", L"jpg", L"jpeg", L"gif", L"pcx", L"svg", L"bmp",
-                               L"tga", L"dds", L"ogv", L"webm", L"mp4", L"m4v", L"mkv", L"avi",
-                               L"mov", L"mpg", L"mpeg", L"wmv", L"flv", L"ogg", L"opus", L"mp3",
-                               L"flac", L"m4a", L"aac"});
+    return HasExtension(name, {L"png",  L"webp", L"jpg",  L"jpeg", L"gif",  L"pcx", L"svg",  L"bmp", L"tga",
+                               L"dds",  L"ogv",  L"webm", L"mp4",  L"m4v",  L"mkv", L"avi",  L"mov", L"mpg",
+                               L"mpeg", L"wmv",  L"flv",  L"ogg",  L"opus", L"mp3", L"flac", L"m4a", L"aac"});
 }
 
-bool HasScrambledHeadFormat(const std::wstring& name) {
-    return HasExtension(name, {L"png", L"webp"});
-}
+bool HasScrambledHeadFormat(const std::wstring& name) { return HasExtension(name, {L"png", L"webp"}); }
 
 // XOR of the picture bytes 16..23 with the key of the entry's bare name, as
 // the picture readers undo it; its own inverse.
@@ -127,8 +124,7 @@ EChunkResult InflateChunk(const TChunkFrame& f, uint8_t* stored, uint8_t* conten
 // for the content, and each chunk inflates into exactly the room it declared.
 // A large entry inflates its chunks on several threads: zlib itself is single
 // threaded, and the chunks are what make the entry divisible.
-bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t& crc,
-                  std::wstring& error) {
+bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t& crc, std::wstring& error) {
     const uint64_t stored = uint64_t(file.GetLength());
     const uint64_t cap = declaredRaw >= 0 ? uint64_t(declaredRaw) : kComposedMaxFileSize;
     std::vector<TChunkFrame> frames;
@@ -168,8 +164,8 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
         frames.push_back(f);
     }
     if (declaredRaw >= 0 && total != uint64_t(declaredRaw)) {
-        error = Format(L"the chunks hold %lld bytes instead of the declared %lld", int64_t(total),
-                       int64_t(declaredRaw));
+        error =
+            Format(L"the chunks hold %lld bytes instead of the declared %lld", int64_t(total), int64_t(declaredRaw));
         return false;
     }
 
@@ -197,11 +193,9 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
     };
     const size_t threads = std::min(frames.size(), SpreadThreads());
     std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    for (std::thread& helper : helpers) helper.join();
     // The first bad chunk is named, however the work was shared out.
     for (size_t i = 0; i < frames.size(); ++i) {
         if (results[i] == EChunkResult::kNotInflated) {
@@ -215,8 +209,7 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
         }
     }
     crc = uint32_t(crc32(0, nullptr, 0));
-    for (size_t i = 0; i < frames.size(); ++i)
-        crc = uint32_t(crc32_combine(crc, sums[i], z_off_t(frames[i].raw)));
+    for (size_t i = 0; i < frames.size(); ++i) crc = uint32_t(crc32_combine(crc, sums[i], z_off_t(frames[i].raw)));
     out.SetLength(total);
     out.GetData()[total] = 0;
     return true;
@@ -226,8 +219,7 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
 // CRC-32 when crc is given (a raw file is then read twice: callers that do
 // not check the sum pass null). declaredRaw is -1 when no header tells the
 // size.
-bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t* crc,
-                std::wstring& error) {
+bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t* crc, std::wstring& error) {
     uint32_t chunkSum = 0;
     const uint32_t flags = uint32_t(file.GetFlags());
     if (flags & kEntryCompressed) {
@@ -236,8 +228,7 @@ bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t* 
             return false;
         }
         bool ok = DecodeChunks(file, declaredRaw, out, chunkSum, error);
-        if (crc)
-            *crc = chunkSum;
+        if (crc) *crc = chunkSum;
         return ok;
     }
     if (flags & kEntryScrambled) {
@@ -250,8 +241,7 @@ bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t* 
         return false;
     }
     if (declaredRaw >= 0 && length != declaredRaw) {
-        error = Format(L"the entry holds %lld bytes instead of the declared %lld", length,
-                       declaredRaw);
+        error = Format(L"the entry holds %lld bytes instead of the declared %lld", length, declaredRaw);
         return false;
     }
     out.Allocate(uint64_t(length) + 1);
@@ -261,10 +251,8 @@ bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t* 
         error = Format(L"the file ends after %lld of %lld bytes", int64_t(got), length);
         return false;
     }
-    if ((flags & kEntryHeadScrambled) && length >= int64_t(kHeadEnd))
-        TransformHead(out.GetData(), file.GetName());
-    if (crc)
-        *crc = uint32_t(crc32(0, out.GetData(), uInt(length)));
+    if ((flags & kEntryHeadScrambled) && length >= int64_t(kHeadEnd)) TransformHead(out.GetData(), file.GetName());
+    if (crc) *crc = uint32_t(crc32(0, out.GetData(), uInt(length)));
     out.GetData()[length] = 0;
     return true;
 }
@@ -343,9 +331,7 @@ private:
 
 // --- Kinds, keys and names ---------------------------------------------------
 
-wchar_t ContainerKindLetter(int kind) {
-    return kind >= 0 && kind < kContainerKindCount ? kKindLetters[kind] : 0;
-}
+wchar_t ContainerKindLetter(int kind) { return kind >= 0 && kind < kContainerKindCount ? kKindLetters[kind] : 0; }
 
 int ContainerKindOfLetter(wchar_t letter) {
     for (int kind = 0; kind < kContainerKindCount; ++kind)
@@ -353,8 +339,7 @@ int ContainerKindOfLetter(wchar_t letter) {
     return -1;
 }
 
-std::wstring MakeEntryKey(const std::wstring& name, wchar_t letter, int32_t number,
-                          int32_t index) {
+std::wstring MakeEntryKey(const std::wstring& name, wchar_t letter, int32_t number, int32_t index) {
     // The engine's formatter pads in front of the sign ("0-1"); keys follow the
     // C library, which gives "-01".
     char tail[48];
@@ -438,21 +423,18 @@ void TComposedFileBuilder::Reset(int containerNumber, int kind, int flag) {
 bool TComposedFileBuilder::AddSource(TSource source, std::wstring& key) {
     wchar_t letter = ContainerKindLetter(fKind);
     if (letter == 0) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"TComposedFileBuilder::AddFile: unknown container kind %d", fKind);
+        if (LogLevel >= 0) LogMessage(0, L"TComposedFileBuilder::AddFile: unknown container kind %d", fKind);
         return false;
     }
     std::wstring name;
     if (!NormalizeEntryName(source.name, name)) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TComposedFileBuilder::AddFile: '%s' is not a valid entry name",
-                       source.name.c_str());
+            LogMessage(0, L"TComposedFileBuilder::AddFile: '%s' is not a valid entry name", source.name.c_str());
         return false;
     }
     if (!fLowerNames.insert(LowerCopy(name)).second) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TComposedFileBuilder::AddFile: the entry '%s' is already listed",
-                       name.c_str());
+            LogMessage(0, L"TComposedFileBuilder::AddFile: the entry '%s' is already listed", name.c_str());
         return false;
     }
     source.name = name;
@@ -462,18 +444,16 @@ bool TComposedFileBuilder::AddSource(TSource source, std::wstring& key) {
     return true;
 }
 
-bool TComposedFileBuilder::AddFile(const TMemoryBuffer& data, const std::wstring& entryName,
-                                   std::wstring& key, EStorage storage, uint32_t extraFlags) {
+bool TComposedFileBuilder::AddFile(const TMemoryBuffer& data, const std::wstring& entryName, std::wstring& key,
+                                   EStorage storage, uint32_t extraFlags) {
     return AddFile(data.GetData(), data.GetLength(), entryName, key, storage, extraFlags);
 }
 
-bool TComposedFileBuilder::AddFile(const void* data, uint64_t size,
-                                   const std::wstring& entryName, std::wstring& key,
+bool TComposedFileBuilder::AddFile(const void* data, uint64_t size, const std::wstring& entryName, std::wstring& key,
                                    EStorage storage, uint32_t extraFlags) {
     if (size > kComposedMaxFileSize) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TComposedFileBuilder::AddFile: '%s' is larger than 2 GiB",
-                       entryName.c_str());
+            LogMessage(0, L"TComposedFileBuilder::AddFile: '%s' is larger than 2 GiB", entryName.c_str());
         return false;
     }
     TSource source;
@@ -486,9 +466,8 @@ bool TComposedFileBuilder::AddFile(const void* data, uint64_t size,
 }
 
 bool TComposedFileBuilder::AddFileList(const std::wstring& filePath, std::wstring& key,
-                                       std::map<std::wstring, std::wstring>* nameMap,
-                                       const std::wstring& entryName, EStorage storage,
-                                       uint32_t extraFlags) {
+                                       std::map<std::wstring, std::wstring>* nameMap, const std::wstring& entryName,
+                                       EStorage storage, uint32_t extraFlags) {
     TSource source;
     source.name = entryName.empty() ? GetFullName(NormalizedPath(filePath)) : entryName;
     source.filePath = filePath;
@@ -531,17 +510,15 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
     uint64_t position = kComposedFixedHeaderSize;
     for (const TComposedFileBuilder::TSource& source : builder.fSources) {
         TSourceReader reader;
-        bool opened = source.filePath.empty() ? reader.OpenMemory(source.bytes)
-                                              : reader.OpenFile(source.filePath);
+        bool opened = source.filePath.empty() ? reader.OpenMemory(source.bytes) : reader.OpenFile(source.filePath);
         if (!opened) return fail(L"the file " + source.filePath + L" cannot be read");
         const uint64_t size = reader.GetSize();
-        if (size > kComposedMaxFileSize)
-            return fail(L"the entry " + source.name + L" is larger than 2 GiB");
+        if (size > kComposedMaxFileSize) return fail(L"the entry " + source.name + L" is larger than 2 GiB");
 
         bool compress = source.storage == TComposedFileBuilder::kStoreCompressed;
         if (source.storage == TComposedFileBuilder::kStoreAuto)
-            compress = builder.fCompress && builder.fKind != kContainerMovies && size > 0 &&
-                       !IsStreamedName(source.name);
+            compress =
+                builder.fCompress && builder.fKind != kContainerMovies && size > 0 && !IsStreamedName(source.name);
 
         TComposedEntry entry;
         entry.name = source.name;
@@ -549,8 +526,7 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
         entry.rawSize = uint32_t(size);
         entry.flags = source.extraFlags;
         bool scrambleHead = false;
-        if (!compress && (flags & kBuildScramblePictureHeads) &&
-            HasScrambledHeadFormat(source.name)) {
+        if (!compress && (flags & kBuildScramblePictureHeads) && HasScrambledHeadFormat(source.name)) {
             if (size >= kHeadEnd) {
                 scrambleHead = true;
                 entry.flags |= kEntryHeadScrambled;
@@ -590,8 +566,7 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
                 stored += got;
             }
             done += got;
-            if (position + stored > kComposedMaxFileSize)
-                return fail(L"the container would grow beyond 2 GiB");
+            if (position + stored > kComposedMaxFileSize) return fail(L"the container would grow beyond 2 GiB");
         }
         entry.crc = crc;
         entry.storedSize = uint32_t(stored);
@@ -616,13 +591,11 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
     const uint32_t headerCrc = crc32(0, header.GetData(), uInt(rawHeader));
     uLongf packedSize = compressBound(uLong(rawHeader));
     packed.Allocate(packedSize);
-    if (compress2(packed.GetData(), &packedSize, header.GetData(), uLong(rawHeader),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(packed.GetData(), &packedSize, header.GetData(), uLong(rawHeader), Z_DEFAULT_COMPRESSION) != Z_OK)
         return fail(L"the header cannot be compressed");
     packed.SetLength(packedSize);
     packed.Scramble(password, nullptr);
-    if (position + packedSize > kComposedMaxFileSize)
-        return fail(L"the container would grow beyond 2 GiB");
+    if (position + packedSize > kComposedMaxFileSize) return fail(L"the container would grow beyond 2 GiB");
     out.Put(packed.GetData(), packedSize);
 
     PutU32(fixed + 4, kComposedHeaderFormat);
@@ -668,8 +641,7 @@ bool TComposedFile::Open(const std::wstring& path, const std::wstring& password)
         return fail(Format(L"the file is larger than 2 GiB (%lld bytes)", length));
 
     uint8_t fixed[kComposedFixedHeaderSize];
-    if (file.Read(fixed, sizeof fixed) != sizeof fixed)
-        return fail(L"the fixed header cannot be read");
+    if (file.Read(fixed, sizeof fixed) != sizeof fixed) return fail(L"the fixed header cannot be read");
     const bool qul5 = std::memcmp(fixed, kMagic5, 4) == 0;
     const bool qul3 = std::memcmp(fixed, kMagic3, 4) == 0;
     if (!qul5 && !qul3) return fail(L"not a composed container (wrong magic)");
@@ -677,38 +649,34 @@ bool TComposedFile::Open(const std::wstring& path, const std::wstring& password)
     const uint32_t storedHeader = GetU32(fixed + 8);
     const uint32_t rawHeader = GetU32(fixed + 12);
     const uint32_t headerCrc = GetU32(fixed + 16);
-    if (format != kComposedHeaderFormat)
-        return fail(Format(L"unknown header format %u", format));
+    if (format != kComposedHeaderFormat) return fail(Format(L"unknown header format %u", format));
     const int64_t dataEnd = length - int64_t(storedHeader);
     if (storedHeader == 0 || dataEnd < int64_t(kComposedFixedHeaderSize))
-        return fail(Format(L"the header block of %u bytes does not fit in the file (%lld bytes)",
-                           storedHeader, length));
+        return fail(
+            Format(L"the header block of %u bytes does not fit in the file (%lld bytes)", storedHeader, length));
     if (rawHeader < kHeaderPrefixSize || rawHeader > kComposedMaxHeaderSize ||
         rawHeader > uint64_t(storedHeader) * kMaxInflateRatio)
-        return fail(Format(L"the header declares an impossible size (%u bytes from %u)", rawHeader,
-                           storedHeader));
+        return fail(Format(L"the header declares an impossible size (%u bytes from %u)", rawHeader, storedHeader));
 
     TMemoryBuffer stored;
     stored.Allocate(storedHeader);
     file.Seek(unsigned(dataEnd), 0);
-    if (file.Read(stored.GetData(), storedHeader) != storedHeader)
-        return fail(L"the header block cannot be read");
+    if (file.Read(stored.GetData(), storedHeader) != storedHeader) return fail(L"the header block cannot be read");
     stored.SetLength(storedHeader);
     stored.Unscramble(password, nullptr);
     TMemoryBuffer raw;
     raw.Allocate(rawHeader);
     uLongf produced = rawHeader;
     uLong consumed = storedHeader;
-    if (uncompress2(raw.GetData(), &produced, stored.GetData(), &consumed) != Z_OK ||
-        produced != rawHeader || consumed != storedHeader)
+    if (uncompress2(raw.GetData(), &produced, stored.GetData(), &consumed) != Z_OK || produced != rawHeader ||
+        consumed != storedHeader)
         return fail(L"the header block cannot be unpacked (wrong password or corrupt file)");
     if (crc32(0, raw.GetData(), rawHeader) != headerCrc)
         return fail(L"the header block does not match its checksum (wrong password or corrupt file)");
 
     const uint8_t* h = raw.GetData();
     const wchar_t letter = wchar_t(h[0]);
-    if (ContainerKindOfLetter(letter) < 0)
-        return fail(Format(L"unknown container kind letter %d", int(h[0])));
+    if (ContainerKindOfLetter(letter) < 0) return fail(Format(L"unknown container kind letter %d", int(h[0])));
     const int32_t number = int32_t(GetU32(h + 1));
     const uint32_t count = GetU32(h + 5);
     if (count > (rawHeader - kHeaderPrefixSize) / kMinEntryRecordSize)
@@ -719,22 +687,19 @@ bool TComposedFile::Open(const std::wstring& path, const std::wstring& password)
     std::unordered_set<std::wstring> seen;
     uint32_t p = kHeaderPrefixSize;
     for (uint32_t i = 0; i < count; ++i) {
-        auto bad = [&](const wchar_t* what) {
-            return fail(Format(L"entry %d %s", int(i), what));
-        };
+        auto bad = [&](const wchar_t* what) { return fail(Format(L"entry %d %s", int(i), what)); };
         if (rawHeader - p < 2) return bad(L"is cut off");
         const uint32_t nameBytes = (uint32_t(h[p]) << 8) | h[p + 1];
         p += 2;
         if (rawHeader - p < nameBytes + 20) return bad(L"is cut off");
         std::wstring name(nameBytes, L'\0');
-        int units = DecodeUTF8(kUTF8StrictDecode, reinterpret_cast<const char*>(h + p),
-                               int(nameBytes), name.data(), int(nameBytes));
+        int units = DecodeUTF8(kUTF8StrictDecode, reinterpret_cast<const char*>(h + p), int(nameBytes), name.data(),
+                               int(nameBytes));
         p += nameBytes;
         std::wstring normalized;
         if (units <= 0) return bad(L"has an invalid name");
         name.resize(size_t(units));
-        if (!NormalizeEntryName(name, normalized) || normalized != name)
-            return bad(L"has an invalid name");
+        if (!NormalizeEntryName(name, normalized) || normalized != name) return bad(L"has an invalid name");
         if (!seen.insert(LowerCopy(name)).second) return bad(L"repeats the name of another entry");
         TComposedEntry e;
         e.name = name;
@@ -745,13 +710,11 @@ bool TComposedFile::Open(const std::wstring& path, const std::wstring& password)
         e.crc = GetU32(h + p + 16);
         p += 20;
         if (!IsValidEntryFlags(e.flags)) return bad(L"has unknown flags");
-        if (e.offset < kComposedFixedHeaderSize ||
-            uint64_t(e.offset) + e.storedSize > uint64_t(dataEnd))
+        if (e.offset < kComposedFixedHeaderSize || uint64_t(e.offset) + e.storedSize > uint64_t(dataEnd))
             return bad(L"lies outside the data of the file");
         if (e.rawSize > kComposedMaxFileSize) return bad(L"declares more than 2 GiB");
         if (e.flags & kEntryCompressed) {
-            if (e.rawSize > uint64_t(e.storedSize) * kMaxInflateRatio)
-                return bad(L"declares an impossible size");
+            if (e.rawSize > uint64_t(e.storedSize) * kMaxInflateRatio) return bad(L"declares an impossible size");
         } else {
             if (e.rawSize != e.storedSize) return bad(L"declares two sizes for raw data");
             if ((e.flags & kEntryHeadScrambled) && e.rawSize < kHeadEnd)
@@ -811,8 +774,7 @@ bool TComposedFile::ReadEntry(int index, TMemoryBuffer& out) const {
         return false;
     }
     if (crc != e.crc) {
-        LogFailure(L"TComposedFile::ReadEntry", fPath,
-                   L"entry '" + e.name + L"' does not match its checksum");
+        LogFailure(L"TComposedFile::ReadEntry", fPath, L"entry '" + e.name + L"' does not match its checksum");
         return false;
     }
     return true;

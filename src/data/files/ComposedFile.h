@@ -44,8 +44,7 @@ int ContainerKindOfLetter(wchar_t letter);
 
 // "%s#%c#%03ld#%05ld#" with the C library's meaning of the widths, so -1
 // prints as "-01".
-std::wstring MakeEntryKey(const std::wstring& name, wchar_t letter, int32_t number,
-                          int32_t index);
+std::wstring MakeEntryKey(const std::wstring& name, wchar_t letter, int32_t number, int32_t index);
 
 struct TEntryKey {
     std::wstring name;  // the text before the key, folders included
@@ -67,11 +66,11 @@ constexpr size_t kMaxEntryNameBytes = 4096;
 // --- Entries --------------------------------------------------------------------
 
 // Entry flags. The first four are the TFile flags an opened entry carries.
-constexpr uint32_t kEntryCompressed = TFile::kCompressed;      // 1
-constexpr uint32_t kEntryScrambled = TFile::kScrambled;        // 2
+constexpr uint32_t kEntryCompressed = TFile::kCompressed;        // 1
+constexpr uint32_t kEntryScrambled = TFile::kScrambled;          // 2
 constexpr uint32_t kEntryHeadScrambled = TFile::kHeadScrambled;  // 8: picture bytes 16..23
-constexpr uint32_t kEntryChunked = TFile::kChunked;            // 16
-constexpr uint32_t kEntryLipSync = 64;  // a speech file with its lip-sync text appended
+constexpr uint32_t kEntryChunked = TFile::kChunked;              // 16
+constexpr uint32_t kEntryLipSync = 64;                           // a speech file with its lip-sync text appended
 
 struct TComposedEntry {
     std::wstring name;
@@ -115,15 +114,15 @@ public:
     // invalid or duplicate name.
     bool AddFile(const TMemoryBuffer& data, const std::wstring& entryName, std::wstring& key,
                  EStorage storage = kStoreAuto, uint32_t extraFlags = 0);
-    bool AddFile(const void* data, uint64_t size, const std::wstring& entryName,
-                 std::wstring& key, EStorage storage = kStoreAuto, uint32_t extraFlags = 0);
+    bool AddFile(const void* data, uint64_t size, const std::wstring& entryName, std::wstring& key,
+                 EStorage storage = kStoreAuto, uint32_t extraFlags = 0);
     // A file from disk, read when the container is built. The entry name is
     // the file's full name unless one is given; nameMap, when given, receives
     // entry name -> key.
     bool AddFileList(const std::wstring& filePath, std::wstring& key,
                      std::map<std::wstring, std::wstring>* nameMap = nullptr,
-                     const std::wstring& entryName = std::wstring(),
-                     EStorage storage = kStoreAuto, uint32_t extraFlags = 0);
+                     const std::wstring& entryName = std::wstring(), EStorage storage = kStoreAuto,
+                     uint32_t extraFlags = 0);
 
     int GetPendingCount() const { return int(fSources.size()); }
     int GetBuildNumber() const { return fNumber; }
@@ -133,8 +132,8 @@ protected:
     void ClearSources();
 
 private:
-    friend bool BuildComposedFile(TComposedFileBuilder& builder, int flags,
-                                  const std::wstring& path, const std::wstring& password);
+    friend bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstring& path,
+                                  const std::wstring& password);
     struct TSource {
         std::wstring name;
         std::wstring filePath;  // empty for an entry from memory

@@ -61,8 +61,8 @@ std::wstring RelativeName(const TRegistry& r, const std::wstring& path) {
     if (IsAbsolutePath(s)) {
         std::wstring lower = s;
         MakeLower(lower);
-        if (r.root.empty() || lower.size() <= r.root.size() + 1 ||
-            lower.compare(0, r.root.size(), r.root) != 0 || lower[r.root.size()] != L'\\')
+        if (r.root.empty() || lower.size() <= r.root.size() + 1 || lower.compare(0, r.root.size(), r.root) != 0 ||
+            lower[r.root.size()] != L'\\')
             return std::wstring();
         s.erase(0, r.root.size() + 1);
     }
@@ -182,8 +182,7 @@ EContainerLookup LookupContainerEntry(const std::wstring& path, TContainerEntryR
         if (!container) return EContainerLookup::kNoContainer;
         out.container = container;
         out.index = key.index;
-        return key.index < container->GetEntryCount() ? EContainerLookup::kFound
-                                                      : EContainerLookup::kNoEntry;
+        return key.index < container->GetEntryCount() ? EContainerLookup::kFound : EContainerLookup::kNoEntry;
     }
     if (!AreContainersEnabled()) return EContainerLookup::kNotContained;
     std::shared_lock read(r.lock);
@@ -199,18 +198,13 @@ EContainerLookup LookupContainerEntry(const std::wstring& path, TContainerEntryR
 bool OpenFromContainer(TFile& file, const std::wstring& path) {
     TContainerEntryRef ref;
     switch (LookupContainerEntry(path, ref)) {
-        case EContainerLookup::kFound:
-            if (ref.container->OpenEntry(ref.index, file)) return true;
-            LogNoEntry(path, ref.container->GetPath());
-            return false;
-        case EContainerLookup::kNoEntry:
-            LogNoEntry(path, ref.container->GetPath());
-            return false;
-        case EContainerLookup::kNoContainer:
-            LogNoContainer(path);
-            return false;
-        case EContainerLookup::kNotContained:
-            break;
+    case EContainerLookup::kFound:
+        if (ref.container->OpenEntry(ref.index, file)) return true;
+        LogNoEntry(path, ref.container->GetPath());
+        return false;
+    case EContainerLookup::kNoEntry: LogNoEntry(path, ref.container->GetPath()); return false;
+    case EContainerLookup::kNoContainer: LogNoContainer(path); return false;
+    case EContainerLookup::kNotContained: break;
     }
     // Flags and entry name outlive a close; a plain file carries neither.
     file.SetFlags(0);
@@ -223,12 +217,9 @@ bool OpenFromContainer(TFile& file, const std::wstring& path) {
 bool IndexedFileExists(const std::wstring& path) {
     TContainerEntryRef ref;
     switch (LookupContainerEntry(path, ref)) {
-        case EContainerLookup::kFound:
-            return true;
-        case EContainerLookup::kNotContained:
-            return FileExists(path);
-        default:
-            return false;
+    case EContainerLookup::kFound: return true;
+    case EContainerLookup::kNotContained: return FileExists(path);
+    default: return false;
     }
 }
 
@@ -248,9 +239,7 @@ bool GetIndexedFileValue(const std::wstring& path, TIndexedFileValue& value) {
 
 bool MakeIndexedName(const std::wstring& path, std::wstring& name) {
     TEntryKey key;
-    if (!ParseEntryKey(path, key) || key.letter != ContainerKindLetter(kContainerMovies) ||
-        key.index < 0)
-        return false;
+    if (!ParseEntryKey(path, key) || key.letter != ContainerKindLetter(kContainerMovies) || key.index < 0) return false;
     char text[24];
     std::snprintf(text, sizeof text, "vv%03d", int(key.index));
     name.assign(text, text + std::char_traits<char>::length(text));
@@ -271,8 +260,7 @@ bool MovieFilePath(const std::wstring& path, std::wstring& realPath) {
 
 }  // namespace
 
-bool MakeIndexedVideoName(const std::wstring& path, std::wstring& realPath,
-                          const std::wstring& password) {
+bool MakeIndexedVideoName(const std::wstring& path, std::wstring& realPath, const std::wstring& password) {
     if (!MovieFilePath(path, realPath)) return false;
     return UnscrambleFileHeader(realPath, password);
 }

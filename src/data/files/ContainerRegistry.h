@@ -80,7 +80,6 @@ bool GetIndexedFileValue(const std::wstring& path, TIndexedFileValue& value);
 bool MakeIndexedName(const std::wstring& path, std::wstring& name);
 // As above, with realPath = the movie folder and that name; then the head of
 // the "vv" file is unscrambled with password. Answers that result.
-bool MakeIndexedVideoName(const std::wstring& path, std::wstring& realPath,
-                          const std::wstring& password);
+bool MakeIndexedVideoName(const std::wstring& path, std::wstring& realPath, const std::wstring& password);
 // The same mapping, scrambling the head again (at close).
 bool MakeIndexedVideoNameEx(const std::wstring& path, const std::wstring& password);

@@ -15,7 +15,9 @@ public:
     static constexpr int32_t kKind = 38;
 
     LoadSaveProgressEvent(std::wstring text, int32_t tableId, bool hasTableId)
-        : fText(std::move(text)), fTableId(tableId), fHasTableId(hasTableId) {}
+        : fText(std::move(text)),
+          fTableId(tableId),
+          fHasTableId(hasTableId) {}
     virtual ~LoadSaveProgressEvent() = default;
 
     // A new event with every field copied, for the queue to keep.

@@ -15,29 +15,29 @@ bool TMemoryFile::Open(const std::wstring& path) {
     TContainerEntryRef ref;
     bool read = false;
     switch (LookupContainerEntry(path, ref)) {
-        case EContainerLookup::kFound:
-            read = ref.container->ReadEntry(ref.index, fData);
-            if (!read && LogLevel >= 0)
-                LogMessage(0, L"Could not open file '%s' in container '%s'", ShownPath(path).c_str(),
-                           ShownPath(ref.container->GetPath()).c_str());
-            break;
-        case EContainerLookup::kNoEntry:
-            if (LogLevel >= 0)
-                LogMessage(0, L"Could not open file '%s' in container '%s'", ShownPath(path).c_str(),
-                           ShownPath(ref.container->GetPath()).c_str());
-            break;
-        case EContainerLookup::kNoContainer:
-            if (LogLevel >= 0) LogMessage(0, L"Could not find container for file '%s'", ShownPath(path).c_str());
-            break;
-        case EContainerLookup::kNotContained: {
-            TFile file;
-            if (!file.OpenRead(path)) {
-                if (LogLevel >= 0) LogMessage(0, L"Could not open file '%s'", ShownPath(path).c_str());
-                break;
-            }
-            read = ReadFileContent(file, fData);
+    case EContainerLookup::kFound:
+        read = ref.container->ReadEntry(ref.index, fData);
+        if (!read && LogLevel >= 0)
+            LogMessage(0, L"Could not open file '%s' in container '%s'", ShownPath(path).c_str(),
+                       ShownPath(ref.container->GetPath()).c_str());
+        break;
+    case EContainerLookup::kNoEntry:
+        if (LogLevel >= 0)
+            LogMessage(0, L"Could not open file '%s' in container '%s'", ShownPath(path).c_str(),
+                       ShownPath(ref.container->GetPath()).c_str());
+        break;
+    case EContainerLookup::kNoContainer:
+        if (LogLevel >= 0) LogMessage(0, L"Could not find container for file '%s'", ShownPath(path).c_str());
+        break;
+    case EContainerLookup::kNotContained: {
+        TFile file;
+        if (!file.OpenRead(path)) {
+            if (LogLevel >= 0) LogMessage(0, L"Could not open file '%s'", ShownPath(path).c_str());
             break;
         }
+        read = ReadFileContent(file, fData);
+        break;
+    }
     }
     if (!read) {
         Free();
@@ -57,10 +57,6 @@ void TMemoryFile::Free() {
     fSize = 0;
 }
 
-uint8_t* TMemoryFile::GetBuffer() {
-    return fSize > 0 ? fData.GetData() : gEmpty;
-}
+uint8_t* TMemoryFile::GetBuffer() { return fSize > 0 ? fData.GetData() : gEmpty; }
 
-const uint8_t* TMemoryFile::GetBuffer() const {
-    return fSize > 0 ? fData.GetData() : gEmpty;
-}
+const uint8_t* TMemoryFile::GetBuffer() const { return fSize > 0 ? fData.GetData() : gEmpty; }

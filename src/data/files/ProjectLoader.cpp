@@ -23,11 +23,9 @@
 namespace {
 
 std::wstring NameOf(int32_t nameId) {
-    if (nameId < 0)
-        return L"(a name the name table lacks)";
+    if (nameId < 0) return L"(a name the name table lacks)";
     std::wstring name = GetXMLNameWide(nameId);
-    if (name.empty())
-        return Format(L"T%d", nameId);
+    if (name.empty()) return Format(L"T%d", nameId);
     return name;
 }
 
@@ -55,8 +53,7 @@ bool KindFits(TLoadValue::Kind kind, int32_t type) {
 
 // String and path lists are written alike and read into either.
 bool ValueTypeFits(int32_t fieldType, int32_t valueType) {
-    if (fieldType == valueType)
-        return true;
+    if (fieldType == valueType) return true;
     auto stringish = [](int32_t t) { return t == kFieldStringList || t == kFieldPathList; };
     return stringish(fieldType) && stringish(valueType);
 }
@@ -85,18 +82,14 @@ void MoveValueInto(int32_t type, void* slot, void* value) {
 // ---------------------------------------------------------------- TLoadValue
 
 int32_t TLoadValue::AsInt() const {
-    if (kind == kInt)
-        return intValue;
-    if (kind == kText && terminated)
-        return ParseDecimalInt(text);
+    if (kind == kInt) return intValue;
+    if (kind == kText && terminated) return ParseDecimalInt(text);
     return ParseDecimalInt(TypedText(*this).c_str());
 }
 
 bool TLoadValue::AsBool() const {
-    if (kind == kBool)
-        return boolValue;
-    if (kind == kText)
-        return IsTrueLetter(text, text + length);
+    if (kind == kBool) return boolValue;
+    if (kind == kText) return IsTrueLetter(text, text + length);
     return false;
 }
 
@@ -150,8 +143,7 @@ void TFileSchema::TEntry::Index() {
     fDense.clear();
     if (fits && highest >= 0) {
         fDense.assign(size_t(highest) + 1, int8_t(-1));
-        for (const auto& [id, type] : fieldTypes)
-            fDense[size_t(id)] = int8_t(type);
+        for (const auto& [id, type] : fieldTypes) fDense[size_t(id)] = int8_t(type);
     }
 }
 
@@ -191,7 +183,11 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
 }
 
 TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId)
-    : fDataSet(walk.fDataSet), fOptions(walk.fOptions), fCheck(true), fLoad(true), fOneWalk(true) {
+    : fDataSet(walk.fDataSet),
+      fOptions(walk.fOptions),
+      fCheck(true),
+      fLoad(true),
+      fOneWalk(true) {
     fPiece = true;
     // A piece reports nothing and declares no versions: the walk does.
     fOptions.progress = TProgressReceiver();
@@ -220,8 +216,7 @@ bool TProjectLoader::CanLoadInOneWalk(const TLoadOptions& options) {
 }
 
 bool TProjectLoader::Fail(const std::wstring& error) {
-    if (fError.empty())
-        fError = error;
+    if (fError.empty()) fError = error;
     return false;
 }
 
@@ -231,8 +226,7 @@ TTable* TProjectLoader::FindTableByName(int32_t nameId) const {
 }
 
 bool TProjectLoader::WantsTable(int32_t tableId) const {
-    if (fOptions.gameObjectOnly)
-        return false;
+    if (fOptions.gameObjectOnly) return false;
     switch (fOptions.loadMode) {
     case kLoadFirstPass: return tableId == kLoadingsTableId;
     case kLoadSecondPass: return tableId != kLoadingsTableId;
@@ -242,8 +236,7 @@ bool TProjectLoader::WantsTable(int32_t tableId) const {
 
 TProjectLoader::TFrame* TProjectLoader::ObjectFrame() {
     for (size_t i = fStack.size(); i-- > 0;)
-        if (fStack[i].kind == EFrame::kObject || fStack[i].kind == EFrame::kGame)
-            return &fStack[i];
+        if (fStack[i].kind == EFrame::kObject || fStack[i].kind == EFrame::kGame) return &fStack[i];
     return nullptr;
 }
 
@@ -265,19 +258,16 @@ bool TProjectLoader::Push(EFrame kind, int32_t nameId) {
 // ---------------------------------------------------------------- elements
 
 bool TProjectLoader::BeginElement(int32_t nameId) {
-    if (fRecordDepth && fStack.size() >= fRecordDepth)
-        Record({TRecordedCall::kBegin, nameId});
+    if (fRecordDepth && fStack.size() >= fRecordDepth) Record({TRecordedCall::kBegin, nameId});
     if (fStack.empty()) {
-        if (fRootEnded)
-            return Fail(L"a second root element follows the first");
+        if (fRootEnded) return Fail(L"a second root element follows the first");
         if (nameId != fOptions.rootNameId)
             return Fail(L"the root element is " + NameOf(nameId) + L" instead of " + NameOf(fOptions.rootNameId));
         fRootSeen = true;
         return Push(EFrame::kRoot, nameId);
     }
     if (fStack.back().tagOpen)
-        return Fail(L"element " + NameOf(nameId) + L" begins inside the start tag of " +
-                    NameOf(fStack.back().nameId));
+        return Fail(L"element " + NameOf(nameId) + L" begins inside the start tag of " + NameOf(fStack.back().nameId));
     switch (fStack.back().kind) {
     case EFrame::kRoot: return OpenRootChild(nameId);
     case EFrame::kTable: return OpenObject(nameId);
@@ -306,10 +296,8 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
         }
         TQuillmoranObject* game = fDataSet->GetGameObjectPtr();
         bool wanted = (fOptions.loadMode != kLoadFirstPass || fOptions.gameObjectOnly) && game;
-        if (!fCheck && !wanted)
-            return Push(EFrame::kSkip, nameId);
-        if (!Push(EFrame::kGame, nameId))
-            return false;
+        if (!fCheck && !wanted) return Push(EFrame::kSkip, nameId);
+        if (!Push(EFrame::kGame, nameId)) return false;
         TFrame& frame = fStack.back();
         frame.group = gameGroup;
         frame.schema = entry;
@@ -328,21 +316,17 @@ bool TProjectLoader::OpenRootChild(int32_t nameId) {
     }
     TTable* table = FindTableByName(nameId);
     if (!table) {
-        if (schema && schema->present)
-            return Fail(L"the element " + NameOf(nameId) + L" names no table of the schema");
+        if (schema && schema->present) return Fail(L"the element " + NameOf(nameId) + L" names no table of the schema");
         if (fLoad && LogAdmits(2))
             LogMessage(2, L"Skipping unknown element %s of the project file", NameOf(nameId).c_str());
         return Push(EFrame::kSkip, nameId);
     }
-    if (fCheck && schema && schema->present &&
-        schema->tableObjectNames.find(nameId) == schema->tableObjectNames.end())
+    if (fCheck && schema && schema->present && schema->tableObjectNames.find(nameId) == schema->tableObjectNames.end())
         return Fail(L"the table " + NameOf(nameId) + L" is not in the schema");
     ++fTablesSeen;
     const bool wanted = WantsTable(table->GetTableId());
-    if (!fCheck && !wanted)
-        return Push(EFrame::kSkip, nameId);
-    if (!Push(EFrame::kTable, nameId))
-        return false;
+    if (!fCheck && !wanted) return Push(EFrame::kSkip, nameId);
+    if (!Push(EFrame::kTable, nameId)) return false;
     TFrame& frame = fStack.back();
     frame.table = table;
     frame.group = table->GetTypeGroup();
@@ -383,8 +367,7 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     bool existing = tableFrame.existing;
     bool noStore = tableFrame.noStore;
     TTableState* tableState = tableFrame.tableState;
-    if (!Push(EFrame::kObject, nameId))
-        return false;
+    if (!Push(EFrame::kObject, nameId)) return false;
     TFrame& frame = fStack.back();
     frame.table = table;
     frame.group = group;
@@ -398,13 +381,11 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
 
 bool TProjectLoader::OpenField(int32_t nameId) {
     TFrame& objectFrame = fStack.back();
-    if (!fCheck && !objectFrame.object)
-        return Push(EFrame::kSkip, nameId);
+    if (!fCheck && !objectFrame.object) return Push(EFrame::kSkip, nameId);
     int32_t type = -1;
     int32_t fieldType = -1;
     if (objectFrame.group && (!fCheck || !objectFrame.schema || objectFrame.object))
-        if (const TDataField* field = objectFrame.group->FindField(nameId))
-            fieldType = field->GetType();
+        if (const TDataField* field = objectFrame.group->FindField(nameId)) fieldType = field->GetType();
     if (fCheck && objectFrame.schema) {
         type = objectFrame.schema->TypeOf(nameId);
         if (type != kFieldLink && type != kFieldLinkList)
@@ -413,16 +394,13 @@ bool TProjectLoader::OpenField(int32_t nameId) {
     } else {
         type = fieldType;
     }
-    if (type != kFieldLink && type != kFieldLinkList)
-        return Push(EFrame::kSkip, nameId);
+    if (type != kFieldLink && type != kFieldLinkList) return Push(EFrame::kSkip, nameId);
     TQuillmoranObject* object = objectFrame.object;
     bool existing = objectFrame.existing;
-    if (!Push(type == kFieldLink ? EFrame::kLinkField : EFrame::kLinkList, nameId))
-        return false;
+    if (!Push(type == kFieldLink ? EFrame::kLinkField : EFrame::kLinkList, nameId)) return false;
     fStack.back().noStore = fieldType != type;
     fLink = TLink();
-    if (fLoad && existing && object)
-        ClearExistingLinks(object, nameId, type);
+    if (fLoad && existing && object) ClearExistingLinks(object, nameId, type);
     return true;
 }
 
@@ -464,15 +442,13 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
     case EFrame::kLinkField:
     case EFrame::kLinkEntry:
         if (nameId == kNameParentLink) {
-            if (value.AsBool())
-                fLink.flags |= TLink::kParentLink;
+            if (value.AsBool()) fLink.flags |= TLink::kParentLink;
         } else if (nameId == kNameId) {
             fLink.key.id = value.AsInt();
         } else if (nameId == kNameTableId) {
             fLink.key.tableId = value.AsInt();
         } else if (nameId == kNameLinkAny) {
-            if (value.AsBool())
-                fLink.flags |= TLink::kLinkAny;
+            if (value.AsBool()) fLink.flags |= TLink::kLinkAny;
         }
         return true;
     default: return true;
@@ -480,28 +456,23 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
 }
 
 bool TProjectLoader::CloseStartTag(bool children) {
-    if (fStack.empty() || !fStack.back().tagOpen)
-        return Fail(L"a start tag closes that is not open");
+    if (fStack.empty() || !fStack.back().tagOpen) return Fail(L"a start tag closes that is not open");
     if (fRecordDepth && fStack.size() >= fRecordDepth) {
         TRecordedCall call{TRecordedCall::kClose, -1};
         call.children = children;
         Record(call);
     }
     fStack.back().tagOpen = false;
-    if (!StartTagDone(fStack.back()))
-        return false;
+    if (!StartTagDone(fStack.back())) return false;
     return children ? true : ElementDone();
 }
 
 bool TProjectLoader::EndElement(int32_t nameId) {
     if (fPiece && fStack.size() <= 2)
         return Fail(L"the element " + NameOf(nameId) + L" ends outside the objects of the piece");
-    if (fStack.empty())
-        return Fail(L"the element " + NameOf(nameId) + L" ends but never began");
-    if (fRecordDepth && fStack.size() >= fRecordDepth)
-        Record({TRecordedCall::kEnd, nameId});
-    if (fStack.back().tagOpen)
-        return Fail(L"the element " + NameOf(nameId) + L" ends inside its start tag");
+    if (fStack.empty()) return Fail(L"the element " + NameOf(nameId) + L" ends but never began");
+    if (fRecordDepth && fStack.size() >= fRecordDepth) Record({TRecordedCall::kEnd, nameId});
+    if (fStack.back().tagOpen) return Fail(L"the element " + NameOf(nameId) + L" ends inside its start tag");
     if (fStack.back().nameId != nameId)
         return Fail(L"the element " + NameOf(fStack.back().nameId) + L" is closed as " + NameOf(nameId));
     return ElementDone();
@@ -523,27 +494,22 @@ bool TProjectLoader::ElementDone() {
     case EFrame::kRoot: fRootEnded = true; break;
     case EFrame::kLinkField:
     case EFrame::kLinkEntry:
-        if (!LinkDone(frame))
-            return false;
+        if (!LinkDone(frame)) return false;
         break;
     case EFrame::kGame:
     case EFrame::kObject: ObjectDone(frame); break;
     default: break;
     }
     fStack.pop_back();
-    if (fStack.size() < fRecordDepth)
-        fRecordDepth = 0;
+    if (fStack.size() < fRecordDepth) fRecordDepth = 0;
     return true;
 }
 
 bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
-    if (fStack.empty())
-        return Fail(L"a value stands outside the root element");
+    if (fStack.empty()) return Fail(L"a value stands outside the root element");
     TFrame& frame = fStack.back();
-    if (frame.tagOpen)
-        return Fail(L"the value " + NameOf(nameId) + L" stands inside a start tag");
-    if (frame.kind == EFrame::kSkip)
-        return true;
+    if (frame.tagOpen) return Fail(L"the value " + NameOf(nameId) + L" stands inside a start tag");
+    if (frame.kind == EFrame::kSkip) return true;
     if (frame.kind != EFrame::kObject && frame.kind != EFrame::kGame)
         return Fail(L"the value " + NameOf(nameId) + L" stands outside an object");
     if (fCheck && frame.schema) {
@@ -561,14 +527,11 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
         Record(call);
         return true;
     }
-    if (!fLoad)
-        return true;
+    if (!fLoad) return true;
     TQuillmoranObject* object = frame.object;
-    if (!object || !frame.group)
-        return true;
+    if (!object || !frame.group) return true;
     const TDataField* field = frame.group->FindField(nameId);
-    if (!field || !ValueTypeFits(field->GetType(), type))
-        return true;
+    if (!field || !ValueTypeFits(field->GetType(), type)) return true;
     if (void* slot = object->GetFieldData(*field))
         MoveValueInto(field->GetType() == kFieldPathList && type == kFieldStringList ? kFieldPathList : type, slot,
                       value);
@@ -578,8 +541,7 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
 bool TProjectLoader::WantsOnlyIdAttribute() const {
     // Without a schema the check of an object reads its id and nothing else
     // of its start tag.
-    if (fLoad || fOptions.schema || fStack.empty() || !fStack.back().tagOpen)
-        return false;
+    if (fLoad || fOptions.schema || fStack.empty() || !fStack.back().tagOpen) return false;
     return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
 }
 
@@ -589,13 +551,10 @@ bool TProjectLoader::WantsValueContent() const {
 }
 
 int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
-    if (fStack.empty())
-        return -1;
+    if (fStack.empty()) return -1;
     const TFrame& frame = fStack.back();
-    if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group)
-        return -1;
-    if (!fCheck && !frame.object)
-        return -1;
+    if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group) return -1;
+    if (!fCheck && !frame.object) return -1;
     const TDataField* field = frame.group->FindField(nameId);
     return field ? field->GetType() : -1;
 }
@@ -603,10 +562,8 @@ int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
 // ---------------------------------------------------------------- start tags
 
 bool TProjectLoader::RootStarted() {
-    if (!fVersionSeen)
-        fDataVersion = fDataSet->GetVersion();
-    if (!fLoad)
-        return true;
+    if (!fVersionSeen) fDataVersion = fDataSet->GetVersion();
+    if (!fLoad) return true;
     if (fOneWalk) {
         // Laying the data set out anew drops the values of other versions'
         // fields, which a refusal could not give back.
@@ -628,8 +585,7 @@ bool TProjectLoader::RootStarted() {
     // version keep their inline places in every layout, so the game's own
     // objects lose nothing.
     LayOutDataSetFor(fDataSet, fDataVersion);
-    if (fOptions.savegame)
-        return true;
+    if (fOptions.savegame) return true;
     fDataSet->SetProjectType(fProjectType);
     fDataSet->SetRevision(fRevision);
     return true;
@@ -643,27 +599,23 @@ bool TProjectLoader::TableStarted(TFrame& frame) {
         if (!state.seeded) {
             state.seeded = true;
             TQuillmoranObject* last = nullptr;
-            if (table->GetObjectAt(last, table->GetObjectCount() - 1) && last)
-                state.lastIdBefore = last->GetObjectId();
+            if (table->GetObjectAt(last, table->GetObjectCount() - 1) && last) state.lastIdBefore = last->GetObjectId();
             // Appended ids must follow those the table holds already.
-            if (WantsTable(table->GetTableId()) && !frame.existing)
-                state.lastId = state.lastIdBefore;
+            if (WantsTable(table->GetTableId()) && !frame.existing) state.lastId = state.lastIdBefore;
         }
     }
-    if (!fLoad || frame.noStore)
-        return true;
+    if (!fLoad || frame.noStore) return true;
     if (!frame.existing) {
-        if (fOneWalk)
-            MarkTable(table);
-        if (fTableVersionedIdSeen)
-            table->SetVersionedId(fTableVersionedId);
+        if (fOneWalk) MarkTable(table);
+        if (fTableVersionedIdSeen) table->SetVersionedId(fTableVersionedId);
         // A next id past the last possible id would wrap in the table's
         // counter and be written back as another number: the objects' ids
         // decide then.
         if (fTableNewId > TTable::kMaxObjectId) {
             if (LogAdmits(1))
-                LogMessage(1, L"Table %s of the project file declares next id %d, past the last id; its objects' ids count",
-                           NameOf(table->GetNameId()).c_str(), fTableNewId);
+                LogMessage(
+                    1, L"Table %s of the project file declares next id %d, past the last id; its objects' ids count",
+                    NameOf(table->GetNameId()).c_str(), fTableNewId);
         } else if (fTableNewId > 0) {
             table->RaiseNextId(fTableNewId - 1);
         }
@@ -703,8 +655,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
     }
 
     if (frame.kind == EFrame::kObject) {
-        if (!hasId)
-            return Fail(L"an object of table " + NameOf(fStack[fStack.size() - 2].nameId) + L" has no id");
+        if (!hasId) return Fail(L"an object of table " + NameOf(fStack[fStack.size() - 2].nameId) + L" has no id");
         if (fCheck) {
             frame.key = TLinkKey(id, frame.table->GetTableId());
             if (!frame.existing) {
@@ -718,15 +669,14 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
                 state.lastId = id;
             }
         }
-        if (!fLoad || frame.noStore)
-            return true;
+        if (!fLoad || frame.noStore) return true;
         TTable* table = frame.table;
         if (frame.existing) {
             TQuillmoranObject* object = fDataSet->FindObject(TLinkKey(id, table->GetTableId()));
             if (!object) {
                 if (LogAdmits(1))
-                    LogMessage(1, L"The savegame state names object %d of table %s, which the game does not have",
-                               id, NameOf(table->GetNameId()).c_str());
+                    LogMessage(1, L"The savegame state names object %d of table %s, which the game does not have", id,
+                               NameOf(table->GetNameId()).c_str());
                 frame.kind = EFrame::kSkip;
                 return true;
             }
@@ -741,8 +691,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             fPieceObjects.back().object = object;
             TQuillmoranObject::ChainDetached(object, before);
             TCountedString text;
-            if (name && name->kind == TLoadValue::kText)
-                text.AssignRange(name->text, name->text + name->length);
+            if (name && name->kind == TLoadValue::kText) text.AssignRange(name->text, name->text + name->length);
             object->InitLoaded(id, hasOrder ? order : 0, lastModified, std::move(text));
             frame.object = object;
         } else {
@@ -754,22 +703,19 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
                 return true;
             }
             TCountedString text;
-            if (name && name->kind == TLoadValue::kText)
-                text.AssignRange(name->text, name->text + name->length);
+            if (name && name->kind == TLoadValue::kText) text.AssignRange(name->text, name->text + name->length);
             object->InitLoaded(id, hasOrder ? order : object->GetOrder(), lastModified, std::move(text));
             table->RaiseNextId(id);
             frame.object = object;
         }
     } else {
-        if (!fLoad || !frame.object)
-            return true;
+        if (!fLoad || !frame.object) return true;
         TQuillmoranObject* game = frame.object;
         if (fOptions.savegame) {
             ResetOmittedLists(game);
         } else {
             TCountedString text;
-            if (name && name->kind == TLoadValue::kText)
-                text.AssignRange(name->text, name->text + name->length);
+            if (name && name->kind == TLoadValue::kText) text.AssignRange(name->text, name->text + name->length);
             game->InitLoaded(game->GetObjectId(), hasOrder ? order : game->GetOrder(), lastModified, std::move(text));
         }
     }
@@ -779,17 +725,14 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
 bool TProjectLoader::ApplyObjectAttributes(TFrame& frame) {
     TQuillmoranObject* object = frame.object;
     TTypeGroup* group = frame.group;
-    if (!object || !group)
-        return true;
+    if (!object || !group) return true;
     for (const auto& [attributeId, value] : fAttributes) {
         if (attributeId == kNameName || attributeId == kNameId || attributeId == kNameOrder ||
             attributeId == kNameLastModified)
             continue;
         const TDataField* field = group->FindField(attributeId);
-        if (!field || field->GetType() < kFieldBool || field->GetType() > kFieldFloat)
-            continue;
-        if (void* slot = object->GetFieldData(*field))
-            value.StoreInto(field->GetType(), slot);
+        if (!field || field->GetType() < kFieldBool || field->GetType() > kFieldFloat) continue;
+        if (void* slot = object->GetFieldData(*field)) value.StoreInto(field->GetType(), slot);
     }
     return true;
 }
@@ -806,24 +749,18 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
             }
         }
     }
-    if (!fLoad)
-        return true;
+    if (!fLoad) return true;
     const TFrame& field = frame.kind == EFrame::kLinkEntry ? fStack[fStack.size() - 2] : frame;
-    if (field.noStore)
-        return true;
+    if (field.noStore) return true;
     TFrame* objectFrame = ObjectFrame();
-    if (!objectFrame || !objectFrame->object)
-        return true;
+    if (!objectFrame || !objectFrame->object) return true;
     int32_t fieldId = frame.nameId;
-    if (frame.kind == EFrame::kLinkEntry)
-        fieldId = fStack[fStack.size() - 2].nameId;
+    if (frame.kind == EFrame::kLinkEntry) fieldId = fStack[fStack.size() - 2].nameId;
     TLink link = fLink;
     link.fieldId = static_cast<int16_t>(fieldId);
     TQuillmoranObject* object = objectFrame->object;
-    if (!object->StoreLoadedLink(fieldId, link))
-        return true;
-    if (link.key.IsNone())
-        return true;
+    if (!object->StoreLoadedLink(fieldId, link)) return true;
+    if (link.key.IsNone()) return true;
     if (fPiece)
         fPieceLinks.push_back({object->GetObjectKey(), link.key, fieldId, link.IsParentLink()});
     else if (link.IsParentLink())
@@ -835,8 +772,7 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
 
 void TProjectLoader::ObjectDone(TFrame& frame) {
     // A piece's objects get theirs when they are committed.
-    if (!fLoad || fOptions.savegame || !frame.object || !frame.group || fPiece)
-        return;
+    if (!fLoad || fOptions.savegame || !frame.object || !frame.group || fPiece) return;
     frame.group->CallSecondCallback(frame.object);
 }
 
@@ -844,12 +780,10 @@ void TProjectLoader::ClearExistingLinks(TQuillmoranObject* object, int32_t field
     TTypeGroup* group = object->GetTypeGroup();
     const TDataField* field = group ? group->FindField(fieldId) : nullptr;
     void* slot = field ? object->GetFieldData(*field) : nullptr;
-    if (!slot)
-        return;
+    if (!slot) return;
     TLinkKey self = object->GetObjectKey();
     auto drop = [&](const TLink& link) {
-        if (!link.IsParentLink() && !link.key.IsNone())
-            fDataSet->RemoveBackLink(self, link.key, link.fieldId);
+        if (!link.IsParentLink() && !link.key.IsNone()) fDataSet->RemoveBackLink(self, link.key, link.fieldId);
     };
     if (type == kFieldLink) {
         TLink& link = GetLinkValue(slot);
@@ -857,8 +791,7 @@ void TProjectLoader::ClearExistingLinks(TQuillmoranObject* object, int32_t field
         link.InitEmpty();
     } else {
         TLinkList& list = GetLinkListValue(slot);
-        for (const TLink& link : list)
-            drop(link);
+        for (const TLink& link : list) drop(link);
         list.clear();
     }
 }
@@ -868,15 +801,11 @@ void TProjectLoader::ResetOmittedLists(TQuillmoranObject* object) {
     // savegame state their absence means empty: clear them before the state
     // is applied, else the values of the running game would survive.
     TTypeGroup* group = object->GetTypeGroup();
-    if (!group)
-        return;
+    if (!group) return;
     for (const TDataField& field : group->GetFieldList()) {
-        if (field.GetType() != kFieldBoolList && field.GetType() != kFieldTextList)
-            continue;
-        if (!field.IsSavedIn(true) || !field.IsActive())
-            continue;
-        if (void* slot = object->GetFieldData(field))
-            ResetValue(field.GetType(), slot);
+        if (field.GetType() != kFieldBoolList && field.GetType() != kFieldTextList) continue;
+        if (!field.IsSavedIn(true) || !field.IsActive()) continue;
+        if (void* slot = object->GetFieldData(field)) ResetValue(field.GetType(), slot);
     }
 }
 
@@ -901,11 +830,9 @@ bool TProjectLoader::CheckOwnershipCycles() {
     // nor has an id the table did not hold before it: no lookup for those.
     auto ownerOutsideInput = [&](const TLinkKey& key, TLinkKey& owner) {
         auto state = fTableStates.find(key.tableId);
-        if (state != fTableStates.end() && state->second.seeded && key.id > state->second.lastIdBefore)
-            return false;
+        if (state != fTableStates.end() && state->second.seeded && key.id > state->second.lastIdBefore) return false;
         const TQuillmoranObject* object = fDataSet->FindObject(key);
-        if (!object || object->GetParentKey().IsNone())
-            return false;
+        if (!object || object->GetParentKey().IsNone()) return false;
         owner = object->GetParentKey();
         return true;
     };
@@ -919,15 +846,13 @@ bool TProjectLoader::CheckOwnershipCycles() {
         bool used = false;
     };
     int bits = 4;
-    while ((size_t(1) << bits) < fOwners.size() * 2)
-        ++bits;
+    while ((size_t(1) << bits) < fOwners.size() * 2) ++bits;
     std::vector<TSlot> slots(size_t(1) << bits);
     const size_t mask = slots.size() - 1;
     auto slotOf = [&](const TLinkKey& key) -> TSlot& {
         const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
         size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (slots[i].used && !(slots[i].key == key))
-            i = (i + 1) & mask;
+        while (slots[i].used && !(slots[i].key == key)) i = (i + 1) & mask;
         return slots[i];
     };
     for (const auto& [child, owner] : fOwners) {
@@ -944,8 +869,7 @@ bool TProjectLoader::CheckOwnershipCycles() {
     int32_t round = 0;
     for (const auto& [child, owner] : fOwners) {
         TSlot& start = slotOf(child);
-        if (start.round != 0)
-            continue;
+        if (start.round != 0) continue;
         start.round = ++round;
         TLinkKey key = start.owner;
         while (true) {
@@ -956,15 +880,15 @@ bool TProjectLoader::CheckOwnershipCycles() {
                 reached = &slot.round;
                 next = slot.owner;
             } else {
-                if (!ownerOutsideInput(key, next))
-                    break;
+                if (!ownerOutsideInput(key, next)) break;
                 reached = &outside[key];
             }
             if (*reached == round)
                 return Fail(Format(L"ownership links form a cycle through object %d of table %s", key.id,
-                                   key.tableId < 0 ? L"game" : UTF8ToWide(fDataSet->GetTablePluralName(key.tableId, false).c_str()).c_str()));
-            if (*reached != 0)
-                break;
+                                   key.tableId < 0
+                                       ? L"game"
+                                       : UTF8ToWide(fDataSet->GetTablePluralName(key.tableId, false).c_str()).c_str()));
+            if (*reached != 0) break;
             *reached = round;
             key = next;
         }
@@ -973,39 +897,32 @@ bool TProjectLoader::CheckOwnershipCycles() {
 }
 
 bool TProjectLoader::Finish() {
-    if (!fRootSeen)
-        return Fail(L"the input holds no root element");
-    if (!fRootEnded || !fStack.empty())
-        return Fail(L"the input ends inside an element");
-    if (fCheck && !CheckOwnershipCycles())
-        return false;
+    if (!fRootSeen) return Fail(L"the input holds no root element");
+    if (!fRootEnded || !fStack.empty()) return Fail(L"the input ends inside an element");
+    if (fCheck && !CheckOwnershipCycles()) return false;
     const TFileSchema* schema = fOptions.schema;
     if (fCheck && schema) {
         if (schema->tableCount >= 0 && schema->tableCount != fTablesSeen)
-            return Fail(Format(L"the header declares %lld tables, the data holds %lld", schema->tableCount,
-                               fTablesSeen));
+            return Fail(
+                Format(L"the header declares %lld tables, the data holds %lld", schema->tableCount, fTablesSeen));
         if (schema->objectCount >= 0 && schema->objectCount != fObjectsSeen)
-            return Fail(Format(L"the header declares %lld objects, the data holds %lld", schema->objectCount,
-                               fObjectsSeen));
+            return Fail(
+                Format(L"the header declares %lld objects, the data holds %lld", schema->objectCount, fObjectsSeen));
         if (schema->versionDeclared && fVersionSeen && schema->dataVersion != fDataVersion)
-            return Fail(Format(L"the header declares version %d, the data version %d", schema->dataVersion,
-                               fDataVersion));
+            return Fail(
+                Format(L"the header declares version %d, the data version %d", schema->dataVersion, fDataVersion));
     }
-    if (fGameRecorded)
-        return ReplayGameObject();
+    if (fGameRecorded) return ReplayGameObject();
     return true;
 }
 
 // ---------------------------------------------------------------- one walk
 
-void TProjectLoader::Record(const TRecordedCall& call) {
-    fRecorded.push_back(call);
-}
+void TProjectLoader::Record(const TRecordedCall& call) { fRecorded.push_back(call); }
 
 void TProjectLoader::DropRecording() {
     for (TRecordedCall& call : fRecorded) {
-        if (call.kind != TRecordedCall::kValue || !call.slot)
-            continue;
+        if (call.kind != TRecordedCall::kValue || !call.slot) continue;
         DestroyValue(call.type, call.slot, nullptr);
         ::operator delete(call.slot, std::align_val_t(size_t(GetValueAlignment(call.type))));
         call.slot = nullptr;
@@ -1022,8 +939,7 @@ bool TProjectLoader::ReplayGameObject() {
     fGameRecorded = false;
     fCheck = false;
     fStack.clear();
-    if (!Push(EFrame::kRoot, fOptions.rootNameId))
-        return false;
+    if (!Push(EFrame::kRoot, fOptions.rootNameId)) return false;
     fStack.back().tagOpen = false;
     bool ok = true;
     for (TRecordedCall& call : fRecorded) {
@@ -1034,8 +950,7 @@ bool TProjectLoader::ReplayGameObject() {
         case TRecordedCall::kEnd: ok = EndElement(call.nameId); break;
         case TRecordedCall::kValue: ok = Value(call.nameId, call.type, call.slot); break;
         }
-        if (!ok)
-            break;
+        if (!ok) break;
     }
     fStack.clear();
     DropRecording();
@@ -1044,15 +959,13 @@ bool TProjectLoader::ReplayGameObject() {
 
 void TProjectLoader::MarkTable(TTable* table) {
     for (const TTableMark& mark : fTableMarks)
-        if (mark.table == table)
-            return;
+        if (mark.table == table) return;
     fTableMarks.push_back({table, table->GetObjectCount(), table->GetNextId(), table->GetVersionedId()});
 }
 
 void TProjectLoader::Rollback() {
     DropRecording();
-    if (!fOneWalk)
-        return;
+    if (!fOneWalk) return;
     // The objects made go at once, as a table being emptied does: their
     // links and back-link records are dropped below in one step.
     const bool clearing = fDataSet->IsClearing();
@@ -1065,31 +978,26 @@ void TProjectLoader::Rollback() {
     fDataSet->TruncatePendingParents(fPendingParentMark);
     fDataSet->SetProjectType(fProjectTypeMark);
     fDataSet->SetRevision(fRevisionMark);
-    if (fFileVersionsSet && fOptions.file)
-        fOptions.file->SetVersions(fFileReadVersionMark, fFileWriteVersionMark);
+    if (fFileVersionsSet && fOptions.file) fOptions.file->SetVersions(fFileReadVersionMark, fFileWriteVersionMark);
     fFileVersionsSet = false;
 }
 
 // ---------------------------------------------------------------- pieces
 
 std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNameId) const {
-    if (!MayLoadPieces())
-        return nullptr;
+    if (!MayLoadPieces()) return nullptr;
     TTable* table = FindTableByName(tableNameId);
-    if (!table || !table->GetTypeGroup() || !WantsTable(table->GetTableId()))
-        return nullptr;
+    if (!table || !table->GetTypeGroup() || !WantsTable(table->GetTableId())) return nullptr;
     return std::unique_ptr<TProjectLoader>(new TProjectLoader(*this, table, tableNameId));
 }
 
 bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     const TFrame* pieceTable = piece.fPiece && piece.fStack.size() == 2 ? &piece.fStack.back() : nullptr;
     TFrame* frame = fStack.empty() ? nullptr : &fStack.back();
-    bool fits = pieceTable && piece.fError.empty() && !pieceTable->tagOpen && frame &&
-                frame->kind == EFrame::kTable && !frame->tagOpen && frame->table == pieceTable->table &&
-                frame->nameId == pieceTable->nameId && !frame->existing && !frame->noStore && frame->tableState &&
-                fOneWalk && fCheck && fLoad && !fPiece;
-    for (const TPieceObject& p : piece.fPieceObjects)
-        fits = fits && p.object;
+    bool fits = pieceTable && piece.fError.empty() && !pieceTable->tagOpen && frame && frame->kind == EFrame::kTable &&
+                !frame->tagOpen && frame->table == pieceTable->table && frame->nameId == pieceTable->nameId &&
+                !frame->existing && !frame->noStore && frame->tableState && fOneWalk && fCheck && fLoad && !fPiece;
+    for (const TPieceObject& p : piece.fPieceObjects) fits = fits && p.object;
     // Ids ascend within the piece; the first must follow what the walk read.
     if (fits && !piece.fPieceObjects.empty() && piece.fPieceObjects.front().id <= frame->tableState->lastId)
         fits = false;
@@ -1102,15 +1010,13 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     // The objects were chained newest first as they were made: the chain
     // goes on the live list whole. Only what the table needs of them is read
     // here; they were made on another thread and are not in this one's cache.
-    if (!made.empty())
-        TQuillmoranObject::AttachChain(made.back().object, made.front().object);
+    if (!made.empty()) TQuillmoranObject::AttachChain(made.back().object, made.front().object);
     size_t placed = 0;
     try {
         table->ReserveObjects(made.size());
         for (; placed < made.size(); ++placed) {
             const TPieceObject& p = made[placed];
-            if (!p.ordered)
-                p.object->SetOrder(table->GetObjectCount());
+            if (!p.ordered) p.object->SetOrder(table->GetObjectCount());
             table->AppendLoadedObject(p.object, p.id);
         }
     } catch (...) {
@@ -1138,8 +1044,7 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     piece.fPieceOwners.clear();
     piece.fPieceLinks.clear();
     if (frame->group && !fOptions.savegame)
-        for (const TPieceObject& p : objects)
-            frame->group->CallSecondCallback(p.object);
+        for (const TPieceObject& p : objects) frame->group->CallSecondCallback(p.object);
     return true;
 }
 
@@ -1150,21 +1055,18 @@ void TProjectLoader::DropPieceObjects() {
 }
 
 void TProjectLoader::DeletePieceObjects(bool chained) {
-    if (fPieceObjects.empty())
-        return;
+    if (fPieceObjects.empty()) return;
     // Never placed and linked from nowhere: they go as a table being emptied
     // deletes its objects (a refused piece may hold the key of an object the
     // table has, whose referrers must stay). Still only chained among
     // themselves, they leave the live list alone.
     if (chained)
         for (const TPieceObject& p : fPieceObjects)
-            if (p.object)
-                TQuillmoranObject::UnchainDetached(p.object);
+            if (p.object) TQuillmoranObject::UnchainDetached(p.object);
     const bool clearing = fDataSet->IsClearing();
     fDataSet->SetClearing(true);
     for (const TPieceObject& p : fPieceObjects)
-        if (p.object)
-            p.object->Delete(false, false, true);
+        if (p.object) p.object->Delete(false, false, true);
     fDataSet->SetClearing(clearing);
     fPieceObjects.clear();
 }

@@ -139,7 +139,7 @@ struct TFileSchema {
         std::vector<int8_t> fDense;
     };
     bool present = false;
-    std::unordered_map<int32_t, TEntry> byObjectName;  // object element name id -> entry
+    std::unordered_map<int32_t, TEntry> byObjectName;       // object element name id -> entry
     std::unordered_map<int32_t, int32_t> tableObjectNames;  // table element name id -> object element name id
     int32_t gameObjectNameId = -1;
     // What the header declares; counts of -1 when there is no header.

@@ -24,8 +24,7 @@ struct TProgressReceiver {
     TProgressTarget* target = nullptr;
 };
 
-using TProgressPoster = void (*)(TProgressTarget* target, const std::wstring& text, int32_t tableId,
-                                 bool hasTableId);
+using TProgressPoster = void (*)(TProgressTarget* target, const std::wstring& text, int32_t tableId, bool hasTableId);
 
 // Returns the poster it replaces.
 TProgressPoster SetProgressPoster(TProgressPoster poster);

@@ -62,8 +62,7 @@ public:
 
     void Give(std::vector<TMemoryBuffer>& given) {
         std::lock_guard<std::mutex> lock(fMutex);
-        for (TMemoryBuffer& block : given)
-            Keep(block);
+        for (TMemoryBuffer& block : given) Keep(block);
         SortBlocks();
     }
     void Give(TMemoryBuffer& given) {
@@ -80,14 +79,11 @@ private:
         std::lock_guard<std::mutex> lock(fMutex);
         size_t found = fBlocks.size();
         for (size_t i = 0; i < fBlocks.size(); ++i) {
-            if (fBlocks[i].GetCapacity() < atLeast)
-                break;  // largest first: none further fits
+            if (fBlocks[i].GetCapacity() < atLeast) break;  // largest first: none further fits
             found = i;
-            if (!smallest)
-                break;
+            if (!smallest) break;
         }
-        if (found == fBlocks.size())
-            return false;
+        if (found == fBlocks.size()) return false;
         fBytes -= fBlocks[found].GetCapacity();
         out = std::move(fBlocks[found]);
         fBlocks.erase(fBlocks.begin() + std::ptrdiff_t(found));
@@ -96,16 +92,14 @@ private:
     // A block too small to keep, or beyond the bound, stays with its owner
     // and is freed with it.
     void Keep(TMemoryBuffer& block) {
-        if (block.GetCapacity() < kMinBlock || fBytes + block.GetCapacity() > kMaxSpareBytes)
-            return;
+        if (block.GetCapacity() < kMinBlock || fBytes + block.GetCapacity() > kMaxSpareBytes) return;
         MarkFree(block);
         fBytes += block.GetCapacity();
         fBlocks.push_back(std::move(block));
     }
     void SortBlocks() {
-        std::sort(fBlocks.begin(), fBlocks.end(), [](const TMemoryBuffer& a, const TMemoryBuffer& b) {
-            return a.GetCapacity() > b.GetCapacity();
-        });
+        std::sort(fBlocks.begin(), fBlocks.end(),
+                  [](const TMemoryBuffer& a, const TMemoryBuffer& b) { return a.GetCapacity() > b.GetCapacity(); });
     }
     static void MarkFree(TMemoryBuffer& block) {
 #ifdef MADV_FREE
@@ -115,8 +109,7 @@ private:
         const uintptr_t at = reinterpret_cast<uintptr_t>(block.GetData());
         const uintptr_t begin = (at + page - 1) & ~(page - 1);
         const uintptr_t end = (at + uintptr_t(block.GetCapacity())) & ~(page - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
 #else
         (void)block;
 #endif
@@ -201,13 +194,12 @@ struct TKeptProject {
     // The text's buffer serves the next load (the document's memory goes
     // back with its arena).
     ~TKeptProject() {
-        if (!binary)
-            SpareBlocks().Give(buffer);
+        if (!binary) SpareBlocks().Give(buffer);
     }
 
     int32_t serial = 0;
     bool binary = false;
-    TMemoryBuffer buffer;  // the parsed text
+    TMemoryBuffer buffer;                 // the parsed text
     std::unique_ptr<TQbinTokens> tokens;  // the binary form's tokens
     // Declared before the document, which is destroyed first.
     std::unique_ptr<TDocumentArena> arena;
@@ -219,7 +211,7 @@ struct TKeptProject {
     std::vector<TTextPiece> pieces;
     TMemoryBuffer skeleton;
     std::unordered_map<size_t, std::pair<size_t, size_t>> piecesOf;  // [first, last) of pieces
-    std::vector<TPieceJob> pieceJobs;  // one per piece, taken by the first walk
+    std::vector<TPieceJob> pieceJobs;                                // one per piece, taken by the first walk
     TFileSchema schema;
     size_t dataOffset = 0;
 };
@@ -234,13 +226,11 @@ std::unordered_map<const TQuillmoran*, std::unique_ptr<TKeptProject>>& KeptProje
 std::unique_ptr<TKeptProject> TakeKept(const TQuillmoran* dataSet, bool binary) {
     auto& kept = KeptProjects();
     auto it = kept.find(dataSet);
-    if (it == kept.end())
-        return nullptr;
+    if (it == kept.end()) return nullptr;
     std::unique_ptr<TKeptProject> found = std::move(it->second);
     kept.erase(it);
     // A data set at a reused address is another one.
-    if (found->serial != dataSet->GetSerial() || found->binary != binary)
-        return nullptr;
+    if (found->serial != dataSet->GetSerial() || found->binary != binary) return nullptr;
     return found;
 }
 
@@ -250,38 +240,31 @@ void Keep(const TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project) {
 }
 
 void LogCorrupt(const std::wstring& source, const std::wstring& step) {
-    if (LogLevel < 0)
-        return;
+    if (LogLevel < 0) return;
     LogMessage(0, L"Failed to read buffer of project file. File is corrupt.");
     LogMessage(0, L"Project file %s: %s", ShownPath(source).c_str(), step.c_str());
 }
 
 std::wstring SourceName(const TQztFile& file) {
     std::wstring name = file.GetPath();
-    if (!file.GetName().empty())
-        name += L" (entry " + file.GetName() + L")";
+    if (!file.GetName().empty()) name += L" (entry " + file.GetName() + L")";
     return name;
 }
 
-int32_t NameIdOf(const char* name, size_t length) {
-    return GetXMLNameIdFromRange(name, int32_t(length));
-}
+int32_t NameIdOf(const char* name, size_t length) { return GetXMLNameIdFromRange(name, int32_t(length)); }
 
 // Whether a name can stand for the id attribute: "id" itself, or a number
 // name ('T' and digits). Spares the name lookup of every other attribute.
 bool MayNameId(const char* name, size_t length) {
-    if (length == 2)
-        return name[0] == 'i' && name[1] == 'd';
+    if (length == 2) return name[0] == 'i' && name[1] == 'd';
     return length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9';
 }
 
 // The first attribute named word, as first_attribute(word) finds it, without
 // measuring the word on every call.
-template <size_t N>
-const TXMLAttribute* FindAttribute(const TXMLNode* node, const char (&word)[N]) {
+template <size_t N> const TXMLAttribute* FindAttribute(const TXMLNode* node, const char (&word)[N]) {
     for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute())
-        if (a->name_size() == N - 1 && std::memcmp(a->name(), word, N - 1) == 0)
-            return a;
+        if (a->name_size() == N - 1 && std::memcmp(a->name(), word, N - 1) == 0) return a;
     return nullptr;
 }
 
@@ -289,8 +272,7 @@ const TXMLAttribute* FindAttribute(const TXMLNode* node, const char (&word)[N]) 
 // the attributes (null for a word without one).
 template <size_t N>
 void FindAttributes(const TXMLNode* node, const std::string_view (&words)[N], const TXMLAttribute* (&found)[N]) {
-    for (const TXMLAttribute*& f : found)
-        f = nullptr;
+    for (const TXMLAttribute*& f : found) f = nullptr;
     for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
         const std::string_view name(a->name(), a->name_size());
         for (size_t i = 0; i < N; ++i) {
@@ -307,9 +289,7 @@ int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
     return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : fallback;
 }
 
-float FloatOf(const TXMLAttribute* a) {
-    return a ? ParseDecimalFloat(a->value(), a->value() + a->value_size()) : 0.0f;
-}
+float FloatOf(const TXMLAttribute* a) { return a ? ParseDecimalFloat(a->value(), a->value() + a->value_size()) : 0.0f; }
 
 void CountedOf(const TXMLAttribute* a, TCountedString& out) {
     if (a)
@@ -360,13 +340,11 @@ bool IsDecodedType(int32_t type) {
 
 // The pieces holding the content of a child of the root, if it was cut.
 const std::pair<size_t, size_t>* PiecesOf(const TKeptProject& project, const TXMLNode* node) {
-    if (project.piecesOf.empty())
-        return nullptr;
+    if (project.piecesOf.empty()) return nullptr;
     const char* skeleton = reinterpret_cast<const char*>(project.skeleton.GetData());
     auto it = project.piecesOf.find(size_t(node->name() - skeleton) - 1);
     return it == project.piecesOf.end() ? nullptr : &it->second;
 }
-
 
 // Turns the parsed document into the loader's calls. Lists and composite
 // values are decoded by the type of their field; their content never makes a
@@ -377,7 +355,10 @@ public:
     // through walk when it reaches them.
     TXMLSource(TProjectSink& sink, const TKeptProject& project, TProjectLoader* walk = nullptr,
                std::vector<TPieceJob>* jobs = nullptr)
-        : fSink(sink), fProject(project), fWalk(walk), fJobs(jobs) {}
+        : fSink(sink),
+          fProject(project),
+          fWalk(walk),
+          fJobs(jobs) {}
 
     bool Walk(const TXMLDocument& document) { return Elements(document, 0); }
     // The objects of a piece, to a piece loader.
@@ -386,66 +367,51 @@ public:
 private:
     bool Elements(const TXMLNode& parent, int level) {
         for (const TXMLNode* node = parent.first_node(); node; node = node->next_sibling())
-            if (node->type() == rapidxml::node_element && !Element(node, level))
-                return false;
+            if (node->type() == rapidxml::node_element && !Element(node, level)) return false;
         return true;
     }
 
     bool Element(const TXMLNode* node, int level) {
         const int32_t id = NameIdOf(node->name(), node->name_size());
         const int32_t type = fSink.GetFieldType(id);
-        if (IsDecodedType(type))
-            return DecodeValue(node, id, type);
-        if (!fSink.BeginElement(id))
-            return false;
+        if (IsDecodedType(type)) return DecodeValue(node, id, type);
+        if (!fSink.BeginElement(id)) return false;
         const bool onlyId = fSink.WantsOnlyIdAttribute();
         for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-            if (onlyId && !MayNameId(a->name(), a->name_size()))
-                continue;
+            if (onlyId && !MayNameId(a->name(), a->name_size())) continue;
             const int32_t attributeId = NameIdOf(a->name(), a->name_size());
-            if (onlyId && attributeId != kNameId)
-                continue;
-            if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true)))
-                return false;
+            if (onlyId && attributeId != kNameId) continue;
+            if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true))) return false;
         }
         const TXMLNode* child = node->first_node();
-        while (child && child->type() != rapidxml::node_element)
-            child = child->next_sibling();
+        while (child && child->type() != rapidxml::node_element) child = child->next_sibling();
         const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(fProject, node) : nullptr;
-        if (!fSink.CloseStartTag(child != nullptr || pieces))
-            return false;
-        if (!child && !pieces)
-            return true;
+        if (!fSink.CloseStartTag(child != nullptr || pieces)) return false;
+        if (!child && !pieces) return true;
         for (; child; child = child->next_sibling())
-            if (child->type() == rapidxml::node_element && !Element(child, level + 1))
-                return false;
+            if (child->type() == rapidxml::node_element && !Element(child, level + 1)) return false;
         if (pieces)
             for (size_t i = pieces->first; i < pieces->second; ++i)
-                if (!CommitPiece(i) && !Elements(*fProject.pieces[i].document, level + 1))
-                    return false;
+                if (!CommitPiece(i) && !Elements(*fProject.pieces[i].document, level + 1)) return false;
         return fSink.EndElement(id);
     }
 
     // Whether another thread loaded the piece and its objects went in.
     bool CommitPiece(size_t piece) {
-        if (!fJobs || piece >= fJobs->size())
-            return false;
+        if (!fJobs || piece >= fJobs->size()) return false;
         TPieceJob& job = (*fJobs)[piece];
         return job.loader && job.loaded && fWalk->CommitPiece(*job.loader);
     }
 
-    template <typename Each>
-    static void Children(const TXMLNode* node, Each each) {
+    template <typename Each> static void Children(const TXMLNode* node, Each each) {
         for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling())
-            if (child->type() == rapidxml::node_element)
-                each(child);
+            if (child->type() == rapidxml::node_element) each(child);
     }
 
     bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type) {
         // The document is whole already: a check needs the value's name and
         // type only.
-        if (!fSink.WantsValueContent())
-            return fSink.Value(id, type, nullptr);
+        if (!fSink.WantsValueContent()) return fSink.Value(id, type, nullptr);
         switch (type) {
         case kFieldPoint: {
             TPoint p = ReadPoint(node);
@@ -544,8 +510,7 @@ bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_p
         const char* where = e.where<char>();
         int64_t offset = where && where >= text && where <= text + length ? int64_t(base + size_t(where - text)) : -1;
         std::wstring what;
-        for (const char* p = e.what(); *p; ++p)
-            what.push_back(wchar_t(static_cast<unsigned char>(*p)));
+        for (const char* p = e.what(); *p; ++p) what.push_back(wchar_t(static_cast<unsigned char>(*p)));
         error = Format(L"XML parse error at byte %lld: %s", offset, what.c_str());
         return false;
     }
@@ -556,9 +521,7 @@ bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_p
 constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 
-size_t ParseThreads() {
-    return SpreadThreads();
-}
+size_t ParseThreads() { return SpreadThreads(); }
 
 // The pieces of a large text, parsed on other threads as the scan finds them
 // (a piece's end is overwritten with the zero that ends it there), and at
@@ -568,7 +531,9 @@ size_t ParseThreads() {
 class TPieceWork {
 public:
     TPieceWork(TKeptProject& project, size_t threads, size_t pieceBytes, TProjectLoader* walk)
-        : fProject(project), fText(reinterpret_cast<char*>(project.buffer.GetData())), fWalk(walk) {
+        : fProject(project),
+          fText(reinterpret_cast<char*>(project.buffer.GetData())),
+          fWalk(walk) {
         const size_t length = project.buffer.GetLength();
         // Every piece but the last of its child of the root holds pieceBytes
         // or more, and each child has one of those: the lists never grow
@@ -579,8 +544,7 @@ public:
             project.pieceArenas.push_back(std::make_unique<TDocumentArena>(length / threads));
         // Fewer threads when no more can be had; the pieces still get parsed.
         for (size_t i = 1; i < threads; ++i)
-            if (!fThreads.Start([this, i]() { Work(fProject.pieceArenas[i].get(), true); }))
-                break;
+            if (!fThreads.Start([this, i]() { Work(fProject.pieceArenas[i].get(), true); })) break;
     }
     // Without a Finish before, what is not parsed yet is left.
     ~TPieceWork() {
@@ -623,8 +587,7 @@ public:
     // Takes its part of what is left on this thread too and waits for the
     // others; false when a piece was refused by the parser.
     bool Finish() {
-        if (!fThreads.GetStarted() && fFinished)
-            return !fFailed;
+        if (!fThreads.GetStarted() && fFinished) return !fFailed;
         {
             std::lock_guard<std::mutex> lock(fMutex);
             fFinished = true;
@@ -641,10 +604,8 @@ private:
             size_t i;
             {
                 std::unique_lock<std::mutex> lock(fMutex);
-                if (wait)
-                    fAdd.wait(lock, [&]() { return fTaken < fAdded || fFinished || fFailed; });
-                if (fTaken == fAdded || fFailed)
-                    return;
+                if (wait) fAdd.wait(lock, [&]() { return fTaken < fAdded || fFinished || fFailed; });
+                if (fTaken == fAdded || fFailed) return;
                 i = fTaken++;
             }
             TTextPiece& piece = fProject.pieces[i];
@@ -695,8 +656,7 @@ public:
         fData = buffer.GetData();
         fData[length] = 0;
         file.Seek(0, 0);
-        if (!fThread.Start([this, &file]() { Read(file); }))
-            Read(file);
+        if (!fThread.Start([this, &file]() { Read(file); })) Read(file);
     }
     ~TTextRead() { Finish(); }
     TTextRead(const TTextRead&) = delete;
@@ -705,8 +665,7 @@ public:
     // Waits until the first bytes (or all there will be) are there.
     size_t WaitFor(size_t bytes) {
         size_t got;
-        while ((got = fGot.load(std::memory_order_acquire)) < bytes)
-            fGot.wait(got, std::memory_order_acquire);
+        while ((got = fGot.load(std::memory_order_acquire)) < bytes) fGot.wait(got, std::memory_order_acquire);
         return got;
     }
     // Whether the whole text was read.
@@ -725,8 +684,7 @@ private:
                 const size_t want = std::min(kBlockBytes, fLength - got);
                 const size_t read = size_t(file.Read(fData + got, want));
                 got += read;
-                if (read != want)
-                    break;
+                if (read != want) break;
                 fGot.store(got, std::memory_order_release);
                 fGot.notify_all();
             }
@@ -768,8 +726,7 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
             start = e + 1;
         }
     }
-    if (piece != project.pieces.size())
-        return false;
+    if (piece != project.pieces.size()) return false;
     project.skeleton.Allocate(kept + 1);
     size_t from = 0;
     piece = 0;
@@ -786,16 +743,16 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
     project.skeleton.AppendByte(0);
     std::wstring error;
     project.arena = std::make_unique<TDocumentArena>(kept);
-    return ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(),
-                         project.document, kept, error);
+    return ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(), project.document,
+                         kept, error);
 }
 
 // Parses the text held in project->buffer (zero-terminated) in place; refill
 // reads the text into the buffer again. With walk given, the pieces of a
 // large text are loaded for it as they are parsed; with reading given, the
 // text is still being read into the buffer.
-bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill,
-               TProjectLoader* walk, TTextRead* reading = nullptr) {
+bool ParseText(TKeptProject& project, std::wstring& error, const std::function<bool()>& refill, TProjectLoader* walk,
+               TTextRead* reading = nullptr) {
     size_t length = project.buffer.GetLength();
     if (length == 0) {
         error = L"the file is empty";
@@ -813,8 +770,7 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     const bool pieced = length >= kPiecedTextBytes && threads > 1;
     const size_t pieceBytes = pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0;
     std::unique_ptr<TPieceWork> work;
-    if (pieced)
-        work = std::make_unique<TPieceWork>(project, threads, pieceBytes, walk);
+    if (pieced) work = std::make_unique<TPieceWork>(project, threads, pieceBytes, walk);
     const TTextScan scan = ScanXMLText(
         text, length, kMaxProjectDepth, pieceBytes, pieced ? &cuts : nullptr,
         pieced ? TXMLPieceReady([&](size_t element, size_t begin, size_t end) { work->Add(element, begin, end); })
@@ -938,12 +894,10 @@ TDisposal& Disposal() {
 bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, TLoadOptions options,
                   const std::wstring& source, int32_t& dataVersion,
                   const std::function<bool(TKeptProject&, TProjectLoader*)>& parse = nullptr) {
-    if (project->binary)
-        options.schema = &project->schema;
+    if (project->binary) options.schema = &project->schema;
     bool parsed = !parse;
     auto parseOnce = [&](TProjectLoader* walk) {
-        if (parsed)
-            return true;
+        if (parsed) return true;
         parsed = true;
         return parse(*project, walk);
     };
@@ -956,18 +910,15 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
             loader.Rollback();
             throw;
         }
-        if (ok)
-            return true;
+        if (ok) return true;
         loader.Rollback();
-        if (!loader.NeedsTwoWalks())
-            LogCorrupt(source, error.empty() ? loader.GetError() : error);
+        if (!loader.NeedsTwoWalks()) LogCorrupt(source, error.empty() ? loader.GetError() : error);
         return false;
     };
     bool loaded = false;
     if (TProjectLoader::CanLoadInOneWalk(options)) {
         TProjectLoader loader(dataSet, options, TProjectLoader::EPass::kCheckAndLoad);
-        if (!parseOnce(loader.MayLoadPieces() ? &loader : nullptr))
-            return false;
+        if (!parseOnce(loader.MayLoadPieces() ? &loader : nullptr)) return false;
         // The pieces' objects serve this walk only; what it did not take is
         // dropped with them.
         std::vector<TPieceJob> jobs = std::move(project->pieceJobs);
@@ -980,12 +931,10 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
         }
     }
     if (!loaded) {
-        if (!parseOnce(nullptr))
-            return false;
+        if (!parseOnce(nullptr)) return false;
         for (const auto pass : {TProjectLoader::EPass::kCheck, TProjectLoader::EPass::kLoad}) {
             TProjectLoader loader(dataSet, options, pass);
-            if (!walk(loader, nullptr))
-                return false;
+            if (!walk(loader, nullptr)) return false;
             dataVersion = loader.GetDataVersion();
         }
     }
@@ -1002,32 +951,24 @@ bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
     return ScanXMLText(text, length, maxDepth).withinDepth;
 }
 
-void DiscardKeptProject(const TQuillmoran* dataSet) {
-    KeptProjects().erase(dataSet);
-}
+void DiscardKeptProject(const TQuillmoran* dataSet) { KeptProjects().erase(dataSet); }
 
-size_t KeptProjectCount() {
-    return KeptProjects().size();
-}
+size_t KeptProjectCount() { return KeptProjects().size(); }
 
 bool ReadKeptGameObject(TQuillmoran* dataSet) {
     auto& kept = KeptProjects();
     auto it = kept.find(dataSet);
-    if (it == kept.end() || it->second->serial != dataSet->GetSerial())
-        return false;
+    if (it == kept.end() || it->second->serial != dataSet->GetSerial()) return false;
     const TKeptProject& project = *it->second;
     // The first pass checked this input whole before it kept it.
     TLoadOptions options = ReadOptions(PlainOptions(kLoadFirstPass), kNameRoot, nullptr);
     options.gameObjectOnly = true;
-    if (project.binary)
-        options.schema = &project.schema;
+    if (project.binary) options.schema = &project.schema;
     std::wstring error;
     try {
         TProjectLoader load(dataSet, options, TProjectLoader::EPass::kLoad);
-        if (WalkProject(project, load, error) && load.Finish())
-            return true;
-        if (error.empty())
-            error = load.GetError();
+        if (WalkProject(project, load, error) && load.Finish()) return true;
+        if (error.empty()) error = load.GetError();
     } catch (const std::bad_alloc&) {
         error = L"there is not enough memory to read it";
     }
@@ -1041,8 +982,8 @@ bool HasKeptProject(const TQuillmoran* dataSet) {
     return it != kept.end() && it->second->serial == dataSet->GetSerial();
 }
 
-bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password,
-                     const TLoadOptions& given, int32_t& dataVersion) {
+bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password, const TLoadOptions& given,
+                     int32_t& dataVersion) {
     TQuillmoran* dataSet = reader.GetDataSet();
     const int32_t loadMode = given.loadMode;
     const std::wstring source = SourceName(file);
@@ -1056,8 +997,7 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
         if (!project) {
             Disposal().Wait();
             project = std::make_unique<TKeptProject>();
-            if (file.GetPassword().empty() && !password.empty())
-                file.SetPassword(password);
+            if (file.GetPassword().empty() && !password.empty()) file.SetPassword(password);
             if (file.GetLength() > int64_t(kMaxProjectTextSize) && !file.IsCompressed()) {
                 LogCorrupt(source, Format(L"the file holds %lld bytes, more than %lld", file.GetLength(),
                                           int64_t(kMaxProjectTextSize)));
@@ -1076,9 +1016,9 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             parse = [&, follow](TKeptProject& read, TProjectLoader* walk) {
                 std::wstring error;
                 std::unique_ptr<TTextRead> reading;
-                if (follow)
-                    reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()));
-                if (ParseText(read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
+                if (follow) reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()));
+                if (ParseText(
+                        read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
                     return true;
                 LogCorrupt(source, error);
                 return false;
@@ -1114,8 +1054,7 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
         fill();
         auto parse = [&](TKeptProject& read, TProjectLoader* walk) {
             std::wstring error;
-            if (ParseText(read, error, fill, walk))
-                return true;
+            if (ParseText(read, error, fill, walk)) return true;
             LogCorrupt(sourceName, error);
             return false;
         };

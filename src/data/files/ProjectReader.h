@@ -42,8 +42,8 @@ private:
 // mode, progress and table count (for the progress messages) apply, and the
 // file and savegame flag are taken from the file and the root. dataVersion
 // receives the version the data was written with.
-bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password,
-                     const TLoadOptions& options, int32_t& dataVersion);
+bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring& password, const TLoadOptions& options,
+                     int32_t& dataVersion);
 
 // The same for project text in memory (UTF-8, as the clipboard holds it);
 // sourceName names it in messages.

@@ -12,29 +12,23 @@
 
 void TProjectFileWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (!objects[i]->IsTemporary())
-            objects[i]->Write(this);
+        if (!objects[i]->IsTemporary()) objects[i]->Write(this);
 }
 
 void LayOutDataSetFor(TQuillmoran* dataSet, int32_t version) {
     TTypeGroup* game = dataSet->GetGameTypeGroup();
-    if (!game || game->GetLoadVersion() == version)
-        return;
+    if (!game || game->GetLoadVersion() == version) return;
     std::vector<TQuillmoranObject*> objects;
-    if (TQuillmoranObject* object = dataSet->GetGameObjectPtr())
-        objects.push_back(object);
+    if (TQuillmoranObject* object = dataSet->GetGameObjectPtr()) objects.push_back(object);
     for (TTable* table : dataSet->GetTablesInOrder()) {
         for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
             TQuillmoranObject* object = nullptr;
-            if (table->GetObjectAt(object, i) && object)
-                objects.push_back(object);
+            if (table->GetObjectAt(object, i) && object) objects.push_back(object);
         }
     }
-    for (TQuillmoranObject* object : objects)
-        object->FreeDynamicBlock();
+    for (TQuillmoranObject* object : objects) object->FreeDynamicBlock();
     dataSet->SetVersion(version);
-    for (TQuillmoranObject* object : objects)
-        object->AllocateDynamicBlock();
+    for (TQuillmoranObject* object : objects) object->AllocateDynamicBlock();
 }
 
 bool WriteProjectElements(TQuillmoran* dataSet, TProjectFileWriter* writer, TProgressTarget* progressTarget) {
@@ -53,17 +47,14 @@ bool WriteProjectElements(TQuillmoran* dataSet, TProjectFileWriter* writer, TPro
 
     TQuillmoranObject* game = dataSet->GetGameObjectPtr();
     TTypeGroup* gameGroup = dataSet->GetGameTypeGroup();
-    if (!game || game->IsEmpty() || !gameGroup)
-        return false;
+    if (!game || game->IsEmpty() || !gameGroup) return false;
     PostProjectProgress(progressTarget, L"ProgressSave%s", -1, true);
     gameGroup->CollectWriteFields(savegame, false, true);
-    if (!game->Write(writer))
-        return false;
+    if (!game->Write(writer)) return false;
     for (TTable* table : dataSet->GetTablesInOrder()) {
         PostProjectProgress(progressTarget, L"ProgressSave%s", table->GetTableId(), true);
         TTypeGroup* group = table->GetTypeGroup();
-        if (!group)
-            continue;
+        if (!group) continue;
         group->CollectWriteFields(savegame, false, true);
         table->Write(writer);
     }

@@ -24,8 +24,7 @@
 namespace {
 
 void LogTiming(const wchar_t* what, TStopWatch& watch) {
-    if (LogAdmits(2))
-        LogMessage(2, L"%s finished. Needed time: %ld ms", what, watch.ElapsedMs());
+    if (LogAdmits(2)) LogMessage(2, L"%s finished. Needed time: %ld ms", what, watch.ElapsedMs());
     watch.Restart();
 }
 
@@ -48,8 +47,7 @@ bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, c
     }
 
     TQztFile file;
-    if (!OpenFromContainer(file, path))
-        return false;
+    if (!OpenFromContainer(file, path)) return false;
     file.DetectBinary();
     file.SetSavegame(savegame);
     // Removals during the read search only what was sorted before it.
@@ -63,8 +61,7 @@ bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, c
         read = ReadProjectFile(reader, file, password, options, dataVersion);
     }
     if (!read) {
-        if (LogAdmits(0))
-            LogMessage(0, L"Failed to load qzt file %s", GetName(path).c_str());
+        if (LogAdmits(0)) LogMessage(0, L"Failed to load qzt file %s", GetName(path).c_str());
         return false;
     }
     LogTiming(L"Serialization", watch);
@@ -79,8 +76,7 @@ bool TQuillmoran::Load(const std::wstring& path, const std::wstring& password, c
 }
 
 bool TQuillmoran::WriteProject(TProjectFileWriter* writer, TProgressTarget* progressTarget, bool forceText) {
-    if (!writer)
-        return false;
+    if (!writer) return false;
     if (writer->IsSavegame() && !forceText)
         return WriteBinaryProject(this, std::wstring(), progressTarget, true, writer);
     return WriteProjectElements(this, writer, progressTarget);
@@ -96,41 +92,32 @@ bool TQuillmoran::SaveProject(const std::wstring& path, TProgressTarget* progres
     if (GetExtension(path) == L"qzb")
         return WriteBinaryProject(this, normalized, progressTarget, false, nullptr, existed);
 
-    if (progressTarget)
-        LoadSaveProgressEvent(L"ProgressSave", 0, false).Post(progressTarget);
-    if (!normalized.empty())
-        SetProjectPath(normalized);
-    if (!IsValid())
-        return false;
+    if (progressTarget) LoadSaveProgressEvent(L"ProgressSave", 0, false).Post(progressTarget);
+    if (!normalized.empty()) SetProjectPath(normalized);
+    if (!IsValid()) return false;
 
     {
         TXMLFileWriter writer(normalized, existed);
         if (!writer.IsOpened()) {
-            if (LogAdmits(0))
-                LogMessage(0, L"failed to open file '%s' for saving", ShownPath(normalized).c_str());
+            if (LogAdmits(0)) LogMessage(0, L"failed to open file '%s' for saving", ShownPath(normalized).c_str());
             return false;
         }
         writer.SetSavegame(false);
-        if (!WriteProject(&writer, progressTarget, false) || !writer.Finish())
-            return false;
+        if (!WriteProject(&writer, progressTarget, false) || !writer.Finish()) return false;
     }
 
     std::wstring folder = GetPath(normalized);
-    if (!folder.empty())
-        SetWorkingDirectory(folder);
+    if (!folder.empty()) SetWorkingDirectory(folder);
     SetModified(false);
     return true;
 }
 
 std::wstring TQuillmoran::SaveToString() {
-    if (!IsValid())
-        return std::wstring();
+    if (!IsValid()) return std::wstring();
     TXMLStringWriter writer;
     writer.SetSavegame(false);
-    if (!WriteProject(&writer, nullptr, false))
-        return std::wstring();
-    if (!writer.Finish())
-        return std::wstring();
+    if (!WriteProject(&writer, nullptr, false)) return std::wstring();
+    if (!writer.Finish()) return std::wstring();
     TMemoryBuffer& output = writer.GetOutputBuffer();
     const char zero = 0;
     output.Append(&zero, 1);
@@ -140,13 +127,11 @@ std::wstring TQuillmoran::SaveToString() {
 }
 
 bool TQuillmoran::WriteSavegame(TProjectFileWriter* writer) {
-    if (!writer)
-        return false;
+    if (!writer) return false;
     writer->SetSavegame(true);
     // Savegame states are stored through the writer's own form (XML for the
     // XML writers), which every reader of states accepts.
-    if (!WriteProject(writer, nullptr, true))
-        return false;
+    if (!WriteProject(writer, nullptr, true)) return false;
     writer->Finish();
     return true;
 }

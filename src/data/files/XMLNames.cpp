@@ -25,8 +25,7 @@ public:
         const size_t mask = fSlots.size() - 1;
         for (size_t i = SlotOf(shape, mask);; i = (i + 1) & mask) {
             const TSlot& slot = fSlots[i];
-            if (slot.id < 0)
-                return false;
+            if (slot.id < 0) return false;
             if (slot.Matches(shape) && (key.size() <= 16 || fKeys[i] == key)) {
                 id = slot.id;
                 return true;
@@ -35,8 +34,7 @@ public:
     }
 
     void Insert(std::string_view key, int32_t id) {
-        if ((fUsed + 1) * 2 > fSlots.size())
-            Grow();
+        if ((fUsed + 1) * 2 > fSlots.size()) Grow();
         Place(std::string(key), id);
     }
 
@@ -116,8 +114,7 @@ private:
         oldKeys.swap(fKeys);
         fUsed = 0;
         for (size_t i = 0; i < oldSlots.size(); ++i)
-            if (oldSlots[i].id >= 0)
-                Place(std::move(oldKeys[i]), oldSlots[i].id);
+            if (oldSlots[i].id >= 0) Place(std::move(oldKeys[i]), oldSlots[i].id);
     }
 
     std::vector<TSlot> fSlots;
@@ -137,35 +134,80 @@ TNameTable& Names() {
 }
 
 const char* const kGenericNames[kNameLastGeneric] = {
-    "x", "y", "top", "left", "bottom", "right", "path", "position", "cutting", "transparent",
-    "areaInFront", "name", "id", "order", "Link", "Links", "version", "newId", "tableId",
-    "field", "parentLink", "rect", "motiv", "point", "string", "text", "int", "standing",
-    "sprite", "spritepart", "spriteparts", "pause", "SaveGame", "float", "SavedObject",
-    "LinkAny", "Clipboard", "ClipboardObjects", "type", "Structures", "Structure",
-    "Attribute", "Field", "value", "ValidLinks", "tablecount", "ObjFilter", "ObjFilterPair",
-    "ObjFilterArray", "Transparency", "TranspColor", "versionedId", "projectType",
-    "revision", "lastModified", "ClipboardParentTable", "ClipboardParentField", "Text",
+    "x",
+    "y",
+    "top",
+    "left",
+    "bottom",
+    "right",
+    "path",
+    "position",
+    "cutting",
+    "transparent",
+    "areaInFront",
+    "name",
+    "id",
+    "order",
+    "Link",
+    "Links",
+    "version",
+    "newId",
+    "tableId",
+    "field",
+    "parentLink",
+    "rect",
+    "motiv",
+    "point",
+    "string",
+    "text",
+    "int",
+    "standing",
+    "sprite",
+    "spritepart",
+    "spriteparts",
+    "pause",
+    "SaveGame",
+    "float",
+    "SavedObject",
+    "LinkAny",
+    "Clipboard",
+    "ClipboardObjects",
+    "type",
+    "Structures",
+    "Structure",
+    "Attribute",
+    "Field",
+    "value",
+    "ValidLinks",
+    "tablecount",
+    "ObjFilter",
+    "ObjFilterPair",
+    "ObjFilterArray",
+    "Transparency",
+    "TranspColor",
+    "versionedId",
+    "projectType",
+    "revision",
+    "lastModified",
+    "ClipboardParentTable",
+    "ClipboardParentField",
+    "Text",
 };
 
 }  // namespace
 
 void RegisterXMLNames() {
     TNameTable& t = Names();
-    if (t.filled)
-        return;
+    if (t.filled) return;
     t.filled = true;
-    if (t.names.capacity() < 1000)
-        t.names.reserve(1000);
-    for (int32_t id = 1; id <= kNameLastGeneric; ++id)
-        AddXMLName(kGenericNames[id - 1], id);
-    for (int32_t id = kNameLastGeneric + 1; id <= kNameUnused; ++id)
-        AddXMLName("DSunused", id);
+    if (t.names.capacity() < 1000) t.names.reserve(1000);
+    for (int32_t id = 1; id <= kNameLastGeneric; ++id) AddXMLName(kGenericNames[id - 1], id);
+    for (int32_t id = kNameLastGeneric + 1; id <= kNameUnused; ++id) AddXMLName("DSunused", id);
 }
 
 bool AddXMLName(const char* name, int32_t id) {
     TNameTable& t = Names();
-    if (!name)
-        name = "";
+    if (!name) name = "";
     if (static_cast<int64_t>(id) != static_cast<int64_t>(t.names.size()) + 1) {
         if (LogAdmits(0)) {
             std::wstring wide;
@@ -186,8 +228,7 @@ const char* GetXMLName(int32_t id) {
 
 std::string_view GetXMLNameView(int32_t id) {
     const TNameTable& t = Names();
-    if (id < 1 || static_cast<size_t>(id) > t.names.size())
-        return std::string_view("", 0);
+    if (id < 1 || static_cast<size_t>(id) > t.names.size()) return std::string_view("", 0);
     return t.names[static_cast<size_t>(id) - 1];
 }
 
@@ -200,36 +241,27 @@ std::wstring GetXMLNameWide(int32_t id) {
 int32_t GetXMLNameId(const std::wstring& name) {
     int32_t id = -1;
     std::string utf8 = ToUTF8(name);
-    if (!LookupXMLName(utf8.c_str(), &id))
-        return -1;
+    if (!LookupXMLName(utf8.c_str(), &id)) return -1;
     return id;
 }
 
 int32_t GetXMLNameIdFromRange(const char* name, int32_t length) {
-    if (!name)
-        return -1;
-    if (length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9')
-        return ParseDecimalInt(name + 1);
+    if (!name) return -1;
+    if (length > 2 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9') return ParseDecimalInt(name + 1);
     int32_t id = -1;
-    if (!Names().index.Find(std::string_view(name, static_cast<size_t>(length < 0 ? 0 : length)), id))
-        return -1;
+    if (!Names().index.Find(std::string_view(name, static_cast<size_t>(length < 0 ? 0 : length)), id)) return -1;
     return id;
 }
 
 bool LookupXMLName(const char* name, int32_t* id) {
     int32_t found = -1;
-    if (!name || !Names().index.Find(name, found))
-        return false;
-    if (id)
-        *id = found;
+    if (!name || !Names().index.Find(name, found)) return false;
+    if (id) *id = found;
     return true;
 }
 
 void InsertXMLName(const char* name, int32_t id) {
-    if (name)
-        Names().index.Insert(name, id);
+    if (name) Names().index.Insert(name, id);
 }
 
-int32_t GetXMLNameCount() {
-    return static_cast<int32_t>(Names().names.size());
-}
+int32_t GetXMLNameCount() { return static_cast<int32_t>(Names().names.size()); }

@@ -15,18 +15,14 @@ namespace {
 // those bytes must have come before it goes on.
 constexpr size_t kLookAhead = 64;
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Whether only whitespace stands between p and an end tag: no piece would
 // follow a cut there.
 bool BeforeEndTag(const char* p, const char* end) {
-    while (p < end && IsSpace(*p))
-        ++p;
+    while (p < end && IsSpace(*p)) ++p;
     return end - p >= 2 && p[0] == '<' && p[1] == '/';
 }
-
 
 // The positions of the bytes the scan stops at ('<', '>', quotes and zero)
 // in the 64 bytes from a point, as bits, taken one at a time in order.
@@ -37,8 +33,7 @@ public:
     // The next stop byte, end when there is none.
     const char* Next() {
         while (fMask == 0) {
-            if (fEnd - fBlock <= 64)
-                return fEnd;
+            if (fEnd - fBlock <= 64) return fEnd;
             Load(fBlock + 64);
         }
         const char* at = fBlock + __builtin_ctzll(fMask);
@@ -51,8 +46,7 @@ public:
     void Extend(const char* end) {
         const ptrdiff_t had = fEnd - fBlock;
         fEnd = end;
-        if (had >= 64)
-            return;
+        if (had >= 64) return;
         const uint64_t untaken = fMask;
         Load(fBlock);
         // Of the bytes there before, only the stops not taken yet count.
@@ -72,19 +66,16 @@ public:
             const uint64_t within = PrefixXor(fQuotes & fMask) ^ quoted;
             const uint64_t close = fCloses & fMask & ~within;
             const uint64_t upTo = close ? close ^ (close - 1) : ~uint64_t(0);
-            if ((fOthers & fMask & upTo) != 0)
-                break;
+            if ((fOthers & fMask & upTo) != 0) break;
             if (close) {
                 fMask &= ~upTo;
                 return fBlock + __builtin_ctzll(close);
             }
             quoted = (within >> 63) ? ~uint64_t(0) : 0;
-            if (fEnd - fBlock <= 64)
-                break;
+            if (fEnd - fBlock <= 64) break;
             Load(fBlock + 64);
         }
-        if (fBlock != block)
-            Load(block);
+        if (fBlock != block) Load(block);
         fMask = mask;
         return nullptr;
     }
@@ -138,9 +129,9 @@ private:
             opens |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, open)))) << shift;
             fCloses |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, close)))) << shift;
             fQuotes |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, dquote)))) << shift;
-            fOthers |= uint64_t(uint32_t(_mm_movemask_epi8(
-                           _mm_or_si128(_mm_cmpeq_epi8(b, squote), _mm_cmpeq_epi8(b, zero)))))
-                       << shift;
+            fOthers |=
+                uint64_t(uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, squote), _mm_cmpeq_epi8(b, zero)))))
+                << shift;
         }
 #else
         MasksBytewise(p, p + 64, opens);
@@ -169,13 +160,11 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     const char* there = arrived ? text + arrived(std::min(length, kLookAhead)) : end;
     TStopBytes stops(text, there);
     auto need = [&](const char* upTo) {
-        if (upTo <= there || there == end)
-            return;
+        if (upTo <= there || there == end) return;
         there = text + arrived(std::min(length, size_t(upTo - text)));
         stops.Extend(there);
     };
-    if (cuts)
-        cuts->clear();
+    if (cuts) cuts->clear();
     // The child of the root being cut, and where its current piece began.
     TXMLCut cut;
     bool cutting = false;
@@ -206,38 +195,31 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     };
     // After an element inside a child of the root: a piece may end at p.
     auto mayEndPiece = [&](const char* p) {
-        if (!cutting || size_t(p - text) - pieceStart < pieceBytes)
-            return;
+        if (!cutting || size_t(p - text) - pieceStart < pieceBytes) return;
         need(p + kLookAhead);
-        if (p == end || !IsSpace(*p))
-            return;
+        if (p == end || !IsSpace(*p)) return;
         // The whitespace may run on into bytes still to come.
         const char* q = p;
         for (;;) {
-            while (q < there && IsSpace(*q))
-                ++q;
-            if (q < there || there == end)
-                break;
+            while (q < there && IsSpace(*q)) ++q;
+            if (q < there || there == end) break;
             need(there + 1);
         }
         need(q + kLookAhead);
-        if (!BeforeEndTag(p, end))
-            addPiece(size_t(p - text));
+        if (!BeforeEndTag(p, end)) addPiece(size_t(p - text));
     };
     // A refusal ends the depth check; a zero byte may still lie further on.
     auto refuse = [&](const char* from) {
         need(end);
         scan.withinDepth = false;
-        if (cuts)
-            cuts->clear();
+        if (cuts) cuts->clear();
         scan.zeroByte = scan.zeroByte || std::memchr(from, 0, size_t(end - from)) != nullptr;
         return scan;
     };
     int depth = 0;
     // The '>' of a start tag; false when the element nests too deep.
     auto closeStartTag = [&](const char* s) {
-        if (depth + 1 > maxDepth)
-            return false;
+        if (depth + 1 > maxDepth) return false;
         if (s[-1] != '/') {
             if (cuts && depth == 1 && pieceBytes > 0) {
                 cut = TXMLCut();
@@ -257,13 +239,11 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     for (;;) {
         const char* const s = stops.Next();
         if (s == there) {
-            if (there == end)
-                break;
+            if (there == end) break;
             need(there + 1);
             continue;
         }
-        if (size_t(s - text) > tellPast)
-            tell(size_t(s - text));
+        if (size_t(s - text) > tellPast) tell(size_t(s - text));
         const char c = *s;
         if (c == 0) {
             scan.zeroByte = true;
@@ -271,8 +251,7 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
         }
         switch (state) {
         case EState::kText: {
-            if (c != '<')
-                break;
+            if (c != '<') break;
             need(s + kLookAhead);
             const size_t left = size_t(end - s);
             // Instructions, comments and sections are skipped whole, up to
@@ -310,8 +289,7 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
             } else {
                 tagStart = s;
                 if (const char* close = stops.StartTagEnd()) {
-                    if (!closeStartTag(close))
-                        return refuse(close);
+                    if (!closeStartTag(close)) return refuse(close);
                 } else {
                     state = EState::kStartTag;
                 }
@@ -321,10 +299,8 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
             need(end);
             const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
             const char* past = hit ? static_cast<const char*>(hit) + n : end;
-            if (std::memchr(s, 0, size_t(past - s)))
-                scan.zeroByte = true;
-            if (past == end)
-                return scan;
+            if (std::memchr(s, 0, size_t(past - s))) scan.zeroByte = true;
+            if (past == end) return scan;
             stops.SkipTo(past);
             break;
         }
@@ -333,19 +309,16 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
                 quote = c;
                 state = EState::kQuote;
             } else if (c == '>') {
-                if (!closeStartTag(s))
-                    return refuse(s);
+                if (!closeStartTag(s)) return refuse(s);
                 state = EState::kText;
             }
             break;
         case EState::kQuote:
-            if (c == quote)
-                state = EState::kStartTag;
+            if (c == quote) state = EState::kStartTag;
             break;
         case EState::kEndTag:
             if (c == '>') {
-                if (depth == 2)
-                    mayEndPiece(s + 1);
+                if (depth == 2) mayEndPiece(s + 1);
                 state = EState::kText;
             }
             break;
@@ -354,11 +327,8 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
     // A start tag the text ends in still counts.
     if ((state == EState::kStartTag || state == EState::kQuote) && depth + 1 > maxDepth) {
         scan.withinDepth = false;
-        if (cuts)
-            cuts->clear();
+        if (cuts) cuts->clear();
     }
-    if (scan.withinDepth && !scan.zeroByte && ready)
-        tell(SIZE_MAX);
+    if (scan.withinDepth && !scan.zeroByte && ready) tell(SIZE_MAX);
     return scan;
 }
-

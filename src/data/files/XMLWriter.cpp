@@ -61,9 +61,7 @@ TXMLWriter::TXMLWriter() {
     fOut.Append(kDeclaration, sizeof kDeclaration - 1);
 }
 
-TXMLWriter::TXMLWriter(TFragmentOf fragment) {
-    StartFragment(fragment.outer);
-}
+TXMLWriter::TXMLWriter(TFragmentOf fragment) { StartFragment(fragment.outer); }
 
 void TXMLWriter::StartFragment(const TXMLWriter& outer) {
     fOut.Clear();
@@ -101,10 +99,8 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
     // Range r is formatted in slot r % slots, once the range slots before it
     // has been taken from there.
     const uint32_t slots = uint32_t(std::min<size_t>(2 * helpers, ranges));
-    while (fFragments.size() < slots)
-        fFragments.push_back(std::make_unique<TXMLFragmentWriter>(*this));
-    for (uint32_t i = 0; i < slots; ++i)
-        fFragments[i]->StartFragment(*this);
+    while (fFragments.size() < slots) fFragments.push_back(std::make_unique<TXMLFragmentWriter>(*this));
+    for (uint32_t i = 0; i < slots; ++i) fFragments[i]->StartFragment(*this);
 
     // The threads meet on atomics: a wait costs a sleep only when the other
     // side is really behind, and no one wakes threads that have nothing to do.
@@ -124,8 +120,7 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
     auto help = [&] {
         for (;;) {
             const uint32_t range = next.fetch_add(1);
-            if (range >= ranges)
-                return;
+            if (range >= ranges) return;
             for (uint32_t seen = taken.load(); seen + slots <= range && !stop.load(); seen = taken.load())
                 taken.wait(seen);
             uint32_t result = kFailed;
@@ -134,8 +129,7 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
                     TXMLWriter& writer = *fFragments[range % slots];
                     writer.fOut.Clear();
                     const size_t first = size_t(range) * kObjectsPerRange;
-                    writer.TProjectFileWriter::WriteObjects(objects + first,
-                                                            std::min(kObjectsPerRange, count - first));
+                    writer.TProjectFileWriter::WriteObjects(objects + first, std::min(kObjectsPerRange, count - first));
                     result = range + 1;
                 } catch (...) {
                     std::lock_guard<std::mutex> lock(failureMutex);
@@ -146,8 +140,7 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
             TSlot& slot = slotState[range % slots];
             slot.done.store(result);
             slot.done.notify_one();
-            if (result == kFailed)
-                return;
+            if (result == kFailed) return;
         }
     };
 
@@ -159,8 +152,7 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
         threads.Wait();
     };
     for (size_t i = 0; i < std::min<size_t>(helpers, ranges); ++i)
-        if (!threads.Start(help))
-            break;
+        if (!threads.Start(help)) break;
     if (!threads.GetStarted()) {
         // No thread to be had: written in line after all.
         TProjectFileWriter::WriteObjects(objects, count);
@@ -170,10 +162,8 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
         for (uint32_t range = 0; range < ranges; ++range) {
             TSlot& slot = slotState[range % slots];
             uint32_t done = slot.done.load();
-            for (; done != range + 1 && done != kFailed; done = slot.done.load())
-                slot.done.wait(done);
-            if (done == kFailed)
-                break;
+            for (; done != range + 1 && done != kFailed; done = slot.done.load()) slot.done.wait(done);
+            if (done == kFailed) break;
             TakePiece(fFragments[range % slots]->fOut);
             taken.fetch_add(1);
             taken.notify_all();
@@ -183,8 +173,7 @@ void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
         throw;
     }
     finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TXMLWriter::Indent() {
@@ -203,8 +192,7 @@ void TXMLWriter::Indent() {
 void TXMLWriter::MakeRoom(uint64_t n) {
     // By doubling, not in fixed steps, so that a large project is copied a
     // logarithmic number of times.
-    if (fOut.GetCapacity() < fOut.GetLength() + n)
-        fOut.Reserve(std::max(fOut.GetCapacity() * 2, fOut.GetLength() + n));
+    if (fOut.GetCapacity() < fOut.GetLength() + n) fOut.Reserve(std::max(fOut.GetCapacity() * 2, fOut.GetLength() + n));
 }
 
 void TXMLWriter::AppendName(int32_t nameId) {
@@ -304,8 +292,7 @@ void TXMLWriter::BeginParentElement(int32_t nameId) {
 }
 
 void TXMLWriter::CloseStartTag(bool hasChildren) {
-    if (!fTagOpen)
-        return;
+    if (!fTagOpen) return;
     fTagOpen = false;
     if (hasChildren) {
         fOut.Append(">\n", 2);
@@ -316,8 +303,7 @@ void TXMLWriter::CloseStartTag(bool hasChildren) {
 }
 
 void TXMLWriter::EndElement(int32_t nameId) {
-    if (fOpen.empty())
-        return;
+    if (fOpen.empty()) return;
     if (fTagOpen) {
         fTagOpen = false;
         fOut.Append("/>\n", 3);
@@ -337,44 +323,37 @@ void TXMLWriter::EndElement(int32_t nameId) {
 // ---------------------------------------------------------------- attributes
 
 void TXMLWriter::WriteWideTextAttribute(int32_t nameId, const std::wstring& text) {
-    if (!fTagOpen)
-        return;
+    if (!fTagOpen) return;
     std::string utf8 = ToUTF8(text);
     AttributeStart(nameId);
     AppendEscaped(utf8.data(), utf8.size());
     fOut.AppendByte('"');
 }
 
-void TXMLWriter::WritePathAttribute(int32_t nameId, const std::wstring& path) {
-    WriteWideTextAttribute(nameId, path);
-}
+void TXMLWriter::WritePathAttribute(int32_t nameId, const std::wstring& path) { WriteWideTextAttribute(nameId, path); }
 
 void TXMLWriter::WriteBoolAttribute(int32_t nameId, bool value) {
-    if (!fTagOpen)
-        return;
+    if (!fTagOpen) return;
     AttributeStart(nameId);
     fOut.Append(value ? "T\"" : "F\"", 2);
 }
 
 void TXMLWriter::WriteFloatAttribute(int32_t nameId, float value) {
-    if (!fTagOpen)
-        return;
+    if (!fTagOpen) return;
     AttributeStart(nameId);
     AppendFloat(value);
     fOut.AppendByte('"');
 }
 
 void TXMLWriter::WriteIntAttribute(int32_t nameId, int32_t value) {
-    if (!fTagOpen)
-        return;
+    if (!fTagOpen) return;
     AttributeStart(nameId);
     AppendInt(value);
     fOut.AppendByte('"');
 }
 
 void TXMLWriter::WriteTextAttribute(int32_t nameId, const TCountedString& text) {
-    if (!fTagOpen)
-        return;
+    if (!fTagOpen) return;
     AttributeStart(nameId);
     // The stored bytes up to the terminating zero.
     const char* bytes = text.CStr();
@@ -411,9 +390,7 @@ void TXMLWriter::ChildStart(int32_t childNameId) {
     AppendName(childNameId);
 }
 
-void TXMLWriter::ChildEnd() {
-    fOut.Append("/>\n", 3);
-}
+void TXMLWriter::ChildEnd() { fOut.Append("/>\n", 3); }
 
 void TXMLWriter::SpriteAttributes(const TSprite& sprite) {
     const TPoint& position = sprite.GetPosition();
@@ -455,8 +432,7 @@ void TXMLWriter::RectAttributes(const TRect& rect) {
 }
 
 void TXMLWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
-    if (list.count <= 0)
-        return;
+    if (list.count <= 0) return;
     BeginListElement(nameId, false);
     for (int64_t i = 0; i < list.count; ++i) {
         ChildStart(kWordValue);
@@ -468,8 +444,7 @@ void TXMLWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
 }
 
 void TXMLWriter::WriteTextList(int32_t nameId, const TTextList& list) {
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     BeginListElement(nameId, false);
     for (const TTextItem& item : list) {
         ChildStart(kNameText);
@@ -489,8 +464,7 @@ void TXMLWriter::WriteTextList(int32_t nameId, const TTextList& list) {
 
 void TXMLWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
     BeginListElement(nameId, list.empty());
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     for (float v : list) {
         ChildStart(kWordFloat);
         AttributeStart(kWordValue);
@@ -503,8 +477,7 @@ void TXMLWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
 
 void TXMLWriter::WriteIntList(int32_t nameId, const TIntList& list) {
     BeginListElement(nameId, list.empty());
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     for (int32_t v : list) {
         ChildStart(kNameInt);
         AttributeStart(kWordValue);
@@ -517,8 +490,7 @@ void TXMLWriter::WriteIntList(int32_t nameId, const TIntList& list) {
 
 void TXMLWriter::WritePointList(int32_t nameId, const TPointList& list) {
     BeginListElement(nameId, list.empty());
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     for (const TPoint& p : list) {
         ChildStart(kWordPoint);
         AttributeStart(kNameX);
@@ -534,8 +506,7 @@ void TXMLWriter::WritePointList(int32_t nameId, const TPointList& list) {
 
 void TXMLWriter::WritePathList(int32_t nameId, const TStringList& list) {
     BeginListElement(nameId, list.empty());
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     for (const TCountedString& s : list) {
         ChildStart(kWordString);
         AttributeStart(kWordValue);
@@ -548,8 +519,7 @@ void TXMLWriter::WritePathList(int32_t nameId, const TStringList& list) {
 
 void TXMLWriter::WriteSpriteList(int32_t nameId, const TSpriteList& list) {
     BeginListElement(nameId, list.empty());
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     for (const TSprite& sprite : list) {
         ChildStart(kWordSprite);
         SpriteAttributes(sprite);
@@ -560,8 +530,7 @@ void TXMLWriter::WriteSpriteList(int32_t nameId, const TSpriteList& list) {
 
 void TXMLWriter::WriteRectList(int32_t nameId, const TRectList& list) {
     BeginListElement(nameId, list.empty());
-    if (list.empty())
-        return;
+    if (list.empty()) return;
     for (const TRect& rect : list) {
         ChildStart(kWordRect);
         RectAttributes(rect);
@@ -599,12 +568,10 @@ void TXMLWriter::WritePoint(int32_t nameId, const TPoint& point) {
 // ---------------------------------------------------------------- finishing
 
 bool TXMLWriter::EndOutput() {
-    while (!fOpen.empty())
-        EndElement(fOpen.back().nameId);
+    while (!fOpen.empty()) EndElement(fOpen.back().nameId);
     const int flags = GetFlags();
     if (flags & (kCompressed | kScrambled)) {
-        if (!EncodeProjectChunks(fOut, (flags & kScrambled) != 0, GetPassword()))
-            return false;
+        if (!EncodeProjectChunks(fOut, (flags & kScrambled) != 0, GetPassword())) return false;
     }
     return true;
 }
@@ -620,8 +587,7 @@ bool EncodeProjectChunks(TMemoryBuffer& buffer, bool scramble, const std::wstrin
         uint8_t frame[kComposedChunkFrameSize];
         if (!PackComposedChunk(data + at, raw, uint32_t(crc32(0, data + at, raw)), scramble ? password : noPassword,
                                frame, packed)) {
-            if (LogLevel >= 0)
-                LogMessage(0, L"Compressing project data failed");
+            if (LogLevel >= 0) LogMessage(0, L"Compressing project data failed");
             return false;
         }
         out.Append(frame, sizeof frame);
@@ -636,22 +602,20 @@ bool EncodeProjectChunks(TMemoryBuffer& buffer, bool scramble, const std::wstrin
 
 TXMLStringWriter::TXMLStringWriter() = default;
 
-bool TXMLStringWriter::Finish() {
-    return EndOutput();
-}
+bool TXMLStringWriter::Finish() { return EndOutput(); }
 
 // ---------------------------------------------------------------- file writer
 
 TXMLFileWriter::TXMLFileWriter(const std::wstring& path, bool keepBackup)
-    : fTarget(path), fTempPath(path + L".tmp"), fKeepBackup(keepBackup) {
+    : fTarget(path),
+      fTempPath(path + L".tmp"),
+      fKeepBackup(keepBackup) {
     fCreated = OpenWrite(fTempPath);
 }
 
 TXMLFileWriter::~TXMLFileWriter() {
-    if (GetState() != kClosed)
-        Close();
-    if (fCreated && !fCommitted)
-        RemoveFile(fTempPath);
+    if (GetState() != kClosed) Close();
+    if (fCreated && !fCommitted) RemoveFile(fTempPath);
 }
 
 bool TXMLFileWriter::CanPassOn() const {
@@ -662,8 +626,7 @@ void TXMLFileWriter::PassOn(const TMemoryBuffer& text) {
     // The disk is set to work on each stretch written so far, while the rest
     // is still being made; after a failed write nothing more is written.
     constexpr int64_t kWritebackStep = int64_t(8) << 20;
-    if (fWriteFailed)
-        return;
+    if (fWriteFailed) return;
     if (Write(text) != text.GetLength()) {
         fWriteFailed = true;
         return;
@@ -677,8 +640,7 @@ void TXMLFileWriter::PassOn(const TMemoryBuffer& text) {
 }
 
 void TXMLFileWriter::Drain() {
-    if (!CanPassOn())
-        return;
+    if (!CanPassOn()) return;
     PassOn(fOut);
     fOut.Clear();
 }
@@ -715,11 +677,11 @@ bool TXMLFileWriter::Finish() {
     Close();
     if (!synced) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Saving %s failed: writing %s failed", ShownPath(fTarget).c_str(), ShownPath(fTempPath).c_str());
+            LogMessage(0, L"Saving %s failed: writing %s failed", ShownPath(fTarget).c_str(),
+                       ShownPath(fTempPath).c_str());
         return false;
     }
-    if (!CommitTempFile(fTempPath, fTarget, fKeepBackup))
-        return false;
+    if (!CommitTempFile(fTempPath, fTarget, fKeepBackup)) return false;
     fCommitted = true;
     return true;
 }

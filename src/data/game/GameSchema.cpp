@@ -37,16 +37,14 @@ TQulObjRef CreateChild(TQuillmoranObject* parent, int32_t tableId, int32_t field
 }
 
 void LinkTo(TQuillmoranObject* object, int32_t fieldId, const TQulObjRef& target) {
-    if (!target.IsEmpty())
-        object->SetLinkKey(fieldId, target->GetObjectKey(), false);
+    if (!target.IsEmpty()) object->SetLinkKey(fieldId, target->GetObjectKey(), false);
 }
 
 // The text of the first language entry: what a text shows while nothing
 // tells which language is current.
 std::wstring FirstLanguageText(const TQulObjRef& text) {
     const TTextList* items = nullptr;
-    if (text.IsEmpty() || text.GetTextListView(NameId::TextTextLanguages, items) <= 0 || !items)
-        return std::wstring();
+    if (text.IsEmpty() || text.GetTextListView(NameId::TextTextLanguages, items) <= 0 || !items) return std::wstring();
     return (*items)[0].text.ToWide();
 }
 
@@ -74,31 +72,26 @@ void TTableSchema::BuildFields(TTypeGroup& group, int32_t version, int32_t curre
                             d.linkTable);
         group.AddField(field);
     }
-    if (installHooks)
-        installHooks(group);
+    if (installHooks) installHooks(group);
 }
 
 const TFieldDecl* TTableSchema::FindDecl(int32_t fieldId) const {
     for (int32_t i = 0; i < fieldCount; ++i)
-        if (fields[i].id == fieldId)
-            return &fields[i];
+        if (fields[i].id == fieldId) return &fields[i];
     return nullptr;
 }
 
 // ---------------------------------------------------------------- names
 
 void RegisterFieldNames() {
-    if (gFieldNamesRegistered.load())
-        return;
+    if (gFieldNamesRegistered.load()) return;
     try {
         RegisterXMLNames();
-        for (int32_t id = kFirstFormatNameId; id <= kLastFormatNameId; ++id)
-            AddXMLName(GetFormatName(id), id);
+        for (int32_t id = kFirstFormatNameId; id <= kLastFormatNameId; ++id) AddXMLName(GetFormatName(id), id);
     } catch (const std::exception& e) {
         std::wstring what;
         FromUTF8(what, e.what());
-        if (LogAdmits(0))
-            LogMessage(0, L"TQuillmoranGame: Problem with Creating the XML Names %s", what.c_str());
+        if (LogAdmits(0)) LogMessage(0, L"TQuillmoranGame: Problem with Creating the XML Names %s", what.c_str());
         std::exit(-1);
     }
     gFieldNamesRegistered.store(true);
@@ -152,8 +145,7 @@ void InstallConditionsHooks(TTypeGroup& group) {
 void InstallActionsHooks(TTypeGroup& group) {
     group.SetCreateCallback([](TQuillmoranObject* action) {
         TQuillmoranObject* parent = action->GetParent();
-        if (!parent)
-            return;
+        if (!parent) return;
         int32_t field = action->GetParentField();
         if (parent->GetTableId() == eCharacters || field == NameId::GameRightClickAction ||
             field == NameId::GameStartAction)
@@ -216,12 +208,10 @@ void InstallInterfacesHooks(TTypeGroup& group) {
         interface->SetInt(NameId::InterfaceScrollStepSize, 1);
         interface->SetBool(NameId::InterfaceVisible, true);
         TQuillmoran* dataSet = interface->GetDataSet();
-        if (!dataSet)
-            return;
+        if (!dataSet) return;
         TObjectList classes;
         dataSet->GetGameObject().GetLinkList(NameId::GameInterfaceClasses, 1, classes);
-        if (!classes.empty())
-            LinkTo(interface, NameId::InterfaceInterfaceClass, classes.front());
+        if (!classes.empty()) LinkTo(interface, NameId::InterfaceInterfaceClass, classes.front());
     });
     group.SetSecondCallback([](TQuillmoranObject* interface) {
         interface->SetBool(NameId::InterfaceVisible, true);
@@ -288,9 +278,7 @@ void InstallActiveTextsHooks(TTypeGroup& group) {
         [](TQuillmoranObject* active) { active->SetBool(NameId::TextActive, false, kSetSilentIfChanged); });
 }
 
-TTextDisplayHook SetTextDisplayHook(TTextDisplayHook hook) {
-    return gTextDisplayHook.exchange(hook);
-}
+TTextDisplayHook SetTextDisplayHook(TTextDisplayHook hook) { return gTextDisplayHook.exchange(hook); }
 
 std::wstring GetCurrentLanguageText(const TQulObjRef& text) {
     return text.IsEmpty() ? std::wstring() : TextDisplayText(text);
@@ -300,8 +288,7 @@ std::wstring GetCurrentLanguageText(const TQulObjRef& text) {
 
 void InitGameObjectDefaults(TQuillmoran& dataSet) {
     TQuillmoranObject* game = dataSet.GetGameObjectPtr();
-    if (!game || game->IsEmpty())
-        return;
+    if (!game || game->IsEmpty()) return;
     CreateChild(game, eLoadings, NameId::GameLoading);
     game->SetPoint(NameId::GameWindowResolution, TPoint{640, 480});
     TQulObjRef language = CreateChild(game, eLanguages, NameId::GameLanguages);
@@ -310,8 +297,7 @@ void InitGameObjectDefaults(TQuillmoran& dataSet) {
                                                     "OptionsInterface", "Miscellaneous"};
     for (const char* name : kInterfaceClasses) {
         TQulObjRef interfaceClass = CreateChild(game, eInterfaceClasses, NameId::GameInterfaceClasses);
-        if (interfaceClass.IsEmpty())
-            continue;
+        if (interfaceClass.IsEmpty()) continue;
         interfaceClass->SetName(TCountedString(name));
         interfaceClass->SetString(NameId::InterfaceClassName, TCountedString(name));
     }
@@ -354,11 +340,9 @@ std::wstring DialogPartOutlineName(const TQulObjRef& dialogPart) {
     TQulObjRef part = dialogPart;
     while (!part.IsEmpty() && part->GetTableId() == eDialogParts) {
         int64_t key = part->GetObjectId();
-        if (!visited.insert(key).second)
-            break;
+        if (!visited.insert(key).second) break;
         TQulObjRef dialog(part->GetParent());
-        if (dialog.IsEmpty() || dialog->GetTableId() != eDialogs)
-            break;
+        if (dialog.IsEmpty() || dialog->GetTableId() != eDialogs) break;
         TObjectList parts;
         dialog.GetLinkList(NameId::DialogDialogParts, 1, parts);
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -370,17 +354,16 @@ std::wstring DialogPartOutlineName(const TQulObjRef& dialogPart) {
         part = TQulObjRef(dialog->GetParent());
     }
 
-    std::wstring text = dialogPart.IsEmpty() ? std::wstring() : TextDisplayText(dialogPart.GetLink(NameId::DialogPartText));
+    std::wstring text =
+        dialogPart.IsEmpty() ? std::wstring() : TextDisplayText(dialogPart.GetLink(NameId::DialogPartText));
     if (text.size() > 80) {
         size_t cut = 77;
         // Never leave half of a surrogate pair behind.
-        if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
-            --cut;
+        if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
         text = text.substr(0, cut) + L"...";
     }
     std::wstring out;
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it)
-        out += Format(L"%d.", *it);
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) out += Format(L"%d.", *it);
     out += L" ";
     out += text;
     return out;

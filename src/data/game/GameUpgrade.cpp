@@ -35,8 +35,7 @@ TObjectList Stored(const TQulObjRef& owner, int32_t fieldId) {
 }
 
 bool LinkIsSet(const TQulObjRef& owner, int32_t fieldId) {
-    if (owner.IsEmpty())
-        return false;
+    if (owner.IsEmpty()) return false;
     const TLink& link = owner->GetLinkValueOf(fieldId);
     return !link.IsEmptyKey() || link.IsLinkAny();
 }
@@ -51,8 +50,7 @@ bool HasField(const TQulObjRef& object, int32_t fieldId) {
 
 TQulObjRef Create(TQuillmoran& dataSet, int32_t tableId, const TQulObjRef& parent, int32_t fieldId) {
     TQulObjRef out;
-    if (!parent.IsEmpty())
-        dataSet.CreateObject(out, tableId, parent, fieldId, false);
+    if (!parent.IsEmpty()) dataSet.CreateObject(out, tableId, parent, fieldId, false);
     return out;
 }
 
@@ -90,8 +88,7 @@ void PutLink(TQuillmoranObject* owner, int32_t fieldId, const TLink& link) {
 }  // namespace
 
 void MoveLink(const TQulObjRef& owner, int32_t fromField, int32_t toField) {
-    if (owner.IsEmpty())
-        return;
+    if (owner.IsEmpty()) return;
     TLink link = TakeLink(owner.Get(), fromField);
     // The target field's own content goes the usual way (an owned child is
     // deleted with it), as any assignment would.
@@ -100,8 +97,7 @@ void MoveLink(const TQulObjRef& owner, int32_t fromField, int32_t toField) {
 }
 
 void SwapLinks(const TQulObjRef& owner, int32_t first, int32_t second) {
-    if (owner.IsEmpty())
-        return;
+    if (owner.IsEmpty()) return;
     TLink a = TakeLink(owner.Get(), first);
     TLink b = TakeLink(owner.Get(), second);
     PutLink(owner.Get(), first, b);
@@ -132,8 +128,7 @@ int32_t ReadAsInt(const TQulObjRef& object, int32_t fieldId) {
 // first character always stays.
 std::wstring TrimLanguageText(std::wstring text) {
     if (text.size() > 1 && (text.back() == L' ' || text.back() == L'\n')) {
-        while (text.size() > 1 && (text.back() == L' ' || text.back() == L'\n'))
-            text.pop_back();
+        while (text.size() > 1 && (text.back() == L' ' || text.back() == L'\n')) text.pop_back();
     }
     return text;
 }
@@ -144,8 +139,7 @@ void FontSpaceWidths(TQuillmoran& dataSet) {
     for (TQulObjRef& font : All(dataSet, eFonts)) {
         std::wstring alphabet = font.GetString(FontAlphabet);
         size_t position = alphabet.find(L'a');
-        if (position == std::wstring::npos)
-            position = 0;
+        if (position == std::wstring::npos) position = 0;
         TRectList letters;
         font.GetRectList(FontLetters, letters);
         int32_t width = letters.size() < position + 1 ? 10 : letters[position].width;
@@ -162,8 +156,7 @@ void Below100(TQuillmoran& dataSet) {
         object.SetInt(ObjectVisibility, 100, kSilent);
         object.SetInt(ObjectDestVisibility, 100, kSilent);
     }
-    for (TQulObjRef& scene : All(dataSet, eScenes))
-        scene.SetInt(SceneBrightness, 100, kSilent);
+    for (TQulObjRef& scene : All(dataSet, eScenes)) scene.SetInt(SceneBrightness, 100, kSilent);
     for (TQulObjRef& button : All(dataSet, eButtons)) {
         button.SetInt(ButtonCommandType, button.GetInt(ButtonType), kSilent);
         button.SetInt(ButtonType, ReadAsInt(button, ButtonAction), kSilent);
@@ -173,47 +166,36 @@ void Below100(TQuillmoran& dataSet) {
         part.SetBool(DialogPartConditionNegate, !part.GetBool(DialogPartConditionValue), kSilent);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
         switch (part.GetInt(ActionPartCommand)) {
-        case 11:
-            part.SetInt(ActionPartCommand, 59, kSilent);
-            break;
+        case 11: part.SetInt(ActionPartCommand, 59, kSilent); break;
         case 31:
         case 50:
         case 81:
         case 97:
-        case 119:
-            SwapLinks(part, ActionPartLink, ActionPartAltLink);
-            break;
-        case 80:
-            MoveLink(part, ActionPartAltLink, ActionPartLink);
-            break;
-        default:
-            break;
+        case 119: SwapLinks(part, ActionPartLink, ActionPartAltLink); break;
+        case 80: MoveLink(part, ActionPartAltLink, ActionPartLink); break;
+        default: break;
         }
     }
     FontSpaceWidths(dataSet);
 
     TQulObjRef game = dataSet.GetGameObject();
     for (int32_t field : {GameSceneComposedFiles, GameCharacterComposedFiles, GameMovieComposedFiles})
-        if (HasField(game, field))
-            game.SetInt(field, 0, kSilent);
+        if (HasField(game, field)) game.SetInt(field, 0, kSilent);
     game.SetBool(GameKeepCharacterSpritesDuringMenus, true, kSilent);
-    for (TQulObjRef& interface : All(dataSet, eInterfaces))
-        interface.SetBool(InterfaceVisible, true, kSilent);
+    for (TQulObjRef& interface : All(dataSet, eInterfaces)) interface.SetBool(InterfaceVisible, true, kSilent);
     game.SetBool(GameAutoHideInterfacesInMenu, true, kSilent);
     game.SetInt(GameDisableInteractionDuringAnim, 1, kHeard);
     game.SetString(GameAbout, ReplaceLineBreakTags(game.GetString(GameAbout)), kHeard);
 
     for (TQulObjRef& entry : All(dataSet, eTextLanguages)) {
         std::wstring text = entry.GetString(TextLanguageText);
-        if (text.empty())
-            continue;
+        if (text.empty()) continue;
         entry.SetString(TextLanguageText, TrimLanguageText(ReplaceLineBreakTags(text)), kHeard);
     }
     for (TQulObjRef& cursor : All(dataSet, eCursors)) {
         for (int32_t field : {CursorActiveAnimation, CursorInactiveAnimation}) {
             TQulObjRef animation = cursor.GetLink(field);
-            if (animation.IsEmpty())
-                continue;
+            if (animation.IsEmpty()) continue;
             animation.SetPoint(AnimationCenter, cursor.GetPoint(CursorHotspot), kHeard);
             animation.SetInt(AnimationNumberOfLoops, 0, kHeard);
         }
@@ -235,35 +217,24 @@ void Below101(TQuillmoran& dataSet) {
     }
     TQulObjRef game = dataSet.GetGameObject();
     game.SetInt(GameDisableInteractionDuringAnim, 0, kSilent);
-    if (game.GetInt(GameLeftMouseHolding) == 3)
-        game.SetInt(GameLeftMouseHolding, 4, kSilent);
+    if (game.GetInt(GameLeftMouseHolding) == 3) game.SetInt(GameLeftMouseHolding, 4, kSilent);
 }
 
 void Below102(TQuillmoran& dataSet) {
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
         switch (part.GetInt(ActionPartCommand)) {
-        case 97:
-            part.SetInt(ActionPartCommand, 31, kSilent);
-            [[fallthrough]];
-        case 31:
-            part.SetInt(ActionPartInt, 0, kSilent);
-            break;
-        case 96:
-            part.SetInt(ActionPartCommand, 47, kSilent);
-            [[fallthrough]];
-        case 47:
-            part.SetInt(ActionPartAltInt2, 0, kSilent);
-            break;
-        default:
-            break;
+        case 97: part.SetInt(ActionPartCommand, 31, kSilent); [[fallthrough]];
+        case 31: part.SetInt(ActionPartInt, 0, kSilent); break;
+        case 96: part.SetInt(ActionPartCommand, 47, kSilent); [[fallthrough]];
+        case 47: part.SetInt(ActionPartAltInt2, 0, kSilent); break;
+        default: break;
         }
     }
 }
 
 void Below103(TQuillmoran& dataSet) {
     for (TQulObjRef& object : All(dataSet, eObjects)) {
-        if (!object.GetBool(ObjectIsItem))
-            continue;
+        if (!object.GetBool(ObjectIsItem)) continue;
         for (TQulObjRef& action : Stored(object, ObjectActions)) {
             int32_t type = action.GetInt(ActionExecutionType);
             if (type == 6)
@@ -277,8 +248,7 @@ void Below103(TQuillmoran& dataSet) {
 void Below104(TQuillmoran& dataSet) {
     for (TQulObjRef& part : All(dataSet, eDialogParts)) {
         TQulObjRef action = part.GetLink(DialogPartAction);
-        if (action.IsEmpty())
-            continue;
+        if (action.IsEmpty()) continue;
         action.SetName(part.GetName());
         action.SetInt(ActionExecutionType, 5, kSilent);
         MoveLink(part, DialogPartAction, DialogPartLinkedAction);
@@ -365,8 +335,7 @@ void Below108(TQuillmoran& dataSet) {
         part.SetName(TCountedString::FromWide(DialogPartOutlineName(part)));
     for (TQulObjRef& dialog : All(dataSet, eDialogs)) {
         TQulObjRef parent = dialog.GetParent();
-        if (IsInTable(parent, eDialogParts))
-            dialog.SetName(parent.GetName());
+        if (IsInTable(parent, eDialogParts)) dialog.SetName(parent.GetName());
     }
 }
 
@@ -387,8 +356,7 @@ void Below109(TQuillmoran& dataSet) {
 
 void Below110(TQuillmoran& dataSet) {
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        if (part.GetInt(ActionPartCommand) != 30)
-            continue;
+        if (part.GetInt(ActionPartCommand) != 30) continue;
         if (LinkIsSet(part, ActionPartLink)) {
             part.SetInt(ActionPartAltInt, 0, kSilent);
             continue;
@@ -413,11 +381,9 @@ bool HasDirection(const TObjectList& animations, int32_t direction) {
                        [&](const TQulObjRef& a) { return a.GetInt(AnimationDirection) == direction; });
 }
 
-TQulObjRef NewStandingAnimation(TQuillmoran& dataSet, TQulObjRef outfit, const TQulObjRef& walk,
-                                int32_t direction) {
+TQulObjRef NewStandingAnimation(TQuillmoran& dataSet, TQulObjRef outfit, const TQulObjRef& walk, int32_t direction) {
     TQulObjRef standing = Create(dataSet, eAnimations, outfit, OutfitStandingAnimations);
-    if (standing.IsEmpty())
-        return standing;
+    if (standing.IsEmpty()) return standing;
     standing.SetName(walk.GetName());
     standing.SetInt(AnimationDirection, direction, kSilent);
     standing->SetOrder(direction);
@@ -428,11 +394,9 @@ void StandingAnimations(TQuillmoran& dataSet, TQulObjRef outfit) {
     TObjectList walks = Stored(outfit, OutfitWalkAnimations);
     for (TQulObjRef& walk : walks) {
         const TSprite& sprite = walk.GetSprite(AnimationStandingSprite);
-        if (sprite.IsPathEmpty() || LinkIsSet(walk, AnimationMirror))
-            continue;
+        if (sprite.IsPathEmpty() || LinkIsSet(walk, AnimationMirror)) continue;
         int32_t direction = walk.GetInt(AnimationDirection);
-        if (HasDirection(Stored(outfit, OutfitStandingAnimations), direction))
-            continue;
+        if (HasDirection(Stored(outfit, OutfitStandingAnimations), direction)) continue;
         TSprite standingSprite = sprite;
         TPoint center = walk.GetPoint(AnimationCenter);
         TQulObjRef standing = NewStandingAnimation(dataSet, outfit, walk, direction);
@@ -442,8 +406,7 @@ void StandingAnimations(TQuillmoran& dataSet, TQulObjRef outfit) {
     }
     for (TQulObjRef& walk : walks) {
         TQulObjRef mirror = walk.GetLink(AnimationMirror);
-        if (mirror.IsEmpty() || mirror.GetSprite(AnimationStandingSprite).IsPathEmpty())
-            continue;
+        if (mirror.IsEmpty() || mirror.GetSprite(AnimationStandingSprite).IsPathEmpty()) continue;
         int32_t direction = walk.GetInt(AnimationDirection);
         int32_t mirrorDirection = mirror.GetInt(AnimationDirection);
         TQulObjRef lastWithMirrorDirection;
@@ -451,11 +414,9 @@ void StandingAnimations(TQuillmoran& dataSet, TQulObjRef outfit) {
         for (TQulObjRef& standing : Stored(outfit, OutfitStandingAnimations)) {
             int32_t d = standing.GetInt(AnimationDirection);
             taken = taken || d == direction;
-            if (d == mirrorDirection)
-                lastWithMirrorDirection = standing;
+            if (d == mirrorDirection) lastWithMirrorDirection = standing;
         }
-        if (taken || lastWithMirrorDirection.IsEmpty())
-            continue;
+        if (taken || lastWithMirrorDirection.IsEmpty()) continue;
         TQulObjRef standing = NewStandingAnimation(dataSet, outfit, walk, direction);
         standing.SetLink(AnimationMirror, lastWithMirrorDirection, false);
     }
@@ -471,11 +432,9 @@ void StandingAnimations(TQuillmoran& dataSet, TQulObjRef outfit) {
 void MoveToFront(const TQulObjRef& part) {
     for (int guard = part.GetParent().GetListCount(ActionActionParts); guard > 0; --guard) {
         TObjectList siblings = ByOrder(part.GetParent(), ActionActionParts);
-        if (siblings.empty() || siblings.front() == part)
-            return;
+        if (siblings.empty() || siblings.front() == part) return;
         TQulObjRef moving = part;
-        if (!moving.Move(0))
-            return;
+        if (!moving.Move(0)) return;
     }
 }
 
@@ -484,17 +443,15 @@ void MoveToFront(const TQulObjRef& part) {
 void LastFramePositions(TQuillmoran& dataSet) {
     for (TQulObjRef& animation : All(dataSet, eAnimations)) {
         TQulObjRef parent = animation.GetParent();
-        bool placed = IsInTable(parent, eButtons) ||
-                      (IsInTable(parent, eObjects) && IsInTable(parent.GetParent(), eScenes));
+        bool placed =
+            IsInTable(parent, eButtons) || (IsInTable(parent, eObjects) && IsInTable(parent.GetParent(), eScenes));
         if (!placed || animation.GetBool(AnimationResetPosition) || animation.GetInt(AnimationNumberOfLoops) == 1)
             continue;
         TSpriteList sprites;
         int32_t n = animation.GetSpriteList(AnimationSprites, sprites);
-        if (n < 1 || static_cast<int32_t>(sprites.size()) < n)
-            continue;
+        if (n < 1 || static_cast<int32_t>(sprites.size()) < n) continue;
         TPoint last = sprites[n - 1].GetPosition();
-        if (last.x == 0 && last.y == 0)
-            continue;
+        if (last.x == 0 && last.y == 0) continue;
         TQulObjRef frame;
         for (TQulObjRef& candidate : Stored(animation, AnimationPropertyFrames)) {
             if (candidate.GetInt(AnimationFrameIndex) == n - 1) {
@@ -507,8 +464,7 @@ void LastFramePositions(TQuillmoran& dataSet) {
             frame.SetInt(AnimationFrameIndex, n - 1, kSilent);
         }
         TQulObjRef action = frame.GetLink(AnimationFrameAction);
-        if (action.IsEmpty())
-            action = Create(dataSet, eActions, frame, AnimationFrameAction);
+        if (action.IsEmpty()) action = Create(dataSet, eActions, frame, AnimationFrameAction);
         TQulObjRef part = Create(dataSet, eActionParts, action, ActionActionParts);
         SetPart(part, 152, last.x, last.y, 1);
         MoveToFront(part);
@@ -516,20 +472,18 @@ void LastFramePositions(TQuillmoran& dataSet) {
 }
 
 void Below111(TQuillmoran& dataSet) {
-    for (TQulObjRef& outfit : All(dataSet, eOutfits))
-        StandingAnimations(dataSet, outfit);
+    for (TQulObjRef& outfit : All(dataSet, eOutfits)) StandingAnimations(dataSet, outfit);
     LastFramePositions(dataSet);
     TQulObjRef game = dataSet.GetGameObject();
     int32_t drawActionText = game.GetInt(GameDrawActionText);
-    if (drawActionText > 2 || drawActionText < 0)
-        game.SetInt(GameDrawActionText, 0, kSilent);
+    if (drawActionText > 2 || drawActionText < 0) game.SetInt(GameDrawActionText, 0, kSilent);
 }
 
 void Below112(TQuillmoran& dataSet) {
     for (TQulObjRef& animation : All(dataSet, eAnimations)) {
-        int32_t replay = animation.GetBool(AnimationRandomOrder) ? 2
+        int32_t replay = animation.GetBool(AnimationRandomOrder)         ? 2
                          : animation.GetBool(AnimationOppositeDirection) ? 1
-                                                                          : 0;
+                                                                         : 0;
         animation.SetInt(AnimationReplay, replay, kSilent);
     }
 }
@@ -548,11 +502,9 @@ enum EInterfaceClass { kMainInterface, kInventory, kSecondaryInterface, kOptions
 
 // The object's position in a list, or -1.
 int32_t IndexOf(const TObjectList& list, const TQulObjRef& object) {
-    if (object.IsEmpty())
-        return -1;
+    if (object.IsEmpty()) return -1;
     for (size_t k = 0; k < list.size(); ++k)
-        if (list[k] == object)
-            return static_cast<int32_t>(k);
+        if (list[k] == object) return static_cast<int32_t>(k);
     return -1;
 }
 
@@ -571,15 +523,13 @@ public:
     // reference when it keeps its place.
     TQulObjRef MapByIndex(const TQulObjRef& target, int32_t list) const {
         int32_t k = IndexOf(fFrom[list], target);
-        if (k < 0 || k >= static_cast<int32_t>(fTo[list].size()))
-            return TQulObjRef();
+        if (k < 0 || k >= static_cast<int32_t>(fTo[list].size())) return TQulObjRef();
         return fTo[list][k];
     }
 
     void RemapLink(TQulObjRef owner, int32_t fieldId, std::initializer_list<int32_t> lists) const {
         TQulObjRef target = owner.GetLink(fieldId);
-        if (target.IsEmpty())
-            return;
+        if (target.IsEmpty()) return;
         for (int32_t list : lists) {
             TQulObjRef mapped = MapByIndex(target, list);
             if (!mapped.IsEmpty()) {
@@ -594,17 +544,14 @@ public:
             int32_t c = part.GetInt(ActionPartCommand);
             if ((c == 56 || c == 90 || c == 112) && part.GetLink(ActionPartLink) == fSource)
                 part.SetLink(ActionPartLink, fCopy, false);
-            if (c == 45 || c == 95 || c == 105)
-                RemapLink(part, ActionPartLink, {kButtons});
+            if (c == 45 || c == 95 || c == 105) RemapLink(part, ActionPartLink, {kButtons});
             RemapLink(part, ActionPartLink, {kConditions, kValues});
             RemapLink(part, ActionPartAltLink, {kConditions, kValues});
         }
-        for (TQulObjRef& action : All(dataSet, eActions))
-            RemapLink(action, ActionCommand, {kButtons});
+        for (TQulObjRef& action : All(dataSet, eActions)) RemapLink(action, ActionCommand, {kButtons});
         for (TQulObjRef& interface : All(dataSet, eInterfaces))
             RemapLink(interface, InterfaceStandardCommand, {kButtons});
-        for (TQulObjRef& object : All(dataSet, eObjects))
-            RemapLink(object, ObjectCondition, {kConditions});
+        for (TQulObjRef& object : All(dataSet, eObjects)) RemapLink(object, ObjectCondition, {kConditions});
         for (TQulObjRef& button : All(dataSet, eButtons)) {
             RemapLink(button, ButtonCondition, {kConditions});
             TObjectList group = Stored(button, ButtonGroup);
@@ -616,8 +563,7 @@ public:
                     changed = true;
                 }
             }
-            if (changed)
-                button.SetLinkList(ButtonGroup, group, false);
+            if (changed) button.SetLinkList(ButtonGroup, group, false);
         }
     }
 
@@ -650,8 +596,7 @@ void Below114(TQuillmoran& dataSet) {
             if (IsInTable(interface.GetParent(), eCharacters)) {
                 dataSet.DuplicateObjectRef(kept, interface, game, GameInterfaces);
                 copied = !kept.IsEmpty();
-                if (!copied)
-                    kept = interface;
+                if (!copied) kept = interface;
             }
             int classIndex = position == 1 ? kMainInterface : position == 2 ? kInventory : kMiscellaneous;
             kept.SetLink(InterfaceInterfaceClass, classes[classIndex], false);
@@ -664,8 +609,7 @@ void Below114(TQuillmoran& dataSet) {
             result.push_back(kept);
         }
         // Rewriting a list that still owns interfaces would delete them.
-        if (anyCopied)
-            character.SetLinkList(CharacterInterfaces, result, false);
+        if (anyCopied) character.SetLinkList(CharacterInterfaces, result, false);
     }
 
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
@@ -676,10 +620,8 @@ void Below114(TQuillmoran& dataSet) {
                 target = classes[v.i == 1 ? kMainInterface : v.i == 2 ? kInventory : kMiscellaneous];
             } else {
                 TQulObjRef linked = part.GetLink(ActionPartLink);
-                if (IsInTable(linked, eInterfaces))
-                    target = linked.GetLink(InterfaceInterfaceClass);
-                if (target.IsEmpty())
-                    target = classes[kMiscellaneous];
+                if (IsInTable(linked, eInterfaces)) target = linked.GetLink(InterfaceInterfaceClass);
+                if (target.IsEmpty()) target = classes[kMiscellaneous];
             }
             part.SetLink(ActionPartLink, target, false);
             SetPart(part, v.c, v.a, v.c == 112 ? v.a2 : 0, 0);
@@ -694,20 +636,17 @@ void Below114(TQuillmoran& dataSet) {
 
 void RunStepsBelow115(TQuillmoran& dataSet, int32_t version) {
     static void (*const steps[])(TQuillmoran&) = {Below100, Below101, Below102, Below103, Below104,
-                                                    Below105, Below106, Below107, Below108, Below109,
-                                                    Below110, Below111, Below112, Below113, Below114};
+                                                  Below105, Below106, Below107, Below108, Below109,
+                                                  Below110, Below111, Below112, Below113, Below114};
     for (int32_t k = 0; k < static_cast<int32_t>(std::size(steps)); ++k)
-        if (version < 100 + k)
-            steps[k](dataSet);
+        if (version < 100 + k) steps[k](dataSet);
 }
 
 }  // namespace upgrade
 
 using namespace upgrade;
 
-std::wstring ReplaceLineBreakTags(const std::wstring& text) {
-    return Replaced(text, L"<br>", L"<br/>");
-}
+std::wstring ReplaceLineBreakTags(const std::wstring& text) { return Replaced(text, L"<br>", L"<br/>"); }
 
 namespace {
 
@@ -743,8 +682,7 @@ bool UpgradeLoadedGame(TQuillmoran& dataSet, int32_t version, bool skipChecks) {
     }
     RunStepsBelow115(dataSet, version);
     RunStepsBelow174(dataSet, version);
-    if (!RunEveryLoadFixes(dataSet, skipChecks))
-        return false;
+    if (!RunEveryLoadFixes(dataSet, skipChecks)) return false;
     RunStepsFrom180(dataSet, version);
     EnsureVolumeBuses(dataSet);
     return true;
@@ -766,24 +704,20 @@ bool UpgradeLoadedSavegame(TQuillmoran& dataSet, int32_t version) {
         }
         game.SetInt(GameSceneBrightness, 100, kHeard);
     }
-    if (version < 50)
-        game.SetBool(GameScrollCenterCharacter, true, kSilent);
-    if (version < 59)
-        game.SetInt(GameTextOutput, 0, kSilent);
+    if (version < 50) game.SetBool(GameScrollCenterCharacter, true, kSilent);
+    if (version < 59) game.SetInt(GameTextOutput, 0, kSilent);
     if (version < 125) {
         // The speaker may live in the game's project rather than in this
         // state: its key is carried over whether it is found here or not.
         for (TQulObjRef& text : All(dataSet, eActiveTexts)) {
             const TLink& speaker = text->GetLinkValueOf(TextSpeaker);
-            if (!speaker.IsEmptyKey())
-                text->SetLinkKey(TextOwner, speaker.key, false);
+            if (!speaker.IsEmptyKey()) text->SetLinkKey(TextOwner, speaker.key, false);
         }
     }
     if (version < 133)
         for (TQulObjRef& animation : All(dataSet, eActiveAnimations))
             animation.SetBool(AnimationStartedByUser, true, kSilent);
     if (version < 155)
-        for (TQulObjRef& text : All(dataSet, eActiveTexts))
-            text.SetInt(TextAlignment, 0, kSilent);
+        for (TQulObjRef& text : All(dataSet, eActiveTexts)) text.SetInt(TextAlignment, 0, kSilent);
     return true;
 }

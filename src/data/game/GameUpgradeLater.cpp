@@ -19,15 +19,13 @@ namespace upgrade {
 namespace {
 
 void ForEach(TQuillmoran& dataSet, int32_t tableId, void (*change)(TQulObjRef&)) {
-    for (TQulObjRef& object : All(dataSet, tableId))
-        change(object);
+    for (TQulObjRef& object : All(dataSet, tableId)) change(object);
 }
 
 void ForEachPart(TQuillmoran& dataSet, int32_t command, void (*change)(TQulObjRef&, const TPartValues&)) {
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
         TPartValues v = ReadPart(part);
-        if (v.c == command)
-            change(part, v);
+        if (v.c == command) change(part, v);
     }
 }
 
@@ -37,46 +35,38 @@ void Below115(TQuillmoran& dataSet, int32_t) {
     ForEach(dataSet, eCharacters, [](TQulObjRef& c) { c.SetInt(CharacterTint, -1, kSilent); });
 }
 
-void Below118(TQuillmoran& dataSet, int32_t) {
-    dataSet.GetGameObject().SetInt(GamePictureCacheSize, 40, kSilent);
-}
+void Below118(TQuillmoran& dataSet, int32_t) { dataSet.GetGameObject().SetInt(GamePictureCacheSize, 40, kSilent); }
 
 void Below119(TQuillmoran& dataSet, int32_t) {
     TQulObjRef game = dataSet.GetGameObject();
-    if (HasField(game, GameInterfaceComposedFiles))
-        game.SetInt(GameInterfaceComposedFiles, 0, kSilent);
+    if (HasField(game, GameInterfaceComposedFiles)) game.SetInt(GameInterfaceComposedFiles, 0, kSilent);
 }
 
 void Below121(TQuillmoran& dataSet, int32_t) {
     TQulObjRef game = dataSet.GetGameObject();
-    if (HasField(game, GameGameComposedFiles))
-        game.SetInt(GameGameComposedFiles, 0, kSilent);
+    if (HasField(game, GameGameComposedFiles)) game.SetInt(GameGameComposedFiles, 0, kSilent);
 }
 
 void Below122(TQuillmoran& dataSet, int32_t) {
     ForEachPart(dataSet, 123, [](TQulObjRef& part, const TPartValues& v) {
-        if (v.i != 0)
-            part.SetInt(ActionPartInt, 2, kSilent);
+        if (v.i != 0) part.SetInt(ActionPartInt, 2, kSilent);
     });
 }
 
 void Below123(TQuillmoran& dataSet, int32_t) {
     ForEachPart(dataSet, 123, [](TQulObjRef& part, const TPartValues& v) {
-        if (v.i > 0)
-            part.SetInt(ActionPartInt, v.i + 1, kSilent);
+        if (v.i > 0) part.SetInt(ActionPartInt, v.i + 1, kSilent);
     });
 }
 
 // ---------------------------------------------------------------- 124 to 135
 
 void WarnInvalidCurrentObjectPart(TQuillmoran& dataSet, const TQulObjRef& part) {
-    if (!LogAdmits(1))
-        return;
+    if (!LogAdmits(1)) return;
     TQulObjRef action = part.GetParent();
     TQulObjRef holder = action.GetParent();
     std::wstring tableName;
-    if (holder.HasObject())
-        FromUTF8(tableName, dataSet.GetTableSingularName(holder->GetTableId(), false).c_str());
+    if (holder.HasObject()) FromUTF8(tableName, dataSet.GetTableSingularName(holder->GetTableId(), false).c_str());
     LogMessage(1,
                L"IF_CURRENT_OBJECT action part (id: %d) of action '%s' (id: %d) contains invalid settings. Action is "
                L"stored in '%s' (id %d, table: %s). Please correct this settings.",
@@ -87,8 +77,7 @@ void WarnInvalidCurrentObjectPart(TQuillmoran& dataSet, const TQulObjRef& part) 
 void Below124(TQuillmoran& dataSet, int32_t) {
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
         TPartValues v = ReadPart(part);
-        if (v.c != 103)
-            continue;
+        if (v.c != 103) continue;
         int32_t i = v.i;
         bool invalid = false;
         if (v.i == 0 || v.i == 1) {
@@ -106,8 +95,7 @@ void Below124(TQuillmoran& dataSet, int32_t) {
         }
         part.SetInt(ActionPartInt, i, kSilent);
         part.SetInt(ActionPartAltInt, 0, kSilent);
-        if (invalid)
-            WarnInvalidCurrentObjectPart(dataSet, part);
+        if (invalid) WarnInvalidCurrentObjectPart(dataSet, part);
     }
 }
 
@@ -115,8 +103,7 @@ void Below127(TQuillmoran& dataSet, int32_t) {
     for (TQulObjRef& point : All(dataSet, ePoints)) {
         TObjectList rebuilt;
         for (TQulObjRef& related : Stored(point, PointRelations)) {
-            if (!IsInTable(related, ePoints))
-                continue;
+            if (!IsInTable(related, ePoints)) continue;
             if (std::none_of(rebuilt.begin(), rebuilt.end(), [&](const TQulObjRef& r) { return r == related; }))
                 rebuilt.push_back(related);
         }
@@ -125,9 +112,7 @@ void Below127(TQuillmoran& dataSet, int32_t) {
     }
 }
 
-void Below129(TQuillmoran& dataSet, int32_t) {
-    dataSet.IsValid();
-}
+void Below129(TQuillmoran& dataSet, int32_t) { dataSet.IsValid(); }
 
 void Below131(TQuillmoran& dataSet, int32_t) {
     for (TQulObjRef& animation : All(dataSet, eAnimations)) {
@@ -138,9 +123,7 @@ void Below131(TQuillmoran& dataSet, int32_t) {
     }
 }
 
-void Below134(TQuillmoran& dataSet, int32_t) {
-    dataSet.GetGameObject().SetBool(GameVideosEncrypted, true, kSilent);
-}
+void Below134(TQuillmoran& dataSet, int32_t) { dataSet.GetGameObject().SetBool(GameVideosEncrypted, true, kSilent); }
 
 void Below135(TQuillmoran& dataSet, int32_t) {
     for (TQulObjRef& animation : All(dataSet, eAnimations)) {
@@ -157,9 +140,7 @@ void Below135(TQuillmoran& dataSet, int32_t) {
 
 // ---------------------------------------------------------------- 137 to 164
 
-void Below137(TQuillmoran& dataSet, int32_t) {
-    dataSet.GetGameObject().SetInt(GameObjectTextOutput, 0, kSilent);
-}
+void Below137(TQuillmoran& dataSet, int32_t) { dataSet.GetGameObject().SetInt(GameObjectTextOutput, 0, kSilent); }
 
 void Below140(TQuillmoran& dataSet, int32_t) {
     ForEach(dataSet, eOutfits, [](TQulObjRef& o) {
@@ -195,8 +176,9 @@ void Below147(TQuillmoran& dataSet, int32_t) {
 }
 
 void Below149(TQuillmoran& dataSet, int32_t) {
-    ForEach(dataSet, eCharacters,
-            [](TQulObjRef& c) { c.SetPoint(CharacterActionDestPosition, TPoint{-1, -1}, kSilent); });
+    ForEach(dataSet, eCharacters, [](TQulObjRef& c) {
+        c.SetPoint(CharacterActionDestPosition, TPoint{-1, -1}, kSilent);
+    });
 }
 
 void Below152(TQuillmoran& dataSet, int32_t) {
@@ -207,8 +189,7 @@ void Below152(TQuillmoran& dataSet, int32_t) {
 }
 
 void From151To153(TQuillmoran& dataSet, int32_t version) {
-    if (version < 151)
-        return;
+    if (version < 151) return;
     TQulObjRef game = dataSet.GetGameObject();
     game.SetInt(GamePreallocatedTextures,
                 game.GetInt(GamePreallocatedTextures4Bpt) + game.GetInt(GamePreallocatedTextures3Bpt), kSilent);
@@ -216,8 +197,7 @@ void From151To153(TQuillmoran& dataSet, int32_t version) {
 
 void Below159(TQuillmoran& dataSet, int32_t) {
     ForEachPart(dataSet, 66, [](TQulObjRef& part, const TPartValues& v) {
-        if (v.a == 2)
-            part.SetInt(ActionPartAltInt, 3, kSilent);
+        if (v.a == 2) part.SetInt(ActionPartAltInt, 3, kSilent);
     });
 }
 
@@ -237,9 +217,7 @@ void Below163(TQuillmoran& dataSet, int32_t) {
     });
 }
 
-void Below164(TQuillmoran& dataSet, int32_t) {
-    dataSet.GetGameObject().SetInt(SpeakerSoundPanFactor, 8, kSilent);
-}
+void Below164(TQuillmoran& dataSet, int32_t) { dataSet.GetGameObject().SetInt(SpeakerSoundPanFactor, 8, kSilent); }
 
 // ---------------------------------------------------------------- 165 to 173
 
@@ -268,20 +246,16 @@ void ForgetBackLinks(TQuillmoran& dataSet, TQuillmoranObject* object) {
     const TLinkKey self = object->GetObjectKey();
     std::vector<TBackLink> toSelf;
     dataSet.GetBackLinks(self, toSelf);
-    for (const TBackLink& record : toSelf)
-        dataSet.RemoveBackLink(record.from, record.to, record.fieldId);
+    for (const TBackLink& record : toSelf) dataSet.RemoveBackLink(record.from, record.to, record.fieldId);
     TTypeGroup* group = object->GetTypeGroup();
-    if (!group)
-        return;
+    if (!group) return;
     for (const TDataField& field : group->GetFieldList()) {
         if (field.GetType() == kFieldLink) {
             const TLink& link = object->GetLinkValueOf(field.GetId());
-            if (!link.IsParentLink() && !link.IsEmptyKey())
-                dataSet.RemoveBackLink(self, link.key, link.fieldId);
+            if (!link.IsParentLink() && !link.IsEmptyKey()) dataSet.RemoveBackLink(self, link.key, link.fieldId);
         } else if (field.GetType() == kFieldLinkList) {
             for (const TLink& link : object->GetLinkListValueOf(field.GetId()))
-                if (!link.IsParentLink() && !link.IsEmptyKey())
-                    dataSet.RemoveBackLink(self, link.key, link.fieldId);
+                if (!link.IsParentLink() && !link.IsEmptyKey()) dataSet.RemoveBackLink(self, link.key, link.fieldId);
         }
     }
 }
@@ -295,8 +269,7 @@ void Below167(TQuillmoran& dataSet, int32_t) {
         for (TQulObjRef& entry : Stored(text, TextAll)) {
             const TCountedString& words = entry.GetRawString(TextLanguageText);
             TCountedString sound = entry->GetRawString(TextLanguageSound);
-            if (!words.IsSet() && !sound.IsSet())
-                continue;
+            if (!words.IsSet() && !sound.IsSet()) continue;
             TTextItem item;
             item.text = words;
             item.path = sound;
@@ -304,14 +277,12 @@ void Below167(TQuillmoran& dataSet, int32_t) {
             item.languageId = language.IsEmptyKey() ? -1 : language.key.id;
             items.push_back(std::move(item));
         }
-        if (items.size() != before)
-            text.SetTextList(TextTextLanguages, items, kSilent);
+        if (items.size() != before) text.SetTextList(TextTextLanguages, items, kSilent);
     }
     // The texts' old lists still name the entries; they go with the fields of
     // old versions, so the entries are dropped wholesale. Clearing leaves the
     // back-link records of the entries' links behind: they go first.
-    for (TQulObjRef& entry : All(dataSet, eTextLanguages))
-        ForgetBackLinks(dataSet, entry.Get());
+    for (TQulObjRef& entry : All(dataSet, eTextLanguages)) ForgetBackLinks(dataSet, entry.Get());
     TTable* table = nullptr;
     if (dataSet.GetTableByIndex(eTextLanguages, table) && table) {
         dataSet.SetClearing(true);
@@ -330,20 +301,17 @@ void Below171(TQuillmoran& dataSet, int32_t) {
         f.SetFloat(FontSize, 12.0f, kSilent);
         f.SetFloat(FontBorderSize, 2.0f, kSilent);
     });
-    ForEachPart(dataSet, 45, [](TQulObjRef& part, const TPartValues&) {
-        part.SetInt(ActionPartInt, 0, kSilent);
-    });
+    ForEachPart(dataSet, 45, [](TQulObjRef& part, const TPartValues&) { part.SetInt(ActionPartInt, 0, kSilent); });
 
     TQulObjRef game = dataSet.GetGameObject();
     static const int32_t kMouseActions[][2] = {
-        {GameLeftMouseClick, GameLeftClickAction},         {GameRightMouseClick, GameRightClickAction},
-        {GameLeftMouseDblClick, GameLeftDblClickAction},   {GameLeftMouseHold, GameLeftHoldAction},
+        {GameLeftMouseClick, GameLeftClickAction},       {GameRightMouseClick, GameRightClickAction},
+        {GameLeftMouseDblClick, GameLeftDblClickAction}, {GameLeftMouseHold, GameLeftHoldAction},
         {GameLeftMouseHolding, GameLeftHoldingAction},
     };
     for (const auto& pair : kMouseActions) {
         int32_t setting = game.GetInt(pair[0]);
-        if (setting != 3 && setting != 4)
-            game.ClearLink(pair[1], false);
+        if (setting != 3 && setting != 4) game.ClearLink(pair[1], false);
     }
     int32_t rightClick = game.GetInt(GameRightMouseClick);
     if (rightClick == 1 || rightClick == 2) {
@@ -355,8 +323,7 @@ void Below171(TQuillmoran& dataSet, int32_t) {
 
     for (TQulObjRef& object : All(dataSet, eObjects)) {
         TQulObjRef sprite = object.GetLink(ObjectSprite);
-        if (!sprite.IsEmpty() && sprite.GetSprite(SpriteSprite).IsPathEmpty())
-            sprite.Delete();
+        if (!sprite.IsEmpty() && sprite.GetSprite(SpriteSprite).IsPathEmpty()) sprite.Delete();
     }
 }
 
@@ -388,8 +355,7 @@ void Below180(TQuillmoran& dataSet, int32_t) {
     TStringList rules;
     for (const TGroup& group : kGroups) {
         int32_t count = HasField(game, group.countField) ? game.GetInt(group.countField) : 0;
-        if (count <= 0)
-            continue;
+        if (count <= 0) continue;
         std::string rule = group.table;
         rule += ToUTF8(game.GetPath(group.pathField));
         rule += count > 1 ? group.several : group.single;
@@ -399,34 +365,27 @@ void Below180(TQuillmoran& dataSet, int32_t) {
     game.SetStringList(GameBuildRules, rules, kHeard);
 }
 
-void Below183(TQuillmoran& dataSet, int32_t) {
-    dataSet.GetGameObject().SetBool(GameSmoothScrolling, true, kHeard);
-}
+void Below183(TQuillmoran& dataSet, int32_t) { dataSet.GetGameObject().SetBool(GameSmoothScrolling, true, kHeard); }
 
 // Walk steps become distances: each step is scaled by the pause of the
 // sprite before it.
 void Below185(TQuillmoran& dataSet, int32_t) {
     for (TQulObjRef& outfit : All(dataSet, eOutfits)) {
-        if (outfit.GetBool(OutfitSlideWalkAnimation))
-            continue;
+        if (outfit.GetBool(OutfitSlideWalkAnimation)) continue;
         for (TQulObjRef& animation : Stored(outfit, OutfitWalkAnimations)) {
-            if (LinkIsSet(animation, AnimationMirror))
-                continue;
+            if (LinkIsSet(animation, AnimationMirror)) continue;
             TFloatList old;
             animation.GetFloatList(AnimationWalkSteps, old);
             TSpriteList sprites;
             animation.GetSpriteList(AnimationSprites, sprites);
             bool individual = animation.GetBool(AnimationUseIndividualPause);
             float pause = static_cast<float>(animation.GetInt(AnimationPause));
-            if (individual)
-                pause = sprites.empty() ? 0.0f : static_cast<float>(sprites[0].GetPause());
+            if (individual) pause = sprites.empty() ? 0.0f : static_cast<float>(sprites[0].GetPause());
             TFloatList steps;
             for (size_t m = 0; m < sprites.size(); ++m) {
                 float s = m < old.size() ? old[m] : 0.0f;
-                if (s != 0.0f)
-                    steps.push_back(s / 1000.0f * pause);
-                if (individual)
-                    pause = static_cast<float>(sprites[m].GetPause());
+                if (s != 0.0f) steps.push_back(s / 1000.0f * pause);
+                if (individual) pause = static_cast<float>(sprites[m].GetPause());
             }
             animation.SetFloatList(AnimationWalkSteps, steps, kHeard);
         }
@@ -434,20 +393,17 @@ void Below185(TQuillmoran& dataSet, int32_t) {
 }
 
 void Below187(TQuillmoran& dataSet, int32_t) {
-    ForEachPart(dataSet, 59, [](TQulObjRef& part, const TPartValues&) {
-        part.SetInt(ActionPartAltInt2, 3000, kSilent);
-    });
+    ForEachPart(dataSet, 59,
+                [](TQulObjRef& part, const TPartValues&) { part.SetInt(ActionPartAltInt2, 3000, kSilent); });
     for (TQulObjRef& condition : All(dataSet, eConditions)) {
-        if (condition.GetBool(ConditionIsVariable))
-            continue;
+        if (condition.GetBool(ConditionIsVariable)) continue;
         TObjectList conditions;
         TBoolList negate;
         static const int32_t kPairs[][2] = {{ConditionCondition1, ConditionCondition1Negate},
                                             {ConditionCondition2, ConditionCondition2Negate}};
         for (const auto& pair : kPairs) {
             TQulObjRef linked = condition.GetLink(pair[0]);
-            if (linked.IsEmpty())
-                continue;
+            if (linked.IsEmpty()) continue;
             conditions.push_back(linked);
             negate.Append(condition.GetBool(pair[1]));
         }
@@ -461,9 +417,8 @@ void Below190(TQuillmoran& dataSet, int32_t) {
 }
 
 void Below191(TQuillmoran& dataSet, int32_t) {
-    ForEach(dataSet, eScenes, [](TQulObjRef& s) {
-        s.SetInt(SceneMusicVolume, PercentToDecibels(s.GetInt(SceneMusicVolume)), kHeard);
-    });
+    ForEach(dataSet, eScenes,
+            [](TQulObjRef& s) { s.SetInt(SceneMusicVolume, PercentToDecibels(s.GetInt(SceneMusicVolume)), kHeard); });
     ForEach(dataSet, eAnimationFrames, [](TQulObjRef& f) {
         f.SetInt(AnimationFrameSoundVolume, PercentToDecibels(f.GetInt(AnimationFrameSoundVolume)), kHeard);
     });
@@ -485,15 +440,12 @@ void Below194(TQuillmoran& dataSet, int32_t) {
     ForEach(dataSet, eAudioBusses, convert);
 }
 
-void Below196(TQuillmoran& dataSet, int32_t) {
-    dataSet.GetGameObject().SetInt(GameLeftClickBehaviour, 1, kHeard);
-}
+void Below196(TQuillmoran& dataSet, int32_t) { dataSet.GetGameObject().SetInt(GameLeftClickBehaviour, 1, kHeard); }
 
 void Below198(TQuillmoran& dataSet, int32_t) {
     for (TQulObjRef& object : All(dataSet, eObjects)) {
         TQulObjRef particles = object.GetLink(ObjectParticleSystem);
-        if (particles.IsEmpty())
-            continue;
+        if (particles.IsEmpty()) continue;
         TQulObjRef component = Create(dataSet, eComponents, object, ObjectComponents);
         component.SetInt(ComponentType, 2, kHeard);
         component.SetString(ComponentData, L"{'pt':0}", kHeard);
@@ -503,8 +455,7 @@ void Below198(TQuillmoran& dataSet, int32_t) {
 
 void Below199(TQuillmoran& dataSet, int32_t) {
     for (TQulObjRef& component : All(dataSet, eComponents)) {
-        if (component.GetInt(ComponentType) != 9)
-            continue;
+        if (component.GetInt(ComponentType) != 9) continue;
         std::string data = component.GetRawString(ComponentData).CStr();
         std::string rewritten;
         if (PrefixComponentSoundPath(data, rewritten))
@@ -536,8 +487,7 @@ struct TStep {
 
 void RunSteps(TQuillmoran& dataSet, int32_t version, const TStep* first, const TStep* last) {
     for (const TStep* step = first; step != last; ++step)
-        if (version < step->below)
-            step->run(dataSet, version);
+        if (version < step->below) step->run(dataSet, version);
 }
 
 // ---------------------------------------------------------------- every load
@@ -550,16 +500,13 @@ void PlaceObjectsOnWaySystems(TQuillmoran& dataSet) {
                 TQulObjRef scene = object.GetParent();
                 TQulObjRef waySystem = IsInTable(scene, eScenes) ? scene.GetLink(SceneCurrentWaySystem) : TQulObjRef();
                 TObjectList points = ByOrder(waySystem, WaySystemPoints);
-                if (!points.empty())
-                    object.SetPoint(ObjectPosition, points.front().GetPoint(PointPosition), kHeard);
+                if (!points.empty()) object.SetPoint(ObjectPosition, points.front().GetPoint(PointPosition), kHeard);
             }
         }
-        if (object.GetInt(ObjectValueOperator) < 0)
-            object.SetInt(ObjectValueOperator, 0, kHeard);
+        if (object.GetInt(ObjectValueOperator) < 0) object.SetInt(ObjectValueOperator, 0, kHeard);
     }
     ForEach(dataSet, eDialogParts, [](TQulObjRef& p) {
-        if (p.GetInt(DialogPartValueOperator) < 0)
-            p.SetInt(DialogPartValueOperator, 0, kHeard);
+        if (p.GetInt(DialogPartValueOperator) < 0) p.SetInt(DialogPartValueOperator, 0, kHeard);
     });
 }
 
@@ -579,8 +526,7 @@ void CopyMirrors(TQuillmoran& dataSet) {
             if (!animation.GetBool(AnimationMirrorCopied)) {
                 TSpriteList sprites;
                 animation.GetSpriteList(AnimationSprites, sprites);
-                for (TSprite& sprite : sprites)
-                    sprite.SetMirrored(true);
+                for (TSprite& sprite : sprites) sprite.SetMirrored(true);
                 animation.SetSpriteList(AnimationSprites, sprites, kHeard);
             }
             TQulObjRef(animation).SetLink(AnimationMirror, mirror, true);
@@ -588,8 +534,7 @@ void CopyMirrors(TQuillmoran& dataSet) {
                 TQulObjRef(animation).SetLinkList(AnimationPropertyFrames, ByOrder(mirror, AnimationPropertyFrames),
                                                   true);
         }
-        if (animation.GetInt(AnimationPause) < 16)
-            animation.SetInt(AnimationPause, 15, kHeard);
+        if (animation.GetInt(AnimationPause) < 16) animation.SetInt(AnimationPause, 15, kHeard);
     }
 }
 
@@ -597,12 +542,11 @@ void CopyMirrors(TQuillmoran& dataSet) {
 
 void RunStepsBelow174(TQuillmoran& dataSet, int32_t version) {
     static const TStep kSteps[] = {
-        {115, Below115}, {118, Below118}, {119, Below119}, {121, Below121}, {122, Below122},
-        {123, Below123}, {124, Below124}, {127, Below127}, {129, Below129}, {131, Below131},
-        {134, Below134}, {135, Below135}, {137, Below137}, {140, Below140}, {142, Below142},
-        {144, Below144}, {147, Below147}, {149, Below149}, {152, Below152}, {154, From151To153},
-        {159, Below159}, {160, Below160}, {163, Below163}, {164, Below164}, {165, Below165},
-        {167, Below167}, {168, Below168}, {171, Below171}, {173, Below173},
+        {115, Below115}, {118, Below118},     {119, Below119}, {121, Below121}, {122, Below122}, {123, Below123},
+        {124, Below124}, {127, Below127},     {129, Below129}, {131, Below131}, {134, Below134}, {135, Below135},
+        {137, Below137}, {140, Below140},     {142, Below142}, {144, Below144}, {147, Below147}, {149, Below149},
+        {152, Below152}, {154, From151To153}, {159, Below159}, {160, Below160}, {163, Below163}, {164, Below164},
+        {165, Below165}, {167, Below167},     {168, Below168}, {171, Below171}, {173, Below173},
     };
     RunSteps(dataSet, version, std::begin(kSteps), std::end(kSteps));
 }
@@ -610,21 +554,18 @@ void RunStepsBelow174(TQuillmoran& dataSet, int32_t version) {
 bool RunEveryLoadFixes(TQuillmoran& dataSet, bool skipChecks) {
     PlaceObjectsOnWaySystems(dataSet);
     ForEach(dataSet, eValues, [](TQulObjRef& v) {
-        if (v.GetBool(ValueRandom))
-            SetValueRandom(v, v.GetInt(ValueRandomMin), v.GetInt(ValueRandomMax));
+        if (v.GetBool(ValueRandom)) SetValueRandom(v, v.GetInt(ValueRandomMin), v.GetInt(ValueRandomMax));
     });
     TQulObjRef game = dataSet.GetGameObject();
     const TPoint& resolution = game.GetPoint(GameWindowResolution);
     bool sized = resolution.x > 0 && resolution.y > 0;
     game.SetInt(GameHorizontalScrollDistance, sized ? resolution.x / 6 : 100, kSilent);
     game.SetInt(GameVerticalScrollDistance, sized ? resolution.y / 16 : 30, kSilent);
-    if (skipChecks)
-        return true;
+    if (skipChecks) return true;
 
     CopyMirrors(dataSet);
     ForEachPart(dataSet, 30, [](TQulObjRef& part, const TPartValues& v) {
-        if (v.a == 0 && v.i < 16)
-            part.SetInt(ActionPartInt, 15, kHeard);
+        if (v.a == 0 && v.i < 16) part.SetInt(ActionPartInt, 15, kHeard);
     });
     if (dataSet.GetObjectCount(eScenes) > 0 && !LinkIsSet(game, GameFirstCharacter)) {
         if (LogAdmits(0))
@@ -636,8 +577,9 @@ bool RunEveryLoadFixes(TQuillmoran& dataSet, bool skipChecks) {
 
 void RunStepsFrom180(TQuillmoran& dataSet, int32_t version) {
     static const TStep kSteps[] = {
-        {180, Below180}, {183, Below183}, {185, Below185}, {187, Below187}, {190, Below190}, {191, Below191},
-        {194, Below194}, {196, Below196}, {198, Below198}, {199, Below199}, {203, Below203}, {206, Below206}, {207, Below207},
+        {180, Below180}, {183, Below183}, {185, Below185}, {187, Below187}, {190, Below190},
+        {191, Below191}, {194, Below194}, {196, Below196}, {198, Below198}, {199, Below199},
+        {203, Below203}, {206, Below206}, {207, Below207},
     };
     RunSteps(dataSet, version, std::begin(kSteps), std::end(kSteps));
 }
@@ -649,8 +591,7 @@ void EnsureVolumeBuses(TQuillmoran& dataSet) {
     for (const char* name : kNames) {
         bool present = std::any_of(buses.begin(), buses.end(),
                                    [&](const TQulObjRef& bus) { return bus.GetName().EqualsCString(name); });
-        if (present)
-            continue;
+        if (present) continue;
         TQulObjRef bus = Create(dataSet, eAudioBusses, game, GameAudioMixLinks);
         bus.SetInt(AudioBusType, 1, kHeard);
         bus.SetName(TCountedString(name));
@@ -678,8 +619,7 @@ bool NestsDeeperThan(const std::string& json, int limit) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
+            if (++depth > limit) return true;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
@@ -698,15 +638,12 @@ int32_t PercentToDecibels(int32_t percent) {
 bool PrefixComponentSoundPath(const std::string& data, std::string& out) {
     std::string json = data;
     std::replace(json.begin(), json.end(), '\'', '"');
-    if (NestsDeeperThan(json, kMaxComponentDataDepth))
-        return false;
+    if (NestsDeeperThan(json, kMaxComponentDataDepth)) return false;
     rapidjson::Document document;
     document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject())
-        return false;
+    if (document.HasParseError() || !document.IsObject()) return false;
     auto member = document.FindMember("m");
-    if (member == document.MemberEnd() || !member->value.IsString())
-        return false;
+    if (member == document.MemberEnd() || !member->value.IsString()) return false;
     static const std::string kPrefix = "qulpath:";
     std::string path(member->value.GetString(), member->value.GetStringLength());
     if (path.compare(0, kPrefix.size(), kPrefix) != 0) {

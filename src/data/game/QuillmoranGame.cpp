@@ -13,8 +13,8 @@ namespace {
 // Loadings go first: a loader that reads only the loading screen finds its
 // table at the front.
 constexpr int32_t kRegistrationOrder[kGameTableCount] = {
-    eLoadings, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+    eLoadings, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+    22,        23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
 };
 
 TTypeGroup* MakeGameTypeGroup() {
@@ -36,8 +36,7 @@ public:
     static TObjectList ByOrder(const TQulObjRef& owner, int32_t fieldId) { return Links(owner, fieldId, 1); }
     static TObjectList ByName(TObjectList list) {
         std::stable_sort(list.begin(), list.end(), [](const TQulObjRef& a, const TQulObjRef& b) {
-            if (!a.HasObject() || !b.HasObject())
-                return a.HasObject() < b.HasObject();
+            if (!a.HasObject() || !b.HasObject()) return a.HasObject() < b.HasObject();
             return a->GetNameField().Compare(b->GetNameField()) < 0;
         });
         return list;
@@ -47,15 +46,13 @@ public:
     static bool IsText(const TQulObjRef& object) { return !object.IsEmpty() && object->GetTableId() == eTexts; }
 
     void Add(const TQulObjRef& text) {
-        if (IsText(text))
-            fOut.push_back(text);
+        if (IsText(text)) fOut.push_back(text);
     }
 
     // A name text counts only when one of its languages has a string.
     void AddNameText(const TQulObjRef& text) {
         const TTextList* items = nullptr;
-        if (!IsText(text) || text.GetTextListView(NameId::TextTextLanguages, items) <= 0 || !items)
-            return;
+        if (!IsText(text) || text.GetTextListView(NameId::TextTextLanguages, items) <= 0 || !items) return;
         for (const TTextItem& item : *items) {
             if (item.text.IsSet()) {
                 fOut.push_back(text);
@@ -65,34 +62,29 @@ public:
     }
 
     void AddActionTexts(const TQulObjRef& action) {
-        if (action.IsEmpty())
-            return;
+        if (action.IsEmpty()) return;
         for (const TQulObjRef& part : ByOrder(action, NameId::ActionActionParts))
             Add(part.GetLink(NameId::ActionPartLink));
     }
 
     void AddActionsByName(const TQulObjRef& owner, int32_t fieldId) {
-        for (const TQulObjRef& action : ByName(owner, fieldId))
-            AddActionTexts(action);
+        for (const TQulObjRef& action : ByName(owner, fieldId)) AddActionTexts(action);
     }
 
     void AddComponentTexts(const TQulObjRef& component) {
-        for (const TQulObjRef& linked : ByOrder(component, NameId::ComponentLinks))
-            Add(linked);
+        for (const TQulObjRef& linked : ByOrder(component, NameId::ComponentLinks)) Add(linked);
     }
 
     void AddDialogTexts(const TQulObjRef& dialog) {
         // A dialog reached again through a chain of next dialogs adds nothing
         // more: the listing must end.
-        if (dialog.IsEmpty() || !fVisitedDialogs.insert(dialog->GetObjectId()).second)
-            return;
+        if (dialog.IsEmpty() || !fVisitedDialogs.insert(dialog->GetObjectId()).second) return;
         for (const TQulObjRef& part : ByOrder(dialog, NameId::DialogDialogParts)) {
             Add(part.GetLink(NameId::DialogPartText));
             Add(part.GetLink(NameId::DialogPartAltText));
             Add(part.GetLink(NameId::DialogPartAnswerText));
             TQulObjRef next = part.GetLink(NameId::DialogPartNextDialog);
-            if (!next.IsEmpty() && next->GetTableId() == eDialogs)
-                AddDialogTexts(next);
+            if (!next.IsEmpty() && next->GetTableId() == eDialogs) AddDialogTexts(next);
             AddActionTexts(part.GetLink(NameId::DialogPartAction));
         }
     }
@@ -130,10 +122,8 @@ void TQuillmoranGame::RegisterTables() {
 }
 
 void TQuillmoranGame::SetVersion(int32_t version) {
-    if (version == fLayoutVersion)
-        return;
-    if (!GetFieldIndexEntry(0))
-        ResizeFieldIndex(kLastFormatNameId);
+    if (version == fLayoutVersion) return;
+    if (!GetFieldIndexEntry(0)) ResizeFieldIndex(kLastFormatNameId);
     ClearFieldIndex();
     GameSchema.BuildFields(*GetGameTypeGroup(), version, kCurrentVersion);
     for (int32_t tableId : kRegistrationOrder) {
@@ -157,14 +147,12 @@ bool TQuillmoranGame::IsValid() {
             std::stable_sort(animations.begin(), animations.end(), [](const TQulObjRef& a, const TQulObjRef& b) {
                 int32_t da = a.GetInt(NameId::AnimationDirection);
                 int32_t db = b.GetInt(NameId::AnimationDirection);
-                if (da != db)
-                    return da < db;
+                if (da != db) return da < db;
                 return a->GetOrder() < b->GetOrder();
             });
             int32_t order = 0;
             for (const TQulObjRef& animation : animations)
-                if (!animation.IsEmpty())
-                    animation->SetOrder(order++);
+                if (!animation.IsEmpty()) animation->SetOrder(order++);
         }
     }
 
@@ -172,8 +160,7 @@ bool TQuillmoranGame::IsValid() {
     GetGameObject().GetLinkList(NameId::GameItems, 0, items);
     for (const TQulObjRef& item : items) {
         TQulObjRef animation = item.GetLink(NameId::ObjectAnimation);
-        if (!animation.IsEmpty())
-            animation.SetName(item->GetNameField());
+        if (!animation.IsEmpty()) animation.SetName(item->GetNameField());
     }
     return true;
 }
@@ -188,13 +175,11 @@ void TQuillmoranGame::ListTableObjects(int32_t tableId, TObjectList& out, bool s
     out.clear();
     TTextLister list(out);
     TQulObjRef game = GetGameObject();
-    if (game.IsEmpty())
-        return;
+    if (game.IsEmpty()) return;
 
     // A game named "##TEXTS" keeps its texts directly in its scene list.
     if (game->GetNameField().EqualsCString("##TEXTS")) {
-        for (const TQulObjRef& linked : TTextLister::ByOrder(game, NameId::GameSceneLinks))
-            list.Add(linked);
+        for (const TQulObjRef& linked : TTextLister::ByOrder(game, NameId::GameSceneLinks)) list.Add(linked);
         return;
     }
 
@@ -210,8 +195,7 @@ void TQuillmoranGame::ListTableObjects(int32_t tableId, TObjectList& out, bool s
                 list.AddActionTexts(areaAction.GetLink(NameId::AreaActionAction));
     }
 
-    for (const TQulObjRef& item : TTextLister::ByName(game, NameId::GameItems))
-        list.AddObject(item);
+    for (const TQulObjRef& item : TTextLister::ByName(game, NameId::GameItems)) list.AddObject(item);
 
     TObjectList commentSets;
     GetTableObjects(eCommentSets, commentSets, false);

@@ -12,8 +12,7 @@
 namespace {
 
 void PostLoadProgress(TProgressTarget* target, const wchar_t* text) {
-    if (target)
-        LoadSaveProgressEvent(text, 0, false).Post(target);
+    if (target) LoadSaveProgressEvent(text, 0, false).Post(target);
 }
 
 }  // namespace
@@ -21,11 +20,9 @@ void PostLoadProgress(TProgressTarget* target, const wchar_t* text) {
 bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& password, int32_t mode,
                                   bool changeFolder, const TProgressReceiver& progress) {
     if (changeFolder) {
-        if (!FileExists(path))
-            return false;
+        if (!FileExists(path)) return false;
         std::wstring folder = GetPath(path);
-        if (!folder.empty())
-            SetWorkingDirectory(folder);
+        if (!folder.empty()) SetWorkingDirectory(folder);
     }
     const std::wstring loadName = GetFullName(path);
 
@@ -34,8 +31,7 @@ bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& 
     TLoadOptions options;
     options.loadMode = mode;
     options.progress = progress;
-    if (!Load(loadName, password, options, version))
-        return false;
+    if (!Load(loadName, password, options, version)) return false;
 
     PostLoadProgress(progress.target, L"ProgressUpdateVersion");
     const bool usable = UpgradeLoadedGame(*this, version, mode == kLoadAll);
@@ -43,8 +39,7 @@ bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& 
 
     // Back to the current layout: the values of fields that only the loaded
     // version has go with the dynamic blocks.
-    if (version != kCurrentVersion)
-        LayOutDataSetFor(this, kCurrentVersion);
+    if (version != kCurrentVersion) LayOutDataSetFor(this, kCurrentVersion);
     SetModified(false);
     return usable;
 }

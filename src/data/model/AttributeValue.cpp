@@ -23,10 +23,8 @@ std::wstring EscapeXMLAttribute(const std::wstring& text) {
 
 std::wstring TAttributeValue::ToText() const {
     switch (fKind) {
-    case kInt:
-        return Format(L"%ld", fInt);
-    case kBool:
-        return fBool ? L"T" : L"F";
+    case kInt: return Format(L"%ld", fInt);
+    case kBool: return fBool ? L"T" : L"F";
     case kFloat: {
         // Six decimals as the C library prints them; the process keeps the
         // "C" numeric locale, so the decimal separator is always '.'.
@@ -34,12 +32,9 @@ std::wstring TAttributeValue::ToText() const {
         std::snprintf(buf, sizeof buf, "%f", static_cast<double>(fFloat));
         return std::wstring(buf, buf + std::char_traits<char>::length(buf));
     }
-    case kText:
-        return EscapeXMLAttribute(fText);
-    case kPath:
-        return EscapeXMLAttribute(fPath);
+    case kText: return EscapeXMLAttribute(fText);
+    case kPath: return EscapeXMLAttribute(fPath);
     case kNone:
-    default:
-        return std::wstring();
+    default: return std::wstring();
     }
 }

@@ -28,39 +28,34 @@ int CompareBytes(const char* a, size_t na, const char* b, size_t nb, bool noCase
         }
         int sa = static_cast<signed char>(ua);
         int sb = static_cast<signed char>(ub);
-        if (sa != sb)
-            return sa < sb ? -1 : 1;
+        if (sa != sb) return sa < sb ? -1 : 1;
     }
-    if (na == nb)
-        return 0;
+    if (na == nb) return 0;
     return na < nb ? -1 : 1;
 }
 
 // Text length of a counted string: the bytes before the terminating zero,
 // never more than the stored size.
 size_t TextLength(const char* data, int64_t size) {
-    if (!data || size <= 0)
-        return 0;
+    if (!data || size <= 0) return 0;
     return strnlen(data, static_cast<size_t>(size));
 }
 
 // The empty text sorts first; otherwise the texts' bytes decide.
 int CompareTexts(const TCountedString& a, const TCountedString& b, bool noCase) {
     if (a.GetSize() == 0 || b.GetSize() == 0) {
-        if (a.GetSize() == b.GetSize())
-            return 0;
+        if (a.GetSize() == b.GetSize()) return 0;
         return a.GetSize() == 0 ? -1 : 1;
     }
-    return CompareBytes(a.CStr(), TextLength(a.CStr(), a.GetSize()), b.CStr(),
-                        TextLength(b.CStr(), b.GetSize()), noCase);
+    return CompareBytes(a.CStr(), TextLength(a.CStr(), a.GetSize()), b.CStr(), TextLength(b.CStr(), b.GetSize()),
+                        noCase);
 }
 
 }  // namespace
 
 TCountedString TCountedString::FromWideCString(const wchar_t* text) {
     TCountedString s;
-    if (text)
-        s.AssignWide(std::wstring(text));
+    if (text) s.AssignWide(std::wstring(text));
     return s;
 }
 
@@ -71,8 +66,7 @@ TCountedString TCountedString::FromWide(const std::wstring& text) {
 }
 
 void TCountedString::Assign(const TCountedString& other) {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     if (!other.fData || other.fSize == 0 || other.fData[0] == 0) {
         Free();
         return;
@@ -116,16 +110,14 @@ void TCountedString::AssignRange(const char* first, const char* end) {
     // in our own buffer.
     char* buf = new char[total];
     std::memcpy(buf, first, n);
-    if (!terminated)
-        buf[n] = 0;
+    if (!terminated) buf[n] = 0;
     delete[] fData;
     fData = buf;
     fSize = static_cast<int64_t>(total);
 }
 
 void TCountedString::MoveFrom(TCountedString& other) noexcept {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     Free();
     fData = other.fData;
     fSize = other.fSize;
@@ -135,8 +127,7 @@ void TCountedString::MoveFrom(TCountedString& other) noexcept {
 
 char* TCountedString::Allocate(int64_t n) {
     Free();
-    if (n <= 0)
-        return nullptr;
+    if (n <= 0) return nullptr;
     fData = new char[static_cast<size_t>(n)];
     fSize = n;
     return fData;
@@ -145,24 +136,20 @@ char* TCountedString::Allocate(int64_t n) {
 bool TCountedString::Equals(const TCountedString& other) const {
     bool emptyA = fSize == 0;
     bool emptyB = other.fSize == 0;
-    if (emptyA || emptyB)
-        return emptyA == emptyB;
+    if (emptyA || emptyB) return emptyA == emptyB;
     return fSize == other.fSize && std::memcmp(fData, other.fData, static_cast<size_t>(fSize)) == 0;
 }
 
 bool TCountedString::EqualsCString(const char* text) const {
-    if (fSize == 0)
-        return text == nullptr;
-    if (!text)
-        return false;
+    if (fSize == 0) return text == nullptr;
+    if (!text) return false;
     return std::strcmp(fData, text) == 0;
 }
 
 bool TCountedString::EqualsWide(const std::wstring& text) const {
     std::string utf8 = ToUTF8(text);
     size_t len = std::strlen(utf8.c_str());
-    if (fSize != static_cast<int64_t>(len) + 1)
-        return false;
+    if (fSize != static_cast<int64_t>(len) + 1) return false;
     return std::memcmp(fData, utf8.c_str(), len + 1) == 0;
 }
 
@@ -171,26 +158,20 @@ bool TCountedString::EqualsWideCString(const wchar_t* text) const {
     return std::strcmp(CStr(), utf8.c_str()) == 0;
 }
 
-int TCountedString::Compare(const TCountedString& other) const {
-    return CompareTexts(*this, other, false);
-}
+int TCountedString::Compare(const TCountedString& other) const { return CompareTexts(*this, other, false); }
 
-int TCountedString::CompareNoCase(const TCountedString& other) const {
-    return CompareTexts(*this, other, true);
-}
+int TCountedString::CompareNoCase(const TCountedString& other) const { return CompareTexts(*this, other, true); }
 
 std::wstring TCountedString::ToWide() const {
     std::wstring out;
-    if (fSize != 0)
-        out = ToWideByLength();
+    if (fSize != 0) out = ToWideByLength();
     return out;
 }
 
 std::wstring TCountedString::ToWideByLength() const {
     std::wstring out;
     size_t len = TextLength(fData, fSize);
-    if (len == 0)
-        return out;
+    if (len == 0) return out;
     // Decoding a copy bounds the read by the stored size even when a
     // reader-filled buffer lacks its terminator.
     std::string bytes(fData, len);
@@ -199,40 +180,29 @@ std::wstring TCountedString::ToWideByLength() const {
 }
 
 std::string TCountedString::ToStdString() const {
-    if (fSize == 0)
-        return std::string();
+    if (fSize == 0) return std::string();
     return std::string(fData, static_cast<size_t>(fSize));
 }
 
-std::wstring TCountedString::PathToWide() const {
-    return MakeNativePath(ToWide());
-}
+std::wstring TCountedString::PathToWide() const { return MakeNativePath(ToWide()); }
 
-std::wstring TCountedString::ToWideSlashPath(int mode) const {
-    return ToPathFormat(ToWide(), mode);
-}
+std::wstring TCountedString::ToWideSlashPath(int mode) const { return ToPathFormat(ToWide(), mode); }
 
 bool TCountedString::ToDouble(double* out) const {
-    if (fSize == 0)
-        return false;
+    if (fSize == 0) return false;
     return ::ToDouble(ToWide(), out);
 }
 
-std::wstring FormatIntWide(int32_t value) {
-    return Format(L"%d", value);
-}
+std::wstring FormatIntWide(int32_t value) { return Format(L"%d", value); }
 
-std::wstring FormatLongWide(int32_t value) {
-    return Format(L"%ld", value);
-}
+std::wstring FormatLongWide(int32_t value) { return Format(L"%ld", value); }
 
 bool IsTrueLetter(const char* first, const char* end) {
     return first && end - first == 1 && (first[0] == 'T' || first[0] == 't');
 }
 
 float ParseFloatRange(const char* first, const char* end) {
-    if (!first || end <= first)
-        return 0.0f;
+    if (!first || end <= first) return 0.0f;
     // strtod needs a terminator; the range need not have one.
     std::string copy(first, static_cast<size_t>(end - first));
     return static_cast<float>(std::strtod(copy.c_str(), nullptr));

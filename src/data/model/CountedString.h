@@ -19,8 +19,7 @@ public:
         return *this;
     }
     TCountedString& operator=(TCountedString&& other) noexcept {
-        if (this != &other)
-            MoveFrom(other);
+        if (this != &other) MoveFrom(other);
         return *this;
     }
     bool operator==(const TCountedString& other) const { return Equals(other); }

@@ -32,20 +32,16 @@ TFloatPair Add(TFloatPair sum, const TFloatPair& p, float weight) {
 // Control point i and its neighbours i - 1, i + 1 and i + 2 (taken around
 // the point list) with their weights; a neighbour that an open spline lacks
 // is left out.
-TFloatPair Blend(const std::vector<TFloatPair>& points, bool closed, int32_t i, float weight, float before,
-                 float after, float afterNext) {
+TFloatPair Blend(const std::vector<TFloatPair>& points, bool closed, int32_t i, float weight, float before, float after,
+                 float afterNext) {
     const int32_t n = static_cast<int32_t>(points.size());
     TFloatPair sum;
-    if (n == 0)
-        return sum;
+    if (n == 0) return sum;
     auto at = [&](int32_t index) -> const TFloatPair& { return points[static_cast<size_t>(((index % n) + n) % n)]; };
     sum = Add(sum, at(i), weight);
-    if (closed || i >= 1)
-        sum = Add(sum, at(i - 1 + n), before);
-    if (closed || i < n - 1)
-        sum = Add(sum, at(i + 1), after);
-    if (closed || i < n - 2)
-        sum = Add(sum, at(i + 2), afterNext);
+    if (closed || i >= 1) sum = Add(sum, at(i - 1 + n), before);
+    if (closed || i < n - 1) sum = Add(sum, at(i + 1), after);
+    if (closed || i < n - 2) sum = Add(sum, at(i + 2), afterNext);
     return sum;
 }
 
@@ -67,8 +63,8 @@ TFloatPair TSpline::Evaluate(int32_t i, float t) const {
 
 TFloatPair TSpline::Derivative(int32_t i, float t) const {
     const float t2 = t * t;
-    return Blend(fPoints, fClosed, i, 4.5f * t2 - 5.0f * t, 2.0f * t - 0.5f - 1.5f * t2,
-                 4.0f * t + 0.5f - 4.5f * t2, 1.5f * t2 - t);
+    return Blend(fPoints, fClosed, i, 4.5f * t2 - 5.0f * t, 2.0f * t - 0.5f - 1.5f * t2, 4.0f * t + 0.5f - 4.5f * t2,
+                 1.5f * t2 - t);
 }
 
 bool TSpline::IsResting() const {
@@ -79,8 +75,7 @@ bool TSpline::IsResting() const {
 }
 
 TFloatPair TSpline::RestingPoint() const {
-    if (fPoints.empty())
-        return TFloatPair();
+    if (fPoints.empty()) return TFloatPair();
     return fPoints[fPoints.size() > 1 ? 1 : 0];
 }
 
@@ -92,8 +87,7 @@ void TSpline::Locate(float v, int32_t& index, float& t) const {
 }
 
 TFloatPair TSpline::PointAtValue(float v) const {
-    if (IsResting())
-        return RestingPoint();
+    if (IsResting()) return RestingPoint();
     int32_t index = 0;
     float t = 0.0f;
     Locate(v, index, t);
@@ -101,8 +95,7 @@ TFloatPair TSpline::PointAtValue(float v) const {
 }
 
 TFloatPair TSpline::DerivativeAtValue(float v) const {
-    if (IsResting())
-        return TFloatPair();
+    if (IsResting()) return TFloatPair();
     int32_t index = 0;
     float t = 0.0f;
     Locate(v, index, t);
@@ -127,13 +120,10 @@ TSplinePath::TSplinePath(std::vector<TFloatPair> points) : fPoints(std::move(poi
     }
 }
 
-void TSplinePath::Locate(float v, int32_t& part, float& w) const {
-    ChooseSegment(v, fCount, part, w);
-}
+void TSplinePath::Locate(float v, int32_t& part, float& w) const { ChooseSegment(v, fCount, part, w); }
 
 TFloatPair TSplinePath::PointAtValue(float v) const {
-    if (fCount == 0)
-        return fPoints.empty() ? TFloatPair() : fPoints[fPoints.size() > 1 ? 1 : 0];
+    if (fCount == 0) return fPoints.empty() ? TFloatPair() : fPoints[fPoints.size() > 1 ? 1 : 0];
     int32_t part = 0;
     float w = 0.0f;
     Locate(v, part, w);
@@ -141,8 +131,7 @@ TFloatPair TSplinePath::PointAtValue(float v) const {
 }
 
 TFloatPair TSplinePath::DerivativeAtValue(float v) const {
-    if (fCount == 0)
-        return TFloatPair();
+    if (fCount == 0) return TFloatPair();
     int32_t part = 0;
     float w = 0.0f;
     Locate(v, part, w);
@@ -154,8 +143,7 @@ TFloatPair TSplinePath::DerivativeAtValue(float v) const {
 TCurve::TCurve(const std::vector<TPoint>& points, int32_t curveType) {
     std::vector<TFloatPair> shape;
     shape.reserve(points.size());
-    for (const TPoint& p : points)
-        shape.push_back(TFloatPair{static_cast<float>(p.x), static_cast<float>(p.y)});
+    for (const TPoint& p : points) shape.push_back(TFloatPair{static_cast<float>(p.x), static_cast<float>(p.y)});
     // Types 0 and 1 are splines; every other type, negative ones included,
     // is a handle path, both for building and for evaluating.
     fIsPath = static_cast<uint32_t>(curveType) >= 2u;
@@ -178,25 +166,19 @@ TCurve::TCurve(const std::vector<TPoint>& points, int32_t curveType) {
         TFloatPair d = ShapeDerivative(m);
         float speed = std::sqrt(d.x * d.x + d.y * d.y);
         float step = (10.0f / segments) / speed;
-        if (!(step > 0.0f))
-            step = std::numeric_limits<float>::infinity();
+        if (!(step > 0.0f)) step = std::numeric_limits<float>::infinity();
         float next = m + step;
         // Too small to move m any more: the rest goes in one step.
-        if (!(next > m))
-            next = 1.0f;
+        if (!(next > m)) next = 1.0f;
         m = next > 1.0f ? 1.0f : next;
         fTable.push_back(m);
     }
     fLength = 10.0f * static_cast<float>(fTable.size() - 1);
 }
 
-int32_t TCurve::ShapeSegments() const {
-    return fIsPath ? fPath->GetCount() : fSpline->GetSegmentCount();
-}
+int32_t TCurve::ShapeSegments() const { return fIsPath ? fPath->GetCount() : fSpline->GetSegmentCount(); }
 
-TFloatPair TCurve::ShapePoint(float v) const {
-    return fIsPath ? fPath->PointAtValue(v) : fSpline->PointAtValue(v);
-}
+TFloatPair TCurve::ShapePoint(float v) const { return fIsPath ? fPath->PointAtValue(v) : fSpline->PointAtValue(v); }
 
 TFloatPair TCurve::ShapeDerivative(float v) const {
     return fIsPath ? fPath->DerivativeAtValue(v) : fSpline->DerivativeAtValue(v);
@@ -206,8 +188,7 @@ float TCurve::ValueAt(float u) const {
     const size_t entries = fTable.size();
     const float p = u * fLength / 10.0f;
     size_t b = entries - 2;
-    if (p > -1.0f && p < static_cast<float>(entries - 1))
-        b = static_cast<size_t>(static_cast<int32_t>(p));
+    if (p > -1.0f && p < static_cast<float>(entries - 1)) b = static_cast<size_t>(static_cast<int32_t>(p));
     const float f = (u - static_cast<float>(b) * 10.0f / fLength) / 10.0f * fLength;
     return (1.0f - f) * fTable[b] + f * fTable[b + 1];
 }
@@ -217,9 +198,7 @@ TPoint TCurve::PointAt(float u) const {
     return TPoint(SaturateToInt32(p.x), SaturateToInt32(p.y));
 }
 
-TFloatPair TCurve::DerivativeAt(float u) const {
-    return ShapeDerivative(ValueAt(u));
-}
+TFloatPair TCurve::DerivativeAt(float u) const { return ShapeDerivative(ValueAt(u)); }
 
 float TCurve::DirectionAt(float u) const {
     TFloatPair d = DerivativeAt(u);
@@ -246,8 +225,7 @@ const TCurve& GetCurve(const TQulObjRef& object) {
     TCurveCache& cache = Cache();
     const uint32_t id = static_cast<uint32_t>(object.GetObjectKey().id);
     auto found = cache.index.Find(id);
-    if (found != cache.index.end())
-        return *cache.curves[static_cast<size_t>(found.GetValue())];
+    if (found != cache.index.end()) return *cache.curves[static_cast<size_t>(found.GetValue())];
     TPointList points;
     object.GetPointList(NameId::CurvePoints, points);
     int32_t type = object.GetInt(NameId::CurveType);

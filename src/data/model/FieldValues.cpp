@@ -25,8 +25,7 @@ TLink TLink::Make(const TLinkKey& key, int32_t fieldId, bool parent) {
 
 void TLink::InitEmptyAny(bool any) {
     InitEmpty();
-    if (any)
-        flags = kLinkAny;
+    if (any) flags = kLinkAny;
 }
 
 uint8_t TLink::Init(int32_t objectId, int32_t tableId, int32_t field, bool parent, bool any) {
@@ -37,10 +36,8 @@ uint8_t TLink::Init(int32_t objectId, int32_t tableId, int32_t field, bool paren
 }
 
 bool TLink::Equals(const TLink& other) const {
-    if (IsLinkAny() || other.IsLinkAny())
-        return IsLinkAny() && other.IsLinkAny();
-    if (key.IsNone() && other.key.IsNone())
-        return true;
+    if (IsLinkAny() || other.IsLinkAny()) return IsLinkAny() && other.IsLinkAny();
+    if (key.IsNone() && other.key.IsNone()) return true;
     return key.Equals(other.key) && fieldId == other.fieldId && IsParentLink() == other.IsParentLink();
 }
 
@@ -55,30 +52,24 @@ void TLink::Write(TProjectFileWriter* writer, int32_t nameId) const {
 
 void WriteLinkList(TProjectFileWriter* writer, int32_t nameId, const TLinkList& list) {
     writer->BeginParentElement(nameId);
-    for (const TLink& link : list)
-        link.Write(writer, kNameLink);
+    for (const TLink& link : list) link.Write(writer, kNameLink);
     writer->EndElement(nameId);
 }
 
 // ---------------------------------------------------------------- TBoolList
 
 bool TBoolList::Get(int64_t i) const {
-    if (i < 0 || i >= count)
-        return false;
+    if (i < 0 || i >= count) return false;
     size_t w = static_cast<size_t>(i / 32);
-    if (w >= words.size())
-        return false;
+    if (w >= words.size()) return false;
     return (words[w] >> (i % 32)) & 1u;
 }
 
 void TBoolList::Set(int64_t i, bool value) {
-    if (i < 0)
-        return;
+    if (i < 0) return;
     size_t w = static_cast<size_t>(i / 32);
-    if (w >= words.size())
-        words.resize(w + 1, 0u);
-    if (i >= count)
-        count = i + 1;
+    if (w >= words.size()) words.resize(w + 1, 0u);
+    if (i >= count) count = i + 1;
     uint32_t bit = 1u << (i % 32);
     if (value)
         words[w] |= bit;
@@ -86,16 +77,12 @@ void TBoolList::Set(int64_t i, bool value) {
         words[w] &= ~bit;
 }
 
-void TBoolList::Append(bool value) {
-    Set(count, value);
-}
+void TBoolList::Append(bool value) { Set(count, value); }
 
 bool TBoolList::Equals(const TBoolList& other) const {
-    if (count != other.count)
-        return false;
+    if (count != other.count) return false;
     for (int64_t i = 0; i < count; ++i)
-        if (Get(i) != other.Get(i))
-            return false;
+        if (Get(i) != other.Get(i)) return false;
     return true;
 }
 
@@ -104,14 +91,11 @@ bool TBoolList::Equals(const TBoolList& other) const {
 namespace {
 
 void LogNullValue(const wchar_t* what) {
-    if (LogAdmits(2))
-        LogMessage(2, L"value for %s is NULL", what);
+    if (LogAdmits(2)) LogMessage(2, L"value for %s is NULL", what);
 }
 
-template <typename T>
-T& View(void* slot, const wchar_t* what, const T& fallbackValue) {
-    if (slot)
-        return *static_cast<T*>(slot);
+template <typename T> T& View(void* slot, const wchar_t* what, const T& fallbackValue) {
+    if (slot) return *static_cast<T*>(slot);
     LogNullValue(what);
     // One fallback per thread: the data model runs on the main thread, and
     // no other thread can then see a caller's write to it.
@@ -120,19 +104,12 @@ T& View(void* slot, const wchar_t* what, const T& fallbackValue) {
     return fallback;
 }
 
-template <typename T>
-void EmptyList(T& list) {
-    list.clear();
-}
+template <typename T> void EmptyList(T& list) { list.clear(); }
 
-void EmptyList(TBoolList& list) {
-    list.Clear();
-}
+void EmptyList(TBoolList& list) { list.Clear(); }
 
-template <typename T>
-T& ListView(void* slot) {
-    if (slot)
-        return *static_cast<T*>(slot);
+template <typename T> T& ListView(void* slot) {
+    if (slot) return *static_cast<T*>(slot);
     LogNullValue(L"list");
     static thread_local T fallback;
     EmptyList(fallback);
@@ -178,32 +155,18 @@ int32_t Edge(int32_t origin, int32_t extent) {
     return static_cast<int32_t>(static_cast<uint32_t>(origin) + static_cast<uint32_t>(extent) - 1u);
 }
 
-template <typename T>
-void Construct(void* slot, const T& value) {
-    new (slot) T(value);
-}
+template <typename T> void Construct(void* slot, const T& value) { new (slot) T(value); }
 
-template <typename T>
-void ConstructDefault(void* slot) {
-    new (slot) T();
-}
+template <typename T> void ConstructDefault(void* slot) { new (slot) T(); }
 
-template <typename T>
-void Destruct(void* slot) {
-    static_cast<T*>(slot)->~T();
-}
+template <typename T> void Destruct(void* slot) { static_cast<T*>(slot)->~T(); }
 
-bool FloatEqual(float a, float b) {
-    return !std::isnan(a) && !std::isnan(b) && a == b;
-}
+bool FloatEqual(float a, float b) { return !std::isnan(a) && !std::isnan(b) && a == b; }
 
-template <typename T, typename Eq>
-bool ListEqual(const std::vector<T>& a, const std::vector<T>& b, Eq eq) {
-    if (a.size() != b.size())
-        return false;
+template <typename T, typename Eq> bool ListEqual(const std::vector<T>& a, const std::vector<T>& b, Eq eq) {
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!eq(a[i], b[i]))
-            return false;
+        if (!eq(a[i], b[i])) return false;
     return true;
 }
 
@@ -215,20 +178,16 @@ bool RectEqual(const TRect& a, const TRect& b) {
 // The owner's data set when its back-link registry may be changed: it still
 // exists and is not emptying itself (then it drops the whole registry).
 TQuillmoran* BackLinkDataSet(TQuillmoranObject* owner) {
-    if (!owner)
-        return nullptr;
+    if (!owner) return nullptr;
     TQuillmoran* ds = owner->GetDataSet();
-    if (!ds || ds->IsClearing())
-        return nullptr;
+    if (!ds || ds->IsClearing()) return nullptr;
     return ds;
 }
 
 std::wstring LinkTargetName(const TLinkKey& key, const TQuillmoran* dataSet) {
-    if (!dataSet)
-        return std::wstring();
+    if (!dataSet) return std::wstring();
     TQuillmoranObject* target = dataSet->FindObject(key);
-    if (!target)
-        return std::wstring();
+    if (!target) return std::wstring();
     return target->GetNameField().ToWide();
 }
 
@@ -236,8 +195,7 @@ template <typename T, typename F>
 std::wstring JoinList(const std::vector<T>& list, F each, const wchar_t* separator = L", ") {
     std::wstring out;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (i)
-            out += separator;
+        if (i) out += separator;
         out += each(list[i]);
     }
     return out;
@@ -292,8 +250,7 @@ void DestroyValue(int32_t code, void* slot, TQuillmoranObject* owner) {
         TLinkList& list = *static_cast<TLinkList*>(slot);
         if (TQuillmoran* ds = BackLinkDataSet(owner))
             for (const TLink& link : list)
-                if (!link.IsParentLink())
-                    ds->RemoveBackLink(owner->GetObjectKey(), link.key, link.fieldId);
+                if (!link.IsParentLink()) ds->RemoveBackLink(owner->GetObjectKey(), link.key, link.fieldId);
         Destruct<TLinkList>(slot);
         break;
     }
@@ -443,17 +400,18 @@ int32_t CompareValues(int32_t code, const void* a, const void* b) {
     return equal ? 0 : -1;
 }
 
-int32_t CompareValueWith(int32_t code, const void* slot, const void* value) {
-    return CompareValues(code, slot, value);
-}
+int32_t CompareValueWith(int32_t code, const void* slot, const void* value) { return CompareValues(code, slot, value); }
 
 // The slot table is laid out by code: a code out of place would move every
 // offset after it.
 static_assert(GetValueSize(kFieldBool) == sizeof(bool) && GetValueSize(kFieldInt) == sizeof(int32_t));
-static_assert(GetValueSize(kFieldString) == sizeof(TCountedString) && GetValueSize(kFieldPath) == sizeof(TCountedString));
+static_assert(GetValueSize(kFieldString) == sizeof(TCountedString) &&
+              GetValueSize(kFieldPath) == sizeof(TCountedString));
 static_assert(GetValueSize(kFieldFloat) == sizeof(float) && GetValueSize(5) == 0 && GetValueSize(19) == 0);
-static_assert(GetValueSize(kFieldRectList) == sizeof(TRectList) && GetValueSize(kFieldSpriteList) == sizeof(TSpriteList));
-static_assert(GetValueSize(kFieldPointList) == sizeof(TPointList) && GetValueSize(kFieldStringList) == sizeof(TStringList));
+static_assert(GetValueSize(kFieldRectList) == sizeof(TRectList) &&
+              GetValueSize(kFieldSpriteList) == sizeof(TSpriteList));
+static_assert(GetValueSize(kFieldPointList) == sizeof(TPointList) &&
+              GetValueSize(kFieldStringList) == sizeof(TStringList));
 static_assert(GetValueSize(kFieldIntList) == sizeof(TIntList) && GetValueSize(kFieldPathList) == sizeof(TStringList));
 static_assert(GetValueSize(kFieldFloatList) == sizeof(TFloatList) && GetValueSize(kFieldPoint) == sizeof(TPoint));
 static_assert(GetValueSize(kFieldRect) == sizeof(TRect) && GetValueSize(kFieldSprite) == sizeof(TSprite));
@@ -519,10 +477,8 @@ std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* data
     case kFieldPointList:
         return JoinList(GetPointListValue(s), [](const TPoint& p) { return Format(L"(%d,%d)", p.x, p.y); });
     case kFieldStringList:
-    case kFieldPathList:
-        return JoinList(GetStringListValue(s), [](const TCountedString& t) { return t.ToWide(); });
-    case kFieldIntList:
-        return JoinList(GetIntListValue(s), [](int32_t v) { return Format(L"%d", v); });
+    case kFieldPathList: return JoinList(GetStringListValue(s), [](const TCountedString& t) { return t.ToWide(); });
+    case kFieldIntList: return JoinList(GetIntListValue(s), [](int32_t v) { return Format(L"%d", v); });
     case kFieldFloatList:
         return JoinList(GetFloatListValue(s), [](float v) { return Format(L"%.2f", static_cast<double>(v)); });
     case kFieldPoint: {
@@ -536,10 +492,8 @@ std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* data
     case kFieldSprite: return GetSpriteValue(s).ToScriptString();
     case kFieldLink: {
         const TLink& link = GetLinkValue(s);
-        if (link.IsLinkAny())
-            return L"[any]";
-        if (link.key.IsNone())
-            return L"[empty]";
+        if (link.IsLinkAny()) return L"[any]";
+        if (link.key.IsNone()) return L"[empty]";
         return LinkTargetName(link.key, dataSet);
     }
     case kFieldLinkList:
@@ -553,8 +507,7 @@ std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* data
         const TBoolList& bits = GetBoolListValue(s);
         std::wstring out;
         for (int64_t i = 0; i < bits.count; ++i) {
-            if (i)
-                out += L", ";
+            if (i) out += L", ";
             out += bits.Get(i) ? L"true" : L"false";
         }
         return out;
@@ -565,8 +518,7 @@ std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* data
 }
 
 void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot) {
-    if (!first || last < first)
-        last = first;
+    if (!first || last < first) last = first;
     switch (code) {
     case kFieldBool: GetBoolValue(slot) = IsTrueLetter(first, last); break;
     case kFieldInt: {
@@ -580,8 +532,7 @@ void ParseAttributeValue(const char* first, const char* last, int32_t code, void
     case kFieldPath: {
         TCountedString& path = GetPathValue(slot);
         path.AssignRange(first, last);
-        if (path.IsSet())
-            ToForwardSlashes(path.Data());
+        if (path.IsSet()) ToForwardSlashes(path.Data());
         break;
     }
     case kFieldFloat: GetFloatValue(slot) = ParseFloatRange(first, last); break;

@@ -155,8 +155,7 @@ struct TSlotShape {
     int32_t size;
     int32_t alignment;
 };
-template <typename T>
-constexpr TSlotShape ShapeOf() {
+template <typename T> constexpr TSlotShape ShapeOf() {
     return {static_cast<int32_t>(sizeof(T)), static_cast<int32_t>(alignof(T))};
 }
 inline constexpr int32_t kSlotShapeCount = kFieldBoolList + 1;

@@ -13,7 +13,6 @@ inline void StoreInt24(uint8_t (&bytes)[3], int32_t value) {
 
 inline int32_t LoadInt24(const uint8_t (&bytes)[3]) {
     uint32_t v = bytes[0] | (static_cast<uint32_t>(bytes[1]) << 8) | (static_cast<uint32_t>(bytes[2]) << 16);
-    if (v & 0x800000u)
-        v |= 0xFF000000u;
+    if (v & 0x800000u) v |= 0xFF000000u;
     return static_cast<int32_t>(v);
 }

@@ -26,22 +26,18 @@ constexpr size_t kLargestSlab = 8u * 1024 * 1024;
 constexpr size_t kHugePage = 2u * 1024 * 1024;
 
 void* AllocateSlab(size_t bytes) {
-    if (bytes < kHugePage)
-        return ::operator new(bytes);
+    if (bytes < kHugePage) return ::operator new(bytes);
     // Straight from the system, not through malloc: the same mapping
     // behaviour however often data sets come and go (malloc's own threshold
     // moves with what was freed before).
     size_t mapped = bytes + kHugePage;
     void* region = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED)
-        throw std::bad_alloc();
+    if (region == MAP_FAILED) throw std::bad_alloc();
     auto start = reinterpret_cast<uintptr_t>(region);
     uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
-    if (aligned > start)
-        munmap(region, aligned - start);
+    if (aligned > start) munmap(region, aligned - start);
     uintptr_t end = start + mapped;
-    if (end > aligned + bytes)
-        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
     void* slab = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
     madvise(slab, bytes, MADV_HUGEPAGE);  // advice only: without it, small pages
@@ -58,9 +54,7 @@ void FreeSlab(void* slab, size_t bytes) {
 
 }  // namespace
 
-TObjectPool* TObjectPool::Create() {
-    return new TObjectPool();
-}
+TObjectPool* TObjectPool::Create() { return new TObjectPool(); }
 
 TObjectPool::~TObjectPool() {
     for (const TSlab& slab : fSlabs) {
@@ -76,15 +70,13 @@ void TObjectPool::ReleaseOwner() {
         fOwnerGone = true;
         last = fLiveBlocks == 0;
     }
-    if (last)
-        delete this;
+    if (last) delete this;
 }
 
 void* TObjectPool::Carve(size_t blockBytes) {
     if (static_cast<size_t>(fSlabEnd - fCursor) < blockBytes) {
         size_t slabBytes = fNextSlabBytes;
-        if (fNextSlabBytes < kLargestSlab)
-            fNextSlabBytes *= 2;
+        if (fNextSlabBytes < kLargestSlab) fNextSlabBytes *= 2;
         auto* slab = static_cast<uint8_t*>(AllocateSlab(slabBytes));
         fSlabs.push_back({slab, slabBytes});
         fSlabBytes += slabBytes;
@@ -98,8 +90,7 @@ void* TObjectPool::Carve(size_t blockBytes) {
 }
 
 void* TObjectPool::Allocate(size_t bytes) {
-    if (bytes > kLargestPooled)
-        return ::operator new(bytes);
+    if (bytes > kLargestPooled) return ::operator new(bytes);
     size_t sizeClass = ClassOf(bytes);
     size_t blockBytes = sizeClass * kAlignment;
     std::lock_guard<std::mutex> lock(fLock);
@@ -117,8 +108,7 @@ void* TObjectPool::Allocate(size_t bytes) {
 }
 
 void TObjectPool::Free(void* block, size_t bytes) {
-    if (!block)
-        return;
+    if (!block) return;
     if (bytes > kLargestPooled) {
         ::operator delete(block);
         return;
@@ -137,8 +127,7 @@ void TObjectPool::Free(void* block, size_t bytes) {
         --fLiveBlocks;
         last = fOwnerGone && fLiveBlocks == 0;
     }
-    if (last)
-        delete this;
+    if (last) delete this;
 }
 
 size_t TObjectPool::GetLiveBlocks() const {

@@ -62,13 +62,11 @@ int32_t LookupTableName(const TTableNameMap& map, const std::wstring& name) {
 
 // The table id of one kind of table name; the game's own name gives -1, a
 // name of no table -2.
-int32_t TableIdByName(const TTableNameMap& map, const std::wstring& name, const wchar_t* gameName,
-                      const wchar_t* kind, bool warn) {
-    if (name == gameName)
-        return -1;
+int32_t TableIdByName(const TTableNameMap& map, const std::wstring& name, const wchar_t* gameName, const wchar_t* kind,
+                      bool warn) {
+    if (name == gameName) return -1;
     int32_t id = LookupTableName(map, name);
-    if (id == -2 && warn && LogAdmits(1))
-        LogMessage(1, L"Invalid table name (%s): %s", kind, name.c_str());
+    if (id == -2 && warn && LogAdmits(1)) LogMessage(1, L"Invalid table name (%s): %s", kind, name.c_str());
     return id;
 }
 
@@ -77,8 +75,7 @@ int32_t TableIdByName(const TTableNameMap& map, const std::wstring& name, const 
 uint64_t TTableNameHash::Bucket(const std::wstring& name, uint32_t bucketCount) {
     uint64_t h = 0;
     for (wchar_t unit : name) {
-        if (unit == 0)
-            break;
+        if (unit == 0) break;
         h = (h + static_cast<uint64_t>(static_cast<uint32_t>(unit) & 0xFFFFu)) * 1025u;
         h ^= h >> 6;
     }
@@ -88,18 +85,16 @@ uint64_t TTableNameHash::Bucket(const std::wstring& name, uint32_t bucketCount) 
     return h % bucketCount;
 }
 
-void SetPlayerMode(bool on) {
-    gPlayerMode.store(on);
-}
+void SetPlayerMode(bool on) { gPlayerMode.store(on); }
 
-bool IsPlayerMode() {
-    return gPlayerMode.load();
-}
+bool IsPlayerMode() { return gPlayerMode.load(); }
 
 // ---------------------------------------------------------------- lifetime
 
 TQuillmoran::TQuillmoran(TTypeGroup* gameTypeGroup, int32_t version)
-    : fVersion(version), fSerial(gNextSerial.fetch_add(1)), fGameTypeGroup(gameTypeGroup) {
+    : fVersion(version),
+      fSerial(gNextSerial.fetch_add(1)),
+      fGameTypeGroup(gameTypeGroup) {
     gLiveDataSets.fetch_add(1);
     fObjectPool = TObjectPool::Create();
     fNullTypeGroup = std::make_unique<TTypeGroup>();
@@ -118,13 +113,11 @@ TQuillmoran::~TQuillmoran() {
     // Whatever is still held elsewhere loses its values now, while the type
     // groups that describe them still exist.
     OrphanObjects();
-    for (TTable* table : fTableOrder)
-        delete table;
+    for (TTable* table : fTableOrder) delete table;
     fTables.clear();
     fTableOrder.clear();
     for (TQuillmoranObject** object : {&fGameObject, &fNullObject, &fAnyObject}) {
-        if (*object)
-            (*object)->Delete(true, false, true);
+        if (*object) (*object)->Delete(true, false, true);
         *object = nullptr;
     }
     fGameTypeGroup.reset();
@@ -134,9 +127,7 @@ TQuillmoran::~TQuillmoran() {
     gLiveDataSets.fetch_sub(1);
 }
 
-int32_t TQuillmoran::GetLiveCount() {
-    return gLiveDataSets.load();
-}
+int32_t TQuillmoran::GetLiveCount() { return gLiveDataSets.load(); }
 
 void TQuillmoran::LinkLive(TQuillmoranObject* object) {
     object->fLiveNext = nullptr;
@@ -147,8 +138,7 @@ void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
     std::lock_guard<std::mutex> lock(gLiveListLock);
     head->fLivePrev = nullptr;
     tail->fLiveNext = fLiveHead;
-    if (fLiveHead)
-        fLiveHead->fLivePrev = tail;
+    if (fLiveHead) fLiveHead->fLivePrev = tail;
     fLiveHead = head;
     head->fLiveLinked = true;
     tail->fLiveLinked = true;
@@ -156,15 +146,13 @@ void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
 
 void TQuillmoran::UnlinkLive(TQuillmoranObject* object) {
     std::lock_guard<std::mutex> lock(gLiveListLock);
-    if (!object->fLiveLinked)
-        return;
+    if (!object->fLiveLinked) return;
     TQuillmoran* ds = object->fDataSet;
     if (object->fLivePrev)
         object->fLivePrev->fLiveNext = object->fLiveNext;
     else if (ds)
         ds->fLiveHead = object->fLiveNext;
-    if (object->fLiveNext)
-        object->fLiveNext->fLivePrev = object->fLivePrev;
+    if (object->fLiveNext) object->fLiveNext->fLivePrev = object->fLivePrev;
     object->fLivePrev = object->fLiveNext = nullptr;
     object->fLiveLinked = false;
 }
@@ -177,11 +165,9 @@ void TQuillmoran::OrphanObjects() {
         {
             std::lock_guard<std::mutex> lock(gLiveListLock);
             object = fLiveHead;
-            if (!object)
-                break;
+            if (!object) break;
             fLiveHead = object->fLiveNext;
-            if (fLiveHead)
-                fLiveHead->fLivePrev = nullptr;
+            if (fLiveHead) fLiveHead->fLivePrev = nullptr;
             object->fLivePrev = object->fLiveNext = nullptr;
             object->fLiveLinked = false;
         }
@@ -194,8 +180,7 @@ void TQuillmoran::OrphanObjects() {
 // ---------------------------------------------------------------- tables
 
 void TQuillmoran::ReserveTables(int32_t count) {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     fTables.resize(fTables.size() + static_cast<size_t>(count), nullptr);
     fTableNames.resize(fTables.size());
     fTableOrder.reserve(fTableOrder.size() + static_cast<size_t>(count));
@@ -231,23 +216,19 @@ bool TQuillmoran::AddTable(int32_t nameId, int32_t tableId, const std::wstring& 
 }
 
 bool TQuillmoran::GetTableByIndex(int32_t tableId, TTable*& out) const {
-    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size())
-        return false;
+    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size()) return false;
     out = fTables[static_cast<size_t>(tableId)];
     return true;
 }
 
 TTable* TQuillmoran::TableAt(int32_t tableId) const {
-    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size())
-        return nullptr;
+    if (tableId < 0 || static_cast<size_t>(tableId) >= fTables.size()) return nullptr;
     return fTables[static_cast<size_t>(tableId)];
 }
 
 TTypeGroup* TQuillmoran::GetTypeGroupByIndex(int32_t tableId) const {
-    if (tableId == -1)
-        return fGameTypeGroup.get();
-    if (TTable* table = TableAt(tableId))
-        return table->GetTypeGroup();
+    if (tableId == -1) return fGameTypeGroup.get();
+    if (TTable* table = TableAt(tableId)) return table->GetTypeGroup();
     // One process-wide group without fields; it refers to no data set, so it
     // outlives every one of them.
     static TTypeGroup* const empty = [] {
@@ -261,8 +242,7 @@ TTypeGroup* TQuillmoran::GetTypeGroupByIndex(int32_t tableId) const {
 TTypeGroup* TQuillmoran::GetTypeGroup(int32_t tableId, int32_t& nameId) const {
     TTable* table = TableAt(tableId);
     if (!table) {
-        if (LogAdmits(0))
-            LogMessage(0, L"catastrophic error TQuillmoran::GetTypeGroup");
+        if (LogAdmits(0)) LogMessage(0, L"catastrophic error TQuillmoran::GetTypeGroup");
         return nullptr;
     }
     nameId = table->GetNameId();
@@ -271,10 +251,8 @@ TTypeGroup* TQuillmoran::GetTypeGroup(int32_t tableId, int32_t& nameId) const {
 
 int32_t TQuillmoran::GetTableIdByNameId(int32_t nameId, bool warn) const {
     for (TTable* table : fTables)
-        if (table && table->GetNameId() == nameId)
-            return table->GetTableId();
-    if (warn && LogAdmits(1))
-        LogMessage(1, L"Invalid table description: %d", nameId);
+        if (table && table->GetNameId() == nameId) return table->GetTableId();
+    if (warn && LogAdmits(1)) LogMessage(1, L"Invalid table description: %d", nameId);
     return -2;
 }
 
@@ -291,20 +269,16 @@ int32_t TQuillmoran::GetTableIdByShortName(const std::wstring& name, bool warn) 
 }
 
 const std::string& TQuillmoran::NameOf(int32_t tableId, int which, bool warn) const {
-    if (tableId == -1)
-        return which == 0 ? GameShortName() : GameName();
+    if (tableId == -1) return which == 0 ? GameShortName() : GameName();
     if (tableId >= 0 && static_cast<size_t>(tableId) < fTableNames.size() && TableAt(tableId)) {
         const TTableNames& names = fTableNames[static_cast<size_t>(tableId)];
         return which == 0 ? names.shortName : which == 1 ? names.singularName : names.pluralName;
     }
-    if (warn && LogAdmits(1))
-        LogMessage(1, L"Invalid identifier: %d", tableId);
+    if (warn && LogAdmits(1)) LogMessage(1, L"Invalid identifier: %d", tableId);
     return NoName();
 }
 
-const std::string& TQuillmoran::GetTableShortName(int32_t tableId, bool warn) const {
-    return NameOf(tableId, 0, warn);
-}
+const std::string& TQuillmoran::GetTableShortName(int32_t tableId, bool warn) const { return NameOf(tableId, 0, warn); }
 
 const std::string& TQuillmoran::GetTableSingularName(int32_t tableId, bool warn) const {
     return NameOf(tableId, 1, warn);
@@ -321,31 +295,25 @@ void TQuillmoran::ResizeFieldIndex(int32_t count) {
 }
 
 void TQuillmoran::ClearFieldIndex() {
-    for (TFieldIndexEntry& e : fFieldIndex)
-        e.present = false;
+    for (TFieldIndexEntry& e : fFieldIndex) e.present = false;
 }
 
 const TFieldIndexEntry* TQuillmoran::GetFieldIndexEntry(int32_t fieldId) const {
-    if (fieldId < 0 || static_cast<size_t>(fieldId) >= fFieldIndex.size())
-        return nullptr;
+    if (fieldId < 0 || static_cast<size_t>(fieldId) >= fFieldIndex.size()) return nullptr;
     return &fFieldIndex[static_cast<size_t>(fieldId)];
 }
 
 void TQuillmoran::SetFieldIndexEntry(int32_t fieldId, int32_t tableId, int32_t position) {
-    if (fieldId < 0)
-        return;
-    if (static_cast<size_t>(fieldId) >= fFieldIndex.size())
-        fFieldIndex.resize(static_cast<size_t>(fieldId) + 1);
+    if (fieldId < 0) return;
+    if (static_cast<size_t>(fieldId) >= fFieldIndex.size()) fFieldIndex.resize(static_cast<size_t>(fieldId) + 1);
     fFieldIndex[static_cast<size_t>(fieldId)] = TFieldIndexEntry{tableId, position, true};
 }
 
 // ---------------------------------------------------------------- objects
 
 TQuillmoranObject* TQuillmoran::FindObject(const TLinkKey& key) const {
-    if (fGameObject && key.Equals(fGameObject->GetObjectKey()))
-        return fGameObject;
-    if (key.tableId < 0 || static_cast<size_t>(key.tableId) >= fTables.size())
-        return nullptr;
+    if (fGameObject && key.Equals(fGameObject->GetObjectKey())) return fGameObject;
+    if (key.tableId < 0 || static_cast<size_t>(key.tableId) >= fTables.size()) return nullptr;
     TTable* table = fTables[static_cast<size_t>(key.tableId)];
     return table ? table->FindObjectById(key) : nullptr;
 }
@@ -407,29 +375,23 @@ TQuillmoranObject* TQuillmoran::InsertObjectWithId(int32_t tableId, const TLinkK
 
 void TQuillmoran::CopyObjectSameKey(TQulObjRef& out, const TQulObjRef& source, bool linkToParent) {
     out.Reset();
-    if (source.IsEmpty())
-        return;
+    if (source.IsEmpty()) return;
     const TQuillmoranObject* from = source.Get();
     TTable* table = TableAt(from->GetTableId());
-    if (!table)
-        return;
+    if (!table) return;
     TQuillmoranObject* object = table->InsertObjectWithId(from->GetObjectKey(), from->GetOrder());
-    if (!object)
-        return;
+    if (!object) return;
     out.AssignPointer(object);
     object->SetParentLink(from->GetParentKey(), from->GetParentField());
     object->CopyValues(from, true, nullptr);
     object->SetName(from->GetNameField());
-    if (!linkToParent)
-        return;
+    if (!linkToParent) return;
     TQuillmoranObject* parent = FindObject(from->GetParentKey());
-    if (parent)
-        parent->SetLinkKeyWithParent(from->GetParentField(), object->GetObjectKey(), false);
+    if (parent) parent->SetLinkKeyWithParent(from->GetParentField(), object->GetObjectKey(), false);
 }
 
-TQuillmoranObject* TQuillmoran::DuplicateInto(TQuillmoranObject* source, TQuillmoranObject* parent,
-                                              int32_t parentField, bool keepOrder,
-                                              std::vector<TQuillmoranObject*>& made) {
+TQuillmoranObject* TQuillmoran::DuplicateInto(TQuillmoranObject* source, TQuillmoranObject* parent, int32_t parentField,
+                                              bool keepOrder, std::vector<TQuillmoranObject*>& made) {
     // Depth first without recursion: an ownership chain may be as long as the
     // data set. Each object's children are listed just before its copy is
     // made, so a copy made under the source itself, or under one of its
@@ -450,29 +412,24 @@ TQuillmoranObject* TQuillmoran::DuplicateInto(TQuillmoranObject* source, TQuillm
         steps.pop_back();
         const bool isRoot = first;
         first = false;
-        if (!isRoot && (step.source.IsEmpty() || madeSet.count(step.source.Get())))
-            continue;
+        if (!isRoot && (step.source.IsEmpty() || madeSet.count(step.source.Get()))) continue;
         TTable* table = step.source.HasObject() ? TableAt(step.source->GetTableId()) : nullptr;
         if (!table) {
-            if (isRoot)
-                return nullptr;
+            if (isRoot) return nullptr;
             continue;
         }
         TObjectList children;
         step.source->CollectLinkedObjects(children);
         TQuillmoranObject* copy = table->CreateObject(step.parent.Get(), step.parentField, false, false);
         if (!copy) {
-            if (isRoot)
-                return nullptr;
+            if (isRoot) return nullptr;
             continue;
         }
         made.push_back(copy);
         madeSet.insert(copy);
-        if (isRoot)
-            root = copy;
+        if (isRoot) root = copy;
         TQulObjRef keep(copy);
-        if (step.keepOrder)
-            copy->SetOrder(step.source->GetOrder());
+        if (step.keepOrder) copy->SetOrder(step.source->GetOrder());
         copy->CopyFieldsFrom(step.source.Get(), true, nullptr);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             steps.push_back(TStep{*it, keep, (*it).HasObject() ? (*it)->GetParentField() : -1, true});
@@ -498,11 +455,9 @@ void TQuillmoran::DuplicateObjectRef(TQulObjRef& out, const TQulObjRef& source, 
 TQuillmoranObject* TQuillmoran::CloneObject(const TQuillmoranObject* source, const TLinkKey& parentKey,
                                             int32_t parentField) {
     TTable* table = source ? TableAt(source->GetTableId()) : nullptr;
-    if (!table)
-        return nullptr;
+    if (!table) return nullptr;
     TQuillmoranObject* clone = table->CloneObject(source, parentKey, parentField);
-    if (clone)
-        AddCopyKey(source->GetObjectKey(), clone->GetObjectKey());
+    if (clone) AddCopyKey(source->GetObjectKey(), clone->GetObjectKey());
     return clone;
 }
 
@@ -512,27 +467,22 @@ void TQuillmoran::CloneObjectRef(TQulObjRef& out, const TQulObjRef& source, cons
 }
 
 void TQuillmoran::CountObjects() {
-    for (TTable* table : fTableOrder)
-        table->StoreCount();
+    for (TTable* table : fTableOrder) table->StoreCount();
 }
 
 void TQuillmoran::FinishCreatedObjects(bool notify) {
     SortCopyKeys();
-    for (TTable* table : fTableOrder)
-        table->FinishNewObjects(notify);
+    for (TTable* table : fTableOrder) table->FinishNewObjects(notify);
     fCopyKeys.clear();
 }
 
 bool TQuillmoran::MoveObject(const TQulObjRef& object, int32_t kind) {
-    if (object.IsEmpty())
-        return false;
+    if (object.IsEmpty()) return false;
     TQuillmoranObject* target = object.Get();
     TQuillmoranObject* parent = target->GetParent();
-    if (!parent || parent->IsEmpty())
-        return false;
+    if (!parent || parent->IsEmpty()) return false;
     TTable* table = TableAt(target->GetTableId());
-    if (!table)
-        return false;
+    if (!table) return false;
     bool moved = false;
     switch (kind) {
     case 0: moved = table->MoveObjectKind0(target); break;
@@ -541,8 +491,7 @@ bool TQuillmoran::MoveObject(const TQulObjRef& object, int32_t kind) {
     case 3: moved = table->MoveObjectKind3(target); break;
     default: return false;
     }
-    if (moved)
-        fModified = true;
+    if (moved) fModified = true;
     return moved;
 }
 
@@ -551,8 +500,7 @@ TQulObjRef TQuillmoran::GetNullObject() const { return TQulObjRef(fNullObject); 
 TQulObjRef TQuillmoran::GetAnyObject() const { return TQulObjRef(fAnyObject); }
 
 bool TQuillmoran::NewProject() {
-    if (!fGameObject)
-        fGameObject = TQuillmoranObject::CreateInline(1, 1, -1, this, fGameTypeGroup.get());
+    if (!fGameObject) fGameObject = TQuillmoranObject::CreateInline(1, 1, -1, this, fGameTypeGroup.get());
     ClearAll();
     fProjectPath.clear();
     fModified = false;
@@ -561,8 +509,7 @@ bool TQuillmoran::NewProject() {
 
 void TQuillmoran::SetProjectPath(const std::wstring& path) {
     fProjectPath = path;
-    if (!path.empty())
-        fLastProjectPath = path;
+    if (!path.empty()) fLastProjectPath = path;
 }
 
 void TQuillmoran::ClearTables() {
@@ -571,8 +518,7 @@ void TQuillmoran::ClearTables() {
         fGameObject->ResetName();
     }
     for (TTable* table : fTableOrder) {
-        if (!table->GetTypeGroup())
-            continue;
+        if (!table->GetTypeGroup()) continue;
         table->GetTypeGroup()->CollectWriteFields(false, false, false);
         table->Clear();
     }
@@ -587,8 +533,7 @@ void TQuillmoran::ClearAll() {
 }
 
 bool TQuillmoran::DeleteObject(TQuillmoranObject* object, bool notify, bool release) {
-    if (!object || object->IsEmpty() || fClearing)
-        return false;
+    if (!object || object->IsEmpty() || fClearing) return false;
     fModified = true;
     TQulObjRef parent(object->GetParent());
     if (parent.HasObject() && !parent->IsEmpty())
@@ -599,8 +544,7 @@ bool TQuillmoran::DeleteObject(TQuillmoranObject* object, bool notify, bool rele
 }
 
 bool TQuillmoran::DeleteObjectTree(TQuillmoranObject* object, bool release) {
-    if (!object)
-        return false;
+    if (!object) return false;
     if (fTreeDeletion) {
         // Inside a tree deletion: the outermost call takes this one up next,
         // so its children still go before it.
@@ -626,8 +570,7 @@ bool TQuillmoran::DeleteObjectTree(TQuillmoranObject* object, bool release) {
         TTable* table = nullptr;
         const bool removed = GetTableByIndex(entry.object->GetTableId(), table) && table &&
                              table->RemoveObject(entry.object.Get(), entry.release);
-        if (pending.empty())
-            result = removed;
+        if (pending.empty()) result = removed;
     }
     fTreeDeletion = nullptr;
     return result;
@@ -635,14 +578,12 @@ bool TQuillmoran::DeleteObjectTree(TQuillmoranObject* object, bool release) {
 
 void TQuillmoran::DeleteOwnedChildren(TQuillmoranObject* object, bool release) {
     TTypeGroup* group = object->GetTypeGroup();
-    if (!group)
-        return;
+    if (!group) return;
     for (const TDataField& field : group->GetFieldList()) {
         if (field.GetType() == kFieldLink) {
             const TLink link = object->GetLinkValueOf(field.GetId());
             if (link.IsParentLink() && !link.key.IsNone())
-                if (TQuillmoranObject* target = FindObject(link.key))
-                    DeleteObject(target, false, release);
+                if (TQuillmoranObject* target = FindObject(link.key)) DeleteObject(target, false, release);
         } else if (field.GetType() == kFieldLinkList) {
             // Each deletion changes the list: start again from its first
             // entry after every one.
@@ -651,8 +592,7 @@ void TQuillmoran::DeleteOwnedChildren(TQuillmoranObject* object, bool release) {
                 again = false;
                 const TLinkList entries = object->GetLinkListValueOf(field.GetId());
                 for (const TLink& link : entries) {
-                    if (!link.IsParentLink() || link.key.IsNone())
-                        continue;
+                    if (!link.IsParentLink() || link.key.IsNone()) continue;
                     TQuillmoranObject* target = FindObject(link.key);
                     if (target && DeleteObject(target, false, release)) {
                         again = true;
@@ -665,8 +605,7 @@ void TQuillmoran::DeleteOwnedChildren(TQuillmoranObject* object, bool release) {
 }
 
 bool TQuillmoran::RemoveObjectRef(const TQulObjRef& object) {
-    if (!object.HasObject())
-        return false;
+    if (!object.HasObject()) return false;
     TTable* table = TableAt(object->GetTableId());
     return table && table->RemoveObject(object.Get(), true);
 }
@@ -675,85 +614,69 @@ bool TQuillmoran::DeleteLinkTarget(const TLink& stored) {
     // The link may be the very field the deletion empties.
     const TLink link = stored;
     // Only an owned target goes: a plain link's target belongs elsewhere.
-    if (!link.IsParentLink() || link.key.IsNone())
-        return false;
+    if (!link.IsParentLink() || link.key.IsNone()) return false;
     TQuillmoranObject* target = FindObject(link.key);
     return target && DeleteObject(target, false, true);
 }
 
 void TQuillmoran::ResetTable(int32_t tableId) {
-    if (TTable* table = TableAt(tableId))
-        table->ClearSavegameTable();
+    if (TTable* table = TableAt(tableId)) table->ClearSavegameTable();
 }
 
 void TQuillmoran::ClearSavegameTables() {
-    for (TTable* table : fTableOrder)
-        table->ClearSavegameTable();
+    for (TTable* table : fTableOrder) table->ClearSavegameTable();
 }
 
 void TQuillmoran::AllocateDynamicBlocks() {
-    if (fGameObject)
-        fGameObject->AllocateDynamicBlock();
-    for (TTable* table : fTableOrder)
-        table->AllocateDynamicBlocks();
+    if (fGameObject) fGameObject->AllocateDynamicBlock();
+    for (TTable* table : fTableOrder) table->AllocateDynamicBlocks();
 }
 
 void TQuillmoran::FreeDynamicBlocks() {
-    if (fGameObject)
-        fGameObject->FreeDynamicBlock();
-    for (TTable* table : fTableOrder)
-        table->FreeDynamicBlocks();
+    if (fGameObject) fGameObject->FreeDynamicBlock();
+    for (TTable* table : fTableOrder) table->FreeDynamicBlocks();
 }
 
 // ---------------------------------------------------------------- back-links
 
 void TQuillmoran::AddBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId, bool sorted) {
-    if (IsPlayerMode())
-        return;
+    if (IsPlayerMode()) return;
     TBackLink record{from, to, fieldId};
     if (!sorted || fBackLinks.empty()) {
         fBackLinks.push_back(record);
         return;
     }
     auto it = std::lower_bound(fBackLinks.begin(), fBackLinks.end(), record, BackLinkLess);
-    if (it != fBackLinks.end() && !BackLinkLess(record, *it))
-        return;  // already there
+    if (it != fBackLinks.end() && !BackLinkLess(record, *it)) return;  // already there
     fBackLinks.insert(it, record);
 }
 
 void TQuillmoran::TruncateBackLinks(size_t count) {
-    if (count < fBackLinks.size())
-        fBackLinks.resize(count);
-    if (fSortedBackLinks > int32_t(fBackLinks.size()))
-        fSortedBackLinks = int32_t(fBackLinks.size());
+    if (count < fBackLinks.size()) fBackLinks.resize(count);
+    if (fSortedBackLinks > int32_t(fBackLinks.size())) fSortedBackLinks = int32_t(fBackLinks.size());
 }
 
 void TQuillmoran::TruncatePendingParents(size_t count) {
-    if (count < fPendingParents.size())
-        fPendingParents.resize(count);
+    if (count < fPendingParents.size()) fPendingParents.resize(count);
 }
 
 bool TQuillmoran::RemoveBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId) {
-    if (IsPlayerMode())
-        return true;
+    if (IsPlayerMode()) return true;
     TBackLink record{from, to, fieldId};
-    size_t searched = fSortedBackLinks < 0 ? fBackLinks.size()
-                                           : std::min(fBackLinks.size(), static_cast<size_t>(fSortedBackLinks));
+    size_t searched =
+        fSortedBackLinks < 0 ? fBackLinks.size() : std::min(fBackLinks.size(), static_cast<size_t>(fSortedBackLinks));
     auto end = fBackLinks.begin() + static_cast<std::ptrdiff_t>(searched);
     auto it = std::lower_bound(fBackLinks.begin(), end, record, BackLinkLess);
-    if (it == end || BackLinkLess(record, *it))
-        return false;
+    if (it == end || BackLinkLess(record, *it)) return false;
     fBackLinks.erase(it);
-    if (fSortedBackLinks > 0)
-        --fSortedBackLinks;
+    if (fSortedBackLinks > 0) --fSortedBackLinks;
     return true;
 }
 
 void TQuillmoran::GetBackLinks(const TLinkKey& to, std::vector<TBackLink>& out) const {
     auto it = std::lower_bound(fBackLinks.begin(), fBackLinks.end(), to,
                                [](const TBackLink& r, const TLinkKey& key) { return KeyLess(r.to, key); });
-    for (; it != fBackLinks.end() && it->to.Equals(to); ++it)
-        out.push_back(*it);
+    for (; it != fBackLinks.end() && it->to.Equals(to); ++it) out.push_back(*it);
 }
 
 namespace {
@@ -766,11 +689,9 @@ struct TBackLinkOrder {
     }
     bool operator()(const TBackLink& a, const TBackLink& b) const {
         const uint64_t at = Pack(a.to), bt = Pack(b.to);
-        if (at != bt)
-            return at < bt;
+        if (at != bt) return at < bt;
         const uint64_t af = Pack(a.from), bf = Pack(b.from);
-        if (af != bf)
-            return af < bf;
+        if (af != bf) return af < bf;
         return a.fieldId < b.fieldId;
     }
 };
@@ -791,11 +712,9 @@ void TQuillmoran::SortLinks() {
         // Parts sorted on several threads, then merged pairwise, each level's
         // merges on several threads too.
         size_t parts = 1;
-        while (parts * 2 <= SpreadThreads() && count / (parts * 2) >= kSortedApart / 2)
-            parts *= 2;
+        while (parts * 2 <= SpreadThreads() && count / (parts * 2) >= kSortedApart / 2) parts *= 2;
         std::vector<size_t> bounds(parts + 1);
-        for (size_t i = 0; i <= parts; ++i)
-            bounds[i] = count * i / parts;
+        for (size_t i = 0; i <= parts; ++i) bounds[i] = count * i / parts;
         std::vector<TBackLink> other(count);
         TBackLink* from = fBackLinks.data();
         TBackLink* to = other.data();
@@ -812,22 +731,20 @@ void TQuillmoran::SortLinks() {
             for (size_t i = parts; i >= 2 * width;) {
                 i -= 2 * width;
                 const size_t begin = bounds[i], middle = bounds[i + width], end = bounds[i + 2 * width];
-                auto merge = [=] { std::merge(from + begin, from + middle, from + middle, from + end, to + begin, order); };
-                if (i == 0 || !threads.Start(merge))
-                    merge();
+                auto merge = [=] {
+                    std::merge(from + begin, from + middle, from + middle, from + end, to + begin, order);
+                };
+                if (i == 0 || !threads.Start(merge)) merge();
             }
             threads.Wait();
             std::swap(from, to);
         }
-        if (from != fBackLinks.data())
-            fBackLinks.swap(other);
+        if (from != fBackLinks.data()) fBackLinks.swap(other);
     }
     fSortedBackLinks = -1;
 }
 
-void TQuillmoran::MarkLinksSorted() {
-    fSortedBackLinks = static_cast<int32_t>(fBackLinks.size());
-}
+void TQuillmoran::MarkLinksSorted() { fSortedBackLinks = static_cast<int32_t>(fBackLinks.size()); }
 
 // ---------------------------------------------------------------- parents
 
@@ -837,8 +754,7 @@ void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& ch
 
 void TQuillmoran::SetupParents() {
     for (const TPendingParent& record : fPendingParents)
-        if (TQuillmoranObject* child = FindObject(record.child))
-            child->SetParentLink(record.parent, record.fieldId);
+        if (TQuillmoranObject* child = FindObject(record.child)) child->SetParentLink(record.parent, record.fieldId);
     fPendingParents.clear();
 }
 
@@ -860,7 +776,6 @@ void TQuillmoran::SortCopyKeys() {
 TLinkKey TQuillmoran::FindRemappedKey(const TLinkKey& oldKey) const {
     auto it = std::lower_bound(fCopyKeys.begin(), fCopyKeys.end(), oldKey,
                                [](const TCopyKey& c, const TLinkKey& key) { return KeyLess(c.oldKey, key); });
-    if (it == fCopyKeys.end() || !it->oldKey.Equals(oldKey))
-        return TLinkKey();
+    if (it == fCopyKeys.end() || !it->oldKey.Equals(oldKey)) return TLinkKey();
     return it->newKey;
 }

@@ -146,8 +146,7 @@ public:
     // copied under the copy.
     TQuillmoranObject* DuplicateObject(TQuillmoranObject* source, TQuillmoranObject* parent, int32_t parentField,
                                        bool keepOrder);
-    void DuplicateObjectRef(TQulObjRef& out, const TQulObjRef& source, const TQulObjRef& parent,
-                            int32_t parentField);
+    void DuplicateObjectRef(TQulObjRef& out, const TQulObjRef& source, const TQulObjRef& parent, int32_t parentField);
     // Copying with key remapping: CountObjects, then CloneObject for each
     // object (the new parent's key for the top objects, {-1, -1} for the
     // rest), then FinishCreatedObjects.

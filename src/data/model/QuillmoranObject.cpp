@@ -42,8 +42,7 @@ bool KeepsEmptyEntries(int32_t fieldId) {
 void SortByOrder(TObjectList& list) {
     // Entries without an object keep to the end.
     std::stable_sort(list.begin(), list.end(), [](const TQulObjRef& a, const TQulObjRef& b) {
-        if (!a.HasObject() || !b.HasObject())
-            return a.HasObject() && !b.HasObject();
+        if (!a.HasObject() || !b.HasObject()) return a.HasObject() && !b.HasObject();
         return a.Get()->GetOrder() < b.Get()->GetOrder();
     });
 }
@@ -51,8 +50,7 @@ void SortByOrder(TObjectList& list) {
 std::string LowerAscii(const char* text) {
     std::string s(text ? text : "");
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return s;
 }
 
@@ -67,8 +65,7 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
       fObjectId(objectId),
       fTableId(tableId),
       fOrder(order) {
-    if (dataSet)
-        dataSet->LinkLive(this);
+    if (dataSet) dataSet->LinkLive(this);
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
@@ -84,14 +81,12 @@ TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t o
 void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
     object->fLivePrev = nullptr;
     object->fLiveNext = before;
-    if (before)
-        before->fLivePrev = object;
+    if (before) before->fLivePrev = object;
     object->fLiveLinked = true;
 }
 
 void TQuillmoranObject::AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail) {
-    if (head && head->fDataSet)
-        head->fDataSet->SpliceLive(head, tail);
+    if (head && head->fDataSet) head->fDataSet->SpliceLive(head, tail);
 }
 
 void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
@@ -141,8 +136,7 @@ TQuillmoranObject::~TQuillmoranObject() {
         ScriptHooks::Release(fCachedWrapper);
         fCachedWrapper = nullptr;
     }
-    if (TQuillmoran::GetLiveCount() > 0 && fDataSet && !fDataSet->IsClearing())
-        UnlinkFromReferrers(false);
+    if (TQuillmoran::GetLiveCount() > 0 && fDataSet && !fDataSet->IsClearing()) UnlinkFromReferrers(false);
     DestroyFields(false);
     if (fDynamicBlock) {
         FreeBlock(fPool, fDynamicBlock, static_cast<size_t>(fDynamicStorage));
@@ -189,47 +183,37 @@ bool TQuillmoranObject::ReleaseReference() {
 uint8_t* TQuillmoranObject::SlotOf(const TSlotStep& step) const {
     // A layout made after this object was created may reach further than
     // its blocks: such a slot does not exist in this object.
-    if (step.dynamic)
-        return fDynamicBlock && step.end <= fDynamicStorage ? fDynamicBlock + step.offset : nullptr;
+    if (step.dynamic) return fDynamicBlock && step.end <= fDynamicStorage ? fDynamicBlock + step.offset : nullptr;
     return step.end <= fInlineStorage ? InlineBlock() + step.offset : nullptr;
 }
 
 void TQuillmoranObject::InitFields(bool dynamicOnly) {
-    if (!fTypeGroup)
-        return;
+    if (!fTypeGroup) return;
     for (const TSlotStep& step : fTypeGroup->GetSlotSteps()) {
-        if (dynamicOnly && !step.dynamic)
-            continue;
-        if (uint8_t* slot = SlotOf(step))
-            ConstructValue(step.type, slot);
+        if (dynamicOnly && !step.dynamic) continue;
+        if (uint8_t* slot = SlotOf(step)) ConstructValue(step.type, slot);
     }
 }
 
 void TQuillmoranObject::DestroyFields(bool dynamicOnly) {
-    if (!fTypeGroup)
-        return;
+    if (!fTypeGroup) return;
     // Values that own nothing need no destruction.
     for (const TSlotStep& step : fTypeGroup->GetOwningSlotSteps()) {
-        if (dynamicOnly && !step.dynamic)
-            continue;
-        if (uint8_t* slot = SlotOf(step))
-            DestroyValue(step.type, slot, this);
+        if (dynamicOnly && !step.dynamic) continue;
+        if (uint8_t* slot = SlotOf(step)) DestroyValue(step.type, slot, this);
     }
 }
 
 void TQuillmoranObject::AllocateDynamicBlock() {
-    if (fDynamicBlock)
-        FreeDynamicBlock();
-    if (!fTypeGroup || fTypeGroup->GetDynamicStorageSize() <= 0)
-        return;
+    if (fDynamicBlock) FreeDynamicBlock();
+    if (!fTypeGroup || fTypeGroup->GetDynamicStorageSize() <= 0) return;
     fDynamicStorage = fTypeGroup->GetDynamicStorageSize();
     fDynamicBlock = static_cast<uint8_t*>(AllocateBlock(fPool, static_cast<size_t>(fDynamicStorage)));
     InitFields(true);
 }
 
 void TQuillmoranObject::FreeDynamicBlock() {
-    if (!fDynamicBlock)
-        return;
+    if (!fDynamicBlock) return;
     DestroyFields(true);
     FreeBlock(fPool, fDynamicBlock, static_cast<size_t>(fDynamicStorage));
     fDynamicBlock = nullptr;
@@ -238,12 +222,10 @@ void TQuillmoranObject::FreeDynamicBlock() {
 
 int64_t TQuillmoranObject::GetMemorySize(bool withLinks) const {
     int64_t total = static_cast<int64_t>(HeaderSize());
-    if (!fTypeGroup)
-        return total;
+    if (!fTypeGroup) return total;
     total += fTypeGroup->GetInlineSize();
     for (const TDataField& f : fTypeGroup->GetFieldList())
-        if (void* slot = GetFieldData(f))
-            total += GetValuePayloadSize(f.GetType(), slot, withLinks, fDataSet);
+        if (void* slot = GetFieldData(f)) total += GetValuePayloadSize(f.GetType(), slot, withLinks, fDataSet);
     return total;
 }
 
@@ -266,16 +248,11 @@ void TQuillmoranObject::Orphan() {
 }
 
 bool TQuillmoranObject::IsSameObject(const TQuillmoranObject* other) const {
-    if (!other)
-        return false;
-    if (IsStandalone())
-        return other->IsStandalone();
-    if (other->IsStandalone())
-        return false;
-    if (fObjectId == -1 && other->fObjectId == -1)
-        return true;
-    if (fObjectId == -1 || other->fObjectId == -1 || fObjectId != other->fObjectId)
-        return false;
+    if (!other) return false;
+    if (IsStandalone()) return other->IsStandalone();
+    if (other->IsStandalone()) return false;
+    if (fObjectId == -1 && other->fObjectId == -1) return true;
+    if (fObjectId == -1 || other->fObjectId == -1 || fObjectId != other->fObjectId) return false;
     return fTableId == other->fTableId;
 }
 
@@ -285,14 +262,12 @@ void TQuillmoranObject::SetParentLink(const TLinkKey& parent, int32_t fieldId) {
 }
 
 TQuillmoranObject* TQuillmoranObject::GetParent() const {
-    if (IsEmpty() || !fDataSet)
-        return nullptr;
+    if (IsEmpty() || !fDataSet) return nullptr;
     return fDataSet->FindObject(fParentKey);
 }
 
 void TQuillmoranObject::SetCachedWrapper(TScriptObject* wrapper) {
-    if (wrapper == fCachedWrapper)
-        return;
+    if (wrapper == fCachedWrapper) return;
     TScriptObject* old = fCachedWrapper;
     fCachedWrapper = wrapper;
     ScriptHooks::Release(old);
@@ -303,17 +278,13 @@ void TQuillmoranObject::SetFlag(uint8_t flag, bool on) {
 }
 
 void TQuillmoranObject::SetLastModified(int32_t revision) {
-    if (!IsEmpty())
-        StoreInt24(fLastModified, revision);
+    if (!IsEmpty()) StoreInt24(fLastModified, revision);
 }
 
-int32_t TQuillmoranObject::GetLastModified() const {
-    return LoadInt24(fLastModified);
-}
+int32_t TQuillmoranObject::GetLastModified() const { return LoadInt24(fLastModified); }
 
 void TQuillmoranObject::SetDataSetModified() {
-    if (fDataSet)
-        fDataSet->SetModified(true);
+    if (fDataSet) fDataSet->SetModified(true);
 }
 
 void TQuillmoranObject::InvalidateScriptCache(int32_t fieldId) const {
@@ -323,18 +294,15 @@ void TQuillmoranObject::InvalidateScriptCache(int32_t fieldId) const {
 // ---------------------------------------------------------------- fields
 
 int32_t TQuillmoranObject::GetFieldType(int32_t fieldId) const {
-    if (IsEmpty() || !fTypeGroup)
-        return -1;
+    if (IsEmpty() || !fTypeGroup) return -1;
     return fTypeGroup->GetFieldType(fieldId, true);
 }
 
 void* TQuillmoranObject::GetValue(int32_t fieldId, int32_t expectedType) const {
     const TDataField& field = fTypeGroup ? fTypeGroup->GetField(fieldId) : TDataField::Placeholder();
     if (field.GetType() == expectedType && field.GetOffset() != -1) {
-        if (void* slot = GetFieldData(field))
-            return slot;
-        if (LogAdmits(1))
-            LogMessage(1, L"TDataGroup::GetValue: empty field");
+        if (void* slot = GetFieldData(field)) return slot;
+        if (LogAdmits(1)) LogMessage(1, L"TDataGroup::GetValue: empty field");
         return nullptr;
     }
     if (LogAdmits(1)) {
@@ -345,63 +313,53 @@ void* TQuillmoranObject::GetValue(int32_t fieldId, int32_t expectedType) const {
 }
 
 bool TQuillmoranObject::GetBool(int32_t fieldId) const {
-    if (IsEmpty())
-        return false;
+    if (IsEmpty()) return false;
     return GetBoolValue(GetValue(fieldId, kFieldBool));
 }
 
 int32_t TQuillmoranObject::GetInt(int32_t fieldId) const {
-    if (IsEmpty())
-        return -1;
+    if (IsEmpty()) return -1;
     return GetIntValue(GetValue(fieldId, kFieldInt));
 }
 
 float TQuillmoranObject::GetFloat(int32_t fieldId) const {
-    if (IsEmpty())
-        return 0.0f;
+    if (IsEmpty()) return 0.0f;
     return GetFloatValue(GetValue(fieldId, kFieldFloat));
 }
 
 std::wstring TQuillmoranObject::GetString(int32_t fieldId) const {
-    if (IsEmpty())
-        return std::wstring();
+    if (IsEmpty()) return std::wstring();
     return GetStringValue(GetValue(fieldId, kFieldString)).ToWide();
 }
 
 std::wstring TQuillmoranObject::GetPath(int32_t fieldId) const {
-    if (IsEmpty())
-        return std::wstring();
+    if (IsEmpty()) return std::wstring();
     return GetPathValue(GetValue(fieldId, kFieldPath)).PathToWide();
 }
 
 const TCountedString& TQuillmoranObject::GetRawString(int32_t fieldId) const {
-    if (IsEmpty() || !fTypeGroup)
-        return SharedEmptyString();
+    if (IsEmpty() || !fTypeGroup) return SharedEmptyString();
     const TDataField& field = fTypeGroup->GetField(fieldId);
-    if (field.GetType() != kFieldString && field.GetType() != kFieldPath)
-        return SharedEmptyString();
+    if (field.GetType() != kFieldString && field.GetType() != kFieldPath) return SharedEmptyString();
     void* slot = GetFieldData(field);
     return slot ? *static_cast<const TCountedString*>(slot) : SharedEmptyString();
 }
 
 const TPoint& TQuillmoranObject::GetPoint(int32_t fieldId) const {
     static const TPoint zero{0, 0};
-    if (IsEmpty())
-        return zero;
+    if (IsEmpty()) return zero;
     return GetPointValue(GetValue(fieldId, kFieldPoint));
 }
 
 const TRect& TQuillmoranObject::GetRect(int32_t fieldId) const {
     static const TRect zero{0, 0, 0, 0};
-    if (IsEmpty())
-        return zero;
+    if (IsEmpty()) return zero;
     return GetRectValue(GetValue(fieldId, kFieldRect));
 }
 
 const TSprite& TQuillmoranObject::GetSprite(int32_t fieldId) const {
     static const TSprite defaultSprite;
-    if (IsEmpty())
-        return defaultSprite;
+    if (IsEmpty()) return defaultSprite;
     return GetSpriteValue(GetValue(fieldId, kFieldSprite));
 }
 
@@ -409,8 +367,7 @@ namespace {
 
 template <typename List, typename View>
 int32_t CopyList(const TQuillmoranObject* object, int32_t fieldId, int32_t type, List& out, View view) {
-    if (object->IsEmpty())
-        return 0;
+    if (object->IsEmpty()) return 0;
     out = view(object->GetValue(fieldId, type));
     return static_cast<int32_t>(out.size());
 }
@@ -443,8 +400,7 @@ int32_t TQuillmoranObject::GetTextList(int32_t fieldId, TTextList& out) const {
 }
 
 int32_t TQuillmoranObject::GetBoolList(int32_t fieldId, TBoolList& out) const {
-    if (IsEmpty())
-        return 0;
+    if (IsEmpty()) return 0;
     out = GetBoolListValue(GetValue(fieldId, kFieldBoolList));
     return static_cast<int32_t>(out.count);
 }
@@ -457,10 +413,8 @@ template <typename List>
 int32_t ViewList(const TQuillmoranObject* object, int32_t fieldId, int32_t type, const List*& out) {
     static const List empty;
     out = &empty;
-    if (object->IsEmpty())
-        return 0;
-    if (void* slot = object->GetValue(fieldId, type))
-        out = static_cast<const List*>(slot);
+    if (object->IsEmpty()) return 0;
+    if (void* slot = object->GetValue(fieldId, type)) out = static_cast<const List*>(slot);
     return static_cast<int32_t>(out->size());
 }
 
@@ -480,12 +434,10 @@ int32_t TQuillmoranObject::GetTextListView(int32_t fieldId, const TTextList*& ou
 }
 
 int32_t TQuillmoranObject::GetListCount(int32_t fieldId) const {
-    if (IsEmpty() || !fTypeGroup)
-        return 0;
+    if (IsEmpty() || !fTypeGroup) return 0;
     const TDataField& field = fTypeGroup->GetField(fieldId);
     void* slot = GetFieldData(field);
-    if (!slot)
-        return 0;
+    if (!slot) return 0;
     switch (field.GetType()) {
     case kFieldRectList: return static_cast<int32_t>(static_cast<TRectList*>(slot)->size());
     case kFieldSpriteList: return static_cast<int32_t>(static_cast<TSpriteList*>(slot)->size());
@@ -501,16 +453,13 @@ int32_t TQuillmoranObject::GetListCount(int32_t fieldId) const {
 // ---------------------------------------------------------------- setters
 
 bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t type, int32_t mode) {
-    if (IsEmpty() || !fTypeGroup)
-        return false;
-    if (type == kFieldLinkList)
-        InvalidateScriptCache(fieldId);
+    if (IsEmpty() || !fTypeGroup) return false;
+    if (type == kFieldLinkList) InvalidateScriptCache(fieldId);
     const TDataField& field = fTypeGroup->GetField(fieldId);
     int32_t fieldType = field.GetType();
-    bool textKinds = (type == kFieldString && fieldType == kFieldPath) ||
-                     (type == kFieldPath && fieldType == kFieldString);
-    if (type != fieldType && !textKinds)
-        return false;
+    bool textKinds =
+        (type == kFieldString && fieldType == kFieldPath) || (type == kFieldPath && fieldType == kFieldString);
+    if (type != fieldType && !textKinds) return false;
 
     // The two fields of a value mirror each other, silently.
     if (fieldId == kFieldIdValueInt && type == kFieldInt) {
@@ -532,8 +481,7 @@ bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t typ
         CopyValue(fieldType, slot, value);
         // A handler may drop the last reference: nothing of this object is
         // touched after the notification.
-        if (mode != kSetSilentIfChanged)
-            NotifyChange(fieldId);
+        if (mode != kSetSilentIfChanged) NotifyChange(fieldId);
     }
     return true;
 }
@@ -599,19 +547,16 @@ bool TQuillmoranObject::SetBoolList(int32_t fieldId, const TBoolList& value, int
 // ---------------------------------------------------------------- names
 
 bool TQuillmoranObject::SetName(const TCountedString& name) {
-    if (IsEmpty() || name.Equals(fName))
-        return false;
+    if (IsEmpty() || name.Equals(fName)) return false;
     TTable* table = nullptr;
     int32_t position = -1;
     if (fDataSet && fDataSet->GetTableByIndex(fTableId, table) && table) {
-        if (!table->FindNameIndex(fName.ToWide(), fObjectId, position))
-            position = -1;
+        if (!table->FindNameIndex(fName.ToWide(), fObjectId, position)) position = -1;
     }
     fName = name;
     SetDataSetModified();
     MarkModified();
-    if (table)
-        table->UpdateNameIndex(this, position);
+    if (table) table->UpdateNameIndex(this, position);
     return true;
 }
 
@@ -620,8 +565,7 @@ void TQuillmoranObject::GetPathName(std::wstring& out, int32_t count) const {
     const TQuillmoranObject* current = this;
     for (int32_t i = 0; i < count; ++i) {
         const TQuillmoranObject* parent = current->GetParent();
-        if (!parent || parent->fObjectId == -1 || parent->fTableId == -1)
-            break;
+        if (!parent || parent->fObjectId == -1 || parent->fTableId == -1) break;
         out = parent->fName.ToWide() + L": " + out;
         current = parent;
     }
@@ -629,32 +573,27 @@ void TQuillmoranObject::GetPathName(std::wstring& out, int32_t count) const {
 
 std::wstring TQuillmoranObject::GetDisplayName() const {
     std::wstring text;
-    if (fTypeGroup && fTypeGroup->GetDisplayName(const_cast<TQuillmoranObject*>(this), text))
-        return text;
+    if (fTypeGroup && fTypeGroup->GetDisplayName(const_cast<TQuillmoranObject*>(this), text)) return text;
     return fName.ToWide();
 }
 
 // ---------------------------------------------------------------- handlers
 
 void TQuillmoranObject::AddHandlerEntry(void* handler, bool script) {
-    if (!handler)
-        return;
+    if (!handler) return;
     RemoveHandlerEntry(handler);
     ++fHandlersVersion;
     fHandlers.push_back(THandler{handler, script, fHandlersVersion});
-    if (script)
-        ScriptHooks::AddRef(static_cast<TScriptObject*>(handler));
+    if (script) ScriptHooks::AddRef(static_cast<TScriptObject*>(handler));
 }
 
 void TQuillmoranObject::RemoveHandlerEntry(void* handler) {
     for (auto it = fHandlers.begin(); it != fHandlers.end(); ++it) {
-        if (it->handler != handler)
-            continue;
+        if (it->handler != handler) continue;
         bool script = it->script;
         fHandlers.erase(it);
         ++fHandlersVersion;
-        if (script)
-            ScriptHooks::Release(static_cast<TScriptObject*>(handler));
+        if (script) ScriptHooks::Release(static_cast<TScriptObject*>(handler));
         return;
     }
 }
@@ -664,32 +603,21 @@ void TQuillmoranObject::ReleaseHandlers() {
     handlers.swap(fHandlers);
     ++fHandlersVersion;
     for (const THandler& h : handlers)
-        if (h.script)
-            ScriptHooks::Release(static_cast<TScriptObject*>(h.handler));
+        if (h.script) ScriptHooks::Release(static_cast<TScriptObject*>(h.handler));
 }
 
-void TQuillmoranObject::AddChangeHandler(TEventHandlerInterface* handler) {
-    AddHandlerEntry(handler, false);
-}
+void TQuillmoranObject::AddChangeHandler(TEventHandlerInterface* handler) { AddHandlerEntry(handler, false); }
 
-void TQuillmoranObject::AddChangeHandler(TScriptObject* handler, bool script) {
-    AddHandlerEntry(handler, script);
-}
+void TQuillmoranObject::AddChangeHandler(TScriptObject* handler, bool script) { AddHandlerEntry(handler, script); }
 
-void TQuillmoranObject::RemoveChangeHandler(TEventHandlerInterface* handler) {
-    RemoveHandlerEntry(handler);
-}
+void TQuillmoranObject::RemoveChangeHandler(TEventHandlerInterface* handler) { RemoveHandlerEntry(handler); }
 
-void TQuillmoranObject::RemoveChangeHandler(TScriptObject* handler) {
-    RemoveHandlerEntry(handler);
-}
+void TQuillmoranObject::RemoveChangeHandler(TScriptObject* handler) { RemoveHandlerEntry(handler); }
 
 void TQuillmoranObject::NotifyChange(int32_t fieldId, const TLinkKey* key) {
-    if (fHandlers.empty())
-        return;
+    if (fHandlers.empty()) return;
     TQulObjRef target;
-    if (key && !key->IsNone() && !IsEmpty() && fDataSet)
-        target.AssignPointer(fDataSet->FindObject(*key));
+    if (key && !key->IsNone() && !IsEmpty() && fDataSet) target.AssignPointer(fDataSet->FindObject(*key));
     // A handler may release the last outside reference of this object.
     TQulObjRef self(this);
 
@@ -701,22 +629,19 @@ void TQuillmoranObject::NotifyChange(int32_t fieldId, const TLinkKey* key) {
         std::vector<THandler> entries;
         ~TSnapshot() {
             for (const THandler& h : entries)
-                if (h.script)
-                    ScriptHooks::Release(static_cast<TScriptObject*>(h.handler));
+                if (h.script) ScriptHooks::Release(static_cast<TScriptObject*>(h.handler));
         }
     } snapshot;
     snapshot.entries = fHandlers;
     for (const THandler& h : snapshot.entries)
-        if (h.script)
-            ScriptHooks::AddRef(static_cast<TScriptObject*>(h.handler));
+        if (h.script) ScriptHooks::AddRef(static_cast<TScriptObject*>(h.handler));
     uint32_t version = fHandlersVersion;
 
     for (const THandler& h : snapshot.entries) {
         if (fHandlersVersion != version) {
             bool registered = std::any_of(fHandlers.begin(), fHandlers.end(),
                                           [&](const THandler& e) { return e.serial == h.serial; });
-            if (!registered)
-                continue;
+            if (!registered) continue;
         }
         if (h.script)
             ScriptHooks::CallChangeHandler(static_cast<TScriptObject*>(h.handler), fieldId, this);
@@ -728,37 +653,30 @@ void TQuillmoranObject::NotifyChange(int32_t fieldId, const TLinkKey* key) {
 // ---------------------------------------------------------------- copying
 
 void TQuillmoranObject::CopyValues(const TQuillmoranObject* source, bool withParentLinks, const TFieldFilter* filter) {
-    if (!source || !fTypeGroup || !source->fTypeGroup)
-        return;
-    if (source != this)
-        fName = source->fName;
+    if (!source || !fTypeGroup || !source->fTypeGroup) return;
+    if (source != this) fName = source->fName;
     TQuillmoran* ds = fDataSet;
     bool merging = ds && ds->IsMerging();
     TLinkKey self = GetObjectKey();
     auto mapKey = [&](TLinkKey key) {
         if (merging && !key.IsNone()) {
             TLinkKey mapped = ds->FindRemappedKey(key);
-            if (!mapped.IsNone())
-                key = mapped;
+            if (!mapped.IsNone()) key = mapped;
         }
         return key;
     };
 
     for (const TDataField& field : fTypeGroup->GetFieldList()) {
-        if (filter && filter->find(field.GetId()) == filter->end())
-            continue;
+        if (filter && filter->find(field.GetId()) == filter->end()) continue;
         const TDataField* sourceField = source->fTypeGroup->FindField(field.GetId());
-        if (!sourceField || sourceField->GetType() != field.GetType())
-            continue;
+        if (!sourceField || sourceField->GetType() != field.GetType()) continue;
         void* to = GetFieldData(field);
         void* from = source->GetFieldData(*sourceField);
-        if (!to || !from || to == from)
-            continue;
+        if (!to || !from || to == from) continue;
         switch (field.GetType()) {
         case kFieldLink: {
             TLink incoming = *static_cast<const TLink*>(from);
-            if (!withParentLinks && incoming.IsParentLink())
-                break;
+            if (!withParentLinks && incoming.IsParentLink()) break;
             incoming.key = mapKey(incoming.key);
             TLink& stored = *static_cast<TLink*>(to);
             if (ds && !stored.key.IsNone() && !stored.IsParentLink())
@@ -770,25 +688,19 @@ void TQuillmoranObject::CopyValues(const TQuillmoranObject* source, bool withPar
         }
         case kFieldLinkList: {
             TLinkList incoming = *static_cast<const TLinkList*>(from);
-            if (!withParentLinks && !incoming.empty() && incoming.front().IsParentLink())
-                break;
-            for (TLink& link : incoming)
-                link.key = mapKey(link.key);
+            if (!withParentLinks && !incoming.empty() && incoming.front().IsParentLink()) break;
+            for (TLink& link : incoming) link.key = mapKey(link.key);
             TLinkList& stored = *static_cast<TLinkList*>(to);
             if (ds && !stored.empty() && !stored.front().IsParentLink())
                 for (const TLink& link : stored)
-                    if (!link.key.IsNone())
-                        ds->RemoveBackLink(self, link.key, link.fieldId);
+                    if (!link.key.IsNone()) ds->RemoveBackLink(self, link.key, link.fieldId);
             stored = std::move(incoming);
             if (ds && !stored.empty() && !stored.front().IsParentLink())
                 for (const TLink& link : stored)
-                    if (!link.key.IsNone())
-                        ds->AddBackLink(self, link.key, link.fieldId, true);
+                    if (!link.key.IsNone()) ds->AddBackLink(self, link.key, link.fieldId, true);
             break;
         }
-        default:
-            CopyValue(field.GetType(), to, from);
-            break;
+        default: CopyValue(field.GetType(), to, from); break;
         }
     }
     SetDataSetModified();
@@ -796,44 +708,36 @@ void TQuillmoranObject::CopyValues(const TQuillmoranObject* source, bool withPar
 }
 
 void TQuillmoranObject::CopyFieldsFrom(const TQuillmoranObject* source, bool takeName, const TFieldFilter* filter) {
-    if (!source || IsEmpty() || source->IsEmpty())
-        return;
+    if (!source || IsEmpty() || source->IsEmpty()) return;
     TCountedString ownName = fName;
     CopyValues(source, false, filter);
     fName = std::move(ownName);
-    if (takeName)
-        SetName(source->fName);
+    if (takeName) SetName(source->fName);
 }
 
 // ---------------------------------------------------------------- writing
 
 bool TQuillmoranObject::Write(TProjectFileWriter* writer) {
-    if (!writer || !fTypeGroup)
-        return false;
+    if (!writer || !fTypeGroup) return false;
     int32_t nameId = fTypeGroup->GetNameId();
     writer->BeginElement(nameId);
     writer->WriteTextAttribute(kNameName, fName);
     writer->WriteIntAttribute(kNameId, fObjectId);
     writer->WriteIntAttribute(kNameOrder, fOrder);
     writer->WriteIntAttribute(kNameLastModified, GetLastModified());
-    if (!WriteFields(kPassAttributes, writer, nullptr, nullptr))
-        return false;
+    if (!WriteFields(kPassAttributes, writer, nullptr, nullptr)) return false;
     writer->CloseStartTag(true);
-    if (!WriteFields(kPassElements, writer, nullptr, nullptr))
-        return false;
+    if (!WriteFields(kPassElements, writer, nullptr, nullptr)) return false;
     writer->EndElement(nameId);
     return true;
 }
 
 bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, const TQuillmoranObject* other,
                                     std::vector<TFieldDifference>* differences) {
-    if (!fTypeGroup)
-        return true;
-    if ((pass == kPassElements || pass == kPassAttributes) && !writer)
-        return false;
+    if (!fTypeGroup) return true;
+    if ((pass == kPassElements || pass == kPassAttributes) && !writer) return false;
     if (pass == kPassDifferences) {
-        if (!other || !differences)
-            return true;
+        if (!other || !differences) return true;
         if (fName.Differs(other->fName))
             differences->push_back(TFieldDifference{-1, fName.ToWide(), other->fName.ToWide()});
     }
@@ -850,32 +754,25 @@ bool TQuillmoranObject::WriteFields(int32_t pass, TProjectFileWriter* writer, co
                 return false;
             }
             break;
-        case kPassAttributes:
-            WriteValueAttribute(writer, type, field->GetId(), slot);
-            break;
-        case kPassReset:
-            ResetValue(type, slot);
-            break;
+        case kPassAttributes: WriteValueAttribute(writer, type, field->GetId(), slot); break;
+        case kPassReset: ResetValue(type, slot); break;
         case kPassDifferences: {
             const TDataField* otherField = other->fTypeGroup ? other->fTypeGroup->FindField(field->GetId()) : nullptr;
             void* otherSlot = otherField && otherField->GetType() == type ? other->GetFieldData(*otherField) : nullptr;
             if (type == kFieldLink) {
-                if (GetLinkValue(slot).IsParentLink() || GetLinkValue(otherSlot).IsParentLink())
-                    continue;
+                if (GetLinkValue(slot).IsParentLink() || GetLinkValue(otherSlot).IsParentLink()) continue;
             } else if (type == kFieldLinkList) {
                 const TLinkList& mine = GetLinkListValue(slot);
                 const TLinkList& theirs = GetLinkListValue(otherSlot);
                 const TLinkList& firstNonEmpty = mine.empty() ? theirs : mine;
-                if (!firstNonEmpty.empty() && firstNonEmpty.front().IsParentLink())
-                    continue;
+                if (!firstNonEmpty.empty() && firstNonEmpty.front().IsParentLink()) continue;
             }
             if (CompareValues(type, slot, otherSlot) != 0)
                 differences->push_back(TFieldDifference{field->GetId(), ValueToText(type, slot, fDataSet),
                                                         ValueToText(type, otherSlot, other->fDataSet)});
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return true;
@@ -910,21 +807,18 @@ void TQuillmoranObject::UnlinkFromReferrers(bool notify) {
     ds->GetBackLinks(self, links);
     for (const TBackLink& link : links) {
         TQulObjRef referrer(ds->FindObject(link.from));
-        if (referrer.HasObject())
-            referrer->UnlinkObject(link.fieldId, self, notify, true);
+        if (referrer.HasObject()) referrer->UnlinkObject(link.fieldId, self, notify, true);
     }
 }
 
 bool TQuillmoranObject::Delete(bool detach, bool notify, bool release) {
     TQuillmoran* ds = GetDataSet();
-    if (detach && ds)
-        ds->DeleteObject(this, notify, release);
+    if (detach && ds) ds->DeleteObject(this, notify, release);
     if (fLuaHandle != 0) {
         ScriptHooks::ReleaseLuaHandle(GetObjectKey(), fLuaHandle);
         fLuaHandle = 0;
     }
-    if (ds && !ds->IsClearing())
-        UnlinkFromReferrers(notify);
+    if (ds && !ds->IsClearing()) UnlinkFromReferrers(notify);
     fObjectId = -1;
     fTableId = -1;
     fParentKey = TLinkKey();
@@ -933,44 +827,37 @@ bool TQuillmoranObject::Delete(bool detach, bool notify, bool release) {
 }
 
 bool TQuillmoranObject::Move(int32_t kind) {
-    if (!fDataSet)
-        return false;
+    if (!fDataSet) return false;
     return fDataSet->MoveObject(TQulObjRef(this), kind);
 }
 
 // ---------------------------------------------------------------- links
 
 const TLink& TQuillmoranObject::GetLinkValueOf(int32_t fieldId) const {
-    if (!fTypeGroup)
-        return SharedEmptyLink();
+    if (!fTypeGroup) return SharedEmptyLink();
     const TDataField* field = fTypeGroup->FindField(fieldId);
     void* slot = field && field->GetType() == kFieldLink ? GetFieldData(*field) : nullptr;
     return slot ? *static_cast<const TLink*>(slot) : SharedEmptyLink();
 }
 
 const TLinkList& TQuillmoranObject::GetLinkListValueOf(int32_t fieldId) const {
-    if (!fTypeGroup)
-        return SharedEmptyLinkList();
+    if (!fTypeGroup) return SharedEmptyLinkList();
     const TDataField* field = fTypeGroup->FindField(fieldId);
     void* slot = field && field->GetType() == kFieldLinkList ? GetFieldData(*field) : nullptr;
     return slot ? *static_cast<const TLinkList*>(slot) : SharedEmptyLinkList();
 }
 
 TQuillmoranObject* TQuillmoranObject::GetLink(int32_t fieldId) const {
-    if (IsEmpty() || !fDataSet)
-        return nullptr;
+    if (IsEmpty() || !fDataSet) return nullptr;
     const TLink& link = GetLinkValue(GetValue(fieldId, kFieldLink));
-    if (link.IsLinkAny())
-        return fDataSet->GetAnyObjectPtr();
-    if (link.key.IsNone())
-        return nullptr;
+    if (link.IsLinkAny()) return fDataSet->GetAnyObjectPtr();
+    if (link.key.IsNone()) return nullptr;
     return fDataSet->FindObject(link.key);
 }
 
 bool TQuillmoranObject::GetLinkList(int32_t fieldId, int32_t sort, TObjectList& out) const {
     out.clear();
-    if (IsEmpty() || !fDataSet)
-        return false;
+    if (IsEmpty() || !fDataSet) return false;
     const TLinkList& list = GetLinkListValue(GetValue(fieldId, kFieldLinkList));
     bool keepEmpty = KeepsEmptyEntries(fieldId);
     out.reserve(list.size());
@@ -981,50 +868,41 @@ bool TQuillmoranObject::GetLinkList(int32_t fieldId, int32_t sort, TObjectList& 
         else if (keepEmpty)
             out.emplace_back();
     }
-    if (sort == 1)
-        SortByOrder(out);
+    if (sort == 1) SortByOrder(out);
     return !out.empty();
 }
 
 bool TQuillmoranObject::GetLinkedObjects(int32_t fieldId, TObjectList& out) const {
     out.clear();
-    if (IsEmpty() || !fDataSet)
-        return false;
+    if (IsEmpty() || !fDataSet) return false;
     for (const TLink& link : GetLinkListValue(GetValue(fieldId, kFieldLinkList)))
-        if (TQuillmoranObject* target = fDataSet->FindObject(link.key))
-            out.emplace_back(target);
+        if (TQuillmoranObject* target = fDataSet->FindObject(link.key)) out.emplace_back(target);
     SortByOrder(out);
     return true;
 }
 
 int32_t TQuillmoranObject::GetMaxLinkedOrder(int32_t fieldId) const {
-    if (IsEmpty() || !fDataSet)
-        return 0;
+    if (IsEmpty() || !fDataSet) return 0;
     int32_t best = -1;
     bool found = false;
     for (const TLink& link : GetLinkListValue(GetValue(fieldId, kFieldLinkList)))
         if (TQuillmoranObject* target = fDataSet->FindObject(link.key)) {
-            if (!found || target->GetOrder() > best)
-                best = target->GetOrder();
+            if (!found || target->GetOrder() > best) best = target->GetOrder();
             found = true;
         }
     return found ? best : -1;
 }
 
 TQuillmoranObject* TQuillmoranObject::FindLinkedBy(const std::wstring& name, int32_t fieldId, bool noCase) const {
-    if (IsEmpty() || !fDataSet)
-        return nullptr;
+    if (IsEmpty() || !fDataSet) return nullptr;
     std::string wanted = ToUTF8(name);
-    if (noCase)
-        wanted = LowerAscii(wanted.c_str());
+    if (noCase) wanted = LowerAscii(wanted.c_str());
     for (const TLink& link : GetLinkListValue(GetValue(fieldId, kFieldLinkList))) {
         TQuillmoranObject* target = fDataSet->FindObject(link.key);
-        if (!target)
-            continue;
+        if (!target) continue;
         const char* own = target->fName.CStr();
         bool equal = noCase ? LowerAscii(own) == wanted : std::strcmp(own, wanted.c_str()) == 0;
-        if (equal)
-            return target;
+        if (equal) return target;
     }
     return nullptr;
 }
@@ -1039,22 +917,18 @@ TQuillmoranObject* TQuillmoranObject::FindLinkedByNameNoCase(const std::wstring&
 
 void TQuillmoranObject::CollectLinkedObjects(TObjectList& out) const {
     out.clear();
-    if (IsEmpty() || !fDataSet || !fTypeGroup)
-        return;
+    if (IsEmpty() || !fDataSet || !fTypeGroup) return;
     for (const TDataField& field : fTypeGroup->GetFieldList()) {
         void* slot = GetFieldData(field);
-        if (!slot)
-            continue;
+        if (!slot) continue;
         if (field.GetType() == kFieldLink) {
             const TLink& link = *static_cast<const TLink*>(slot);
             if (link.IsParentLink() && !link.key.IsNone())
-                if (TQuillmoranObject* target = fDataSet->FindObject(link.key))
-                    out.emplace_back(target);
+                if (TQuillmoranObject* target = fDataSet->FindObject(link.key)) out.emplace_back(target);
         } else if (field.GetType() == kFieldLinkList) {
             for (const TLink& link : *static_cast<const TLinkList*>(slot))
                 if (link.IsParentLink() && !link.key.IsNone())
-                    if (TQuillmoranObject* target = fDataSet->FindObject(link.key))
-                        out.emplace_back(target);
+                    if (TQuillmoranObject* target = fDataSet->FindObject(link.key)) out.emplace_back(target);
         }
     }
 }
@@ -1062,8 +936,7 @@ void TQuillmoranObject::CollectLinkedObjects(TObjectList& out) const {
 void TQuillmoranObject::CollectReferrers(TObjectList& out, std::vector<int32_t>& fieldIds) const {
     out.clear();
     fieldIds.clear();
-    if (IsEmpty() || !fDataSet)
-        return;
+    if (IsEmpty() || !fDataSet) return;
     std::vector<TBackLink> links;
     fDataSet->GetBackLinks(GetObjectKey(), links);
     for (const TBackLink& link : links)
@@ -1080,8 +953,7 @@ bool TQuillmoranObject::SetLinkTo(int32_t fieldId, const TLinkKey& key, bool par
     TLinkKey self = GetObjectKey();
     if (type == kFieldLink) {
         TLink& stored = GetLinkValue(GetValue(fieldId, kFieldLink));
-        if (stored.Equals(incoming))
-            return true;
+        if (stored.Equals(incoming)) return true;
         TLinkKey oldKey = stored.key;
         // Removing an owned child notifies: a handler must not take this
         // object away before the new link is stored.
@@ -1096,87 +968,70 @@ bool TQuillmoranObject::SetLinkTo(int32_t fieldId, const TLinkKey& key, bool par
         TLink& slot = GetLinkValue(GetValue(fieldId, kFieldLink));
         slot = incoming;
         SetDataSetModified();
-        if (!key.IsNone() && !parent && ds)
-            ds->AddBackLink(self, key, fieldId, true);
+        if (!key.IsNone() && !parent && ds) ds->AddBackLink(self, key, fieldId, true);
         MarkModified();
-        if (notify)
-            NotifyChange(fieldId, &oldKey);
+        if (notify) NotifyChange(fieldId, &oldKey);
         return true;
     }
     if (type == kFieldLinkList) {
-        if (key.IsNone() && !KeepsEmptyEntries(fieldId))
-            return false;
+        if (key.IsNone() && !KeepsEmptyEntries(fieldId)) return false;
         GetLinkListValue(GetValue(fieldId, kFieldLinkList)).push_back(incoming);
         SetDataSetModified();
         MarkModified();
-        if (!parent && !key.IsNone() && ds)
-            ds->AddBackLink(self, key, fieldId, true);
+        if (!parent && !key.IsNone() && ds) ds->AddBackLink(self, key, fieldId, true);
         InvalidateScriptCache(fieldId);
-        if (notify)
-            NotifyChange(fieldId);
+        if (notify) NotifyChange(fieldId);
         return true;
     }
     return false;
 }
 
 bool TQuillmoranObject::SetLinkAny(int32_t fieldId, bool notify) {
-    if (GetFieldType(fieldId) != kFieldLink)
-        return false;
-    if (GetLinkValue(GetValue(fieldId, kFieldLink)).IsLinkAny())
-        return true;
+    if (GetFieldType(fieldId) != kFieldLink) return false;
+    if (GetLinkValue(GetValue(fieldId, kFieldLink)).IsLinkAny()) return true;
     SetLinkTo(fieldId, TLinkKey(), false, false);
     GetLinkValue(GetValue(fieldId, kFieldLink)).InitEmptyAny(true);
     SetDataSetModified();
     MarkModified();
-    if (notify)
-        NotifyChange(fieldId);
+    if (notify) NotifyChange(fieldId);
     return true;
 }
 
 bool TQuillmoranObject::SetLinkList(int32_t fieldId, const TObjectList& objects, bool notify) {
-    if (IsEmpty() || GetFieldType(fieldId) != kFieldLinkList)
-        return false;
+    if (IsEmpty() || GetFieldType(fieldId) != kFieldLinkList) return false;
     InvalidateScriptCache(fieldId);
     // The caller's list may be one that this field's targets fill; keep the
     // keys before the field is emptied.
     std::vector<TLinkKey> keys;
     keys.reserve(objects.size());
-    for (const TQulObjRef& ref : objects)
-        keys.push_back(ref.HasObject() ? ref->GetObjectKey() : TLinkKey());
+    for (const TQulObjRef& ref : objects) keys.push_back(ref.HasObject() ? ref->GetObjectKey() : TLinkKey());
     ClearLinkList(fieldId);
-    for (const TLinkKey& key : keys)
-        SetLinkKey(fieldId, key, false);
-    if (notify)
-        NotifyChange(fieldId);
+    for (const TLinkKey& key : keys) SetLinkKey(fieldId, key, false);
+    if (notify) NotifyChange(fieldId);
     return true;
 }
 
 void TQuillmoranObject::ClearLinkList(int32_t fieldId) {
-    if (GetFieldType(fieldId) != kFieldLinkList)
-        return;
+    if (GetFieldType(fieldId) != kFieldLinkList) return;
     SetDataSetModified();
     MarkModified();
     TLinkKey self = GetObjectKey();
     for (;;) {
         TLinkList& list = GetLinkListValue(GetValue(fieldId, kFieldLinkList));
-        if (list.empty())
-            break;
+        if (list.empty()) break;
         TLink first = list.front();
-        if (first.IsParentLink() && UnlinkObject(fieldId, first.key, false, true))
-            continue;
+        if (first.IsParentLink() && UnlinkObject(fieldId, first.key, false, true)) continue;
         if (!first.IsParentLink() && !first.key.IsNone() && fDataSet)
             fDataSet->RemoveBackLink(self, first.key, first.fieldId);
         // An entry that the unlinking refuses (an empty key) goes directly,
         // so that the loop always ends.
         TLinkList& current = GetLinkListValue(GetValue(fieldId, kFieldLinkList));
-        if (!current.empty())
-            current.erase(current.begin());
+        if (!current.empty()) current.erase(current.begin());
     }
 }
 
 bool TQuillmoranObject::UnlinkObject(int32_t fieldId, const TLinkKey& key, bool notify, bool release) {
-    if (key.IsNone())
-        return false;
+    if (key.IsNone()) return false;
     int32_t type = GetFieldType(fieldId);
     TQuillmoran* ds = fDataSet;
     TLinkKey self = GetObjectKey();
@@ -1193,13 +1048,11 @@ bool TQuillmoranObject::UnlinkObject(int32_t fieldId, const TLinkKey& key, bool 
         stored.InitEmpty();
         SetDataSetModified();
         MarkModified();
-        if (notify)
-            NotifyChange(fieldId, &previous);
+        if (notify) NotifyChange(fieldId, &previous);
     } else if (type == kFieldLinkList) {
         TLinkList& list = GetLinkListValue(GetValue(fieldId, kFieldLinkList));
         auto it = std::find_if(list.begin(), list.end(), [&](const TLink& l) { return l.key.Equals(key); });
-        if (it == list.end())
-            return false;
+        if (it == list.end()) return false;
         if (it->IsParentLink())
             childKey = it->key;
         else if (ds)
@@ -1207,35 +1060,29 @@ bool TQuillmoranObject::UnlinkObject(int32_t fieldId, const TLinkKey& key, bool 
         list.erase(it);
         SetDataSetModified();
         MarkModified();
-        if (notify)
-            NotifyChange(fieldId);
+        if (notify) NotifyChange(fieldId);
     } else {
         return false;
     }
     if (!childKey.IsNone() && ds)
-        if (TQuillmoranObject* child = ds->FindObject(childKey))
-            ds->DeleteObjectTree(child, release);
+        if (TQuillmoranObject* child = ds->FindObject(childKey)) ds->DeleteObjectTree(child, release);
     return true;
 }
 
 void TQuillmoranObject::SetParent(TQuillmoranObject* parent, int32_t fieldId, bool notify) {
     fParentField = static_cast<int16_t>(fieldId);
-    if (!parent)
-        return;
+    if (!parent) return;
     fParentKey = parent->GetObjectKey();
-    if (!parent->IsEmpty())
-        parent->SetLinkKeyWithParent(fieldId, GetObjectKey(), notify);
+    if (!parent->IsEmpty()) parent->SetLinkKeyWithParent(fieldId, GetObjectKey(), notify);
 }
 
 void TQuillmoranObject::ResolveLinks() {
     TQuillmoran* ds = fDataSet;
-    if (!ds || !fTypeGroup)
-        return;
+    if (!ds || !fTypeGroup) return;
     TLinkKey self = GetObjectKey();
     // Answers false when the link is to be removed.
     auto resolve = [&](TLink& link) {
-        if (link.key.IsNone())
-            return true;
+        if (link.key.IsNone()) return true;
         TLinkKey mapped = ds->FindRemappedKey(link.key);
         if (!mapped.IsNone()) {
             if (!link.IsParentLink()) {
@@ -1245,20 +1092,16 @@ void TQuillmoranObject::ResolveLinks() {
             link.key = mapped;
             return true;
         }
-        if (ds->FindObject(link.key))
-            return true;
-        if (!link.IsParentLink())
-            ds->RemoveBackLink(self, link.key, link.fieldId);
+        if (ds->FindObject(link.key)) return true;
+        if (!link.IsParentLink()) ds->RemoveBackLink(self, link.key, link.fieldId);
         return false;
     };
     for (const TDataField& field : fTypeGroup->GetFieldList()) {
         void* slot = GetFieldData(field);
-        if (!slot)
-            continue;
+        if (!slot) continue;
         if (field.GetType() == kFieldLink) {
             TLink& link = *static_cast<TLink*>(slot);
-            if (!resolve(link))
-                link.InitEmpty();
+            if (!resolve(link)) link.InitEmpty();
         } else if (field.GetType() == kFieldLinkList) {
             TLinkList& list = *static_cast<TLinkList*>(slot);
             for (size_t i = 0; i < list.size();) {
@@ -1272,14 +1115,11 @@ void TQuillmoranObject::ResolveLinks() {
 }
 
 bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {
-    if (!fTypeGroup)
-        return false;
+    if (!fTypeGroup) return false;
     const TDataField* field = fTypeGroup->FindField(fieldId);
-    if (!field)
-        return false;
+    if (!field) return false;
     void* slot = GetFieldData(*field);
-    if (!slot)
-        return false;
+    if (!slot) return false;
     if (field->GetType() == kFieldLink) {
         *static_cast<TLink*>(slot) = link;
         return true;

@@ -44,9 +44,9 @@ protected:
 
 // Set modes of the typed setters.
 enum TSetMode : int32_t {
-    kSetAndNotify = 0,           // assign and notify
-    kSetNotifyIfChanged = 1,     // assign; notify only when the value differs
-    kSetSilentIfChanged = 2,     // assign only when it differs; never notify
+    kSetAndNotify = 0,        // assign and notify
+    kSetNotifyIfChanged = 1,  // assign; notify only when the value differs
+    kSetSilentIfChanged = 2,  // assign only when it differs; never notify
 };
 
 // One difference between two objects of a table, as the merge reports it.
@@ -79,8 +79,8 @@ enum : int32_t {
 // only older data has live in a separate dynamic block.
 class TQuillmoranObject {
 public:
-    static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId,
-                                           TQuillmoran* dataSet, TTypeGroup* typeGroup);
+    static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
+                                           TTypeGroup* typeGroup);
     // The same for a load that makes objects on other threads and places
     // them later: from the heap rather than the data set's pool, and not on
     // its live list yet (both take a lock per object, which several threads
@@ -88,8 +88,8 @@ public:
     // front of the one it made before (ChainDetached), so that AttachChain
     // puts the whole chain on the live list in one step, before they are
     // placed; objects dropped instead are unchained first (UnchainDetached).
-    static TQuillmoranObject* CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
-                                             TQuillmoran* dataSet, TTypeGroup* typeGroup);
+    static TQuillmoranObject* CreateDetached(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
+                                             TTypeGroup* typeGroup);
     static void ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before);
     static void AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnchainDetached(TQuillmoranObject* object);
@@ -255,7 +255,9 @@ public:
     void CollectLinkedObjects(TObjectList& out) const;
     void CollectReferrers(TObjectList& out, std::vector<int32_t>& fieldIds) const;
     bool SetLinkTo(int32_t fieldId, const TLinkKey& key, bool parent, bool notify);
-    bool SetLinkKey(int32_t fieldId, const TLinkKey& key, bool notify) { return SetLinkTo(fieldId, key, false, notify); }
+    bool SetLinkKey(int32_t fieldId, const TLinkKey& key, bool notify) {
+        return SetLinkTo(fieldId, key, false, notify);
+    }
     bool SetLinkKeyWithParent(int32_t fieldId, const TLinkKey& key, bool notify) {
         return SetLinkTo(fieldId, key, true, notify);
     }
@@ -300,8 +302,7 @@ private:
         uint32_t serial;
     };
 
-    TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                      TTypeGroup* typeGroup);
+    TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet, TTypeGroup* typeGroup);
     static TQuillmoranObject* Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                                    TTypeGroup* typeGroup, TObjectPool* pool, bool live);
     virtual ~TQuillmoranObject();
@@ -379,17 +380,14 @@ inline uint8_t* TQuillmoranObject::InlineBlock() const {
 
 inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
     int32_t offset = field.GetSlotOffset();
-    if (offset < 0 || field.GetOffset() < 0)
-        return nullptr;
+    if (offset < 0 || field.GetOffset() < 0) return nullptr;
     int32_t end = offset + GetValueSize(field.GetType());
     if (field.IsDynamic()) {
-        if (!fDynamicBlock || end > fDynamicStorage)
-            return nullptr;
+        if (!fDynamicBlock || end > fDynamicStorage) return nullptr;
         return fDynamicBlock + offset;
     }
     // A layout made after this object was created may reach further than
     // its block: such a slot does not exist in this object.
-    if (end > fInlineStorage)
-        return nullptr;
+    if (end > fInlineStorage) return nullptr;
     return InlineBlock() + offset;
 }

@@ -12,8 +12,7 @@ const TCountedString& EmptyCounted() {
 // A lookup's answer: the found object goes into out; nothing found leaves
 // out as it was.
 bool AssignFound(TQuillmoranObject* found, TQulObjRef& out) {
-    if (!found)
-        return false;
+    if (!found) return false;
     out.AssignPointer(found);
     return true;
 }
@@ -25,8 +24,7 @@ TQulObjRef& TQulObjRef::operator=(TQulObjRef&& other) noexcept {
         TQuillmoranObject* old = fObject;
         fObject = other.fObject;
         other.fObject = nullptr;
-        if (old)
-            old->ReleaseReference();
+        if (old) old->ReleaseReference();
     }
     return *this;
 }
@@ -38,43 +36,36 @@ TQulObjRef TQulObjRef::Adopt(TQuillmoranObject* object) {
 }
 
 void TQulObjRef::Assign(const TQulObjRef& other) {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     AssignPointer(other.fObject);
 }
 
 void TQulObjRef::AssignPointer(TQuillmoranObject* object) {
-    if (object)
-        object->AddReference();
+    if (object) object->AddReference();
     TQuillmoranObject* old = fObject;
     fObject = object;
-    if (old)
-        old->ReleaseReference();
+    if (old) old->ReleaseReference();
 }
 
 void TQulObjRef::Release() {
     TQuillmoranObject* old = fObject;
     fObject = nullptr;
-    if (old)
-        old->ReleaseReference();
+    if (old) old->ReleaseReference();
 }
 
 bool TQulObjRef::Equals(const TQulObjRef& other) const {
-    if (!fObject || !other.fObject)
-        return !fObject && !other.fObject;
+    if (!fObject || !other.fObject) return !fObject && !other.fObject;
     return fObject->IsSameObject(other.fObject);
 }
 
 bool TQulObjRef::EqualsObject(const TQuillmoranObject* object) const {
-    if (!fObject)
-        return object && object->IsEmpty();
+    if (!fObject) return object && object->IsEmpty();
     return fObject->IsSameObject(object);
 }
 
 bool TQulObjRef::Delete() {
     TQuillmoranObject* object = fObject;
-    if (!object)
-        return false;
+    if (!object) return false;
     fObject = nullptr;
     return object->Delete(true, false, true);
 }
@@ -146,9 +137,7 @@ int32_t TQulObjRef::GetTextListView(int32_t f, const TTextList*& out) const {
 
 int32_t TQulObjRef::GetListCount(int32_t f) const { return fObject ? fObject->GetListCount(f) : 0; }
 
-TQulObjRef TQulObjRef::GetLink(int32_t f) const {
-    return fObject ? TQulObjRef(fObject->GetLink(f)) : TQulObjRef();
-}
+TQulObjRef TQulObjRef::GetLink(int32_t f) const { return fObject ? TQulObjRef(fObject->GetLink(f)) : TQulObjRef(); }
 
 bool TQulObjRef::GetLinkList(int32_t f, int32_t sort, TObjectList& out) const {
     return fObject ? fObject->GetLinkList(f, sort, out) : false;
@@ -169,25 +158,20 @@ bool TQulObjRef::FindLinkedByNameNoCase(const std::wstring& name, int32_t f, TQu
 }
 
 void TQulObjRef::CollectLinkedObjects(TObjectList& out) const {
-    if (fObject)
-        fObject->CollectLinkedObjects(out);
+    if (fObject) fObject->CollectLinkedObjects(out);
 }
 
 void TQulObjRef::CollectReferrers(TObjectList& out, std::vector<int32_t>& fieldIds) const {
-    if (fObject)
-        fObject->CollectReferrers(out, fieldIds);
+    if (fObject) fObject->CollectReferrers(out, fieldIds);
 }
 
-TLinkKey TQulObjRef::GetObjectKey() const {
-    return fObject ? fObject->GetObjectKey() : TLinkKey();
-}
+TLinkKey TQulObjRef::GetObjectKey() const { return fObject ? fObject->GetObjectKey() : TLinkKey(); }
 
 const TCountedString& TQulObjRef::GetName() const { return fObject ? fObject->GetNameField() : EmptyCounted(); }
 
 std::wstring TQulObjRef::GetPathName(int32_t count) const {
     std::wstring out;
-    if (fObject)
-        fObject->GetPathName(out, count);
+    if (fObject) fObject->GetPathName(out, count);
     return out;
 }
 
@@ -198,8 +182,7 @@ int32_t TQulObjRef::GetLastModified() const { return fObject ? fObject->GetLastM
 int32_t TQulObjRef::GetFieldType(int32_t f) const { return fObject ? fObject->GetFieldType(f) : -1; }
 
 int32_t TQulObjRef::GetLinkTargetTable(int32_t f) const {
-    if (!fObject || fObject->IsEmpty() || !fObject->GetTypeGroup())
-        return -2;
+    if (!fObject || fObject->IsEmpty() || !fObject->GetTypeGroup()) return -2;
     return fObject->GetTypeGroup()->GetLinkTargetTable(f);
 }
 
@@ -253,15 +236,13 @@ bool TQulObjRef::SetLinkList(int32_t f, const TObjectList& objects, bool notify)
 }
 
 bool TQulObjRef::SetLink(int32_t f, const TQulObjRef& other, bool notify) {
-    if (!fObject)
-        return false;
+    if (!fObject) return false;
     TLinkKey key = other.fObject ? other.fObject->GetObjectKey() : TLinkKey();
     return fObject->SetLinkKey(f, key, notify);
 }
 
 bool TQulObjRef::SetLinkFull(int32_t f, const TQulObjRef& other, bool parent, bool notify) {
-    if (!fObject)
-        return false;
+    if (!fObject) return false;
     TLinkKey key = other.fObject ? other.fObject->GetObjectKey() : TLinkKey();
     return fObject->SetLinkTo(f, key, parent, notify);
 }
@@ -276,55 +257,43 @@ bool TQulObjRef::UnlinkFrom(int32_t f, const TLinkKey& key, bool notify) {
 bool TQulObjRef::SetName(const TCountedString& name) { return fObject && fObject->SetName(name); }
 
 void TQulObjRef::SetTemporary(bool on) {
-    if (fObject)
-        fObject->SetTemporary(on);
+    if (fObject) fObject->SetTemporary(on);
 }
 
 void TQulObjRef::SetLastModified(int32_t revision) {
-    if (fObject)
-        fObject->SetLastModified(revision);
+    if (fObject) fObject->SetLastModified(revision);
 }
 
 void TQulObjRef::TouchLastModified() {
-    if (fObject && fObject->GetDataSet())
-        fObject->SetLastModified(fObject->GetDataSet()->GetRevision());
+    if (fObject && fObject->GetDataSet()) fObject->SetLastModified(fObject->GetDataSet()->GetRevision());
 }
 
 void TQulObjRef::CopyFieldsFrom(const TQulObjRef& other, bool takeName, const TFieldFilter* filter) {
-    if (fObject && other.fObject)
-        fObject->CopyFieldsFrom(other.fObject, takeName, filter);
+    if (fObject && other.fObject) fObject->CopyFieldsFrom(other.fObject, takeName, filter);
 }
 
-bool TQulObjRef::Move(int32_t kind) {
-    return fObject ? fObject->Move(kind) : false;
-}
+bool TQulObjRef::Move(int32_t kind) { return fObject ? fObject->Move(kind) : false; }
 
 void TQulObjRef::NotifyChange(int32_t f, const TLinkKey* key) {
-    if (fObject)
-        fObject->NotifyChange(f, key);
+    if (fObject) fObject->NotifyChange(f, key);
 }
 
 void TQulObjRef::AddChangeHandler(TEventHandlerInterface* handler) {
-    if (fObject)
-        fObject->AddChangeHandler(handler);
+    if (fObject) fObject->AddChangeHandler(handler);
 }
 
 void TQulObjRef::AddChangeHandler(TScriptObject* handler, bool script) {
-    if (fObject)
-        fObject->AddChangeHandler(handler, script);
+    if (fObject) fObject->AddChangeHandler(handler, script);
 }
 
 void TQulObjRef::RemoveChangeHandler(TEventHandlerInterface* handler) {
-    if (fObject)
-        fObject->RemoveChangeHandler(handler);
+    if (fObject) fObject->RemoveChangeHandler(handler);
 }
 
 void TQulObjRef::RemoveChangeHandler(TScriptObject* handler) {
-    if (fObject)
-        fObject->RemoveChangeHandler(handler);
+    if (fObject) fObject->RemoveChangeHandler(handler);
 }
 
 void AppendObjRef(TObjectList& list, const TQulObjRef& ref, bool keepEmpty) {
-    if (ref.HasObject() || keepEmpty)
-        list.push_back(ref);
+    if (ref.HasObject() || keepEmpty) list.push_back(ref);
 }

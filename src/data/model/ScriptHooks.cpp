@@ -21,13 +21,9 @@ TRecoveryPoint::TRecoveryPoint() { ++gRecoveryDepth; }
 TRecoveryPoint::~TRecoveryPoint() { --gRecoveryDepth; }
 int TRecoveryPoint::Depth() { return gRecoveryDepth; }
 
-ILuaObjectHooks* SetLuaObjectHooks(ILuaObjectHooks* hooks) {
-    return gLuaHooks.exchange(hooks);
-}
+ILuaObjectHooks* SetLuaObjectHooks(ILuaObjectHooks* hooks) { return gLuaHooks.exchange(hooks); }
 
-IScriptObjectHooks* SetScriptObjectHooks(IScriptObjectHooks* hooks) {
-    return gScriptHooks.exchange(hooks);
-}
+IScriptObjectHooks* SetScriptObjectHooks(IScriptObjectHooks* hooks) { return gScriptHooks.exchange(hooks); }
 
 IScriptConditionRunner* SetScriptConditionRunner(IScriptConditionRunner* runner) {
     IScriptConditionRunner* old = gConditionRunner;
@@ -38,33 +34,26 @@ IScriptConditionRunner* SetScriptConditionRunner(IScriptConditionRunner* runner)
 namespace ScriptHooks {
 
 void InvalidateObjectCache(const TLinkKey& key, int32_t fieldId) {
-    if (ILuaObjectHooks* h = gLuaHooks.load())
-        h->InvalidateObjectCache(key, fieldId);
+    if (ILuaObjectHooks* h = gLuaHooks.load()) h->InvalidateObjectCache(key, fieldId);
 }
 
 void ReleaseLuaHandle(const TLinkKey& key, int32_t handle) {
-    if (ILuaObjectHooks* h = gLuaHooks.load())
-        h->ReleaseLuaHandle(key, handle);
+    if (ILuaObjectHooks* h = gLuaHooks.load()) h->ReleaseLuaHandle(key, handle);
 }
 
 void AddRef(TScriptObject* object) {
-    if (!object)
-        return;
-    if (IScriptObjectHooks* h = gScriptHooks.load())
-        h->AddRef(object);
+    if (!object) return;
+    if (IScriptObjectHooks* h = gScriptHooks.load()) h->AddRef(object);
 }
 
 void Release(TScriptObject* object) {
-    if (!object)
-        return;
-    if (IScriptObjectHooks* h = gScriptHooks.load())
-        h->Release(object);
+    if (!object) return;
+    if (IScriptObjectHooks* h = gScriptHooks.load()) h->Release(object);
 }
 
 bool CallChangeHandler(TScriptObject* handler, int32_t fieldId, TQuillmoranObject* object) {
     IScriptObjectHooks* h = gScriptHooks.load();
-    if (!h || !handler)
-        return true;
+    if (!h || !handler) return true;
     TRecoveryPoint point;
     try {
         h->CallChangeHandler(handler, fieldId, object);

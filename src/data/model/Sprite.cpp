@@ -10,9 +10,7 @@
 #include "base/WString.h"
 #include "data/model/DataLog.h"
 
-TSprite::TSprite(const std::wstring& path) {
-    fPath.AssignWide(path);
-}
+TSprite::TSprite(const std::wstring& path) { fPath.AssignWide(path); }
 
 TSprite::TSprite(const TSprite& other)
     : fName(other.fName),
@@ -22,8 +20,7 @@ TSprite::TSprite(const TSprite& other)
       fPause(other.fPause) {}
 
 void TSprite::CopyFrom(const TSprite& other) {
-    if (this == &other)
-        return;
+    if (this == &other) return;
     fPosition = other.fPosition;
     fPath = other.fPath;
     fFlags = other.fFlags;
@@ -32,9 +29,9 @@ void TSprite::CopyFrom(const TSprite& other) {
 }
 
 bool TSprite::Equals(const TSprite& other) const {
-    return fPause == other.fPause && fPath.Equals(other.fPath) &&
-           fPosition.x == other.fPosition.x && fPosition.y == other.fPosition.y &&
-           (fFlags & kMirrored) == (other.fFlags & kMirrored) && fName.Equals(other.fName);
+    return fPause == other.fPause && fPath.Equals(other.fPath) && fPosition.x == other.fPosition.x &&
+           fPosition.y == other.fPosition.y && (fFlags & kMirrored) == (other.fFlags & kMirrored) &&
+           fName.Equals(other.fName);
 }
 
 void TSprite::Reset() {
@@ -55,13 +52,11 @@ void TSprite::SetMirrored(bool on) {
 std::wstring TSprite::ToScriptString() const {
     std::wstring path = fPath.ToWideSlashPath(1);
     path = Replaced(path, L"'", L"\\'", 0);
-    return Format(L"{path='%s',position={x=%d,y=%d},pause=%d}", path.c_str(), fPosition.x,
-                  fPosition.y, static_cast<int32_t>(fPause));
+    return Format(L"{path='%s',position={x=%d,y=%d},pause=%d}", path.c_str(), fPosition.x, fPosition.y,
+                  static_cast<int32_t>(fPause));
 }
 
-bool TSprite::PathsDiffer(const TSprite& other) const {
-    return fPath.ToWide() != other.fPath.ToWide();
-}
+bool TSprite::PathsDiffer(const TSprite& other) const { return fPath.ToWide() != other.fPath.ToWide(); }
 
 namespace {
 
@@ -80,11 +75,9 @@ public:
 
     std::unique_ptr<TTableTextValue> ParseDocument() {
         auto v = ParseValue(0);
-        if (!v)
-            return nullptr;
+        if (!v) return nullptr;
         SkipBlanks();
-        if (fPos != fText.size())
-            return nullptr;
+        if (fPos != fText.size()) return nullptr;
         return v;
     }
 
@@ -93,8 +86,7 @@ private:
 
     void SkipBlanks() {
         while (fPos < fText.size() &&
-               (fText[fPos] == L' ' || fText[fPos] == L'\t' || fText[fPos] == L'\r' ||
-                fText[fPos] == L'\n'))
+               (fText[fPos] == L' ' || fText[fPos] == L'\t' || fText[fPos] == L'\r' || fText[fPos] == L'\n'))
             ++fPos;
     }
 
@@ -109,13 +101,10 @@ private:
 
     std::unique_ptr<TTableTextValue> ParseValue(int depth) {
         SkipBlanks();
-        if (fPos >= fText.size())
-            return nullptr;
+        if (fPos >= fText.size()) return nullptr;
         wchar_t c = fText[fPos];
-        if (c == L'{')
-            return depth < kMaxDepth ? ParseTable(depth + 1) : nullptr;
-        if (c == L'\'' || c == L'"')
-            return ParseString();
+        if (c == L'{') return depth < kMaxDepth ? ParseTable(depth + 1) : nullptr;
+        if (c == L'\'' || c == L'"') return ParseString();
         return ParseNumber();
     }
 
@@ -124,22 +113,16 @@ private:
         auto table = std::make_unique<TTableTextValue>();
         table->kind = TTableTextValue::kTable;
         for (;;) {
-            if (Accept(L'}'))
-                return table;
+            if (Accept(L'}')) return table;
             std::wstring name;
             SkipBlanks();
-            while (fPos < fText.size() && (iswalnumAscii(fText[fPos]) || fText[fPos] == L'_'))
-                name += fText[fPos++];
-            if (name.empty() || !Accept(L'='))
-                return nullptr;
+            while (fPos < fText.size() && (iswalnumAscii(fText[fPos]) || fText[fPos] == L'_')) name += fText[fPos++];
+            if (name.empty() || !Accept(L'=')) return nullptr;
             auto value = ParseValue(depth);
-            if (!value)
-                return nullptr;
+            if (!value) return nullptr;
             table->fields[name] = std::move(value);
-            if (Accept(L',') || Accept(L';'))
-                continue;
-            if (Accept(L'}'))
-                return table;
+            if (Accept(L',') || Accept(L';')) continue;
+            if (Accept(L'}')) return table;
             return nullptr;
         }
     }
@@ -150,11 +133,9 @@ private:
         v->kind = TTableTextValue::kString;
         while (fPos < fText.size()) {
             wchar_t c = fText[fPos++];
-            if (c == quote)
-                return v;
+            if (c == quote) return v;
             if (c == L'\\') {
-                if (fPos >= fText.size())
-                    return nullptr;
+                if (fPos >= fText.size()) return nullptr;
                 wchar_t e = fText[fPos++];
                 if (e == L'n')
                     e = L'\n';
@@ -163,8 +144,7 @@ private:
                 v->text += e;
                 continue;
             }
-            if (c == L'\n')
-                return nullptr;
+            if (c == L'\n') return nullptr;
             v->text += c;
         }
         return nullptr;
@@ -173,24 +153,19 @@ private:
     std::unique_ptr<TTableTextValue> ParseNumber() {
         std::string ascii;
         size_t p = fPos;
-        if (p < fText.size() && (fText[p] == L'-' || fText[p] == L'+'))
-            ascii += static_cast<char>(fText[p++]);
+        if (p < fText.size() && (fText[p] == L'-' || fText[p] == L'+')) ascii += static_cast<char>(fText[p++]);
         bool digits = false;
         while (p < fText.size() &&
-               ((fText[p] >= L'0' && fText[p] <= L'9') || fText[p] == L'.' || fText[p] == L'e' ||
-                fText[p] == L'E' ||
+               ((fText[p] >= L'0' && fText[p] <= L'9') || fText[p] == L'.' || fText[p] == L'e' || fText[p] == L'E' ||
                 ((fText[p] == L'-' || fText[p] == L'+') && !ascii.empty() &&
                  (ascii.back() == 'e' || ascii.back() == 'E')))) {
-            if (fText[p] >= L'0' && fText[p] <= L'9')
-                digits = true;
+            if (fText[p] >= L'0' && fText[p] <= L'9') digits = true;
             ascii += static_cast<char>(fText[p++]);
         }
-        if (!digits)
-            return nullptr;
+        if (!digits) return nullptr;
         char* end = nullptr;
         double d = std::strtod(ascii.c_str(), &end);
-        if (!end || *end != 0)
-            return nullptr;
+        if (!end || *end != 0) return nullptr;
         fPos = p;
         auto v = std::make_unique<TTableTextValue>();
         v->kind = TTableTextValue::kNumber;
@@ -218,8 +193,7 @@ bool TSprite::FromScriptString(const std::wstring& text) {
     std::unique_ptr<TTableTextValue> root = parser.ParseDocument();
     const TTableTextValue* path = root && root->kind == TTableTextValue::kTable ? Field(*root, L"path") : nullptr;
     if (!path || path->kind != TTableTextValue::kString) {
-        if (LogAdmits(1))
-            LogMessage(1, L"TSprite::FromScriptString: not a sprite table: %s", text.c_str());
+        if (LogAdmits(1)) LogMessage(1, L"TSprite::FromScriptString: not a sprite table: %s", text.c_str());
         return false;
     }
     TPoint position{0, 0};

@@ -19,15 +19,14 @@ bool NameLess(const TQuillmoranObject* a, const TQuillmoranObject* b) {
 
 // First position whose name is not less than the name.
 size_t LowerBound(const std::vector<TQuillmoranObject*>& index, const TCountedString& name) {
-    auto it = std::lower_bound(index.begin(), index.end(), name, [](const TQuillmoranObject* o, const TCountedString& n) {
-        return o->GetNameField().Compare(n) < 0;
-    });
+    auto it =
+        std::lower_bound(index.begin(), index.end(), name, [](const TQuillmoranObject* o, const TCountedString& n) {
+            return o->GetNameField().Compare(n) < 0;
+        });
     return static_cast<size_t>(it - index.begin());
 }
 
-bool IsValidId(int32_t id) {
-    return id >= 0 && id <= TTable::kMaxObjectId;
-}
+bool IsValidId(int32_t id) { return id >= 0 && id <= TTable::kMaxObjectId; }
 
 }  // namespace
 
@@ -47,13 +46,10 @@ TTable::~TTable() {
     fTypeGroup.reset();
 }
 
-std::wstring TTable::ElementName() const {
-    return GetXMLNameWide(fNameId);
-}
+std::wstring TTable::ElementName() const { return GetXMLNameWide(fNameId); }
 
 bool TTable::GetObjectAt(TQuillmoranObject*& out, int32_t position) const {
-    if (position < 0 || position >= GetObjectCount())
-        return false;
+    if (position < 0 || position >= GetObjectCount()) return false;
     out = fObjects[static_cast<size_t>(position)];
     return true;
 }
@@ -64,23 +60,16 @@ bool TTable::GetTypeGroupAndNameId(int32_t& nameId, TTypeGroup*& typeGroup) cons
     return true;
 }
 
-bool TTable::IsSavegameTable() const {
-    return fTypeGroup && fTypeGroup->GetSaveKind() == kSaveSavegame;
-}
+bool TTable::IsSavegameTable() const { return fTypeGroup && fTypeGroup->GetSaveKind() == kSaveSavegame; }
 
 // ---------------------------------------------------------------- ids
 
-int32_t TTable::GetNextId() const {
-    return LoadInt24(fNextId);
-}
+int32_t TTable::GetNextId() const { return LoadInt24(fNextId); }
 
-void TTable::SetNextId(int32_t value) {
-    StoreInt24(fNextId, value);
-}
+void TTable::SetNextId(int32_t value) { StoreInt24(fNextId, value); }
 
 void TTable::RaiseNextId(int32_t id) {
-    if (id < GetNextId())
-        return;
+    if (id < GetNextId()) return;
     SetNextId(id + 1);
 }
 
@@ -88,20 +77,17 @@ bool TTable::TakeNextId(int32_t& id) {
     int32_t next = GetNextId();
     if (next < 0) {
         // The counter ran past the last id: start again from 0.
-        if (LogAdmits(2))
-            LogMessage(2, L"table %d index resetted", fTableId);
+        if (LogAdmits(2)) LogMessage(2, L"table %d index resetted", fTableId);
         next = 0;
     }
     if (fObjects.size() > static_cast<size_t>(kMaxObjectId)) {
-        if (LogAdmits(0))
-            LogMessage(0, L"table %d is full: no free object id left", fTableId);
+        if (LogAdmits(0)) LogMessage(0, L"table %d is full: no free object id left", fTableId);
         return false;
     }
     // After a restart the counter walks through ids of live objects; those
     // are skipped, so that no two objects ever share an id. The table holds
     // fewer ids than there are, so the walk ends.
-    while (FindObjectById(TLinkKey(next, fTableId)))
-        next = next >= kMaxObjectId ? 0 : next + 1;
+    while (FindObjectById(TLinkKey(next, fTableId))) next = next >= kMaxObjectId ? 0 : next + 1;
     id = next;
     SetNextId(next + 1);
     return true;
@@ -111,14 +97,12 @@ bool TTable::TakeNextId(int32_t& id) {
 
 void TTable::RebuildIdIndex() {
     fIds.resize(fObjects.size());
-    for (size_t i = 0; i < fObjects.size(); ++i)
-        fIds[i] = fObjects[i]->GetObjectId();
+    for (size_t i = 0; i < fObjects.size(); ++i) fIds[i] = fObjects[i]->GetObjectId();
 }
 
 bool TTable::LocateId(int32_t id, size_t& position) const {
     size_t count = fIds.size();
-    if (id < 0 || count == 0)
-        return false;
+    if (id < 0 || count == 0) return false;
     // The ids are distinct and ascending, so the position of an id lies
     // between id - (last id - (count - 1)) and id. When ids run from 0
     // without gaps that range is the single position id; each gap widens it
@@ -126,39 +110,30 @@ bool TTable::LocateId(int32_t id, size_t& position) const {
     int64_t last = fIds[count - 1];
     int64_t low = static_cast<int64_t>(id) - (last - static_cast<int64_t>(count - 1));
     int64_t high = std::min<int64_t>(static_cast<int64_t>(count) - 1, id);
-    if (low < 0)
-        low = 0;
-    if (low > high)
-        return false;
+    if (low < 0) low = 0;
+    if (low > high) return false;
     auto first = fIds.begin() + low;
     auto it = std::lower_bound(first, fIds.begin() + high + 1, id);
-    if (it == fIds.begin() + high + 1 || *it != id)
-        return false;
+    if (it == fIds.begin() + high + 1 || *it != id) return false;
     position = static_cast<size_t>(it - fIds.begin());
     // An object emptied while still listed answers no lookup.
     return fObjects[position]->GetObjectId() == id;
 }
 
 bool TTable::IsIdIndexInSync() const {
-    if (fIds.size() != fObjects.size())
-        return false;
+    if (fIds.size() != fObjects.size()) return false;
     for (size_t i = 0; i < fObjects.size(); ++i) {
-        if (fIds[i] != fObjects[i]->GetObjectId())
-            return false;
-        if (i > 0 && fIds[i - 1] >= fIds[i])
-            return false;
+        if (fIds[i] != fObjects[i]->GetObjectId()) return false;
+        if (i > 0 && fIds[i - 1] >= fIds[i]) return false;
     }
     return true;
 }
 
-void TTable::Place(TQuillmoranObject* object) {
-    Place(object, object->GetObjectId());
-}
+void TTable::Place(TQuillmoranObject* object) { Place(object, object->GetObjectId()); }
 
 void TTable::Place(TQuillmoranObject* object, int32_t id) {
     if (fIds.size() != fObjects.size()) {
-        if (LogAdmits(0))
-            LogMessage(0, L"table %d not in sync, recreating index", fTableId);
+        if (LogAdmits(0)) LogMessage(0, L"table %d not in sync, recreating index", fTableId);
         RebuildIdIndex();
     }
     size_t position = fObjects.size();
@@ -166,10 +141,8 @@ void TTable::Place(TQuillmoranObject* object, int32_t id) {
         position = static_cast<size_t>(std::lower_bound(fIds.begin(), fIds.end(), id) - fIds.begin());
     fObjects.insert(fObjects.begin() + static_cast<std::ptrdiff_t>(position), object);
     fIds.insert(fIds.begin() + static_cast<std::ptrdiff_t>(position), id);
-    if (fNameIndexBuilt)
-        fPendingNames.push_back(object);
-    if (fStoredCount >= 0)
-        fNewObjects.push_back(object);
+    if (fNameIndexBuilt) fPendingNames.push_back(object);
+    if (fStoredCount >= 0) fNewObjects.push_back(object);
 }
 
 // ---------------------------------------------------------------- creating
@@ -177,11 +150,9 @@ void TTable::Place(TQuillmoranObject* object, int32_t id) {
 TQuillmoranObject* TTable::CreateObject(TQuillmoranObject* parent, int32_t parentField, bool runCallbacks,
                                         bool notify) {
     int32_t id = 0;
-    if (!TakeNextId(id))
-        return nullptr;
+    if (!TakeNextId(id)) return nullptr;
     int32_t order = id;
-    if (parent && parent->GetTypeGroup() &&
-        parent->GetTypeGroup()->GetFieldType(parentField, false) == kFieldLinkList)
+    if (parent && parent->GetTypeGroup() && parent->GetTypeGroup()->GetFieldType(parentField, false) == kFieldLinkList)
         order = parent->GetMaxLinkedOrder(parentField) + 1;
     TQuillmoranObject* object = TQuillmoranObject::CreateInline(id, order, fTableId, fDataSet, fTypeGroup.get());
     Place(object);
@@ -191,12 +162,10 @@ TQuillmoranObject* TTable::CreateObject(TQuillmoranObject* parent, int32_t paren
     // The create hook may look at where the object is made (a new action
     // takes its name and kind from its parent): the parent key and field are
     // known before it runs; the parent's field takes the object afterwards.
-    if (parent)
-        object->SetParentLink(parent->GetObjectKey(), parentField);
+    if (parent) object->SetParentLink(parent->GetObjectKey(), parentField);
     if (runCallbacks && fTypeGroup) {
         fTypeGroup->CallCreateCallback(object);
-        if (notify)
-            fTypeGroup->CallSecondCallback(object);
+        if (notify) fTypeGroup->CallSecondCallback(object);
     }
     object->SetParent(parent, parentField, notify);
     return object;
@@ -204,8 +173,7 @@ TQuillmoranObject* TTable::CreateObject(TQuillmoranObject* parent, int32_t paren
 
 TQuillmoranObject* TTable::CreateActiveObject(const TLinkKey& key) {
     TQuillmoranObject* object = CreateObject(nullptr, -1, true, false);
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     if (fActiveObjectField < 0) {
         if (LogAdmits(1)) {
             std::wstring name = ElementName();
@@ -228,8 +196,7 @@ TQuillmoranObject* TTable::GetActiveObject(const TLinkKey& key) const {
         return nullptr;
     }
     for (TQuillmoranObject* object : fObjects)
-        if (object->GetLinkValueOf(fActiveObjectField).key.Equals(key))
-            return object;
+        if (object->GetLinkValueOf(fActiveObjectField).key.Equals(key)) return object;
     return nullptr;
 }
 
@@ -254,8 +221,7 @@ TQuillmoranObject* TTable::AppendNewObject(int32_t id) {
 
 TQuillmoranObject* TTable::InsertObjectWithId(const TLinkKey& key, int32_t order) {
     size_t existing = 0;
-    if (!IsValidId(key.id) || LocateId(key.id, existing))
-        return nullptr;
+    if (!IsValidId(key.id) || LocateId(key.id, existing)) return nullptr;
     RaiseNextId(key.id);
     TQuillmoranObject* object = TQuillmoranObject::CreateInline(key.id, order, fTableId, fDataSet, fTypeGroup.get());
     Place(object);
@@ -264,13 +230,11 @@ TQuillmoranObject* TTable::InsertObjectWithId(const TLinkKey& key, int32_t order
 
 TQuillmoranObject* TTable::CloneObject(const TQuillmoranObject* source, const TLinkKey& parentKey,
                                        int32_t parentField) {
-    if (!source || source->IsEmpty())
-        return nullptr;
+    if (!source || source->IsEmpty()) return nullptr;
     // The clone takes its id the way CreateObject does, so that a counter
     // that has run past the last id never hands out the id of a live object.
     int32_t id = 0;
-    if (!TakeNextId(id))
-        return nullptr;
+    if (!TakeNextId(id)) return nullptr;
     TQuillmoranObject* object =
         TQuillmoranObject::CreateInline(id, source->GetOrder(), fTableId, fDataSet, fTypeGroup.get());
     object->CopyValues(source, true, nullptr);
@@ -305,8 +269,7 @@ bool TTable::FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool quiet) con
 
 bool TTable::FindPosition(const TLinkKey& key, int32_t& position) const {
     size_t at = 0;
-    if (!LocateId(key.id, at))
-        return false;
+    if (!LocateId(key.id, at)) return false;
     position = static_cast<int32_t>(at);
     return true;
 }
@@ -319,8 +282,7 @@ void TTable::MergePendingNames() {
         fNameIndexBuilt = true;
         return;
     }
-    if (fPendingNames.empty())
-        return;
+    if (fPendingNames.empty()) return;
     std::sort(fPendingNames.begin(), fPendingNames.end(), NameLess);
     if (fNameIndex.empty()) {
         fNameIndex.swap(fPendingNames);
@@ -342,19 +304,16 @@ bool TTable::FindObjectByName(const std::wstring& name, TQulObjRef& out) {
     MergePendingNames();
     TCountedString wanted = TCountedString::FromWide(name);
     size_t position = LowerBound(fNameIndex, wanted);
-    if (position >= fNameIndex.size() || !fNameIndex[position]->GetNameField().Equals(wanted))
-        return false;
+    if (position >= fNameIndex.size() || !fNameIndex[position]->GetNameField().Equals(wanted)) return false;
     out.AssignPointer(fNameIndex[position]);
     return true;
 }
 
 bool TTable::FindNameIndex(const std::wstring& name, int32_t objectId, int32_t& position) const {
-    if (fNameIndex.empty())
-        return false;
+    if (fNameIndex.empty()) return false;
     TCountedString wanted = TCountedString::FromWide(name);
     for (size_t i = LowerBound(fNameIndex, wanted); i < fNameIndex.size(); ++i) {
-        if (!fNameIndex[i]->GetNameField().Equals(wanted))
-            break;
+        if (!fNameIndex[i]->GetNameField().Equals(wanted)) break;
         if (fNameIndex[i]->GetObjectId() == objectId) {
             position = static_cast<int32_t>(i);
             return true;
@@ -371,8 +330,7 @@ TQuillmoranObject* TTable::FindObjectByNameInList(const TObjectList& list, const
         size_t mid = low + (high - low) / 2;
         const TQuillmoranObject* object = list[mid].Get();
         int compare = object ? object->GetNameField().Compare(wanted) : -1;
-        if (compare == 0)
-            return list[mid].Get();
+        if (compare == 0) return list[mid].Get();
         if (compare < 0)
             low = mid + 1;
         else
@@ -384,8 +342,7 @@ TQuillmoranObject* TTable::FindObjectByNameInList(const TObjectList& list, const
 bool TTable::GetObjects(TObjectList& out, bool sorted) const {
     out.clear();
     out.reserve(fObjects.size());
-    for (TQuillmoranObject* object : fObjects)
-        out.emplace_back(object);
+    for (TQuillmoranObject* object : fObjects) out.emplace_back(object);
     if (sorted)
         std::sort(out.begin(), out.end(),
                   [](const TQulObjRef& a, const TQulObjRef& b) { return a->GetOrder() < b->GetOrder(); });
@@ -399,22 +356,20 @@ int64_t TTable::GetObjectMemorySize(const TLinkKey& key, int32_t flags) const {
 
 int64_t TTable::GetMemorySize() const {
     int64_t total = 0;
-    for (const TQuillmoranObject* object : fObjects)
-        total += object->GetMemorySize(false);
+    for (const TQuillmoranObject* object : fObjects) total += object->GetMemorySize(false);
     return total;
 }
 
 // ---------------------------------------------------------------- keeping
 
 void TTable::UpdateNameIndex(TQuillmoranObject* object, int32_t oldPosition) {
-    if (!fNameIndexBuilt || !object)
-        return;
-    if (std::find(fPendingNames.begin(), fPendingNames.end(), object) != fPendingNames.end())
-        return;
+    if (!fNameIndexBuilt || !object) return;
+    if (std::find(fPendingNames.begin(), fPendingNames.end(), object) != fPendingNames.end()) return;
     TLinkKey key = object->GetObjectKey();
     auto holds = [&](size_t i) { return fNameIndex[i]->GetObjectKey().Equals(key); };
     size_t at = fNameIndex.size();
-    if (oldPosition >= 0 && static_cast<size_t>(oldPosition) < fNameIndex.size() && holds(static_cast<size_t>(oldPosition))) {
+    if (oldPosition >= 0 && static_cast<size_t>(oldPosition) < fNameIndex.size() &&
+        holds(static_cast<size_t>(oldPosition))) {
         at = static_cast<size_t>(oldPosition);
     } else {
         for (size_t i = 0; i < fNameIndex.size(); ++i)
@@ -423,8 +378,7 @@ void TTable::UpdateNameIndex(TQuillmoranObject* object, int32_t oldPosition) {
                 break;
             }
     }
-    if (at < fNameIndex.size())
-        fNameIndex.erase(fNameIndex.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < fNameIndex.size()) fNameIndex.erase(fNameIndex.begin() + static_cast<std::ptrdiff_t>(at));
     // Insert with the index's own order so that lookups keep finding every
     // name, non-ASCII ones included.
     fNameIndex.insert(fNameIndex.begin() + static_cast<std::ptrdiff_t>(LowerBound(fNameIndex, object->GetNameField())),
@@ -432,8 +386,7 @@ void TTable::UpdateNameIndex(TQuillmoranObject* object, int32_t oldPosition) {
 }
 
 bool TTable::RemoveObject(TQuillmoranObject* object, bool release) {
-    if (!object)
-        return false;
+    if (!object) return false;
     // The object is usually where its name sorts; a name changed since it
     // was indexed is found by the walk.
     auto named = fNameIndex.end();
@@ -443,50 +396,43 @@ bool TTable::RemoveObject(TQuillmoranObject* object, bool release) {
             named = fNameIndex.begin() + static_cast<std::ptrdiff_t>(i);
             break;
         }
-    if (named == fNameIndex.end())
-        named = std::find(fNameIndex.begin(), fNameIndex.end(), object);
+    if (named == fNameIndex.end()) named = std::find(fNameIndex.begin(), fNameIndex.end(), object);
     if (named != fNameIndex.end()) {
         fNameIndex.erase(named);
     } else {
         auto pending = std::find(fPendingNames.begin(), fPendingNames.end(), object);
-        if (pending != fPendingNames.end())
-            fPendingNames.erase(pending);
+        if (pending != fPendingNames.end()) fPendingNames.erase(pending);
     }
     size_t position = 0;
-    if (!LocateId(object->GetObjectId(), position) || fObjects[position] != object)
-        return false;
+    if (!LocateId(object->GetObjectId(), position) || fObjects[position] != object) return false;
     auto fresh = std::find(fNewObjects.begin(), fNewObjects.end(), object);
-    if (fresh != fNewObjects.end())
-        fNewObjects.erase(fresh);
+    if (fresh != fNewObjects.end()) fNewObjects.erase(fresh);
     // Out of the table before the reference goes: the object's destruction
     // looks objects up and must not meet itself.
     fObjects.erase(fObjects.begin() + static_cast<std::ptrdiff_t>(position));
     fIds.erase(fIds.begin() + static_cast<std::ptrdiff_t>(position));
-    if (release)
-        object->ReleaseReference();
+    if (release) object->ReleaseReference();
     return true;
 }
 
 void TTable::TakeBackAppended(int32_t count, int32_t nextId, int32_t versionedId) {
     SetNextId(nextId);
     fVersionedId = versionedId;
-    if (count < 0 || count >= GetObjectCount())
-        return;
+    if (count < 0 || count >= GetObjectCount()) return;
     std::vector<TQuillmoranObject*> taken(fObjects.begin() + count, fObjects.end());
     fObjects.resize(size_t(count));
     fIds.resize(size_t(count));
     std::unordered_set<const TQuillmoranObject*> gone(taken.begin(), taken.end());
     auto drop = [&](std::vector<TQuillmoranObject*>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const TQuillmoranObject* o) { return gone.count(o) != 0; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const TQuillmoranObject* o) { return gone.count(o) != 0; }),
+            list.end());
     };
     drop(fNameIndex);
     drop(fPendingNames);
     drop(fNewObjects);
     // Out of the table before the first deletion, as in Clear.
-    for (TQuillmoranObject* object : taken)
-        object->Delete(false, false, true);
+    for (TQuillmoranObject* object : taken) object->Delete(false, false, true);
 }
 
 void TTable::Clear() {
@@ -502,25 +448,20 @@ void TTable::Clear() {
     fVersionedId = -1;
     // The table is empty before the first deletion: lookups made while the
     // objects go do not meet objects that are already gone.
-    for (TQuillmoranObject* object : objects)
-        object->Delete(false, false, true);
+    for (TQuillmoranObject* object : objects) object->Delete(false, false, true);
 }
 
 void TTable::ClearSavegameTable() {
-    if (IsSavegameTable())
-        Clear();
+    if (IsSavegameTable()) Clear();
 }
 
 void TTable::AllocateDynamicBlocks() {
-    if (!fTypeGroup || fTypeGroup->GetSaveKind() != kSaveBoth)
-        return;
-    for (TQuillmoranObject* object : fObjects)
-        object->AllocateDynamicBlock();
+    if (!fTypeGroup || fTypeGroup->GetSaveKind() != kSaveBoth) return;
+    for (TQuillmoranObject* object : fObjects) object->AllocateDynamicBlock();
 }
 
 void TTable::FreeDynamicBlocks() {
-    for (TQuillmoranObject* object : fObjects)
-        object->FreeDynamicBlock();
+    for (TQuillmoranObject* object : fObjects) object->FreeDynamicBlock();
 }
 
 void TTable::StoreCount() {
@@ -533,20 +474,17 @@ void TTable::FinishNewObjects(bool notify) {
     fresh.swap(fNewObjects);
     bool open = fStoredCount >= 0;
     fStoredCount = -1;
-    if (!open || !fDataSet)
-        return;
+    if (!open || !fDataSet) return;
     // In id order, as they stand in the table.
     std::sort(fresh.begin(), fresh.end(), [](const TQuillmoranObject* a, const TQuillmoranObject* b) {
         return a->GetObjectId() < b->GetObjectId();
     });
     TObjectList held;
     held.reserve(fresh.size());
-    for (TQuillmoranObject* object : fresh)
-        held.emplace_back(object);
+    for (TQuillmoranObject* object : fresh) held.emplace_back(object);
     for (TQulObjRef& ref : held) {
         TQuillmoranObject* object = ref.Get();
-        if (object->IsEmpty())
-            continue;
+        if (object->IsEmpty()) continue;
         const TLinkKey parentKey = object->GetParentKey();
         const int32_t field = object->GetParentField();
         TLinkKey remapped = fDataSet->FindRemappedKey(parentKey);
@@ -565,11 +503,9 @@ void TTable::FinishNewObjects(bool notify) {
 // ---------------------------------------------------------------- moves
 
 bool TTable::SiblingsOf(TQuillmoranObject* object, TObjectList& siblings, size_t& at) const {
-    if (!object)
-        return false;
+    if (!object) return false;
     TQuillmoranObject* parent = object->GetParent();
-    if (!parent)
-        return false;
+    if (!parent) return false;
     parent->GetLinkList(object->GetParentField(), 1, siblings);
     for (size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i].Get() == object) {
@@ -598,8 +534,7 @@ void ExchangeWithNeighbour(TQuillmoranObject* a, TQuillmoranObject* b) {
 bool TTable::MoveObjectKind0(TQuillmoranObject* object) {
     TObjectList siblings;
     size_t at = 0;
-    if (!SiblingsOf(object, siblings, at) || at == 0)
-        return false;
+    if (!SiblingsOf(object, siblings, at) || at == 0) return false;
     ExchangeWithNeighbour(siblings[at - 1].Get(), siblings[at].Get());
     return true;
 }
@@ -607,8 +542,7 @@ bool TTable::MoveObjectKind0(TQuillmoranObject* object) {
 bool TTable::MoveObjectKind1(TQuillmoranObject* object) {
     TObjectList siblings;
     size_t at = 0;
-    if (!SiblingsOf(object, siblings, at) || at + 1 >= siblings.size())
-        return false;
+    if (!SiblingsOf(object, siblings, at) || at + 1 >= siblings.size()) return false;
     ExchangeWithNeighbour(siblings[at].Get(), siblings[at + 1].Get());
     return true;
 }
@@ -616,28 +550,23 @@ bool TTable::MoveObjectKind1(TQuillmoranObject* object) {
 bool TTable::MoveObjectKind2(TQuillmoranObject* object) {
     TObjectList siblings;
     size_t at = 0;
-    if (!SiblingsOf(object, siblings, at) || at == 0)
-        return false;
-    for (size_t i = 0; i < at; ++i)
-        ExchangeOrders(siblings[i].Get(), siblings[i + 1].Get());
+    if (!SiblingsOf(object, siblings, at) || at == 0) return false;
+    for (size_t i = 0; i < at; ++i) ExchangeOrders(siblings[i].Get(), siblings[i + 1].Get());
     return true;
 }
 
 bool TTable::MoveObjectKind3(TQuillmoranObject* object) {
     TObjectList siblings;
     size_t at = 0;
-    if (!SiblingsOf(object, siblings, at) || at + 1 >= siblings.size())
-        return false;
-    for (size_t i = siblings.size() - 1; i > at; --i)
-        ExchangeOrders(siblings[i - 1].Get(), siblings[i].Get());
+    if (!SiblingsOf(object, siblings, at) || at + 1 >= siblings.size()) return false;
+    for (size_t i = siblings.size() - 1; i > at; --i) ExchangeOrders(siblings[i - 1].Get(), siblings[i].Get());
     return true;
 }
 
 // ---------------------------------------------------------------- writing
 
 bool TTable::Write(TProjectFileWriter* writer) {
-    if (!fTypeGroup || !fTypeGroup->ShouldWrite(writer))
-        return true;
+    if (!fTypeGroup || !fTypeGroup->ShouldWrite(writer)) return true;
     writer->BeginElement(fNameId);
     writer->WriteIntAttribute(kNameNewId, GetNextId());
     writer->WriteIntAttribute(kNameVersionedId, fVersionedId);
@@ -652,8 +581,7 @@ void TTable::ValidateParentLinks() const {
     for (TQuillmoranObject* object : fObjects) {
         const TLinkKey& parentKey = object->GetParentKey();
         TQuillmoranObject* parent = parentKey.IsNone() || !fDataSet ? nullptr : fDataSet->FindObject(parentKey);
-        if (parent && !parent->IsEmpty())
-            continue;
+        if (parent && !parent->IsEmpty()) continue;
         if (LogAdmits(1)) {
             std::wstring objectName = object->GetNameField().ToWide();
             std::wstring tableName = ElementName();

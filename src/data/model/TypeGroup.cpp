@@ -11,13 +11,10 @@
 namespace {
 
 bool SavedIn(int32_t saveKind, bool savegame) {
-    return saveKind == kSaveBoth || (saveKind == kSaveSavegame && savegame) ||
-           (saveKind == kSaveProject && !savegame);
+    return saveKind == kSaveBoth || (saveKind == kSaveSavegame && savegame) || (saveKind == kSaveProject && !savegame);
 }
 
-int32_t AlignUp(int32_t value, int32_t alignment) {
-    return (value + alignment - 1) / alignment * alignment;
-}
+int32_t AlignUp(int32_t value, int32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 }  // namespace
 
@@ -31,9 +28,8 @@ void TDataField::InitLink(int32_t fieldId, int32_t type, int32_t linkTable, int3
     InitVersioned(fieldId, type, kSaveProject, from, to, -1, -1, linkTable);
 }
 
-void TDataField::InitVersioned(int32_t fieldId, int32_t type, int32_t saveKind, int32_t projectFrom,
-                               int32_t projectTo, int32_t savegameFrom, int32_t savegameTo,
-                               int32_t linkTable) {
+void TDataField::InitVersioned(int32_t fieldId, int32_t type, int32_t saveKind, int32_t projectFrom, int32_t projectTo,
+                               int32_t savegameFrom, int32_t savegameTo, int32_t linkTable) {
     *this = TDataField();
     fId = fieldId;
     fType = type;
@@ -45,9 +41,7 @@ void TDataField::InitVersioned(int32_t fieldId, int32_t type, int32_t saveKind, 
     fLinkTable = linkTable;
 }
 
-bool TDataField::IsSavedIn(bool savegame) const {
-    return SavedIn(fSaveKind, savegame);
-}
+bool TDataField::IsSavedIn(bool savegame) const { return SavedIn(fSaveKind, savegame); }
 
 const TDataField& TDataField::Placeholder() {
     static const TDataField placeholder;  // id -1, type -1, range (0, 0)
@@ -56,8 +50,8 @@ const TDataField& TDataField::Placeholder() {
 
 // ---------------------------------------------------------------- TTypeGroup
 
-void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t saveKind,
-                      int32_t projectFrom, int32_t projectTo, int32_t savegameFrom, int32_t savegameTo) {
+void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t saveKind, int32_t projectFrom,
+                      int32_t projectTo, int32_t savegameFrom, int32_t savegameTo) {
     Destroy();
     fDataSet = dataSet;
     fFieldIndex = dataSet ? &dataSet->GetFieldIndex() : nullptr;
@@ -111,20 +105,17 @@ void TTypeGroup::AddField(const TDataField& field) {
         from = (field.fProjectFrom == -1 || field.fSavegameFrom == -1)
                    ? -1
                    : std::max(field.fProjectFrom, field.fSavegameFrom);
-        to = (field.fProjectTo == -1 || field.fSavegameTo == -1) ? -1
-                                                                  : std::max(field.fProjectTo, field.fSavegameTo);
+        to = (field.fProjectTo == -1 || field.fSavegameTo == -1) ? -1 : std::max(field.fProjectTo, field.fSavegameTo);
     }
     bool inLoad = VersionInRange(fLoadVersion, from, to);
     bool inCurrent = VersionInRange(fCurrentVersion, from, to);
-    if (!inLoad && !inCurrent)
-        return;
+    if (!inLoad && !inCurrent) return;
 
     // The write list points into the field list: a later collection
     // rebuilds it, and adding invalidates it.
     fWriteList.clear();
 
-    if (fDataSet)
-        fDataSet->SetFieldIndexEntry(field.fId, fTableId, static_cast<int32_t>(fFields.size()));
+    if (fDataSet) fDataSet->SetFieldIndexEntry(field.fId, fTableId, static_cast<int32_t>(fFields.size()));
 
     TDataField copy = field;
     int32_t size = GetValueSize(field.fType);
@@ -140,13 +131,11 @@ void TTypeGroup::AddField(const TDataField& field) {
     fFields.push_back(copy);
     TSlotStep step{copy.fSlotOffset, copy.fSlotOffset + size, copy.fType, dynamic};
     fSlotSteps.push_back(step);
-    if (ValueOwnsResources(copy.fType))
-        fOwningSlotSteps.push_back(step);
+    if (ValueOwnsResources(copy.fType)) fOwningSlotSteps.push_back(step);
 }
 
 const TDataField& TTypeGroup::GetField(int32_t fieldId) const {
-    if (const TDataField* f = FindField(fieldId))
-        return *f;
+    if (const TDataField* f = FindField(fieldId)) return *f;
     if (LogAdmits(1)) {
         std::wstring fieldName = GetXMLNameWide(fieldId);
         std::wstring tableName = GetXMLNameWide(fNameId);
@@ -157,62 +146,48 @@ const TDataField& TTypeGroup::GetField(int32_t fieldId) const {
 }
 
 int32_t TTypeGroup::GetFieldType(int32_t fieldId, bool warn) const {
-    if (warn)
-        return GetField(fieldId).fType;
+    if (warn) return GetField(fieldId).fType;
     const TDataField* f = FindField(fieldId);
     return f ? f->fType : -1;
 }
 
 int32_t TTypeGroup::GetLinkTargetTable(int32_t fieldId) const {
     for (const TDataField& f : fFields)
-        if (f.fId == fieldId)
-            return f.fLinkTable;
+        if (f.fId == fieldId) return f.fLinkTable;
     return -2;
 }
 
-bool TTypeGroup::IsSavedIn(bool savegame) const {
-    return SavedIn(fSaveKind, savegame);
-}
+bool TTypeGroup::IsSavedIn(bool savegame) const { return SavedIn(fSaveKind, savegame); }
 
 bool TTypeGroup::ShouldWrite(const TProjectFileWriter* writer) const {
-    if (!writer)
-        return false;
+    if (!writer) return false;
     bool savegame = writer->IsSavegame();
-    if (!IsSavedIn(savegame))
-        return false;
-    if (savegame)
-        return writer->IsVersionInRange(fSavegameFrom, fSavegameTo);
+    if (!IsSavedIn(savegame)) return false;
+    if (savegame) return writer->IsVersionInRange(fSavegameFrom, fSavegameTo);
     return writer->IsVersionInRange(fProjectFrom, fProjectTo);
 }
 
 void TTypeGroup::CollectWriteFields(bool savegame, bool linksOnly, bool withoutDynamic) {
     fWriteList.clear();
-    if (!IsSavedIn(savegame))
-        return;
+    if (!IsSavedIn(savegame)) return;
     for (const TDataField& f : fFields) {
-        if (linksOnly && f.fType != kFieldLink && f.fType != kFieldLinkList)
-            continue;
-        if (!f.IsSavedIn(savegame) || !f.fActive)
-            continue;
-        if (withoutDynamic && f.fDynamic)
-            continue;
+        if (linksOnly && f.fType != kFieldLink && f.fType != kFieldLinkList) continue;
+        if (!f.IsSavedIn(savegame) || !f.fActive) continue;
+        if (withoutDynamic && f.fDynamic) continue;
         fWriteList.push_back(&f);
     }
 }
 
 bool TTypeGroup::GetDisplayName(TQuillmoranObject* object, std::wstring& out) const {
-    if (!fNameHook)
-        return false;
+    if (!fNameHook) return false;
     out = fNameHook(object);
     return true;
 }
 
 void TTypeGroup::CallCreateCallback(TQuillmoranObject* object) const {
-    if (fCreateHook)
-        fCreateHook(object);
+    if (fCreateHook) fCreateHook(object);
 }
 
 void TTypeGroup::CallSecondCallback(TQuillmoranObject* object) const {
-    if (fSecondHook)
-        fSecondHook(object);
+    if (fSecondHook) fSecondHook(object);
 }

@@ -28,8 +28,8 @@ public:
 
     void Init(int32_t fieldId, int32_t type, int32_t from, int32_t to);
     void InitLink(int32_t fieldId, int32_t type, int32_t linkTable, int32_t from, int32_t to);
-    void InitVersioned(int32_t fieldId, int32_t type, int32_t saveKind, int32_t projectFrom,
-                       int32_t projectTo, int32_t savegameFrom, int32_t savegameTo, int32_t linkTable);
+    void InitVersioned(int32_t fieldId, int32_t type, int32_t saveKind, int32_t projectFrom, int32_t projectTo,
+                       int32_t savegameFrom, int32_t savegameTo, int32_t linkTable);
 
     bool IsSavedIn(bool savegame) const;
 
@@ -99,8 +99,8 @@ public:
     TTypeGroup& operator=(const TTypeGroup&) = delete;
     ~TTypeGroup() { Destroy(); }
 
-    void Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t saveKind,
-              int32_t projectFrom, int32_t projectTo, int32_t savegameFrom, int32_t savegameTo);
+    void Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t saveKind, int32_t projectFrom,
+              int32_t projectTo, int32_t savegameFrom, int32_t savegameTo);
     void InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t from, int32_t to);
     void Reset(int32_t loadVersion, int32_t currentVersion);
     // Adds a copy when the field exists in the load or the current version:
@@ -177,17 +177,13 @@ private:
 
 // Called per attribute and per value of every load: inline.
 inline const TDataField* TTypeGroup::FindField(int32_t fieldId) const {
-    if (!fFieldIndex || static_cast<uint32_t>(fieldId) >= fFieldIndex->size())
-        return nullptr;
+    if (!fFieldIndex || static_cast<uint32_t>(fieldId) >= fFieldIndex->size()) return nullptr;
     const TFieldIndexEntry& entry = (*fFieldIndex)[static_cast<size_t>(fieldId)];
-    if (!entry.present || entry.tableId != fTableId)
-        return nullptr;
-    if (static_cast<uint32_t>(entry.position) >= fFields.size())
-        return nullptr;
+    if (!entry.present || entry.tableId != fTableId) return nullptr;
+    if (static_cast<uint32_t>(entry.position) >= fFields.size()) return nullptr;
     const TDataField& f = fFields[static_cast<size_t>(entry.position)];
     // The index is shared by every table of the data set; an entry left over
     // from another layout must not hand out a different field.
-    if (f.fId != fieldId)
-        return nullptr;
+    if (f.fId != fieldId) return nullptr;
     return &f;
 }

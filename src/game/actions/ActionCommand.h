@@ -106,12 +106,20 @@ enum ActionCommand : int32_t {
 // The if-commands, for the branch rules.
 inline bool IsIfCommand(int32_t command) {
     switch (command) {
-    case IfValue: case IfCharacter: case IfCharacterOnScene: case IfLanguage: case IfCommand:
-    case IfCurrentObject: case IfBookmarkExists: case IfSavegameExists: case IfCondition:
-    case IfCharacterIsAlignedTo: case IfCharacterHasItem: case IfLua: case IfOrvek:
-        return true;
-    default:
-        return false;
+    case IfValue:
+    case IfCharacter:
+    case IfCharacterOnScene:
+    case IfLanguage:
+    case IfCommand:
+    case IfCurrentObject:
+    case IfBookmarkExists:
+    case IfSavegameExists:
+    case IfCondition:
+    case IfCharacterIsAlignedTo:
+    case IfCharacterHasItem:
+    case IfLua:
+    case IfOrvek: return true;
+    default: return false;
     }
 }
 

@@ -29,8 +29,8 @@ struct TActionContext {
     bool skip = false;
     TSkipState* skipState = nullptr;
 
-    size_t position = 0;  // the part iterator; parts.size() is the end
-    int32_t index = 0;    // ActionActionPartIndex
+    size_t position = 0;        // the part iterator; parts.size() is the end
+    int32_t index = 0;          // ActionActionPartIndex
     bool wait = false;          // stop this call; the part runs again next time
     bool keepPosition = false;  // the command has moved the iterator itself
     bool force = false;         // dispatch the next part even if it ends a branch

@@ -131,9 +131,7 @@ void TCurrentObjectInfo::SaveCurrentObject() {
 // The entity that stands for a data object in the running game: an object
 // of the current scene, a character, or a button or item of an interface in
 // use; -1 for anything else.
-void TCurrentObjectInfo::RestoreSavedObject() {
-    fSaved = fControl.FindEntity(Game().GetLink(NameId::GameSavedObject));
-}
+void TCurrentObjectInfo::RestoreSavedObject() { fSaved = fControl.FindEntity(Game().GetLink(NameId::GameSavedObject)); }
 
 void TCurrentObjectInfo::WatchGame(const TQulObjRef& game) {
     if (fWatchedGame.Equals(game)) return;

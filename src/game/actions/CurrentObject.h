@@ -33,10 +33,10 @@ enum EInteractionKind : int32_t {
 
 // One interaction applied to one entity.
 struct TInteractionRequest {
-    TQulObjRef item;           // the item in use (Objects), empty: none
-    bool itemPicked = false;   // the item hangs at the cursor
+    TQulObjRef item;          // the item in use (Objects), empty: none
+    bool itemPicked = false;  // the item hangs at the cursor
     int32_t kind = kInteractNone;
-    TQulObjRef command;        // the command in use (Buttons), empty: none
+    TQulObjRef command;                // the command in use (Buttons), empty: none
     TGCharacter* character = nullptr;  // the acting character, in the current scene
 };
 

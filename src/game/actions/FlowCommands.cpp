@@ -145,9 +145,7 @@ void IfLanguageCommand(TActionContext& c) {
     SkipUnless(c, Link(c).GetObjectKey().id == c.runner.Services().GetCurrentLanguageId(c.game));
 }
 
-void IfCommandCommand(TActionContext& c) {
-    SkipUnless(c, Link(c).Equals(c.game.GetLink(NameId::GameActiveCommand)));
-}
+void IfCommandCommand(TActionContext& c) { SkipUnless(c, Link(c).Equals(c.game.GetLink(NameId::GameActiveCommand))); }
 
 void IfCurrentObjectCommand(TActionContext& c) {
     const TQulObjRef object = c.runner.Services().GetCurrentObject();

@@ -108,8 +108,8 @@ void ShowHideInterfaceCommand(TActionContext& c) {
     LogMessage(3,
                L"Could not find interface with class '%s' for action part SHOW_HIDE_INTERFACE in action '%s' "
                L"(data id: %d). Current character is '%s' (id: %d).",
-               NameOf(interfaceClass).c_str(), NameOf(action).c_str(), action.GetObjectKey().id,
-               NameOf(who).c_str(), who.IsEmpty() ? -1 : who.GetObjectKey().id);
+               NameOf(interfaceClass).c_str(), NameOf(action).c_str(), action.GetObjectKey().id, NameOf(who).c_str(),
+               who.IsEmpty() ? -1 : who.GetObjectKey().id);
 }
 
 void FadeInterfaceCommand(TActionContext& c) {

@@ -147,8 +147,8 @@ void BuildExecutionRequests(TGameControl& control, TEntity entity, const TQulObj
         break;
     default: break;
     }
-    flags.atTarget = forceAtTarget ||
-                     (request.character != nullptr && IsCharacterAtTarget(entity, target, *request.character));
+    flags.atTarget =
+        forceAtTarget || (request.character != nullptr && IsCharacterAtTarget(entity, target, *request.character));
     const TQulObjRef game = control.GetGame() ? control.GetGame()->GetGameObject() : TQulObjRef();
     flags.comment = request.kind == kInteractLeftClick && !menu && flags.atTarget;
     if (flags.comment && !game.GetBool(NameId::GameCommentWithStandardCommand) && IsStandardCommand(request.command) &&
@@ -177,18 +177,20 @@ bool CodeFits(int32_t code, int32_t type, const TQulObjRef& fixture, const TQulO
     standalone = false;
     bool fits = false;
     switch (code) {
-    case 3: case 20: case 25: case 26: case 27: case 28:
-        fits = type == code && fixtureFits;
-        break;
-    case 21: case 22: case 23: case 24:
-        fits = type == code && CommandFits(actionCommand, request.command) && fixtureFits;
-        break;
+    case 3:
+    case 20:
+    case 25:
+    case 26:
+    case 27:
+    case 28: fits = type == code && fixtureFits; break;
+    case 21:
+    case 22:
+    case 23:
+    case 24: fits = type == code && CommandFits(actionCommand, request.command) && fixtureFits; break;
     case 10: fits = type == kTypeActionCommand && CommandFits(actionCommand, request.command) && noFixture; break;
     case 11: fits = type == kTypeActionCommand && CommandFits(actionCommand, request.command) && fixtureFits; break;
     case 18: fits = type == kTypeActionCommandIm && CommandFits(actionCommand, request.command) && noFixture; break;
-    case 19:
-        fits = type == kTypeActionCommandIm && CommandFits(actionCommand, request.command) && fixtureFits;
-        break;
+    case 19: fits = type == kTypeActionCommandIm && CommandFits(actionCommand, request.command) && fixtureFits; break;
     default: fits = type == code; break;
     }
     if (fits && fixtureStandalone &&
@@ -270,8 +272,8 @@ void RunObjectCommand(TCurrentObjectInfo& state, TEntity entity, const TInteract
     if (!data) return;
     TQulObjRef game = data->GetGameObject();
     const int32_t table = target->GetTableId();
-    const bool clickLike = request.kind == kInteractLeftClick || request.kind == kInteractDoubleClick ||
-                           request.kind == kInteractHold;
+    const bool clickLike =
+        request.kind == kInteractLeftClick || request.kind == kInteractDoubleClick || request.kind == kInteractHold;
 
     bool forceAtTarget = false;
     bool noTurning = false;
@@ -376,7 +378,8 @@ void RunObjectCommand(TCurrentObjectInfo& state, TEntity entity, const TInteract
         if (!scan.started && character) {
             if (!flags.comment && flags.sendCharacter && !flags.atTarget) {
                 if (table == eCharacters) {
-                    if (TGCharacter* other = RuntimeCharacterOf(entity)) character->FollowCharacter(*other, request.kind);
+                    if (TGCharacter* other = RuntimeCharacterOf(entity))
+                        character->FollowCharacter(*other, request.kind);
                 } else {
                     state.StoreDestinationCommand(request.kind);
                     character->SetLink(NameId::CharacterDestinationObject, target, true);
@@ -404,7 +407,8 @@ void RunObjectCommand(TCurrentObjectInfo& state, TEntity entity, const TInteract
             if (behaviour == 0) {
                 TQulObjRef owner = request.command.GetParent();
                 if (!owner.IsEmpty())
-                    owner.SetLink(NameId::InterfaceActiveCommand, owner.GetLink(NameId::InterfaceStandardCommand), true);
+                    owner.SetLink(NameId::InterfaceActiveCommand, owner.GetLink(NameId::InterfaceStandardCommand),
+                                  true);
                 if (request.itemPicked && game.GetBool(NameId::GameUsedItemPicked)) {
                     game.ClearLink(NameId::GameUsedItem, true);
                     if (TCursorControl* cursor = control.GetCursorControl()) cursor->ClearDragged();

@@ -29,7 +29,8 @@ bool TraceAbove(int level) { return IsTraceOn(kTraceAction) && LogLevel > level;
 // ---------------------------------------------------------------- TGAction
 
 TGAction::TGAction(const TQulObjRef& activeObject, const TQulObjRef& dataAction)
-    : active(activeObject), data(dataAction) {
+    : active(activeObject),
+      data(dataAction) {
     active.SetName(data.GetName());
 }
 
@@ -147,7 +148,9 @@ TScriptObject* TActionPartHooks::FindScriptPlugin(int32_t command) const {
 // ---------------------------------------------------------------- the runner
 
 TActionRunner::TActionRunner()
-    : fDefaultServices(std::make_unique<TActionServices>()), fServices(fDefaultServices.get()), fPartHooks(*this) {
+    : fDefaultServices(std::make_unique<TActionServices>()),
+      fServices(fDefaultServices.get()),
+      fPartHooks(*this) {
     fCommands.assign(size_t(MaxActionpartCommand) + 1, nullptr);
     RegisterFlowCommands(*this);
     RegisterTextCommands(*this);
@@ -167,9 +170,7 @@ void TActionRunner::SetScriptHosts(TLuaScriptHost* lua, TScriptObjectHost* scrip
     fScripts = scripts;
 }
 
-void TActionRunner::SetServices(TActionServices* services) {
-    fServices = services ? services : fDefaultServices.get();
-}
+void TActionRunner::SetServices(TActionServices* services) { fServices = services ? services : fDefaultServices.get(); }
 
 bool TActionRunner::RegisterCommand(int32_t command, TActionCommandFn function) {
     if (command < 0 || command > MaxActionpartCommand) return false;
@@ -200,8 +201,8 @@ TGAction* TActionRunner::StartAction(const TQulObjRef& data) {
     if (data.GetBool(NameId::ActionDisabled)) return nullptr;
     if (TGAction* running = FindRunningAction(data)) {
         if (TraceAbove(1))
-            LogMessage(2, L"Action not added because it is already running: \"%s\" (data id: %d)",
-                       NameOf(data).c_str(), key.id);
+            LogMessage(2, L"Action not added because it is already running: \"%s\" (data id: %d)", NameOf(data).c_str(),
+                       key.id);
         return running;
     }
     TQulObjRef active;
@@ -234,8 +235,8 @@ void TActionRunner::StopAction(const TQulObjRef& object, bool byData) {
         return;
     }
     if (TraceAbove(1))
-        LogMessage(2, L"Action was not stopped because it is not running: \"%s\" (data id: %d)",
-                   NameOf(object).c_str(), key.id);
+        LogMessage(2, L"Action was not stopped because it is not running: \"%s\" (data id: %d)", NameOf(object).c_str(),
+                   key.id);
 }
 
 void TActionRunner::RunActions(int32_t milliseconds, bool skip) {
@@ -441,11 +442,14 @@ TGAction* StartAction(const TQulObjRef& data) {
 
 int32_t MouseButtonOfClickKind(int32_t clickKind) {
     switch (clickKind) {
-    case 3: case 4: return 1;
-    case 8: case 9: return 2;
+    case 3:
+    case 4: return 1;
+    case 8:
+    case 9: return 2;
     case 2: return 3;
     case 5: return 4;
-    case 10: case 11: return 7;
+    case 10:
+    case 11: return 7;
     case 12: return 8;
     case 13: return 9;
     default: return 0;

@@ -55,13 +55,13 @@ public:
     std::shared_ptr<const TObjectList> GetParts();
 
     TQulObjRef active;
-    bool dialogStopped = false;   // a StopDialog part ended the game's dialog action
-    bool pausedByScript = false;  // the executor does nothing while set
-    bool suspended = false;       // frozen: by a change to a menu scene, or stopped
-    bool finished = false;        // removed by the next DeleteFinishedActions
-    bool executing = false;       // the executor is inside this action now
-    bool changingScene = false;   // a scene change it started is still in progress
-    int32_t waitTime = 0;         // milliseconds a running MakePause has counted
+    bool dialogStopped = false;           // a StopDialog part ended the game's dialog action
+    bool pausedByScript = false;          // the executor does nothing while set
+    bool suspended = false;               // frozen: by a change to a menu scene, or stopped
+    bool finished = false;                // removed by the next DeleteFinishedActions
+    bool executing = false;               // the executor is inside this action now
+    bool changingScene = false;           // a scene change it started is still in progress
+    int32_t waitTime = 0;                 // milliseconds a running MakePause has counted
     TScriptObject* taskObject = nullptr;  // the coroutine of a working ExecOrvek part
     TQulObjRef data;
 
@@ -69,8 +69,8 @@ private:
     bool PartsChanged() const;
 
     std::shared_ptr<const TObjectList> fParts;
-    std::vector<TLinkKey> fPartKeys;     // the stored link list the cache was made from
-    std::vector<int32_t> fPartOrders;    // the sorted parts' orders then
+    std::vector<TLinkKey> fPartKeys;   // the stored link list the cache was made from
+    std::vector<int32_t> fPartOrders;  // the sorted parts' orders then
 };
 
 // What one part list entry of the action-part hook and plugin tables holds.

@@ -149,7 +149,8 @@ bool ReadSavegameInfo(const std::wstring& path, const std::wstring& password, TS
     const bool loaded = state.LoadFile(kStateKey, password);
     CloseAuxContainer();
     if (!loaded) {
-        if (LogLevel >= 0) LogMessage(0, L"ReadSavegameInfo: the state of the savegame %s cannot be read", path.c_str());
+        if (LogLevel >= 0)
+            LogMessage(0, L"ReadSavegameInfo: the state of the savegame %s cannot be read", path.c_str());
         return false;
     }
     const TQulObjRef game = state.GetGameObject();

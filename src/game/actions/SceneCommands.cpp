@@ -163,8 +163,7 @@ void SetScrollCharacterCommand(TActionContext& c) {
 
 // The scene's scrollable area along one axis, from the first number to the
 // second inclusive.
-template <auto Start, auto Size>
-void SetScrollableRange(TActionContext& c) {
+template <auto Start, auto Size> void SetScrollableRange(TActionContext& c) {
     TQulObjRef scene = OrCurrentScene(c, Link(c));
     if (scene.IsEmpty()) return;
     TRect area = scene.GetRect(NameId::SceneScrollableArea);
@@ -173,13 +172,9 @@ void SetScrollableRange(TActionContext& c) {
     scene.SetRect(NameId::SceneScrollableArea, area);
 }
 
-void SetHorizontalScrollableAreaCommand(TActionContext& c) {
-    SetScrollableRange<&TRect::x, &TRect::width>(c);
-}
+void SetHorizontalScrollableAreaCommand(TActionContext& c) { SetScrollableRange<&TRect::x, &TRect::width>(c); }
 
-void SetVerticalScrollableAreaCommand(TActionContext& c) {
-    SetScrollableRange<&TRect::y, &TRect::height>(c);
-}
+void SetVerticalScrollableAreaCommand(TActionContext& c) { SetScrollableRange<&TRect::y, &TRect::height>(c); }
 
 void SetLightmapCommand(TActionContext& c) {
     const TQulObjRef link = Link(c);

@@ -105,16 +105,14 @@ std::wstring SplitKeyValue(const std::string& line, std::wstring& value, bool& m
     Trim(key);
     value = text.substr(eq + 1);
     Trim(value);
-    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"')
-        value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
     if (key.empty()) malformed = true;
     return key;
 }
 
 void Warn(const std::wstring& name, int line, const wchar_t* what, const std::wstring& text) {
     if (LogLevel > 0)
-        LogMessage(1, L"ReadConfigIni: %s line %d: %s '%s' skipped", name.c_str(), line, what,
-                   text.c_str());
+        LogMessage(1, L"ReadConfigIni: %s line %d: %s '%s' skipped", name.c_str(), line, what, text.c_str());
 }
 
 // Applies one key; false when the value does not suit the key.
@@ -134,10 +132,8 @@ bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v,
         std::optional<bool> TConfigValues::*field;
     };
     static const BoolKey kBoolKeys[] = {
-        {L"Fullscreen", &TConfigValues::fullscreen},
-        {L"Resizeable", &TConfigValues::resizeable},
-        {L"Intro", &TConfigValues::intro},
-        {L"UseTextureCompression", &TConfigValues::textureCompression},
+        {L"Fullscreen", &TConfigValues::fullscreen}, {L"Resizeable", &TConfigValues::resizeable},
+        {L"Intro", &TConfigValues::intro},           {L"UseTextureCompression", &TConfigValues::textureCompression},
         {L"LockCursor", &TConfigValues::lockCursor},
     };
     for (const BoolKey& k : kBoolKeys) {
@@ -185,8 +181,7 @@ bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v,
 }
 
 bool IsSecretKey(const std::wstring& key) {
-    return SameKey(key, L"Password") || SameKey(key, L"SavegamePassword") ||
-           SameKey(key, L"MovieKey");
+    return SameKey(key, L"Password") || SameKey(key, L"SavegamePassword") || SameKey(key, L"MovieKey");
 }
 
 // Reads a whole file; false when it cannot be opened or read.
@@ -203,9 +198,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& out) {
 
 }  // namespace
 
-const wchar_t* VolumeKey(int32_t volume) {
-    return volume >= 0 && volume < kVolumeCount ? kVolumeKeys[volume] : L"";
-}
+const wchar_t* VolumeKey(int32_t volume) { return volume >= 0 && volume < kVolumeCount ? kVolumeKeys[volume] : L""; }
 
 void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigValues& values) {
     std::string text = utf8;
@@ -252,8 +245,7 @@ bool ReadConfigIni(const std::wstring& path, TConfigValues& values) {
     return true;
 }
 
-std::string MergeConfigVolumes(const std::string& oldText,
-                               const std::array<int32_t, kVolumeCount>& volumes) {
+std::string MergeConfigVolumes(const std::string& oldText, const std::array<int32_t, kVolumeCount>& volumes) {
     std::vector<std::string> lines = SplitLines(oldText);
     // Keep the file's own line ends for the lines written here.
     const char* eol = "\n";

@@ -44,12 +44,12 @@ struct TConfigValues {
     std::optional<std::wstring> resolution;  // checked: "<width>x<height>"
     std::optional<bool> textureCompression;  // UseTextureCompression
     std::optional<double> brightness;
-    std::optional<int32_t> logLevel;         // LogLevel: Error, Warning, Info, Max
+    std::optional<int32_t> logLevel;  // LogLevel: Error, Warning, Info, Max
     std::optional<bool> lockCursor;
-    std::optional<EGraphicsDevice> device;   // Device: dx11, dx9, gl
-    std::optional<std::wstring> password;         // Password: the data containers
-    std::optional<std::wstring> savegamePassword; // SavegamePassword
-    std::optional<std::wstring> movieKey;         // MovieKey
+    std::optional<EGraphicsDevice> device;         // Device: dx11, dx9, gl
+    std::optional<std::wstring> password;          // Password: the data containers
+    std::optional<std::wstring> savegamePassword;  // SavegamePassword
+    std::optional<std::wstring> movieKey;          // MovieKey
 };
 
 // Reads one config file over values (what it sets replaces what was there).
@@ -64,5 +64,4 @@ void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigV
 // as it was and an error logged, when it cannot be read or written.
 bool WriteConfigVolumes(const std::wstring& path, const std::array<int32_t, kVolumeCount>& volumes);
 // The text that write produces from the old file's text.
-std::string MergeConfigVolumes(const std::string& oldText,
-                               const std::array<int32_t, kVolumeCount>& volumes);
+std::string MergeConfigVolumes(const std::string& oldText, const std::array<int32_t, kVolumeCount>& volumes);

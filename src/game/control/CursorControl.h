@@ -1,8 +1,8 @@
 #pragma once
 // The mouse cursor of the game: a cursor data object drawn at the mouse with
 // its active animation while something lies under the mouse and its inactive
-// one otherwise (played by the animations' tick, its centre on the mouse), or an item while one is dragged. It can be hidden and
-// locked (a locked cursor keeps its cursor object until unlocked).
+// one otherwise (played by the animations' tick, its centre on the mouse), or an item while one is dragged. It can be
+// hidden and locked (a locked cursor keeps its cursor object until unlocked).
 #include <cstdint>
 #include <memory>
 

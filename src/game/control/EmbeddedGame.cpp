@@ -50,7 +50,8 @@ bool PrepareEmbeddedGame(TGameFile& out) {
     if (!HoldsBytes(path, gEmbedded.data, gEmbedded.size)) {
         if (!WriteFileAtomically(path, gEmbedded.data, gEmbedded.size)) {
             if (LogLevel >= 0)
-                LogMessage(0, L"PrepareEmbeddedGame: the embedded game cannot be written to %s", ShownPath(path).c_str());
+                LogMessage(0, L"PrepareEmbeddedGame: the embedded game cannot be written to %s",
+                           ShownPath(path).c_str());
             return false;
         }
         if (LogLevel > 1) LogMessage(2, L"Embedded game written to %s", ShownPath(path).c_str());

@@ -68,9 +68,8 @@ void Describe(const TQuillmoran& data, const TTypeGroup& group, int32_t tableId,
         if (field.GetType() == 16 || field.GetType() == 17)
             link = field.GetLinkTable() == -2 ? std::string("any") : TableName(data, field.GetLinkTable());
         out += "| " + std::string(GetXMLName(field.GetId())) + " | " + std::to_string(field.GetId()) + " | " +
-               TypeName(field.GetType()) + " | " + link + " | " +
-               Range(field.GetFromVersion(), field.GetToVersion()) + " | " +
-               Range(field.GetFromVersion2(), field.GetToVersion2()) + " | " + SaveKindName(field.GetMode()) +
+               TypeName(field.GetType()) + " | " + link + " | " + Range(field.GetFromVersion(), field.GetToVersion()) +
+               " | " + Range(field.GetFromVersion2(), field.GetToVersion2()) + " | " + SaveKindName(field.GetMode()) +
                " |\n";
     }
 }

@@ -36,7 +36,8 @@ bool OpenGameContainer(TGameFile& file, const std::wstring& password) {
     SetContainerRoot(file.folder);
     SetContainersEnabled(true);
     if (LogLevel > 1)
-        LogMessage(2, L"Project %s in container %s", ShownPath(file.projectEntry).c_str(), ShownPath(file.path).c_str());
+        LogMessage(2, L"Project %s in container %s", ShownPath(file.projectEntry).c_str(),
+                   ShownPath(file.path).c_str());
     return true;
 }
 
@@ -47,7 +48,8 @@ int RegisterListedContainers(const std::vector<std::wstring>& names, const std::
         std::wstring path;
         if (!ResolveContainedPath(folder, name, path, L"open the container")) continue;
         if (!FileExists(path)) {
-            if (LogLevel > 0) LogMessage(1, L"RegisterListedContainers: container %s is missing", ShownPath(path).c_str());
+            if (LogLevel > 0)
+                LogMessage(1, L"RegisterListedContainers: container %s is missing", ShownPath(path).c_str());
             if (control) control->QueueEngineEvent(L"ComposedFileMissing", name);
             continue;
         }

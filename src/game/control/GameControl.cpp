@@ -157,8 +157,7 @@ void TGameControl::DeliverEngineEvents() {
     }
 }
 
-void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea,
-                                   const TQulObjRef& character) {
+void TGameControl::ActionAreaEvent(bool entered, const TQulObjRef& actionArea, const TQulObjRef& character) {
     if (fLua == nullptr) return;
     fLua->SetCurrentHook("ActionAreaEvent");
     fHandlers.CallActionArea(*fLua, entered, actionArea, character);
@@ -254,8 +253,7 @@ void TGameControl::UpdateCharacters(int32_t stepMs) {
 
 // ---------------------------------------------------------------- the tick
 
-void TGameControl::RunTimed(const char* name, int32_t category,
-                            const std::function<void()>& work) {
+void TGameControl::RunTimed(const char* name, int32_t category, const std::function<void()>& work) {
     if (fHooks.profilerBegin) fHooks.profilerBegin(category, name);
     const uint32_t start = fProfiling ? fClock->Now() : 0;
     work();
@@ -339,8 +337,7 @@ void TGameControl::MainLoop() {
     const uint32_t tickStart = fClock->Now();
     const uint32_t elapsed = tickStart - fLastTickTime;
     fLastTickTime = tickStart;
-    const int32_t step =
-        elapsed >= static_cast<uint32_t>(kMaxStepMs) ? kLongStepMs : static_cast<int32_t>(elapsed);
+    const int32_t step = elapsed >= static_cast<uint32_t>(kMaxStepMs) ? kLongStepMs : static_cast<int32_t>(elapsed);
     fLastStep = step;
     ++fTickCount;
     fSectionTimes.clear();
@@ -370,8 +367,7 @@ void TGameControl::MainLoop() {
     }
 
     if (fHooks.makeNextTexture) {
-        while (static_cast<int32_t>(fClock->Now() - tickStart) <= kTextureBudgetMs &&
-               fHooks.makeNextTexture()) {
+        while (static_cast<int32_t>(fClock->Now() - tickStart) <= kTextureBudgetMs && fHooks.makeNextTexture()) {
         }
     }
 }
@@ -399,14 +395,9 @@ void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& resul
     case kSignalLoadingProgress:
         if (fHooks.loadingProgress) fHooks.loadingProgress(message);
         break;
-    case kSignalRunTick:
-        MainLoop();
-        break;
-    case kSignalDrawFrame:
-        RenderFrame();
-        break;
-    default:
-        break;
+    case kSignalRunTick: MainLoop(); break;
+    case kSignalDrawFrame: RenderFrame(); break;
+    default: break;
     }
 }
 
@@ -463,12 +454,8 @@ void TGameControl::Pace(uint32_t frameStart) {
 
 void TGameControl::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        RequestQuit();
-        break;
-    case SDL_WINDOWEVENT:
-        HandleWindowEvent(event);
-        break;
+    case SDL_QUIT: RequestQuit(); break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event); break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
             if (fHooks.toggleFullscreen) fHooks.toggleFullscreen();
@@ -476,9 +463,7 @@ void TGameControl::HandleEvent(const SDL_Event& event) {
         }
         KeyEventHandler(kKeyDown, std::wstring(), event.key.keysym.sym, event.key.keysym.mod);
         break;
-    case SDL_KEYUP:
-        KeyEventHandler(kKeyUp, std::wstring(), event.key.keysym.sym, event.key.keysym.mod);
-        break;
+    case SDL_KEYUP: KeyEventHandler(kKeyUp, std::wstring(), event.key.keysym.sym, event.key.keysym.mod); break;
     case SDL_TEXTINPUT: {
         // SDL's buffer is a fixed array; never read past it.
         char text[sizeof(event.text.text) + 1] = {};
@@ -489,16 +474,13 @@ void TGameControl::HandleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-        KeyEventHandler(kControllerKeyDown, std::wstring(), kControllerKeyBase + event.cbutton.button,
-                        0);
+        KeyEventHandler(kControllerKeyDown, std::wstring(), kControllerKeyBase + event.cbutton.button, 0);
         break;
     case SDL_CONTROLLERBUTTONUP:
-        KeyEventHandler(kControllerKeyUp, std::wstring(), kControllerKeyBase + event.cbutton.button,
-                        0);
+        KeyEventHandler(kControllerKeyUp, std::wstring(), kControllerKeyBase + event.cbutton.button, 0);
         break;
     case SDL_CONTROLLERAXISMOTION:
-        KeyEventHandler(kControllerAxis, std::wstring(), kControllerKeyBase + event.caxis.axis,
-                        event.caxis.value);
+        KeyEventHandler(kControllerAxis, std::wstring(), kControllerKeyBase + event.caxis.axis, event.caxis.value);
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (fHooks.controllerDevice) fHooks.controllerDevice(event);
@@ -513,26 +495,20 @@ void TGameControl::HandleEvent(const SDL_Event& event) {
         KeyEventHandler(kControllerRemapped, std::wstring(), event.cdevice.which, 0);
         break;
     case SDL_MOUSEMOTION:
-        fMouseTarget = WindowToGame({event.motion.x, event.motion.y}, fViewport, fGameWidth,
-                                    fGameHeight);
+        fMouseTarget = WindowToGame({event.motion.x, event.motion.y}, fViewport, fGameWidth, fGameHeight);
         fMouseMoved = true;
         break;
     // Button and wheel events are placed at the last motion: events that
     // scripts create carry no position of their own.
-    case SDL_MOUSEBUTTONDOWN:
-        fClicks.ButtonDown(event.button.button, fMouseTarget, fClock->Now());
-        break;
-    case SDL_MOUSEBUTTONUP:
-        fClicks.ButtonUp(event.button.button, fMouseTarget, fClock->Now());
-        break;
+    case SDL_MOUSEBUTTONDOWN: fClicks.ButtonDown(event.button.button, fMouseTarget, fClock->Now()); break;
+    case SDL_MOUSEBUTTONUP: fClicks.ButtonUp(event.button.button, fMouseTarget, fClock->Now()); break;
     case SDL_MOUSEWHEEL: {
         int32_t y = event.wheel.y;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         fClicks.Wheel(y, fMouseTarget);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -542,31 +518,16 @@ void TGameControl::HandleWindowEvent(const SDL_Event& event) {
         SetWindowSize(event.window.data1, event.window.data2);
         if (fHooks.resize) fHooks.resize(fWindowWidth, fWindowHeight, fViewport);
         break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        OnFocusLost();
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        OnFocusGained();
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        fMinimised = true;
-        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: OnFocusLost(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: OnFocusGained(); break;
+    case SDL_WINDOWEVENT_MINIMIZED: fMinimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        fMinimised = false;
-        break;
-    case SDL_WINDOWEVENT_HIDDEN:
-        fHidden = true;
-        break;
+    case SDL_WINDOWEVENT_MAXIMIZED: fMinimised = false; break;
+    case SDL_WINDOWEVENT_HIDDEN: fHidden = true; break;
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED:
-        fHidden = false;
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        RequestQuit();
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_EXPOSED: fHidden = false; break;
+    case SDL_WINDOWEVENT_CLOSE: RequestQuit(); break;
+    default: break;
     }
 }
 
@@ -632,8 +593,7 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
     if (fHooks.click) fHooks.click(kind, position);
 }
 
-bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key,
-                                   int32_t modifiers) {
+bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers) {
     if (fHooks.console && fHooks.console(kind, text, key, modifiers)) return true;
     if (fLua != nullptr) {
         fLua->SetCurrentHook("KeyEventHandler");

@@ -236,36 +236,18 @@ public:
     // ---- script handlers
     const TScriptHandlers& GetHandlers() const { return fHandlers; }
     TScriptHandlers& Handlers() { return fHandlers; }
-    bool RegisterMainLoopHandler(const std::string& name) {
-        return fHandlers.RegisterMainLoopHandler(name);
-    }
+    bool RegisterMainLoopHandler(const std::string& name) { return fHandlers.RegisterMainLoopHandler(name); }
     bool RegisterMouseEventHandler(const std::wstring& name, const std::vector<int32_t>& events) {
         return fHandlers.RegisterMouseEventHandler(name, events);
     }
-    bool RegisterKeyEventHandler(const std::wstring& name) {
-        return fHandlers.RegisterKeyEventHandler(name);
-    }
-    bool RegisterEngineEventHandler(const std::wstring& name) {
-        return fHandlers.RegisterEngineEventHandler(name);
-    }
-    bool RegisterActionAreaHandler(const std::string& name) {
-        return fHandlers.RegisterActionAreaHandler(name);
-    }
-    bool UnregisterMainLoopHandler(const std::string& name) {
-        return fHandlers.UnregisterMainLoopHandler(name);
-    }
-    bool UnregisterMouseEventHandler(const std::wstring& name) {
-        return fHandlers.UnregisterMouseEventHandler(name);
-    }
-    bool UnregisterKeyEventHandler(const std::wstring& name) {
-        return fHandlers.UnregisterKeyEventHandler(name);
-    }
-    bool UnregisterEngineEventHandler(const std::wstring& name) {
-        return fHandlers.UnregisterEngineEventHandler(name);
-    }
-    bool UnregisterActionAreaHandler(const std::string& name) {
-        return fHandlers.UnregisterActionAreaHandler(name);
-    }
+    bool RegisterKeyEventHandler(const std::wstring& name) { return fHandlers.RegisterKeyEventHandler(name); }
+    bool RegisterEngineEventHandler(const std::wstring& name) { return fHandlers.RegisterEngineEventHandler(name); }
+    bool RegisterActionAreaHandler(const std::string& name) { return fHandlers.RegisterActionAreaHandler(name); }
+    bool UnregisterMainLoopHandler(const std::string& name) { return fHandlers.UnregisterMainLoopHandler(name); }
+    bool UnregisterMouseEventHandler(const std::wstring& name) { return fHandlers.UnregisterMouseEventHandler(name); }
+    bool UnregisterKeyEventHandler(const std::wstring& name) { return fHandlers.UnregisterKeyEventHandler(name); }
+    bool UnregisterEngineEventHandler(const std::wstring& name) { return fHandlers.UnregisterEngineEventHandler(name); }
+    bool UnregisterActionAreaHandler(const std::string& name) { return fHandlers.UnregisterActionAreaHandler(name); }
     // An action area was entered or left: the Lua "actionArea" handlers.
     void ActionAreaEvent(bool entered, const TQulObjRef& actionArea, const TQulObjRef& character);
 
@@ -284,25 +266,15 @@ public:
 
     // ---- tweens and delayed calls
     TTweenRunner& Tweens() { return fTweens; }
-    void StartTween(const TTween& tween, const std::string& target) {
-        fTweens.StartTween(tween, target);
-    }
-    void AddFunctionTween(const TTween& tween, int32_t reference) {
-        fTweens.AddFunctionTween(tween, reference);
-    }
-    void AddDelayedCode(double milliseconds, const std::string& code) {
-        fTweens.AddDelayedCode(milliseconds, code);
-    }
+    void StartTween(const TTween& tween, const std::string& target) { fTweens.StartTween(tween, target); }
+    void AddFunctionTween(const TTween& tween, int32_t reference) { fTweens.AddFunctionTween(tween, reference); }
+    void AddDelayedCode(double milliseconds, const std::string& code) { fTweens.AddDelayedCode(milliseconds, code); }
     void AddDelayedFunction(double milliseconds, int32_t reference) {
         fTweens.AddDelayedFunction(milliseconds, reference);
     }
     void AddObjectTween(const TObjectTween& tween) { fTweens.AddObjectTween(tween); }
-    void AddNamedTween(const TTween& tween, TScriptObject* callback) {
-        fTweens.AddNamedTween(tween, callback);
-    }
-    void AddDelayedCall(double milliseconds, TScriptObject* object) {
-        fTweens.AddDelayedCall(milliseconds, object);
-    }
+    void AddNamedTween(const TTween& tween, TScriptObject* callback) { fTweens.AddNamedTween(tween, callback); }
+    void AddDelayedCall(double milliseconds, TScriptObject* object) { fTweens.AddDelayedCall(milliseconds, object); }
 
     // ---- the frame and the tick
     // One game tick.

@@ -70,8 +70,9 @@ bool DescribeGameFile(const std::wstring& path, TGameFile& out) {
     }
     if (kind == EGameFileKind::kUnknown) {
         if (LogLevel >= 0)
-            LogMessage(0, L"LocateGameFile: '%s' is no game file (it starts neither with \"<?xm\", "
-                          L"\"QBIN\", \"QUL3\" nor \"QUL5\")",
+            LogMessage(0,
+                       L"LocateGameFile: '%s' is no game file (it starts neither with \"<?xm\", "
+                       L"\"QBIN\", \"QUL3\" nor \"QUL5\")",
                        ShownPath(path).c_str());
         return false;
     }
@@ -87,8 +88,7 @@ bool DescribeGameFile(const std::wstring& path, TGameFile& out) {
 
 bool LocateGameFile(const TGameFileSearch& search, TGameFile& out) {
     if (!search.parameter.empty()) return DescribeGameFile(Absolute(search.parameter, GetCwd()), out);
-    if (!search.configFile.empty())
-        return DescribeGameFile(Absolute(search.configFile, search.programDir), out);
+    if (!search.configFile.empty()) return DescribeGameFile(Absolute(search.configFile, search.programDir), out);
     for (int i = 0; i < kBundledGameNameCount; ++i) {
         const std::wstring candidate = Absolute(kBundledGameNames[i], search.programDir);
         if (IsFile(candidate)) return DescribeGameFile(candidate, out);

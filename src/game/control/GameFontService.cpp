@@ -56,10 +56,11 @@ void DetachPaneFromButton(TGameControl& control, TextScrollPane& pane) {
     }
 }
 
-
 }  // namespace
 
-bool TGameFontService::SelectFont(const TQulObjRef& font, bool create) { return fManager.SelectFont(font, create) >= 0; }
+bool TGameFontService::SelectFont(const TQulObjRef& font, bool create) {
+    return fManager.SelectFont(font, create) >= 0;
+}
 
 int32_t TGameFontService::GetLineHeight() { return fManager.GetLineHeight(); }
 
@@ -67,8 +68,8 @@ void TGameFontService::MeasureText(const std::wstring& text, int32_t& width, int
     fManager.MeasureText(text, width, height);
 }
 
-void TGameFontService::DrawText(const TMatrix3& transform, const std::wstring& text, int32_t alignment,
-                                TPoint position, float alpha) {
+void TGameFontService::DrawText(const TMatrix3& transform, const std::wstring& text, int32_t alignment, TPoint position,
+                                float alpha) {
     fManager.DrawText(transform, text, alignment, position, alpha, false);
 }
 
@@ -120,8 +121,7 @@ void StartFontService(TGameControl& control) {
                            AttachPaneToButton(control, pane);
                        },
                        [&control](TextScrollPane& pane) {
-                           gTextPanes.erase(std::remove(gTextPanes.begin(), gTextPanes.end(), &pane),
-                                            gTextPanes.end());
+                           gTextPanes.erase(std::remove(gTextPanes.begin(), gTextPanes.end(), &pane), gTextPanes.end());
                            DetachPaneFromButton(control, pane);
                        }});
     auto movedBefore = control.Hooks().mouseMoved;

@@ -23,7 +23,8 @@ constexpr int32_t kDisplacementRelative = 5;
 }  // namespace
 
 TInterfaceLanguageWatch::TInterfaceLanguageWatch(TGameControl& control, const TQulObjRef& game)
-    : fControl(control), fGame(game) {
+    : fControl(control),
+      fGame(game) {
     if (!fGame.IsEmpty()) fGame.AddChangeHandler(static_cast<TEventHandlerInterface*>(this));
 }
 

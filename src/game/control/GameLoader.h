@@ -17,7 +17,7 @@ struct TGameIdentity {
     std::wstring game;     // GameGameName; names the user folder and the window
     int32_t width = 640;   // the game's resolution
     int32_t height = 480;
-    int32_t frameRate = 0;  // frames per second to pace to; 0 or less: no pacing
+    int32_t frameRate = 0;      // frames per second to pace to; 0 or less: no pacing
     int32_t longPressTime = 0;  // milliseconds; 0 or less: the default
 };
 
@@ -34,12 +34,10 @@ public:
     // The first pass: opens the game file (for a container, the containers of
     // the game too) and reads what the player needs before its window exists.
     // False, with the reason logged, when the game cannot be read.
-    virtual bool OpenGame(const TGameFile& file, const TPlayerSettings& settings,
-                          TGameIdentity& identity) = 0;
+    virtual bool OpenGame(const TGameFile& file, const TPlayerSettings& settings, TGameIdentity& identity) = 0;
     // Loads the project into the game control's data set; progress goes to
     // progress (message 256) when it is not null. False on failure.
-    virtual bool LoadProject(const TGameFile& file, const TPlayerSettings& settings,
-                             TSignalSlot* progress) = 0;
+    virtual bool LoadProject(const TGameFile& file, const TPlayerSettings& settings, TSignalSlot* progress) = 0;
     // Sets the game up (characters, interfaces, scripts) and starts it at its
     // start scene and action, or loads the savegame asked for. False on failure.
     virtual bool StartGame(const TGameStart& start) = 0;

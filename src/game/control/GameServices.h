@@ -50,24 +50,24 @@ struct TGameServices {
 // calls them. The tick's own parts (tweens and timers, the Lua "mainLoop"
 // handlers) sit between kTickRenderer and kTickScriptFrameCallbacks.
 enum ETickSection : int {
-    kTickPollDownloads,         // start of every tick, also while the engine update is paused
-    kTickScrolling,             // the scene scrolls
-    kTickAnimations,            // timed as "Animations"
-    kTickCharacters,            // walking; an arriving character starts its pending action
+    kTickPollDownloads,  // start of every tick, also while the engine update is paused
+    kTickScrolling,      // the scene scrolls
+    kTickAnimations,     // timed as "Animations"
+    kTickCharacters,     // walking; an arriving character starts its pending action
     kTickCursor,
-    kTickTexts,                 // timed as "Texts"
-    kTickDialog,                // option timing of the running dialog
-    kTickActions,               // the action runner
-    kTickDeleteActions,         // removal of finished actions, timed as "DeleteActions"
+    kTickTexts,          // timed as "Texts"
+    kTickDialog,         // option timing of the running dialog
+    kTickActions,        // the action runner
+    kTickDeleteActions,  // removal of finished actions, timed as "DeleteActions"
     kTickSceneUpdate,
     kTickSound,                 // the sound manager's tick, timed as "Sound"
     kTickRenderer,              // the renderer's tick (sprite cache)
     kTickScriptFrameCallbacks,  // per-frame callbacks of compiled-script objects
     kTickStoreClients,          // store SDK callbacks
     kTickScreenShake,
-    kTickSceneEntities,         // entity systems: animations, particles, physics, rendering
-    kTickScriptUpdate,          // compiled-script update callbacks (they want seconds)
-    kTickPolledConditions,      // condition handlers polled after the engine update
+    kTickSceneEntities,     // entity systems: animations, particles, physics, rendering
+    kTickScriptUpdate,      // compiled-script update callbacks (they want seconds)
+    kTickPolledConditions,  // condition handlers polled after the engine update
     kTickSectionCount
 };
 
@@ -104,8 +104,7 @@ struct TGameHooks {
     std::function<void(bool paused)> pauseSounds;
 
     // Key, text and controller events go to the console first; true takes them.
-    std::function<bool(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers)>
-        console;
+    std::function<bool(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers)> console;
     // Escape released: skip the running cutscene.
     std::function<void()> skipCutscene;
     // Starts the action the game binds to a key; false when none is bound.

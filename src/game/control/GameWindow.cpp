@@ -76,8 +76,7 @@ bool TGameWindow::Create(EGraphicsDevice first, const TGameWindowRequest& reques
 bool TGameWindow::TryDevice(EGraphicsDevice device, const TGameWindowRequest& request) {
     auto factory = Factories().find(device);
     if (factory == Factories().end() || !factory->second) {
-        if (LogLevel > 1)
-            LogMessage(2, L"TGameWindow::Create: no %s device in this build", GraphicsDeviceName(device));
+        if (LogLevel > 1) LogMessage(2, L"TGameWindow::Create: no %s device in this build", GraphicsDeviceName(device));
         return false;
     }
     const bool gl = device == EGraphicsDevice::kGL;
@@ -85,8 +84,8 @@ bool TGameWindow::TryDevice(EGraphicsDevice device, const TGameWindowRequest& re
     if (gl) flags |= SDL_WINDOW_OPENGL;
     if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (request.resizeable) flags |= SDL_WINDOW_RESIZABLE;
-    fWindow = SDL_CreateWindow(ToUTF8(request.title).c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, request.width, request.height, flags);
+    fWindow = SDL_CreateWindow(ToUTF8(request.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               request.width, request.height, flags);
     if (!fWindow) {
         if (LogLevel >= 0)
             LogMessageUTF8Arg(0, L"TGameWindow::Create: the window cannot be created: %s", SDL_GetError());
@@ -95,8 +94,7 @@ bool TGameWindow::TryDevice(EGraphicsDevice device, const TGameWindowRequest& re
     if (gl) {
         fContext = SDL_GL_CreateContext(fWindow);
         if (!fContext || SDL_GL_MakeCurrent(fWindow, static_cast<SDL_GLContext>(fContext)) != 0) {
-            if (LogLevel >= 0)
-                LogMessageUTF8Arg(0, L"TGameWindow::Create: no OpenGL context: %s", SDL_GetError());
+            if (LogLevel >= 0) LogMessageUTF8Arg(0, L"TGameWindow::Create: no OpenGL context: %s", SDL_GetError());
             Release();
             return false;
         }

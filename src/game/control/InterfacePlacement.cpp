@@ -26,17 +26,14 @@ std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& inte
             left += i.size > 0 ? i.size : i.width;
             break;
         case kDisplacementRight:
-        case kDisplacementAbsolute:
-            at = i.offset;
-            break;
+        case kDisplacementAbsolute: at = i.offset; break;
         case kDisplacementRelative:
             at = i.justShown ? TPoint(mouse.x - i.offset.x, mouse.y - i.offset.y) : i.current;
             // Clamped so that it stays whole on the screen where it fits.
             at.x = std::max(0, std::min(at.x, screenWidth - i.width));
             at.y = std::max(0, std::min(at.y, screenHeight - i.height));
             break;
-        default:
-            break;
+        default: break;
         }
         out.push_back(at);
     }

@@ -16,14 +16,9 @@ void TClickTracker::ButtonDown(int32_t button, TPoint position, uint32_t now) {
         fLeftDownTime = now;
         Push(kMouseLeftDown, position);
         break;
-    case kButtonRight:
-        Push(kMouseRightDown, position);
-        break;
-    case kButtonMiddle:
-        Push(kMouseMiddleDown, position);
-        break;
-    default:
-        break;
+    case kButtonRight: Push(kMouseRightDown, position); break;
+    case kButtonMiddle: Push(kMouseMiddleDown, position); break;
+    default: break;
     }
 }
 
@@ -47,20 +42,17 @@ void TClickTracker::ButtonUp(int32_t button, TPoint position, uint32_t now) {
             Push(kMouseLeftUp, position);
         }
         break;
-    case kButtonRight:
-        Push(kMouseRightUp, position);
-        break;
-    case kButtonMiddle:
-        Push(kMouseMiddleUp, position);
-        break;
-    default:
-        break;
+    case kButtonRight: Push(kMouseRightUp, position); break;
+    case kButtonMiddle: Push(kMouseMiddleUp, position); break;
+    default: break;
     }
 }
 
 void TClickTracker::Wheel(int32_t wheelY, TPoint position) {
-    if (wheelY > 0) Push(kMouseWheelUp, position);
-    else if (wheelY < 0) Push(kMouseWheelDown, position);
+    if (wheelY > 0)
+        Push(kMouseWheelUp, position);
+    else if (wheelY < 0)
+        Push(kMouseWheelDown, position);
 }
 
 void TClickTracker::Update(TPoint position, uint32_t now) {
@@ -85,16 +77,14 @@ void TClickTracker::Reset() {
     fHaveLastClick = false;
 }
 
-TRect ComputeLetterbox(int32_t windowWidth, int32_t windowHeight, int32_t gameWidth,
-                       int32_t gameHeight) {
+TRect ComputeLetterbox(int32_t windowWidth, int32_t windowHeight, int32_t gameWidth, int32_t gameHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || gameWidth <= 0 || gameHeight <= 0) {
         return {0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
     }
-    double scale = std::min(static_cast<double>(windowWidth) / gameWidth,
-                            static_cast<double>(windowHeight) / gameHeight);
+    double scale =
+        std::min(static_cast<double>(windowWidth) / gameWidth, static_cast<double>(windowHeight) / gameHeight);
     int32_t width = std::min(windowWidth, static_cast<int32_t>(std::lround(gameWidth * scale)));
-    int32_t height =
-        std::min(windowHeight, static_cast<int32_t>(std::lround(gameHeight * scale)));
+    int32_t height = std::min(windowHeight, static_cast<int32_t>(std::lround(gameHeight * scale)));
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 

@@ -11,9 +11,9 @@ enum EMouseEvent : int32_t {
     kMouseMove = 1,
     kMouseLeftDoubleClick = 2,
     kMouseLeftDown = 3,
-    kMouseLeftUp = 4,          // a left click
+    kMouseLeftUp = 4,  // a left click
     kMouseLeftHoldReleased = 5,
-    kMouseLeftHolding = 6,     // the long press has begun
+    kMouseLeftHolding = 6,  // the long press has begun
     kMouseRightDoubleClick = 7,
     kMouseRightDown = 8,
     kMouseRightUp = 9,
@@ -81,8 +81,7 @@ private:
 // The letterboxed rectangle of the window in which the game's resolution is
 // shown: the largest centred rectangle of the game's aspect ratio. A window or
 // game size of 0 (a minimised window) gives the whole window.
-TRect ComputeLetterbox(int32_t windowWidth, int32_t windowHeight, int32_t gameWidth,
-                       int32_t gameHeight);
+TRect ComputeLetterbox(int32_t windowWidth, int32_t windowHeight, int32_t gameWidth, int32_t gameHeight);
 
 // A window position in game coordinates through the viewport. A viewport
 // without area leaves the position relative to its corner, unscaled.

@@ -181,8 +181,8 @@ int TPlayer::Main(int argc, char** argv) {
         return kExitAlreadyRunning;
     }
 
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
-                 SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
+                 SDL_INIT_GAMECONTROLLER) != 0) {
         LogMessage(0, L"%s", kSdlFailedLog);
         LogMessageUTF8Arg(0, L"SDL_Init: %s", SDL_GetError());
         SDL_Quit();
@@ -461,8 +461,7 @@ bool TPlayer::CreateGameWindow() {
 void TPlayer::OpenControllers() {
     TStandardPaths paths;
     const std::wstring mappings = WithSeparator(paths.GetUserDataDir()) + L"gamecontrollerdb.txt";
-    if (FileExists(mappings) && SDL_GameControllerAddMappingsFromFile(MakeOSPath(mappings).c_str()) < 0 &&
-        LogLevel > 0)
+    if (FileExists(mappings) && SDL_GameControllerAddMappingsFromFile(MakeOSPath(mappings).c_str()) < 0 && LogLevel > 0)
         LogMessageUTF8Arg(1, L"gamecontrollerdb.txt: %s", SDL_GetError());
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;

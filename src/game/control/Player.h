@@ -67,10 +67,10 @@ TPlayerHooks& PlayerHooks();
 
 // Exit codes of the program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = -1;           // init failed, SDL failed
+inline constexpr int kExitFailed = -1;  // init failed, SDL failed
 inline constexpr int kExitAlreadyRunning = 1;
-inline constexpr int kExitStopped = 1;           // a decode or doc run that could not be done,
-                                                 // a wait for the debugger given up
+inline constexpr int kExitStopped = 1;  // a decode or doc run that could not be done,
+                                        // a wait for the debugger given up
 
 // The texts of the failed start-up.
 extern const wchar_t kInitFailedLog[];

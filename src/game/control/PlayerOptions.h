@@ -36,29 +36,29 @@ bool ParseWindowResolution(const std::wstring& text, int32_t& width, int32_t& he
 // What the command line asked for. Options with a value are empty when they
 // were not given; switches are false.
 struct TPlayerOptions {
-    bool window = false;          // w: start in a window instead of full screen
-    bool resizeable = false;      // re
-    bool textureCompression = false;  // tc
-    bool noSounds = false;        // ns
-    bool noVideos = false;        // nv
-    std::optional<std::wstring> profile;     // prof: "lua" or "frame"
-    std::optional<std::wstring> resolution;  // r: "800x600"
-    std::optional<std::wstring> logLevel;    // ll: "Error", "Warning", "Info", "Max"
-    std::optional<std::wstring> logFile;     // lf
-    std::optional<std::wstring> savegame;    // s: a slot number or a savegame file
-    std::optional<std::wstring> graphics;    // g
-    std::optional<std::wstring> language;    // l
-    std::optional<std::wstring> useLocalDir; // uld: "false" turns the local folder off
-    bool depthBufferOpt = false;  // dbo
-    std::optional<std::wstring> device;      // dev: "dx11", "dx9", "gl"
-    std::optional<std::wstring> password;    // p: the data-container password
-    std::optional<std::wstring> scene;       // sc: start at this scene
-    std::optional<std::wstring> debugger;    // deb: "host:port" of the debugger tool
-    std::optional<std::wstring> decode;      // dec: a savegame to decode
-    bool network = false;         // net: read the game's files over the debug link
-    std::optional<std::wstring> savePath;    // sp: the user folder
-    bool gendoc = false;          // doc: write the field documentation and exit
-    std::wstring gameFile;        // the one parameter; empty when none
+    bool window = false;                      // w: start in a window instead of full screen
+    bool resizeable = false;                  // re
+    bool textureCompression = false;          // tc
+    bool noSounds = false;                    // ns
+    bool noVideos = false;                    // nv
+    std::optional<std::wstring> profile;      // prof: "lua" or "frame"
+    std::optional<std::wstring> resolution;   // r: "800x600"
+    std::optional<std::wstring> logLevel;     // ll: "Error", "Warning", "Info", "Max"
+    std::optional<std::wstring> logFile;      // lf
+    std::optional<std::wstring> savegame;     // s: a slot number or a savegame file
+    std::optional<std::wstring> graphics;     // g
+    std::optional<std::wstring> language;     // l
+    std::optional<std::wstring> useLocalDir;  // uld: "false" turns the local folder off
+    bool depthBufferOpt = false;              // dbo
+    std::optional<std::wstring> device;       // dev: "dx11", "dx9", "gl"
+    std::optional<std::wstring> password;     // p: the data-container password
+    std::optional<std::wstring> scene;        // sc: start at this scene
+    std::optional<std::wstring> debugger;     // deb: "host:port" of the debugger tool
+    std::optional<std::wstring> decode;       // dec: a savegame to decode
+    bool network = false;                     // net: read the game's files over the debug link
+    std::optional<std::wstring> savePath;     // sp: the user folder
+    bool gendoc = false;                      // doc: write the field documentation and exit
+    std::wstring gameFile;                    // the one parameter; empty when none
 };
 
 // Reads every option of the table from a parser that has parsed with it.

@@ -11,8 +11,7 @@ namespace {
 
 void WarnOption(const wchar_t* option, const std::wstring& value) {
     if (LogLevel > 0)
-        LogMessage(1, L"Invalid value for command line parameter '%s': '%s' ignored", option,
-                   value.c_str());
+        LogMessage(1, L"Invalid value for command line parameter '%s': '%s' ignored", option, value.c_str());
 }
 
 }  // namespace
@@ -62,8 +61,6 @@ void WarnBadOptions(const TPlayerOptions& options) {
     EGraphicsDevice device;
     if (options.resolution && !ParseWindowResolution(*options.resolution, a, b))
         WarnOption(L"resolution", *options.resolution);
-    if (options.logLevel && !ParseLogLevelName(*options.logLevel, a))
-        WarnOption(L"loglevel", *options.logLevel);
-    if (options.device && !ParseGraphicsDevice(*options.device, device))
-        WarnOption(L"device", *options.device);
+    if (options.logLevel && !ParseLogLevelName(*options.logLevel, a)) WarnOption(L"loglevel", *options.logLevel);
+    if (options.device && !ParseGraphicsDevice(*options.device, device)) WarnOption(L"device", *options.device);
 }

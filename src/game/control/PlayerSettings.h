@@ -22,7 +22,7 @@ struct TPlayerSettings {
     bool fullscreen = true;
     bool resizeable = false;
     bool intro = true;
-    int32_t width = 0;   // 0: the game's resolution
+    int32_t width = 0;  // 0: the game's resolution
     int32_t height = 0;
     bool textureCompression = false;
     double brightness = 1.0;

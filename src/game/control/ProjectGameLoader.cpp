@@ -47,8 +47,9 @@ void RunStartActions(const TGameStartPoint& start) {
     if (!start.action.IsEmpty()) actions.StartAction(start.action);
     actions.RunActions(0, false);
     if (start.sceneFromCommandLine && !actions.RunActionsToEnd(5000, kStartActionRounds) && LogLevel > 0)
-        LogMessage(1, L"TProjectGameLoader::StartGame: the start actions still run after %d seconds; the game "
-                      L"goes on with them",
+        LogMessage(1,
+                   L"TProjectGameLoader::StartGame: the start actions still run after %d seconds; the game "
+                   L"goes on with them",
                    kStartActionRounds * 5);
 }
 
@@ -82,8 +83,7 @@ TQuillmoranGame* TProjectGameLoader::Game() const {
     return control ? control->GetGame() : nullptr;
 }
 
-bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& settings,
-                                  TGameIdentity& identity) {
+bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& settings, TGameIdentity& identity) {
     TQuillmoranGame* game = Game();
     if (!game) {
         if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::OpenGame: there is no game data set to load into");
@@ -128,8 +128,7 @@ bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& 
     return true;
 }
 
-bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSettings& settings,
-                                     TSignalSlot* progress) {
+bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSettings& settings, TSignalSlot* progress) {
     TQuillmoranGame* game = Game();
     if (!game) return false;
     fSavegamePassword = settings.savegamePassword;
@@ -137,8 +136,8 @@ bool TProjectGameLoader::LoadProject(const TGameFile& file, const TPlayerSetting
     if (!game->LoadProject(name, GameContainerPassword(file, settings), kLoadSecondPass, false,
                            TProgressReceiver{progress, nullptr})) {
         if (LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded", ShownPath(name).c_str(),
-                       ShownPath(file.path).c_str());
+            LogMessage(0, L"TProjectGameLoader::LoadProject: the project %s of %s cannot be loaded",
+                       ShownPath(name).c_str(), ShownPath(file.path).c_str());
         return false;
     }
     // The language of the settings (-l, "Language") shows the texts from the start.
@@ -152,11 +151,13 @@ bool TProjectGameLoader::LoadSavegame(TQuillmoranGame& game, const std::wstring&
     if (LogLevel > 1) LogMessage(2, L"Loading the savegame %s", ShownPath(path).c_str());
     bool loaded = false;
     if (!FileExists(path)) {
-        if (LogLevel >= 0) LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", ShownPath(path).c_str());
+        if (LogLevel >= 0)
+            LogMessage(0, L"TProjectGameLoader::StartGame: the savegame %s does not exist", ShownPath(path).c_str());
     } else if (OpenAuxContainer(path, fSavegamePassword)) {
         loaded = game.LoadFile(kSavegameStateKey, fSavegamePassword);
         if (!loaded && LogLevel >= 0)
-            LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read", ShownPath(path).c_str());
+            LogMessage(0, L"TProjectGameLoader::StartGame: the state of the savegame %s cannot be read",
+                       ShownPath(path).c_str());
         CloseAuxContainer();
     }
     if (TGameControl* control = GetGameControl())

@@ -247,8 +247,10 @@ void TSceneControl::PrepareScene(TGScene& scene, RSceneScroll& scroll) {
     if (fPendingScroll == TPoint(-1, -1)) {
         UpdateScrollPosition();
     } else {
-        scroll.scrollX = float(std::max(scroll.areaX, std::min(fPendingScroll.x, scroll.areaX + scroll.areaWidth - scroll.viewWidth)));
-        scroll.scrollY = float(std::max(scroll.areaY, std::min(fPendingScroll.y, scroll.areaY + scroll.areaHeight - scroll.viewHeight)));
+        scroll.scrollX = float(
+            std::max(scroll.areaX, std::min(fPendingScroll.x, scroll.areaX + scroll.areaWidth - scroll.viewWidth)));
+        scroll.scrollY = float(
+            std::max(scroll.areaY, std::min(fPendingScroll.y, scroll.areaY + scroll.areaHeight - scroll.viewHeight)));
         fPendingScroll = TPoint(-1, -1);
     }
 }

@@ -14,15 +14,13 @@ namespace {
 bool HasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
 bool HasNul(const std::wstring& s) { return s.find(L'\0') != std::wstring::npos; }
 
-template <typename List, typename Name>
-bool AppendUnique(List& list, const Name& name) {
+template <typename List, typename Name> bool AppendUnique(List& list, const Name& name) {
     if (std::find(list.begin(), list.end(), name) != list.end()) return false;
     list.push_back(name);
     return true;
 }
 
-template <typename List, typename Name>
-bool RemoveName(List& list, const Name& name) {
+template <typename List, typename Name> bool RemoveName(List& list, const Name& name) {
     auto it = std::find(list.begin(), list.end(), name);
     if (it == list.end()) return false;
     list.erase(it);
@@ -33,22 +31,18 @@ bool RemoveName(List& list, const Name& name) {
 
 bool IsValidHandlerName(const std::string& name, const wchar_t* operation) {
     bool valid = name.size() <= INT_MAX && !HasNul(name) &&
-                 DecodeUTF8(kUTF8StrictDecode, name.data(), static_cast<int>(name.size()),
-                            nullptr, 0) >= 0;
+                 DecodeUTF8(kUTF8StrictDecode, name.data(), static_cast<int>(name.size()), nullptr, 0) >= 0;
     if (!valid && LogLevel >= 0) {
-        LogMessage(0, L"%s: the handler name is not valid UTF-8; it is not registered",
-                   operation);
+        LogMessage(0, L"%s: the handler name is not valid UTF-8; it is not registered", operation);
     }
     return valid;
 }
 
 bool IsValidHandlerName(const std::wstring& name, const wchar_t* operation) {
     bool valid = name.size() <= INT_MAX && !HasNul(name) &&
-                 EncodeUTF8(kUTF8StrictEncode, name.data(), static_cast<int>(name.size()),
-                            nullptr, 0) >= 0;
+                 EncodeUTF8(kUTF8StrictEncode, name.data(), static_cast<int>(name.size()), nullptr, 0) >= 0;
     if (!valid && LogLevel >= 0) {
-        LogMessage(0, L"%s: the handler name is not valid text; it is not registered",
-                   operation);
+        LogMessage(0, L"%s: the handler name is not valid text; it is not registered", operation);
     }
     return valid;
 }
@@ -58,8 +52,7 @@ bool TScriptHandlers::RegisterMainLoopHandler(const std::string& name) {
     return AppendUnique(fMainLoop, name);
 }
 
-bool TScriptHandlers::RegisterMouseEventHandler(const std::wstring& name,
-                                                const std::vector<int32_t>& events) {
+bool TScriptHandlers::RegisterMouseEventHandler(const std::wstring& name, const std::vector<int32_t>& events) {
     if (!IsValidHandlerName(name, L"TGameControl::RegisterMouseEventHandler")) return false;
     for (const TMouseEventHandler& h : fMouseEvent) {
         if (h.name == name) return false;
@@ -83,9 +76,7 @@ bool TScriptHandlers::RegisterActionAreaHandler(const std::string& name) {
     return AppendUnique(fActionArea, name);
 }
 
-bool TScriptHandlers::UnregisterMainLoopHandler(const std::string& name) {
-    return RemoveName(fMainLoop, name);
-}
+bool TScriptHandlers::UnregisterMainLoopHandler(const std::string& name) { return RemoveName(fMainLoop, name); }
 
 bool TScriptHandlers::UnregisterMouseEventHandler(const std::wstring& name) {
     auto it = std::find_if(fMouseEvent.begin(), fMouseEvent.end(),
@@ -95,17 +86,13 @@ bool TScriptHandlers::UnregisterMouseEventHandler(const std::wstring& name) {
     return true;
 }
 
-bool TScriptHandlers::UnregisterKeyEventHandler(const std::wstring& name) {
-    return RemoveName(fKeyEvent, name);
-}
+bool TScriptHandlers::UnregisterKeyEventHandler(const std::wstring& name) { return RemoveName(fKeyEvent, name); }
 
 bool TScriptHandlers::UnregisterEngineEventHandler(const std::wstring& name) {
     return RemoveName(fEngineEvent, ToUTF8(name));
 }
 
-bool TScriptHandlers::UnregisterActionAreaHandler(const std::string& name) {
-    return RemoveName(fActionArea, name);
-}
+bool TScriptHandlers::UnregisterActionAreaHandler(const std::string& name) { return RemoveName(fActionArea, name); }
 
 void TScriptHandlers::Clear() {
     fMainLoop.clear();
@@ -120,8 +107,7 @@ void TScriptHandlers::CallMainLoop(TLuaScriptHost& host) const {
     for (const std::string& name : handlers) host.CallMainLoopHandler(name);
 }
 
-void TScriptHandlers::CallMouseEvent(TLuaScriptHost& host, int32_t mouseEvent,
-                                     TPoint position) const {
+void TScriptHandlers::CallMouseEvent(TLuaScriptHost& host, int32_t mouseEvent, TPoint position) const {
     const std::vector<TMouseEventHandler> handlers = fMouseEvent;
     for (const TMouseEventHandler& h : handlers) {
         if (std::find(h.events.begin(), h.events.end(), mouseEvent) == h.events.end()) continue;
@@ -129,16 +115,13 @@ void TScriptHandlers::CallMouseEvent(TLuaScriptHost& host, int32_t mouseEvent,
     }
 }
 
-bool TScriptHandlers::CallKeyEvent(TLuaScriptHost& host, int32_t eventType,
-                                   const std::wstring& character, int32_t keyCode,
-                                   int32_t modifiers) const {
+bool TScriptHandlers::CallKeyEvent(TLuaScriptHost& host, int32_t eventType, const std::wstring& character,
+                                   int32_t keyCode, int32_t modifiers) const {
     const std::vector<std::wstring> handlers = fKeyEvent;
     bool handledByAny = false;
     for (const std::wstring& name : handlers) {
         bool handled = false;
-        if (host.CallKeyEventHandler(ToUTF8(name), eventType, character, keyCode, modifiers,
-                                     handled) &&
-            handled) {
+        if (host.CallKeyEventHandler(ToUTF8(name), eventType, character, keyCode, modifiers, handled) && handled) {
             handledByAny = true;
         }
     }
@@ -155,8 +138,7 @@ void TScriptHandlers::CallEngineEvent(TLuaScriptHost& host, const std::wstring& 
     }
 }
 
-void TScriptHandlers::CallActionArea(TLuaScriptHost& host, bool entered,
-                                     const TQulObjRef& actionArea,
+void TScriptHandlers::CallActionArea(TLuaScriptHost& host, bool entered, const TQulObjRef& actionArea,
                                      const TQulObjRef& character) const {
     const std::vector<std::string> handlers = fActionArea;
     for (const std::string& name : handlers) {

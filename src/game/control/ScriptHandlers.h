@@ -53,10 +53,9 @@ public:
     // Only handlers whose list holds the number are called.
     void CallMouseEvent(TLuaScriptHost& host, int32_t mouseEvent, TPoint position) const;
     // Every handler is called; true when any of them answered true.
-    bool CallKeyEvent(TLuaScriptHost& host, int32_t eventType, const std::wstring& character,
-                      int32_t keyCode, int32_t modifiers) const;
-    void CallEngineEvent(TLuaScriptHost& host, const std::wstring& event,
-                         const std::wstring& arguments) const;
+    bool CallKeyEvent(TLuaScriptHost& host, int32_t eventType, const std::wstring& character, int32_t keyCode,
+                      int32_t modifiers) const;
+    void CallEngineEvent(TLuaScriptHost& host, const std::wstring& event, const std::wstring& arguments) const;
     void CallActionArea(TLuaScriptHost& host, bool entered, const TQulObjRef& actionArea,
                         const TQulObjRef& character) const;
 

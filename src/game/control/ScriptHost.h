@@ -25,16 +25,13 @@ public:
     virtual void SetCurrentHook(const char* name) {}
 
     virtual bool CallMainLoopHandler(const std::string& function) = 0;
-    virtual bool CallMouseEventHandler(const std::string& function, int32_t mouseEvent,
-                                       TPoint position) = 0;
+    virtual bool CallMouseEventHandler(const std::string& function, int32_t mouseEvent, TPoint position) = 0;
     // handled: the handler's boolean result (true keeps the key from the engine).
-    virtual bool CallKeyEventHandler(const std::string& function, int32_t eventType,
-                                     const std::wstring& character, int32_t keyCode,
-                                     int32_t modifiers, bool& handled) = 0;
+    virtual bool CallKeyEventHandler(const std::string& function, int32_t eventType, const std::wstring& character,
+                                     int32_t keyCode, int32_t modifiers, bool& handled) = 0;
     virtual bool CallEngineEventHandler(const std::string& function, const std::string& event,
                                         const std::string& arguments) = 0;
-    virtual bool CallActionAreaHandler(const std::string& function, bool entered,
-                                       const TQulObjRef& actionArea,
+    virtual bool CallActionAreaHandler(const std::string& function, bool entered, const TQulObjRef& actionArea,
                                        const TQulObjRef& character) = 0;
 
     // A handler taking one data object ("animationStarted", "animationStopped"
@@ -42,8 +39,8 @@ public:
     virtual bool CallObjectHandler(const std::string& function, const TQulObjRef& object) { return false; }
     // The "getCharacterAnimationIndex" hook: true with its integer answer
     // when the call ran and answered a number.
-    virtual bool CallCharacterAnimationIndexHook(const std::string& function, const TQulObjRef& character,
-                                                 int32_t kind, int32_t direction, int32_t& index) {
+    virtual bool CallCharacterAnimationIndexHook(const std::string& function, const TQulObjRef& character, int32_t kind,
+                                                 int32_t direction, int32_t& index) {
         return false;
     }
 
@@ -60,8 +57,7 @@ public:
     // ---- action parts. The global currentAction holds the active object of
     // the running action while its code runs and is cleared afterwards.
     // Runs code under the chunk name. False when it failed.
-    virtual bool RunActionCode(const std::string& code, const std::string& chunkName,
-                               const TQulObjRef& activeObject) {
+    virtual bool RunActionCode(const std::string& code, const std::string& chunkName, const TQulObjRef& activeObject) {
         return false;
     }
     // Runs code as a condition: true with its topmost result in result when
@@ -75,12 +71,9 @@ public:
     // part (a registry reference taking the active object and the part):
     // true with the boolean answer in result when the call ran and answered
     // a boolean.
-    virtual bool CallActionPartHook(const std::string& function, const TQulObjRef& part,
-                                    bool& result) {
-        return false;
-    }
-    virtual bool CallActionPlugin(int32_t reference, const TQulObjRef& activeObject,
-                                  const TQulObjRef& part, bool& result) {
+    virtual bool CallActionPartHook(const std::string& function, const TQulObjRef& part, bool& result) { return false; }
+    virtual bool CallActionPlugin(int32_t reference, const TQulObjRef& activeObject, const TQulObjRef& part,
+                                  bool& result) {
         return false;
     }
     // Savegames: while the state of a savegame is stored into the data set,
@@ -131,11 +124,9 @@ public:
     // A registered action-part hook (its operation takes the part's wrapper)
     // or plugin part (it takes the active object's and the part's wrappers):
     // true with the answer in result when the call returned.
-    virtual bool CallActionPartHook(TScriptObject* hook, const TQulObjRef& part, bool& result) {
-        return false;
-    }
-    virtual bool CallActionPlugin(TScriptObject* plugin, const TQulObjRef& activeObject,
-                                  const TQulObjRef& part, bool& result) {
+    virtual bool CallActionPartHook(TScriptObject* hook, const TQulObjRef& part, bool& result) { return false; }
+    virtual bool CallActionPlugin(TScriptObject* plugin, const TQulObjRef& activeObject, const TQulObjRef& part,
+                                  bool& result) {
         return false;
     }
     // The compiled function of an action part, by the part's object id.

@@ -32,8 +32,8 @@ void ApplySoundVolumes(const TPlayerSettings& settings) {
 
 bool CurrentSoundVolumes(std::array<int32_t, kVolumeCount>& volumes) {
     if (!gSound) return false;
-    volumes = {gSound->GetMusicVolume(), gSound->GetSoundVolume(), gSound->GetSpeechVolume(),
-               gSound->GetMovieVolume(), gSound->GetGlobalVolume()};
+    volumes = {gSound->GetMusicVolume(), gSound->GetSoundVolume(), gSound->GetSpeechVolume(), gSound->GetMovieVolume(),
+               gSound->GetGlobalVolume()};
     return true;
 }
 

@@ -14,24 +14,20 @@
 
 namespace {
 
-template <typename List>
-void EraseRemoved(List& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e.removed; }),
-               list.end());
+template <typename List> void EraseRemoved(List& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e.removed; }), list.end());
 }
 
 // Runs compiled-script code under a recovery point, so a runtime error in a
 // callback ends only that callback.
-template <typename Call>
-bool RunScriptCall(const wchar_t* what, Call call) {
+template <typename Call> bool RunScriptCall(const wchar_t* what, Call call) {
     try {
         TRecoveryPoint point;
         call();
         return true;
     } catch (const TScriptRuntimeError& error) {
         if (LogLevel >= 0) {
-            LogMessage(0, L"TGameControl::MainLoop: %s failed: %s", what,
-                       UTF8StringToWide(error.what()).c_str());
+            LogMessage(0, L"TGameControl::MainLoop: %s failed: %s", what, UTF8StringToWide(error.what()).c_str());
         }
         return false;
     }
@@ -154,17 +150,12 @@ void TTweenRunner::StepObjectTweens(float step) {
             t.removed = true;
         }
         switch (type) {
-        case kFieldInt:
-            target.Get()->SetInt(fieldId, SaturateToInt32(first));
-            break;
-        case kFieldFloat:
-            target.Get()->SetFloat(fieldId, static_cast<float>(first));
-            break;
+        case kFieldInt: target.Get()->SetInt(fieldId, SaturateToInt32(first)); break;
+        case kFieldFloat: target.Get()->SetFloat(fieldId, static_cast<float>(first)); break;
         case kFieldPoint:
             target.Get()->SetPoint(fieldId, TPoint(SaturateToInt32(first), SaturateToInt32(second)));
             break;
-        default:
-            break;  // another type, or the object went: the tween ends unapplied
+        default: break;  // another type, or the object went: the tween ends unapplied
         }
     }
 }
@@ -180,8 +171,7 @@ void TTweenRunner::StepScriptTweens(float step) {
         // Clear inside the callback then skips this one.
         const bool finished = fScriptTweens[i].tween.IsFinished();
         if (finished) fScriptTweens[i].removed = true;
-        const bool ran = RunScriptCall(L"a script tween callback",
-                                       [&] { fObjects->CallWithValue(callback, value); });
+        const bool ran = RunScriptCall(L"a script tween callback", [&] { fObjects->CallWithValue(callback, value); });
         if (finished) {
             ScriptHooks::Release(callback);
         } else if (!ran && !fScriptTweens[i].removed) {

@@ -44,9 +44,7 @@ bool TSceneActionArea::AppliesTo(const TQulObjRef& character) const {
     return !current.IsEmpty() && current.Equals(scene);
 }
 
-bool TSceneActionArea::Contains(const TPoint& p) const {
-    return fBounds.Contains(p) && PointInPolygons(p, fPolygons);
-}
+bool TSceneActionArea::Contains(const TPoint& p) const { return fBounds.Contains(p) && PointInPolygons(p, fPolygons); }
 
 void BuildActionAreaTable(TQuillmoran& game) {
     DeleteActionAreaTable();

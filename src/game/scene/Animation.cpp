@@ -123,8 +123,8 @@ bool DrawPictureOnCanvas(TSceneCanvas& canvas, TPictureIO& picture, const TMatri
     return true;
 }
 
-void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha,
-                          uint32_t colour, int32_t direction, TShader* shader) {
+void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha, uint32_t colour,
+                          int32_t direction, TShader* shader) {
     TEntityRegistry& registry = GetRegistry();
     const RAnimation* main = registry.Get<RAnimation>(entity);
     if (main && main->animation && main->animation->HasContent()) {
@@ -161,9 +161,7 @@ std::vector<std::wstring> PathList(const TQulObjRef& object, int32_t fieldId) {
     return out;
 }
 
-std::string Utf8Of(const TQulObjRef& object, int32_t fieldId) {
-    return ToUTF8(object.GetString(fieldId));
-}
+std::string Utf8Of(const TQulObjRef& object, int32_t fieldId) { return ToUTF8(object.GetString(fieldId)); }
 
 }  // namespace
 
@@ -185,8 +183,8 @@ bool TCAnimation::LoadModel(const TQulObjRef& outfit) {
     if (!cache->Contains(file)) return true;
     fModel = cache->Find(file, fDefinition.GetInt(NameId::AnimationModelAnimIndex));
     if (!fModel) return true;
-    TQulObjRef(fDefinition).SetInt(NameId::AnimationModelAnimSpeed,
-                                   fModel->GetFps(fDefinition.GetInt(NameId::AnimationModelAnimSpeed)));
+    TQulObjRef(fDefinition)
+        .SetInt(NameId::AnimationModelAnimSpeed, fModel->GetFps(fDefinition.GetInt(NameId::AnimationModelAnimSpeed)));
     fModelFrame = 0;
     fModelPicture = fModel->GetPicture();
     return true;
@@ -336,7 +334,7 @@ void TGAnimation::SetModelFrame(int32_t frame) { fModelFrame = frame >= 0 && fra
 
 TPictureIO* TGAnimation::GetFramePicture(int32_t index) const {
     return index >= 0 && index < static_cast<int32_t>(fFrames.size()) ? fFrames[static_cast<size_t>(index)].get()
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 void TGAnimation::ShowFrame(int32_t index) { fCurrentPicture = GetFramePicture(index); }
@@ -603,12 +601,12 @@ void TGAnimation::DrawSkeletal(TSceneCanvas& canvas, const TMatrix3& transform, 
     const bool mirrored = !fDefinition.GetLink(NameId::AnimationMirror).IsEmpty();
     fSkeleton->Draw(fTrack, RealToSkeletalTime(real, pauses), static_cast<float>(position.x) - center.x * s,
                     static_cast<float>(position.y) - center.y * s, mirrored ? -s : s, s, canvas, transform, alpha,
-                    static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                    static_cast<float>(colour & 0xFF) / 255.0f);
+                    static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                    static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f);
 }
 
-void TGAnimation::Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour,
-                       int32_t direction, TShader* shader) {
+void TGAnimation::Draw(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour, int32_t direction,
+                       TShader* shader) {
     if (fSkeleton) {
         DrawSkeletal(canvas, transform, alpha, colour);
         return;

@@ -28,8 +28,7 @@ struct TMatrix3;
 class TAnimationServices {
 public:
     virtual ~TAnimationServices() = default;
-    virtual void PlayFrameSound(const std::wstring& file, int32_t volume, int32_t balance,
-                                TQuillmoranObject* owner);
+    virtual void PlayFrameSound(const std::wstring& file, int32_t volume, int32_t balance, TQuillmoranObject* owner);
     virtual void StartAction(const TQulObjRef& action);
     // hook: the engine hook name shown while the handler runs.
     virtual void CallHandler(const char* hook, const std::string& function, const TQulObjRef& activeObject);
@@ -219,8 +218,8 @@ bool DrawPictureOnCanvas(TSceneCanvas& canvas, TPictureIO& picture, const TMatri
 // The picture part of one entity's drawing: its default animation (RAnimation)
 // when that has something to show, else its still picture (RSprite); then its
 // further animations (RAnimations) with no model direction.
-void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha,
-                          uint32_t colour, int32_t direction, TShader* shader);
+void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& transform, float alpha, uint32_t colour,
+                          int32_t direction, TShader* shader);
 
 // rand() of the runtime.
 int32_t AnimationRandomWait();

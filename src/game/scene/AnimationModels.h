@@ -64,8 +64,8 @@ public:
     virtual float GetTrackValue(int32_t track) const = 0;
     // Poses the track at the time in seconds, places and scales its skeleton
     // and draws it; colour channels 0 … 1.
-    virtual void Draw(int32_t track, float seconds, float x, float y, float scaleX, float scaleY,
-                      TSceneCanvas& canvas, const TMatrix3& transform, float alpha, float r, float g, float b) = 0;
+    virtual void Draw(int32_t track, float seconds, float x, float y, float scaleX, float scaleY, TSceneCanvas& canvas,
+                      const TMatrix3& transform, float alpha, float r, float g, float b) = 0;
     // The track is no longer used.
     virtual void EndTrack(int32_t track) = 0;
 };

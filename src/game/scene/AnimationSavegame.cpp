@@ -58,8 +58,8 @@ std::wstring AnimationKind(const TQulObjRef& definition) {
 void StoreAnimationStates() {
     for (TGAnimation* animation : RunningAnimations()) {
         TQulObjRef active = animation->GetActiveObject();
-        bool saved = animation->IsPreloaded() ||
-                     (animation->IsActive() && active.GetBool(NameId::AnimationStartedByUser));
+        bool saved =
+            animation->IsPreloaded() || (animation->IsActive() && active.GetBool(NameId::AnimationStartedByUser));
         if (saved) active.SetInt(NameId::AnimationCalledTime, animation->GetElapsed());
         active.SetTemporary(!saved);
     }
@@ -144,8 +144,8 @@ void AppendAnimationReport(size_t position, std::vector<std::wstring>& lines) {
     const TQulObjRef& definition = animation.GetDataObject();
     const TQulObjRef& active = animation.GetActiveObject();
     std::wstring name = NameOf(definition);
-    lines.push_back(Format(L"Animation \"%ls\" (active id: %d, data id: %d)", name.c_str(), IdOf(active),
-                           IdOf(definition)));
+    lines.push_back(
+        Format(L"Animation \"%ls\" (active id: %d, data id: %d)", name.c_str(), IdOf(active), IdOf(definition)));
     int32_t index = active.GetInt(NameId::AnimationCurrentSpriteIndex);
     std::wstring line = index < 0 ? std::wstring(L"Sprite-index: invalid, ")
                                   : Format(L"Sprite-index: %d/%d, ", index + 1, animation.GetFrameCount());
@@ -238,8 +238,7 @@ TQulObjRef FindCharacterAnimation(const TQulObjRef& character, const std::wstrin
     return TQulObjRef();
 }
 
-TQulObjRef FindSceneObjectAnimation(const TQulObjRef& scene, const std::wstring& objectName,
-                                    const std::wstring& name) {
+TQulObjRef FindSceneObjectAnimation(const TQulObjRef& scene, const std::wstring& objectName, const std::wstring& name) {
     return FindAmongObjects(scene, &objectName, name);
 }
 

@@ -49,10 +49,12 @@ TButton::TButton(const TQulObjRef& data, TGInterface* owner) : fData(data), fInt
         static_cast<TButton*>(self)->OnAnimationStarted(e.animation);
     });
     registry.SetKindCallback<FixedUpdateEvent>(kind, [](EComponent* self, const FixedUpdateEvent& e) {
-        ForBehaviours<FixedUpdateEvent>(self, [](TScriptBehaviour& b, const FixedUpdateEvent&) { b.FixedUpdate(); }, e);
+        ForBehaviours<FixedUpdateEvent>(
+            self, [](TScriptBehaviour& b, const FixedUpdateEvent&) { b.FixedUpdate(); }, e);
     });
     registry.SetKindCallback<UpdateEvent>(kind, [](EComponent* self, const UpdateEvent& e) {
-        ForBehaviours<UpdateEvent>(self, [](TScriptBehaviour& b, const UpdateEvent& u) { b.Update(u.step); }, e);
+        ForBehaviours<UpdateEvent>(
+            self, [](TScriptBehaviour& b, const UpdateEvent& u) { b.Update(u.step); }, e);
     });
     Register(kind);
 
@@ -106,8 +108,8 @@ bool TButton::IsVisible() const { return GetRegistry().Has<EActive>(fEntity); }
 
 void TButton::ApplyTransforms() {
     ApplyEntityTransforms(fData, fEntity, NameId::ButtonRotation, NameId::ButtonRotationCenter, NameId::ButtonScaleX,
-                          NameId::ButtonScaleY, NameId::ButtonOffset, NameId::ButtonMatrixId,
-                          NameId::ButtonShaderSet, fShader.get());
+                          NameId::ButtonScaleY, NameId::ButtonOffset, NameId::ButtonMatrixId, NameId::ButtonShaderSet,
+                          fShader.get());
 }
 
 void TButton::SetShader(std::unique_ptr<TShader> shader) {
@@ -220,8 +222,8 @@ void TButton::CreateMovie() {
     TMovie* movie = open(fMovie);
     if (!movie) return;
     TEntityRegistry& registry = GetRegistry();
-    registry.Emplace<RMovie>(fEntity, RMovie{movie, static_cast<float>(fMovie.offset.x),
-                                             static_cast<float>(fMovie.offset.y), fMovie.scale});
+    registry.Emplace<RMovie>(
+        fEntity, RMovie{movie, static_cast<float>(fMovie.offset.x), static_cast<float>(fMovie.offset.y), fMovie.scale});
     registry.AddTag<ERenderable>(fEntity);
 }
 
@@ -230,8 +232,8 @@ void TButton::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
 }
 
 void TButton::OnAnimationStarted(TGAnimation* animation) {
-    TakeStartedAnimation(fEntity, animation, fData.GetLink(NameId::ButtonAnimation), fOwnAnimation,
-                         fFurtherAnimations, [this] { StopOwnAnimation(); });
+    TakeStartedAnimation(fEntity, animation, fData.GetLink(NameId::ButtonAnimation), fOwnAnimation, fFurtherAnimations,
+                         [this] { StopOwnAnimation(); });
 }
 
 void TButton::OnAnimationStopped(TGAnimation* animation) {

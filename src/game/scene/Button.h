@@ -120,4 +120,3 @@ private:
 // Applies an action area's component records (transform, text, behaviour,
 // movie) in the order of their kind.
 void ParseButtonBehaviour(TButton& button);
-

@@ -66,7 +66,9 @@ bool TCharacterServices::CallAnimationIndexHook(const TQulObjRef& character, int
 
 int32_t TCharacterServices::PlaySound(const std::wstring& file, int32_t volumeDb, int32_t balance, bool loop,
                                       int32_t kind) {
-    TSoundMessages* messages = sound ? sound : AnimationServices().sound ? AnimationServices().sound : GameSoundMessages();
+    TSoundMessages* messages = sound                       ? sound
+                               : AnimationServices().sound ? AnimationServices().sound
+                                                           : GameSoundMessages();
     if (!messages) return -1;
     TSoundMessage message;
     message.code = kSoundPlay;
@@ -81,7 +83,9 @@ int32_t TCharacterServices::PlaySound(const std::wstring& file, int32_t volumeDb
 }
 
 void TCharacterServices::StopSoundByName(const std::wstring& file) {
-    TSoundMessages* messages = sound ? sound : AnimationServices().sound ? AnimationServices().sound : GameSoundMessages();
+    TSoundMessages* messages = sound                       ? sound
+                               : AnimationServices().sound ? AnimationServices().sound
+                                                           : GameSoundMessages();
     if (!messages) return;
     TSoundMessage message;
     message.code = kSoundStop;
@@ -201,10 +205,12 @@ TGCharacter::TGCharacter(const TQulObjRef& data, const TQulObjRef& scene) : TQul
         static_cast<TGCharacter*>(self)->OnAnimationStopped(e.animation);
     });
     registry.SetKindCallback<FixedUpdateEvent>(kind, [](EComponent* self, const FixedUpdateEvent& e) {
-        ForBehaviours<FixedUpdateEvent>(self, [](TScriptBehaviour& b, const FixedUpdateEvent&) { b.FixedUpdate(); }, e);
+        ForBehaviours<FixedUpdateEvent>(
+            self, [](TScriptBehaviour& b, const FixedUpdateEvent&) { b.FixedUpdate(); }, e);
     });
     registry.SetKindCallback<UpdateEvent>(kind, [](EComponent* self, const UpdateEvent& e) {
-        ForBehaviours<UpdateEvent>(self, [](TScriptBehaviour& b, const UpdateEvent& u) { b.Update(u.step); }, e);
+        ForBehaviours<UpdateEvent>(
+            self, [](TScriptBehaviour& b, const UpdateEvent& u) { b.Update(u.step); }, e);
     });
     Register(kind);
     ApplyEntityTransforms(*this, fEntity, -1, -1, NameId::CharacterScaleX, NameId::CharacterScaleY, -1, -1,
@@ -382,7 +388,8 @@ void TGCharacter::SpeakComment(const TQulObjRef& command) {
             if (type == 5 || type == 6) {
                 TObjectList group;
                 entry.command.GetLinkList(NameId::ButtonGroup, 0, group);
-                matches = std::any_of(group.begin(), group.end(), [&](const TQulObjRef& c) { return c.Equals(command); });
+                matches =
+                    std::any_of(group.begin(), group.end(), [&](const TQulObjRef& c) { return c.Equals(command); });
             }
         }
         if (matches) {
@@ -427,8 +434,8 @@ void TGCharacter::WalkingSoundLevels(int32_t& volumeDb, int32_t& balance) const 
     CharacterServices().GetGameResolution(width, height);
     int32_t x = fPosition.x - CharacterServices().GetSceneScrollX();
     x = std::clamp(x, 0, std::max(width, 0));
-    balance = width > 0 ? static_cast<int32_t>(static_cast<float>(x) / (static_cast<float>(width) * 0.5f) * 100.0f) - 100
-                        : 0;
+    balance =
+        width > 0 ? static_cast<int32_t>(static_cast<float>(x) / (static_cast<float>(width) * 0.5f) * 100.0f) - 100 : 0;
     const float size = std::clamp(GetFloat(NameId::CharacterSize), 0.0f, 100.0f);
     // A character of size 0 is silent: the quietest level the sound manager
     // takes stands in for minus infinity.
@@ -557,8 +564,7 @@ TRect TGCharacter::GetAnimationRect() const {
     // the character's position).
     const TPoint offset = fCurrentAnimation->GetFrameOffset();
     const float size = GetFloat(NameId::CharacterSize);
-    return TRect(offset.x, offset.y,
-                 static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
+    return TRect(offset.x, offset.y, static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
                  static_cast<int32_t>(static_cast<float>(frame.GetHeight()) * size / 100.0f));
 }
 
@@ -741,7 +747,8 @@ void THCharacter::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) 
         break;
     }
     case NameId::CharacterAudioBus:
-        if (TGameControl* control = GetGameControl(); control && control->GetSound()) control->GetSound()->ResolveMixers();
+        if (TGameControl* control = GetGameControl(); control && control->GetSound())
+            control->GetSound()->ResolveMixers();
         break;
     case NameId::CharacterShaderSet:
     case NameId::CharacterScaleX:

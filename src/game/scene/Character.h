@@ -97,8 +97,7 @@ public:
     // ---- scripts
     // The "getCharacterAnimationIndex" hook: true with the index when a
     // function is registered and its call succeeded.
-    virtual bool CallAnimationIndexHook(const TQulObjRef& character, int32_t kind, int32_t direction,
-                                        int32_t& index);
+    virtual bool CallAnimationIndexHook(const TQulObjRef& character, int32_t kind, int32_t direction, int32_t& index);
 
     // Sound messages for the default sound calls; null: silent.
     TSoundMessages* sound = nullptr;

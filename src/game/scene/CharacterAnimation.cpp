@@ -61,7 +61,8 @@ TGAnimation* TGCharacter::SetAnimation(const TQulObjRef& animation, int32_t kind
     const int32_t k0 = fKinds[0];
     bool overlay = false;
     if (HasSkeletonAnimation()) {
-        if ((k0 == kAnimWalking && kind == kAnimTalking) || (k0 == kAnimTalking && kind == kAnimWalking)) overlay = true;
+        if ((k0 == kAnimWalking && kind == kAnimTalking) || (k0 == kAnimTalking && kind == kAnimWalking))
+            overlay = true;
         if (k0 == kAnimAction && kind == kAnimTalking) {
             overlay = true;
             SetInt(NameId::CharacterAnimState, kAnimTalking, kSetSilentIfChanged);
@@ -252,8 +253,8 @@ bool TGCharacter::TurnProgress() {
 void TGCharacter::EndTurn() {
     fTurnTargetFrame = -1;
     fModelTurn = false;
-    fWalkState = GetPoint(NameId::CharacterPosition) == GetPoint(NameId::CharacterDestination) ? kWalkStanding
-                                                                                                : kWalkWalking;
+    fWalkState =
+        GetPoint(NameId::CharacterPosition) == GetPoint(NameId::CharacterDestination) ? kWalkStanding : kWalkWalking;
     ApplyWalkState();
 }
 

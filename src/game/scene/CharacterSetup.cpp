@@ -53,8 +53,8 @@ void EnterStartScene(TGameControl& control, const TGameStartPoint& start) {
     if (start.scene.IsEmpty()) return;
     const TQulObjRef startScene = character ? character->GetLink(NameId::CharacterStartScene) : TQulObjRef();
     if (character && !start.fromSavegame && (startScene.IsEmpty() || startScene.Equals(start.scene))) {
-        scenes.UpdateCharacterScene(start.character, start.scene, false,
-                                    character->GetPoint(NameId::CharacterStartPos), -1);
+        scenes.UpdateCharacterScene(start.character, start.scene, false, character->GetPoint(NameId::CharacterStartPos),
+                                    -1);
     } else {
         scenes.RequestSceneChange(start.scene, false);
     }

@@ -48,8 +48,8 @@ void TGCharacter::WalkTo(TPoint target, bool keepDestinationObject, bool noWayPo
     fTurningToExecute = false;
     if (directionMode) {
         if (!fWaySystem.FindDirectionPath(fPosition, target)) {
-            const int32_t angle = VectorAngle(static_cast<float>(target.x - fPosition.x),
-                                              static_cast<float>(target.y - fPosition.y));
+            const int32_t angle =
+                VectorAngle(static_cast<float>(target.x - fPosition.x), static_cast<float>(target.y - fPosition.y));
             SetInt(NameId::CharacterDirection, angle, kSetSilentIfChanged);
             ChooseIndexFor(angle);
             SetPoint(NameId::CharacterDestination, fPosition, kSetSilentIfChanged);
@@ -135,14 +135,15 @@ bool TGCharacter::IsWithinDistance(const TQulObjRef& other, bool followReach) co
     const int32_t d = std::abs(fPosition.x - theirs.x) + std::abs(fPosition.y - theirs.y);
     int32_t reach = 50;
     if (followReach) {
-        reach = static_cast<int32_t>(static_cast<float>(GetInt(NameId::CharacterFollowReachDistance)) *
-                                     (GetFloat(NameId::CharacterSize) + other.GetFloat(NameId::CharacterSize)) /
-                                     200.0f);
+        reach =
+            static_cast<int32_t>(static_cast<float>(GetInt(NameId::CharacterFollowReachDistance)) *
+                                 (GetFloat(NameId::CharacterSize) + other.GetFloat(NameId::CharacterSize)) / 200.0f);
     } else {
         const TPoint dest = GetPoint(NameId::CharacterActionDestPosition);
         if (dest != kNoPoint) return theirs == dest;
         if (fCurrentAnimation && fCurrentAnimation->HasValidFrame())
-            reach = static_cast<int32_t>(1.5f * static_cast<float>(AnimationFrameRect(fCurrentAnimation, false).GetWidth()));
+            reach = static_cast<int32_t>(1.5f *
+                                         static_cast<float>(AnimationFrameRect(fCurrentAnimation, false).GetWidth()));
     }
     return d <= reach;
 }
@@ -183,8 +184,7 @@ void TGCharacter::Update(int32_t stepMs) {
         }
         ApplyWalkState();
         WalkStep();
-    } else if (fCurrentAnimation &&
-               !CharacterServices().IsChangingScenesInto(GetLink(NameId::CharacterScene))) {
+    } else if (fCurrentAnimation && !CharacterServices().IsChangingScenesInto(GetLink(NameId::CharacterScene))) {
         DropCurrent();
     }
 

@@ -125,8 +125,7 @@ void TGInterface::Build() {
         fButtons.push_back(std::move(button));
         // The first button gets the highest order: it is drawn last and wins
         // the mouse.
-        if (EParent* parent = registry.Get<EParent>(own->GetEntity()))
-            parent->order = static_cast<float>(n - 1 - i);
+        if (EParent* parent = registry.Get<EParent>(own->GetEntity())) parent->order = static_cast<float>(n - 1 - i);
     }
     registry.SetCurrentParent(kNoEntity);
     const TQulObjRef active = fData.GetLink(NameId::InterfaceActiveCommand);
@@ -311,7 +310,8 @@ THInterface::~THInterface() {
 void THInterface::FollowButtonList() {
     const TObjectList list = SortedButtonObjects(fData);
     auto listed = [&list](const TQulObjRef& object) {
-        return std::any_of(list.begin(), list.end(), [&](const TQulObjRef& o) { return !o.IsEmpty() && o.Equals(object); });
+        return std::any_of(list.begin(), list.end(),
+                           [&](const TQulObjRef& o) { return !o.IsEmpty() && o.Equals(object); });
     };
     bool changed = false;
     for (size_t i = 0; i < fButtons.size();) {
@@ -335,8 +335,9 @@ void THInterface::FollowButtonList() {
     for (size_t i = list.size(); i-- > 0;) {
         const TQulObjRef& object = list[i];
         if (object.IsEmpty()) continue;
-        const bool shown = std::any_of(fButtons.begin(), fButtons.end(),
-                                       [&](const std::unique_ptr<TButton>& b) { return b->GetDataObject().Equals(object); });
+        const bool shown = std::any_of(fButtons.begin(), fButtons.end(), [&](const std::unique_ptr<TButton>& b) {
+            return b->GetDataObject().Equals(object);
+        });
         if (shown) continue;
         if (object.GetInt(NameId::ButtonType) != eButtonActionArea)
             LogMessage(0, L"only action areas can be created/duplicated");

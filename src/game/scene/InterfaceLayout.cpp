@@ -41,7 +41,8 @@ int32_t TGInterface::ItemScrollPosition() const { return fData.GetInt(NameId::In
 
 void TGInterface::Layout(bool refreshMouse) {
     fBackground->ReadSize();
-    fHitRect = TRect(0, 0, static_cast<int32_t>(fBackground->GetWidth()), static_cast<int32_t>(fBackground->GetHeight()));
+    fHitRect =
+        TRect(0, 0, static_cast<int32_t>(fBackground->GetWidth()), static_cast<int32_t>(fBackground->GetHeight()));
     fSlotCount = 0;
     TEntityRegistry& registry = GetRegistry();
     for (auto& button : fButtons) {

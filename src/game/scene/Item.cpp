@@ -63,8 +63,8 @@ TItem::~TItem() {
 
 void TItem::ApplyTransforms() {
     ApplyEntityTransforms(fData, fEntity, NameId::ObjectRotation, NameId::ObjectRotationCenter, NameId::ObjectScaleX,
-                          NameId::ObjectScaleY, NameId::ObjectOffset, NameId::ObjectMatrixId,
-                          NameId::ObjectShaderSet, nullptr);
+                          NameId::ObjectScaleY, NameId::ObjectOffset, NameId::ObjectMatrixId, NameId::ObjectShaderSet,
+                          nullptr);
 }
 
 bool TItem::IsShown() const { return GetRegistry().Has<EActive>(fEntity); }

@@ -19,6 +19,4 @@ template <class T> void Notify(int32_t code, TEntity entity, TPoint mouse) {
 
 void NotifyButtonMouseEvent(int32_t code, TEntity entity, TPoint mouse) { Notify<TButton>(code, entity, mouse); }
 
-void NotifyCharacterMouseEvent(int32_t code, TEntity entity, TPoint mouse) {
-    Notify<TGCharacter>(code, entity, mouse);
-}
+void NotifyCharacterMouseEvent(int32_t code, TEntity entity, TPoint mouse) { Notify<TGCharacter>(code, entity, mouse); }

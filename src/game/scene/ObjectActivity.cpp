@@ -55,8 +55,8 @@ bool ObjectIsActive(const TQulObjRef& object, const TActivityFields& fields) {
     return result;
 }
 
-void RegisterConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler,
-                               const TActivityFields& fields, TObjectList& watched) {
+void RegisterConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler, const TActivityFields& fields,
+                               TObjectList& watched) {
     Unwatch(handler, watched);
     TQulObjRef value = object.GetLink(fields.value);
     if (Linked(value)) value.AddChangeHandler(handler);
@@ -106,8 +106,8 @@ void WatchCondition(TEventHandlerInterface* handler, const TQulObjRef& condition
     chain.pop_back();
 }
 
-void ReleaseConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler,
-                              const TActivityFields& fields, TObjectList& watched) {
+void ReleaseConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler, const TActivityFields& fields,
+                              TObjectList& watched) {
     TQulObjRef value = object.GetLink(fields.value);
     if (Linked(value)) value.RemoveChangeHandler(handler);
     Unwatch(handler, watched);

@@ -25,12 +25,12 @@ bool ObjectIsActive(const TQulObjRef& object, const TActivityFields& fields);
 // any other operator is false.
 bool CompareActivityValue(int32_t value, int32_t op, int32_t number);
 
-void RegisterConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler,
-                               const TActivityFields& fields, TObjectList& watched);
+void RegisterConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler, const TActivityFields& fields,
+                               TObjectList& watched);
 void WatchCondition(TEventHandlerInterface* handler, const TQulObjRef& condition, TObjectList& watched,
                     TObjectList& chain);
-void ReleaseConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler,
-                              const TActivityFields& fields, TObjectList& watched);
+void ReleaseConditionHandlers(const TQulObjRef& object, TEventHandlerInterface* handler, const TActivityFields& fields,
+                              TObjectList& watched);
 
 // Handlers re-evaluated once per tick (no duplicates). The game tick calls
 // PollConditionHandlers after the engine update.

@@ -84,7 +84,7 @@ void CreateFixture(b2Body& body, const TShapeDefinition& shape, float sx, float 
     default: {
         b2EdgeShape edge;
         edge.SetTwoSided(b2Vec2(g[0] * sx * kMetresPerPixel, g[1] * sy * kMetresPerPixel),
-                 b2Vec2(g[2] * sx * kMetresPerPixel, g[3] * sy * kMetresPerPixel));
+                         b2Vec2(g[2] * sx * kMetresPerPixel, g[3] * sy * kMetresPerPixel));
         fixture.shape = &edge;
         body.CreateFixture(&fixture);
         break;
@@ -294,8 +294,8 @@ std::vector<TRect> TileCollisionBoxes(const TTileMapShape& map) {
                     }
                     const int32_t first = column;
                     while (column < layer.width && solid(column, row)) ++column;
-                    boxes.push_back(TRect(first * set.tileWidth, row * set.tileHeight,
-                                          (column - first) * set.tileWidth, set.tileHeight));
+                    boxes.push_back(TRect(first * set.tileWidth, row * set.tileHeight, (column - first) * set.tileWidth,
+                                          set.tileHeight));
                 }
             }
         }

@@ -10,16 +10,15 @@ uint32_t TRendererCanvas::ToRendererColour(uint32_t argb) {
 
 void TRendererCanvas::DrawLine(TFloatPoint from, TFloatPoint to, uint32_t colour, float alpha) {
     fRenderer.DrawLine(TPoint(int32_t(std::lround(from.x)), int32_t(std::lround(from.y))),
-                       TPoint(int32_t(std::lround(to.x)), int32_t(std::lround(to.y))), ToRendererColour(colour),
-                       alpha);
+                       TPoint(int32_t(std::lround(to.x)), int32_t(std::lround(to.y))), ToRendererColour(colour), alpha);
 }
 
 void TRendererCanvas::BeginLineBatch() { fRenderer.BeginLineBatch(); }
 void TRendererCanvas::EndLineBatch() { fRenderer.EndLineBatch(); }
 
 void TRendererCanvas::DrawSprite(TSpriteHandle* sprite, const TMatrix3& transform, const TFloatRect& source,
-                                 const TFloatRect& destination, float alpha, bool mirrored,
-                                 const TFloatColour* colour, TShader* program, uint32_t flags) {
+                                 const TFloatRect& destination, float alpha, bool mirrored, const TFloatColour* colour,
+                                 TShader* program, uint32_t flags) {
     if (!sprite) return;
     TColour tint;
     if (colour) {
@@ -31,8 +30,8 @@ void TRendererCanvas::DrawSprite(TSpriteHandle* sprite, const TMatrix3& transfor
     }
     const TRect src(int32_t(std::floor(source.x)), int32_t(std::floor(source.y)), int32_t(std::lround(source.width)),
                     int32_t(std::lround(source.height)));
-    fRenderer.DrawSprite(*sprite, transform, src, destination.x, destination.y, destination.width,
-                         destination.height, alpha, mirrored, &tint, program, (flags & 1) != 0);
+    fRenderer.DrawSprite(*sprite, transform, src, destination.x, destination.y, destination.width, destination.height,
+                         alpha, mirrored, &tint, program, (flags & 1) != 0);
 }
 
 void TRendererCanvas::FillRect(const TRect& rect, uint32_t colour, float alpha) {

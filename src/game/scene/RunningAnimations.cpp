@@ -117,8 +117,7 @@ TGAnimation* FindAnimationByActiveObject(const TQulObjRef& active) {
     return nullptr;
 }
 
-TGAnimation* ShowAnimation(const TQulObjRef& definition, TEntity entity, bool reverse, float size,
-                           int32_t startFrame) {
+TGAnimation* ShowAnimation(const TQulObjRef& definition, TEntity entity, bool reverse, float size, int32_t startFrame) {
     if (definition.IsEmpty()) return nullptr;
     TGAnimation* animation = FindRunningAnimation(definition);
     if (!animation) {

@@ -72,7 +72,6 @@ void DrawAnimationPreview(size_t position, const TRect& rect, uint32_t colour, f
 TQulObjRef FindCharacterAnimation(const TQulObjRef& character, const std::wstring& name);
 // The first animation of that name among the animations of the scene's
 // objects of the object name.
-TQulObjRef FindSceneObjectAnimation(const TQulObjRef& scene, const std::wstring& objectName,
-                                    const std::wstring& name);
+TQulObjRef FindSceneObjectAnimation(const TQulObjRef& scene, const std::wstring& objectName, const std::wstring& name);
 // The same over every object of the scene.
 TQulObjRef FindSceneObjectAnimation(const TQulObjRef& scene, const std::wstring& name);

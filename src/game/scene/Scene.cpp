@@ -50,9 +50,7 @@ uint64_t KeyOf(const TQulObjRef& object) {
 uint32_t LightMapNow() { return gLightMapClock ? gLightMapClock() : RuntimeNow(); }
 
 // GetPixel answers red in the lowest byte; drawing wants 0x00RRGGBB.
-uint32_t ToDrawColour(uint32_t rgbLow) {
-    return (rgbLow & 0xFF) << 16 | (rgbLow & 0xFF00) | (rgbLow >> 16 & 0xFF);
-}
+uint32_t ToDrawColour(uint32_t rgbLow) { return (rgbLow & 0xFF) << 16 | (rgbLow & 0xFF00) | (rgbLow >> 16 & 0xFF); }
 
 uint32_t LerpColour(uint32_t from, uint32_t to, float t) {
     uint32_t out = 0;
@@ -236,8 +234,8 @@ void THScene::ApplyMusicLevels() {
     if (!manager || fScene.IsEmpty()) return;
     // Music loops and keeps its place in the file.
     manager->SetSoundPropertiesByName(fScene.GetPath(NameId::SceneBackgroundMusic),
-                                      fScene.GetInt(NameId::SceneMusicVolume),
-                                      fScene.GetInt(NameId::SceneMusicBalance), true, 0);
+                                      fScene.GetInt(NameId::SceneMusicVolume), fScene.GetInt(NameId::SceneMusicBalance),
+                                      true, 0);
 }
 
 void THScene::LoadAudioBuses() {
@@ -251,26 +249,16 @@ void THScene::LoadAudioBuses() {
 void THScene::HandleDataEvent(int32_t fieldId) {
     TEntityRegistry& registry = GetRegistry();
     switch (fieldId) {
-    case NameId::SceneBackgroundMusic:
-        PlayBackgroundMusic();
-        break;
+    case NameId::SceneBackgroundMusic: PlayBackgroundMusic(); break;
     case NameId::SceneMusicVolume:
-    case NameId::SceneMusicBalance:
-        ApplyMusicLevels();
-        break;
-    case NameId::SceneAudioBusses:
-        LoadAudioBuses();
-        break;
-    case NameId::SceneObjects:
-        SyncObjects();
-        break;
+    case NameId::SceneMusicBalance: ApplyMusicLevels(); break;
+    case NameId::SceneAudioBusses: LoadAudioBuses(); break;
+    case NameId::SceneObjects: SyncObjects(); break;
     case NameId::SceneScrollOnEdges:
         if (RSceneScroll* scroll = registry.Get<RSceneScroll>(fEntity))
             scroll->scrollOnEdges = fScene.GetBool(NameId::SceneScrollOnEdges) ? 1 : 0;
         break;
-    case NameId::SceneLightMap:
-        LoadLightMap();
-        break;
+    case NameId::SceneLightMap: LoadLightMap(); break;
     case NameId::SceneScrollableArea:
         if (RSceneScroll* scroll = registry.Get<RSceneScroll>(fEntity)) {
             const TRect& area = fScene.GetRect(NameId::SceneScrollableArea);
@@ -294,12 +282,10 @@ void THScene::HandleDataEvent(int32_t fieldId) {
         const TQulObjRef owner = waySystem.IsEmpty() ? fScene : waySystem.GetParent();
         if (TGameControl* control = GetGameControl())
             for (const auto& character : control->GetCharacters())
-                if (character->GetLink(NameId::CharacterScene).Equals(owner))
-                    character->SetWaySystem(waySystem, true);
+                if (character->GetLink(NameId::CharacterScene).Equals(owner)) character->SetWaySystem(waySystem, true);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -323,8 +309,7 @@ TEntity TGScene::CreateObjectEntity(const TQulObjRef& data, float& lastOrder) {
     fObjectEntities[KeyOf(data)] = entity;
     fObjects.push_back(std::move(object));
     if (EParent* parent = registry.Get<EParent>(entity)) {
-        if (parent->order == -1.0f || lastOrder >= parent->order)
-            parent->order = std::nextafter(lastOrder, 10000.0f);
+        if (parent->order == -1.0f || lastOrder >= parent->order) parent->order = std::nextafter(lastOrder, 10000.0f);
         lastOrder = parent->order;
     }
     return entity;
@@ -378,8 +363,8 @@ void TGScene::Prepare() {
     fBackground->CopyFrom(fScene.GetSprite(NameId::SceneSprite));
     fBackground->ReadSize();
     LoadLightMap();
-    registry.Emplace<RBrightness>(fEntity,
-                                  RBrightness{float(std::clamp(fScene.GetInt(NameId::SceneBrightness), 0, 100)) / 100.0f});
+    registry.Emplace<RBrightness>(
+        fEntity, RBrightness{float(std::clamp(fScene.GetInt(NameId::SceneBrightness), 0, 100)) / 100.0f});
 
     RSceneScroll& scroll = registry.Emplace<RSceneScroll>(fEntity, *registry.Get<RSceneScroll>(fEntity));
     if (control) control->GetGameResolution(scroll.viewWidth, scroll.viewHeight);
@@ -435,7 +420,8 @@ void TGScene::BuildContents() {
         rapidjson::Document json;
         if (json.Parse(settings.c_str()).HasParseError()) continue;
         if (record.GetInt(NameId::ComponentType) != 8) continue;
-        if (auto behaviour = CreateComponentBehaviour(fScene, record, fEntity)) fBehaviours.push_back(std::move(behaviour));
+        if (auto behaviour = CreateComponentBehaviour(fScene, record, fEntity))
+            fBehaviours.push_back(std::move(behaviour));
     }
 }
 
@@ -466,7 +452,8 @@ void TGScene::CreateCharacterEntities() {
     TGameControl* control = GetGameControl();
     if (!control) return;
     TSceneControl* sceneControl = control->GetSceneControl();
-    const TGScene* leaving = sceneControl && sceneControl->IsTransitionRunning() ? sceneControl->GetLeavingScene() : nullptr;
+    const TGScene* leaving =
+        sceneControl && sceneControl->IsTransitionRunning() ? sceneControl->GetLeavingScene() : nullptr;
     TEntityRegistry& registry = GetRegistry();
     for (const auto& owned : control->GetCharacters()) {
         TGCharacter* character = owned.get();
@@ -553,8 +540,8 @@ void Reposition(TGCharacter& character, TPoint position, int32_t direction) {
 
 }  // namespace
 
-void MoveCharacterToScene(TGScene* scene, const TQulObjRef& characterData, const TQulObjRef& target,
-                          TPoint position, int32_t direction) {
+void MoveCharacterToScene(TGScene* scene, const TQulObjRef& characterData, const TQulObjRef& target, TPoint position,
+                          int32_t direction) {
     if (TGCharacter* character = RuntimeCharacterOrActive(characterData))
         MoveCharacterToScene(scene, *character, target, position, direction);
 }
@@ -697,8 +684,9 @@ void TGScene::LoadLightMap() {
         fLightMapScaleY = referenceHeight > 0 ? float(fLightMap->GetHeight()) / referenceHeight : 1.0f;
     } else {
         if (LogLevel > 0)
-            LogMessage(1, L"TGScene::LoadLightMap: the light map %s of scene %s cannot be loaded; the scene is lit "
-                          L"by its brightness",
+            LogMessage(1,
+                       L"TGScene::LoadLightMap: the light map %s of scene %s cannot be loaded; the scene is lit "
+                       L"by its brightness",
                        path.c_str(), fScene.GetName().ToWide().c_str());
         fLightMap.reset();
         fPreviousLightMap.reset();

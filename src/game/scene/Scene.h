@@ -175,8 +175,8 @@ void SetLightMapClock(std::function<uint32_t()> clock);
 // The Lua function that rewrites light-map colours ("" for none) and its
 // caller: it gets the object and blue, green and red as 0..1 and answers
 // three floats; false when the call failed.
-using TLightMapCallback = std::function<bool(const std::string& function, const TQulObjRef& object,
-                                             const float in[3], float out[3])>;
+using TLightMapCallback =
+    std::function<bool(const std::string& function, const TQulObjRef& object, const float in[3], float out[3])>;
 void SetLightMapCallbackName(const std::string& name);
 void SetLightMapCallback(TLightMapCallback callback);
 

@@ -52,8 +52,8 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
         const int32_t t = character ? character->GetInt(NameId::CharacterTint) : -1;
         if ((static_cast<uint32_t>(t) >> 24) != 0) {
             const EWalkPosition* at = registry.Get<EWalkPosition>(e);
-            colour = scene->GetLightColourAt(TQulObjRef(character ? character : data),
-                                             at ? TPoint(at->x, at->y) : TPoint());
+            colour =
+                scene->GetLightColourAt(TQulObjRef(character ? character : data), at ? TPoint(at->x, at->y) : TPoint());
         } else {
             colour = static_cast<uint32_t>(t);
         }

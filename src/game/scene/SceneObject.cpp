@@ -46,16 +46,20 @@ TObject::TObject(const TQulObjRef& data) : fData(data) {
         static_cast<TObject*>(self)->OnAnimationStopped(e.animation);
     });
     registry.SetKindCallback<FixedUpdateEvent>(kind, [](EComponent* self, const FixedUpdateEvent& e) {
-        ForBehaviours<FixedUpdateEvent>(self, [](TScriptBehaviour& b, const FixedUpdateEvent&) { b.FixedUpdate(); }, e);
+        ForBehaviours<FixedUpdateEvent>(
+            self, [](TScriptBehaviour& b, const FixedUpdateEvent&) { b.FixedUpdate(); }, e);
     });
     registry.SetKindCallback<UpdateEvent>(kind, [](EComponent* self, const UpdateEvent& e) {
-        ForBehaviours<UpdateEvent>(self, [](TScriptBehaviour& b, const UpdateEvent& u) { b.Update(u.step); }, e);
+        ForBehaviours<UpdateEvent>(
+            self, [](TScriptBehaviour& b, const UpdateEvent& u) { b.Update(u.step); }, e);
     });
     registry.SetKindCallback<ContactBeginEvent>(kind, [](EComponent* self, const ContactBeginEvent& e) {
-        ForBehaviours<ContactBeginEvent>(self, [](TScriptBehaviour& b, const ContactBeginEvent& c) { b.OnContact(c.contact); }, e);
+        ForBehaviours<ContactBeginEvent>(
+            self, [](TScriptBehaviour& b, const ContactBeginEvent& c) { b.OnContact(c.contact); }, e);
     });
     registry.SetKindCallback<ContactEndEvent>(kind, [](EComponent* self, const ContactEndEvent& e) {
-        ForBehaviours<ContactEndEvent>(self, [](TScriptBehaviour& b, const ContactEndEvent& c) { b.OnContactEnd(c.contact); }, e);
+        ForBehaviours<ContactEndEvent>(
+            self, [](TScriptBehaviour& b, const ContactEndEvent& c) { b.OnContactEnd(c.contact); }, e);
     });
     Register(kind);
     registry.Emplace<TObject*>(fEntity, this);
@@ -117,8 +121,8 @@ TObject::~TObject() {
 
 void TObject::ApplyTransforms() {
     ApplyEntityTransforms(fData, fEntity, NameId::ObjectRotation, NameId::ObjectRotationCenter, NameId::ObjectScaleX,
-                          NameId::ObjectScaleY, NameId::ObjectOffset, NameId::ObjectMatrixId,
-                          NameId::ObjectShaderSet, fShader.get());
+                          NameId::ObjectScaleY, NameId::ObjectOffset, NameId::ObjectMatrixId, NameId::ObjectShaderSet,
+                          fShader.get());
 }
 
 void TObject::SetShader(std::unique_ptr<TShader> shader) {
@@ -131,8 +135,8 @@ void TObject::StartMovie() {
     TMovie* movie = gHooks.openMovie(fMovie);
     if (!movie) return;
     TEntityRegistry& registry = GetRegistry();
-    registry.Emplace<RMovie>(fEntity, RMovie{movie, static_cast<float>(fMovie.offset.x),
-                                             static_cast<float>(fMovie.offset.y), fMovie.scale});
+    registry.Emplace<RMovie>(
+        fEntity, RMovie{movie, static_cast<float>(fMovie.offset.x), static_cast<float>(fMovie.offset.y), fMovie.scale});
     registry.AddTag<ERenderable>(fEntity);
 }
 

@@ -19,8 +19,8 @@ void ShowSnoop(TEntity entity, const TQulObjRef& animation, TPoint at) {
 
 }  // namespace
 
-void TSnoopView::Start(const std::vector<TObject*>& objects, const std::vector<TGCharacter*>& characters,
-                       bool show, int32_t ms) {
+void TSnoopView::Start(const std::vector<TObject*>& objects, const std::vector<TGCharacter*>& characters, bool show,
+                       int32_t ms) {
     const float progress = fDuration > 0 ? static_cast<float>(fElapsed) / static_cast<float>(fDuration) : 1.0f;
     const bool unfinished = fElapsed < fDuration;
     if (!show) {

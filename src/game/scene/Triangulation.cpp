@@ -66,9 +66,8 @@ bool CheckRings(const std::vector<const TPolygon*>& rings, std::string& error) {
             points.push_back(ring[i]);
         }
     }
-    std::sort(points.begin(), points.end(), [](const TPoint& p, const TPoint& q) {
-        return p.x != q.x ? p.x < q.x : p.y < q.y;
-    });
+    std::sort(points.begin(), points.end(),
+              [](const TPoint& p, const TPoint& q) { return p.x != q.x ? p.x < q.x : p.y < q.y; });
     for (size_t i = 1; i < points.size(); ++i) {
         if (points[i] == points[i - 1]) {
             error = "repeated point " + PointText(points[i]);
@@ -80,8 +79,7 @@ bool CheckRings(const std::vector<const TPolygon*>& rings, std::string& error) {
             const TEdge& e = edges[i];
             const TEdge& f = edges[j];
             const size_t n = rings[e.ring]->size();
-            const bool adjacent =
-                e.ring == f.ring && ((e.index + 1) % n == f.index || (f.index + 1) % n == e.index);
+            const bool adjacent = e.ring == f.ring && ((e.index + 1) % n == f.index || (f.index + 1) % n == e.index);
             if (adjacent) {
                 // Neighbours share one end; they must not fold back onto each other.
                 const TPoint& shared = (e.b == f.a) ? e.b : e.a;

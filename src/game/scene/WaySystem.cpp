@@ -136,8 +136,12 @@ bool TGWaySystem::IsSegmentWalkable(const TPoint& a, const TPoint& b) const {
     const int64_t vx = static_cast<int64_t>(b.x) - a.x, vy = static_cast<int64_t>(b.y) - a.y;
     // Side and along distances from exact integer products, so that a border
     // vertex on the segment's line sits exactly on it.
-    auto side = [&](int64_t px, int64_t py) { return length > 0 ? static_cast<double>(vx * py - vy * px) / length : 0; };
-    auto along = [&](int64_t px, int64_t py) { return length > 0 ? static_cast<double>(vx * px + vy * py) / length : 0; };
+    auto side = [&](int64_t px, int64_t py) {
+        return length > 0 ? static_cast<double>(vx * py - vy * px) / length : 0;
+    };
+    auto along = [&](int64_t px, int64_t py) {
+        return length > 0 ? static_cast<double>(vx * px + vy * py) / length : 0;
+    };
     for (const TPolygon& poly : fBorder) {
         for (size_t i = 0; i < poly.size(); ++i) {
             const TPoint& p = poly[i];
@@ -517,8 +521,10 @@ bool TGWaySystem::Step(float& x, float& y, int32_t& newDirection, float distance
         x += dx * (distance / len);
         y += dy * (distance / len);
     }
-    const bool reachedX = (dx > 0 && x >= static_cast<float>(target.x)) || (dx < 0 && x <= static_cast<float>(target.x));
-    const bool reachedY = (dy > 0 && y >= static_cast<float>(target.y)) || (dy < 0 && y <= static_cast<float>(target.y));
+    const bool reachedX =
+        (dx > 0 && x >= static_cast<float>(target.x)) || (dx < 0 && x <= static_cast<float>(target.x));
+    const bool reachedY =
+        (dy > 0 && y >= static_cast<float>(target.y)) || (dy < 0 && y <= static_cast<float>(target.y));
     if (!reachedX && !reachedY && (dx != 0 || dy != 0)) {
         fSegmentStarted = true;
         return false;

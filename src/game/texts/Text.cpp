@@ -100,7 +100,10 @@ void ParseLipSync(const std::string& text, TLipSyncList& out) {
 // ---------------------------------------------------------------- TSText
 
 TSText::TSText(const TQulObjRef& activeText, const TQulObjRef& textObject, bool autoTime)
-    : ActiveText(activeText), AutoTime(autoTime), TextObject(textObject), Sound(TextServices().Sound()) {}
+    : ActiveText(activeText),
+      AutoTime(autoTime),
+      TextObject(textObject),
+      Sound(TextServices().Sound()) {}
 
 bool TSText::IsActive() const { return ActiveText.GetBool(NameId::TextActive); }
 
@@ -194,8 +197,8 @@ void TSText::WarnMissingSpeech() const {
     if (GetName(SpeechPath).empty()) {
         LogMessage(1, L"text of '%s' (id: %d) has a <pa> pause tag but no speech file.", owner.c_str(), id);
     } else {
-        LogMessage(1, L"Speech file '%s' for text of '%s' (id: %d) does not exist.", SpeechPath.c_str(),
-                   owner.c_str(), id);
+        LogMessage(1, L"Speech file '%s' for text of '%s' (id: %d) does not exist.", SpeechPath.c_str(), owner.c_str(),
+                   id);
     }
 }
 
@@ -315,7 +318,8 @@ void TSText::End() {
 // ---------------------------------------------------------------- TGText
 
 TGText::TGText(const TQulObjRef& activeText, const TQulObjRef& textObject, bool autoTime, bool scaleWithTransform)
-    : TSText(activeText, textObject, autoTime), ScaleWithTransform(scaleWithTransform) {}
+    : TSText(activeText, textObject, autoTime),
+      ScaleWithTransform(scaleWithTransform) {}
 
 TGText::~TGText() {
     DeleteTags(Tags);
@@ -369,7 +373,8 @@ void TGText::Start(TGCharacter* character, const TQulObjRef& owner, int32_t alig
     }
     const TQulObjRef game = GameObjectOf(ActiveText);
     int32_t mode = game.GetInt(NameId::GameTextOutput);
-    if (!owner.IsEmpty() && owner.GetObjectKey().tableId != eCharacters) mode = game.GetInt(NameId::GameObjectTextOutput);
+    if (!owner.IsEmpty() && owner.GetObjectKey().tableId != eCharacters)
+        mode = game.GetInt(NameId::GameObjectTextOutput);
     ShowText(mode, balance, character ? character->GetDataObject() : TQulObjRef());
     Suspended = false;
     ActiveText.SetBool(NameId::TextBackground, background);

@@ -129,9 +129,9 @@ class THText : public TGText, public TEventHandlerInterface {
 public:
     // A new text, started at once and listed among the running texts.
     // activeText: a new ActiveText object made for textObject.
-    THText(const TQulObjRef& activeText, const TQulObjRef& textObject, TGCharacter* character,
-           const TQulObjRef& owner, int32_t alignment, const TQulObjRef& font, TPoint position, bool background,
-           bool autoTime, bool scaleWithTransform);
+    THText(const TQulObjRef& activeText, const TQulObjRef& textObject, TGCharacter* character, const TQulObjRef& owner,
+           int32_t alignment, const TQulObjRef& font, TPoint position, bool background, bool autoTime,
+           bool scaleWithTransform);
     // A text rebuilt from a savegame; the caller then calls Restore.
     THText(const TQulObjRef& activeText, const TQulObjRef& textObject);
     ~THText() override;

@@ -101,8 +101,8 @@ bool CallScriptTextRenderHooks(const TQulObjRef& activeText, const std::vector<s
     for (TScriptObject* hook : hooks) {
         bool result = false;
         // A failed call counts as false.
-        handled = host->CallTextRenderHook(hook, activeText, lines, widths, position, alignment, alpha, result) &&
-                  result;
+        handled =
+            host->CallTextRenderHook(hook, activeText, lines, widths, position, alignment, alpha, result) && result;
     }
     return handled;
 }

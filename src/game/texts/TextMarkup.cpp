@@ -23,11 +23,20 @@ constexpr size_t kMaxSubstitutedLength = 65536;
 
 bool IsTagInitial(wchar_t c) {
     switch (c) {
-    case L'#': case L'/': case L'0': case L'1': case L'2': case L'3': case L'4': case L'5':
-    case L'b': case L'f': case L'i': case L't': case L'w':
-        return true;
-    default:
-        return false;
+    case L'#':
+    case L'/':
+    case L'0':
+    case L'1':
+    case L'2':
+    case L'3':
+    case L'4':
+    case L'5':
+    case L'b':
+    case L'f':
+    case L'i':
+    case L't':
+    case L'w': return true;
+    default: return false;
     }
 }
 

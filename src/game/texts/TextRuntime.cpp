@@ -81,7 +81,8 @@ TGText* TTextRuntime::ShowCurrentText(const TQulObjRef& text, TGCharacter* chara
 
 TGText* TTextRuntime::ShowCharacterText(const TQulObjRef& text, TGCharacter* character, int32_t alignment,
                                         const TQulObjRef& font, TPoint position) {
-    std::unique_ptr<THText> made = MakeText(text, character, TQulObjRef(), alignment, font, position, true, true, false);
+    std::unique_ptr<THText> made =
+        MakeText(text, character, TQulObjRef(), alignment, font, position, true, true, false);
     TGText* shown = made.get();
     if (made) fSpeech.push_back(std::move(made));
     SyncGameLinks();
@@ -137,9 +138,9 @@ void TTextRuntime::RemoveEnded() {
     }
     for (auto* list : {&fSpeech, &fObjects}) {
         const size_t before = list->size();
-        list->erase(std::remove_if(list->begin(), list->end(),
-                                   [](const std::unique_ptr<THText>& t) { return !t->IsActive(); }),
-                    list->end());
+        list->erase(
+            std::remove_if(list->begin(), list->end(), [](const std::unique_ptr<THText>& t) { return !t->IsActive(); }),
+            list->end());
         changed = changed || list->size() != before;
     }
     if (changed) SyncGameLinks();

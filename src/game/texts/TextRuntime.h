@@ -31,11 +31,11 @@ public:
 
     // The text the game waits for, replacing the one before (the speaker's
     // speech texts stop first). Null when the text object is empty.
-    TGText* ShowCurrentText(const TQulObjRef& text, TGCharacter* character, int32_t alignment,
-                            const TQulObjRef& font, TPoint position);
+    TGText* ShowCurrentText(const TQulObjRef& text, TGCharacter* character, int32_t alignment, const TQulObjRef& font,
+                            TPoint position);
     // A speech text nobody waits for.
-    TGText* ShowCharacterText(const TQulObjRef& text, TGCharacter* character, int32_t alignment,
-                              const TQulObjRef& font, TPoint position);
+    TGText* ShowCharacterText(const TQulObjRef& text, TGCharacter* character, int32_t alignment, const TQulObjRef& font,
+                              TPoint position);
     // A text at an object (replacing that object's running one), carried by
     // the object's entity when it has one.
     TGText* DisplayObjectText(const TQulObjRef& text, const TQulObjRef& owner, int32_t alignment,

@@ -19,7 +19,6 @@ namespace {
 TTextServices gDefaults;
 TTextServices* gServices = nullptr;
 
-
 }  // namespace
 
 void SetTextServices(TTextServices* services) { gServices = services; }

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 bool FieldIsNotNil(lua_State* L, int slot, const char* field) {
     lua_getfield(L, slot, field);
     const bool present = !lua_isnil(L, -1);

@@ -54,8 +54,7 @@ void TArgSyntax::AddArgumentDoc(const std::wstring& name, const std::wstring& te
     if (LogLevel > 0) LogMessage(1, L"Can't add doc, no undocumented arguments present");
 }
 
-bool TArgSyntax::AddFlag(const std::wstring& shortName, const std::wstring& longName, int32_t type,
-                         bool mandatory) {
+bool TArgSyntax::AddFlag(const std::wstring& shortName, const std::wstring& longName, int32_t type, bool mandatory) {
     if (shortName.empty() || longName.empty()) {
         if (LogLevel >= 0)
             LogMessage(0, L"%s %s", L"TArgSyntax::AddFlag", L"You must specify both short and long name for the flag.");
@@ -152,11 +151,11 @@ std::wstring TArgSyntax::TypeNotation(int32_t type) {
 }
 
 std::wstring TArgSyntax::ShortTypeName(int32_t type) {
-    static const wchar_t* const kNames[] = {
-        L"none",       L"bool",      L"int",       L"float",      L"point",        L"rect",
-        L"string",     L"path",      L"sprite",    L"qulobject",  L"text",         L"intlist",
-        L"floatlist",  L"pointlist", L"rectlist",  L"stringlist", L"pathlist",     L"spritelist",
-        L"qulobjectlist", L"textlist", L"boollist", L"variant",   L"table"};
+    static const wchar_t* const kNames[] = {L"none",       L"bool",     L"int",        L"float",         L"point",
+                                            L"rect",       L"string",   L"path",       L"sprite",        L"qulobject",
+                                            L"text",       L"intlist",  L"floatlist",  L"pointlist",     L"rectlist",
+                                            L"stringlist", L"pathlist", L"spritelist", L"qulobjectlist", L"textlist",
+                                            L"boollist",   L"variant",  L"table"};
     if (type < 0 || type > kArgRawTable) return L"unknown";
     return kNames[type];
 }

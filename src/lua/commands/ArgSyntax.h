@@ -22,8 +22,7 @@ uint64_t StringTableHash(const std::string& key);
 // A chained string table with a fixed bucket count. Iteration runs bucket 0
 // upwards and, within a bucket, in insertion order; callers see that order
 // (flag checks, flag names by position), so it is kept as is.
-template <class Key, class Value>
-class TStringTable {
+template <class Key, class Value> class TStringTable {
 public:
     explicit TStringTable(size_t buckets = 16) : fBuckets(buckets) {}
 
@@ -47,8 +46,7 @@ public:
         for (auto& bucket : fBuckets) bucket.clear();
         fCount = 0;
     }
-    template <class F>
-    void ForEach(F&& f) const {
+    template <class F> void ForEach(F&& f) const {
         for (const auto& bucket : fBuckets)
             for (const auto& entry : bucket) f(entry.first, entry.second);
     }

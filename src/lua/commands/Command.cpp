@@ -40,7 +40,6 @@ int RunCommand(lua_State* L, const char* name, std::unique_ptr<TCommand> (*make)
         return luaL_error(L, "Failed to execute command %s", name);
     }
     const int results = CommandResult.GetType() != kScriptNone ? 1 : 0;
-    if (TCommandQueue* queue = CommandQueue(); queue && command->IsUndoable())
-        queue->Add(std::move(command));
+    if (TCommandQueue* queue = CommandQueue(); queue && command->IsUndoable()) queue->Add(std::move(command));
     return results;
 }

@@ -53,12 +53,6 @@ extern TScriptValue CommandResult;
 // name, make creates its object.
 int RunCommand(lua_State* L, const char* name, std::unique_ptr<TCommand> (*make)());
 
-template <class Cmd>
-std::unique_ptr<TCommand> MakeCommand() {
-    return std::make_unique<Cmd>();
-}
+template <class Cmd> std::unique_ptr<TCommand> MakeCommand() { return std::make_unique<Cmd>(); }
 
-template <class Cmd>
-int CommandEntry(lua_State* L) {
-    return RunCommand(L, Cmd::kName, &MakeCommand<Cmd>);
-}
+template <class Cmd> int CommandEntry(lua_State* L) { return RunCommand(L, Cmd::kName, &MakeCommand<Cmd>); }

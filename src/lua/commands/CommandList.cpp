@@ -120,7 +120,8 @@ std::wstring CommandReferenceHtml() {
         if (!syntax) continue;
         const std::wstring wide = UTF8ToWide(name.c_str());
         html += L"<h2 id=\"" + wide + L"\">" + wide + L"</h2>\n";
-        if (!syntax->Version().empty()) html += L"<p class=\"version\">Since " + EscapeHtml(syntax->Version()) + L"</p>\n";
+        if (!syntax->Version().empty())
+            html += L"<p class=\"version\">Since " + EscapeHtml(syntax->Version()) + L"</p>\n";
         if (!syntax->Description().empty()) html += L"<p>" + EscapeHtml(syntax->Description()) + L"</p>\n";
         // The syntax line is the record's own HTML form.
         html += syntax->HtmlText(wide);

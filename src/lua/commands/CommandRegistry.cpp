@@ -179,8 +179,7 @@ void ShutdownScripting() {
     TLuaHost::Destroy();
 }
 
-bool RunCommandString(const std::string& text, const TScriptValue** result, int32_t mark,
-                      const std::wstring& label) {
+bool RunCommandString(const std::string& text, const TScriptValue** result, int32_t mark, const std::wstring& label) {
     lua_State* L = TLuaHost::GetState();
     if (!L) return false;
     const int32_t before = gQueue ? gQueue->CurrentIndex() : -1;

@@ -22,12 +22,15 @@ struct TNamedKind {
     int32_t kind;
 };
 
-const TNamedKind kRegisterEvents[] = {
-    {L"animationStarted", kEventAnimationStarted}, {L"animationStopped", kEventAnimationStopped},
-    {L"textStarted", kEventTextStarted},           {L"textStopped", kEventTextStopped},
-    {L"engineEvent", kEngineEvent},                {L"actionArea", kActionArea},
-    {L"mainLoop", kMainLoop},                      {L"mouseEvent", kMouseEvent},
-    {L"keyEvent", kKeyEvent}};
+const TNamedKind kRegisterEvents[] = {{L"animationStarted", kEventAnimationStarted},
+                                      {L"animationStopped", kEventAnimationStopped},
+                                      {L"textStarted", kEventTextStarted},
+                                      {L"textStopped", kEventTextStopped},
+                                      {L"engineEvent", kEngineEvent},
+                                      {L"actionArea", kActionArea},
+                                      {L"mainLoop", kMainLoop},
+                                      {L"mouseEvent", kMouseEvent},
+                                      {L"keyEvent", kKeyEvent}};
 const TNamedKind kListEvents[] = {{L"mainLoop", kMainLoop},
                                   {L"mouseEvent", kMouseEvent},
                                   {L"keyEvent", kKeyEvent},
@@ -38,13 +41,21 @@ const TNamedKind kHooks[] = {{L"setTextPosition", kHookSetTextPosition},
                              {L"getCharacterAnimationIndex", kHookGetCharacterAnimationIndex},
                              {L"textRender", kHookTextRender},
                              {L"textText", kHookTextText}};
-const TNamedKind kCreatedEvents[] = {
-    {L"eEvtMouseLeftButtonDown", 0},     {L"eEvtMouseLeftButtonUp", 1},  {L"eEvtMouseMiddleButtonDown", 2},
-    {L"eEvtMouseMiddleButtonUp", 3},     {L"eEvtMouseRightButtonDown", 4}, {L"eEvtMouseRightButtonUp", 5},
-    {L"eEvtMouseWheelDown", 6},          {L"eEvtMouseWheelUp", 7},       {L"eEvtKeyDown", 10},
-    {L"eEvtKeyUp", 11},                  {L"eEvtControllerAxisMouseMove", 8},
-    {L"eEvtControllerAxisCharacterMove", 9}, {L"eEvtControllerKeyDown", 12}, {L"eEvtControllerKeyUp", 13},
-    {L"eEvtControllerAxis", 14}};
+const TNamedKind kCreatedEvents[] = {{L"eEvtMouseLeftButtonDown", 0},
+                                     {L"eEvtMouseLeftButtonUp", 1},
+                                     {L"eEvtMouseMiddleButtonDown", 2},
+                                     {L"eEvtMouseMiddleButtonUp", 3},
+                                     {L"eEvtMouseRightButtonDown", 4},
+                                     {L"eEvtMouseRightButtonUp", 5},
+                                     {L"eEvtMouseWheelDown", 6},
+                                     {L"eEvtMouseWheelUp", 7},
+                                     {L"eEvtKeyDown", 10},
+                                     {L"eEvtKeyUp", 11},
+                                     {L"eEvtControllerAxisMouseMove", 8},
+                                     {L"eEvtControllerAxisCharacterMove", 9},
+                                     {L"eEvtControllerKeyDown", 12},
+                                     {L"eEvtControllerKeyUp", 13},
+                                     {L"eEvtControllerAxis", 14}};
 
 template <size_t N>
 bool FindKind(const TNamedKind (&table)[N], const std::wstring& name, int32_t& kind, const wchar_t* warning) {
@@ -133,13 +144,12 @@ void BuildRegisterEventHandler(TArgSyntax& s) {
                  L"eEvtMouseLeftButtonHold, eEvtMouseLeftButtonHolding, eEvtMouseRightButtonDoubleClick, "
                  L"eEvtMouseRightButtonDown, eEvtMouseRightButtonUp, eEvtMouseMiddleButtonDown, "
                  L"eEvtMouseMiddleButtonUp, eEvtMouseWheelUp, eEvtMouseWheelDown})");
-    s.AddExample(L"keyEvent",
-                 L"function onKeyEvent(eventType, character, keycode, modifiers)\n"
-                 L"  if eventType == eEvtKeyUp then\n    print('key up: ' .. keycode)\n"
-                 L"  elseif eventType == eEvtKeyDown then\n    print('key down: ' .. keycode)\n"
-                 L"  elseif eventType == eEvtKeyTextInput then\n    print('input: ' .. character)\n  end\n"
-                 L"  if keycode == eKeyEscape then\n    return true\n  end\n  return false\nend\n"
-                 L"registerEventHandler(\"keyEvent\", \"onKeyEvent\")");
+    s.AddExample(L"keyEvent", L"function onKeyEvent(eventType, character, keycode, modifiers)\n"
+                              L"  if eventType == eEvtKeyUp then\n    print('key up: ' .. keycode)\n"
+                              L"  elseif eventType == eEvtKeyDown then\n    print('key down: ' .. keycode)\n"
+                              L"  elseif eventType == eEvtKeyTextInput then\n    print('input: ' .. character)\n  end\n"
+                              L"  if keycode == eKeyEscape then\n    return true\n  end\n  return false\nend\n"
+                              L"registerEventHandler(\"keyEvent\", \"onKeyEvent\")");
 }
 
 class CmdUnregisterEventHandler : public TCommand {
@@ -174,9 +184,8 @@ void BuildUnregisterEventHandler(TArgSyntax& s) {
     s.SetDescription(L"Unregisters an event handler function for a specific event.");
     s.AddArgument(kScriptString, true);
     s.AddArgument(kScriptString, true);
-    s.AddArgumentDoc(L"event",
-                     L"The event which triggers the event handler to be called. Currently supported events: "
-                     L"\"mainLoop\", \"mouseEvent\".");
+    s.AddArgumentDoc(L"event", L"The event which triggers the event handler to be called. Currently supported events: "
+                               L"\"mainLoop\", \"mouseEvent\".");
     s.AddArgumentDoc(L"eventHandler", L"The name of the lua function which is called when the event occurs. ");
     s.AddExample(L"mainLoop",
                  L"function onMainLoop()\nend\nregisterEventHandler(\"mainLoop\", \"onMainLoop\")\n-- later\n"
@@ -267,20 +276,20 @@ void BuildCreateEvent(TArgSyntax& s) {
                      L"eEvtMouseLeftButtonUp\neEvtMouseMiddleButtonDown\neEvtMouseMiddleButtonUp\n"
                      L"eEvtMouseRightButtonDown\neEvtMouseRightButtonUp\neEvtMouseWheelDown\neEvtMouseWheelUp\n"
                      L"eEvtControllerAxisMouseMove\neEvtControllerAxisCharacterMove");
-    s.AddArgumentDoc(L"controllerAxisPos", L"Controller axis position. controller axis position for controller events.");
+    s.AddArgumentDoc(L"controllerAxisPos",
+                     L"Controller axis position. controller axis position for controller events.");
     s.AddArgumentDoc(L"controllerAxisThreshold", L"Controller axis threshold. controller axis threshold.");
     s.AddArgumentDoc(L"controllerAxisMouseAcceleration",
                      L"Controller axis mouse move acceleration. controller axis mouse acceleration.");
     s.SetReturnDoc(L"success", L"True if the value was set successfully, false if the operation failed.");
-    s.AddExample(L"",
-                 L"function onKeyEvent(eventType, character, keycode, modifiers)\n"
-                 L"  if eventType == eEvtControllerKeyDown and keycode == 1000001 then\n"
-                 L"    createEvent('eEvtMouseLeftButtonDown')\n"
-                 L"  elseif eventType == eEvtControllerKeyUp and keycode == 1000001 then\n"
-                 L"    createEvent('eEvtMouseLeftButtonUp')\n  end\n  return false\nend\n"
-                 L"-- right stick moves the cursor, left stick the character:\n"
-                 L"-- createEvent('eEvtControllerAxisMouseMove', {x=x, y=y}, 19, 9)\n"
-                 L"-- createEvent('eEvtControllerAxisCharacterMove', {x=x, y=y}, 25)");
+    s.AddExample(L"", L"function onKeyEvent(eventType, character, keycode, modifiers)\n"
+                      L"  if eventType == eEvtControllerKeyDown and keycode == 1000001 then\n"
+                      L"    createEvent('eEvtMouseLeftButtonDown')\n"
+                      L"  elseif eventType == eEvtControllerKeyUp and keycode == 1000001 then\n"
+                      L"    createEvent('eEvtMouseLeftButtonUp')\n  end\n  return false\nend\n"
+                      L"-- right stick moves the cursor, left stick the character:\n"
+                      L"-- createEvent('eEvtControllerAxisMouseMove', {x=x, y=y}, 19, 9)\n"
+                      L"-- createEvent('eEvtControllerAxisCharacterMove', {x=x, y=y}, 25)");
 }
 
 }  // namespace

@@ -149,10 +149,9 @@ void BuildGetProperty(TArgSyntax& s) {
     s.AddExample(L"\"galaxy_initialized\"", L"setCondition(\"galaxy\", getProperty(\"galaxy_initialized\"))");
     s.AddExample(L"\"galaxy_ready\"", L"setCondition(\"galaxyReady\", getProperty(\"galaxy_ready\"))");
     s.AddExample(L"\"system_language\"", L"language = getProperty(\"system_language\")");
-    s.AddExample(L"\"display_resolution\"",
-                 L"local r = getProperty(\"display_resolution\")\n"
-                 L"if r.width == 1920 and r.height == 1080 then\n  hd = true\n"
-                 L"elseif r.width == 1280 and r.height == 720 then\n  hd = false\nend");
+    s.AddExample(L"\"display_resolution\"", L"local r = getProperty(\"display_resolution\")\n"
+                                            L"if r.width == 1920 and r.height == 1080 then\n  hd = true\n"
+                                            L"elseif r.width == 1280 and r.height == 720 then\n  hd = false\nend");
 }
 
 }  // namespace

@@ -130,8 +130,7 @@ void BuildGetSoundId(TArgSyntax& s) {
 
 // ---------------------------------------------------------------- stopSound, toggleSoundPause
 
-template <bool kToggle>
-class CmdSoundById : public TCommand {
+template <bool kToggle> class CmdSoundById : public TCommand {
 public:
     static constexpr const char* kName = kToggle ? "toggleSoundPause" : "stopSound";
     bool TakeArguments() override {
@@ -195,13 +194,13 @@ public:
             return PushResult();
         }
         switch (fIndex) {
-            case 0: CommandResult.SetInt(sound->GetVolume(fId)); break;
-            case 1: CommandResult.SetInt(sound->GetBalance(fId)); break;
-            case 2: CommandResult.SetInt(sound->GetOffsetMs(fId)); break;
-            case 3: CommandResult.SetInt(sound->GetDurationMs(fId)); break;
-            case 4: CommandResult.SetBool(sound->IsLooping(fId)); break;
-            case 5: CommandResult.SetBool(sound->IsPlaying(fId)); break;
-            default: CommandResult.SetBool(sound->IsPaused(fId)); break;
+        case 0: CommandResult.SetInt(sound->GetVolume(fId)); break;
+        case 1: CommandResult.SetInt(sound->GetBalance(fId)); break;
+        case 2: CommandResult.SetInt(sound->GetOffsetMs(fId)); break;
+        case 3: CommandResult.SetInt(sound->GetDurationMs(fId)); break;
+        case 4: CommandResult.SetBool(sound->IsLooping(fId)); break;
+        case 5: CommandResult.SetBool(sound->IsPlaying(fId)); break;
+        default: CommandResult.SetBool(sound->IsPaused(fId)); break;
         }
         return PushResult();
     }
@@ -318,7 +317,8 @@ public:
     bool Execute() override {
         int32_t levels[kSoundVolumeCount] = {-1, -1, -1, -1, -1};
         levels[fType] = fVolume;
-        if (TSoundInterface* sound = SoundService()) sound->SetVolumes(levels[0], levels[1], levels[2], levels[3], levels[4]);
+        if (TSoundInterface* sound = SoundService())
+            sound->SetVolumes(levels[0], levels[1], levels[2], levels[3], levels[4]);
         return true;
     }
 

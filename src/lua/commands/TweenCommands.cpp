@@ -67,7 +67,8 @@ void BuildStartTween(TArgSyntax& s) {
     s.AddArgument(kScriptBool, false);
     s.AddArgument(kScriptString, false);
     s.AddArgumentDoc(L"target", L"variable target");
-    for (const wchar_t* name : {L"from", L"to", L"duration", L"easing type", L"repeat", L"reverse repeat", L"on finish"})
+    for (const wchar_t* name :
+         {L"from", L"to", L"duration", L"easing type", L"repeat", L"reverse repeat", L"on finish"})
         s.AddArgumentDoc(name, L"");
     s.AddExample(L"tween variable q to 3", L"startTween(\"q\", q, 3, 3000, easeBackInOut)");
 }

@@ -21,15 +21,13 @@ void AstWriter::Append(const void* data, size_t count) {
 
 void AstWriter::Int32(int32_t value) {
     uint8_t b[4];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
     Append(b, 4);
 }
 
 void AstWriter::Int64(int64_t value) {
     uint8_t b[8];
-    for (int i = 0; i < 8; ++i)
-        b[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
     Append(b, 8);
 }
 
@@ -62,16 +60,14 @@ void AstWriter::Type(const bpType* type) {
     Byte(type->kind);
     Count(type->args.size(), "type arguments", nullptr);
     if (type->args.size() <= 255)
-        for (const bpType& arg : type->args)
-            Type(&arg);
+        for (const bpType& arg : type->args) Type(&arg);
     Name(type->nameId);
     Byte(type->isRef);
 }
 
 void AstWriter::Types(const std::vector<bpType>& types) {
     Int32(static_cast<int32_t>(types.size()));
-    for (const bpType& type : types)
-        Type(&type);
+    for (const bpType& type : types) Type(&type);
 }
 
 void AstWriter::Node(const INode* node) {
@@ -84,8 +80,9 @@ void AstWriter::Node(const INode* node) {
 void AstWriter::Count(size_t count, const char* what, const INode* owner) {
     if (count > 255) {
         if (error.empty())
-            error = "cannot store " + std::string(what) + (owner ? std::string(" of ") + NodeKindName(owner->kind) : "") +
-                    ": " + std::to_string(count) + " entries, a unit list holds at most 255";
+            error = "cannot store " + std::string(what) +
+                    (owner ? std::string(" of ") + NodeKindName(owner->kind) : "") + ": " + std::to_string(count) +
+                    " entries, a unit list holds at most 255";
         Byte(0);
         return;
     }
@@ -95,15 +92,13 @@ void AstWriter::Count(size_t count, const char* what, const INode* owner) {
 void AstWriter::Names(const std::vector<NameId>& names, const char* what, const INode* owner) {
     Count(names.size(), what, owner);
     if (names.size() > 255) return;
-    for (NameId id : names)
-        Name(id);
+    for (NameId id : names) Name(id);
 }
 
 void AstWriter::Texts(const std::vector<std::string>& texts, const char* what, const INode* owner) {
     Count(texts.size(), what, owner);
     if (texts.size() > 255) return;
-    for (const std::string& text : texts)
-        Text(text);
+    for (const std::string& text : texts) Text(text);
 }
 
 // ---- reader ----
@@ -133,8 +128,7 @@ uint8_t AstReader::Byte() {
 int32_t AstReader::Int32() {
     if (!Need(4)) return 0;
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= uint32_t(data_[pos_ + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i) v |= uint32_t(data_[pos_ + i]) << (8 * i);
     pos_ += 4;
     return static_cast<int32_t>(v);
 }
@@ -142,8 +136,7 @@ int32_t AstReader::Int32() {
 int64_t AstReader::Int64() {
     if (!Need(8)) return 0;
     uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v |= uint64_t(data_[pos_ + i]) << (8 * i);
+    for (int i = 0; i < 8; ++i) v |= uint64_t(data_[pos_ + i]) << (8 * i);
     pos_ += 8;
     return static_cast<int64_t>(v);
 }
@@ -205,8 +198,7 @@ bpType AstReader::Type() {
         Fail("unknown type kind");
     }
     const size_t count = CountFor(7);
-    for (size_t i = 0; i < count && !failed_; ++i)
-        type.args.push_back(Type());
+    for (size_t i = 0; i < count && !failed_; ++i) type.args.push_back(Type());
     type.nameId = Name();
     type.isRef = Byte() ? 1 : 0;
     --depth_;
@@ -215,8 +207,7 @@ bpType AstReader::Type() {
 
 void AstReader::Types(std::vector<bpType>& out) {
     const size_t count = Count32For(7);
-    for (size_t i = 0; i < count && !failed_; ++i)
-        out.push_back(Type());
+    for (size_t i = 0; i < count && !failed_; ++i) out.push_back(Type());
 }
 
 size_t AstReader::CountFor(size_t minBytes) {
@@ -266,20 +257,17 @@ INode* AstReader::Node() {
 
 void AstReader::Nodes(NodeList& out) {
     const size_t count = CountFor(1);
-    for (size_t i = 0; i < count && !failed_; ++i)
-        out.push_back(Node());
+    for (size_t i = 0; i < count && !failed_; ++i) out.push_back(Node());
 }
 
 void AstReader::Names(std::vector<NameId>& out) {
     const size_t count = CountFor(4);
-    for (size_t i = 0; i < count && !failed_; ++i)
-        out.push_back(Name());
+    for (size_t i = 0; i < count && !failed_; ++i) out.push_back(Name());
 }
 
 void AstReader::Texts(std::vector<std::string>& out) {
     const size_t count = CountFor(4);
-    for (size_t i = 0; i < count && !failed_; ++i)
-        out.push_back(Text());
+    for (size_t i = 0; i < count && !failed_; ++i) out.push_back(Text());
 }
 
 // ---- node kinds ----
@@ -532,8 +520,7 @@ void ClassDef::ReadBinary(AstReader& r) {
     } else {
         std::vector<std::string> names;
         r.Texts(names);
-        for (const std::string& base : names)
-            bases.push_back(ClassTypeFromName(base));
+        for (const std::string& base : names) bases.push_back(ClassTypeFromName(base));
     }
     r.Names(templateParameters);
 }
@@ -671,8 +658,7 @@ void SwitchNode::WriteBinary(AstWriter& w) const {
     w.Node(value);
     w.Count(caseValues.size(), "case clauses", this);
     if (caseValues.size() <= 255)
-        for (const NodeList& values : caseValues)
-            w.Nodes(values, "case labels", this);
+        for (const NodeList& values : caseValues) w.Nodes(values, "case labels", this);
     w.Nodes(caseBodies, "case bodies", this);
     w.Node(defaultBody);
 }
@@ -680,8 +666,7 @@ void SwitchNode::ReadBinary(AstReader& r) {
     value = r.Node();
     const size_t count = r.CountFor(1);
     caseValues.resize(count);
-    for (size_t i = 0; i < count && !r.Failed(); ++i)
-        r.Nodes(caseValues[i]);
+    for (size_t i = 0; i < count && !r.Failed(); ++i) r.Nodes(caseValues[i]);
     r.Nodes(caseBodies);
     defaultBody = r.Node();
 }
@@ -954,8 +939,7 @@ bool ReadAstUnit(const std::string& unit, const std::wstring& sourceName, std::v
     size_t start = 0;
     if (unit.size() >= 5 && data[0] == 0xFF) {
         int32_t version = 0;
-        for (int i = 0; i < 4; ++i)
-            version |= static_cast<int32_t>(uint32_t(data[1 + i]) << (8 * i));
+        for (int i = 0; i < 4; ++i) version |= static_cast<int32_t>(uint32_t(data[1 + i]) << (8 * i));
         // Newer units read as the newest layout known; a negative version as the oldest.
         AstUnitVersion = version < 0 ? 0 : version > kAstUnitVersion ? kAstUnitVersion : version;
         start = 5;
@@ -970,12 +954,11 @@ bool ReadAstUnit(const std::string& unit, const std::wstring& sourceName, std::v
         if (node) read.push_back(node);
     }
     if (reader.Failed()) {
-        for (INode* node : read)
-            delete node;
+        for (INode* node : read) delete node;
         // The names only the damaged unit brought go with it.
         ForgetNamesFrom(namesBefore);
-        const std::string reason = "damaged Orvek unit at byte " + std::to_string(reader.FailedAt()) + " (" +
-                                   reader.Reason() + ")";
+        const std::string reason =
+            "damaged Orvek unit at byte " + std::to_string(reader.FailedAt()) + " (" + reader.Reason() + ")";
         if (error) *error = reason;
         if (LogLevel >= 0) {
             std::wstring wide;
@@ -1006,8 +989,7 @@ std::string EncodeStoredCode(const std::string& unit) {
     uLongf bound = compressBound(static_cast<uLong>(unit.size()));
     std::string packed(4 + bound, '\0');
     const uint32_t length = static_cast<uint32_t>(unit.size());
-    for (int i = 0; i < 4; ++i)
-        packed[static_cast<size_t>(i)] = static_cast<char>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i) packed[static_cast<size_t>(i)] = static_cast<char>(length >> (8 * i));
     compress2(reinterpret_cast<Bytef*>(&packed[4]), &bound, reinterpret_cast<const Bytef*>(unit.data()),
               static_cast<uLong>(unit.size()), Z_BEST_COMPRESSION);
     packed.resize(4 + bound);
@@ -1023,8 +1005,7 @@ bool DecodeStoredCode(const std::string& text, std::string& unit, std::string* e
     const std::string packed = Base64Decode(text.substr(1));
     if (packed.size() < 4) return fail("decompressing code failed: no length");
     uint32_t length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= uint32_t(static_cast<uint8_t>(packed[static_cast<size_t>(i)])) << (8 * i);
+    for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<uint8_t>(packed[static_cast<size_t>(i)])) << (8 * i);
     if (length > kMaxStoredCodeSize) return fail("decompressing code failed: unit too large");
     std::string out(length, '\0');
     uLongf outLength = length;

@@ -43,12 +43,10 @@ public:
     void Node(const INode* node);
     // A count byte; fails (and writes 0) for more than 255 entries.
     void Count(size_t count, const char* what, const INode* owner);
-    template <class T>
-    void Nodes(const std::vector<T*>& list, const char* what, const INode* owner) {
+    template <class T> void Nodes(const std::vector<T*>& list, const char* what, const INode* owner) {
         Count(list.size(), what, owner);
         if (list.size() > 255) return;
-        for (const T* node : list)
-            Node(node);
+        for (const T* node : list) Node(node);
     }
     void Names(const std::vector<NameId>& names, const char* what, const INode* owner);
     void Texts(const std::vector<std::string>& texts, const char* what, const INode* owner);
@@ -71,8 +69,7 @@ public:
     // One node record or the null marker.
     INode* Node();
     // A child that must be of one kind (or missing).
-    template <class T>
-    T* NodeOf(int32_t kind) {
+    template <class T> T* NodeOf(int32_t kind) {
         INode* node = Node();
         if (node && node->kind != kind) {
             Fail("unexpected node kind");
@@ -83,11 +80,9 @@ public:
     }
     // A list; elements of another kind than the list holds damage the unit.
     void Nodes(NodeList& out);
-    template <class T>
-    void NodesOf(std::vector<T*>& out, int32_t kind) {
+    template <class T> void NodesOf(std::vector<T*>& out, int32_t kind) {
         const size_t count = CountFor(1);
-        for (size_t i = 0; i < count && !failed_; ++i)
-            out.push_back(NodeOf<T>(kind));
+        for (size_t i = 0; i < count && !failed_; ++i) out.push_back(NodeOf<T>(kind));
     }
     void Names(std::vector<NameId>& out);
     void Texts(std::vector<std::string>& out);

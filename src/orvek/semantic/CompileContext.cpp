@@ -6,8 +6,7 @@
 OrvekCompileContext::OrvekCompileContext() = default;
 
 OrvekCompileContext::~OrvekCompileContext() {
-    while (!symbolTables.empty())
-        PopScope();
+    while (!symbolTables.empty()) PopScope();
 }
 
 namespace {
@@ -35,8 +34,7 @@ void OrvekCompileContext::AddDiagnostic(const INode* node, const std::string& me
 
 size_t OrvekCompileContext::ErrorCount() const {
     size_t n = 0;
-    for (const Diagnostic& d : diagnostics)
-        n += d.severity == 1;
+    for (const Diagnostic& d : diagnostics) n += d.severity == 1;
     return n;
 }
 
@@ -106,8 +104,8 @@ INode* FindTarget(OrvekCompileContext& context, INode* node, bool allowSwitch, c
         INode* entry = *it;
         if (!entry) continue;
         if (entry->kind == kNodeFunction || entry->kind == kNodeFunctionDef) break;
-        if ((allowSwitch && entry->kind == kNodeSwitch) || entry->kind == kNodeWhile ||
-            entry->kind == kNodeForeach || entry->kind == kNodeFor)
+        if ((allowSwitch && entry->kind == kNodeSwitch) || entry->kind == kNodeWhile || entry->kind == kNodeForeach ||
+            entry->kind == kNodeFor)
             return entry;
     }
     context.Error(node, message);

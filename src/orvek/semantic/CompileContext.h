@@ -15,7 +15,7 @@ class bpType;
 class FunctionNode;
 
 struct Diagnostic {
-    std::string message;  // UTF-8
+    std::string message;   // UTF-8
     int32_t severity = 1;  // 1 error, 0 warning
     int32_t first = 0;
     int32_t last = 0;

@@ -39,9 +39,10 @@ OrvekString* StringClone(OrvekString* target, const OrvekString* source) {
 }
 
 TTokenStream::TTokenStream(const std::vector<antlr4::Token*>* tokenList, antlr4::TokenSource* tokenSource)
-    : source(tokenSource), tokens(tokenList), index(0) {
-    while (tokens && index < tokens->size() && (*tokens)[index]->getChannel() == 1)
-        ++index;
+    : source(tokenSource),
+      tokens(tokenList),
+      index(0) {
+    while (tokens && index < tokens->size() && (*tokens)[index]->getChannel() == 1) ++index;
 }
 
 void EmitQueue::AddUsedClass(ClassDef* cls) {
@@ -64,15 +65,13 @@ void ShutdownOrvekRuntime() {
     GlobalClassTable().GetOrInsert(InternName(MakeNameView("Array"))) = nullptr;
     std::vector<ClassDef*> classes;
     auto collect = [&](auto&, ClassDef*& cls) {
-        if (cls && cls != GenericArrayClass &&
-            std::find(classes.begin(), classes.end(), cls) == classes.end())
+        if (cls && cls != GenericArrayClass && std::find(classes.begin(), classes.end(), cls) == classes.end())
             classes.push_back(cls);
     };
     GlobalClassTable().ForEach(collect);
     PrimitiveClassTable().ForEach(collect);
     GameClassTable().ForEach(collect);
-    for (ClassDef* cls : classes)
-        delete cls;
+    for (ClassDef* cls : classes) delete cls;
     GlobalClassTable().Clear();
     PrimitiveClassTable().Clear();
     GameClassTable().Clear();

@@ -24,8 +24,7 @@ struct TOrvekKeyHash {
     static uint64_t Bucket(const bpType& key, uint32_t count);
 };
 
-template <class Key, class Value>
-class THashMap : public TChainedHashMap<Key, Value, TOrvekKeyHash> {
+template <class Key, class Value> class THashMap : public TChainedHashMap<Key, Value, TOrvekKeyHash> {
     using Base = TChainedHashMap<Key, Value, TOrvekKeyHash>;
 
 public:
@@ -43,8 +42,7 @@ public:
 // Token index to a value. Buckets hold their first entry in place (a link of
 // -1 marks an unused bucket); further entries of a chain come from a pool of
 // chunks. Grows before chained entries would outnumber the buckets.
-template <class Value>
-class TPoolHashMap {
+template <class Value> class TPoolHashMap {
     struct Entry {
         Entry* next;  // (Entry*)-1 in an unused bucket
         int32_t hash;
@@ -59,8 +57,7 @@ class TPoolHashMap {
         size_t used = 0;  // entries handed out of the last chunk
         std::vector<Entry*> freeList;
         ~Pool() {
-            for (Entry* chunk : chunks)
-                ::operator delete(chunk);
+            for (Entry* chunk : chunks) ::operator delete(chunk);
         }
         Entry* Take() {
             if (!freeList.empty()) {
@@ -185,8 +182,7 @@ private:
         const uint32_t oldCount = bucketCount_;
         Pool* oldPool = pool_;
         buckets_ = static_cast<Entry*>(::operator new(n * sizeof(Entry)));
-        for (uint32_t i = 0; i < n; ++i)
-            buckets_[i].next = Unused();
+        for (uint32_t i = 0; i < n; ++i) buckets_[i].next = Unused();
         bucketCount_ = n;
         pool_ = nullptr;
         for (uint32_t i = 0; i < oldCount; ++i) {

@@ -12,14 +12,52 @@
 namespace {
 
 const char* const kFixedNames[kFixedNameCount] = {
-    "",           "object",       "pobject",       "null",          "Regex",     "string",
-    "wstring",    "__ActionPartsOQ", "sprite",     "point",         "text",      "rect",
-    "Map",        "CoroutineVoid", "Coroutine",    "mat3",          "mat4",      "vec2",
-    "vec3",       "vec4",         "path",          "Color",         "DateTime",  "Ease",
-    "Enumerable", "Enumerator",   "this",          "default",       "GetEnumerator", "Index",
-    "newValue",   "ToString",     "Assign",        "Clone",         "Newindex",  "MoveNext",
-    "Current",    "Refindex",     "Len",           "Eq",            "Resume",    "Reset",
-    "current",    "IntPtr",       "__state",       "AudioSource",
+    "",
+    "object",
+    "pobject",
+    "null",
+    "Regex",
+    "string",
+    "wstring",
+    "__ActionPartsOQ",
+    "sprite",
+    "point",
+    "text",
+    "rect",
+    "Map",
+    "CoroutineVoid",
+    "Coroutine",
+    "mat3",
+    "mat4",
+    "vec2",
+    "vec3",
+    "vec4",
+    "path",
+    "Color",
+    "DateTime",
+    "Ease",
+    "Enumerable",
+    "Enumerator",
+    "this",
+    "default",
+    "GetEnumerator",
+    "Index",
+    "newValue",
+    "ToString",
+    "Assign",
+    "Clone",
+    "Newindex",
+    "MoveNext",
+    "Current",
+    "Refindex",
+    "Len",
+    "Eq",
+    "Resume",
+    "Reset",
+    "current",
+    "IntPtr",
+    "__state",
+    "AudioSource",
 };
 
 struct Registry {
@@ -54,8 +92,7 @@ NameId Append(Registry& r, const char* text, size_t length) {
 }
 
 void Seed(Registry& r) {
-    for (const char* name : kFixedNames)
-        Append(r, name, std::strlen(name));
+    for (const char* name : kFixedNames) Append(r, name, std::strlen(name));
 }
 
 }  // namespace
@@ -78,8 +115,7 @@ NameId InternName(NameView name) {
         if (!r.fullReported && LogLevel >= 0) {
             std::wstring wide;
             FromUTF8(wide, key.c_str());
-            LogMessage(0, L"Orvek name registry full (%d names): '%s' gets no name id",
-                       kMaxNameCount, wide.c_str());
+            LogMessage(0, L"Orvek name registry full (%d names): '%s' gets no name id", kMaxNameCount, wide.c_str());
         }
         r.fullReported = true;
         return kNoName;
@@ -115,8 +151,7 @@ void ForgetNamesFrom(size_t count) {
 
 void ShutdownNameRegistry() {
     Registry& r = TheRegistry();
-    for (char* name : r.names)
-        delete[] name;
+    for (char* name : r.names) delete[] name;
     r.names.clear();
     r.map.Clear();
     r.fullReported = false;
@@ -128,9 +163,7 @@ std::wstring FormatName(const wchar_t* format, const char* name) {
     return Format(format, wide.c_str());
 }
 
-std::wstring FormatName(const wchar_t* format, const std::string& name) {
-    return FormatName(format, name.c_str());
-}
+std::wstring FormatName(const wchar_t* format, const std::string& name) { return FormatName(format, name.c_str()); }
 
 std::wstring FormatNames(const wchar_t* format, const char* first, const char* second) {
     std::wstring a, b;
@@ -139,7 +172,6 @@ std::wstring FormatNames(const wchar_t* format, const char* first, const char* s
     return Format(format, a.c_str(), b.c_str());
 }
 
-std::wstring FormatNames(const wchar_t* format, const std::string& first,
-                         const std::string& second) {
+std::wstring FormatNames(const wchar_t* format, const std::string& first, const std::string& second) {
     return FormatNames(format, first.c_str(), second.c_str());
 }

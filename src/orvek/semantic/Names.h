@@ -77,5 +77,4 @@ void ShutdownNameRegistry();
 std::wstring FormatName(const wchar_t* format, const char* name);
 std::wstring FormatName(const wchar_t* format, const std::string& name);
 std::wstring FormatNames(const wchar_t* format, const char* first, const char* second);
-std::wstring FormatNames(const wchar_t* format, const std::string& first,
-                         const std::string& second);
+std::wstring FormatNames(const wchar_t* format, const std::string& first, const std::string& second);

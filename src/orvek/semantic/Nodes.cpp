@@ -23,16 +23,14 @@ SourceRange::SourceRange(antlr4::tree::TerminalNode* terminal) {
 
 const char* NodeKindName(int32_t kind) {
     static const char* const names[kNodeKindCount] = {
-        "IndexNode",      "bpCapture",       "bpParam",      "OverloadNode",  "FunctionDef",
-        "VariableDef",    "FieldDef",        "IFunctionDef", "ClassDef",      "StringNode",
-        "BoolNode",       "IntNode",         "CharNode",     "FloatNode",     "VarDefNode",
-        "VarNode",        "FunctionCallNode", "FunctionNode", "SwitchNode",   "MapConstructor",
-        "ArrayConstructor", "ReturnNode",    "BlockNode",    "BreakNode",     "ContinueNode",
-        "WhileNode",      "BranchNode",      "RangeNode",    "NullNode",      "ForeachNode",
-        "ForNode",        "AssignNode",      "LocalNode",    "NewNode",       "IsNode",
-        "AsNode",         "TernaryNode",     "NewClassNode", "OptNode",       "DoubleNode",
-        "ExtensionDef",   "Int64Node",       "EnumDef",      "DefaultNode",   "IFieldDef",
-        "StringVarNode",
+        "IndexNode",    "bpCapture",      "bpParam",          "OverloadNode",  "FunctionDef",      "VariableDef",
+        "FieldDef",     "IFunctionDef",   "ClassDef",         "StringNode",    "BoolNode",         "IntNode",
+        "CharNode",     "FloatNode",      "VarDefNode",       "VarNode",       "FunctionCallNode", "FunctionNode",
+        "SwitchNode",   "MapConstructor", "ArrayConstructor", "ReturnNode",    "BlockNode",        "BreakNode",
+        "ContinueNode", "WhileNode",      "BranchNode",       "RangeNode",     "NullNode",         "ForeachNode",
+        "ForNode",      "AssignNode",     "LocalNode",        "NewNode",       "IsNode",           "AsNode",
+        "TernaryNode",  "NewClassNode",   "OptNode",          "DoubleNode",    "ExtensionDef",     "Int64Node",
+        "EnumDef",      "DefaultNode",    "IFieldDef",        "StringVarNode",
     };
     return kind >= 0 && kind < kNodeKindCount ? names[kind] : "?";
 }
@@ -43,8 +41,7 @@ TPoolHashMap<INode*>& SourcePositionMap() {
 }
 
 void DeleteNodes(NodeList& list) {
-    for (INode* node : list)
-        delete node;
+    for (INode* node : list) delete node;
     list.clear();
 }
 
@@ -70,11 +67,9 @@ void Visit(INode* child, INode* parent, const NodeCallback& callback) {
 }
 
 // Walks a copy: a callback may change the list being walked.
-template <class T>
-void VisitList(const std::vector<T*>& list, INode* parent, const NodeCallback& callback) {
+template <class T> void VisitList(const std::vector<T*>& list, INode* parent, const NodeCallback& callback) {
     const std::vector<T*> copy = list;
-    for (T* child : copy)
-        Visit(child, parent, callback);
+    for (T* child : copy) Visit(child, parent, callback);
 }
 
 }  // namespace
@@ -84,9 +79,7 @@ void VisitList(const std::vector<T*>& list, INode* parent, const NodeCallback& c
 const bpType& IntNode::ResultType() const { return asFloat ? SharedTypes::Float() : SharedTypes::Int(); }
 const bpType& StringNode::ResultType() const { return wide ? SharedTypes::WString() : SharedTypes::String(); }
 const bpType& LocalNode::ResultType() const { return type ? *type : SharedTypes::Void(); }
-const bpType& TernaryNode::ResultType() const {
-    return thenValue ? thenValue->ResultType() : SharedTypes::Void();
-}
+const bpType& TernaryNode::ResultType() const { return thenValue ? thenValue->ResultType() : SharedTypes::Void(); }
 const bpType& OptNode::ResultType() const { return value ? value->ResultType() : SharedTypes::Void(); }
 const bpType& ReturnNode::ResultType() const { return value ? value->ResultType() : SharedTypes::Void(); }
 const bpType& VarDefNode::ResultType() const { return type ? *type : SharedTypes::Void(); }
@@ -148,8 +141,7 @@ FunctionCallNode::~FunctionCallNode() {
 
 NewNode::~NewNode() {
     DeleteNodes(arguments);
-    for (FieldInitializer& init : initializers)
-        delete init.value;
+    for (FieldInitializer& init : initializers) delete init.value;
 }
 
 NewClassNode::~NewClassNode() {
@@ -167,8 +159,7 @@ FunctionNode::~FunctionNode() {
 
 SwitchNode::~SwitchNode() {
     delete value;
-    for (NodeList& values : caseValues)
-        DeleteNodes(values);
+    for (NodeList& values : caseValues) DeleteNodes(values);
     DeleteNodes(caseBodies);
     delete defaultBody;
 }
@@ -178,13 +169,11 @@ FunctionDef::~FunctionDef() {
     delete bodyCopy;
     delete thisLocal;
     DeleteNodes(parameters);
-    for (ConstructorInitializer& init : initializers)
-        DeleteNodes(init.arguments);
+    for (ConstructorInitializer& init : initializers) DeleteNodes(init.arguments);
 }
 
 EnumDef::~EnumDef() {
-    for (EnumEntry& entry : entries)
-        delete entry.valueNode;
+    for (EnumEntry& entry : entries) delete entry.valueNode;
 }
 
 void EnumDef::AddEntry(std::string entryName, int32_t value) {
@@ -206,10 +195,8 @@ ClassDef::~ClassDef() {
     delete staticInitializer;
     delete staticFinalizer;
     std::free(staticStorage);
-    for (void* block : tableBlocks)
-        std::free(block);
-    for (void* record : typeRecords)
-        std::free(record);
+    for (void* block : tableBlocks) std::free(block);
+    for (void* record : typeRecords) std::free(record);
     for (INode* node : generatedMembers) {
         // A generated overload set only groups members that belong elsewhere.
         if (node && node->kind == kNodeOverload) static_cast<OverloadNode*>(node)->members.clear();
@@ -220,17 +207,23 @@ ClassDef::~ClassDef() {
 // ---- definition constructors ----
 
 FunctionDef::FunctionDef(ClassDef* ownerClass, int32_t kindOfFunction)
-    : INode(kNodeFunctionDef, {}, false), functionKind(kindOfFunction), owner(ownerClass) {}
+    : INode(kNodeFunctionDef, {}, false),
+      functionKind(kindOfFunction),
+      owner(ownerClass) {}
 
 FunctionDef::FunctionDef(const char* nameText, const bpType& result)
-    : INode(kNodeFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), virtualKind(1),
+    : INode(kNodeFunctionDef, {}, false),
+      name(InternName(MakeNameView(nameText))),
+      virtualKind(1),
       returnType(result) {
     signature.kind = kTypeMemFuncPtr;
     signature.args.push_back(result);
 }
 
 FunctionDef::FunctionDef(const char* nameText, const bpType& result, const bpType& parameter)
-    : INode(kNodeFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), virtualKind(1),
+    : INode(kNodeFunctionDef, {}, false),
+      name(InternName(MakeNameView(nameText))),
+      virtualKind(1),
       returnType(result) {
     signature.kind = kTypeMemFuncPtr;
     signature.args.push_back(parameter);
@@ -239,7 +232,9 @@ FunctionDef::FunctionDef(const char* nameText, const bpType& result, const bpTyp
 
 FunctionDef::FunctionDef(const char* nameText, void* code, const bpType& result,
                          const std::vector<bpType>& parameterTypes)
-    : INode(kNodeFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), nativeCode(code),
+    : INode(kNodeFunctionDef, {}, false),
+      name(InternName(MakeNameView(nameText))),
+      nativeCode(code),
       returnType(result) {
     signature.kind = kTypeFuncPtr;
     signature.args = parameterTypes;
@@ -247,17 +242,27 @@ FunctionDef::FunctionDef(const char* nameText, void* code, const bpType& result,
 }
 
 IFunctionDef::IFunctionDef(const char* nameText, const bpType& result, const std::vector<bpType>& parameterTypes)
-    : INode(kNodeIFunctionDef, {}, false), name(InternName(MakeNameView(nameText))), returnType(result) {
+    : INode(kNodeIFunctionDef, {}, false),
+      name(InternName(MakeNameView(nameText))),
+      returnType(result) {
     signature.kind = kTypeMemFuncPtr;
     signature.args = parameterTypes;
 }
 
 VariableDef::VariableDef(const char* nameText, bpType* t, int32_t fieldOffset)
-    : INode(kNodeVariableDef, {}, false), type(t), name(InternName(MakeNameView(nameText))), offset(fieldOffset) {}
+    : INode(kNodeVariableDef, {}, false),
+      type(t),
+      name(InternName(MakeNameView(nameText))),
+      offset(fieldOffset) {}
 
 FieldDef::FieldDef(const char* nameText, const bpType& t, void* getterCode, void* setterCode, bool instance)
-    : INode(kNodeFieldDef, {}, false), isInstance(instance), type(t), name(InternName(MakeNameView(nameText))),
-      nativeGetter(getterCode), nativeSetter(setterCode), isReadOnly(setterCode == nullptr) {}
+    : INode(kNodeFieldDef, {}, false),
+      isInstance(instance),
+      type(t),
+      name(InternName(MakeNameView(nameText))),
+      nativeGetter(getterCode),
+      nativeSetter(setterCode),
+      isReadOnly(setterCode == nullptr) {}
 
 // ---- ForEachChild ----
 
@@ -284,8 +289,7 @@ void NewNode::ForEachChild(INode* parent, const NodeCallback& callback) {
     callback(parent, this);
     VisitList(arguments, this, callback);
     const std::vector<FieldInitializer> copy = initializers;
-    for (const FieldInitializer& init : copy)
-        Visit(init.value, this, callback);
+    for (const FieldInitializer& init : copy) Visit(init.value, this, callback);
 }
 
 void NewClassNode::ForEachChild(INode* parent, const NodeCallback& callback) {
@@ -393,8 +397,7 @@ void SwitchNode::ForEachChild(INode* parent, const NodeCallback& callback) {
     callback(parent, this);
     VisitList(caseBodies, this, callback);
     const std::vector<NodeList> values = caseValues;
-    for (const NodeList& list : values)
-        VisitList(list, this, callback);
+    for (const NodeList& list : values) VisitList(list, this, callback);
     Visit(defaultBody, this, callback);
     Visit(value, this, callback);
 }
@@ -412,8 +415,7 @@ void VarDefNode::ForEachChild(INode* parent, const NodeCallback& callback) {
 void FunctionDef::ForEachChild(INode* parent, const NodeCallback& callback) {
     callback(parent, this);
     VisitList(parameters, this, callback);
-    for (size_t i = 0; i < initializers.size(); ++i)
-        VisitList(initializers[i].arguments, this, callback);
+    for (size_t i = 0; i < initializers.size(); ++i) VisitList(initializers[i].arguments, this, callback);
     Visit(bodyCopy ? bodyCopy : body, this, callback);
 }
 
@@ -460,8 +462,7 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
     // Array classes ("int[]") carry their members on the generic array class.
     const char* className = NameOfId(cls->name);
     const size_t length = std::strlen(className);
-    if (GenericArrayClass && cls != GenericArrayClass && length >= 3 &&
-        std::strcmp(className + length - 2, "[]") == 0)
+    if (GenericArrayClass && cls != GenericArrayClass && length >= 3 && std::strcmp(className + length - 2, "[]") == 0)
         return FindMethod(GenericArrayClass, name, context);
     return nullptr;
 }

@@ -98,7 +98,9 @@ public:
     bool executable;
 
     INode(int32_t nodeKind, SourceRange nodeRange, bool isStatement)
-        : kind(nodeKind), range(nodeRange), executable(isStatement) {}
+        : kind(nodeKind),
+          range(nodeRange),
+          executable(isStatement) {}
     virtual ~INode() = default;
     INode(const INode&) = delete;
     INode& operator=(const INode&) = delete;
@@ -117,10 +119,8 @@ public:
 };
 
 void DeleteNodes(NodeList& list);
-template <class T>
-void DeleteNodes(std::vector<T*>& list) {
-    for (T* node : list)
-        delete node;
+template <class T> void DeleteNodes(std::vector<T*>& list) {
+    for (T* node : list) delete node;
     list.clear();
 }
 
@@ -294,7 +294,10 @@ public:
     INode* replacement = nullptr;  // owned
     IndexNode() : INode(kNodeIndex, {}, false) {}
     IndexNode(INode* obj, INode* mem, SourceRange r, uint8_t m)
-        : INode(kNodeIndex, r, false), mode(m), object(obj), member(mem) {}
+        : INode(kNodeIndex, r, false),
+          mode(m),
+          object(obj),
+          member(mem) {}
     ~IndexNode() override;
     const bpType& ResultType() const override;
     INode* InstanceNode() const override;
@@ -328,7 +331,9 @@ public:
     bool hasStateArgument = false;
     FunctionCallNode() : INode(kNodeFunctionCall, {}, true) {}
     FunctionCallNode(INode* c, NodeList args, SourceRange r)
-        : INode(kNodeFunctionCall, r, true), callee(c), arguments(std::move(args)) {}
+        : INode(kNodeFunctionCall, r, true),
+          callee(c),
+          arguments(std::move(args)) {}
     ~FunctionCallNode() override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -387,9 +392,9 @@ public:
     bool returnTypeKnown = false;
     bpType returnType;
     bpType type;
-    INode* body = nullptr;               // owned (a block, or a return for "=>" exp)
-    std::vector<bpParam*> parameters;    // owned
-    std::vector<bpCapture*> captures;    // owned
+    INode* body = nullptr;             // owned (a block, or a return for "=>" exp)
+    std::vector<bpParam*> parameters;  // owned
+    std::vector<bpCapture*> captures;  // owned
     FunctionNode() : INode(kNodeFunction, {}, false) {}
     explicit FunctionNode(SourceRange r) : INode(kNodeFunction, r, false) {}
     ~FunctionNode() override;
@@ -460,7 +465,7 @@ public:
 
 class RangeNode : public INode {
 public:
-    int32_t form = 0;  // 0 "...", 1 "..<", 2 "..>"
+    int32_t form = 0;       // 0 "...", 1 "..<", 2 "..>"
     INode* to = nullptr;    // owned
     INode* from = nullptr;  // owned
     bpType type;
@@ -532,7 +537,10 @@ public:
     INode* elseBlock = nullptr;  // owned; a block, or the next branch of an else-if chain
     BranchNode() : INode(kNodeBranch, {}, true) {}
     BranchNode(INode* c, INode* t, INode* e, SourceRange r)
-        : INode(kNodeBranch, r, true), condition(c), thenBlock(t), elseBlock(e) {}
+        : INode(kNodeBranch, r, true),
+          condition(c),
+          thenBlock(t),
+          elseBlock(e) {}
     ~BranchNode() override {
         delete condition;
         delete thenBlock;
@@ -553,7 +561,10 @@ public:
     int32_t labels[2] = {0, 0};
     WhileNode() : INode(kNodeWhile, {}, true) {}
     WhileNode(INode* c, INode* b, SourceRange r, bool doWhile)
-        : INode(kNodeWhile, r, true), condition(c), body(b), isDoWhile(doWhile) {}
+        : INode(kNodeWhile, r, true),
+          condition(c),
+          body(b),
+          isDoWhile(doWhile) {}
     ~WhileNode() override {
         delete condition;
         delete body;
@@ -573,7 +584,11 @@ public:
     int32_t labels[2] = {0, 0};
     ForNode() : INode(kNodeFor, {}, true) {}
     ForNode(NodeList i, INode* c, INode* s, INode* b, SourceRange r)
-        : INode(kNodeFor, r, true), init(std::move(i)), condition(c), step(s), body(b) {}
+        : INode(kNodeFor, r, true),
+          init(std::move(i)),
+          condition(c),
+          step(s),
+          body(b) {}
     ~ForNode() override {
         DeleteNodes(init);
         delete condition;
@@ -611,10 +626,10 @@ public:
 
 class SwitchNode : public INode {
 public:
-    INode* value = nullptr;             // owned
-    std::vector<NodeList> caseValues;   // owned
-    NodeList caseBodies;                // owned, parallel to caseValues
-    INode* defaultBody = nullptr;       // owned
+    INode* value = nullptr;            // owned
+    std::vector<NodeList> caseValues;  // owned
+    NodeList caseBodies;               // owned, parallel to caseValues
+    INode* defaultBody = nullptr;      // owned
     int32_t label = -1;
     const bpType* valueType = nullptr;
     SwitchNode() : INode(kNodeSwitch, {}, true) {}
@@ -674,7 +689,11 @@ public:
     std::vector<VarNode*> users;
     VarDefNode() : INode(kNodeVarDef, {}, true) {}
     VarDefNode(bpType* t, NameId n, INode* init, SourceRange r, int32_t refMode, int32_t nodeKind = kNodeVarDef)
-        : INode(nodeKind, r, true), type(t), name(n), initializer(init), referenceMode(refMode) {}
+        : INode(nodeKind, r, true),
+          type(t),
+          name(n),
+          initializer(init),
+          referenceMode(refMode) {}
     ~VarDefNode() override {
         delete type;
         delete initializer;
@@ -772,8 +791,7 @@ public:
     FunctionDef(const char* nameText, const bpType& result);
     FunctionDef(const char* nameText, const bpType& result, const bpType& parameter);
     // A native function: the parameter types, then the result, make the signature.
-    FunctionDef(const char* nameText, void* code, const bpType& result,
-                const std::vector<bpType>& parameterTypes);
+    FunctionDef(const char* nameText, void* code, const bpType& result, const std::vector<bpType>& parameterTypes);
     ~FunctionDef() override;
     const bpType& ResultType() const override { return signature; }
     std::string PrintSource(unsigned indent) const override;
@@ -937,20 +955,20 @@ public:
     std::vector<int32_t> interfaceOffsets;
     std::vector<std::vector<FunctionDef*>> interfaceTables;
     std::vector<ClassDef*> interfaces;
-    std::vector<IFunctionDef*> interfaceMethods;   // owned
-    std::vector<IFieldDef*> interfaceProperties;   // owned
-    std::vector<FieldDef*> properties;             // owned
-    std::vector<VariableDef*> fields;              // owned
-    std::vector<FunctionDef*> methods;             // owned
-    OverloadNode* constructors = nullptr;          // owned
-    FunctionDef* destructor = nullptr;             // owned
-    FunctionDef* staticInitializer = nullptr;      // owned
-    FunctionDef* staticFinalizer = nullptr;        // owned
+    std::vector<IFunctionDef*> interfaceMethods;  // owned
+    std::vector<IFieldDef*> interfaceProperties;  // owned
+    std::vector<FieldDef*> properties;            // owned
+    std::vector<VariableDef*> fields;             // owned
+    std::vector<FunctionDef*> methods;            // owned
+    OverloadNode* constructors = nullptr;         // owned
+    FunctionDef* destructor = nullptr;            // owned
+    FunctionDef* staticInitializer = nullptr;     // owned
+    FunctionDef* staticFinalizer = nullptr;       // owned
     std::vector<bpType> bases;
     std::vector<NameId> templateParameters;
     std::vector<FunctionNode*> closures;
     THashMap<int16_t, INode*> members;
-    NodeList generatedMembers;  // owned
+    NodeList generatedMembers;       // owned
     std::vector<void*> typeRecords;  // owned (malloc'd)
     bool isStruct = false;
     bool isPointerObject = false;

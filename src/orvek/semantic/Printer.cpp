@@ -12,8 +12,7 @@ std::string Indent(unsigned n) { return std::string(n, ' '); }
 
 std::string Print(const INode* node, unsigned indent = 0) { return node ? node->PrintSource(indent) : std::string(); }
 
-template <class T>
-std::string Join(const std::vector<T*>& list, const char* separator, unsigned indent = 0) {
+template <class T> std::string Join(const std::vector<T*>& list, const char* separator, unsigned indent = 0) {
     std::string out;
     bool first = true;
     for (const T* node : list) {
@@ -158,10 +157,8 @@ std::string NewNode::PrintSource(unsigned indent) const {
 std::string NewClassNode::PrintSource(unsigned indent) const {
     std::string out = "new " + type.ToString(true) + "(" + Join(arguments, ", ", indent) + ")";
     if (classDef) {
-        for (const VariableDef* field : classDef->fields)
-            out += Print(field, indent + 2);
-        for (const FunctionDef* method : classDef->methods)
-            out += Print(method, indent + 2);
+        for (const VariableDef* field : classDef->fields) out += Print(field, indent + 2);
+        for (const FunctionDef* method : classDef->methods) out += Print(method, indent + 2);
     }
     return out;
 }
@@ -210,9 +207,9 @@ std::string VarDefNode::PrintSource(unsigned indent) const {
 
 std::string BranchNode::PrintSource(unsigned indent) const {
     const std::string pad = Indent(indent);
-    std::string out = "if (" + Print(condition, indent) + ")\n" + pad + "{\n" + BodyText(thenBlock, indent + 2) + pad + "}\n";
-    if (elseBlock)
-        out += pad + "else\n" + pad + "{\n" + BodyText(elseBlock, indent + 2) + pad + "}\n";
+    std::string out =
+        "if (" + Print(condition, indent) + ")\n" + pad + "{\n" + BodyText(thenBlock, indent + 2) + pad + "}\n";
+    if (elseBlock) out += pad + "else\n" + pad + "{\n" + BodyText(elseBlock, indent + 2) + pad + "}\n";
     return out;
 }
 
@@ -224,8 +221,7 @@ std::string WhileNode::PrintSource(unsigned indent) const {
 std::string ForNode::PrintSource(unsigned indent) const {
     const std::string pad = Indent(indent);
     std::string out = "for (";
-    for (const INode* statement : init)
-        out += Print(statement);
+    for (const INode* statement : init) out += Print(statement);
     out += "; " + Print(condition) + "; " + Print(step) + ")\n" + pad + "{\n" + BodyText(body, indent + 2) + "\n" +
            pad + "}\n";
     return out;
@@ -254,27 +250,20 @@ std::string ClassDef::PrintSource(unsigned indent) const {
     std::string out = std::string("class ") + NameOfId(name);
     if (!bases.empty()) {
         out += " : ";
-        for (const bpType& base : bases)
-            out += base.ToString(true);
+        for (const bpType& base : bases) out += base.ToString(true);
     }
     out += "\n{\n";
     const unsigned inner = indent + 2;
     if (constructors)
-        for (const FunctionDef* c : constructors->members)
-            out += Print(c, inner);
+        for (const FunctionDef* c : constructors->members) out += Print(c, inner);
     out += Print(destructor, inner);
     out += Print(staticInitializer, inner);
     out += Print(staticFinalizer, inner);
-    for (const VariableDef* field : fields)
-        out += Print(field, inner);
-    for (const FunctionDef* method : methods)
-        out += Print(method, inner);
-    for (const FieldDef* property : properties)
-        out += Print(property, inner);
-    for (const IFunctionDef* method : interfaceMethods)
-        out += Print(method, inner);
-    for (const IFieldDef* property : interfaceProperties)
-        out += Print(property, inner);
+    for (const VariableDef* field : fields) out += Print(field, inner);
+    for (const FunctionDef* method : methods) out += Print(method, inner);
+    for (const FieldDef* property : properties) out += Print(property, inner);
+    for (const IFunctionDef* method : interfaceMethods) out += Print(method, inner);
+    for (const IFieldDef* property : interfaceProperties) out += Print(property, inner);
     return out + "\n}\n";
 }
 
@@ -286,7 +275,7 @@ std::string FunctionDef::PrintSource(unsigned indent) const {
     if (virtualKind == 3) out += "abstract ";
     if (isStatic) out += "static ";
     out += (signature.args.empty() ? std::string("void") : signature.args.back().ToString(false)) + " " +
-           NameOfId(name) + "(" + Join(parameters, ", ") ;
+           NameOfId(name) + "(" + Join(parameters, ", ");
     if (body)
         out += ")\n" + pad + "{\n" + BodyText(body, indent + 2) + pad + "}\n";
     else if (nativeCode)
@@ -320,7 +309,8 @@ std::string FieldDef::PrintSource(unsigned indent) const {
 }
 
 std::string IFieldDef::PrintSource(unsigned indent) const {
-    return Indent(indent) + type.ToString(false) + " " + NameOfId(name) + " { " + (isReadOnly ? "get; }\n" : "get; set; }\n");
+    return Indent(indent) + type.ToString(false) + " " + NameOfId(name) + " { " +
+           (isReadOnly ? "get; }\n" : "get; set; }\n");
 }
 
 std::string VariableDef::PrintSource(unsigned indent) const {

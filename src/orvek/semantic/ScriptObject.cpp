@@ -108,7 +108,8 @@ BoxClass* NewBox(BoxDescriptor* descriptor, const void* value) {
             clone(&box->value, value);
         } else {
             // The value holds its type's size, which may be less than the word.
-            std::memcpy(&box->value, value, descriptor && descriptor->size > 0 ? static_cast<size_t>(descriptor->size) : 8);
+            std::memcpy(&box->value, value,
+                        descriptor && descriptor->size > 0 ? static_cast<size_t>(descriptor->size) : 8);
         }
     }
     return box;

@@ -28,8 +28,7 @@ std::string TypeText(const bpType* type) {
 
 std::string Names(const std::vector<NameId>& names) {
     std::string out;
-    for (size_t i = 0; i < names.size(); ++i)
-        out += (i ? "," : "") + std::string(NameOfId(names[i]));
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + std::string(NameOfId(names[i]));
     return out;
 }
 
@@ -51,10 +50,8 @@ public:
         Node(indent, label, node);
     }
 
-    template <class T>
-    void List(unsigned indent, const std::string& label, const std::vector<T*>& list) {
-        for (size_t i = 0; i < list.size(); ++i)
-            Child(indent, label + "[" + std::to_string(i) + "]", list[i]);
+    template <class T> void List(unsigned indent, const std::string& label, const std::vector<T*>& list) {
+        for (size_t i = 0; i < list.size(); ++i) Child(indent, label + "[" + std::to_string(i) + "]", list[i]);
     }
 
     void Node(unsigned indent, const std::string& label, const INode* node);
@@ -89,7 +86,10 @@ void Dumper::Node(unsigned n, const std::string& label, const INode* node) {
         auto* s = static_cast<const StringNode*>(node);
         Line(n, label, kind + " " + Quote(s->text) + (s->wide ? " wide" : ""));
         for (size_t i = 0; i < s->parts.size(); ++i)
-            Child(c, "part[" + std::to_string(i) + "]" + (i < s->formats.size() && !s->formats[i].empty() ? " format " + Quote(s->formats[i]) : ""), s->parts[i]);
+            Child(c,
+                  "part[" + std::to_string(i) + "]" +
+                      (i < s->formats.size() && !s->formats[i].empty() ? " format " + Quote(s->formats[i]) : ""),
+                  s->parts[i]);
         return;
     }
     case kNodeIndex: {
@@ -97,8 +97,7 @@ void Dumper::Node(unsigned n, const std::string& label, const INode* node) {
         std::string text = kind + (x->mode ? " member" : " index");
         if (x->optionalChain) text += " ?.";
         if (x->isRef) text += " ref";
-        for (const bpType& t : x->typeArguments)
-            text += " <" + t.ToString() + ">";
+        for (const bpType& t : x->typeArguments) text += " <" + t.ToString() + ">";
         Line(n, label, text);
         Child(c, "object", x->object);
         Child(c, x->mode ? "member" : "index", x->member);
@@ -305,16 +304,14 @@ void Dumper::Node(unsigned n, const std::string& label, const INode* node) {
     case kNodeEnumDef: {
         auto* e = static_cast<const EnumDef*>(node);
         std::string text = kind + " " + NameOfId(e->name);
-        for (const EnumEntry& entry : e->entries)
-            text += " " + entry.name + "=" + std::to_string(entry.value);
+        for (const EnumEntry& entry : e->entries) text += " " + entry.name + "=" + std::to_string(entry.value);
         Line(n, label, text);
         return;
     }
     case kNodeExtensionDef: {
         auto* e = static_cast<const ExtensionDef*>(node);
         std::string text = kind + " " + e->typeName;
-        for (const std::string& t : e->templateParameterNames)
-            text += " <" + t + ">";
+        for (const std::string& t : e->templateParameterNames) text += " <" + t + ">";
         Line(n, label, text);
         List(c, "method", e->methods);
         return;
@@ -326,8 +323,7 @@ void Dumper::Node(unsigned n, const std::string& label, const INode* node) {
         if (k->isStruct) text += " struct";
         if (k->isInterface) text += " interface";
         if (!k->templateParameters.empty()) text += " <" + Names(k->templateParameters) + ">";
-        for (const bpType& base : k->bases)
-            text += " : " + base.ToString();
+        for (const bpType& base : k->bases) text += " : " + base.ToString();
         Line(n, label, text);
         List(c, "field", k->fields);
         List(c, "method", k->methods);

@@ -8,10 +8,8 @@ uint64_t TOrvekKeyHash::Bucket(const bpType& key, uint32_t count) { return key.H
 
 bpType::bpType(uint8_t k, bool ref) : kind(k), isRef(ref) {}
 bpType::bpType(NameId name, bool ref) : kind(kTypeClass), isRef(ref), nameId(name) {}
-bpType::bpType(const char* name, bool ref)
-    : kind(kTypeClass), isRef(ref), nameId(InternName(MakeNameView(name))) {}
-bpType::bpType(uint8_t k, const char* name, bool ref)
-    : kind(k), isRef(ref), nameId(InternName(MakeNameView(name))) {}
+bpType::bpType(const char* name, bool ref) : kind(kTypeClass), isRef(ref), nameId(InternName(MakeNameView(name))) {}
+bpType::bpType(uint8_t k, const char* name, bool ref) : kind(k), isRef(ref), nameId(InternName(MakeNameView(name))) {}
 bpType::bpType(uint8_t k, NameId name, bool ref) : kind(k), isRef(ref), nameId(name) {}
 bpType::bpType(uint8_t k, uint8_t argumentKind, bool ref) : kind(k), isRef(ref) {
     args.emplace_back(argumentKind, false);
@@ -27,8 +25,7 @@ bpType::bpType(uint8_t k, const bpType& a, const bpType& b, const bpType& c) : k
     args.push_back(b);
     args.push_back(c);
 }
-bpType::bpType(uint8_t k, const char* name, const bpType& argument)
-    : kind(k), nameId(InternName(MakeNameView(name))) {
+bpType::bpType(uint8_t k, const char* name, const bpType& argument) : kind(k), nameId(InternName(MakeNameView(name))) {
     args.push_back(argument);
 }
 
@@ -150,8 +147,7 @@ void* bpType::ReleaseFunction(bool force, bool weak) const {
     case kTypeClass:
     case kTypeArray:
         if (isRef && !force) return nullptr;
-        return weak ? reinterpret_cast<void*>(&ScriptObjectWeakRelease)
-                    : reinterpret_cast<void*>(&ScriptObjectRelease);
+        return weak ? reinterpret_cast<void*>(&ScriptObjectWeakRelease) : reinterpret_cast<void*>(&ScriptObjectRelease);
     case kTypeStruct: return classDef ? classDef->releaseRoutine : nullptr;
     case kTypeClosure:
         if (isRef && !force) return nullptr;
@@ -195,8 +191,7 @@ bool bpType::SameSignature(const bpType& other) const {
 uint32_t bpType::Hash() const {
     const uint32_t name23 = static_cast<uint32_t>(static_cast<int32_t>(nameId)) * 23u;
     uint32_t h = uint32_t(kind) * 23054u + static_cast<uint32_t>(args.size()) + name23;
-    for (const bpType& arg : args)
-        h += arg.kind + name23;
+    for (const bpType& arg : args) h += arg.kind + name23;
     return h;
 }
 
@@ -239,10 +234,10 @@ BoxDescriptor* bpType::GetBoxDescriptor() const {
 }
 
 namespace SharedTypes {
-#define QM_SHARED_TYPE(fn, ...)           \
-    const bpType& fn() {                  \
-        static const bpType type(__VA_ARGS__); \
-        return type;                      \
+#define QM_SHARED_TYPE(fn, ...)                                                                                        \
+    const bpType& fn() {                                                                                               \
+        static const bpType type(__VA_ARGS__);                                                                         \
+        return type;                                                                                                   \
     }
 QM_SHARED_TYPE(Void, uint8_t(kTypeVoid), false)
 QM_SHARED_TYPE(Bool, uint8_t(kTypeBool), false)
@@ -293,13 +288,12 @@ void RegisterTypeKeywords() {
         const char* name;
         uint8_t kind;
     } keywords[] = {
-        {"void", kTypeVoid},       {"any", kTypeAny},         {"int", kTypeInt},     {"string", kTypeString},
-        {"char", kTypeChar},       {"bool", kTypeBool},       {"float", kTypeFloat}, {"double", kTypeDouble},
-        {"long", kTypeLong},       {"Array", kTypeArray},     {"Func", kTypeClosure}, {"MemFuncPtr", kTypeMemFuncPtr},
-        {"FuncPtr", kTypeFuncPtr}, {"range", kTypeRange},     {"byte", kTypeByte},   {"IntPtr", kTypeIntPtr},
+        {"void", kTypeVoid},       {"any", kTypeAny},     {"int", kTypeInt},      {"string", kTypeString},
+        {"char", kTypeChar},       {"bool", kTypeBool},   {"float", kTypeFloat},  {"double", kTypeDouble},
+        {"long", kTypeLong},       {"Array", kTypeArray}, {"Func", kTypeClosure}, {"MemFuncPtr", kTypeMemFuncPtr},
+        {"FuncPtr", kTypeFuncPtr}, {"range", kTypeRange}, {"byte", kTypeByte},    {"IntPtr", kTypeIntPtr},
     };
-    for (const auto& k : keywords)
-        BuiltinTypeKinds().GetOrInsert(InternName(MakeNameView(k.name))) = k.kind;
+    for (const auto& k : keywords) BuiltinTypeKinds().GetOrInsert(InternName(MakeNameView(k.name))) = k.kind;
 }
 
 bool LookupBuiltinTypeKind(NameId name, uint8_t& kind) {

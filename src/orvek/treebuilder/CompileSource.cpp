@@ -20,7 +20,8 @@ bool CompileSourceText(const std::string& source, const std::wstring& sourceName
         ErrorListener listener(copy, &context);
         for (const OrvekSyntaxError& error : parse.Errors()) {
             antlr4::Token* token = nullptr;
-            if (error.tokenIndex >= 0 && parse.Tokens() && static_cast<size_t>(error.tokenIndex) < parse.Tokens()->size())
+            if (error.tokenIndex >= 0 && parse.Tokens() &&
+                static_cast<size_t>(error.tokenIndex) < parse.Tokens()->size())
                 token = parse.Tokens()->get(static_cast<size_t>(error.tokenIndex));
             listener.syntaxError(parse.Parser(), token, error.line, error.column, error.message, nullptr);
         }

@@ -5,7 +5,8 @@
 #include "orvek/semantic/CompileContext.h"
 
 ErrorListener::ErrorListener(std::string& sourceText, OrvekCompileContext* context)
-    : checker(context), source(std::move(sourceText)) {
+    : checker(context),
+      source(std::move(sourceText)) {
     sourceText.clear();
 }
 
@@ -14,8 +15,7 @@ namespace {
 // Characters (not bytes) of UTF-8 text.
 size_t CharCount(const std::string& text, size_t bytes) {
     size_t n = 0;
-    for (size_t i = 0; i < bytes && i < text.size(); ++i)
-        n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    for (size_t i = 0; i < bytes && i < text.size(); ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     return n;
 }
 
@@ -35,7 +35,8 @@ void ErrorListener::syntaxError(antlr4::Recognizer*, antlr4::Token* offendingSym
     if (line >= 1 && line < lineEnds.size() && LogLevel >= 0) {
         const int32_t begin = lineEnds[line - 1] + 1;
         const int32_t length = lineEnds[line] - lineEnds[line - 1] - 1;
-        const std::string text = length > 0 ? source.substr(static_cast<size_t>(begin), static_cast<size_t>(length)) : "";
+        const std::string text =
+            length > 0 ? source.substr(static_cast<size_t>(begin), static_cast<size_t>(length)) : "";
         // A tab counts as four columns.
         size_t display = column;
         size_t chars = 0;

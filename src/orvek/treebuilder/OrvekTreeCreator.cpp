@@ -27,8 +27,7 @@ namespace {
 Any NodeResult(INode* node) { return Any(node); }
 Any Zero() { return Any(0); }
 
-template <class T>
-std::unique_ptr<T> Take(Any result) {
+template <class T> std::unique_ptr<T> Take(Any result) {
     if (!result.is<T*>()) return nullptr;
     return std::unique_ptr<T>(result.as<T*>());
 }
@@ -236,8 +235,7 @@ namespace {
 
 void TemplateNames(P::NamelistContext* list, std::vector<NameId>& out) {
     if (!list) return;
-    for (auto* name : list->NAME())
-        out.push_back(NameOf(name));
+    for (auto* name : list->NAME()) out.push_back(NameOf(name));
 }
 
 }  // namespace
@@ -248,8 +246,7 @@ Any OrvekTreeCreator::visitStructDef(P::StructDefContext* ctx) {
     cls->name = NameOf(ctx->NAME());
     TemplateNames(ctx->namelist(), cls->templateParameters);
     for (auto* v : ctx->variable())
-        for (VariableDef* field : Variables(v))
-            cls->fields.push_back(field);
+        for (VariableDef* field : Variables(v)) cls->fields.push_back(field);
     return Any(cls);
 }
 
@@ -259,11 +256,9 @@ Any OrvekTreeCreator::visitClassDef(P::ClassDefContext* ctx) {
     cls->name = NameOf(ctx->NAME());
     TemplateNames(ctx->namelist(), cls->templateParameters);
     bpType self(cls->name, false);
-    for (NameId parameter : cls->templateParameters)
-        self.args.emplace_back(parameter, false);
+    for (NameId parameter : cls->templateParameters) self.args.emplace_back(parameter, false);
     for (auto* v : ctx->variable())
-        for (VariableDef* field : Variables(v))
-            cls->fields.push_back(field);
+        for (VariableDef* field : Variables(v)) cls->fields.push_back(field);
     for (auto* f : ctx->tplfunction())
         if (auto* method = Take<FunctionDef>(visit(f)).release()) {
             if (!method->isStatic) AddThis(method->parameters, self);
@@ -323,8 +318,7 @@ Any OrvekTreeCreator::visitExtensionDef(P::ExtensionDefContext* ctx) {
     ext->declarationRange = SourceRange(ctx);
     ext->typeName = ctx->NAME() ? ctx->NAME()->getText() : "";
     if (ctx->namelist())
-        for (auto* name : ctx->namelist()->NAME())
-            ext->templateParameterNames.push_back(name->getText());
+        for (auto* name : ctx->namelist()->NAME()) ext->templateParameterNames.push_back(name->getText());
     bpType self(InternName(std::string_view(ext->typeName)), false);
     for (const std::string& parameter : ext->templateParameterNames)
         self.args.emplace_back(InternName(std::string_view(parameter)), false);
@@ -345,7 +339,8 @@ Any OrvekTreeCreator::visitExtensionDef(P::ExtensionDefContext* ctx) {
 
 // A type keyword's kind without a name, any other name as a class, with its
 // type arguments.
-bpType OrvekTreeCreator::NamedType(antlr4::tree::TerminalNode* nameToken, const std::vector<P::TypeContext*>& arguments) {
+bpType OrvekTreeCreator::NamedType(antlr4::tree::TerminalNode* nameToken,
+                                   const std::vector<P::TypeContext*>& arguments) {
     const NameId name = NameOf(nameToken);
     bpType type;
     uint8_t kind;
@@ -355,8 +350,7 @@ bpType OrvekTreeCreator::NamedType(antlr4::tree::TerminalNode* nameToken, const 
         type.kind = kTypeClass;
         type.nameId = name;
     }
-    for (auto* argument : arguments)
-        type.args.push_back(BuildType(argument));
+    for (auto* argument : arguments) type.args.push_back(BuildType(argument));
     return type;
 }
 
@@ -391,15 +385,13 @@ Any OrvekTreeCreator::visitTypeEof(P::TypeEofContext* ctx) { return Any(new bpTy
 Any OrvekTreeCreator::visitTypes(P::TypesContext* ctx) {
     auto* list = new std::vector<bpType>();
     if (ctx->typelist())
-        for (auto* type : ctx->typelist()->type())
-            list->push_back(BuildType(type));
+        for (auto* type : ctx->typelist()->type()) list->push_back(BuildType(type));
     return Any(list);
 }
 
 Any OrvekTreeCreator::visitTypeList(P::TypeListContext* ctx) {
     auto* type = new bpType(uint8_t(kTypeFuncPtr), false);
-    for (auto* parameter : ctx->type())
-        type->args.push_back(BuildType(parameter));
+    for (auto* parameter : ctx->type()) type->args.push_back(BuildType(parameter));
     std::string name = ctx->NAME() ? ctx->NAME()->getText() : "";
     if (ctx->typelist()) {
         name += "<";
@@ -669,9 +661,8 @@ INode* OrvekTreeCreator::BuildAssignment(antlr4::ParserRuleContext* statement, P
         const char* token;
         const char* method;
     } compound[] = {
-        {"+=", "AddAssign"},  {"-=", "SubAssign"},  {"*=", "MulAssign"},  {"/=", "DivAssign"},
-        {"%=", "ModAssign"},  {"<<=", "ShlAssign"}, {">>=", "ShrAssign"}, {"&=", "BandAssign"},
-        {"|=", "BorAssign"},  {"^=", "XorAssign"},
+        {"+=", "AddAssign"},  {"-=", "SubAssign"},  {"*=", "MulAssign"},  {"/=", "DivAssign"}, {"%=", "ModAssign"},
+        {"<<=", "ShlAssign"}, {">>=", "ShrAssign"}, {"&=", "BandAssign"}, {"|=", "BorAssign"}, {"^=", "XorAssign"},
     };
     const std::string token = FirstTokenText(op);
     for (const auto& c : compound)
@@ -758,17 +749,14 @@ Any OrvekTreeCreator::visitSwitch(P::SwitchContext* ctx) {
     for (auto* c : ctx->t_case()) {
         node->caseValues.emplace_back();
         if (c->t_case_values())
-            for (auto* value : c->t_case_values()->t_case_value())
-                node->caseValues.back().push_back(Node(value));
+            for (auto* value : c->t_case_values()->t_case_value()) node->caseValues.back().push_back(Node(value));
         auto* body = new BlockNode(SourceRange(c));
-        for (auto* stat : c->stat())
-            AppendResult(visit(stat), body->statements);
+        for (auto* stat : c->stat()) AppendResult(visit(stat), body->statements);
         node->caseBodies.push_back(body);
     }
     if (auto* d = ctx->default_case()) {
         auto* body = new BlockNode(SourceRange(d));
-        for (auto* stat : d->stat())
-            AppendResult(visit(stat), body->statements);
+        for (auto* stat : d->stat()) AppendResult(visit(stat), body->statements);
         node->defaultBody = body;
     }
     return NodeResult(node);
@@ -789,7 +777,8 @@ Any OrvekTreeCreator::visitT_case_values(P::T_case_valuesContext*) { return Zero
 Any OrvekTreeCreator::visitAssigntoken(P::AssigntokenContext*) { return Zero(); }
 
 Any OrvekTreeCreator::visitT_case_value(P::T_case_valueContext* ctx) {
-    if (ctx->ONECHAR_STRING()) return NodeResult(new CharNode(CharValue(ctx->ONECHAR_STRING()->getText()), SourceRange(ctx)));
+    if (ctx->ONECHAR_STRING())
+        return NodeResult(new CharNode(CharValue(ctx->ONECHAR_STRING()->getText()), SourceRange(ctx)));
     if (ctx->typeName && ctx->memberName) {
         auto* object = new VarNode(NameOf(ctx->typeName), SourceRange(ctx), 0);
         auto* member = new StringVarNode(NameOf(ctx->memberName), SourceRange(ctx));
@@ -815,8 +804,7 @@ Any OrvekTreeCreator::visitT_case_value(P::T_case_valueContext* ctx) {
 
 Any OrvekTreeCreator::visitExplist(P::ExplistContext* ctx) {
     auto* list = new NodeList();
-    for (auto* e : ctx->exp())
-        list->push_back(Node(e));
+    for (auto* e : ctx->exp()) list->push_back(Node(e));
     return Any(list);
 }
 
@@ -835,10 +823,18 @@ Any OrvekTreeCreator::visitETernary(P::ETernaryContext* ctx) {
     return NodeResult(node);
 }
 
-Any OrvekTreeCreator::visitEBitOr(P::EBitOrContext* ctx) { return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "Bor")); }
-Any OrvekTreeCreator::visitEBitXor(P::EBitXorContext* ctx) { return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "Xor")); }
-Any OrvekTreeCreator::visitEBitAnd(P::EBitAndContext* ctx) { return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "Band")); }
-Any OrvekTreeCreator::visitEAnd(P::EAndContext* ctx) { return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "And")); }
+Any OrvekTreeCreator::visitEBitOr(P::EBitOrContext* ctx) {
+    return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "Bor"));
+}
+Any OrvekTreeCreator::visitEBitXor(P::EBitXorContext* ctx) {
+    return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "Xor"));
+}
+Any OrvekTreeCreator::visitEBitAnd(P::EBitAndContext* ctx) {
+    return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "Band"));
+}
+Any OrvekTreeCreator::visitEAnd(P::EAndContext* ctx) {
+    return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "And"));
+}
 Any OrvekTreeCreator::visitEOr(P::EOrContext* ctx) { return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, "Or")); }
 
 Any OrvekTreeCreator::visitEBitShift(P::EBitShiftContext* ctx) {
@@ -859,7 +855,12 @@ Any OrvekTreeCreator::visitEMulDiv(P::EMulDivContext* ctx) {
 
 Any OrvekTreeCreator::visitEComp(P::ECompContext* ctx) {
     const std::string op = FirstTokenText(ctx->operatorComparison());
-    const char* method = op == "!=" ? "Neq" : op == "<" ? "Le" : op == "<=" ? "Leq" : op == ">" ? "Ge" : op == ">=" ? "Geq" : "Eq";
+    const char* method = op == "!="   ? "Neq"
+                         : op == "<"  ? "Le"
+                         : op == "<=" ? "Leq"
+                         : op == ">"  ? "Ge"
+                         : op == ">=" ? "Geq"
+                                      : "Eq";
     return NodeResult(BinaryCall(ctx, ctx->left, ctx->right, method));
 }
 
@@ -972,8 +973,7 @@ Any OrvekTreeCreator::visitIndexNameOrVar(P::IndexNameOrVarContext* ctx) {
     INode* object = Node(ctx->functioncallOrIndex());
     auto* node = new IndexNode(object, member, SourceRange(ctx), 1);
     if (ctx->typelist())
-        for (auto* type : ctx->typelist()->type())
-            node->typeArguments.push_back(BuildType(type));
+        for (auto* type : ctx->typelist()->type()) node->typeArguments.push_back(BuildType(type));
     return NodeResult(node);
 }
 
@@ -1108,12 +1108,12 @@ INode* OrvekTreeCreator::StringOf(antlr4::ParserRuleContext* whole, antlr4::tree
             flush();
             n->formats.emplace_back();
             const std::string name = simpleName->getText().substr(1);
-            n->parts.push_back(new VarNode(InternName(std::string_view(name)), verbatim ? SourceRange(whole) : SourceRange(part), 0));
+            n->parts.push_back(
+                new VarNode(InternName(std::string_view(name)), verbatim ? SourceRange(whole) : SourceRange(part), 0));
         } else if (expression) {
             flush();
             std::string format;
-            for (auto* piece : expression->FORMAT_STRING())
-                format += piece->getText();
+            for (auto* piece : expression->FORMAT_STRING()) format += piece->getText();
             n->formats.push_back(format);
             n->parts.push_back(expression->exp().empty() ? nullptr : Node(expression->exp(0)));
         }
@@ -1125,23 +1125,25 @@ INode* OrvekTreeCreator::StringOf(antlr4::ParserRuleContext* whole, antlr4::tree
 Any OrvekTreeCreator::visitEInterpolatedString(P::EInterpolatedStringContext* ctx) {
     auto* s = ctx->interpolated_regular_string();
     std::vector<antlr4::ParserRuleContext*> parts;
-    for (auto* p : s->interpolated_regular_string_part())
-        parts.push_back(p);
+    for (auto* p : s->interpolated_regular_string_part()) parts.push_back(p);
     return NodeResult(StringOf(ctx, s->INTERPOLATED_REGULAR_WSTRING_START(), parts, false));
 }
 
 Any OrvekTreeCreator::visitEInterpolatedVString(P::EInterpolatedVStringContext* ctx) {
     auto* s = ctx->interpolated_verbatim_string();
     std::vector<antlr4::ParserRuleContext*> parts;
-    for (auto* p : s->interpolated_verbatim_string_part())
-        parts.push_back(p);
+    for (auto* p : s->interpolated_verbatim_string_part()) parts.push_back(p);
     return NodeResult(StringOf(ctx, s->INTERPOLATED_VERBATIM_WSTRING_START(), parts, true));
 }
 
 Any OrvekTreeCreator::visitInterpolated_regular_string(P::Interpolated_regular_stringContext*) { return Zero(); }
 Any OrvekTreeCreator::visitInterpolated_verbatim_string(P::Interpolated_verbatim_stringContext*) { return Zero(); }
-Any OrvekTreeCreator::visitInterpolated_regular_string_part(P::Interpolated_regular_string_partContext*) { return Zero(); }
-Any OrvekTreeCreator::visitInterpolated_verbatim_string_part(P::Interpolated_verbatim_string_partContext*) { return Zero(); }
+Any OrvekTreeCreator::visitInterpolated_regular_string_part(P::Interpolated_regular_string_partContext*) {
+    return Zero();
+}
+Any OrvekTreeCreator::visitInterpolated_verbatim_string_part(P::Interpolated_verbatim_string_partContext*) {
+    return Zero();
+}
 Any OrvekTreeCreator::visitInterpolated_string_expression(P::Interpolated_string_expressionContext*) { return Zero(); }
 
 // ---- object creation, closures, tables ----
@@ -1161,12 +1163,11 @@ Any OrvekTreeCreator::visitENew(P::ENewContext* ctx) {
         return NodeResult(node);
     }
     auto* cls = new ClassDef(SourceRange(ctx));
-    cls->name = InternName(std::string_view(
-        ToUTF8(Format(L"Class%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(cls))))));
+    cls->name = InternName(
+        std::string_view(ToUTF8(Format(L"Class%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(cls))))));
     const bpType self(cls->name, false);
     for (auto* v : ctx->variable())
-        for (VariableDef* field : Variables(v))
-            cls->fields.push_back(field);
+        for (VariableDef* field : Variables(v)) cls->fields.push_back(field);
     for (auto* f : ctx->function())
         if (auto* method = Function(f)) {
             if (!method->isStatic) AddThis(method->parameters, self);
@@ -1194,7 +1195,8 @@ Any OrvekTreeCreator::visitEFuncDef(P::EFuncDefContext* ctx) {
     else if (def->NAME())
         node->parameters.push_back(new bpParam(NameOf(def->NAME()), bpType(), SourceRange(def->NAME())));
     if (def->capturelist())
-        if (auto captures = Take<std::vector<bpCapture*>>(visit(def->capturelist()))) node->captures = std::move(*captures);
+        if (auto captures = Take<std::vector<bpCapture*>>(visit(def->capturelist())))
+            node->captures = std::move(*captures);
     return NodeResult(node);
 }
 
@@ -1213,8 +1215,7 @@ Any OrvekTreeCreator::visitCapturelist(P::CapturelistContext* ctx) {
 Any OrvekTreeCreator::visitArrayconstructor(P::ArrayconstructorContext* ctx) {
     auto* node = new ArrayConstructor(SourceRange(ctx));
     if (ctx->entrylist())
-        for (auto* entry : ctx->entrylist()->entry())
-            node->elements.push_back(Node(entry->exp()));
+        for (auto* entry : ctx->entrylist()->entry()) node->elements.push_back(Node(entry->exp()));
     return NodeResult(node);
 }
 

@@ -249,8 +249,8 @@ bool TFreetypeFont::Open(const std::wstring& path, float sizeArg, uint32_t colou
     }
 
     ascent = 0;
-    if (!gFreeType.alive || FT_New_Memory_Face(gFreeType.library, faceData->file.GetBuffer(),
-                                               faceData->file.GetSize(), 0, &face) != 0) {
+    if (!gFreeType.alive ||
+        FT_New_Memory_Face(gFreeType.library, faceData->file.GetBuffer(), faceData->file.GetSize(), 0, &face) != 0) {
         face = nullptr;
         faceData->Release();
         faceData = nullptr;
@@ -314,8 +314,8 @@ bool TFreetypeFont::LoadChar(uint32_t code, TFreetypeFont* owner, bool forOwnerO
             if (file.empty()) file = FindSystemFontFile("Arial", code);
             // A fallback on this face's own file would miss the same characters.
             if (!file.empty() && file != fontPath)
-                fallback->Open(UTF8ToWide(file.c_str()), float(size), colour, border, borderSize, borderColour,
-                               shadow, TPoint{shadowOffsetX, shadowOffsetY}, shadowColour);
+                fallback->Open(UTF8ToWide(file.c_str()), float(size), colour, border, borderSize, borderColour, shadow,
+                               TPoint{shadowOffsetX, shadowOffsetY}, shadowColour);
         }
         if (!fallback->isOpen || current == fallback.get()) return false;
         current = fallback.get();
@@ -331,8 +331,7 @@ TGlyphInfo& TFreetypeFont::RecordFor(uint32_t glyphIndex) {
 }
 
 bool TFreetypeFont::RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, bool useFallback, bool forOwnerOnly) {
-    if (useFallback && fallback && fallback->isOpen)
-        return fallback->RenderGlyph(glyphIndex, this, false, false);
+    if (useFallback && fallback && fallback->isOpen) return fallback->RenderGlyph(glyphIndex, this, false, false);
     FT_GlyphSlot slot = face->glyph;
     FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP);
     if (lcd) FT_Render_Glyph(slot, FT_RENDER_MODE_LCD);

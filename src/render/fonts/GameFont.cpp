@@ -105,13 +105,13 @@ TMultiresFaceCache& QueuedTextFaces() {
 
 int32_t AlignX(int32_t kind, int32_t x, int32_t w, int32_t widest) {
     switch (kind) {
-        case eAlignLeft: return x;
-        case eAlignRight: return x - w;
-        case eAlignCentered: return x - (w >> 1);
-        case eAlignLeftWithCenterPos: return x - (widest >> 1);
-        case eAlignRightWithCenterPos: return x + (widest >> 1) - w;
-        case eAlignCenteredWithLeftPos: return x + ((widest - w) >> 1);
-        default: return 0;
+    case eAlignLeft: return x;
+    case eAlignRight: return x - w;
+    case eAlignCentered: return x - (w >> 1);
+    case eAlignLeftWithCenterPos: return x - (widest >> 1);
+    case eAlignRightWithCenterPos: return x + (widest >> 1) - w;
+    case eAlignCenteredWithLeftPos: return x + ((widest - w) >> 1);
+    default: return 0;
     }
 }
 
@@ -354,8 +354,7 @@ void TCFont::WrapText(const std::wstring& text, std::vector<std::wstring>& lines
     WrapTextEx(text, lines, width, keepSpace);
 }
 
-void TCFont::WrapTextEx(const std::wstring& text, std::vector<std::wstring>& lines, int32_t width,
-                        bool keepSpace) {
+void TCFont::WrapTextEx(const std::wstring& text, std::vector<std::wstring>& lines, int32_t width, bool keepSpace) {
     TCFont* font = Resolve();
     if (!font) return;
     if (font != this) keepSpace = false;
@@ -443,8 +442,8 @@ void TCFont::DrawFaceLine(const std::string& line, float x, float y, bool lineMo
     face->DrawText(x, y, line.c_str(), 1.0f, nullptr, lineMode, transform, ranges, firstChar);
 }
 
-void TCFont::DrawText(const TMatrix3& transform, const std::wstring& text, int32_t kind, TPoint position,
-                      float alpha, int32_t colour, bool direct) {
+void TCFont::DrawText(const TMatrix3& transform, const std::wstring& text, int32_t kind, TPoint position, float alpha,
+                      int32_t colour, bool direct) {
     if (!linkedFont.IsEmpty()) {
         TCFont* font = Resolve();
         if (!font) return;
@@ -459,8 +458,10 @@ void TCFont::DrawText(const TMatrix3& transform, const std::wstring& text, int32
         OverrideColour(*face, colour, alpha);
         std::string bytes = TextToUTF8(text);
         const int32_t w = face->MeasureShaped(bytes.data(), bytes.data() + bytes.size());
-        if (kind == eAlignCentered) x -= float(w / 2);
-        else if (kind == eAlignRight) x -= float(w);
+        if (kind == eAlignCentered)
+            x -= float(w / 2);
+        else if (kind == eAlignRight)
+            x -= float(w);
         if (request) {
             request->positions = {x, y};
         } else {
@@ -698,8 +699,10 @@ void TFontManager::SelectFontByIndex(int32_t& index) {
         return;
     }
     int32_t count = int32_t(fonts.size());
-    if (index < 0) index = count - 1;
-    else if (index >= count) index %= count;
+    if (index < 0)
+        index = count - 1;
+    else if (index >= count)
+        index %= count;
     current = index;
 }
 

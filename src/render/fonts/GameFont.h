@@ -164,7 +164,9 @@ public:
     void SelectFontByIndex(int32_t& index);
     TCFont* GetCurrentFont();
     int32_t GetFontCount() const { return int32_t(fonts.size()); }
-    TCFont* GetFont(int32_t index) { return index >= 0 && index < GetFontCount() ? fonts[size_t(index)].get() : nullptr; }
+    TCFont* GetFont(int32_t index) {
+        return index >= 0 && index < GetFontCount() ? fonts[size_t(index)].get() : nullptr;
+    }
 
     int32_t GetLineHeight();
     void MeasureText(const std::wstring& text, int32_t& width, int32_t& height);

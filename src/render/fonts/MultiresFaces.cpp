@@ -43,7 +43,9 @@ TFreetypeFont* TMultiresFaceCache::Acquire(const TFaceSettings& s, float scale) 
 
 void TMultiresFaceCache::Age() {
     for (size_t i = 0; i < fEntries.size();) {
-        if (++fEntries[i].age >= kMaxAge) fEntries.erase(fEntries.begin() + ptrdiff_t(i));
-        else ++i;
+        if (++fEntries[i].age >= kMaxAge)
+            fEntries.erase(fEntries.begin() + ptrdiff_t(i));
+        else
+            ++i;
     }
 }

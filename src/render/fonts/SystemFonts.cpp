@@ -10,8 +10,7 @@ std::string FindSystemFontFile(const std::string& faceName, uint32_t mustCover) 
     if (!config) return std::string();
     std::string result;
     FcPattern* pattern = FcPatternCreate();
-    if (!faceName.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+    if (!faceName.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
     FcCharSet* charset = nullptr;
     if (mustCover) {
         charset = FcCharSetCreate();

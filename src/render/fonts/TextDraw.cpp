@@ -47,7 +47,8 @@ void AddQuad(TFreetypeFont& face, const TGlyphInfo& g, float penX, float penY, f
 class TActiveRanges {
 public:
     TActiveRanges(const std::vector<TTagRange>* ranges, int32_t firstCharIndex)
-        : fRanges(ranges), fFirst(firstCharIndex) {}
+        : fRanges(ranges),
+          fFirst(firstCharIndex) {}
     void Update(int32_t i) {
         if (!fRanges) return;
         const int32_t at = fFirst + i;
@@ -77,8 +78,8 @@ private:
 
 }  // namespace
 
-void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float scale, bool lineMode,
-                TTextLayout& out, const std::vector<TTagRange>* ranges, int32_t firstCharIndex) {
+void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float scale, bool lineMode, TTextLayout& out,
+                const std::vector<TTagRange>* ranges, int32_t firstCharIndex) {
     out = TTextLayout{};
     if (!face.isOpen || end < begin) return;
     std::string bytes(begin, end);
@@ -158,7 +159,6 @@ std::string TextToUTF8(const std::wstring& text) {
     return WideToUTF8(clean);
 }
 
-
 // Effect groups --------------------------------------------------------------------
 
 std::vector<TGlyphEffect> BuildGlyphEffects(const TFreetypeFont& face, const TTextLayout& layout,
@@ -202,12 +202,12 @@ std::vector<TGlyphEffect> BuildGlyphEffects(const TFreetypeFont& face, const TTe
     // Effects that move from group to group follow the reading direction.
     for (const auto& [first, last] : layout.arabicRuns)
         if (last > first && size_t(last - 1) < glyphGroups.size())
-            std::reverse(effects.begin() + glyphGroups[size_t(first)], effects.begin() + glyphGroups[size_t(last - 1)] + 1);
+            std::reverse(effects.begin() + glyphGroups[size_t(first)],
+                         effects.begin() + glyphGroups[size_t(last - 1)] + 1);
     return effects;
 }
 
 // Drawing through the renderer --------------------------------------------------------
-
 
 TTextMeshCache::~TTextMeshCache() { delete buffer; }
 
@@ -227,8 +227,10 @@ void ColourOf(uint32_t colour, float alpha, float out[4]) {
 // Four vertices per quad (left-top, right-top, right-bottom, left-bottom) of
 // (x, y, u, v), plus the effect group's slot in the effect layout.
 void AppendQuadVertices(const TGlyphQuad& q, const float* slot, std::vector<float>& vertices) {
-    const float corners[4][4] = {
-        {q.left, q.top, q.u0, q.v0}, {q.right, q.top, q.u1, q.v0}, {q.right, q.bottom, q.u1, q.v1}, {q.left, q.bottom, q.u0, q.v1}};
+    const float corners[4][4] = {{q.left, q.top, q.u0, q.v0},
+                                 {q.right, q.top, q.u1, q.v0},
+                                 {q.right, q.bottom, q.u1, q.v1},
+                                 {q.left, q.bottom, q.u0, q.v1}};
     for (const auto& c : corners) {
         vertices.insert(vertices.end(), c, c + 4);
         if (slot) vertices.push_back(*slot);
@@ -312,8 +314,8 @@ void DrawEffectBatches(TRenderer& renderer, TShader* program, const std::vector<
         }
         // Up to the first quad of the next batch's first group.
         int32_t end = drawn;
-        while (end < quads && (size_t(end) >= groups.size() ? groupCount - 1 : groups[size_t(end)]) <
-                                  batch + kTextEffectSlots)
+        while (end < quads &&
+               (size_t(end) >= groups.size() ? groupCount - 1 : groups[size_t(end)]) < batch + kTextEffectSlots)
             ++end;
         StreamQuads(renderer, program, vertices, true, drawn, end - drawn);
         drawn = end;
@@ -338,12 +340,11 @@ void SetFontShader(int32_t scriptShader) { gFontShader = scriptShader; }
 int32_t GetFontShader() { return gFontShader; }
 std::vector<int32_t>& FontShaderIndizes() { return gGlyphGroups; }
 
-void TFreetypeFont::DrawText(float x, float y, const char* text, float scale, TTextMeshCache* meshCache,
-                             bool lineMode, const TMatrix3* transform, const std::vector<TTagRange>* tagRanges,
+void TFreetypeFont::DrawText(float x, float y, const char* text, float scale, TTextMeshCache* meshCache, bool lineMode,
+                             const TMatrix3* transform, const std::vector<TTagRange>* tagRanges,
                              int32_t firstCharIndex) {
     if (!isOpen || !text) return;
-    DrawTextRun(x, y, text, text + std::strlen(text), scale, tagRanges, firstCharIndex, meshCache, lineMode,
-                transform);
+    DrawTextRun(x, y, text, text + std::strlen(text), scale, tagRanges, firstCharIndex, meshCache, lineMode, transform);
 }
 
 void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char* end, float scale,
@@ -413,8 +414,7 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
     if (hasTags) {
         TShader* effect = EffectProgram(*renderer);
         if (!effect) return;
-        std::vector<TGlyphEffect> effects =
-            BuildGlyphEffects(*this, layout, *tagRanges, firstCharIndex, gGlyphGroups);
+        std::vector<TGlyphEffect> effects = BuildGlyphEffects(*this, layout, *tagRanges, firstCharIndex, gGlyphGroups);
         const int32_t quads = int32_t(layout.quads.size());
         effect->Use();
         effect->SetInt("texel", 0);
@@ -472,8 +472,10 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
         ColourOf(lcdBackground, alpha, bg);
         program->SetVec4("bg", bg);
         // A transform already carries the text's place in its matrix.
-        if (transform) program->SetVec2("offset", 0.0f, 0.0f);
-        else program->SetVec2("offset", std::floor(x), std::floor(baseline));
+        if (transform)
+            program->SetVec2("offset", 0.0f, 0.0f);
+        else
+            program->SetVec2("offset", std::floor(x), std::floor(baseline));
         if (!transform) program->SetMat4("mvp_mat", renderer->viewProjection.m);
     }
     program->Apply();
@@ -526,8 +528,10 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
             }
             if (q == quads || (wanted != inForce && q > 0)) {
                 float rgba[4];
-                if (inForce < 0) ColourOf(colour, alpha, rgba);
-                else ColourOf(uint32_t(inForce), alpha, rgba);
+                if (inForce < 0)
+                    ColourOf(colour, alpha, rgba);
+                else
+                    ColourOf(uint32_t(inForce), alpha, rgba);
                 program->SetVec4("color", rgba);
                 StreamQuads(*renderer, program, vertices, false, from, q - from);
                 from = q;

@@ -36,8 +36,8 @@ struct TTextLayout {
 // Lays out UTF-8 bytes: left-to-right runs glyph by glyph, Arabic runs shaped
 // right to left; line breaks start new lines unless lineMode is set. Tag
 // ranges (ordered by start) pick the sub-font of their characters.
-void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float scale, bool lineMode,
-                TTextLayout& out, const std::vector<TTagRange>* ranges = nullptr, int32_t firstCharIndex = 0);
+void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float scale, bool lineMode, TTextLayout& out,
+                const std::vector<TTagRange>* ranges = nullptr, int32_t firstCharIndex = 0);
 
 // UTF-8 of an engine string for measuring and drawing: a lone surrogate
 // half becomes U+FFFD, so it shows as the replacement character.

@@ -73,8 +73,8 @@ void DrawNineRect(TPictureIO& picture, const TRect& insets, const TRect& d) {
                                sourceRows[row][1]);
             if (source.width <= 0 || source.height <= 0) continue;
             renderer->DrawSprite(*picture.GetSpriteHandle(), identity, source, float(destColumns[column][0]),
-                                 float(destRows[row][0]), float(destColumns[column][1]), float(destRows[row][1]),
-                                 1.0f, false, 0x00FFFFFFu, nullptr, false);
+                                 float(destRows[row][0]), float(destColumns[column][1]), float(destRows[row][1]), 1.0f,
+                                 false, 0x00FFFFFFu, nullptr, false);
         }
 }
 
@@ -187,8 +187,8 @@ void TextScrollPane::Draw() {
     TRenderer* renderer = GetRenderer();
     TGraphicsSubSystem* device = renderer ? renderer->GetDevice() : nullptr;
     if (renderer) renderer->SetViewOffset(0, 0);
-    if (device) device->EnableScissor(inner.x, renderer->GetRenderSize().y - inner.height - inner.y, inner.width,
-                                      inner.height);
+    if (device)
+        device->EnableScissor(inner.x, renderer->GetRenderSize().y - inner.height - inner.y, inner.width, inner.height);
     const TMatrix3 identity = Identity();
     const int32_t bar = Width(scroll);
     int32_t y = inner.y - scrollPosition;
@@ -198,17 +198,19 @@ void TextScrollPane::Draw() {
         const int32_t step = Step(entry);
         y += entry.spaceAbove;
         if (entry.picture && !entry.picture->IsPathEmpty() && entry.picture->Prepare(0)) {
-            entry.picture->SetPosition(TPoint{inner.x + entry.indent - int32_t(entry.picture->GetWidth()) +
-                                                  entry.pictureOffset.x,
-                                              y + entry.pictureOffset.y});
+            entry.picture->SetPosition(
+                TPoint{inner.x + entry.indent - int32_t(entry.picture->GetWidth()) + entry.pictureOffset.x,
+                       y + entry.pictureOffset.y});
             entry.picture->Draw(identity, 1.0f, 0x00FFFFFFu, 1.0f, nullptr);
         }
         for (size_t i = 0; i < entry.lines.size(); ++i, y += step) {
             if (y + step < inner.y) continue;
             const int32_t width = i < entry.widths.size() ? entry.widths[i] : 0;
             int32_t x = inner.x + entry.indent;
-            if (entry.alignment == 1) x += (inner.width - entry.indent - bar) / 2 - width / 2;
-            else if (entry.alignment == 2) x += inner.width - entry.indent - width - bar;
+            if (entry.alignment == 1)
+                x += (inner.width - entry.indent - bar) / 2 - width / 2;
+            else if (entry.alignment == 2)
+                x += inner.width - entry.indent - width - bar;
             font->DrawText(identity, entry.lines[i], eAlignLeft, TPoint{x, y}, 1.0f, entry.colour, false);
             // Lines below the inner rectangle are not drawn.
             if (y > inner.y + inner.height) {
@@ -253,59 +255,61 @@ bool TextScrollPane::HandleMouse(int32_t kind, TPoint position) {
                        position.y <= inner.y + inner.height && position.x > right - Width(scroll);
     const int32_t thumbTop = inner.y + Height(scrollUp) + g.thumbOffset;
     switch (kind) {
-        case kPaneMouseMove:
-            if (dragging) {
-                if (g.track != 0)
-                    scrollPosition = int32_t(double(position.y - dragAnchor.y) / double(g.track) * double(g.content));
-                ClampScroll();
-                break;
-            }
-            thumbHover = upHover = downHover = false;
-            if (inBar) {
-                if (position.y >= inner.y + inner.height - Height(scrollDown)) downHover = true;
-                else if (position.y >= thumbTop && position.y <= thumbTop + g.thumbLength) thumbHover = true;
-                else if (position.y <= inner.y + Height(scrollUp)) upHover = true;
-            }
-            break;
-        case kPaneDoubleClick:
-            if (downHover) {
-                scrollPosition += 3 * step;
-                ClampScroll();
-            }
-            if (upHover) {
-                scrollPosition -= 3 * step;
-                ClampScroll();
-            }
-            break;
-        case kPaneButtonDown:
-            if (thumbHover) {
-                dragAnchor = TPoint{position.x, position.y - g.thumbOffset};
-                dragging = true;
-            }
-            break;
-        case kPaneClick:
-        case kPaneLongPressReleased:
-            dragging = false;
-            if (downHover) {
-                scrollPosition += 3 * step;
-            } else if (upHover) {
-                scrollPosition -= 3 * step;
-            } else if (!thumbHover && inBar && g.track != 0) {
-                const double page = double(g.thumbLength) / double(g.track) * double(g.content);
-                scrollPosition = position.y < thumbTop ? int32_t(scrollPosition - page) : int32_t(scrollPosition + page);
-            }
+    case kPaneMouseMove:
+        if (dragging) {
+            if (g.track != 0)
+                scrollPosition = int32_t(double(position.y - dragAnchor.y) / double(g.track) * double(g.content));
             ClampScroll();
             break;
-        case kPaneWheelUp:
-            scrollPosition -= 3 * step;
-            ClampScroll();
-            break;
-        case kPaneWheelDown:
+        }
+        thumbHover = upHover = downHover = false;
+        if (inBar) {
+            if (position.y >= inner.y + inner.height - Height(scrollDown))
+                downHover = true;
+            else if (position.y >= thumbTop && position.y <= thumbTop + g.thumbLength)
+                thumbHover = true;
+            else if (position.y <= inner.y + Height(scrollUp))
+                upHover = true;
+        }
+        break;
+    case kPaneDoubleClick:
+        if (downHover) {
             scrollPosition += 3 * step;
             ClampScroll();
-            break;
-        default:
-            return false;
+        }
+        if (upHover) {
+            scrollPosition -= 3 * step;
+            ClampScroll();
+        }
+        break;
+    case kPaneButtonDown:
+        if (thumbHover) {
+            dragAnchor = TPoint{position.x, position.y - g.thumbOffset};
+            dragging = true;
+        }
+        break;
+    case kPaneClick:
+    case kPaneLongPressReleased:
+        dragging = false;
+        if (downHover) {
+            scrollPosition += 3 * step;
+        } else if (upHover) {
+            scrollPosition -= 3 * step;
+        } else if (!thumbHover && inBar && g.track != 0) {
+            const double page = double(g.thumbLength) / double(g.track) * double(g.content);
+            scrollPosition = position.y < thumbTop ? int32_t(scrollPosition - page) : int32_t(scrollPosition + page);
+        }
+        ClampScroll();
+        break;
+    case kPaneWheelUp:
+        scrollPosition -= 3 * step;
+        ClampScroll();
+        break;
+    case kPaneWheelDown:
+        scrollPosition += 3 * step;
+        ClampScroll();
+        break;
+    default: return false;
     }
     return true;
 }

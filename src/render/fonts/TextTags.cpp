@@ -11,15 +11,15 @@
 
 namespace {
 
-const wchar_t* const kTransitionKinds[] = {L"MoveUp",    L"MoveDown",   L"MoveLeft",  L"MoveRight", L"MoveRandom",
-                                           L"SlideUp",   L"SlideDown",  L"SlideLeft", L"SlideRight",
-                                           L"SlideRandom", L"Fade",     L"Wipe",      L"Scale"};
+const wchar_t* const kTransitionKinds[] = {L"MoveUp",  L"MoveDown",  L"MoveLeft",  L"MoveRight",  L"MoveRandom",
+                                           L"SlideUp", L"SlideDown", L"SlideLeft", L"SlideRight", L"SlideRandom",
+                                           L"Fade",    L"Wipe",      L"Scale"};
 const wchar_t* const kEasings[] = {
-    L"BackIn",    L"BackOut",    L"BackInOut",  L"BounceIn",  L"BounceOut",  L"BounceInOut", L"CircIn",
-    L"CircOut",   L"CircInOut",  L"CubicIn",    L"CubicOut",  L"CubicInOut", L"ElasticIn",   L"ElasticOut",
-    L"ElasticInOut", L"LinearIn", L"LinearOut", L"LinearInOut", L"NoneIn",   L"NoneOut",     L"NoneInOut",
-    L"QuadIn",    L"QuadOut",    L"QuadInOut",  L"QuartIn",   L"QuartOut",   L"QuartInOut",  L"QuintIn",
-    L"QuintOut",  L"QuintInOut", L"SineIn",     L"SineOut",   L"SineInOut"};
+    L"BackIn",       L"BackOut",    L"BackInOut", L"BounceIn",    L"BounceOut",  L"BounceInOut", L"CircIn",
+    L"CircOut",      L"CircInOut",  L"CubicIn",   L"CubicOut",    L"CubicInOut", L"ElasticIn",   L"ElasticOut",
+    L"ElasticInOut", L"LinearIn",   L"LinearOut", L"LinearInOut", L"NoneIn",     L"NoneOut",     L"NoneInOut",
+    L"QuadIn",       L"QuadOut",    L"QuadInOut", L"QuartIn",     L"QuartOut",   L"QuartInOut",  L"QuintIn",
+    L"QuintOut",     L"QuintInOut", L"SineIn",    L"SineOut",     L"SineInOut"};
 
 float ReadNumber(const std::wstring& text) { return std::strtof(WideToUTF8(text).c_str(), nullptr); }
 
@@ -165,9 +165,12 @@ void FXTag::ForEachGroup(int32_t firstCharIndex, const std::vector<uint8_t>& vis
 
 float TransitionTag::Progress(int32_t n) const {
     float s;
-    if (groupingMode == 0) s = clock - delay;
-    else if (groupingMode == 1 || groupingMode == 2) s = clock - delay - float(n) * stagger;
-    else return 0;
+    if (groupingMode == 0)
+        s = clock - delay;
+    else if (groupingMode == 1 || groupingMode == 2)
+        s = clock - delay - float(n) * stagger;
+    else
+        return 0;
     float p = EaseValue(0, 1, s / duration, easing);
     return reverse ? 1 - p : p;
 }
@@ -194,52 +197,52 @@ void TransitionTag::ApplyToGlyphs(int32_t firstCharIndex, int32_t, std::vector<T
                                   const std::vector<int32_t>& glyphGroups, const std::vector<uint8_t>& visible,
                                   const std::vector<float>& quadPositions, float distance) {
     if (kind < 0 || kind > 12) return;
-    ForEachGroup(firstCharIndex, visible, glyphGroups,
-                 [&](int32_t g, int32_t spanFirst, int32_t start, int32_t count, int32_t number, int32_t running,
-                     int32_t k) {
-                     if (g < 0 || size_t(g) >= effects.size()) return;
-                     TGlyphEffect& e = effects[size_t(g)];
-                     const int32_t n = groupingMode == 1 ? number : groupingMode == 2 ? running : 0;
-                     const float p = Progress(n);
-                     if (kind <= 9) {
-                         static const float kDirections[5][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 0}};
-                         float dx = kDirections[kind % 5][0], dy = kDirections[kind % 5][1];
-                         if (kind == 4) {
-                             static const float kRandom[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-                             const int32_t r = n % 4;
-                             dx = r < 0 ? 0 : kRandom[r][0];
-                             dy = r < 0 ? 0 : kRandom[r][1];
-                         }
-                         e.x += (1 - p) * dx * distance;
-                         e.y += (1 - p) * dy * distance;
-                         e.alpha *= p;
-                         if (kind >= 5) {
-                             e.cut = (1 - p) * dy * distance;
-                             e.smooth = 0.1f;
-                             e.dirX = -dx;
-                             e.dirY = -dy;
-                         }
-                     } else if (kind == 10) {
-                         e.alpha *= p;
-                         if (p >= 1 && g + firstCharIndex > highestIndex) {
-                             highestIndex = g + firstCharIndex;
-                             for (const TTransitionListener& listener : Listeners())
-                                 if (listener) listener(highestIndex);
-                         }
-                     } else if (kind == 11) {
-                         float left, right;
-                         SpanEdges(quadPositions, groupingMode, spanFirst, start, count, running, k, left, right);
-                         e.cut = (1 - p) * left + p * right;
-                         e.smooth = 0.4f;
-                         e.dirX = -1;
-                         e.dirY = 0;
-                     } else {
-                         e.scaleX *= p;
-                         e.scaleY *= p;
-                         e.centreX = SpanCentre(quadPositions, groupingMode, spanFirst, start, count, running, k);
-                         e.centreY = 0;
-                     }
-                 });
+    ForEachGroup(
+        firstCharIndex, visible, glyphGroups,
+        [&](int32_t g, int32_t spanFirst, int32_t start, int32_t count, int32_t number, int32_t running, int32_t k) {
+            if (g < 0 || size_t(g) >= effects.size()) return;
+            TGlyphEffect& e = effects[size_t(g)];
+            const int32_t n = groupingMode == 1 ? number : groupingMode == 2 ? running : 0;
+            const float p = Progress(n);
+            if (kind <= 9) {
+                static const float kDirections[5][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 0}};
+                float dx = kDirections[kind % 5][0], dy = kDirections[kind % 5][1];
+                if (kind == 4) {
+                    static const float kRandom[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+                    const int32_t r = n % 4;
+                    dx = r < 0 ? 0 : kRandom[r][0];
+                    dy = r < 0 ? 0 : kRandom[r][1];
+                }
+                e.x += (1 - p) * dx * distance;
+                e.y += (1 - p) * dy * distance;
+                e.alpha *= p;
+                if (kind >= 5) {
+                    e.cut = (1 - p) * dy * distance;
+                    e.smooth = 0.1f;
+                    e.dirX = -dx;
+                    e.dirY = -dy;
+                }
+            } else if (kind == 10) {
+                e.alpha *= p;
+                if (p >= 1 && g + firstCharIndex > highestIndex) {
+                    highestIndex = g + firstCharIndex;
+                    for (const TTransitionListener& listener : Listeners())
+                        if (listener) listener(highestIndex);
+                }
+            } else if (kind == 11) {
+                float left, right;
+                SpanEdges(quadPositions, groupingMode, spanFirst, start, count, running, k, left, right);
+                e.cut = (1 - p) * left + p * right;
+                e.smooth = 0.4f;
+                e.dirX = -1;
+                e.dirY = 0;
+            } else {
+                e.scaleX *= p;
+                e.scaleY *= p;
+                e.centreX = SpanCentre(quadPositions, groupingMode, spanFirst, start, count, running, k);
+                e.centreY = 0;
+            }
+        });
 }
 
 std::vector<std::wstring> SplitTagParameters(const std::wstring& content) {
@@ -264,8 +267,10 @@ void FXTag::CoveredPositions(int32_t firstCharIndex, const std::vector<uint8_t>&
     int32_t s = start, c = count;
     for (uint8_t v : visible) {
         if (!v) {
-            if (i < s) --s;
-            else if (i < s + c) --c;
+            if (i < s)
+                --s;
+            else if (i < s + c)
+                --c;
         } else {
             ++i;
         }
@@ -321,10 +326,14 @@ void EffectTag::Parse(const std::vector<std::wstring>& parameters) {
             groupingMode = GroupingOf(p);
         } else if (size_t eq = p.find(L'='); eq != std::wstring::npos) {
             std::wstring key = p.substr(0, eq), value = p.substr(eq + 1);
-            if (key == L"xs") xs = ReadNumber(value);
-            else if (key == L"ys") ys = ReadNumber(value);
-            else if (key == L"ts") ts = ReadNumber(value);
-            else if (key == L"w") w = ReadNumber(value);
+            if (key == L"xs")
+                xs = ReadNumber(value);
+            else if (key == L"ys")
+                ys = ReadNumber(value);
+            else if (key == L"ts")
+                ts = ReadNumber(value);
+            else if (key == L"w")
+                w = ReadNumber(value);
         }
     }
 }
@@ -403,10 +412,14 @@ void TransitionTag::Parse(const std::vector<std::wstring>& parameters) {
             reverse = true;
         } else if (size_t eq = p.find(L'='); eq != std::wstring::npos) {
             std::wstring key = p.substr(0, eq), value = p.substr(eq + 1);
-            if (key == L"d") duration = ReadNumber(value);
-            else if (key == L"dl") delay = ReadNumber(value);
-            else if (key == L"s") stagger = ReadNumber(value);
-            else if (key == L"ease") easing = int32_t(ReadNumber(value));
+            if (key == L"d")
+                duration = ReadNumber(value);
+            else if (key == L"dl")
+                delay = ReadNumber(value);
+            else if (key == L"s")
+                stagger = ReadNumber(value);
+            else if (key == L"ease")
+                easing = int32_t(ReadNumber(value));
         }
     }
 }

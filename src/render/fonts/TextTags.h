@@ -49,8 +49,8 @@ public:
                       const std::vector<int32_t>& glyphGroups, const TGroupFunction& function);
 
     // The visible positions of a run that the tag covers.
-    void CoveredPositions(int32_t firstCharIndex, const std::vector<uint8_t>& visible, int32_t& start,
-                          int32_t& count, int32_t& skipped) const;
+    void CoveredPositions(int32_t firstCharIndex, const std::vector<uint8_t>& visible, int32_t& start, int32_t& count,
+                          int32_t& skipped) const;
 
     std::vector<int32_t> groupSizes, groupSpans;
     int32_t startChar = -1, endChar = -1;

@@ -168,8 +168,8 @@ namespace {
 // picture of w x h, or null to refuse it.
 using TTargetFn = uint8_t* (*)(void* context, size_t w, size_t h, size_t& stride);
 
-bool DecodeRows(TJpegStream& stream, int32_t requested, TTargetFn target, void* context,
-                int32_t& width, int32_t& height, int32_t& components) {
+bool DecodeRows(TJpegStream& stream, int32_t requested, TTargetFn target, void* context, int32_t& width,
+                int32_t& height, int32_t& components) {
     if (requested != 3 && requested != 4) return false;
     Decompression d;
     if (setjmp(d.errors.jump)) return false;
@@ -215,8 +215,7 @@ struct NewBuffer {
 
 }  // namespace
 
-uint8_t* JpegDecode(TJpegStream& stream, int32_t& width, int32_t& height, int32_t& components,
-                    int32_t requested) {
+uint8_t* JpegDecode(TJpegStream& stream, int32_t& width, int32_t& height, int32_t& components, int32_t requested) {
     NewBuffer buffer{requested};
     auto allocate = [](void* context, size_t w, size_t h, size_t& stride) -> uint8_t* {
         auto* b = static_cast<NewBuffer*>(context);
@@ -232,8 +231,7 @@ uint8_t* JpegDecode(TJpegStream& stream, int32_t& width, int32_t& height, int32_
     return buffer.data;
 }
 
-bool JpegDecodeInto(TJpegStream& stream, uint8_t* pixels, int32_t width, int32_t height,
-                    int32_t stride) {
+bool JpegDecodeInto(TJpegStream& stream, uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
     struct Target {
         uint8_t* pixels;
         size_t width, height, stride;

@@ -51,10 +51,8 @@ bool JpegQuerySize(TJpegStream& stream, int32_t& width, int32_t& height, int32_t
 // The whole picture as width x height x requested bytes (3: red, green, blue;
 // 4: red, green, blue, 255; grey is expanded), allocated with malloc and
 // freed by the caller with free(); null on failure.
-uint8_t* JpegDecode(TJpegStream& stream, int32_t& width, int32_t& height, int32_t& components,
-                    int32_t requested);
+uint8_t* JpegDecode(TJpegStream& stream, int32_t& width, int32_t& height, int32_t& components, int32_t requested);
 // Decodes into a caller's buffer of 4-byte pixels (red, green, blue, 255)
 // with rows stride bytes apart; false when the JPEG's size is not width x
 // height or it cannot be decoded.
-bool JpegDecodeInto(TJpegStream& stream, uint8_t* pixels, int32_t width, int32_t height,
-                    int32_t stride);
+bool JpegDecodeInto(TJpegStream& stream, uint8_t* pixels, int32_t width, int32_t height, int32_t stride);

@@ -272,8 +272,7 @@ bool TPictureIO::AllocPixels(bool alpha) {
     const int32_t height = int32_t(GetHeight());
     const int32_t bpp = alpha ? 4 : 3;
     const int64_t needed = int64_t(width) * int64_t(height) * bpp;
-    if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
-        needed > kMaxPictureBytes) {
+    if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide || needed > kMaxPictureBytes) {
         std::wstring path = GetPath().ToWide();
         LogMessage(1, L"Image size of %s is invalid", path.c_str());
         return false;
@@ -288,8 +287,8 @@ bool TPictureIO::AllocPixels(bool alpha) {
         if (owner->used == 0) {
             if (!owner->Grow(needed)) {
                 std::wstring path = GetPath().ToWide();
-                LogMessage(0, L"Could not reserve memory (%d KB) for image '%s'.",
-                           int32_t(needed / 1024), path.c_str());
+                LogMessage(0, L"Could not reserve memory (%d KB) for image '%s'.", int32_t(needed / 1024),
+                           path.c_str());
                 pixelWidth = pixelHeight = stride = 0;
                 bytesPerPixel = 0;
                 return false;
@@ -304,8 +303,7 @@ bool TPictureIO::AllocPixels(bool alpha) {
         pixels = static_cast<uint8_t*>(std::malloc(size_t(needed > 0 ? needed : 1)));
         if (!pixels) {
             std::wstring path = GetPath().ToWide();
-            LogMessage(0, L"Could not reserve memory (%d KB) for image '%s'.", int32_t(needed / 1024),
-                       path.c_str());
+            LogMessage(0, L"Could not reserve memory (%d KB) for image '%s'.", int32_t(needed / 1024), path.c_str());
         }
     }
     if (TPictureRenderer* r = GetPictureRenderer()) r->GetFlags(redFirst, bottomUp);
@@ -398,11 +396,11 @@ bool TPictureIO::CreateTexture(bool keepPixels) {
             const std::wstring path = GetPath().ToWide();
             ReleaseHandleReference();
             if (scale != 1.0f && !EndsWith(path, L".svg"))
-                result = r->CreateSpriteFromPixels(spriteHandle, pixels, pixelWidth, pixelHeight,
-                                                   bytesPerPixel, stride, scale);
+                result = r->CreateSpriteFromPixels(spriteHandle, pixels, pixelWidth, pixelHeight, bytesPerPixel, stride,
+                                                   scale);
             else
-                result = r->CreateSpriteTexture(spriteHandle, pixels, pixelWidth, pixelHeight,
-                                                bytesPerPixel, stride, keepBorders);
+                result = r->CreateSpriteTexture(spriteHandle, pixels, pixelWidth, pixelHeight, bytesPerPixel, stride,
+                                                keepBorders);
             if (result && spriteHandle) {
                 if (hitMask) {
                     std::unique_ptr<uint8_t[]> mask;
@@ -447,11 +445,9 @@ std::wstring TPictureIO::GetCacheKey() const {
     const std::wstring path = GetPath().ToWide();
     if (gCacheKeyWithFileTime && scale == 1.0f) {
         const int32_t time = int32_t(uint32_t(uint64_t(GetModificationTime(path))));
-        return Format(L"%s_%d_%d_%.2f_%d", path.c_str(), keepBorders ? 1 : 0, time, double(scale),
-                      hitMask ? 1 : 0);
+        return Format(L"%s_%d_%d_%.2f_%d", path.c_str(), keepBorders ? 1 : 0, time, double(scale), hitMask ? 1 : 0);
     }
-    return Format(L"%s_%d_%.2f_%d", path.c_str(), keepBorders ? 1 : 0, double(scale),
-                  hitMask ? 1 : 0);
+    return Format(L"%s_%d_%.2f_%d", path.c_str(), keepBorders ? 1 : 0, double(scale), hitMask ? 1 : 0);
 }
 
 void TPictureIO::ReleaseHandleReference() {
@@ -492,9 +488,7 @@ bool TPictureIO::CreateSpriteHandle(TFramebuffer& target) {
     return true;
 }
 
-int32_t TPictureIO::GetTextureMemory() const {
-    return spriteHandle ? spriteHandle->textureBytes : 0;
-}
+int32_t TPictureIO::GetTextureMemory() const { return spriteHandle ? spriteHandle->textureBytes : 0; }
 
 void TPictureIO::SetSmoothing(bool on) {
     TPictureRenderer* r = GetPictureRenderer();
@@ -504,14 +498,13 @@ void TPictureIO::SetSmoothing(bool on) {
 
 // ---------------------------------------------------------------- drawing
 
-bool TPictureIO::Draw(const TMatrix3& transform, float alpha, uint32_t colour, float factor,
-                      TShader* program) {
+bool TPictureIO::Draw(const TMatrix3& transform, float alpha, uint32_t colour, float factor, TShader* program) {
     if (!Prepare(0)) return false;
     TPictureRenderer* r = GetPictureRenderer();
     if (!r) return false;
     const TPoint& p = GetPosition();
-    r->DrawSpriteEx(*spriteHandle, transform, float(p.x), float(p.y), float(GetWidth()), factor,
-                    alpha, IsMirrored(), colour, program, blend);
+    r->DrawSpriteEx(*spriteHandle, transform, float(p.x), float(p.y), float(GetWidth()), factor, alpha, IsMirrored(),
+                    colour, program, blend);
     return true;
 }
 
@@ -522,9 +515,8 @@ bool TPictureIO::DrawScaled(const TRect& rect, float alpha, uint32_t colour) {
     TMatrix3 identity;
     identity.SetIdentity();
     const TRect source(0, 0, int32_t(float(GetWidth()) * scale), int32_t(float(GetHeight()) * scale));
-    r->DrawSprite(*spriteHandle, identity, source, float(rect.x), float(rect.y),
-                  float(rect.width) * scale, float(rect.height) * scale, alpha, IsMirrored(), colour,
-                  nullptr, false);
+    r->DrawSprite(*spriteHandle, identity, source, float(rect.x), float(rect.y), float(rect.width) * scale,
+                  float(rect.height) * scale, alpha, IsMirrored(), colour, nullptr, false);
     return true;
 }
 
@@ -535,8 +527,8 @@ bool TPictureIO::DrawStretched(const TRect& part, float alpha, uint32_t colour) 
     TMatrix3 identity;
     identity.SetIdentity();
     const TPoint& p = GetPosition();
-    r->DrawSprite(*spriteHandle, identity, part, float(p.x), float(p.y), float(part.width),
-                  float(part.height), alpha, IsMirrored(), colour, nullptr, false);
+    r->DrawSprite(*spriteHandle, identity, part, float(p.x), float(p.y), float(part.width), float(part.height), alpha,
+                  IsMirrored(), colour, nullptr, false);
     return true;
 }
 
@@ -558,8 +550,7 @@ uint8_t* TPictureIO::SetPixel(uint8_t*& at, uint8_t r, uint8_t g, uint8_t b, uin
     return at;
 }
 
-const uint8_t* TPictureIO::GetPixelBytes(const uint8_t* at, uint8_t& r, uint8_t& g, uint8_t& b,
-                                         uint8_t& a) const {
+const uint8_t* TPictureIO::GetPixelBytes(const uint8_t* at, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a) const {
     r = redFirst ? at[0] : at[2];
     g = at[1];
     b = redFirst ? at[2] : at[0];
@@ -567,8 +558,7 @@ const uint8_t* TPictureIO::GetPixelBytes(const uint8_t* at, uint8_t& r, uint8_t&
     return at + bytesPerPixel;
 }
 
-void TPictureIO::SetPixels(uint8_t* data, int32_t width, int32_t height, int32_t alpha, bool rf,
-                           bool bu) {
+void TPictureIO::SetPixels(uint8_t* data, int32_t width, int32_t height, int32_t alpha, bool rf, bool bu) {
     pixels = data;
     pixelWidth = width;
     pixelHeight = height;

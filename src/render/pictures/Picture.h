@@ -88,8 +88,7 @@ public:
     void SetSmoothing(bool on);
 
     // --- drawing; each prepares first and draws nothing when that fails
-    bool Draw(const TMatrix3& transform, float alpha, uint32_t colour, float factor,
-              TShader* program);
+    bool Draw(const TMatrix3& transform, float alpha, uint32_t colour, float factor, TShader* program);
     bool DrawScaled(const TRect& rect, float alpha, uint32_t colour);
     bool DrawStretched(const TRect& part, float alpha, uint32_t colour);
 
@@ -97,10 +96,8 @@ public:
     uint8_t* GetPixels() const { return pixels; }
     uint8_t* GetRow(int32_t y) const;
     uint8_t* SetPixel(uint8_t*& at, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const;
-    const uint8_t* GetPixelBytes(const uint8_t* at, uint8_t& r, uint8_t& g, uint8_t& b,
-                                 uint8_t& a) const;
-    void SetPixels(uint8_t* data, int32_t width, int32_t height, int32_t alpha, bool redFirst,
-                   bool bottomUp);
+    const uint8_t* GetPixelBytes(const uint8_t* at, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a) const;
+    void SetPixels(uint8_t* data, int32_t width, int32_t height, int32_t alpha, bool redFirst, bool bottomUp);
     void SetOwner(TMemoryBlock* block) { owner = block; }
     void FreePixels();
 
@@ -113,8 +110,7 @@ public:
     bool SaveWith(TPictureFormat& codec, const std::wstring& path);
     bool CopyRect(const TPictureIO& source, TRect rect, TPoint at);
     bool CopyFromPicture(const TPictureIO& source, TRect rect, TPoint at);
-    bool FillAndCopy(const TPictureIO& source, TRect rect, TPoint size, const uint8_t rgb[3],
-                     TPoint at);
+    bool FillAndCopy(const TPictureIO& source, TRect rect, TPoint size, const uint8_t rgb[3], TPoint at);
     uint8_t GetAlphaAt(TPoint p) const;
     int32_t GetPixelDataSize() const;
     void MirrorHorizontally();

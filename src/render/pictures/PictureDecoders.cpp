@@ -233,8 +233,7 @@ bool TPictureGIF::DecodeBytes(TPictureIO& picture) {
     bool done = false;
     uint8_t* row = picture.GetRow(0);
     auto emit = [&](int32_t index) {
-        if (x < picture.pixelWidth && y < picture.pixelHeight)
-            PutPixel(picture, row, x, fPalette[index & 0xFF]);
+        if (x < picture.pixelWidth && y < picture.pixelHeight) PutPixel(picture, row, x, fPalette[index & 0xFF]);
         if (++x < fWidth) return;
         x = 0;
         if (!fInterlaced) {
@@ -319,8 +318,7 @@ bool TPictureSVG::OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, i
         gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
         RsvgLength lw, lh;
         RsvgRectangle viewBox;
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox,
-                                             &viewBox);
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
         if (!hasViewBox) {
             g_object_unref(handle);
             return false;

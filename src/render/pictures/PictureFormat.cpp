@@ -77,8 +77,7 @@ std::wstring TempPathFor(const std::wstring& path) { return path + L".tmp"; }
 enum class ESaveStart { kOk, kNoPixels, kNoFile };
 ESaveStart BeginSave(const TPictureIO& picture, int32_t width, int32_t height, const std::wstring& path,
                      TBaseFile& out) {
-    if (!picture.pixels || width <= 0 || height <= 0 || width > picture.pixelWidth ||
-        height > picture.pixelHeight)
+    if (!picture.pixels || width <= 0 || height <= 0 || width > picture.pixelWidth || height > picture.pixelHeight)
         return ESaveStart::kNoPixels;
     if (!out.OpenMode(TempPathFor(path), L"wb")) {
         LogMessage(1, L"Could not create png-file %s", path.c_str());
@@ -142,8 +141,7 @@ void PngReadData(png_structp png, png_bytep out, png_size_t count) {
             if (got == 0) png_error(png, "unexpected end of data");
             // The scrambled head lies in the first block of every file long
             // enough to have one.
-            if (r->firstBlock && r->headerScrambled)
-                UnscramblePictureHead(r->buffer.data(), size_t(got), r->password);
+            if (r->firstBlock && r->headerScrambled) UnscramblePictureHead(r->buffer.data(), size_t(got), r->password);
             r->firstBlock = false;
             r->bufferPos = 0;
             r->bufferLength = size_t(got);
@@ -215,8 +213,7 @@ bool TPicturePNG::Start(int32_t& width, int32_t& height) {
     if (depth < 8) png_set_packing(r->png);
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r->png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r->png);
-    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(r->png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r->png);
     if (png_get_valid(r->png, r->info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r->png);
     fPasses = interlace == PNG_INTERLACE_ADAM7 ? png_set_interlace_handling(r->png) : 1;
     png_read_update_info(r->png, r->info);
@@ -234,8 +231,7 @@ bool TPicturePNG::ReadImage(TPictureIO& picture, bool fromMemory) {
     const int32_t w = fWidth;
     const int32_t h = fHeight;
     const int32_t channels = fBitsPerPixel / 8;
-    if ((channels != 3 && channels != 4) || !picture.pixels || picture.pixelWidth < w ||
-        picture.pixelHeight < h)
+    if ((channels != 3 && channels != 4) || !picture.pixels || picture.pixelWidth < w || picture.pixelHeight < h)
         return false;
     const size_t rowBytes = png_get_rowbytes(r->png, r->info);
     if (rowBytes < size_t(w) * size_t(channels)) return false;
@@ -279,8 +275,7 @@ bool TPicturePNG::ReadImage(TPictureIO& picture, bool fromMemory) {
         return false;
     }
     if (fPasses > 1) {
-        for (int32_t pass = 0; pass < fPasses; ++pass)
-            png_read_rows(r->png, nullptr, pointers.data(), png_uint_32(h));
+        for (int32_t pass = 0; pass < fPasses; ++pass) png_read_rows(r->png, nullptr, pointers.data(), png_uint_32(h));
         for (int32_t y = 0; y < h; ++y) emit(y, pointers[size_t(y)]);
     } else {
         for (int32_t y0 = 0; y0 < h; y0 += 10) {
@@ -376,8 +371,8 @@ bool RunPngWrite(PngWriteJob& job) {
                 uint8_t r, g, b, a = 255;
                 p = pic.GetPixelBytes(p, r, g, b, a);
                 int32_t i = 0;
-                while (i < job.paletteSize - 1 && !(job.palette[i].red == r && job.palette[i].green == g &&
-                                                    job.palette[i].blue == b))
+                while (i < job.paletteSize - 1 &&
+                       !(job.palette[i].red == r && job.palette[i].green == g && job.palette[i].blue == b))
                     ++i;
                 job.rows[x] = uint8_t(i);
             }
@@ -415,8 +410,8 @@ bool RunPngWrite(PngWriteJob& job) {
 
 }  // namespace
 
-bool TPicturePNG::Save(const std::wstring& path, const TPictureIO& picture, int32_t width,
-                       int32_t height, int32_t bytesPerPixel, bool alpha) {
+bool TPicturePNG::Save(const std::wstring& path, const TPictureIO& picture, int32_t width, int32_t height,
+                       int32_t bytesPerPixel, bool alpha) {
     TBaseFile out;
     const ESaveStart start = BeginSave(picture, width, height, path, out);
     if (start == ESaveStart::kNoPixels) LogMessage(1, L"Error writing png-file %s", path.c_str());
@@ -459,15 +454,13 @@ bool TPictureWebP::ReadWhole(TFile& file) {
         fBytes.resize(size_t(length));
         fBytes.resize(size_t(file.Read(fBytes.data(), uint64_t(length))));
     }
-    if (file.IsHeadScrambled())
-        UnscramblePictureHead(fBytes.data(), fBytes.size(), PictureHeadPassword(file));
+    if (file.IsHeadScrambled()) UnscramblePictureHead(fBytes.data(), fBytes.size(), PictureHeadPassword(file));
     return !fBytes.empty();
 }
 
 void TPictureWebP::ReportWrongFormat(const TFile& file, int status) const {
     const std::wstring name = file.GetName().empty() ? file.GetPath() : file.GetName();
-    LogMessage(0, L"File %s %s has wrong format, error %d", GetFullName(name).c_str(),
-               GetName(name).c_str(), status);
+    LogMessage(0, L"File %s %s has wrong format, error %d", GetFullName(name).c_str(), GetName(name).c_str(), status);
     if (LogLevel <= 1) return;
     const size_t limit = std::min<size_t>(fBytes.size(), 200);
     for (size_t offset = 0; offset + 10 < limit; offset += 10) {
@@ -530,8 +523,7 @@ bool TPictureWebP::DecodeInto(TPictureIO& picture, bool premultiply) {
     bool ok = false;
     if (HasRGBABuffer(picture, fWidth, fHeight)) {
         const size_t size = size_t(picture.stride) * size_t(fHeight);
-        ok = WebPDecodeRGBAInto(fBytes.data(), fBytes.size(), picture.pixels, size, picture.stride) !=
-             nullptr;
+        ok = WebPDecodeRGBAInto(fBytes.data(), fBytes.size(), picture.pixels, size, picture.stride) != nullptr;
         if (ok && premultiply) PremultiplyRGBA(picture.pixels, size_t(fWidth) * size_t(fHeight));
         if (ok) MatchPictureLayout(picture);
     }
@@ -575,8 +567,8 @@ int WebPWriteData(const uint8_t* data, size_t size, const WebPPicture* picture) 
 
 }  // namespace
 
-bool TPictureWebP::Save(const std::wstring& path, const TPictureIO& picture, int32_t width,
-                        int32_t height, int32_t bytesPerPixel, bool alpha) {
+bool TPictureWebP::Save(const std::wstring& path, const TPictureIO& picture, int32_t width, int32_t height,
+                        int32_t bytesPerPixel, bool alpha) {
     TBaseFile out;
     if (BeginSave(picture, width, height, path, out) != ESaveStart::kOk) return false;
     const std::wstring tmp = TempPathFor(path);
@@ -626,8 +618,7 @@ bool TPictureJPG::Decode(TFile& file, TPictureIO& picture) {
     if (!HasRGBABuffer(picture, picture.pixelWidth, picture.pixelHeight)) return false;
     file.Seek(0, 0);
     TJpegFileStream stream(&file);
-    const bool ok = JpegDecodeInto(stream, picture.pixels, picture.pixelWidth, picture.pixelHeight,
-                                   picture.stride);
+    const bool ok = JpegDecodeInto(stream, picture.pixels, picture.pixelWidth, picture.pixelHeight, picture.stride);
     stream.Detach();
     if (ok) MatchPictureLayout(picture);
     return ok;

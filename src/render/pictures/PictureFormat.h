@@ -34,14 +34,12 @@ public:
 
     // Reads the header from the start of the file's readable range.
     virtual bool Open(TFile& file, int32_t& width, int32_t& height) = 0;
-    virtual bool OpenMemory(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) {
-        return false;
-    }
+    virtual bool OpenMemory(const uint8_t* bytes, size_t size, int32_t& width, int32_t& height) { return false; }
     virtual bool DecodeMemory(TPictureIO& picture) { return false; }
     virtual bool Decode(TFile& file, TPictureIO& picture) = 0;
     virtual bool Close() = 0;
-    virtual bool Save(const std::wstring& path, const TPictureIO& picture, int32_t width,
-                      int32_t height, int32_t bytesPerPixel, bool alpha) {
+    virtual bool Save(const std::wstring& path, const TPictureIO& picture, int32_t width, int32_t height,
+                      int32_t bytesPerPixel, bool alpha) {
         return false;
     }
     int32_t GetKind() const { return fKind; }
@@ -69,8 +67,8 @@ public:
     bool Close() override;
     // Palette PNG when the picture has no alpha and fewer than 256 colours,
     // else RGB or RGBA; with the "Title", "Author" and "Description" texts.
-    bool Save(const std::wstring& path, const TPictureIO& picture, int32_t width, int32_t height,
-              int32_t bytesPerPixel, bool alpha) override;
+    bool Save(const std::wstring& path, const TPictureIO& picture, int32_t width, int32_t height, int32_t bytesPerPixel,
+              bool alpha) override;
     int32_t GetColorType() const { return fColorType; }
     int32_t GetBitsPerPixel() const { return fBitsPerPixel; }
     int32_t GetPasses() const { return fPasses; }
@@ -97,8 +95,8 @@ public:
     bool DecodeMemory(TPictureIO& picture) override;
     bool Decode(TFile& file, TPictureIO& picture) override;
     bool Close() override;
-    bool Save(const std::wstring& path, const TPictureIO& picture, int32_t width, int32_t height,
-              int32_t bytesPerPixel, bool alpha) override;
+    bool Save(const std::wstring& path, const TPictureIO& picture, int32_t width, int32_t height, int32_t bytesPerPixel,
+              bool alpha) override;
 
 private:
     bool ReadWhole(TFile& file);

@@ -68,24 +68,24 @@ bool TPictureIO::ScaleFrom(const TPictureIO& source, TPoint size, bool swapRedBl
     const int32_t sw = int32_t(source.GetWidth()), sh = int32_t(source.GetHeight());
     // The source's sprite size must describe its buffer, or the rows read
     // below would run past it.
-    if (!source.pixels || source.bytesPerPixel != bytesPerPixel || sw > source.pixelWidth ||
-        sh > source.pixelHeight || sw <= 0 || sh <= 0)
+    if (!source.pixels || source.bytesPerPixel != bytesPerPixel || sw > source.pixelWidth || sh > source.pixelHeight ||
+        sw <= 0 || sh <= 0)
         return false;
     stride = bytesPerPixel * w;
     redFirst = source.redFirst;
     if (sw == w && sh == h) {
         for (int32_t y = 0; y < h; ++y)
-            std::memcpy(pixels + size_t(y) * size_t(stride),
-                        source.pixels + size_t(y) * size_t(source.stride), size_t(stride));
+            std::memcpy(pixels + size_t(y) * size_t(stride), source.pixels + size_t(y) * size_t(source.stride),
+                        size_t(stride));
         return true;
     }
     const AVPixelFormat format = bytesPerPixel == 4 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
     const int32_t sourceHeight = std::max(1, sh - 1);
-    SwsContext* context = sws_getCachedContext(nullptr, sw, sourceHeight, format, w, h, format,
-                                               SWS_LANCZOS, nullptr, nullptr, nullptr);
+    SwsContext* context =
+        sws_getCachedContext(nullptr, sw, sourceHeight, format, w, h, format, SWS_LANCZOS, nullptr, nullptr, nullptr);
     if (!context)
-        context = sws_getCachedContext(nullptr, sw, sourceHeight, format, w, h, format, SWS_BILINEAR,
-                                       nullptr, nullptr, nullptr);
+        context = sws_getCachedContext(nullptr, sw, sourceHeight, format, w, h, format, SWS_BILINEAR, nullptr, nullptr,
+                                       nullptr);
     if (!context) {
         LogMessage(0, L"Cannot initialize the conversion context");
         return false;
@@ -100,8 +100,8 @@ bool TPictureIO::ScaleFrom(const TPictureIO& source, TPoint size, bool swapRedBl
 }
 
 bool TPictureIO::Save(const std::wstring& path, bool webp) {
-    TPictureFormat* writer = webp ? static_cast<TPictureFormat*>(new TPictureWebP)
-                                  : static_cast<TPictureFormat*>(new TPicturePNG);
+    TPictureFormat* writer =
+        webp ? static_cast<TPictureFormat*>(new TPictureWebP) : static_cast<TPictureFormat*>(new TPicturePNG);
     const bool ok = SaveWith(*writer, path);
     delete writer;
     return ok;
@@ -161,8 +161,7 @@ bool TPictureIO::CopyFromPicture(const TPictureIO& source, TRect rect, TPoint at
     return CopyRect(source, rect, at);
 }
 
-bool TPictureIO::FillAndCopy(const TPictureIO& source, TRect rect, TPoint size, const uint8_t rgb[3],
-                             TPoint at) {
+bool TPictureIO::FillAndCopy(const TPictureIO& source, TRect rect, TPoint size, const uint8_t rgb[3], TPoint at) {
     SetSize(uint32_t(size.x), uint32_t(size.y));
     if (!AllocPixels(source.HasAlpha())) return false;
     for (int32_t y = 0; y < pixelHeight; ++y) {
@@ -173,8 +172,7 @@ bool TPictureIO::FillAndCopy(const TPictureIO& source, TRect rect, TPoint size, 
 }
 
 uint8_t TPictureIO::GetAlphaAt(TPoint p) const {
-    if (!pixels || bytesPerPixel != 4 || p.x < 0 || p.y < 0 || p.x >= pixelWidth || p.y >= pixelHeight)
-        return 0;
+    if (!pixels || bytesPerPixel != 4 || p.x < 0 || p.y < 0 || p.x >= pixelWidth || p.y >= pixelHeight) return 0;
     return pixels[size_t(p.y) * size_t(stride) + size_t(p.x) * 4 + 3];
 }
 

@@ -41,7 +41,10 @@ std::vector<TPictureIO*>& ReadyPictures() {
 // ---------------------------------------------------------------- preloader
 
 TPicturePreloader::TPicturePreloader(TPicturePreloadQueue* queue, int32_t blockSize, int32_t index)
-    : fIndex(index), fQueue(queue), fBlockSize(blockSize), fBlock(blockSize) {}
+    : fIndex(index),
+      fQueue(queue),
+      fBlockSize(blockSize),
+      fBlock(blockSize) {}
 
 TPicturePreloader::~TPicturePreloader() = default;
 
@@ -325,8 +328,8 @@ int32_t MakePreloadedTextures(uint32_t tickStart, int32_t budgetMs) {
     while (!ready.empty() && int64_t(tickStart) + budgetMs >= int64_t(GetTicks())) {
         TPictureIO* picture = ready.front();
         ready.erase(ready.begin());
-        CreateInZone(*picture, "create from preloader " + std::to_string(GetTicks() - tickStart) +
-                                   " " + PathOf(*picture));
+        CreateInZone(*picture,
+                     "create from preloader " + std::to_string(GetTicks() - tickStart) + " " + PathOf(*picture));
         ++made;
     }
     return made;
@@ -364,8 +367,7 @@ bool WaitForPreloadedPicture(TPictureIO& picture) {
         if (!ready.empty()) {
             TPictureIO* first = ready.front();
             ready.erase(ready.begin());
-            CreateInZone(*first, "create from preloader " + std::to_string(GetTicks() - start) + " " +
-                                     PathOf(*first));
+            CreateInZone(*first, "create from preloader " + std::to_string(GetTicks() - start) + " " + PathOf(*first));
             if (!ready.empty()) continue;
         }
         if (picture.GetPreloadState() != 5) SleepMs(3);

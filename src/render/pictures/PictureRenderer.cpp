@@ -19,7 +19,6 @@ std::atomic<TProfilerEnd> gZoneEnd{nullptr};
 
 }  // namespace
 
-
 namespace {
 std::atomic<TSpriteUseHook> gUseHook{nullptr};
 std::mutex gHandlesLock;
@@ -83,7 +82,9 @@ void PictureZoneEnd(int32_t zone, int32_t thread) {
 // ---------------------------------------------------------------- device renderer
 
 TDevicePictureRenderer::TDevicePictureRenderer(TGraphicsSubSystem& device, int32_t preloaderThreads)
-    : fDevice(device), fBlock(100000), fThreads(preloaderThreads > 0 ? preloaderThreads : 0) {
+    : fDevice(device),
+      fBlock(100000),
+      fThreads(preloaderThreads > 0 ? preloaderThreads : 0) {
     if (fThreads > 0) {
         fQueue = std::make_unique<TPicturePreloadQueue>();
         fQueue->StartThreads(fThreads, 65536);
@@ -96,9 +97,9 @@ TDevicePictureRenderer::~TDevicePictureRenderer() {
     fCache.clear();
 }
 
-bool TDevicePictureRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels,
-                                                 int32_t width, int32_t height, int32_t bytesPerPixel,
-                                                 int32_t stride, bool keepBorders) {
+bool TDevicePictureRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
+                                                 int32_t height, int32_t bytesPerPixel, int32_t stride,
+                                                 bool keepBorders) {
     handle.reset();
     if (width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4)) return false;
     if (width > fDevice.GetMaxTextureSize() || height > fDevice.GetMaxTextureSize()) return false;
@@ -133,9 +134,8 @@ bool TDevicePictureRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const
     return true;
 }
 
-bool TDevicePictureRenderer::CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels,
-                                                    int32_t width, int32_t height,
-                                                    int32_t bytesPerPixel, int32_t stride,
+bool TDevicePictureRenderer::CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
+                                                    int32_t height, int32_t bytesPerPixel, int32_t stride,
                                                     float scale) {
     // Without an atlas the texture keeps the picture's own resolution; the
     // draw scales it.

@@ -25,7 +25,6 @@ class TFramebuffer;
 class TShader;
 class TGraphicsSubSystem;
 
-
 // One textured piece of a sprite: a rectangle of picture pixels (x1, y1
 // exclusive, gutters included) and where it sits, on an atlas page or in a
 // render target.
@@ -107,13 +106,11 @@ public:
     // stride bytes; null makes an empty texture); width and height recorded
     // in it, the caller counted as its first user. False when the upload
     // fails (handle then stays empty).
-    virtual bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
-                                     int32_t height, int32_t bytesPerPixel, int32_t stride,
-                                     bool keepBorders) = 0;
+    virtual bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                                     int32_t bytesPerPixel, int32_t stride, bool keepBorders) = 0;
     // As above for a picture shown at a resolution factor.
-    virtual bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
-                                        int32_t height, int32_t bytesPerPixel, int32_t stride,
-                                        float scale) = 0;
+    virtual bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                                        int32_t bytesPerPixel, int32_t stride, float scale) = 0;
     virtual TSpriteHandleRef FindSpriteEntry(const std::wstring& key) = 0;
     virtual void AddToSpriteCache(const std::wstring& key, const TSpriteHandleRef& handle) = 0;
     // The texture that holds the handle's pixels (its atlas page).
@@ -121,12 +118,12 @@ public:
 
     // Part of the texture (source in picture pixels) stretched into the
     // destination rectangle (x, y, width, height).
-    virtual void DrawSprite(const TSpriteHandle& handle, const TMatrix3& transform, const TRect& source,
-                            float dx, float dy, float dw, float dh, float alpha, bool mirrored,
-                            uint32_t colour, TShader* program, bool flag) = 0;
-    virtual void DrawSpriteEx(const TSpriteHandle& handle, const TMatrix3& transform, float x, float y,
-                              float width, float factor, float alpha, bool mirrored, uint32_t colour,
-                              TShader* program, bool blend) = 0;
+    virtual void DrawSprite(const TSpriteHandle& handle, const TMatrix3& transform, const TRect& source, float dx,
+                            float dy, float dw, float dh, float alpha, bool mirrored, uint32_t colour, TShader* program,
+                            bool flag) = 0;
+    virtual void DrawSpriteEx(const TSpriteHandle& handle, const TMatrix3& transform, float x, float y, float width,
+                              float factor, float alpha, bool mirrored, uint32_t colour, TShader* program,
+                              bool blend) = 0;
 };
 
 // What the sprite cache hears of its handles: in use false when the last
@@ -160,21 +157,19 @@ public:
     TMemoryBlock* GetMemoryBlock() override { return &fBlock; }
     TPicturePreloadQueue* GetPreloadQueue() override { return fQueue.get(); }
     int32_t GetPreloaderThreadCount() override { return fThreads; }
-    bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
-                             int32_t height, int32_t bytesPerPixel, int32_t stride,
-                             bool keepBorders) override;
-    bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
-                                int32_t height, int32_t bytesPerPixel, int32_t stride,
-                                float scale) override;
+    bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                             int32_t bytesPerPixel, int32_t stride, bool keepBorders) override;
+    bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                                int32_t bytesPerPixel, int32_t stride, float scale) override;
     TSpriteHandleRef FindSpriteEntry(const std::wstring& key) override;
     void AddToSpriteCache(const std::wstring& key, const TSpriteHandleRef& handle) override;
     TTexture* GetAtlasPage(const TSpriteHandle& handle) override { return handle.texture.get(); }
     // Drawing belongs to the renderer front end; this implementation draws
     // nothing.
-    void DrawSprite(const TSpriteHandle&, const TMatrix3&, const TRect&, float, float, float, float,
-                    float, bool, uint32_t, TShader*, bool) override {}
-    void DrawSpriteEx(const TSpriteHandle&, const TMatrix3&, float, float, float, float, float, bool,
-                      uint32_t, TShader*, bool) override {}
+    void DrawSprite(const TSpriteHandle&, const TMatrix3&, const TRect&, float, float, float, float, float, bool,
+                    uint32_t, TShader*, bool) override {}
+    void DrawSpriteEx(const TSpriteHandle&, const TMatrix3&, float, float, float, float, float, bool, uint32_t,
+                      TShader*, bool) override {}
 
     int32_t GetCacheSize() const { return int32_t(fCache.size()); }
 

@@ -34,7 +34,8 @@ std::wstring Wide(const std::string& text) {
 }  // namespace
 
 TSpriteCache::TSpriteCache(std::function<void(TSpriteHandleRef&)> release)
-    : now([] { return GetTicks(); }), fRelease(std::move(release)) {
+    : now([] { return GetTicks(); }),
+      fRelease(std::move(release)) {
     gCache.store(this);
     SetSpriteUseHook(&HandleUse);
 }

@@ -46,9 +46,9 @@ TEST(Biquad, MatchesSoxOnNoise) {
         float gain, frequency, rcpQ;
     };
     const Case cases[] = {
-        {kBiquadLowPass, 1.0f, 1000.0f / 48000, 1.4142135f},   {kBiquadHighPass, 1.0f, 5000.0f / 48000, 0.7f},
-        {kBiquadBandPass, 1.0f, 2000.0f / 48000, 2.0f},        {kBiquadPeaking, 0.25f, 3000.0f / 48000, 1.0f},
-        {kBiquadLowShelf, 0.5f, 800.0f / 48000, 1.2f},         {kBiquadHighShelf, 0.5f, 6000.0f / 48000, 1.2f},
+        {kBiquadLowPass, 1.0f, 1000.0f / 48000, 1.4142135f}, {kBiquadHighPass, 1.0f, 5000.0f / 48000, 0.7f},
+        {kBiquadBandPass, 1.0f, 2000.0f / 48000, 2.0f},      {kBiquadPeaking, 0.25f, 3000.0f / 48000, 1.0f},
+        {kBiquadLowShelf, 0.5f, 800.0f / 48000, 1.2f},       {kBiquadHighShelf, 0.5f, 6000.0f / 48000, 1.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

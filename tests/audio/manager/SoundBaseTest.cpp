@@ -13,8 +13,14 @@ struct FakeItem : TSoundItem {
     int resumes = 0;
     int pauses = 0;
     int stops = 0;
-    void Resume() override { ++resumes; playing = true; }
-    void Stop() override { ++stops; playing = false; }
+    void Resume() override {
+        ++resumes;
+        playing = true;
+    }
+    void Stop() override {
+        ++stops;
+        playing = false;
+    }
     void Unmute() override { muted = false; }
     void Mute() override { muted = true; }
     void SetFadeFactor(float) override {}
@@ -25,7 +31,10 @@ struct FakeItem : TSoundItem {
     int32_t GetDurationMs() override { return 1000; }
     float GetFloatProperty() override { return 0.5f; }
     bool IsLooping() override { return false; }
-    void Pause() override { ++pauses; playing = false; }
+    void Pause() override {
+        ++pauses;
+        playing = false;
+    }
 };
 
 // A manager whose items only record what was done to them.

@@ -479,15 +479,21 @@ TEST_F(SoundManager, MainThreadAndAudioThreadShareTheItems) {
     std::vector<int32_t> ids;
     for (int round = 0; round < 300; ++round) {
         switch (round % 6) {
-            case 0:
-            case 1: ids.push_back(manager->PlaySound(path, TQulObjRef(), -3, 20, round % 12 == 0, 1, 0, 0)); break;
-            case 2: if (!ids.empty()) manager->StopSound(ids[size_t(round) % ids.size()]); break;
-            case 3: if (!ids.empty()) manager->TogglePause(ids.back()); break;
-            case 4: if (!ids.empty()) manager->FadeSound(ids.front(), 5, -100, false); break;
-            default:
-                manager->PlayBus(mix, 0, 10);
-                manager->FadeBus(mix, 0, 5);
-                break;
+        case 0:
+        case 1: ids.push_back(manager->PlaySound(path, TQulObjRef(), -3, 20, round % 12 == 0, 1, 0, 0)); break;
+        case 2:
+            if (!ids.empty()) manager->StopSound(ids[size_t(round) % ids.size()]);
+            break;
+        case 3:
+            if (!ids.empty()) manager->TogglePause(ids.back());
+            break;
+        case 4:
+            if (!ids.empty()) manager->FadeSound(ids.front(), 5, -100, false);
+            break;
+        default:
+            manager->PlayBus(mix, 0, 10);
+            manager->FadeBus(mix, 0, 5);
+            break;
         }
         manager->Update();
         manager->ResetBuses();

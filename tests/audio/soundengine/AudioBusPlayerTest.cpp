@@ -196,17 +196,17 @@ TEST_F(BusPlayer, BusThreadAndMainThreadShareThePlayers) {
         TMutexLocker lock(listLock);
         AudioBusPlayer* player = players[size_t(round) % players.size()];
         switch (round % 5) {
-            case 0: player->Pause(); break;
-            case 1: player->Resume(); break;
-            case 2: player->SetVolume(0.5f); break;
-            case 3: player->SeekMs(10); break;
-            default: {
-                auto* bus = new AudioSourceBus;
-                bus->SetSource(path);
-                delete players.back();
-                players.back() = new AudioBusPlayer(bus);
-                break;
-            }
+        case 0: player->Pause(); break;
+        case 1: player->Resume(); break;
+        case 2: player->SetVolume(0.5f); break;
+        case 3: player->SeekMs(10); break;
+        default: {
+            auto* bus = new AudioSourceBus;
+            bus->SetSource(path);
+            delete players.back();
+            players.back() = new AudioBusPlayer(bus);
+            break;
+        }
         }
     }
     while (passes < 50) std::this_thread::yield();
@@ -222,13 +222,13 @@ TEST_F(BusPlayer, BusThreadAndMainThreadShareThePlayers) {
 TEST_F(BusPlayer, CompositeTreesPlayWhileTheMainThreadRefreshesThem) {
     const std::string path = MakeTone("composite.wav", 44100, 2, 3000, 441);
     graphtest::GraphFixture f;
-    const std::string tree =
-        "[{'type':'mix','blendtracks':[],'auto':[{'sx':1,'tid':-1,'t':0,'m':2}]}]";
+    const std::string tree = "[{'type':'mix','blendtracks':[],'auto':[{'sx':1,'tid':-1,'t':0,'m':2}]}]";
     auto makeTree = [&]() {
         std::unique_ptr<AudioBus> mix = graphtest::ParseBus(tree, f.Linked(), &f.game);
-        auto random = graphtest::ParseBus("[{'type':'random','random':1,'continuous':1,'ctype':2,'pitchr':1,'volr':3}]");
-        auto sw = graphtest::ParseBus("[{'type':'switch','sx':0,'cont':true,'cfade':true,'cflen':30}]", f.Linked(),
-                                      &f.game);
+        auto random =
+            graphtest::ParseBus("[{'type':'random','random':1,'continuous':1,'ctype':2,'pitchr':1,'volr':3}]");
+        auto sw =
+            graphtest::ParseBus("[{'type':'switch','sx':0,'cont':true,'cfade':true,'cflen':30}]", f.Linked(), &f.game);
         auto sync = graphtest::ParseBus(
             "[{'type':'sync','tracks':[{'p':0,'l':0.05,'i':0,'t':1},{'p':0.05,'l':0.05,'i':1,'t':1}],"
             "'markers':[{'typ':5,'p':0.02,'sx':0},{'typ':4,'p':0,'len':0.1,'tar':1,'beat':1,'sx':0,'v':1,'o':2},"

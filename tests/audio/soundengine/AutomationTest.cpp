@@ -41,8 +41,9 @@ TEST(Automation, MappingsTurnTheValueIntoTheParameter) {
         float value;
         float expected;
     };
-    const Case cases[] = {{kMapDecibels, -6.0f, 0.50119f}, {kMapPlain, 3.5f, 3.5f},   {kMapSquareRoot, 16.0f, 4.0f},
-                          {kMapPercentToFactor, 50.0f, 0.5f}, {kMapFactorToPercent, 0.25f, 25.0f}, {9, 7.0f, 7.0f}};
+    const Case cases[] = {{kMapDecibels, -6.0f, 0.50119f},     {kMapPlain, 3.5f, 3.5f},
+                          {kMapSquareRoot, 16.0f, 4.0f},       {kMapPercentToFactor, 50.0f, 0.5f},
+                          {kMapFactorToPercent, 0.25f, 25.0f}, {9, 7.0f, 7.0f}};
     for (const Case& c : cases) {
         entry.mapping = c.mapping;
         entry.value = c.value;
@@ -97,9 +98,9 @@ TEST(Automation, LinksResolveBySidOrPosition) {
 
 TEST(Automation, WritingCollectsEachValueOnce) {
     GraphFixture f;
-    rapidjson::Document document = ParseJson(
-        "{'type':'mix','blendtracks':[{'sx':1,'c':[{'id':0,'s':0,'l':1}]}],"
-        "'auto':[{'sx':1,'t':0,'m':2,'tid':-1},{'sx':0,'t':1,'m':2,'tid':-1},{'sx':-1}],'volume':0}");
+    rapidjson::Document document =
+        ParseJson("{'type':'mix','blendtracks':[{'sx':1,'c':[{'id':0,'s':0,'l':1}]}],"
+                  "'auto':[{'sx':1,'t':0,'m':2,'tid':-1},{'sx':0,'t':1,'m':2,'tid':-1},{'sx':-1}],'volume':0}");
     MixBus bus;
     bus.ReadJson(document, f.Linked(), &f.game);
     ASSERT_EQ(bus.automation.size(), 3u);
@@ -140,9 +141,9 @@ TEST(MixBusFollowsValues, BlendTracksCrossfadeTheirChildren) {
     GraphFixture f;
     f.first.SetInt(NameId::ValueRandomMin, 0);
     f.first.SetInt(NameId::ValueRandomMax, 100);
-    rapidjson::Document document = ParseJson(
-        "{'type':'mix','blendtracks':[{'sx':0,'c':[{'id':0,'s':0,'l':0.6},{'id':1,'s':0.4,'l':0.6}"
-        "]},{'sx':0,'c':[{'id':7,'s':0,'l':1}]}]}");
+    rapidjson::Document document =
+        ParseJson("{'type':'mix','blendtracks':[{'sx':0,'c':[{'id':0,'s':0,'l':0.6},{'id':1,'s':0.4,'l':0.6}"
+                  "]},{'sx':0,'c':[{'id':7,'s':0,'l':1}]}]}");
     MixBus bus;
     bus.ReadJson(document, f.Linked(), &f.game);
     bus.AddChild(new ConstantBus);

@@ -10,7 +10,8 @@ std::unique_ptr<AudioBus> ParseBus(const std::string& stored, const TObjectList&
     document.Parse(text.c_str());
     if (document.HasParseError() || !document.IsArray()) return nullptr;
     for (const rapidjson::Value& element : document.GetArray()) {
-        if (AudioBus* bus = soundengine::CreateAudioBus(element, linked, dataSet)) return std::unique_ptr<AudioBus>(bus);
+        if (AudioBus* bus = soundengine::CreateAudioBus(element, linked, dataSet))
+            return std::unique_ptr<AudioBus>(bus);
     }
     return nullptr;
 }

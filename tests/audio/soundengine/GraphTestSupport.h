@@ -21,7 +21,10 @@ using soundengine::AudioBus;
 class LevelBus : public AudioBus {
 public:
     explicit LevelBus(float value, int frames = 0, bool clockOutput = false)
-        : AudioBus(soundengine::kBusSound), level(value), length(frames), clock(clockOutput) {}
+        : AudioBus(soundengine::kBusSound),
+          level(value),
+          length(frames),
+          clock(clockOutput) {}
 
     int Render(float* out, int count) override {
         UpdateParams();

@@ -232,9 +232,9 @@ TEST(RandomBus, DocumentsReadAndWriteBack) {
 
 TEST(RandomBus, MixAutomationSetsTheRepeatDelayOfRandomChildrenOnly) {
     graphtest::GraphFixture f;
-    std::unique_ptr<AudioBus> parsed = ParseBus(
-        "[{'type':'mix','blendtracks':[],'auto':[{'sx':0,'tid':0,'t':5,'m':2},{'sx':0,'tid':1,'t':6,'m':2}]}]",
-        f.Linked(), &f.game);
+    std::unique_ptr<AudioBus> parsed =
+        ParseBus("[{'type':'mix','blendtracks':[],'auto':[{'sx':0,'tid':0,'t':5,'m':2},{'sx':0,'tid':1,'t':6,'m':2}]}]",
+                 f.Linked(), &f.game);
     ASSERT_TRUE(parsed);
     auto* random = new RandomBus;
     auto* other = new SwitchBus;

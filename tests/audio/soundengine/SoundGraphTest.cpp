@@ -96,9 +96,8 @@ TEST(SoundGraphDocument, WritingSwapsTheQuotesAndReadsBack) {
     std::vector<TLinkKey> linked;
     AudioBus::ToJsonString(bus.get(), text, linked);
     EXPECT_EQ(text.find('"'), std::string::npos);
-    EXPECT_EQ(text,
-              "[{'type':'sound','src':'qulpath:it`s.ogg','volume':-4.5,'pan':-0.25,'pitch':1.0,'hpf':0.0,"
-              "'lpf':0.0,'loops':3,'looping':true}]");
+    EXPECT_EQ(text, "[{'type':'sound','src':'qulpath:it`s.ogg','volume':-4.5,'pan':-0.25,'pitch':1.0,'hpf':0.0,"
+                    "'lpf':0.0,'loops':3,'looping':true}]");
     auto again = Parse(text);
     ASSERT_TRUE(again);
     EXPECT_FLOAT_EQ(again->volume, -4.5f);
@@ -235,9 +234,9 @@ TEST(SourceBus, OggAndOpusFilesRenderAt44100Stereo) {
     REQUIRE_TOOL("oggenc");
     REQUIRE_TOOL("opusenc");
     const std::string wav = FixturePath("tone48k.wav");
-    ASSERT_EQ(RunTool({"sox", "-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440", "vol",
-                       "0.5"}),
-              0);
+    ASSERT_EQ(
+        RunTool({"sox", "-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440", "vol", "0.5"}),
+        0);
     const std::string ogg = FixturePath("tone.ogg");
     const std::string opus = FixturePath("tone.opus");
     ASSERT_EQ(RunTool({"oggenc", "-Q", "-o", ogg, wav}), 0);

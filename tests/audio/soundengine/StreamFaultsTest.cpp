@@ -118,7 +118,10 @@ TEST_F(GraphPlayback, EffectSlotsExpireTwoSecondsAfterTheirLastUse) {
         bool kept;
     };
     // Across the clock's wrap too.
-    const Case cases[] = {{5000, 1999, true}, {5000, 2000, true}, {5000, 2001, false}, {0xFFFFFF00u, 0x300, true},
+    const Case cases[] = {{5000, 1999, true},
+                          {5000, 2000, true},
+                          {5000, 2001, false},
+                          {0xFFFFFF00u, 0x300, true},
                           {0xFFFFFF00u, 2001, false}};
     for (const Case& c : cases) {
         gNow = c.releasedAt;

@@ -58,9 +58,8 @@ TEST(SyncBus, TracksPlayBackToBackAndLoop) {
 // A jump marker at 0.5 s to the marker with id 7 at 0.1 s; the child plays
 // its own position, so the output shows the jump.
 TEST(SyncBus, JumpsAreClickFree) {
-    auto bus = SyncOf(
-        ",'tracks':[{'p':0,'l':10,'s':0,'i':0,'t':0}],"
-        "'markers':[{'typ':1,'p':0.5,'tar':7,'id':1},{'typ':0,'p':0.1,'id':7}]");
+    auto bus = SyncOf(",'tracks':[{'p':0,'l':10,'s':0,'i':0,'t':0}],"
+                      "'markers':[{'typ':1,'p':0.5,'tar':7,'id':1},{'typ':0,'p':0.1,'id':7}]");
     bus->AddChild(new LevelBus(0, 0, true));
     std::vector<float> left = Left(RenderBlocks(*bus, 45));
     // The segment ends 16 frames after the marker (give or take the rounding
@@ -127,8 +126,7 @@ TEST(SyncBus, TransitionsJumpOnTheNextBeatOrBar) {
         f.first.SetInt(NameId::ValueInt, 0);
         auto bus = SyncOf(",'tracks':[{'p':0,'l':10,'i':0}],'markers':[{'typ':3,'p':0,'tem':120,'bar':4,'beat':4},"
                           "{'typ':4,'p':3,'len':2,'tar':9,'beat':" +
-                              std::to_string(c.beat) +
-                              ",'sx':0,'v':1,'o':0},{'typ':0,'p':0.5,'id':9}]",
+                              std::to_string(c.beat) + ",'sx':0,'v':1,'o':0},{'typ':0,'p':0.5,'id':9}]",
                           f.Linked(), &f.game);
         bus->AddChild(new LevelBus(0, 0, true));
         bus->RefreshValues();
@@ -181,11 +179,12 @@ TEST(SyncBus, ConditionsCompareTheValueAsTheOperatorSays) {
 
 TEST(SyncBus, EventMarkersReachTheListenersOnce) {
     GraphFixture f;
-    auto bus =
-        SyncOf(",'tracks':[],'markers':[{'typ':5,'p':0,'sx':0},{'typ':5,'p':0.05,'sx':1}]", f.Linked(), &f.game);
+    auto bus = SyncOf(",'tracks':[],'markers':[{'typ':5,'p':0,'sx':0},{'typ':5,'p':0.05,'sx':1}]", f.Linked(), &f.game);
     std::vector<std::pair<int, TLinkKey>> heard;
     int block = 0;
-    const int32_t id = AddSyncMarkerListener([&](const TQulObjRef& link) { heard.push_back({block, link.GetObjectKey()}); });
+    const int32_t id = AddSyncMarkerListener([&](const TQulObjRef& link) {
+        heard.push_back({block, link.GetObjectKey()});
+    });
     std::vector<float> out(2048);
     for (block = 0; block < 6; ++block) bus->Render(out.data(), 2048);
     RemoveSyncMarkerListener(id);
@@ -205,8 +204,8 @@ TEST(SyncBus, EventMarkersReachTheListenersOnce) {
 TEST(SyncBus, AMutedVoiceReturnsToTheTimeline) {
     GraphFixture f;
     f.first.SetFloat(NameId::ValueFloat, 1.0f);
-    auto bus = SyncOf(",'tracks':[{'p':0,'l':10,'i':0,'t':5}],'auto':[{'sx':0,'tid':5,'t':0,'m':2}]", f.Linked(),
-                      &f.game);
+    auto bus =
+        SyncOf(",'tracks':[{'p':0,'l':10,'i':0,'t':5}],'auto':[{'sx':0,'tid':5,'t':0,'m':2}]", f.Linked(), &f.game);
     bus->AddChild(new LevelBus(0, 0, true));
     bus->RefreshValues();
     RenderBlocks(*bus, 5);
@@ -265,9 +264,9 @@ TEST(SyncBus, DocumentsReadAndWriteBack) {
     ASSERT_EQ(linked.size(), 1u);
 
     // "o" is read only beside "v"; markers link by "sx" alone.
-    auto partial = SyncOf(",'tracks':[],'markers':[{'typ':4,'o':3,'sid':" + std::to_string(f.first->GetObjectId()) +
-                              "}]",
-                          f.Linked(), &f.game);
+    auto partial =
+        SyncOf(",'tracks':[],'markers':[{'typ':4,'o':3,'sid':" + std::to_string(f.first->GetObjectId()) + "}]",
+               f.Linked(), &f.game);
     EXPECT_EQ(partial->markers[0].compareOp, 0);
     EXPECT_TRUE(partial->markers[0].link.IsEmpty());
     // Without "tracks" neither markers nor automation are read.

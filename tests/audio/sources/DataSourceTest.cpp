@@ -89,9 +89,15 @@ TEST(WaveSource, ConvertsEachSampleWidth) {
     const Case cases[] = {
         {1, 8, 1, {0, 128, 255, 0, 128, 255}, {-32768, 0, 32512, -32768, 0, 32512}},
         {1, 16, 1, {0x34, 0x12, 0xFF, 0xFF, 0x00, 0x80, 0, 0, 1, 0, 2, 0}, {0x1234, -1, -32768, 0, 1, 2}},
-        {1, 24, 1, {0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+        {1,
+         24,
+         1,
+         {0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 1, 0, 0},
          {0x1234, -1, -32768, 0, 0, 0}},
-        {1, 32, 1, {0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+        {1,
+         32,
+         1,
+         {0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
          {0x1234, -32768, 0, 0, 0, 1}},
         {3, 32, 1, floatBytes({half, minusOne, big, -big, nan, 0.0f}), {16383, -32767, 32767, -32768, 0, 0}},
         // The extensible form says float in its sub-format, not in its tag.
@@ -339,9 +345,9 @@ TEST(FFmpegSource, DecodesMp3FromMemory) {
         EXPECT_EQ(source->formatCode, channels == 1 ? 0x1101 : 0x1103);
         // The same decoder and resampler through the ffmpeg tool give the same samples.
         std::string raw = mp3 + ".raw";
-        ASSERT_EQ(RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp3, "-ar", "48000", "-f", "s16le",
-                           raw}),
-                  0);
+        ASSERT_EQ(
+            RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp3, "-ar", "48000", "-f", "s16le", raw}),
+            0);
         std::vector<int16_t> expected = ReadRaw16(raw);
         ASSERT_NEAR(double(decoded.size()), double(expected.size()), 48.0 * channels);
         int worst = 0;
@@ -365,8 +371,8 @@ TEST(FFmpegSource, LosslessFramesLargerThanAConversionBufferArriveWhole) {
     // FLAC frames of 4608 stereo samples give 18 KiB of output each.
     std::string wav = MakeTone("big.wav", 48000, 2, {"-b", "16"}, 1.0);
     std::string flac = wav + ".flac";
-    ASSERT_EQ(RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav, "-c:a", "flac",
-                       "-frame_size", "4608", flac}),
+    ASSERT_EQ(RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav, "-c:a", "flac", "-frame_size",
+                       "4608", flac}),
               0);
     auto source = Open(ReadFileBytes(flac));
     ASSERT_TRUE(source);

@@ -15,8 +15,8 @@ namespace {
 // A Lua host that answers action-part hooks and plugin parts from tables.
 class TFakeLuaParts : public TActionLuaHostBase {
 public:
-    std::map<std::string, bool> hookAnswers;    // function -> answer
-    std::map<int32_t, int> pluginWaits;         // reference -> how many calls answer true
+    std::map<std::string, bool> hookAnswers;  // function -> answer
+    std::map<int32_t, int> pluginWaits;       // reference -> how many calls answer true
     std::vector<std::string> calls;
     std::vector<int32_t> released;
 
@@ -208,21 +208,21 @@ TEST_F(ActionTest, IfElseIfElseChainsRunExactlyOneBranchAndNestedIfsDoNotEndASki
         TQulObjRef v = Value(L"v", c.v);
         TQulObjRef r = Value(L"r", 0);
         TQulObjRef action = Action(L"Chain", {
-                                                       {IfValue, 0, 1, 0, v},
-                                                       {IfValue, 0, 1, 0, v},
-                                                       Set(r, 1),
-                                                       {Else},
-                                                       Set(r, 5),
-                                                       {Endif},
-                                                       {IfValue, 0, 2, 1, v},  // else-if
-                                                       Set(r, 2),
-                                                       {IfValue, 0, 2, 1, v},  // else-if
-                                                       Set(r, 9),
-                                                       {Else},
-                                                       Set(r, 3),
-                                                       {Endif},
-                                                       Add(r, 10),
-                                                   });
+                                                 {IfValue, 0, 1, 0, v},
+                                                 {IfValue, 0, 1, 0, v},
+                                                 Set(r, 1),
+                                                 {Else},
+                                                 Set(r, 5),
+                                                 {Endif},
+                                                 {IfValue, 0, 2, 1, v},  // else-if
+                                                 Set(r, 2),
+                                                 {IfValue, 0, 2, 1, v},  // else-if
+                                                 Set(r, 9),
+                                                 {Else},
+                                                 Set(r, 3),
+                                                 {Endif},
+                                                 Add(r, 10),
+                                             });
         runner.StartAction(action);
         Tick();
         EXPECT_EQ(r.GetInt(NameId::ValueInt), c.r) << "v = " << c.v;
@@ -235,7 +235,7 @@ TEST_F(ActionTest, IfValueComparesLikeTheTableSays) {
         int32_t v, c;
         bool holds;
     };
-    const Case cases[] = {{0, 3, 3, true}, {0, 3, 4, false}, {1, 3, 4, true}, {2, 3, 3, true}, {3, 3, 3, false},
+    const Case cases[] = {{0, 3, 3, true}, {0, 3, 4, false}, {1, 3, 4, true},  {2, 3, 3, true}, {3, 3, 3, false},
                           {3, 2, 3, true}, {4, 3, 3, true},  {5, 3, 3, false}, {5, 4, 3, true}, {9, 0, 1, true}};
     for (const Case& c : cases) {
         TQulObjRef v = Value(L"v", c.v);
@@ -256,14 +256,21 @@ TEST_F(ActionTest, IfCharacterIsAlignedToComparesPlainDegreesAndIsNeverAnElseIf)
         int32_t direction, at, mode, tolerance;
         bool holds;
     };
-    const Case cases[] = {{5, 350, 0, 20, false}, {355, 350, 0, 20, true}, {100, 90, 1, 10, true},
-                          {85, 90, 1, 10, false}, {0, 90, 7, 0, true}};
+    const Case cases[] = {{5, 350, 0, 20, false},
+                          {355, 350, 0, 20, true},
+                          {100, 90, 1, 10, true},
+                          {85, 90, 1, 10, false},
+                          {0, 90, 7, 0, true}};
     for (const Case& c : cases) {
         character.SetInt(NameId::CharacterDirection, c.direction);
         TQulObjRef r = Value(L"r", 0);
         // A tolerance of 1 does not make the part an else-if.
-        runner.StartAction(Action(L"Aligned", {{IfCharacterIsAlignedTo, c.at, c.mode, c.tolerance}, Add(r, 1),
-                                               {Endif}, {IfCharacterIsAlignedTo, 0, 7, 1}, Add(r, 10), {Endif}}));
+        runner.StartAction(Action(L"Aligned", {{IfCharacterIsAlignedTo, c.at, c.mode, c.tolerance},
+                                               Add(r, 1),
+                                               {Endif},
+                                               {IfCharacterIsAlignedTo, 0, 7, 1},
+                                               Add(r, 10),
+                                               {Endif}}));
         Tick();
         EXPECT_EQ(r.GetInt(NameId::ValueInt), (c.holds ? 1 : 0) + 10) << c.direction << " " << c.at;
     }
@@ -277,14 +284,28 @@ TEST_F(ActionTest, ConditionsValuesAndCharacterTestsReadTheGameData) {
     TQulObjRef yes = Condition(L"yes", true);
     TQulObjRef r = Value(L"r", 0);
     runner.StartAction(Action(L"Tests", {
-                                            {IfCondition, 0, 0, 0, yes}, Add(r, 1), {Endif},
-                                            {IfCondition, 1, 0, 0, yes}, Add(r, 2), {Endif},
-                                            {IfCharacter, 0, 0, 0, hero}, Add(r, 4), {Endif},
-                                            {IfCharacter, 0, 0, 0, other}, Add(r, 8), {Endif},
-                                            {IfCharacterOnScene, 0, 0, 0, TQulObjRef()}, Add(r, 16), {Endif},
-                                            {IfCharacterOnScene, 0, 0, 0, other}, Add(r, 32), {Endif},
+                                            {IfCondition, 0, 0, 0, yes},
+                                            Add(r, 1),
+                                            {Endif},
+                                            {IfCondition, 1, 0, 0, yes},
+                                            Add(r, 2),
+                                            {Endif},
+                                            {IfCharacter, 0, 0, 0, hero},
+                                            Add(r, 4),
+                                            {Endif},
+                                            {IfCharacter, 0, 0, 0, other},
+                                            Add(r, 8),
+                                            {Endif},
+                                            {IfCharacterOnScene, 0, 0, 0, TQulObjRef()},
+                                            Add(r, 16),
+                                            {Endif},
+                                            {IfCharacterOnScene, 0, 0, 0, other},
+                                            Add(r, 32),
+                                            {Endif},
                                             {SetCondition, 2, 0, 0, yes},
-                                            {IfCondition, 0, 0, 0, yes}, Add(r, 64), {Endif},
+                                            {IfCondition, 0, 0, 0, yes},
+                                            Add(r, 64),
+                                            {Endif},
                                             {SetRandomValue, 5, 5, 0, Value(L"dice", 0)},
                                         }));
     Tick();
@@ -296,8 +317,14 @@ TEST_F(ActionTest, SetValueCalculatesWarnsOnEmptyLinksAndLeavesTheValueOnDivisio
     struct Case {
         int32_t op, start, operand, result;
     };
-    const Case cases[] = {{0, 7, 3, 3},   {1, 7, 3, 10},  {2, 7, 3, 4},          {3, 7, 3, 21},
-                          {4, 7, 2, 3},   {4, -7, 2, -3}, {9, 7, 3, 7},          {1, INT32_MAX, 1, INT32_MIN},
+    const Case cases[] = {{0, 7, 3, 3},
+                          {1, 7, 3, 10},
+                          {2, 7, 3, 4},
+                          {3, 7, 3, 21},
+                          {4, 7, 2, 3},
+                          {4, -7, 2, -3},
+                          {9, 7, 3, 7},
+                          {1, INT32_MAX, 1, INT32_MIN},
                           {4, INT32_MIN, -1, INT32_MIN}};
     for (const Case& c : cases) {
         TQulObjRef v = Value(L"v", c.start);
@@ -377,8 +404,8 @@ TEST_F(ActionTest, AnEndlessLoopStopsAfter10001PartsWithTheWarning) {
     EXPECT_TRUE(run->finished);
     runner.DeleteFinishedActions();
     EXPECT_FALSE(runner.IsActionRunning(action));
-    EXPECT_TRUE(log.Contains("Action \"Spin\" (active id: " + std::to_string(activeId) + ", data id: " +
-                             std::to_string(action.GetObjectKey().id) +
+    EXPECT_TRUE(log.Contains("Action \"Spin\" (active id: " + std::to_string(activeId) +
+                             ", data id: " + std::to_string(action.GetObjectKey().id) +
                              ") has executed more than 10000 action parts without a pause. Action is probably in "
                              "an endless loop. Execution of action is stopped."));
 
@@ -402,9 +429,8 @@ TEST_F(ActionTest, CallExitActionStartsStopsAndWaitsUntilTheCalledActionIsRemove
     TQulObjRef called = Action(L"Called", Digit(order, 2));
     // Start and wait: the called action finishes in its first run, but counts
     // as running until the end of the tick, so the caller goes on next tick.
-    TGAction* caller = runner.StartAction(Action(L"Caller", Digit(order, 1) +
-                                                               std::vector<TPartFields>{{CallExitAction, 0, 0, 1, called}} +
-                                                               Digit(order, 3)));
+    TGAction* caller = runner.StartAction(Action(
+        L"Caller", Digit(order, 1) + std::vector<TPartFields>{{CallExitAction, 0, 0, 1, called}} + Digit(order, 3)));
     Tick();
     EXPECT_EQ(order.GetInt(NameId::ValueInt), 12);
     EXPECT_TRUE(caller->active.GetBool(NameId::ActionActionPartStarted));
@@ -434,7 +460,7 @@ TEST_F(ActionTest, WaitingCommandsResumeWhenValuesAndConditionsChange) {
     TQulObjRef done = Value(L"done", 0);
     TQulObjRef flag = Condition(L"flag", false);
     TGAction* changed = runner.StartAction(Action(L"Changed", {{WaitonValueChanged, 0, 0, 0, v}, Add(done, 1)}));
-    runner.StartAction(Action(L"Reaches", {{WaitonValueChanged, 5, 7, 0, v}, Add(done, 10)}));  // until v >= 7
+    runner.StartAction(Action(L"Reaches", {{WaitonValueChanged, 5, 7, 0, v}, Add(done, 10)}));       // until v >= 7
     runner.StartAction(Action(L"Flag", {{WaitonConditionChanged, 1, 0, 0, flag}, Add(done, 100)}));  // while false
     Tick();
     EXPECT_EQ(done.GetInt(NameId::ValueInt), 0);
@@ -526,9 +552,9 @@ TEST_F(ActionTest, CompiledScriptPartsBranchAndWaitForTheirCoroutines) {
     EXPECT_EQ(v.GetInt(NameId::ValueInt), 10);
     Tick();
     EXPECT_EQ(v.GetInt(NameId::ValueInt), 110);
-    EXPECT_EQ(scripts.calls, (std::vector<std::string>{"start " + std::to_string(task.GetObjectKey().id), "resume",
-                                                       "resume", "resume",
-                                                       "start " + std::to_string(plain.GetObjectKey().id)}));
+    EXPECT_EQ(scripts.calls,
+              (std::vector<std::string>{"start " + std::to_string(task.GetObjectKey().id), "resume", "resume", "resume",
+                                        "start " + std::to_string(plain.GetObjectKey().id)}));
     runner.SetScriptHosts(nullptr, nullptr);
 }
 

@@ -116,9 +116,7 @@ protected:
         runner.RunActions(ms, false);
         runner.DeleteFinishedActions();
     }
-    static int32_t IndexOf(const TGAction* action) {
-        return action->active.GetInt(NameId::ActionActionPartIndex);
-    }
+    static int32_t IndexOf(const TGAction* action) { return action->active.GetInt(NameId::ActionActionPartIndex); }
 };
 
 inline std::vector<TPartFields> operator+(std::vector<TPartFields> a, const std::vector<TPartFields>& b) {

@@ -57,10 +57,11 @@ protected:
         button.SetFloat(NameId::ButtonScaleX, 1.0f, kSetSilentIfChanged);
         button.SetFloat(NameId::ButtonScaleY, 1.0f, kSetSilentIfChanged);
         button.SetFloat(NameId::ButtonRotation, 0.0f, kSetSilentIfChanged);
-        button.SetPointList(NameId::ButtonPolygon, {{area.x, area.y},
-                                                    {area.x + area.width, area.y},
-                                                    {area.x + area.width, area.y + area.height},
-                                                    {area.x, area.y + area.height}},
+        button.SetPointList(NameId::ButtonPolygon,
+                            {{area.x, area.y},
+                             {area.x + area.width, area.y},
+                             {area.x + area.width, area.y + area.height},
+                             {area.x, area.y + area.height}},
                             kSetSilentIfChanged);
         return button;
     }
@@ -160,10 +161,10 @@ TEST_F(Interaction, EachClickKindStartsTheGamesGlobalActionForIt) {
         int32_t field;
         const wchar_t* name;
     } globals[] = {
-        {NameId::GameLeftClickAction, L"left"},         {NameId::GameRightClickAction, L"right"},
-        {NameId::GameLeftDblClickAction, L"double"},    {NameId::GameLeftHoldAction, L"hold"},
-        {NameId::GameLeftHoldingAction, L"holding"},    {NameId::GameMiddleClickAction, L"middle"},
-        {NameId::GameMouseWheelUpAction, L"wheel up"},  {NameId::GameMouseWheelDownAction, L"wheel down"},
+        {NameId::GameLeftClickAction, L"left"},        {NameId::GameRightClickAction, L"right"},
+        {NameId::GameLeftDblClickAction, L"double"},   {NameId::GameLeftHoldAction, L"hold"},
+        {NameId::GameLeftHoldingAction, L"holding"},   {NameId::GameMiddleClickAction, L"middle"},
+        {NameId::GameMouseWheelUpAction, L"wheel up"}, {NameId::GameMouseWheelDownAction, L"wheel down"},
     };
     for (const auto& g : globals) {
         TQulObjRef action = Action(root, NameId::GameActions, g.name, 0);
@@ -175,9 +176,21 @@ TEST_F(Interaction, EachClickKindStartsTheGamesGlobalActionForIt) {
         std::function<void()> push;
         std::vector<std::wstring> started;
     } cases[] = {
-        {"left click", [&] { Click({300, 50}); }, {L"left"}},
-        {"right click", [&] { Click({300, 50}, SDL_BUTTON_RIGHT); }, {L"right"}},
-        {"middle click", [&] { Click({300, 50}, SDL_BUTTON_MIDDLE); }, {L"middle"}},
+        {"left click",
+         [&] {
+             Click({300, 50});
+         },
+         {L"left"}},
+        {"right click",
+         [&] {
+             Click({300, 50}, SDL_BUTTON_RIGHT);
+         },
+         {L"right"}},
+        {"middle click",
+         [&] {
+             Click({300, 50}, SDL_BUTTON_MIDDLE);
+         },
+         {L"middle"}},
         {"double click",
          [&] {
              Click({300, 50});
@@ -195,7 +208,13 @@ TEST_F(Interaction, EachClickKindStartsTheGamesGlobalActionForIt) {
              h.RunFrames(3, 16);
          },
          {L"holding", L"hold"}},
-        {"wheel", [&] { h.PushWheel(1); h.PushWheel(-1); h.RunFrames(3, 16); }, {L"wheel up", L"wheel down"}},
+        {"wheel",
+         [&] {
+             h.PushWheel(1);
+             h.PushWheel(-1);
+             h.RunFrames(3, 16);
+         },
+         {L"wheel up", L"wheel down"}},
     };
     for (const auto& c : cases) {
         h.game.Actions().ClearRunningActions();
@@ -238,8 +257,8 @@ TEST_F(Interaction, AKeyPressStartsTheFirstGameActionBoundToIt) {
     } cases[] = {
         {true, SDLK_F2, {L"F2 first"}},
         {true, SDLK_m, {L"m"}},
-        {false, SDLK_m, {}},     // releases start nothing
-        {true, SDLK_x, {}},      // nothing bound
+        {false, SDLK_m, {}},       // releases start nothing
+        {true, SDLK_x, {}},        // nothing bound
         {true, SDLK_UNKNOWN, {}},  // never the actions without a key
     };
     for (const auto& c : cases) {
@@ -442,9 +461,8 @@ protected:
     TQulObjRef Parts(const std::wstring& name, const std::vector<TPart>& parts) {
         TQulObjRef action = Create(eActions, root, NameId::GameActions, name);
         for (const TPart& p : parts) {
-            TQulObjRef part =
-                Create(eActionParts, action, NameId::ActionActionParts,
-                       L"part" + std::to_wstring(action.GetListCount(NameId::ActionActionParts)));
+            TQulObjRef part = Create(eActionParts, action, NameId::ActionActionParts,
+                                     L"part" + std::to_wstring(action.GetListCount(NameId::ActionActionParts)));
             part.SetInt(NameId::ActionPartCommand, p.command);
             part.SetInt(NameId::ActionPartInt, p.i);
             part.SetInt(NameId::ActionPartAltInt, p.alt);
@@ -462,8 +480,8 @@ protected:
 };
 
 TEST_F(Cutscene, EscapeRunsTheCutsceneToItsEndAndTheActionGoesOnFromThere) {
-    TQulObjRef intro = Parts(L"intro", {{BeginEndCutscene, 0}, Add(1), Pause(), Add(10), {BeginEndCutscene, 1},
-                                        Add(100), Pause()});
+    TQulObjRef intro =
+        Parts(L"intro", {{BeginEndCutscene, 0}, Add(1), Pause(), Add(10), {BeginEndCutscene, 1}, Add(100), Pause()});
     TGAction* run = h.game.Actions().StartAction(intro);
     ASSERT_NE(run, nullptr);
     h.RunFrames(1, 16);
@@ -520,7 +538,9 @@ protected:
         SetSavegameFolder(std::wstring());
         Interaction::TearDown();
     }
-    void Save(int32_t slot) { ASSERT_TRUE(SaveGameState(*game, h.game.Actions(), true, slot, kDefaultSavegamePassword)); }
+    void Save(int32_t slot) {
+        ASSERT_TRUE(SaveGameState(*game, h.game.Actions(), true, slot, kDefaultSavegamePassword));
+    }
     void Load(int32_t slot) {
         ASSERT_TRUE(LoadGameState(*game, h.game.Actions(), SavegameFilePath(true, slot), kDefaultSavegamePassword));
     }

@@ -66,12 +66,23 @@ TEST_F(LuaActionParts, IfLuaBranchesOnABooleanAndOtherwiseLogsAndEntersWithTheSt
     const int height = lua_gettop(L());
     LogCapture log;
     runner.StartAction(Action(L"Lua", {
-                                          {IfLua, 0, 0, 0, {}, {}, L"return currentAction ~= nil"}, Add(r, 1), {Endif},
-                                          {IfLua, 0, 0, 0, {}, {}, L"return false"}, Add(r, 2), {Else}, Add(r, 4),
+                                          {IfLua, 0, 0, 0, {}, {}, L"return currentAction ~= nil"},
+                                          Add(r, 1),
                                           {Endif},
-                                          {IfLua, 0, 0, 0, {}, {}, L"x = 3"}, Add(r, 8), {Endif},
-                                          {IfLua, 0, 0, 0, {}, {}, L"return 'yes'"}, Add(r, 16), {Endif},
-                                          {IfLua, 0, 0, 0, {}, {}, L"return ("}, Add(r, 32), {Endif},
+                                          {IfLua, 0, 0, 0, {}, {}, L"return false"},
+                                          Add(r, 2),
+                                          {Else},
+                                          Add(r, 4),
+                                          {Endif},
+                                          {IfLua, 0, 0, 0, {}, {}, L"x = 3"},
+                                          Add(r, 8),
+                                          {Endif},
+                                          {IfLua, 0, 0, 0, {}, {}, L"return 'yes'"},
+                                          Add(r, 16),
+                                          {Endif},
+                                          {IfLua, 0, 0, 0, {}, {}, L"return ("},
+                                          Add(r, 32),
+                                          {Endif},
                                       }));
     Tick();
     EXPECT_EQ(r.GetInt(NameId::ValueInt), 1 + 4 + 8 + 16 + 32);

@@ -90,9 +90,7 @@ protected:
         character = StartGameIn(h.game, room, hero);
         ASSERT_NE(character, nullptr);
     }
-    void TearDown() override {
-        EndGame(h.game);
-    }
+    void TearDown() override { EndGame(h.game); }
 
     TCurrentObjectInfo& State() { return h.game.CurrentObject(); }
     TEntity EntityOf(const TQulObjRef& object) { return h.game.GetCurrentScene()->FindObjectEntity(object); }

@@ -76,9 +76,7 @@ protected:
         character = StartGameIn(h.game, room, hero);
         ASSERT_NE(character, nullptr);
     }
-    void TearDown() override {
-        EndGame(h.game);
-    }
+    void TearDown() override { EndGame(h.game); }
 
     // Starts an action of the parts (held by the owner's field, the game's
     // action list by default); a last part sets the marker to 1, so that

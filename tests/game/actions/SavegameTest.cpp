@@ -231,8 +231,8 @@ TEST_F(SavegameTest, ARunWhoseActionIsGoneIsSkippedWithAWarningAndStaysInTheTabl
     SetLogLevel(1);
     LogCapture log;
     runner.LoadRunningActions(game);
-    EXPECT_TRUE(log.Contains("Failed to load action: \"Gone\" (active id: " +
-                             std::to_string(orphan.GetObjectKey().id) + "). Could not find original action."));
+    EXPECT_TRUE(log.Contains("Failed to load action: \"Gone\" (active id: " + std::to_string(orphan.GetObjectKey().id) +
+                             "). Could not find original action."));
     EXPECT_TRUE(log.Contains("Failed to load action: \"Odd\""));
     EXPECT_FALSE(orphan.IsEmpty());
     // The run that was going on continues as a new run of the same active
@@ -260,10 +260,10 @@ TEST_F(SavegameTest, TheReportListsEachRunWithItsCurrentPart) {
     a.GetLinkList(NameId::ActionActionParts, 1, parts);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], L"Running Actions:");
-    EXPECT_EQ(lines[1], L"Action \"A\" (active id: " + std::to_wstring(runA->GetActiveId()) +
-                            L", data id: " + std::to_wstring(runA->GetDataId()) + L")");
-    EXPECT_EQ(lines[2], L"Current action part: \"part0\" (id: " + std::to_wstring(parts[0].GetObjectKey().id) +
-                            L", nr: 1/2)");
+    EXPECT_EQ(lines[1], L"Action \"A\" (active id: " + std::to_wstring(runA->GetActiveId()) + L", data id: " +
+                            std::to_wstring(runA->GetDataId()) + L")");
+    EXPECT_EQ(lines[2],
+              L"Current action part: \"part0\" (id: " + std::to_wstring(parts[0].GetObjectKey().id) + L", nr: 1/2)");
     EXPECT_EQ(lines[3], L"");
     EXPECT_EQ(lines[4].rfind(L"Action \"B\"", 0), 0u);
     EXPECT_EQ(lines[8], L"Current action part: \"\" (id: -1, nr: 0/0)");

@@ -157,49 +157,65 @@ TEST_F(SceneCommands, PlainPartsWriteTheirFields) {
         std::function<void()> check;
     };
     const std::vector<Row> rows = {
-        {"scroll to a point", {ScrollSceneXy, {}, {}, 30, 40},
+        {"scroll to a point",
+         {ScrollSceneXy, {}, {}, 30, 40},
          [&] { EXPECT_EQ(root.GetPoint(NameId::GameScrollToPoint), TPoint(30, 40)); }},
         // The view of 640 x 360 centred on the door.
-        {"scroll to an object", {ScrollScene, door},
+        {"scroll to an object",
+         {ScrollScene, door},
          [&] { EXPECT_EQ(root.GetPoint(NameId::GameScrollToPoint), TPoint(500 - 320, 260 - 180)); }},
-        {"scroll character Sam, not centred", {SetScrollcharacter, sam, {}, 1},
+        {"scroll character Sam, not centred",
+         {SetScrollcharacter, sam, {}, 1},
          [&] {
              EXPECT_TRUE(root.GetLink(NameId::GameScrollCharacter).Equals(sam));
              EXPECT_FALSE(root.GetBool(NameId::GameScrollCenterCharacter));
          }},
-        {"scroll character: the current one, centred", {SetScrollcharacter, {}, {}, 0},
+        {"scroll character: the current one, centred",
+         {SetScrollcharacter, {}, {}, 0},
          [&] {
              EXPECT_TRUE(root.GetLink(NameId::GameScrollCharacter).Equals(hero));
              EXPECT_TRUE(root.GetBool(NameId::GameScrollCenterCharacter));
          }},
-        {"horizontal area of the current scene", {SetHorizontalScrollableArea, {}, {}, 10, 809},
+        {"horizontal area of the current scene",
+         {SetHorizontalScrollableArea, {}, {}, 10, 809},
          [&] { EXPECT_EQ(room.GetRect(NameId::SceneScrollableArea), TRect(10, 0, 800, 0)); }},
-        {"vertical area of the hall keeps x and width", {SetVerticalScrollableArea, hall, {}, 5, 304},
+        {"vertical area of the hall keeps x and width",
+         {SetVerticalScrollableArea, hall, {}, 5, 304},
          [&] { EXPECT_EQ(hall.GetRect(NameId::SceneScrollableArea), TRect(1, 5, 3, 300)); }},
         {"brightness", {SetBrightness, {}, {}, 40}, [&] { EXPECT_EQ(room.GetInt(NameId::SceneBrightness), 40); }},
-        {"way system of the hall", {ChangeWaysystem, hallStairs},
+        {"way system of the hall",
+         {ChangeWaysystem, hallStairs},
          [&] {
              EXPECT_TRUE(hall.GetLink(NameId::SceneCurrentWaySystem).Equals(hallStairs));
              EXPECT_FALSE(room.GetLink(NameId::SceneCurrentWaySystem).Equals(hallStairs));
          }},
         {"hide with 1", {HideCharacter, sam, {}, 1}, [&] { EXPECT_FALSE(sam.GetBool(NameId::CharacterActive)); }},
-        {"any other value shows", {HideCharacter, sam, {}, 2},
+        {"any other value shows",
+         {HideCharacter, sam, {}, 2},
          [&] { EXPECT_TRUE(sam.GetBool(NameId::CharacterActive)); }},
-        {"speed of Sam's outfit", {SetCharacterspeed, sam, {}, 333},
+        {"speed of Sam's outfit",
+         {SetCharacterspeed, sam, {}, 333},
          [&] { EXPECT_EQ(samClothes.GetInt(NameId::OutfitCharacterSpeed), 333); }},
-        {"walking sound of the current character", {ChangeWalkingsound, {}, {}, 0, 0, 0, L"steps.ogg"},
+        {"walking sound of the current character",
+         {ChangeWalkingsound, {}, {}, 0, 0, 0, L"steps.ogg"},
          [&] { EXPECT_EQ(hero.GetPath(NameId::CharacterWalkingSound), L"steps.ogg"); }},
-        {"font of Sam (the font is Link)", {ChangeFont, font, sam},
+        {"font of Sam (the font is Link)",
+         {ChangeFont, font, sam},
          [&] { EXPECT_TRUE(sam.GetLink(NameId::CharacterFont).Equals(font)); }},
-        {"outfit goes to its owner", {ChangeOutfit, samParty},
+        {"outfit goes to its owner",
+         {ChangeOutfit, samParty},
          [&] { EXPECT_TRUE(sam.GetLink(NameId::CharacterCurrentOutfit).Equals(samParty)); }},
-        {"comment set of the current character", {ChangeCommentset, remarks},
+        {"comment set of the current character",
+         {ChangeCommentset, remarks},
          [&] { EXPECT_TRUE(hero.GetLink(NameId::CharacterCurrentCommentSet).Equals(remarks)); }},
-        {"an empty comment set changes nothing", {ChangeCommentset, {}},
+        {"an empty comment set changes nothing",
+         {ChangeCommentset, {}},
          [&] { EXPECT_TRUE(hero.GetLink(NameId::CharacterCurrentCommentSet).Equals(remarks)); }},
-        {"animation index", {SetCharacteranimIndex, {}, {}, 3},
+        {"animation index",
+         {SetCharacteranimIndex, {}, {}, 3},
          [&] { EXPECT_EQ(hero.GetInt(NameId::CharacterAnimIndex), 3); }},
-        {"stop following", {StopFollow, sam},
+        {"stop following",
+         {StopFollow, sam},
          [&] { EXPECT_TRUE(sam.GetLink(NameId::CharacterFollowCharacter).IsEmpty()); }},
     };
     for (const Row& row : rows) {
@@ -465,8 +481,7 @@ TEST_F(SceneCommands, AlignCharacterTurnsAStandingCharacterButNotAWalkingOne) {
     hero.SetInt(NameId::CharacterDirection, 270);
     EXPECT_TRUE(Run({{AlignCharacter, {}, door}}));
     // The door's walk point (460, 280) lies to the right, a little up.
-    EXPECT_EQ(hero.GetInt(NameId::CharacterDirection),
-              VectorAngle(float(460 - 100), float(280 - 300)));
+    EXPECT_EQ(hero.GetInt(NameId::CharacterDirection), VectorAngle(float(460 - 100), float(280 - 300)));
     EXPECT_TRUE(Run({{AlignCharacter, {}, {}, 180}}));
     EXPECT_EQ(hero.GetInt(NameId::CharacterDirection), 180);
 

@@ -37,8 +37,7 @@ struct RGB {
 };
 
 // A width x height PNG of one colour, written into the directory.
-std::wstring WriteFrame(const ScopedTempDir& dir, const std::string& name, int32_t width, int32_t height,
-                        RGB colour) {
+std::wstring WriteFrame(const ScopedTempDir& dir, const std::string& name, int32_t width, int32_t height, RGB colour) {
     TPicture picture(width, height);
     picture.Fill({uint8_t(colour.r), uint8_t(colour.g), uint8_t(colour.b), 255});
     WriteBytes(dir.OS(name), picture.EncodePng());
@@ -182,8 +181,7 @@ TEST_F(AnimationDrawing, FramesWaitInThePreloadQueueInPlayingOrder) {
     TQulObjRef definition;
     game.CreateObject(definition, eAnimations, data, NameId::ObjectAnimations, false);
     TSpriteList sprites;
-    for (const char* name : {"a.png", "b.png", "c.png"})
-        sprites.push_back(TSprite(WriteFrame(dir, name, 4, 4, kRed)));
+    for (const char* name : {"a.png", "b.png", "c.png"}) sprites.push_back(TSprite(WriteFrame(dir, name, 4, 4, kRed)));
     definition.SetSpriteList(NameId::AnimationSprites, sprites, kSetSilentIfChanged);
     definition.SetInt(NameId::AnimationPause, 100, kSetSilentIfChanged);
 

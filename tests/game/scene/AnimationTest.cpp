@@ -717,8 +717,8 @@ TEST_F(Animations, SkeletonsTurnRealTimeIntoTheirOwnAndDrawPlacedAndMirrored) {
     struct Case {
         float skeletal, real;
     };
-    for (const Case& c : {Case{0.0f, 0.01f}, Case{0.02f, 0.0f}, Case{0.034f, 0.1f}, Case{0.07f, 0.13334f},
-                          Case{0.101f, 0.18334f}})
+    for (const Case& c :
+         {Case{0.0f, 0.01f}, Case{0.02f, 0.0f}, Case{0.034f, 0.1f}, Case{0.07f, 0.13334f}, Case{0.101f, 0.18334f}})
         EXPECT_NEAR(SkeletalToRealTime(c.skeletal, pauses), c.real, 1e-4) << c.skeletal;
     EXPECT_FLOAT_EQ(SkeletalToRealTime(0.5f, {}), 0.5f);
     for (const Case& c : {Case{0.0f, 0.05f}, Case{kSkeletalFrame, 0.1f}, Case{2 * kSkeletalFrame, 0.14f},

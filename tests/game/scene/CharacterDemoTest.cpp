@@ -237,7 +237,6 @@ TEST_F(DemoWalk, AClickOnTheTreeRunsItsLookActionAndQuillSpeaks) {
     h.game.Texts().Clear();
 }
 
-
 // The garden played through: Quill picks up the key lying on the lawn, the
 // player takes it in hand from the inventory and uses it on the front door,
 // and Quill walks to the door and goes into the hall.

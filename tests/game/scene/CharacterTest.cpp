@@ -147,15 +147,11 @@ TEST(CharacterDirections, ChoiceTakesTheNearestRunAcrossTheCircle) {
         int32_t direction, n, expected;
     };
     const TCase cases[] = {
-        {{0, 90, 180, 270}, 45, 0, 0},   // a tie keeps the lower direction
-        {{0, 90, 180, 270}, 46, 0, 1},
-        {{90, 270}, 0, 0, 1},            // a tie across 0 keeps the last one
-        {{90, 270}, 10, 0, 0},
-        {{90, 270}, 350, 0, 1},
-        {{0, 0, 180}, 10, 1, 1},         // the n-th of a run ...
-        {{0, 0, 180}, 10, 2, 0},         // ... or its first when it is shorter
-        {{0, 180, 180}, 200, 1, 2},
-        {{}, 90, 0, -1},
+        {{0, 90, 180, 270}, 45, 0, 0},                        // a tie keeps the lower direction
+        {{0, 90, 180, 270}, 46, 0, 1}, {{90, 270}, 0, 0, 1},  // a tie across 0 keeps the last one
+        {{90, 270}, 10, 0, 0},         {{90, 270}, 350, 0, 1}, {{0, 0, 180}, 10, 1, 1},  // the n-th of a run ...
+        {{0, 0, 180}, 10, 2, 0},  // ... or its first when it is shorter
+        {{0, 180, 180}, 200, 1, 2},    {{}, 90, 0, -1},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ChooseFromDirections(c.list, c.direction, c.n), c.expected) << "direction " << c.direction;
@@ -301,9 +297,10 @@ TEST_F(Characters, FrameStepsMoveOnlyWhenTheFrameChanges) {
 TEST_F(Characters, UnreachableTargetLeavesTheCharacterStanding) {
     FourWayOutfit();
     // Two rooms joined by nothing.
-    ways.SetPointList(NameId::WaySystemBorder,
-                      {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {-10000, -10000}, {200, 0}, {300, 0}, {300, 100}, {200, 100}},
-                      kSetSilentIfChanged);
+    ways.SetPointList(
+        NameId::WaySystemBorder,
+        {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {-10000, -10000}, {200, 0}, {300, 0}, {300, 100}, {200, 100}},
+        kSetSilentIfChanged);
     auto c = Place({50, 50}, 90);
     data.SetPoint(NameId::CharacterDestination, {250, 50});
     EXPECT_EQ(c->GetWalkState(), kWalkStanding);
@@ -390,7 +387,7 @@ TEST_F(Characters, ExplicitTurnEndsWithItsAnimationAndThenRunsThePendingCommand)
     EXPECT_EQ(c->GetWalkState(), kWalkTurning);
     EXPECT_TRUE(c->IsTurningToExecute());
     EXPECT_TRUE(services.log.empty());  // the command waits for the turn
-    Run(*c, 100, 4);                      // one pass of two frames
+    Run(*c, 100, 4);                    // one pass of two frames
     EXPECT_EQ(c->GetWalkState(), kWalkStanding);
     ASSERT_EQ(services.arrivals.size(), 1u);
     EXPECT_TRUE(services.arrivals[0].Equals(door));

@@ -278,9 +278,7 @@ TEST_F(Interfaces, WrittenScrollPositionsAreClampedSilently) {
     i.SyncItems(Items(7));
     FieldCounter counter(NameId::InterfaceItemsScrollPosition);
     data.AddChangeHandler(&counter);
-    const struct {
-        int32_t written, stored;
-    } cases[] = {{-3, 0}, {9, 6}, {4, 4}};
+    const struct { int32_t written, stored; } cases[] = {{-3, 0}, {9, 6}, {4, 4}};
     for (const auto& c : cases) {
         counter.count = 0;
         data.SetInt(NameId::InterfaceItemsScrollPosition, c.written);

@@ -47,12 +47,12 @@ TEST_F(ObjectActivity, TruthTableOfNegationConditionValueAndOperators) {
         bool active;
     };
     const TCase cases[] = {
-        {false, -1, -1, 0, 0, true},  {true, -1, -1, 0, 0, false}, {false, 1, -1, 0, 0, true},
-        {true, 1, -1, 0, 0, false},   {false, 0, -1, 0, 0, false}, {true, 0, -1, 0, 0, true},
-        {false, -1, 2, 3, 5, true},   {false, -1, 5, 3, 5, false}, {false, -1, 5, 0, 5, true},
-        {false, -1, 5, 1, 5, false},  {false, -1, 5, 2, 5, true},  {false, -1, 6, 4, 5, true},
-        {false, -1, 5, 5, 5, false},  {false, -1, 5, 7, 5, false}, {true, -1, 5, 7, 5, false},
-        {false, 0, 2, 3, 5, true},    {false, 0, 9, 3, 5, false},  {true, 0, 9, 3, 5, true},
+        {false, -1, -1, 0, 0, true}, {true, -1, -1, 0, 0, false}, {false, 1, -1, 0, 0, true},
+        {true, 1, -1, 0, 0, false},  {false, 0, -1, 0, 0, false}, {true, 0, -1, 0, 0, true},
+        {false, -1, 2, 3, 5, true},  {false, -1, 5, 3, 5, false}, {false, -1, 5, 0, 5, true},
+        {false, -1, 5, 1, 5, false}, {false, -1, 5, 2, 5, true},  {false, -1, 6, 4, 5, true},
+        {false, -1, 5, 5, 5, false}, {false, -1, 5, 7, 5, false}, {true, -1, 5, 7, 5, false},
+        {false, 0, 2, 3, 5, true},   {false, 0, 9, 3, 5, false},  {true, 0, 9, 3, 5, true},
         {false, 1, 9, 3, 5, true},
     };
     for (const TCase& c : cases) {
@@ -61,7 +61,8 @@ TEST_F(ObjectActivity, TruthTableOfNegationConditionValueAndOperators) {
         object.SetBool(NameId::ObjectConditionNegate, c.negate, kSetSilentIfChanged);
         object.ClearLink(NameId::ObjectCondition, false);
         object.ClearLink(NameId::ObjectValue, false);
-        if (c.condition >= 0) object.SetLink(NameId::ObjectCondition, MakeCondition("c", true, c.condition == 1), false);
+        if (c.condition >= 0)
+            object.SetLink(NameId::ObjectCondition, MakeCondition("c", true, c.condition == 1), false);
         if (c.value >= 0) object.SetLink(NameId::ObjectValue, MakeValue(c.value), false);
         object.SetInt(NameId::ObjectValueOperator, c.op, kSetSilentIfChanged);
         object.SetInt(NameId::ObjectValueInt, c.number, kSetSilentIfChanged);
@@ -82,8 +83,9 @@ TEST_F(ObjectActivity, CycleWarnsOnceWithItsChainAndKeepsWhatWasWatched) {
     RegisterConditionHandlers(object, &handler, kObjectActivityFields, watched);
     std::string text = log.Text();
     std::string expected = "Condition 'A' (id: " + std::to_string(a->GetObjectId()) +
-                           ") has a cyclic reference: 'A' (id: " + std::to_string(a->GetObjectId()) + ") - 'B' (id: " +
-                           std::to_string(b->GetObjectId()) + ") - 'A' (id: " + std::to_string(a->GetObjectId()) + ")";
+                           ") has a cyclic reference: 'A' (id: " + std::to_string(a->GetObjectId()) +
+                           ") - 'B' (id: " + std::to_string(b->GetObjectId()) +
+                           ") - 'A' (id: " + std::to_string(a->GetObjectId()) + ")";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
     EXPECT_EQ(text.find("cyclic"), text.rfind("cyclic"));
     ASSERT_EQ(watched.size(), 2u);

@@ -57,8 +57,8 @@ protected:
 };
 
 TEST_F(ObjectComponents, TransformRecordsWriteTheirFieldsAndBadRecordsAreSkipped) {
-    Add(50, "{'pos':{'x':1,'y':1}}");           // an ignored kind
-    Add(kComponentTransform, "not json {");     // skipped
+    Add(50, "{'pos':{'x':1,'y':1}}");        // an ignored kind
+    Add(kComponentTransform, "not json {");  // skipped
     Add(kComponentTransform, "{'pos':{'x':100,'y':50},'rot':0.5,'sc':'big'}");
     TObject object(data);
     EXPECT_EQ(data.GetPoint(NameId::ObjectOffset).x, 100);

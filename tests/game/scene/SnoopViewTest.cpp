@@ -33,8 +33,7 @@ protected:
         objectData.SetLink(NameId::ObjectSnoopAnimation, Animation(objectData, NameId::ObjectAnimations), false);
         objectData.SetPoint(NameId::ObjectSnoopAnimationPos, {5, 6}, kSetSilentIfChanged);
         game.CreateObject(characterData, eCharacters, game.GetGameObject(), NameId::GameCharacterLinks, false);
-        characterData.SetLink(NameId::CharacterSnoopAnimation, Animation(objectData, NameId::ObjectAnimations),
-                              false);
+        characterData.SetLink(NameId::CharacterSnoopAnimation, Animation(objectData, NameId::ObjectAnimations), false);
         characterData.SetPoint(NameId::CharacterSnoopAnimationOffsetPos, {0, -50}, kSetSilentIfChanged);
         object = std::make_unique<TObject>(objectData);
         character = std::make_unique<THCharacter>(characterData, scene);

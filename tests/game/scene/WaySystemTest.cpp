@@ -54,9 +54,9 @@ void ExpectExactCover(const TPolygon& outline, const std::vector<TPolygon>& hole
         const double cx = (t.a.x + t.b.x + t.c.x) / 3, cy = (t.a.y + t.b.y + t.c.y) / 3;
         // Centroids of thin triangles can sit on a lattice line; test a point
         // nudged into the triangle's interior instead of rounding blindly.
-        EXPECT_TRUE(PointInPolygons({static_cast<int32_t>(std::lround(cx)), static_cast<int32_t>(std::lround(cy))},
-                                    all) ||
-                    TriangleArea(t) < 2.0)
+        EXPECT_TRUE(
+            PointInPolygons({static_cast<int32_t>(std::lround(cx)), static_cast<int32_t>(std::lround(cy))}, all) ||
+            TriangleArea(t) < 2.0)
             << "triangle centroid (" << cx << ", " << cy << ") outside the walkable area";
     }
     EXPECT_NEAR(area, expected, 1e-6);
@@ -78,8 +78,8 @@ TEST(Triangulation, RandomStarPolygonsWithAHoleAreCoveredExactly) {
         for (int i = 0; i < n; ++i) {
             const double angle = 2 * M_PI * i / n;
             const double r = 120 + random.Next() % 200;
-            outline.push_back({static_cast<int32_t>(500 + r * std::cos(angle)),
-                               static_cast<int32_t>(500 + r * std::sin(angle))});
+            outline.push_back(
+                {static_cast<int32_t>(500 + r * std::cos(angle)), static_cast<int32_t>(500 + r * std::sin(angle))});
         }
         std::vector<TPolygon> holes;
         if (round % 2 == 0) holes.push_back({{470, 470}, {530, 470}, {530, 530}, {470, 530}});
@@ -96,7 +96,9 @@ TEST(Triangulation, RefusesRingsThatAreNotSimple) {
     } cases[] = {
         {"bow tie", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}, {}, "cross"},
         {"repeated point", {{0, 0}, {100, 0}, {100, 100}, {100, 0}, {0, 100}}, {}, "repeated point (100, 0)"},
-        {"hole touching the outline", {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {{{0, 50}, {50, 40}, {50, 60}}},
+        {"hole touching the outline",
+         {{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+         {{{0, 50}, {50, 40}, {50, 60}}},
          "cross"},
         {"two points", {{0, 0}, {100, 0}}, {}, "fewer than three"},
     };
@@ -162,7 +164,8 @@ protected:
 const TPolygon kRoomL = {{0, 0}, {400, 0}, {400, 200}, {200, 200}, {200, 400}, {0, 400}};
 
 TEST_F(TWaySystemTest, BuildTriangulatesBordersWithHolesAndKeepsHolesUnwalkable) {
-    SetBorder({{{0, 0}, {300, 0}, {300, 300}, {0, 300}}, {{100, 100}, {200, 100}, {200, 200}, {100, 200}},
+    SetBorder({{{0, 0}, {300, 0}, {300, 300}, {0, 300}},
+               {{100, 100}, {200, 100}, {200, 200}, {100, 200}},
                {{500, 0}, {600, 0}, {600, 100}}});
     EXPECT_TRUE(fWay.Build(fWays));
     // Two outlines (the far triangle is an outline of its own) and one hole.
@@ -363,8 +366,8 @@ TEST_F(TWaySystemTest, ShortestRoutesMatchAnIndependentSearch) {
     for (int i = 0; i < 60; ++i) points.push_back(AddPoint({random.Next() % 1000, random.Next() % 1000}));
     std::ostringstream edges;
     auto length = [](const TPoint& a, const TPoint& b) {
-        return static_cast<int64_t>(std::sqrt(static_cast<double>(a.x - b.x) * (a.x - b.x) +
-                                              static_cast<double>(a.y - b.y) * (a.y - b.y)));
+        return static_cast<int64_t>(
+            std::sqrt(static_cast<double>(a.x - b.x) * (a.x - b.x) + static_cast<double>(a.y - b.y) * (a.y - b.y)));
     };
     for (int i = 0; i < 60; ++i) {
         for (int k = 0; k < 3; ++k) {

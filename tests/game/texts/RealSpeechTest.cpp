@@ -78,7 +78,9 @@ class TRealServices : public texttest::TTestTextServices {
 public:
     TSoundMessages* Sound() override { return TTextServices::Sound(); }
     bool FileExists(const std::wstring& path) override { return TTextServices::FileExists(path); }
-    bool ReadFile(const std::wstring& path, std::string& bytes) override { return TTextServices::ReadFile(path, bytes); }
+    bool ReadFile(const std::wstring& path, std::string& bytes) override {
+        return TTextServices::ReadFile(path, bytes);
+    }
 };
 
 bool RunTool(const std::string& command, std::string* output = nullptr) {

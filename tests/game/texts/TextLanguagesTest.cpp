@@ -25,7 +25,8 @@ protected:
             int32_t language;
             const wchar_t* text;
             const wchar_t* speech;
-        } entries[] = {{-1, L"unset", L""}, {Id(three), L"three", L"speech\\three.ogg"}, {Id(five), L"five", L"speech\\five.ogg"}};
+        } entries[] = {
+            {-1, L"unset", L""}, {Id(three), L"three", L"speech\\three.ogg"}, {Id(five), L"five", L"speech\\five.ogg"}};
         for (size_t i = 0; i < 3; ++i) {
             items[i].languageId = entries[i].language;
             items[i].text = TCountedString::FromWide(entries[i].text);

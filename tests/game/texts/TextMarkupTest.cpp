@@ -132,12 +132,9 @@ TEST(ValueTags, NamesAreReplacedByTheirValues) {
         bool ok;
         const wchar_t* result;
     } cases[] = {
-        {L"<v=Coins>", true, L"12"},
-        {L"has <vi=Coins>!", true, L"has 12!"},
-        {L"<vs=Coins>", true, L"twelve"},
-        {L"<vs=Nested>", true, L"12 coins"},
-        {L"<v=Nobody>", true, L"'?'"},
-        {L"<vx=Coins>", false, L"<vx=Coins>"},
+        {L"<v=Coins>", true, L"12"},       {L"has <vi=Coins>!", true, L"has 12!"},
+        {L"<vs=Coins>", true, L"twelve"},  {L"<vs=Nested>", true, L"12 coins"},
+        {L"<v=Nobody>", true, L"'?'"},     {L"<vx=Coins>", false, L"<vx=Coins>"},
         {L"<v=Coins", false, L"<v=Coins"},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,7 @@ TEST_F(TextParts, PauseTagsSetEachPartsWait) {
     } cases[] = {
         {L"Hello<p>World", 100, {-1, 650}},
         {L"Hello<p>World", 50, {-1, 1300}},
-        {L"Hello<p>World", 0, {-1, 650}},    // no speed: no scaling
+        {L"Hello<p>World", 0, {-1, 650}},  // no speed: no scaling
         {L"Hello<p>World", -20, {-1, 650}},
         {L"Hi<p2>there", 100, {2000, 650}},
         {L"Hi<p2s>there", 100, {2000, 650}},

@@ -20,8 +20,7 @@ TEST(TextPosition, AboveOrBesideTheSpeakerAndInsideTheArea) {
         {"pushed in from the right edge", TRect(600, 200, 40, 90), 100, 40, 0, view, {539, 160}},
         {"centred and pushed in from the left", TRect(0, 200, 20, 90), 100, 40, 2, view, {50, 160}},
         {"wider than the area: left of its edge", TRect(300, 200, 40, 90), 700, 40, 0, view, {-61, 160}},
-        {"an area scrolled to the right", TRect(900, 200, 40, 90), 100, 40, 0, TRect(800, 0, 640, 360),
-         {920, 160}},
+        {"an area scrolled to the right", TRect(900, 200, 40, 90), 100, 40, 0, TRect(800, 0, 640, 360), {920, 160}},
         {"below the area's bottom", TRect(300, 340, 40, 90), 100, 40, 0, TRect(0, 0, 640, 300), {320, 259}},
     };
     for (const Case& c : cases) {

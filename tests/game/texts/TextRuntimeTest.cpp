@@ -215,8 +215,8 @@ TEST_F(TextRuntime, TextsComeBackFromASavegame) {
 
 TEST_F(TextRuntime, SkippingFirstCompletesRunningTransitionsWhenTheGameAsks) {
     game.SetBool(NameId::GameSkipTextTransitionFirst, true);
-    TGText* current =
-        h.game.Texts().ShowCurrentText(MakeText(L"<t Fade lw s=0.1 d=2>abc</t><p>next"), nullptr, 0, TQulObjRef(), TPoint{});
+    TGText* current = h.game.Texts().ShowCurrentText(MakeText(L"<t Fade lw s=0.1 d=2>abc</t><p>next"), nullptr, 0,
+                                                     TQulObjRef(), TPoint{});
     ASSERT_EQ(current->Tags.size(), 1u);
     auto* fade = dynamic_cast<TransitionTag*>(current->Tags[0]);
     ASSERT_NE(fade, nullptr);

@@ -58,8 +58,8 @@ std::unique_ptr<THText> TextFixture::Show(const TQulObjRef& text, TGCharacter* c
                                           bool autoTime) {
     TQulObjRef active;
     Game().CreateActiveObject(active, eActiveTexts, text.GetObjectKey());
-    return std::make_unique<THText>(active, text, character, owner, 0, TQulObjRef(), TPoint{0, 0},
-                                    character != nullptr, autoTime, false);
+    return std::make_unique<THText>(active, text, character, owner, 0, TQulObjRef(), TPoint{0, 0}, character != nullptr,
+                                    autoTime, false);
 }
 
 }  // namespace texttest

@@ -36,16 +36,16 @@ public:
     }
 };
 
-#define PROBE(NAME)                                       \
-    class NAME : public CmdProbe {                        \
-    public:                                               \
-        static constexpr const char* kName = #NAME;       \
+#define PROBE(NAME)                                                                                                    \
+    class NAME : public CmdProbe {                                                                                     \
+    public:                                                                                                            \
+        static constexpr const char* kName = #NAME;                                                                    \
     };
-PROBE(oneMandatory)   // (string, [int]) {vol/volume int}
-PROBE(twoMandatory)   // (string, string)
-PROBE(intArg)         // (int)
-PROBE(variantArg)     // (variant)
-PROBE(linkArg)        // (object)
+PROBE(oneMandatory)  // (string, [int]) {vol/volume int}
+PROBE(twoMandatory)  // (string, string)
+PROBE(intArg)        // (int)
+PROBE(variantArg)    // (variant)
+PROBE(linkArg)       // (object)
 
 class TArgParserTest : public testlua::TCommandsTest {
 protected:
@@ -65,8 +65,7 @@ protected:
         Define<variantArg>([](TArgSyntax& s) { s.AddArgument(kScriptVariant, true); });
         Define<linkArg>([](TArgSyntax& s) { s.AddArgument(kScriptLink, true); });
     }
-    template <class Cmd>
-    void Define(void (*build)(TArgSyntax&)) {
+    template <class Cmd> void Define(void (*build)(TArgSyntax&)) {
         RegisterCommand(L, TCommandDefinition{Cmd::kName, &CommandEntry<Cmd>, build, L"test"});
     }
 };
@@ -86,8 +85,7 @@ TEST_F(TArgParserTest, TrailingNilsAndFlagsPlacement) {
         {"oneMandatory({flags=1})", false, "Command has too few arguments, flags found instead of Argument #1.", 0},
         {"oneMandatory('a', {flags=1, vol=70}, 'b')", false, "Flags must be last parameter.", 0},
         {"oneMandatory('a', {flags=1, vol=70}, nil)", true, "", 1},
-        {"oneMandatory('a', {flags=1, vol='loud'})", false,
-         "Wrong argument type for Flag volume (expected int)", 0},
+        {"oneMandatory('a', {flags=1, vol='loud'})", false, "Wrong argument type for Flag volume (expected int)", 0},
         {"intArg('3')", false, "Wrong argument type for Argument #1 (expected int)", 0},
     };
     for (const auto& c : cases) {

@@ -59,8 +59,7 @@ TEST(ArgSyntaxTest, HtmlForms) {
     mixed.AddArgumentDoc(L"a", L"");
     mixed.AddArgumentDoc(L"b", L"");
     mixed.AddFlag(L"vol", L"volume", kScriptInt, false);
-    EXPECT_EQ(mixed.HtmlText(L"g"),
-              L"<pre class=\"command-syntax\">g(a [, b], {flags=1, \n    volume = int})</pre>\n");
+    EXPECT_EQ(mixed.HtmlText(L"g"), L"<pre class=\"command-syntax\">g(a [, b], {flags=1, \n    volume = int})</pre>\n");
 
     TArgSyntax flagsOnly;
     flagsOnly.AddFlag(L"r", L"reset", kScriptBool, false);

@@ -166,8 +166,7 @@ TEST_F(TCreateEventTest, PushedEventsReadBack) {
     EXPECT_EQ(pad.cbutton.which, 1);
 
     EXPECT_FALSE(PushCreatedEvent(15, TPoint{}, 0, 0));
-    EXPECT_NE(ErrorOf("createEvent('eEvtMouseMove')").find("Failed to execute command createEvent"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf("createEvent('eEvtMouseMove')").find("Failed to execute command createEvent"), std::string::npos);
 }
 
 TEST_F(TCreateEventTest, SticksGoToTheController) {
@@ -201,8 +200,7 @@ TEST_F(TCommandsTest, NamedTweens) {
     Tick(50);
     EXPECT_EQ(Eval("n"), "8.0");
 
-    EXPECT_NE(ErrorOf("startTween('q', 0, 1, 10, 33)").find("Failed to execute command startTween"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf("startTween('q', 0, 1, 10, 33)").find("Failed to execute command startTween"), std::string::npos);
     EXPECT_TRUE(fLog.Contains("Unsupported property '33'."));
 
     Run("r = 0 startTween('r', 0, 10, 100, easeLinearInOut, true, true)");

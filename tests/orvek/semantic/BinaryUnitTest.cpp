@@ -14,14 +14,11 @@ namespace {
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string out;
-    for (int v : values)
-        out += static_cast<char>(v);
+    for (int v : values) out += static_cast<char>(v);
     return out;
 }
 
-std::string Int32Bytes(int32_t v) {
-    return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
+std::string Int32Bytes(int32_t v) { return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF}); }
 
 std::string TextBytes(const std::string& text) { return Int32Bytes(static_cast<int32_t>(text.size())) + text; }
 
@@ -33,8 +30,7 @@ std::vector<INode*> Read(const std::string& unit) {
 }
 
 void Free(std::vector<INode*>& nodes) {
-    for (INode* n : nodes)
-        delete n;
+    for (INode* n : nodes) delete n;
     nodes.clear();
 }
 
@@ -45,8 +41,9 @@ TEST(BinaryUnitTest, GoldenEnumUnit) {
     e->AddEntry("B", 1);
     std::string unit;
     ASSERT_TRUE(WriteAstUnit({e}, unit));
-    const std::string golden = Bytes({0xFF, 6, 0, 0, 0, 0x2A, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0,
-                                      0, 0x45, 2, 0, 0, 0, 1, 0, 0, 0, 0x41, 0, 0, 0, 0, 1, 0, 0, 0, 0x42, 1, 0, 0, 0});
+    const std::string golden =
+        Bytes({0xFF, 6, 0, 0, 0, 0x2A, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0,    0, 0, 0x45, 2, 0,
+               0,    0, 1, 0, 0, 0,    0x41, 0,    0,    0,    0,    1,    0,    0,    0, 0x42, 1, 0, 0,    0});
     EXPECT_EQ(unit, golden);
     EXPECT_EQ(unit.size(), 41u);
     delete e;
@@ -83,8 +80,9 @@ TEST(BinaryUnitTest, VersionsZeroToSixAndAbove) {
     const std::string method = Bytes({4}) + Int32Bytes(-1) + TextBytes("F") + Bytes({1, 0, 0, 0, 0, 0}) +
                                Bytes({0, 0}) + Int32Bytes(0) + Bytes({0}) + Bytes({22, 1, 9}) + TextBytes("s") +
                                Bytes({0, 0});
-    const std::string cls = Bytes({8}) + TextBytes("Old") + Bytes({1, 0, 0, 0, 1}) + method + Bytes({100, 100, 100, 100}) +
-                            Bytes({2}) + TextBytes("Base") + TextBytes("IFace") + Bytes({0});
+    const std::string cls = Bytes({8}) + TextBytes("Old") + Bytes({1, 0, 0, 0, 1}) + method +
+                            Bytes({100, 100, 100, 100}) + Bytes({2}) + TextBytes("Base") + TextBytes("IFace") +
+                            Bytes({0});
     std::vector<INode*> nodes = Read(cls);
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(AstUnitVersion, 0);
@@ -151,10 +149,12 @@ TEST(BinaryUnitTest, FieldsOfEachVersionTakeTheirDefaultsBefore) {
          [](INode* n) { EXPECT_TRUE(static_cast<ExtensionDef*>(n)->templateParameterNames.empty()); }},
         {5, Bytes({40}) + TextBytes("X") + Bytes({1}) + TextBytes("T") + Bytes({0}),
          [](INode* n) { EXPECT_EQ(static_cast<ExtensionDef*>(n)->templateParameterNames.size(), 1u); }},
-        {4, Bytes({4}) + Int32Bytes(-1) + TextBytes("F") + Bytes({0, 1, 0, 0, 0, 0}) + Bytes({0, 0, 0, 0, 0, 0, 0, 100}),
+        {4,
+         Bytes({4}) + Int32Bytes(-1) + TextBytes("F") + Bytes({0, 1, 0, 0, 0, 0}) + Bytes({0, 0, 0, 0, 0, 0, 0, 100}),
          [](INode* n) { EXPECT_EQ(static_cast<FunctionDef*>(n)->virtualKind, 2) << "override"; }},
-        {5, Bytes({4}) + Int32Bytes(-1) + TextBytes("F") + Int32Bytes(3) + Bytes({0, 0, 0, 0}) +
-                Bytes({0, 0, 0, 0, 0, 0, 0, 100}),
+        {5,
+         Bytes({4}) + Int32Bytes(-1) + TextBytes("F") + Int32Bytes(3) + Bytes({0, 0, 0, 0}) +
+             Bytes({0, 0, 0, 0, 0, 0, 0, 100}),
          [](INode* n) { EXPECT_EQ(static_cast<FunctionDef*>(n)->virtualKind, 3) << "abstract"; }},
     };
     for (const auto& c : cases) {
@@ -223,8 +223,7 @@ TEST(BinaryUnitTest, WrittenFormsOfCheckedTrees) {
 
 TEST(BinaryUnitTest, ListsLongerThan255EntriesFailByName) {
     BlockNode block;
-    for (int i = 0; i < 256; ++i)
-        block.statements.push_back(new BreakNode(false, {}));
+    for (int i = 0; i < 256; ++i) block.statements.push_back(new BreakNode(false, {}));
     std::string unit = "untouched", error;
     EXPECT_FALSE(WriteAstUnit({&block}, unit, &error));
     EXPECT_EQ(unit, "untouched");
@@ -263,10 +262,12 @@ TEST(BinaryUnitTest, DamagedUnitsAreRejectedWhole) {
     EXPECT_EQ(NameCount(), names);
     EXPECT_EQ(InternName(MakeNameView("zzAfterForget")), static_cast<NameId>(names));
     // A text length that runs past the end.
-    EXPECT_FALSE(ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}), L"t", nodes, &error));
+    EXPECT_FALSE(
+        ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}), L"t", nodes, &error));
     EXPECT_EQ(error, "damaged Orvek unit at byte 14 (text runs past the end)");
     // A negative text length.
-    EXPECT_FALSE(ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}), L"t", nodes, &error));
+    EXPECT_FALSE(ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}), L"t", nodes,
+                             &error));
     // A count that the bytes left cannot satisfy.
     EXPECT_FALSE(ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 22, 0, 0, 0, 0, 0, 0, 0, 0, 200, 24}), L"t", nodes, &error));
     // A child of the wrong kind where a definition of one kind belongs.
@@ -274,8 +275,8 @@ TEST(BinaryUnitTest, DamagedUnitsAreRejectedWhole) {
                              nodes, &error));
     EXPECT_NE(error.find("unexpected node kind"), std::string::npos);
     // An unknown type kind.
-    EXPECT_FALSE(ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 43, 0, 0, 0, 0, 0, 0, 0, 0, 99, 0, 0, 0, 0, 0, 0}), L"t", nodes,
-                             &error));
+    EXPECT_FALSE(
+        ReadAstUnit(Bytes({0xFF, 6, 0, 0, 0, 43, 0, 0, 0, 0, 0, 0, 0, 0, 99, 0, 0, 0, 0, 0, 0}), L"t", nodes, &error));
     EXPECT_TRUE(nodes.empty());
     result.DeleteAll();
 }
@@ -290,8 +291,7 @@ TEST(BinaryUnitTest, MutatedUnitsReadWholeOrNotAtAll) {
     for (int round = 0; round < 3000; ++round) {
         std::string mutated = unit;
         const int flips = 1 + static_cast<int>(random() % 4);
-        for (int i = 0; i < flips; ++i)
-            mutated[5 + random() % (mutated.size() - 5)] = static_cast<char>(random());
+        for (int i = 0; i < flips; ++i) mutated[5 + random() % (mutated.size() - 5)] = static_cast<char>(random());
         std::vector<INode*> nodes;
         std::string error;
         if (ReadAstUnit(mutated, L"mutated", nodes, &error)) {
@@ -330,12 +330,15 @@ TEST(BinaryUnitTest, StoredCodeText) {
     EXPECT_FALSE(DecodeStoredCode("#", back, &error));
     std::string packed = Base64Decode(text.substr(1));
     packed[0] = static_cast<char>(packed[0] + 1);  // the stated length no longer matches
-    EXPECT_FALSE(DecodeStoredCode("#" + Base64Encode(packed.data(), static_cast<int32_t>(packed.size())), back, &error));
+    EXPECT_FALSE(
+        DecodeStoredCode("#" + Base64Encode(packed.data(), static_cast<int32_t>(packed.size())), back, &error));
     EXPECT_EQ(error, "decompressing code failed");
     packed[3] = 0x7F;  // a length far above the limit
-    EXPECT_FALSE(DecodeStoredCode("#" + Base64Encode(packed.data(), static_cast<int32_t>(packed.size())), back, &error));
+    EXPECT_FALSE(
+        DecodeStoredCode("#" + Base64Encode(packed.data(), static_cast<int32_t>(packed.size())), back, &error));
     packed = packed.substr(0, 4) + "garbage";
-    EXPECT_FALSE(DecodeStoredCode("#" + Base64Encode(packed.data(), static_cast<int32_t>(packed.size())), back, &error));
+    EXPECT_FALSE(
+        DecodeStoredCode("#" + Base64Encode(packed.data(), static_cast<int32_t>(packed.size())), back, &error));
     result.DeleteAll();
 }
 

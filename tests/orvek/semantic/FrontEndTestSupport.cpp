@@ -55,8 +55,7 @@ void RegisterTestBuiltins() {
     for (uint8_t kind : numeric) {
         const bpType self(kind, false);
         ClassDef* cls = NewClass(self.KindName().c_str());
-        for (const char* op : arithmetic)
-            Native(cls, op, self, {self, self});
+        for (const char* op : arithmetic) Native(cls, op, self, {self, self});
         Native(cls, "Neg", self, {self});
         Native(cls, "ToString", SharedTypes::String(), {self});
         PrimitiveClassTable().GetOrInsert(static_cast<int8_t>(kind)) = cls;
@@ -73,8 +72,10 @@ void RegisterTestBuiltins() {
     gArrayClass = NewClass("Array");
     gArrayClass->isArray = true;
     Native(gArrayClass, "Len", SharedTypes::Int(), {bpType(uint8_t(kTypeArray), false)});
-    Native(gArrayClass, "Add", SharedTypes::Void(), {bpType(uint8_t(kTypeArray), false), bpType(uint8_t(kTypeAny), false)});
-    Native(gArrayClass, "Index", bpType(uint8_t(kTypeAny), false), {bpType(uint8_t(kTypeArray), false), SharedTypes::Int()});
+    Native(gArrayClass, "Add", SharedTypes::Void(),
+           {bpType(uint8_t(kTypeArray), false), bpType(uint8_t(kTypeAny), false)});
+    Native(gArrayClass, "Index", bpType(uint8_t(kTypeAny), false),
+           {bpType(uint8_t(kTypeArray), false), SharedTypes::Int()});
     GenericArrayClass = gArrayClass;
     GlobalClassTable().GetOrInsert(InternName(MakeNameView("Array"))) = gArrayClass;
     for (const char* name : {"Enumerable", "Enumerator", "Coroutine", "CoroutineVoid"}) {
@@ -132,8 +133,8 @@ std::string StableNames(std::string text) {
     for (size_t i = 0; i < text.size();) {
         if (text.compare(i, 5, "Class") == 0 && (i == 0 || !word(text[i - 1]))) {
             size_t j = i + 5;
-            while (j < text.size() && j - i - 5 < 9 && (std::isdigit(static_cast<unsigned char>(text[j])) ||
-                                                        (text[j] >= 'a' && text[j] <= 'f')))
+            while (j < text.size() && j - i - 5 < 9 &&
+                   (std::isdigit(static_cast<unsigned char>(text[j])) || (text[j] >= 'a' && text[j] <= 'f')))
                 ++j;
             if (j > i + 5 && j - i - 5 <= 8 && (j == text.size() || !word(text[j]))) {
                 out += "Class#";
@@ -148,8 +149,7 @@ std::string StableNames(std::string text) {
 
 std::string DumpNodes(const std::vector<const INode*>& nodes) {
     std::string out;
-    for (const INode* node : nodes)
-        out += DumpTree(node);
+    for (const INode* node : nodes) out += DumpTree(node);
     return StableNames(out);
 }
 
@@ -157,8 +157,7 @@ std::string Dump(const CompileResult& result) { return DumpNodes(Definitions(res
 
 std::string Print(const std::vector<const INode*>& nodes) {
     std::string out;
-    for (const INode* node : nodes)
-        out += node->PrintSource(0);
+    for (const INode* node : nodes) out += node->PrintSource(0);
     return StableNames(out);
 }
 

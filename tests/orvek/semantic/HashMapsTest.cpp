@@ -17,8 +17,7 @@ TEST(THashMapTest, CollidingKeysKeepInsertionOrder) {
     EXPECT_EQ(map.Lookup(5), 1);
     EXPECT_EQ(map.Lookup(133), 2);
     std::vector<int> order;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        order.push_back(it.GetValue());
+    for (auto it = map.begin(); it != map.end(); ++it) order.push_back(it.GetValue());
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(map.BucketOf(-1), 127);
 }
@@ -35,8 +34,7 @@ TEST(THashMapTest, EmptyTableAndInsertionWithoutWrite) {
 
 TEST(TPoolHashMapTest, GrowsThroughTheBucketSeries) {
     TPoolHashMap<int> map(31);
-    for (int k = 0; k < 31; ++k)
-        map.Insert(k, k);
+    for (int k = 0; k < 31; ++k) map.Insert(k, k);
     EXPECT_EQ(map.BucketCount(), 31u) << "31 keys fill the buckets in place";
     map.Insert(31, 31);
     EXPECT_EQ(map.BucketCount(), 67u);
@@ -46,8 +44,7 @@ TEST(TPoolHashMapTest, GrowsThroughTheBucketSeries) {
         if (counts.empty() || counts.back() != map.BucketCount()) counts.push_back(map.BucketCount());
     }
     EXPECT_EQ(counts, (std::vector<uint32_t>{67, 137, 277, 557, 1117, 2237, 4481}));
-    for (int k = 0; k < 31; ++k)
-        ASSERT_NE(map.Find(k), nullptr);
+    for (int k = 0; k < 31; ++k) ASSERT_NE(map.Find(k), nullptr);
     EXPECT_EQ(*map.Find(31), 31);
     EXPECT_EQ(*map.Find(40 * 7), 40);
 }

@@ -31,9 +31,9 @@ TEST_F(NamesTest, FixedNamesAndTheFirstNewName) {
     const struct {
         int id;
         const char* name;
-    } fixed[] = {{1, "object"},   {2, "pobject"},      {3, "null"},    {6, "wstring"},     {7, "__ActionPartsOQ"},
+    } fixed[] = {{1, "object"},         {2, "pobject"},     {3, "null"},  {6, "wstring"},  {7, "__ActionPartsOQ"},
                  {13, "CoroutineVoid"}, {24, "Enumerable"}, {26, "this"}, {27, "default"}, {30, "newValue"},
-                 {34, "Newindex"}, {38, "Len"},         {39, "Eq"},     {43, "IntPtr"},     {45, "AudioSource"}};
+                 {34, "Newindex"},      {38, "Len"},        {39, "Eq"},   {43, "IntPtr"},  {45, "AudioSource"}};
     for (const auto& f : fixed) {
         EXPECT_STREQ(NameOfId(static_cast<NameId>(f.id)), f.name);
         EXPECT_EQ(InternName(MakeNameView(f.name)), f.id);

@@ -38,9 +38,9 @@ TEST(NodesTest, EveryKindIsBuiltWalkedPrintedAndDestroyed) {
 }
 
 TEST(NodesTest, StatementFlagsByKind) {
-    const int statements[] = {kNodeVarDef, kNodeFunctionCall, kNodeSwitch, kNodeReturn, kNodeBlock, kNodeBreak,
-                              kNodeContinue, kNodeWhile, kNodeBranch, kNodeForeach, kNodeFor, kNodeAssign,
-                              kNodeIs, kNodeAs};
+    const int statements[] = {kNodeVarDef, kNodeFunctionCall, kNodeSwitch, kNodeReturn, kNodeBlock,
+                              kNodeBreak,  kNodeContinue,     kNodeWhile,  kNodeBranch, kNodeForeach,
+                              kNodeFor,    kNodeAssign,       kNodeIs,     kNodeAs};
     for (int kind = 0; kind < kNodeKindCount; ++kind) {
         INode* node = CreateNodeOfKind(kind);
         const bool expected = std::find(std::begin(statements), std::end(statements), kind) != std::end(statements);
@@ -53,7 +53,8 @@ TEST(NodesTest, AlwaysReturns) {
     BlockNode empty;
     EXPECT_FALSE(empty.AlwaysReturns());
     BlockNode block;
-    block.statements = {new BreakNode(false, {}), nullptr, new ReturnNode(nullptr, false, {}), new ContinueNode(SourceRange())};
+    block.statements = {new BreakNode(false, {}), nullptr, new ReturnNode(nullptr, false, {}),
+                        new ContinueNode(SourceRange())};
     EXPECT_TRUE(block.AlwaysReturns()) << "the third statement returns";
     auto* returning = new BlockNode();
     returning->statements.push_back(new ReturnNode(nullptr, true, {}));
@@ -104,7 +105,8 @@ TEST(NodesTest, WalkOrderAndSkippedNodes) {
     EXPECT_EQ(Walk(&call), (std::vector<std::string>{"FunctionCallNode", "VarNode", "IntNode", "BoolNode"}));
     FunctionCallNode noCallee(nullptr, {new IntNode(1, {})}, {});
     EXPECT_TRUE(Walk(&noCallee).empty());
-    IndexNode synthetic(new VarNode(1, SourceRange(0, 0), 0), new StringVarNode(2, SourceRange(0, 2)), SourceRange(0, 2), 1);
+    IndexNode synthetic(new VarNode(1, SourceRange(0, 0), 0), new StringVarNode(2, SourceRange(0, 2)),
+                        SourceRange(0, 2), 1);
     EXPECT_EQ(Walk(&synthetic), (std::vector<std::string>{"IndexNode", "VarNode"}));
     AssignNode assign(new VarNode(1, {}, 0), new IntNode(2, {}), {});
     EXPECT_EQ(Walk(&assign), (std::vector<std::string>{"AssignNode", "IntNode", "VarNode"})) << "value first";

@@ -27,8 +27,8 @@ TEST(PrinterTest, BranchLoopsAndSwitch) {
 
     auto* body = new BlockNode();
     body->statements.push_back(new ContinueNode(SourceRange()));
-    ForNode loop({new VarDefNode(new bpType(SharedTypes::Int()), N("i"), new IntNode(0, {}), {}, 0)}, nullptr,
-                 nullptr, body, {});
+    ForNode loop({new VarDefNode(new bpType(SharedTypes::Int()), N("i"), new IntNode(0, {}), {}, 0)}, nullptr, nullptr,
+                 body, {});
     EXPECT_EQ(loop.PrintSource(0), "for (int i = 0; ; )\n{\n  continue;\n\n}\n");
     ForeachNode each;
     each.variable = N("x");

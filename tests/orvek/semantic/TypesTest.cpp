@@ -41,8 +41,7 @@ TEST(TypesTest, TextOfEveryShape) {
         {bpType(uint8_t(kTypeRange), true), "ref range"},
         {bpType(uint8_t(24), false), ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.type.ToString(), c.text);
+    for (const auto& c : cases) EXPECT_EQ(c.type.ToString(), c.text);
     EXPECT_EQ(refArray.ToString(true), "int[]");
 }
 

@@ -12,8 +12,7 @@
 namespace {
 
 // Parses a type text with one of the type entry rules and builds it.
-template <class T>
-std::unique_ptr<T> BuildTypeText(const std::string& text, EOrvekEntryRule rule) {
+template <class T> std::unique_ptr<T> BuildTypeText(const std::string& text, EOrvekEntryRule rule) {
     orvektest::RegisterTestBuiltins();
     OrvekParseOptions options;
     options.entry = rule;
@@ -83,8 +82,15 @@ TEST(TreeBuilderLiterals, IntegerTextsAndEscapes) {
     const struct {
         const char* escape;
         const char* text;
-    } escapes[] = {{"\\x41", "A"}, {"\\u{41}", "A"}, {"\\65", "A"}, {"\\z", "z"}, {"\\n", "\n"},
-                   {"\\\n", "\n"}, {"\\\\", "\\"}, {"\\u{1F600}", "\xF0\x9F\x98\x80"}, {"\\u{110000}", "\xEF\xBF\xBD"}};
+    } escapes[] = {{"\\x41", "A"},
+                   {"\\u{41}", "A"},
+                   {"\\65", "A"},
+                   {"\\z", "z"},
+                   {"\\n", "\n"},
+                   {"\\\n", "\n"},
+                   {"\\\\", "\\"},
+                   {"\\u{1F600}", "\xF0\x9F\x98\x80"},
+                   {"\\u{110000}", "\xEF\xBF\xBD"}};
     for (const auto& e : escapes) {
         std::string out;
         AppendEscape(out, e.escape);
@@ -101,8 +107,7 @@ TEST(TreeBuilderLiterals, OverflowingIntegersWarn) {
                                   result, EOrvekEntryRule::BlockEof, &warnings));
     EXPECT_TRUE(context.diagnostics.empty()) << "warnings must not stop code generation";
     ASSERT_EQ(warnings.size(), 3u);
-    for (const Diagnostic& d : warnings)
-        EXPECT_EQ(d.severity, 0);
+    for (const Diagnostic& d : warnings) EXPECT_EQ(d.severity, 0);
     EXPECT_EQ(warnings[0].message, "integer literal 4294967296 overflows");
     EXPECT_GT(warnings[0].first, 0);
     result.DeleteAll();

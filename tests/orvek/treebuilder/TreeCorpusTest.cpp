@@ -68,8 +68,7 @@ std::vector<TreeCase> LoadCases() {
 
 std::string CaseName(const testing::TestParamInfo<TreeCase>& info) {
     std::string name;
-    for (char ch : info.param.name)
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 }
 
@@ -156,8 +155,7 @@ TEST_P(TreeCorpus, Case) {
     std::string again;
     ASSERT_TRUE(WriteAstUnit(readNodes, again, &error));
     EXPECT_EQ(again, unit) << "writing what was read gives the same bytes";
-    for (INode* node : read)
-        delete node;
+    for (INode* node : read) delete node;
     result.DeleteAll();
 }
 

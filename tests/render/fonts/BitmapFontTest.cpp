@@ -85,7 +85,8 @@ TEST_F(BitmapFontTest, KerningEntries) {
     for (const Case& c : cases) {
         LogCapture log;
         TCFont& font = Build(Font(L"ABV", 3, c.kerning));
-        EXPECT_EQ(font.GetKerning(L'V', L'A'), c.afterAbeforeV) << std::string(c.kerning, c.kerning + wcslen(c.kerning));
+        EXPECT_EQ(font.GetKerning(L'V', L'A'), c.afterAbeforeV)
+            << std::string(c.kerning, c.kerning + wcslen(c.kerning));
         EXPECT_EQ(font.GetKerning(L'B', L'A'), c.afterAbeforeB);
         EXPECT_EQ(font.GetKerning(L'A', L'B'), c.afterBbeforeA);
         if (c.logged) {
@@ -101,11 +102,8 @@ TEST_F(BitmapFontTest, MeasuringAndWrapping) {
         const wchar_t* text;
         int32_t width, height;
     } measures[] = {
-        {L"ab", 12, 10},
-        {L"ab\r\ncd", 16, 22},
-        {L"ab\n\rcd", 16, 22},
-        {L"ab\n\ncd", 16, 34},
-        {L"a?b", 5 + 1 + 4 + 1 + 6, 10},  // an unknown letter leaves a space's gap
+        {L"ab", 12, 10},       {L"ab\r\ncd", 16, 22},           {L"ab\n\rcd", 16, 22},
+        {L"ab\n\ncd", 16, 34}, {L"a?b", 5 + 1 + 4 + 1 + 6, 10},  // an unknown letter leaves a space's gap
     };
     for (const Measure& m : measures) {
         int32_t w = -1, h = -1;
@@ -170,8 +168,7 @@ TEST_F(BitmapFontTest, TrueTypeDrawsAreQueuedWithMultiresolution) {
     EXPECT_EQ(TextDrawQueue()[1].positions, (std::vector<float>{10, 20, 10, 20, 10, 20}));
     ASSERT_TRUE(TextDrawQueue()[1].lines);
     EXPECT_EQ(*TextDrawQueue()[1].lines, lines);
-    face.DrawLines(identity, lines, widths, eAlignRight, TPoint{100, 20}, 1.0f, -1, false, false, nullptr, nullptr,
-                   -1);
+    face.DrawLines(identity, lines, widths, eAlignRight, TPoint{100, 20}, 1.0f, -1, false, false, nullptr, nullptr, -1);
     const float step = float(face.face->lineHeight + 3);
     EXPECT_EQ(TextDrawQueue()[2].positions, (std::vector<float>{70, 20, 70, 20 + step, 50, 20 + 2 * step}));
 

@@ -9,15 +9,17 @@ namespace {
 std::string Quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
 }  // namespace
 
-std::vector<HbGlyph> HbShape(const std::string& font, int size, const std::string& text,
-                             const std::string& features, const std::string& direction) {
+std::vector<HbGlyph> HbShape(const std::string& font, int size, const std::string& text, const std::string& features,
+                             const std::string& direction) {
     // A scale of size * 64 with the font's own metrics functions gives the
     // 26.6 numbers the engine reads from HarfBuzz over FreeType.
     std::string cmd = "hb-shape --font-funcs=ft --no-glyph-names --font-size=" + std::to_string(size * 64) +

@@ -51,9 +51,9 @@ TEST_F(FreetypeFontTest, MetricsAndPixelsAgreeWithFreeType) {
         const char* text;
     } cases[] = {
         {kDejaVu, "AVWaygQ%&j"},
-        {kArabic, "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"},                  // Arabic letters
-        {kHebrew, "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},                  // Hebrew letters
-        {kCJK, "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c"},     // four CJK characters
+        {kArabic, "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"},               // Arabic letters
+        {kHebrew, "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},               // Hebrew letters
+        {kCJK, "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c"},  // four CJK characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);

@@ -9,8 +9,7 @@
 namespace {
 
 // A tag over the whole of text, parsed from its content.
-template <typename Tag>
-void Cover(Tag& tag, const std::wstring& content, const std::wstring& text) {
+template <typename Tag> void Cover(Tag& tag, const std::wstring& content, const std::wstring& text) {
     tag.startChar = 0;
     tag.endChar = int32_t(text.size());
     tag.coveredText = text;
@@ -136,10 +135,8 @@ TEST(GlyphEffectsTest, MoveSlideWipeScaleAndPulse) {
     scaled.scaleX = scaled.scaleY = 0.5f;
     scaled.centreX = 19;
     const Case cases[] = {
-        {L"t MoveUp LinearInOut", 0, start},
-        {L"t MoveRight LinearInOut", 0.5f, half},
-        {L"t SlideDown LinearInOut", 0.5f, slid},
-        {L"t Wipe LinearInOut", 0.5f, wiped},
+        {L"t MoveUp LinearInOut", 0, start},      {L"t MoveRight LinearInOut", 0.5f, half},
+        {L"t SlideDown LinearInOut", 0.5f, slid}, {L"t Wipe LinearInOut", 0.5f, wiped},
         {L"t Scale LinearInOut", 0.5f, scaled},
     };
     for (const Case& c : cases) {
@@ -181,4 +178,3 @@ TEST(GlyphEffectsTest, MoveSlideWipeScaleAndPulse) {
     EXPECT_FLOAT_EQ(p.scaleX, 1 + std::sin(0.5f) * 0.5f);
     EXPECT_FLOAT_EQ(p.centreX, 19);
 }
-

@@ -216,10 +216,10 @@ TEST_F(FaceRendererTest, KeepOnScreenMovesLinesInside) {
         bool matrixSet;
         float startX;
     } cases[] = {
-        {eAlignRight, 50, 100, true, 0},     // moved to x = 100, so it starts at 0
-        {eAlignLeft, 50, 30, true, 34},      // moved left to end at the render width
-        {eAlignCentered, 5, 20, true, 0},    // half its width from the left edge
-        {eAlignLeft, 50, 30, false, 50},     // without the text matrix nothing moves
+        {eAlignRight, 50, 100, true, 0},   // moved to x = 100, so it starts at 0
+        {eAlignLeft, 50, 30, true, 34},    // moved left to end at the render width
+        {eAlignCentered, 5, 20, true, 0},  // half its width from the left edge
+        {eAlignLeft, 50, 30, false, 50},   // without the text matrix nothing moves
     };
     for (const Case& c : cases) {
         SetScriptTextMatrixQuery([&] { return c.matrixSet; });
@@ -343,8 +343,8 @@ TEST_F(FaceRendererTest, LcdTextBlendsOverItsBackground) {
     for (int py = 0; py < kSurfaceHeight; ++py)
         for (int px = 0; px < kSurfaceWidth; ++px) {
             const uint8_t* p = &plain[(size_t(kSurfaceHeight - 1 - py) * kSurfaceWidth + px) * 4];
-            const bool inside = px >= left - 1 && px <= left + (g.x1 - g.x0) && py >= top - 1 &&
-                                py <= top + (g.y1 - g.y0);
+            const bool inside =
+                px >= left - 1 && px <= left + (g.x1 - g.x0) && py >= top - 1 && py <= top + (g.y1 - g.y0);
             if (p[3] == 0) continue;
             if (!inside) ++outside;
             if (p[0] == 255 && p[1] == 255) ++inked;
@@ -401,8 +401,8 @@ TEST_F(FaceRendererTest, ShadowIsDrawnBeforeTheText) {
     std::vector<TTagRange> tagged(1);
     tagged[0].end = 1;
     fade.ApplyState(tagged[0]);
-    for (const std::vector<TTagRange>* ranges : {static_cast<const std::vector<TTagRange>*>(nullptr),
-                                                 static_cast<const std::vector<TTagRange>*>(&tagged)}) {
+    for (const std::vector<TTagRange>* ranges :
+         {static_cast<const std::vector<TTagRange>*>(nullptr), static_cast<const std::vector<TTagRange>*>(&tagged)}) {
         SCOPED_TRACE(ranges ? "animated" : "plain");
         renderer->BeginScene(true, 0);
         face.DrawText(10, 4, "I", 1.0f, nullptr, false, nullptr, ranges, 0);

@@ -165,7 +165,7 @@ TEST_F(TextScrollPaneTest, ScrollBarHoverPagingAndDragging) {
             ++bar;
         }
     }
-    EXPECT_EQ(inside, 3 * 5);     // lines at 54, 74, ..., 134
+    EXPECT_EQ(inside, 3 * 5);    // lines at 54, 74, ..., 134
     EXPECT_LT(letters, 3 * 12);  // later lines are skipped (the scissor clips the rest)
     EXPECT_GE(bar, 3);
 }

@@ -35,9 +35,9 @@ void ExpectPngMatches(const std::string& path) {
     // pngtopam shows RGB files whose tRNS names a colour as opaque; ffmpeg
     // applies the tRNS as libpng does.
     const bool rgbWithTrns = path.find("/ftb") != std::string::npos && path.find("n2c") != std::string::npos;
-    ReferenceImage reference =
-        rgbWithTrns ? FfmpegRGBA(path, 32, 32)
-                    : ParseNetpbm(RunCommand("pngtopam -alphapam " + Quoted(path) + " 2>/dev/null"));
+    ReferenceImage reference = rgbWithTrns
+                                   ? FfmpegRGBA(path, 32, 32)
+                                   : ParseNetpbm(RunCommand("pngtopam -alphapam " + Quoted(path) + " 2>/dev/null"));
     ASSERT_TRUE(reference.ok()) << "pngtopam gave nothing";
     Premultiply(reference);
     TPictureIO picture;
@@ -110,8 +110,8 @@ TEST(PictureCodecReference, RefusedJpegsFailCleanly) {
     // Four components and arithmetic coding are refused; so are bytes that
     // are no JPEG at all.
     const std::string arithmetic = dir.OS("arith.jpg");
-    RunCommand("djpeg -pnm " + Quoted(std::string(kGoImageData) + "/video-001.jpeg") +
-               " | cjpeg -arithmetic > " + Quoted(arithmetic));
+    RunCommand("djpeg -pnm " + Quoted(std::string(kGoImageData) + "/video-001.jpeg") + " | cjpeg -arithmetic > " +
+               Quoted(arithmetic));
     WriteBytes(dir.OS("garbage.jpg"), std::string(300, 'x'));
     WriteBytes(dir.OS("cmyk.jpg"), ReadBytes(std::string(kGoImageData) + "/video-001.cmyk.jpeg"));
     ASSERT_GT(ReadBytes(arithmetic).size(), 100u);
@@ -131,8 +131,7 @@ TEST(PictureCodecReference, WebPFilesOfEveryKindMatchDwebp) {
     std::set<std::string> kinds;
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
-        ReferenceImage reference =
-            ParseNetpbm(RunCommand("dwebp -quiet -pam " + Quoted(path) + " -o - 2>/dev/null"));
+        ReferenceImage reference = ParseNetpbm(RunCommand("dwebp -quiet -pam " + Quoted(path) + " -o - 2>/dev/null"));
         ASSERT_TRUE(reference.ok());
         Premultiply(reference);
         TPictureIO picture;

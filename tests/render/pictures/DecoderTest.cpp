@@ -69,8 +69,7 @@ TEST_F(Decoders, GifEdgeCases) {
     i.indices = {0, 4, 2, 1, 3};
     TPictureIO interlaced;
     ASSERT_TRUE(Read(interlaced, "interlaced.gif", fixtures::Gif(i)));
-    for (int y = 0; y < 5; ++y)
-        EXPECT_EQ(interlaced.GetPixel(TPoint(0, y), 1), Rgb(0x111111u * uint32_t(y))) << y;
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(interlaced.GetPixel(TPoint(0, y), 1), Rgb(0x111111u * uint32_t(y))) << y;
 
     // A minimum code size outside 2..9 and a missing separator are refused.
     std::string bad = fixtures::Gif(o);
@@ -126,8 +125,8 @@ TEST_F(Decoders, PcxThreePlanes) {
     // One row of 2 pixels, 2 bytes per plane line; a run crosses from the red
     // plane into the green one.
     std::string data = "\xC3\x10";  // red 0x10, 0x10, green 0x10
-    data += "\x20";                  // green
-    data += "\x30\x31";              // blue
+    data += "\x20";                 // green
+    data += "\x30\x31";             // blue
     const std::string file = fixtures::PcxHeader(0, 0, 1, 0, 3, 2) + data;
     TPictureIO picture;
     ASSERT_TRUE(Read(picture, "rgb.pcx", file));

@@ -59,8 +59,7 @@ TEST_F(PictureObjects, ReadsFromDiskAsPremultipliedRGBAAndMakesItsTexture) {
 TEST_F(PictureObjects, ReadsContainerEntriesWithScrambledHeads) {
     SKIP_WITHOUT(kRgbaPng);
     SKIP_WITHOUT(kLossyAlphaWebP);
-    const std::string png = ReadBytes(kRgbaPng), webp = ReadBytes(kLossyAlphaWebP),
-                      lossless = ReadBytes(kLosslessWebP);
+    const std::string png = ReadBytes(kRgbaPng), webp = ReadBytes(kLossyAlphaWebP), lossless = ReadBytes(kLosslessWebP);
     TComposedFile builder;
     builder.Reset(3, kContainerScenes, 0);
     std::wstring pngKey, webpKey, losslessKey;
@@ -71,8 +70,8 @@ TEST_F(PictureObjects, ReadsContainerEntriesWithScrambledHeads) {
     ASSERT_TRUE(BuildComposedFile(builder, kBuildScramblePictureHeads, container, L""));
     ASSERT_TRUE(RegisterContainer(container, L""));
 
-    for (auto [key, original] : {std::pair{pngKey, kRgbaPng}, std::pair{webpKey, kLossyAlphaWebP},
-                                 std::pair{losslessKey, kLosslessWebP}}) {
+    for (auto [key, original] :
+         {std::pair{pngKey, kRgbaPng}, std::pair{webpKey, kLossyAlphaWebP}, std::pair{losslessKey, kLosslessWebP}}) {
         SCOPED_TRACE(original);
         TFile file;
         ASSERT_TRUE(OpenFromContainer(file, key));
@@ -235,9 +234,8 @@ TEST_F(PictureObjects, TexturesAreSharedByCacheKey) {
 
 TEST_F(PictureObjects, ScaledPicturesAndSvgSizes) {
     RecordingPictureRenderer renderer;
-    const std::string svg =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='10.2' height='5'>"
-        "<rect width='10.2' height='5' fill='#ff0000'/></svg>";
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10.2' height='5'>"
+                            "<rect width='10.2' height='5' fill='#ff0000'/></svg>";
     TPictureIO plain(TSprite(EnginePath(Write("box.svg", svg))), false);
     plain.ReadSize();
     EXPECT_EQ(plain.GetWidth(), 11u);

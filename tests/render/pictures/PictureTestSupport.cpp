@@ -119,8 +119,8 @@ ReferenceImage ParseNetpbm(const std::string& bytes) {
 
 ReferenceImage FfmpegRGBA(const std::string& path, int32_t width, int32_t height) {
     ReferenceImage image;
-    std::string raw = RunCommand("ffmpeg -v quiet -i " + Quoted(path) +
-                                 " -frames:v 1 -f rawvideo -pix_fmt rgba - 2>/dev/null");
+    std::string raw =
+        RunCommand("ffmpeg -v quiet -i " + Quoted(path) + " -frames:v 1 -f rawvideo -pix_fmt rgba - 2>/dev/null");
     if (raw.size() != size_t(width) * height * 4) return image;
     image.width = width;
     image.height = height;
@@ -140,9 +140,7 @@ void Premultiply(ReferenceImage& image) {
 }
 
 int MaxDifference(const TPictureIO& picture, const ReferenceImage& reference, bool compareAlpha) {
-    if (picture.pixelWidth != reference.width || picture.pixelHeight != reference.height ||
-        !picture.pixels)
-        return -1;
+    if (picture.pixelWidth != reference.width || picture.pixelHeight != reference.height || !picture.pixels) return -1;
     int worst = 0;
     for (int32_t y = 0; y < reference.height; ++y) {
         const uint8_t* p = picture.GetRow(y);

@@ -56,12 +56,12 @@ public:
     TMemoryBlock* GetMemoryBlock() override { return &block; }
     TPicturePreloadQueue* GetPreloadQueue() override { return queue.get(); }
     int32_t GetPreloaderThreadCount() override { return threadCount; }
-    bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
-                             int32_t height, int32_t bpp, int32_t stride, bool keepBorders) override {
+    bool CreateSpriteTexture(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                             int32_t bpp, int32_t stride, bool keepBorders) override {
         return Record(handle, pixels, width, height, bpp, stride, 1.0f, false, keepBorders);
     }
-    bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width,
-                                int32_t height, int32_t bpp, int32_t stride, float scale) override {
+    bool CreateSpriteFromPixels(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
+                                int32_t bpp, int32_t stride, float scale) override {
         return Record(handle, pixels, width, height, bpp, stride, scale, true, false);
     }
     TSpriteHandleRef FindSpriteEntry(const std::wstring& key) override {
@@ -74,14 +74,12 @@ public:
             if (u.handle == handle.get()) u.key = key;
     }
     TTexture* GetAtlasPage(const TSpriteHandle&) override { return nullptr; }
-    void DrawSprite(const TSpriteHandle&, const TMatrix3&, const TRect& source, float dx, float dy,
-                    float dw, float dh, float alpha, bool mirrored, uint32_t colour, TShader*,
-                    bool flag) override {
+    void DrawSprite(const TSpriteHandle&, const TMatrix3&, const TRect& source, float dx, float dy, float dw, float dh,
+                    float alpha, bool mirrored, uint32_t colour, TShader*, bool flag) override {
         draws.push_back({false, source, dx, dy, dw, dh, 0, alpha, mirrored, colour, flag});
     }
-    void DrawSpriteEx(const TSpriteHandle&, const TMatrix3&, float x, float y, float width,
-                      float factor, float alpha, bool mirrored, uint32_t colour, TShader*,
-                      bool blend) override {
+    void DrawSpriteEx(const TSpriteHandle&, const TMatrix3&, float x, float y, float width, float factor, float alpha,
+                      bool mirrored, uint32_t colour, TShader*, bool blend) override {
         draws.push_back({true, TRect(), x, y, width, 0, factor, alpha, mirrored, colour, blend});
     }
 
@@ -94,8 +92,8 @@ public:
     bool failUploads = false;
 
 private:
-    bool Record(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height,
-                int32_t bpp, int32_t stride, float scale, bool scaled, bool keepBorders) {
+    bool Record(TSpriteHandleRef& handle, const uint8_t* pixels, int32_t width, int32_t height, int32_t bpp,
+                int32_t stride, float scale, bool scaled, bool keepBorders) {
         if (failUploads) return false;
         handle = std::make_shared<TSpriteHandle>();
         handle->AddUser();
@@ -140,9 +138,9 @@ constexpr const char* kGoPngSuite = "/usr/share/go-1.19/src/image/png/testdata/p
 constexpr const char* kWebPData = "/usr/share/gocode/src/golang.org/x/image/testdata";
 constexpr const char* kRsvgReftests = "/usr/libexec/installed-tests/RSVG/fixtures/reftests";
 
-#define SKIP_WITHOUT(path)                                                                 \
-    do {                                                                                   \
-        if (!FileThere(path)) GTEST_SKIP() << "reference file missing: " << (path);       \
+#define SKIP_WITHOUT(path)                                                                                             \
+    do {                                                                                                               \
+        if (!FileThere(path)) GTEST_SKIP() << "reference file missing: " << (path);                                    \
     } while (0)
 
 // Engine path (backslashes) of an OS path.

@@ -10,8 +10,7 @@
 namespace {
 
 // A picture that owns a buffer of w x h pixels, filled by fill(x, y, px).
-template <typename Fill>
-void MakePicture(TPictureIO& picture, int32_t w, int32_t h, int32_t bpp, Fill fill) {
+template <typename Fill> void MakePicture(TPictureIO& picture, int32_t w, int32_t h, int32_t bpp, Fill fill) {
     picture.SetSize(uint32_t(w), uint32_t(h));
     ASSERT_TRUE(picture.AllocPixels(bpp == 4));
     picture.SetAlpha(bpp == 4);
@@ -50,7 +49,7 @@ TEST(PixelOps, OpacityMaskAndHitTests) {
     EXPECT_FALSE(picture.IsTransparentAt(TPoint(0, 40)));
     // Mirrored pictures ask the mask at width - x.
     picture.SetMirrored(true);
-    EXPECT_TRUE(picture.IsTransparentAt(TPoint(5, 0)));  // column 3
+    EXPECT_TRUE(picture.IsTransparentAt(TPoint(5, 0)));   // column 3
     EXPECT_FALSE(picture.IsTransparentAt(TPoint(0, 0)));  // column 8: outside
 
     // Three bytes per pixel: no mask, every hit test answers false.
@@ -151,12 +150,14 @@ TEST(PixelOps, PngSaveChoosesPaletteOrRGB) {
         if (colours == 255) {
             EXPECT_NE(check.find("255 palette entries"), std::string::npos) << check;
         }
-        for (const char* text : {"keyword: Title\n    Quillmoran\n", "keyword: Author\n    Quillmoran Team\n", "zTXt at", "keyword: Description"})
+        for (const char* text : {"keyword: Title\n    Quillmoran\n", "keyword: Author\n    Quillmoran Team\n",
+                                 "zTXt at", "keyword: Description"})
             EXPECT_NE(check.find(text), std::string::npos) << text << "\n" << check;
         TPictureIO back;
         ASSERT_TRUE(ReadPictureFile(back, path));
         for (int32_t y = 0; y < 16; ++y)
-            for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(back.GetPixel(TPoint(x, y), 1), picture.GetPixel(TPoint(x, y), 1));
+            for (int32_t x = 0; x < 16; ++x)
+                ASSERT_EQ(back.GetPixel(TPoint(x, y), 1), picture.GetPixel(TPoint(x, y), 1));
     }
     // Three bytes per pixel with the alpha flag: RGBA rows, alpha 255.
     TPictureIO rgb;

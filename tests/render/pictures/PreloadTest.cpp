@@ -10,16 +10,15 @@ namespace {
 
 std::vector<std::string> SuiteFiles() {
     std::vector<std::string> out;
-    for (const char* name : {"basn0g08", "basn2c08", "basn3p08", "basn4a08", "basn6a08", "basn0g16",
-                             "basn2c16", "basn4a16", "basn6a16", "basn3p04", "ftbbn3p08", "ftbwn3p08"})
+    for (const char* name : {"basn0g08", "basn2c08", "basn3p08", "basn4a08", "basn6a08", "basn0g16", "basn2c16",
+                             "basn4a16", "basn6a16", "basn3p04", "ftbbn3p08", "ftbwn3p08"})
         out.push_back(std::string(kGoPngSuite) + "/" + name + ".png");
     return out;
 }
 
 // Polls until done() or a generous deadline; the main thread's part of a tick
 // runs in between.
-template <typename Done>
-bool RunTicksUntil(Done done, int timeoutMs = 20000) {
+template <typename Done> bool RunTicksUntil(Done done, int timeoutMs = 20000) {
     const uint32_t start = GetTicks();
     while (!done()) {
         if (GetTicks() - start > uint32_t(timeoutMs)) return false;

@@ -66,7 +66,8 @@ TEST(RectPacker, RandomPlaceAndReleaseProperty) {
                 placed.erase(placed.begin() + std::ptrdiff_t(index));
             } else {
                 int32_t score = 0, bestX = 0;
-                const TRect r = packer.FindPosition(1 + int32_t(random() % 40), 1 + int32_t(random() % 30), score, bestX);
+                const TRect r =
+                    packer.FindPosition(1 + int32_t(random() % 40), 1 + int32_t(random() % 30), score, bestX);
                 if (r.width == 0) continue;
                 packer.PlaceRect(r);
                 placed.push_back(r);

@@ -225,7 +225,10 @@ TEST_F(SpriteTest, DrawSpriteExPlacesScalesAndReduces) {
     MipmappingEnabled = true;
     renderer->DrawSpriteEx(*handle, kIdentity, 20, 2, 64, 0.1f, 1.0f, false, 0xFFFFFF, nullptr, false);
     EXPECT_EQ(renderer->reductionTargets.size(), 2u);
-    { RGBA p = PixelAt(22, 4, 24); EXPECT_TRUE(Near(p, {255, 255, 255, 255}, 8)) << p.r << " " << p.g << " " << p.b << " " << p.a; }
+    {
+        RGBA p = PixelAt(22, 4, 24);
+        EXPECT_TRUE(Near(p, {255, 255, 255, 255}, 8)) << p.r << " " << p.g << " " << p.b << " " << p.a;
+    }
     renderer->DrawSpriteEx(*handle, kIdentity, 20, 2, 64, 0.1f, 1.0f, false, 0xFFFFFF, nullptr, false);
     EXPECT_EQ(renderer->reductionTargets.size(), 2u);
     MipmappingEnabled = false;

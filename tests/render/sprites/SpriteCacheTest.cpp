@@ -13,11 +13,12 @@ namespace {
 
 class SpriteCacheTest : public ::testing::Test {
 protected:
-    SpriteCacheTest() : cache([this](TSpriteHandleRef& handle) {
-        released.push_back(handle.get());
-        handle->parts.clear();
-        handle.reset();
-    }) {
+    SpriteCacheTest()
+        : cache([this](TSpriteHandleRef& handle) {
+              released.push_back(handle.get());
+              handle->parts.clear();
+              handle.reset();
+          }) {
         cache.now = [this] { return clock; };
     }
 
@@ -121,12 +122,9 @@ TEST_F(SpriteCacheTest, RemoveReleasesAnUnusedHandleAndClearsItsFlag) {
 TEST_F(SpriteCacheTest, ReportLines) {
     std::vector<std::wstring> lines;
     cache.GetReport(lines);
-    const std::vector<std::wstring> empty{L"Total number of sprites in cache: 0",
-                                          L"",
-                                          L"Sprites which are not used anymore but still in cache:",
-                                          L"Unused: 0 KB, Free: 40960 KB, Used: 0 KB",
-                                          L"",
-                                          L"Sprites which are currently used:"};
+    const std::vector<std::wstring> empty{
+        L"Total number of sprites in cache: 0",      L"", L"Sprites which are not used anymore but still in cache:",
+        L"Unused: 0 KB, Free: 40960 KB, Used: 0 KB", L"", L"Sprites which are currently used:"};
     EXPECT_EQ(lines, empty);
 
     TSpriteHandleRef idle = Register(L"idle.png", 4096);
