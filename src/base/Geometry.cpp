@@ -8,42 +8,37 @@
 
 namespace {
 
-// Collects the x positions where the horizontal line through p crosses the
-// polygon and answers whether p lies between a pair of them.
-bool CrossingTest(const TPoint& p, const TPolygon& poly, std::vector<float>& xs) {
-    const size_t n = poly.size();
-    if (n < 3) return false;
-    xs.clear();
-    const float py = static_cast<float>(p.y);
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint& s = poly[i];
-        const TPoint& e = poly[(i + 1) % n];
-        const TPoint& after = poly[(i + 2) % n];
-        const float x0 = static_cast<float>(s.x), y0 = static_cast<float>(s.y);
-        const float x1 = static_cast<float>(e.x), y1 = static_cast<float>(e.y);
-        const float y2 = static_cast<float>(after.y);
-        if (y1 - y0 == 0.0f) {
-            if (py == y0) xs.push_back(x0);
+// Even-odd crossing test against one ring in exact integer arithmetic. An
+// edge counts when it straddles the horizontal line through p with the
+// half-open rule (one end strictly below, the other at or above), so a vertex
+// or a horizontal edge level with p is counted once or not at all, never
+// twice. Sets onBorder when p lies on an edge.
+bool RingContains(const TPoint& p, const TPolygon& ring, bool& onBorder) {
+    const size_t n = ring.size();
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const TPoint& a = ring[j];
+        const TPoint& b = ring[i];
+        const int64_t ax = int64_t(a.x) - p.x, ay = int64_t(a.y) - p.y;
+        const int64_t bx = int64_t(b.x) - p.x, by = int64_t(b.y) - p.y;
+        if ((ay > 0) == (by > 0)) {
+            // No straddle; p can still lie on the edge when level with an end.
+            if ((ay == 0 || by == 0) && std::min(ax, bx) <= 0 && std::max(ax, bx) >= 0 && std::min(ay, by) <= 0 &&
+                std::max(ay, by) >= 0) {
+                const __int128 cross = __int128(ax) * by - __int128(ay) * bx;
+                if (cross == 0) onBorder = true;
+            }
             continue;
         }
-        const float t = (py - y0) / (y1 - y0);
-        if (t > 0.0f && t <= 1.0f) {
-            const float xc = (x1 - x0) * t + x0;
-            xs.push_back(xc);
-            // A vertex where the boundary only touches the line counts twice so
-            // that it does not flip the parity of the points beyond it.
-            if (t == 1.0f && ((y0 < py && y2 < py) || (y0 > py && y2 > py))) xs.push_back(xc);
+        // The crossing lies right of p when cross and (by - ay) share a sign.
+        const __int128 cross = __int128(ax) * by - __int128(ay) * bx;
+        if (cross == 0) {
+            onBorder = true;
+            continue;
         }
+        if ((cross > 0) == (by > ay)) inside = !inside;
     }
-    std::sort(xs.begin(), xs.end());
-    const float px = static_cast<float>(p.x);
-    bool inside = false;
-    for (float c : xs) {
-        if (!inside && px <= c) return false;
-        if (inside && px < c) return true;
-        inside = !inside;
-    }
-    return false;
+    return inside;
 }
 
 int Sign(int64_t v) { return (v > 0) - (v < 0); }
@@ -138,16 +133,17 @@ TRect PolygonsBoundingRect(const TPolygonList& polygons) {
 }
 
 bool PointInPolygons(const TPoint& p, const TPolygonList& polygons) {
-    std::vector<float> xs;
-    int count = 0;
+    bool onBorder = false;
+    bool inside = false;
     for (const TPolygon& poly : polygons)
-        if (CrossingTest(p, poly, xs)) ++count;
-    return (count & 1) != 0;
+        if (poly.size() >= 3 && RingContains(p, poly, onBorder)) inside = !inside;
+    return inside && !onBorder;
 }
 
 bool PointInPolygon(const TPoint& p, const TPolygon& polygon) {
-    std::vector<float> xs;
-    return CrossingTest(p, polygon, xs);
+    if (polygon.size() < 3) return false;
+    bool onBorder = false;
+    return RingContains(p, polygon, onBorder) && !onBorder;
 }
 
 bool SegmentsIntersect(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d) {

@@ -146,8 +146,8 @@ bool SplitPolygons(std::span<const TPoint> flat, TPolygonList& out);
 TRect PolygonsBoundingRect(const TPolygonList& polygons);
 
 // Even-odd test counted over all polygons, so a polygon inside another cuts a
-// hole. Polygons of fewer than 3 points are skipped; a point on a crossing is
-// outside.
+// hole. Polygons of fewer than 3 points are skipped; a point on an edge of any
+// polygon (an outline's or a hole's) is outside. Exact for every int32 point.
 bool PointInPolygons(const TPoint& p, const TPolygonList& polygons);
 bool PointInPolygon(const TPoint& p, const TPolygon& polygon);
 

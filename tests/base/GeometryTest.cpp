@@ -155,6 +155,41 @@ TEST(Polygons, BoundaryPointsAndVertexRule) {
     EXPECT_FALSE(PointInPolygon({1, 5}, arrow));
 }
 
+// Points level with horizontal walls: the scan line runs along an edge, so
+// each wall must count as one crossing or none. Expected values from an
+// independent geometry library.
+TEST(Polygons, PointsLevelWithHorizontalWalls) {
+    struct TCase {
+        TPoint p;
+        bool inside;
+    };
+    const TPolygon stairs{{0, 0}, {10, 0}, {10, 5}, {20, 5}, {20, 10}, {30, 10}, {30, 20}, {0, 20}};
+    const TCase stairCases[] = {{{5, 5}, true},   {{15, 5}, false},  {{25, 5}, false},  {{5, 10}, true},
+                                {{12, 10}, true}, {{25, 10}, false}, {{35, 10}, false}, {{10, 5}, false},
+                                {{-1, 5}, false}, {{15, 0}, false},  {{5, 0}, false},   {{5, 20}, false}};
+    for (const TCase& c : stairCases)
+        EXPECT_EQ(PointInPolygon(c.p, stairs), c.inside) << "stairs (" << c.p.x << ", " << c.p.y << ")";
+
+    // Two square holes: points level with their top and bottom walls, left,
+    // between and right of them, and on the walls.
+    const TPolygonList room{{{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+                            {{20, 40}, {40, 40}, {40, 60}, {20, 60}},
+                            {{60, 40}, {80, 40}, {80, 60}, {60, 60}}};
+    const TCase roomCases[] = {{{10, 40}, true},  {{50, 40}, true},  {{90, 40}, true},  {{10, 60}, true},
+                               {{50, 60}, true},  {{90, 60}, true},  {{30, 40}, false}, {{70, 60}, false},
+                               {{30, 50}, false}, {{40, 50}, false}, {{20, 50}, false}, {{0, 40}, false}};
+    for (const TCase& c : roomCases)
+        EXPECT_EQ(PointInPolygons(c.p, room), c.inside) << "room (" << c.p.x << ", " << c.p.y << ")";
+
+    // Coordinates far apart must not wrap the exact products.
+    const TPolygon huge{
+        {-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    EXPECT_TRUE(PointInPolygon({0, 0}, huge));
+    EXPECT_TRUE(PointInPolygon({1999999999, -1999999999}, huge));
+    EXPECT_FALSE(PointInPolygon({2000000000, 5}, huge));
+    EXPECT_FALSE(PointInPolygon({2147483647, 5}, huge));
+}
+
 TEST(Segments, IntersectionRules) {
     struct Case {
         TPoint a, b, c, d;
