@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "base/Log.h"
+#include "base/Utf8.h"
+
 namespace entity_detail {
 
 int NextComponentTypeId() {
@@ -104,6 +107,11 @@ TEntity TEntityRegistry::CreateEntity() {
         id = fFree.back();
         fFree.pop_back();
     } else {
+        if (fEntities.size() > kEntityIndexMask) {
+            LogMessage(0, L"Entity registry: all %d entity indices are in use; no entity created",
+                       static_cast<int32_t>(fEntities.size()));
+            return kNoEntity;
+        }
         id = MakeEntity(static_cast<uint32_t>(fEntities.size()), 0);
         fEntities.push_back(id);
         fIsFree.push_back(0);
@@ -148,6 +156,13 @@ bool TEntityRegistry::DestroyEntity(TEntity entity) {
     fIsFree[index] = 1;
     fFree.push_back(next);
     return false;
+}
+
+void TEntityRegistry::RefuseDeadEntity(TEntity e, int typeId) const {
+    const size_t id = static_cast<size_t>(typeId);
+    const std::string type = id < fPools.size() && fPools[id] ? fPools[id]->Name() : std::to_string(typeId);
+    LogMessage(0, L"Entity registry: component %s not added to entity %u, which does not exist (any more)",
+               UTF8ToWide(type.c_str()).c_str(), static_cast<unsigned>(e));
 }
 
 void TEntityRegistry::SetCurrentParent(TEntity parent) {

@@ -202,6 +202,8 @@ public:
     TEntityRegistry& operator=(const TEntityRegistry&) = delete;
 
     // ---- ids
+    // kNoEntity (logged) once all 2^20 indices are in use: a further index
+    // would not fit the id.
     TEntity CreateEntity();
     // True when the entity was already destroyed (then nothing is freed
     // again, whoever uses its index now).
@@ -232,7 +234,15 @@ public:
     }
     // Adds the component, or replaces the record of one already there (the
     // construct hook runs only for a new one).
+    // A stale or unknown id reaches nothing: the value goes to a scratch
+    // record and the refusal is logged.
     template <class T> T& Emplace(TEntity e, T value = T()) {
+        if (!IsAlive(e)) {
+            RefuseDeadEntity(e, ComponentTypeId<T>());
+            static thread_local T discarded;
+            discarded = std::move(value);
+            return discarded;
+        }
         TComponentPool<T>& pool = Pool<T>();
         if (T* existing = pool.TryGet(e)) {
             *existing = std::move(value);
@@ -260,7 +270,10 @@ public:
     template <class T> void Remove(TEntity e) { RemoveComponent(ComponentTypeId<T>(), e); }
 
     // Visits the entities having all the types, from the end of the smallest
-    // pool towards its start (so the visited entity may be removed).
+    // pool towards its start. The visit may remove components and destroy or
+    // create entities: the ids are taken before the first visit, each is
+    // visited at most once, and one that lost a type or died before its turn
+    // is skipped.
     template <class First, class... Rest, class F> void Each(F&& visit) {
         TEntityPool* pools[] = {FindPool<First>(), FindPool<Rest>()...};
         TEntityPool* smallest = nullptr;
@@ -268,11 +281,11 @@ public:
             if (!p) return;
             if (!smallest || p->Size() < smallest->Size()) smallest = p;
         }
-        for (size_t i = smallest->Size(); i-- > 0;) {
-            if (i >= smallest->Size()) continue;
-            const TEntity e = smallest->Entities()[i];
+        const std::vector<TEntity> ids = smallest->Entities();
+        for (size_t i = ids.size(); i-- > 0;) {
+            const TEntity e = ids[i];
             bool all = true;
-            for (TEntityPool* p : pools) all = all && (p == smallest || p->Contains(e));
+            for (TEntityPool* p : pools) all = all && p->Contains(e);
             if (all) visit(e);
         }
     }
@@ -308,12 +321,11 @@ public:
         }
     }
     // The event to every entity with receivers, from the end of the pool.
+    // As with Each, the receivers are taken first and each gets the event at
+    // most once; one destroyed before its turn gets nothing.
     template <class E> void DispatchToAll(const E& event) {
-        TComponentPool<EEvents>& pool = Pool<EEvents>();
-        for (size_t i = pool.Size(); i-- > 0;) {
-            if (i >= pool.Size()) continue;
-            DispatchEvent(pool.Entities()[i], event);
-        }
+        const std::vector<TEntity> ids = Pool<EEvents>().Entities();
+        for (size_t i = ids.size(); i-- > 0;) DispatchEvent(ids[i], event);
     }
 
     // ---- developer listings
@@ -324,6 +336,7 @@ public:
     void RemoveComponent(int typeId, TEntity e);
 
 private:
+    void RefuseDeadEntity(TEntity e, int typeId) const;
     void GrowTables(size_t count);
     void RunConstructHook(int typeId, TEntity e);
     static void SetHook(std::vector<TEntityHook>& table, int typeId, TEntityHook hook);

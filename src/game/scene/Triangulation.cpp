@@ -6,8 +6,9 @@
 
 namespace {
 
+// Exact for coordinates within +-1e9 (the way system clamps its border).
 int64_t Cross(const TPoint& o, const TPoint& a, const TPoint& b) {
-    return static_cast<int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<int64_t>(a.y - o.y) * (b.x - o.x);
+    return (int64_t(a.x) - o.x) * (int64_t(b.y) - o.y) - (int64_t(a.y) - o.y) * (int64_t(b.x) - o.x);
 }
 
 int Sign(int64_t v) { return (v > 0) - (v < 0); }
@@ -134,79 +135,171 @@ bool BridgeIsClear(const TPoint& m, const TPoint& v, const TPolygon& merged,
     return true;
 }
 
-// Joins one hole into the merged ring through a channel of zero width from its
-// right-most vertex to the nearest vertex of the ring that it can see.
+// Joins one hole into the merged ring through a channel of zero width from
+// one of its vertices (right-most first) to the nearest vertex of the ring
+// that it can see. The channel must leave both ends into the walkable side
+// and touch no edge of the ring, the hole itself or the holes still waiting.
 bool BridgeHole(TPolygon& merged, const TPolygon& hole, const std::vector<const TPolygon*>& pending) {
-    size_t mi = 0;
-    for (size_t i = 1; i < hole.size(); ++i)
-        if (hole[i].x > hole[mi].x) mi = i;
-    const TPoint m = hole[mi];
+    std::vector<size_t> holeOrder(hole.size());
+    for (size_t i = 0; i < holeOrder.size(); ++i) holeOrder[i] = i;
+    std::stable_sort(holeOrder.begin(), holeOrder.end(), [&](size_t a, size_t b) { return hole[a].x > hole[b].x; });
+    std::vector<const TPolygon*> blockers = pending;
+    blockers.push_back(&hole);
     std::vector<size_t> order(merged.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto dist = [&](size_t i) {
-        const int64_t dx = merged[i].x - m.x, dy = merged[i].y - m.y;
-        return dx * dx + dy * dy;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dist(a) < dist(b); });
-    for (size_t vi : order) {
-        const TPoint v = merged[vi];
-        const TPoint& p = merged[(vi + merged.size() - 1) % merged.size()];
-        const TPoint& n = merged[(vi + 1) % merged.size()];
-        if (!InsideWedge(p, v, n, m)) continue;
-        if (!BridgeIsClear(m, v, merged, pending)) continue;
-        TPolygon joined;
-        joined.reserve(merged.size() + hole.size() + 2);
-        joined.insert(joined.end(), merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(vi) + 1);
-        for (size_t k = 0; k <= hole.size(); ++k) joined.push_back(hole[(mi + k) % hole.size()]);
-        joined.push_back(v);
-        joined.insert(joined.end(), merged.begin() + static_cast<std::ptrdiff_t>(vi) + 1, merged.end());
-        merged = std::move(joined);
-        return true;
+    for (size_t mi : holeOrder) {
+        const TPoint m = hole[mi];
+        const TPoint& mp = hole[(mi + hole.size() - 1) % hole.size()];
+        const TPoint& mn = hole[(mi + 1) % hole.size()];
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto dist = [&](size_t i) {
+            const int64_t dx = int64_t(merged[i].x) - m.x, dy = int64_t(merged[i].y) - m.y;
+            return dx * dx + dy * dy;
+        };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dist(a) < dist(b); });
+        for (size_t vi : order) {
+            const TPoint v = merged[vi];
+            const TPoint& p = merged[(vi + merged.size() - 1) % merged.size()];
+            const TPoint& n = merged[(vi + 1) % merged.size()];
+            if (!InsideWedge(p, v, n, m) || !InsideWedge(mp, m, mn, v)) continue;
+            if (!BridgeIsClear(m, v, merged, blockers)) continue;
+            TPolygon joined;
+            joined.reserve(merged.size() + hole.size() + 2);
+            joined.insert(joined.end(), merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(vi) + 1);
+            for (size_t k = 0; k <= hole.size(); ++k) joined.push_back(hole[(mi + k) % hole.size()]);
+            joined.push_back(v);
+            joined.insert(joined.end(), merged.begin() + static_cast<std::ptrdiff_t>(vi) + 1, merged.end());
+            merged = std::move(joined);
+            return true;
+        }
     }
     return false;
 }
 
-bool InsideOrOnTriangle(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& p) {
-    return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
+// Whether segment q-r meets the open interior of the counter-clockwise
+// triangle a, b, c. They are apart exactly when the line through a side of
+// either leaves the other on its far side or on the line: touching the
+// triangle from outside, or running along a side, is apart.
+bool EntersTriangle(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& q, const TPoint& r) {
+    const TPoint* corners[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i)
+        if (Cross(*corners[i], *corners[(i + 1) % 3], q) <= 0 && Cross(*corners[i], *corners[(i + 1) % 3], r) <= 0)
+            return false;
+    if (q == r) return true;
+    const int64_t sa = Cross(q, r, a), sb = Cross(q, r, b), sc = Cross(q, r, c);
+    return !((sa >= 0 && sb >= 0 && sc >= 0) || (sa <= 0 && sb <= 0 && sc <= 0));
+}
+
+// Whether edge q-r meets the open segment a-c: a crossing, an end on it, or a
+// stretch along it.
+bool TouchesOpenSegment(const TPoint& a, const TPoint& c, const TPoint& q, const TPoint& r) {
+    const int64_t sq = Cross(a, c, q), sr = Cross(a, c, r);
+    if ((sq > 0 && sr > 0) || (sq < 0 && sr < 0)) return false;
+    auto strictlyOn = [&](const TPoint& x) { return x != a && x != c && OnSegment(a, c, x); };
+    if (sq == 0 && sr == 0) {
+        if (strictlyOn(q) || strictlyOn(r)) return true;
+        // Both ends at or beyond the segment's ends: overlapping when it spans it.
+        return q != r && OnSegment(q, r, a) && OnSegment(q, r, c) && (q != a || r != c) && (q != c || r != a);
+    }
+    if (sq == 0) return strictlyOn(q);
+    if (sr == 0) return strictlyOn(r);
+    const int64_t sa = Cross(q, r, a), sc = Cross(q, r, c);
+    return (sa > 0 && sc < 0) || (sa < 0 && sc > 0);
 }
 
 TTriangleVertex Vertex(const TPoint& p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
-bool ClipEars(const TPolygon& ring, std::vector<TTriangleCorners>& out) {
-    const size_t count = ring.size();
-    std::vector<size_t> prev(count), next(count);
-    for (size_t i = 0; i < count; ++i) {
-        prev[i] = (i + count - 1) % count;
-        next[i] = (i + 1) % count;
+// A ring as a doubly linked list over the points of a counter-clockwise,
+// weakly simple ring (holes joined in through channels of zero width).
+struct TRing {
+    std::vector<TPoint>& at;
+    std::vector<size_t> prev, next;
+};
+
+// Whether the segment between nodes i and j runs inside the ring: it leaves
+// each end into the ring's interior and no edge touches it between its ends.
+// A diagonal that grazes a vertex would leave pinched rings behind.
+bool IsDiagonal(const TRing& ring, size_t i, size_t j) {
+    const TPoint& p = ring.at[i];
+    const TPoint& q = ring.at[j];
+    if (p == q) return false;
+    if (!InsideWedge(ring.at[ring.prev[i]], p, ring.at[ring.next[i]], q)) return false;
+    if (!InsideWedge(ring.at[ring.prev[j]], q, ring.at[ring.next[j]], p)) return false;
+    for (size_t k = ring.next[i];; k = ring.next[k]) {
+        if (TouchesOpenSegment(p, q, ring.at[k], ring.at[ring.next[k]])) return false;
+        if (ring.next[k] == i) break;
     }
-    size_t left = count;
-    size_t current = 0;
+    return true;
+}
+
+// An ear: b turns left and no edge reaches into the triangle or onto the
+// new edge a-c between its ends.
+bool IsEar(const TRing& ring, size_t current) {
+    const size_t p = ring.prev[current], n = ring.next[current];
+    const TPoint &a = ring.at[p], &b = ring.at[current], &c = ring.at[n];
+    const int32_t minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    const int32_t minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    for (size_t k = n; k != p; k = ring.next[k]) {
+        const TPoint& q = ring.at[k];
+        const TPoint& r = ring.at[ring.next[k]];
+        if (std::max(q.x, r.x) < minX || std::min(q.x, r.x) > maxX || std::max(q.y, r.y) < minY ||
+            std::min(q.y, r.y) > maxY)
+            continue;
+        if (EntersTriangle(a, b, c, q, r) || TouchesOpenSegment(a, c, q, r)) return false;
+    }
+    return true;
+}
+
+// Clips ears from the ring that starts at `start` and holds `left` nodes.
+// Where no ear is left (channels and collinear points can leave a ring
+// without one), the ring is cut in two along a diagonal and each part clipped
+// on its own.
+bool ClipEars(TRing& ring, size_t start, size_t left, std::vector<TTriangleCorners>& out) {
+    size_t current = start;
     size_t sinceLastEar = 0;
     while (left > 3) {
-        if (sinceLastEar > left) return false;
-        const size_t p = prev[current], n = next[current];
-        const TPoint &a = ring[p], &b = ring[current], &c = ring[n];
-        const int64_t turn = Cross(a, b, c);
-        bool ear = false;
-        bool drop = false;
-        if (turn == 0) {
-            // A straight vertex (or a channel's end) adds no area.
-            drop = true;
-        } else if (turn > 0) {
-            ear = true;
-            for (size_t k = next[n]; k != p; k = next[k]) {
-                const TPoint& q = ring[k];
-                if (q == a || q == b || q == c) continue;
-                if (InsideOrOnTriangle(a, b, c, q)) {
-                    ear = false;
-                    break;
+        if (sinceLastEar > left) {
+            std::vector<size_t> nodes;
+            size_t k = current;
+            do {
+                nodes.push_back(k);
+                k = ring.next[k];
+            } while (k != current);
+            for (size_t x = 0; x < nodes.size(); ++x) {
+                for (size_t y = x + 2; y < nodes.size(); ++y) {
+                    if (x == 0 && y + 1 == nodes.size()) continue;
+                    if (!IsDiagonal(ring, nodes[x], nodes[y])) continue;
+                    // Copy the two ends so that each part has nodes of its own.
+                    const size_t i = nodes[x], j = nodes[y];
+                    const size_t i2 = ring.prev.size(), j2 = i2 + 1;
+                    ring.at.push_back(ring.at[i]);
+                    ring.at.push_back(ring.at[j]);
+                    ring.prev.resize(j2 + 1);
+                    ring.next.resize(j2 + 1);
+                    // Part one: i -> ... -> j -> i; part two: j2 -> after j ... -> before i -> i2 -> j2.
+                    const size_t afterJ = ring.next[j], beforeI = ring.prev[i];
+                    ring.next[j] = i;
+                    ring.prev[i] = j;
+                    ring.next[j2] = afterJ;
+                    ring.prev[afterJ] = j2;
+                    ring.next[beforeI] = i2;
+                    ring.prev[i2] = beforeI;
+                    ring.next[i2] = j2;
+                    ring.prev[j2] = i2;
+                    const size_t first = y - x + 1;
+                    return ClipEars(ring, i, first, out) && ClipEars(ring, j2, left - first + 2, out);
                 }
             }
+            return false;
         }
+        const size_t p = ring.prev[current], n = ring.next[current];
+        const int64_t turn = Cross(ring.at[p], ring.at[current], ring.at[n]);
+        // A straight vertex (or a channel's end) adds no area.
+        const bool drop = turn == 0;
+        const bool ear = !drop && turn > 0 && IsEar(ring, current);
         if (ear || drop) {
-            if (ear) out.push_back({Vertex(a), Vertex(b), Vertex(c)});
-            next[p] = n;
-            prev[n] = p;
+            if (ear) out.push_back({Vertex(ring.at[p]), Vertex(ring.at[current]), Vertex(ring.at[n])});
+            ring.next[p] = n;
+            ring.prev[n] = p;
             --left;
             current = p;
             sinceLastEar = 0;
@@ -215,9 +308,9 @@ bool ClipEars(const TPolygon& ring, std::vector<TTriangleCorners>& out) {
             ++sinceLastEar;
         }
     }
-    const size_t p = prev[current], n = next[current];
-    if (Cross(ring[p], ring[current], ring[n]) > 0)
-        out.push_back({Vertex(ring[p]), Vertex(ring[current]), Vertex(ring[n])});
+    const size_t p = ring.prev[current], n = ring.next[current];
+    if (Cross(ring.at[p], ring.at[current], ring.at[n]) > 0)
+        out.push_back({Vertex(ring.at[p]), Vertex(ring.at[current]), Vertex(ring.at[n])});
     return true;
 }
 
@@ -263,7 +356,18 @@ bool TriangulateWithHoles(const TPolygon& outline, const std::vector<const TPoly
             return false;
         }
     }
-    if (!ClipEars(merged, out)) {
+    // The copies that a cut makes point at the same positions: extend the
+    // point list alongside the links.
+    std::vector<TPoint> points = merged;
+    TRing ring{points, {}, {}};
+    const size_t count = merged.size();
+    ring.prev.resize(count);
+    ring.next.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        ring.prev[i] = (i + count - 1) % count;
+        ring.next[i] = (i + 1) % count;
+    }
+    if (!ClipEars(ring, 0, count, out)) {
         error = "the outline could not be cut into triangles";
         return false;
     }

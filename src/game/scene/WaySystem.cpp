@@ -80,6 +80,13 @@ bool TGWaySystem::Build(const TQulObjRef& waySystem) {
     const int32_t pointCount = waySystem.HasObject() ? waySystem.GetPointList(NameId::WaySystemBorder, flat) : 0;
     fBorder.clear();
     SplitPolygons(flat, fBorder);
+    fCornerLinks.clear();
+    fCornerLinksReady = false;
+    if (const size_t clamped = fWayBorder.Assign(fBorder)) {
+        LogMessage(0, L"waysystem %d %s: %d border coordinates beyond +-%d clamped", waySystem->GetObjectId(),
+                   waySystem.GetName().ToWide().c_str(), static_cast<int32_t>(clamped), TWayBorder::kMaxCoordinate);
+    }
+    fBorder = fWayBorder.Polygons();
 
     fTriangles.clear();
     fVertexBlocks.clear();
@@ -125,52 +132,13 @@ bool TGWaySystem::Build(const TQulObjRef& waySystem) {
     return pointCount >= 3;
 }
 
-bool TGWaySystem::IsWalkable(const TPoint& p) const { return PointInPolygons(p, fBorder); }
+bool TGWaySystem::IsWalkable(const TPoint& p) const { return fWayBorder.Contains(p); }
 
 bool TGWaySystem::SegmentCrossesBorder(const TPoint& from, const TPoint& to) const {
     return SegmentCrossesPolygons(from, to, fBorder);
 }
 
-bool TGWaySystem::IsSegmentWalkable(const TPoint& a, const TPoint& b) const {
-    const double length = Distance(a, b);
-    const int64_t vx = static_cast<int64_t>(b.x) - a.x, vy = static_cast<int64_t>(b.y) - a.y;
-    // Side and along distances from exact integer products, so that a border
-    // vertex on the segment's line sits exactly on it.
-    auto side = [&](int64_t px, int64_t py) {
-        return length > 0 ? static_cast<double>(vx * py - vy * px) / length : 0;
-    };
-    auto along = [&](int64_t px, int64_t py) {
-        return length > 0 ? static_cast<double>(vx * px + vy * py) / length : 0;
-    };
-    for (const TPolygon& poly : fBorder) {
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const TPoint& p = poly[i];
-            const TPoint& q = poly[(i + 1) % poly.size()];
-            if ((p == a && q == b) || (p == b && q == a)) return true;
-        }
-    }
-    for (const TPolygon& poly : fBorder) {
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const TPoint& p = poly[i];
-            const TPoint& q = poly[(i + 1) % poly.size()];
-            const int64_t px = static_cast<int64_t>(p.x) - a.x, py = static_cast<int64_t>(p.y) - a.y;
-            const int64_t qx = static_cast<int64_t>(q.x) - a.x, qy = static_cast<int64_t>(q.y) - a.y;
-            const double sp = side(px, py), sq = side(qx, qy);
-            const double tp = along(px, py), tq = along(qx, qy);
-            if ((sp < 0 && sq > 0) || (sp > 0 && sq < 0)) {
-                const double crossing = tp + (tq - tp) * (0 - sp) / (sq - sp);
-                if (crossing >= 0 && crossing <= length) return false;
-            } else if (sp == 0 && sq == 0) {
-                const double lo = std::min(tp, tq), hi = std::max(tp, tq);
-                const bool overlaps = hi >= 0 && lo <= length;
-                const bool endOutside = tp < 0 || tp > length || tq < 0 || tq > length;
-                if (overlaps && endOutside) return false;
-            }
-        }
-    }
-    const TPoint mid = Truncated((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
-    return IsWalkable(mid);
-}
+bool TGWaySystem::IsSegmentWalkable(const TPoint& a, const TPoint& b) const { return fWayBorder.SegmentInside(a, b); }
 
 TQulObjRef TGWaySystem::NearestWayPoint(const TPoint& p) const {
     TQulObjRef best;
@@ -244,49 +212,77 @@ bool TGWaySystem::SearchWayPoints(const TQulObjRef& start, const TQulObjRef& tar
     return true;
 }
 
+// Shortest ways bend only at reflex corners, and only where the way is
+// tangent to the corner; which of those corners see each other depends on the
+// border alone, so it is worked out once per build.
+void TGWaySystem::BuildCornerLinks() {
+    const std::vector<TWayBorder::TCorner>& corners = fWayBorder.Corners();
+    fCornerLinks.assign(corners.size(), {});
+    for (uint32_t i = 0; i < corners.size(); ++i) {
+        for (uint32_t j = i + 1; j < corners.size(); ++j) {
+            if (!TWayBorder::TangentAt(corners[i], corners[j].at) || !TWayBorder::TangentAt(corners[j], corners[i].at))
+                continue;
+            if (!IsSegmentWalkable(corners[i].at, corners[j].at)) continue;
+            const double length = Distance(corners[i].at, corners[j].at);
+            fCornerLinks[i].push_back({j, length});
+            fCornerLinks[j].push_back({i, length});
+        }
+    }
+    fCornerLinksReady = true;
+}
+
+// A* over the start, the reflex corners and the goal, with the straight
+// distance to the goal as the estimate.
 bool TGWaySystem::CornerSearch(const TPoint& from, const TPoint& to) {
     if (!IsWalkable(from) || !IsWalkable(to)) return false;
     if (IsSegmentWalkable(from, to)) {
         fPath = {to};
         return true;
     }
-    // The node table is sized to the border, however many corners it has.
-    std::vector<TPoint> nodes{from};
-    for (const TPolygon& poly : fBorder) nodes.insert(nodes.end(), poly.begin(), poly.end());
-    nodes.push_back(to);
-    const size_t count = nodes.size();
-    const size_t goal = count - 1;
-    std::vector<double> distance(count, std::numeric_limits<double>::infinity());
-    std::vector<size_t> previous(count, SIZE_MAX);
-    std::vector<bool> settled(count, false);
-    distance[0] = 0;
-    size_t current = 0;
-    while (true) {
-        settled[current] = true;
-        if (current == goal) break;
-        for (size_t m = 0; m < count; ++m) {
-            if (settled[m]) continue;
-            const double d = distance[current] + Distance(nodes[current], nodes[m]);
-            if (d < distance[m] && IsSegmentWalkable(nodes[current], nodes[m])) {
-                distance[m] = d;
-                previous[m] = current;
-            }
+    if (!fCornerLinksReady) BuildCornerLinks();
+    const std::vector<TWayBorder::TCorner>& corners = fWayBorder.Corners();
+    const uint32_t start = static_cast<uint32_t>(corners.size());
+    const uint32_t goal = start + 1;
+    auto position = [&](uint32_t n) { return n == start ? from : n == goal ? to : corners[n].at; };
+    std::vector<double> distance(goal + 1, std::numeric_limits<double>::infinity());
+    std::vector<uint32_t> previous(goal + 1, UINT32_MAX);
+    std::vector<bool> done(goal + 1, false);
+    using TEntry = std::pair<double, uint32_t>;
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> open;
+    auto reach = [&](uint32_t n, uint32_t m, double length) {
+        const double d = distance[n] + length;
+        if (done[m] || d >= distance[m]) return;
+        distance[m] = d;
+        previous[m] = n;
+        open.push({d + Distance(position(m), to), m});
+    };
+    distance[start] = 0;
+    open.push({Distance(from, to), start});
+    while (!open.empty()) {
+        const uint32_t n = open.top().second;
+        open.pop();
+        if (done[n]) continue;
+        done[n] = true;
+        if (n == goal) break;
+        if (n == start) {
+            for (uint32_t c = 0; c < corners.size(); ++c)
+                if (TWayBorder::TangentAt(corners[c], from) && IsSegmentWalkable(from, corners[c].at))
+                    reach(n, c, Distance(from, corners[c].at));
+            continue;
         }
-        size_t next = SIZE_MAX;
-        for (size_t m = 0; m < count; ++m)
-            if (!settled[m] && distance[m] < std::numeric_limits<double>::infinity() &&
-                (next == SIZE_MAX || distance[m] < distance[next]))
-                next = m;
-        if (next == SIZE_MAX) return false;
-        current = next;
+        for (const auto& [m, length] : fCornerLinks[n]) reach(n, m, length);
+        if (TWayBorder::TangentAt(corners[n], to) && IsSegmentWalkable(corners[n].at, to))
+            reach(n, goal, Distance(corners[n].at, to));
     }
+    if (!done[goal]) return false;
     std::vector<TPoint> reversed;
-    for (size_t n = goal; n != 0; n = previous[n]) reversed.push_back(nodes[n]);
+    for (uint32_t n = goal; n != start; n = previous[n]) reversed.push_back(position(n));
     fPath.assign(reversed.rbegin(), reversed.rend());
     return true;
 }
 
 bool TGWaySystem::FindPath(const TQulObjRef& targetWayPoint, const TPoint& from, const TPoint& to) {
+    fBadStepLogged = false;
     fPath.clear();
     fPathIndex = -1;
     fTargetWayPoint = targetWayPoint;
@@ -357,6 +353,7 @@ bool TGWaySystem::FindPath(const TQulObjRef& targetWayPoint, const TPoint& from,
 }
 
 void TGWaySystem::SetDirectTarget(const TPoint& to) {
+    fBadStepLogged = false;
     fFinalLeg = true;
     fFinalTargetIsLastPoint = false;
     fFinalTarget = to;
@@ -388,6 +385,7 @@ bool TGWaySystem::ContainsStrictly(const TPoint& p) {
 }
 
 bool TGWaySystem::FindDirectionPath(const TPoint& from, const TPoint& to) {
+    fBadStepLogged = false;
     fPath.clear();
     fPathIndex = -1;
     fSegmentStarted = false;
@@ -507,6 +505,13 @@ bool TGWaySystem::Step(float& x, float& y, int32_t& newDirection, float distance
     } else {
         if (fPath.empty() || fPathIndex < 0 || fPathIndex > last) return false;
         target = fPath[static_cast<size_t>(fPathIndex)];
+    }
+    if (!(distance >= 0)) {
+        if (!fBadStepLogged)
+            LogMessage(0, L"Way system: a walk step of %f pixels towards (%d, %d) is not taken", double(distance),
+                       target.x, target.y);
+        fBadStepLogged = true;
+        distance = 0;
     }
     bool advanced = false;
     if (TPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)} == target) {

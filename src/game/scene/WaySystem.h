@@ -5,6 +5,7 @@
 
 #include "base/Geometry.h"
 #include "data/model/QulObjRef.h"
+#include "game/scene/WayBorder.h"
 
 // Where a character may walk in a scene and how it gets there. Each runtime
 // character owns one, rebuilt from the scene's current way system. Three
@@ -14,8 +15,10 @@
 // start sees no way point.
 //
 // Border edges: a point on an edge of the border is outside the walkable area
-// (the even-odd ray test counts no crossing on it), and a segment that touches
-// an edge crosses the border unless it is that edge itself.
+// (the even-odd ray test counts no crossing on it). For way-point visibility a
+// segment that touches an edge crosses the border; a straight walk and the
+// corner search may run along the border and round its corners, never out of
+// the area.
 class TGWaySystem {
 public:
     struct TScaleKey {
@@ -42,7 +45,8 @@ public:
     bool FindDirectionPath(const TPoint& from, const TPoint& to);
     void SetDirectTarget(const TPoint& to);
     // Moves (x, y) along the path by distance. The direction is written when a
-    // new segment begins and left alone otherwise. True on arrival.
+    // new segment begins and left alone otherwise. True on arrival. A negative
+    // or NaN distance moves nothing (logged once per walk).
     bool Step(float& x, float& y, int32_t& newDirection, float distance);
 
     TPoint GetFinalTarget() const { return fFinalTarget; }
@@ -57,8 +61,8 @@ public:
     // cannot be reached.
     bool SearchWayPoints(const TQulObjRef& start, const TQulObjRef& target);
 
-    // Walkable by a straight walk: no border edge in the way and the midpoint
-    // inside the walkable area.
+    // Walkable by a straight walk: every point of the segment lies inside the
+    // walkable area or on its border.
     bool IsSegmentWalkable(const TPoint& a, const TPoint& b) const;
     bool IsWalkable(const TPoint& p) const;
 
@@ -77,11 +81,17 @@ public:
 
 private:
     bool CornerSearch(const TPoint& from, const TPoint& to);
+    void BuildCornerLinks();
     bool ContainsStrictly(const TPoint& p);
     bool ContainsTolerant(TTriangle& t, double px, double py, double tolerance);
 
     std::vector<TScaleKey> fScaleKeys;
     TPolygonList fBorder;
+    TWayBorder fWayBorder;
+    // Which reflex corners see each other (with the length of the way),
+    // worked out by the first corner search after a build.
+    std::vector<std::vector<std::pair<uint32_t, double>>> fCornerLinks;
+    bool fCornerLinksReady = false;
     std::vector<TQulObjRef> fWayPoints;
     std::vector<TPoint> fPath;
     int32_t fPathIndex = -1;
@@ -95,4 +105,5 @@ private:
     TPoint fFinalTarget{0, 0};
     bool fFinalLeg = false;
     bool fFinalTargetIsLastPoint = false;
+    bool fBadStepLogged = false;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/DataTestSupport.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityRegistry.h"
 
@@ -256,6 +258,91 @@ TEST(EntityRegistry, ViewsVisitFromTheEndAndAllowRemovingTheVisited) {
     });
     EXPECT_EQ(visited, (std::vector<TEntity>{e[4], e[2], e[0]}));
     EXPECT_EQ(registry.Pool<EActive>().Size(), 0u);
+}
+
+TEST(EntityRegistry, AStaleIdAddsNothingAndSparesTheIndexsNewOwner) {
+    TEntityRegistry registry;
+    const TEntity stale = registry.CreateEntity();
+    const TEntity other = registry.CreateEntity();
+    registry.DestroyEntity(stale);
+    const TEntity owner = registry.CreateEntity();
+    ASSERT_EQ(EntityIndex(owner), EntityIndex(stale));
+    registry.Emplace<TValue>(owner, {1});
+    registry.Emplace<TValue>(other, {2});
+    testdata::TLogCapture log;
+    registry.Emplace<TValue>(stale, {99});
+    registry.AddTag<EActive>(stale);
+    registry.SetKindObject(stale, KindId<TKindA>(), &registry);
+    EXPECT_NE(log.Text().find("does not exist"), std::string::npos) << log.Text();
+    EXPECT_FALSE(registry.Has<TValue>(stale));
+    EXPECT_FALSE(registry.Has<EActive>(stale));
+    EXPECT_EQ(registry.FindKindObject(owner, KindId<TKindA>()), nullptr);
+    ASSERT_NE(registry.Get<TValue>(owner), nullptr);
+    EXPECT_EQ(registry.Get<TValue>(owner)->value, 1);
+    EXPECT_EQ(registry.Get<TValue>(other)->value, 2);
+    EXPECT_EQ(registry.Pool<TValue>().Size(), 2u);
+    registry.Remove<TValue>(owner);
+    EXPECT_EQ(registry.Get<TValue>(other)->value, 2);
+}
+
+// Destroying an entity that has not had its turn yet moves the pool's last
+// (already visited) entity into its place; it must not be visited again.
+TEST(EntityRegistry, DestroyingAnUnvisitedEntityDuringAVisitVisitsEveryOtherOnce) {
+    TEntityRegistry registry;
+    TTraced traced;
+    const int kind = KindId<TKindA>();
+    registry.SetKindCallback<UpdateEvent>(kind, TOwner::OnUpdate);
+    std::vector<TEntity> e;
+    std::vector<std::unique_ptr<TOwner>> owners;
+    for (int i = 0; i < 5; ++i) {
+        e.push_back(registry.CreateEntity());
+        registry.Emplace<TValue>(e.back(), {i});
+        owners.push_back(std::make_unique<TOwner>(registry, e.back(), std::to_string(i)));
+        owners.back()->Register(registry, kind);
+    }
+    std::vector<int> visited;
+    registry.Each<TValue>([&](TEntity x) {
+        visited.push_back(registry.Get<TValue>(x)->value);
+        if (x == e[4]) registry.DestroyEntity(e[1]);
+        if (x == e[3]) registry.Emplace<TValue>(registry.CreateEntity(), {7});  // not visited now
+    });
+    EXPECT_EQ(visited, (std::vector<int>{4, 3, 2, 0}));
+
+    // The same for events to all receivers: the last receiver destroys the
+    // second one before its turn.
+    TEntityRegistry events;
+    events.SetKindCallback<FixedUpdateEvent>(kind, [](EComponent* owner, const FixedUpdateEvent&) {
+        TOwner::OnFixed(owner, {});
+        if (owner->GetEntity() == 3) gHookRegistry->DestroyEntity(1);
+    });
+    owners.clear();
+    for (int i = 0; i < 4; ++i) {
+        owners.push_back(std::make_unique<TOwner>(events, events.CreateEntity(), std::to_string(i)));
+        owners.back()->Register(events, kind);
+    }
+    gHookRegistry = &events;
+    events.DispatchToAll(FixedUpdateEvent{});
+    gHookRegistry = nullptr;
+    EXPECT_EQ(traced.lines, (std::vector<std::string>{"3 fixed", "2 fixed", "0 fixed"}));
+}
+
+TEST(EntityRegistry, NoIdIsHandedOutTwiceWhenTheIndicesRunOut) {
+    TEntityRegistry registry;
+    const TEntity first = registry.CreateEntity();
+    TEntity last = first;
+    for (uint32_t i = 1; i <= kEntityIndexMask; ++i) last = registry.CreateEntity();
+    EXPECT_EQ(EntityIndex(last), kEntityIndexMask);
+    EXPECT_NE(last, kNoEntity);
+    testdata::TLogCapture log;
+    EXPECT_EQ(registry.CreateEntity(), kNoEntity);
+    EXPECT_NE(log.Text().find("entity indices are in use"), std::string::npos) << log.Text();
+    EXPECT_TRUE(registry.IsAlive(first));
+    EXPECT_FALSE(registry.IsAlive(kNoEntity));
+    // A freed index serves again.
+    registry.DestroyEntity(last);
+    const TEntity again = registry.CreateEntity();
+    EXPECT_EQ(EntityIndex(again), kEntityIndexMask);
+    EXPECT_NE(again, last);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +88,35 @@ TEST(Triangulation, RandomStarPolygonsWithAHoleAreCoveredExactly) {
         if (round % 2 == 0) holes.push_back({{470, 470}, {530, 470}, {530, 530}, {470, 530}});
         ExpectExactCover(outline, holes);
     }
+}
+
+// Rooms the clipper once gave up on: a star with a square hole, collinear
+// walls with a hole whose corner lies on a diagonal, and a hole bridged
+// across another.
+TEST(Triangulation, RoomsWithCollinearCornersAndSeveralHoles) {
+    ExpectExactCover({{772, 500}, {567, 707}, {300, 644}, {374, 408}, {596, 202}},
+                     {{{479, 479}, {521, 479}, {521, 521}, {479, 521}}});
+    ExpectExactCover({{800, 600},
+                      {0, 600},
+                      {0, 180},
+                      {20, 180},
+                      {20, 20},
+                      {100, 20},
+                      {100, 0},
+                      {200, 0},
+                      {240, 0},
+                      {240, 60},
+                      {360, 60},
+                      {440, 60},
+                      {440, 180},
+                      {680, 180},
+                      {680, 120},
+                      {720, 120},
+                      {720, 180},
+                      {800, 180}},
+                     {{{540, 320}, {560, 320}, {560, 360}, {540, 360}}});
+    ExpectExactCover({{0, 0}, {1000, 0}, {1000, 700}, {0, 700}},
+                     {{{301, 395}, {421, 395}, {421, 515}, {301, 515}}, {{310, 251}, {436, 125}, {430, 119}}});
 }
 
 TEST(Triangulation, RefusesRingsThatAreNotSimple) {
@@ -274,6 +306,87 @@ TEST_F(TWaySystemTest, TheCornerSearchTakesBordersOfAnySize) {
     EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{2000, 2000}, {3500, 1500}}));
 }
 
+// A segment through border corners is judged along its whole length, not by
+// its midpoint: corners into a hole or out of the room block it, walls and
+// corners touched from inside do not.
+TEST_F(TWaySystemTest, SegmentsThroughCornersStayInsideTheRoom) {
+    SetBorder({{{0, 0}, {400, 0}, {400, 400}, {0, 400}}, {{100, 100}, {200, 100}, {200, 200}, {100, 200}}});
+    ASSERT_TRUE(fWay.Build(fWays));
+    struct TCase {
+        TPoint a, b;
+        bool walkable;
+    } cases[] = {
+        {{50, 50}, {350, 350}, false},    // across the hole through two corners
+        {{50, 50}, {150, 150}, false},    // into the hole through a corner
+        {{300, 100}, {450, -50}, false},  // out through the room's corner
+        {{50, 50}, {100, 100}, true},     // up to a corner
+        {{50, 100}, {250, 100}, true},    // along the hole's wall, past both corners
+        {{100, 100}, {200, 100}, true},   // the wall itself
+        {{0, 0}, {400, 0}, true},         // the room's own wall
+        {{150, 50}, {250, 150}, true},    // grazing the corner (200, 100) from outside the hole
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(fWay.IsSegmentWalkable(c.a, c.b), c.walkable)
+            << "(" << c.a.x << ", " << c.a.y << ") - (" << c.b.x << ", " << c.b.y << ")";
+
+    // No walk ends in the hole or outside, and the way round the hole keeps
+    // every leg inside.
+    EXPECT_FALSE(fWay.FindPath(TQulObjRef(), {50, 50}, {150, 150}));
+    EXPECT_FALSE(fWay.FindPath(TQulObjRef(), {300, 100}, {450, -50}));
+    ASSERT_TRUE(fWay.FindPath(TQulObjRef(), {50, 50}, {350, 350}));
+    TPoint at{50, 50};
+    double length = 0;
+    for (const TPoint& p : fWay.GetPath()) {
+        EXPECT_TRUE(fWay.IsSegmentWalkable(at, p));
+        length += std::hypot(p.x - at.x, p.y - at.y);
+        at = p;
+    }
+    EXPECT_EQ(at, (TPoint{350, 350}));
+    EXPECT_NEAR(length, std::hypot(150, 50) + std::hypot(150, 250), 1e-9);
+}
+
+TEST_F(TWaySystemTest, StepRefusesNaNAndNegativeDistances) {
+    SetBorder({{{0, 0}, {400, 0}, {400, 400}, {0, 400}}});
+    ASSERT_TRUE(fWay.Build(fWays));
+    fWay.SetDirectTarget({200, 100});
+    float x = 100, y = 100;
+    int32_t direction = -1;
+    TLogCapture log;
+    for (float bad : {std::nanf(""), -5.0f, -std::numeric_limits<float>::infinity()}) {
+        EXPECT_FALSE(fWay.Step(x, y, direction, bad));
+        EXPECT_EQ(x, 100) << bad;
+        EXPECT_EQ(y, 100) << bad;
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("walk step"), std::string::npos) << text;
+    EXPECT_EQ(text.find("walk step"), text.rfind("walk step")) << "logged once per walk: " << text;
+    bool arrived = false;
+    for (int i = 0; i < 30 && !arrived; ++i) arrived = fWay.Step(x, y, direction, 10);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(x, 200);
+    // An endless step arrives at once.
+    fWay.SetDirectTarget({200, 300});
+    EXPECT_TRUE(fWay.Step(x, y, direction, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(y, 300);
+}
+
+// Coordinates near the int32 limits would overflow the exact cross products:
+// the border is clamped to +-1e9 with a log line and still triangulated and
+// searched.
+TEST_F(TWaySystemTest, HugeBorderCoordinatesAreClamped) {
+    const int32_t big = 2000000000;
+    SetBorder({{{-big, -big}, {big, -big}, {big, 0}, {0, 0}, {0, big}, {-big, big}}});
+    TLogCapture log;
+    ASSERT_TRUE(fWay.Build(fWays));
+    EXPECT_NE(log.Text().find("border coordinates beyond"), std::string::npos) << log.Text();
+    EXPECT_EQ(fWay.GetBorder()[0][0], (TPoint{-1000000000, -1000000000}));
+    EXPECT_EQ(fWay.GetTriangleCount(), 4u);
+    EXPECT_TRUE(fWay.IsWalkable({-5, 5}));
+    EXPECT_FALSE(fWay.IsWalkable({5, 5}));
+    ASSERT_TRUE(fWay.FindPath(TQulObjRef(), {-500000000, 900000000}, {900000000, -500000000}));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{0, 0}, {900000000, -500000000}}));
+}
+
 TEST_F(TWaySystemTest, StepStopsExactlyOnPathPointsAndTurnsOnTheNextStep) {
     SetBorder({kRoomL});
     ASSERT_TRUE(fWay.Build(fWays));
@@ -418,6 +531,90 @@ TEST_F(TWaySystemTest, ShortestRoutesMatchAnIndependentSearch) {
         for (size_t i = 1; i < path.size(); ++i) total += length(path[i - 1], path[i]);
         EXPECT_EQ(total, expected) << s << " -> " << t;
     }
+}
+
+// The interpreter that has the oracle's libraries, empty when none has.
+std::string OraclePython() {
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        const std::string probe = std::string(python) + " -c 'import shapely, networkx' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) return python;
+    }
+    return {};
+}
+
+// Rooms from several seeds (stars with a square hole, rectilinear rooms whose
+// walls are level with the query points, holes of several shapes, a spiral,
+// thin diagonal walls, a comb) answered here and judged by a visibility graph
+// on shapely and networkx: containment, straight segments, shortest walks
+// (found, length, every leg inside) and the triangles' cover.
+TEST_F(TWaySystemTest, AgreesWithAGeometricOracle) {
+    const std::string python = OraclePython();
+    if (python.empty()) GTEST_SKIP() << "python3-shapely or python3-networkx is not installed";
+    std::string dir = ::testing::TempDir() + "walkoracleXXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string script = QM_SOURCE_DIR "/tests/game/scene/walk_oracle.py";
+    const std::string cases = dir + "/cases.txt", answers = dir + "/answers.txt", verdict = dir + "/verdict.txt";
+    ASSERT_EQ(std::system((python + " " + script + " cases 1 2 3 4 > " + cases).c_str()), 0);
+
+    std::ifstream in(cases);
+    std::ofstream out(answers);
+    TPolygonList rings;
+    bool built = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string what;
+        words >> what;
+        std::vector<int32_t> v;
+        for (int32_t k; words >> k;) v.push_back(k);
+        if (what == "room") {
+            rings.clear();
+            built = false;
+        } else if (what == "ring") {
+            TPolygon ring;
+            for (size_t i = 0; i + 1 < v.size(); i += 2) ring.push_back({v[i], v[i + 1]});
+            rings.push_back(ring);
+        } else if (what != "end" && !built) {
+            SetBorder(rings);
+            ASSERT_TRUE(fWay.Build(fWays));
+            built = true;
+        }
+        if (what == "point") {
+            out << PointInPolygons({v[0], v[1]}, rings) << '\n';
+        } else if (what == "segment") {
+            out << fWay.IsSegmentWalkable({v[0], v[1]}, {v[2], v[3]}) << '\n';
+        } else if (what == "walk") {
+            if (!fWay.FindPath(TQulObjRef(), {v[0], v[1]}, {v[2], v[3]})) {
+                out << "0\n";
+                continue;
+            }
+            out << '1';
+            for (const TPoint& p : fWay.GetPath()) out << ' ' << p.x << ' ' << p.y;
+            out << '\n';
+        } else if (what == "triangles") {
+            out << fWay.GetTriangleCount();
+            for (size_t i = 0; i < fWay.GetTriangleCount(); ++i) {
+                const TTriangle& t = fWay.GetTriangle(i);
+                for (const TTriangleVertex* c : {t.a, t.b, t.c}) out << ' ' << c->x << ' ' << c->y;
+            }
+            out << '\n';
+        }
+    }
+    out.close();
+    ASSERT_EQ(std::system((python + " " + script + " judge " + cases + " " + answers + " > " + verdict).c_str()), 0);
+    std::ifstream judged(verdict);
+    std::string report, summary;
+    int mismatches = 0;
+    while (std::getline(judged, line)) {
+        if (line.rfind("MISMATCH", 0) == 0) {
+            if (++mismatches <= 40) report += line + '\n';
+        } else {
+            summary = line;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << report;
+    EXPECT_NE(summary.find("checked"), std::string::npos) << summary;
+    std::filesystem::remove_all(dir);
 }
 
 class TActionAreaTest : public TWaySystemTest {
