@@ -345,6 +345,32 @@ TEST_F(TWaySystemTest, SegmentsThroughCornersStayInsideTheRoom) {
     EXPECT_NEAR(length, std::hypot(150, 50) + std::hypot(150, 250), 1e-9);
 }
 
+// Start, goal and a hole's diagonal wall on one line: the straight walk runs
+// along the wall and is the shortest; judging it by its midpoint (which lies
+// a hair inside the hole after rounding) sent the walk round the far side.
+TEST_F(TWaySystemTest, AWalkAlongADiagonalWallGoesStraight) {
+    SetBorder({{{0, 0}, {1000, 0}, {1000, 700}, {0, 700}}, {{850, 130}, {944, 130}, {897, 36}}});
+    ASSERT_TRUE(fWay.Build(fWays));
+    EXPECT_TRUE(fWay.IsSegmentWalkable({880, 2}, {999, 240}));
+    ASSERT_TRUE(fWay.FindPath(TQulObjRef(), {880, 2}, {999, 240}));
+    EXPECT_EQ(fWay.GetPath(), (std::vector<TPoint>{{999, 240}}));
+    // One step off the line the wall is in the way, and the walk turns at
+    // the wall's top corner, then follows the wall (its far corner lies on
+    // the same line, so it may or may not be a path point of its own).
+    EXPECT_FALSE(fWay.IsSegmentWalkable({879, 2}, {999, 240}));
+    ASSERT_TRUE(fWay.FindPath(TQulObjRef(), {879, 2}, {999, 240}));
+    const std::vector<TPoint>& path = fWay.GetPath();
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_EQ(path.front(), (TPoint{897, 36}));
+    TPoint at{879, 2};
+    double length = 0;
+    for (const TPoint& p : path) {
+        length += std::hypot(p.x - at.x, p.y - at.y);
+        at = p;
+    }
+    EXPECT_NEAR(length, std::hypot(18, 34) + std::hypot(102, 204), 1e-9);
+}
+
 TEST_F(TWaySystemTest, StepRefusesNaNAndNegativeDistances) {
     SetBorder({{{0, 0}, {400, 0}, {400, 400}, {0, 400}}});
     ASSERT_TRUE(fWay.Build(fWays));
