@@ -24,6 +24,17 @@
 
 namespace {
 
+// A wavy circular border of 500 vertices around (2000, 2000): 25 bulges.
+TPointList WavyBorder() {
+    TPointList border;
+    for (int i = 0; i < 500; ++i) {
+        const double a = 2 * M_PI * i / 500;
+        const double r = 1800 + 60 * std::sin(a * 25);
+        border.push_back({static_cast<int32_t>(2000 + r * std::cos(a)), static_cast<int32_t>(2000 + r * std::sin(a))});
+    }
+    return border;
+}
+
 struct TScene {
     TQuillmoranGame game;
     TQulObjRef waySystem;
@@ -35,15 +46,7 @@ struct TScene {
         game.CreateObject(scene, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
         game.CreateObject(ways, eWaySystems, scene, NameId::SceneWaySystems, false);
         waySystem = ways;
-        // A wavy circular border of 500 vertices around (2000, 2000).
-        TPointList border;
-        for (int i = 0; i < 500; ++i) {
-            const double a = 2 * M_PI * i / 500;
-            const double r = 1800 + 60 * std::sin(a * 25);
-            border.push_back(
-                {static_cast<int32_t>(2000 + r * std::cos(a)), static_cast<int32_t>(2000 + r * std::sin(a))});
-        }
-        ways.SetPointList(NameId::WaySystemBorder, border);
+        ways.SetPointList(NameId::WaySystemBorder, WavyBorder());
         TRandom random(5);
         for (int i = 0; i < 200; ++i) {
             TQulObjRef p;
@@ -84,13 +87,7 @@ struct TCornerScene {
         TQulObjRef scene;
         game.CreateObject(scene, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
         game.CreateObject(ways, eWaySystems, scene, NameId::SceneWaySystems, false);
-        TPointList points;
-        for (int i = 0; i < 500; ++i) {
-            const double a = 2 * M_PI * i / 500;
-            const double r = 1800 + 60 * std::sin(a * 25);
-            points.push_back(
-                {static_cast<int32_t>(2000 + r * std::cos(a)), static_cast<int32_t>(2000 + r * std::sin(a))});
-        }
+        const TPointList points = WavyBorder();
         ways.SetPointList(NameId::WaySystemBorder, points);
         border.assign(points.begin(), points.end());
         // Deep in the bulges, one and two bulges apart: the troughs between
