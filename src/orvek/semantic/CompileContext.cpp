@@ -7,6 +7,7 @@ OrvekCompileContext::OrvekCompileContext() = default;
 
 OrvekCompileContext::~OrvekCompileContext() {
     while (!symbolTables.empty()) PopScope();
+    for (ClassDef* cls : madeClasses) delete cls;
 }
 
 namespace {

@@ -794,6 +794,10 @@ public:
     FunctionDef(const char* nameText, void* code, const bpType& result, const std::vector<bpType>& parameterTypes);
     ~FunctionDef() override;
     const bpType& ResultType() const override { return signature; }
+    // Builds and resolves the signature from the parameters and the return type.
+    void ResolveSignature(OrvekCompileContext& context);
+    // "(" + the signature's argument types, return type last, joined by "," + ")".
+    std::string ParamListText() const;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -861,6 +865,9 @@ public:
     FieldDef() : INode(kNodeFieldDef, {}, false) {}
     explicit FieldDef(SourceRange r) : INode(kNodeFieldDef, r, false) {}
     FieldDef(const char* nameText, const bpType& t, void* getterCode, void* setterCode, bool instance);
+    // Names and declares the accessors (an auto-property gets a backing field
+    // and generated accessors); the result is that of resolving the type.
+    bool DeclareAccessors(OrvekCompileContext& context);
     ~FieldDef() override {
         delete getter;
         delete setter;
@@ -897,7 +904,14 @@ public:
     explicit OverloadNode(FunctionDef* first) : INode(kNodeOverload, {}, false) { members.push_back(first); }
     ~OverloadNode() override { DeleteNodes(members); }
     const bpType& ResultType() const override { return type; }
-    void AddFunction(FunctionDef* function) { members.insert(members.begin(), function); }
+    // Puts the function in front unless it is a member already.
+    void AddFunction(FunctionDef* function);
+    // The searches try the members in list order and answer the first that fits.
+    FunctionDef* FindExact(const bpType& type) const;
+    FunctionDef* FindBySignature(const bpType& signature) const;
+    FunctionDef* FindByArgumentNodes(const NodeList& arguments) const;
+    FunctionDef* FindByArguments(const NodeList& arguments) const;
+    FunctionDef* FindForCall(const NodeList& arguments) const;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -929,6 +943,8 @@ public:
     std::vector<std::string> templateParameterNames;
     ExtensionDef() : INode(kNodeExtensionDef, {}, false) {}
     ~ExtensionDef() override { DeleteNodes(methods); }
+    // The second declaration pass: enters the methods in the extended class's member table.
+    void DeclareMembers(OrvekCompileContext& context);
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -986,6 +1002,10 @@ public:
     bool emitted = false;
     ClassDef* templateOrigin = nullptr;
     std::vector<bpType> templateArguments;
+    // Set when the bases pass has finished its work (slots numbered, members
+    // entered); a class whose base is still being declared waits for it.
+    bool declared = false;
+    bool laidOut = false;
 
     ClassDef();
     explicit ClassDef(SourceRange r);
@@ -1000,6 +1020,20 @@ public:
     static INode* FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* context);
     // Whether the class's own interface list holds the interface.
     static bool ListsInterface(const ClassDef* cls, const ClassDef* iface);
+
+    // Declaration passes: bases, members, signatures and slots; then the field types.
+    void ResolveBases(OrvekCompileContext& context);
+    void ResolveFields(OrvekCompileContext& context);
+    // Enters the members of the base chain (root first), then the class's own, into the table.
+    void DeclareMembers(OrvekCompileContext& context, THashMap<int16_t, INode*>& table);
+    // The object layout: inherited interfaces first, interface table pointers,
+    // field offsets without padding, static offsets, a struct's value size.
+    void LayOut(OrvekCompileContext& context);
+    int32_t InstanceSize() const;
+    static int32_t InterfaceOffset(const ClassDef* iface, const ClassDef* cls);
+    static bool DerivesFrom(const ClassDef* target, const ClassDef* cls);
+    // The run-time type records (object locators, hierarchy and base descriptors), once.
+    void BuildTypeInfo();
 };
 
 // The text of each non-null node's result type, joined by ", ".
