@@ -77,6 +77,8 @@ public:
     INode* FindBreakTarget(INode* node);
     INode* FindContinueTarget(INode* node);
 
+    // Checks or infers the type a return yields against the innermost closure or function.
+    bool CheckReturn(INode* node, const bpType& type);
     // Whether a value of the actual type may stand where the expected type is wanted.
     bool CheckConversion(const bpType* expected, const bpType* actual, const INode* node, bool quiet);
     // The call of a value of a function kind with these arguments.

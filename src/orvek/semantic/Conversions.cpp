@@ -221,3 +221,141 @@ FunctionDef* OverloadNode::FindForCall(const NodeList& arguments) const {
     }
     return nullptr;
 }
+
+// ---- assignability ----
+
+namespace {
+
+// Marks an object that must be written through and resolves it again.
+bool WriteThrough(INode* object, OrvekCompileContext& context) {
+    if (object->kind == kNodeIndex) {
+        static_cast<IndexNode*>(object)->byRef = true;
+        static_cast<IndexNode*>(object)->isWritten = true;
+    } else if (object->kind == kNodeVar) {
+        static_cast<VarNode*>(object)->byRef = true;
+    }
+    return object->Resolve(context);
+}
+
+FunctionDef* FindIndexSetter(INode* found, const bpType& objectType, const bpType& indexType) {
+    if (!found) return nullptr;
+    if (found->kind == kNodeFunctionDef) return static_cast<FunctionDef*>(found);
+    if (found->kind != kNodeOverload) return nullptr;
+    const bool staticIndexer = objectType.kind == kTypeType;
+    const size_t count = staticIndexer ? 3 : 4;
+    const size_t index = staticIndexer ? 0 : 1;
+    FunctionDef* chosen = nullptr;
+    for (FunctionDef* member : static_cast<OverloadNode*>(found)->members)
+        if (member && member->signature.args.size() == count && member->signature.args[index].Equals(indexType))
+            chosen = member;  // the last that fits
+    return chosen;
+}
+
+}  // namespace
+
+bool VarNode::CheckAssignable(OrvekCompileContext& context, bool quiet) {
+    if (replacement) return replacement->CheckAssignable(context, quiet);
+    if (local || (type.kind != kTypeVoid && (type.isRef || deref))) return true;
+    if (!quiet) context.Error(this, "value is not changable");
+    return false;
+}
+
+bool TernaryNode::CheckAssignable(OrvekCompileContext& context, bool quiet) {
+    return thenValue && thenValue->CheckAssignable(context, quiet) && elseValue &&
+           elseValue->CheckAssignable(context, quiet);
+}
+
+bool IndexNode::CheckAssignable(OrvekCompileContext& context, bool quiet) {
+    if (replacement) return replacement->CheckAssignable(context, quiet);
+    if (!object) {
+        if (!quiet) context.Error(this, "can't assign");
+        return false;
+    }
+    bpType objectType = object->ResultType();
+    if (objectType.kind == kTypeArray || (objectType.classDef && objectType.classDef->isArray)) return true;
+    if (target && target->kind == kNodeFunctionDef) {
+        if (mode == 1) {
+            if (!quiet) context.Error(this, "can't change node");
+            return false;
+        }
+        const bpType indexType = member ? member->ResultType() : bpType();
+        FunctionDef* setter =
+            FindIndexSetter(ClassDef::FindMethod(objectType.classDef, kNameNewindex, &context), objectType, indexType);
+        if (!setter) {
+            if (!quiet)
+                context.Error(this, WideToUTF8(FormatNames(L"type %s has no %s function", objectType.ToString(),
+                                                           NameOfId(kNameNewindex))));
+            return false;
+        }
+        const std::vector<bpType>& s = setter->signature.args;
+        if (!s.empty() && s.front().isRef && !objectType.isRef && !quiet) {
+            if (!WriteThrough(object, context)) return false;
+            objectType = object->ResultType();
+        }
+        bpType built(setter->signature.kind == kTypeMemFuncPtr ? kTypeMemFuncPtr : kTypeFuncPtr, false);
+        built.args = {objectType, indexType, s.size() >= 2 ? s[s.size() - 2] : bpType(), SharedTypes::Void()};
+        if (!context.CheckConversion(&setter->signature, &built, this, quiet)) return false;
+        if (!quiet) target = setter;
+        return true;
+    }
+    if (target && target->kind == kNodeVariableDef && mode == 1) {
+        if (!objectType.IsInlineAggregate()) return true;
+        if (object->kind == kNodeIndex || object->kind == kNodeVar) return WriteThrough(object, context);
+        if (object->kind == kNodeLocal) return object->Resolve(context);
+        if (!quiet) context.Error(this, "left is no l-value");
+        return false;
+    }
+    if (target && target->kind == kNodeFieldDef && mode == 1) {
+        if (!static_cast<FieldDef*>(target)->isReadOnly) return true;
+        if (!quiet) context.Error(this, "field is readonly");
+        return false;
+    }
+    if (!quiet) context.Error(this, "can't assign");
+    return false;
+}
+
+// ---- constructor calls ----
+
+FunctionDef* ClassDef::CheckConstructorCall(ClassDef* cls, OrvekCompileContext& context, const NodeList& arguments,
+                                            std::vector<FieldInitializer>& initializers, INode* node) {
+    if (cls->isArray) {
+        if (!initializers.empty()) context.Error(node, "array can't have values, use [ ... , ... ]");
+        if (arguments.size() == 1 && arguments[0])
+            context.CheckConversion(&SharedTypes::Int(), &arguments[0]->ResultType(), node, false);
+        else
+            context.Error(node, "can only take size as argument");
+        return nullptr;
+    }
+    if (!cls->constructors) {
+        context.Error(node, "no constructor found");
+        return nullptr;
+    }
+    FunctionDef* chosen = cls->constructors->FindByArguments(arguments);
+    if (!chosen) {
+        std::string candidates;
+        for (const FunctionDef* ctor : cls->constructors->members)
+            if (ctor) candidates += (candidates.empty() ? "" : ", ") + ctor->signature.ToString();
+        context.Error(node, "no overloaded constructor found\ngot " + JoinTypeNames(arguments) + "\ncandidates are:\n" +
+                                candidates);
+        return nullptr;
+    }
+    for (FieldInitializer& init : initializers) {
+        INode* found = FindMethod(cls, init.field, &context);
+        if (!found || found->kind != kNodeVariableDef) {
+            context.Error(init.value, "can't resolve name");
+            continue;
+        }
+        if (!init.value || init.value->kind == kNodeAssign) continue;
+        const SourceRange range = init.value->range;
+        auto* self = new LocalNode();
+        self->range = range;
+        self->type = new bpType(cls->name, false);
+        auto* access = new IndexNode(self, new StringVarNode(init.field, range), range, 1);
+        auto* assign = new AssignNode(access, init.value, range);
+        init.value = assign;
+        context.PushExpectedType(&static_cast<VariableDef*>(found)->ResultType());
+        assign->Resolve(context);
+        context.PopExpectedType();
+    }
+    return chosen;
+}

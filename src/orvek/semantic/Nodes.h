@@ -271,6 +271,7 @@ public:
     VarNode() : INode(kNodeVar, {}, false) {}
     VarNode(NameId n, SourceRange r, uint8_t m) : INode(kNodeVar, r, false), mode(m), name(n) {}
     ~VarNode() override { delete replacement; }
+    bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
@@ -299,6 +300,7 @@ public:
           object(obj),
           member(mem) {}
     ~IndexNode() override;
+    bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     INode* InstanceNode() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -438,6 +440,7 @@ public:
         delete elseValue;
         delete condition;
     }
+    bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -1034,6 +1037,10 @@ public:
     static bool DerivesFrom(const ClassDef* target, const ClassDef* cls);
     // The run-time type records (object locators, hierarchy and base descriptors), once.
     void BuildTypeInfo();
+    // Checks a construction of the class and wraps each field initialiser in
+    // an assignment; answers the chosen constructor, or null.
+    static FunctionDef* CheckConstructorCall(ClassDef* cls, OrvekCompileContext& context, const NodeList& arguments,
+                                             std::vector<FieldInitializer>& initializers, INode* node);
 };
 
 // The text of each non-null node's result type, joined by ", ".

@@ -4,11 +4,7 @@
 
 #include <memory>
 
-#include "orvek/OrvekParse.h"
-#include "orvek/semantic/Builtins.h"
-#include "orvek/semantic/FrontEndTestSupport.h"
-#include "orvek/treebuilder/CheckUnits.h"
-#include "orvek/treebuilder/OrvekTreeCreator.h"
+#include "CheckTestSupport.h"
 
 namespace {
 
@@ -24,44 +20,12 @@ enum Mood { Calm }
 enum Tone { Low }
 )";
 
-class Conversions : public testing::Test {
+class Conversions : public orvektest::CheckedSource {
 protected:
     void SetUp() override {
-        orvektest::ResetFrontEnd();
-        RegisterBuiltinTypes();
-        checked_ = std::make_unique<CheckedUnits>();
-        ASSERT_TRUE(checked_->Build({UnitText{L"classes", kClasses, 1}}));
+        CheckedSource::SetUp();
+        Declare(kClasses);
         ASSERT_TRUE(Context().diagnostics.empty());
-    }
-    void TearDown() override {
-        checked_.reset();
-        orvektest::ResetFrontEnd();
-    }
-    OrvekCompileContext& Context() { return checked_->Context(); }
-
-    // A written type, resolved against the classes above. "@Name" is the
-    // class type of a global class (the generic array class "@Array").
-    // Types that do not resolve (templates without instantiation) keep
-    // their names and arguments.
-    bpType Type(const std::string& text) {
-        bpType type;
-        if (text[0] == '@') {
-            type = bpType(InternName(std::string_view(text.substr(1))), false);
-        } else {
-            OrvekParseOptions options;
-            options.entry = EOrvekEntryRule::TypeEof;
-            options.consoleErrors = false;
-            OrvekParse parse(options);
-            EXPECT_TRUE(parse.Parse(L"type", text)) << text;
-            OrvekTreeCreator builder;
-            antlrcpp::Any built = parse.Tree()->accept(&builder);
-            std::unique_ptr<bpType> owned(built.as<bpType*>());
-            type = *owned;
-        }
-        const size_t before = Context().diagnostics.size();
-        type.Resolve(Context(), nullptr);
-        Context().diagnostics.resize(before);
-        return type;
     }
 
     // The messages of one check, joined by "|"; "ok" when it converts.
@@ -79,8 +43,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<CheckedUnits> checked_;
 };
 
 struct Row {
@@ -175,12 +137,7 @@ TEST_F(Conversions, BaseWithTypeArgumentsOnlyWhenDirect) {
 }
 
 TEST_F(Conversions, CallsOfFunctionValues) {
-    auto local = [](const bpType& type) {
-        auto* node = new LocalNode();
-        node->type = new bpType(type);
-        return node;
-    };
-    NodeList args{local(SharedTypes::Int()), local(SharedTypes::String())};
+    NodeList args{Value(SharedTypes::Int()), Value(SharedTypes::String())};
     const bpType function = Type("Func<int,string,void>");
     EXPECT_TRUE(Context().CheckCall(function, args, nullptr, false));
     EXPECT_FALSE(Context().CheckCall(SharedTypes::Int(), args, nullptr, false));
@@ -195,7 +152,7 @@ TEST_F(Conversions, CallsOfFunctionValues) {
 }
 
 TEST_F(Conversions, OverloadSearches) {
-    ClassDef* base = Context().unitClasses.Lookup(InternName(std::string_view("Base")));
+    ClassDef* base = Class("Base");
     ASSERT_NE(base, nullptr);
     INode* entry = ClassDef::FindMethod(base, InternName(std::string_view("Take")), &Context());
     ASSERT_NE(entry, nullptr);
@@ -208,11 +165,7 @@ TEST_F(Conversions, OverloadSearches) {
     set->AddFunction(takeBase);
     EXPECT_EQ(set->members.size(), 2u) << "a member is not added twice";
 
-    auto local = [&](const char* text) {
-        auto* node = new LocalNode();
-        node->type = new bpType(Type(text));
-        return node;
-    };
+    auto local = [&](const char* text) { return Value(Type(text)); };
     // Both accept a Far: the one standing first wins; only one accepts a Base.
     NodeList far{local("Base"), local("Far")};
     NodeList plain{local("Base"), local("Base")};
