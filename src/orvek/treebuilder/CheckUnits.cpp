@@ -79,7 +79,14 @@ bool CheckedUnits::Build(const std::vector<UnitText>& texts) {
             for (antlr4::Token* token : parse.Tokens()->getTokens())
                 tokenLines_.push_back(static_cast<int32_t>(token->getLine()) + text.firstLine - 1);
         CompileResult unit;
+        const size_t before = context_->diagnostics.size();
         if (!CompileSourceText(text.source, text.name, *context_, unit)) {
+            // Syntax errors name tokens of their own unit.
+            for (size_t i = before; i < context_->diagnostics.size(); ++i) {
+                Diagnostic& d = context_->diagnostics[i];
+                if (d.first >= 0) d.first += offset;
+                if (d.last >= 0) d.last += offset;
+            }
             ok = false;
             continue;
         }

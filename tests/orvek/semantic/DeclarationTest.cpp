@@ -283,4 +283,19 @@ TEST_F(Declarations, Returns) {
                                                     "unexpected type int, expected float"}));
 }
 
+TEST_F(Declarations, LinesCountAcrossUnits) {
+    CheckedUnits units;
+    const std::vector<UnitText> texts = SplitUnits(L"units", "class A { }\n// unit\nclass B : Nowhere { }\n");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].firstLine, 2);
+    ASSERT_TRUE(units.Build(texts));
+    ASSERT_EQ(units.Context().diagnostics.size(), 1u);
+    EXPECT_EQ(units.LineOf(units.Context().diagnostics[0].first), 3);
+    // Syntax errors of a later unit land on their own lines too.
+    CheckedUnits broken;
+    EXPECT_FALSE(broken.Build(SplitUnits(L"units", "class A { }\n// unit\nclass B {\n  int ;\n}\n")));
+    ASSERT_FALSE(broken.Context().diagnostics.empty());
+    EXPECT_EQ(broken.LineOf(broken.Context().diagnostics[0].first), 4);
+}
+
 }  // namespace
