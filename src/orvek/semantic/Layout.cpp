@@ -123,3 +123,22 @@ void ClassDef::BuildTypeInfo() {
         nativeTypeRecords.push_back(locator);
     }
 }
+
+bool IsNode::TryDecideStatically(bool& result) const {
+    const ClassDef* tested = type ? type->classDef : nullptr;
+    const bpType* operandType = initializer ? &initializer->ResultType() : nullptr;
+    const ClassDef* operand = operandType ? operandType->classDef : nullptr;
+    result = false;
+    if (tested && operand &&
+        (operand == tested || ClassDef::ListsInterface(operand, tested) ||
+         ClassDef::DerivesFrom(tested, operand->baseClass))) {
+        result = true;
+        return true;
+    }
+    if (!tested || !operand) return true;
+    // A more derived tested class is a question for run time, unless the
+    // operand is a type value, whose class is not the tested one.
+    if (ClassDef::ListsInterface(tested, operand) || ClassDef::DerivesFrom(operand, tested->baseClass))
+        return operandType->kind == kTypeType;
+    return true;
+}

@@ -715,6 +715,8 @@ public:
     int32_t decision = -1;
     IsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeIs) {}
     const bpType& ResultType() const override { return SharedTypes::Bool(); }
+    // Whether the test can be decided from the classes alone, and then its result.
+    bool TryDecideStatically(bool& result) const;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;

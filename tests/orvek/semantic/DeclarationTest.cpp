@@ -1,10 +1,12 @@
 // What the corpus goldens do not show by themselves: the bytes of the type
 // records, resolution's table choices and caching, defaults that source text
-// cannot ask for, assignability, constructor calls and returns.
+// cannot ask for, assignability, constructor calls and returns, "is" tests
+// decided from the classes, weak slots.
 #include <gtest/gtest.h>
 
 #include "CheckTestSupport.h"
 #include "orvek/semantic/Resolve.h"
+#include "orvek/semantic/ScriptObject.h"
 #include "orvek/semantic/TypeRecords.h"
 
 namespace {
@@ -296,6 +298,47 @@ TEST_F(Declarations, LinesCountAcrossUnits) {
     EXPECT_FALSE(broken.Build(SplitUnits(L"units", "class A { }\n// unit\nclass B {\n  int ;\n}\n")));
     ASSERT_FALSE(broken.Context().diagnostics.empty());
     EXPECT_EQ(broken.LineOf(broken.Context().diagnostics[0].first), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Declarations, IsTestsDecidedFromTheClasses) {
+    Declare("interface I { } class Base { } class Derived : Base, I { } class Other { }");
+    struct Case {
+        const char* operand;
+        const char* tested;
+        int decision;  // -1 left to run time, else the result
+    } cases[] = {
+        {"Derived", "Base", 1}, {"Derived", "I", 1},  {"Derived", "Derived", 1}, {"Base", "Derived", -1},
+        {"I", "Derived", -1},   {"Base", "Other", 0}, {"int", "Base", 0},        {"Class<Base>", "Derived", 0},
+    };
+    for (const Case& c : cases) {
+        IsNode node;
+        node.initializer = Value(Type(c.operand));
+        node.type = new bpType(Type(c.tested));
+        bool result = true;
+        const bool decided = node.TryDecideStatically(result);
+        EXPECT_EQ(decided ? int(result) : -1, c.decision) << c.operand << " is " << c.tested;
+    }
+}
+
+TEST(WeakSlots, AssignKeepsCountsAndFreesTheLastReference) {
+    // An object whose table has a locator with offset 0 in front of it.
+    static ScriptObjectLocator locator{0, 0, 0};
+    static void* table[2] = {&locator, nullptr};
+    auto* object = static_cast<ScriptObjectHeader*>(std::malloc(sizeof(ScriptObjectHeader)));
+    object->table = &table[1];
+    object->count = 1;  // one strong reference
+    void* slot = nullptr;
+    ObjectAssignWeak(&slot, object);
+    EXPECT_EQ(object->count, 1 + kWeakReferenceUnit);
+    ObjectAssignWeak(&slot, object);
+    EXPECT_EQ(object->count, 1 + kWeakReferenceUnit) << "the same object twice";
+    object->count -= 1;                // the strong reference goes; the destructor already ran
+    ObjectAssignWeak(&slot, nullptr);  // frees the object (the leak checker sees it)
+    EXPECT_EQ(slot, nullptr);
 }
 
 }  // namespace
