@@ -7,6 +7,7 @@ OrvekCompileContext::OrvekCompileContext() = default;
 
 OrvekCompileContext::~OrvekCompileContext() {
     while (!symbolTables.empty()) PopScope();
+    for (ClassDef* cls : madeClasses) delete cls;
 }
 
 namespace {
@@ -120,4 +121,36 @@ INode* OrvekCompileContext::FindBreakTarget(INode* node) {
 
 INode* OrvekCompileContext::FindContinueTarget(INode* node) {
     return FindTarget(*this, node, false, "Can't continue anything");
+}
+
+bool OrvekCompileContext::CheckReturn(INode* node, const bpType& type) {
+    for (auto it = statementStack.rbegin(); it != statementStack.rend(); ++it) {
+        INode* entry = *it;
+        if (!entry) continue;
+        if (entry->kind == kNodeFunction) {
+            auto* closure = static_cast<FunctionNode*>(entry);
+            if (closure->returnTypeKnown) return CheckConversion(&closure->returnType, &type, node, false);
+            closure->returnType = type;
+            closure->returnTypeKnown = true;
+            return true;
+        }
+        if (entry->kind != kNodeFunctionDef) continue;
+        auto* function = static_cast<FunctionDef*>(entry);
+        if (function->returnType.kind == kTypeUnknown) {
+            function->returnType = type;
+            return true;
+        }
+        const bpType* expected = &function->returnType;
+        // Before lowering, a coroutine's returns yield its element type.
+        const bpType& declared = function->returnType;
+        if (!function->bodyCopy && declared.kind == kTypeClass) {
+            if ((declared.nameId == kNameCoroutine || declared.nameId == kNameEnumerable) && declared.args.size() == 1)
+                expected = &declared.args[0];
+            else if (declared.nameId == kNameCoroutineVoid)
+                expected = &SharedTypes::Void();
+        }
+        return CheckConversion(expected, &type, node, false);
+    }
+    Error(node, "Can't return anything");
+    return false;
 }

@@ -3,6 +3,7 @@
 // enum tables, scope levels and the diagnostics every check reports into.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvek/semantic/HashMaps.h"
@@ -13,6 +14,7 @@ class ClassDef;
 class EnumDef;
 class bpType;
 class FunctionNode;
+using NodeListView = std::vector<INode*>;
 
 struct Diagnostic {
     std::string message;   // UTF-8
@@ -42,6 +44,15 @@ public:
     std::vector<const bpType*> expectedTypes;
     uint8_t globalRegistration = 0;
     std::vector<INode*> statementStack;
+    // Classes this run made for unitClasses (array classes of unit types);
+    // freed with the run.
+    std::vector<ClassDef*> madeClasses;
+    // Type resolutions that answered false without adding a diagnostic; a
+    // sound run keeps it at 0 (the corpus tests check it).
+    int32_t silentFailures = 0;
+    // Classes whose declaration waits for their base class's to finish
+    // (waiting class, base), because the base was reached while being declared.
+    std::vector<std::pair<ClassDef*, ClassDef*>> pendingDeclarations;
 
     OrvekCompileContext();
     ~OrvekCompileContext();
@@ -65,4 +76,11 @@ public:
     void AddClosure(FunctionNode* closure);
     INode* FindBreakTarget(INode* node);
     INode* FindContinueTarget(INode* node);
+
+    // Checks or infers the type a return yields against the innermost closure or function.
+    bool CheckReturn(INode* node, const bpType& type);
+    // Whether a value of the actual type may stand where the expected type is wanted.
+    bool CheckConversion(const bpType* expected, const bpType* actual, const INode* node, bool quiet);
+    // The call of a value of a function kind with these arguments.
+    bool CheckCall(const bpType& function, const NodeListView& arguments, const INode* node, bool quiet);
 };

@@ -271,6 +271,7 @@ public:
     VarNode() : INode(kNodeVar, {}, false) {}
     VarNode(NameId n, SourceRange r, uint8_t m) : INode(kNodeVar, r, false), mode(m), name(n) {}
     ~VarNode() override { delete replacement; }
+    bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
@@ -299,6 +300,7 @@ public:
           object(obj),
           member(mem) {}
     ~IndexNode() override;
+    bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     INode* InstanceNode() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -438,6 +440,7 @@ public:
         delete elseValue;
         delete condition;
     }
+    bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -712,6 +715,8 @@ public:
     int32_t decision = -1;
     IsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeIs) {}
     const bpType& ResultType() const override { return SharedTypes::Bool(); }
+    // Whether the test can be decided from the classes alone, and then its result.
+    bool TryDecideStatically(bool& result) const;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -794,6 +799,10 @@ public:
     FunctionDef(const char* nameText, void* code, const bpType& result, const std::vector<bpType>& parameterTypes);
     ~FunctionDef() override;
     const bpType& ResultType() const override { return signature; }
+    // Builds and resolves the signature from the parameters and the return type.
+    void ResolveSignature(OrvekCompileContext& context);
+    // "(" + the signature's argument types, return type last, joined by "," + ")".
+    std::string ParamListText() const;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -861,6 +870,9 @@ public:
     FieldDef() : INode(kNodeFieldDef, {}, false) {}
     explicit FieldDef(SourceRange r) : INode(kNodeFieldDef, r, false) {}
     FieldDef(const char* nameText, const bpType& t, void* getterCode, void* setterCode, bool instance);
+    // Names and declares the accessors (an auto-property gets a backing field
+    // and generated accessors); the result is that of resolving the type.
+    bool DeclareAccessors(OrvekCompileContext& context);
     ~FieldDef() override {
         delete getter;
         delete setter;
@@ -897,7 +909,14 @@ public:
     explicit OverloadNode(FunctionDef* first) : INode(kNodeOverload, {}, false) { members.push_back(first); }
     ~OverloadNode() override { DeleteNodes(members); }
     const bpType& ResultType() const override { return type; }
-    void AddFunction(FunctionDef* function) { members.insert(members.begin(), function); }
+    // Puts the function in front unless it is a member already.
+    void AddFunction(FunctionDef* function);
+    // The searches try the members in list order and answer the first that fits.
+    FunctionDef* FindExact(const bpType& type) const;
+    FunctionDef* FindBySignature(const bpType& signature) const;
+    FunctionDef* FindByArgumentNodes(const NodeList& arguments) const;
+    FunctionDef* FindByArguments(const NodeList& arguments) const;
+    FunctionDef* FindForCall(const NodeList& arguments) const;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -929,6 +948,8 @@ public:
     std::vector<std::string> templateParameterNames;
     ExtensionDef() : INode(kNodeExtensionDef, {}, false) {}
     ~ExtensionDef() override { DeleteNodes(methods); }
+    // The second declaration pass: enters the methods in the extended class's member table.
+    void DeclareMembers(OrvekCompileContext& context);
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -986,6 +1007,10 @@ public:
     bool emitted = false;
     ClassDef* templateOrigin = nullptr;
     std::vector<bpType> templateArguments;
+    // Set when the bases pass has finished its work (slots numbered, members
+    // entered); a class whose base is still being declared waits for it.
+    bool declared = false;
+    bool laidOut = false;
 
     ClassDef();
     explicit ClassDef(SourceRange r);
@@ -1000,6 +1025,24 @@ public:
     static INode* FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* context);
     // Whether the class's own interface list holds the interface.
     static bool ListsInterface(const ClassDef* cls, const ClassDef* iface);
+
+    // Declaration passes: bases, members, signatures and slots; then the field types.
+    void ResolveBases(OrvekCompileContext& context);
+    void ResolveFields(OrvekCompileContext& context);
+    // Enters the members of the base chain (root first), then the class's own, into the table.
+    void DeclareMembers(OrvekCompileContext& context, THashMap<int16_t, INode*>& table);
+    // The object layout: inherited interfaces first, interface table pointers,
+    // field offsets without padding, static offsets, a struct's value size.
+    void LayOut(OrvekCompileContext& context);
+    int32_t InstanceSize() const;
+    static int32_t InterfaceOffset(const ClassDef* iface, const ClassDef* cls);
+    static bool DerivesFrom(const ClassDef* target, const ClassDef* cls);
+    // The run-time type records (object locators, hierarchy and base descriptors), once.
+    void BuildTypeInfo();
+    // Checks a construction of the class and wraps each field initialiser in
+    // an assignment; answers the chosen constructor, or null.
+    static FunctionDef* CheckConstructorCall(ClassDef* cls, OrvekCompileContext& context, const NodeList& arguments,
+                                             std::vector<FieldInitializer>& initializers, INode* node);
 };
 
 // The text of each non-null node's result type, joined by ", ".

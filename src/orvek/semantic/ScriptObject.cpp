@@ -64,6 +64,13 @@ void SetScriptObjectRef(void** slot, void* object) {
     ScriptObjectRelease(old);
 }
 
+void ObjectAssignWeak(void** slot, void* object) {
+    void* old = *slot;
+    *slot = object;
+    ScriptObjectWeakAddRef(object);
+    ScriptObjectWeakRelease(old);
+}
+
 void ReleaseClosure(void* closure) {
     if (!closure) return;
     auto* header = static_cast<ScriptObjectHeader*>(closure);

@@ -30,6 +30,9 @@ void ScriptObjectRelease(void* object);
 void ScriptObjectWeakAddRef(void* object);
 void ScriptObjectWeakRelease(void* object);
 void SetScriptObjectRef(void** slot, void* object);
+// Stores the object in a weak slot: the new object gains a weak reference,
+// the old one loses its own (and is freed when no reference is left).
+void ObjectAssignWeak(void** slot, void* object);
 void ReleaseClosure(void* closure);
 
 // A value type boxed into an object.

@@ -12,6 +12,8 @@
 
 class ClassDef;
 class EnumDef;
+class INode;
+class OrvekCompileContext;
 
 // The kinds; the numbers are stored in binary units and native tables.
 enum ETypeKind : uint8_t {
@@ -92,6 +94,8 @@ public:
     bool SameSignature(const bpType& other) const;
     uint32_t Hash() const;
     BoxDescriptor* GetBoxDescriptor() const;
+    // Binds the names to their class or enum; errors go to the context at the node (which may be null).
+    bool Resolve(OrvekCompileContext& context, const INode* node);
 
     bool operator==(const bpType& other) const { return Equals(other); }
     bool operator!=(const bpType& other) const { return !Equals(other); }
