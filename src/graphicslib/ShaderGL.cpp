@@ -331,6 +331,13 @@ int32_t GLShader::GetUniformLocation(const char* name) {
     return location;
 }
 
+bool GLShader::HasUniform(const char* name) {
+    if (!name || program == kNoGLName) return false;
+    int32_t location = -1;
+    if (LookupXMLName(uniformCache, name, location)) return location != -1;
+    return glGetUniformLocation(program, name) != -1;
+}
+
 int32_t GLShader::GetAttribLocation(const char* name) {
     if (!name) return -1;
     int32_t location = -1;
