@@ -21,15 +21,18 @@ void main()
     vec2 pixel = v_uv * resolution;
     vec2 corner = floor(pixel / 8.0) * 8.0;
     vec3 c = texture2D(composite, corner / resolution).rgb;
-    float grey = (c.r + c.g + c.b) / 3.0;
+    // The grey level (the mean of red, green and blue) against each
+    // threshold, both sides times three: a level exactly on a threshold is
+    // not above it, whatever the division would round to.
+    float sum = c.r + c.g + c.b;
     float code = 65536.0;
-    if (grey > 0.8) code = 11512810.0;
-    else if (grey > 0.7) code = 13199452.0;
-    else if (grey > 0.6) code = 15252014.0;
-    else if (grey > 0.5) code = 23385164.0;
-    else if (grey > 0.4) code = 15255086.0;
-    else if (grey > 0.3) code = 332772.0;
-    else if (grey > 0.2) code = 65600.0;
+    if (sum > 2.4) code = 11512810.0;
+    else if (sum > 2.1) code = 13199452.0;
+    else if (sum > 1.8) code = 15252014.0;
+    else if (sum > 1.5) code = 23385164.0;
+    else if (sum > 1.2) code = 15255086.0;
+    else if (sum > 0.9) code = 332772.0;
+    else if (sum > 0.6) code = 65600.0;
     vec2 p = mod(pixel / 4.0, 2.0) - 1.0;
     gl_FragColor = vec4(c * lit(code, p), 1.0);
 }
