@@ -357,7 +357,9 @@ bool GLShader::HasUniform(const char* name) {
     if (!name || program == kNoGLName) return false;
     int32_t location = -1;
     if (LookupXMLName(uniformCache, name, location)) return location != -1;
-    return glGetUniformLocation(program, name) != -1;
+    location = glGetUniformLocation(program, name);
+    InsertXMLName(uniformCache, name, location);
+    return location != -1;
 }
 
 int32_t GLShader::GetAttribLocation(const char* name) {
