@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -70,10 +71,11 @@ void BM_SceneFrameRenderer(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SceneFrameRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrameRenderer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The same frame as raw OpenGL: the renderer's programs and targets, but
-// every state change and upload written out directly.
+// The same frame as the plain OpenGL a person would write: the renderer's
+// programs and targets, every vertex of the frame in one buffer uploaded once,
+// the rectangles with per-vertex colours, and one draw per target and texture.
 void BM_SceneFrameRawGL(benchmark::State& state) {
     Context& c = Context::Get();
     if (!c.ready) {
@@ -84,11 +86,11 @@ void BM_SceneFrameRawGL(benchmark::State& state) {
     r.renderBufferCount = 2;
     r.BeginScene(true, 2);  // makes sure both extra targets exist
     r.EndScene(false, true);
-    const GLuint color = static_cast<GLShader*>(r.colorProgram)->program;
+    const GLuint coloured = static_cast<GLShader*>(r.color2Program)->program;
     const GLuint textured = static_cast<GLShader*>(r.texturedProgram)->program;
-    const GLint colorMvp = glGetUniformLocation(color, "mvp_mat");
-    const GLint colorColour = glGetUniformLocation(color, "color");
-    const GLint colorDepth = glGetUniformLocation(color, "depth");
+    const GLint colouredMvp = glGetUniformLocation(coloured, "mvp_mat");
+    const GLint colouredPosition = glGetAttribLocation(coloured, "position");
+    const GLint colouredColour = glGetAttribLocation(coloured, "color");
     const GLint texturedMvp = glGetUniformLocation(textured, "mvp_mat");
     const GLint texturedColour = glGetUniformLocation(textured, "color");
     const GLint texturedTexel = glGetUniformLocation(textured, "texel");
@@ -97,85 +99,92 @@ void BM_SceneFrameRawGL(benchmark::State& state) {
     const GLint uv = glGetAttribLocation(textured, "uv");
     auto* old = static_cast<TFramebufferGL*>(r.GetExtraTarget(1));
     auto* fresh = static_cast<TFramebufferGL*>(r.GetExtraTarget(2));
-
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    const GLuint vertices = buffers[0], indices = buffers[1];
-    const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
     TMatrix4 ortho;
     MakeOrthoMatrix(ortho, 0, kWidth, kHeight, 0);
 
-    auto fill = [&](float x, float y, float w, float h, float cr, float cg, float cb, float a) {
-        const float xy[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
-        glUniform4f(colorColour, cr * a, cg * a, cb * a, a);
-        glUniform1f(colorDepth, 0);
-        glBindBuffer(GL_ARRAY_BUFFER, vertices);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(xy), nullptr, GL_STREAM_DRAW);  // orphan: no wait on earlier draws
-        glBufferData(GL_ARRAY_BUFFER, sizeof(xy), xy, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glDisableVertexAttribArray(1);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    // The frame's vertices: coloured quads (x, y, premultiplied RGBA bytes)
+    // for the two fills and the rectangles, then the textured full-screen
+    // quad (x, y, u, v). Six vertices a quad, so no index buffer is needed.
+    struct Coloured {
+        float x, y;
+        uint8_t rgba[4];
     };
+    std::vector<Coloured> rects;
+    auto quad = [&](float x, float y, float w, float h, uint32_t rgb, float a) {
+        const uint8_t colour[4] = {uint8_t((rgb & 0xFF) * a + 0.5f), uint8_t(((rgb >> 8) & 0xFF) * a + 0.5f),
+                                   uint8_t(((rgb >> 16) & 0xFF) * a + 0.5f), uint8_t(255 * a + 0.5f)};
+        const float corners[6][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y}, {x + w, y + h}, {x, y + h}};
+        for (const auto& p : corners) rects.push_back({p[0], p[1], {colour[0], colour[1], colour[2], colour[3]}});
+    };
+    quad(0, 0, kWidth, kHeight, 0x00804020, 1);
+    quad(0, 0, kWidth, kHeight, 0x00206080, 1);
+    for (int i = 0; i < kRectangles; ++i) {
+        const TRect rect = RectangleAt(i);
+        quad(float(rect.x), float(rect.y), float(rect.width), float(rect.height), 0x000000FF | (uint32_t(i) << 8),
+             0.75f);
+    }
+    const float screen[6][4] = {{0, 0, 0, 1}, {kWidth, 0, 1, 1},       {kWidth, kHeight, 1, 0},
+                                {0, 0, 0, 1}, {kWidth, kHeight, 1, 0}, {0, kHeight, 0, 0}};
+    const size_t rectBytes = rects.size() * sizeof(Coloured);
+    std::vector<uint8_t> frame(rectBytes + sizeof(screen));
+    std::memcpy(frame.data(), rects.data(), rectBytes);
+    std::memcpy(frame.data() + rectBytes, screen, sizeof(screen));
+    const GLsizei rectVertices = GLsizei(rects.size());
+
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
     auto target = [&](TFramebufferGL* fb) {
         glBindFramebuffer(GL_FRAMEBUFFER, fb->framebufferId);
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(color);
-        glUniformMatrix4fv(colorMvp, 1, GL_FALSE, ortho.m);
-    };
-    auto texturedQuad = [&](TFramebufferGL* source) {
-        const float v[16] = {0, 0, 0, 1, kWidth, 0, 1, 1, kWidth, kHeight, 1, 0, 0, kHeight, 0, 0};
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source->colorTexture);
-        glBindBuffer(GL_ARRAY_BUFFER, vertices);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(v), nullptr, GL_STREAM_DRAW);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(v), v, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-        glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     };
 
     for (auto _ : state) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(frame.size()), frame.data(), GL_STREAM_DRAW);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(coloured);
+        glUniformMatrix4fv(colouredMvp, 1, GL_FALSE, ortho.m);
+        glEnableVertexAttribArray(GLuint(colouredPosition));
+        glEnableVertexAttribArray(GLuint(colouredColour));
+        glVertexAttribPointer(GLuint(colouredPosition), 2, GL_FLOAT, GL_FALSE, sizeof(Coloured), nullptr);
+        glVertexAttribPointer(GLuint(colouredColour), 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Coloured),
+                              reinterpret_cast<const void*>(8));
         target(old);
-        fill(0, 0, kWidth, kHeight, 0x20 / 255.0f, 0x40 / 255.0f, 0x80 / 255.0f, 1);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         target(fresh);
-        fill(0, 0, kWidth, kHeight, 0x80 / 255.0f, 0x60 / 255.0f, 0x20 / 255.0f, 1);
-        for (int i = 0; i < kRectangles; ++i) {
-            const TRect rect = RectangleAt(i);
-            fill(float(rect.x), float(rect.y), float(rect.width), float(rect.height), float(0xFF) / 255.0f,
-                 float(i) / 255.0f, 0, 0.75f);
-        }
+        glDrawArrays(GL_TRIANGLES, 6, rectVertices - 6);
+
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kWidth, kHeight);
         glUseProgram(textured);
         glUniformMatrix4fv(texturedMvp, 1, GL_FALSE, ortho.m);
         glUniform1f(texturedDepth, 0);
         glUniform1i(texturedTexel, 0);
+        glVertexAttribPointer(GLuint(position), 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(rectBytes));
+        glVertexAttribPointer(GLuint(uv), 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(rectBytes + 8));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, old->colorTexture);
         glUniform4f(texturedColour, 1, 1, 1, 1);
-        texturedQuad(old);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, fresh->colorTexture);
         glUniform4f(texturedColour, 1, 1, 1, 0.5f);
-        texturedQuad(fresh);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         SDL_GL_SwapWindow(c.window);
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    glDeleteBuffers(2, buffers);
+    glDeleteBuffers(1, &buffer);
     // The renderer's cached GL state no longer matches the context.
     c.device->Init(kWidth, kHeight);
 }
-BENCHMARK(BM_SceneFrameRawGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrameRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// Sprites per second drawn in one batch at 32 x 32 and 128 x 128, against the
-// same quads in one raw draw call. Goal: the batch keeps 70% of the raw rate.
+// Sprites per second drawn in one batch at 1 x 1, 4 x 4, 32 x 32 and
+// 128 x 128, against the same quads in one raw draw call. Goal: the batch
+// keeps 70% of the raw rate at every size.
 constexpr int kSprites = 2000;
 
 TSpriteHandleRef BenchSprite(TRenderer& r, int32_t side) {
@@ -196,6 +205,13 @@ void BM_SpriteBatch(benchmark::State& state) {
     TSpriteHandleRef handle = BenchSprite(r, side);
     TMatrix3 identity;
     identity.SetIdentity();
+    // Every buffer of the streaming ring holds a store once the game has made
+    // its first 1000 draws, within its first second. Come round the ring once
+    // before timing, so that the first touch of 1000 fresh stores is not
+    // counted as the steady cost of a batch.
+    const std::vector<uint8_t> zeros(size_t(kSprites) * 64);
+    for (int i = 0; i < TRenderer::kRingSize; ++i)
+        r.NextVertexBuffer()->UploadStream(int32_t(zeros.size()), zeros.data());
     for (auto _ : state) {
         r.BeginScene(true, 0);
         r.BeginLineBatch();
@@ -210,7 +226,14 @@ void BM_SpriteBatch(benchmark::State& state) {
     r.ReleaseSpriteParts(handle);
 }
 // Mesa draws on threads of its own: the rate is measured in wall-clock time.
-BENCHMARK(BM_SpriteBatch)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteBatch)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(32)
+    ->Arg(128)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_SpriteRawGL(benchmark::State& state) {
     Context& c = Context::Get();
@@ -265,6 +288,13 @@ void BM_SpriteRawGL(benchmark::State& state) {
     c.device->Init(kWidth, kHeight);
     r.ReleaseSpriteParts(handle);
 }
-BENCHMARK(BM_SpriteRawGL)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteRawGL)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(32)
+    ->Arg(128)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -206,4 +206,7 @@ public:
     virtual void SetSamplerState(const char* name, int32_t wrapMode, float r, float g, float b, float a) = 0;
     virtual int32_t GetUniformLocation(const char* name) = 0;
     virtual int32_t GetAttribLocation(const char* name) = 0;
+    // Whether the program has the uniform, without logging its absence:
+    // callers that set an optional constant ask first.
+    virtual bool HasUniform(const char* name) { return GetUniformLocation(name) != -1; }
 };

@@ -67,6 +67,27 @@ bool Compiled(GLuint shader) {
     return status == GL_TRUE;
 }
 
+// Points every sampler of the program but "composite" at the last texture
+// unit, which nothing binds: a texture the game never supplied then reads as
+// black, not as the picture that the pass happens to have on unit 0.
+void PointCallerSamplersAtNothing(GLuint program) {
+    GLint units = 0, count = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    if (units < 2) return;
+    GLState().UseProgram(program);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof(name), &length, &size, &type, name);
+        if (type != GL_SAMPLER_2D || std::strcmp(name, "composite") == 0) continue;
+        const GLint location = glGetUniformLocation(program, name);
+        if (location != -1) glUniform1i(location, units - 1);
+    }
+}
+
 std::string RoundTripUtf8(const std::string& code) {
     std::wstring wide;
     FromUTF8(wide, code.c_str());
@@ -115,6 +136,7 @@ bool GLShader::Compile(const std::string& containerText, const char* name) {
         LogMessageUTF8Arg(0, L"Building shader program %s failed", name ? name : "");
         return false;
     }
+    if (name && std::strncmp(name, "sht_", 4) == 0) PointCallerSamplersAtNothing(program);
     return true;
 }
 
@@ -329,6 +351,15 @@ int32_t GLShader::GetUniformLocation(const char* name) {
     if (location == -1 && InfoAdmitted()) LogMessageUTF8Arg(2, L"no uniform %s in shader", name);
     InsertXMLName(uniformCache, name, location);
     return location;
+}
+
+bool GLShader::HasUniform(const char* name) {
+    if (!name || program == kNoGLName) return false;
+    int32_t location = -1;
+    if (LookupXMLName(uniformCache, name, location)) return location != -1;
+    location = glGetUniformLocation(program, name);
+    InsertXMLName(uniformCache, name, location);
+    return location != -1;
 }
 
 int32_t GLShader::GetAttribLocation(const char* name) {

@@ -201,6 +201,7 @@ public:
     void SetTextureFile(const char* name, const char* path) override;
     void SetSamplerState(const char* name, int32_t wrapMode, float r, float g, float b, float a) override;
     int32_t GetUniformLocation(const char* name) override;
+    bool HasUniform(const char* name) override;
     int32_t GetAttribLocation(const char* name) override;
 
 private:

@@ -517,7 +517,9 @@ void TRenderer::DrawSprite(const TSpriteHandle& handle, const TMatrix3& transfor
             continue;
         }
         SetTint(use, tint, alpha);
-        if (pageTexture) use->SetVec2("resolution", float(pageTexture->width), float(pageTexture->height));
+        // Only a game's program declares "resolution"; the built-in ones do not.
+        if (pageTexture && use->HasUniform("resolution"))
+            use->SetVec2("resolution", float(pageTexture->width), float(pageTexture->height));
         if (use->nativeCallback) use->nativeCallback();
         DrawPartQuad(use, vertices, additive);
     }

@@ -222,3 +222,22 @@ TEST_F(ComposeTest, MultiPassGlowReducesAndExposes) {
     EXPECT_TRUE(Near(Shown(4, 2), {128, 0, 0, 255}, 3));
     EXPECT_TRUE(Near(Shown(28, 21), {0, 128, 0, 255}, 3));
 }
+
+TEST_F(ComposeTest, SinglePassEffectRunsAsAComposePass) {
+    TShader* pearls = device->CreateShader();
+    ASSERT_TRUE(pearls->Load("sht_pearls.bin"));
+    renderer->scriptShaders.push_back(pearls);
+    pearls->SetVec2("resolution", 32, 24);
+    renderer->renderPassLists = {{Pass(0, 0, 1)}};
+    renderer->BeginScene(true, 0);
+    renderer->FillRect(TRect(0, 0, 32, 24), 0x000000FF, 1.0f);
+    renderer->EndScene(false, true);
+    // Beads on a 7-pixel grid: the cell's colour near its centre, a quarter
+    // grey between the beads. The grid counts from the picture's first row,
+    // which is the bottom one on this device.
+    auto shown = [&](int32_t x, int32_t y) { return Shown(x, device->upsideDown ? y : 23 - y); };
+    EXPECT_TRUE(Near(shown(3, 3), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(shown(10, 17), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(shown(0, 0), {64, 64, 64, 255}));
+    EXPECT_TRUE(Near(shown(13, 17), {64, 64, 64, 255}));
+}

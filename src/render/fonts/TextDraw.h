@@ -29,13 +29,13 @@ struct TTextLayout {
     // The character counter (over left-to-right units, breaks included) at
     // each quad, for colour ranges.
     std::vector<int32_t> quadChars;
-    // First and end quad of every Arabic run.
+    // First and end quad of every right-to-left run.
     std::vector<std::pair<int32_t, int32_t>> arabicRuns;
 };
 
-// Lays out UTF-8 bytes: left-to-right runs glyph by glyph, Arabic runs shaped
-// right to left; line breaks start new lines unless lineMode is set. Tag
-// ranges (ordered by start) pick the sub-font of their characters.
+// Lays out UTF-8 bytes: left-to-right runs glyph by glyph, Arabic and Hebrew
+// runs shaped right to left, Indic, Thai and like runs shaped left to right; line breaks start new lines unless
+// lineMode is set. Tag ranges (ordered by start) pick the sub-font of their characters.
 void LayoutText(TFreetypeFont& face, const char* begin, const char* end, float scale, bool lineMode, TTextLayout& out,
                 const std::vector<TTagRange>* ranges = nullptr, int32_t firstCharIndex = 0);
 

@@ -10,6 +10,14 @@
 namespace {
 
 bool IsArabic(wchar_t c) { return (c >= 0x600 && c <= 0x6FF) || (c >= 0x750 && c <= 0x77F); }
+bool IsHebrew(wchar_t c) { return (c >= 0x591 && c <= 0x5F4) || (c >= 0xFB1D && c <= 0xFB4F); }
+bool IsRightToLeft(wchar_t c) { return IsArabic(c) || IsHebrew(c); }
+// Indic scripts (Devanagari to Sinhala), Thai, Lao, Tibetan, Myanmar, Khmer
+// and the Devanagari extensions.
+bool IsShapedLeftToRight(wchar_t c) {
+    return (c >= 0x900 && c <= 0xDFF) || (c >= 0xE00 && c <= 0xFFF) || (c >= 0x1000 && c <= 0x109F) ||
+           (c >= 0x1780 && c <= 0x17FF) || (c >= 0x1CD0 && c <= 0x1CFF) || (c >= 0xA8E0 && c <= 0xA8FF);
+}
 bool IsLatin(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -38,14 +46,19 @@ std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
             i = j;
             continue;
         }
+        const bool shaped = IsShapedLeftToRight(c);
         if (IsDigit(c)) {
             if (d == 1) {
                 if (e == -1) e = int32_t(runs.size());
                 append(i, 1);
                 p = i;
+            } else if (d == 2) {
+                append(i, 2);
+                p = i;
             }
             d = 0;
-        } else if (IsLatin(c)) {
+        } else if (IsLatin(c) || shaped) {
+            const int32_t kind = shaped ? 2 : 0;
             if (d == 1) {
                 append(i, 1);
                 p = i;
@@ -53,11 +66,14 @@ std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
                     std::reverse(runs.begin() + e, runs.end());
                     e = -1;
                 }
+            } else if (d != -1 && d != kind) {
+                append(i, d);
+                p = i;
             }
-            d = 0;
-        } else if (IsArabic(c)) {
-            if (d == 0) {
-                append(i, 0);
+            d = kind;
+        } else if (IsRightToLeft(c)) {
+            if (d == 0 || d == 2) {
+                append(i, d);
                 p = i;
             }
             d = 1;
@@ -86,6 +102,27 @@ std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& te
     hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
     hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
     hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    out.reserve(count);
+    for (unsigned g = 0; g < count; ++g)
+        out.push_back({info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
+    hb_buffer_destroy(buffer);
+    return out;
+}
+
+std::vector<TShapedGlyph> ShapeRun(hb_font_t* font, const std::wstring& text, int32_t kind) {
+    std::vector<TShapedGlyph> out;
+    if (!font) return out;
+    if (kind == 1 && std::any_of(text.begin(), text.end(), IsArabic)) return ShapeArabicRun(font, text);
+    std::vector<uint16_t> units(text.begin(), text.end());
+    units.push_back(0);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_buffer_set_direction(buffer, kind == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_shape(font, buffer, nullptr, 0);
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -151,8 +188,8 @@ int32_t TFreetypeFont::MeasureShaped(const char* begin, const char* end) {
     for (const TTextRun& run : runs) {
         if (run.kind == 0 || run.kind == -1) {
             for (wchar_t unit : run.text) sum += float(GetGlyph(uint32_t(unit)).advance + letterSpacing);
-        } else if (run.kind == 1) {
-            for (const TShapedGlyph& g : ShapeArabicRun(GetShaper(), run.text))
+        } else if (run.kind >= 1) {
+            for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, run.kind))
                 sum += float(g.xOffset / 64 + g.xAdvance / 64);
         }
     }
@@ -188,9 +225,24 @@ int32_t TFreetypeFont::MeasureSubstring(const char* text, int32_t start, int32_t
                 sum += float(GetGlyph(uint32_t(unit)).advance + letterSpacing);
                 if (sum > float(width) || lastLF(here)) return int32_t(here - text);
             }
+        } else if (run.kind == 2) {
+            // Text fits up to the first cluster whose glyphs pass the width.
+            size_t cut = run.text.size();
+            for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, 2)) {
+                sum += float(g.xAdvance / 64 + g.xOffset / 64);
+                if (sum > float(width)) {
+                    cut = g.cluster;
+                    break;
+                }
+            }
+            for (size_t k = 0; k < run.text.size(); ++k) {
+                const char* here = q;
+                q += UTF8SequenceLength(static_cast<unsigned char>(*q));
+                if (k == cut || lastLF(here)) return int32_t(here - text);
+            }
         } else if (run.kind == 1) {
             if (sum >= float(width)) return int32_t(q - text);
-            std::vector<TShapedGlyph> shaped = ShapeArabicRun(GetShaper(), run.text);
+            std::vector<TShapedGlyph> shaped = ShapeRun(GetShaper(), run.text, 1);
             int32_t h = -1;
             for (size_t g = 0; g < shaped.size(); ++g) {
                 sum += float(shaped[g].xAdvance / 64 + shaped[g].xOffset / 64);
@@ -247,12 +299,24 @@ int32_t TFreetypeFont::GetCharOffset(const char* text, int32_t start, int32_t le
                 if (++c >= n) return int32_t(e);
             }
             if (edges) edges->push_back(int32_t(e));
+        } else if (run.kind == 2) {
+            if (edges) edges->push_back(int32_t(e));
+            if (c >= n) return int32_t(e);
+            // The caret stands before the first glyph of its character's cluster.
+            const uint32_t before = uint32_t(n - c);
+            for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, 2)) {
+                if (g.cluster >= before) return int32_t(e);
+                e += float(g.xAdvance / 64 + g.xOffset / 64);
+            }
+            if (edges) edges->push_back(int32_t(e));
+            c += runLength;
+            if (c >= n) return int32_t(e);
         } else if (run.kind == 1) {
             const float runStart = e;
             bool found = c + runLength == n;
             float candidate = e + 1;
             bool below = false;
-            for (const TShapedGlyph& g : ShapeArabicRun(GetShaper(), run.text)) {
+            for (const TShapedGlyph& g : ShapeRun(GetShaper(), run.text, 1)) {
                 e += float(g.xAdvance / 64 + g.xOffset / 64);
                 const int32_t at = c + int32_t(g.cluster);
                 const bool inside = n > c && n < c + runLength;

@@ -1,7 +1,10 @@
 #pragma once
-// Splitting text into directional runs: Arabic stretches are shaped right to
-// left by HarfBuzz and placed among their neighbours by the engine's own
-// small rules (not the full bidirectional algorithm).
+// Splitting text into directional runs: Arabic and Hebrew stretches are
+// shaped right to left by HarfBuzz and placed among their neighbours by the
+// engine's own small rules (not the full bidirectional algorithm). Scripts
+// whose letters reorder, stack or join (Devanagari and the other Indic
+// scripts, Thai, Lao, Tibetan, Myanmar, Khmer) are shaped left to right;
+// Latin, Greek, Cyrillic and CJK stay glyph by glyph.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +13,8 @@ struct hb_font_t;
 
 struct TTextRun {
     std::wstring text;
-    // -1 no direction yet, 0 left to right, 1 Arabic, -2 line breaks only.
+    // -1 no direction yet, 0 left to right, 1 right to left (shaped), 2 left
+    // to right and shaped, -2 line breaks only.
     int32_t kind = -1;
 };
 
@@ -23,3 +27,6 @@ struct TShapedGlyph {
 };
 // Shapes one Arabic run right to left; glyphs come in display order.
 std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& text);
+// Shapes a run of kind 1 (right to left) or 2 (left to right), with the
+// script taken from its letters; glyphs come in display order.
+std::vector<TShapedGlyph> ShapeRun(hb_font_t* font, const std::wstring& text, int32_t kind);

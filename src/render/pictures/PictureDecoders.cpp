@@ -159,9 +159,22 @@ bool TPictureGIF::OpenBytes(const uint8_t* bytes, size_t size, int32_t& width, i
         }
     };
     if (flags & 0x80) readTable(flags);
-    do {
+    // Walk the blocks up to the image descriptor. Extensions are skipped by
+    // their sub-block lengths: their bytes (a comment, a frame delay) may
+    // hold 0x2C anywhere. A stray byte between blocks is passed over.
+    for (;;) {
         if (!ReadByte(b)) return false;
-    } while (b != 0x2C);
+        if (b == 0x2C) break;
+        if (b == 0x3B) return false;  // trailer before any image
+        if (b != 0x21) continue;
+        if (!ReadByte(b)) return false;  // label
+        uint8_t length = 0;
+        do {
+            if (!ReadByte(length)) return false;
+            if (fData.size() - fPos < length) return false;
+            fPos += length;
+        } while (length != 0);
+    }
     fPos += 4;
     uint8_t d[4];
     for (uint8_t& v : d)
@@ -228,6 +241,12 @@ bool TPictureGIF::DecodeBytes(TPictureIO& picture) {
     fMaxCode = 1 << fCodeSize;
     fAvail = fBitsLeft = fBlockPos = 0;
     fEnd = false;
+
+    // Rows the data never reaches (cut short, or interlaced passes missing)
+    // show transparent black, not what the buffer held before.
+    const size_t rowBytes = size_t(picture.pixelWidth) * size_t(picture.bytesPerPixel);
+    for (int32_t r = 0; r < picture.pixelHeight; ++r)
+        if (uint8_t* clear = picture.GetRow(r)) std::memset(clear, 0, rowBytes);
 
     int32_t x = 0, y = 0, pass = 1, prev = 0, first = 0;
     bool done = false;

@@ -884,7 +884,23 @@ void TVertexHolder::Draw(TRenderer& renderer) const {
     const int32_t vertices = int32_t(data.size() / 3);
     if (mode == kStrip) renderer.EnsureStripIndices(vertices - 2);
     TBuffer* buffer = renderer.NextVertexBuffer();
-    buffer->UploadStream(count * 12, data.data());
+    if (mode == kTriangles) {
+        // The fade triangles go first and the core last: a fade drawn over
+        // another part's core (at a joint, where a closed outline meets its
+        // start) would blend the core's alpha down to a visible seam.
+        std::vector<uint32_t> ordered;
+        ordered.reserve(data.size());
+        const size_t total = std::min(size_t(count) * 3, data.size()), words = total / 9 * 9;
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < words; i += 9) {
+                const bool fade = (data[i + 2] >> 24) == 0 || (data[i + 5] >> 24) == 0 || (data[i + 8] >> 24) == 0;
+                if (fade == (pass == 0)) ordered.insert(ordered.end(), &data[i], &data[i] + 9);
+            }
+        ordered.insert(ordered.end(), data.begin() + ptrdiff_t(words), data.begin() + ptrdiff_t(total));
+        buffer->UploadStream(count * 12, ordered.data());
+    } else {
+        buffer->UploadStream(count * 12, data.data());
+    }
     const VertexAttributeRecord position{program->GetAttribLocation("position"), 0, 12, 2, 4};
     const VertexAttributeRecord colour{program->GetAttribLocation("color"), 8, 12, 4, 1};
     device->SetVertexAttributes2(&position, &colour);

@@ -10,6 +10,8 @@ namespace fonttest {
 inline const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline const char* kArabic = "/usr/share/fonts/truetype/kacst/KacstBook.ttf";
 inline const char* kHebrew = "/usr/share/fonts/truetype/freefont/FreeSans.ttf";
+inline const char* kDevanagari = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
+inline const char* kThai = "/usr/share/fonts/truetype/tlwg/Garuda.ttf";
 inline const char* kCJK = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct HbGlyph {

@@ -2,6 +2,7 @@
 // every decoder does with damaged data.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "base/File.h"
@@ -78,6 +79,58 @@ TEST_F(Decoders, GifEdgeCases) {
     EXPECT_FALSE(Read(refused, "badcode.gif", bad));
     TPictureIO noImage;
     EXPECT_FALSE(Read(noImage, "noimage.gif", std::string("GIF89a\x02\x00\x01\x00\x00\x00\x00", 13)));
+}
+
+TEST_F(Decoders, GifExtensionsAreSkippedByTheirLengths) {
+    // A comma in a comment and a frame delay of 0.44 s (0x2C) sit before the
+    // image descriptor; neither is taken for it.
+    fixtures::GifOptions o;
+    o.width = 2;
+    o.height = 1;
+    o.globalPalette = {0x112233, 0x445566};
+    o.indices = {1, 0};
+    o.extensions = std::string("\x21\xFE\x06one, 2\x00", 10) +                      // comment
+                   std::string("\x21\xF9\x04\x00\x2C\x00\x00\x00", 8) +             // graphic control
+                   std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x2C\x2C\x00", 19);  // application
+    TPictureIO picture;
+    ASSERT_TRUE(Read(picture, "comma.gif", fixtures::Gif(o)));
+    EXPECT_EQ(picture.pixelWidth, 2);
+    EXPECT_EQ(picture.pixelHeight, 1);
+    EXPECT_EQ(picture.GetPixel(TPoint(0, 0), 1), Rgb(0x445566));
+    EXPECT_EQ(picture.GetPixel(TPoint(1, 0), 1), Rgb(0x112233));
+
+    // An extension cut short, or the trailer before any image, is refused.
+    TPictureIO cut;
+    EXPECT_FALSE(Read(cut, "cutext.gif", fixtures::Gif(o).substr(0, 13 + 6 + 5)));
+    TPictureIO trailer;
+    EXPECT_FALSE(Read(trailer, "trailer.gif", std::string("GIF89a\x02\x00\x01\x00\x00\x00\x00;\x2C", 14)));
+}
+
+TEST_F(Decoders, GifRowsTheDataNeverReachesAreTransparentBlack) {
+    // Interlaced 1 x 8: pass 1 gives row 0, pass 2 row 4, pass 3 rows 2 and
+    // 6. The data ends after pass 2, so rows 2, 6 and the odd rows stay empty.
+    fixtures::GifOptions o;
+    o.width = 1;
+    o.height = 8;
+    o.interlaced = true;
+    o.globalPalette = {0xFF0000, 0x00FF00};
+    o.indices = {0, 1};
+    const std::string bytes = fixtures::Gif(o);
+    TPictureGIF gif;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(gif.OpenBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h));
+    TPictureIO picture;
+    picture.SetSize(uint32_t(w), uint32_t(h));
+    ASSERT_TRUE(picture.AllocPixels(true));
+    // Whatever an earlier picture left in the buffer.
+    for (int32_t y = 0; y < h; ++y) std::memset(picture.GetRow(y), 0xAB, size_t(w) * 4);
+    EXPECT_TRUE(gif.DecodeBytes(picture));
+    EXPECT_EQ(picture.GetPixel(TPoint(0, 0), 1), Rgb(0xFF0000));
+    EXPECT_EQ(picture.GetPixel(TPoint(0, 4), 1), Rgb(0x00FF00));
+    for (int32_t y : {1, 2, 3, 5, 6, 7}) {
+        EXPECT_EQ(picture.GetPixel(TPoint(0, y), 1), 0u) << y;
+        EXPECT_EQ(picture.GetAlphaAt(TPoint(0, y)), 0) << y;
+    }
 }
 
 TEST_F(Decoders, CorruptGifCodeStreamsStayInsideTheirTables) {

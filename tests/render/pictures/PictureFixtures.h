@@ -45,6 +45,7 @@ struct GifOptions {
     std::vector<uint32_t> localPalette;   // empty: none
     bool interlaced = false;
     bool transparencyExtension = false;  // declares index 0 transparent
+    std::string extensions;              // further blocks before the image descriptor
     std::vector<uint8_t> indices;        // in file order (interlaced order when interlaced)
 };
 
@@ -72,6 +73,7 @@ inline std::string Gif(const GifOptions& o) {
     out += '\0';
     table(o.globalPalette);
     if (o.transparencyExtension) out += std::string("\x21\xF9\x04\x01\x00\x00\x00\x00", 8);
+    out += o.extensions;
     out += '\x2C';
     PutU16(out, 0);
     PutU16(out, 0);

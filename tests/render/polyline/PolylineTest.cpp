@@ -450,3 +450,30 @@ TEST_F(PolylinePixels, SharpCornersLeaveNoHoles) {
     }
     EXPECT_EQ(checked, 30);
 }
+
+// Where the fade of one part of the stroke lies over the core of another (at
+// a joint, where the closing segment meets the first), the core stays solid:
+// no seam of partly transparent pixels crosses the line.
+TEST_F(PolylinePixels, OverlappingFadesLeaveTheCoreSolid) {
+    MakeRenderer(64, 48);
+    const std::vector<TPoint> points{TPoint(6, 6), TPoint(56, 10), TPoint(30, 40)};
+    renderer->BeginScene(true, 0);
+    renderer->DrawPolyline(points);
+    auto distance = [](double px, double py, TPoint a, TPoint b) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double f = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(px - (a.x + f * dx), py - (a.y + f * dy));
+    };
+    int inside = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            double nearest = 1e9;
+            for (size_t i = 0; i < points.size(); ++i)
+                nearest = std::min(nearest, distance(x + 0.5, y + 0.5, points[i], points[(i + 1) % points.size()]));
+            if (nearest > 1.5) continue;
+            ++inside;
+            EXPECT_TRUE(Near(PixelAt(x, y, 48), {178, 178, 178, 255}, 3)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(inside, 300);
+}

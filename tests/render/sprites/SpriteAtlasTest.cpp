@@ -353,3 +353,44 @@ TEST_F(SpriteTest, VideoFramesConvertToRgb) {
         renderer->FreeRenderTarget(target);
     }
 }
+
+TEST_F(SpriteTest, ResolutionReachesOnlyProgramsThatDeclareIt) {
+    gAtlasPageSize = 256;
+    MakeRenderer(32, 24);
+    const std::vector<uint8_t> pixels = Solid(4, 4, 255, 255, 255, 255);
+    TSpriteHandleRef handle;
+    ASSERT_TRUE(renderer->CreateSpriteTexture(handle, pixels.data(), 4, 4, 4, 16, false));
+    ASSERT_EQ(handle->parts.size(), 1u);
+
+    // The built-in textured program has no "resolution": nothing is logged.
+    SetLogLevel(2);
+    GLLogCapture log;
+    renderer->BeginScene(true, 0);
+    renderer->DrawSprite(*handle, kIdentity, TRect(0, 0, 4, 4), 0, 0, 4, 4, 1.0f, false, 0xFFFFFF, nullptr, false);
+    EXPECT_TRUE(Near(PixelAt(1, 1, 24), {255, 255, 255, 255}));
+    EXPECT_EQ(log.Count("no uniform resolution"), 0);
+
+    // A game's program that reads it gets the page size.
+    std::unique_ptr<TShader> program(device->CreateShader());
+    ASSERT_TRUE(program->CreateRuntime(R"(
+uniform sampler2D texel;
+uniform vec4 color;
+uniform vec2 resolution;
+varying vec2 v_uv;
+void main() { gl_FragColor = vec4(resolution / 1024.0, texture2D(texel, v_uv).b * color.b, 1.0); }
+)",
+                                       R"(
+attribute vec2 position;
+attribute vec2 uv;
+uniform mat4 mvp_mat;
+varying vec2 v_uv;
+void main() { v_uv = uv; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }
+)",
+                                       nullptr, nullptr));
+    renderer->DrawSprite(*handle, kIdentity, TRect(0, 0, 4, 4), 8, 0, 4, 4, 1.0f, false, 0xFFFFFF, program.get(),
+                         false);
+    const float side = PageOf(*handle->parts[0]).width;
+    const int expected = int(std::lround(side / 1024.0f * 255.0f));
+    EXPECT_TRUE(Near(PixelAt(9, 1, 24), {expected, expected, 255, 255}));
+    EXPECT_EQ(log.Count("no uniform resolution"), 0);
+}
