@@ -8,10 +8,12 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "../BenchClocks.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
 
@@ -55,6 +57,7 @@ void BM_SceneFrameRenderer(benchmark::State& state) {
         return;
     }
     TRenderer& r = *c.renderer;
+    const double cpu0 = benchclocks::ProcessCpuSeconds();
     for (auto _ : state) {
         r.BeginScene(true, 1);
         r.FillRect(TRect(0, 0, kWidth, kHeight), 0x00804020, 1.0f);
@@ -68,9 +71,13 @@ void BM_SceneFrameRenderer(benchmark::State& state) {
         r.Present();
         glFinish();
     }
+    // Mesa draws on threads of its own: fps in wall time, and the CPU time
+    // of every thread per frame.
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms_per_frame"] =
+        (benchclocks::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_SceneFrameRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrameRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame as raw OpenGL: the renderer's programs and targets, but
 // every state change and upload written out directly.
@@ -142,6 +149,7 @@ void BM_SceneFrameRawGL(benchmark::State& state) {
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     };
 
+    const double cpu0 = benchclocks::ProcessCpuSeconds();
     for (auto _ : state) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
         target(old);
@@ -168,11 +176,13 @@ void BM_SceneFrameRawGL(benchmark::State& state) {
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms_per_frame"] =
+        (benchclocks::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(state.iterations(), 1));
     glDeleteBuffers(2, buffers);
     // The renderer's cached GL state no longer matches the context.
     c.device->Init(kWidth, kHeight);
 }
-BENCHMARK(BM_SceneFrameRawGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrameRawGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Sprites per second drawn in one batch at 32 x 32 and 128 x 128, against the
 // same quads in one raw draw call. Goal: the batch keeps 70% of the raw rate.
