@@ -153,7 +153,16 @@ size_t CgroupCpuLimit(const std::string& root, const std::string& cgroupFile) {
     return smallest;
 }
 
+namespace {
+std::atomic<size_t> gSpreadOverride{0};
+}  // namespace
+
+TSpreadThreadsOverride::TSpreadThreadsOverride(size_t threads) : fBefore(gSpreadOverride.exchange(threads)) {}
+
+TSpreadThreadsOverride::~TSpreadThreadsOverride() { gSpreadOverride.store(fBefore); }
+
 size_t SpreadThreads() {
+    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
     size_t cpus = std::thread::hardware_concurrency();
     cpu_set_t mask;
     CPU_ZERO(&mask);

@@ -16,6 +16,19 @@
 // quota changed while the program runs counts from the next load on.
 size_t SpreadThreads();
 
+// For tests of the spread paths, which must not depend on the machine they
+// run on: SpreadThreads answers this count while the object lives.
+class TSpreadThreadsOverride {
+public:
+    explicit TSpreadThreadsOverride(size_t threads);
+    ~TSpreadThreadsOverride();
+    TSpreadThreadsOverride(const TSpreadThreadsOverride&) = delete;
+    TSpreadThreadsOverride& operator=(const TSpreadThreadsOverride&) = delete;
+
+private:
+    size_t fBefore;
+};
+
 // The whole CPUs a CPU quota allows the control group that cgroupFile (the
 // text of /proc/self/cgroup) names under the cgroup mount at root, rounded
 // up; the smallest quota on the way from that group up to the mount counts.

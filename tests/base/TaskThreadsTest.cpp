@@ -94,6 +94,12 @@ TEST(SpreadThreads, FollowsTheAffinityMask) {
     EXPECT_EQ(underOne, 1u);
     EXPECT_LE(underTwo, 2u);
     EXPECT_EQ(SpreadThreads(), before);
+    {
+        // Tests of the spread paths fix the count while they run.
+        TSpreadThreadsOverride fixed(3);
+        EXPECT_EQ(SpreadThreads(), 3u);
+    }
+    EXPECT_EQ(SpreadThreads(), before);
 }
 
 namespace {
