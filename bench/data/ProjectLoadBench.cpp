@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,7 +20,11 @@
 
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
+#include "data/edit/QuillmoranClipboard.h"
 #include "data/files/BinaryProject.h"
+#include "data/files/ProjectProgress.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
 #include "data/files/ProjectLoader.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
@@ -325,6 +331,152 @@ void BM_DecodeQbinVsInflate(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.qbinPayload.size()));
 }
 BENCHMARK(BM_DecodeQbinVsInflate)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ---------------------------------------------------------------- a real-shaped project
+
+// The demo game's project with its scenes, characters, items, interfaces
+// and actions (each with all it owns) pasted again and again under the game
+// object, the pasted objects' links among themselves kept, until the project
+// holds about as many objects as the generated one: the mix of tables,
+// fields and values of a real game at a large game's size.
+struct TRealShaped {
+    std::string folder;
+    std::wstring xmlPath;
+    std::wstring qbinPath;
+    std::string xmlText;
+    std::string qbinBytes;
+    std::string qbinPayload;
+    int32_t objects = 0;
+
+    [[noreturn]] static void Fail(const char* what) {
+        std::fprintf(stderr, "real-shaped project: %s\n", what);
+        abort();
+    }
+
+    static int32_t CountObjects(const TQuillmoran& ds) {
+        int32_t n = 0;
+        for (int32_t t = 0; t < kGameTableCount; ++t) n += std::max(0, ds.GetObjectCount(t));
+        return n;
+    }
+
+    TRealShaped() {
+        std::thread([] {}).join();  // the multi-threaded allocator paths, as for the generated project
+        SetLogLevel(0);
+        char pattern[] = "/tmp/qmbench-real.XXXXXX";
+        if (!mkdtemp(pattern)) Fail("no temporary folder");
+        folder = pattern;
+        const std::string xml = folder + "/game.qzt";
+        const std::string qbin = folder + "/game.qzb";
+        xmlPath.assign(xml.begin(), xml.end());
+        qbinPath.assign(qbin.begin(), qbin.end());
+
+        // The game's own load, which upgrades the demo to the current version
+        // (from its folder, which it makes the working folder for the while).
+        char here[4096];
+        if (!getcwd(here, sizeof here)) Fail("no working folder");
+        const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+        std::wstring demoPath(demo.begin(), demo.end());
+        std::replace(demoPath.begin(), demoPath.end(), L'/', L'\\');  // engine paths keep backslashes
+        TQuillmoranGame game;
+        if (!game.LoadProject(demoPath, L"", 2, true, TProgressReceiver{})) Fail("the demo did not load");
+        if (chdir(here) != 0) Fail("the working folder did not come back");
+        // The game object's own children, by the field that holds them. What
+        // grows with a game are its scenes, characters, items, interfaces
+        // and actions; its languages, loading screen, cursors, fonts and
+        // sound busses it has once, whatever its size.
+        const TQulObjRef root = game.GetGameObject();
+        std::map<int32_t, TObjectList> tops;
+        for (int32_t t : {eScenes, eCharacters, eObjects, eInterfaces, eActions}) {
+            TObjectList list;
+            if (!game.GetTableObjects(t, list, true)) continue;
+            for (const TQulObjRef& o : list)
+                if (o.GetParent().Equals(root)) tops[o.GetParentField()].push_back(o);
+        }
+        std::vector<std::pair<int32_t, std::unique_ptr<TQuillmoranClipboard>>> copies;
+        for (auto& [field, list] : tops) {
+            auto copy = std::make_unique<TQuillmoranClipboard>();
+            copy->CopyObjects(list);
+            copies.emplace_back(field, std::move(copy));
+        }
+        if (copies.empty()) Fail("the demo's game object owns nothing to copy");
+        constexpr int32_t kTarget = 100000;
+        while ((objects = CountObjects(game)) < kTarget) {
+            for (auto& [field, copy] : copies)
+                if (!copy->PasteObjects(game, root, field)) Fail("a paste failed");
+        }
+        TXMLFileWriter writer(xmlPath);
+        if (!WriteProjectElements(&game, &writer, nullptr) || !writer.Finish()) Fail("the XML form was not written");
+        if (!WriteBinaryProject(&game, qbinPath, nullptr, false, nullptr)) Fail("the QBIN form was not written");
+        auto read = [](const std::string& path, std::string& out) {
+            FILE* in = std::fopen(path.c_str(), "rb");
+            if (!in) Fail("a written form did not open");
+            char buffer[1 << 16];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.append(buffer, n);
+            std::fclose(in);
+        };
+        read(xml, xmlText);
+        read(qbin, qbinBytes);
+        TQbinHeader header;
+        TMemoryBuffer payload;
+        std::wstring error;
+        if (!DecodeQbin(reinterpret_cast<const uint8_t*>(qbinBytes.data()), qbinBytes.size(), false, header, payload,
+                        error))
+            Fail("the QBIN form did not decode");
+        qbinPayload.assign(reinterpret_cast<const char*>(payload.GetData()), size_t(payload.GetLength()));
+    }
+    ~TRealShaped() {
+        unlink((folder + "/game.qzt").c_str());
+        unlink((folder + "/game.qzb").c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+TRealShaped& RealShaped() {
+    static TRealShaped real;
+    return real;
+}
+
+// One load of the real-shaped project into a game data set, emptied first
+// (as the game's own load empties it: a new game data set holds its first
+// objects); the data set is made, emptied and destroyed outside the timed
+// span.
+bool LoadRealShaped(const std::wstring& path, TSpans& spans) {
+    auto game = std::make_unique<TQuillmoranGame>();
+    game->ClearAll();
+    bool ok = false;
+    spans.Time([&] {
+        ok = LoadProjectFile(*game, path);
+        game->SetupParents();
+        game->SortLinks();
+    });
+    return ok && TRealShaped::CountObjects(*game) == RealShaped().objects;
+}
+
+// The real-shaped project's XML load against a bare rapidxml parse of its
+// text, its QBIN load against its XML load and against inflate + one pass,
+// all in the same iteration; the counters as in the generated project's
+// benchmarks, with the project's size (objects, xml_MB).
+void BM_RealShapedLoads(benchmark::State& state) {
+    TRealShaped& r = RealShaped();
+    std::unique_ptr<char[]> copy(new char[r.xmlText.size() + 1]);
+    ParseWithRapidxml(r.xmlText, copy.get());
+    std::string payload(r.qbinPayload.size(), '\0');
+    InflateAndPass(r.qbinBytes, payload);
+    TSpans xml, qbin, rapid, inflate;
+    for (auto _ : state) {
+        if (!LoadRealShaped(r.xmlPath, xml)) state.SkipWithError("the XML project did not load");
+        rapid.Time([&] { ParseWithRapidxml(r.xmlText, copy.get()); });
+        if (!LoadRealShaped(r.qbinPath, qbin)) state.SkipWithError("the QBIN project did not load");
+        inflate.Time([&] { InflateAndPass(r.qbinBytes, payload); });
+    }
+    benchclocks::PublishRatio(state, "ratio_vs_rapidxml", "xml", xml, "rapidxml", rapid);
+    benchclocks::PublishRatio(state, "qbin_speedup", "xml", xml, "qbin", qbin);
+    benchclocks::PublishRatio(state, "ratio_vs_inflate", "qbin", qbin, "inflate", inflate);
+    state.counters["objects"] = r.objects;
+    state.counters["xml_MB"] = double(r.xmlText.size()) / 1e6;
+}
+BENCHMARK(BM_RealShapedLoads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A sink that takes every call: what the token walk costs by itself.
 class TAcceptingSink : public TProjectSink {
