@@ -161,13 +161,35 @@ TSpreadThreadsOverride::TSpreadThreadsOverride(size_t threads) : fBefore(gSpread
 
 TSpreadThreadsOverride::~TSpreadThreadsOverride() { gSpreadOverride.store(fBefore); }
 
+namespace {
+
+// The quota takes a few files to read, and writers ask for the thread count
+// per table: it is read again once a second at most.
+size_t CachedCgroupCpuLimit() {
+    using Clock = std::chrono::steady_clock;
+    static std::mutex lock;
+    static Clock::time_point readAt;
+    static bool read = false;
+    static size_t limit = 0;
+    std::lock_guard<std::mutex> hold(lock);
+    const Clock::time_point now = Clock::now();
+    if (!read || now - readAt >= std::chrono::seconds(1)) {
+        limit = CgroupCpuLimit("/sys/fs/cgroup", ReadSmallFile("/proc/self/cgroup"));
+        readAt = now;
+        read = true;
+    }
+    return limit;
+}
+
+}  // namespace
+
 size_t SpreadThreads() {
     if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
     size_t cpus = std::thread::hardware_concurrency();
     cpu_set_t mask;
     CPU_ZERO(&mask);
     if (sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = size_t(CPU_COUNT(&mask));
-    const size_t quota = CgroupCpuLimit("/sys/fs/cgroup", ReadSmallFile("/proc/self/cgroup"));
+    const size_t quota = CachedCgroupCpuLimit();
     if (quota != 0) cpus = std::min(cpus, quota);
     return std::clamp<size_t>(cpus, 1, 8);
 }

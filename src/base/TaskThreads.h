@@ -12,8 +12,9 @@
 // The threads worth spreading one piece of work over: the CPUs this thread
 // may run on (its affinity mask, as taskset or a cpuset sets it), fewer when
 // the process's control group has a CPU quota (a container's CPU limit), at
-// least one and at most eight. Asked again at every call, so that a mask or
-// quota changed while the program runs counts from the next load on.
+// least one and at most eight. The mask is asked at every call and the quota
+// once a second at most, so that either changed while the program runs
+// counts from the next load on.
 size_t SpreadThreads();
 
 // For tests of the spread paths, which must not depend on the machine they
