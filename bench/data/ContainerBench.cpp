@@ -7,12 +7,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 
 #include "base/Log.h"
 #include "base/MemoryBuffer.h"
+#include "../BenchClocks.h"
 #include "data/files/ComposedFile.h"
 
 namespace {
@@ -104,7 +104,8 @@ void BM_ZlibInflateSameBytes(benchmark::State& state) {
 BENCHMARK(BM_ZlibInflateSameBytes)->Unit(benchmark::kMillisecond);
 
 // Both in one iteration: the counter ratio_vs_zlib is zlib's time over the
-// entry read's (1.0: as fast as one zlib stream of the same bytes).
+// entry read's (1.0: as fast as one zlib stream of the same bytes), in wall
+// time and (ratio_vs_zlib_cpu) in the process's CPU time.
 void BM_ContainerEntryVsZlib(benchmark::State& state) {
     const Fixture& data = Data();
     TComposedFile container;
@@ -114,25 +115,24 @@ void BM_ContainerEntryVsZlib(benchmark::State& state) {
     }
     TMemoryBuffer out;
     std::string plain(kEntrySize, '\0');
-    double ours = 0, theirs = 0;
+    benchclocks::TSpans ours, theirs;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (!container.ReadEntry(0, out)) state.SkipWithError("entry did not read");
-        benchmark::DoNotOptimize(out.GetData());
-        auto t1 = std::chrono::steady_clock::now();
-        uLongf size = uLongf(plain.size());
-        if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &size,
-                       reinterpret_cast<const Bytef*>(data.deflated.data()), uLong(data.deflated.size())) != Z_OK)
-            state.SkipWithError("inflate failed");
-        benchmark::DoNotOptimize(plain.data());
-        auto t2 = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
+        ours.Time([&] {
+            if (!container.ReadEntry(0, out)) state.SkipWithError("entry did not read");
+            benchmark::DoNotOptimize(out.GetData());
+        });
+        theirs.Time([&] {
+            uLongf size = uLongf(plain.size());
+            if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &size,
+                           reinterpret_cast<const Bytef*>(data.deflated.data()), uLong(data.deflated.size())) != Z_OK)
+                state.SkipWithError("inflate failed");
+            benchmark::DoNotOptimize(plain.data());
+        });
     }
     double mb = double(state.iterations()) * double(kEntrySize) / 1e6;
-    state.counters["ours_MB_s"] = mb / ours;
-    state.counters["zlib_MB_s"] = mb / theirs;
-    state.counters["ratio_vs_zlib"] = theirs / ours;
+    state.counters["ours_MB_s"] = mb / ours.wall;
+    state.counters["zlib_MB_s"] = mb / theirs.wall;
+    benchclocks::PublishRatio(state, "ratio_vs_zlib", "zlib", theirs, "ours", ours);
 }
 BENCHMARK(BM_ContainerEntryVsZlib)->Unit(benchmark::kMillisecond);
 

@@ -9,9 +9,10 @@
 #include <fcntl.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,13 +20,19 @@
 
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
+#include "data/edit/QuillmoranClipboard.h"
 #include "data/files/BinaryProject.h"
+#include "data/files/ProjectProgress.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
 #include "data/files/ProjectLoader.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
+#include "../BenchClocks.h"
 #include "LoadProjectFile.h"
 
 using namespace projtest;
+using benchclocks::TSpans;
 
 namespace {
 
@@ -124,39 +131,26 @@ bool LoadOnce(TProjectTestSet& ds, const std::wstring& path) {
     return ok && ds.Table(kThings)->GetObjectCount() == kObjects / 4 * 3;
 }
 
+// load_ms and load_cpu_ms: the load's wall time and the CPU time of every
+// thread of the process; the benchmark's own CPU column counts the main
+// thread only.
 void Load(benchmark::State& state, const std::wstring& path) {
     TProjectTestSet ds;
+    TSpans load;
     for (auto _ : state) {
         state.PauseTiming();
         ds.ClearAll();
         state.ResumeTiming();
-        if (!LoadOnce(ds, path)) state.SkipWithError("the project did not load");
+        load.Time([&] {
+            if (!LoadOnce(ds, path)) state.SkipWithError("the project did not load");
+        });
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
+    benchclocks::Publish(state, "load", load);
+    benchclocks::PublishItems(state, double(state.iterations()) * kObjects, load);
 }
 
 void BM_LoadXMLIntoDataSet(benchmark::State& state) { Load(state, Generated().xmlPath); }
 BENCHMARK(BM_LoadXMLIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_ParseXMLWithRapidxmlOnly(benchmark::State& state) {
-    const std::string& text = Generated().xmlText;
-    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
-    for (auto _ : state) {
-        std::memcpy(copy.get(), text.c_str(), text.size() + 1);
-        rapidxml::xml_document<char> document;
-        document.parse<rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values |
-                       rapidxml::parse_validate_closing_tags>(copy.get());
-        benchmark::DoNotOptimize(document.first_node());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
-BENCHMARK(BM_ParseXMLWithRapidxmlOnly)->Unit(benchmark::kMillisecond);
-
-void BM_LoadQbinIntoDataSet(benchmark::State& state) { Load(state, Generated().qbinPath); }
-BENCHMARK(BM_LoadQbinIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-using Clock = std::chrono::steady_clock;
 
 // The anchor's document takes its memory from blocks kept from one parse to
 // the next, so that the anchor times the parser and not the kernel mapping
@@ -192,8 +186,6 @@ void* ArenaAllocate(std::size_t bytes) {
 
 void ArenaFree(void*) {}
 
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 void ParseWithRapidxml(const std::string& text, char* copy) {
     std::memcpy(copy, text.c_str(), text.size() + 1);
     Arena().block = 0;
@@ -205,24 +197,41 @@ void ParseWithRapidxml(const std::string& text, char* copy) {
     benchmark::DoNotOptimize(document.first_node());
 }
 
+// The bare parse alone, as the anchor of BM_LoadXMLVsRapidxml runs it: the
+// copy of the text rapidxml parses in place (our load reads the file into a
+// buffer too), then the parse into a document whose memory is kept from one
+// parse to the next.
+void BM_ParseXMLWithRapidxmlOnly(benchmark::State& state) {
+    const std::string& text = Generated().xmlText;
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    ParseWithRapidxml(text, copy.get());
+    TSpans parse;
+    for (auto _ : state) parse.Time([&] { ParseWithRapidxml(text, copy.get()); });
+    benchclocks::Publish(state, "parse", parse);
+    benchclocks::PublishItems(state, double(state.iterations()) * kObjects, parse);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ParseXMLWithRapidxmlOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_LoadQbinIntoDataSet(benchmark::State& state) { Load(state, Generated().qbinPath); }
+BENCHMARK(BM_LoadQbinIntoDataSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // One load of the file against an anchor in each iteration: ours_ms,
-// anchor_ms and ours over the anchor under the given counter name.
+// anchor_ms (wall), ours_cpu_ms, anchor_cpu_ms (the process's CPU time) and
+// ours over the anchor under the given counter name (wall) and with _cpu
+// appended (CPU).
 template <typename Anchor>
 void LoadAgainst(benchmark::State& state, const std::wstring& path, const char* ratio, Anchor anchor) {
     TProjectTestSet ds;
-    double ours = 0, theirs = 0;
+    TSpans ours, theirs;
     for (auto _ : state) {
         ds.ClearAll();
-        auto t0 = Clock::now();
-        if (!LoadOnce(ds, path)) state.SkipWithError("the project did not load");
-        ours += Since(t0);
-        auto t1 = Clock::now();
-        anchor();
-        theirs += Since(t1);
+        ours.Time([&] {
+            if (!LoadOnce(ds, path)) state.SkipWithError("the project did not load");
+        });
+        theirs.Time(anchor);
     }
-    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
-    state.counters["anchor_ms"] = theirs * 1e3 / double(state.iterations());
-    state.counters[ratio] = ours / theirs;
+    benchclocks::PublishRatio(state, ratio, "ours", ours, "anchor", theirs);
 }
 
 // The XML load against a bare rapidxml parse of the same text in the same
@@ -242,20 +251,18 @@ BENCHMARK(BM_LoadXMLVsRapidxml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_LoadQbinVsXML(benchmark::State& state) {
     TGenerated& g = Generated();
     TProjectTestSet ds;
-    double qbin = 0, xml = 0;
+    TSpans qbin, xml;
     for (auto _ : state) {
         ds.ClearAll();
-        auto t0 = Clock::now();
-        if (!LoadOnce(ds, g.qbinPath)) state.SkipWithError("the QBIN project did not load");
-        qbin += Since(t0);
+        qbin.Time([&] {
+            if (!LoadOnce(ds, g.qbinPath)) state.SkipWithError("the QBIN project did not load");
+        });
         ds.ClearAll();
-        auto t1 = Clock::now();
-        if (!LoadOnce(ds, g.xmlPath)) state.SkipWithError("the XML project did not load");
-        xml += Since(t1);
+        xml.Time([&] {
+            if (!LoadOnce(ds, g.xmlPath)) state.SkipWithError("the XML project did not load");
+        });
     }
-    state.counters["qbin_ms"] = qbin * 1e3 / double(state.iterations());
-    state.counters["xml_ms"] = xml * 1e3 / double(state.iterations());
-    state.counters["qbin_speedup"] = xml / qbin;
+    benchclocks::PublishRatio(state, "qbin_speedup", "xml", xml, "qbin", qbin);
 }
 BENCHMARK(BM_LoadQbinVsXML)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -308,28 +315,168 @@ void BM_DecodeQbinVsInflate(benchmark::State& state) {
     std::string payload(g.qbinPayload.size(), '\0');
     InflateAndPass(g.qbinBytes, payload);
     const auto* bytes = reinterpret_cast<const uint8_t*>(g.qbinBytes.data());
-    double ours = 0, anchor = 0;
+    TSpans ours, anchor;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        {
+        ours.Time([&] {
             TQbinHeader header;
             TMemoryBuffer decoded;
             std::wstring error;
             if (!DecodeQbin(bytes, g.qbinBytes.size(), false, header, decoded, error))
                 state.SkipWithError("the QBIN payload did not decode");
             benchmark::DoNotOptimize(decoded.GetData());
-        }
-        ours += Since(t0);
-        auto t1 = Clock::now();
-        InflateAndPass(g.qbinBytes, payload);
-        anchor += Since(t1);
+        });
+        anchor.Time([&] { InflateAndPass(g.qbinBytes, payload); });
     }
-    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
-    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
-    state.counters["decode_vs_inflate"] = ours / anchor;
+    benchclocks::PublishRatio(state, "decode_vs_inflate", "ours", ours, "anchor", anchor);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.qbinPayload.size()));
 }
 BENCHMARK(BM_DecodeQbinVsInflate)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ---------------------------------------------------------------- a real-shaped project
+
+// The demo game's project with its scenes, characters, items, interfaces
+// and actions (each with all it owns) pasted again and again under the game
+// object, the pasted objects' links among themselves kept, until the project
+// holds about as many objects as the generated one: the mix of tables,
+// fields and values of a real game at a large game's size.
+struct TRealShaped {
+    std::string folder;
+    std::wstring xmlPath;
+    std::wstring qbinPath;
+    std::string xmlText;
+    std::string qbinBytes;
+    std::string qbinPayload;
+    int32_t objects = 0;
+
+    [[noreturn]] static void Fail(const char* what) {
+        std::fprintf(stderr, "real-shaped project: %s\n", what);
+        abort();
+    }
+
+    static int32_t CountObjects(const TQuillmoran& ds) {
+        int32_t n = 0;
+        for (int32_t t = 0; t < kGameTableCount; ++t) n += std::max(0, ds.GetObjectCount(t));
+        return n;
+    }
+
+    TRealShaped() {
+        std::thread([] {}).join();  // the multi-threaded allocator paths, as for the generated project
+        SetLogLevel(0);
+        char pattern[] = "/tmp/qmbench-real.XXXXXX";
+        if (!mkdtemp(pattern)) Fail("no temporary folder");
+        folder = pattern;
+        const std::string xml = folder + "/game.qzt";
+        const std::string qbin = folder + "/game.qzb";
+        xmlPath.assign(xml.begin(), xml.end());
+        qbinPath.assign(qbin.begin(), qbin.end());
+
+        // The game's own load, which upgrades the demo to the current version
+        // (from its folder, which it makes the working folder for the while).
+        char here[4096];
+        if (!getcwd(here, sizeof here)) Fail("no working folder");
+        const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+        std::wstring demoPath(demo.begin(), demo.end());
+        std::replace(demoPath.begin(), demoPath.end(), L'/', L'\\');  // engine paths keep backslashes
+        TQuillmoranGame game;
+        if (!game.LoadProject(demoPath, L"", 2, true, TProgressReceiver{})) Fail("the demo did not load");
+        if (chdir(here) != 0) Fail("the working folder did not come back");
+        // The game object's own children, by the field that holds them. What
+        // grows with a game are its scenes, characters, items, interfaces
+        // and actions; its languages, loading screen, cursors, fonts and
+        // sound busses it has once, whatever its size.
+        const TQulObjRef root = game.GetGameObject();
+        std::map<int32_t, TObjectList> tops;
+        for (int32_t t : {eScenes, eCharacters, eObjects, eInterfaces, eActions}) {
+            TObjectList list;
+            if (!game.GetTableObjects(t, list, true)) continue;
+            for (const TQulObjRef& o : list)
+                if (o.GetParent().Equals(root)) tops[o.GetParentField()].push_back(o);
+        }
+        std::vector<std::pair<int32_t, std::unique_ptr<TQuillmoranClipboard>>> copies;
+        for (auto& [field, list] : tops) {
+            auto copy = std::make_unique<TQuillmoranClipboard>();
+            copy->CopyObjects(list);
+            copies.emplace_back(field, std::move(copy));
+        }
+        if (copies.empty()) Fail("the demo's game object owns nothing to copy");
+        constexpr int32_t kTarget = 100000;
+        while ((objects = CountObjects(game)) < kTarget) {
+            for (auto& [field, copy] : copies)
+                if (!copy->PasteObjects(game, root, field)) Fail("a paste failed");
+        }
+        TXMLFileWriter writer(xmlPath);
+        if (!WriteProjectElements(&game, &writer, nullptr) || !writer.Finish()) Fail("the XML form was not written");
+        if (!WriteBinaryProject(&game, qbinPath, nullptr, false, nullptr)) Fail("the QBIN form was not written");
+        auto read = [](const std::string& path, std::string& out) {
+            FILE* in = std::fopen(path.c_str(), "rb");
+            if (!in) Fail("a written form did not open");
+            char buffer[1 << 16];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.append(buffer, n);
+            std::fclose(in);
+        };
+        read(xml, xmlText);
+        read(qbin, qbinBytes);
+        TQbinHeader header;
+        TMemoryBuffer payload;
+        std::wstring error;
+        if (!DecodeQbin(reinterpret_cast<const uint8_t*>(qbinBytes.data()), qbinBytes.size(), false, header, payload,
+                        error))
+            Fail("the QBIN form did not decode");
+        qbinPayload.assign(reinterpret_cast<const char*>(payload.GetData()), size_t(payload.GetLength()));
+    }
+    ~TRealShaped() {
+        unlink((folder + "/game.qzt").c_str());
+        unlink((folder + "/game.qzb").c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+TRealShaped& RealShaped() {
+    static TRealShaped real;
+    return real;
+}
+
+// One load of the real-shaped project into a game data set, emptied first
+// (as the game's own load empties it: a new game data set holds its first
+// objects); the data set is made, emptied and destroyed outside the timed
+// span.
+bool LoadRealShaped(const std::wstring& path, TSpans& spans) {
+    auto game = std::make_unique<TQuillmoranGame>();
+    game->ClearAll();
+    bool ok = false;
+    spans.Time([&] {
+        ok = LoadProjectFile(*game, path);
+        game->SetupParents();
+        game->SortLinks();
+    });
+    return ok && TRealShaped::CountObjects(*game) == RealShaped().objects;
+}
+
+// The real-shaped project's XML load against a bare rapidxml parse of its
+// text, its QBIN load against its XML load and against inflate + one pass,
+// all in the same iteration; the counters as in the generated project's
+// benchmarks, with the project's size (objects, xml_MB).
+void BM_RealShapedLoads(benchmark::State& state) {
+    TRealShaped& r = RealShaped();
+    std::unique_ptr<char[]> copy(new char[r.xmlText.size() + 1]);
+    ParseWithRapidxml(r.xmlText, copy.get());
+    std::string payload(r.qbinPayload.size(), '\0');
+    InflateAndPass(r.qbinBytes, payload);
+    TSpans xml, qbin, rapid, inflate;
+    for (auto _ : state) {
+        if (!LoadRealShaped(r.xmlPath, xml)) state.SkipWithError("the XML project did not load");
+        rapid.Time([&] { ParseWithRapidxml(r.xmlText, copy.get()); });
+        if (!LoadRealShaped(r.qbinPath, qbin)) state.SkipWithError("the QBIN project did not load");
+        inflate.Time([&] { InflateAndPass(r.qbinBytes, payload); });
+    }
+    benchclocks::PublishRatio(state, "ratio_vs_rapidxml", "xml", xml, "rapidxml", rapid);
+    benchclocks::PublishRatio(state, "qbin_speedup", "xml", xml, "qbin", qbin);
+    benchclocks::PublishRatio(state, "ratio_vs_inflate", "qbin", qbin, "inflate", inflate);
+    state.counters["objects"] = r.objects;
+    state.counters["xml_MB"] = double(r.xmlText.size()) / 1e6;
+}
+BENCHMARK(BM_RealShapedLoads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A sink that takes every call: what the token walk costs by itself.
 class TAcceptingSink : public TProjectSink {
@@ -386,20 +533,16 @@ void BM_SaveXMLVsFwrite(benchmark::State& state) {
     TGenerated& g = Generated();
     std::string saved = g.folder + "/saved.qzt";
     std::wstring path(saved.begin(), saved.end());
-    double ours = 0, anchor = 0;
+    TSpans ours, anchor;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        TXMLFileWriter writer(path);
-        if (!WriteProjectElements(g.dataSet.get(), &writer, nullptr) || !writer.Finish())
-            state.SkipWithError("the project did not save");
-        ours += Since(t0);
-        auto t1 = Clock::now();
-        PlainSafeWrite(g.folder, g.xmlText);
-        anchor += Since(t1);
+        ours.Time([&] {
+            TXMLFileWriter writer(path);
+            if (!WriteProjectElements(g.dataSet.get(), &writer, nullptr) || !writer.Finish())
+                state.SkipWithError("the project did not save");
+        });
+        anchor.Time([&] { PlainSafeWrite(g.folder, g.xmlText); });
     }
-    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
-    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
-    state.counters["ratio_vs_fwrite"] = ours / anchor;
+    benchclocks::PublishRatio(state, "ratio_vs_fwrite", "ours", ours, "anchor", anchor);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g.xmlText.size()));
 }
 BENCHMARK(BM_SaveXMLVsFwrite)->Unit(benchmark::kMillisecond);
@@ -411,22 +554,21 @@ void BM_SaveQbinVsZlib(benchmark::State& state) {
     std::string saved = g.folder + "/saved.qzb";
     std::wstring path(saved.begin(), saved.end());
     std::string packed(compressBound(uLong(g.qbinPayload.size())), '\0');
-    double ours = 0, anchor = 0;
+    TSpans ours, anchor;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        if (!WriteBinaryProject(g.dataSet.get(), path, nullptr, false, nullptr))
-            state.SkipWithError("the project did not save");
-        ours += Since(t0);
-        auto t1 = Clock::now();
-        uLongf size = uLongf(packed.size());
-        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(g.qbinPayload.data()),
-                  uLong(g.qbinPayload.size()), Z_DEFAULT_COMPRESSION);
-        benchmark::DoNotOptimize(packed.data());
-        anchor += Since(t1);
+        ours.Time([&] {
+            if (!WriteBinaryProject(g.dataSet.get(), path, nullptr, false, nullptr))
+                state.SkipWithError("the project did not save");
+        });
+        anchor.Time([&] {
+            uLongf size = uLongf(packed.size());
+            compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                      reinterpret_cast<const Bytef*>(g.qbinPayload.data()), uLong(g.qbinPayload.size()),
+                      Z_DEFAULT_COMPRESSION);
+            benchmark::DoNotOptimize(packed.data());
+        });
     }
-    state.counters["ours_ms"] = ours * 1e3 / double(state.iterations());
-    state.counters["anchor_ms"] = anchor * 1e3 / double(state.iterations());
-    state.counters["ratio_vs_zlib"] = ours / anchor;
+    benchclocks::PublishRatio(state, "ratio_vs_zlib", "ours", ours, "anchor", anchor);
 }
 BENCHMARK(BM_SaveQbinVsZlib)->Unit(benchmark::kMillisecond);
 

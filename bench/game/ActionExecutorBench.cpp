@@ -1,12 +1,17 @@
 // Parts executed per second by the action-part executor for a 1,000-part
-// action of value and condition commands, against the same arithmetic in a
-// plain C++ loop. BM_ActionExecutor reports the ratio of the two as
-// "overhead" (executor time per part / plain time per part), so the cost of
-// one dispatched part is known.
+// action of value and condition commands, against the best plain code a
+// person would write for the same job: a small interpreter over the same
+// 1,000 parts held in a flat array (command, numbers, pointer to the value),
+// a switch per part and precomputed jumps for the ifs. BM_ActionExecutor
+// reports executor time per part over the plain interpreter's time per part
+// as "overhead", so the cost of running parts from the game's data objects
+// is known. (Writing the arithmetic out as a loop is no anchor: the compiler
+// folds it to almost nothing.)
 #include <benchmark/benchmark.h>
 
-#include <time.h>
+#include <vector>
 
+#include "../BenchClocks.h"
 #include "base/Log.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -19,18 +24,81 @@ namespace {
 constexpr int kBlocks = 200;  // five parts each: 1,000 parts
 constexpr int kPartsPerBlock = 5;
 
-// The arithmetic of one run, written out: per block add 3, if the value is
-// at least 0 multiply it by 1, toggle the condition (the if's end is a part
-// of its own in the action).
-void PlainLoop(int32_t& value, bool& condition) {
-    for (int i = 0; i < kBlocks; ++i) {
-        value += 3;
-        benchmark::DoNotOptimize(value);
-        if (value >= 0) value *= 1;
-        condition = !condition;
-        benchmark::DoNotOptimize(condition);
+// One part of the plain interpreter.
+struct TPlainPart {
+    int32_t command;
+    int32_t i;
+    int32_t alt;
+    int32_t* value;
+    bool* condition;
+    size_t endif;  // an if's matching end
+};
+
+struct TPlainAction {
+    std::vector<TPlainPart> parts;
+    int32_t value = 0;
+    bool condition = false;
+
+    TPlainAction() {
+        for (int b = 0; b < kBlocks; ++b) {
+            const size_t at = parts.size();
+            parts.push_back({SetValue, 1, 3, &value, nullptr, 0});
+            parts.push_back({IfValue, 4, 0, &value, nullptr, at + 3});
+            parts.push_back({SetValue, 3, 1, &value, nullptr, 0});
+            parts.push_back({Endif, 0, 0, nullptr, nullptr, 0});
+            parts.push_back({SetCondition, 2, 0, nullptr, &condition, 0});
+        }
     }
-}
+
+    static bool Compare(int32_t op, int64_t value, int64_t operand) {
+        switch (op) {
+        case 0: return value == operand;
+        case 1: return value != operand;
+        case 2: return value < operand;
+        case 3: return value > operand;
+        case 4: return value >= operand;
+        case 5: return value <= operand;
+        default: return false;
+        }
+    }
+
+    // One whole run from the first part.
+    void Run() {
+        // The parts are opaque to the compiler: it cannot fold the run.
+        benchmark::DoNotOptimize(parts.data());
+        const TPlainPart* p = parts.data();
+        const size_t n = parts.size();
+        for (size_t at = 0; at < n; ++at) {
+            const TPlainPart& part = p[at];
+            switch (part.command) {
+            case SetValue: {
+                const int64_t current = *part.value;
+                int64_t result = current;
+                switch (part.i) {
+                case 0: result = part.alt; break;
+                case 1: result = current + part.alt; break;
+                case 2: result = current - part.alt; break;
+                case 3: result = current * part.alt; break;
+                case 4:
+                    if (part.alt != 0) result = current / part.alt;
+                    break;
+                default: break;
+                }
+                *part.value = int32_t(uint32_t(uint64_t(result)));
+                break;
+            }
+            case IfValue:
+                if (!Compare(part.i, *part.value, part.alt)) at = part.endif;
+                break;
+            case SetCondition: *part.condition = part.i == 2 ? !*part.condition : part.i == 0; break;
+            default: break;
+            }
+        }
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(condition);
+        benchmark::ClobberMemory();
+    }
+};
 
 struct TBenchGame {
     TQuillmoranGame game;
@@ -77,43 +145,38 @@ struct TBenchGame {
     }
 };
 
-// CPU time of this thread: other work on the machine does not count.
-double ThreadNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-double PlainNanosecondsPerPart() {
-    int32_t value = 0;
-    bool condition = false;
+double PlainSecondsPerPart() {
+    TPlainAction plain;
     constexpr int kRounds = 20000;
-    const double start = ThreadNanoseconds();
-    for (int i = 0; i < kRounds; ++i) PlainLoop(value, condition);
-    return (ThreadNanoseconds() - start) / (double(kRounds) * kBlocks * kPartsPerBlock);
+    benchclocks::TSpans spans;
+    spans.Time([&] {
+        for (int i = 0; i < kRounds; ++i) plain.Run();
+    });
+    return spans.cpu / (double(kRounds) * kBlocks * kPartsPerBlock);
 }
 
 void BM_ActionExecutor(benchmark::State& state) {
     TBenchGame bench;
-    const double start = ThreadNanoseconds();
+    benchclocks::TSpans spans;
     int64_t runs = 0;
-    for (auto _ : state) {
-        bench.RunOnce();
-        ++runs;
-    }
-    const double perPart = (ThreadNanoseconds() - start) / (double(runs) * kBlocks * kPartsPerBlock);
+    spans.Time([&] {
+        for (auto _ : state) {
+            bench.RunOnce();
+            ++runs;
+        }
+    });
+    const double perPart = spans.cpu / (double(runs) * kBlocks * kPartsPerBlock);
     state.SetItemsProcessed(runs * kBlocks * kPartsPerBlock);
-    state.counters["ns_per_part"] = perPart;
-    state.counters["overhead"] = perPart / PlainNanosecondsPerPart();
+    state.counters["ns_per_part"] = perPart * 1e9;
+    state.counters["overhead"] = perPart / PlainSecondsPerPart();
 }
 BENCHMARK(BM_ActionExecutor);
 
-void BM_PlainLoop(benchmark::State& state) {
-    int32_t value = 0;
-    bool condition = false;
-    for (auto _ : state) PlainLoop(value, condition);
+void BM_PlainInterpreter(benchmark::State& state) {
+    TPlainAction plain;
+    for (auto _ : state) plain.Run();
     state.SetItemsProcessed(state.iterations() * kBlocks * kPartsPerBlock);
 }
-BENCHMARK(BM_PlainLoop);
+BENCHMARK(BM_PlainInterpreter);
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "../BenchClocks.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
 
@@ -56,6 +58,7 @@ void BM_SceneFrameRenderer(benchmark::State& state) {
         return;
     }
     TRenderer& r = *c.renderer;
+    const double cpu0 = benchclocks::ProcessCpuSeconds();
     for (auto _ : state) {
         r.BeginScene(true, 1);
         r.FillRect(TRect(0, 0, kWidth, kHeight), 0x00804020, 1.0f);
@@ -69,7 +72,11 @@ void BM_SceneFrameRenderer(benchmark::State& state) {
         r.Present();
         glFinish();
     }
+    // Mesa draws on threads of its own: fps in wall time, and the CPU time
+    // of every thread per frame.
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms_per_frame"] =
+        (benchclocks::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_SceneFrameRenderer)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -140,6 +147,7 @@ void BM_SceneFrameRawGL(benchmark::State& state) {
         glClear(GL_COLOR_BUFFER_BIT);
     };
 
+    const double cpu0 = benchclocks::ProcessCpuSeconds();
     for (auto _ : state) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(frame.size()), frame.data(), GL_STREAM_DRAW);
@@ -176,6 +184,8 @@ void BM_SceneFrameRawGL(benchmark::State& state) {
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms_per_frame"] =
+        (benchclocks::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(state.iterations(), 1));
     glDeleteBuffers(1, &buffer);
     // The renderer's cached GL state no longer matches the context.
     c.device->Init(kWidth, kHeight);

@@ -1,8 +1,15 @@
 #include "base/TaskThreads.h"
 
+#include <sched.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -62,7 +69,130 @@ void TTaskThread::Run(TTaskThread* self) {
     }
 }
 
-size_t SpreadThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
+namespace {
+
+std::string ReadSmallFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::string();
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The CPUs one group's quota allows, rounded up; 0 for none (or unreadable).
+size_t QuotaOf(const std::string& folder, bool v2) {
+    double quota = -1, period = 0;
+    if (v2) {
+        std::istringstream max(ReadSmallFile(folder + "/cpu.max"));
+        std::string first;
+        if (!(max >> first) || first == "max") return 0;
+        quota = std::strtod(first.c_str(), nullptr);
+        max >> period;
+    } else {
+        quota = std::strtod(ReadSmallFile(folder + "/cpu.cfs_quota_us").c_str(), nullptr);
+        period = std::strtod(ReadSmallFile(folder + "/cpu.cfs_period_us").c_str(), nullptr);
+    }
+    if (!(quota > 0) || !(period > 0)) return 0;
+    return size_t(std::max(1.0, std::ceil(quota / period)));
+}
+
+// The smallest quota from the group's folder up to the mount's.
+size_t SmallestQuota(const std::string& mount, std::string group, bool v2) {
+    // Inside a container the group's path may be one of the host's, not
+    // found under the container's own mount: start from the deepest folder
+    // that exists.
+    while (!group.empty() && group != "/" && !IsFolder(mount + group)) group.erase(group.rfind('/'));
+    size_t smallest = 0;
+    for (;;) {
+        const std::string folder = group == "/" ? mount : mount + group;
+        const size_t quota = QuotaOf(folder, v2);
+        if (quota != 0 && (smallest == 0 || quota < smallest)) smallest = quota;
+        if (group.empty() || group == "/") break;
+        group.erase(group.rfind('/'));
+    }
+    return smallest;
+}
+
+}  // namespace
+
+size_t CgroupCpuLimit(const std::string& root, const std::string& cgroupFile) {
+    std::istringstream lines(cgroupFile);
+    std::string line;
+    size_t smallest = 0;
+    auto take = [&smallest](size_t quota) {
+        if (quota != 0 && (smallest == 0 || quota < smallest)) smallest = quota;
+    };
+    while (std::getline(lines, line)) {
+        // hierarchy-id:controllers:path
+        const size_t first = line.find(':');
+        const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::string group = line.substr(second + 1);
+        if (group.empty() || group[0] != '/') continue;
+        if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+            // The unified hierarchy: the mount itself, or beside the v1
+            // controllers on a hybrid system.
+            take(SmallestQuota(IsFolder(root + "/unified") ? root + "/unified" : root, group, true));
+            continue;
+        }
+        std::istringstream names(controllers);
+        std::string name;
+        bool cpu = false;
+        while (std::getline(names, name, ',')) cpu = cpu || name == "cpu";
+        if (!cpu) continue;
+        // Mounted under its controller list ("cpu,cpuacct") or under "cpu".
+        const std::string mount = IsFolder(root + "/" + controllers) ? root + "/" + controllers : root + "/cpu";
+        take(SmallestQuota(mount, group, false));
+    }
+    return smallest;
+}
+
+namespace {
+std::atomic<size_t> gSpreadOverride{0};
+}  // namespace
+
+TSpreadThreadsOverride::TSpreadThreadsOverride(size_t threads) : fBefore(gSpreadOverride.exchange(threads)) {}
+
+TSpreadThreadsOverride::~TSpreadThreadsOverride() { gSpreadOverride.store(fBefore); }
+
+namespace {
+
+// The quota takes a few files to read, and writers ask for the thread count
+// per table: it is read again once a second at most.
+size_t CachedCgroupCpuLimit() {
+    using Clock = std::chrono::steady_clock;
+    static std::mutex lock;
+    static Clock::time_point readAt;
+    static bool read = false;
+    static size_t limit = 0;
+    std::lock_guard<std::mutex> hold(lock);
+    const Clock::time_point now = Clock::now();
+    if (!read || now - readAt >= std::chrono::seconds(1)) {
+        limit = CgroupCpuLimit("/sys/fs/cgroup", ReadSmallFile("/proc/self/cgroup"));
+        readAt = now;
+        read = true;
+    }
+    return limit;
+}
+
+}  // namespace
+
+size_t SpreadThreads() {
+    if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
+    size_t cpus = std::thread::hardware_concurrency();
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = size_t(CPU_COUNT(&mask));
+    const size_t quota = CachedCgroupCpuLimit();
+    if (quota != 0) cpus = std::min(cpus, quota);
+    return std::clamp<size_t>(cpus, 1, 8);
+}
 
 bool TTaskGroup::Start(std::function<void()> task) {
     TWaiting& waiting = Waiting();

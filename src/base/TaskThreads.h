@@ -7,10 +7,35 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <string>
 
-// The threads worth spreading one piece of work over on this machine: its
-// hardware threads, at least one and at most eight.
+// The threads worth spreading one piece of work over: the CPUs this thread
+// may run on (its affinity mask, as taskset or a cpuset sets it), fewer when
+// the process's control group has a CPU quota (a container's CPU limit), at
+// least one and at most eight. The mask is asked at every call and the quota
+// once a second at most, so that either changed while the program runs
+// counts from the next load on.
 size_t SpreadThreads();
+
+// For tests of the spread paths, which must not depend on the machine they
+// run on: SpreadThreads answers this count while the object lives.
+class TSpreadThreadsOverride {
+public:
+    explicit TSpreadThreadsOverride(size_t threads);
+    ~TSpreadThreadsOverride();
+    TSpreadThreadsOverride(const TSpreadThreadsOverride&) = delete;
+    TSpreadThreadsOverride& operator=(const TSpreadThreadsOverride&) = delete;
+
+private:
+    size_t fBefore;
+};
+
+// The whole CPUs a CPU quota allows the control group that cgroupFile (the
+// text of /proc/self/cgroup) names under the cgroup mount at root, rounded
+// up; the smallest quota on the way from that group up to the mount counts.
+// 0 when no quota limits it (or no cgroup file could be read). Both cgroup
+// versions: cpu.max (v2) and cpu.cfs_quota_us with cpu.cfs_period_us (v1).
+size_t CgroupCpuLimit(const std::string& root, const std::string& cgroupFile);
 
 class TTaskGroup {
 public:

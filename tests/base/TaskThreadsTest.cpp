@@ -1,14 +1,18 @@
 // Tasks run on threads of their own, which wait for the next task once
 // theirs is done.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "base/TaskThreads.h"
+#include "FileTestSupport.h"
 
 TEST(TaskThreads, WaitReturnsOnceEveryTaskHasAndThreadsAreUsedAgain) {
     constexpr int kTasks = 6;
@@ -61,4 +65,90 @@ TEST(TaskThreads, TasksThatWaitForEachOtherDoNotStarve) {
     }
     group.Wait();
     EXPECT_EQ(arrived.load(), kTasks);
+}
+
+// The thread count follows the CPUs the thread may run on, not the
+// machine's: under a one-CPU mask (taskset -c 0) no load spreads.
+TEST(SpreadThreads, FollowsTheAffinityMask) {
+    cpu_set_t old;
+    ASSERT_EQ(sched_getaffinity(0, sizeof old, &old), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &old)) ++first;
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &old)) allowed.push_back(cpu);
+    const size_t before = SpreadThreads();
+    EXPECT_LE(before, std::min<size_t>(allowed.size(), 8));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const size_t underOne = SpreadThreads();
+    size_t underTwo = 0;
+    if (allowed.size() >= 2) {
+        CPU_SET(allowed[1], &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        underTwo = SpreadThreads();
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof old, &old), 0);
+    EXPECT_EQ(underOne, 1u);
+    EXPECT_LE(underTwo, 2u);
+    EXPECT_EQ(SpreadThreads(), before);
+    {
+        // Tests of the spread paths fix the count while they run.
+        TSpreadThreadsOverride fixed(3);
+        EXPECT_EQ(SpreadThreads(), 3u);
+    }
+    EXPECT_EQ(SpreadThreads(), before);
+}
+
+namespace {
+
+void MakeFolders(const std::string& path) {
+    for (size_t at = 1; at != std::string::npos; at = path.find('/', at + 1)) mkdir(path.substr(0, at).c_str(), 0700);
+    mkdir(path.c_str(), 0700);
+}
+
+}  // namespace
+
+// A container's CPU limit: the quota of the process's group, or of a group
+// above it when that one is smaller, in whole CPUs rounded up.
+TEST(SpreadThreads, CgroupQuotaInBothVersions) {
+    ScopedTempDir root;
+    // Version 2: cpu.max of the group and of its parents.
+    MakeFolders(root.OS("a/b/c"));
+    WriteBytes(root.OS("cpu.max"), "max 100000\n");
+    WriteBytes(root.OS("a/cpu.max"), "300000 100000\n");
+    WriteBytes(root.OS("a/b/cpu.max"), "max 100000\n");
+    WriteBytes(root.OS("a/b/c/cpu.max"), "150000 100000\n");
+    EXPECT_EQ(CgroupCpuLimit(root.OS(), "0::/a/b/c\n"), 2u);
+    EXPECT_EQ(CgroupCpuLimit(root.OS(), "0::/a/b\n"), 3u);
+    WriteBytes(root.OS("a/cpu.max"), "max 100000\n");
+    EXPECT_EQ(CgroupCpuLimit(root.OS(), "0::/a/b\n"), 0u);
+    // Less than one CPU still gets one thread.
+    WriteBytes(root.OS("a/b/c/cpu.max"), "20000 100000\n");
+    EXPECT_EQ(CgroupCpuLimit(root.OS(), "0::/a/b/c\n"), 1u);
+    // A group path of the host that the container's mount does not have:
+    // the deepest folder that exists counts.
+    EXPECT_EQ(CgroupCpuLimit(root.OS(), "0::/a/b/c/host/only\n"), 1u);
+
+    // Version 1: the cpu controller's own mount, -1 for no quota.
+    ScopedTempDir v1;
+    MakeFolders(v1.OS("cpu,cpuacct/docker/x"));
+    MakeFolders(v1.OS("memory/docker/x"));
+    WriteBytes(v1.OS("cpu,cpuacct/cpu.cfs_quota_us"), "-1\n");
+    WriteBytes(v1.OS("cpu,cpuacct/cpu.cfs_period_us"), "100000\n");
+    WriteBytes(v1.OS("cpu,cpuacct/docker/x/cpu.cfs_quota_us"), "400000\n");
+    WriteBytes(v1.OS("cpu,cpuacct/docker/x/cpu.cfs_period_us"), "100000\n");
+    WriteBytes(v1.OS("memory/docker/x/cpu.cfs_quota_us"), "100000\n");
+    WriteBytes(v1.OS("memory/docker/x/cpu.cfs_period_us"), "100000\n");
+    const std::string cgroup = "5:memory:/docker/x\n4:cpu,cpuacct:/docker/x\n0::/\n";
+    EXPECT_EQ(CgroupCpuLimit(v1.OS(), cgroup), 4u);
+    WriteBytes(v1.OS("cpu,cpuacct/docker/x/cpu.cfs_quota_us"), "-1\n");
+    EXPECT_EQ(CgroupCpuLimit(v1.OS(), cgroup), 0u);
+
+    // Nothing readable: no limit.
+    EXPECT_EQ(CgroupCpuLimit(v1.OS("missing"), cgroup), 0u);
+    EXPECT_EQ(CgroupCpuLimit(root.OS(), ""), 0u);
+    EXPECT_EQ(CgroupCpuLimit(root.OS(), "garbage without colons\n"), 0u);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/FileTestSupport.h"
+#include "base/TaskThreads.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ProjectReader.h"
@@ -101,6 +102,8 @@ TEST(XMLPieces, CutsRunsOfWholeElementsBetweenWhitespace) {
 }
 
 TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
+    // Pieces need more than one thread, whatever the machine gives.
+    TSpreadThreadsOverride threads(4);
     const std::string text = LargeProjectText();
     TProjectTestSet target;
     LogCapture log;
@@ -113,6 +116,7 @@ TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
 }
 
 TEST(XMLPieces, ABrokenLargeTextIsRefusedWithTheWholeTextsError) {
+    TSpreadThreadsOverride threads(4);
     // The pieces never decide: a text one of them refuses is parsed whole,
     // so the error names the offset in the whole text.
     const std::string good = LargeProjectText();
@@ -149,6 +153,7 @@ TEST(XMLPieces, ABrokenLargeTextIsRefusedWithTheWholeTextsError) {
 }
 
 TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
+    TSpreadThreadsOverride threads(4);
     ScopedTempDir dir;
     const std::string good = LargeProjectText();
     const size_t at = good.find("<T1020", good.size() / 3);
@@ -177,6 +182,7 @@ TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
 // The pieces' objects are made on other threads and go into the table when
 // the walk reaches them: links, back-links, owners and hooks as in a walk.
 TEST(XMLPieces, PieceObjectsGetTheirLinksAndHooksInOrder) {
+    TSpreadThreadsOverride threads(4);
     const std::string text = LargeProjectText();
     TProjectTestSet target;
     int hooked = 0;
@@ -207,6 +213,7 @@ TEST(XMLPieces, PieceObjectsGetTheirLinksAndHooksInOrder) {
 // so the refusal has the words of a walk over the whole input, and the data
 // set stays as it was.
 TEST(XMLPieces, ALoaderRefusalInAPieceIsTheWalksAndChangesNothing) {
+    TSpreadThreadsOverride threads(4);
     const std::string good = LargeProjectText();
     auto idOf = [&](size_t objectAt) {
         const size_t at = good.find(" id=\"", objectAt) + 5;

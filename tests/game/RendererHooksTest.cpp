@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include "GameHarness.h"
 #include "PlayerTestSupport.h"
 #include "base/FileTestSupport.h"
 #include "game/control/GameControl.h"
@@ -85,17 +86,23 @@ TEST_F(RendererHooks, LoadingScreenFrameAndResize) {
     TGameWindow window;
     TRenderer renderer(true, 1, false, false, false, TPoint(64, 48));
     Open(window, renderer, 64, 48);
+    TFakeClock clock;
     TGameControl control;
+    control.SetClock(&clock);
     control.SetGameResolution(64, 48);
     control.SetWindowSize(64, 48);
     InstallRendererHooks(control, renderer);
     TGameHooks& hooks = control.Hooks();
 
-    // Half way: the default bar (8, 30, 48, 4) is half filled.
+    // Half way, a frame after the load began (60 frames a second while the
+    // game sets none): the default bar (8, 30, 48, 4) is half filled.
     TSignalMessage message;
     message.code = kSignalLoadingProgress;
-    message.arg1 = 1;
+    message.arg1 = 0;
     message.arg2 = 2;
+    hooks.loadingProgress(message);
+    clock.now += 16;
+    message.arg1 = 1;
     hooks.loadingProgress(message);
     renderer.GetLayerTarget()->Bind();
     const std::vector<uint8_t> filled = Pixel(10, 31, 48);
@@ -121,4 +128,45 @@ TEST_F(RendererHooks, LoadingScreenFrameAndResize) {
     EXPECT_EQ(viewport, TRect(32, 0, 64, 48));
     EXPECT_EQ(renderer.GetViewport(), TRect(32, 0, 64, 48));
     EXPECT_EQ(window.GetGraphics()->surfaceWidth, 128);
+    control.SetClock(nullptr);
+}
+
+// The loader reports every table; the loading screen is painted at most
+// once per frame interval, the first time one interval after the first
+// report, so that a load quicker than a frame paints nothing.
+TEST_F(RendererHooks, LoadingScreenPaintsAtMostOncePerFrameInterval) {
+    TGameWindow window;
+    TRenderer renderer(true, 1, false, false, false, TPoint(64, 48));
+    Open(window, renderer, 64, 48);
+    TFakeClock clock;
+    TGameControl control;
+    control.SetClock(&clock);
+    control.SetFrameRate(50);  // 20 ms a frame
+    control.SetGameResolution(64, 48);
+    control.SetWindowSize(64, 48);
+    InstallRendererHooks(control, renderer);
+    TGameHooks& hooks = control.Hooks();
+    // The default bar is (8, 30, 48, 4): x 30 is filled from 23/48 on.
+    auto report = [&](int32_t done) {
+        TSignalMessage message;
+        message.code = kSignalLoadingProgress;
+        message.arg1 = done;
+        message.arg2 = 10;
+        hooks.loadingProgress(message);
+        renderer.GetLayerTarget()->Bind();
+        return Pixel(30, 31, 48)[0] > 200;
+    };
+
+    // The first reports within a frame interval paint nothing.
+    for (int32_t i = 1; i <= 9; ++i) EXPECT_FALSE(report(i)) << i;
+    EXPECT_LT(Pixel(10, 31, 48)[0], 10);
+    clock.now += 20;
+    EXPECT_TRUE(report(9));  // an interval on: painted
+    clock.now += 19;
+    report(1);
+    EXPECT_TRUE(report(2));  // within the interval: the bar stays at 9/10
+    clock.now += 1;
+    EXPECT_FALSE(report(2));  // the next interval: painted at 2/10
+    EXPECT_GT(Pixel(10, 31, 48)[0], 200);
+    control.SetClock(nullptr);
 }

@@ -446,7 +446,18 @@ bool CheckQbinHeader(const uint8_t* data, size_t size, bool expectSavegame, TQbi
 
 // ---------------------------------------------------------------- TBinaryWriter
 
+// The buffer's own growth adds a fixed step beyond the need, which for the
+// tokens of a large project means a realloc (and often a copy of everything
+// so far) every few megabytes; doubling keeps the copies to a few.
+void TBinaryWriter::GrowTokens(uint64_t n) {
+    constexpr uint64_t kFirstBlock = uint64_t(1) << 20;
+    fTokens.Reserve(std::max({fTokens.GetCapacity() * 2, fTokens.GetLength() + n, kFirstBlock}));
+}
+
 void TBinaryWriter::Op(uint8_t op, int32_t nameId) {
+    // Enough for the token and the values that follow it but a text's bytes
+    // or a long list's, which make room for themselves.
+    Room(256);
     fTokens.AppendByte(op);
     I32(nameId);
 }
@@ -458,6 +469,8 @@ void TBinaryWriter::F32(float v) {
 }
 
 void TBinaryWriter::Bytes(const char* text, size_t length) {
+    // With some room for the small values that may follow (a sprite's).
+    Room(uint64_t(length) + 64);
     U32(uint32_t(length));
     fTokens.Append(text, length);
 }
@@ -597,6 +610,7 @@ void TBinaryWriter::WriteBoolList(int32_t nameId, const TBoolList& list) {
     Op(kOpBoolList, nameId);
     U32(bits);
     const uint32_t words = uint32_t((uint64_t(bits) + 31) / 32);
+    Room(uint64_t(words) * 4);
     for (uint32_t i = 0; i < words; ++i) U32(i < list.words.size() ? list.words[i] : 0u);
 }
 
@@ -614,18 +628,21 @@ void TBinaryWriter::WriteTextList(int32_t nameId, const TTextList& list) {
 void TBinaryWriter::WriteFloatList(int32_t nameId, const TFloatList& list) {
     Op(kOpFloatList, nameId);
     U32(uint32_t(list.size()));
+    Room(uint64_t(list.size()) * 4);
     for (float v : list) F32(v);
 }
 
 void TBinaryWriter::WriteIntList(int32_t nameId, const TIntList& list) {
     Op(kOpIntList, nameId);
     U32(uint32_t(list.size()));
+    Room(uint64_t(list.size()) * 4);
     for (int32_t v : list) I32(v);
 }
 
 void TBinaryWriter::WritePointList(int32_t nameId, const TPointList& list) {
     Op(kOpPointList, nameId);
     U32(uint32_t(list.size()));
+    Room(uint64_t(list.size()) * 8);
     for (const TPoint& p : list) {
         I32(p.x);
         I32(p.y);
@@ -647,6 +664,7 @@ void TBinaryWriter::WriteSpriteList(int32_t nameId, const TSpriteList& list) {
 void TBinaryWriter::WriteRectList(int32_t nameId, const TRectList& list) {
     Op(kOpRectList, nameId);
     U32(uint32_t(list.size()));
+    Room(uint64_t(list.size()) * 16);
     for (const TRect& r : list) {
         I32(r.x);
         I32(r.y);

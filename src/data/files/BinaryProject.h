@@ -107,6 +107,11 @@ public:
 
 private:
     void Op(uint8_t op, int32_t nameId);
+    // Room for n more token bytes, the block doubling when it must grow.
+    void Room(uint64_t n) {
+        if (fTokens.GetCapacity() - fTokens.GetLength() < n) GrowTokens(n);
+    }
+    void GrowTokens(uint64_t n);
     void U32(uint32_t v) { fTokens.AppendU32BE(v); }
     void I32(int32_t v) { fTokens.AppendU32BE(uint32_t(v)); }
     void F32(float v);

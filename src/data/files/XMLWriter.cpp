@@ -88,10 +88,10 @@ public:
 }  // namespace
 
 void TXMLWriter::WriteObjects(TQuillmoranObject* const* objects, size_t count) {
-    const size_t helpers = FormattingHelpers();
     // A start tag still open would take its '>' from the first object that
     // is written, which the ranges cannot know.
-    if (helpers == 0 || count < kParallelObjects || fTagOpen) {
+    const size_t helpers = count < kParallelObjects || fTagOpen ? 0 : FormattingHelpers();
+    if (helpers == 0) {
         TProjectFileWriter::WriteObjects(objects, count);
         return;
     }

@@ -712,7 +712,8 @@ void TQuillmoran::SortLinks() {
         // Parts sorted on several threads, then merged pairwise, each level's
         // merges on several threads too.
         size_t parts = 1;
-        while (parts * 2 <= SpreadThreads() && count / (parts * 2) >= kSortedApart / 2) parts *= 2;
+        const size_t threads = SpreadThreads();
+        while (parts * 2 <= threads && count / (parts * 2) >= kSortedApart / 2) parts *= 2;
         std::vector<size_t> bounds(parts + 1);
         for (size_t i = 0; i <= parts; ++i) bounds[i] = count * i / parts;
         std::vector<TBackLink> other(count);

@@ -8,6 +8,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "audio/manager/SoundInterface.h"
 #include "base/BaseFile.h"
@@ -157,7 +159,15 @@ void TPlayer::MoveLogToUserFolder() {
 // ---------------------------------------------------------------- main
 
 int PlayerMain(int argc, char** argv) {
-    TPlayer player;
+    TPlayerEnvironment environment;
+    // QM_PLAY_FRAMES=N ends the game after N frames as closing its window
+    // would: for timing the start-up to the first frame, and for unattended
+    // runs that must not depend on the clock.
+    if (const char* frames = std::getenv("QM_PLAY_FRAMES")) {
+        const long count = std::strtol(frames, nullptr, 10);
+        if (count > 0) environment.afterFrame = [count](uint32_t done) { return long(done) < count; };
+    }
+    TPlayer player(std::move(environment));
     return player.Main(argc, argv);
 }
 

@@ -1,6 +1,7 @@
 #include "game/control/RendererHooks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "data/game/GameNames.h"
@@ -14,6 +15,9 @@
 #include "render/fonts/GameFont.h"
 
 namespace {
+
+// The loading screen's pace while the game has not set its frame rate.
+constexpr int32_t kLoadingScreenFrameRate = 60;
 
 // The loading screen until pictures draw it: the game's status bar rectangle
 // framed and filled as far as the load has come.
@@ -109,7 +113,24 @@ void InstallRendererHooks(TGameControl& control, TRenderer& renderer) {
         renderer.Resize(&window, &render, &viewport);
     };
     hooks.toggleFullscreen = [&renderer] { renderer.ToggleFullscreen(); };
-    hooks.loadingProgress = [&control, &renderer](const TSignalMessage& message) {
-        if (renderer.IsInitialised()) PaintLoadingScreen(control, renderer, message);
+    // The loader reports every table it has read, hundreds in a short
+    // moment; a frame for each would cost far more than the load itself.
+    // The screen is painted at most once per frame interval, the first time
+    // one interval after the first report: a load quicker than a frame (the
+    // usual project) shows no loading frame at all, and the first frame the
+    // player shows is the game's.
+    hooks.loadingProgress = [&control, &renderer, started = false,
+                             lastPaint = uint32_t(0)](const TSignalMessage& message) mutable {
+        if (!renderer.IsInitialised()) return;
+        const uint32_t now = control.GetClock().Now();
+        if (!started) {
+            started = true;
+            lastPaint = now;
+            return;
+        }
+        const int32_t rate = control.GetFrameRate() > 0 ? control.GetFrameRate() : kLoadingScreenFrameRate;
+        if (int32_t(now - lastPaint) < 1000 / rate) return;
+        lastPaint = now;
+        PaintLoadingScreen(control, renderer, message);
     };
 }

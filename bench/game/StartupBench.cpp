@@ -1,0 +1,158 @@
+// The player's start-up to its first frame, as a player starts it: the built
+// qmplayer program with the bundled demo game, in a fresh process, ended
+// after its first frame (QM_PLAY_FRAMES=1). Drawing goes to Mesa's offscreen
+// OpenGL and sound to SDL's dummy driver, so no window system takes part.
+// start_ms is the wall time from the spawn to the end of the process (its
+// shutdown included, so the first frame comes earlier than that),
+// start_cpu_ms the CPU time of all its threads (from wait4).
+//
+// The window system's share is timed in the same iteration: a fresh process
+// (this executable again) that starts SDL's video, opens the same kind of
+// OpenGL window and context, clears and shows one frame and ends
+// (window_ms, window_cpu_ms). Loading Mesa and making its first context take
+// most of a second on this machine, and no player can avoid them;
+// start_less_window_ms is what the player adds (goal: at most 300 ms).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ftw.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "../BenchClocks.h"
+
+extern char** environ;
+
+namespace {
+
+// The window-system anchor runs in a child started with this variable set:
+// it does its work before the benchmarks start and ends the process.
+constexpr char kWindowOnly[] = "QM_BENCH_WINDOW_ONLY";
+
+[[maybe_unused]] const bool gWindowOnlyChild = [] {
+    if (!std::getenv(kWindowOnly)) return false;
+    int code = 1;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        SDL_Window* window = SDL_CreateWindow("start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
+                                              SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+        SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (context && SDL_GL_MakeCurrent(window, context) == 0) {
+            using TClearColor = void (*)(float, float, float, float);
+            using TClear = void (*)(unsigned);
+            auto clearColor = reinterpret_cast<TClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+            auto clear = reinterpret_cast<TClear>(SDL_GL_GetProcAddress("glClear"));
+            if (clearColor && clear) {
+                clearColor(0, 0, 0, 1);
+                clear(0x00004000);  // the colour buffer
+                SDL_GL_SwapWindow(window);
+                code = 0;
+            }
+        }
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    std::_Exit(code);
+}();
+
+#ifdef QM_PLAYER_PATH
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
+
+// A home of its own for one start: settings, log and lock of a first run.
+struct TFreshHome {
+    std::string folder;
+    TFreshHome() {
+        char pattern[] = "/tmp/qmbench-start.XXXXXX";
+        if (!mkdtemp(pattern)) abort();
+        folder = pattern;
+        mkdir((folder + "/data").c_str(), 0700);
+        mkdir((folder + "/run").c_str(), 0700);
+    }
+    ~TFreshHome() {
+        nftw(
+            folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+};
+
+// The environment of the child: this one's, less what would reach a display
+// or another home, plus the drivers and the frame count.
+std::vector<std::string> ChildEnvironment(const TFreshHome& home) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_DATA_HOME" || name == "XDG_RUNTIME_DIR" ||
+            name == "SDL_VIDEODRIVER" || name == "SDL_AUDIODRIVER" || name == "QM_PLAY_FRAMES")
+            continue;
+        out.push_back(entry);
+    }
+    out.push_back("XDG_DATA_HOME=" + home.folder + "/data");
+    out.push_back("XDG_RUNTIME_DIR=" + home.folder + "/run");
+    out.push_back("SDL_VIDEODRIVER=offscreen");
+    out.push_back("SDL_AUDIODRIVER=dummy");
+    out.push_back("QM_PLAY_FRAMES=1");
+    return out;
+}
+
+// Runs one child to its end; false unless it ended with 0. Adds its CPU time
+// (every thread) to cpu.
+bool RunChild(const char* path, std::vector<char*>& argv, std::vector<char*>& envp, double& cpu) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path, nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    cpu += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    return true;
+}
+
+void BM_PlayerStartToFirstFrame(benchmark::State& state) {
+    benchclocks::TSpans start, window;
+    double startCpu = 0, windowCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFreshHome home;
+        std::vector<std::string> env = ChildEnvironment(home);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-w"), nullptr};
+        std::string windowOnly = std::string(kWindowOnly) + "=1";
+        std::vector<char*> windowEnvp(envp);
+        windowEnvp.insert(windowEnvp.begin(), windowOnly.data());
+        std::vector<char*> self{const_cast<char*>("/proc/self/exe"), nullptr};
+        state.ResumeTiming();
+        start.Time([&] {
+            if (!RunChild(QM_PLAYER_PATH, argv, envp, startCpu))
+                state.SkipWithError("qmplayer did not end normally after its first frame");
+        });
+        window.Time([&] {
+            if (!RunChild("/proc/self/exe", self, windowEnvp, windowCpu))
+                state.SkipWithError("the window-only child failed");
+        });
+    }
+    const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
+    state.counters["start_ms"] = start.wall * 1e3 / n;
+    state.counters["start_cpu_ms"] = startCpu * 1e3 / n;
+    state.counters["window_ms"] = window.wall * 1e3 / n;
+    state.counters["window_cpu_ms"] = windowCpu * 1e3 / n;
+    state.counters["start_less_window_ms"] = (start.wall - window.wall) * 1e3 / n;
+    state.counters["start_less_window_cpu_ms"] = (startCpu - windowCpu) * 1e3 / n;
+}
+BENCHMARK(BM_PlayerStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#endif
+
+}  // namespace
