@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The tree's own checks: the layering of the areas and the generated sources."""
+"""The tree's own checks: the layering of the areas, the generated sources and
+the format of the sources."""
 import os
 import shutil
 import subprocess
@@ -57,6 +58,35 @@ class GameFormat(unittest.TestCase):
             result = run(self.generator, "--check", "--root", root)
             self.assertEqual(result.returncode, 1)
             self.assertIn("GameSchemaTables.cpp, docs/game-schema.md", result.stderr)
+
+
+class Format(unittest.TestCase):
+    formatter = os.path.join(SOURCE, "tools", "format")
+
+    def check(self, *files):
+        return subprocess.run([self.formatter, "--check", *files], capture_output=True, text=True)
+
+    @unittest.skipUnless(os.path.isdir(os.path.join(SOURCE, ".git")) or
+                         os.path.isfile(os.path.join(SOURCE, ".git")), "not a git checkout")
+    def test_the_tree_keeps_its_format(self):
+        result = self.check()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_a_file_that_differs_is_named(self):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(os.path.join(SOURCE, ".clang-format"), folder)
+            tidy = os.path.join(folder, "Tidy.cpp")
+            untidy = os.path.join(folder, "Untidy.cpp")
+            with open(tidy, "w", encoding="utf-8") as f:
+                f.write("int Sum(int a, int b) { return a + b; }\n")
+            with open(untidy, "w", encoding="utf-8") as f:
+                f.write("int  Sum( int a,int b ){return a+b;}\n")
+            result = self.check(tidy, untidy)
+            self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+            self.assertIn(untidy, result.stdout)
+            self.assertNotIn(tidy, result.stdout)
+            with open(untidy, encoding="utf-8") as f:
+                self.assertEqual(f.read(), "int  Sum( int a,int b ){return a+b;}\n")
 
 
 if __name__ == "__main__":
