@@ -24,7 +24,7 @@ class Layering(unittest.TestCase):
         result = run(self.checker, SOURCE)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
-    def test_an_upward_include_and_an_unlinked_area_fail(self):
+    def test_an_upward_include_an_unlinked_area_and_an_internal_header_fail(self):
         result = run(self.checker, os.path.join(HERE, "layering-fixture"))
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.splitlines(), [
@@ -32,6 +32,8 @@ class Layering(unittest.TestCase):
             "of the upper area game",
             'src/data/model/Table.h:5: data includes "platform/PrivateFolder.h" but its '
             "CMakeLists.txt does not link qm_platform",
+            'src/game/control/GameControl.cpp:6: game includes "data/model/Other.h", an internal '
+            "header of data (not in the FRONT list of src/data/CMakeLists.txt)",
         ])
 
 
