@@ -222,8 +222,9 @@ TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
     ASSERT_EQ(pipe(ready), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    // The read end goes first: it may itself be descriptor 3.
     posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     std::vector<char*> serverArgs{
         const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
         const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("800x600x24"),
