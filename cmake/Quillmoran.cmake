@@ -18,11 +18,22 @@ elseif(NOT QM_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QM_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
-# qm_add_area(<area> [DEPS <targets...>])
+# qm_add_area(<area> [DEPS <targets...>] [FRONT <headers...>])
 # One static library per folder under src/, built from every .cpp in it (not
-# in subfolders listed as EXCLUDE). Public headers are included as "<area>/X.h".
+# in subfolders listed as EXCLUDE). Headers are included as "<area>/X.h".
+#
+# FRONT names the headers other areas may include ("<area>/X.h", as they are
+# spelt in an include); every other header is internal to the area. The
+# area's own sources see the whole of src/; what the library exports is only
+# a folder in the build tree holding links to its front (and to the headers
+# the front itself includes, so that it compiles). tools/check-layers reads
+# the same lists and refuses a source of another area that names an internal
+# header.
 function(qm_add_area area)
-  cmake_parse_arguments(A "" "" "DEPS;EXCLUDE;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;EXCLUDE;EXTRA_SOURCES;FRONT" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QM_FRONT_AREAS ${area})
+  set_property(GLOBAL PROPERTY QM_FRONT_${area} ${A_FRONT})
+  set(front_dir ${CMAKE_BINARY_DIR}/front/${area})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(ex IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "/${ex}/")
@@ -30,19 +41,81 @@ function(qm_add_area area)
   if(NOT srcs AND NOT A_EXTRA_SOURCES)
     # An area that holds only headers so far.
     add_library(qm_${area} INTERFACE)
-    target_include_directories(qm_${area} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(qm_${area} INTERFACE ${front_dir})
     if(A_DEPS)
       target_link_libraries(qm_${area} INTERFACE ${A_DEPS})
     endif()
     return()
   endif()
   add_library(qm_${area} STATIC ${srcs} ${A_EXTRA_SOURCES})
-  target_include_directories(qm_${area} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(qm_${area} PRIVATE ${CMAKE_SOURCE_DIR}/src INTERFACE ${front_dir})
   target_compile_options(qm_${area} PRIVATE ${QM_WARNINGS})
   if(A_DEPS)
     target_link_libraries(qm_${area} PUBLIC ${A_DEPS})
   endif()
 endfunction()
+
+# qm_sees_whole_tree(<target>)
+# Tests, benchmarks, fuzz targets and the build-time tools look inside the
+# areas on purpose (they build fixtures with internal classes and time or fuzz
+# internal functions): they see every header under src/, not only the fronts.
+function(qm_sees_whole_tree target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+# Fills build/front/<area>/ with links to each area's front headers and to the
+# headers they include, followed through every area, once every area is known.
+# A change to one of those headers re-runs the configure step, so a header a
+# front newly includes gets its link.
+function(qm_make_fronts)
+  get_property(areas GLOBAL PROPERTY QM_FRONT_AREAS)
+  set(queue "")
+  foreach(area IN LISTS areas)
+    get_property(front GLOBAL PROPERTY QM_FRONT_${area})
+    foreach(header IN LISTS front)
+      if(NOT header MATCHES "^${area}/" OR NOT EXISTS ${CMAKE_SOURCE_DIR}/src/${header})
+        message(FATAL_ERROR "qm_add_area(${area}): the front header ${header} is not a file src/${area}/...")
+      endif()
+      list(APPEND queue ${header})
+    endforeach()
+  endforeach()
+  set(reached "")
+  while(queue)
+    list(POP_FRONT queue header)
+    if(header IN_LIST reached)
+      continue()
+    endif()
+    list(APPEND reached ${header})
+    file(STRINGS ${CMAKE_SOURCE_DIR}/src/${header} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    get_filename_component(folder ${header} DIRECTORY)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+      set(beside "${folder}/${name}")
+      cmake_path(NORMAL_PATH beside)
+      string(REGEX MATCH "^[^/]+" top "${name}")
+      if(EXISTS ${CMAKE_SOURCE_DIR}/src/${beside})
+        list(APPEND queue ${beside})
+      elseif(top IN_LIST areas AND EXISTS ${CMAKE_SOURCE_DIR}/src/${name})
+        list(APPEND queue ${name})
+      endif()
+    endforeach()
+  endwhile()
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/front)
+  set(sources "")
+  foreach(header IN LISTS reached)
+    string(REGEX MATCH "^[^/]+" area "${header}")
+    set(link ${CMAKE_BINARY_DIR}/front/${area}/${header})
+    get_filename_component(link_dir ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${link_dir})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${header} ${link} SYMBOLIC)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/src/${header})
+  endforeach()
+  foreach(area IN LISTS areas)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/front/${area})
+  endforeach()
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qm_make_fronts)
 
 # qm_add_test_area(<area> [DEPS <targets...>])
 # One GoogleTest executable per area from every .cpp under tests/<area>/,
@@ -56,6 +129,7 @@ function(qm_add_test_area area)
   endif()
   add_executable(${area}_tests ${srcs})
   target_include_directories(${area}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  qm_sees_whole_tree(${area}_tests)
   target_link_libraries(${area}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${area}_tests PRIVATE ${QM_WARNINGS})
   target_compile_definitions(${area}_tests PRIVATE

@@ -138,15 +138,15 @@ int Run(std::vector<std::string> arguments) {
 // The 3-minute Vorbis file, made once per run with sox and oggenc.
 const std::string& VorbisFile() {
     static std::string path = [] {
-        std::string dir = "/tmp/qm-audio-bench-" + std::to_string(getpid());
-        std::string wav = dir + "/long.wav", ogg = dir + "/long.ogg";
-        if (Run({"mkdir", "-p", dir}) != 0) return std::string();
+        static char dir[] = "/tmp/qm-audio-bench.XXXXXX";
+        if (!mkdtemp(dir)) return std::string();
+        std::atexit([] { Run({"rm", "-rf", dir}); });
+        const std::string wav = std::string(dir) + "/long.wav", ogg = std::string(dir) + "/long.ogg";
         if (Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "180", "pinknoise", "vol", "0.3"}) !=
                 0 ||
             Run({"oggenc", "-Q", "-o", ogg, wav}) != 0)
             return std::string();
         std::remove(wav.c_str());
-        std::atexit([] { Run({"rm", "-rf", "/tmp/qm-audio-bench-" + std::to_string(getpid())}); });
         return ogg;
     }();
     return path;

@@ -120,11 +120,6 @@ public:
 
     virtual ~TTexture() = default;
     virtual void Create(const TTextureOptions& options) = 0;
-    // The former positional form, kept until every caller names its options.
-    [[deprecated("pass TTextureOptions")]] void Create(bool nearestMin, bool nearestMag, bool mipmaps, bool compressed,
-                                                       int32_t bytesPerTexel, int32_t width, int32_t height) {
-        Create(TTextureOptions{nearestMin, nearestMag, mipmaps, compressed, bytesPerTexel, width, height});
-    }
     virtual void CreateFloat(int32_t width, int32_t height) = 0;
     virtual void Bind(int32_t unit) = 0;
     // Tightly packed texels in the texture's format, first row at texture row y.

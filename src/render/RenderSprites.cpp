@@ -110,7 +110,12 @@ bool TRenderer::CreatePageTexture(int32_t width, int32_t height, int32_t bytesPe
         width = (width + 3) / 4 * 4;
         height = (height + 3) / 4 * 4;
     }
-    texture->Create(nearestFiltering, nearestFiltering, false, textureCompression, bytesPerTexel, width, height);
+    texture->Create(TTextureOptions{.nearestMin = nearestFiltering,
+                                    .nearestMag = nearestFiltering,
+                                    .compressed = textureCompression,
+                                    .bytesPerTexel = bytesPerTexel,
+                                    .width = width,
+                                    .height = height});
     auto record = std::make_unique<TPageTexture>();
     record->texture = std::move(texture);
     record->width = width;
@@ -688,7 +693,7 @@ void TRenderer::ProcessPendingPictures() {
         std::unique_ptr<TFramebuffer> A(device->CreateFramebuffer());
         std::unique_ptr<TFramebuffer> B(device->CreateFramebuffer());
         std::unique_ptr<TTexture> T(device->CreateTexture());
-        T->Create(true, true, false, false, 4, w, h);
+        T->Create(TTextureOptions{.nearestMin = true, .nearestMag = true, .width = w, .height = h});
         T->Upload(entry.pixels.get());
         T->SetSampler(true, kWrapClamp, 0, 0, 0, 0);
         A->Create(false, false, false, 2 * w, 2 * h, false);
@@ -817,7 +822,7 @@ void TRenderer::DrawVideoFrame(TRenderTarget* target, const uint8_t* data) {
     auto makePlane = [&](TTexture*& texture, int32_t texels, int32_t rows) {
         if (texture) return;
         texture = device->CreateTexture();
-        texture->Create(true, true, false, false, 4, texels, rows);
+        texture->Create(TTextureOptions{.nearestMin = true, .nearestMag = true, .width = texels, .height = rows});
     };
     makePlane(target->yTexture, yTexels, h);
     makePlane(target->uTexture, uvTexels, h / 2);

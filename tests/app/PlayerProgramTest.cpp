@@ -1,6 +1,7 @@
 // The qmplayer program itself, run as a child process with its own home.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -214,21 +215,37 @@ TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {
 
 TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
     ASSERT_EQ(system("command -v Xvfb >/dev/null"), 0) << "Xvfb (package xvfb) is missing";
-    int number = 140;
-    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
-           access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
-        ++number;
-    const std::string display = ":" + std::to_string(number);
-    std::vector<char*> serverArgs{const_cast<char*>("Xvfb"),       const_cast<char*>(display.c_str()),
-                                  const_cast<char*>("-screen"),    const_cast<char*>("0"),
-                                  const_cast<char*>("800x600x24"), const_cast<char*>("-nolisten"),
-                                  const_cast<char*>("tcp"),        nullptr};
+    // Xvfb picks a free display itself and writes its number once it accepts
+    // connections: a server of another container may hold a number through
+    // its abstract socket without any file here to show it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The read end goes first: it may itself be descriptor 3.
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    std::vector<char*> serverArgs{
+        const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("800x600x24"),
+        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
     pid_t server = 0;
-    ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, serverArgs.data(), environ), 0);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "Xvfb did not start";
+    const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, serverArgs.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    ASSERT_EQ(spawned, 0);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (number.find('\n') == std::string::npos && poll(&wait, 1, 5000) == 1 && read(ready[0], &c, 1) == 1)
+        number += c;
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        FAIL() << "Xvfb did not start";
+    }
+    const std::string display = ":" + number.substr(0, number.find('\n'));
 
     ScopedEnv x11{"SDL_VIDEODRIVER", "x11"};
     ScopedEnv onServer{"DISPLAY", display.c_str()};

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/manager/SoundInterface.h"
 
 #include "GameHarness.h"
+#include "RecordingSound.h"
 
 namespace {
 
@@ -169,10 +172,6 @@ TEST(ClickRoad, StagesInOrderAndTheFirstTakerEndsTheRoad) {
         road.push_back("panes " + std::to_string(kind));
         return kind == 10;
     };
-    h.game.Hooks().interfaces = [&](int32_t kind, TPoint) {
-        road.push_back("interfaces " + std::to_string(kind));
-        return kind == 9;
-    };
     h.game.Hooks().click = [&](int32_t kind, TPoint) { road.push_back("click " + std::to_string(kind)); };
 
     h.PushMotion(5, 6);
@@ -189,14 +188,13 @@ TEST(ClickRoad, StagesInOrderAndTheFirstTakerEndsTheRoad) {
                         "listeners 9",
                         "mouse lua 9 5,6",
                         "panes 9",
-                        "interfaces 9",
+                        "click 9",
                         "listeners 10",
                         "mouse lua 10 5,6",
                         "panes 10",
                         "listeners 3",
                         "mouse lua 3 5,6",
                         "panes 3",
-                        "interfaces 3",
                         "click 3",
                     }));
 }
@@ -267,37 +265,38 @@ TEST(Keys, TextControllerAndFullscreenToggle) {
 
 TEST(Window, FocusLossPausesAndFocusGainResumes) {
     TGameHarness h;
-    int animations = 0;
-    std::vector<bool> soundPauses;
-    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { ++animations; };
-    h.game.Hooks().pauseSounds = [&](bool paused) { soundPauses.push_back(paused); };
+    int updates = 0;
+    TRecordingSound sound;
+    h.game.Services().sound = &sound;
+    h.game.Hooks().scriptUpdate = [&](int32_t) { ++updates; };
     h.game.RegisterMainLoopHandler("loop");
 
     h.PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     h.RunFrames(3);
     EXPECT_TRUE(h.game.IsEngineUpdatePaused());
-    EXPECT_EQ(animations, 0);
+    EXPECT_EQ(updates, 0);
     EXPECT_TRUE(h.lua.calls.empty());
 
     h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     h.RunFrames(1);
     EXPECT_FALSE(h.game.IsEngineUpdatePaused());
-    EXPECT_EQ(animations, 1);
+    EXPECT_EQ(updates, 1);
     EXPECT_EQ(h.lua.calls, Calls{"mainLoop loop"});
-    EXPECT_EQ(soundPauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "pause"), 1);
+    EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "resume"), 1);
 }
 
 TEST(Window, FocusPauseFollowsTheSwitchAndKeepsTheScriptsPause) {
     TGameHarness h;
-    int pauses = 0;
-    h.game.Hooks().pauseSounds = [&](bool) { ++pauses; };
+    TRecordingSound sound;
+    h.game.Services().sound = &sound;
     h.game.Switches().pauseOnFocusLost = false;
     h.PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     h.RunFrames(1);
     EXPECT_FALSE(h.game.IsEngineUpdatePaused());
     h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     h.RunFrames(1);
-    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "pause"), 0);
 
     // The game paused itself; losing and regaining the focus must leave it
     // paused.
@@ -345,7 +344,7 @@ TEST(Pacing, SleepsWhatIsLeftOfTheFrame) {
     for (const Case& c : cases) {
         TGameHarness h;
         h.game.SetFrameRate(c.rate);
-        h.game.Hooks().tick[kTickSound] = [&](int32_t) { h.clock.now += c.frameCost; };
+        h.game.Hooks().scriptUpdate = [&](int32_t) { h.clock.now += c.frameCost; };
         if (c.windowEvent != 0) h.PushWindow(c.windowEvent);
         h.RunFrames(1);
         EXPECT_EQ(h.clock.sleeps, c.sleeps) << c.name;
@@ -405,7 +404,7 @@ TEST(FramePump, QuitEndsTheRun) {
     for (Uint32 type : {Uint32(SDL_QUIT), Uint32(SDL_WINDOWEVENT)}) {
         TGameHarness h;
         int ticks = 0;
-        h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { ++ticks; };
+        h.game.Hooks().pollDownloads = [&](int32_t) { ++ticks; };
         EXPECT_TRUE(h.game.RunFrame());
         if (type == SDL_QUIT) {
             SDL_Event e{};
@@ -425,7 +424,7 @@ TEST(FramePump, AFrameRunsItsStepsInOrder) {
     Calls order;
     h.game.Hooks().frameStart = [&] { order.push_back("start"); };
     h.game.Hooks().click = [&](int32_t, TPoint) { order.push_back("click"); };
-    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { order.push_back("tick"); };
+    h.game.Hooks().pollDownloads = [&](int32_t) { order.push_back("tick"); };
     h.game.Hooks().drawFrame = [&] { order.push_back("draw"); };
     h.game.Hooks().frameEnd = [&] { order.push_back("end"); };
     h.PushButton(true, SDL_BUTTON_RIGHT);
@@ -435,16 +434,6 @@ TEST(FramePump, AFrameRunsItsStepsInOrder) {
 
 // The game control calls its sound service itself: the tick's update, the
 // bus steps after drawing, and the focus pause.
-class TRecordingSound : public TSoundInterface {
-public:
-    void Update() override { calls.push_back("update"); }
-    void ResetBuses() override { calls.push_back("reset"); }
-    void CollectFinishedBuses() override { calls.push_back("collect"); }
-    void PauseAll(bool hold) override { calls.push_back(hold ? "pause hold" : "pause"); }
-    void ResumeAll(bool force) override { calls.push_back(force ? "resume force" : "resume"); }
-    Calls calls;
-};
-
 TEST(FramePump, TheSoundServiceRunsWithTheFrame) {
     TGameHarness h;
     TRecordingSound sound;

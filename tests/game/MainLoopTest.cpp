@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "GameHarness.h"
+#include "RecordingSound.h"
 #include "base/EngineGlobals.h"
 #include "render/Renderer.h"
 
@@ -11,23 +12,26 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const char* const kSectionNames[kTickSectionCount] = {
-    "PollDownloads", "Scrolling",    "Animations",    "Characters",    "Cursor",       "Texts",
-    "Dialog",        "Actions",      "DeleteActions", "SceneUpdate",   "Sound",        "Renderer",
-    "ScriptFrame",   "StoreClients", "ScreenShake",   "SceneEntities", "ScriptUpdate", "PolledConditions"};
-
-// Every participant of the tick writes its name into one list: the sections,
-// the engine-event handler, a delayed call (tweens and timers), the mainLoop
-// handler and the texture maker.
+// Every participant of the tick writes its name into one list: the sections
+// of other areas, the game control's own timed sections (as the profiler
+// zones they open), the sound service, the engine-event handler, a delayed
+// call (tweens and timers), the mainLoop handler and the texture maker.
 struct TickRecorder {
     TGameHarness h;
+    TRecordingSound sound;
     Calls order;
     int textures = 0;
 
     TickRecorder() {
-        for (int s = 0; s < kTickSectionCount; ++s) {
-            h.game.Hooks().tick[s] = [this, s](int32_t) { order.push_back(kSectionNames[s]); };
-        }
+        sound.onUpdate = [this] { order.push_back("SoundUpdate"); };
+        h.game.Services().sound = &sound;
+        h.game.Hooks().pollDownloads = [this](int32_t) { order.push_back("PollDownloads"); };
+        h.game.Hooks().scriptFrameCallbacks = [this](int32_t) { order.push_back("ScriptFrame"); };
+        h.game.Hooks().storeClients = [this](int32_t) { order.push_back("StoreClients"); };
+        h.game.Hooks().scriptUpdate = [this](int32_t) { order.push_back("ScriptUpdate"); };
+        h.game.Hooks().profilerBegin = [this](int32_t, const char* name) {
+            order.push_back(std::string("zone ") + name);
+        };
         h.game.Hooks().makeNextTexture = [this] {
             order.push_back("Texture");
             return ++textures < 2;
@@ -47,11 +51,9 @@ TEST(MainLoop, CallsItsParticipantsInOrder) {
     r.h.game.QueueEngineEvent(L"AudioEvent", L"(1,2)");
     r.h.game.AddDelayedCode(0, "tweens");
     r.h.game.MainLoop();
-    EXPECT_EQ(r.order, (Calls{"PollDownloads",    "EngineEvent",  "Scrolling",   "Animations",    "Characters",
-                              "Cursor",           "Texts",        "Dialog",      "Actions",       "DeleteActions",
-                              "SceneUpdate",      "Sound",        "Renderer",    "Tweens",        "MainLoop",
-                              "ScriptFrame",      "StoreClients", "ScreenShake", "SceneEntities", "ScriptUpdate",
-                              "PolledConditions", "Texture",      "Texture"}));
+    EXPECT_EQ(r.order, (Calls{"PollDownloads", "EngineEvent", "zone Animations", "zone Texts", "zone DeleteActions",
+                              "zone Sound", "SoundUpdate", "zone Tweens", "Tweens", "zone MainLoop", "MainLoop",
+                              "ScriptFrame", "StoreClients", "ScriptUpdate", "Texture", "Texture"}));
 }
 
 TEST(MainLoop, PausedEngineUpdateStillDeliversEngineEvents) {
@@ -69,7 +71,7 @@ TEST(MainLoop, PausedMainLoopsSkipOnlyTheLuaHandlers) {
     r.h.game.Switches().pauseMainLoops = true;
     r.h.game.MainLoop();
     EXPECT_EQ(std::count(r.order.begin(), r.order.end(), "MainLoop"), 0);
-    EXPECT_EQ(std::count(r.order.begin(), r.order.end(), "Animations"), 1);
+    EXPECT_EQ(std::count(r.order.begin(), r.order.end(), "zone Animations"), 1);
 }
 
 TEST(MainLoop, SuspendedGameControlSkipsTheTick) {
@@ -89,7 +91,7 @@ TEST(MainLoop, StepIsTheTimeSinceTheLastTickWithLongStepsCountingAsFifty) {
     const Case cases[] = {{0, 0}, {16, 16}, {299, 299}, {300, 50}, {301, 50}, {60000, 50}};
     TGameHarness h;
     std::vector<int32_t> seen;
-    h.game.Hooks().tick[kTickAnimations] = [&](int32_t step) { seen.push_back(step); };
+    h.game.Hooks().scriptUpdate = [&](int32_t step) { seen.push_back(step); };
     h.game.MainLoop();  // start counting from here
     seen.clear();
     for (const Case& c : cases) {
@@ -116,7 +118,7 @@ TEST(MainLoop, TexturesAreMadeOnlyWhileTheTickHasTimeLeft) {
     // A tick whose sections used up the budget makes none... but also does
     // not wait for one when the budget is met exactly.
     made = 0;
-    h.game.Hooks().tick[kTickSound] = [&](int32_t) { h.clock.now += 13; };
+    h.game.Hooks().scriptUpdate = [&](int32_t) { h.clock.now += 13; };
     h.game.MainLoop();
     EXPECT_EQ(made, 0);
 }
@@ -124,9 +126,12 @@ TEST(MainLoop, TexturesAreMadeOnlyWhileTheTickHasTimeLeft) {
 TEST(MainLoop, ProfilingTimesTheNamedSections) {
     TGameHarness h;
     h.game.SetProfiling(true);
-    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { h.clock.now += 3; };
-    h.game.Hooks().tick[kTickSound] = [&](int32_t) { h.clock.now += 7; };
-    h.game.Hooks().tick[kTickScrolling] = [&](int32_t) { h.clock.now += 100; };
+    TRecordingSound sound;
+    sound.onUpdate = [&] { h.clock.now += 7; };
+    h.game.Services().sound = &sound;
+    // The sections of other areas are not timed here; their areas time
+    // themselves.
+    h.game.Hooks().storeClients = [&](int32_t) { h.clock.now += 100; };
     h.game.RegisterMainLoopHandler("loop");
     h.lua.onCall = [&](const std::string&) { h.clock.now += 2; };
     std::vector<std::pair<int32_t, std::string>> zones;
@@ -138,7 +143,7 @@ TEST(MainLoop, ProfilingTimesTheNamedSections) {
     EXPECT_EQ(
         times,
         (std::map<std::string, int32_t>{
-            {"Animations", 3}, {"Texts", 0}, {"DeleteActions", 0}, {"Sound", 7}, {"Tweens", 0}, {"MainLoop", 2}}));
+            {"Animations", 0}, {"Texts", 0}, {"DeleteActions", 0}, {"Sound", 7}, {"Tweens", 0}, {"MainLoop", 2}}));
     // The named sections open profiler zones: the engine category, and Lua's
     // for the main-loop handlers.
     EXPECT_EQ(
@@ -224,7 +229,7 @@ TEST(Signals, TheGameControlAnswersTickDrawAndProgress) {
     TGameHarness h;
     int ticks = 0, draws = 0;
     TSignalMessage progress;
-    h.game.Hooks().tick[kTickAnimations] = [&](int32_t) { ++ticks; };
+    h.game.Hooks().scriptUpdate = [&](int32_t) { ++ticks; };
     h.game.Hooks().drawFrame = [&] { ++draws; };
     h.game.Hooks().loadingProgress = [&](const TSignalMessage& m) { progress = m; };
 

@@ -1,15 +1,34 @@
 #pragma once
-// A sound manager for tests that plays nothing and records what reaches it:
-// the sounds started, the levels changed by name and the bus definitions
-// loaded.
+// Sound for tests that plays nothing and records what reaches it: the game
+// control's sound service (its steps in order), and a sound manager (the
+// sounds started, the levels changed by name and the bus definitions loaded).
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "audio/manager/SoundBase.h"
+#include "audio/manager/SoundInterface.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "data/model/QulObjRef.h"
+
+// The steps the game control calls of its sound service, one line each.
+class TRecordingSound : public TSoundInterface {
+public:
+    std::vector<std::string> calls;
+    // Runs inside each tick's update (a test can spend time there).
+    std::function<void()> onUpdate;
+
+    void Update() override {
+        calls.push_back("update");
+        if (onUpdate) onUpdate();
+    }
+    void ResetBuses() override { calls.push_back("reset"); }
+    void CollectFinishedBuses() override { calls.push_back("collect"); }
+    void PauseAll(bool hold) override { calls.push_back(hold ? "pause hold" : "pause"); }
+    void ResumeAll(bool force) override { calls.push_back(force ? "resume force" : "resume"); }
+};
 
 class TSilentItem : public TSoundItem {
 public:

@@ -19,7 +19,7 @@ struct Colour {
 // returns the centre pixel in 0..1.
 Colour Render(GLTest& test, TGraphicsSubSystemGL& device, TShader& program, const uint8_t texel[4]) {
     std::unique_ptr<TTexture> texture(device.CreateTexture());
-    texture->Create(true, true, false, false, 4, 1, 1);
+    texture->Create(TTextureOptions{.nearestMin = true, .nearestMag = true, .width = 1, .height = 1});
     texture->Upload(texel);
     texture->SetSampler(true, kWrapClamp, 0, 0, 0, 0);
     std::unique_ptr<TFramebuffer> target(device.CreateFramebuffer());
@@ -145,7 +145,7 @@ Colour At(const std::vector<uint8_t>& rows, int x, int y) {
 std::unique_ptr<TTexture> WhiteTexture(TGraphicsSubSystemGL& device) {
     const uint8_t white[4] = {255, 255, 255, 255};
     std::unique_ptr<TTexture> texture(device.CreateTexture());
-    texture->Create(true, true, false, false, 4, 1, 1);
+    texture->Create(TTextureOptions{.nearestMin = true, .nearestMag = true, .width = 1, .height = 1});
     texture->Upload(white);
     return texture;
 }
@@ -252,10 +252,10 @@ TEST_F(BuiltInProgramOutput, PlanarVideoToRgb) {
     const uint8_t luma[8] = {64, 128, 191, 255, 64, 128, 191, 255};
     const uint8_t neutral[4] = {128, 128, 128, 128};
     std::unique_ptr<TTexture> y(device->CreateTexture()), u(device->CreateTexture()), v(device->CreateTexture());
-    y->Create(true, true, false, false, 4, 2, 1);
+    y->Create(TTextureOptions{.nearestMin = true, .nearestMag = true, .width = 2, .height = 1});
     y->Upload(luma);
     for (TTexture* plane : {u.get(), v.get()}) {
-        plane->Create(true, true, false, false, 4, 1, 1);
+        plane->Create(TTextureOptions{.nearestMin = true, .nearestMag = true, .width = 1, .height = 1});
         plane->Upload(neutral);
     }
     program->SetInt("texy", 0);

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "base/FileTestSupport.h"
 #include "graphicslib/GLTestSupport.h"
 #include "graphicslib/ShaderContainer.h"
 
@@ -63,9 +61,10 @@ const char* const kRendererGroup[] = {
 
 // Runs glslangValidator on one stage; the tool's output when it fails.
 bool Validate(const std::string& code, const char* stage, std::string& output) {
-    const auto path = std::filesystem::temp_directory_path() / ("qm_builtin_" + std::to_string(getpid()) + "." + stage);
-    std::ofstream(path, std::ios::binary) << code;
-    const std::string command = "glslangValidator -S " + std::string(stage) + " " + path.string() + " 2>&1";
+    ScopedTempDir folder;
+    const std::string path = folder.OS(std::string("program.") + stage);
+    WriteBytes(path, code);
+    const std::string command = "glslangValidator -S " + std::string(stage) + " " + path + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         output = "cannot run glslangValidator";
@@ -73,9 +72,7 @@ bool Validate(const std::string& code, const char* stage, std::string& output) {
     }
     char buffer[512];
     while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
-    const int status = pclose(pipe);
-    std::filesystem::remove(path);
-    return status == 0;
+    return pclose(pipe) == 0;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <GL/glew.h>
 #include <zlib.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "GLTestSupport.h"
+#include "base/FileTestSupport.h"
 #include "base/Hash.h"
 #include "graphicslib/SamplerPicture.h"
 #include "graphicslib/ShaderContainer.h"
@@ -80,11 +80,11 @@ TEST_F(ShaderGL, ProgramsFromTextBundleFileAndTable) {
     std::unique_ptr<TShader> fromBundle(device->CreateShader());
     EXPECT_TRUE(fromBundle->Compile(UnpackShaderBundle(Bundle(container)), "memory-file"));
 
-    auto path = std::filesystem::temp_directory_path() / ("qm_shader_" + std::to_string(getpid()) + ".bin");
-    std::ofstream(path, std::ios::binary) << container;
+    ScopedTempDir folder;
+    const std::string path = folder.OS("shader.bin");
+    WriteBytes(path, container);
     std::unique_ptr<TShader> fromFile(device->CreateShader());
     EXPECT_TRUE(fromFile->Load(path.c_str()));
-    std::filesystem::remove(path);
 
     for (const std::string& name : BuiltInShaderNames()) {
         std::unique_ptr<TShader> builtIn(device->CreateShader());

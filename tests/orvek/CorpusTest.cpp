@@ -140,7 +140,14 @@ bool ErrorMatches(const std::string& expected, const std::string& actual) {
     return expected == actual;
 }
 
-void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.file << ":" << c.line; }
+// A failing case must say where it is written, not dump its bytes.
+TEST(CorpusPrint, NamesFileAndLine) {
+    CorpusCase c;
+    c.file = "expressions.txt";
+    c.line = 42;
+    c.source = "a + b";
+    EXPECT_EQ(testing::PrintToString(c), "expressions.txt:42");
+}
 
 class Corpus : public testing::TestWithParam<CorpusCase> {};
 

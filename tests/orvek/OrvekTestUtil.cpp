@@ -152,6 +152,8 @@ std::vector<std::string> ErrorLines(const OrvekParse& parse) {
     return lines;
 }
 
+void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.file << ":" << c.line; }
+
 std::string Squeeze(const std::string& text) {
     std::string out;
     bool blank = false;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ struct CorpusCase {
     std::optional<std::string> shape;
     std::optional<std::vector<std::string>> errors;
 };
+
+// A failing case names itself as "file:line" (GoogleTest finds this beside
+// the type; elsewhere it would print the case's raw bytes).
+void PrintTo(const CorpusCase& c, std::ostream* os);
 
 // Decodes \n, \t, \v, \r, \\ and \xNN.
 std::string Unescape(const std::string& text);

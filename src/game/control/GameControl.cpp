@@ -26,6 +26,7 @@
 #include "game/scene/RunningAnimations.h"
 #include "game/texts/TextRuntime.h"
 #include "render/Renderer.h"
+#include "render/fonts/GameFont.h"
 
 TGameControl* GameControl = nullptr;
 
@@ -264,71 +265,42 @@ void TGameControl::RunTimed(const char* name, int32_t category, const std::funct
 }
 
 void TGameControl::RunSection(ETickSection section, int32_t step) {
-    const auto& hook = fHooks.tick[section];
-    // The action runner belongs to the game control; a hook registered for
-    // its sections runs after it.
-    if (section == kTickActions || section == kTickDeleteActions) {
-        auto work = [&] {
-            if (section == kTickActions) {
-                fActions.RunActions(step, false);
-            } else {
-                fActions.DeleteFinishedActions();
-            }
-            if (hook) hook(step);
-        };
-        if (section == kTickActions) {
-            work();
-        } else {
-            RunTimed("DeleteActions", kProfileEngine, work);
-            if (fCurrentScene) fCurrentScene->UpdateSnoop(step);
-        }
-        return;
-    }
-    if (section == kTickAnimations) {
-        RunTimed("Animations", kProfileEngine, [&] {
-            UpdateAnimations(step);
-            if (hook) hook(step);
-        });
-        return;
-    }
-    if (section == kTickCharacters) UpdateCharacters(step);
-    // Sprites no picture has used for a while leave the renderer's cache.
-    if (section == kTickRenderer) {
+    auto hook = [step](const std::function<void(int32_t)>& slot) {
+        if (slot) slot(step);
+    };
+    switch (section) {
+    case kTickPollDownloads: hook(fHooks.pollDownloads); break;
+    case kTickAnimations: RunTimed("Animations", kProfileEngine, [&] { UpdateAnimations(step); }); break;
+    case kTickCharacters: UpdateCharacters(step); break;
+    case kTickTexts: RunTimed("Texts", kProfileEngine, [&] { fTexts->Update(step); }); break;
+    case kTickActions: fActions.RunActions(step, false); break;
+    case kTickDeleteActions:
+        RunTimed("DeleteActions", kProfileEngine, [&] { fActions.DeleteFinishedActions(); });
+        if (fCurrentScene) fCurrentScene->UpdateSnoop(step);
+        break;
+    case kTickSound:
+        if (fServices.sound) RunTimed("Sound", kProfileEngine, [&] { fServices.sound->Update(); });
+        break;
+    case kTickRenderer:
+        // Sprites no picture has used for a while leave the renderer's cache.
         if (TRenderer* renderer = GetRenderer()) renderer->UpdateSpriteCache();
-    }
-    if (section == kTickSound && fServices.sound) {
-        RunTimed("Sound", kProfileEngine, [&] {
-            fServices.sound->Update();
-            if (hook) hook(step);
-        });
-        return;
-    }
-    if (section == kTickTexts) {
-        RunTimed("Texts", kProfileEngine, [&] {
-            fTexts->Update(step);
-            if (hook) hook(step);
-        });
-        return;
-    }
-    if (section == kTickPolledConditions) {
+        break;
+    case kTickScriptFrameCallbacks: hook(fHooks.scriptFrameCallbacks); break;
+    case kTickStoreClients: hook(fHooks.storeClients); break;
+    case kTickScriptUpdate: hook(fHooks.scriptUpdate); break;
+    case kTickPolledConditions: {
         // A handler may remove itself or another: walk a copy and skip the
         // ones gone meanwhile.
         const std::vector<TEventHandlerInterface*> handlers = fPolledHandlers;
         for (TEventHandlerInterface* handler : handlers)
             if (std::find(fPolledHandlers.begin(), fPolledHandlers.end(), handler) != fPolledHandlers.end())
                 handler->OnDataChanged(NameId::ConditionValue, nullptr);
+        break;
     }
-    if (!hook) return;
-    const char* name = nullptr;
-    switch (section) {
-    case kTickTexts: name = "Texts"; break;
-    case kTickSound: name = "Sound"; break;
+    // Scrolling, the cursor, the dialog, the scene update and the screen
+    // shake have no work in the tick of their own yet; the scene's entities
+    // run right after their section (MainLoop).
     default: break;
-    }
-    if (name == nullptr) {
-        hook(step);
-    } else {
-        RunTimed(name, kProfileEngine, [&] { hook(step); });
     }
 }
 
@@ -407,6 +379,8 @@ bool TGameControl::RunFrame() {
     if (fQuitRequested) return false;
     const uint32_t frameStart = fClock->Now();
     ++fFrameCount;
+    // Glyph atlases that filled up last frame start empty.
+    if (fServices.fontManager) fServices.fontManager->ResetGlyphAtlases();
     if (fHooks.frameStart) fHooks.frameStart();
 
     SDL_Event event;
@@ -483,15 +457,12 @@ void TGameControl::HandleEvent(const SDL_Event& event) {
         KeyEventHandler(kControllerAxis, std::wstring(), kControllerKeyBase + event.caxis.axis, event.caxis.value);
         break;
     case SDL_CONTROLLERDEVICEADDED:
-        if (fHooks.controllerDevice) fHooks.controllerDevice(event);
         KeyEventHandler(kControllerConnected, std::wstring(), event.cdevice.which, 0);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
-        if (fHooks.controllerDevice) fHooks.controllerDevice(event);
         KeyEventHandler(kControllerDisconnected, std::wstring(), event.cdevice.which, 0);
         break;
     case SDL_CONTROLLERDEVICEREMAPPED:
-        if (fHooks.controllerDevice) fHooks.controllerDevice(event);
         KeyEventHandler(kControllerRemapped, std::wstring(), event.cdevice.which, 0);
         break;
     case SDL_MOUSEMOTION:
@@ -538,7 +509,6 @@ void TGameControl::OnFocusLost() {
     if (!fSwitches.pauseOnFocusLost || fFocusPaused) return;
     fFocusPaused = true;
     if (fServices.sound) fServices.sound->PauseAll(false);
-    if (fHooks.pauseSounds) fHooks.pauseSounds(true);
 }
 
 void TGameControl::OnFocusGained() {
@@ -546,7 +516,6 @@ void TGameControl::OnFocusGained() {
     if (!fFocusPaused) return;
     fFocusPaused = false;
     if (fServices.sound) fServices.sound->ResumeAll(false);
-    if (fHooks.pauseSounds) fHooks.pauseSounds(false);
 }
 
 // ---------------------------------------------------------------- input roads
@@ -589,7 +558,6 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
     // SetMousePosition.
     if (kind == kMouseMove) return;
     if (fHooks.textPanes && fHooks.textPanes(kind, position)) return;
-    if (fHooks.interfaces && fHooks.interfaces(kind, position)) return;
     if (fHooks.click) fHooks.click(kind, position);
 }
 

@@ -110,11 +110,6 @@ void StartFontService(TGameControl& control) {
         gService = std::make_unique<TGameFontService>(*gManager);
     }
     control.Services().fontManager = gManager.get();
-    auto frameStartBefore = control.Hooks().frameStart;
-    control.Hooks().frameStart = [frameStartBefore] {
-        if (frameStartBefore) frameStartBefore();
-        if (gManager) gManager->ResetGlyphAtlases();
-    };
     SetScrollPaneHost({[&control](TextScrollPane& pane) {
                            if (std::find(gTextPanes.begin(), gTextPanes.end(), &pane) == gTextPanes.end())
                                gTextPanes.push_back(&pane);

@@ -46,9 +46,11 @@ struct TGameServices {
     TCurrentObjectInfo* currentObjectInfo = nullptr;
 };
 
-// The parts of one game tick that other subsystems run, in the order the tick
-// calls them. The tick's own parts (tweens and timers, the Lua "mainLoop"
-// handlers) sit between kTickRenderer and kTickScriptFrameCallbacks.
+// The parts of one game tick in the order the tick runs them. The game
+// control runs its own parts itself; the parts of areas beside or above it
+// (the store, compiled scripts) run through the tick slots of TGameHooks.
+// The tweens and timers and the Lua "mainLoop" handlers sit between
+// kTickRenderer and kTickScriptFrameCallbacks.
 enum ETickSection : int {
     kTickPollDownloads,  // start of every tick, also while the engine update is paused
     kTickScrolling,      // the scene scrolls
@@ -71,17 +73,24 @@ enum ETickSection : int {
     kTickSectionCount
 };
 
-// What the game control calls of subsystems that register themselves at
-// start-up. An empty function means nobody is there: the call is skipped, and
-// a query answers as if nothing took the event.
+// What the game control calls of areas beside or above it (scripts, the
+// developer tools, the store, the movie player) that register themselves at
+// start-up. What the game library does itself it calls directly. An empty
+// function means nobody is there: the call is skipped, and a query answers as
+// if nothing took the event.
 struct TGameHooks {
-    // One per tick section; the argument is the tick's step in milliseconds.
-    std::array<std::function<void(int32_t stepMs)>, kTickSectionCount> tick;
+    // The tick sections of those areas; the argument is the tick's step in
+    // milliseconds.
+    std::function<void(int32_t stepMs)> pollDownloads;         // kTickPollDownloads
+    std::function<void(int32_t stepMs)> scriptFrameCallbacks;  // kTickScriptFrameCallbacks
+    std::function<void(int32_t stepMs)> storeClients;          // kTickStoreClients
+    std::function<void(int32_t stepMs)> scriptUpdate;          // kTickScriptUpdate
     // Makes the texture of one picture the preloader has decoded; false when
     // none waits. Called at the end of the tick while time is left.
     std::function<bool()> makeNextTexture;
 
-    // Start of every frame (Lua stack, debug-link commands, full glyph atlases).
+    // Start of every frame, after the glyph atlases are reset (the Lua stack,
+    // the debug link's commands).
     std::function<void()> frameStart;
     // Every SDL event goes here first; true keeps it from the game. The tools
     // may rewrite the event.
@@ -93,15 +102,13 @@ struct TGameHooks {
     std::function<void()> drawFrame;
     // Draws the full-screen movie instead of the frame.
     std::function<void()> drawMovie;
-    // After drawing: the sound manager's per-frame step, the profiler frame.
+    // After drawing (and the sound's per-frame step): the profiler's frame.
     std::function<void()> frameEnd;
 
     // The window's size changed; the viewport holds the letterbox for the new
     // size and may be adjusted (the renderer owns the final word on it).
     std::function<void(int32_t width, int32_t height, TRect& viewport)> resize;
     std::function<void()> toggleFullscreen;
-    // Focus loss pauses (true) and focus gain resumes (false) all sounds.
-    std::function<void(bool paused)> pauseSounds;
 
     // Key, text and controller events go to the console first; true takes them.
     std::function<bool(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers)> console;
@@ -109,15 +116,12 @@ struct TGameHooks {
     std::function<void()> skipCutscene;
     // Starts the action the game binds to a key; false when none is bound.
     std::function<bool(int32_t key)> keyAction;
-    // A controller was attached, removed or remapped (open or close it).
-    std::function<void(const SDL_Event& event)> controllerDevice;
 
     // The mouse moved to a new game position: hit testing, text panes.
     std::function<void(TPoint position)> mouseMoved;
     // The road of one click, in order; a stage answering true ends it.
     std::function<bool(int32_t kind, TPoint position)> scriptMouseListeners;
     std::function<bool(int32_t kind, TPoint position)> textPanes;
-    std::function<bool(int32_t kind, TPoint position)> interfaces;
     std::function<void(int32_t kind, TPoint position)> click;
 
     // Paints the loading screen for a progress message.

@@ -172,6 +172,9 @@ void DetachScripting() {
     gQueue.reset();
     CommandRegistry().Clear();
     gScriptingDataSet = nullptr;
+    // Object paths go back to the Lua host's data set: the attached one may
+    // be gone before the next attach.
+    SetPathDataSet(nullptr);
 }
 
 void ShutdownScripting() {

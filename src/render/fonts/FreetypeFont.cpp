@@ -131,7 +131,7 @@ void TSpritePartTexture::Create(uint32_t w, uint32_t h) {
     if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) {
         TMutexLocker lock(RenderLock);
         texture = device->CreateTexture();
-        texture->Create(false, false, false, false, 4, int32_t(w), int32_t(h));
+        texture->Create(TTextureOptions{.width = int32_t(w), .height = int32_t(h)});
     }
     if (keepPixels) pixels.assign(size_t(w) * h * 4, 0);
     width = w;

@@ -105,7 +105,7 @@ bool TDevicePictureRenderer::CreateSpriteTexture(TSpriteHandleRef& handle, const
     if (width > fDevice.GetMaxTextureSize() || height > fDevice.GetMaxTextureSize()) return false;
     std::unique_ptr<TTexture> texture(fDevice.CreateTexture());
     if (!texture) return false;
-    texture->Create(false, false, false, false, 4, width, height);
+    texture->Create(TTextureOptions{.width = width, .height = height});
     if (!texture->IsValid()) return false;
     // Rows as the device wants them: 4 bytes per pixel, no gaps.
     std::vector<uint8_t> rgba;

@@ -222,9 +222,10 @@ TEST_F(Interaction, EachClickKindStartsTheGamesGlobalActionForIt) {
         c.push();
         EXPECT_EQ(RunningNames(), c.started) << c.input;
     }
-    // A click that an interface stage takes never reaches the game's action.
+    // A click that an earlier stage takes (the scripts' mouse listeners)
+    // never reaches the game's action.
     h.game.Actions().ClearRunningActions();
-    h.game.Hooks().interfaces = [](int32_t, TPoint) { return true; };
+    h.game.Hooks().scriptMouseListeners = [](int32_t, TPoint) { return true; };
     Click({300, 50});
     EXPECT_TRUE(RunningNames().empty());
 }

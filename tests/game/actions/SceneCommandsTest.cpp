@@ -32,6 +32,7 @@
 #include "game/scene/Scene.h"
 #include "game/scene/SceneTestSupport.h"
 #include "game/texts/TextRuntime.h"
+#include "game/texts/TextLanguages.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ protected:
     }
     void TearDown() override {
         EndGame(h.game);
+        // The text languages are the process's; a test that attaches the
+        // game to the texts sets them.
+        ResetTextLanguages();
         TraceFlags = 0;
         SetLogLevel(savedLogLevel);
     }

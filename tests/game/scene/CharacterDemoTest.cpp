@@ -35,6 +35,7 @@
 #include "render/pictures/Picture.h"
 #include "game/scene/SceneTestSupport.h"
 #include "render/Renderer.h"
+#include "game/texts/TextLanguages.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ protected:
     }
     void TearDown() override {
         h.game.Hooks() = TGameHooks();
+        // The text languages are the process's; a test that attaches the
+        // game to the texts sets them.
+        ResetTextLanguages();
         h.game.SceneControl().DeleteScenes();
         DeleteAllAnimations();
         SetRenderer(nullptr);

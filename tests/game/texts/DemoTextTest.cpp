@@ -24,6 +24,7 @@
 #include "game/texts/TextRuntime.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
+#include "game/texts/TextLanguages.h"
 
 namespace {
 
@@ -132,6 +133,9 @@ TEST(DemoText, QuillSaysWhatTheTreeIsAndTheFrameShowsIt) {
         DeleteAllAnimations();
         StopFontService();
         SetRenderer(nullptr);
+        // The text languages are the process's; the game attached to the
+        // texts set them.
+        ResetTextLanguages();
     }
     TFreetypeFont::SetSystemFallback(true);
     ASSERT_EQ(chdir(previous), 0);

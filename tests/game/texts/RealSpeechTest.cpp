@@ -18,6 +18,7 @@
 #include "base/Utf8.h"
 #include "game/texts/TextRuntime.h"
 #include "game/texts/TextTestSupport.h"
+#include "game/texts/TextLanguages.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ TEST(RealSpeech, APaPartEndsWhenThePlaybackEnds) {
         EXPECT_LE(ended, length + 1.0);
         h.game.Texts().Clear();
         h.game.Services().sound = nullptr;
+        // The text languages are the process's; the game attached to the
+        // texts set them.
+        ResetTextLanguages();
     }
     CloseAudioDevice();
 }

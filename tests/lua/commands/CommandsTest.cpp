@@ -20,6 +20,20 @@ namespace {
 
 using testlua::TCommandsTest;
 
+// A data set attached to the commands and detached again must not stay the
+// one object paths are read in (it may be gone before the next attach).
+TEST_F(TCommandsTest, DetachingLeavesObjectPathsToTheHostsDataSet) {
+    const std::wstring doorPath =
+        L"(" + std::to_wstring(door.GetObjectKey().tableId) + L"," + std::to_wstring(door.GetObjectKey().id) + L")";
+    TQuillmoranGame other;
+    AttachScripting(&other);
+    DetachScripting();
+    TQulObjRef found;
+    ASSERT_TRUE(ParseObjectIdPair(doorPath, found, false));
+    EXPECT_TRUE(found.Equals(door));
+    AttachScripting(fGame.get());
+}
+
 TEST_F(TCommandsTest, EveryCommandIsAGlobalWithOneRecordInOrder) {
     const auto& definitions = CommandDefinitions();
     ASSERT_GE(definitions.size(), 13u);

@@ -132,14 +132,24 @@ TEST(NodesTest, DefinitionConstructors) {
     EXPECT_EQ(FunctionDef().virtualKind, 1);
 }
 
+// A function that counts how often it is destroyed.
+class CountedFunction : public FunctionDef {
+public:
+    explicit CountedFunction(int& deaths) : FunctionDef(SourceRange(0, 0)), fDeaths(deaths) {}
+    ~CountedFunction() override { ++fDeaths; }
+
+private:
+    int& fDeaths;
+};
+
 TEST(NodesTest, DestroyingAClassSparesTheMembersOfGeneratedOverloads) {
+    int deaths = 0;
     auto* cls = new ClassDef(SourceRange(0, 1));
-    auto* f = new FunctionDef(SourceRange(0, 0));
+    auto* f = new CountedFunction(deaths);
     cls->methods.push_back(f);
-    auto* set = new OverloadNode(f);
-    cls->generatedMembers.push_back(set);
-    delete cls;  // f is deleted once, through methods (ASan reports a double free otherwise)
-    SUCCEED();
+    cls->generatedMembers.push_back(new OverloadNode(f));
+    delete cls;
+    EXPECT_EQ(deaths, 1) << "the method belongs to the class; its overload set only groups it";
 }
 
 TEST(NodesTest, FindMethodUsesTheMemberTableAndTheGenericArrayClass) {

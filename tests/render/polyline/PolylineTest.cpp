@@ -44,6 +44,9 @@ bool Covered(const std::vector<TTri>& tris, TPointD q) {
     return false;
 }
 
+// A cap style with the ends it applies to (the two enumerations add up).
+int8_t Caps(int8_t style, int8_t ends) { return int8_t(style + ends); }
+
 TVertexHolder Tessellate(const std::vector<TPointD>& points, double weight, int8_t joint, int8_t cap) {
     std::vector<TColourF> colours(points.size(), TColourF{1, 0, 0, 1});
     std::vector<double> weights(points.size(), weight);
@@ -220,11 +223,11 @@ TEST(Polyline, CapsReachAsFarAsTheirKind) {
     EXPECT_GT(round, t);
     EXPECT_LE(round, t + R + 1e-4);
     // Cap decade 30: no cap at either end; 10: only the first; 20: only the last.
-    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, CapSquare + CapNone), {40, 0}, {1, 0}), 0, 1e-4);
-    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, CapSquare + CapNone), {0, 0}, {-1, 0}), 0, 1e-4);
-    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, CapSquare + CapFirstOnly), {40, 0}, {1, 0}), 0, 1e-4);
-    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, CapSquare + CapFirstOnly), {0, 0}, {-1, 0}), t + R, 1e-4);
-    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, CapSquare + CapLastOnly), {40, 0}, {1, 0}), t + R, 1e-4);
+    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, Caps(CapSquare, CapNone)), {40, 0}, {1, 0}), 0, 1e-4);
+    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, Caps(CapSquare, CapNone)), {0, 0}, {-1, 0}), 0, 1e-4);
+    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, Caps(CapSquare, CapFirstOnly)), {40, 0}, {1, 0}), 0, 1e-4);
+    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, Caps(CapSquare, CapFirstOnly)), {0, 0}, {-1, 0}), t + R, 1e-4);
+    EXPECT_NEAR(Offset(Tessellate(line, 8, JointMiter, Caps(CapSquare, CapLastOnly)), {40, 0}, {1, 0}), t + R, 1e-4);
 
     // Outside a right angle: the miter reaches the crossing of the offset
     // edges, the bevel and round joints stay near the radius.
@@ -237,18 +240,18 @@ TEST(Polyline, CapsReachAsFarAsTheirKind) {
 
 TEST(Polyline, ThinAxisLinesSnapToPixelCentres) {
     // Weight 1 on a whole row: a crisp one-pixel line over row 20.
-    TVertexHolder h = Tessellate({{10, 20}, {30, 20}}, 1, JointMiter, CapButt + CapNone);
+    TVertexHolder h = Tessellate({{10, 20}, {30, 20}}, 1, JointMiter, Caps(CapButt, CapNone));
     for (int32_t i = 0; i < h.count; ++i) {
         EXPECT_GE(h.PointAt(i).y, 20.0f);
         EXPECT_LE(h.PointAt(i).y, 21.0f);
     }
     // Off the row: the table's width and fade, not moved.
-    h = Tessellate({{10, 20.25}, {30, 20.25}}, 1, JointMiter, CapButt + CapNone);
+    h = Tessellate({{10, 20.25}, {30, 20.25}}, 1, JointMiter, Caps(CapButt, CapNone));
     double reach = 0;
     for (int32_t i = 0; i < h.count; ++i) reach = std::max(reach, std::fabs(h.PointAt(i).y - 20.25));
     EXPECT_NEAR(reach, 0.05 + 0.768, 1e-5);
     // A faint weight fades the colour itself.
-    h = Tessellate({{10, 20.25}, {30, 20.25}}, 0.4, JointMiter, CapButt + CapNone);
+    h = Tessellate({{10, 20.25}, {30, 20.25}}, 0.4, JointMiter, Caps(CapButt, CapNone));
     EXPECT_EQ(h.ColourAt(0) >> 24, uint32_t(0.4f * 255.0f));
 }
 
