@@ -53,5 +53,6 @@ void RegisterStandardEffects();
 
 // One registration per effect family, called by RegisterStandardEffects.
 void RegisterEchoEffect();
+void RegisterChorusEffects();
 
 }  // namespace soundengine

@@ -6,7 +6,10 @@ namespace soundengine {
 
 void RegisterStandardEffects() {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterEchoEffect(); });
+    std::call_once(once, [] {
+        RegisterEchoEffect();
+        RegisterChorusEffects();
+    });
 }
 
 }  // namespace soundengine

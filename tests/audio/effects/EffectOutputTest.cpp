@@ -13,7 +13,7 @@ namespace {
 
 // Every built-in effect, at its defaults and with every parameter pushed to
 // either end of its range, stays finite on full-scale noise, silence and DC.
-const int32_t kTypes[] = {AL_EFFECT_ECHO};
+const int32_t kTypes[] = {AL_EFFECT_ECHO, AL_EFFECT_CHORUS, AL_EFFECT_FLANGER};
 
 // Setting these in rising order leaves each parameter at the largest value
 // its range takes, in falling order at the smallest.
