@@ -47,6 +47,14 @@ private:
     std::span<const FloatParamSpec> fSpecs;
 };
 
+// Adds samples into both channels of the interleaved output with one gain
+// each (the output step of the states).
+inline void MixStereo(const StereoGains& gains, const float* samples, uint32_t count, float* output,
+                      uint32_t channels) {
+    MixIntoChannel(gains.left, samples, count, output, channels, 0);
+    MixIntoChannel(gains.right, samples, count, output, channels, 1);
+}
+
 // Registers every built-in effect type (idempotent); the audio output calls
 // it before its first effect is made.
 void RegisterStandardEffects();
@@ -54,5 +62,15 @@ void RegisterStandardEffects();
 // One registration per effect family, called by RegisterStandardEffects.
 void RegisterEchoEffect();
 void RegisterChorusEffects();
+void RegisterDistortionEffect();
+void RegisterEqualizerEffect();
+void RegisterModulatorEffect();
+void RegisterAutowahEffect();
+void RegisterCompressorEffect();
+
+// The ring modulator's waves over a 24-bit phase index, unipolar (0 to 1).
+float RingModulateSinusoid(uint32_t index);
+float RingModulateSawtooth(uint32_t index);
+float RingModulateSquare(uint32_t index);
 
 }  // namespace soundengine

@@ -9,6 +9,11 @@ void RegisterStandardEffects() {
     std::call_once(once, [] {
         RegisterEchoEffect();
         RegisterChorusEffects();
+        RegisterDistortionEffect();
+        RegisterEqualizerEffect();
+        RegisterModulatorEffect();
+        RegisterAutowahEffect();
+        RegisterCompressorEffect();
     });
 }
 
