@@ -67,6 +67,10 @@ void RegisterEqualizerEffect();
 void RegisterModulatorEffect();
 void RegisterAutowahEffect();
 void RegisterCompressorEffect();
+void RegisterReverbEffects();
+
+// The floats of a reverb state's line block (0 for any other state).
+uint32_t ReverbBlockSizeForTest(ALeffectState* state);
 
 // The ring modulator's waves over a 24-bit phase index, unipolar (0 to 1).
 float RingModulateSinusoid(uint32_t index);

@@ -14,6 +14,7 @@ void RegisterStandardEffects() {
         RegisterModulatorEffect();
         RegisterAutowahEffect();
         RegisterCompressorEffect();
+        RegisterReverbEffects();
     });
 }
 

@@ -14,7 +14,8 @@ namespace {
 // Every built-in effect, at its defaults and with every parameter pushed to
 // either end of its range, stays finite on full-scale noise, silence and DC.
 const int32_t kTypes[] = {AL_EFFECT_ECHO,      AL_EFFECT_CHORUS,         AL_EFFECT_FLANGER, AL_EFFECT_DISTORTION,
-                          AL_EFFECT_EQUALIZER, AL_EFFECT_RING_MODULATOR, AL_EFFECT_AUTOWAH, AL_EFFECT_COMPRESSOR};
+                          AL_EFFECT_EQUALIZER, AL_EFFECT_RING_MODULATOR, AL_EFFECT_AUTOWAH, AL_EFFECT_COMPRESSOR,
+                          AL_EFFECT_REVERB,    AL_EFFECT_EAXREVERB};
 
 // Setting these in rising order leaves each parameter at the largest value
 // its range takes, in falling order at the smallest.
