@@ -89,6 +89,25 @@ TEST(ReverbEffect, TailDecaysAtTheDecayTime) {
     }
 }
 
+TEST(ReverbEffect, DecayHFRatioDampsTheTail) {
+    // The share of high frequencies (first differences) in the tail after
+    // 0.5 s: a low HF ratio damps them, a ratio of 1 leaves them.
+    auto hfShare = [](float ratio) {
+        EffectRun run(AL_EFFECT_REVERB, [ratio](ALeffect& e) {
+            e.setParamf(kGainHF, 1.0f);
+            e.setParamf(0x0006, ratio);
+        });
+        std::vector<float> left = Channel(run.Process(Impulse(48000)), 0);
+        double hf = 0, all = 0;
+        for (size_t i = 24000; i < left.size(); ++i) {
+            hf += double(left[i] - left[i - 1]) * (left[i] - left[i - 1]);
+            all += double(left[i]) * left[i];
+        }
+        return hf / all;
+    };
+    EXPECT_LT(hfShare(0.1f), 0.2 * hfShare(1.0f));
+}
+
 TEST(ReverbEffect, ExtendedPansItsEarlyLines) {
     auto firstEarly = [](const float* pan) {
         EffectRun run(AL_EFFECT_EAXREVERB, [pan](ALeffect& e) {
