@@ -126,34 +126,38 @@ float Frac(float v) { return v - std::floor(v); }
 
 }  // namespace
 
-class ALreverb : public ALfloatParamEffect {
+// The parameter operations both types share; only the codes differ, and the
+// decay HF limit is the one integer.
+class ALreverbParams : public ALfloatParamEffect {
 public:
-    ALreverb() : ALfloatParamEffect(kReverbParams) { WriteReverbDefaults(params); }
+    ALreverbParams(std::span<const FloatParamSpec> specs, int32_t limitCode)
+        : ALfloatParamEffect(specs),
+          fLimitCode(limitCode) {
+        WriteReverbDefaults(params);
+    }
     void setParami(int32_t code, int32_t value) override {
-        if (code == 0x000D && (value == 0 || value == 1)) SetParamInt(params, kDecayHFLimit, value);
+        if (code == fLimitCode && (value == 0 || value == 1)) SetParamInt(params, kDecayHFLimit, value);
     }
     void setParamiv(int32_t code, const int32_t* values) override {
         if (values) setParami(code, values[0]);
     }
     void getParami(int32_t code, int32_t* value) override {
-        if (code == 0x000D && value) *value = ParamInt(params, kDecayHFLimit) & 0xFF;
+        if (code == fLimitCode && value) *value = ParamInt(params, kDecayHFLimit) & 0xFF;
     }
     void getParamiv(int32_t code, int32_t* values) override { getParami(code, values); }
+
+private:
+    int32_t fLimitCode;
 };
 
-class ALeaxreverb : public ALfloatParamEffect {
+class ALreverb : public ALreverbParams {
 public:
-    ALeaxreverb() : ALfloatParamEffect(kEaxReverbParams) { WriteReverbDefaults(params); }
-    void setParami(int32_t code, int32_t value) override {
-        if (code == 0x0017 && (value == 0 || value == 1)) SetParamInt(params, kDecayHFLimit, value);
-    }
-    void setParamiv(int32_t code, const int32_t* values) override {
-        if (values) setParami(code, values[0]);
-    }
-    void getParami(int32_t code, int32_t* value) override {
-        if (code == 0x0017 && value) *value = ParamInt(params, kDecayHFLimit) & 0xFF;
-    }
-    void getParamiv(int32_t code, int32_t* values) override { getParami(code, values); }
+    ALreverb() : ALreverbParams(kReverbParams, 0x000D) {}
+};
+
+class ALeaxreverb : public ALreverbParams {
+public:
+    ALeaxreverb() : ALreverbParams(kEaxReverbParams, 0x0017) {}
     void setParamfv(int32_t code, const float* values) override {
         if (!values) return;
         if (code == kReflectionsPanCode || code == kLatePanCode) {
