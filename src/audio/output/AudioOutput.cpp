@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include "audio/effects/EffectFramework.h"
+#include "audio/effects/EffectParams.h"
 #include "base/Log.h"
 #include "base/Thread.h"
 
@@ -86,7 +87,9 @@ struct AudioState {
 };
 
 AudioState& State() {
-    static AudioState* state = new AudioState();  // lives until exit: SDL's thread may still call in
+    // The built-in effect types exist before the first effect is made.
+    static AudioState* state =
+        (soundengine::RegisterStandardEffects(), new AudioState());  // lives until exit: SDL's thread may still call in
     return *state;
 }
 
