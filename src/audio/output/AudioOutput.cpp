@@ -261,6 +261,14 @@ void MixConstant(float* __restrict out, const float* __restrict samples, int n, 
     }
 }
 
+// Clamps to ±limit and turns NaN into silence (std::clamp lets NaN through).
+void ClampBlock(float* values, int count, float limit) {
+    for (int i = 0; i < count; ++i) {
+        const float v = values[i];
+        values[i] = v >= -limit ? (v <= limit ? v : limit) : (v < -limit ? -limit : 0.0f);
+    }
+}
+
 // One block of 256 stereo frames into out (512 floats), under the lock.
 void MixBlock(float* out) {
     AudioState& state = State();
@@ -343,7 +351,7 @@ void MixBlock(float* out) {
     for (auto& slot : state.slots) {
         if (slot && slot->state && slot->usable) slot->state->process(kAudioBlockFrames, slot->wet, out, 2);
     }
-    for (int i = 0; i < 2 * kAudioBlockFrames; ++i) out[i] = std::clamp(out[i], -kClampLevel, kClampLevel);
+    ClampBlock(out, 2 * kAudioBlockFrames, kClampLevel);
     for (auto& source : state.sources) {
         if (source && source->deleted) source.reset();
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "audio/AudioTestSupport.h"
@@ -107,6 +108,26 @@ TEST_F(Mixer, PanAndClamp) {
     out = MixBlock();
     EXPECT_FLOAT_EQ(out[0], 0.9f);
     EXPECT_FLOAT_EQ(out[1], -0.55f);
+}
+
+// Nothing leaving the mixer is NaN or infinite, whatever the samples, the
+// gains and the effects.
+TEST_F(Mixer, OutputIsAlwaysFinite) {
+    uint32_t slot = 0;
+    alGenAuxiliaryEffectSlots(1, &slot);
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    uint32_t bad = MakeSource(2, {nan, inf}, 1024, 1.0f);
+    uint32_t loud = MakeSource(1, {0.5f}, 1024, inf);
+    for (uint32_t s : {bad, loud}) {
+        alSource3i(s, AL_AUXILIARY_SEND_FILTER, int32_t(slot), 0, 0);
+        alSource3i(s, AL_AUXILIARY_SEND_GAIN_EXT, 0, 1000000, 0);
+        alSourcePlay(s);
+    }
+    for (int block = 0; block < 3; ++block) {
+        std::vector<float> out = MixBlock();
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_TRUE(std::isfinite(out[i])) << block << " " << i;
+    }
 }
 
 TEST_F(Mixer, SourceStateTableAndQueue) {
