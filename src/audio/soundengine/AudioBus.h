@@ -92,7 +92,7 @@ public:
     AudioBus* parent = nullptr;
     AudioMixer* mixer = nullptr;
     int32_t sampleRate = 1;
-    int32_t resampleFraction = 0;
+    int64_t resampleFraction = 0;
 };
 
 // A new bus from one document element; null for an unknown type.

@@ -203,6 +203,40 @@ TEST(SourceBus, OtherRatesAreResampledKeepingThePitch) {
     }
 }
 
+// A file renders exactly its length at 44100 Hz, in every layout and at
+// every rate: the last block keeps all its frames, and a long 48 kHz file
+// comes out neither short nor long.
+TEST(SourceBus, RendersTheFileLengthAtTheGraphRate) {
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        bool directMono;
+        int frames;
+        int pitch = 0;  // semitones; +24 steps over three of every four frames
+    };
+    const Case cases[] = {{44100, 1, false, 5000}, {44100, 1, true, 5000},       {44100, 2, false, 5000},
+                          {22050, 1, false, 3001}, {48000, 2, false, 480000},    {48000, 1, false, 480000},
+                          {48000, 1, true, 96000}, {44100, 2, false, 40000, 24}, {48000, 1, true, 40000, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, direct " << c.directMono
+                                        << ", pitch " << c.pitch);
+        const std::string name =
+            "length" + std::to_string(c.rate) + "-" + std::to_string(c.channels) + "-" + std::to_string(c.frames);
+        auto bus = SourceOf(MakeWavTone(name + ".wav", c.rate, c.channels, c.frames, 441.0),
+                            ",'volume':0,'pitch':" + std::to_string(c.pitch));
+        bus->directMono = c.directMono;
+        // A full block is 1024 frames: 2048 values, or 1024 when mono.
+        const int values = c.directMono ? 1 : 2;
+        std::vector<float> block(2048);
+        int64_t frames = 0;
+        for (int n = 1024 * values; n == 1024 * values;) {
+            n = bus->Render(block.data(), 2048);
+            frames += n / values;
+        }
+        EXPECT_NEAR(double(frames), std::ceil(double(c.frames) * 44100.0 / c.rate / std::exp2(c.pitch / 12.0)), 1.0);
+    }
+}
+
 TEST(SourceBus, LoopsPlayTheFileLoopsPlusOneTimes) {
     const std::string path = MakeWavTone("loop.wav", 44100, 2, 5000, 441.0);
     auto bus = SourceOf(path, ",'volume':0,'loops':2,'looping':true");
