@@ -311,6 +311,8 @@ AudioMixer* CreateAudioMixerOrEffect(const rapidjson::Value& value, const TObjec
 
 AudioMixer* CreateAudioMixerFromObject(const TQulObjRef& object) {
     if (object.IsEmpty()) return nullptr;
+    GraphBuildVisit visit(object);
+    if (!visit.Entered()) return nullptr;
     const int32_t kind = object.GetInt(NameId::AudioBusType);
     if (object.GetString(NameId::AudioBusSettings).empty()) {
         TQulObjRef writable(object);

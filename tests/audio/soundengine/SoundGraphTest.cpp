@@ -6,11 +6,14 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/soundengine/GraphTestSupport.h"
+#include "audio/soundengine/AudioMixer.h"
 #include "audio/soundengine/AudioSourceBus.h"
 #include "audio/soundengine/MixBus.h"
 #include "audio/soundengine/SoundFileCache.h"
+#include "base/FileTestSupport.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "data/model/CountedString.h"
 #include "data/model/QulObjRef.h"
 
 using namespace soundengine;
@@ -136,6 +139,50 @@ TEST(SoundGraphDocument, ObjectsGetTheirDefaultAndTheirChildren) {
     EXPECT_FLOAT_EQ(bus->children[0]->volume, -6.0f);
     EXPECT_EQ(CreateAudioBusFromObject(broken), nullptr);
     EXPECT_EQ(std::wstring(DefaultBusDocument(kBusMixer)), L"");
+}
+
+// Links that lead back to an object (a damaged or hand-edited game) are
+// refused when the tree is built, naming the object, in bus trees and in
+// mixer trees alike.
+TEST(SoundGraphDocument, LinksBackToAnObjectAreRefused) {
+    for (const uint32_t kind : {uint32_t(kBusMix), uint32_t(kBusMixer)}) {
+        SCOPED_TRACE(kind);
+        TQuillmoranGame game;
+        TQulObjRef top, middle, self;
+        for (TQulObjRef* object : {&top, &middle, &self}) {
+            game.CreateObject(*object, eAudioBusses, game.GetGameObject(), NameId::GameAudioContainerLinks, false);
+            object->SetInt(NameId::AudioBusType, int32_t(kind));
+        }
+        top.SetName(TCountedString("Top"));
+        middle.SetName(TCountedString("Middle"));
+        self.SetName(TCountedString("Self"));
+        // top -> middle -> top, and self -> self.
+        top.SetLinkList(NameId::AudioBusLinks, TObjectList{middle}, false);
+        middle.SetLinkList(NameId::AudioBusLinks, TObjectList{top}, false);
+        self.SetLinkList(NameId::AudioBusLinks, TObjectList{self}, false);
+        LogCapture log;
+        if (kind == kBusMix) {
+            std::unique_ptr<AudioBus> bus(CreateAudioBusFromObject(top));
+            ASSERT_TRUE(bus);
+            ASSERT_EQ(bus->children.size(), 1u);
+            EXPECT_EQ(bus->children[0]->name, "Middle");
+            EXPECT_TRUE(bus->children[0]->children.empty());
+            std::unique_ptr<AudioBus> lone(CreateAudioBusFromObject(self));
+            ASSERT_TRUE(lone);
+            EXPECT_TRUE(lone->children.empty());
+        } else {
+            std::unique_ptr<AudioMixer> mixer(CreateAudioMixerFromObject(top));
+            ASSERT_TRUE(mixer);
+            ASSERT_EQ(mixer->children.size(), 1u);
+            EXPECT_EQ(mixer->children[0]->name, "Middle");
+            EXPECT_TRUE(mixer->children[0]->children.empty());
+            std::unique_ptr<AudioMixer> lone(CreateAudioMixerFromObject(self));
+            ASSERT_TRUE(lone);
+            EXPECT_TRUE(lone->children.empty());
+        }
+        EXPECT_TRUE(log.Contains("'Top' lead back to it")) << log.Text();
+        EXPECT_TRUE(log.Contains("'Self' lead back to it")) << log.Text();
+    }
 }
 
 TEST(SoundGraphParams, PitchAndFiltersCombineDownTheTree) {
