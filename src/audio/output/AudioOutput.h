@@ -27,6 +27,9 @@ constexpr int32_t AL_BUFFERS_PROCESSED = 0x1016;
 constexpr int32_t AL_AUXILIARY_SEND_FILTER = 0x20006;
 // Engine extension: send record value1 gets the send gain value2 / 1000000.
 constexpr int32_t AL_AUXILIARY_SEND_GAIN_EXT = 0x2000D;
+// Engine extension (alSourcei): the stream has no more buffers; the frames
+// the resampler still holds back go into the source's ring.
+constexpr int32_t AL_STREAM_END_EXT = 0x2000E;
 constexpr int32_t AL_EFFECTSLOT_EFFECT = 0x0001;
 constexpr int32_t AL_EFFECT_TYPE = 0x8001;
 

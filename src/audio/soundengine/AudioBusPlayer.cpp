@@ -207,6 +207,12 @@ bool AudioBusPlayer::FillStreamBuffer(uint32_t buffer) {
     return true;
 }
 
+void AudioBusPlayer::SignalStreamEnd() {
+    if (!ended || streamEndSent || !source) return;
+    alSourcei(source, AL_STREAM_END_EXT, 1);
+    streamEndSent = true;
+}
+
 bool AudioBusPlayer::StartPlayback() {
     TMutexLocker lock(GraphMutex());
     if (state != kPlayerPaused && source && SourceState(source) == AL_PLAYING) return true;
@@ -220,6 +226,7 @@ bool AudioBusPlayer::StartPlayback() {
     if (!bus || !FillStreamBuffer(buffers[0])) return false;
     alSourceQueueBuffers(source, 1, &buffers[0]);
     if (FillStreamBuffer(buffers[1])) alSourceQueueBuffers(source, 1, &buffers[1]);
+    SignalStreamEnd();
     alSourcePlay(source);
     state = kPlayerPlaying;
     return true;
@@ -319,6 +326,7 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
         alSourceUnqueueBuffers(player.source, 1, &id);
         if (!player.ended && id && player.FillStreamBuffer(id)) alSourceQueueBuffers(player.source, 1, &id);
     }
+    player.SignalStreamEnd();
     // A source that ran dry before the refill is started again.
     if (!player.ended && SourceState(player.source) == AL_STOPPED) alSourcePlay(player.source);
     return true;

@@ -58,6 +58,8 @@ public:
     int32_t fadeDuration = -1;
     bool monoOutput = false;
     bool ended = false;
+    // Set once the output has been told that the last buffer is queued.
+    bool streamEndSent = false;
     // Started by the current scene's bus definitions (the sound manager fades
     // such players out when the definitions change).
     bool active = false;
@@ -75,6 +77,9 @@ public:
     void UnbindSend(int32_t index, const TQulObjRef& target);
     // Releases every routing of the current mixer.
     void ReleaseRouting();
+    // Once the tree has ended, tells the output so that the frames its
+    // resampler holds back are played too.
+    void SignalStreamEnd();
 
 private:
     bool MonoStream() const;

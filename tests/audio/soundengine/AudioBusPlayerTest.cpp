@@ -120,6 +120,32 @@ TEST_F(BusPlayer, MonoPlainSoundsStreamMonoBuffers) {
     EXPECT_TRUE(player.ended);
 }
 
+// A 44.1 kHz file played to its end reaches the output whole: 0.1 s of
+// samples are 4800 output frames, the resampler's last ones included.
+TEST_F(BusPlayer, AFilePlaysToItsLastFrame) {
+    WavFormat format;
+    format.rate = 44100;
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 4410; ++i) samples.insert(samples.end(), {0x80, 0x3E});  // 16000
+    const std::string path = FixturePath("whole.wav");
+    ASSERT_TRUE(WriteBytes(path, BuildWav(format, samples)));
+    AudioBusPlayer player(SourceBus(path));
+    int first = -1, last = -1, frame = 0;
+    for (int block = 0; block < 100 && !player.HasEnded(); ++block) {
+        UpdateBusGraph(player);
+        const std::vector<float> out = MixOneBlock();
+        for (int k = 0; k < kAudioBlockFrames; ++k, ++frame) {
+            if (out[2 * k] == 0.0f) continue;
+            if (first < 0) first = frame;
+            last = frame;
+        }
+    }
+    EXPECT_TRUE(player.HasEnded());
+    ASSERT_GE(first, 0);
+    // The first frame of the fade-in is silent.
+    EXPECT_NEAR(last - first + 1, 4800 - 1, 2);
+}
+
 // Plays a tree through the disk driver until the player reports its end;
 // the output file holds the tone at its level and length.
 TEST_F(BusPlayer, StreamsATreeToTheEndThroughTheDiskDriver) {

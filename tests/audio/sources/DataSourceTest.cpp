@@ -379,7 +379,8 @@ TEST(FFmpegSource, DecodesMp3FromMemory) {
             RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp3, "-ar", "48000", "-f", "s16le", raw}),
             0);
         std::vector<int16_t> expected = ReadRaw16(raw);
-        ASSERT_NEAR(double(decoded.size()), double(expected.size()), 48.0 * channels);
+        // Every frame, the last ones the decoder and the resampler hold back too.
+        ASSERT_EQ(decoded.size(), expected.size());
         int worst = 0;
         for (size_t i = 0; i < std::min(decoded.size(), expected.size()); ++i)
             worst = std::max(worst, std::abs(decoded[i] - expected[i]));
