@@ -92,6 +92,10 @@ struct AudioState {
     std::vector<std::unique_ptr<ALeffect>> effects;
     std::vector<SlotPtr> slots;
     TMutex lock;
+    // The clock of MixWithoutDevice, under the lock.
+    bool silentClockStarted = false;
+    uint32_t silentLastMs = 0;
+    int64_t silentFrames = 0;
 };
 
 AudioState& State() {
@@ -651,6 +655,34 @@ void AudioMixCallback(void*, uint8_t* stream, int len) {
             std::memcpy(stream + done, converted, bytes);
         }
     }
+}
+
+void MixWithoutDevice(uint32_t nowMs) {
+    AudioState& state = State();
+    int64_t blocks = 0;
+    {
+        TMutexLocker locker(state.lock);
+        if (gDevice.load() != 0) {
+            state.silentClockStarted = false;
+            return;
+        }
+        if (!state.silentClockStarted) {
+            state.silentClockStarted = true;
+            state.silentLastMs = nowMs;
+            state.silentFrames = 0;
+            return;
+        }
+        const uint32_t elapsed = nowMs - state.silentLastMs;
+        state.silentLastMs = nowMs;
+        state.silentFrames += int64_t(elapsed) * kAudioOutputRate / 1000;
+        blocks = state.silentFrames / kAudioBlockFrames;
+        state.silentFrames %= kAudioBlockFrames;
+    }
+    // After a stall the rings hold far less than the missed time: mixing
+    // more than they can hold would only spin.
+    blocks = std::min<int64_t>(blocks, 2 * kAudioOutputRate / kAudioBlockFrames);
+    float block[2 * kAudioBlockFrames];
+    for (int64_t i = 0; i < blocks; ++i) MixBlock(block);
 }
 
 void* OpenAudioOutput(void*) {

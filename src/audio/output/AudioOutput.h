@@ -112,6 +112,12 @@ float GetMasterGain();
 // benchmarks can drive the mixer without a device. len is in bytes.
 void AudioMixCallback(void* userdata, uint8_t* stream, int len);
 
+// Without an open device nothing takes the mixed blocks, so sources would
+// never drain and sounds never end: this mixes (and drops) the blocks a
+// device would have taken since the previous call, by the caller's
+// millisecond clock. Does nothing while a device is open.
+void MixWithoutDevice(uint32_t nowMs);
+
 // The lock that guards every object of the interface.
 TMutex& AudioLock();
 

@@ -178,6 +178,27 @@ TEST_F(SoundManager, BadFilesGiveMinusOneOrAnIdThatEndsQuietly) {
     EXPECT_TRUE(manager->GetSoundItems().empty());
 }
 
+// Without an output device a sound still ends at its length on the game
+// clock, so that whatever waits for it (a text waiting for its speech) goes on.
+TEST_F(SoundManager, WithoutADeviceSoundsEndAtTheirLength) {
+    Quiet();
+    ASSERT_FALSE(IsAudioOutputOpen());
+    const int32_t id = Play(MakeTone("speech.wav", 13230), 0, kSoundKindSpeech);  // 0.3 s
+    ASSERT_GT(id, 0);
+    const int32_t looped = Play(MakeTone("loop.wav", 4410), 0, kSoundKindSound, true);
+    uint32_t elapsed = 0;
+    while (Item(id) && elapsed < 2000) {
+        gNow += 10;
+        elapsed += 10;
+        manager->AudioPass();
+        manager->Update();
+    }
+    EXPECT_EQ(Item(id), nullptr) << "the sound never ended";
+    EXPECT_GE(elapsed, 300u);
+    EXPECT_LE(elapsed, 400u);
+    EXPECT_NE(Item(looped), nullptr) << "a looping sound plays on";
+}
+
 TEST_F(SoundManager, KeptWalkingSoundsReuseTheirItem) {
     Quiet();
     const std::wstring path = Wide(MakeTone("steps.wav", 4410));
