@@ -103,20 +103,14 @@ void AudioBusPlayer::Stop() {
     state = kPlayerStopped;
 }
 
-void AudioBusPlayer::BindSend(int32_t index, const TQulObjRef& target) {
-    if (target.IsEmpty()) return;
-    AudioMixer* found = GetMixerForObject(target);
-    AudioEffect* effect = found ? found->AsEffect() : nullptr;
+void AudioBusPlayer::BindSend(int32_t index, AudioEffect* effect) {
     if (!effect) return;
     effect->Apply();
     const int32_t slot = AcquireEffectSlot(effect);
     alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot, index, 0);
 }
 
-void AudioBusPlayer::UnbindSend(int32_t index, const TQulObjRef& target) {
-    if (target.IsEmpty()) return;
-    AudioMixer* found = GetMixerForObject(target);
-    AudioEffect* effect = found ? found->AsEffect() : nullptr;
+void AudioBusPlayer::UnbindSend(int32_t index, AudioEffect* effect) {
     if (!effect) return;
     alSource3i(source, AL_AUXILIARY_SEND_FILTER, 0, index, 0);
     ReleaseEffectSlot(effect);
@@ -263,8 +257,8 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
             alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, 0, kSendUnit, 0);
         }
         for (size_t i = 0; i < mixer->sends.size(); ++i) {
-            player.boundSends.push_back(mixer->sends[i]->target);
-            player.BindSend(int32_t(i), mixer->sends[i]->target);
+            player.boundSends.push_back(mixer->sends[i]->effect);
+            player.BindSend(int32_t(i), mixer->sends[i]->effect);
         }
     }
     if (mixer) bus->mixer = mixer;
@@ -288,12 +282,12 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
             const MixerSend& send = *mixer->sends[i];
             if (send.target.IsEmpty()) continue;
             if (player.boundSends.size() < mixer->sends.size()) {
-                player.BindSend(int32_t(i), send.target);
-                player.boundSends.push_back(send.target);
-            } else if (!(player.boundSends[i] == send.target)) {
+                player.BindSend(int32_t(i), send.effect);
+                player.boundSends.push_back(send.effect);
+            } else if (player.boundSends[i] != send.effect) {
                 player.UnbindSend(int32_t(i), player.boundSends[i]);
-                player.BindSend(int32_t(i), send.target);
-                player.boundSends[i] = send.target;
+                player.BindSend(int32_t(i), send.effect);
+                player.boundSends[i] = send.effect;
             }
             alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, int32_t(i), int32_t(send.level * kSendUnit * a), 0);
             if (send.scale != 1.0f) dry = send.scale;

@@ -113,6 +113,10 @@ void AudioMixer::ReadJson(const rapidjson::Value& value, const TObjectList& link
             } else {
                 send->target = LinkedObjectAt(linked, JsonInt(item, "sx"));
             }
+            if (!send->target.IsEmpty()) {
+                AudioMixer* found = GetMixerForObject(send->target);
+                send->effect = found ? found->AsEffect() : nullptr;
+            }
             send->level = float(JsonNumber(item, "send"));
             send->scale = float(JsonNumber(item, "scale", 1.0f));
             sends.push_back(std::move(send));
