@@ -34,7 +34,8 @@ void SetBusPlayerClock(uint32_t (*clock)()) { SetGraphClock(clock); }
 
 void InitAudioGraphBuffers() {
     // The work buffers are static; touching them here keeps their first use
-    // out of the first pass.
+    // out of the first pass. Renders on other threads may be using them.
+    TMutexLocker lock(GraphMutex());
     for (int i = 0; i < 3; ++i) std::memset(GraphWorkBuffer(i), 0, sizeof(float) * kGraphWorkValues);
 }
 

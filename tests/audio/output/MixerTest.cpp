@@ -160,6 +160,9 @@ TEST_F(Mixer, TheStreamEndFlushesTheResampler) {
 // 5.33 ms, and a 44.1 kHz source's first conversion must not make the
 // mixing callback wait that long for the lock.
 TEST_F(Mixer, StartingSoundsDoesNotStallTheMixer) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's slowdown makes the timing meaningless";
+#endif
     constexpr auto kBlock = std::chrono::microseconds(1000000 * kAudioBlockFrames / kAudioOutputRate);
     std::vector<float> samples(2 * 1024);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.1f * float(std::sin(double(i) * 0.05));
