@@ -1,6 +1,7 @@
 #include "audio/soundengine/AudioBusPlayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,14 @@ constexpr float kSendUnit = 1000000.0f;
 
 AudioSourceBus* SourceBusOf(AudioBus* bus) {
     return bus && bus->type == kBusSound ? static_cast<AudioSourceBus*>(bus) : nullptr;
+}
+
+// A send gain in millionths. An absurd volume in a document makes the gain
+// huge or infinite, which no integer holds (and NaN none at all).
+int32_t SendGainUnits(float gain) {
+    const double units = double(gain) * double(kSendUnit);
+    if (!(units > 0.0)) return 0;
+    return units >= double(INT32_MAX) ? INT32_MAX : int32_t(units);
 }
 
 int32_t SourceState(uint32_t source) {
@@ -290,7 +299,7 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
                 player.BindSend(int32_t(i), send.effect);
                 player.boundSends[i] = send.effect;
             }
-            alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, int32_t(i), int32_t(send.level * kSendUnit * a), 0);
+            alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, int32_t(i), SendGainUnits(send.level * a), 0);
             if (send.scale != 1.0f) dry = send.scale;
         }
         while (player.boundSends.size() > mixer->sends.size()) {
