@@ -413,15 +413,27 @@ void AddDemoFont(TQuillmoranGame& game, const TQulObjRef& speaker) {
 const char kDemoMusicSource[] = "/usr/share/sounds/freedesktop/stereo/alarm-clock-elapsed.oga";
 const char kDemoMusicLicence[] = "/usr/share/doc/sound-theme-freedesktop/copyright";
 
-const wchar_t kMusicScript[] =
-    L"-- Music from the start, over and over, a little below full volume.<br/>"
-    L"if startSound then startSound('qulpath:sounds/music.ogg', {flags=1, loop=true, volume=70}) end<br/>";
+const wchar_t kDemoMusicPath[] = L"sounds\\music.ogg";
 
-// A definition script starts the music when the game starts.
-void AddBackgroundMusic(TQuillmoranGame& game) {
-    TQulObjRef script = Create(game, eScripts, game.GetGameObject(), NameId::GameScriptLinks, L"Music");
-    script.SetInt(NameId::ScriptType, 1);
-    script.SetString(NameId::ScriptScript, kMusicScript);
+// A scene plays the music as its background music, a little below full
+// volume (whole decibels).
+void SetSceneMusic(TQulObjRef scene) {
+    scene.SetPath(NameId::SceneBackgroundMusic, kDemoMusicPath);
+    scene.SetInt(NameId::SceneMusicVolume, -3);
+}
+
+// The music plays in every scene as background music, through the sound
+// graph's volume mixers: the player's music, sound, speech and movie volume
+// settings act on the mixers of these names.
+void AddBackgroundMusic(TQuillmoranGame& game, const TQulObjRef& garden) {
+    constexpr int32_t kMixerBusType = 1;  // a mixer of the sound graph
+    const TQulObjRef root = game.GetGameObject();
+    for (const wchar_t* name : {L"eMusicVolume", L"eSoundVolume", L"eSpeechVolume", L"eMovieVolume"}) {
+        TQulObjRef mixer = Create(game, eAudioBusses, root, NameId::GameAudioMixLinks, name);
+        mixer.SetInt(NameId::AudioBusType, kMixerBusType);
+        mixer.SetString(NameId::AudioBusSettings, L"[{'type':'mixer','volume':0}]");
+    }
+    SetSceneMusic(garden);
 }
 
 // Looking at the tree: Quill says what it is. Clicking an object to give a
@@ -472,6 +484,7 @@ TPicture Hall() {
 TQulObjRef AddHall(TQuillmoranGame& game, const TQulObjRef& english, const TQulObjRef& german) {
     TQulObjRef hall = Create(game, eScenes, game.GetGameObject(), NameId::GameSceneLinks, L"Hall");
     hall.SetSprite(NameId::SceneSprite, Sprite(L"pictures\\hall.png"));
+    SetSceneMusic(hall);
     Text(game, hall, NameId::SceneName, L"Hall name", english, L"Hall", german, L"Diele");
     AddFloor(game, hall, L"Floorboards");
     TQulObjRef entrance = Create(game, eObjects, hall, NameId::SceneObjects, L"Entrance");
@@ -608,7 +621,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddSceneCursorAndDoor(game, garden);
     AddQuillWalking(game, garden, quill, outfit);
     AddDemoFont(game, quill);
-    AddBackgroundMusic(game);
+    AddBackgroundMusic(game, garden);
     AddLookAtTree(game, garden, quill, english, german, welcome);
     AddInventory(game, quill);
     AddKeyOnTheLawn(game, garden, english, german);

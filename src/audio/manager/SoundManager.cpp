@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/output/AudioDevice.h"
+#include "audio/output/AudioOutput.h"
 #include "audio/soundengine/AudioBusPlayer.h"
 #include "audio/soundengine/AudioMixer.h"
 #include "audio/soundengine/AudioSourceBus.h"
@@ -143,6 +144,8 @@ int TSoundFFMPEG::AudioThreadEntry(void* context) {
 
 void TSoundFFMPEG::AudioPass() {
     TMutexLocker items(fItemMutex);
+    // Without a device, sounds still end at their length on the game clock.
+    MixWithoutDevice(soundengine::GraphTicks());
     for (TSoundItem* base : fItems) {
         AudioBusPlayer* player = AsItem(base)->player;
         if (!player) continue;

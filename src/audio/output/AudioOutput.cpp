@@ -26,7 +26,6 @@ using soundengine::ALeffectState;
 
 namespace {
 
-constexpr int kConversionBytes = 262144;
 constexpr float kClampLevel = 0.98f;
 constexpr int32_t kMaxRingBytes = 64 << 20;
 
@@ -48,12 +47,24 @@ struct SendRecord {
     int32_t slot = 0;
 };
 
-class AudioSource {
-public:
-    virtual ~AudioSource() {
+// The ring and the resampler of a source. Conversions run outside the audio
+// lock (resampling a block takes long enough to stall the mixer), so they
+// hold the stream by a reference of their own: the mixer may free the source
+// meanwhile. One conversion at a time per stream, under its lock.
+struct SourceStream {
+    ~SourceStream() {
         if (resampler) swr_free(&resampler);
     }
     SampleRing ring;
+    SwrContext* resampler = nullptr;
+    TMutex convertLock;
+};
+
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    std::shared_ptr<SourceStream> stream = std::make_shared<SourceStream>();
+    SampleRing& ring = stream->ring;
     int32_t channels = 0;
     int32_t bufferSpan = 0;
     bool playing = false;
@@ -62,7 +73,6 @@ public:
     float pan = 0;
     std::vector<int32_t> queue;
     int32_t sourceRate = 0;
-    SwrContext* resampler = nullptr;
     bool fadeOutPending = false;
     bool fadeInPending = false;
     bool deleted = false;
@@ -82,8 +92,11 @@ struct AudioState {
     std::vector<std::unique_ptr<AudioSource>> sources;
     std::vector<std::unique_ptr<ALeffect>> effects;
     std::vector<SlotPtr> slots;
-    std::vector<uint8_t> conversion = std::vector<uint8_t>(kConversionBytes);
     TMutex lock;
+    // The clock of MixWithoutDevice, under the lock.
+    bool silentClockStarted = false;
+    uint32_t silentLastMs = 0;
+    int64_t silentFrames = 0;
 };
 
 AudioState& State() {
@@ -171,13 +184,14 @@ int32_t RingStored(SampleRing& ring) {
 bool PrepareSource(AudioSource& source, const AudioBuffer& buffer) {
     source.sourceRate = buffer.frequency;
     source.channels = buffer.channels;
-    if (source.resampler) swr_free(&source.resampler);
+    SwrContext*& resampler = source.stream->resampler;
+    if (resampler) swr_free(&resampler);
     AVChannelLayout layout;
     av_channel_layout_default(&layout, buffer.channels);
-    if (swr_alloc_set_opts2(&source.resampler, &layout, AV_SAMPLE_FMT_FLT, kAudioOutputRate, &layout, AV_SAMPLE_FMT_FLT,
+    if (swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_FLT, kAudioOutputRate, &layout, AV_SAMPLE_FMT_FLT,
                             buffer.frequency, 0, nullptr) < 0 ||
-        swr_init(source.resampler) < 0) {
-        if (source.resampler) swr_free(&source.resampler);
+        swr_init(resampler) < 0) {
+        if (resampler) swr_free(&resampler);
         if (buffer.frequency != kAudioOutputRate && LogLevel >= 0)
             LogMessage(0, L"Cannot create the resampler of a source for %d Hz", buffer.frequency);
     }
@@ -195,24 +209,75 @@ bool PrepareSource(AudioSource& source, const AudioBuffer& buffer) {
     return true;
 }
 
+// Samples of one queued buffer, converted after the audio lock is released.
+struct PendingSamples {
+    const void* data = nullptr;
+    int32_t frames = 0;
+    int32_t sampleWidth = 0;
+};
+
+// What alSourceQueueBuffers converts once it has released the audio lock.
+struct PendingConversion {
+    std::shared_ptr<SourceStream> stream;
+    int32_t channels = 0;
+    int32_t sourceRate = 0;
+    std::vector<PendingSamples> buffers;
+    // Set for the end of the stream: the resampler's held-back frames.
+    bool flush = false;
+};
+
 // Float samples of frames × channels into the ring, resampled when the
-// source's rate is not the output's.
-void PushFloatSamples(AudioSource& source, const float* samples, int32_t frames) {
-    AudioState& state = State();
-    const int32_t channels = source.channels;
-    if (source.sourceRate == kAudioOutputRate) {
-        SourceRingWrite(source.ring, reinterpret_cast<const uint8_t*>(samples), frames * channels * 4);
+// source's rate is not the output's; null samples flush the resampler.
+// Under the stream's conversion lock.
+void PushFloatSamples(SourceStream& stream, int32_t channels, int32_t sourceRate, const float* samples, int32_t frames,
+                      std::vector<uint8_t>& scratch) {
+    if (sourceRate == kAudioOutputRate) {
+        if (samples) SourceRingWrite(stream.ring, reinterpret_cast<const uint8_t*>(samples), frames * channels * 4);
         return;
     }
-    if (!source.resampler) return;
-    int room = kConversionBytes / channels / 4;
+    if (!stream.resampler) return;
+    // Room for what this input can give, not a fixed large block: the
+    // resampler's work grows with the room it is offered.
+    const int room = swr_get_out_samples(stream.resampler, samples ? frames : 0);
+    if (room <= 0) return;
+    scratch.resize(static_cast<size_t>(room) * channels * 4);
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(samples)};
-    uint8_t* out[1] = {state.conversion.data()};
-    int produced = swr_convert(source.resampler, out, room, in, frames);
-    if (produced > 0) SourceRingWrite(source.ring, state.conversion.data(), produced * channels * 4);
+    uint8_t* out[1] = {scratch.data()};
+    const int produced = swr_convert(stream.resampler, out, room, samples ? in : nullptr, samples ? frames : 0);
+    if (produced > 0) SourceRingWrite(stream.ring, scratch.data(), produced * channels * 4);
 }
 
-void QueueOne(AudioSource& source, uint32_t bufferId) {
+void RunConversion(const PendingConversion& work) {
+    if (!work.stream || work.channels < 1) return;
+    SourceStream& stream = *work.stream;
+    TMutexLocker locker(stream.convertLock);
+    if (!stream.ring.lock) return;
+    std::vector<uint8_t> scratch;
+    std::vector<float> piece;
+    const int32_t channels = work.channels;
+    for (const PendingSamples& buffer : work.buffers) {
+        if (buffer.sampleWidth == 4) {
+            PushFloatSamples(stream, channels, work.sourceRate, static_cast<const float*>(buffer.data), buffer.frames,
+                             scratch);
+            continue;
+        }
+        // 16-bit samples become float in pieces.
+        const int16_t* in = static_cast<const int16_t*>(buffer.data);
+        const int32_t pieceFrames = 4096;
+        for (int32_t done = 0; done < buffer.frames;) {
+            int32_t n = std::min(pieceFrames, buffer.frames - done);
+            piece.resize(static_cast<size_t>(n) * channels);
+            for (int32_t i = 0; i < n * channels; ++i) piece[i] = in[done * channels + i] * (1.0f / 32768.0f);
+            PushFloatSamples(stream, channels, work.sourceRate, piece.data(), n, scratch);
+            done += n;
+        }
+    }
+    if (work.flush) PushFloatSamples(stream, channels, work.sourceRate, nullptr, 0, scratch);
+}
+
+// Under the audio lock: appends the id and notes the buffer's samples for
+// the conversion.
+void QueueOne(AudioSource& source, uint32_t bufferId, PendingConversion& work) {
     AudioState& state = State();
     source.queue.push_back(static_cast<int32_t>(bufferId) - 1);
     AudioBuffer* buffer = Lookup(state.buffers, bufferId);
@@ -225,23 +290,7 @@ void QueueOne(AudioSource& source, uint32_t bufferId) {
                        source.channels);
         return;
     }
-    const int32_t channels = source.channels;
-    const int32_t frames = buffer->size / (buffer->sampleWidth * channels);
-    if (buffer->sampleWidth == 4) {
-        PushFloatSamples(source, static_cast<const float*>(buffer->data), frames);
-        return;
-    }
-    // 16-bit samples become float in pieces the conversion buffer holds.
-    const int16_t* in = static_cast<const int16_t*>(buffer->data);
-    std::vector<float> piece;
-    const int32_t pieceFrames = 4096;
-    for (int32_t done = 0; done < frames;) {
-        int32_t n = std::min(pieceFrames, frames - done);
-        piece.resize(static_cast<size_t>(n) * channels);
-        for (int32_t i = 0; i < n * channels; ++i) piece[i] = in[done * channels + i] * (1.0f / 32768.0f);
-        PushFloatSamples(source, piece.data(), n);
-        done += n;
-    }
+    work.buffers.push_back({buffer->data, buffer->size / (buffer->sampleWidth * source.channels), buffer->sampleWidth});
 }
 
 void DestroySlotState(EffectSlot& slot) {
@@ -261,6 +310,14 @@ void MixConstant(float* __restrict out, const float* __restrict samples, int n, 
             out[i] += samples[i] * left;
             out[i + 1] += samples[i + 1] * right;
         }
+    }
+}
+
+// Clamps to ±limit and turns NaN into silence (std::clamp lets NaN through).
+void ClampBlock(float* values, int count, float limit) {
+    for (int i = 0; i < count; ++i) {
+        const float v = values[i];
+        values[i] = v >= -limit ? (v <= limit ? v : limit) : (v < -limit ? -limit : 0.0f);
     }
 }
 
@@ -346,7 +403,7 @@ void MixBlock(float* out) {
     for (auto& slot : state.slots) {
         if (slot && slot->state && slot->usable) slot->state->process(kAudioBlockFrames, slot->wet, out, 2);
     }
-    for (int i = 0; i < 2 * kAudioBlockFrames; ++i) out[i] = std::clamp(out[i], -kClampLevel, kClampLevel);
+    ClampBlock(out, 2 * kAudioBlockFrames, kClampLevel);
     for (auto& source : state.sources) {
         if (source && source->deleted) source.reset();
     }
@@ -417,7 +474,20 @@ void alSource3i(uint32_t id, int32_t code, int32_t value1, int32_t value2, int32
         source->sends[value1].targetGain = static_cast<float>(value2) / 1000000.0f;
 }
 
-void alSourcei(uint32_t, int32_t, int32_t) {}
+void alSourcei(uint32_t id, int32_t code, int32_t) {
+    if (code != AL_STREAM_END_EXT) return;
+    PendingConversion work;
+    {
+        TMutexLocker locker(State().lock);
+        AudioSource* source = FindSource(id);
+        if (!source || source->channels == 0) return;
+        work.stream = source->stream;
+        work.channels = source->channels;
+        work.sourceRate = source->sourceRate;
+        work.flush = true;
+    }
+    RunConversion(work);
+}
 
 void alSourcePlay(uint32_t id) {
     TMutexLocker locker(State().lock);
@@ -438,10 +508,17 @@ void alSourcePause(uint32_t id) {
 void alSourceStop(uint32_t id) { alSourcePause(id); }
 
 void alSourceQueueBuffers(uint32_t id, int32_t count, const uint32_t* buffers) {
-    TMutexLocker locker(State().lock);
-    AudioSource* source = FindSource(id);
-    if (!source) return;
-    for (int32_t i = 0; i < count; ++i) QueueOne(*source, buffers[i]);
+    PendingConversion work;
+    {
+        TMutexLocker locker(State().lock);
+        AudioSource* source = FindSource(id);
+        if (!source) return;
+        for (int32_t i = 0; i < count; ++i) QueueOne(*source, buffers[i], work);
+        work.stream = source->stream;
+        work.channels = source->channels;
+        work.sourceRate = source->sourceRate;
+    }
+    if (!work.buffers.empty()) RunConversion(work);
 }
 
 void alSourceUnqueueBuffers(uint32_t id, int32_t count, uint32_t* buffers) {
@@ -581,6 +658,34 @@ void AudioMixCallback(void*, uint8_t* stream, int len) {
             std::memcpy(stream + done, converted, bytes);
         }
     }
+}
+
+void MixWithoutDevice(uint32_t nowMs) {
+    AudioState& state = State();
+    int64_t blocks = 0;
+    {
+        TMutexLocker locker(state.lock);
+        if (gDevice.load() != 0) {
+            state.silentClockStarted = false;
+            return;
+        }
+        if (!state.silentClockStarted) {
+            state.silentClockStarted = true;
+            state.silentLastMs = nowMs;
+            state.silentFrames = 0;
+            return;
+        }
+        const uint32_t elapsed = nowMs - state.silentLastMs;
+        state.silentLastMs = nowMs;
+        state.silentFrames += int64_t(elapsed) * kAudioOutputRate / 1000;
+        blocks = state.silentFrames / kAudioBlockFrames;
+        state.silentFrames %= kAudioBlockFrames;
+    }
+    // After a stall the rings hold far less than the missed time: mixing
+    // more than they can hold would only spin.
+    blocks = std::min<int64_t>(blocks, 2 * kAudioOutputRate / kAudioBlockFrames);
+    float block[2 * kAudioBlockFrames];
+    for (int64_t i = 0; i < blocks; ++i) MixBlock(block);
 }
 
 void* OpenAudioOutput(void*) {

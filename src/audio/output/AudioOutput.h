@@ -27,6 +27,9 @@ constexpr int32_t AL_BUFFERS_PROCESSED = 0x1016;
 constexpr int32_t AL_AUXILIARY_SEND_FILTER = 0x20006;
 // Engine extension: send record value1 gets the send gain value2 / 1000000.
 constexpr int32_t AL_AUXILIARY_SEND_GAIN_EXT = 0x2000D;
+// Engine extension (alSourcei): the stream has no more buffers; the frames
+// the resampler still holds back go into the source's ring.
+constexpr int32_t AL_STREAM_END_EXT = 0x2000E;
 constexpr int32_t AL_EFFECTSLOT_EFFECT = 0x0001;
 constexpr int32_t AL_EFFECT_TYPE = 0x8001;
 
@@ -108,6 +111,12 @@ float GetMasterGain();
 // The mixing callback SDL calls for every block; exposed so that tests and
 // benchmarks can drive the mixer without a device. len is in bytes.
 void AudioMixCallback(void* userdata, uint8_t* stream, int len);
+
+// Without an open device nothing takes the mixed blocks, so sources would
+// never drain and sounds never end: this mixes (and drops) the blocks a
+// device would have taken since the previous call, by the caller's
+// millisecond clock. Does nothing while a device is open.
+void MixWithoutDevice(uint32_t nowMs);
 
 // The lock that guards every object of the interface.
 TMutex& AudioLock();

@@ -12,6 +12,7 @@
 #include "audio/soundengine/RandomBus.h"
 #include "audio/soundengine/SwitchBus.h"
 #include "audio/soundengine/SyncBus.h"
+#include "base/Log.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
@@ -175,8 +176,38 @@ const wchar_t* DefaultBusDocument(int32_t kind) {
     }
 }
 
+namespace {
+
+// The objects being built on this thread, outermost first.
+std::vector<const TQuillmoranObject*>& BuildPath() {
+    thread_local std::vector<const TQuillmoranObject*> path;
+    return path;
+}
+
+}  // namespace
+
+GraphBuildVisit::GraphBuildVisit(const TQulObjRef& object) {
+    if (object.IsEmpty()) return;
+    std::vector<const TQuillmoranObject*>& path = BuildPath();
+    if (std::find(path.begin(), path.end(), object.Get()) != path.end()) {
+        if (LogLevel >= 0) {
+            LogMessageUTF8Arg(0, L"Sound graph: the links of '%s' lead back to it; the link is ignored",
+                              ToUTF8(object.GetName().ToWide()).c_str());
+        }
+        return;
+    }
+    path.push_back(object.Get());
+    fEntered = true;
+}
+
+GraphBuildVisit::~GraphBuildVisit() {
+    if (fEntered) BuildPath().pop_back();
+}
+
 AudioBus* CreateAudioBusFromObject(const TQulObjRef& object) {
     if (object.IsEmpty()) return nullptr;
+    GraphBuildVisit visit(object);
+    if (!visit.Entered()) return nullptr;
     if (object.GetString(NameId::AudioBusSettings).empty()) {
         TQulObjRef writable(object);
         writable.SetString(NameId::AudioBusSettings, DefaultBusDocument(object.GetInt(NameId::AudioBusType)));

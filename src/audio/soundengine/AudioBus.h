@@ -92,7 +92,7 @@ public:
     AudioBus* parent = nullptr;
     AudioMixer* mixer = nullptr;
     int32_t sampleRate = 1;
-    int32_t resampleFraction = 0;
+    int64_t resampleFraction = 0;
 };
 
 // A new bus from one document element; null for an unknown type.
@@ -103,6 +103,22 @@ AudioBus* CreateAudioBus(const rapidjson::Value& value, const TObjectList& linke
 AudioBus* CreateAudioBusFromObject(const TQulObjRef& object);
 // The default document of an object kind; empty for mixers and effects.
 const wchar_t* DefaultBusDocument(int32_t kind);
+
+// Marks a sound-graph object as being built on this thread while it lives.
+// Links that lead back to an object being built would recurse without end
+// (a damaged or hand-edited game): such a visit is not entered, and the
+// refusal is logged with the object's name.
+class GraphBuildVisit {
+public:
+    explicit GraphBuildVisit(const TQulObjRef& object);
+    ~GraphBuildVisit();
+    GraphBuildVisit(const GraphBuildVisit&) = delete;
+    GraphBuildVisit& operator=(const GraphBuildVisit&) = delete;
+    bool Entered() const { return fEntered; }
+
+private:
+    bool fEntered = false;
+};
 
 // The stored quoting: apostrophes stand for JSON's double quotes and
 // backticks for apostrophes.

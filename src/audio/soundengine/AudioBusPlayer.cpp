@@ -1,6 +1,7 @@
 #include "audio/soundengine/AudioBusPlayer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,14 @@ AudioSourceBus* SourceBusOf(AudioBus* bus) {
     return bus && bus->type == kBusSound ? static_cast<AudioSourceBus*>(bus) : nullptr;
 }
 
+// A send gain in millionths. An absurd volume in a document makes the gain
+// huge or infinite, which no integer holds (and NaN none at all).
+int32_t SendGainUnits(float gain) {
+    const double units = double(gain) * double(kSendUnit);
+    if (!(units > 0.0)) return 0;
+    return units >= double(INT32_MAX) ? INT32_MAX : int32_t(units);
+}
+
 int32_t SourceState(uint32_t source) {
     int32_t value = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &value);
@@ -34,7 +43,8 @@ void SetBusPlayerClock(uint32_t (*clock)()) { SetGraphClock(clock); }
 
 void InitAudioGraphBuffers() {
     // The work buffers are static; touching them here keeps their first use
-    // out of the first pass.
+    // out of the first pass. Renders on other threads may be using them.
+    TMutexLocker lock(GraphMutex());
     for (int i = 0; i < 3; ++i) std::memset(GraphWorkBuffer(i), 0, sizeof(float) * kGraphWorkValues);
 }
 
@@ -103,20 +113,14 @@ void AudioBusPlayer::Stop() {
     state = kPlayerStopped;
 }
 
-void AudioBusPlayer::BindSend(int32_t index, const TQulObjRef& target) {
-    if (target.IsEmpty()) return;
-    AudioMixer* found = GetMixerForObject(target);
-    AudioEffect* effect = found ? found->AsEffect() : nullptr;
+void AudioBusPlayer::BindSend(int32_t index, AudioEffect* effect) {
     if (!effect) return;
     effect->Apply();
     const int32_t slot = AcquireEffectSlot(effect);
     alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot, index, 0);
 }
 
-void AudioBusPlayer::UnbindSend(int32_t index, const TQulObjRef& target) {
-    if (target.IsEmpty()) return;
-    AudioMixer* found = GetMixerForObject(target);
-    AudioEffect* effect = found ? found->AsEffect() : nullptr;
+void AudioBusPlayer::UnbindSend(int32_t index, AudioEffect* effect) {
     if (!effect) return;
     alSource3i(source, AL_AUXILIARY_SEND_FILTER, 0, index, 0);
     ReleaseEffectSlot(effect);
@@ -207,6 +211,12 @@ bool AudioBusPlayer::FillStreamBuffer(uint32_t buffer) {
     return true;
 }
 
+void AudioBusPlayer::SignalStreamEnd() {
+    if (!ended || streamEndSent || !source) return;
+    alSourcei(source, AL_STREAM_END_EXT, 1);
+    streamEndSent = true;
+}
+
 bool AudioBusPlayer::StartPlayback() {
     TMutexLocker lock(GraphMutex());
     if (state != kPlayerPaused && source && SourceState(source) == AL_PLAYING) return true;
@@ -220,6 +230,7 @@ bool AudioBusPlayer::StartPlayback() {
     if (!bus || !FillStreamBuffer(buffers[0])) return false;
     alSourceQueueBuffers(source, 1, &buffers[0]);
     if (FillStreamBuffer(buffers[1])) alSourceQueueBuffers(source, 1, &buffers[1]);
+    SignalStreamEnd();
     alSourcePlay(source);
     state = kPlayerPlaying;
     return true;
@@ -256,8 +267,8 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
             alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, 0, kSendUnit, 0);
         }
         for (size_t i = 0; i < mixer->sends.size(); ++i) {
-            player.boundSends.push_back(mixer->sends[i]->target);
-            player.BindSend(int32_t(i), mixer->sends[i]->target);
+            player.boundSends.push_back(mixer->sends[i]->effect);
+            player.BindSend(int32_t(i), mixer->sends[i]->effect);
         }
     }
     if (mixer) bus->mixer = mixer;
@@ -281,14 +292,14 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
             const MixerSend& send = *mixer->sends[i];
             if (send.target.IsEmpty()) continue;
             if (player.boundSends.size() < mixer->sends.size()) {
-                player.BindSend(int32_t(i), send.target);
-                player.boundSends.push_back(send.target);
-            } else if (!(player.boundSends[i] == send.target)) {
+                player.BindSend(int32_t(i), send.effect);
+                player.boundSends.push_back(send.effect);
+            } else if (player.boundSends[i] != send.effect) {
                 player.UnbindSend(int32_t(i), player.boundSends[i]);
-                player.BindSend(int32_t(i), send.target);
-                player.boundSends[i] = send.target;
+                player.BindSend(int32_t(i), send.effect);
+                player.boundSends[i] = send.effect;
             }
-            alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, int32_t(i), int32_t(send.level * kSendUnit * a), 0);
+            alSource3i(player.source, AL_AUXILIARY_SEND_GAIN_EXT, int32_t(i), SendGainUnits(send.level * a), 0);
             if (send.scale != 1.0f) dry = send.scale;
         }
         while (player.boundSends.size() > mixer->sends.size()) {
@@ -319,6 +330,7 @@ bool UpdateBusGraph(AudioBusPlayer& player) {
         alSourceUnqueueBuffers(player.source, 1, &id);
         if (!player.ended && id && player.FillStreamBuffer(id)) alSourceQueueBuffers(player.source, 1, &id);
     }
+    player.SignalStreamEnd();
     // A source that ran dry before the refill is started again.
     if (!player.ended && SourceState(player.source) == AL_STOPPED) alSourcePlay(player.source);
     return true;

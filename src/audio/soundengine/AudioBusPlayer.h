@@ -58,6 +58,8 @@ public:
     int32_t fadeDuration = -1;
     bool monoOutput = false;
     bool ended = false;
+    // Set once the output has been told that the last buffer is queued.
+    bool streamEndSent = false;
     // Started by the current scene's bus definitions (the sound manager fades
     // such players out when the definitions change).
     bool active = false;
@@ -66,15 +68,18 @@ public:
     AudioBus* bus = nullptr;
     uint32_t source = 0;
     uint32_t buffers[2] = {};
-    // The send targets bound on the source, by send index.
-    std::vector<TQulObjRef> boundSends;
+    // The effects bound on the source, by send index (null: a send whose
+    // target is not an effect).
+    std::vector<AudioEffect*> boundSends;
 
-    // Routes send i of the source to the effect of target; a target that is
-    // not an effect is skipped.
-    void BindSend(int32_t index, const TQulObjRef& target);
-    void UnbindSend(int32_t index, const TQulObjRef& target);
+    // Routes send i of the source to the effect; null is skipped.
+    void BindSend(int32_t index, AudioEffect* effect);
+    void UnbindSend(int32_t index, AudioEffect* effect);
     // Releases every routing of the current mixer.
     void ReleaseRouting();
+    // Once the tree has ended, tells the output so that the frames its
+    // resampler holds back are played too.
+    void SignalStreamEnd();
 
 private:
     bool MonoStream() const;

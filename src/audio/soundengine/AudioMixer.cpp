@@ -113,6 +113,10 @@ void AudioMixer::ReadJson(const rapidjson::Value& value, const TObjectList& link
             } else {
                 send->target = LinkedObjectAt(linked, JsonInt(item, "sx"));
             }
+            if (!send->target.IsEmpty()) {
+                AudioMixer* found = GetMixerForObject(send->target);
+                send->effect = found ? found->AsEffect() : nullptr;
+            }
             send->level = float(JsonNumber(item, "send"));
             send->scale = float(JsonNumber(item, "scale", 1.0f));
             sends.push_back(std::move(send));
@@ -311,6 +315,8 @@ AudioMixer* CreateAudioMixerOrEffect(const rapidjson::Value& value, const TObjec
 
 AudioMixer* CreateAudioMixerFromObject(const TQulObjRef& object) {
     if (object.IsEmpty()) return nullptr;
+    GraphBuildVisit visit(object);
+    if (!visit.Entered()) return nullptr;
     const int32_t kind = object.GetInt(NameId::AudioBusType);
     if (object.GetString(NameId::AudioBusSettings).empty()) {
         TQulObjRef writable(object);

@@ -24,13 +24,17 @@ struct EqBlock {
     float values[10] = {1.0f, 500.0f, 200.0f, 1.0f, 3000.0f, 200.0f, 1.0f, 200.0f, 1.0f, 6000.0f};
 };
 
+class AudioEffect;
+
 struct MixerSend {
     TQulObjRef target;
+    // The effect of the target, built from the game data when the send is
+    // read (on the main thread); null when the target is not an effect. The
+    // audio thread binds sends through it and never reads the game data.
+    AudioEffect* effect = nullptr;
     float level = 1.0f;
     float scale = 1.0f;
 };
-
-class AudioEffect;
 
 class AudioMixer {
 public:
@@ -100,7 +104,8 @@ AudioMixer* CreateAudioMixerOrEffect(const rapidjson::Value& value, const TObjec
 // The mixer tree of a sound-graph object; null when its document gives none.
 AudioMixer* CreateAudioMixerFromObject(const TQulObjRef& object);
 // The cached mixer or effect of an object, made on first use; null when
-// the object gives none.
+// the object gives none. It reads (and may write) the game data: main thread
+// only.
 AudioMixer* GetMixerForObject(const TQulObjRef& object);
 // The shared slot of an effect, counted; released slots stay for 2 s.
 int32_t AcquireEffectSlot(AudioEffect* effect);

@@ -14,7 +14,11 @@ namespace soundengine {
 
 namespace {
 
-constexpr int kFixedOne = 4096;
+// Positions between input frames in 32.32 fixed point: a coarser fraction
+// rounds the step enough to play 48 kHz files audibly off rate over a long
+// sound (12 bits were 52 ppm slow).
+constexpr int kFractionBits = 32;
+constexpr int64_t kFixedOne = int64_t(1) << kFractionBits;
 constexpr int kMaxSourceFrames = 1024;
 constexpr float kShelfFrequency = 500.0f / 44100.0f;
 constexpr const char kQulPath[] = "qulpath:";
@@ -22,11 +26,12 @@ constexpr size_t kQulPathLength = 8;
 
 float SlopeTerm(float g) { return std::sqrt((1.0f / g + g) * 0.33333337f + 2.0f); }
 
-void ResampleLinear(const float* in, int pos, int step, float* out, int count) {
+void ResampleLinear(const float* in, int64_t pos, int64_t step, float* out, int count) {
+    constexpr float kUnit = 1.0f / float(kFixedOne);
     for (int i = 0; i < count; ++i) {
-        out[i] = in[0] + (in[1] - in[0]) * float(pos) / float(kFixedOne);
+        out[i] = in[0] + (in[1] - in[0]) * float(pos) * kUnit;
         pos += step;
-        in += pos >> 12;
+        in += pos >> kFractionBits;
         pos &= kFixedOne - 1;
     }
 }
@@ -98,7 +103,7 @@ int SampleBus::Render(float* out, int count) {
     UpdateParams();
     if (pitchFactor < 0.01f) pitchFactor = 0.01f;
     const double rate = double(sampleRate) * double(pitchFactor) / double(kGraphSampleRate);
-    const int step = rate > 255.0 ? 0xFF000 : std::max(1, int(rate * kFixedOne + 0.5));
+    const int64_t step = rate > 255.0 ? 255 * kFixedOne : std::max<int64_t>(1, std::llround(rate * double(kFixedOne)));
     const int channels = InputChannels();
     const bool mono = RendersMono();
     const int frames = count / 2;
@@ -109,27 +114,29 @@ int SampleBus::Render(float* out, int count) {
     // inside the filters.
     static float channelOut[kMaxSourceFrames];
 
-    int pos = resampleFraction;
+    int64_t pos = resampleFraction;
     int produced = 0;
     while (produced < frames) {
         const int want = frames - produced;
-        const int srcFrames = std::min<int>(kMaxSourceFrames, int((int64_t(step) * want + 4095) >> 12));
+        const int srcFrames = std::min<int>(kMaxSourceFrames, int((step * want + kFixedOne - 1) >> kFractionBits));
         const int outFrames = std::min<int>(want, int((int64_t(srcFrames) * kFixedOne + step - 1 - pos) / step));
-        int n;
-        if (firstBlock) {
-            n = ReadInput(bufferA, (srcFrames + 1) * channels);
-            firstBlock = false;
-        } else if (twoCarried) {
-            std::memcpy(bufferA, carry, sizeof(float) * size_t(2 * channels));
-            const int read = srcFrames > 1 ? ReadInput(bufferA + 2 * channels, (srcFrames - 1) * channels) : 0;
-            n = 2 * channels + read;
-        } else {
-            std::memcpy(bufferA, carry, sizeof(float) * size_t(channels));
-            n = channels + ReadInput(bufferA + channels, srcFrames * channels);
+        // Input frames the last chunk stepped over without reading them (a
+        // step of several frames) are read and dropped first.
+        while (skipFrames > 0) {
+            const int drop = std::min(skipFrames, kMaxSourceFrames);
+            if (ReadInput(bufferA, drop * channels) < drop * channels) break;
+            skipFrames -= drop;
         }
+        skipFrames = 0;
+        // The chunk holds srcFrames + 1 frames: the interpolation of the last
+        // output frame reads the frame after its own.
+        const int carried = carriedFrames;
+        std::memcpy(bufferA, carry, sizeof(float) * size_t(carried * channels));
+        const int wanted = (srcFrames + 1 - carried) * channels;
+        const int n = carried * channels + (wanted > 0 ? ReadInput(bufferA + carried * channels, wanted) : 0);
         // The interpolation may look one frame past what was read.
         std::fill(bufferA + n, bufferA + std::min(n + 4, kGraphWorkValues), 0.0f);
-        const bool ended = n < srcFrames * channels;
+        const bool ended = n < (srcFrames + 1) * channels;
 
         for (int c = 0; c < channels; ++c) {
             const float* input = bufferA;
@@ -151,15 +158,23 @@ int SampleBus::Render(float* out, int count) {
             }
         }
         if (ended) {
-            // A short answer tells the caller the data has ended.
-            return std::min(count, int(int64_t(n) * kFixedOne / step) + 2 * produced);
+            // A short answer tells the caller the data has ended: the frames
+            // that still interpolate from an input frame read, in the
+            // values of the layout (one per frame when mono, else two).
+            const int64_t inputFrames = n / channels;
+            const int64_t valid = std::clamp<int64_t>((inputFrames * kFixedOne - pos + step - 1) / step, 0, outFrames);
+            const int total = produced + int(valid);
+            return std::min(count, mono ? total : 2 * total);
         }
         produced += outFrames;
-        const int consumed = int((int64_t(pos) + int64_t(step) * outFrames) >> 12);
-        twoCarried = channels * consumed == n - 2 * channels;
-        const int carried = twoCarried ? 2 : 1;
-        std::memcpy(carry, bufferA + n - carried * channels, sizeof(float) * size_t(carried * channels));
-        pos = int((int64_t(pos) + int64_t(step) * outFrames) & (kFixedOne - 1));
+        // The next chunk starts at the first frame not yet stepped past: 0 to
+        // 2 frames of this one come along, or frames still to be skipped.
+        const int consumed = int((pos + step * outFrames) >> kFractionBits);
+        const int left = n / channels - consumed;
+        carriedFrames = std::clamp(left, 0, 2);
+        skipFrames = std::max(0, -left);
+        std::memcpy(carry, bufferA + n - carriedFrames * channels, sizeof(float) * size_t(carriedFrames * channels));
+        pos = (pos + step * outFrames) & (kFixedOne - 1);
     }
     resampleFraction = pos;
     return mono ? produced : 2 * produced;

@@ -26,8 +26,10 @@ public:
     enum { kLowPassShelf = 0, kHighPassShelf = 2, kLowBand = 4, kMidBand1 = 6, kMidBand2 = 8, kHighBand = 10 };
     BiquadFilter filters[12];
     int32_t filterMask = 0;
-    bool twoCarried = false;
-    bool firstBlock = true;
+    // Input frames taken over from the previous chunk (in carry), and input
+    // frames the previous chunk stepped past without reading.
+    int carriedFrames = 0;
+    int skipFrames = 0;
     float carry[4] = {};
 
 protected:

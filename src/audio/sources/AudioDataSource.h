@@ -109,6 +109,9 @@ private:
     bool ReadAudioPacket();
     // Converts one decoded frame into fConverted; false (logged) on failure.
     bool ConvertFrame();
+    // The resampler's held-back frames at the end of the stream into the
+    // converted block; false when it holds none.
+    bool DrainResampler();
 
     const AVCodec* fCodec = nullptr;
     AVCodecContext* fCodecContext = nullptr;
@@ -118,6 +121,8 @@ private:
     AVPacket* fPacket = nullptr;
     bool fPacketPending = false;
     bool fFlushed = false;
+    // Set once the resampler has given up the frames it holds back at the end.
+    bool fResamplerDrained = false;
     bool fOutputFixed = false;
     int fStream = -1;
     int64_t fLastPacketMs = 0;

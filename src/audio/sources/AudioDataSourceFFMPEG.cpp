@@ -222,6 +222,19 @@ bool AudioDataSourceFFMPEG::ConvertFrame() {
     return true;
 }
 
+bool AudioDataSourceFFMPEG::DrainResampler() {
+    fResamplerDrained = true;
+    const int room = swr_get_out_samples(fResampler, 0);
+    if (room <= 0) return false;
+    fConverted.resize(static_cast<size_t>(room) * channels * 2);
+    uint8_t* out[1] = {fConverted.data()};
+    const int frames = swr_convert(fResampler, out, room, nullptr, 0);
+    if (frames <= 0) return false;
+    fConvertedBytes = static_cast<size_t>(frames) * channels * 2;
+    fDelivered = 0;
+    return true;
+}
+
 int AudioDataSourceFFMPEG::Read(uint8_t* out, int count) {
     if (!fCodecContext || count <= 0) return 0;
     int delivered = 0;
@@ -248,7 +261,11 @@ int AudioDataSourceFFMPEG::Read(uint8_t* out, int count) {
             deliver();
             continue;
         }
-        if (result == AVERROR_EOF) break;
+        if (result == AVERROR_EOF) {
+            if (fResamplerDrained || !fResampler || !DrainResampler()) break;
+            deliver();
+            continue;
+        }
         if (result != AVERROR(EAGAIN)) {
             Error(L"Error while decoding audio file.");
             return result;
@@ -280,6 +297,7 @@ int AudioDataSourceFFMPEG::SeekMs(int64_t ms) {
     av_seek_frame(fFormat, -1, 0, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(fCodecContext);
     fFlushed = false;
+    fResamplerDrained = false;
     fPacketPending = false;
     fLastPacketMs = 0;
     av_packet_unref(fPacket);

@@ -19,19 +19,37 @@ uint32_t Le32(const uint8_t* p) {
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
+bool LooksLikeChunkId(const uint8_t* bytes, int64_t size, int64_t offset) {
+    if (offset + 8 > size) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (bytes[offset + i] < 0x20 || bytes[offset + i] > 0x7E) return false;
+    }
+    return true;
+}
+
+// The start of the chunk after one of the given length at offset. A chunk of
+// odd length is followed by a pad byte; some writers leave it out, so the
+// unpadded place is taken when only it holds a chunk id.
+int64_t NextChunk(const uint8_t* bytes, int64_t size, int64_t offset, uint32_t length) {
+    const int64_t unpadded = offset + 8 + static_cast<int64_t>(length);
+    if ((length & 1) == 0) return unpadded;
+    if (!LooksLikeChunkId(bytes, size, unpadded + 1) && LooksLikeChunkId(bytes, size, unpadded)) return unpadded;
+    return unpadded + 1;
+}
+
 // Walks the chunks from offset; answers the payload offset of the first
 // chunk with the id and its declared size, or -1 when the walk leaves the
-// data first. Chunks follow one another without pad bytes.
+// data first.
 int64_t FindChunk(const uint8_t* bytes, int64_t size, int64_t offset, const char* id, uint32_t* chunkSize,
                   int64_t* next) {
     while (offset + 8 <= size) {
         uint32_t length = Le32(bytes + offset + 4);
         if (std::memcmp(bytes + offset, id, 4) == 0) {
             *chunkSize = length;
-            *next = offset + 8 + length;
+            *next = NextChunk(bytes, size, offset, length);
             return offset + 8;
         }
-        offset += 8 + static_cast<int64_t>(length);
+        offset = NextChunk(bytes, size, offset, length);
     }
     return -1;
 }

@@ -178,6 +178,27 @@ TEST_F(SoundManager, BadFilesGiveMinusOneOrAnIdThatEndsQuietly) {
     EXPECT_TRUE(manager->GetSoundItems().empty());
 }
 
+// Without an output device a sound still ends at its length on the game
+// clock, so that whatever waits for it (a text waiting for its speech) goes on.
+TEST_F(SoundManager, WithoutADeviceSoundsEndAtTheirLength) {
+    Quiet();
+    ASSERT_FALSE(IsAudioOutputOpen());
+    const int32_t id = Play(MakeTone("speech.wav", 13230), 0, kSoundKindSpeech);  // 0.3 s
+    ASSERT_GT(id, 0);
+    const int32_t looped = Play(MakeTone("loop.wav", 4410), 0, kSoundKindSound, true);
+    uint32_t elapsed = 0;
+    while (Item(id) && elapsed < 2000) {
+        gNow += 10;
+        elapsed += 10;
+        manager->AudioPass();
+        manager->Update();
+    }
+    EXPECT_EQ(Item(id), nullptr) << "the sound never ended";
+    EXPECT_GE(elapsed, 300u);
+    EXPECT_LE(elapsed, 400u);
+    EXPECT_NE(Item(looped), nullptr) << "a looping sound plays on";
+}
+
 TEST_F(SoundManager, KeptWalkingSoundsReuseTheirItem) {
     Quiet();
     const std::wstring path = Wide(MakeTone("steps.wav", 4410));
@@ -504,6 +525,53 @@ TEST_F(SoundManager, MainThreadAndAudioThreadShareTheItems) {
     }
     manager->StopAndDeleteAll();
     EXPECT_TRUE(manager->GetSoundItems().empty());
+}
+
+// Buses routed through a mixer with an effect send start on the audio
+// thread while the main thread edits the effect's game data: the audio
+// thread binds the send through the effect built when the graph was loaded
+// and never reads (or writes) the game data. Meant for ThreadSanitizer.
+TEST_F(SoundManager, EffectSendsBindWithoutTouchingTheGameData) {
+    soundengine::SetGraphClock(nullptr);
+    manager = std::make_unique<TSoundFFMPEG>(false);
+    GraphGame g;
+    TQulObjRef room = g.Bus("Room", soundengine::kBusMixer);
+    TQulObjRef echo = g.Bus("Echo", soundengine::kBusEffect, TQulObjRef(), NameId::GameAudioContainerLinks);
+    room.SetLinkList(NameId::AudioBusLinkedObjects, TObjectList{echo}, false);
+    room.SetString(NameId::AudioBusSettings, L"[{'type':'mixer','volume':0,'send':[{'sx':0,'send':0.5}]}]", false);
+    const std::wstring tone = Wide(MakeTone("send.wav", 44100));
+    std::vector<TQulObjRef> buses;
+    for (int i = 0; i < 8; ++i) {
+        TQulObjRef bus = g.Bus(("Bus" + std::to_string(i)).c_str(), soundengine::kBusMix, TQulObjRef(),
+                               NameId::GameAudioContainerLinks);
+        TQulObjRef sound = g.Bus("Tone", soundengine::kBusSound, bus, NameId::AudioBusLinks);
+        sound.SetString(NameId::AudioBusSettings, L"[{'type':'sound','src':'" + tone + L"'}]", false);
+        bus.SetLink(NameId::AudioBusOutputBus, room, false);
+        buses.push_back(bus);
+    }
+    manager->LoadSoundGraph(&g.game);
+    for (size_t i = 0; i < buses.size(); ++i) {
+        manager->PlayBus(buses[i], 0, 0);
+        // The effect's document changes under the audio thread's passes.
+        for (int k = 0; k < 200; ++k) {
+            echo.SetString(NameId::AudioBusSettings,
+                           (k + int(i)) % 2 ? L"[{'type':'effect','effect':4}]" : L"[{'type':'effect','effect':2}]",
+                           false);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    }
+    manager->StopAudioThread();
+    // The thread's last act took the players; the effect bound for every one
+    // of them is the one built at load.
+    AudioMixer* effect = soundengine::GetMixerForObject(echo);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->AsEffect(), nullptr);
+    EXPECT_GT(effect->AsEffect()->slot, 0);
+    // The released slot goes at once rather than 2 s later, for the tests after this one.
+    gNow = soundengine::GraphTicks() + 10000;
+    soundengine::SetGraphClock(FakeClock);
+    soundengine::ExpireIdleEffectSlots();
+    EXPECT_EQ(effect->AsEffect()->slot, -1);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioTestSupport.h"
@@ -107,6 +111,99 @@ TEST_F(Mixer, PanAndClamp) {
     out = MixBlock();
     EXPECT_FLOAT_EQ(out[0], 0.9f);
     EXPECT_FLOAT_EQ(out[1], -0.55f);
+}
+
+// Nothing leaving the mixer is NaN or infinite, whatever the samples, the
+// gains and the effects.
+TEST_F(Mixer, OutputIsAlwaysFinite) {
+    uint32_t slot = 0;
+    alGenAuxiliaryEffectSlots(1, &slot);
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    uint32_t bad = MakeSource(2, {nan, inf}, 1024, 1.0f);
+    uint32_t loud = MakeSource(1, {0.5f}, 1024, inf);
+    for (uint32_t s : {bad, loud}) {
+        alSource3i(s, AL_AUXILIARY_SEND_FILTER, int32_t(slot), 0, 0);
+        alSource3i(s, AL_AUXILIARY_SEND_GAIN_EXT, 0, 1000000, 0);
+        alSourcePlay(s);
+    }
+    for (int block = 0; block < 3; ++block) {
+        std::vector<float> out = MixBlock();
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_TRUE(std::isfinite(out[i])) << block << " " << i;
+    }
+}
+
+// A 44.1 kHz stream plays all its frames once its end is signalled: the
+// resampler gives up the frames it holds back.
+TEST_F(Mixer, TheStreamEndFlushesTheResampler) {
+    {
+        uint32_t source = 0, buffer = 0;
+        alGenSources(1, &source);
+        alGenBuffers(1, &buffer);
+        std::vector<float> samples(4410, 0.5f);  // 0.1 s
+        alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples.data(), int32_t(samples.size() * 4), 44100);
+        alSourcef(source, AL_GAIN, 1.0f);
+        alSourceQueueBuffers(source, 1, &buffer);
+        alSourcei(source, AL_STREAM_END_EXT, 1);
+        alSourcePlay(source);
+        int frames = 0;
+        for (int block = 0; block < 40; ++block) {
+            const std::vector<float> out = MixBlock();
+            for (int k = 0; k < kAudioBlockFrames; ++k) frames += out[2 * k] != 0.0f ? 1 : 0;
+        }
+        // The first frame is silent: the fade-in starts from 0.
+        EXPECT_NEAR(frames, 4800 - 1, 2);
+    }
+}
+
+// Starting sounds never holds the mixer up: a device block is due every
+// 5.33 ms, and a 44.1 kHz source's first conversion must not make the
+// mixing callback wait that long for the lock.
+TEST_F(Mixer, StartingSoundsDoesNotStallTheMixer) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's slowdown makes the timing meaningless";
+#endif
+    constexpr auto kBlock = std::chrono::microseconds(1000000 * kAudioBlockFrames / kAudioOutputRate);
+    std::vector<float> samples(2 * 1024);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.1f * float(std::sin(double(i) * 0.05));
+    std::atomic<bool> running{true};
+    std::atomic<int> late{0}, calls{0};
+    std::thread device([&] {
+        std::vector<uint8_t> stream(2 * kAudioBlockFrames * 4);
+        auto due = std::chrono::steady_clock::now();
+        while (running) {
+            const auto start = std::chrono::steady_clock::now();
+            AudioMixCallback(nullptr, stream.data(), int(stream.size()));
+            if (std::chrono::steady_clock::now() - start > kBlock) ++late;
+            ++calls;
+            due += kBlock;
+            std::this_thread::sleep_until(due);
+        }
+    });
+    std::vector<uint32_t> live;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < end) {
+        uint32_t source = 0, buffers[2] = {};
+        alGenSources(1, &source);
+        alGenBuffers(2, buffers);
+        for (uint32_t buffer : buffers)
+            alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, samples.data(), int32_t(samples.size() * 4), 44100);
+        alSourcef(source, AL_GAIN, 0.5f);
+        alSourceQueueBuffers(source, 2, buffers);
+        alSourcePlay(source);
+        live.push_back(source);
+        if (live.size() > 16) {
+            alDeleteSources(1, &live.front());
+            live.erase(live.begin());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    running = false;
+    device.join();
+    ASSERT_GT(calls.load(), 100);
+    // A busy machine may delay a call now and then; a stall on every start
+    // makes most of them late.
+    EXPECT_LT(late.load(), calls.load() / 20) << late.load() << " of " << calls.load() << " calls were late";
 }
 
 TEST_F(Mixer, SourceStateTableAndQueue) {

@@ -10,6 +10,7 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/output/AudioOutput.h"
+#include "audio/soundengine/AudioMixer.h"
 #include "audio/soundengine/AudioSourceBus.h"
 #include "audio/soundengine/GraphTestSupport.h"
 #include "audio/soundengine/MixBus.h"
@@ -118,6 +119,59 @@ TEST_F(BusPlayer, MonoPlainSoundsStreamMonoBuffers) {
     EXPECT_TRUE(player.FillStreamBuffer(player.buffers[1]));
     // The second block is short: the end, and not padded.
     EXPECT_TRUE(player.ended);
+}
+
+// An absurd volume in a document (here 10^6 dB, an infinite gain) still
+// leaves the mixer as finite samples, on the direct path and through a send.
+TEST_F(BusPlayer, AnAbsurdVolumeRendersFiniteSamples) {
+    AudioMixer mixer;
+    mixer.volume = 1e6f;
+    mixer.ApplyAutomation();
+    auto send = std::make_unique<MixerSend>();
+    AudioEffect effect;
+    send->effect = &effect;
+    send->level = 1.0f;
+    mixer.sends.push_back(std::move(send));
+    auto* bus = SourceBus(MakeTone("absurd.wav", 44100, 2, 8000, 441));
+    bus->volume = 1e6f;
+    AudioBusPlayer player(bus);
+    player.SetMixer(&mixer);
+    for (int block = 0; block < 20; ++block) {
+        UpdateBusGraph(player);
+        const std::vector<float> out = MixOneBlock();
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_TRUE(std::isfinite(out[i])) << block << " " << i;
+    }
+    player.Destroy();
+    // The effect's released slot goes now, not 2 s later, for the tests after this one.
+    gFakeNow = GraphTicks() + 10000;
+    SetBusPlayerClock(FakeClock);
+    ExpireIdleEffectSlots();
+}
+
+// A 44.1 kHz file played to its end reaches the output whole: 0.1 s of
+// samples are 4800 output frames, the resampler's last ones included.
+TEST_F(BusPlayer, AFilePlaysToItsLastFrame) {
+    WavFormat format;
+    format.rate = 44100;
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 4410; ++i) samples.insert(samples.end(), {0x80, 0x3E});  // 16000
+    const std::string path = FixturePath("whole.wav");
+    ASSERT_TRUE(WriteBytes(path, BuildWav(format, samples)));
+    AudioBusPlayer player(SourceBus(path));
+    int first = -1, last = -1, frame = 0;
+    for (int block = 0; block < 100 && !player.HasEnded(); ++block) {
+        UpdateBusGraph(player);
+        const std::vector<float> out = MixOneBlock();
+        for (int k = 0; k < kAudioBlockFrames; ++k, ++frame) {
+            if (out[2 * k] == 0.0f) continue;
+            if (first < 0) first = frame;
+            last = frame;
+        }
+    }
+    EXPECT_TRUE(player.HasEnded());
+    ASSERT_GE(first, 0);
+    // The first frame of the fade-in is silent.
+    EXPECT_NEAR(last - first + 1, 4800 - 1, 2);
 }
 
 // Plays a tree through the disk driver until the player reports its end;

@@ -130,7 +130,14 @@ TEST(AudioMixer, ObjectsBuildMixerTreesAndPlayersRouteThroughEffects) {
 
     std::unique_ptr<AudioMixer> mixer(CreateAudioMixerFromObject(top));
     ASSERT_TRUE(mixer);
-    EXPECT_EQ(reverb.GetString(NameId::AudioBusSettings), L"");
+    // The send's effect is built as the mixer is read, on this thread: the
+    // audio thread that binds it later never reads the game data.
+    EXPECT_EQ(reverb.GetString(NameId::AudioBusSettings), L"[{'type':'effect'}]");
+    ASSERT_EQ(mixer->sends.size(), 2u);
+    for (const auto& send : mixer->sends) {
+        const bool toReverb = send->target.Get() == reverb.Get();
+        EXPECT_EQ(send->effect, toReverb ? GetMixerForObject(reverb) : nullptr) << "a bus is not an effect";
+    }
     ASSERT_EQ(mixer->children.size(), 1u) << "effects and buses are not child mixers";
     EXPECT_EQ(child.GetString(NameId::AudioBusSettings), L"[{'type':'mixer'}]");
     ASSERT_EQ(mixer->sends.size(), 2u);

@@ -20,10 +20,11 @@ rapidjson::Document ParseJson(const std::string& stored) {
     return document;
 }
 
-// A leaf that renders a constant 1.0 on both channels.
+// A leaf that renders a constant 1.0 on both channels (of the mix kind: the
+// sound kind promises a file bus).
 class ConstantBus : public AudioBus {
 public:
-    ConstantBus() : AudioBus(kBusSound) {}
+    ConstantBus() : AudioBus(kBusMix) {}
     // Leaves its gain as the mixing parent set it, to be read back.
     int Render(float* out, int count) override {
         for (int i = 0; i < count; ++i) out[i] = 1.0f;

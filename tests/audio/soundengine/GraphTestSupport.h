@@ -17,11 +17,13 @@ using soundengine::AudioBus;
 
 // A leaf that plays length stereo frames of its level (0 without end, a
 // negative length nothing at all), then ends. With clock set it plays its own position in seconds instead,
-// so the output shows where a seek or jump put it. Copies play afresh.
+// so the output shows where a seek or jump put it. Copies play afresh. It is
+// of the mix kind: the sound kind promises a file bus, which the player
+// downcasts to.
 class LevelBus : public AudioBus {
 public:
     explicit LevelBus(float value, int frames = 0, bool clockOutput = false)
-        : AudioBus(soundengine::kBusSound),
+        : AudioBus(soundengine::kBusMix),
           level(value),
           length(frames),
           clock(clockOutput) {}

@@ -6,11 +6,14 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/soundengine/GraphTestSupport.h"
+#include "audio/soundengine/AudioMixer.h"
 #include "audio/soundengine/AudioSourceBus.h"
 #include "audio/soundengine/MixBus.h"
 #include "audio/soundengine/SoundFileCache.h"
+#include "base/FileTestSupport.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "data/model/CountedString.h"
 #include "data/model/QulObjRef.h"
 
 using namespace soundengine;
@@ -138,6 +141,50 @@ TEST(SoundGraphDocument, ObjectsGetTheirDefaultAndTheirChildren) {
     EXPECT_EQ(std::wstring(DefaultBusDocument(kBusMixer)), L"");
 }
 
+// Links that lead back to an object (a damaged or hand-edited game) are
+// refused when the tree is built, naming the object, in bus trees and in
+// mixer trees alike.
+TEST(SoundGraphDocument, LinksBackToAnObjectAreRefused) {
+    for (const uint32_t kind : {uint32_t(kBusMix), uint32_t(kBusMixer)}) {
+        SCOPED_TRACE(kind);
+        TQuillmoranGame game;
+        TQulObjRef top, middle, self;
+        for (TQulObjRef* object : {&top, &middle, &self}) {
+            game.CreateObject(*object, eAudioBusses, game.GetGameObject(), NameId::GameAudioContainerLinks, false);
+            object->SetInt(NameId::AudioBusType, int32_t(kind));
+        }
+        top.SetName(TCountedString("Top"));
+        middle.SetName(TCountedString("Middle"));
+        self.SetName(TCountedString("Self"));
+        // top -> middle -> top, and self -> self.
+        top.SetLinkList(NameId::AudioBusLinks, TObjectList{middle}, false);
+        middle.SetLinkList(NameId::AudioBusLinks, TObjectList{top}, false);
+        self.SetLinkList(NameId::AudioBusLinks, TObjectList{self}, false);
+        LogCapture log;
+        if (kind == kBusMix) {
+            std::unique_ptr<AudioBus> bus(CreateAudioBusFromObject(top));
+            ASSERT_TRUE(bus);
+            ASSERT_EQ(bus->children.size(), 1u);
+            EXPECT_EQ(bus->children[0]->name, "Middle");
+            EXPECT_TRUE(bus->children[0]->children.empty());
+            std::unique_ptr<AudioBus> lone(CreateAudioBusFromObject(self));
+            ASSERT_TRUE(lone);
+            EXPECT_TRUE(lone->children.empty());
+        } else {
+            std::unique_ptr<AudioMixer> mixer(CreateAudioMixerFromObject(top));
+            ASSERT_TRUE(mixer);
+            ASSERT_EQ(mixer->children.size(), 1u);
+            EXPECT_EQ(mixer->children[0]->name, "Middle");
+            EXPECT_TRUE(mixer->children[0]->children.empty());
+            std::unique_ptr<AudioMixer> lone(CreateAudioMixerFromObject(self));
+            ASSERT_TRUE(lone);
+            EXPECT_TRUE(lone->children.empty());
+        }
+        EXPECT_TRUE(log.Contains("'Top' lead back to it")) << log.Text();
+        EXPECT_TRUE(log.Contains("'Self' lead back to it")) << log.Text();
+    }
+}
+
 TEST(SoundGraphParams, PitchAndFiltersCombineDownTheTree) {
     MixBus parent;
     auto* child = new MixBus;
@@ -200,6 +247,40 @@ TEST(SourceBus, OtherRatesAreResampledKeepingThePitch) {
         ASSERT_GE(out.size(), 20000u);
         EXPECT_NEAR(ToneFrequency(out, 0, 10000, 2, 44100), c.expectedHz, c.expectedHz * 0.01) << c.rate;
         EXPECT_NEAR(ToneFrequency(out, 1, 10000, 2, 44100), c.expectedHz, c.expectedHz * 0.01) << c.rate;
+    }
+}
+
+// A file renders exactly its length at 44100 Hz, in every layout and at
+// every rate: the last block keeps all its frames, and a long 48 kHz file
+// comes out neither short nor long.
+TEST(SourceBus, RendersTheFileLengthAtTheGraphRate) {
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        bool directMono;
+        int frames;
+        int pitch = 0;  // semitones; +24 steps over three of every four frames
+    };
+    const Case cases[] = {{44100, 1, false, 5000}, {44100, 1, true, 5000},       {44100, 2, false, 5000},
+                          {22050, 1, false, 3001}, {48000, 2, false, 480000},    {48000, 1, false, 480000},
+                          {48000, 1, true, 96000}, {44100, 2, false, 40000, 24}, {48000, 1, true, 40000, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, direct " << c.directMono
+                                        << ", pitch " << c.pitch);
+        const std::string name =
+            "length" + std::to_string(c.rate) + "-" + std::to_string(c.channels) + "-" + std::to_string(c.frames);
+        auto bus = SourceOf(MakeWavTone(name + ".wav", c.rate, c.channels, c.frames, 441.0),
+                            ",'volume':0,'pitch':" + std::to_string(c.pitch));
+        bus->directMono = c.directMono;
+        // A full block is 1024 frames: 2048 values, or 1024 when mono.
+        const int values = c.directMono ? 1 : 2;
+        std::vector<float> block(2048);
+        int64_t frames = 0;
+        for (int n = 1024 * values; n == 1024 * values;) {
+            n = bus->Render(block.data(), 2048);
+            frames += n / values;
+        }
+        EXPECT_NEAR(double(frames), std::ceil(double(c.frames) * 44100.0 / c.rate / std::exp2(c.pitch / 12.0)), 1.0);
     }
 }
 

@@ -144,6 +144,36 @@ TEST(WaveSource, WalksListChunksAndChecksSizes) {
     EXPECT_FALSE(Open(noData));
 }
 
+// Odd-sized chunks are followed by a pad byte; sox judges what the samples are.
+TEST(WaveSource, SkipsThePadByteAfterOddChunks) {
+    REQUIRE_TOOL("sox");
+    std::vector<uint8_t> samples;
+    for (int16_t v : {100, -200, 300, -400, 500, -600}) {
+        samples.push_back(uint8_t(v & 0xFF));
+        samples.push_back(uint8_t((v >> 8) & 0xFF));
+    }
+    std::vector<uint8_t> odd = Chunk("LIST", {'I', 'N', 'F'});
+    odd.push_back(0);
+    struct Case {
+        const char* name;
+        bool before;
+    };
+    for (const Case& c : {Case{"pad-before.wav", true}, Case{"pad-between.wav", false}}) {
+        SCOPED_TRACE(c.name);
+        WavFormat format;
+        format.channels = 2;
+        (c.before ? format.extraBefore : format.extraBetween) = odd;
+        const std::string path = FixturePath(c.name);
+        ASSERT_TRUE(WriteBytes(path, BuildWav(format, samples)));
+        const std::string raw = path + ".raw";
+        ASSERT_EQ(RunTool({"sox", path, "-t", "raw", raw}), 0);
+        auto source = Open(ReadFileBytes(path));
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->channels, 2);
+        EXPECT_EQ(DecodeAll(*source), ReadRaw16(raw));
+    }
+}
+
 TEST(WaveSource, RefusesBrokenFilesWithMessages) {
     std::vector<uint8_t> samples(64, 0);
     std::vector<uint8_t> good = BuildWav(WavFormat(), samples);
@@ -349,7 +379,8 @@ TEST(FFmpegSource, DecodesMp3FromMemory) {
             RunTool({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mp3, "-ar", "48000", "-f", "s16le", raw}),
             0);
         std::vector<int16_t> expected = ReadRaw16(raw);
-        ASSERT_NEAR(double(decoded.size()), double(expected.size()), 48.0 * channels);
+        // Every frame, the last ones the decoder and the resampler hold back too.
+        ASSERT_EQ(decoded.size(), expected.size());
         int worst = 0;
         for (size_t i = 0; i < std::min(decoded.size(), expected.size()); ++i)
             worst = std::max(worst, std::abs(decoded[i] - expected[i]));
