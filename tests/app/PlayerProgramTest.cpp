@@ -191,6 +191,45 @@ TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
     EXPECT_TRUE(Has(log, "The cloud drifts to x=-119")) << log;
 }
 
+TEST_F(PlayerProgram, SigtermEndsAScriptThatNeverReturns) {
+    // The demo with its main-loop handler turned into an endless loop.
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    std::string project = ReadBytes(game);
+    const size_t at = project.find("ticks = ticks + 1");
+    ASSERT_NE(at, std::string::npos);
+    project.replace(at, std::strlen("ticks = ticks + 1"), "while true do end");
+    WriteBytes(game, project);
+    const std::string logPath = DemoFolder() + "/messages.log";
+    remove((DemoFolder() + "/config.ini").c_str());
+
+    const pid_t pid = StartPlayer({game});
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Has(ReadBytes(logPath), "The game starts") && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Let the loop take hold.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the player did not end within a second of SIGTERM";
+    }
+    const std::string log = ReadBytes(logPath);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(log, "the game is ending")) << log;
+    EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
+}
+
 TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {
     // The output goes to a file at the pace of a real device.
     const std::string output = home.OS("output.raw");

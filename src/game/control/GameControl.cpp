@@ -403,6 +403,22 @@ void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& resul
 
 // ---------------------------------------------------------------- the frame
 
+bool TGameControl::PollQuitRequest() {
+    if (fQuitRequested) return true;
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    // Pumping also turns a pending SIGINT or SIGTERM into SDL_QUIT.
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+        RequestQuit();
+        return true;
+    }
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
+    return fQuitRequested;
+}
+
 bool TGameControl::RunFrame() {
     if (fQuitRequested) return false;
     const uint32_t frameStart = fClock->Now();

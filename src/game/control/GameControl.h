@@ -288,6 +288,11 @@ public:
     void HandleEvent(const SDL_Event& event);
     void RequestQuit() { fQuitRequested = true; }
     bool IsQuitRequested() const { return fQuitRequested; }
+    // Asked while a script keeps the frame from ending: looks at the system's
+    // events, without taking them, for an end (SDL_QUIT, which SIGINT and
+    // SIGTERM raise, or a window closed) and requests the quit when there is
+    // one. Main thread only.
+    bool PollQuitRequest();
     // The step of the last tick in milliseconds.
     int32_t GetLastStep() const { return fLastStep; }
     // The screen-shake offset the scene entities are moved by this tick.
