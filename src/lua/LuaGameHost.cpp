@@ -324,6 +324,12 @@ void InstallLuaScripting() {
             return running && running->PollQuitRequest();
         });
         TLuaHost::SetLongRunSeconds(settings.scriptWarnSeconds);
+        TLuaHost::SetExitHandler([](int32_t code) {
+            TGameControl* running = GetGameControl();
+            if (!running) return false;
+            running->RequestExit(code);
+            return true;
+        });
         // Hooks installed before (the script commands) find the state made.
         if (startBefore && !startBefore(settings)) return false;
         RegisterLuaLibraries(TLuaHost::GetState());
@@ -339,6 +345,7 @@ void InstallLuaScripting() {
             if (control->GetLuaHost() == &LuaGameScriptHost()) control->SetLuaHost(nullptr);
         TLuaHost::Destroy();
         TLuaHost::SetInterruptCheck(nullptr);
+        TLuaHost::SetExitHandler(nullptr);
     };
 
     TGameStartHooks& start = GameStartHooks();

@@ -1,6 +1,7 @@
 #include "lua/LuaHost.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -124,6 +125,8 @@ int gRunDepth = 0;
 TSteadyClock::time_point gRunStarted;
 bool gLongRunLogged = false;
 
+[[noreturn]] void RaiseInterrupt(lua_State* L);
+
 void InterruptHook(lua_State* L, lua_Debug* ar) {
     if (ar->event != LUA_HOOKCOUNT) return;
     const TSteadyClock::time_point now = TSteadyClock::now();
@@ -139,13 +142,48 @@ void InterruptHook(lua_State* L, lua_Debug* ar) {
                            ar->currentline);
         }
     }
-    if (gInterrupted) {
-        // From now on every instruction asks: a loop that catches the error
-        // with pcall meets it again at its own next instruction.
-        lua_sethook(L, InterruptHook, LUA_MASKCOUNT, 1);
-        if (gState && gState != L) lua_sethook(gState, InterruptHook, LUA_MASKCOUNT, 1);
-        luaL_error(L, "the game is ending");
+    if (gInterrupted) RaiseInterrupt(L);
+}
+
+[[noreturn]] void RaiseInterrupt(lua_State* L) {
+    // From now on every instruction asks: a loop that catches the error
+    // with pcall meets it again at its own next instruction.
+    lua_sethook(L, InterruptHook, LUA_MASKCOUNT, 1);
+    if (gState && gState != L) lua_sethook(gState, InterruptHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the game is ending");
+    std::abort();  // luaL_error does not return
+}
+
+std::function<bool(int32_t)> gExitHandler;
+
+// os.exit: with an exit handler the program ends in its normal order (the
+// frame ends, settings are written, the renderer and fonts go in turn);
+// ending the process from inside a script would run the program's teardown
+// under the running frame.
+int LuaExit(lua_State* L) {
+    int32_t code = EXIT_SUCCESS;
+    if (lua_isboolean(L, 1))
+        code = lua_toboolean(L, 1) ? EXIT_SUCCESS : EXIT_FAILURE;
+    else
+        code = static_cast<int32_t>(luaL_optinteger(L, 1, EXIT_SUCCESS));
+    if (gExitHandler && TLuaHost::IsMainThread() && gExitHandler(code)) {
+        gInterrupted = true;
+        RaiseInterrupt(L);
     }
+    // No program to end in order: the standard library's own exit.
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void ReplaceOsExit(lua_State* L) {
+    if (lua_getglobal(L, "os") == LUA_TTABLE) {
+        lua_getfield(L, -1, "exit");
+        lua_pushcclosure(L, LuaExit, 1);
+        lua_setfield(L, -2, "exit");
+    }
+    lua_pop(L, 1);
 }
 
 // Only with a check there is anything to ask; without one the state has no
@@ -398,6 +436,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     gKnownGlobalNames.clear();
 
     OpenStandardLibraries(L);
+    ReplaceOsExit(L);
     lua_register(L, "print", LuaPrint);
     FillPackagePreload(L);
 
@@ -580,6 +619,8 @@ void TLuaHost::SetInterruptCheck(std::function<bool()> check) {
     InstallInterruptHook();
     gLastPoll = TSteadyClock::time_point();
 }
+
+void TLuaHost::SetExitHandler(std::function<bool(int32_t)> handler) { gExitHandler = std::move(handler); }
 
 void TLuaHost::SetLongRunSeconds(double seconds) { gLongRunSeconds = seconds; }
 

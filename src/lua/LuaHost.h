@@ -81,6 +81,11 @@ public:
     static constexpr int kInterruptInstructions = 10000;
     static constexpr int kInterruptPollMs = 20;
     static void SetInterruptCheck(std::function<bool()> check);
+    // os.exit(code) hands the code (true 0, false 1, none 0) to the handler;
+    // when it answers true the program ends itself in its own order and the
+    // scripts stop as on a quit request. Without a handler, or when it
+    // answers false, os.exit ends the process as the standard library does.
+    static void SetExitHandler(std::function<bool(int32_t)> handler);
     // A call into Lua from the engine that has been running longer than this
     // is logged once, with its script and line (default 5 s; 0 or less never).
     static void SetLongRunSeconds(double seconds);

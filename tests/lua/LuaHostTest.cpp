@@ -1,6 +1,7 @@
 #include "LuaTestSupport.h"
 
 #include <chrono>
+#include <vector>
 
 #include "data/model/Quillmoran.h"
 #include "lua/LuaDebugHooks.h"
@@ -189,6 +190,7 @@ class TInterruptTest : public THostTest {
 protected:
     void TearDown() override {
         TLuaHost::SetInterruptCheck(nullptr);
+        TLuaHost::SetExitHandler(nullptr);
         TLuaHost::SetLongRunSeconds(5.0);
         THostTest::TearDown();
     }
@@ -219,6 +221,22 @@ TEST_F(TInterruptTest, AQuitRequestEndsEndlessLoopsEvenInsidePcall) {
     TLuaHost::SetInterruptCheck(nullptr);
     EXPECT_EQ(Eval("1 + 1"), "2");
     EXPECT_TRUE(TLuaHost::RunString("local n = 0 for i = 1, 100000 do n = n + i end", "=long"));
+}
+
+TEST_F(TInterruptTest, OsExitHandsItsCodeToTheProgramAndEndsTheScripts) {
+    std::vector<int32_t> codes;
+    TLuaHost::SetExitHandler([&codes](int32_t code) {
+        codes.push_back(code);
+        return true;
+    });
+    const char* exits[] = {"os.exit(3)", "os.exit(false)", "os.exit(true)", "os.exit()",
+                           "pcall(os.exit, 7) reached = true"};
+    for (const char* exit : exits) {
+        EXPECT_FALSE(TLuaHost::RunString(exit, "=exit")) << exit;
+        TLuaHost::SetInterruptCheck(nullptr);  // the next script runs again
+    }
+    EXPECT_EQ(codes, (std::vector<int32_t>{3, 1, 0, 0, 7}));
+    EXPECT_EQ(Eval("reached"), "nil");
 }
 
 TEST_F(TInterruptTest, ALongRunIsLoggedOnceWithItsScriptAndLine) {

@@ -287,6 +287,12 @@ public:
     // One SDL event after the developer tools and the movie player had it.
     void HandleEvent(const SDL_Event& event);
     void RequestQuit() { fQuitRequested = true; }
+    // A quit with the program's exit code (a script's os.exit).
+    void RequestExit(int32_t code) {
+        fExitCode = code;
+        fQuitRequested = true;
+    }
+    int32_t GetExitCode() const { return fExitCode; }
     bool IsQuitRequested() const { return fQuitRequested; }
     // Asked while a script keeps the frame from ending: looks at the system's
     // events, without taking them, for an end (SDL_QUIT, which SIGINT and
@@ -349,6 +355,7 @@ private:
     bool fProfiling = false;
     bool fFullscreenMovie = false;
     bool fQuitRequested = false;
+    int32_t fExitCode = 0;
     std::vector<TSectionTime> fSectionTimes;
 
     int32_t fFrameRate = 0;
