@@ -188,7 +188,7 @@ TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
     const std::string log = ReadBytes(DemoFolder() + "/messages.log");
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_TRUE(Has(log, "3 game scripts loaded")) << log;
-    EXPECT_TRUE(Has(log, "The cloud drifts to x=-119")) << log;
+    EXPECT_TRUE(Has(log, "The cloud drifts to x=21")) << log;
 }
 
 // The demo as XML with one line of its cloud script's main-loop handler
