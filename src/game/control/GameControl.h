@@ -222,6 +222,11 @@ public:
     TPoint GetMousePosition() const { return fMousePosition; }
     // Stores the position and lets hit testing and text panes follow it.
     void SetMousePosition(TPoint position);
+    // The entity at a game position: an interface's before the scene's.
+    uint32_t HitTest(TPoint position) const;
+    // Whether the last hit test may be out of date: another scene, or the
+    // entity it found gone or inactive.
+    bool HitTestIsStale() const;
     // Delivers the mouse move and one waiting click along the click road.
     void MouseMoveHandler();
     size_t PendingClickCount() const { return fClicks.PendingCount(); }
@@ -372,6 +377,8 @@ private:
     TPoint fMousePosition;
     TPoint fMouseTarget;  // where the mouse went this frame, in game coordinates
     bool fMouseMoved = false;
+    bool fMousePositionKnown = false;     // a position was hit-tested
+    const void* fHitTestScene = nullptr;  // the scene of the last hit test
 
     uint32_t fLastTickTime = 0;
     int32_t fLastStep = 0;
