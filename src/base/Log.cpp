@@ -54,9 +54,12 @@ FILE** SetLogFile(FILE** cell) {
 void SetLogLinkSender(LogLinkSender sender) { gLinkSender = sender; }
 
 void LogMessage(int level, const wchar_t* format, ...) {
+    // Seconds and milliseconds from one reading of one clock: taken from two
+    // clocks, the stamps would run backwards within a second.
+    timespec clock{};
+    clock_gettime(CLOCK_REALTIME, &clock);
     struct tm now {};
-    time_t seconds = time(nullptr);
-    if (GetLocalTimeOf(seconds, now) == nullptr) now = tm{};
+    if (GetLocalTimeOf(clock.tv_sec, now) == nullptr) now = tm{};
 
     // The link's users may log while they hold its lock, so it comes first.
     TMutexLocker linkLock(LinkExchangeMutex());
@@ -65,7 +68,7 @@ void LogMessage(int level, const wchar_t* format, ...) {
         gLine = new wchar_t[kLineUnits];
         gLineUtf8 = new std::string;
     }
-    const int milliseconds = static_cast<int>(GetTicks() % 1000);
+    const int milliseconds = static_cast<int>(clock.tv_nsec / 1000000);
     int prefix =
         WVsnprintf(gLine, kLineUnits, L"%d:%02d:%02d.%03d: ", now.tm_hour, now.tm_min, now.tm_sec, milliseconds);
     va_list ap;

@@ -90,6 +90,7 @@ bool TLuaGameScriptHost::CallKeyEventHandler(const std::string& function, int32_
     // The handler's one result decides; a handler that returns nothing
     // leaves the key to the engine.
     const int base = lua_gettop(L);
+    TLuaRunMark run;
     int messageHandler = 0;
     if (lua_getglobal(L, "debugfunc") == LUA_TFUNCTION)
         messageHandler = lua_gettop(L);
@@ -317,6 +318,18 @@ void InstallLuaScripting() {
         if (!control) return false;
         TStandardPaths paths;
         if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false))) return false;
+        // A script that never returns still lets the player end.
+        TLuaHost::SetInterruptCheck([] {
+            TGameControl* running = GetGameControl();
+            return running && running->PollQuitRequest();
+        });
+        TLuaHost::SetLongRunSeconds(settings.scriptWarnSeconds);
+        TLuaHost::SetExitHandler([](int32_t code) {
+            TGameControl* running = GetGameControl();
+            if (!running) return false;
+            running->RequestExit(code);
+            return true;
+        });
         // Hooks installed before (the script commands) find the state made.
         if (startBefore && !startBefore(settings)) return false;
         RegisterLuaLibraries(TLuaHost::GetState());
@@ -331,6 +344,8 @@ void InstallLuaScripting() {
         if (TGameControl* control = GetGameControl())
             if (control->GetLuaHost() == &LuaGameScriptHost()) control->SetLuaHost(nullptr);
         TLuaHost::Destroy();
+        TLuaHost::SetInterruptCheck(nullptr);
+        TLuaHost::SetExitHandler(nullptr);
     };
 
     TGameStartHooks& start = GameStartHooks();

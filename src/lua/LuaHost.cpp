@@ -1,5 +1,7 @@
 #include "lua/LuaHost.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -111,6 +113,84 @@ public:
     TProfilerZone(const TProfilerZone&) = delete;
     TProfilerZone& operator=(const TProfilerZone&) = delete;
 };
+
+// ---------------------------------------------------------------- interrupts
+
+using TSteadyClock = std::chrono::steady_clock;
+std::function<bool()> gInterruptCheck;
+bool gInterrupted = false;
+TSteadyClock::time_point gLastPoll;
+double gLongRunSeconds = 5.0;
+int gRunDepth = 0;
+TSteadyClock::time_point gRunStarted;
+bool gLongRunLogged = false;
+
+[[noreturn]] void RaiseInterrupt(lua_State* L);
+
+void InterruptHook(lua_State* L, lua_Debug* ar) {
+    if (ar->event != LUA_HOOKCOUNT) return;
+    const TSteadyClock::time_point now = TSteadyClock::now();
+    if (!gInterrupted && now - gLastPoll >= std::chrono::milliseconds(TLuaHost::kInterruptPollMs)) {
+        gLastPoll = now;
+        if (gInterruptCheck && TLuaHost::IsMainThread() && gInterruptCheck()) gInterrupted = true;
+        if (gRunDepth > 0 && !gLongRunLogged && gLongRunSeconds > 0 &&
+            std::chrono::duration<double>(now - gRunStarted).count() > gLongRunSeconds) {
+            gLongRunLogged = true;
+            if (LogErrors() && lua_getinfo(L, "Sl", ar) != 0)
+                LogMessage(0, L"A Lua script has been running for more than %d ms: %s line %d",
+                           static_cast<int32_t>(gLongRunSeconds * 1000.0), UTF8ToWide(ar->short_src).c_str(),
+                           ar->currentline);
+        }
+    }
+    if (gInterrupted) RaiseInterrupt(L);
+}
+
+[[noreturn]] void RaiseInterrupt(lua_State* L) {
+    // From now on every instruction asks: a loop that catches the error
+    // with pcall meets it again at its own next instruction.
+    lua_sethook(L, InterruptHook, LUA_MASKCOUNT, 1);
+    if (gState && gState != L) lua_sethook(gState, InterruptHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the game is ending");
+    std::abort();  // luaL_error does not return
+}
+
+std::function<bool(int32_t)> gExitHandler;
+
+// os.exit: with an exit handler the program ends in its normal order (the
+// frame ends, settings are written, the renderer and fonts go in turn);
+// ending the process from inside a script would run the program's teardown
+// under the running frame.
+int LuaExit(lua_State* L) {
+    int32_t code = EXIT_SUCCESS;
+    if (lua_isboolean(L, 1))
+        code = lua_toboolean(L, 1) ? EXIT_SUCCESS : EXIT_FAILURE;
+    else
+        code = static_cast<int32_t>(luaL_optinteger(L, 1, EXIT_SUCCESS));
+    if (gExitHandler && TLuaHost::IsMainThread() && gExitHandler(code)) {
+        gInterrupted = true;
+        RaiseInterrupt(L);
+    }
+    // No program to end in order: the standard library's own exit.
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void ReplaceOsExit(lua_State* L) {
+    if (lua_getglobal(L, "os") == LUA_TTABLE) {
+        lua_getfield(L, -1, "exit");
+        lua_pushcclosure(L, LuaExit, 1);
+        lua_setfield(L, -2, "exit");
+    }
+    lua_pop(L, 1);
+}
+
+// Only with a check there is anything to ask; without one the state has no
+// hook, as a plain interpreter's.
+void InstallInterruptHook() {
+    if (gState && gInterruptCheck) lua_sethook(gState, InterruptHook, LUA_MASKCOUNT, TLuaHost::kInterruptInstructions);
+}
 
 int LuaPanic(lua_State* L) {
     std::wstring message = UTF8StringToWide(ErrorText(L, -1));
@@ -282,6 +362,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
     const int argumentCount = static_cast<int>(arguments.size());
     const int resultCount = static_cast<int>(results.size());
     TProfilerZone zone(name ? name : "");
+    TLuaRunMark run;
     if (!lua_checkstack(L, argumentCount + resultCount + 8)) {
         if (LogErrors())
             LogMessage(0, L"Failed to execute hook function '%s': too many arguments",
@@ -348,11 +429,14 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
         return false;
     }
     lua_atpanic(L, LuaPanic);
+    gInterrupted = false;
     gState = L;
+    InstallInterruptHook();
     gMainThread = std::this_thread::get_id();
     gKnownGlobalNames.clear();
 
     OpenStandardLibraries(L);
+    ReplaceOsExit(L);
     lua_register(L, "print", LuaPrint);
     FillPackagePreload(L);
 
@@ -408,6 +492,7 @@ bool TLuaHost::RunFile(const std::wstring& path) {
     lua_State* L = gState;
     if (!L) return false;
     const int base = lua_gettop(L);
+    TLuaRunMark run;
     int handler = PushHandler(L);
     int status = luaL_loadfilex(L, MakeOSPath(path).c_str(), nullptr);
     if (status == LUA_OK) status = lua_pcall(L, 0, 0, handler);
@@ -423,6 +508,7 @@ bool TLuaHost::RunString(const std::string& code, const std::string& chunkName) 
     lua_State* L = gState;
     if (!L) return false;
     const int base = lua_gettop(L);
+    TLuaRunMark run;
     int status;
     if (chunkName.empty()) {
         status = luaL_loadstring(L, code.c_str());
@@ -447,6 +533,7 @@ bool TLuaHost::RunStringWithResult(const std::string& code) {
     const int base = lua_gettop(L);
     int handler = PushHandler(L);
     TProfilerZone zone("");
+    TLuaRunMark run;
     int status = luaL_loadstring(L, code.c_str());
     if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, handler);
     LuaDebug::ProfilerCloseSample();
@@ -464,6 +551,7 @@ bool TLuaHost::RunChunk(const std::string& code, const std::string& chunkName) {
     if (!L) return false;
     const int base = lua_gettop(L);
     TProfilerZone zone(chunkName.c_str());
+    TLuaRunMark run;
     int handler = PushHandler(L);
     int status = luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), nullptr);
     if (status == LUA_OK) status = lua_pcall(L, 0, 1, handler);
@@ -483,6 +571,7 @@ bool TLuaHost::RunReference(int32_t reference, int32_t argumentCount) {
     const int base = lua_gettop(L) - argumentCount;
     if (argumentCount < 0 || base < 0) return false;
     TProfilerZone zone("");
+    TLuaRunMark run;
     int handler = PushHandler(L);
     int functionIndex = base + 1;
     if (handler != 0) {
@@ -522,6 +611,31 @@ bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
     argument.SetLink(object);
     return CallHookFunction(name, {&argument}, {});
 }
+
+void TLuaHost::SetInterruptCheck(std::function<bool()> check) {
+    gInterruptCheck = std::move(check);
+    gInterrupted = false;
+    if (gState && !gInterruptCheck && lua_gethook(gState) == InterruptHook) lua_sethook(gState, nullptr, 0, 0);
+    InstallInterruptHook();
+    gLastPoll = TSteadyClock::time_point();
+}
+
+void TLuaHost::SetExitHandler(std::function<bool(int32_t)> handler) { gExitHandler = std::move(handler); }
+
+void TLuaHost::SetLongRunSeconds(double seconds) { gLongRunSeconds = seconds; }
+
+double TLuaHost::GetLongRunSeconds() { return gLongRunSeconds; }
+
+TLuaRunMark::TLuaRunMark() {
+    if (gRunDepth++ == 0) {
+        gRunStarted = TSteadyClock::now();
+        gLongRunLogged = false;
+        // A script that took every hook away (debug.sethook()) gets ours back.
+        if (gState && !lua_gethook(gState)) InstallInterruptHook();
+    }
+}
+
+TLuaRunMark::~TLuaRunMark() { --gRunDepth; }
 
 void CollectGlobalNames() {
     lua_State* L = gState;

@@ -11,6 +11,7 @@
 // every Run*/Call* function leaves the stack as it found it except where it
 // says that it hands results to its caller.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,38 @@ public:
     // Stores the Lua globals as objects of the data set's ScriptVariables
     // table (lua/ScriptVariables.h). The stack is left as it was.
     static void SaveLuaState(TQuillmoran* dataSet);
+
+    // A script that never returns must not hold the program: every
+    // kInterruptInstructions instructions the running script asks, at most
+    // every kInterruptPollMs, whether the program should end (the check
+    // answers true); from then on each such hook raises the Lua error
+    // "the game is ending" until the script has ended, so the engine gets
+    // control back and ends normally. The check runs on the main thread only.
+    // The count hook is set only while there is a check (a state without one
+    // has no hook, as a plain interpreter's); a script that removed every
+    // hook gets it back at the engine's next call into Lua.
+    static constexpr int kInterruptInstructions = 10000;
+    static constexpr int kInterruptPollMs = 20;
+    static void SetInterruptCheck(std::function<bool()> check);
+    // os.exit(code) hands the code (true 0, false 1, none 0) to the handler;
+    // when it answers true the program ends itself in its own order and the
+    // scripts stop as on a quit request. Without a handler, or when it
+    // answers false, os.exit ends the process as the standard library does.
+    static void SetExitHandler(std::function<bool(int32_t)> handler);
+    // A call into Lua from the engine that has been running longer than this
+    // is logged once, with its script and line (default 5 s; 0 or less never).
+    static void SetLongRunSeconds(double seconds);
+    static double GetLongRunSeconds();
+};
+
+// Marks one call of the engine into Lua, for the long-run warning: the
+// outermost mark starts the clock. Every entry of the host holds one.
+class TLuaRunMark {
+public:
+    TLuaRunMark();
+    ~TLuaRunMark();
+    TLuaRunMark(const TLuaRunMark&) = delete;
+    TLuaRunMark& operator=(const TLuaRunMark&) = delete;
 };
 
 // The names of the globals that exist once the host and the commands are set

@@ -1,7 +1,11 @@
 // Objects that scripts make and remove: create, duplicate and remove. Every
 // object made here is temporary, so the data model never saves it, and only
 // temporary objects can be removed from a script.
+#include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "base/Utf8.h"
 #include "data/model/Quillmoran.h"
@@ -11,6 +15,11 @@
 #include "lua/LuaObject.h"
 
 namespace {
+
+uint64_t TreeKey(const TQulObjRef& object) {
+    const TLinkKey key = object.GetObjectKey();
+    return (static_cast<uint64_t>(static_cast<uint32_t>(key.tableId)) << 32) | static_cast<uint32_t>(key.id);
+}
 
 // The object of an optional parent or sibling argument: none for a missing
 // value or one that is not an object userdata.
@@ -116,10 +125,35 @@ bool DuplicateObjectTree(const TQulObjRef& source, const std::wstring& name, TQu
 
 void DeleteObjectTree(const TQulObjRef& object) {
     if (object.IsEmpty()) return;
-    TObjectList children;
-    object.CollectLinkedObjects(children);
-    for (const TQulObjRef& child : children) DeleteObjectTree(child);
-    // Delete uses up one reference of the object: the one taken here.
-    TQuillmoranObject* target = object.AddReference();
-    target->Delete(true, true, true);
+    // The whole tree breadth first, without recursion: a script may have
+    // made a chain of any depth.
+    TObjectList tree{object};
+    std::unordered_set<uint64_t> seen{TreeKey(object)};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        TObjectList children;
+        tree[i].CollectLinkedObjects(children);
+        for (TQulObjRef& child : children)
+            if (!child.IsEmpty() && seen.insert(TreeKey(child)).second) tree.push_back(std::move(child));
+    }
+    // The link fields that hold the objects: their Lua link tables would keep
+    // the removed objects as empty entries.
+    std::vector<std::pair<TLinkKey, int32_t>> holders;
+    for (const TQulObjRef& member : tree) {
+        const TQulObjRef parent = member.GetParent();
+        if (!parent.IsEmpty()) holders.emplace_back(parent.GetObjectKey(), member.GetParentField());
+        TObjectList referrers;
+        std::vector<int32_t> fieldIds;
+        member.CollectReferrers(referrers, fieldIds);
+        for (size_t r = 0; r < referrers.size() && r < fieldIds.size(); ++r)
+            if (!referrers[r].IsEmpty()) holders.emplace_back(referrers[r].GetObjectKey(), fieldIds[r]);
+    }
+    // Children before their parents.
+    for (size_t i = tree.size(); i > 0; --i) {
+        const TQulObjRef& member = tree[i - 1];
+        if (member.IsEmpty()) continue;
+        // Delete uses up one reference of the object: the one taken here.
+        TQuillmoranObject* target = member.AddReference();
+        target->Delete(true, true, true);
+    }
+    for (const auto& [key, fieldId] : holders) InvalidateObjectCache(key, fieldId);
 }

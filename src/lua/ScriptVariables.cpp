@@ -1,6 +1,7 @@
 #include "lua/ScriptVariables.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,6 +71,12 @@ void CollectFunctionNames(lua_State* L, TSaveWalk& walk) {
                 continue;
             }
             const std::string name = lua_tostring(L, -2);
+            // The start-up globals and library tables are the engine's, not
+            // the scripts': a restore never takes a function from them.
+            if (IsKnownGlobalName(UTF8ToWide(name.c_str()))) {
+                lua_pop(L, 1);
+                continue;
+            }
             if (pass == 0 && lua_type(L, -1) == LUA_TFUNCTION) {
                 walk.functionNames.emplace(lua_topointer(L, -1), name);
             } else if (pass > 0 && lua_type(L, -1) == LUA_TTABLE && lua_rawequal(L, -1, globals) == 0 &&
@@ -223,8 +230,23 @@ struct TRestoreWalk {
     // The tables restored so far, by the object that saved them.
     std::unordered_map<uint64_t, int> tableSlots;
     std::unordered_set<uint64_t> visited;
+    // The globals table and the tables of the start-up globals (the
+    // libraries, the engine's own tables): a savegame never writes into them.
+    std::unordered_set<const void*> engineTables;
     TQuillmoran* dataSet = nullptr;
 };
+
+// Whether a saved name ("global:name" or "global:table.name") is one the
+// save can have written: a global of the scripts, not a start-up one.
+bool IsScriptFunctionName(const std::string& text) {
+    const std::string prefix = kSavedFunctionPrefix;
+    if (text.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string name = text.substr(prefix.size());
+    const size_t dot = name.find('.');
+    const std::string global = name.substr(0, dot);
+    if (global.empty() || (dot != std::string::npos && name.find('.', dot + 1) != std::string::npos)) return false;
+    return !IsKnownGlobalName(UTF8ToWide(global.c_str()));
+}
 
 std::string RawText(const TQulObjRef& object, int32_t fieldId) { return object.GetRawString(fieldId).CStr(); }
 
@@ -247,8 +269,8 @@ bool PushSavedKey(lua_State* L, const TQulObjRef& object) {
 // Pushes the function of the running scripts that a saved function names
 // ("global:name" or "global:table.name"); false when there is none.
 bool PushNamedFunction(lua_State* L, const std::string& text) {
+    if (!IsScriptFunctionName(text)) return false;
     const std::string prefix = kSavedFunctionPrefix;
-    if (text.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string name = text.substr(prefix.size());
     const size_t dot = name.find('.');
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -267,10 +289,24 @@ bool PushNamedFunction(lua_State* L, const std::string& text) {
 
 void WriteList(lua_State* L, const TObjectList& list, int table, int level, TRestoreWalk& walk);
 
-void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TRestoreWalk& walk) {
+void LogRefused(const TQulObjRef& object) {
+    if (LogWarnings())
+        LogMessage(1,
+                   L"The saved script variable '%s' was skipped: a savegame never replaces the engine's globals "
+                   L"or functions.",
+                   object.GetName().ToWide().c_str());
+}
+
+// savesFunctions: the saved table listed "_savefunctions_", the only place
+// the save writes functions.
+void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, bool savesFunctions, TRestoreWalk& walk) {
     const uint64_t self = KeyOf(object.GetObjectKey());
     if (!walk.visited.insert(self).second) return;  // an item list that leads back into itself
     const int32_t valueType = object.GetInt(kFieldValueType);
+    if (level == 1 && (valueType == kSavedFunction || IsKnownGlobalName(object.GetName().ToWide()))) {
+        LogRefused(object);
+        return;
+    }
     const std::string text = RawText(object, kFieldValue);
     const int base = lua_gettop(L);
     if (!PushSavedKey(L, object)) return;
@@ -311,6 +347,11 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TR
             lua_newtable(L);
             made = true;
         }
+        if (lua_type(L, -1) == LUA_TTABLE && walk.engineTables.count(lua_topointer(L, -1)) != 0) {
+            LogRefused(object);
+            lua_settop(L, base);
+            return;
+        }
         if (lua_type(L, -1) == LUA_TTABLE) {
             const int slot = lua_gettop(L);
             walk.tableSlots[self] = slot;
@@ -339,7 +380,12 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TR
         break;
     case kSavedString: lua_pushstring(L, text.c_str()); break;
     case kSavedFunction:
-        if (!PushNamedFunction(L, text)) {
+        if (!savesFunctions && IsScriptFunctionName(text)) {
+            LogRefused(object);
+            lua_settop(L, base);
+            return;
+        }
+        if (!savesFunctions || !PushNamedFunction(L, text)) {
             if (LogWarnings())
                 LogMessage(1,
                            L"The saved function '%s' was skipped: functions are restored only by their name in the "
@@ -362,10 +408,30 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, TR
 }
 
 void WriteList(lua_State* L, const TObjectList& list, int table, int level, TRestoreWalk& walk) {
+    bool savesFunctions = false;
+    if (level > 1)
+        for (const TQulObjRef& object : list)
+            if (!object.IsEmpty() && object.GetInt(kFieldKeyType) == kSavedString &&
+                std::strcmp(object.GetName().CStr(), "_savefunctions_") == 0)
+                savesFunctions = true;
     for (const TQulObjRef& object : list) {
         luaL_checkstack(L, 8, "restoring the script variables");
-        if (!object.IsEmpty()) WriteEntry(L, object, table, level, walk);
+        if (!object.IsEmpty()) WriteEntry(L, object, table, level, savesFunctions, walk);
     }
+}
+
+void CollectEngineTables(lua_State* L, TRestoreWalk& walk) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    const int globals = lua_gettop(L);
+    walk.engineTables.insert(lua_topointer(L, globals));
+    lua_pushnil(L);
+    while (lua_next(L, globals) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TTABLE &&
+            IsKnownGlobalName(UTF8ToWide(lua_tostring(L, -2))))
+            walk.engineTables.insert(lua_topointer(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_settop(L, globals - 1);
 }
 
 struct TRestoreCall {
@@ -375,6 +441,7 @@ struct TRestoreCall {
 
 int RestoreProtected(lua_State* L) {
     auto* call = static_cast<TRestoreCall*>(lua_touserdata(L, 1));
+    CollectEngineTables(L, *call->walk);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     WriteList(L, *call->globals, lua_gettop(L), 1, *call->walk);
     return 0;

@@ -189,7 +189,73 @@ TEST_F(PlayerProgram, TheDemoScriptMovesTheCloud) {
     const std::string log = ReadBytes(DemoFolder() + "/messages.log");
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_TRUE(Has(log, "2 game scripts loaded")) << log;
-    EXPECT_TRUE(Has(log, "The cloud drifts to x=-119")) << log;
+    EXPECT_TRUE(Has(log, "The cloud drifts to x=21")) << log;
+}
+
+// The demo as XML with one line of its cloud script's main-loop handler
+// replaced; answers the game file.
+std::string DemoWithMainLoopLine(const ScopedTempDir& games, const char* line) {
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    std::string project = ReadBytes(game);
+    const size_t at = project.find("ticks = ticks + 1");
+    if (game.empty() || at == std::string::npos) return std::string();
+    project.replace(at, std::strlen("ticks = ticks + 1"), line);
+    WriteBytes(game, project);
+    return game;
+}
+
+TEST_F(PlayerProgram, OsExitInAHandlerEndsThePlayerInItsNormalOrder) {
+    ScopedTempDir games;
+    const std::string game = DemoWithMainLoopLine(games, "os.exit(3)");
+    ASSERT_FALSE(game.empty());
+    // The player ends by itself; only one that does not is ended.
+    const int status = PlayForAWhile({game}, DemoFolder() + "/messages.log", [](pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        siginfo_t info{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (info.si_pid == 0) kill(pid, SIGKILL);
+    });
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 3) << log;
+    EXPECT_TRUE(Has(log, "The game ends after")) << log;
+    EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
+}
+
+TEST_F(PlayerProgram, SigtermEndsAScriptThatNeverReturns) {
+    // The demo with its main-loop handler turned into an endless loop.
+    ScopedTempDir games;
+    const std::string game = DemoWithMainLoopLine(games, "while true do end");
+    ASSERT_FALSE(game.empty());
+    const std::string logPath = DemoFolder() + "/messages.log";
+    remove((DemoFolder() + "/config.ini").c_str());
+
+    const pid_t pid = StartPlayer({game});
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Has(ReadBytes(logPath), "The game starts") && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Let the loop take hold.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the player did not end within a second of SIGTERM";
+    }
+    const std::string log = ReadBytes(logPath);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(log, "the game is ending")) << log;
+    EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
 }
 
 TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,9 +153,7 @@ TEST(Log, LineGoesToStdoutLinkAndFile) {
     LinkCapture link;
     StdoutCapture out;
     time_t before = time(nullptr);
-    uint32_t ticksBefore = GetTicks();
     LogMessage(0, L"hello %s %d", L"w\xE9rld", 42);
-    uint32_t ticksAfter = GetTicks();
     time_t after = time(nullptr);
     std::string printed = out.Stop();
 
@@ -175,11 +174,44 @@ TEST(Log, LineGoesToStdoutLinkAndFile) {
     int hour = std::stoi(l.hour);
     EXPECT_TRUE(hour == a.tm_hour || hour == b.tm_hour) << line;
     EXPECT_TRUE(std::stoi(l.minute) == a.tm_min || std::stoi(l.minute) == b.tm_min);
-    // Milliseconds come from the tick counter, not the wall clock.
-    int ms = std::stoi(l.millis);
-    if (ticksBefore / 1000 == ticksAfter / 1000) {
-        EXPECT_GE(ms, static_cast<int>(ticksBefore % 1000));
-        EXPECT_LE(ms, static_cast<int>(ticksAfter % 1000));
+}
+
+TEST(Log, TheStampIsTheWallClockTimeOfTheLine) {
+    LogFile file;
+    struct Reading {
+        std::tm local;
+        int millis;
+    };
+    auto read = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        Reading r{};
+        localtime_r(&now.tv_sec, &r.local);
+        r.millis = static_cast<int>(now.tv_nsec / 1000000);
+        return r;
+    };
+    auto msOfDay = [](int h, int m, int s, int ms) { return ((h * 60 + m) * 60 + s) * 1000 + ms; };
+    // Lines over more than a second, each stamp between the readings around
+    // it, so no stamp runs backwards at a second's turn.
+    int previous = -1;
+    for (int i = 0; i < 12; ++i) {
+        const Reading before = read();
+        LogMessage(0, L"line %d", i);
+        const Reading after = read();
+        const std::vector<std::string> lines = Lines(file.Read());
+        ASSERT_EQ(lines.size(), static_cast<size_t>(i + 1));
+        const LogLine line = Parse(lines.back());
+        ASSERT_TRUE(line.ok) << lines.back();
+        const int stamp =
+            msOfDay(std::stoi(line.hour), std::stoi(line.minute), std::stoi(line.second), std::stoi(line.millis));
+        const int low = msOfDay(before.local.tm_hour, before.local.tm_min, before.local.tm_sec, before.millis);
+        const int high = msOfDay(after.local.tm_hour, after.local.tm_min, after.local.tm_sec, after.millis);
+        if (high < low) continue;  // midnight
+        EXPECT_GE(stamp, low) << lines.back();
+        EXPECT_LE(stamp, high) << lines.back();
+        EXPECT_GE(stamp, previous) << lines.back();
+        previous = stamp;
+        std::this_thread::sleep_for(std::chrono::milliseconds(97));
     }
 }
 

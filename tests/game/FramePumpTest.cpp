@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "audio/manager/SoundInterface.h"
 
@@ -284,6 +285,38 @@ TEST(Window, FocusLossPausesAndFocusGainResumes) {
     EXPECT_EQ(h.lua.calls, Calls{"mainLoop loop"});
     EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "pause"), 1);
     EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "resume"), 1);
+}
+
+TEST(Window, AScriptThatNeverReturnsStillSeesTheEndOfTheGame) {
+    // While a script runs no frame takes events: the poll looks at them
+    // without taking them and keeps everything else for the next frame.
+    struct Case {
+        const char* name;
+        std::function<void(TGameHarness&)> push;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"nothing", [](TGameHarness&) {}, false},
+        {"a key", [](TGameHarness& h) { h.PushKey(true, SDLK_a); }, false},
+        {"focus lost", [](TGameHarness& h) { h.PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); }, false},
+        {"SDL_QUIT (SIGINT, SIGTERM)",
+         [](TGameHarness& h) {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             h.Push(e);
+         },
+         true},
+        {"window closed", [](TGameHarness& h) { h.PushWindow(SDL_WINDOWEVENT_CLOSE); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGameHarness h;
+        c.push(h);
+        const int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        EXPECT_EQ(h.game.PollQuitRequest(), c.ends);
+        EXPECT_EQ(h.game.IsQuitRequested(), c.ends);
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), queued);
+    }
 }
 
 TEST(Window, FocusPauseFollowsTheSwitchAndKeepsTheScriptsPause) {

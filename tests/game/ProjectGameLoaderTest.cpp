@@ -210,6 +210,10 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
         state.GetGameObject().SetLink(NameId::GameCurrentCharacter, quill, false);
         quill.SetPoint(NameId::CharacterPosition, TPoint{123, 45});
         ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 3));
+        // Slot 4: a state without a current scene.
+        state.GetGameObject().SetLink(NameId::GameCurrentScene, TQulObjRef(), false);
+        quill.SetPoint(NameId::CharacterPosition, TPoint{0, 0});
+        ASSERT_NO_FATAL_FAILURE(WriteSavegameSlot(state, 4));
     }
 
     struct Case {
@@ -224,6 +228,10 @@ TEST_F(ProjectLoaderTest, StartsAtTheSceneOrTheSavegameOfTheCommandLine) {
         {{"-sc", "Cellar"}, "Garden Quill Welcome", "the game has no scene Cellar", ""},
         {{"-s", "3"}, "Garden Quill - savegame", "The game starts from the savegame", "LoadingSavegameSuccess"},
         {{"-s", "7"}, "Garden Quill Welcome", "savegame07.dat does not exist", "LoadingSavegameFailed"},
+        {{"-s", "4"},
+         "Garden Quill - savegame",
+         "the savegame 4 has no current scene; the game enters its start scene Garden",
+         "LoadingSavegameSuccess"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0] + " " + c.args[1]);

@@ -203,10 +203,10 @@ TEST_F(DemoWithLuaTest, TheDemoScriptMovesTheCloud) {
                   }),
               kExitOk);
     // One pixel a tick from where the demo puts it.
-    EXPECT_EQ(positions, (std::vector<int32_t>{-119, -118, -117, -116, -115}));
+    EXPECT_EQ(positions, (std::vector<int32_t>{21, 22, 23, 24, 25}));
     const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
     EXPECT_NE(log.find("2 game scripts loaded"), std::string::npos) << log;
-    EXPECT_NE(log.find("The cloud drifts to x=-119"), std::string::npos) << log;
+    EXPECT_NE(log.find("The cloud drifts to x=21"), std::string::npos) << log;
 }
 
 TEST_F(DemoWithLuaTest, ASavegameGivesTheScriptsTheirVariablesBack) {

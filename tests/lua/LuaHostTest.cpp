@@ -1,5 +1,8 @@
 #include "LuaTestSupport.h"
 
+#include <chrono>
+#include <vector>
+
 #include "data/model/Quillmoran.h"
 #include "lua/LuaDebugHooks.h"
 #include "lua/LuaObject.h"
@@ -175,6 +178,76 @@ TEST(LuaHostLifetime, DeletingAnObjectReleasesItsUserdata) {
     lua_gc(L, LUA_GCCOLLECT);
     EXPECT_EQ(keep->GetReferenceCount(), deleted - 1);
     TLuaHost::Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// The interrupt check and the long-run limit are global; each test leaves
+// them as it found them.
+class TInterruptTest : public THostTest {
+protected:
+    void TearDown() override {
+        TLuaHost::SetInterruptCheck(nullptr);
+        TLuaHost::SetExitHandler(nullptr);
+        TLuaHost::SetLongRunSeconds(5.0);
+        THostTest::TearDown();
+    }
+};
+
+TEST_F(TInterruptTest, AQuitRequestEndsEndlessLoopsEvenInsidePcall) {
+    int asked = 0;
+    const auto started = std::chrono::steady_clock::now();
+    TLuaHost::SetInterruptCheck([&asked, started] {
+        ++asked;
+        return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(100);
+    });
+    Run("debug.sethook()");  // a script that took the hook away does not keep it away
+    const char* loops[] = {
+        "while true do end",
+        "while true do pcall(function() while true do end end) end",
+        "local co = coroutine.wrap(function() while true do end end) co()",
+    };
+    for (const char* loop : loops) {
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_FALSE(TLuaHost::RunString(loop, "=endless")) << loop;
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2)) << loop;
+    }
+    EXPECT_GT(asked, 1);
+    EXPECT_TRUE(fLog.Contains("the game is ending")) << fLog.Text();
+    // A short script between two hooks still runs; the host takes scripts
+    // again once the check is replaced.
+    TLuaHost::SetInterruptCheck(nullptr);
+    EXPECT_EQ(Eval("1 + 1"), "2");
+    EXPECT_TRUE(TLuaHost::RunString("local n = 0 for i = 1, 100000 do n = n + i end", "=long"));
+}
+
+TEST_F(TInterruptTest, OsExitHandsItsCodeToTheProgramAndEndsTheScripts) {
+    std::vector<int32_t> codes;
+    TLuaHost::SetExitHandler([&codes](int32_t code) {
+        codes.push_back(code);
+        return true;
+    });
+    const char* exits[] = {"os.exit(3)", "os.exit(false)", "os.exit(true)", "os.exit()",
+                           "pcall(os.exit, 7) reached = true"};
+    for (const char* exit : exits) {
+        EXPECT_FALSE(TLuaHost::RunString(exit, "=exit")) << exit;
+        TLuaHost::SetInterruptCheck(nullptr);  // the next script runs again
+    }
+    EXPECT_EQ(codes, (std::vector<int32_t>{3, 1, 0, 0, 7}));
+    EXPECT_EQ(Eval("reached"), "nil");
+}
+
+TEST_F(TInterruptTest, ALongRunIsLoggedOnceWithItsScriptAndLine) {
+    TLuaHost::SetLongRunSeconds(0.05);
+    const auto started = std::chrono::steady_clock::now();
+    TLuaHost::SetInterruptCheck(
+        [started] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(300); });
+    EXPECT_FALSE(TLuaHost::RunString("local x = 0\nwhile true do\n  x = x + 1\nend", "=clouds"));
+    EXPECT_TRUE(fLog.Contains("A Lua script has been running for more than 50 ms: clouds line ")) << fLog.Text();
+    const std::string text = fLog.Text();
+    EXPECT_EQ(text.find("has been running"), text.rfind("has been running")) << text;
 }
 
 }  // namespace

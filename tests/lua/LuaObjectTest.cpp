@@ -225,6 +225,41 @@ TEST_F(TGameObjectsTest, TemporaryTrees) {
     EXPECT_EQ(Eval("#Scenes.Room.Objects"), "3");
 }
 
+TEST_F(TGameObjectsTest, RemovedObjectsLeaveTheLinkTablesThatHeldThem) {
+    Run("made = Scenes.Room:create(QSceneObjects, 'Lamp', Objects.Window) "
+        "copy = Objects.Chest:duplicate('Chest 2')");
+    // The link tables are read, and so cached, before the removal.
+    EXPECT_EQ(Eval("#Scenes.Room.Objects"), "5");
+    EXPECT_EQ(Eval("#copy.Animations"), "1");
+    Run("keyCopy = copy.Animations[1]  made:remove()  copy:remove()");
+    EXPECT_EQ(Eval("#Scenes.Room.Objects"), "3");
+    EXPECT_EQ(Eval("Scenes.Room.Objects.Lamp"), "nil");
+    EXPECT_EQ(Eval("Scenes.Room.Objects[3].name"), "Chest");
+    EXPECT_EQ(Eval("keyCopy:isEmpty()"), "true");
+}
+
+TEST_F(TGameObjectsTest, RemovingAVeryDeepTreeNeedsNoDeepStack) {
+    constexpr int kDepth = 200000;
+    TQulObjRef root, last;
+    fGame->CreateObject(root, eScriptVariables, TQulObjRef(), -1, false);
+    root.SetTemporary(true);
+    last = root;
+    for (int i = 0; i < kDepth; ++i) {
+        TQulObjRef next;
+        fGame->CreateObject(next, eScriptVariables, last, NameId::ScriptVariableItems, false);
+        next.SetTemporary(true);
+        last = next;
+    }
+    PushQulObjectRef(L, root);
+    lua_setglobal(L, "chain");
+    Run("chain:remove()");
+    EXPECT_TRUE(root.IsEmpty());
+    EXPECT_TRUE(last.IsEmpty());
+    TObjectList left;
+    fGame->GetTableObjects(eScriptVariables, left, false);
+    EXPECT_TRUE(left.empty()) << left.size();
+}
+
 }  // namespace
 
 namespace {

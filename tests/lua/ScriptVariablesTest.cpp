@@ -160,6 +160,68 @@ TEST_F(TScriptVariablesTest, SavedBytecodeIsNeverLoaded) {
     EXPECT_EQ(Eval("type(callbacks.loop) .. type(callbacks.kept)"), "tablestring");
 }
 
+// Adds a saved entry: a global (no parent) or an item of a saved table.
+TQulObjRef AddSaved(TQuillmoran& game, const TQulObjRef& parent, const char* name, int32_t valueType,
+                    const wchar_t* value) {
+    TQulObjRef saved;
+    game.CreateObject(saved, eScriptVariables, parent, parent.IsEmpty() ? -1 : NameId::ScriptVariableItems, false);
+    saved.SetName(TCountedString(name));
+    saved.SetInt(NameId::ScriptVariableKeyType, 4);
+    saved.SetInt(NameId::ScriptVariableValueType, valueType);
+    saved.SetString(NameId::ScriptVariableValue, value);
+    saved.SetBool(NameId::ScriptVariableIsGlobalVar, parent.IsEmpty());
+    return saved;
+}
+
+TEST_F(TScriptVariablesTest, ACraftedSaveNeverReplacesTheEnginesFunctions) {
+    Run(kScripts);
+    Run("holder = { lib = os }  originalPrint = print");
+    constexpr int32_t kTable = 5, kFunction = 6, kString = 4;
+    // What the save never writes: top-level functions, start-up globals,
+    // functions outside a table that saves them, library functions, names
+    // deeper than "table.name", and anything written into a library table.
+    AddSaved(*fGame, TQulObjRef(), "print", kFunction, L"global:os.exit");
+    AddSaved(*fGame, TQulObjRef(), "onOpen", kFunction, L"global:Doors.close");
+    AddSaved(*fGame, TQulObjRef(), "tostring", kString, L"replaced");
+    TQulObjRef os = AddSaved(*fGame, TQulObjRef(), "os", kTable, L"");
+    AddSaved(*fGame, os, "_savefunctions_", 1, L"true");
+    AddSaved(*fGame, os, "exit", kFunction, L"global:onOpen");
+    TQulObjRef callbacks = AddSaved(*fGame, TQulObjRef(), "callbacks", kTable, L"");
+    AddSaved(*fGame, callbacks, "_savefunctions_", 1, L"true");
+    AddSaved(*fGame, callbacks, "quit", kFunction, L"global:os.exit");
+    AddSaved(*fGame, callbacks, "pipe", kFunction, L"global:io.popen");
+    AddSaved(*fGame, callbacks, "say", kFunction, L"global:print");
+    AddSaved(*fGame, callbacks, "deep", kFunction, L"global:Doors.close.x");
+    AddSaved(*fGame, callbacks, "open", kFunction, L"global:onOpen");  // the one allowed
+    TQulObjRef doors = AddSaved(*fGame, TQulObjRef(), "Doors", kTable, L"");
+    AddSaved(*fGame, doors, "close", kFunction, L"global:onOpen");
+    TQulObjRef holder = AddSaved(*fGame, TQulObjRef(), "holder", kTable, L"");
+    TQulObjRef lib = AddSaved(*fGame, holder, "lib", kTable, L"");
+    AddSaved(*fGame, lib, "_savefunctions_", 1, L"true");
+    AddSaved(*fGame, lib, "exit", kFunction, L"global:onOpen");
+
+    RestoreScriptVariables();
+    EXPECT_EQ(Eval("rawequal(print, originalPrint)"), "true");
+    EXPECT_EQ(Eval("onOpen()"), "opened");
+    EXPECT_EQ(Eval("type(tostring)"), "function");
+    EXPECT_EQ(Eval("os.exit == onOpen or os._savefunctions_ ~= nil"), "false");
+    EXPECT_EQ(Eval("tostring(callbacks.quit) .. tostring(callbacks.pipe) .. tostring(callbacks.say) .. "
+                   "tostring(callbacks.deep)"),
+              "nilnilnilnil");
+    EXPECT_EQ(Eval("callbacks.open()"), "opened");
+    EXPECT_EQ(Eval("Doors.close()"), "closed");
+    EXPECT_EQ(Eval("rawequal(holder.lib, os) and os.exit ~= onOpen"), "true");
+    EXPECT_TRUE(fLog.Contains("a savegame never replaces the engine's globals")) << fLog.Text();
+}
+
+TEST_F(TScriptVariablesTest, LibraryFunctionsAreNotSavedByName) {
+    Run(kScripts);
+    Run("callbacks.say = print  callbacks.open = onOpen");
+    RoundTrip();
+    EXPECT_EQ(Eval("callbacks.say"), "nil");
+    EXPECT_EQ(Eval("callbacks.open()"), "opened");
+}
+
 TEST_F(TScriptVariablesTest, MalformedEntriesGiveWhatTheirTextsParseTo) {
     struct Case {
         const char* name;

@@ -163,7 +163,10 @@ const wchar_t kCloudScript[] =
 // A cloud in the garden's sky and the script that moves it.
 void AddDriftingCloud(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef cloud = Create(game, eObjects, garden, NameId::SceneObjects, L"Cloud");
-    cloud.SetPoint(NameId::ObjectPosition, TPoint{-120, 40});
+    // In the sky from the first frame, and shown: an object is drawn only
+    // with a visibility above 0.
+    cloud.SetPoint(NameId::ObjectPosition, TPoint{20, 40});
+    cloud.SetInt(NameId::ObjectVisibility, 100);
     TQulObjRef drifting = Create(game, eAnimations, cloud, NameId::ObjectAnimations, L"Drifting");
     drifting.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(L"pictures\\cloud.png")});
 

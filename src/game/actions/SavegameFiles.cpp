@@ -12,6 +12,7 @@
 #include "base/StandardPaths.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
+#include "base/WString.h"
 #include "data/edit/GameOperations.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/ContainerRegistry.h"
@@ -55,6 +56,28 @@ int32_t LeadingNumber(const std::wstring& text) {
     return int32_t(negative ? -value : value);
 }
 
+// A save writes "<name>.tmp" first and renames it: such a file is a save
+// that never finished, never a savegame.
+bool IsTemporaryName(const std::wstring& name) {
+    return name.size() >= 4 && CompareNoCase(name.substr(name.size() - 4), L".tmp") == 0;
+}
+
+// Removes what saves killed before their rename left behind.
+void RemoveStaleTemporaries(const std::wstring& folder) {
+    TDirectory directory;
+    if (folder.empty() || !directory.Open(folder)) return;
+    std::vector<std::wstring> stale;
+    std::wstring name;
+    for (bool more = directory.GetFirst(name, L"*", TDirectory::kFilesOnly); more; more = directory.GetNext(name))
+        if (IsTemporaryName(name) && (name.rfind(Prefix(false), 0) == 0 || name.rfind(Prefix(true), 0) == 0))
+            stale.push_back(name);
+    for (const std::wstring& file : stale) {
+        const std::wstring path = NormalizedPath(folder + L"/" + file);
+        if (RemoveFile(path) && LogLevel > 0)
+            LogMessage(1, L"Removed %s, left behind by a save that did not finish", path.c_str());
+    }
+}
+
 }  // namespace
 
 void InitSavegameFolder() {
@@ -62,7 +85,10 @@ void InitSavegameFolder() {
     SetSavegameFolder(paths.GetSavegameDir());
 }
 
-void SetSavegameFolder(const std::wstring& folder) { Folder() = folder; }
+void SetSavegameFolder(const std::wstring& folder) {
+    Folder() = folder;
+    RemoveStaleTemporaries(folder);
+}
 
 const std::wstring& GetSavegameFolder() {
     if (Folder().empty()) InitSavegameFolder();
@@ -127,7 +153,7 @@ bool ListSavegameSlots(bool bookmark, std::vector<int32_t>& slots) {
     const std::wstring pattern = std::wstring(Prefix(bookmark)) + L"*.*";
     for (bool more = folder.GetFirst(name, pattern, TDirectory::kFilesOnly); more; more = folder.GetNext(name)) {
         int32_t slot = 0;
-        if (SlotOfSavegameName(name, slot)) slots.push_back(slot);
+        if (!IsTemporaryName(name) && SlotOfSavegameName(name, slot)) slots.push_back(slot);
     }
     std::sort(slots.begin(), slots.end());
     return !slots.empty();
@@ -136,7 +162,10 @@ bool ListSavegameSlots(bool bookmark, std::vector<int32_t>& slots) {
 bool AnySavegameExists() {
     TDirectory folder;
     std::wstring name;
-    return folder.Open(GetSavegameFolder()) && folder.GetFirst(name, L"savegame*.*", TDirectory::kFilesOnly);
+    if (!folder.Open(GetSavegameFolder())) return false;
+    for (bool more = folder.GetFirst(name, L"savegame*.*", TDirectory::kFilesOnly); more; more = folder.GetNext(name))
+        if (!IsTemporaryName(name)) return true;
+    return false;
 }
 
 bool SavegameSlotExists(bool bookmark, int32_t slot) { return FileExists(SavegameFilePath(bookmark, slot)); }

@@ -21,6 +21,9 @@ class TQuillmoranGame;
 // The savegame folder: TStandardPaths' savegame folder, taken once at start
 // (InitSavegameFolder) and kept for the process. SetSavegameFolder replaces it
 // (a game that keeps its savegames elsewhere, tests).
+// Setting the folder removes the "savegame*.tmp" and "bookmark*.tmp" files
+// that saves killed before their rename left there; such files are never
+// listed as savegames.
 void InitSavegameFolder();
 void SetSavegameFolder(const std::wstring& folder);
 const std::wstring& GetSavegameFolder();

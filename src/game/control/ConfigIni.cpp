@@ -157,6 +157,10 @@ bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v,
         double b = 0;
         if (!ParseReal(value, b)) return false;
         v.brightness = b;
+    } else if (SameKey(key, L"ScriptWarnSeconds")) {
+        double seconds = 0;
+        if (!ParseReal(value, seconds)) return false;
+        v.scriptWarnSeconds = seconds;
     } else if (SameKey(key, L"LogLevel")) {
         int32_t level = 0;
         if (!ParseLogLevelName(value, level)) return false;

@@ -50,6 +50,7 @@ struct TConfigValues {
     std::optional<std::wstring> password;          // Password: the data containers
     std::optional<std::wstring> savegamePassword;  // SavegamePassword
     std::optional<std::wstring> movieKey;          // MovieKey
+    std::optional<double> scriptWarnSeconds;       // ScriptWarnSeconds: a script running longer is logged
 };
 
 // Reads one config file over values (what it sets replaces what was there).

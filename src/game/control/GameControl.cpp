@@ -21,6 +21,7 @@
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/ScriptHost.h"
+#include "game/scene/Components.h"
 #include "game/scene/EntityRuntime.h"
 #include "game/scene/EntityUpdate.h"
 #include "game/scene/RunningAnimations.h"
@@ -375,6 +376,22 @@ void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& resul
 
 // ---------------------------------------------------------------- the frame
 
+bool TGameControl::PollQuitRequest() {
+    if (fQuitRequested) return true;
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    // Pumping also turns a pending SIGINT or SIGTERM into SDL_QUIT.
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+        RequestQuit();
+        return true;
+    }
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
+    return fQuitRequested;
+}
+
 bool TGameControl::RunFrame() {
     if (fQuitRequested) return false;
     const uint32_t frameStart = fClock->Now();
@@ -520,18 +537,28 @@ void TGameControl::OnFocusGained() {
 
 // ---------------------------------------------------------------- input roads
 
-void TGameControl::SetMousePosition(TPoint position) {
-    fMousePosition = position;
+uint32_t TGameControl::HitTest(TPoint position) const {
     // The interfaces of the active character are asked before the scene; a
     // point on an interface never reaches the scene below it.
     const bool onInterface = std::any_of(fActiveInterfaces.begin(), fActiveInterfaces.end(),
                                          [position](TGInterface* shown) { return shown->ContainsPoint(position); });
-    if (onInterface) {
-        fEntityUnderMouse = FindInterfaceEntityAt(position);
-    } else {
-        THScene* scene = fSceneControl->GetCurrentScene();
-        fEntityUnderMouse = scene ? scene->FindEntityAt(position) : kNoEntity;
-    }
+    if (onInterface) return FindInterfaceEntityAt(position);
+    THScene* scene = fSceneControl->GetCurrentScene();
+    return scene ? scene->FindEntityAt(position) : kNoEntity;
+}
+
+bool TGameControl::HitTestIsStale() const {
+    if (fSceneControl->GetCurrentScene() != fHitTestScene) return true;
+    if (fEntityUnderMouse == kNoEntity) return false;
+    const TEntityRegistry& registry = GetRegistry();
+    return !registry.IsAlive(fEntityUnderMouse) || !registry.Has<EActive>(fEntityUnderMouse);
+}
+
+void TGameControl::SetMousePosition(TPoint position) {
+    fMousePosition = position;
+    fMousePositionKnown = true;
+    fHitTestScene = fSceneControl->GetCurrentScene();
+    fEntityUnderMouse = HitTest(position);
     // Leave and enter run on the objects concerned.
     fCurrentObject->SetCurrentObject(fEntityUnderMouse);
     if (fHooks.mouseMoved) fHooks.mouseMoved(position);
@@ -543,6 +570,10 @@ void TGameControl::MouseMoveHandler() {
         fMouseMoved = false;
         SetMousePosition(fMouseTarget);
         OfferClick(kMouseMove, fMousePosition);
+    } else if (fMousePositionKnown && HitTestIsStale() && HitTest(fMousePosition) != fEntityUnderMouse) {
+        // The scene changed, or what was under the still cursor went: the
+        // cursor's look follows at once, not at the next move.
+        SetMousePosition(fMousePosition);
     }
     const TPendingClick click = fClicks.TakePending();
     if (click.kind != kMouseNone) OfferClick(click.kind, click.position);

@@ -222,6 +222,11 @@ public:
     TPoint GetMousePosition() const { return fMousePosition; }
     // Stores the position and lets hit testing and text panes follow it.
     void SetMousePosition(TPoint position);
+    // The entity at a game position: an interface's before the scene's.
+    uint32_t HitTest(TPoint position) const;
+    // Whether the last hit test may be out of date: another scene, or the
+    // entity it found gone or inactive.
+    bool HitTestIsStale() const;
     // Delivers the mouse move and one waiting click along the click road.
     void MouseMoveHandler();
     size_t PendingClickCount() const { return fClicks.PendingCount(); }
@@ -287,7 +292,18 @@ public:
     // One SDL event after the developer tools and the movie player had it.
     void HandleEvent(const SDL_Event& event);
     void RequestQuit() { fQuitRequested = true; }
+    // A quit with the program's exit code (a script's os.exit).
+    void RequestExit(int32_t code) {
+        fExitCode = code;
+        fQuitRequested = true;
+    }
+    int32_t GetExitCode() const { return fExitCode; }
     bool IsQuitRequested() const { return fQuitRequested; }
+    // Asked while a script keeps the frame from ending: looks at the system's
+    // events, without taking them, for an end (SDL_QUIT, which SIGINT and
+    // SIGTERM raise, or a window closed) and requests the quit when there is
+    // one. Main thread only.
+    bool PollQuitRequest();
     // The step of the last tick in milliseconds.
     int32_t GetLastStep() const { return fLastStep; }
     // The screen-shake offset the scene entities are moved by this tick.
@@ -344,6 +360,7 @@ private:
     bool fProfiling = false;
     bool fFullscreenMovie = false;
     bool fQuitRequested = false;
+    int32_t fExitCode = 0;
     std::vector<TSectionTime> fSectionTimes;
 
     int32_t fFrameRate = 0;
@@ -360,6 +377,8 @@ private:
     TPoint fMousePosition;
     TPoint fMouseTarget;  // where the mouse went this frame, in game coordinates
     bool fMouseMoved = false;
+    bool fMousePositionKnown = false;     // a position was hit-tested
+    const void* fHitTestScene = nullptr;  // the scene of the last hit test
 
     uint32_t fLastTickTime = 0;
     int32_t fLastStep = 0;

@@ -228,8 +228,9 @@ int TPlayer::Main(int argc, char** argv) {
     }
     OpenControllers();
     Run();
+    const int exitCode = fGameControl->GetExitCode();
     Shutdown(true);
-    return kExitOk;
+    return exitCode;
 }
 
 void TPlayer::ReadCommandLine(int argc, char** argv) {

@@ -26,6 +26,7 @@ struct TPlayerSettings {
     int32_t height = 0;
     bool textureCompression = false;
     double brightness = 1.0;
+    double scriptWarnSeconds = 5.0;  // a call into a script running longer is logged; 0: never
     int32_t logLevel = 2;
     bool lockCursor = false;
     EGraphicsDevice device = EGraphicsDevice::kDefault;

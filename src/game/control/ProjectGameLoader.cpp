@@ -187,6 +187,17 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
         fStart.fromSavegame = true;
         fStart.scene = gameObject.GetLink(NameId::GameCurrentScene);
         fStart.character = gameObject.GetLink(NameId::GameCurrentCharacter);
+        if (fStart.scene.IsEmpty()) {
+            // Without a scene nothing would be drawn and nothing said why.
+            fStart.scene = gameObject.GetLink(NameId::GameFirstScene);
+            if (fStart.scene.IsEmpty() && !fStart.character.IsEmpty())
+                fStart.scene = fStart.character.GetLink(NameId::CharacterStartScene);
+            if (LogLevel >= 0)
+                LogMessage(0,
+                           L"TProjectGameLoader::StartGame: the savegame %s has no current scene; the game enters "
+                           L"its start scene %s",
+                           start.savegame.c_str(), NameOf(fStart.scene).c_str());
+        }
         RestoreAnimations(*game);
         if (TGameControl* control = GetGameControl()) control->Actions().LoadRunningActions(*game);
         if (hooks.restoreSavegame) hooks.restoreSavegame(*game);

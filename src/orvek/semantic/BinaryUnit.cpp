@@ -54,15 +54,27 @@ void AstWriter::Name(NameId id) {
     Append(text, std::strlen(text));
 }
 
+// The writer counts nesting as the reader does and refuses what the reader
+// would refuse, with the reader's words, instead of writing a unit that
+// cannot be read back (or running out of stack on a very deep tree).
+bool AstWriter::Enter(const char* tooDeep) {
+    if (++depth_ <= kMaxAstDepth) return true;
+    --depth_;
+    if (error.empty()) error = tooDeep;
+    return false;
+}
+
 void AstWriter::Type(const bpType* type) {
     static const bpType empty;
     if (!type) type = &empty;
+    if (!Enter("types nested too deeply")) return;
     Byte(type->kind);
     Count(type->args.size(), "type arguments", nullptr);
     if (type->args.size() <= 255)
         for (const bpType& arg : type->args) Type(&arg);
     Name(type->nameId);
     Byte(type->isRef);
+    --depth_;
 }
 
 void AstWriter::Types(const std::vector<bpType>& types) {
@@ -71,10 +83,12 @@ void AstWriter::Types(const std::vector<bpType>& types) {
 }
 
 void AstWriter::Node(const INode* node) {
-    if (!node)
+    if (!node) {
         Byte(kAstNullMarker);
-    else
+    } else if (Enter("nodes nested too deeply")) {
         node->WriteBinary(*this);
+        --depth_;
+    }
 }
 
 void AstWriter::Count(size_t count, const char* what, const INode* owner) {
@@ -976,7 +990,7 @@ bool WriteAstUnit(const std::vector<const INode*>& nodes, std::string& unit, std
     writer.Byte(0xFF);
     writer.Int32(kAstUnitVersion);
     for (const INode* node : nodes)
-        if (node) node->WriteBinary(writer);
+        if (node) writer.Node(node);
     if (writer.Failed()) {
         if (error) *error = writer.error;
         return false;

@@ -51,6 +51,10 @@ public:
     void Names(const std::vector<NameId>& names, const char* what, const INode* owner);
     void Texts(const std::vector<std::string>& texts, const char* what, const INode* owner);
     bool Failed() const { return !error.empty(); }
+
+private:
+    bool Enter(const char* tooDeep);
+    int depth_ = 0;
 };
 
 class AstReader {

@@ -82,6 +82,13 @@ uint64_t ParseDigits(const std::string& text, size_t from, int base, int bits, b
     return value;
 }
 
+// Whether an integer literal stands directly under a unary minus.
+bool IsNegated(antlr4::ParserRuleContext* literal) {
+    auto* expression = literal ? dynamic_cast<OrvekParser::EIntContext*>(literal->parent) : nullptr;
+    auto* unary = expression ? dynamic_cast<OrvekParser::EUnaryContext*>(expression->parent) : nullptr;
+    return unary && unary->operand == expression && unary->operatorUnary() && unary->operatorUnary()->getText() == "-";
+}
+
 int32_t CharValue(const std::string& literalText) {
     if (literalText.size() < 2) return 0;
     const std::string inner = literalText.substr(1, literalText.size() - 2);
@@ -1018,7 +1025,11 @@ Any OrvekTreeCreator::visitT_int(P::T_intContext* ctx) {
         const uint64_t value = ParseDigits(text, hex ? 2 : 0, hex ? 16 : 10, 64, overflow);
         node = new Int64Node(static_cast<int64_t>(value), SourceRange(ctx));
     } else {
-        ParseDigits(text, hex ? 2 : 0, hex ? 16 : 10, 32, overflow);
+        // A hexadecimal literal is a bit pattern of all 32 bits; a decimal one
+        // is a value and must fit an int: 2147483648 only as -2147483648.
+        const uint64_t value = ParseDigits(text, hex ? 2 : 0, hex ? 16 : 10, 32, overflow);
+        if (!hex && !overflow && value > uint64_t(INT32_MAX))
+            overflow = value != uint64_t(INT32_MAX) + 1 || !IsNegated(ctx);
         node = new IntNode(ParseIntText(text), SourceRange(ctx));
     }
     if (overflow) {

@@ -28,6 +28,7 @@
 #include "game/scene/Item.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
+#include "game/scene/SceneObject.h"
 #include "game/scene/SceneTestSupport.h"
 #include "game/texts/Text.h"
 #include "game/texts/TextRuntime.h"
@@ -242,6 +243,20 @@ TEST_F(Interaction, TheGlobalActionRunsBeforeTheCommandOnTheObjectOrTheWalk) {
     Click({500, 320});
     EXPECT_EQ(RunningNames(), (std::vector<std::wstring>{L"global"}));
     EXPECT_EQ(character->GetWalkState(), kWalkWalking);
+}
+
+TEST_F(Interaction, TheHitTestFollowsAnObjectThatGoesFromUnderAStillCursor) {
+    h.PushMotion(100, 150);
+    h.RunFrames(2, 16);
+    ASSERT_EQ(h.game.GetEntityUnderMouse(), EntityOf(lamp));
+    TObject* lampObject = nullptr;
+    for (const auto& object : h.game.GetCurrentScene()->GetObjects())
+        if (object->GetDataObject().Equals(lamp)) lampObject = object.get();
+    ASSERT_NE(lampObject, nullptr);
+    // The lamp goes without the mouse moving: the next frame knows.
+    lampObject->SetActive(false);
+    h.RunFrames(1, 16);
+    EXPECT_EQ(h.game.GetEntityUnderMouse(), kNoEntity);
 }
 
 // ---------------------------------------------------------------- keys

@@ -71,6 +71,26 @@ TEST_F(SavegameTest, SlotsAreListedFromTheFileNamesInAscendingOrder) {
     EXPECT_EQ(slot, 5);
 }
 
+TEST_F(SavegameTest, TemporaryFilesAreNeverSavegamesAndGoAtStart) {
+    Touch("savegame07.dat.tmp");
+    Touch("bookmark02.dat.TMP");
+    std::vector<int32_t> slots;
+    EXPECT_FALSE(ListSavegameSlots(false, slots));
+    EXPECT_FALSE(ListSavegameSlots(true, slots));
+    EXPECT_FALSE(AnySavegameExists());
+    EXPECT_FALSE(SavegameSlotExists(false, 7));
+    Touch("savegame03.dat");
+    ASSERT_TRUE(ListSavegameSlots(false, slots));
+    EXPECT_EQ(slots, (std::vector<int32_t>{3}));
+    EXPECT_TRUE(AnySavegameExists());
+
+    // The next start finds the folder without them; savegames stay.
+    SetSavegameFolder(dir.Engine("Savegames"));
+    EXPECT_FALSE(FileExists(dir.Engine("Savegames/savegame07.dat.tmp")));
+    EXPECT_FALSE(FileExists(dir.Engine("Savegames/bookmark02.dat.TMP")));
+    EXPECT_TRUE(FileExists(dir.Engine("Savegames/savegame03.dat")));
+}
+
 TEST_F(SavegameTest, ABookmarkHoldsOnlyTheStateWhichIsFoundUnderBothKeys) {
     const std::string state = "<?xml version=\"1.0\"?>\n<SaveGame version=\"207\"/>\n";
     ASSERT_TRUE(WriteSavegameFile(true, 5, state, kDefaultSavegamePassword));

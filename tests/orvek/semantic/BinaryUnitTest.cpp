@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "FrontEndTestSupport.h"
@@ -315,6 +316,27 @@ TEST(BinaryUnitTest, NestingIsLimited) {
     std::string error;
     EXPECT_FALSE(ReadAstUnit(deep, L"deep", nodes, &error));
     EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+}
+
+TEST(BinaryUnitTest, TheWriterRefusesTheNestingTheReaderRefuses) {
+    // A return whose value is the next return, depth records deep.
+    auto chain = [](int depth) {
+        INode* node = nullptr;
+        for (int i = 0; i < depth; ++i) node = new ReturnNode(node, false, {});
+        return std::unique_ptr<INode>(node);
+    };
+    std::string unit, error;
+    const auto deepest = chain(kMaxAstDepth);
+    ASSERT_TRUE(WriteAstUnit({deepest.get()}, unit, &error)) << error;
+    std::vector<INode*> nodes = Read(unit);
+    EXPECT_EQ(nodes.size(), 1u);
+    Free(nodes);
+
+    unit = "untouched";
+    const auto tooDeep = chain(kMaxAstDepth + 1);
+    EXPECT_FALSE(WriteAstUnit({tooDeep.get()}, unit, &error));
+    EXPECT_EQ(error, "nodes nested too deeply");
+    EXPECT_EQ(unit, "untouched");
 }
 
 TEST(BinaryUnitTest, StoredCodeText) {

@@ -103,12 +103,23 @@ TEST(TreeBuilderLiterals, OverflowingIntegersWarn) {
     OrvekCompileContext context;
     CompileResult result;
     std::vector<Diagnostic> warnings;
-    ASSERT_TRUE(CompileSourceText("v = [4294967295, 4294967296, 0xFFFFFFFFF, 18446744073709551616L];", L"t", context,
-                                  result, EOrvekEntryRule::BlockEof, &warnings));
+    // A decimal int must fit an int (2147483648 only negated); a hexadecimal
+    // one holds any 32 bits.
+    ASSERT_TRUE(CompileSourceText("v = [2147483647, -2147483648, 0xFFFFFFFF, 4294967295L, "
+                                  "2147483648, 4294967295, 4294967296, 0xFFFFFFFFF, 18446744073709551616L, "
+                                  "-2147483649, 1 - 2147483648];",
+                                  L"t", context, result, EOrvekEntryRule::BlockEof, &warnings));
     EXPECT_TRUE(context.diagnostics.empty()) << "warnings must not stop code generation";
-    ASSERT_EQ(warnings.size(), 3u);
-    for (const Diagnostic& d : warnings) EXPECT_EQ(d.severity, 0);
-    EXPECT_EQ(warnings[0].message, "integer literal 4294967296 overflows");
+    std::vector<std::string> messages;
+    for (const Diagnostic& d : warnings) {
+        EXPECT_EQ(d.severity, 0);
+        messages.push_back(d.message);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "integer literal 2147483648 overflows", "integer literal 4294967295 overflows",
+                            "integer literal 4294967296 overflows", "integer literal 0xFFFFFFFFF overflows",
+                            "integer literal 18446744073709551616L overflows", "integer literal 2147483649 overflows",
+                            "integer literal 2147483648 overflows"}));
     EXPECT_GT(warnings[0].first, 0);
     result.DeleteAll();
 }
