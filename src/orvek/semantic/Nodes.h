@@ -143,6 +143,7 @@ public:
     bool asFloat = false;
     IntNode() : INode(kNodeInt, {}, false) {}
     IntNode(int32_t v, SourceRange r) : INode(kNodeInt, r, false), value(v) {}
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
@@ -222,6 +223,7 @@ public:
     DefaultNode() : INode(kNodeDefault, {}, false) {}
     DefaultNode(bpType t, SourceRange r) : INode(kNodeDefault, r, false), type(std::move(t)) {}
     ~DefaultNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
@@ -271,6 +273,7 @@ public:
     VarNode() : INode(kNodeVar, {}, false) {}
     VarNode(NameId n, SourceRange r, uint8_t m) : INode(kNodeVar, r, false), mode(m), name(n) {}
     ~VarNode() override { delete replacement; }
+    bool Resolve(OrvekCompileContext& context) override;
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -440,6 +443,7 @@ public:
         delete elseValue;
         delete condition;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -478,6 +482,7 @@ public:
         delete to;
         delete from;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -526,6 +531,7 @@ public:
     BlockNode() : INode(kNodeBlock, {}, true) {}
     explicit BlockNode(SourceRange r) : INode(kNodeBlock, r, true) {}
     ~BlockNode() override { DeleteNodes(statements); }
+    bool Resolve(OrvekCompileContext& context) override;
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -549,6 +555,7 @@ public:
         delete thenBlock;
         delete elseBlock;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -572,6 +579,7 @@ public:
         delete condition;
         delete body;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -598,6 +606,7 @@ public:
         delete step;
         delete body;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -621,6 +630,7 @@ public:
         delete collection;
         delete body;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -637,6 +647,7 @@ public:
     const bpType* valueType = nullptr;
     SwitchNode() : INode(kNodeSwitch, {}, true) {}
     ~SwitchNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -650,6 +661,7 @@ public:
     ReturnNode() : INode(kNodeReturn, {}, true) {}
     ReturnNode(INode* v, bool yield, SourceRange r) : INode(kNodeReturn, r, true), value(v), isYield(yield) {}
     ~ReturnNode() override { delete value; }
+    bool Resolve(OrvekCompileContext& context) override;
     bool AlwaysReturns() const override { return true; }
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -664,6 +676,7 @@ public:
     bool isYield = false;
     BreakNode() : INode(kNodeBreak, {}, true) {}
     BreakNode(bool yield, SourceRange r) : INode(kNodeBreak, r, true), isYield(yield) {}
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -674,6 +687,7 @@ public:
     INode* target = nullptr;
     ContinueNode() : INode(kNodeContinue, {}, true) {}
     explicit ContinueNode(SourceRange r) : INode(kNodeContinue, r, true) {}
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -701,6 +715,7 @@ public:
         delete type;
         delete initializer;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -714,6 +729,7 @@ public:
     BoxDescriptor* boxDescriptor = nullptr;
     int32_t decision = -1;
     IsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeIs) {}
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return SharedTypes::Bool(); }
     // Whether the test can be decided from the classes alone, and then its result.
     bool TryDecideStatically(bool& result) const;
@@ -728,6 +744,7 @@ public:
     bool unboxing = false;
     BoxDescriptor* boxDescriptor = nullptr;
     AsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeAs) {}
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
