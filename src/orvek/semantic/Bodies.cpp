@@ -12,7 +12,13 @@ void CheckBody(OrvekCompileContext& context, FunctionDef* function) {
     context.PushScope(true);
     int32_t slot = 0;
     for (bpParam* parameter : function->parameters)
-        if (parameter) context.DefineLocal(parameter, &parameter->type, slot++, parameter->name);
+        if (parameter) {
+            context.DefineLocal(parameter, &parameter->type, slot++, parameter->name);
+            // A use of the name denotes the parameter, which may be assigned.
+            auto binding = context.localTables.back()->Find(parameter->name);
+            if (binding != context.localTables.back()->end() && !binding.GetValue().owner)
+                binding.GetValue().owner = parameter;
+        }
     function->body->Resolve(context);
     context.PopScope();
     context.statementStack.pop_back();

@@ -1,5 +1,7 @@
 // Checking of the expressions that are neither names, member accesses nor
 // calls: literals, default values, ternaries, ranges, "is" and "as".
+#include <memory>
+
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/Nodes.h"
 
@@ -136,6 +138,150 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
             return true;
         }
         if (context.barriers[i]) break;
+    }
+    return true;
+}
+
+namespace {
+
+// Keeps an expected type pushed for the lifetime of the object, on every path.
+class ExpectedType {
+public:
+    ExpectedType(OrvekCompileContext& context, const bpType* type) : context_(context) {
+        context_.PushExpectedType(type);
+    }
+    ~ExpectedType() { context_.PopExpectedType(); }
+    ExpectedType(const ExpectedType&) = delete;
+    ExpectedType& operator=(const ExpectedType&) = delete;
+
+private:
+    OrvekCompileContext& context_;
+};
+
+}  // namespace
+
+bool ArrayConstructor::Resolve(OrvekCompileContext& context) {
+    const bpType* outer = context.expectedType;
+    const bool fits = outer && outer->kind == kTypeArray && outer->args.size() == 1;
+    if (elements.empty()) {
+        if (!fits) {
+            context.Error(this, "can't infer type of empty array");
+            return false;
+        }
+        elementType = outer->args[0];
+        type = bpType(kTypeArray, elementType);
+        type.Resolve(context, this);
+        return true;
+    }
+    // The outer type may be a node's own member that a later check replaces.
+    const bpType wanted = fits ? outer->args[0] : bpType();
+    std::unique_ptr<ExpectedType> elementContext;
+    if (fits) elementContext = std::make_unique<ExpectedType>(context, &wanted);
+    INode* first = elements.front();
+    if (first && !first->Resolve(context)) return false;
+    elementType = first ? first->ResultType() : SharedTypes::Void();
+    const bpType* current = context.expectedType;
+    if (current && current->classDef && elementType.classDef &&
+        ClassDef::DerivesFrom(current->classDef, elementType.classDef))
+        elementType = *current;
+    {
+        ExpectedType elementsContext(context, &elementType);
+        for (INode* element : elements)
+            if (element && !element->Resolve(context)) return false;
+    }
+    for (INode* element : elements)
+        if (element) context.CheckConversion(&elementType, &element->ResultType(), element, false);
+    type = bpType(kTypeArray, elementType);
+    type.Resolve(context, this);
+    return true;
+}
+
+bool NewNode::Resolve(OrvekCompileContext& context) {
+    if (type.kind == kTypeAny && context.expectedType) type = *context.expectedType;
+    if (!type.Resolve(context, this)) return false;
+    for (FieldInitializer& initializer : initializers) {
+        if (!initializer.value || initializer.value->kind == kNodeAssign || !type.classDef) continue;
+        INode* field = ClassDef::FindMethod(type.classDef, initializer.field, &context);
+        if (!field || field->kind != kNodeVariableDef) continue;
+        ExpectedType fieldContext(context, &field->ResultType());
+        if (!initializer.value->Resolve(context)) return false;
+    }
+    for (INode* argument : arguments)
+        if (argument && !argument->Resolve(context)) return false;
+    if (arguments.empty() && (type.kind == kTypeFuncPtr || type.kind == kTypeMemFuncPtr)) return true;
+    if (type.classDef) {
+        ClassDef::CheckConstructorCall(type.classDef, context, arguments, initializers, this);
+        return true;
+    }
+    context.Error(this, "Type has no class and can't be newed");
+    return false;
+}
+
+bool AssignNode::Resolve(OrvekCompileContext& context) {
+    if (!target || !value) return false;
+    if (target->kind == kNodeVar) {
+        auto* name = static_cast<VarNode*>(target);
+        if (!name->Resolve(context)) return false;
+        const INode* reached = name->replacement && name->replacement->kind == kNodeIndex
+                                   ? static_cast<IndexNode*>(name->replacement)->target
+                                   : nullptr;
+        if (!reached || reached->kind != kNodeFieldDef) name->byRef = true;
+    }
+    if (!target->Resolve(context) || !target->CheckAssignable(context, false)) return false;
+    bpType targetType = target->ResultType();
+    targetType.isRef = 0;
+    {
+        ExpectedType valueContext(context, &targetType);
+        if (!value->Resolve(context)) return false;
+    }
+    context.CheckConversion(&targetType, &value->ResultType(), this, false);
+    if (target->kind == kNodeIndex) {
+        const INode* reached = static_cast<IndexNode*>(target)->target;
+        if (reached && reached->kind == kNodeFunctionDef) return true;
+    }
+    switch (targetType.kind) {
+    case kTypeString:
+    case kTypeClass:
+    case kTypeStruct:
+    case kTypeArray:
+    case kTypeClosure:
+    case kTypeRange:
+        if (!target->Resolve(context)) return false;
+        assignOperator =
+            targetType.classDef ? ClassDef::FindMethod(targetType.classDef, kNameAssign, &context) : nullptr;
+        if (!assignOperator) context.Error(this, "left has no assign operator");
+        return true;
+    default: return true;
+    }
+}
+
+bool OptNode::Resolve(OrvekCompileContext& context) {
+    if (!value || !fallback || !value->Resolve(context) || !fallback->Resolve(context)) return false;
+    const bpType& left = value->ResultType();
+    context.CheckConversion(&left, &SharedTypes::Null(), fallback, false);
+    if (!left.classDef) {
+        context.Error(this, "node has no class");
+        return false;
+    }
+    equalsMethod = ClassDef::FindMethod(left.classDef, kNameEq, &context);
+    context.CheckConversion(&left, &fallback->ResultType(), fallback, false);
+    return true;
+}
+
+// Until member access is checked in full, a named member access reaches the
+// fields and properties of the object's class; anything else is left as it is.
+bool IndexNode::Resolve(OrvekCompileContext& context) {
+    if (replacement) return replacement->Resolve(context);
+    if (!object || !member || !object->Resolve(context)) return false;
+    if (mode != 1 || member->kind != kNodeStringVar) return true;
+    bpType objectType = object->ResultType();
+    // A temporary made by checking names its class without binding it.
+    if (!objectType.classDef && objectType.kind == kTypeClass) objectType.Resolve(context, this);
+    ClassDef* cls = objectType.classDef;
+    INode* found = ClassDef::FindMethod(cls, static_cast<StringVarNode*>(member)->name, &context);
+    if (found && (found->kind == kNodeVariableDef || found->kind == kNodeFieldDef)) {
+        target = found;
+        type = found->ResultType();
     }
     return true;
 }

@@ -303,6 +303,7 @@ public:
           object(obj),
           member(mem) {}
     ~IndexNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     INode* InstanceNode() const override;
@@ -360,6 +361,7 @@ public:
     NewNode() : INode(kNodeNew, {}, false) {}
     explicit NewNode(SourceRange r) : INode(kNodeNew, r, false) {}
     ~NewNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -425,6 +427,7 @@ public:
         delete value;
         delete target;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -463,6 +466,7 @@ public:
         delete value;
         delete fallback;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -498,6 +502,7 @@ public:
     ArrayConstructor() : INode(kNodeArrayConstructor, {}, false) {}
     explicit ArrayConstructor(SourceRange r) : INode(kNodeArrayConstructor, r, false) {}
     ~ArrayConstructor() override { DeleteNodes(elements); }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;

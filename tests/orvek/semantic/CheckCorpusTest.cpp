@@ -4,8 +4,8 @@
 // its line, "// expect error line N: text" one on line N; a file without
 // expectations must check clean. A file with a line "// check bodies" has
 // its function bodies checked too (names beyond locals and parameters, member
-// access and calls are not checked yet, so only such files opt in). Diagnostics are compared as a multiset of
-// (line, text). Every file's classes, as the declaration passes leave them,
+// access and calls are not checked yet, so only such files opt in).
+// Diagnostics are compared as a multiset of (line, text). Every file's classes, as the declaration passes leave them,
 // must equal the golden beside it (NAME.orv.classes; QM_UPDATE_GOLDEN=1
 // rewrites them). No type resolution may fail without a diagnostic.
 #include <gtest/gtest.h>
