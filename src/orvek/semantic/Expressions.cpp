@@ -285,3 +285,30 @@ bool IndexNode::Resolve(OrvekCompileContext& context) {
     }
     return true;
 }
+
+bool StringNode::Resolve(OrvekCompileContext& context) {
+    resolved = true;
+    converted.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        INode*& part = parts[i];
+        if (!part) continue;
+        part->Resolve(context);
+        const bpType& valueType = part->ResultType();
+        const std::string format = i < formats.size() ? formats[i] : std::string();
+        const bool wideKept =
+            wide && valueType.kind == kTypeStruct && valueType.nameId == SharedTypes::WString().nameId;
+        if (wideKept || (valueType.kind == kTypeString && format.empty())) {
+            converted.push_back(false);
+            continue;
+        }
+        // Every other inserted value is turned into text by its own ToString.
+        const SourceRange where = part->range;
+        auto* access = new IndexNode(part, new StringVarNode(InternName(std::string_view("ToString")), {}), where, 1);
+        NodeList arguments;
+        if (!format.empty()) arguments.push_back(new StringNode("%" + format, where));
+        part = new FunctionCallNode(access, std::move(arguments), where);
+        part->Resolve(context);
+        converted.push_back(true);
+    }
+    return true;
+}

@@ -242,6 +242,7 @@ public:
     StringNode() : INode(kNodeString, {}, false) {}
     StringNode(std::string t, SourceRange r) : INode(kNodeString, r, false), text(std::move(t)) {}
     ~StringNode() override { DeleteNodes(parts); }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;

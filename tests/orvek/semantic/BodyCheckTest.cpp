@@ -109,6 +109,44 @@ class C { void F(Both both) {
     EXPECT_EQ(loop->lenMethod, nullptr);
 }
 
+TEST_F(BodyCheck, InterpolatedValuesAreConvertedWithToString) {
+    Declare(R"(
+class C { void F(int n, string s) {
+  string t = "a ${n} b ${s} c ${s|x2}";
+} }
+)",
+            true);
+    ASSERT_TRUE(Context().diagnostics.empty()) << Messages()[0];
+    auto* text = static_cast<StringNode*>(Initializer(Statements("C")[0]));
+    EXPECT_TRUE(text->resolved);
+    // Literal pieces and a plain string value stay; an int, and a string with
+    // a format, become ToString calls, the format passed as "%" + format.
+    // The leading text is the node's own; the parts follow it.
+    const std::vector<bool> converted = {true, false, false, false, true};
+    ASSERT_EQ(text->parts.size(), converted.size());
+    EXPECT_EQ(text->converted, converted);
+    for (size_t i = 0; i < text->parts.size(); ++i) {
+        INode* part = text->parts[i];
+        if (!converted[i]) {
+            EXPECT_NE(part->kind, kNodeFunctionCall) << i;
+            continue;
+        }
+        ASSERT_EQ(part->kind, kNodeFunctionCall) << i;
+        auto* call = static_cast<FunctionCallNode*>(part);
+        ASSERT_EQ(call->callee->kind, kNodeIndex);
+        auto* access = static_cast<IndexNode*>(call->callee);
+        EXPECT_EQ(access->mode, 1);
+        ASSERT_EQ(access->object->kind, kNodeVar);
+        EXPECT_EQ(std::string(NameOfId(static_cast<StringVarNode*>(access->member)->name)), "ToString");
+        if (i == 4) {
+            ASSERT_EQ(call->arguments.size(), 1u);
+            EXPECT_EQ(static_cast<StringNode*>(call->arguments[0])->text, "%x2");
+        } else {
+            EXPECT_TRUE(call->arguments.empty());
+        }
+    }
+}
+
 // Statements built by hand: the grammar writes no bare expression statement,
 // and a failing loop head must not leave its scope behind.
 TEST_F(BodyCheck, BlockReportsNonStatementsAndForRestoresScopes) {
@@ -116,8 +154,10 @@ TEST_F(BodyCheck, BlockReportsNonStatementsAndForRestoresScopes) {
     BlockNode block;
     block.statements.push_back(new IntNode(1, {}));
     block.statements.push_back(new BreakNode(false, {}));
+    block.statements.push_back(new ReturnNode(nullptr, false, {}));
     EXPECT_TRUE(block.Resolve(Context()));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"statement is not executable", "Can't break anything"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"statement is not executable", "Can't break anything",
+                                                    "Can't return anything"}));
 
     const size_t scopes = Context().symbolTables.size();
     ForNode loop;
