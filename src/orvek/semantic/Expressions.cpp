@@ -312,3 +312,43 @@ bool StringNode::Resolve(OrvekCompileContext& context) {
     }
     return true;
 }
+
+bool MapConstructor::Resolve(OrvekCompileContext& context) {
+    const bpType* outer = context.expectedType;
+    const bool fits = outer && outer->kind == kTypeClass && outer->nameId == kNameMap && outer->args.size() == 2;
+    if (keys.empty()) {
+        if (!fits) {
+            context.Error(this, "can't infer type of empty map");
+            return false;
+        }
+        keyType = outer->args[0];
+        valueType = outer->args[1];
+        type = bpType(kTypeClass, kNameMap, false);
+        type.args = {keyType, valueType};
+        return type.Resolve(context, this);
+    }
+    // The expected type may belong to a node that a nested check changes.
+    const bpType wanted = fits ? *outer : bpType();
+    for (INode* key : keys)
+        if (key && !key->Resolve(context)) return false;
+    for (INode* value : values)
+        if (value && !value->Resolve(context)) return false;
+    if (fits) {
+        keyType = wanted.args[0];
+        valueType = wanted.args[1];
+    } else {
+        keyType = keys.front() ? keys.front()->ResultType() : bpType();
+        valueType = !values.empty() && values.front() ? values.front()->ResultType() : bpType();
+    }
+    keyType.Resolve(context, this);
+    valueType.Resolve(context, this);
+    type = bpType(kTypeClass, kNameMap, false);
+    type.args = {keyType, valueType};
+    type.Resolve(context, this);
+    if (!type.classDef) return false;
+    for (INode* key : keys)
+        if (key) context.CheckConversion(&keyType, &key->ResultType(), key, false);
+    for (INode* value : values)
+        if (value) context.CheckConversion(&valueType, &value->ResultType(), value, false);
+    return true;
+}

@@ -522,6 +522,7 @@ public:
         DeleteNodes(keys);
         DeleteNodes(values);
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
