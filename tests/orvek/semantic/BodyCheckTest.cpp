@@ -2,6 +2,8 @@
 // nodes that checking leaves behind, and statements the grammar cannot write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CheckTestSupport.h"
 
 namespace {
@@ -165,6 +167,18 @@ TEST_F(BodyCheck, BlockReportsNonStatementsAndForRestoresScopes) {
     EXPECT_FALSE(loop.Resolve(Context()));
     EXPECT_EQ(Context().symbolTables.size(), scopes);
     EXPECT_TRUE(Context().statementStack.empty());
+}
+
+// Deep nesting meets the parser's depth limit or checks; it never exhausts
+// the stack. A long operator chain is as deep as it is long.
+TEST_F(BodyCheck, DeepNestingChecksWithoutExhaustingTheStack) {
+    std::string chain = "1";
+    for (int i = 0; i < 10000; ++i) chain += " + 1";
+    Declare("class C { void F() { int x = " + chain + "; } void G(bool b) { int y = b ? 1 : \"s\"; } }", true);
+    // The chain is operator calls, which are checked elsewhere; the method
+    // after it shows that checking went on.
+    const std::vector<std::string> messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "unexpected type string, expected int"), messages.end());
 }
 
 }  // namespace
