@@ -143,6 +143,7 @@ public:
     bool asFloat = false;
     IntNode() : INode(kNodeInt, {}, false) {}
     IntNode(int32_t v, SourceRange r) : INode(kNodeInt, r, false), value(v) {}
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
@@ -222,6 +223,7 @@ public:
     DefaultNode() : INode(kNodeDefault, {}, false) {}
     DefaultNode(bpType t, SourceRange r) : INode(kNodeDefault, r, false), type(std::move(t)) {}
     ~DefaultNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
@@ -240,6 +242,7 @@ public:
     StringNode() : INode(kNodeString, {}, false) {}
     StringNode(std::string t, SourceRange r) : INode(kNodeString, r, false), text(std::move(t)) {}
     ~StringNode() override { DeleteNodes(parts); }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -271,6 +274,7 @@ public:
     VarNode() : INode(kNodeVar, {}, false) {}
     VarNode(NameId n, SourceRange r, uint8_t m) : INode(kNodeVar, r, false), mode(m), name(n) {}
     ~VarNode() override { delete replacement; }
+    bool Resolve(OrvekCompileContext& context) override;
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -300,6 +304,7 @@ public:
           object(obj),
           member(mem) {}
     ~IndexNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     INode* InstanceNode() const override;
@@ -357,6 +362,7 @@ public:
     NewNode() : INode(kNodeNew, {}, false) {}
     explicit NewNode(SourceRange r) : INode(kNodeNew, r, false) {}
     ~NewNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -422,6 +428,7 @@ public:
         delete value;
         delete target;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -440,6 +447,7 @@ public:
         delete elseValue;
         delete condition;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -459,6 +467,7 @@ public:
         delete value;
         delete fallback;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -478,6 +487,7 @@ public:
         delete to;
         delete from;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -493,6 +503,7 @@ public:
     ArrayConstructor() : INode(kNodeArrayConstructor, {}, false) {}
     explicit ArrayConstructor(SourceRange r) : INode(kNodeArrayConstructor, r, false) {}
     ~ArrayConstructor() override { DeleteNodes(elements); }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -511,6 +522,7 @@ public:
         DeleteNodes(keys);
         DeleteNodes(values);
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -526,6 +538,7 @@ public:
     BlockNode() : INode(kNodeBlock, {}, true) {}
     explicit BlockNode(SourceRange r) : INode(kNodeBlock, r, true) {}
     ~BlockNode() override { DeleteNodes(statements); }
+    bool Resolve(OrvekCompileContext& context) override;
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -549,6 +562,7 @@ public:
         delete thenBlock;
         delete elseBlock;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -572,6 +586,7 @@ public:
         delete condition;
         delete body;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -598,6 +613,7 @@ public:
         delete step;
         delete body;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -621,6 +637,7 @@ public:
         delete collection;
         delete body;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -637,6 +654,7 @@ public:
     const bpType* valueType = nullptr;
     SwitchNode() : INode(kNodeSwitch, {}, true) {}
     ~SwitchNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
@@ -650,6 +668,7 @@ public:
     ReturnNode() : INode(kNodeReturn, {}, true) {}
     ReturnNode(INode* v, bool yield, SourceRange r) : INode(kNodeReturn, r, true), value(v), isYield(yield) {}
     ~ReturnNode() override { delete value; }
+    bool Resolve(OrvekCompileContext& context) override;
     bool AlwaysReturns() const override { return true; }
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
@@ -664,6 +683,7 @@ public:
     bool isYield = false;
     BreakNode() : INode(kNodeBreak, {}, true) {}
     BreakNode(bool yield, SourceRange r) : INode(kNodeBreak, r, true), isYield(yield) {}
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -674,6 +694,7 @@ public:
     INode* target = nullptr;
     ContinueNode() : INode(kNodeContinue, {}, true) {}
     explicit ContinueNode(SourceRange r) : INode(kNodeContinue, r, true) {}
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -701,6 +722,7 @@ public:
         delete type;
         delete initializer;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -714,6 +736,7 @@ public:
     BoxDescriptor* boxDescriptor = nullptr;
     int32_t decision = -1;
     IsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeIs) {}
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return SharedTypes::Bool(); }
     // Whether the test can be decided from the classes alone, and then its result.
     bool TryDecideStatically(bool& result) const;
@@ -728,6 +751,7 @@ public:
     bool unboxing = false;
     BoxDescriptor* boxDescriptor = nullptr;
     AsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeAs) {}
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;

@@ -1,6 +1,7 @@
 #include "orvek/treebuilder/CheckUnits.h"
 
 #include "orvek/OrvekParse.h"
+#include "orvek/semantic/Bodies.h"
 #include "orvek/semantic/Declarations.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/treebuilder/CompileSource.h"
@@ -65,7 +66,7 @@ int32_t CheckedUnits::LineOf(int32_t token) const {
     return tokenLines_[static_cast<size_t>(token)];
 }
 
-bool CheckedUnits::Build(const std::vector<UnitText>& texts) {
+bool CheckedUnits::Build(const std::vector<UnitText>& texts, bool checkBodies) {
     bool ok = true;
     for (const UnitText& text : texts) {
         // The tree builder's parse is gone when it returns; a parse of our own
@@ -103,5 +104,6 @@ bool CheckedUnits::Build(const std::vector<UnitText>& texts) {
         extensions.insert(extensions.end(), unit.extensions.begin(), unit.extensions.end());
     }
     DeclareUnits(*context_, classes, enums, extensions);
+    if (checkBodies) CheckBodies(*context_, classes);
     return true;
 }

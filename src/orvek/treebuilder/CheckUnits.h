@@ -34,8 +34,9 @@ public:
     int32_t LineOf(int32_t token) const;
 
     // False when a text has syntax errors (they are in the diagnostics and
-    // nothing is declared).
-    bool Build(const std::vector<UnitText>& texts);
+    // nothing is declared). With checkBodies the function bodies are checked
+    // after the declaration passes.
+    bool Build(const std::vector<UnitText>& texts, bool checkBodies = false);
 
 private:
     std::unique_ptr<OrvekCompileContext> context_;

@@ -2,8 +2,10 @@
 // units of one compilation (a line starting with "// unit" starts the next
 // unit). "// expect error: text" expects an error with exactly that text on
 // its line, "// expect error line N: text" one on line N; a file without
-// expectations must check clean. Diagnostics are compared as a multiset of
-// (line, text). Every file's classes, as the declaration passes leave them,
+// expectations must check clean. A file with a line "// check bodies" has
+// its function bodies checked too (names beyond locals and parameters, member
+// access and calls are not checked yet, so only such files opt in).
+// Diagnostics are compared as a multiset of (line, text). Every file's classes, as the declaration passes leave them,
 // must equal the golden beside it (NAME.orv.classes; QM_UPDATE_GOLDEN=1
 // rewrites them). No type resolution may fail without a diagnostic.
 #include <gtest/gtest.h>
@@ -43,6 +45,11 @@ std::vector<CheckCase> LoadCases() {
     return cases;
 }
 
+bool ChecksBodies(const std::string& source) {
+    static const std::regex marker(R"((^|\n)// check bodies\s*(\n|$))");
+    return std::regex_search(source, marker);
+}
+
 using Expectation = std::pair<int32_t, std::string>;
 
 std::vector<Expectation> ExpectedErrors(const std::string& source) {
@@ -80,7 +87,8 @@ TEST_P(CheckCorpus, Case) {
     std::vector<Expectation> actual;
     {
         CheckedUnits checked;
-        ASSERT_TRUE(checked.Build(SplitUnits(L"corpus", source))) << "syntax errors in " << c.path;
+        ASSERT_TRUE(checked.Build(SplitUnits(L"corpus", source), ChecksBodies(source)))
+            << "syntax errors in " << c.path;
         for (const Diagnostic& d : checked.Context().diagnostics)
             actual.emplace_back(checked.LineOf(d.first), d.message);
         EXPECT_EQ(checked.Context().silentFailures, 0) << "a type resolution failed without a diagnostic";

@@ -17,9 +17,9 @@ namespace orvektest {
 
 class CheckedSource : public testing::Test {
 protected:
-    void Declare(const std::string& source) {
+    void Declare(const std::string& source, bool checkBodies = false) {
         checked_ = std::make_unique<CheckedUnits>();
-        ASSERT_TRUE(checked_->Build({UnitText{L"source", source, 1}}));
+        ASSERT_TRUE(checked_->Build({UnitText{L"source", source, 1}}, checkBodies));
     }
     void SetUp() override {
         ResetFrontEnd();
