@@ -316,6 +316,7 @@ void InstallLuaScripting() {
         TGameControl* control = GetGameControl();
         if (!control) return false;
         TStandardPaths paths;
+        TLuaHost::SetMemoryLimit(int64_t(settings.scriptMemoryMB) << 20);
         if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false))) return false;
         // Hooks installed before (the script commands) find the state made.
         if (startBefore && !startBefore(settings)) return false;
