@@ -332,6 +332,7 @@ void InstallLuaScripting() {
         if (TGameControl* control = GetGameControl())
             if (control->GetLuaHost() == &LuaGameScriptHost()) control->SetLuaHost(nullptr);
         TLuaHost::Destroy();
+        TLuaHost::SetMemoryLimit(0);
     };
 
     TGameStartHooks& start = GameStartHooks();

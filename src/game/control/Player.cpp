@@ -509,6 +509,7 @@ void TPlayer::Shutdown(bool normalExit) {
     fLoader = nullptr;
     CloseGameContainers();
     SetGameDataFolders({});
+    TPictureIO::SetMaxPixels(0);
     for (SDL_GameController* controller : fControllers) SDL_GameControllerClose(controller);
     fControllers.clear();
     TQuillmoranGame* game = fGameControl ? fGameControl->TakeGame() : nullptr;
