@@ -9,7 +9,9 @@ endif()
 set(QM_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 if(QM_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Recoverable, so that a suppressed report (tools/sanitizers/) does not
+  # end the process; every other report still does (halt_on_error).
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fsanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(QM_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -17,6 +19,11 @@ elseif(QM_SANITIZE STREQUAL "thread")
 elseif(NOT QM_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QM_SANITIZE must be empty, 'address' or 'thread'")
 endif()
+
+# The sanitizers' defaults (reports that are not the project's) for every
+# test and fuzz executable; an object library so that the linker keeps them.
+add_library(qm_sanitizer_defaults OBJECT ${CMAKE_SOURCE_DIR}/tools/sanitizers/SanitizerDefaults.cpp)
+target_compile_definitions(qm_sanitizer_defaults PRIVATE QM_SANITIZER_DIR="${CMAKE_SOURCE_DIR}/tools/sanitizers")
 
 # qm_add_area(<area> [DEPS <targets...>] [FRONT <headers...>])
 # One static library per folder under src/, built from every .cpp in it (not
@@ -130,7 +137,8 @@ function(qm_add_test_area area)
   add_executable(${area}_tests ${srcs})
   target_include_directories(${area}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   qm_sees_whole_tree(${area}_tests)
-  target_link_libraries(${area}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${area}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
+    qm_sanitizer_defaults)
   target_compile_options(${area}_tests PRIVATE ${QM_WARNINGS})
   target_compile_definitions(${area}_tests PRIVATE
     QM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

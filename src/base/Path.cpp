@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
+#include "base/GameDataPath.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
@@ -300,6 +302,48 @@ bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relati
     out += rel;
     NormalizePath(out);
     return true;
+}
+
+namespace {
+
+// Guarded because preloader threads check picture paths while the main
+// thread may start another game.
+std::mutex gGameDataFoldersLock;
+std::vector<std::wstring> gGameDataFolders;
+
+}  // namespace
+
+void SetGameDataFolders(const std::vector<std::wstring>& folders) {
+    std::vector<std::wstring> normal;
+    for (std::wstring folder : folders) {
+        if (folder.empty()) continue;
+        NormalizePath(folder);
+        if (!IsSeparator(folder.back())) folder += L'\\';
+        normal.push_back(folder);
+    }
+    std::lock_guard<std::mutex> locker(gGameDataFoldersLock);
+    gGameDataFolders = std::move(normal);
+}
+
+bool CheckGameDataPath(const std::wstring& path, const wchar_t* what) {
+    std::wstring first;
+    {
+        std::lock_guard<std::mutex> locker(gGameDataFoldersLock);
+        if (gGameDataFolders.empty() || path.empty()) return true;
+        std::wstring normal = path;
+        NormalizePath(normal);
+        // An absolute path is let through only when it names a place inside
+        // one of the folders (the engine's own files in the user folder).
+        if (IsAbsolutePath(normal)) {
+            for (const std::wstring& folder : gGameDataFolders)
+                if (normal.size() > folder.size() && normal.compare(0, folder.size(), folder) == 0 &&
+                    StaysInsideFolder(normal.substr(folder.size())))
+                    return true;
+        }
+        first = gGameDataFolders.front();
+    }
+    std::wstring resolved;
+    return ResolveContainedPath(first, path, resolved, what);
 }
 
 // --- Folders -------------------------------------------------------------

@@ -317,6 +317,7 @@ void InstallLuaScripting() {
         TGameControl* control = GetGameControl();
         if (!control) return false;
         TStandardPaths paths;
+        TLuaHost::SetMemoryLimit(int64_t(settings.scriptMemoryMB) << 20);
         if (!TLuaHost::Create(control->GetGame(), paths.GetUserDataDir(), paths.GetDataDir(false))) return false;
         // A script that never returns still lets the player end.
         TLuaHost::SetInterruptCheck([] {
@@ -346,6 +347,7 @@ void InstallLuaScripting() {
         TLuaHost::Destroy();
         TLuaHost::SetInterruptCheck(nullptr);
         TLuaHost::SetExitHandler(nullptr);
+        TLuaHost::SetMemoryLimit(0);
     };
 
     TGameStartHooks& start = GameStartHooks();

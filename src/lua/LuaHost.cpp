@@ -1,7 +1,11 @@
 #include "lua/LuaHost.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -64,6 +68,69 @@ TLuaConditionRunner gConditionRunner;
 IScriptConditionRunner* gReplacedConditionRunner = nullptr;
 
 bool LogErrors() { return LogLevel.load(std::memory_order_relaxed) >= 0; }
+
+// A handler that fails every frame would fill the log with the same lines:
+// each error text is logged the first time and counted after that; the
+// counts are logged when the state goes.
+class TRepeatedErrors {
+public:
+    // True the first time key is seen. Past the table's size new keys are
+    // not remembered (and so always logged) rather than growing it.
+    bool First(const std::string& key) {
+        auto found = fCounts.find(key);
+        if (found != fCounts.end()) {
+            ++found->second;
+            return false;
+        }
+        if (fCounts.size() < kMaxKeys) fCounts.emplace(key, 1);
+        return true;
+    }
+    void LogAndClear() {
+        for (const auto& [key, count] : fCounts)
+            if (count > 1 && LogErrors())
+                LogMessage(0, L"The Lua error '%s' was logged once and repeated %d more times",
+                           UTF8StringToWide(key).c_str(), int32_t(std::min<int64_t>(count - 1, INT32_MAX)));
+        fCounts.clear();
+    }
+
+private:
+    static constexpr size_t kMaxKeys = 1024;
+    std::map<std::string, int64_t> fCounts;
+};
+TRepeatedErrors gRepeatedErrors;
+
+// Lua's allocations count against a cap, so that a script that allocates
+// without end fails with a Lua memory error instead of growing the player.
+struct TLuaMemory {
+    size_t used = 0;
+    size_t limit = 0;
+    bool reported = false;
+};
+TLuaMemory gMemory;
+std::atomic<int64_t> gMemoryLimit{TLuaHost::kDefaultMemoryLimit};
+
+void* LuaAllocate(void* context, void* block, size_t oldSize, size_t newSize) {
+    auto* memory = static_cast<TLuaMemory*>(context);
+    const size_t old = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        memory->used -= std::min(old, memory->used);
+        return nullptr;
+    }
+    if (newSize > old && (memory->used > memory->limit || newSize - old > memory->limit - memory->used)) {
+        if (!memory->reported) {
+            memory->reported = true;
+            if (LogErrors())
+                LogMessage(0, L"The Lua scripts reached their memory limit of %lld bytes; the allocation fails",
+                           int64_t(memory->limit));
+        }
+        return nullptr;
+    }
+    void* moved = std::realloc(block, newSize);
+    if (!moved) return nullptr;
+    memory->used = memory->used - std::min(old, memory->used) + newSize;
+    return moved;
+}
 
 // The text of an error value without running any script code.
 std::string ErrorText(lua_State* L, int index) {
@@ -383,8 +450,9 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
         }
     }
     if (lua_pcall(L, argumentCount, resultCount, handler) != LUA_OK) {
-        if (LogErrors()) {
-            std::wstring message = UTF8StringToWide(ErrorText(L, -1));
+        const std::string text = ErrorText(L, -1);
+        if (LogErrors() && gRepeatedErrors.First(std::string(name ? name : "(reference)") + ": " + text)) {
+            std::wstring message = UTF8StringToWide(text);
             if (name)
                 LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(), message.c_str());
             else
@@ -428,6 +496,12 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
         LogMessage(0, L"TLuaHost::Create: the Lua state could not be created");
         return false;
     }
+    // The standard allocator is realloc and free as well: the blocks made so
+    // far move over to the counting one.
+    gMemory = TLuaMemory{};
+    gMemory.limit = size_t(gMemoryLimit.load(std::memory_order_relaxed));
+    gMemory.used = size_t(lua_gc(L, LUA_GCCOUNT)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB));
+    lua_setallocf(L, LuaAllocate, &gMemory);
     lua_atpanic(L, LuaPanic);
     gInterrupted = false;
     gState = L;
@@ -473,6 +547,7 @@ void TLuaHost::Destroy() {
     if (!gState) return;
     lua_close(gState);
     gState = nullptr;
+    gRepeatedErrors.LogAndClear();
     gDataSet = nullptr;
     ILuaObjectHooks* replaced = gReplacedObjectHooks;
     gReplacedObjectHooks = nullptr;
@@ -483,6 +558,12 @@ void TLuaHost::Destroy() {
 }
 
 lua_State* TLuaHost::GetState() { return gState; }
+
+void TLuaHost::SetMemoryLimit(int64_t bytes) {
+    gMemoryLimit.store(bytes > 0 ? bytes : kDefaultMemoryLimit, std::memory_order_relaxed);
+}
+
+int64_t TLuaHost::GetMemoryLimit() { return gMemoryLimit.load(std::memory_order_relaxed); }
 
 TQuillmoran* TLuaHost::GetDataSet() { return gDataSet; }
 
@@ -584,8 +665,9 @@ bool TLuaHost::RunReference(int32_t reference, int32_t argumentCount) {
     int status = lua_pcall(L, argumentCount, LUA_MULTRET, handler);
     bool result = status == LUA_OK;
     if (!result && LogErrors()) {
-        std::wstring message = UTF8StringToWide(ErrorText(L, -1));
-        LogMessage(0, L"Failed to run reference in Lua: %s", message.c_str());
+        const std::string text = ErrorText(L, -1);
+        if (gRepeatedErrors.First("(reference): " + text))
+            LogMessage(0, L"Failed to run reference in Lua: %s", UTF8StringToWide(text).c_str());
     }
     LuaDebug::ProfilerCloseSample();
     if (result && lua_gettop(L) > functionIndex - 1) result = lua_toboolean(L, -1) != 0;
@@ -682,9 +764,13 @@ int LuaDebugError(lua_State* L) {
         message = ErrorText(L, 1);
     LuaDebug::BreakOnError(L, message.c_str());
     if (LogLevel.load(std::memory_order_relaxed) > 1) {
-        LogMessage(2, L"%s", UTF8StringToWide(message).c_str());
+        // The same message from the same call chain is one fault.
         luaL_traceback(L, L, nullptr, 1);
-        LogMessage(2, L"%s", UTF8ToWide(lua_tostring(L, -1)).c_str());
+        const char* traceback = lua_tostring(L, -1);
+        if (gRepeatedErrors.First(message + "\n" + (traceback ? traceback : ""))) {
+            LogMessage(2, L"%s", UTF8StringToWide(message).c_str());
+            LogMessage(2, L"%s", UTF8ToWide(traceback ? traceback : "").c_str());
+        }
     }
     return 0;
 }

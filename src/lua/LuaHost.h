@@ -7,7 +7,8 @@
 // Every engine call into Lua is protected: the global message handler
 // `debugfunc` reports the error (to the developer tools' hooks and the log
 // at info level, with a traceback) and the calling function logs its own
-// error line and answers false. No Lua error unwinds into engine code, and
+// error line and answers false. A hook or reference failing the same way
+// again (a handler called every frame) is counted, not logged again. No Lua error unwinds into engine code, and
 // every Run*/Call* function leaves the stack as it found it except where it
 // says that it hands results to its caller.
 #include <cstdint>
@@ -30,7 +31,14 @@ public:
     // debugerror and debugfunc; then collects the global names. An existing
     // state is closed first. False (logged) when no state can be made.
     static bool Create(TQuillmoran* dataSet, const std::wstring& userDataDir, const std::wstring& dataDir);
+    // Logs how often each error logged once was repeated.
     static void Destroy();
+    // The cap on the memory a state created from now on may take; an
+    // allocation beyond it fails as a Lua memory error, logged once per
+    // state. Values below 1 restore the default (1 GiB).
+    static constexpr int64_t kDefaultMemoryLimit = int64_t(1) << 30;
+    static void SetMemoryLimit(int64_t bytes);
+    static int64_t GetMemoryLimit();
     static lua_State* GetState();
     static TQuillmoran* GetDataSet();
     // True on the thread that created the state.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "FileTestSupport.h"
+#include "base/GameDataPath.h"
 
 namespace {
 
@@ -128,6 +129,36 @@ TEST(PathContainment, GameDataPathsStayInsideTheirFolder) {
             EXPECT_EQ(out, L"unchanged");
     }
     EXPECT_TRUE(log.Contains("Refused to open ../x: the path leaves its folder /games/quest")) << log.Text();
+}
+
+TEST(PathContainment, PathsFromGameDataAreCheckedAgainstTheGameFolders) {
+    // Nothing is refused while no game names its folders (tools, tests).
+    EXPECT_TRUE(CheckGameDataPath(L"/etc/passwd"));
+    SetGameDataFolders({L"/games/quest", L"/home/u/.local/share/Co/Quest/", L""});
+    const std::pair<std::wstring, bool> cases[] = {
+        {L"", true},
+        {L"pictures\\bg.png", true},
+        {L"fonts/../fonts/a.ttf", true},
+        {L"..\\..\\..\\etc\\passwd", false},
+        {L"pictures\\..\\..\\quest2\\a.png", false},
+        {L"/etc/passwd", false},
+        {L"\\etc\\passwd", false},
+        {L"C:\\Windows\\win.ini", false},
+        {L"/games/quest/sounds/a.ogg", true},
+        {L"\\games\\quest\\..\\other\\a.ogg", false},
+        {L"/games/questx/a.ogg", false},
+        {L"/games/quest", false},
+        {L"/home/u/.local/share/Co/Quest/Savegames/1.png", true},
+        {L"/home/u/.local/share/Co/Quest/../Other/1.png", false},
+    };
+    LogCapture log;
+    for (const auto& [path, ok] : cases)
+        EXPECT_EQ(CheckGameDataPath(path, L"read the picture"), ok) << std::string(path.begin(), path.end());
+    SetGameDataFolders({});
+    EXPECT_TRUE(
+        log.Contains("Refused to read the picture ../../../etc/passwd: the path leaves its folder /games/quest/"))
+        << log.Text();
+    EXPECT_TRUE(CheckGameDataPath(L"..\\x"));
 }
 
 TEST(PathFolders, MakeDirCreatesNestedAbsoluteFolders) {

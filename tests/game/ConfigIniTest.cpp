@@ -6,6 +6,7 @@
 
 #include "base/FileTestSupport.h"
 #include "game/control/ConfigIni.h"
+#include "game/control/PlayerSettings.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ TEST(ConfigIni, BadLinesAndValuesAreSkippedWithAWarning) {
     EXPECT_EQ(v.volumes[kGlobalVolume], 90);
     const std::string text = log.Text();
     EXPECT_TRUE(log.Contains("config.ini line 2: bad value 'MusicVolume = 101' skipped")) << text;
-    EXPECT_TRUE(log.Contains("line 5: malformed line, key '[Section]'")) << text;
-    EXPECT_TRUE(log.Contains("line 6: malformed line, key '='")) << text;
+    EXPECT_TRUE(log.Contains("config.ini line 5: malformed line skipped")) << text;
+    EXPECT_TRUE(log.Contains("config.ini line 6: malformed line skipped")) << text;
     EXPECT_TRUE(log.Contains("line 10: unknown key 'Colour'")) << text;
     SetLogLevel(3);
 }
@@ -93,12 +94,39 @@ TEST(ConfigIni, BadLinesAndValuesAreSkippedWithAWarning) {
 TEST(ConfigIni, SecretValuesNeverReachTheLog) {
     LogCapture log;
     SetLogLevel(3);
-    ParseText("SavegamePassword =\nMovieKey=\nPassword = Hunter2Q\nDevice = Hunter3Q\nSavegamePassword Hunter4Q\n");
-    // A line without '=' is reported by its number and first word only.
-    EXPECT_TRUE(log.Contains("line 5: malformed line, key 'SavegamePassword'")) << log.Text();
-    EXPECT_FALSE(log.Contains("Hunter4Q"));
-    EXPECT_TRUE(log.Contains("SavegamePassword"));
-    EXPECT_FALSE(log.Contains("Hunter2Q"));
+    ParseText("SavegamePassword =\nMovieKey=\nPassword = Hunter2Q\nDevice = Hunter3Q\nSavegamePassword Hunter4Q\n"
+              "SavegamePassword:Hunter5Q\nSavegamePassword\xC2\xA0Hunter6Q\nMovieKey:Hunter7Q = x\n"
+              "SavegamePassword\xC2\xA0Hunter8Q = y\n");
+    // A line that is not a key and a value is reported by its number only,
+    // whatever separator it was written with.
+    for (int line = 5; line <= 9; ++line)
+        EXPECT_TRUE(log.Contains("config.ini line " + std::to_string(line) + ": malformed line skipped"))
+            << line << log.Text();
+    for (const char* secret : {"Hunter2Q", "Hunter4Q", "Hunter5Q", "Hunter6Q", "Hunter7Q", "Hunter8Q"})
+        EXPECT_FALSE(log.Contains(secret)) << secret << log.Text();
+    EXPECT_TRUE(log.Contains("empty value of 'SavegamePassword'"));
+}
+
+TEST(ConfigIni, OutOfRangeValuesFallBackToTheDefaultWithAWarning) {
+    LogCapture log;
+    SetLogLevel(2);
+    const TConfigValues v = ParseText("Resolution = 99999999x99999999\nMaxPictureMegapixels = 0\n"
+                                      "ScriptMemoryMB = 15\nResolution = 16385x100\n");
+    EXPECT_FALSE(v.resolution.has_value());
+    EXPECT_FALSE(v.maxPictureMegapixels.has_value());
+    EXPECT_FALSE(v.scriptMemoryMB.has_value());
+    EXPECT_TRUE(log.Contains("line 1: bad value 'Resolution = 99999999x99999999' skipped")) << log.Text();
+    EXPECT_TRUE(log.Contains("line 4: bad value 'Resolution = 16385x100' skipped")) << log.Text();
+    const TPlayerSettings s = MakePlayerSettings(v, TPlayerOptions{});
+    EXPECT_EQ(s.width, 0);  // the game's own resolution
+    EXPECT_EQ(s.maxPictureMegapixels, 64);
+    EXPECT_EQ(s.scriptMemoryMB, 1024);
+    const TPlayerSettings set = MakePlayerSettings(
+        ParseText("Resolution = 16384x16384\nMaxPictureMegapixels = 4096\nScriptMemoryMB = 16\n"), TPlayerOptions{});
+    EXPECT_EQ(set.width, 16384);
+    EXPECT_EQ(set.maxPictureMegapixels, 4096);
+    EXPECT_EQ(set.scriptMemoryMB, 16);
+    SetLogLevel(3);
 }
 
 TEST(ConfigIni, TheUserFileOverridesTheProgramFile) {

@@ -339,6 +339,33 @@ TEST_F(ProjectLoaderTest, AGameThatCannotBeReadTakesTheInitFailurePath) {
     }
 }
 
+TEST_F(ProjectLoaderTest, AProjectOfANewerDataVersionPlaysWithAWarning) {
+    std::string text;
+    {
+        TQuillmoranGame game;
+        FillDemoGame(game);
+        TXMLStringWriter writer;
+        ASSERT_TRUE(WriteProjectElements(&game, &writer, nullptr) && writer.Finish());
+        text.assign(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
+                    size_t(writer.GetOutputBuffer().GetLength()));
+    }
+    const std::string current = "version=\"" + std::to_string(TQuillmoranGame::kCurrentVersion) + "\"";
+    const size_t at = text.find(current);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 200);
+    text.replace(at, current.size(), "version=\"" + std::to_string(TQuillmoranGame::kCurrentVersion + 1) + "\"");
+    UseProjectLoader();
+    WriteGame("game.qzt", text);
+    EXPECT_EQ(Run({}), kExitOk);
+    EXPECT_EQ(started, std::vector<std::string>{"Garden Quill Welcome"});
+    // Logged while the log is still in its first folder.
+    const std::string log =
+        ReadBytes(temp.OS("data/QuillmoranStudio/messages.log")) + ReadBytes(ToOSPathExact(lastPlayer->GetLogPath()));
+    EXPECT_TRUE(Has(log, "has data version " + std::to_string(TQuillmoranGame::kCurrentVersion + 1) +
+                             ", newer than the " + std::to_string(TQuillmoranGame::kCurrentVersion) +
+                             " this player knows"))
+        << log;
+}
+
 TEST_F(ProjectLoaderTest, WithoutAGameFileTheEmbeddedGameIsPlayed) {
     // The embedded game is built with the built-in password; a password the
     // user set for games of their own does not keep it closed.

@@ -250,4 +250,56 @@ TEST_F(TInterruptTest, ALongRunIsLoggedOnceWithItsScriptAndLine) {
     EXPECT_EQ(text.find("has been running"), text.rfind("has been running")) << text;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 }  // namespace
+
+TEST_F(THostTest, AHandlerFailingEveryFrameIsLoggedOnceThenCounted) {
+    TLogLevel level(2);
+    Run("function onFrame() local t = nil; return t.x end\n"
+        "function other(n) if n > 0 then error('other ' .. n) end end");
+    TScriptValue n;
+    n.SetInt(1);
+    for (int frame = 0; frame < 50; ++frame) EXPECT_FALSE(TLuaHost::CallHookFunction("onFrame", {}, {}));
+    // Another error, and the same error from another hook, are still logged.
+    EXPECT_FALSE(TLuaHost::CallHookFunction("other", {&n}, {}));
+    n.SetInt(2);
+    EXPECT_FALSE(TLuaHost::CallHookFunction("other", {&n}, {}));
+    std::string log = fLog.Text();
+    EXPECT_EQ(Occurrences(log, "Failed to execute hook function 'onFrame'"), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "attempt to index a nil value"), 2u) << log;  // the handler's line and the hook's
+    EXPECT_EQ(Occurrences(log, "stack traceback:"), 3u) << log;
+    EXPECT_EQ(Occurrences(log, "Failed to execute hook function 'other'"), 2u) << log;
+    TLuaHost::Destroy();
+    log = fLog.Text();
+    EXPECT_NE(log.find("was logged once and repeated 49 more times"), std::string::npos) << log;
+    // A new state starts counting afresh.
+    ASSERT_TRUE(TLuaHost::Create(fDataSet.get(), L"", L""));
+    Run("function onFrame() error('again') end");
+    EXPECT_FALSE(TLuaHost::CallHookFunction("onFrame", {}, {}));
+    EXPECT_EQ(Occurrences(fLog.Text(), "Failed to execute hook function 'onFrame'"), 2u);
+}
+
+TEST_F(THostTest, ScriptMemoryIsCappedWithALuaMemoryErrorLoggedOnce) {
+    EXPECT_EQ(TLuaHost::GetMemoryLimit(), int64_t(1) << 30);
+    TLuaHost::SetMemoryLimit(16 << 20);
+    ASSERT_TRUE(TLuaHost::Create(fDataSet.get(), L"", L""));
+    L = TLuaHost::GetState();
+    TLuaHost::SetMemoryLimit(0);
+    EXPECT_EQ(TLuaHost::GetMemoryLimit(), TLuaHost::kDefaultMemoryLimit);
+    const std::string grow = "local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1000) .. i end";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // pcall inside the script sees the memory error as any other error.
+        EXPECT_EQ(Eval("select(2, pcall(function() " + grow + " end))"), "not enough memory");
+        EXPECT_FALSE(TLuaHost::RunString(grow, "=grow"));
+    }
+    EXPECT_EQ(Occurrences(fLog.Text(), "reached their memory limit of 16777216 bytes"), 1u) << fLog.Text();
+    // The garbage is collected and the state goes on working.
+    EXPECT_EQ(Eval("#string.rep('y', 1 << 20)"), "1048576");
+    lua_gc(L, LUA_GCCOLLECT);
+    EXPECT_LT(lua_gc(L, LUA_GCCOUNT), 4 << 10);
+}

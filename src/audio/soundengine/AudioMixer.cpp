@@ -301,9 +301,14 @@ void AudioEffect::Apply() {
 
 AudioMixer* CreateAudioMixerOrEffect(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet) {
     AudioMixer* mixer = nullptr;
-    auto typeIt = value.IsObject() ? value.FindMember("type") : value.MemberEnd();
-    const bool effect = value.IsObject() && typeIt != value.MemberEnd() && typeIt->value.IsString() &&
-                        std::string(typeIt->value.GetString()) == "effect";
+    // Member iterators exist only for objects: asking a number or an array
+    // for its end computes a pointer from its value bits.
+    bool effect = false;
+    if (value.IsObject()) {
+        auto typeIt = value.FindMember("type");
+        effect = typeIt != value.MemberEnd() && typeIt->value.IsString() &&
+                 std::string(typeIt->value.GetString()) == "effect";
+    }
     if (effect) {
         mixer = new AudioEffect;
     } else {

@@ -142,9 +142,14 @@ void MixBus::ReadJson(const rapidjson::Value& value, const TObjectList& linked, 
             for (const rapidjson::Value& item : tracksIt->value.GetArray()) {
                 auto track = std::make_unique<BlendTrack>();
                 track->link = ReadValueLink(item, linked, dataSet, false);
-                auto entriesIt = item.IsObject() ? item.FindMember("c") : item.MemberEnd();
-                if (item.IsObject() && entriesIt != item.MemberEnd() && entriesIt->value.IsArray()) {
-                    for (const rapidjson::Value& c : entriesIt->value.GetArray()) {
+                // Only an object has member iterators (see CreateAudioMixerOrEffect).
+                const rapidjson::Value* entries = nullptr;
+                if (item.IsObject()) {
+                    auto entriesIt = item.FindMember("c");
+                    if (entriesIt != item.MemberEnd() && entriesIt->value.IsArray()) entries = &entriesIt->value;
+                }
+                if (entries) {
+                    for (const rapidjson::Value& c : entries->GetArray()) {
                         if (!c.IsObject()) continue;
                         auto number = [&c](const char* key) {
                             auto it = c.FindMember(key);

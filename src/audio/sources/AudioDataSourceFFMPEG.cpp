@@ -170,12 +170,14 @@ bool AudioDataSourceFFMPEG::ConvertFrame() {
         formatCode = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         fOutputFixed = true;
     }
-    AVChannelLayout inLayout;
+    // Copying a layout releases the destination first: both start zeroed so
+    // that nothing the stack held is freed.
+    AVChannelLayout inLayout = {};
     if (fFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || fFrame->ch_layout.nb_channels <= 0)
         av_channel_layout_default(&inLayout, std::max(fFrame->ch_layout.nb_channels, 1));
-    else
-        av_channel_layout_copy(&inLayout, &fFrame->ch_layout);
-    AVChannelLayout outLayout;
+    else if (av_channel_layout_copy(&inLayout, &fFrame->ch_layout) < 0)
+        return false;
+    AVChannelLayout outLayout = {};
     av_channel_layout_default(&outLayout, channels);
     // A stream may change its layout or rate midway: the resampler must
     // never read more planes or samples than the frame holds.
@@ -200,10 +202,12 @@ bool AudioDataSourceFFMPEG::ConvertFrame() {
             }
             swr_free(&fResampler);
             av_channel_layout_uninit(&inLayout);
+            av_channel_layout_uninit(&outLayout);
             return false;
         }
     }
     av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
     // Room for everything the frame and the resampler's delay give, so that
     // nothing converted is dropped.
     int room = swr_get_out_samples(fResampler, fFrame->nb_samples);

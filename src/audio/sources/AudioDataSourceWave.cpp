@@ -82,8 +82,8 @@ bool AudioDataSourceWave::Open(const uint8_t* bytes, int64_t length) {
         floatSamples = Le16(bytes + fmt + 24) == kFormatFloat;
     if (channelCount == 0 || rate == 0 || rate > 0x7FFFFFFF || bits / 8 == 0) {
         if (LogLevel >= 0)
-            LogMessage(0, L"Error: wave file with %d channels, %d Hz, %d bits cannot be played\n",
-                       static_cast<int32_t>(channelCount), static_cast<int32_t>(rate), static_cast<int32_t>(bits));
+            LogMessage(0, L"Error: wave file with %d channels, %u Hz, %d bits cannot be played\n",
+                       static_cast<int32_t>(channelCount), rate, static_cast<int32_t>(bits));
         return false;
     }
     uint32_t dataSize = 0;

@@ -489,7 +489,8 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
     const std::wstring tmpPath = path + L".tmp";
     TOutput out;
     if (!out.Open(tmpPath)) {
-        LogFailure(op, path, L"the temporary file " + tmpPath + L" cannot be created");
+        const int error = errno;
+        LogFailure(op, path, L"the temporary file " + tmpPath + L" cannot be created: " + SystemErrorTextWide(error));
         return false;
     }
     auto fail = [&](const std::wstring& step) {

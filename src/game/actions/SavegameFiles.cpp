@@ -4,10 +4,12 @@
 #include "game/control/ScriptHost.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "base/BaseFile.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "base/SystemError.h"
 #include "base/Path.h"
 #include "base/StandardPaths.h"
 #include "base/Thread.h"
@@ -129,7 +131,16 @@ bool WriteSavegameFile(bool bookmark, int32_t slot, const std::string& stateXml,
     const std::wstring path = SavegameFilePath(bookmark, slot);
     if (written) {
         const std::wstring& folder = GetSavegameFolder();
-        written = (DirExists(folder) || MakeDir(folder, 511)) && BuildComposedFile(builder, 0, path, password);
+        if (!DirExists(folder) && !MakeDir(folder, 511)) {
+            const int error = errno;
+            if (LogLevel >= 0)
+                LogMessage(0, L"SaveGame: the savegame folder %s cannot be created: %s", ShownPath(folder).c_str(),
+                           SystemErrorTextWide(error).c_str());
+            written = false;
+        } else {
+            // Names the file and why it could not be written.
+            written = BuildComposedFile(builder, 0, path, password);
+        }
     }
     if (!written && LogLevel > 0) LogMessage(1, L"SaveGame: Write to disk failed");
     if (!thumbnail.empty()) DeleteTemporaryFiles();

@@ -115,6 +115,22 @@ void Warn(const std::wstring& name, int line, const wchar_t* what, const std::ws
         LogMessage(1, L"ReadConfigIni: %s line %d: %s '%s' skipped", name.c_str(), line, what, text.c_str());
 }
 
+// A line that is not a key and a value may be a secret with a mistyped
+// separator ("SavegamePassword:...", a non-breaking space): only its number
+// is logged.
+void WarnLine(const std::wstring& name, int line, const wchar_t* what) {
+    if (LogLevel > 0) LogMessage(1, L"ReadConfigIni: %s line %d: %s skipped", name.c_str(), line, what);
+}
+
+// Key names are letters, digits and '_'; anything else in a key means the
+// line was not written as a key and a value.
+bool IsKeyName(const std::wstring& key) {
+    for (wchar_t c : key)
+        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'))
+            return false;
+    return true;
+}
+
 // Applies one key; false when the value does not suit the key.
 bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v, bool& known) {
     known = true;
@@ -153,6 +169,15 @@ bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v,
         int32_t w = 0, h = 0;
         if (!ParseWindowResolution(value, w, h)) return false;
         v.resolution = value;
+    } else if (SameKey(key, L"MaxPictureMegapixels")) {
+        int32_t megapixels = 0;
+        if (!ParseInt(value, megapixels) || megapixels < 1 || megapixels > kMaxPictureMegapixels) return false;
+        v.maxPictureMegapixels = megapixels;
+    } else if (SameKey(key, L"ScriptMemoryMB")) {
+        int32_t megabytes = 0;
+        if (!ParseInt(value, megabytes) || megabytes < kMinScriptMemoryMB || megabytes > kMaxScriptMemoryMB)
+            return false;
+        v.scriptMemoryMB = megabytes;
     } else if (SameKey(key, L"Brightness")) {
         double b = 0;
         if (!ParseReal(value, b)) return false;
@@ -214,20 +239,15 @@ void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigV
         bool malformed = false;
         const std::wstring key = SplitKeyValue(line, value, malformed);
         if (malformed) {
-            // Only the first word: the rest may be a secret's value written
-            // without its '='.
-            std::wstring shown;
-            FromUTF8(shown, line.c_str());
-            shown = Trim(shown);
-            const size_t space = shown.find_first_of(L" \t");
-            if (space != std::wstring::npos) shown.erase(space);
-            Warn(name, number, L"malformed line, key", shown);
+            WarnLine(name, number, L"malformed line");
             continue;
         }
         if (key.empty()) continue;
         bool known = true;
         if (Apply(key, value, values, known)) continue;
-        if (!known) {
+        if (!known && !IsKeyName(key)) {
+            WarnLine(name, number, L"malformed line");
+        } else if (!known) {
             Warn(name, number, L"unknown key", key);
         } else if (IsSecretKey(key)) {
             // The value of a secret never reaches the log.

@@ -8,6 +8,8 @@
 // values replace the first's. A line that is not a key and a value, an
 // unknown key and a value that does not suit its key are skipped with a
 // warning naming the file and the line; the rest of the file still counts.
+// A line that is not a key and a value is named by its number only: it may
+// hold a secret written with the wrong separator.
 //
 // At a normal exit the five volumes are written back into the user folder's
 // file as "MusicVolume = %d" and the like: the volume lines are replaced in
@@ -51,7 +53,15 @@ struct TConfigValues {
     std::optional<std::wstring> savegamePassword;  // SavegamePassword
     std::optional<std::wstring> movieKey;          // MovieKey
     std::optional<double> scriptWarnSeconds;       // ScriptWarnSeconds: a script running longer is logged
+    // MaxPictureMegapixels: the largest picture decoded, in Mi pixels
+    std::optional<int32_t> maxPictureMegapixels;
+    std::optional<int32_t> scriptMemoryMB;  // ScriptMemoryMB: the cap on the Lua state's memory
 };
+
+// The ranges of the two limits; a value outside is skipped as a bad value.
+constexpr int32_t kMaxPictureMegapixels = 4096;
+constexpr int32_t kMinScriptMemoryMB = 16;
+constexpr int32_t kMaxScriptMemoryMB = 65536;
 
 // Reads one config file over values (what it sets replaces what was there).
 // False when there is no such file; a file that exists but cannot be read is

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "audio/manager/SoundInterface.h"
+#include "base/GameDataPath.h"
 #include "base/BaseFile.h"
 #include "base/DebugLink.h"
 #include "base/Format.h"
@@ -276,6 +277,7 @@ void TPlayer::ReportInitFailure() {
 void TPlayer::ApplySettings() {
     fSettings = MakePlayerSettings(fConfig, fOptions);
     SetLogLevel(fSettings.logLevel);
+    TPictureIO::SetMaxPixels(int64_t(fSettings.maxPictureMegapixels) << 20);
 }
 
 bool TPlayer::ConnectDebugger(const std::wstring& address) {
@@ -395,6 +397,9 @@ TPlayer::EInit TPlayer::Init() {
         TStandardPaths paths;
         fUserConfigPath = WithSeparator(paths.GetUserDataDir()) + L"config.ini";
         NormalizePath(fUserConfigPath);
+        // From here on a path from game data stays inside the game's folder,
+        // or names the engine's own files in the user and program folders.
+        SetGameDataFolders({fGameFile.folder, paths.GetUserDataDir(), fProgramDir});
     }
     ReadConfigIni(fUserConfigPath, fConfig);
     ApplySettings();
@@ -514,6 +519,8 @@ void TPlayer::Shutdown(bool normalExit) {
     if (fLoader) fLoader->CloseGame();
     fLoader = nullptr;
     CloseGameContainers();
+    SetGameDataFolders({});
+    TPictureIO::SetMaxPixels(0);
     for (SDL_GameController* controller : fControllers) SDL_GameControllerClose(controller);
     fControllers.clear();
     TQuillmoranGame* game = fGameControl ? fGameControl->TakeGame() : nullptr;

@@ -94,7 +94,10 @@ bool ParseLogLevelName(const std::wstring& text, int32_t& out) {
 bool ParseWindowResolution(const std::wstring& text, int32_t& width, int32_t& height) {
     int w = 0;
     int h = 0;
-    if (!ParseResolution(text, w, h) || w <= 0 || h <= 0) return false;
+    // A window side beyond what any display or texture reaches cannot be
+    // opened: such a stored value must fall back, not stop the start.
+    constexpr int kMaxSide = 16384;
+    if (!ParseResolution(text, w, h) || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
     width = w;
     height = h;
     return true;

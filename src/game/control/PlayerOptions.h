@@ -30,7 +30,7 @@ const wchar_t* GraphicsDeviceName(EGraphicsDevice device);
 // for anything else.
 bool ParseLogLevelName(const std::wstring& text, int32_t& out);
 
-// "<width>x<height>" with positive numbers; false for anything else.
+// "<width>x<height>" with numbers from 1 to 16384; false for anything else.
 bool ParseWindowResolution(const std::wstring& text, int32_t& width, int32_t& height);
 
 // What the command line asked for. Options with a value are empty when they

@@ -35,6 +35,8 @@ TPlayerSettings MakePlayerSettings(const TConfigValues& config, const TPlayerOpt
     if (config.password) s.containerPassword = *config.password;
     if (config.savegamePassword) s.savegamePassword = *config.savegamePassword;
     if (config.movieKey) s.movieKey = *config.movieKey;
+    if (config.maxPictureMegapixels) s.maxPictureMegapixels = *config.maxPictureMegapixels;
+    if (config.scriptMemoryMB) s.scriptMemoryMB = *config.scriptMemoryMB;
 
     if (options.window) s.fullscreen = false;
     if (options.resizeable) s.resizeable = true;

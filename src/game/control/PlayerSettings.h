@@ -39,6 +39,8 @@ struct TPlayerSettings {
     std::wstring containerPassword = kDefaultContainerPassword;
     std::wstring savegamePassword = kDefaultSavegamePassword;
     std::wstring movieKey = kDefaultMovieKey;
+    int32_t maxPictureMegapixels = 64;
+    int32_t scriptMemoryMB = 1024;
 };
 
 // The settings for the given config values and options. An option value that

@@ -99,6 +99,13 @@ bool TProjectGameLoader::OpenGame(const TGameFile& file, const TPlayerSettings& 
                        ShownPath(file.path).c_str());
         return false;
     }
+    // A project from a newer editor still plays; its savegames would not
+    // load in this player (they are refused by version).
+    if (version > TQuillmoranGame::kCurrentVersion && LogLevel > 0)
+        LogMessage(1,
+                   L"The project %s has data version %d, newer than the %d this player knows; what it does not know "
+                   L"is left out",
+                   ShownPath(name).c_str(), version, TQuillmoranGame::kCurrentVersion);
     if (!ReadKeptGameObject(game)) return false;
 
     const TQulObjRef gameObject = game->GetGameObject();

@@ -76,6 +76,17 @@ void RemoveTextComponentHook(TEntity entity) {
 
 // ---------------------------------------------------------------- lip sync
 
+bool ExtractAppendedLipSync(const std::string& bytes, std::string& text) {
+    if (bytes.size() < 2) return false;
+    // The text sits between the last zero byte before the final byte and
+    // that final byte.
+    size_t zero = bytes.size() - 2;
+    while (zero > 0 && bytes[zero] != '\0') --zero;
+    if (bytes[zero] != '\0') return false;
+    text = bytes.substr(zero + 1, bytes.size() - 1 - (zero + 1));
+    return true;
+}
+
 void ParseLipSync(const std::string& text, TLipSyncList& out) {
     std::wstring wide;
     FromUTF8(wide, text.c_str());
@@ -160,13 +171,7 @@ void TSText::LoadLipSync() {
     if (AreContainersEnabled()) {
         if (!services.HasAppendedLipSync(SpeechPath)) return;
         std::string bytes;
-        if (!services.ReadFile(SpeechPath, bytes) || bytes.size() < 2) return;
-        // The text sits between the last zero byte before the final byte
-        // and that final byte.
-        size_t zero = bytes.size() - 2;
-        while (zero > 0 && bytes[zero] != '\0') --zero;
-        if (bytes[zero] != '\0') return;
-        lipText = bytes.substr(zero + 1, bytes.size() - 1 - (zero + 1));
+        if (!services.ReadFile(SpeechPath, bytes) || !ExtractAppendedLipSync(bytes, lipText)) return;
     } else {
         std::wstring path = MakeNativePath(SpeechPath + L".tsv");
         NormalizePath(path);

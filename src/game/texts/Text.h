@@ -40,6 +40,10 @@ inline constexpr double kTextMsPerCharacter = 130.0;
 // lines without a tab are skipped): shapes 'A' to 'H' give 0 to 7, 'X' 8,
 // digits 0 to 9.
 void ParseLipSync(const std::string& text, TLipSyncList& out);
+// The lip-sync text appended to a speech file in a container: the bytes
+// between the last zero byte before the final byte and that final byte.
+// False when there is no such zero byte.
+bool ExtractAppendedLipSync(const std::string& bytes, std::string& text);
 
 class TSText {
 public:

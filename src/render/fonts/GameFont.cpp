@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/GameDataPath.h"
 #include "base/Log.h"
+#include "base/Path.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
 #include "data/game/GameNames.h"
@@ -35,6 +37,13 @@ void LogFaceFailure(const TQulObjRef& object, const std::wstring& path) {
     if (LogLevel >= 0)
         LogMessage(0, L"Failed to create Freetype font '%s' (id: %d) with font file '%s'", FontName(object).c_str(),
                    object.GetObjectKey().id, path.c_str());
+}
+
+// The font file a font object names; empty (so that opening fails) when the
+// path leaves the game's folder.
+std::wstring GameFontPath(const TQulObjRef& settings) {
+    std::wstring path = settings.GetPath(NameId::FontTrueTypeFontPath);
+    return CheckGameDataPath(path, L"open the font") ? path : std::wstring();
 }
 
 // A multiresolution draw queued for the frame's end; null when the game
@@ -154,7 +163,7 @@ TCFont::~TCFont() {
 bool TCFont::OpenFace(bool withSubFonts) {
     if (!face) face = std::make_unique<TFreetypeFont>();
     auto open = [](TFreetypeFont& f, const TQulObjRef& settings) {
-        return f.Open(settings.GetPath(NameId::FontTrueTypeFontPath), settings.GetFloat(NameId::FontSize),
+        return f.Open(GameFontPath(settings), settings.GetFloat(NameId::FontSize),
                       uint32_t(settings.GetInt(NameId::FontColor)), settings.GetBool(NameId::FontBorder),
                       settings.GetFloat(NameId::FontBorderSize), uint32_t(settings.GetInt(NameId::FontBorderColor)),
                       settings.GetBool(NameId::FontShadow), settings.GetPoint(NameId::FontShadowOffset),
@@ -603,7 +612,7 @@ void DrawQueuedTexts() {
             if (!font || !font->face) continue;
             const TQulObjRef& settings = font->object;
             TFaceSettings wanted;
-            wanted.path = settings.GetPath(NameId::FontTrueTypeFontPath);
+            wanted.path = GameFontPath(settings);
             wanted.size = settings.GetFloat(NameId::FontSize);
             wanted.colour = uint32_t(settings.GetInt(NameId::FontColor));
             wanted.border = settings.GetBool(NameId::FontBorder);

@@ -1,9 +1,11 @@
 #include "render/pictures/Picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/GameDataPath.h"
 #include "base/BaseFile.h"
 #include "base/File.h"
 #include "base/Format.h"
@@ -24,6 +26,10 @@ constexpr int32_t kMaxPictureSide = 100000;
 // Pixel buffers are addressed with 32-bit byte counts; the block rounds up to
 // whole MiB on top.
 constexpr int64_t kMaxPictureBytes = 0x7FFFFFFFLL - (1LL << 20);
+// A small file may declare a huge picture (a compression bomb): decoding it
+// would take gigabytes and stall the frame for seconds, so the decoded size
+// has a settable cap.
+std::atomic<int64_t> gMaxPicturePixels{TPictureIO::kDefaultMaxPixels};
 
 TMutex& PictureListLock() {
     static TMutex lock;
@@ -158,6 +164,11 @@ bool LoadPictureFile(TPictureIO& picture, const std::wstring& path, int mode) {
     TStopWatch watch;
     picture.SetPath(TCountedString::FromCString(ToUTF8(path).c_str()));
     if (picture.failed || picture.IsPathEmpty()) return false;
+    if (!CheckGameDataPath(path, L"read the picture")) {
+        picture.failed = true;
+        picture.ListPicture();
+        return false;
+    }
     TPictureRenderer* renderer = GetPictureRenderer();
     if (!picture.owner && renderer) picture.owner = renderer->GetMemoryBlock();
     if (mode == 0 && picture.UseCachedTexture()) return true;
@@ -272,7 +283,8 @@ bool TPictureIO::AllocPixels(bool alpha) {
     const int32_t height = int32_t(GetHeight());
     const int32_t bpp = alpha ? 4 : 3;
     const int64_t needed = int64_t(width) * int64_t(height) * bpp;
-    if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide || needed > kMaxPictureBytes) {
+    if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide || needed > kMaxPictureBytes ||
+        int64_t(width) * height > gMaxPicturePixels.load(std::memory_order_relaxed)) {
         std::wstring path = GetPath().ToWide();
         LogMessage(1, L"Image size of %s is invalid", path.c_str());
         return false;
@@ -321,9 +333,15 @@ TPoint TPictureIO::OpenForPreload(const std::wstring& path) {
     if (!utf8.Equals(GetPath())) SetPath(utf8);
     if (failed || IsPathEmpty()) return {-1, -1};
     if (file) return {int32_t(GetWidth()), int32_t(GetHeight())};
+    if (!CheckGameDataPath(path, L"read the picture")) {
+        failed = true;
+        ListPicture();
+        return {-1, -1};
+    }
     file = std::make_unique<TFile>();
     if (LogLevel > 2) LogMessage(3, L"loading image '%s'", path.c_str());
     if (ReadHeader(*file, codec)) return {int32_t(GetWidth()), int32_t(GetHeight())};
+    LogMessage(1, L"Error reading header from image %s", GetFullName(path).c_str());
     CloseReader();
     failed = true;
     ListPicture();
@@ -609,3 +627,9 @@ void TPictureIO::ResetAll() {
 }
 
 void TPictureIO::SetCacheKeyWithFileTime(bool on) { gCacheKeyWithFileTime = on; }
+
+void TPictureIO::SetMaxPixels(int64_t pixels) {
+    gMaxPicturePixels.store(pixels > 0 ? pixels : kDefaultMaxPixels, std::memory_order_relaxed);
+}
+
+int64_t TPictureIO::GetMaxPixels() { return gMaxPicturePixels.load(std::memory_order_relaxed); }

@@ -127,6 +127,12 @@ public:
     // --- process-wide
     static void ResetAll();
     static void SetCacheKeyWithFileTime(bool on);
+    // The most pixels a picture may decode to; larger ones are refused as an
+    // invalid size before any pixel memory is taken. Values below 1 restore
+    // the default (64 Mi pixels, 8192 x 8192).
+    static constexpr int64_t kDefaultMaxPixels = int64_t(64) << 20;
+    static void SetMaxPixels(int64_t pixels);
+    static int64_t GetMaxPixels();
     // How many pictures the picture list holds (for tests and statistics).
     static int32_t GetListedCount();
 

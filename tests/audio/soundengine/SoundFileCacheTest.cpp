@@ -1,8 +1,13 @@
 #include "audio/soundengine/SoundFileCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "audio/AudioTestSupport.h"
+#include "base/FileTestSupport.h"
+#include "base/GameDataPath.h"
+#include "base/Path.h"
+#include "base/Utf8.h"
 #include "data/files/MemoryFile.h"
 
 using soundengine::SoundFileCache;
@@ -16,6 +21,24 @@ std::string MakeFile(const std::string& name, size_t size) {
     std::vector<uint8_t> bytes(size, uint8_t(name[0]));
     EXPECT_TRUE(audiotest::WriteBytes(path, bytes));
     return path;
+}
+
+TEST(SoundFileCacheTest, OpensOnlyFilesInsideTheGameFolders) {
+    SoundFileCache cache;
+    const std::string inside = MakeFile("inside.bin", 10);
+    const std::string folder = inside.substr(0, inside.rfind('/'));
+    const std::string outside = MakeFile("outside.bin", 10);
+    SetGameDataFolders({UTF8ToWide((folder + "/game").c_str())});
+    ::mkdir((folder + "/game").c_str(), 0755);
+    const std::vector<uint8_t> bytes(10, 'g');
+    ASSERT_TRUE(audiotest::WriteBytes(folder + "/game/in.bin", bytes));
+    LogCapture log;
+    EXPECT_NE(cache.Acquire(folder + "/game/in.bin"), nullptr);
+    EXPECT_EQ(cache.Acquire(outside), nullptr);
+    EXPECT_EQ(cache.Acquire(folder + "/game/../outside.bin"), nullptr);
+    SetGameDataFolders({});
+    EXPECT_TRUE(log.Contains("Refused to play the sound " + outside)) << log.Text();
+    EXPECT_NE(cache.Acquire(outside), nullptr);
 }
 
 TEST(SoundFileCacheTest, SharesAFileByPathUntilEveryReferenceIsGone) {

@@ -188,6 +188,8 @@ TEST(WaveSource, RefusesBrokenFilesWithMessages) {
     zeroChannels.channels = 0;
     WavFormat zeroRate;
     zeroRate.rate = 0;
+    WavFormat hugeRate;  // above the signed range: the message shows it as stored
+    hugeRate.rate = 0x80000001u;
     WavFormat zeroBits;
     zeroBits.bits = 4;
     std::vector<uint8_t> fmtTooShort = good;
@@ -199,6 +201,7 @@ TEST(WaveSource, RefusesBrokenFilesWithMessages) {
         {"not a wave", notWave, "RIFF file but not a wave file"},
         {"zero channels", BuildWav(zeroChannels, samples), "0 channels"},
         {"zero rate", BuildWav(zeroRate, samples), "0 Hz"},
+        {"rate beyond the signed range", BuildWav(hugeRate, samples), "with 1 channels, 2147483649 Hz"},
         {"zero-width samples", BuildWav(zeroBits, samples), "4 bits"},
         {"short fmt", fmtTooShort, nullptr},
     };

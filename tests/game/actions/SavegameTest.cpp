@@ -146,7 +146,20 @@ TEST_F(SavegameTest, AFailedWriteIsReportedAndKeepsThePreviousFile) {
     LogCapture log;
     EXPECT_FALSE(WriteSavegameFile(true, 1, "<SaveGame>changed</SaveGame>", kDefaultSavegamePassword));
     EXPECT_TRUE(log.Contains("SaveGame: Write to disk failed"));
+    // The message says why.
+    EXPECT_TRUE(log.Contains("bookmark01.dat.tmp cannot be created: Is a directory")) << log.Text();
     EXPECT_EQ(ReadBytes(Folder() + "/bookmark01.dat"), before);
+}
+
+TEST_F(SavegameTest, ASavegameFolderThatCannotBeMadeIsReportedWithItsReason) {
+    // A file stands where the folder's parent would be: MakeDir finds "blocked" taken.
+    WriteBytes(dir.OS("blocked"), "x");
+    SetSavegameFolder(dir.Engine("blocked/Savegames"));
+    LogCapture log;
+    EXPECT_FALSE(WriteSavegameFile(true, 1, "<SaveGame/>", kDefaultSavegamePassword));
+    EXPECT_TRUE(log.Contains("the savegame folder " + dir.OS("blocked/Savegames") + " cannot be created: File exists"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("SaveGame: Write to disk failed"));
 }
 
 TEST_F(SavegameTest, TheDisplayNameIsTheSceneAndTheLocalTime) {

@@ -7,6 +7,7 @@
 
 #include "../pictures/PictureTestSupport.h"
 #include "base/FileTestSupport.h"
+#include "base/GameDataPath.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "render/fonts/GameFont.h"
@@ -236,6 +237,17 @@ TEST_F(BitmapFontTest, TrueTypeSettingsChangesReopenTheFace) {
     font.SetPath(NameId::FontTrueTypeFontPath, L"/nonexistent/font.ttf");
     EXPECT_TRUE(log.Contains("Failed to create Freetype font")) << log.Text();
     EXPECT_FALSE(face.face->isOpen);
+
+    // While a game runs, a font file outside its folders is not opened.
+    SetGameDataFolders({L"/nonexistent/game"});
+    font.SetPath(NameId::FontTrueTypeFontPath, path);
+    EXPECT_FALSE(face.face->isOpen);
+    font.SetPath(NameId::FontTrueTypeFontPath, L"fonts\\..\\..\\outside.ttf");
+    SetGameDataFolders({});
+    EXPECT_TRUE(log.Contains("Refused to open the font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) << log.Text();
+    EXPECT_TRUE(log.Contains("Refused to open the font fonts/../../outside.ttf")) << log.Text();
+    font.SetPath(NameId::FontTrueTypeFontPath, path);
+    EXPECT_TRUE(face.face->isOpen);
     TFreetypeFont::SetSystemFallback(true);
 }
 

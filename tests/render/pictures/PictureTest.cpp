@@ -1,8 +1,11 @@
 // Picture objects: reading from disk, containers and memory, the codec
 // choice, size limits, failures, shared textures and drawing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "base/GameDataPath.h"
 #include "base/File.h"
+#include "base/Path.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/ContainerRegistry.h"
 #include "render/pictures/PictureFixtures.h"
@@ -165,6 +168,61 @@ TEST_F(PictureObjects, SizeLimits) {
         EXPECT_EQ(log.Contains("Error reading data from image size.png"), c.sizeAccepted) << log.Text();
         EXPECT_EQ(picture.pixels, nullptr);
     }
+}
+
+TEST_F(PictureObjects, ThePreloadersHeaderReadLogsItsFailures) {
+    LogCapture log;
+    TPictureIO picture;
+    const std::wstring path = dir.Engine("broken.png");
+    Write("broken.png", "\x89PNG\r\n\x1a\n-not-a-header");
+    EXPECT_EQ(picture.OpenForPreload(path), (TPoint{-1, -1}));
+    EXPECT_TRUE(picture.failed);
+    EXPECT_TRUE(log.Contains("Error reading header from image broken.png")) << log.Text();
+}
+
+TEST_F(PictureObjects, PathsFromGameDataStayInsideTheGameFolder) {
+    SKIP_WITHOUT(kRgbaPng);
+    RecordingPictureRenderer renderer;
+    const std::string png = ReadBytes(kRgbaPng);
+    mkdir(dir.OS("game").c_str(), 0755);
+    Write("game/inside.png", png);
+    Write("outside.png", png);
+    SetGameDataFolders({dir.Engine("game")});
+    LogCapture log;
+    TPictureIO inside, outside, climbing, preloaded;
+    EXPECT_TRUE(LoadPictureFile(inside, dir.Engine("game/inside.png"), 1));
+    EXPECT_FALSE(LoadPictureFile(outside, dir.Engine("outside.png"), 1));
+    EXPECT_TRUE(outside.failed);
+    EXPECT_FALSE(LoadPictureFile(climbing, L"..\\..\\..\\..\\..\\..\\..\\etc\\passwd", 1));
+    EXPECT_EQ(preloaded.OpenForPreload(dir.Engine("outside.png")), (TPoint{-1, -1}));
+    SetGameDataFolders({});
+    EXPECT_EQ(renderer.uploads.size(), 1u);
+    EXPECT_TRUE(log.Contains("Refused to read the picture " + dir.OS("outside.png"))) << log.Text();
+    EXPECT_TRUE(log.Contains("Refused to read the picture ../../../../../../../etc/passwd")) << log.Text();
+}
+
+TEST_F(PictureObjects, TheDecodedPixelCountIsCappedBeforeAnyPixelMemory) {
+    // A few bytes declaring 16384 x 16384 would decode to a gigabyte.
+    EXPECT_EQ(TPictureIO::GetMaxPixels(), 8192 * 8192);
+    struct Case {
+        int64_t cap;
+        uint32_t width, height;
+        bool sizeAccepted;
+    } cases[] = {{0, 16384, 16384, false}, {0, 8193, 8192, false}, {4096, 64, 64, true},
+                 {4096, 65, 64, false},    {4096, 4096, 1, true},  {4096, 1, 4097, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cap) + ": " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        TPictureIO::SetMaxPixels(c.cap);
+        const std::string path = Write("bomb.png", fixtures::PngHeaderOnly(c.width, c.height));
+        LogCapture log;
+        TPictureIO picture;
+        EXPECT_FALSE(ReadPictureFile(picture, path));
+        EXPECT_EQ(log.Contains("Image size of " + dir.EngineText("bomb.png") + " is invalid"), !c.sizeAccepted)
+            << log.Text();
+        EXPECT_EQ(picture.pixels, nullptr);
+    }
+    TPictureIO::SetMaxPixels(0);
+    EXPECT_EQ(TPictureIO::GetMaxPixels(), TPictureIO::kDefaultMaxPixels);
 }
 
 TEST_F(PictureObjects, AFailedPictureIsNotReadAgainUntilReset) {
