@@ -54,9 +54,9 @@ void ClassDef::LayOut(OrvekCompileContext& context) {
     int32_t offset = isStruct ? 0 : baseClass ? baseClass->instanceSize : 16;
     for (size_t i = interfaceTables.size(); i < interfaces.size(); ++i) {
         ClassDef* iface = interfaces[i];
-        std::vector<FunctionDef*> table;
-        if (iface->destructorFirst) table.push_back(destructor);
-        table.resize(table.size() + iface->interfaceMethods.size(), nullptr);
+        const size_t first = iface->destructorFirst ? 1 : 0;
+        std::vector<FunctionDef*> table(first + iface->interfaceMethods.size(), nullptr);
+        if (first) table[0] = destructor;
         interfaceTables.push_back(std::move(table));
         interfaceOffsets.push_back(offset);
         offset += 8;
