@@ -11,7 +11,7 @@ namespace soundengine {
 
 namespace {
 
-constexpr FloatParamSpec kAutowahParams[] = {
+constexpr FloatParamRange kAutowahParams[] = {
     {0x0001, 0, 0.0001f, 1.0f, 0.06f},        // attack time (s)
     {0x0002, 1, 0.0001f, 1.0f, 0.06f},        // release time (s)
     {0x0004, 2, 0.00003f, 31621.0f, 11.22f},  // peak gain

@@ -16,13 +16,13 @@ namespace {
 constexpr int32_t kWaveformCode = 0x0001;
 constexpr int32_t kPhaseCode = 0x0002;
 
-constexpr FloatParamSpec kChorusParams[] = {
+constexpr FloatParamRange kChorusParams[] = {
     {0x0003, 2, 0.0f, 10.0f, 1.1f},
     {0x0004, 3, 0.0f, 1.0f, 0.1f},
     {0x0005, 4, -1.0f, 1.0f, 0.25f},
     {0x0006, 5, 0.0f, 0.016f, 0.016f},
 };
-constexpr FloatParamSpec kFlangerParams[] = {
+constexpr FloatParamRange kFlangerParams[] = {
     {0x0003, 2, 0.0f, 10.0f, 0.27f},
     {0x0004, 3, 0.0f, 1.0f, 1.0f},
     {0x0005, 4, -1.0f, 1.0f, -0.5f},
@@ -36,7 +36,7 @@ constexpr float kCrossGain = 2.9802322e-8f;
 // The parameter class of both: the float table plus the two integers.
 class ALsweptDelayParams : public ALfloatParamEffect {
 public:
-    ALsweptDelayParams(std::span<const FloatParamSpec> specs, int32_t phase) : ALfloatParamEffect(specs) {
+    ALsweptDelayParams(std::span<const FloatParamRange> ranges, int32_t phase) : ALfloatParamEffect(ranges) {
         SetParamInt(params, 0, 1);
         SetParamInt(params, 1, phase);
     }

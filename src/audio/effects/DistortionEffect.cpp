@@ -12,7 +12,7 @@ namespace soundengine {
 
 namespace {
 
-constexpr FloatParamSpec kDistortionParams[] = {
+constexpr FloatParamRange kDistortionParams[] = {
     {0x0001, 0, 0.0f, 1.0f, 0.2f},          // edge
     {0x0002, 1, 0.01f, 1.0f, 0.05f},        // gain
     {0x0003, 2, 80.0f, 24000.0f, 8000.0f},  // low-pass cutoff (Hz)

@@ -13,7 +13,7 @@ namespace soundengine {
 
 namespace {
 
-constexpr FloatParamSpec kEchoParams[] = {
+constexpr FloatParamRange kEchoParams[] = {
     {0x0001, 0, 0.0f, 0.207f, 0.1f},  // delay (s)
     {0x0002, 1, 0.0f, 0.404f, 0.1f},  // left-right delay (s)
     {0x0003, 2, 0.0f, 0.99f, 0.5f},   // damping

@@ -10,7 +10,7 @@ namespace soundengine {
 
 // One float parameter: its code, its word in the record, its range (both
 // bounds included) and its default.
-struct FloatParamSpec {
+struct FloatParamRange {
     int32_t code;
     int index;
     float low;
@@ -22,29 +22,30 @@ struct FloatParamSpec {
 // subclass adds them. The vector forms act on the first element.
 class ALfloatParamEffect : public ALnull {
 public:
-    explicit ALfloatParamEffect(std::span<const FloatParamSpec> specs) : fSpecs(specs) {
-        for (const FloatParamSpec& spec : fSpecs) SetParamFloat(params, spec.index, spec.defaultValue);
+    explicit ALfloatParamEffect(std::span<const FloatParamRange> ranges) : fRanges(ranges) {
+        for (const FloatParamRange& range : fRanges) SetParamFloat(params, range.index, range.defaultValue);
     }
     void setParamf(int32_t code, float value) override {
-        if (const FloatParamSpec* spec = Find(code)) StoreFloatParam(params, spec->index, value, spec->low, spec->high);
+        if (const FloatParamRange* range = Find(code))
+            StoreFloatParam(params, range->index, value, range->low, range->high);
     }
     void setParamfv(int32_t code, const float* values) override {
         if (values) setParamf(code, values[0]);
     }
     void getParamf(int32_t code, float* value) override {
-        if (const FloatParamSpec* spec = Find(code); spec && value) *value = ParamFloat(params, spec->index);
+        if (const FloatParamRange* range = Find(code); range && value) *value = ParamFloat(params, range->index);
     }
     void getParamfv(int32_t code, float* values) override { getParamf(code, values); }
 
 protected:
-    const FloatParamSpec* Find(int32_t code) const {
-        for (const FloatParamSpec& spec : fSpecs)
-            if (spec.code == code) return &spec;
+    const FloatParamRange* Find(int32_t code) const {
+        for (const FloatParamRange& range : fRanges)
+            if (range.code == code) return &range;
         return nullptr;
     }
 
 private:
-    std::span<const FloatParamSpec> fSpecs;
+    std::span<const FloatParamRange> fRanges;
 };
 
 // Adds samples into both channels of the interleaved output with one gain

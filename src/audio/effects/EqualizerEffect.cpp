@@ -11,7 +11,7 @@ namespace soundengine {
 
 namespace {
 
-constexpr FloatParamSpec kEqualizerParams[] = {
+constexpr FloatParamRange kEqualizerParams[] = {
     {0x0002, 0, 50.0f, 800.0f, 200.0f},       // low cutoff (Hz)
     {0x0001, 1, 0.126f, 7.943f, 1.0f},        // low gain
     {0x0004, 2, 200.0f, 3000.0f, 500.0f},     // mid 1 center (Hz)

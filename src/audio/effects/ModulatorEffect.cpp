@@ -11,7 +11,7 @@ namespace soundengine {
 
 namespace {
 
-constexpr FloatParamSpec kModulatorParams[] = {
+constexpr FloatParamRange kModulatorParams[] = {
     {0x0001, 0, 0.0f, 8000.0f, 440.0f},   // frequency (Hz)
     {0x0002, 1, 0.0f, 24000.0f, 800.0f},  // high-pass cutoff (Hz)
 };
@@ -50,8 +50,8 @@ public:
         if (!value) return;
         if (code == kWaveformCode) {
             *value = ParamInt(params, 2);
-        } else if (const FloatParamSpec* spec = Find(code)) {
-            *value = static_cast<int32_t>(ParamFloat(params, spec->index));
+        } else if (const FloatParamRange* range = Find(code)) {
+            *value = static_cast<int32_t>(ParamFloat(params, range->index));
         }
     }
     void getParamiv(int32_t code, int32_t* values) override { getParami(code, values); }

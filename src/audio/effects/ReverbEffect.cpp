@@ -43,7 +43,7 @@ enum ReverbWord : int {
     kLFReference,
 };
 
-constexpr FloatParamSpec kReverbParams[] = {
+constexpr FloatParamRange kReverbParams[] = {
     {0x0001, kDensity, 0.0f, 1.0f, 1.0f},
     {0x0002, kDiffusion, 0.0f, 1.0f, 1.0f},
     {0x0003, kGain, 0.0f, 1.0f, 0.32f},
@@ -58,7 +58,7 @@ constexpr FloatParamSpec kReverbParams[] = {
     {0x000C, kRoomRolloff, 0.0f, 10.0f, 0.0f},
 };
 
-constexpr FloatParamSpec kEaxReverbParams[] = {
+constexpr FloatParamRange kEaxReverbParams[] = {
     {0x0001, kDensity, 0.0f, 1.0f, 1.0f},
     {0x0002, kDiffusion, 0.0f, 1.0f, 1.0f},
     {0x0003, kGain, 0.0f, 1.0f, 0.32f},
@@ -87,7 +87,7 @@ constexpr int32_t kLatePanCode = 0x000E;
 // Both types hold every field's default, also those the reverb's codes
 // cannot reach (the state reads them all).
 void WriteReverbDefaults(uint32_t* params) {
-    for (const FloatParamSpec& spec : kEaxReverbParams) SetParamFloat(params, spec.index, spec.defaultValue);
+    for (const FloatParamRange& range : kEaxReverbParams) SetParamFloat(params, range.index, range.defaultValue);
     SetParamInt(params, kDecayHFLimit, 1);
     for (int i = 0; i < 6; ++i) SetParamFloat(params, kReflectionsPan + i, 0.0f);
 }
@@ -130,8 +130,8 @@ float Frac(float v) { return v - std::floor(v); }
 // decay HF limit is the one integer.
 class ALreverbParams : public ALfloatParamEffect {
 public:
-    ALreverbParams(std::span<const FloatParamSpec> specs, int32_t limitCode)
-        : ALfloatParamEffect(specs),
+    ALreverbParams(std::span<const FloatParamRange> ranges, int32_t limitCode)
+        : ALfloatParamEffect(ranges),
           fLimitCode(limitCode) {
         WriteReverbDefaults(params);
     }
