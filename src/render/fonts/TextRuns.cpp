@@ -92,20 +92,15 @@ std::vector<TTextRun> SplitTextRuns(const std::wstring& text) {
     return runs;
 }
 
-std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& text) {
-    std::vector<TShapedGlyph> out;
-    if (!font) return out;
-    std::vector<uint16_t> units(text.begin(), text.end());
-    units.push_back(0);
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
-    hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
-    hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
-    hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
+namespace {
+
+// Shapes a buffer that holds its text and settings, and frees it.
+std::vector<TShapedGlyph> ShapeBuffer(hb_font_t* font, hb_buffer_t* buffer) {
     hb_shape(font, buffer, nullptr, 0);
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    std::vector<TShapedGlyph> out;
     out.reserve(count);
     for (unsigned g = 0; g < count; ++g)
         out.push_back({info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
@@ -113,9 +108,22 @@ std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& te
     return out;
 }
 
+}  // namespace
+
+std::vector<TShapedGlyph> ShapeArabicRun(hb_font_t* font, const std::wstring& text) {
+    if (!font) return {};
+    std::vector<uint16_t> units(text.begin(), text.end());
+    units.push_back(0);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+    hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
+    hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
+    hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
+    return ShapeBuffer(font, buffer);
+}
+
 std::vector<TShapedGlyph> ShapeRun(hb_font_t* font, const std::wstring& text, int32_t kind) {
-    std::vector<TShapedGlyph> out;
-    if (!font) return out;
+    if (!font) return {};
     if (kind == 1 && std::any_of(text.begin(), text.end(), IsArabic)) return ShapeArabicRun(font, text);
     std::vector<uint16_t> units(text.begin(), text.end());
     units.push_back(0);
@@ -123,15 +131,7 @@ std::vector<TShapedGlyph> ShapeRun(hb_font_t* font, const std::wstring& text, in
     hb_buffer_add_utf16(buffer, units.data(), -1, 0, -1);
     hb_buffer_guess_segment_properties(buffer);
     hb_buffer_set_direction(buffer, kind == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_shape(font, buffer, nullptr, 0);
-    unsigned count = 0;
-    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    out.reserve(count);
-    for (unsigned g = 0; g < count; ++g)
-        out.push_back({info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
-    hb_buffer_destroy(buffer);
-    return out;
+    return ShapeBuffer(font, buffer);
 }
 
 // Measuring ---------------------------------------------------------------------
