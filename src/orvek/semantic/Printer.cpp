@@ -4,13 +4,26 @@
 
 #include "base/Format.h"
 #include "base/Utf8.h"
+#include "orvek/semantic/BinaryUnit.h"
 #include "orvek/semantic/Nodes.h"
 
 namespace {
 
 std::string Indent(unsigned n) { return std::string(n, ' '); }
 
-std::string Print(const INode* node, unsigned indent = 0) { return node ? node->PrintSource(indent) : std::string(); }
+// Every node prints its children through here. A long operator or call chain
+// nests as deep as it is long, so the printer stops where a unit could not
+// hold the tree any more and leaves a marker in place of the rest.
+thread_local int printDepth = 0;
+
+std::string Print(const INode* node, unsigned indent = 0) {
+    if (!node) return {};
+    if (printDepth >= kMaxAstDepth) return "<nodes nested too deeply>";
+    ++printDepth;
+    std::string text = node->PrintSource(indent);
+    --printDepth;
+    return text;
+}
 
 template <class T> std::string Join(const std::vector<T*>& list, const char* separator, unsigned indent = 0) {
     std::string out;
@@ -18,7 +31,7 @@ template <class T> std::string Join(const std::vector<T*>& list, const char* sep
     for (const T* node : list) {
         if (!node) continue;
         if (!first) out += separator;
-        out += node->PrintSource(indent);
+        out += Print(node, indent);
         first = false;
     }
     return out;
@@ -39,9 +52,9 @@ bool EndsWithLineBreak(const INode* node) {
 // The body of a block-like node (a closure or accessor may hold a lone return).
 std::string BodyText(const INode* body, unsigned indent) {
     if (!body) return {};
-    if (body->kind == kNodeBlock) return body->PrintSource(indent);
+    if (body->kind == kNodeBlock) return Print(body, indent);
     // An else-if branch or a lone return stands like a statement of a block.
-    return Indent(indent) + body->PrintSource(indent) + (EndsWithLineBreak(body) ? "" : ";\n");
+    return Indent(indent) + Print(body, indent) + (EndsWithLineBreak(body) ? "" : ";\n");
 }
 
 }  // namespace
@@ -66,7 +79,7 @@ std::string StringNode::PrintSource(unsigned indent) const {
         if (part->kind == kNodeString)
             out += static_cast<const StringNode*>(part)->text;
         else
-            out += "${" + part->PrintSource(indent) + "}";
+            out += "${" + Print(part, indent) + "}";
     }
     return out + "\"";
 }
@@ -79,7 +92,7 @@ std::string DefaultNode::PrintSource(unsigned) const { return "default(" + type.
 
 std::string IndexNode::PrintSource(unsigned indent) const {
     if (mode == 0) return Print(object, indent) + "[" + Print(member, indent) + "]";
-    std::string out = object && object->kind != kNodeLocal ? object->PrintSource(indent) : std::string();
+    std::string out = object && object->kind != kNodeLocal ? Print(object, indent) : std::string();
     out += ".";
     if (member && member->kind == kNodeString)
         out += static_cast<const StringNode*>(member)->text;
@@ -101,7 +114,7 @@ std::string FunctionCallNode::PrintSource(unsigned indent) const {
 }
 
 std::string AssignNode::PrintSource(unsigned indent) const {
-    return (target ? target->PrintSource(indent) : std::string("<null>")) + " = " + Print(value, indent);
+    return (target ? Print(target, indent) : std::string("<null>")) + " = " + Print(value, indent);
 }
 
 std::string TernaryNode::PrintSource(unsigned indent) const {
@@ -169,7 +182,7 @@ std::string FunctionNode::PrintSource(unsigned indent) const {
     if (!parameters.empty()) out += "(" + Join(parameters, ", ", indent) + ") ";
     const INode* shown = body ? body : LoweredBody();
     out += "{ ";
-    if (shown) out += shown->PrintSource(indent);
+    if (shown) out += Print(shown, indent);
     return out + "}";
 }
 
@@ -179,7 +192,7 @@ std::string BlockNode::PrintSource(unsigned indent) const {
     std::string out;
     for (const INode* statement : statements) {
         if (!statement) continue;
-        out += Indent(indent) + statement->PrintSource(indent);
+        out += Indent(indent) + Print(statement, indent);
         if (!EndsWithLineBreak(statement)) out += ";\n";
     }
     return out;
@@ -201,7 +214,7 @@ std::string DeclaredType(const bpType* type) {
 
 std::string VarDefNode::PrintSource(unsigned indent) const {
     std::string out = DeclaredType(type) + " " + NameOfId(name);
-    if (initializer) out += " = " + initializer->PrintSource(indent);
+    if (initializer) out += " = " + Print(initializer, indent);
     return out;
 }
 
@@ -297,14 +310,14 @@ std::string FieldDef::PrintSource(unsigned indent) const {
     if (isStatic) out += "static ";
     out += type.ToString(false) + " " + NameOfId(name) + " { ";
     if (getter)
-        out += "get { " + getter->PrintSource(indent) + " } ";
+        out += "get { " + Print(getter, indent) + " } ";
     else if (nativeGetter)
         out += "get native; ";
     if (setter)
-        out += "set { " + setter->PrintSource(indent) + " } ";
+        out += "set { " + Print(setter, indent) + " } ";
     else if (nativeSetter)
         out += "set native; ";
-    if (defaultValue) return out + " } = " + defaultValue->PrintSource(indent) + ";\n";
+    if (defaultValue) return out + " } = " + Print(defaultValue, indent) + ";\n";
     return out + " };\n";
 }
 
@@ -315,6 +328,6 @@ std::string IFieldDef::PrintSource(unsigned indent) const {
 
 std::string VariableDef::PrintSource(unsigned indent) const {
     std::string out = DeclaredType(type) + " " + NameOfId(name);
-    if (initializer) out += " = " + initializer->PrintSource(indent);
+    if (initializer) out += " = " + Print(initializer, indent);
     return out + ";\n";
 }

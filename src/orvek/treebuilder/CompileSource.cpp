@@ -29,10 +29,19 @@ bool CompileSourceText(const std::string& source, const std::wstring& sourceName
         return false;
     }
     OrvekTreeCreator builder(warnings);
-    antlrcpp::Any built = parse.Tree()->accept(&builder);
-    if (built.is<CompileResult*>()) {
-        std::unique_ptr<CompileResult> owned(built.as<CompileResult*>());
-        result = *owned;
+    antlrcpp::Any built = builder.visit(parse.Tree());
+    std::unique_ptr<CompileResult> owned(built.is<CompileResult*>() ? built.as<CompileResult*>() : nullptr);
+    if (builder.TooDeep()) {
+        // What was built is a torso; drop it and refuse on the line where the
+        // chain grew too deep.
+        if (owned) owned->DeleteAll();
+        std::string copy = source;
+        ErrorListener listener(copy, &context);
+        antlr4::Token* at = builder.TooDeepAt();
+        listener.syntaxError(parse.Parser(), at, at ? at->getLine() : 1, at ? at->getCharPositionInLine() : 0,
+                             "nodes nested too deeply", nullptr);
+        return false;
     }
+    if (owned) result = *owned;
     return true;
 }

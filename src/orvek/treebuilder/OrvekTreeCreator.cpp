@@ -109,6 +109,22 @@ INode* NodeOfResult(const Any& result) {
     return const_cast<Any&>(result).as<INode*>();
 }
 
+Any OrvekTreeCreator::visit(antlr4::tree::ParseTree* tree) {
+    if (!tree) return Any();
+    if (depth_ >= kMaxParseTreeDepth) {
+        if (!tooDeep_) {
+            auto* rule = dynamic_cast<antlr4::ParserRuleContext*>(tree);
+            tooDeepAt_ = rule ? rule->getStart() : nullptr;
+            tooDeep_ = true;
+        }
+        return Any();
+    }
+    ++depth_;
+    Any result = tree->accept(this);
+    --depth_;
+    return result;
+}
+
 void AppendEscape(std::string& text, const std::string& e) {
     if (e.size() < 2) return;
     switch (e[1]) {

@@ -24,6 +24,11 @@ void AppendEscape(std::string& text, const std::string& escape);
 // Decimal, or hexadecimal after "0x"/"0X"; wraps in 32 bits.
 int32_t ParseIntText(const std::string& text);
 
+// How deep the builder walks the parse tree. Far deeper than a stored unit may
+// nest (checking and running in memory take long flat chains), yet well within
+// a thread's stack: a level costs the builder a few hundred bytes.
+constexpr int kMaxParseTreeDepth = 16384;
+
 class OrvekTreeCreator : public OrvekParserVisitor {
 public:
     // Integer literals that lose bits are logged as warnings and, with a
@@ -37,6 +42,15 @@ public:
                            antlr4::ParserRuleContext* operand);
     void BuildVarDefNodes(OrvekParser::VariableContext* variable, NodeList& out);
     bpType BuildType(OrvekParser::TypeContext* type);
+
+    // Every walk of the parse tree passes here. A long operator or call chain
+    // nests the tree as deep as the chain is long without a single bracket,
+    // so the walk stops at kMaxParseTreeDepth and leaves the rest unbuilt; the caller must then drop the result and
+    // report TooDeepAt.
+    antlrcpp::Any visit(antlr4::tree::ParseTree* tree) override;
+    bool TooDeep() const { return tooDeep_; }
+    // The first token of the rule where the walk stopped, or null.
+    antlr4::Token* TooDeepAt() const { return tooDeepAt_; }
 
     antlrcpp::Any visitCompileUnit(OrvekParser::CompileUnitContext* context) override;
     antlrcpp::Any visitTypeList(OrvekParser::TypeListContext* context) override;
@@ -175,4 +189,7 @@ private:
     FunctionDef* Function(OrvekParser::FunctionContext* function);
 
     std::vector<Diagnostic>* warnings_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+    antlr4::Token* tooDeepAt_ = nullptr;
 };

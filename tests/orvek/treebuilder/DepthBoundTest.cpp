@@ -1,0 +1,96 @@
+// Long operator and call chains nest the parse tree (and the node tree) as
+// deep as they are long, though they hold no bracket: every walk over them is
+// bounded and refuses with a diagnostic instead of running out of stack.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "orvek/OrvekParse.h"
+#include "orvek/semantic/BinaryUnit.h"
+#include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/FrontEndTestSupport.h"
+#include "orvek/treebuilder/CompileSource.h"
+
+namespace {
+
+std::string Chain(const std::string& head, const std::string& link, size_t count) {
+    std::string text = head;
+    text.reserve(head.size() + link.size() * count + 2);
+    for (size_t i = 0; i < count; ++i) text += link;
+    return text;
+}
+
+struct ChainCase {
+    const char* name;
+    std::string statement;
+};
+
+TEST(DepthBound, LongChainsAreRefusedOnTheirLine) {
+    orvektest::RegisterTestBuiltins();
+    const ChainCase cases[] = {
+        {"sum", Chain("v = a", " + a", 100000) + ";"},
+        {"calls", Chain("v = f(x)", ".g()", 100000) + ";"},
+        {"members", Chain("v = a", ".b", 100000) + ";"},
+    };
+    for (const ChainCase& c : cases) {
+        OrvekCompileContext context;
+        CompileResult result;
+        const std::string source = "int w = 1;\n" + c.statement + "\n";
+        EXPECT_FALSE(CompileSourceText(source, L"t", context, result, EOrvekEntryRule::BlockEof)) << c.name;
+        EXPECT_TRUE(result.Empty()) << c.name;
+        ASSERT_FALSE(context.diagnostics.empty()) << c.name;
+        EXPECT_NE(context.diagnostics[0].message.find("nested too deeply"), std::string::npos)
+            << c.name << ": " << context.diagnostics[0].message;
+        OrvekParseOptions options;
+        options.entry = EOrvekEntryRule::BlockEof;
+        options.consoleErrors = false;
+        OrvekParse parse(options);
+        ASSERT_TRUE(parse.Parse(L"t", source)) << c.name << ": the parser itself takes the chain";
+        EXPECT_EQ(parse.Tokens()->get(static_cast<size_t>(context.diagnostics[0].first))->getLine(), 2u)
+            << c.name << ": reported on the chain's line";
+    }
+}
+
+TEST(DepthBound, LegalChainsAndBracketsStillBuild) {
+    orvektest::RegisterTestBuiltins();
+    const ChainCase cases[] = {
+        {"sum", Chain("v = a", " + a", 1000) + ";"},
+        {"calls", Chain("v = f(x)", ".g()", 500) + ";"},
+        {"brackets", "v = " + std::string(200, '(') + "1" + std::string(200, ')') + ";"},
+    };
+    for (const ChainCase& c : cases) {
+        OrvekCompileContext context;
+        CompileResult result;
+        EXPECT_TRUE(CompileSourceText(c.statement, L"t", context, result, EOrvekEntryRule::BlockEof)) << c.name;
+        EXPECT_TRUE(context.diagnostics.empty()) << c.name;
+        ASSERT_NE(result.block, nullptr) << c.name;
+        const std::string printed = result.block->PrintSource(0);
+        EXPECT_EQ(printed.find("too deeply"), std::string::npos) << c.name;
+        EXPECT_NE(printed.find(c.name == std::string("calls") ? ".g()" : "v = "), std::string::npos) << c.name;
+        result.DeleteAll();
+    }
+}
+
+// A tree deeper than any unit may hold (made by hand: the builder refuses to
+// make one) prints with a marker where the printer stopped.
+TEST(DepthBound, PrinterMarksWhereItStops) {
+    std::vector<OptNode*> chain;
+    for (int i = 0; i < 100000; ++i) {
+        auto* node = new OptNode();
+        node->fallback = new IntNode(1, {});
+        if (!chain.empty()) chain.back()->value = node;
+        chain.push_back(node);
+    }
+    const std::string text = chain.front()->PrintSource(0);
+    EXPECT_NE(text.find("<nodes nested too deeply>"), std::string::npos);
+    // Each printed level is "x ?? 1": it stopped near the unit's depth limit.
+    EXPECT_LT(text.size(), static_cast<size_t>(8 * kMaxAstDepth + 100));
+    // Taken apart from the bottom: deleting the head would recurse as deep.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->value = nullptr;
+        delete *it;
+    }
+}
+
+}  // namespace
