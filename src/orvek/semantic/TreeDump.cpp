@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/Utf8.h"
+#include "orvek/semantic/BinaryUnit.h"
 #include "orvek/semantic/Nodes.h"
 
 namespace {
@@ -42,12 +43,20 @@ public:
         out += text + "\n";
     }
 
+    // As in the source printer, a chain too deep for a unit ends in a marker
+    // instead of running out of stack.
     void Child(unsigned indent, const std::string& label, const INode* node) {
         if (!node) {
             Line(indent, label, "-");
             return;
         }
+        if (depth_ >= kMaxAstDepth) {
+            Line(indent, label, "<nodes nested too deeply>");
+            return;
+        }
+        ++depth_;
         Node(indent, label, node);
+        --depth_;
     }
 
     template <class T> void List(unsigned indent, const std::string& label, const std::vector<T*>& list) {
@@ -55,6 +64,9 @@ public:
     }
 
     void Node(unsigned indent, const std::string& label, const INode* node);
+
+private:
+    int depth_ = 0;
 };
 
 void Dumper::Node(unsigned n, const std::string& label, const INode* node) {

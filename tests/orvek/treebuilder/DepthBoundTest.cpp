@@ -9,6 +9,7 @@
 #include "orvek/OrvekParse.h"
 #include "orvek/semantic/BinaryUnit.h"
 #include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/TreeDump.h"
 #include "orvek/semantic/FrontEndTestSupport.h"
 #include "orvek/treebuilder/CompileSource.h"
 
@@ -73,8 +74,8 @@ TEST(DepthBound, LegalChainsAndBracketsStillBuild) {
 }
 
 // A tree deeper than any unit may hold (made by hand: the builder refuses to
-// make one) prints with a marker where the printer stopped.
-TEST(DepthBound, PrinterMarksWhereItStops) {
+// make one) prints and dumps with a marker where the walk stopped.
+TEST(DepthBound, PrinterAndDumpMarkWhereTheyStop) {
     std::vector<OptNode*> chain;
     for (int i = 0; i < 100000; ++i) {
         auto* node = new OptNode();
@@ -86,6 +87,8 @@ TEST(DepthBound, PrinterMarksWhereItStops) {
     EXPECT_NE(text.find("<nodes nested too deeply>"), std::string::npos);
     // Each printed level is "x ?? 1": it stopped near the unit's depth limit.
     EXPECT_LT(text.size(), static_cast<size_t>(8 * kMaxAstDepth + 100));
+    const std::string dump = DumpTree(chain.front());
+    EXPECT_NE(dump.find("<nodes nested too deeply>"), std::string::npos);
     // Taken apart from the bottom: deleting the head would recurse as deep.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         (*it)->value = nullptr;
