@@ -81,14 +81,6 @@ private:
     StereoGains fGains{0, 0};
 };
 
-class ALautowahStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALautowahState(); }
-};
-
-void RegisterAutowahEffect() {
-    static ALautowahStateFactory factory;
-    RegisterEffectType({AL_EFFECT_AUTOWAH, [] { return std::unique_ptr<ALeffect>(new ALautowah()); }, &factory});
-}
+void RegisterAutowahEffect() { RegisterEffect<ALautowah, ALautowahState>(AL_EFFECT_AUTOWAH); }
 
 }  // namespace soundengine

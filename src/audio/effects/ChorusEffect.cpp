@@ -165,20 +165,9 @@ public:
     ALflangerState() : SweptDelayState(0.004f) {}
 };
 
-class ALchorusStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALchorusState(); }
-};
-class ALflangerStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALflangerState(); }
-};
-
 void RegisterChorusEffects() {
-    static ALchorusStateFactory chorus;
-    static ALflangerStateFactory flanger;
-    RegisterEffectType({AL_EFFECT_CHORUS, [] { return std::unique_ptr<ALeffect>(new ALchorus()); }, &chorus});
-    RegisterEffectType({AL_EFFECT_FLANGER, [] { return std::unique_ptr<ALeffect>(new ALflanger()); }, &flanger});
+    RegisterEffect<ALchorus, ALchorusState>(AL_EFFECT_CHORUS);
+    RegisterEffect<ALflanger, ALflangerState>(AL_EFFECT_FLANGER);
 }
 
 }  // namespace soundengine

@@ -70,14 +70,6 @@ private:
     StereoGains fGains{0, 0};
 };
 
-class ALcompressorStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALcompressorState(); }
-};
-
-void RegisterCompressorEffect() {
-    static ALcompressorStateFactory factory;
-    RegisterEffectType({AL_EFFECT_COMPRESSOR, [] { return std::unique_ptr<ALeffect>(new ALcompressor()); }, &factory});
-}
+void RegisterCompressorEffect() { RegisterEffect<ALcompressor, ALcompressorState>(AL_EFFECT_COMPRESSOR); }
 
 }  // namespace soundengine

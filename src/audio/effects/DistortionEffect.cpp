@@ -80,14 +80,6 @@ private:
     StereoGains fGains{0, 0};
 };
 
-class ALdistortionStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALdistortionState(); }
-};
-
-void RegisterDistortionEffect() {
-    static ALdistortionStateFactory factory;
-    RegisterEffectType({AL_EFFECT_DISTORTION, [] { return std::unique_ptr<ALeffect>(new ALdistortion()); }, &factory});
-}
+void RegisterDistortionEffect() { RegisterEffect<ALdistortion, ALdistortionState>(AL_EFFECT_DISTORTION); }
 
 }  // namespace soundengine

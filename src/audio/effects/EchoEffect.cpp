@@ -91,14 +91,6 @@ private:
     BiquadFilter fFilter{};
 };
 
-class ALechoStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALechoState(); }
-};
-
-void RegisterEchoEffect() {
-    static ALechoStateFactory factory;
-    RegisterEffectType({AL_EFFECT_ECHO, [] { return std::unique_ptr<ALeffect>(new ALecho()); }, &factory});
-}
+void RegisterEchoEffect() { RegisterEffect<ALecho, ALechoState>(AL_EFFECT_ECHO); }
 
 }  // namespace soundengine

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 struct EffectSlot;
 
@@ -122,10 +123,22 @@ struct EffectTypeEntry {
     AlEffectFactory* factory;
 };
 
+// The factory of an effect whose states are made by their default constructor.
+template <class State> class TDefaultStateFactory : public AlEffectFactory {
+public:
+    ALeffectState* create() override { return new (std::nothrow) State(); }
+};
+
 // Effect processors register their type once at start-up; a type without an
 // entry (and every code outside the effect table) behaves as the null
 // effect. Registering a type again replaces its entry.
 void RegisterEffectType(const EffectTypeEntry& entry);
+
+// Registers a type whose parameters are a Params and whose states a State.
+template <class Params, class State> void RegisterEffect(int32_t type) {
+    static TDefaultStateFactory<State> factory;
+    RegisterEffectType({type, [] { return std::unique_ptr<ALeffect>(new Params()); }, &factory});
+}
 
 // The factory of a type code (the null factory for unknown types).
 AlEffectFactory* GetEffectFactory(int32_t type);

@@ -71,14 +71,6 @@ private:
     StereoGains fGains{0, 0};
 };
 
-class ALequalizerStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALequalizerState(); }
-};
-
-void RegisterEqualizerEffect() {
-    static ALequalizerStateFactory factory;
-    RegisterEffectType({AL_EFFECT_EQUALIZER, [] { return std::unique_ptr<ALeffect>(new ALequalizer()); }, &factory});
-}
+void RegisterEqualizerEffect() { RegisterEffect<ALequalizer, ALequalizerState>(AL_EFFECT_EQUALIZER); }
 
 }  // namespace soundengine

@@ -100,15 +100,6 @@ private:
     StereoGains fGains{0, 0};
 };
 
-class ALmodulatorStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALmodulatorState(); }
-};
-
-void RegisterModulatorEffect() {
-    static ALmodulatorStateFactory factory;
-    RegisterEffectType(
-        {AL_EFFECT_RING_MODULATOR, [] { return std::unique_ptr<ALeffect>(new ALmodulator()); }, &factory});
-}
+void RegisterModulatorEffect() { RegisterEffect<ALmodulator, ALmodulatorState>(AL_EFFECT_RING_MODULATOR); }
 
 }  // namespace soundengine

@@ -508,20 +508,14 @@ private:
     float fLateOut[kBlock][4] = {};
 };
 
-class ALreverbStateFactory : public AlEffectFactory {
-public:
-    ALeffectState* create() override { return new (std::nothrow) ALreverbState(); }
-};
-
 uint32_t ReverbBlockSizeForTest(ALeffectState* state) {
     auto* reverb = dynamic_cast<ALreverbState*>(state);
     return reverb ? reverb->BlockSizeForTest() : 0;
 }
 
 void RegisterReverbEffects() {
-    static ALreverbStateFactory factory;
-    RegisterEffectType({AL_EFFECT_REVERB, [] { return std::unique_ptr<ALeffect>(new ALreverb()); }, &factory});
-    RegisterEffectType({AL_EFFECT_EAXREVERB, [] { return std::unique_ptr<ALeffect>(new ALeaxreverb()); }, &factory});
+    RegisterEffect<ALreverb, ALreverbState>(AL_EFFECT_REVERB);
+    RegisterEffect<ALeaxreverb, ALreverbState>(AL_EFFECT_EAXREVERB);
 }
 
 }  // namespace soundengine
