@@ -20,7 +20,6 @@
 #include "game/control/GameInterfaces.h"
 #include "game/control/GameWindow.h"
 #include "game/control/ProjectGameLoader.h"
-#include "game/control/RendererHooks.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/texts/Text.h"
@@ -90,7 +89,7 @@ protected:
         SetRenderer(renderer.get());
         h.game.SetGameResolution(kWidth, kHeight);
         h.game.SetWindowSize(kWidth, kHeight);
-        InstallRendererHooks(h.game, *renderer);
+        h.game.SetRenderer(renderer.get());
 
         FillDemoGame(*h.game.GetGame());
         TQulObjRef root = h.game.GetGame()->GetGameObject();
@@ -102,7 +101,6 @@ protected:
         EnterStartScene(h.game, start);
         quill = h.game.GetActiveCharacter();
         ASSERT_NE(quill, nullptr);
-        InstallClickHandling(h.game);
     }
     void TearDown() override {
         h.game.Hooks() = TGameHooks();
@@ -111,6 +109,7 @@ protected:
         ResetTextLanguages();
         h.game.SceneControl().DeleteScenes();
         DeleteAllAnimations();
+        h.game.SetRenderer(nullptr);
         SetRenderer(nullptr);
         renderer.reset();
         window.Destroy();

@@ -1,5 +1,6 @@
-// The renderer in the window's fallback chain and in the game control's
-// drawing slots, on an offscreen OpenGL window.
+// The renderer in the window's fallback chain and the game control's drawing
+// through it (frames, the loading screen, resizes, Alt+Return), on an
+// offscreen OpenGL window.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -10,13 +11,12 @@
 #include "base/FileTestSupport.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameWindow.h"
-#include "game/control/RendererHooks.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
 
 namespace {
 
-class RendererHooks : public ::testing::Test {
+class FrameDrawing : public ::testing::Test {
 protected:
     ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
     void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
@@ -50,7 +50,7 @@ std::vector<uint8_t> Pixel(int32_t x, int32_t y, int32_t h) {
 
 }  // namespace
 
-TEST_F(RendererHooks, ADeviceTheRendererCannotSetUpOnCountsAsFailed) {
+TEST_F(FrameDrawing, ADeviceTheRendererCannotSetUpOnCountsAsFailed) {
     // A Direct3D 11 stand-in that starts, but on which set-up fails.
     struct StartingDevice : TGraphicsSubSystemGL {
         bool Init(int32_t, int32_t) override { return true; }
@@ -82,7 +82,9 @@ TEST_F(RendererHooks, ADeviceTheRendererCannotSetUpOnCountsAsFailed) {
     EXPECT_NE(log.Text().find("DX11 failed to initialize, trying DX9"), std::string::npos);
 }
 
-TEST_F(RendererHooks, LoadingScreenFrameAndResize) {
+// The game control's signals and window events reach the renderer once it
+// is set.
+TEST_F(FrameDrawing, LoadingScreenFrameResizeAndFullScreen) {
     TGameWindow window;
     TRenderer renderer(true, 1, false, false, false, TPoint(64, 48));
     Open(window, renderer, 64, 48);
@@ -91,8 +93,9 @@ TEST_F(RendererHooks, LoadingScreenFrameAndResize) {
     control.SetClock(&clock);
     control.SetGameResolution(64, 48);
     control.SetWindowSize(64, 48);
-    InstallRendererHooks(control, renderer);
-    TGameHooks& hooks = control.Hooks();
+    control.SetRenderer(&renderer);
+    TSignalSlot& slot = control;
+    TSignalMessage result;
 
     // Half way, a frame after the load began (60 frames a second while the
     // game sets none): the default bar (8, 30, 48, 4) is half filled.
@@ -100,10 +103,10 @@ TEST_F(RendererHooks, LoadingScreenFrameAndResize) {
     message.code = kSignalLoadingProgress;
     message.arg1 = 0;
     message.arg2 = 2;
-    hooks.loadingProgress(message);
+    slot.OnSignal(message, result);
     clock.now += 16;
     message.arg1 = 1;
-    hooks.loadingProgress(message);
+    slot.OnSignal(message, result);
     renderer.GetLayerTarget()->Bind();
     const std::vector<uint8_t> filled = Pixel(10, 31, 48);
     EXPECT_GT(filled[0], 200);  // 0xFA, 0xD2, 0x5A
@@ -114,27 +117,60 @@ TEST_F(RendererHooks, LoadingScreenFrameAndResize) {
     const std::vector<uint8_t> frame = Pixel(6, 28, 48);  // the frame around the bar
     EXPECT_GT(frame[0], 200);
 
+    // While a movie plays full screen the frame is not drawn.
+    control.SetFullscreenMoviePlaying(true);
+    message.code = kSignalDrawFrame;
+    slot.OnSignal(message, result);
+    renderer.GetLayerTarget()->Bind();
+    EXPECT_GT(Pixel(10, 31, 48)[0], 200);
+    control.SetFullscreenMoviePlaying(false);
     // A frame draws through the renderer: the layer is cleared and composed.
-    hooks.drawFrame();
+    slot.OnSignal(message, result);
     renderer.GetLayerTarget()->Bind();
     EXPECT_LT(Pixel(10, 31, 48)[0], 10);
     EXPECT_FALSE(renderer.composedThisFrame);
 
     // The letterbox follows the window; a minimised window changes nothing.
-    TRect viewport = control.GetViewport();
-    hooks.resize(0, 0, viewport);
+    auto resize = [&](int32_t width, int32_t height) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        event.window.data1 = width;
+        event.window.data2 = height;
+        control.HandleEvent(event);
+    };
+    resize(0, 0);
     EXPECT_EQ(renderer.GetViewport(), TRect(0, 0, 64, 48));
-    hooks.resize(128, 48, viewport);
-    EXPECT_EQ(viewport, TRect(32, 0, 64, 48));
+    resize(128, 48);
+    EXPECT_EQ(control.GetViewport(), TRect(32, 0, 64, 48));
     EXPECT_EQ(renderer.GetViewport(), TRect(32, 0, 64, 48));
     EXPECT_EQ(window.GetGraphics()->surfaceWidth, 128);
+
+    // Alt+Return goes to the window, not to the game's keys.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    const bool before = renderer.IsFullscreen();
+    control.HandleEvent(key);
+    EXPECT_NE(renderer.IsFullscreen(), before);
+    control.HandleEvent(key);
+    EXPECT_EQ(renderer.IsFullscreen(), before);
+
+    // Without the renderer the signals draw nothing.
+    control.SetRenderer(nullptr);
+    message.code = kSignalLoadingProgress;
+    clock.now += 100;
+    slot.OnSignal(message, result);
+    renderer.GetLayerTarget()->Bind();
+    EXPECT_LT(Pixel(10, 31, 48)[0], 10);
     control.SetClock(nullptr);
 }
 
 // The loader reports every table; the loading screen is painted at most
 // once per frame interval, the first time one interval after the first
 // report, so that a load quicker than a frame paints nothing.
-TEST_F(RendererHooks, LoadingScreenPaintsAtMostOncePerFrameInterval) {
+TEST_F(FrameDrawing, LoadingScreenPaintsAtMostOncePerFrameInterval) {
     TGameWindow window;
     TRenderer renderer(true, 1, false, false, false, TPoint(64, 48));
     Open(window, renderer, 64, 48);
@@ -144,15 +180,15 @@ TEST_F(RendererHooks, LoadingScreenPaintsAtMostOncePerFrameInterval) {
     control.SetFrameRate(50);  // 20 ms a frame
     control.SetGameResolution(64, 48);
     control.SetWindowSize(64, 48);
-    InstallRendererHooks(control, renderer);
-    TGameHooks& hooks = control.Hooks();
+    control.SetRenderer(&renderer);
+    TSignalSlot& slot = control;
     // The default bar is (8, 30, 48, 4): x 30 is filled from 23/48 on.
     auto report = [&](int32_t done) {
-        TSignalMessage message;
+        TSignalMessage message, result;
         message.code = kSignalLoadingProgress;
         message.arg1 = done;
         message.arg2 = 10;
-        hooks.loadingProgress(message);
+        slot.OnSignal(message, result);
         renderer.GetLayerTarget()->Bind();
         return Pixel(30, 31, 48)[0] > 200;
     };
