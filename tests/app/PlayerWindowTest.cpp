@@ -1,6 +1,6 @@
-// The player in a real X window (Xvfb): a screenshot of the screen shows the
-// demo's window where it should be, drawn by the renderer, with the garden
-// and Quill's inventory.
+// The player in a real X window (Xvfb): screenshots of the screen show the
+// demo's window where it should be, drawn by the renderer, with the garden,
+// Quill's inventory and the cloud drifting over the sky.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,8 +33,9 @@ struct Screenshot {
 }  // namespace
 
 // Plays the demo in a window until its log says the game started, then takes
-// a screenshot of the whole screen (white root, so the window stands out)
-// and ends the game. One run serves every test of the suite.
+// two screenshots of the whole screen (white root, so the window stands out)
+// half a second apart and ends the game. One run serves every test of the
+// suite.
 class PlayerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -53,13 +54,15 @@ protected:
                            "done\n"
                            "sleep 1\n"
                            "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                           "sleep 0.5\n"
+                           "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$4\" 2>/dev/null\n"
                            "kill -TERM $pid; wait $pid\n");
-        const std::string shot = home.OS("screen.ppm");
+        const std::string shot = home.OS("screen.ppm"), laterShot = home.OS("later.ppm");
         const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
         const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
-                                    "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
+                                    "' '" + demo + "' '" + shot + "' '" + laterShot + "' >/dev/null 2>&1";
         ran = std::system(command.c_str()) == 0;
-        read = ran && screen.Read(ReadBytes(shot));
+        read = ran && screen.Read(ReadBytes(shot)) && later.Read(ReadBytes(laterShot));
         log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
     }
     void SetUp() override {
@@ -68,7 +71,7 @@ protected:
     }
 
     static inline bool ran = false, read = false;
-    static inline Screenshot screen;
+    static inline Screenshot screen, later;
     static inline std::string log;
 };
 
@@ -118,4 +121,21 @@ TEST_F(PlayerWindow, TheInventoryShowsItsSlotsAndQuillsItems) {
     const uint32_t beside = screen.At(80 + 300, 120 + 40);
     EXPECT_NE(beside, 0x000000u);
     EXPECT_NE(beside, 0x462D19u);
+}
+
+// The game's script moves the cloud one pixel a tick: half a second later it
+// stands further right. Row 20 of the game lies above the painted cloud and
+// the sun and left of the inventory, so the white there is the cloud's.
+TEST_F(PlayerWindow, TheCloudDriftsAcrossTheSky) {
+    auto cloudLeft = [](const Screenshot& shot) {
+        for (int x = 0; x < 400; ++x) {
+            const uint32_t p = shot.At(80 + x, 120 + 20);
+            if ((p >> 16 & 0xFF) > 235 && (p >> 8 & 0xFF) > 235 && (p & 0xFF) > 235) return x;
+        }
+        return -1;
+    };
+    const int first = cloudLeft(screen), second = cloudLeft(later);
+    ASSERT_GE(first, 0) << "no cloud in the sky";
+    ASSERT_GE(second, 0) << "no cloud in the sky half a second later";
+    EXPECT_GE(second - first, 5) << first << " then " << second;
 }
