@@ -1,10 +1,20 @@
 // The renderer in the window's fallback chain and the game control's drawing
 // through it (frames, the loading screen, resizes, Alt+Return), on an
-// offscreen OpenGL window.
+// offscreen OpenGL window; Alt+Return also on an X server without a window
+// manager.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "GameHarness.h"
 #include "PlayerTestSupport.h"
@@ -205,4 +215,115 @@ TEST_F(FrameDrawing, LoadingScreenPaintsAtMostOncePerFrameInterval) {
     EXPECT_FALSE(report(2));  // the next interval: painted at 2/10
     EXPECT_GT(Pixel(10, 31, 48)[0], 200);
     control.SetClock(nullptr);
+}
+
+namespace {
+
+// An X server of its own (Xvfb, 800x600, no window manager) for the test's
+// lifetime; display() is empty when it could not start.
+class TXServer {
+public:
+    TXServer() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The read end goes first: it may itself be descriptor 3.
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        const char* args[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
+        const int spawned = posix_spawnp(&fPid, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (spawned == 0 && number.find('\n') == std::string::npos && poll(&wait, 1, 5000) == 1 &&
+               read(ready[0], &c, 1) == 1)
+            number += c;
+        close(ready[0]);
+        if (spawned != 0) fPid = 0;
+        if (number.find('\n') != std::string::npos) fDisplay = ":" + number.substr(0, number.find('\n'));
+    }
+    ~TXServer() {
+        if (fPid == 0) return;
+        kill(fPid, SIGTERM);
+        waitpid(fPid, nullptr, 0);
+    }
+    const std::string& display() const { return fDisplay; }
+
+private:
+    pid_t fPid = 0;
+    std::string fDisplay;
+};
+
+// The geometry the X server gives the window titled "toggle", as xwininfo
+// prints it ("800x600+0+0").
+std::string WindowGeometry() {
+    std::string out;
+    if (FILE* pipe = popen("xwininfo -root -tree", "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, pipe)) {
+            std::string text = line;
+            if (text.find("\"toggle\"") == std::string::npos) continue;
+            const size_t close = text.rfind(')');
+            char geometry[64] = {};
+            if (close != std::string::npos && std::sscanf(text.c_str() + close + 1, " %63s", geometry) == 1)
+                out = geometry;
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Alt+Return on an X server without a window manager: the window covers the
+// screen from its corner, not from where the window stood, and goes back to
+// its size in the middle.
+TEST(FrameDrawingOnX, AltReturnCoversABareXScreenAndComesBack) {
+    TXServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb (package xvfb) did not start";
+    ScopedEnv x11{"SDL_VIDEODRIVER", "x11"};
+    ScopedEnv onServer{"DISPLAY", server.display().c_str()};
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        TGameWindow window;
+        TRenderer renderer(false, 1, false, false, false, TPoint(64, 48));
+        TGameWindowRequest request;
+        request.title = L"toggle";
+        request.width = 64;
+        request.height = 48;
+        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
+            TPoint surface(width, height), render(64, 48);
+            TRect viewport;
+            return renderer.InitGraphics(&surface, &render, &viewport);
+        };
+        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
+        KeepLoadedLibraries();
+        TGameControl control;
+        control.SetRenderer(&renderer);
+        auto settle = [] {
+            for (int i = 0; i < 20; ++i) {
+                SDL_PumpEvents();
+                SDL_Delay(5);
+            }
+        };
+        settle();
+        EXPECT_EQ(WindowGeometry(), "64x48+368+276");
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_RETURN;
+        key.key.keysym.mod = KMOD_LALT;
+        control.HandleEvent(key);
+        settle();
+        EXPECT_TRUE(renderer.IsFullscreen());
+        EXPECT_EQ(WindowGeometry(), "800x600+0+0");
+        control.HandleEvent(key);
+        settle();
+        EXPECT_FALSE(renderer.IsFullscreen());
+        EXPECT_EQ(WindowGeometry(), "64x48+368+276");
+        control.SetRenderer(nullptr);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
