@@ -6,12 +6,6 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,12 +13,29 @@
 #include "GameHarness.h"
 #include "PlayerTestSupport.h"
 #include "base/FileTestSupport.h"
+#include "base/XServerTestSupport.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameWindow.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
 
 namespace {
+
+// Opens a 64x48 window whose device the renderer sets up on.
+void OpenWindow(TGameWindow& window, TRenderer& renderer, const wchar_t* title, int32_t renderWidth,
+                int32_t renderHeight) {
+    TGameWindowRequest request;
+    request.title = title;
+    request.width = 64;
+    request.height = 48;
+    request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
+        TPoint surface(width, height), render(renderWidth, renderHeight);
+        TRect viewport;
+        return renderer.InitGraphics(&surface, &render, &viewport);
+    };
+    ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
+    KeepLoadedLibraries();
+}
 
 class FrameDrawing : public ::testing::Test {
 protected:
@@ -37,17 +48,14 @@ protected:
 
     // Opens a 64x48 window whose device the renderer sets up on.
     void Open(TGameWindow& window, TRenderer& renderer, int32_t renderWidth, int32_t renderHeight) {
-        TGameWindowRequest request;
-        request.title = L"test";
-        request.width = 64;
-        request.height = 48;
-        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
-            TPoint surface(width, height), render(renderWidth, renderHeight);
-            TRect viewport;
-            return renderer.InitGraphics(&surface, &render, &viewport);
-        };
-        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
-        KeepLoadedLibraries();
+        OpenWindow(window, renderer, L"test", renderWidth, renderHeight);
+    }
+    // A game control of 64x48 on the clock, drawing through the renderer.
+    void Attach(TGameControl& control, TFakeClock& clock, TRenderer& renderer) {
+        control.SetClock(&clock);
+        control.SetGameResolution(64, 48);
+        control.SetWindowSize(64, 48);
+        control.SetRenderer(&renderer);
     }
 };
 
@@ -100,10 +108,7 @@ TEST_F(FrameDrawing, LoadingScreenFrameResizeAndFullScreen) {
     Open(window, renderer, 64, 48);
     TFakeClock clock;
     TGameControl control;
-    control.SetClock(&clock);
-    control.SetGameResolution(64, 48);
-    control.SetWindowSize(64, 48);
-    control.SetRenderer(&renderer);
+    Attach(control, clock, renderer);
     TSignalSlot& slot = control;
     TSignalMessage result;
 
@@ -186,11 +191,8 @@ TEST_F(FrameDrawing, LoadingScreenPaintsAtMostOncePerFrameInterval) {
     Open(window, renderer, 64, 48);
     TFakeClock clock;
     TGameControl control;
-    control.SetClock(&clock);
+    Attach(control, clock, renderer);
     control.SetFrameRate(50);  // 20 ms a frame
-    control.SetGameResolution(64, 48);
-    control.SetWindowSize(64, 48);
-    control.SetRenderer(&renderer);
     TSignalSlot& slot = control;
     // The default bar is (8, 30, 48, 4): x 30 is filled from 23/48 on.
     auto report = [&](int32_t done) {
@@ -219,44 +221,6 @@ TEST_F(FrameDrawing, LoadingScreenPaintsAtMostOncePerFrameInterval) {
 
 namespace {
 
-// An X server of its own (Xvfb, 800x600, no window manager) for the test's
-// lifetime; display() is empty when it could not start.
-class TXServer {
-public:
-    TXServer() {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The read end goes first: it may itself be descriptor 3.
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        const char* args[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
-        const int spawned = posix_spawnp(&fPid, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        std::string number;
-        pollfd wait{ready[0], POLLIN, 0};
-        char c = 0;
-        while (spawned == 0 && number.find('\n') == std::string::npos && poll(&wait, 1, 5000) == 1 &&
-               read(ready[0], &c, 1) == 1)
-            number += c;
-        close(ready[0]);
-        if (spawned != 0) fPid = 0;
-        if (number.find('\n') != std::string::npos) fDisplay = ":" + number.substr(0, number.find('\n'));
-    }
-    ~TXServer() {
-        if (fPid == 0) return;
-        kill(fPid, SIGTERM);
-        waitpid(fPid, nullptr, 0);
-    }
-    const std::string& display() const { return fDisplay; }
-
-private:
-    pid_t fPid = 0;
-    std::string fDisplay;
-};
-
 // The geometry the X server gives the window titled "toggle", as xwininfo
 // prints it ("800x600+0+0").
 std::string WindowGeometry() {
@@ -283,24 +247,15 @@ std::string WindowGeometry() {
 // its size in the middle.
 TEST(FrameDrawingOnX, AltReturnCoversABareXScreenAndComesBack) {
     TXServer server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb (package xvfb) did not start";
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb (package xvfb) did not start";
     ScopedEnv x11{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv onServer{"DISPLAY", server.display().c_str()};
+    ScopedEnv onServer{"DISPLAY", server.Display().c_str()};
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     {
         TGameWindow window;
         TRenderer renderer(false, 1, false, false, false, TPoint(64, 48));
-        TGameWindowRequest request;
-        request.title = L"toggle";
-        request.width = 64;
-        request.height = 48;
-        request.initGraphics = [&](TGraphicsSubSystem*, int32_t width, int32_t height) {
-            TPoint surface(width, height), render(64, 48);
-            TRect viewport;
-            return renderer.InitGraphics(&surface, &render, &viewport);
-        };
-        ASSERT_TRUE(window.Create(EGraphicsDevice::kGL, request));
-        KeepLoadedLibraries();
+        OpenWindow(window, renderer, L"toggle", 64, 48);
+        if (HasFatalFailure()) return;
         TGameControl control;
         control.SetRenderer(&renderer);
         auto settle = [] {
