@@ -10,6 +10,9 @@
 class CssContainer : public Container, public CssSkinnedObject {
 public:
     explicit CssContainer(const char* name) : Container(name) {}
+    // The container's styling, which also styles the skin part.
+    using Container::ApplyStyle;
+    using Container::ReloadStyle;
     void Draw() override;
     void UpdateMinSize() override;
     const char* GetClassName() const override { return "CssContainer"; }
