@@ -1,5 +1,7 @@
 #include "gui/Component.h"
 
+#include "base/Log.h"
+#include "base/Utf8.h"
 #include "gui/Container.h"
 #include "gui/GuiPainter.h"
 #include "gui/skin/CssSkin.h"
@@ -29,9 +31,18 @@ Component::~Component() {
 bool Component::RunHandlers(Event& event) {
     // By index: a handler may register another one.
     for (size_t i = 0; i < handlers.size(); ++i) {
-        if (handlers[i].kind != event.kind && handlers[i].kind != -1) continue;
-        // An empty handler raises std::bad_function_call, as any call does.
-        if (handlers[i].handler(event)) return true;
+        HandlerEntry& entry = handlers[i];
+        if (entry.kind != event.kind && entry.kind != -1) continue;
+        // An empty handler would throw out of the frame's event handling; it
+        // is skipped and reported once instead.
+        if (!entry.handler) {
+            if (!entry.reported)
+                LogMessage(0, L"GUI: the empty event handler %d of \"%s\" is skipped", int32_t(i),
+                           UTF8ToWide(name.c_str()).c_str());
+            entry.reported = true;
+            continue;
+        }
+        if (entry.handler(event)) return true;
     }
     return false;
 }

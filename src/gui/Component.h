@@ -115,9 +115,9 @@ public:
     }
 
     // ---- events
-    void AddHandler(int32_t kind, const EventHandlerFunction& handler) { handlers.push_back({kind, handler}); }
+    void AddHandler(int32_t kind, const EventHandlerFunction& handler) { handlers.push_back({kind, handler, false}); }
     void AddHandlerMove(int32_t kind, EventHandlerFunction& handler) {
-        handlers.push_back({kind, std::move(handler)});
+        handlers.push_back({kind, std::move(handler), false});
         handler = nullptr;
     }
     void Focus();
@@ -134,6 +134,7 @@ public:
     struct HandlerEntry {
         int32_t kind;
         EventHandlerFunction handler;
+        bool reported = false;
     };
     std::vector<HandlerEntry> handlers;
     Container* parent = nullptr;

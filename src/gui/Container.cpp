@@ -605,11 +605,13 @@ void BaseContainer::Draw() {
             GuiDrawOrigin.y -= popups[i]->y;
         }
     }
-    for (size_t i = 0; i < overlayCallbacks.size(); ++i) overlayCallbacks[i].call();
+    // Empty callables are skipped: they would throw out of the frame.
+    for (size_t i = 0; i < overlayCallbacks.size(); ++i)
+        if (overlayCallbacks[i].call) overlayCallbacks[i].call();
     while (!afterDrawCalls.empty()) {
         std::function<void()> call = std::move(afterDrawCalls.back());
         afterDrawCalls.pop_back();
-        call();
+        if (call) call();
     }
     UpdateCursor();
 }

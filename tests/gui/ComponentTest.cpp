@@ -50,13 +50,22 @@ TEST_F(ComponentTest, EveryKindHandlerSeesEnterLeaveAndResize) {
     EXPECT_EQ(kinds, (std::vector<int32_t>{14, 15, 18}));
 }
 
-TEST_F(ComponentTest, AnEmptyHandlerRaisesTheBadCallErrorOnlyForItsKind) {
-    Component component("c");
-    component.AddHandler(7, EventHandlerFunction());
-    Event other(5, nullptr);
-    EXPECT_FALSE(component.OnEvent(other));
-    Event seven(7, nullptr);
-    EXPECT_THROW(component.OnEvent(seven), std::bad_function_call);
+TEST_F(ComponentTest, AnEmptyHandlerIsSkippedAndDoesNotTakeDownTheFrame) {
+    BaseContainer root;
+    auto* component = new Component("c");
+    root.AddChild(component);
+    component->AddHandler(7, EventHandlerFunction());
+    int later = 0;
+    component->AddHandler(-1, [&](Event&) { return ++later == 2; });
+    root.SetOverlayCallback(component, std::function<void()>());
+    root.CallAfterDraw(std::function<void()>());
+    for (int i = 0; i < 2; ++i) {
+        Event seven(7, nullptr);
+        EXPECT_NO_THROW(component->OnEvent(seven));
+    }
+    EXPECT_EQ(later, 2) << "the handlers after the empty one still run";
+    EXPECT_NO_THROW(root.Draw());
+    EXPECT_TRUE(root.afterDrawCalls.empty());
 }
 
 TEST_F(ComponentTest, AddHandlerMoveLeavesTheCallersHandlerEmpty) {
