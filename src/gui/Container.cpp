@@ -356,7 +356,10 @@ BaseContainer::~BaseContainer() {
         Component* popup = popups.front();
         popups.erase(popups.begin());
         modalFlags.erase(modalFlags.begin());
-        if (!popup->IsTooltip()) delete popup;
+        if (popup->IsTooltip())
+            popup->SetParent(nullptr);  // its holder deletes it after the root is gone
+        else
+            delete popup;
     }
     std::vector<Component*> pending;
     pending.swap(pendingDeletions);

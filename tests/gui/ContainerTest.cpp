@@ -366,8 +366,8 @@ TEST_F(ContainerTest, DestroyingTheRootDeletesEverythingButShownTooltips) {
     }
     EXPECT_EQ(alive, 1);
     EXPECT_EQ(GetGuiRoot(), nullptr);
-    // The tooltip's holder can still forget it safely.
-    tooltip->SetParent(nullptr);
+    // Its holder deletes it later: it must not reach back into the root.
+    EXPECT_EQ(tooltip->GetParent(), nullptr);
 }
 
 TEST_F(ContainerTest, ClipStackIntersectsAndReachesTheScissor) {

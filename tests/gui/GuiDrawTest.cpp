@@ -7,6 +7,7 @@
 #include "gui/skin/CssSkin.h"
 #include "gui/skin/SkinnedObject.h"
 #include "gui/widgets/CssContainer.h"
+#include "gui/GuiTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "render/fonts/FreetypeFont.h"
 #include "render/pictures/Picture.h"
@@ -135,8 +136,12 @@ TEST_F(GuiDrawTest, HoveringFadesTheFaceColourOverThirteenFrames) {
         if (frame == 1 || frame == 6 || frame == 13 || frame == 14) {
             const RGBA got = WindowPixel(15, 20);
             EXPECT_TRUE(Near(got, expected(frame))) << "frame " << frame;
-            if (frame == 1) EXPECT_LT(got.r, hover.r - 10);
-            if (frame == 6) EXPECT_GT(got.r, normal.r + 10);
+            if (frame == 1) {
+                EXPECT_LT(got.r, hover.r - 10);
+            }
+            if (frame == 6) {
+                EXPECT_GT(got.r, normal.r + 10);
+            }
         }
     }
     EXPECT_TRUE(Near(WindowPixel(15, 20), hover));
@@ -172,6 +177,67 @@ TEST_F(GuiDrawTest, IconsAreDrawnByNameAndMissingOnesAreNot) {
     EXPECT_GT(green.g, 120);
     EXPECT_LT(green.r, 120);
     EXPECT_EQ(WindowPixel(47, 18).g, 0);
+}
+
+TEST_F(GuiDrawTest, PicturesStretchTileAndSplitIntoNinePatches) {
+    const std::string picture = std::string(QM_SOURCE_DIR) + "/skins/0/png/check.png";
+    RecordingPainter recording;
+    SetGuiPainter(&recording);
+    struct Case {
+        const char* name;
+        bool tiled;
+        float inset;
+        int32_t image1, image2;
+        std::vector<std::string> sources;
+        uint32_t tint;
+    };
+    const Case cases[] = {
+        {"stretched", false, 0, -1, -1, {"0,0,16,16"}, 0xFFFFFF},
+        {"stretched ignores a lone image colour", false, 0, 0x0000FF, -1, {"0,0,16,16"}, 0xFFFFFF},
+        {"tiled at half size", true, 0, -1, -1, {"0,0,100,100"}, 0xFFFFFF},
+        {"a lone image colour tints a tiled picture", true, 0, 0x0000FF, -1, {"0,0,100,100"}, 0x0000FF},
+        {"nine patches",
+         false,
+         4,
+         -1,
+         -1,
+         {"0,0,4,4", "4,0,8,4", "12,0,4,4", "0,4,4,8", "4,4,8,8", "12,4,4,8", "0,12,4,4", "4,12,8,4", "12,12,4,4"},
+         0xFFFEFEFC},  // the unset background colour, opaque: near white
+    };
+    for (const Case& c : cases) {
+        FaceStyle face;
+        face.Reset();
+        face.picturePath = picture;
+        face.tiled = c.tiled;
+        face.insetLeft = face.insetTop = face.insetRight = face.insetBottom = c.inset;
+        face.imageColour1 = c.image1;
+        face.imageColour2 = c.image2;
+        recording.calls.clear();
+        face.Draw(0, 0, c.tiled ? 50 : 100, c.tiled ? 50 : 30);
+        std::vector<std::string> sources;
+        for (const PaintCall& call : recording.Of("sprite")) {
+            sources.push_back(call.text);
+            EXPECT_EQ(call.colour & 0xFFFFFFFF, c.tint) << c.name;
+        }
+        EXPECT_EQ(sources, c.sources) << c.name;
+        if (c.inset > 0) {
+            const std::vector<PaintCall> cells = recording.Of("sprite");
+            ASSERT_EQ(cells.size(), 9u);
+            EXPECT_EQ((std::vector<float>{cells[0].w, cells[0].h}), (std::vector<float>{4, 4}));
+            EXPECT_EQ((std::vector<float>{cells[1].w, cells[1].h}), (std::vector<float>{92, 4}));
+            EXPECT_EQ((std::vector<float>{cells[4].x, cells[4].y, cells[4].w, cells[4].h}),
+                      (std::vector<float>{4, 4, 92, 22}));
+        }
+    }
+    FaceStyle missing;
+    missing.Reset();
+    missing.picturePath = std::string(QM_SOURCE_DIR) + "/skins/0/png/no-such.png";
+    missing.backgroundColour = 0xFF0000FF;
+    recording.calls.clear();
+    missing.Draw(0, 0, 10, 10);
+    EXPECT_TRUE(recording.Of("sprite").empty());
+    EXPECT_EQ(recording.Of("fill").size(), 1u) << "the rest of the face is drawn";
+    SetGuiPainter(nullptr);
 }
 
 }  // namespace

@@ -67,6 +67,18 @@ TEST_F(SkinnedObjectTest, StyleClassRulesApplyWithoutStates) {
     }
 }
 
+TEST_F(SkinnedObjectTest, StyleClassCopiesGoIntoTheTargetRule) {
+    UseSheet("dialog primary { opacity: 0.5; --k: #fff; } primary:hover { width: 3px; }");
+    ComponentPath path{{"skin0", 0}, {"basecontainer", 0}, {"dialog", 0}, {"button", 0}};
+    StyleRule target;
+    target.properties.push_back({kCssOpacity, {StyleValue{kCssNumber, 1}}});
+    MergeStyleClassCopy(GetStyleSheet(), path, "primary", target);
+    ASSERT_EQ(target.properties.size(), 2u);
+    EXPECT_EQ(target.properties[0].values[0].number, 0.5);
+    EXPECT_EQ(target.properties[1].id, kCssCustom);
+    EXPECT_EQ(path.back().name, "button");
+}
+
 TEST_F(SkinnedObjectTest, VariablesResolveInTheSheetItself) {
     Skinned* button =
         Styled("skin0 { --accent: #ff0000; } button { color: var(--accent); width: var(--none); }", "button");
@@ -180,6 +192,27 @@ TEST_F(SkinnedObjectTest, BottomBorderIsABandOrALineOtherBordersAreLines) {
         lines.push_back(std::to_string(int(call.x)) + "," + std::to_string(int(call.y)) + "-" +
                         std::to_string(int(call.w)) + "," + std::to_string(int(call.h)));
     EXPECT_EQ(lines, (std::vector<std::string>{"10,10-110,10", "10,10-10,30", "110,10-110,30"}));
+}
+
+TEST_F(SkinnedObjectTest, GlyphRulesGoToTheGlyphFaces) {
+    Skinned* box =
+        Styled("checkbox { color: #ffffff; } checkbox glyph { background_color: #0000ff; width: 8px; } "
+               "checkbox glyph:checked { background_color: #00ff00; } checkbox glyph2 { background_color: #ff0000; }",
+               "checkbox");
+    EXPECT_EQ(box->glyphFace.width, 8);
+    box->DrawFace(0, 0, 20, 20, true, false, false, false);
+    ASSERT_EQ(painter.Of("fill").size(), 1u) << "the glyph face is drawn over the component face";
+    EXPECT_EQ(painter.Of("fill")[0].colour & 0xFFFFFF, 0xFF0000u);
+    for (bool alternate : {false, true}) {
+        painter.calls.clear();
+        box->DrawCheckedGlyph(0, 0, 20, 20, alternate);
+        ASSERT_EQ(painter.Of("fill").size(), 1u);
+        EXPECT_EQ(painter.Of("fill")[0].colour & 0xFFFFFF, alternate ? 0x0000FFu : 0x00FF00u);
+    }
+    Skinned* plain = Styled("checkbox glyph { background_color: #0000ff; }", "checkbox");
+    painter.calls.clear();
+    plain->DrawCheckedGlyph(0, 0, 20, 20, false);
+    EXPECT_TRUE(painter.calls.empty()) << "no checked-glyph rule, nothing drawn";
 }
 
 TEST_F(SkinnedObjectTest, OffsetsAndSizesPlaceTheFace) {

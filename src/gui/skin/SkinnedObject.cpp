@@ -143,7 +143,11 @@ std::unique_ptr<StyleSet> BuildStyleSet(StyleSheet& sheet, const ComponentPath& 
     return set;
 }
 
-void MergeStyleClass(StyleSheet& sheet, ComponentPath& path, const std::string& styleClass, PropertyList& normal) {
+namespace {
+// The rules of the class's key that apply to the path with its own name
+// replaced by the class.
+template <typename Visit>
+void VisitClassRules(StyleSheet& sheet, ComponentPath& path, const std::string& styleClass, Visit visit) {
     if (path.empty()) return;
     SelectorElement& own = path.size() > 1 && path.back().name == "glyph" ? path[path.size() - 2] : path.back();
     const std::string saved = own.name;
@@ -152,11 +156,32 @@ void MergeStyleClass(StyleSheet& sheet, ComponentPath& path, const std::string& 
         StyleRule& rule = sheet.rules[size_t(number)];
         for (const Selector& selector : rule.selectors)
             if (StartsWithStar(selector) || MatchSelector(path, selector)) {
-                MergeRuleProperties(normal, rule);
+                visit(rule);
                 break;
             }
     }
     own.name = saved;
+}
+}  // namespace
+
+void MergeStyleClass(StyleSheet& sheet, ComponentPath& path, const std::string& styleClass, PropertyList& normal) {
+    VisitClassRules(sheet, path, styleClass, [&](StyleRule& rule) { MergeRuleProperties(normal, rule); });
+}
+
+void MergeStyleClassCopy(StyleSheet& sheet, ComponentPath& path, const std::string& styleClass, StyleRule& target) {
+    std::vector<StyleProperty> copies;
+    VisitClassRules(sheet, path, styleClass, [&](StyleRule& rule) {
+        for (const StyleProperty& property : rule.properties) copies.push_back(property);
+    });
+    // Copied first: the target may be one of the sheet's own rules.
+    for (StyleProperty& copy : copies) {
+        auto same = std::find_if(target.properties.begin(), target.properties.end(),
+                                 [&](const StyleProperty& p) { return p.id == copy.id; });
+        if (copy.id != 0 && copy.id != kCssCustom && same != target.properties.end())
+            same->values = std::move(copy.values);
+        else
+            target.properties.push_back(std::move(copy));
+    }
 }
 
 // ---- faces -------------------------------------------------------------------

@@ -140,6 +140,9 @@ private:
 void RemoveSharedProperties(PropertyList& stateList, const PropertyList& normalList);
 std::unique_ptr<StyleSet> BuildStyleSet(StyleSheet& sheet, const ComponentPath& path);
 void MergeStyleClass(StyleSheet& sheet, ComponentPath& path, const std::string& styleClass, PropertyList& normal);
+// The same lookup, merging copies of the properties into the target rule's
+// own list (same id: values replaced; ids 0 and 36 and new ids appended).
+void MergeStyleClassCopy(StyleSheet& sheet, ComponentPath& path, const std::string& styleClass, StyleRule& target);
 // The GUI font cache key of a family and size.
 std::string FormatFontKey(const std::string& family, double size);
 // Fonts of the GUI font cache (for tests).
