@@ -55,6 +55,14 @@ TEST_F(SkinnedObjectTest, CascadeOrderIsStarThenSkin0ThenOwnRules) {
     EXPECT_EQ(Styled(sheet, "button")->GetTextColor(), 0x222222);
 }
 
+TEST_F(SkinnedObjectTest, WithoutAColourRuleTheDefaultFontsColourStays) {
+    Skinned* plain = Styled("button { background_color: #101010; }", "button");
+    GetDefaultGuiFont().colour = 0x00C0FFEE;
+    EXPECT_EQ(plain->GetTextColor(), 0x00C0FFEE);
+    plain->DrawFace(0, 0, 10, 10, true, false, false, false);
+    EXPECT_EQ(GetDefaultGuiFont().colour, 0x00C0FFEEu) << "the unset marker never becomes a text colour";
+}
+
 TEST_F(SkinnedObjectTest, StyleClassRulesApplyWithoutStates) {
     struct Case {
         const char* sheet;
