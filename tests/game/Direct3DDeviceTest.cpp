@@ -206,3 +206,42 @@ TEST_P(DemoOnDirect3D, TheRendererRunsFramesWithoutAFailedDeviceCall) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DemoOnDirect3D, ::testing::Values(EGraphicsDevice::kDX11, EGraphicsDevice::kDX9),
                          [](const auto& info) { return info.param == EGraphicsDevice::kDX11 ? "dx11" : "dx9"; });
+
+// "-dev dx11" and "-dev dx9" on the command line bring the player up on the
+// stand-ins once they are installed; without them it ends on OpenGL.
+TEST_F(PlayerTest, TheDeviceOptionRunsFramesOnTheStandIns) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    WriteGame("game.qzt");
+    loader.identity.width = 320;
+    loader.identity.height = 200;
+    SetGraphicsDeviceFactory(EGraphicsDevice::kDX11, [] { return new TGraphicsSubSystemDX11(); });
+    SetGraphicsDeviceFactory(EGraphicsDevice::kDX9, [] { return new TGraphicsSubSystemDX9(); });
+    const struct {
+        const char* option;
+        const char* line;
+    } cases[] = {{"dx11", "Graphics device: dx11"}, {"dx9", "Graphics device: dx9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        InstallD3DStandIns();
+        uint32_t presents = 0;
+        EXPECT_EQ(Run({"-w", "-dev", c.option}, 4,
+                      [&](uint32_t n) {
+                          TGraphicsSubSystem* device = lastPlayer->GetWindow().GetGraphics();
+                          if (auto* dx11 = dynamic_cast<TGraphicsSubSystemDX11*>(device))
+                              presents = dx11->swapChain->presents;
+                          if (auto* dx9 = dynamic_cast<TGraphicsSubSystemDX9*>(device))
+                              presents = dx9->device->presents;
+                          return n < 4;
+                      }),
+                  kExitOk);
+        EXPECT_GT(presents, 0u);
+        EXPECT_TRUE(D3DMessageBoxes().empty());
+        const std::string log = ReadBytes(UserDir() + "/messages.log");
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(log.find("failed to initialize"), std::string::npos);
+        RemoveD3DStandIns();
+        ResetCase();
+    }
+    SetGraphicsDeviceFactory(EGraphicsDevice::kDX11, nullptr);
+    SetGraphicsDeviceFactory(EGraphicsDevice::kDX9, nullptr);
+}
