@@ -241,4 +241,9 @@ int32_t TShaderConstantBuffer::GetUniformLocation(const char* name) {
     return offset;
 }
 
+bool TShaderConstantBuffer::HasUniform(const char* name) {
+    int32_t offset = 0;
+    return name && (LookupXMLName(pixelOffsets, name, offset) || LookupXMLName(vertexOffsets, name, offset));
+}
+
 int32_t TShaderConstantBuffer::GetAttribLocation(const char*) { return 0; }

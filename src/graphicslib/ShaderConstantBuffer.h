@@ -72,6 +72,8 @@ public:
     void SetSamplerState(const char* name, int32_t wrapMode, float r, float g, float b, float a) override;
     int32_t GetUniformLocation(const char* name) override;
     int32_t GetAttribLocation(const char* name) override;
+    // Either stage's constants count, unlike GetUniformLocation.
+    bool HasUniform(const char* name) override;
 
 protected:
     // Writes count 32-bit slots at the name's offset in each block that has

@@ -516,52 +516,40 @@ void TTextureDX11::ReleaseAll() {
 }
 
 void TTextureDX11::Create(const TTextureOptions& o) {
-    ReleaseAll();
-    width = o.width;
-    height = o.height;
     bytesPerTexel = o.bytesPerTexel;
     compressed = o.compressed;
     isFloat = false;
-    if (!fDevice->device || o.width <= 0 || o.height <= 0) return;
-    D3D11_TEXTURE2D_DESC d;
-    d.Width = UINT(o.width);
-    d.Height = UINT(o.height);
-    d.Format = compressed ? DXGI_FORMAT_BC3_UNORM : DXGI_FORMAT_R8G8B8A8_UNORM;
-    d.BindFlags = D3D11_BIND_SHADER_RESOURCE;
-    if (FAILED(fDevice->device->CreateTexture2D(&d, nullptr, &texture))) return;
-    D3D11_SHADER_RESOURCE_VIEW_DESC v;
-    v.Format = d.Format;
-    if (FAILED(fDevice->device->CreateShaderResourceView(texture, &v, &view))) {
-        SafeRelease(texture);
-        return;
-    }
-    const float border[4] = {0, 0, 0, 0};
-    const D3D11_SAMPLER_DESC s = SamplerDesc(o.nearestMin, D3D11_TEXTURE_ADDRESS_BORDER, border);
-    fDevice->device->CreateSamplerState(&s, &sampler);
+    Make(o.width, o.height, compressed ? DXGI_FORMAT_BC3_UNORM : DXGI_FORMAT_R8G8B8A8_UNORM, o.nearestMin);
 }
 
 void TTextureDX11::CreateFloat(int32_t w, int32_t h) {
+    bytesPerTexel = 4;
+    compressed = false;
+    isFloat = true;
+    Make(w, h, DXGI_FORMAT_R32G32B32A32_FLOAT, false);
+}
+
+// The texture, its view and a border-addressed sampler; a view that cannot
+// be made leaves the object without a texture.
+void TTextureDX11::Make(int32_t w, int32_t h, DXGI_FORMAT format, bool nearest) {
     ReleaseAll();
     width = w;
     height = h;
-    isFloat = true;
-    bytesPerTexel = 4;
-    compressed = false;
     if (!fDevice->device || w <= 0 || h <= 0) return;
     D3D11_TEXTURE2D_DESC d;
     d.Width = UINT(w);
     d.Height = UINT(h);
-    d.Format = DXGI_FORMAT_R32G32B32A32_FLOAT;
+    d.Format = format;
     d.BindFlags = D3D11_BIND_SHADER_RESOURCE;
     if (FAILED(fDevice->device->CreateTexture2D(&d, nullptr, &texture))) return;
     D3D11_SHADER_RESOURCE_VIEW_DESC v;
-    v.Format = d.Format;
+    v.Format = format;
     if (FAILED(fDevice->device->CreateShaderResourceView(texture, &v, &view))) {
         SafeRelease(texture);
         return;
     }
     const float border[4] = {0, 0, 0, 0};
-    const D3D11_SAMPLER_DESC s = SamplerDesc(false, D3D11_TEXTURE_ADDRESS_BORDER, border);
+    const D3D11_SAMPLER_DESC s = SamplerDesc(nearest, D3D11_TEXTURE_ADDRESS_BORDER, border);
     fDevice->device->CreateSamplerState(&s, &sampler);
 }
 
@@ -731,34 +719,10 @@ void TFramebufferDX11::ResolveTo(TFramebuffer* target) {
 
 void TFramebufferDX11::GenerateMipmaps() {}
 
-void TFramebufferDX11::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!colorTexture || !out || w <= 0 || h <= 0) return;
-    D3D11_TEXTURE2D_DESC d;
-    colorTexture->GetDesc(&d);
-    d.Usage = D3D11_USAGE_STAGING;
-    d.BindFlags = 0;
-    d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    ID3D11Texture2D* staging = nullptr;
-    if (FAILED(fDevice->device->CreateTexture2D(&d, nullptr, &staging))) return;
-    fDevice->context->CopyResource(staging, colorTexture);
-    D3D11_MAPPED_SUBRESOURCE mapped;
-    if (SUCCEEDED(fDevice->context->Map(staging, 0, D3D11_MAP_READ, 0, &mapped))) {
-        const int32_t texel = integer ? 16 : 4;
-        x = std::clamp(x, 0, int32_t(d.Width) - 1);
-        y = std::clamp(y, 0, int32_t(d.Height) - 1);
-        // Rows and columns past the target are not read.
-        const int32_t columns = std::min(w, int32_t(d.Width) - x);
-        const auto* pixels = static_cast<const uint8_t*>(mapped.pData);
-        for (int32_t i = 0; i < h && y + i < int32_t(d.Height); ++i)
-            std::memcpy(static_cast<uint8_t*>(out) + size_t(i) * size_t(w) * texel,
-                        pixels + size_t(y + i) * mapped.RowPitch + size_t(x) * texel, size_t(columns) * texel);
-        fDevice->context->Unmap(staging, 0);
-    }
-    SafeRelease(staging);
-}
-
-void TFramebufferDX11::ReadPixels(void* out) {
-    if (!colorTexture || !out) return;
+// A staging copy of the colour image (resolved when multisampled), mapped
+// for reading; null when it cannot be had. The caller unmaps and releases.
+ID3D11Texture2D* TFramebufferDX11::MapCopy(D3D11_MAPPED_SUBRESOURCE& mapped) {
+    if (!colorTexture) return nullptr;
     D3D11_TEXTURE2D_DESC d;
     colorTexture->GetDesc(&d);
     d.Usage = D3D11_USAGE_STAGING;
@@ -766,19 +730,45 @@ void TFramebufferDX11::ReadPixels(void* out) {
     d.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
     d.SampleDesc.Count = 1;
     ID3D11Texture2D* staging = nullptr;
-    if (FAILED(fDevice->device->CreateTexture2D(&d, nullptr, &staging))) return;
+    if (FAILED(fDevice->device->CreateTexture2D(&d, nullptr, &staging))) return nullptr;
     if (colorTexture->desc.SampleDesc.Count > 1)
         fDevice->context->ResolveSubresource(staging, 0, colorTexture, 0, DXGI_FORMAT_R8G8B8A8_UNORM);
     else
         fDevice->context->CopyResource(staging, colorTexture);
+    if (FAILED(fDevice->context->Map(staging, 0, D3D11_MAP_READ, 0, &mapped))) SafeRelease(staging);
+    return staging;
+}
+
+void TFramebufferDX11::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!out || w <= 0 || h <= 0) return;
     D3D11_MAPPED_SUBRESOURCE mapped;
-    if (SUCCEEDED(fDevice->context->Map(staging, 0, D3D11_MAP_READ, 0, &mapped))) {
-        const auto* pixels = static_cast<const uint8_t*>(mapped.pData);
-        for (UINT i = 0; i < d.Height; ++i)
-            std::memcpy(static_cast<uint8_t*>(out) + size_t(i) * d.Width * 4,
-                        pixels + size_t(d.Height - 1 - i) * mapped.RowPitch, size_t(d.Width) * 4);
-        fDevice->context->Unmap(staging, 0);
-    }
+    ID3D11Texture2D* staging = MapCopy(mapped);
+    if (!staging) return;
+    const int32_t texel = integer ? 16 : 4;
+    const int32_t tw = int32_t(staging->desc.Width), th = int32_t(staging->desc.Height);
+    x = std::clamp(x, 0, tw - 1);
+    y = std::clamp(y, 0, th - 1);
+    // Rows and columns past the target are not read.
+    const int32_t columns = std::min(w, tw - x);
+    const auto* pixels = static_cast<const uint8_t*>(mapped.pData);
+    for (int32_t i = 0; i < h && y + i < th; ++i)
+        std::memcpy(static_cast<uint8_t*>(out) + size_t(i) * size_t(w) * texel,
+                    pixels + size_t(y + i) * mapped.RowPitch + size_t(x) * texel, size_t(columns) * texel);
+    fDevice->context->Unmap(staging, 0);
+    SafeRelease(staging);
+}
+
+void TFramebufferDX11::ReadPixels(void* out) {
+    if (!out) return;
+    D3D11_MAPPED_SUBRESOURCE mapped;
+    ID3D11Texture2D* staging = MapCopy(mapped);
+    if (!staging) return;
+    const UINT w = staging->desc.Width, h = staging->desc.Height;
+    const auto* pixels = static_cast<const uint8_t*>(mapped.pData);
+    for (UINT i = 0; i < h; ++i)
+        std::memcpy(static_cast<uint8_t*>(out) + size_t(i) * w * 4, pixels + size_t(h - 1 - i) * mapped.RowPitch,
+                    size_t(w) * 4);
+    fDevice->context->Unmap(staging, 0);
     SafeRelease(staging);
 }
 

@@ -108,6 +108,7 @@ public:
     bool IsValid() override;
 
 private:
+    void Make(int32_t width, int32_t height, DXGI_FORMAT format, bool nearest);
     void ReleaseAll();
     TGraphicsSubSystemDX11* fDevice;
 };
@@ -141,6 +142,7 @@ public:
 
 private:
     int32_t Make(bool nearest, bool depth, int32_t width, int32_t height, bool integer, uint32_t samples);
+    ID3D11Texture2D* MapCopy(D3D11_MAPPED_SUBRESOURCE& mapped);
     void ReleaseAll();
     TGraphicsSubSystemDX11* fDevice;
 };

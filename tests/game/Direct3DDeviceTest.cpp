@@ -108,7 +108,9 @@ TEST_F(Direct3DWindow, FallsBackFromDirect3D11To9ToOpenGLWithTheirReasons) {
             EXPECT_NE(found, std::string::npos) << line << "\n" << text;
             if (found != std::string::npos) at = found + line.size();
         }
-        if (c.expected == EGraphicsDevice::kDX11) EXPECT_FALSE(log.Contains("failed to initialize"));
+        if (c.expected == EGraphicsDevice::kDX11) {
+            EXPECT_FALSE(log.Contains("failed to initialize"));
+        }
         window.PresentEmptyFrame();
         window.Destroy();
     }

@@ -158,6 +158,9 @@ TEST(ShaderConstantBuffer, LocationsAndTexturesComeFromThePixelStage) {
     EXPECT_EQ(p.GetUniformLocation("tint"), 16);
     EXPECT_EQ(p.GetUniformLocation("_t_texel"), 8);
     EXPECT_EQ(p.GetUniformLocation("mvp"), -1);  // only the vertex stage has it
+    EXPECT_TRUE(p.HasUniform("mvp"));
+    EXPECT_TRUE(p.HasUniform("tint"));
+    EXPECT_FALSE(p.HasUniform("nothing"));
     EXPECT_EQ(p.GetAttribLocation("position"), 0);
 
     TRecordingTexture texture, other;

@@ -14,14 +14,6 @@ namespace {
 constexpr UINT kMaxTextureSide = 16384;
 constexpr size_t kMaxDrawRecords = 8192;
 
-// Holds a reference on what a slot shows, as the device does for bound objects.
-template <class T> void Hold(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->AddRef();
-    SafeRelease(slot);
-    slot = value;
-}
-
 bool IsUnsignedFormat(DXGI_FORMAT format) {
     return format == DXGI_FORMAT_R8G8B8A8_UINT || format == DXGI_FORMAT_R32G32B32A32_UINT ||
            format == DXGI_FORMAT_R32_UINT;
@@ -406,29 +398,31 @@ ID3D11DeviceContext::~ID3D11DeviceContext() {
 void ID3D11DeviceContext::IASetVertexBuffers(UINT slot, UINT count, ID3D11Buffer* const* buffers, const UINT* strides,
                                              const UINT* offsets) {
     if (slot != 0 || count < 1) return;
-    Hold(vertexBuffer, buffers ? buffers[0] : nullptr);
+    HoldReference(vertexBuffer, buffers ? buffers[0] : nullptr);
     vertexStride = strides ? strides[0] : 0;
     vertexOffset = offsets ? offsets[0] : 0;
 }
 
-void ID3D11DeviceContext::IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT, UINT) { Hold(indexBuffer, buffer); }
-void ID3D11DeviceContext::IASetInputLayout(ID3D11InputLayout* layout) { Hold(inputLayout, layout); }
+void ID3D11DeviceContext::IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT, UINT) {
+    HoldReference(indexBuffer, buffer);
+}
+void ID3D11DeviceContext::IASetInputLayout(ID3D11InputLayout* layout) { HoldReference(inputLayout, layout); }
 void ID3D11DeviceContext::VSSetShader(ID3D11VertexShader* shader, ID3D11ClassInstance* const*, UINT) {
-    Hold(vertexShader, shader);
+    HoldReference(vertexShader, shader);
 }
 void ID3D11DeviceContext::PSSetShader(ID3D11PixelShader* shader, ID3D11ClassInstance* const*, UINT) {
-    Hold(pixelShader, shader);
+    HoldReference(pixelShader, shader);
 }
 void ID3D11DeviceContext::VSSetConstantBuffers(UINT slot, UINT count, ID3D11Buffer* const* buffers) {
-    if (slot == 0 && count > 0) Hold(vsConstants, buffers ? buffers[0] : nullptr);
+    if (slot == 0 && count > 0) HoldReference(vsConstants, buffers ? buffers[0] : nullptr);
 }
 void ID3D11DeviceContext::PSSetConstantBuffers(UINT slot, UINT count, ID3D11Buffer* const* buffers) {
-    if (slot == 0 && count > 0) Hold(psConstants, buffers ? buffers[0] : nullptr);
+    if (slot == 0 && count > 0) HoldReference(psConstants, buffers ? buffers[0] : nullptr);
 }
 
 void ID3D11DeviceContext::PSSetShaderResources(UINT slot, UINT count, ID3D11ShaderResourceView* const* views) {
     for (UINT i = 0; i < count && slot + i < psResources.size(); ++i)
-        Hold(psResources[slot + i], views ? views[i] : nullptr);
+        HoldReference(psResources[slot + i], views ? views[i] : nullptr);
 }
 
 void ID3D11DeviceContext::PSGetShaderResources(UINT slot, UINT count, ID3D11ShaderResourceView** views) {
@@ -441,13 +435,13 @@ void ID3D11DeviceContext::PSGetShaderResources(UINT slot, UINT count, ID3D11Shad
 
 void ID3D11DeviceContext::PSSetSamplers(UINT slot, UINT count, ID3D11SamplerState* const* samplers) {
     for (UINT i = 0; i < count && slot + i < psSamplers.size(); ++i)
-        Hold(psSamplers[slot + i], samplers ? samplers[i] : nullptr);
+        HoldReference(psSamplers[slot + i], samplers ? samplers[i] : nullptr);
 }
 
 void ID3D11DeviceContext::OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views,
                                              ID3D11DepthStencilView* depth) {
-    Hold(renderTarget, count > 0 && views ? views[0] : nullptr);
-    Hold(depthStencil, depth);
+    HoldReference(renderTarget, count > 0 && views ? views[0] : nullptr);
+    HoldReference(depthStencil, depth);
     // A texture cannot be read and written at once: the device unbinds it
     // from the pixel stage.
     for (auto& view : psResources)
@@ -456,12 +450,14 @@ void ID3D11DeviceContext::OMSetRenderTargets(UINT count, ID3D11RenderTargetView*
             SafeRelease(view);
 }
 
-void ID3D11DeviceContext::OMSetBlendState(ID3D11BlendState* state, const float*, UINT) { Hold(blendState, state); }
+void ID3D11DeviceContext::OMSetBlendState(ID3D11BlendState* state, const float*, UINT) {
+    HoldReference(blendState, state);
+}
 void ID3D11DeviceContext::OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT ref) {
-    Hold(depthStencilState, state);
+    HoldReference(depthStencilState, state);
     stencilRef = ref;
 }
-void ID3D11DeviceContext::RSSetState(ID3D11RasterizerState* state) { Hold(rasterizerState, state); }
+void ID3D11DeviceContext::RSSetState(ID3D11RasterizerState* state) { HoldReference(rasterizerState, state); }
 void ID3D11DeviceContext::RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) {
     if (count > 0 && viewports) viewport = viewports[0];
 }

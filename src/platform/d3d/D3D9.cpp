@@ -8,13 +8,6 @@ namespace {
 constexpr UINT kMaxSide = 16384;
 constexpr size_t kMaxDrawRecords = 8192;
 
-template <class T> void Hold(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->AddRef();
-    SafeRelease(slot);
-    slot = value;
-}
-
 IDirect3DSurface9* MakeSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage) {
     auto* surface = new IDirect3DSurface9();
     surface->desc.Format = format;
@@ -132,7 +125,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE, HWND window, DWORD be
     device->adapter = adapter;
     device->backBuffer = MakeSurface(parameters->BackBufferWidth, parameters->BackBufferHeight,
                                      parameters->BackBufferFormat, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
-    Hold(device->renderTarget, device->backBuffer);
+    HoldReference(device->renderTarget, device->backBuffer);
     *out = device;
     return S_OK;
 }
@@ -171,7 +164,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
 
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     if (index != 0 || !surface) return D3DERR_INVALIDCALL;
-    Hold(renderTarget, surface);
+    HoldReference(renderTarget, surface);
     return S_OK;
 }
 
@@ -183,7 +176,7 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** out) 
 }
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
-    Hold(depthStencil, surface);
+    HoldReference(depthStencil, surface);
     return S_OK;
 }
 
@@ -195,7 +188,7 @@ HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* v) {
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
     if (stage >= 16) return D3DERR_INVALIDCALL;
-    Hold(textures[stage], texture);
+    HoldReference(textures[stage], texture);
     return S_OK;
 }
 
@@ -232,14 +225,14 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
 
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
     if (stream != 0) return D3DERR_INVALIDCALL;
-    Hold(streamSource, buffer);
+    HoldReference(streamSource, buffer);
     streamOffset = offset;
     streamStride = stride;
     return S_OK;
 }
 
 HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer) {
-    Hold(indices, buffer);
+    HoldReference(indices, buffer);
     return S_OK;
 }
 
@@ -405,17 +398,17 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* eleme
 }
 
 HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader) {
-    Hold(vertexShader, shader);
+    HoldReference(vertexShader, shader);
     return S_OK;
 }
 
 HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader) {
-    Hold(pixelShader, shader);
+    HoldReference(pixelShader, shader);
     return S_OK;
 }
 
 HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* d) {
-    Hold(declaration, d);
+    HoldReference(declaration, d);
     return S_OK;
 }
 

@@ -64,6 +64,15 @@ template <class T> void SafeRelease(T*& object) {
     object = nullptr;
 }
 
+// Makes a slot hold a reference on value (and let go of the one it held),
+// as a device does for the objects bound to it.
+template <class T> void HoldReference(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) value->AddRef();
+    SafeRelease(slot);
+    slot = value;
+}
+
 // Library loading: only the stand-in libraries exist, and only while the
 // stand-ins are installed.
 HMODULE LoadLibraryW(const wchar_t* name);
