@@ -204,11 +204,27 @@ TEST_F(DeviceDX11, TexturesExpandRGBAndTakenColourTexturesOutliveTheirTarget) {
         device->SetClearColor(1.0f, 0.0f, 0.0f, 1.0f);
         device->Clear(true);
         taken = target->TakeColorTexture();
-        // Reading back: rows from the top, and the whole target bottom first.
+        // Mark the top row's last pixel blue: a rectangle counts rows from the
+        // top, the whole target comes bottom row first.
+        std::vector<uint8_t>& texels = static_cast<TFramebufferDX11*>(target.get())->colorTexture->bytes;
+        texels[3 * 4 + 0] = 0;
+        texels[3 * 4 + 2] = 255;
+        uint8_t pixel[4] = {};
+        target->ReadPixelsRect(pixel, 3, 0, 1, 1);
+        EXPECT_EQ(pixel[2], 255);
+        target->ReadPixelsRect(pixel, 3, 1, 1, 1);
+        EXPECT_EQ(pixel[2], 0);
+        EXPECT_EQ(pixel[0], 255);
+        // A rectangle reaching past the target reads what lies inside it.
+        std::vector<uint8_t> wide(8 * 4, 7);
+        target->ReadPixelsRect(wide.data(), 2, 0, 8, 1);
+        EXPECT_EQ(wide[4 + 2], 255);
+        EXPECT_EQ(wide[8], 7);
         std::vector<uint8_t> rgba(4 * 2 * 4);
         target->ReadPixels(rgba.data());
         EXPECT_EQ(rgba[0], 255);
         EXPECT_EQ(rgba[3], 255);
+        EXPECT_EQ(rgba[(4 + 3) * 4 + 2], 255);  // the top row last
     }
     std::unique_ptr<TTexture> texture(taken);
     ASSERT_TRUE(texture->IsValid());
@@ -287,6 +303,10 @@ TEST_F(DeviceDX11, RefusedShaderCodeGivesTheGuardedCallReport) {
         EXPECT_NE(D3DMessageBoxes()[0].text.find(" result: 80070057"), std::string::npos);
         EXPECT_EQ(D3DMessageBoxes()[0].caption, "");
     }
+    // A vertex stage without inputs is never drawn with: not built.
+    std::unique_ptr<TShader> bare(device->CreateShader());
+    EXPECT_FALSE(bare->Compile(Container(D3DCode("vs_4_0"), ""), "bare"));
+    EXPECT_FALSE(bare->IsValid());
     // The same program with matching code builds.
     std::unique_ptr<TShader> program(device->CreateShader());
     EXPECT_TRUE(program->Compile(Container(D3DCode("vs_4_0", signature), inputs), "test"));
