@@ -142,6 +142,13 @@ TEST(ShaderConstantBuffer, IntegersKeepTheirBitsAndMatricesArriveTransposed) {
     const int order[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
     for (int k = 0; k < 16; ++k) EXPECT_EQ(p.VertexFloat(k), float(order[k])) << k;
 
+    TMatrix3 m3;
+    for (int i = 0; i < 9; ++i) m3.m[i] = float(50 + i);
+    p.SetMat3("mvp", m3);  // nine floats, transposed, no padding
+    const int order3[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(p.VertexFloat(k), float(50 + order3[k])) << k;
+    EXPECT_EQ(p.VertexFloat(9), float(order[9]));
+
     float bones[48];
     for (int i = 0; i < 48; ++i) bones[i] = float(100 + i);
     p.SetMat4Array("boneMatrices", 3, bones);
