@@ -362,3 +362,33 @@ TEST_F(DeviceDX11, ALostDeviceShowsWhyAndEndsTheProgram) {
     D3DStandInConfig().presentResult = E_FAIL;
     EXPECT_THROW(device->Present(), std::runtime_error);
 }
+
+TEST_F(DeviceDX11, EveryBuiltInProgramBuilds) {
+    for (const std::string& name : BuiltInShaderNames()) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TShader> program(device->CreateShader());
+        EXPECT_TRUE(program->Load(name.c_str()));
+        EXPECT_TRUE(program->IsValid());
+    }
+    EXPECT_TRUE(D3DMessageBoxes().empty());
+
+    // The packed layouts: Direct3D 11 packs a float after a matrix into the
+    // next register, colours are four unsigned bytes.
+    std::string text;
+    ASSERT_TRUE(FindBuiltInShader(text, "textured.bin"));
+    ShaderStageData vertex, pixel;
+    ASSERT_TRUE(ReadShaderContainer(text, "textured.bin", "hlsl4", "vs", vertex));
+    ASSERT_EQ(vertex.uniforms.size(), 2u);
+    EXPECT_EQ(vertex.uniforms[1].name, "depth");
+    EXPECT_EQ(vertex.uniforms[1].offset, 16);
+    EXPECT_EQ(vertex.constantSize, 17);
+    ASSERT_TRUE(ReadShaderContainer(text, "textured.bin", "hlsl3", "ps", pixel));
+    EXPECT_EQ(pixel.uniforms[0].name, "_t_texel");
+    EXPECT_TRUE(pixel.attributes.empty());
+    ASSERT_TRUE(FindBuiltInShader(text, "color2.bin"));
+    ASSERT_TRUE(ReadShaderContainer(text, "color2.bin", "hlsl4", "vs", vertex));
+    ASSERT_EQ(vertex.attributes.size(), 2u);
+    EXPECT_EQ(vertex.attributes[1].bytesPerComponent, 1);
+    ASSERT_TRUE(ReadShaderContainer(text, "color2.bin", "glsl", "vs", vertex));
+    EXPECT_EQ(vertex.attributes[1].bytesPerComponent, 4);
+}

@@ -270,3 +270,24 @@ TEST_F(DeviceDX9, InitFailuresSayWhy) {
         EXPECT_TRUE(log.Contains(c.line)) << log.Text();
     }
 }
+
+TEST_F(DeviceDX9, EveryBuiltInProgramBuilds) {
+    LogCapture log;
+    for (const std::string& name : BuiltInShaderNames()) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TShader> program(device->CreateShader());
+        EXPECT_TRUE(program->Load(name.c_str()));
+        EXPECT_TRUE(program->IsValid());
+    }
+    EXPECT_FALSE(log.Contains("failed"));
+    // Direct3D 9 starts every uniform at a register.
+    std::string text;
+    ASSERT_TRUE(FindBuiltInShader(text, "sht_glow.bin"));
+    ShaderStageData pixel;
+    ASSERT_TRUE(ReadShaderContainer(text, "sht_glow.bin", "hlsl3", "ps", pixel));
+    for (const ShaderUniformRecord& u : pixel.uniforms) {
+        if (u.name.rfind("_t_", 0) != 0) {
+            EXPECT_EQ(u.offset % 4, 0) << u.name;
+        }
+    }
+}

@@ -110,7 +110,6 @@ std::string ConstantPart(const std::vector<Uniform>& uniforms, bool registerPerU
             cursor += (u.arrayLength - 1) * ((floats + 3) / 4 * 4) + floats;
         else
             cursor += floats;
-        if (registerPerUniform) cursor = (cursor + 3) / 4 * 4;
     }
     return part + "#size;" + std::to_string(cursor) + ";";
 }
