@@ -99,6 +99,25 @@ TEST_F(Store, ALibraryThatDoesNotLoadIsLoggedWithItsPath) {
     EXPECT_TRUE(fLog.Contains("Unable to load dll: " + (folder / "libsteam_api.so").string())) << fLog.Text();
 }
 
+TEST_F(Store, ALibraryWithoutTheFirstEntryPointStaysOff) {
+    // Another store's library under the expected names: it loads, but the
+    // wrappers find none of their entry points.
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "store-foreign";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path steam = kStandIns + "/full/libsteam_api.so";
+    for (const char* name : {"libGalaxy.so", "libEOSSDK-Linux-Shipping.so"})
+        std::filesystem::copy_file(steam, folder / name, std::filesystem::copy_options::overwrite_existing);
+    SetStoreLibraryFolder(UTF8ToWide(folder.string().c_str()));
+    TGalaxySDK galaxy;
+    TEosSDK eos;
+    EXPECT_FALSE(galaxy.IsLoaded());
+    EXPECT_FALSE(eos.IsLoaded());
+    EXPECT_FALSE(galaxy.InitAndSignIn(L"c", L"s"));
+    EXPECT_FALSE(eos.InitAndLogin(L"c", L"s", L"p", L"sb", L"d"));
+    EXPECT_TRUE(fLog.Contains("GalaxyClient not found in: " + (folder / "libGalaxy.so").string())) << fLog.Text();
+    EXPECT_TRUE(fLog.Contains("EosClient not found in: " + (folder / "libEOSSDK-Linux-Shipping.so").string()));
+}
+
 TEST_F(Store, SteamStartsInOrderAndStoresAfterEveryChange) {
     TStandIn sdk("full", "libsteam_api.so");
     UseFolder("full");
