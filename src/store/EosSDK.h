@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "base/Process.h"
 #include "store/sdk/EosApi.h"
 
@@ -89,6 +90,19 @@ private:
     static void OnQueryStats(const EOS_Stats_OnQueryStatsCompleteCallbackInfo* info);
     static void OnUnlockAchievements(const EOS_Achievements_OnUnlockAchievementsCompleteCallbackInfo* info);
     static void OnIngestStat(const EOS_Stats_IngestStatCompleteCallbackInfo* info);
+
+    // The end of an asynchronous query or change: success runs the next
+    // step, anything else is one error line with the result's text.
+    template <typename Info, typename Success>
+    static void Answered(const Info* info, const wchar_t* errorLine, Success success) {
+        if (!info) return;
+        TEosSDK* self = static_cast<TEosSDK*>(info->ClientData);
+        if (info->ResultCode == EOS_Success) {
+            success(*self, *info);
+        } else if (LogLevel >= 0) {
+            LogMessage(0, errorLine, self->ResultText(info->ResultCode).c_str());
+        }
+    }
 
     void Login(int32_t type, const char* token, uint64_t scopeFlags);
     void StoreDefinitions();

@@ -6,7 +6,6 @@
 #include "store/EosSDK.h"
 
 namespace {
-TEosSDK* Wrapper(void* clientData) { return static_cast<TEosSDK*>(clientData); }
 std::string Copy(const char* text) { return text ? text : ""; }
 }  // namespace
 
@@ -39,14 +38,8 @@ void TEosSDK::OnLoggedIn(EOS_ProductUserId user) {
 }
 
 void TEosSDK::OnQueryDefinitions(const EOS_Achievements_OnQueryDefinitionsCompleteCallbackInfo* info) {
-    if (!info) return;
-    TEosSDK* self = Wrapper(info->ClientData);
-    if (info->ResultCode == EOS_Success) {
-        self->StoreDefinitions();
-    } else if (LogLevel >= 0) {
-        LogMessage(0, L"[EOS SDK] Achievements - Get Definitions Error: %s",
-                   self->ResultText(info->ResultCode).c_str());
-    }
+    Answered(info, L"[EOS SDK] Achievements - Get Definitions Error: %s",
+             [](TEosSDK& self, const auto&) { self.StoreDefinitions(); });
 }
 
 void TEosSDK::StoreDefinitions() {
@@ -81,14 +74,8 @@ void TEosSDK::StoreDefinitions() {
 }
 
 void TEosSDK::OnQueryPlayerAchievements(const EOS_Achievements_OnQueryPlayerAchievementsCompleteCallbackInfo* info) {
-    if (!info) return;
-    TEosSDK* self = Wrapper(info->ClientData);
-    if (info->ResultCode == EOS_Success) {
-        self->StorePlayerAchievements(info->TargetUserId);
-    } else if (LogLevel >= 0) {
-        LogMessage(0, L"[EOS SDK] Achievements - Get Player Achievements Error: %s",
-                   self->ResultText(info->ResultCode).c_str());
-    }
+    Answered(info, L"[EOS SDK] Achievements - Get Player Achievements Error: %s",
+             [](TEosSDK& self, const auto& answer) { self.StorePlayerAchievements(answer.TargetUserId); });
 }
 
 namespace {
@@ -141,13 +128,8 @@ void TEosSDK::StorePlayerAchievements(EOS_ProductUserId user) {
 }
 
 void TEosSDK::OnQueryStats(const EOS_Stats_OnQueryStatsCompleteCallbackInfo* info) {
-    if (!info) return;
-    TEosSDK* self = Wrapper(info->ClientData);
-    if (info->ResultCode == EOS_Success) {
-        self->StoreUserStats(info->TargetUserId);
-    } else if (LogLevel >= 0) {
-        LogMessage(0, L"[EOS SDK] Achievements - Query Stats Error: %s", self->ResultText(info->ResultCode).c_str());
-    }
+    Answered(info, L"[EOS SDK] Achievements - Query Stats Error: %s",
+             [](TEosSDK& self, const auto& answer) { self.StoreUserStats(answer.TargetUserId); });
 }
 
 void TEosSDK::StoreUserStats(EOS_ProductUserId user) {
@@ -222,23 +204,13 @@ bool TEosSDK::IngestStat(const std::wstring& name, int32_t amount) {
     return false;
 }
 
+// After a change the stored copies are queried again.
 void TEosSDK::OnUnlockAchievements(const EOS_Achievements_OnUnlockAchievementsCompleteCallbackInfo* info) {
-    if (!info) return;
-    TEosSDK* self = Wrapper(info->ClientData);
-    if (info->ResultCode == EOS_Success) {
-        self->OnLoggedIn(self->fProductUser);
-    } else if (LogLevel >= 0) {
-        LogMessage(0, L"[EOS SDK] Achievements - Unlock Achievements Error: %s",
-                   self->ResultText(info->ResultCode).c_str());
-    }
+    Answered(info, L"[EOS SDK] Achievements - Unlock Achievements Error: %s",
+             [](TEosSDK& self, const auto&) { self.OnLoggedIn(self.fProductUser); });
 }
 
 void TEosSDK::OnIngestStat(const EOS_Stats_IngestStatCompleteCallbackInfo* info) {
-    if (!info) return;
-    TEosSDK* self = Wrapper(info->ClientData);
-    if (info->ResultCode == EOS_Success) {
-        self->OnLoggedIn(self->fProductUser);
-    } else if (LogLevel >= 0) {
-        LogMessage(0, L"[EOS SDK] Achievements - Ingest Stats Error: %s", self->ResultText(info->ResultCode).c_str());
-    }
+    Answered(info, L"[EOS SDK] Achievements - Ingest Stats Error: %s",
+             [](TEosSDK& self, const auto&) { self.OnLoggedIn(self.fProductUser); });
 }

@@ -52,11 +52,10 @@ bool TGameClientSDK::Property(const std::wstring& name) const {
 }
 
 bool TGameClientSDK::OpenOverlayWebPage(const std::wstring& url) {
-    bool opened = false;
-    if (SteamLoaded()) opened = fSteam->OpenOverlayWebPage(url);
-    if (GalaxyLoaded()) opened = fGalaxy->OpenOverlayWebPage(url);
-    if (EosLoaded()) opened = fEos->OpenOverlayWebPage(url);
-    return opened;
+    return Ask(
+        false, [&](TSteamSDK& steam) { return steam.OpenOverlayWebPage(url); },
+        [&](TGalaxySDK& galaxy) { return galaxy.OpenOverlayWebPage(url); },
+        [&](TEosSDK& eos) { return eos.OpenOverlayWebPage(url); });
 }
 
 TGameClientSDK* RunningGameClientSDK() { return gRunning.get(); }

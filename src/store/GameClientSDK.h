@@ -4,6 +4,7 @@
 // Callers ask every loaded wrapper in the order Steam, Galaxy, Epic; the last
 // answer counts.
 #include <memory>
+#include <type_traits>
 
 #include "store/EosSDK.h"
 #include "store/GalaxySDK.h"
@@ -24,6 +25,19 @@ public:
     bool SteamLoaded() const { return fSteam && fSteam->IsLoaded(); }
     bool GalaxyLoaded() const { return fGalaxy && fGalaxy->IsLoaded(); }
     bool EosLoaded() const { return fEos && fEos->IsLoaded(); }
+
+    // Asks each loaded store in the order Steam, Galaxy, Epic (steam may be
+    // nullptr: a question Steam has no part in); each answer replaces the
+    // one before, starting from answer.
+    template <typename T, typename Steam, typename Galaxy, typename Eos>
+    T Ask(T answer, Steam steam, Galaxy galaxy, Eos eos) const {
+        if constexpr (!std::is_null_pointer_v<Steam>) {
+            if (SteamLoaded()) answer = steam(*fSteam);
+        }
+        if (GalaxyLoaded()) answer = galaxy(*fGalaxy);
+        if (EosLoaded()) answer = eos(*fEos);
+        return answer;
+    }
 
     // Each loaded wrapper's per-tick call, in the order Steam, Galaxy, Epic.
     void Tick();

@@ -17,6 +17,13 @@ TGameClientSDK* Clients() {
     return control ? control->GetGameClientSDK() : nullptr;
 }
 
+// The stores' combined answer; fallback when there is no store holder.
+template <typename T, typename Steam, typename Galaxy, typename Eos>
+T Ask(T fallback, Steam steam, Galaxy galaxy, Eos eos) {
+    const TGameClientSDK* clients = Clients();
+    return clients ? clients->Ask(fallback, steam, galaxy, eos) : fallback;
+}
+
 std::wstring WithNote(const wchar_t* text) { return std::wstring(text) + kStoreNote; }
 
 class CmdGetGameClientAchievement : public TCommand {
@@ -27,13 +34,10 @@ public:
         return Execute();
     }
     bool Execute() override {
-        bool result = false;
-        if (TGameClientSDK* clients = Clients()) {
-            if (clients->SteamLoaded()) result = clients->GetSteam()->GetAchievement(apiName);
-            if (clients->GalaxyLoaded()) result = clients->GetGalaxy()->GetAchievement(apiName);
-            if (clients->EosLoaded()) result = clients->GetEos()->GetAchievement(apiName);
-        }
-        CommandResult.SetBool(result);
+        CommandResult.SetBool(Ask(
+            false, [&](TSteamSDK& steam) { return steam.GetAchievement(apiName); },
+            [&](TGalaxySDK& galaxy) { return galaxy.GetAchievement(apiName); },
+            [&](TEosSDK& eos) { return eos.GetAchievement(apiName); }));
         return PushResult();
     }
     std::wstring apiName;
@@ -47,13 +51,10 @@ public:
         return Execute();
     }
     bool Execute() override {
-        int32_t result = 0;
-        if (TGameClientSDK* clients = Clients()) {
-            if (clients->SteamLoaded()) result = clients->GetSteam()->GetStat(apiName);
-            if (clients->GalaxyLoaded()) result = clients->GetGalaxy()->GetStat(apiName);
-            if (clients->EosLoaded()) result = clients->GetEos()->GetStat(apiName);
-        }
-        CommandResult.SetInt(result);
+        CommandResult.SetInt(Ask(
+            int32_t(0), [&](TSteamSDK& steam) { return steam.GetStat(apiName); },
+            [&](TGalaxySDK& galaxy) { return galaxy.GetStat(apiName); },
+            [&](TEosSDK& eos) { return eos.GetStat(apiName); }));
         return PushResult();
     }
     std::wstring apiName;
@@ -71,13 +72,11 @@ public:
         return Execute();
     }
     bool Execute() override {
-        bool result = false;
-        if (TGameClientSDK* clients = Clients()) {
-            if (clients->GalaxyLoaded()) result = clients->GetGalaxy()->InitAndSignIn(clientID, clientSecret);
-            if (clients->EosLoaded())
-                result = clients->GetEos()->InitAndLogin(clientID, clientSecret, productId, sandboxId, deploymentId);
-        }
-        CommandResult.SetBool(result);
+        CommandResult.SetBool(Ask(
+            false, nullptr, [&](TGalaxySDK& galaxy) { return galaxy.InitAndSignIn(clientID, clientSecret); },
+            [&](TEosSDK& eos) {
+                return eos.InitAndLogin(clientID, clientSecret, productId, sandboxId, deploymentId);
+            }));
         return PushResult();
     }
     std::wstring clientID, clientSecret, productId, sandboxId, deploymentId;
@@ -91,13 +90,9 @@ public:
         return Execute();
     }
     bool Execute() override {
-        bool result = false;
-        if (TGameClientSDK* clients = Clients()) {
-            if (clients->SteamLoaded()) result = clients->GetSteam()->ResetAllStats(resetAchievements);
-            if (clients->GalaxyLoaded()) result = clients->GetGalaxy()->ResetStats();
-            if (clients->EosLoaded()) result = clients->GetEos()->ResetStats();
-        }
-        CommandResult.SetBool(result);
+        CommandResult.SetBool(Ask(
+            false, [&](TSteamSDK& steam) { return steam.ResetAllStats(resetAchievements); },
+            [](TGalaxySDK& galaxy) { return galaxy.ResetStats(); }, [](TEosSDK& eos) { return eos.ResetStats(); }));
         return PushResult();
     }
     bool resetAchievements = false;
@@ -112,19 +107,17 @@ public:
         return Execute();
     }
     bool Execute() override {
-        bool result = false;
-        if (TGameClientSDK* clients = Clients()) {
-            if (clear) {
-                if (clients->SteamLoaded()) result = clients->GetSteam()->ClearAchievement(apiName);
-                if (clients->GalaxyLoaded()) result = clients->GetGalaxy()->ClearAchievement(apiName);
-                if (clients->EosLoaded()) result = clients->GetEos()->ClearAchievement(apiName);
-            } else {
-                if (clients->SteamLoaded()) result = clients->GetSteam()->SetAchievement(apiName);
-                if (clients->GalaxyLoaded()) result = clients->GetGalaxy()->SetAchievement(apiName);
-                if (clients->EosLoaded()) result = clients->GetEos()->UnlockAchievement(apiName);
-            }
+        if (clear) {
+            CommandResult.SetBool(Ask(
+                false, [&](TSteamSDK& steam) { return steam.ClearAchievement(apiName); },
+                [&](TGalaxySDK& galaxy) { return galaxy.ClearAchievement(apiName); },
+                [&](TEosSDK& eos) { return eos.ClearAchievement(apiName); }));
+        } else {
+            CommandResult.SetBool(Ask(
+                false, [&](TSteamSDK& steam) { return steam.SetAchievement(apiName); },
+                [&](TGalaxySDK& galaxy) { return galaxy.SetAchievement(apiName); },
+                [&](TEosSDK& eos) { return eos.UnlockAchievement(apiName); }));
         }
-        CommandResult.SetBool(result);
         return PushResult();
     }
     std::wstring apiName;
@@ -140,13 +133,10 @@ public:
         return Execute();
     }
     bool Execute() override {
-        bool result = false;
-        if (TGameClientSDK* clients = Clients()) {
-            if (clients->SteamLoaded()) result = clients->GetSteam()->SetStat(apiName, value);
-            if (clients->GalaxyLoaded()) result = clients->GetGalaxy()->SetStat(apiName, value);
-            if (clients->EosLoaded()) result = clients->GetEos()->IngestStat(apiName, value);
-        }
-        CommandResult.SetBool(result);
+        CommandResult.SetBool(Ask(
+            false, [&](TSteamSDK& steam) { return steam.SetStat(apiName, value); },
+            [&](TGalaxySDK& galaxy) { return galaxy.SetStat(apiName, value); },
+            [&](TEosSDK& eos) { return eos.IngestStat(apiName, value); }));
         return PushResult();
     }
     std::wstring apiName;
