@@ -370,6 +370,10 @@ void TRenderer::ToggleFullscreen() {
     if (!IsFullscreen()) {
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(0, &mode) == 0) SDL_SetWindowSize(MainWindow, mode.w, mode.h);
+        // Without a window manager nobody moves the window for the
+        // full-screen state: it would cover the display from where it stood.
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(0, &display) == 0) SDL_SetWindowPosition(MainWindow, display.x, display.y);
         SDL_SetWindowFullscreen(MainWindow, SDL_WINDOW_FULLSCREEN);
         return;
     }

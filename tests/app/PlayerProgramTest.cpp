@@ -18,6 +18,7 @@
 
 #include "DemoGame.h"
 #include "base/FileTestSupport.h"
+#include "base/XServerTestSupport.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 #include "game/control/Player.h"
@@ -281,37 +282,9 @@ TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {
 
 TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
     ASSERT_EQ(system("command -v Xvfb >/dev/null"), 0) << "Xvfb (package xvfb) is missing";
-    // Xvfb picks a free display itself and writes its number once it accepts
-    // connections: a server of another container may hold a number through
-    // its abstract socket without any file here to show it.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The read end goes first: it may itself be descriptor 3.
-    posix_spawn_file_actions_addclose(&actions, ready[0]);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    std::vector<char*> serverArgs{
-        const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("800x600x24"),
-        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
-    pid_t server = 0;
-    const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, serverArgs.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    ASSERT_EQ(spawned, 0);
-    std::string number;
-    pollfd wait{ready[0], POLLIN, 0};
-    char c = 0;
-    while (number.find('\n') == std::string::npos && poll(&wait, 1, 5000) == 1 && read(ready[0], &c, 1) == 1)
-        number += c;
-    close(ready[0]);
-    if (number.find('\n') == std::string::npos) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-        FAIL() << "Xvfb did not start";
-    }
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    TXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const std::string display = server.Display();
 
     ScopedEnv x11{"SDL_VIDEODRIVER", "x11"};
     ScopedEnv onServer{"DISPLAY", display.c_str()};
@@ -319,15 +292,8 @@ TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
     const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
     ASSERT_FALSE(game.empty());
     remove((DemoFolder() + "/config.ini").c_str());
-    const int status = PlayForAWhile({"-w", game}, DemoFolder() + "/messages.log", [&](pid_t) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-        server = 0;
-    });
-    if (server != 0) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    }
+    const int status = PlayForAWhile({"-w", game}, DemoFolder() + "/messages.log", [&](pid_t) { server.Stop(); });
+    server.Stop();
     const std::string log = ReadBytes(DemoFolder() + "/messages.log");
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;

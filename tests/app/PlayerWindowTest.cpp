@@ -1,6 +1,6 @@
-// The player in a real X window (Xvfb): a screenshot of the screen shows the
-// demo's window where it should be, drawn by the renderer, with the garden
-// and Quill's inventory.
+// The player in a real X window (Xvfb): screenshots of the screen show the
+// demo's window where it should be, drawn by the renderer, with the garden,
+// Quill's inventory and the cloud drifting over the sky.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,37 +30,67 @@ struct Screenshot {
     }
 };
 
+// One run of the demo with the player's options on an 800x600 X screen
+// (Xvfb, no window manager, a white root so that the window stands out): once
+// its log says the game started, two screenshots of the whole screen half a
+// second apart; then the game ends.
+struct TScreenRun {
+    bool ran = false, read = false;
+    Screenshot screen, later;
+    std::string log;
+};
+
+TScreenRun PlayOnXScreen(const std::string& options) {
+    ScopedTempDir home;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
+    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
+    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    ScopedEnv display{"DISPLAY", nullptr};
+    const std::string script = home.OS("shoot.sh");
+    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                       "\"$1\" $5 \"$2\" & pid=$!\n"
+                       "i=0\n"
+                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "sleep 1\n"
+                       "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
+                       "sleep 0.5\n"
+                       "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$4\" 2>/dev/null\n"
+                       "kill -TERM $pid; wait $pid\n");
+    const std::string shot = home.OS("screen.ppm"), laterShot = home.OS("later.ppm");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
+                                "' '" + demo + "' '" + shot + "' '" + laterShot + "' '" + options + "' >/dev/null 2>&1";
+    TScreenRun run;
+    run.ran = std::system(command.c_str()) == 0;
+    run.read = run.ran && run.screen.Read(ReadBytes(shot)) && run.later.Read(ReadBytes(laterShot));
+    run.log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
+    return run;
+}
+
+// Each channel of the colour within 12 of the expected one.
+bool Near(uint32_t seen, uint32_t expected) {
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(int((seen >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 12) return false;
+    return true;
+}
+
+constexpr uint32_t kSky = 0x78B4F0, kLawn = 0x3C7832;
+
 }  // namespace
 
-// Plays the demo in a window until its log says the game started, then takes
-// a screenshot of the whole screen (white root, so the window stands out)
-// and ends the game. One run serves every test of the suite.
+// The demo in a window (-w). One run serves every test of the suite.
 class PlayerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ScopedTempDir home;
-        ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
-        ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
-        ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
-        ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-        ScopedEnv display{"DISPLAY", nullptr};
-        const std::string script = home.OS("shoot.sh");
-        WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
-                           "\"$1\" -w \"$2\" & pid=$!\n"
-                           "i=0\n"
-                           "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
-                           "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
-                           "done\n"
-                           "sleep 1\n"
-                           "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
-                           "kill -TERM $pid; wait $pid\n");
-        const std::string shot = home.OS("screen.ppm");
-        const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-        const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
-                                    "' '" + demo + "' '" + shot + "' >/dev/null 2>&1";
-        ran = std::system(command.c_str()) == 0;
-        read = ran && screen.Read(ReadBytes(shot));
-        log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
+        TScreenRun run = PlayOnXScreen("-w");
+        ran = run.ran;
+        read = run.read;
+        screen = run.screen;
+        later = run.later;
+        log = run.log;
     }
     void SetUp() override {
         ASSERT_TRUE(ran);
@@ -68,7 +98,7 @@ protected:
     }
 
     static inline bool ran = false, read = false;
-    static inline Screenshot screen;
+    static inline Screenshot screen, later;
     static inline std::string log;
 };
 
@@ -82,15 +112,8 @@ TEST_F(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
     // The 640x360 window is centred at (80, 120) and shows the garden: the
     // sky at its top corners, the lawn at its bottom ones, the white root
     // around it.
-    auto near = [](uint32_t seen, uint32_t expected) {
-        for (int shift = 0; shift <= 16; shift += 8)
-            if (std::abs(int((seen >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 12) return false;
-        return true;
-    };
-    for (auto [x, y] : {std::pair{80, 120}, {719, 120}})
-        EXPECT_PRED2(near, screen.At(x, y), 0x78B4F0u) << x << ", " << y;
-    for (auto [x, y] : {std::pair{80, 479}, {719, 479}})
-        EXPECT_PRED2(near, screen.At(x, y), 0x3C7832u) << x << ", " << y;
+    for (auto [x, y] : {std::pair{80, 120}, {719, 120}}) EXPECT_PRED2(Near, screen.At(x, y), kSky) << x << ", " << y;
+    for (auto [x, y] : {std::pair{80, 479}, {719, 479}}) EXPECT_PRED2(Near, screen.At(x, y), kLawn) << x << ", " << y;
     for (auto [x, y] : {std::pair{79, 300}, {720, 300}, {400, 119}, {400, 480}, {5, 5}})
         EXPECT_EQ(screen.At(x, y), 0xFFFFFFu) << x << ", " << y;
 }
@@ -118,4 +141,39 @@ TEST_F(PlayerWindow, TheInventoryShowsItsSlotsAndQuillsItems) {
     const uint32_t beside = screen.At(80 + 300, 120 + 40);
     EXPECT_NE(beside, 0x000000u);
     EXPECT_NE(beside, 0x462D19u);
+}
+
+// The game's script moves the cloud one pixel a tick: half a second later it
+// stands further right. Row 20 of the game lies above the painted cloud and
+// the sun and left of the inventory, so the white there is the cloud's.
+TEST_F(PlayerWindow, TheCloudDriftsAcrossTheSky) {
+    auto cloudLeft = [](const Screenshot& shot) {
+        for (int x = 0; x < 400; ++x) {
+            const uint32_t p = shot.At(80 + x, 120 + 20);
+            if ((p >> 16 & 0xFF) > 235 && (p >> 8 & 0xFF) > 235 && (p & 0xFF) > 235) return x;
+        }
+        return -1;
+    };
+    const int first = cloudLeft(screen), second = cloudLeft(later);
+    ASSERT_GE(first, 0) << "no cloud in the sky";
+    ASSERT_GE(second, 0) << "no cloud in the sky half a second later";
+    EXPECT_GE(second - first, 5) << first << " then " << second;
+}
+
+// Full screen (no -w) on an X server without a window manager: the window
+// covers the screen and the game fills its width, 640x360 scaled by 1.25 to
+// 800x450 between black bars of 75 rows above and below.
+TEST(PlayerFullScreen, TheGameFillsABareXScreenLetterboxed) {
+    const TScreenRun run = PlayOnXScreen("");
+    ASSERT_TRUE(run.ran);
+    ASSERT_TRUE(run.read);
+    const Screenshot& screen = run.screen;
+    ASSERT_EQ(screen.width, 800);
+    ASSERT_EQ(screen.height, 600);
+    for (auto [x, y] : {std::pair{1, 76}, {798, 76}}) EXPECT_PRED2(Near, screen.At(x, y), kSky) << x << ", " << y;
+    for (auto [x, y] : {std::pair{1, 523}, {798, 523}}) EXPECT_PRED2(Near, screen.At(x, y), kLawn) << x << ", " << y;
+    for (auto [x, y] : {std::pair{1, 1}, {798, 73}, {400, 527}, {798, 598}})
+        EXPECT_EQ(screen.At(x, y), 0x000000u) << x << ", " << y;
+    // The inventory's panel at (405, 40) of the game.
+    EXPECT_EQ(screen.At(506, 75 + 50), 0x462D19u);
 }

@@ -7,10 +7,29 @@
 
 #include "GameHarness.h"
 #include "RecordingSound.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/actions/ActionCommand.h"
+#include "game/control/GameFontService.h"
+#include "render/fonts/TextScrollPane.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// An action of the game with one long pause, so that it keeps running once
+// started: what reached the game's own click and key handling shows as the
+// actions that run.
+TQulObjRef GameAction(TGameControl& control, int32_t executionType) {
+    TQuillmoranGame& game = *control.GetGame();
+    TQulObjRef action, pause;
+    game.CreateObject(action, eActions, game.GetGameObject(), NameId::GameActions, false);
+    action.SetInt(NameId::ActionExecutionType, executionType);
+    game.CreateObject(pause, eActionParts, action, NameId::ActionActionParts, false);
+    pause.SetInt(NameId::ActionPartCommand, MakePause);
+    pause.SetInt(NameId::ActionPartInt, 100000);
+    return action;
+}
 
 // ---------------------------------------------------------------- clicks
 
@@ -105,14 +124,13 @@ TEST(Clicks, EventSequencesGiveTheirClickKinds) {
 
 TEST(Clicks, OneClickIsHandedOnPerFrame) {
     TGameHarness h;
-    std::vector<int32_t> kinds;
-    h.game.Hooks().click = [&](int32_t kind, TPoint) { kinds.push_back(kind); };
+    h.game.RegisterMouseEventHandler(L"m", {8, 9});
     h.PushButton(true, SDL_BUTTON_RIGHT);
     h.PushButton(false, SDL_BUTTON_RIGHT);
     h.RunFrames(1);
-    EXPECT_EQ(kinds, std::vector<int32_t>{8});
+    EXPECT_EQ(h.lua.calls, (Calls{"mouse m 8 0,0"}));
     h.RunFrames(1);
-    EXPECT_EQ(kinds, (std::vector<int32_t>{8, 9}));
+    EXPECT_EQ(h.lua.calls, (Calls{"mouse m 8 0,0", "mouse m 9 0,0"}));
 }
 
 TEST(Clicks, AFloodOfWheelStepsIsBounded) {
@@ -146,58 +164,66 @@ TEST(MousePosition, WindowPositionsAreScaledToTheGame) {
     };
     for (const Case& c : cases) {
         TGameHarness h;
-        std::vector<TPoint> moved;
-        h.game.Hooks().mouseMoved = [&](TPoint p) { moved.push_back(p); };
+        h.game.RegisterMouseEventHandler(L"m", {kMouseMove});
         h.PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, c.windowW, c.windowH);
         h.PushMotion(c.window.x, c.window.y);
         h.RunFrames(1);
         EXPECT_EQ(h.game.GetViewport(), c.viewport) << c.windowW << "x" << c.windowH;
         EXPECT_EQ(h.game.GetMousePosition(), c.game) << c.windowW << "x" << c.windowH;
-        ASSERT_EQ(moved.size(), 1u);
-        EXPECT_EQ(moved[0], c.game);
+        // The scripts hear the move once, at the game position.
+        EXPECT_EQ(h.lua.calls, (Calls{"mouse m 1 " + std::to_string(c.game.x) + "," + std::to_string(c.game.y)}));
     }
 }
 
 // ---------------------------------------------------------------- the click road
 
+// The road of a click: the scripts' mouse listeners, the Lua mouse handlers,
+// the shown text panes, then the game's own click handling (here the game's
+// global actions for a right and a left click show what reached it).
 TEST(ClickRoad, StagesInOrderAndTheFirstTakerEndsTheRoad) {
     TGameHarness h;
+    StartFontService(h.game);
+    TextScrollPane pane(GetGameFontManager());
+    pane.rect = TRect(0, 0, 50, 50);
+    pane.Show();
+    TQulObjRef root = h.game.GetGame()->GetGameObject();
+    const TQulObjRef rightClick = GameAction(h.game, 0), leftClick = GameAction(h.game, 0);
+    root.SetLink(NameId::GameRightClickAction, rightClick, false);
+    root.SetLink(NameId::GameLeftClickAction, leftClick, false);
     Calls road;
-    h.game.RegisterMouseEventHandler(L"lua", {1, 3, 8, 9, 10});
+    h.game.RegisterMouseEventHandler(L"lua", {1, 3, 4, 8, 9});
     h.lua.onCall = [&](const std::string&) { road.push_back(h.lua.calls.back()); };
     h.game.Hooks().scriptMouseListeners = [&](int32_t kind, TPoint) {
         road.push_back("listeners " + std::to_string(kind));
         return kind == 8;
     };
-    h.game.Hooks().textPanes = [&](int32_t kind, TPoint) {
-        road.push_back("panes " + std::to_string(kind));
-        return kind == 10;
-    };
-    h.game.Hooks().click = [&](int32_t kind, TPoint) { road.push_back("click " + std::to_string(kind)); };
 
+    // Over the pane: the listeners take the right press; the right release
+    // passes the pane, which takes no right button, and reaches the game.
     h.PushMotion(5, 6);
     h.PushButton(true, SDL_BUTTON_RIGHT);
     h.PushButton(false, SDL_BUTTON_RIGHT);
-    h.PushButton(true, SDL_BUTTON_MIDDLE);
+    h.RunFrames(3);
+    EXPECT_EQ(road, (Calls{"listeners 1", "mouse lua 1 5,6", "listeners 8", "listeners 9", "mouse lua 9 5,6"}));
+    EXPECT_TRUE(h.game.Actions().IsActionRunning(rightClick));
+    // A left click over the pane ends with the pane.
+    h.clock.now += 1000;
     h.PushButton(true, SDL_BUTTON_LEFT);
-    h.RunFrames(4);
-    EXPECT_EQ(road, (Calls{
-                        // The move goes to the scripts only.
-                        "listeners 1",
-                        "mouse lua 1 5,6",
-                        "listeners 8",
-                        "listeners 9",
-                        "mouse lua 9 5,6",
-                        "panes 9",
-                        "click 9",
-                        "listeners 10",
-                        "mouse lua 10 5,6",
-                        "panes 10",
-                        "listeners 3",
-                        "mouse lua 3 5,6",
-                        "panes 3",
-                        "click 3",
-                    }));
+    h.PushButton(false, SDL_BUTTON_LEFT);
+    h.RunFrames(2);
+    EXPECT_FALSE(h.game.Actions().IsActionRunning(leftClick));
+    // Beside it the game has it.
+    road.clear();
+    h.clock.now += 1000;
+    h.PushMotion(60, 6);
+    h.PushButton(true, SDL_BUTTON_LEFT);
+    h.PushButton(false, SDL_BUTTON_LEFT);
+    h.RunFrames(3);
+    EXPECT_EQ(road, (Calls{"listeners 1", "mouse lua 1 60,6", "listeners 3", "mouse lua 3 60,6", "listeners 4",
+                           "mouse lua 4 60,6"}));
+    EXPECT_TRUE(h.game.Actions().IsActionRunning(leftClick));
+    pane.Destroy();
+    StopFontService();
 }
 
 // ---------------------------------------------------------------- keys
@@ -212,7 +238,7 @@ TEST(Keys, HandlersCutscenesAndKeyBoundActions) {
         Calls engine;  // what reached the engine's own key handling
     };
     const Case cases[] = {
-        {"key down starts the bound action", true, SDLK_a, false, false, {"action 97"}},
+        {"key down starts the bound action", true, SDLK_a, false, false, {"action"}},
         {"a handler answering true blocks the action", true, SDLK_a, true, false, {}},
         {"Escape released skips the cutscene", false, SDLK_ESCAPE, false, false, {"skip"}},
         {"a handler answering true keeps the cutscene", false, SDLK_ESCAPE, true, false, {}},
@@ -221,17 +247,19 @@ TEST(Keys, HandlersCutscenesAndKeyBoundActions) {
     };
     for (const Case& c : cases) {
         TGameHarness h;
-        Calls engine;
+        // The game's action bound to "a", and a cutscene action that a skip
+        // clears while no cutscene runs.
+        const TQulObjRef bound = GameAction(h.game, SDLK_a);
+        TQulObjRef root = h.game.GetGame()->GetGameObject();
+        root.SetLink(NameId::GameCutsceneAction, GameAction(h.game, 0), false);
         h.game.RegisterKeyEventHandler(L"onKey");
         h.lua.keyResults["onKey"] = c.handlerTakesIt;
-        h.game.Hooks().keyAction = [&](int32_t key) {
-            engine.push_back("action " + std::to_string(key));
-            return true;
-        };
-        h.game.Hooks().skipCutscene = [&] { engine.push_back("skip"); };
         h.game.Hooks().console = [&](int32_t, const std::wstring&, int32_t, int32_t) { return c.consoleTakesIt; };
         h.PushKey(c.down, c.key, KMOD_LSHIFT);
         h.RunFrames(1);
+        Calls engine;
+        if (h.game.Actions().IsActionRunning(bound)) engine.push_back("action");
+        if (root.GetLink(NameId::GameCutsceneAction).IsEmpty()) engine.push_back("skip");
         EXPECT_EQ(engine, c.engine) << c.name;
         if (c.consoleTakesIt) {
             EXPECT_TRUE(h.lua.calls.empty()) << c.name;
@@ -244,11 +272,11 @@ TEST(Keys, HandlersCutscenesAndKeyBoundActions) {
     }
 }
 
+// Alt+Return toggles full screen (FrameDrawingTest) and is no key for the
+// scripts.
 TEST(Keys, TextControllerAndFullscreenToggle) {
     TGameHarness h;
-    int toggles = 0;
     h.game.RegisterKeyEventHandler(L"onKey");
-    h.game.Hooks().toggleFullscreen = [&] { ++toggles; };
     h.PushText("\xc3\xa9");  // é
     h.PushKey(true, SDLK_RETURN, KMOD_LALT);
     SDL_Event button{};
@@ -256,7 +284,6 @@ TEST(Keys, TextControllerAndFullscreenToggle) {
     button.cbutton.button = 1;
     h.Push(button);
     h.RunFrames(1);
-    EXPECT_EQ(toggles, 1);
     ASSERT_EQ(h.lua.calls.size(), 2u);
     EXPECT_EQ(h.lua.calls[0], std::string("key onKey 3 '") + char(0xE9) + "' 0 0");
     EXPECT_EQ(h.lua.calls[1], "key onKey 4 '' 1000001 0");
@@ -339,19 +366,6 @@ TEST(Window, FocusPauseFollowsTheSwitchAndKeepsTheScriptsPause) {
     h.PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     h.RunFrames(1);
     EXPECT_TRUE(h.game.IsEngineUpdatePaused());
-}
-
-TEST(Window, ResizeRecomputesTheViewportAndTellsTheRenderer) {
-    TGameHarness h;
-    std::vector<std::string> resizes;
-    h.game.Hooks().resize = [&](int32_t w, int32_t height, TRect& viewport) {
-        resizes.push_back(std::to_string(w) + "x" + std::to_string(height) + " at " + std::to_string(viewport.x));
-        viewport.y = 7;  // the renderer has the final word
-    };
-    h.PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 600);
-    h.RunFrames(1);
-    EXPECT_EQ(resizes, std::vector<std::string>{"1000x600 at 100"});
-    EXPECT_EQ(h.game.GetViewport(), (TRect{100, 7, 800, 600}));
 }
 
 // ---------------------------------------------------------------- pacing
@@ -456,10 +470,14 @@ TEST(FramePump, AFrameRunsItsStepsInOrder) {
     TGameHarness h;
     Calls order;
     h.game.Hooks().frameStart = [&] { order.push_back("start"); };
-    h.game.Hooks().click = [&](int32_t, TPoint) { order.push_back("click"); };
+    h.game.Hooks().scriptMouseListeners = [&](int32_t, TPoint) {
+        order.push_back("click");
+        return false;
+    };
     h.game.Hooks().pollDownloads = [&](int32_t) { order.push_back("tick"); };
-    h.game.Hooks().drawFrame = [&] { order.push_back("draw"); };
+    h.game.Hooks().drawMovie = [&] { order.push_back("draw"); };
     h.game.Hooks().frameEnd = [&] { order.push_back("end"); };
+    h.game.SetFullscreenMoviePlaying(true);
     h.PushButton(true, SDL_BUTTON_RIGHT);
     h.RunFrames(1);
     EXPECT_EQ(order, (Calls{"start", "click", "tick", "draw", "end"}));
@@ -471,7 +489,8 @@ TEST(FramePump, TheSoundServiceRunsWithTheFrame) {
     TGameHarness h;
     TRecordingSound sound;
     h.game.Services().sound = &sound;
-    h.game.Hooks().drawFrame = [&] { sound.calls.push_back("draw"); };
+    h.game.Hooks().drawMovie = [&] { sound.calls.push_back("draw"); };
+    h.game.SetFullscreenMoviePlaying(true);
     h.RunFrames(1);
     EXPECT_EQ(sound.calls, (Calls{"update", "draw", "reset", "collect"}));
 

@@ -18,7 +18,6 @@
 #include "game/control/GameControl.h"
 #include "game/control/GameFontService.h"
 #include "game/control/GameWindow.h"
-#include "game/control/RendererHooks.h"
 #include "game/scene/Button.h"
 #include "game/scene/Components.h"
 #include "game/scene/Interface.h"
@@ -250,19 +249,18 @@ TEST(GameFontServicePanes, ShownPanesTakeTheMouseLastShownFirst) {
 
     // A button press over both thumbs starts a drag on the pane shown last.
     first.thumbHover = second.thumbHover = true;
-    ASSERT_TRUE(control.Hooks().textPanes);
-    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{30, 30}));
+    EXPECT_TRUE(OfferToTextPanes(3, TPoint{30, 30}));
     EXPECT_TRUE(second.dragging);
     EXPECT_FALSE(first.dragging);
     // A dragging pane keeps the mouse wherever it goes.
-    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{5, 5}));
+    EXPECT_TRUE(OfferToTextPanes(3, TPoint{5, 5}));
     EXPECT_FALSE(first.dragging);
     // Outside the later pane the earlier one answers; outside both nothing does.
     second.dragging = false;
-    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{5, 5}));
+    EXPECT_TRUE(OfferToTextPanes(3, TPoint{5, 5}));
     EXPECT_TRUE(first.dragging);
     second.dragging = first.dragging = false;
-    EXPECT_FALSE(control.Hooks().textPanes(3, TPoint{90, 5}));
+    EXPECT_FALSE(OfferToTextPanes(3, TPoint{90, 5}));
 
     // Every mouse move reaches the panes: leaving a pane clears its hovers.
     first.upHover = true;
@@ -275,7 +273,7 @@ TEST(GameFontServicePanes, ShownPanesTakeTheMouseLastShownFirst) {
     second.Destroy();
     EXPECT_EQ(GetTextPanes().size(), 1u);
     first.thumbHover = true;
-    EXPECT_TRUE(control.Hooks().textPanes(3, TPoint{30, 30}));
+    EXPECT_TRUE(OfferToTextPanes(3, TPoint{30, 30}));
     EXPECT_TRUE(first.dragging);
     StopFontService();
     EXPECT_TRUE(GetTextPanes().empty());

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "GameHarness.h"
 #include "RecordingSound.h"
 #include "base/EngineGlobals.h"
+#include "base/Thread.h"
+#include "base/Utf8.h"
 #include "render/Renderer.h"
+#include "render/pictures/PictureTestSupport.h"
 
 namespace {
 
@@ -15,12 +21,11 @@ using Calls = std::vector<std::string>;
 // Every participant of the tick writes its name into one list: the sections
 // of other areas, the game control's own timed sections (as the profiler
 // zones they open), the sound service, the engine-event handler, a delayed
-// call (tweens and timers), the mainLoop handler and the texture maker.
+// call (tweens and timers) and the mainLoop handler.
 struct TickRecorder {
     TGameHarness h;
     TRecordingSound sound;
     Calls order;
-    int textures = 0;
 
     TickRecorder() {
         sound.onUpdate = [this] { order.push_back("SoundUpdate"); };
@@ -31,10 +36,6 @@ struct TickRecorder {
         h.game.Hooks().scriptUpdate = [this](int32_t) { order.push_back("ScriptUpdate"); };
         h.game.Hooks().profilerBegin = [this](int32_t, const char* name) {
             order.push_back(std::string("zone ") + name);
-        };
-        h.game.Hooks().makeNextTexture = [this] {
-            order.push_back("Texture");
-            return ++textures < 2;
         };
         h.game.RegisterMainLoopHandler("loop");
         h.game.RegisterEngineEventHandler(L"onEvent");
@@ -53,7 +54,7 @@ TEST(MainLoop, CallsItsParticipantsInOrder) {
     r.h.game.MainLoop();
     EXPECT_EQ(r.order, (Calls{"PollDownloads", "EngineEvent", "zone Animations", "zone Texts", "zone DeleteActions",
                               "zone Sound", "SoundUpdate", "zone Tweens", "Tweens", "zone MainLoop", "MainLoop",
-                              "ScriptFrame", "StoreClients", "ScriptUpdate", "Texture", "Texture"}));
+                              "ScriptFrame", "StoreClients", "ScriptUpdate"}));
 }
 
 TEST(MainLoop, PausedEngineUpdateStillDeliversEngineEvents) {
@@ -62,7 +63,7 @@ TEST(MainLoop, PausedEngineUpdateStillDeliversEngineEvents) {
     r.h.game.QueueEngineEvent(L"AudioEvent", L"(1,2)");
     r.h.game.AddDelayedCode(0, "tweens");
     r.h.game.MainLoop();
-    EXPECT_EQ(r.order, (Calls{"PollDownloads", "EngineEvent", "Texture", "Texture"}));
+    EXPECT_EQ(r.order, (Calls{"PollDownloads", "EngineEvent"}));
     EXPECT_EQ(r.h.lua.calls.front(), "engine onEvent AudioEvent (1,2)");
 }
 
@@ -103,24 +104,37 @@ TEST(MainLoop, StepIsTheTimeSinceTheLastTickWithLongStepsCountingAsFifty) {
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].step);
 }
 
-TEST(MainLoop, TexturesAreMadeOnlyWhileTheTickHasTimeLeft) {
+// The preloader's decoded pictures get their textures at the end of a tick,
+// on the game control's clock: none once the tick's sections have used the
+// budget, all of them while time is left.
+TEST(MainLoop, PreloadedPicturesGetTexturesOnlyWhileTheTickHasTimeLeft) {
+    if (access(kGoPngSuite, R_OK) != 0) GTEST_SKIP() << "reference files missing: " << kGoPngSuite;
     TGameHarness h;
-    int made = 0;
-    // Each picture takes 5 ms: at 0, 5 and 10 ms there is time, at 15 none.
-    h.game.Hooks().makeNextTexture = [&] {
-        ++made;
-        h.clock.now += 5;
-        return true;
-    };
-    h.game.MainLoop();
-    EXPECT_EQ(made, 3);
+    RecordingPictureRenderer renderer(1);
+    std::vector<std::unique_ptr<TPictureIO>> pictures;
+    for (const char* name : {"basn0g08", "basn2c08", "basn3p08", "basn6a08"}) {
+        std::wstring path;
+        FromUTF8(path, (std::string(kGoPngSuite) + "/" + name + ".png").c_str());
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        pictures.push_back(std::make_unique<TPictureIO>(TSprite(path), false));
+        renderer.queue->Enqueue(pictures.back().get());
+    }
+    renderer.queue->Resume();
+    const uint32_t start = GetTicks();
+    while (renderer.queue->GetWaitingCount() > 0 && GetTicks() - start < 10000) SleepMs(2);
+    SleepMs(20);
 
-    // A tick whose sections used up the budget makes none... but also does
-    // not wait for one when the budget is met exactly.
-    made = 0;
-    h.game.Hooks().scriptUpdate = [&](int32_t) { h.clock.now += 13; };
+    h.game.Hooks().scriptUpdate = [&](int32_t) { h.clock.now += TGameControl::kTextureBudgetMs + 1; };
     h.game.MainLoop();
-    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(renderer.uploads.empty());
+
+    h.game.Hooks().scriptUpdate = nullptr;
+    for (int tick = 0; tick < 500 && renderer.uploads.size() < pictures.size(); ++tick) {
+        h.game.MainLoop();
+        if (renderer.uploads.size() < pictures.size()) SleepMs(2);
+    }
+    ASSERT_EQ(renderer.uploads.size(), pictures.size());
+    for (const auto& picture : pictures) EXPECT_EQ(picture->GetPreloadState(), 5);
 }
 
 TEST(MainLoop, ProfilingTimesTheNamedSections) {
@@ -225,56 +239,45 @@ TEST(EngineEvents, AudioAndTextTransitionEventsCarryTheirArguments) {
                                   "engine onEvent TextTransitionIndex 7"}));
 }
 
+// The drawing and loading-screen signals reach the renderer (FrameDrawingTest);
+// without one they do nothing.
 TEST(Signals, TheGameControlAnswersTickDrawAndProgress) {
     TGameHarness h;
-    int ticks = 0, draws = 0;
-    TSignalMessage progress;
+    int ticks = 0;
     h.game.Hooks().scriptUpdate = [&](int32_t) { ++ticks; };
-    h.game.Hooks().drawFrame = [&] { ++draws; };
-    h.game.Hooks().loadingProgress = [&](const TSignalMessage& m) { progress = m; };
 
     TSignalSlot& slot = h.game;
     TSignalMessage message, result;
-    result.code = 99;
-    message.code = kSignalRunTick;
-    slot.OnSignal(message, result);
-    EXPECT_EQ(result.code, 0);
-    message.code = kSignalDrawFrame;
-    slot.OnSignal(message, result);
-    message.code = kSignalLoadingProgress;
-    message.arg1 = 40;
-    slot.OnSignal(message, result);
-    message.code = 4096;  // a sound message is not ours
-    slot.OnSignal(message, result);
-
+    for (int32_t code : {kSignalRunTick, kSignalDrawFrame, kSignalLoadingProgress, 4096}) {
+        message.code = code;  // 4096, a sound message, is not ours
+        result.code = 99;
+        slot.OnSignal(message, result);
+        EXPECT_EQ(result.code, 0) << code;
+    }
     EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(draws, 1);
-    EXPECT_EQ(progress.arg1, 40);
 }
 
-TEST(RenderFrame, DrawsUnderTheRenderLockAndOnlyTheMovieWhenFullScreen) {
+TEST(RenderFrame, TheFullScreenMovieIsDrawnUnderTheRenderLock) {
     TGameHarness h;
-    h.game.RenderFrame();  // no renderer: nothing happens
+    h.game.RenderFrame();  // no renderer, no movie: nothing happens
 
-    bool lockedElsewhere = false;
-    int frames = 0, movies = 0;
-    h.game.Hooks().drawFrame = [&] {
-        ++frames;
+    bool lockedElsewhere = true;
+    int movies = 0;
+    h.game.Hooks().drawMovie = [&] {
+        ++movies;
         std::thread other([&] {
-            lockedElsewhere = RenderLock.TryLock();
-            if (lockedElsewhere) RenderLock.Unlock();
+            lockedElsewhere = !RenderLock.TryLock();
+            if (!lockedElsewhere) RenderLock.Unlock();
         });
         other.join();
     };
-    h.game.Hooks().drawMovie = [&] { ++movies; };
     h.game.RenderFrame();
-    EXPECT_EQ(frames, 1);
-    EXPECT_FALSE(lockedElsewhere);
+    EXPECT_EQ(movies, 0);  // no movie plays full screen
 
     h.game.SetFullscreenMoviePlaying(true);
     h.game.RenderFrame();
-    EXPECT_EQ(frames, 1);
     EXPECT_EQ(movies, 1);
+    EXPECT_TRUE(lockedElsewhere);
 }
 
 TEST(GameControl, IsReachedThroughTheGlobalWhileItLives) {

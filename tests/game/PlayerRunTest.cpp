@@ -44,16 +44,11 @@ TEST_F(PlayerTest, RunsFramesHeadlessAndWritesTheVolumesBack) {
     mkdir(temp.OS("data/Acme").c_str(), 0755);
     mkdir(UserDir().c_str(), 0755);
     WriteBytes(UserDir() + "/config.ini", "# mine\r\nSoundVolume=30\r\nLanguage = de\r\n");
-    std::vector<int32_t> progress;
-    PlayerHooks().startServices = [&](TGameControl& control, const TPlayerSettings&) {
-        control.Hooks().loadingProgress = [&](const TSignalMessage& m) { progress.push_back(m.arg1); };
-    };
-
     EXPECT_EQ(Run({}, 5), kExitOk);
 
     EXPECT_EQ(lastPlayer->GetFrameCount(), 5u);
     EXPECT_EQ(loader.calls, (std::vector<std::string>{"open", "load", "start", "close"}));
-    EXPECT_EQ(progress, (std::vector<int32_t>{50, 100}));
+    EXPECT_EQ(loader.progressToGameControl, (std::vector<int32_t>{50, 100}));
     EXPECT_EQ(loader.openedFile.kind, EGameFileKind::kXml);
     // The user file's values win over the program folder's.
     EXPECT_EQ(lastPlayer->GetSettings().volumes[kMusicVolume], 40);

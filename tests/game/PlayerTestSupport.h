@@ -34,7 +34,8 @@ inline void KeepLoadedLibraries() {
 }
 
 // A loader that loads nothing: it answers with the identity it is given,
-// reports progress twice and records what the player handed it.
+// reports progress twice (recording what reached the running game control)
+// and records what the player handed it.
 class TFakeGameLoader : public TGameLoader {
 public:
     TGameIdentity identity;
@@ -46,6 +47,7 @@ public:
     TGameFile openedFile;
     TPlayerSettings openSettings;
     TGameStart start;
+    std::vector<int32_t> progressToGameControl;
 
     bool OpenGame(const TGameFile& file, const TPlayerSettings& settings, TGameIdentity& out) override {
         calls.push_back("open");
@@ -61,7 +63,9 @@ public:
             message.code = kSignalLoadingProgress;
             message.arg1 = step;
             TSignalMessage result;
-            if (progress) progress->OnSignal(message, result);
+            if (!progress) continue;
+            if (progress == GetGameControl()) progressToGameControl.push_back(step);
+            progress->OnSignal(message, result);
         }
         return !failLoad;
     }

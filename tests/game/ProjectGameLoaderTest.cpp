@@ -38,12 +38,33 @@ public:
     }
 };
 
+// The program's loader, recording the progress messages it hands the running
+// game control on their way there.
+class TProgressRecordingLoader : public TProjectGameLoader, public TSignalSlot {
+public:
+    std::vector<TSignalMessage> progress;
+
+    bool LoadProject(const TGameFile& file, const TPlayerSettings& settings, TSignalSlot* receiver) override {
+        fReceiver = receiver;
+        const bool loaded = TProjectGameLoader::LoadProject(file, settings, this);
+        fReceiver = nullptr;
+        return loaded;
+    }
+    void OnSignal(const TSignalMessage& message, TSignalMessage& result) override {
+        if (fReceiver == GetGameControl()) progress.push_back(message);
+        if (fReceiver) fReceiver->OnSignal(message, result);
+    }
+
+private:
+    TSignalSlot* fReceiver = nullptr;
+};
+
 // The player with the program's loader instead of the test's.
 class ProjectLoaderTest : public PlayerTest {
 public:
-    TProjectGameLoader projectLoader;
+    TProgressRecordingLoader projectLoader;
     TRecordingLuaHost lua;
-    std::vector<TSignalMessage> progress;
+    std::vector<TSignalMessage>& progress = projectLoader.progress;
     std::vector<std::string> started;  // "scene character action [savegame] [command line]"
 
     void SetUp() override {
@@ -62,7 +83,6 @@ public:
         started.clear();
         lua.calls.clear();
         PlayerHooks().startServices = [this](TGameControl& control, const TPlayerSettings&) {
-            control.Hooks().loadingProgress = [this](const TSignalMessage& m) { progress.push_back(m); };
             control.SetLuaHost(&lua);
             control.RegisterEngineEventHandler(L"onEngineEvent");
         };

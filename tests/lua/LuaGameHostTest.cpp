@@ -214,12 +214,12 @@ TEST_F(DemoWithLuaTest, TheDemoScriptMovesTheCloud) {
                   [&](uint32_t n) {
                       TQulObjRef cloud;
                       if (GameControl->GetGame()->FindObjectByName(L"Cloud", eObjects, cloud))
-                          positions.push_back(cloud.GetPoint(NameId::ObjectPosition).x);
+                          positions.push_back(cloud.GetPoint(NameId::ObjectOffset).x);
                       return n < 5;
                   }),
               kExitOk);
-    // One pixel a tick from where the demo puts it.
-    EXPECT_EQ(positions, (std::vector<int32_t>{21, 22, 23, 24, 25}));
+    // One pixel a tick away from where its animation stands.
+    EXPECT_EQ(positions, (std::vector<int32_t>{1, 2, 3, 4, 5}));
     const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
     EXPECT_NE(log.find("2 game scripts loaded"), std::string::npos) << log;
     EXPECT_NE(log.find("The cloud drifts to x=21"), std::string::npos) << log;

@@ -144,31 +144,39 @@ TPicture Cloud() {
 
 // The game's Lua script: a main-loop handler that lets the cloud drift over
 // the garden, one pixel a tick, and tells the log where it is now and then.
-// Lines are stored with "<br/>" as the editor stores them.
+// An object is drawn moved by its offset (its position is where characters
+// walk to when they go to it). Lines are stored with "<br/>" as the editor
+// stores them.
 const wchar_t kCloudScript[] =
-    L"-- The cloud drifts across the sky, one pixel each tick.<br/>"
+    L"-- The cloud drifts across the sky, one pixel each tick: its offset<br/>"
+    L"-- moves it away from x 20, where its animation stands.<br/>"
     L"local cloud = Scenes[\"Garden\"].Objects[\"Cloud\"]<br/>"
+    L"local start = 20<br/>"
     L"local ticks = 0<br/>"
     L"function demoMainLoop()<br/>"
     L"  ticks = ticks + 1<br/>"
-    L"  local position = cloud.Position<br/>"
-    L"  position.x = position.x + 1<br/>"
-    L"  if position.x > 640 then position.x = -120 end<br/>"
-    L"  cloud.Position = position<br/>"
-    L"  if ticks % 60 == 1 then print(\"The cloud drifts to x=\" .. position.x) end<br/>"
+    L"  local offset = cloud.Offset<br/>"
+    L"  offset.x = offset.x + 1<br/>"
+    L"  if start + offset.x > 640 then offset.x = -120 - start end<br/>"
+    L"  cloud.Offset = offset<br/>"
+    L"  if ticks % 60 == 1 then print(\"The cloud drifts to x=\" .. start + offset.x) end<br/>"
     L"end<br/>"
     L"-- The handler command belongs to the script commands.<br/>"
     L"if registerEventHandler then registerEventHandler(\"mainLoop\", \"demoMainLoop\") end<br/>";
 
-// A cloud in the garden's sky and the script that moves it.
+// A cloud high in the garden's sky, above the painted one, and the script
+// that moves it.
 void AddDriftingCloud(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef cloud = Create(game, eObjects, garden, NameId::SceneObjects, L"Cloud");
     // In the sky from the first frame, and shown: an object is drawn only
-    // with a visibility above 0.
-    cloud.SetPoint(NameId::ObjectPosition, TPoint{20, 40});
+    // with a visibility above 0 and an animation to show.
     cloud.SetInt(NameId::ObjectVisibility, 100);
     TQulObjRef drifting = Create(game, eAnimations, cloud, NameId::ObjectAnimations, L"Drifting");
     drifting.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(L"pictures\\cloud.png")});
+    drifting.SetPoint(NameId::AnimationPosition, TPoint{20, 0});
+    // Shown for good: an animation of one loop would end after its frame.
+    drifting.SetInt(NameId::AnimationNumberOfLoops, 0);
+    Link(cloud, NameId::ObjectAnimation, drifting);
 
     TQulObjRef script = Create(game, eScripts, game.GetGameObject(), NameId::GameScriptLinks, L"Clouds");
     script.SetInt(NameId::ScriptType, 1);  // a definition script: it runs when the game starts
@@ -199,6 +207,7 @@ void AddRisingSmoke(TQuillmoranGame& game, const TQulObjRef& garden) {
         TSpriteList{Sprite(L"pictures\\smoke1.png"), Sprite(L"pictures\\smoke2.png"), Sprite(L"pictures\\smoke3.png")});
     rising.SetInt(NameId::AnimationPause, 250);
     rising.SetInt(NameId::AnimationReplay, 3);
+    rising.SetInt(NameId::AnimationNumberOfLoops, 0);
     rising.SetPoint(NameId::AnimationPosition, TPoint{505, 120});
     rising.SetPoint(NameId::AnimationCenter, TPoint{20, 70});
     Link(smoke, NameId::ObjectAnimation, rising);

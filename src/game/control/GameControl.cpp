@@ -1,10 +1,15 @@
 #include "game/control/GameControl.h"
 #include "game/actions/CurrentObject.h"
 #include "game/scene/ActionAreas.h"
+#include "game/actions/Cutscenes.h"
 #include "game/scene/Character.h"
+#include "game/scene/CharacterSetup.h"
+#include "game/scene/GameInput.h"
 #include "game/scene/Interface.h"
 #include "game/scene/Scene.h"
 #include "game/control/CursorControl.h"
+#include "game/control/FrameDrawing.h"
+#include "game/control/GameFontService.h"
 #include "game/control/GameInterfaces.h"
 #include "game/control/SceneControl.h"
 
@@ -28,6 +33,7 @@
 #include "game/texts/TextRuntime.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
+#include "render/pictures/PicturePreload.h"
 
 TGameControl* GameControl = nullptr;
 
@@ -339,25 +345,26 @@ void TGameControl::MainLoop() {
         }
     }
 
-    if (fHooks.makeNextTexture) {
-        while (static_cast<int32_t>(fClock->Now() - tickStart) <= kTextureBudgetMs && fHooks.makeNextTexture()) {
-        }
+    // Pictures the preloader has decoded get their textures while the tick
+    // has time left.
+    while (static_cast<int32_t>(fClock->Now() - tickStart) <= kTextureBudgetMs && MakeNextPreloadedTexture()) {
     }
 }
 
 // ---------------------------------------------------------------- drawing
 
 void TGameControl::RenderFrame() {
-    if (fFullscreenMovie) {
-        if (fHooks.drawMovie) {
-            TMutexLocker lock(RenderLock);
-            fHooks.drawMovie();
-        }
-        return;
-    }
-    if (!fHooks.drawFrame) return;
+    if (fFullscreenMovie ? !fHooks.drawMovie : !fDrawing) return;
     TMutexLocker lock(RenderLock);
-    fHooks.drawFrame();
+    if (fFullscreenMovie) {
+        fHooks.drawMovie();
+    } else {
+        fDrawing->DrawFrame();
+    }
+}
+
+void TGameControl::SetRenderer(TRenderer* renderer) {
+    fDrawing.reset(renderer ? new TFrameDrawing(*this, *renderer) : nullptr);
 }
 
 void TGameControl::DrawTexts() { fTexts->Draw(); }
@@ -366,7 +373,7 @@ void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& resul
     result.code = 0;
     switch (message.code) {
     case kSignalLoadingProgress:
-        if (fHooks.loadingProgress) fHooks.loadingProgress(message);
+        if (fDrawing) fDrawing->LoadingProgress(message);
         break;
     case kSignalRunTick: MainLoop(); break;
     case kSignalDrawFrame: RenderFrame(); break;
@@ -449,7 +456,7 @@ void TGameControl::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT: HandleWindowEvent(event); break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
-            if (fHooks.toggleFullscreen) fHooks.toggleFullscreen();
+            if (fDrawing) fDrawing->ToggleFullscreen();
             break;
         }
         KeyEventHandler(kKeyDown, std::wstring(), event.key.keysym.sym, event.key.keysym.mod);
@@ -504,7 +511,7 @@ void TGameControl::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         SetWindowSize(event.window.data1, event.window.data2);
-        if (fHooks.resize) fHooks.resize(fWindowWidth, fWindowHeight, fViewport);
+        if (fDrawing) fDrawing->Resize(fWindowWidth, fWindowHeight, fViewport);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST: OnFocusLost(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: OnFocusGained(); break;
@@ -561,7 +568,8 @@ void TGameControl::SetMousePosition(TPoint position) {
     fEntityUnderMouse = HitTest(position);
     // Leave and enter run on the objects concerned.
     fCurrentObject->SetCurrentObject(fEntityUnderMouse);
-    if (fHooks.mouseMoved) fHooks.mouseMoved(position);
+    // A pane's hovers follow the mouse; the move itself is no click.
+    OfferToTextPanes(kMouseMove, position);
 }
 
 void TGameControl::MouseMoveHandler() {
@@ -588,8 +596,8 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
     // A move ends here: hit testing and the text panes have followed it in
     // SetMousePosition.
     if (kind == kMouseMove) return;
-    if (fHooks.textPanes && fHooks.textPanes(kind, position)) return;
-    if (fHooks.click) fHooks.click(kind, position);
+    if (OfferToTextPanes(kind, position)) return;
+    HandleGameClick(*this, kind, position);
 }
 
 bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers) {
@@ -599,9 +607,9 @@ bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32
         if (fHandlers.CallKeyEvent(*fLua, kind, text, key, modifiers)) return true;
     }
     if (kind == kKeyUp && key == SDLK_ESCAPE) {
-        if (fHooks.skipCutscene) fHooks.skipCutscene();
+        SkipCutscene(*this);
     } else if (kind == kKeyDown) {
-        if (fHooks.keyAction) fHooks.keyAction(key);
+        StartKeyAction(*this, key);
     }
     return false;
 }

@@ -16,7 +16,9 @@
 #include "game/control/ScriptHandlers.h"
 #include "game/control/Tweens.h"
 
+class TFrameDrawing;
 class TLuaScriptHost;
+class TRenderer;
 class TScriptObjectHost;
 class TTextRuntime;
 class TEventHandlerInterface;
@@ -287,8 +289,12 @@ public:
     // One frame: events, the mouse, one tick, drawing, pacing. False once the
     // run should end (quit requested).
     bool RunFrame();
-    // Draws one frame; nothing while no renderer has registered its drawing.
+    // Draws one frame; nothing while no renderer is set.
     void RenderFrame();
+    // The renderer the frames, the loading screen, the window's size changes
+    // and Alt+Return go to; null (the default, and a run without a window)
+    // draws nothing. The caller keeps the renderer alive while it is set.
+    void SetRenderer(TRenderer* renderer);
     // One SDL event after the developer tools and the movie player had it.
     void HandleEvent(const SDL_Event& event);
     void RequestQuit() { fQuitRequested = true; }
@@ -336,6 +342,7 @@ private:
     std::unique_ptr<TSceneControl> fSceneControl;
     std::unique_ptr<TCursorControl> fCursorControl;
     std::unique_ptr<TCurrentObjectInfo> fCurrentObject;
+    std::unique_ptr<TFrameDrawing> fDrawing;
     std::vector<TEventHandlerInterface*> fPolledHandlers;
     uint32_t fEntityUnderMouse = 0xFFFFFFFFu;
 

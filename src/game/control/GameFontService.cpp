@@ -21,14 +21,6 @@ std::unique_ptr<TGameFontService> gService;
 // The shown text scroll panes, in showing order (owned by their scripts).
 std::vector<TextScrollPane*> gTextPanes;
 
-// Offers a mouse event to the panes from the last shown to the first.
-bool OfferToTextPanes(int32_t kind, TPoint position) {
-    const std::vector<TextScrollPane*> panes = gTextPanes;
-    for (auto it = panes.rbegin(); it != panes.rend(); ++it)
-        if ((*it)->HandleMouse(kind, position)) return true;
-    return false;
-}
-
 // A pane on an interface button becomes a component of each entity that
 // shows the button, so the interface draws it with the button.
 void AttachPaneToButton(TGameControl& control, TextScrollPane& pane) {
@@ -119,16 +111,6 @@ void StartFontService(TGameControl& control) {
                            gTextPanes.erase(std::remove(gTextPanes.begin(), gTextPanes.end(), &pane), gTextPanes.end());
                            DetachPaneFromButton(control, pane);
                        }});
-    auto movedBefore = control.Hooks().mouseMoved;
-    control.Hooks().mouseMoved = [movedBefore](TPoint position) {
-        if (movedBefore) movedBefore(position);
-        OfferToTextPanes(1, position);
-    };
-    auto panesBefore = control.Hooks().textPanes;
-    control.Hooks().textPanes = [panesBefore](int32_t kind, TPoint position) {
-        if (panesBefore && panesBefore(kind, position)) return true;
-        return OfferToTextPanes(kind, position);
-    };
     // Once per process: the game start builds the fonts of whichever
     // manager exists then.
     // A fade-in that reached a character tells the game's scripts.
@@ -146,6 +128,13 @@ void StartFontService(TGameControl& control) {
         BuildGameFonts(game);
         return true;
     };
+}
+
+bool OfferToTextPanes(int32_t kind, TPoint position) {
+    const std::vector<TextScrollPane*> panes = gTextPanes;
+    for (auto it = panes.rbegin(); it != panes.rend(); ++it)
+        if ((*it)->HandleMouse(kind, position)) return true;
+    return false;
 }
 
 void DrawTextPanes() {

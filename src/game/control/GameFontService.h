@@ -43,6 +43,9 @@ void BuildGameFonts(TQuillmoranGame& game);
 // Draws the shown text scroll panes that are not on an interface button,
 // after the interfaces.
 void DrawTextPanes();
+// Offers a mouse event (a move, or a click kind of the click road) to the
+// shown panes from the last shown to the first; true when one took it.
+bool OfferToTextPanes(int32_t kind, TPoint position);
 // The shown panes in showing order; the last shown gets the mouse first.
 const std::vector<TextScrollPane*>& GetTextPanes();
 // Deletes the service and the manager (after the game control).

@@ -75,7 +75,9 @@ enum ETickSection : int {
 
 // What the game control calls of areas beside or above it (scripts, the
 // developer tools, the store, the movie player) that register themselves at
-// start-up. What the game library does itself it calls directly. An empty
+// start-up. What the game library does itself (drawing through the renderer,
+// the text panes, clicks, key-bound actions, cutscene skips, preloaded
+// textures) it calls directly. An empty
 // function means nobody is there: the call is skipped, and a query answers as
 // if nothing took the event.
 struct TGameHooks {
@@ -85,9 +87,6 @@ struct TGameHooks {
     std::function<void(int32_t stepMs)> scriptFrameCallbacks;  // kTickScriptFrameCallbacks
     std::function<void(int32_t stepMs)> storeClients;          // kTickStoreClients
     std::function<void(int32_t stepMs)> scriptUpdate;          // kTickScriptUpdate
-    // Makes the texture of one picture the preloader has decoded; false when
-    // none waits. Called at the end of the tick while time is left.
-    std::function<bool()> makeNextTexture;
 
     // Start of every frame, after the glyph atlases are reset (the Lua stack,
     // the debug link's commands).
@@ -97,35 +96,18 @@ struct TGameHooks {
     std::function<bool(SDL_Event& event)> devToolsEvent;
     // While a movie plays full screen: true when the movie player took the event.
     std::function<bool(const SDL_Event& event)> movieEvent;
-    // Draws one frame (called under the render lock). Empty while no renderer
-    // exists: frames are then not drawn.
-    std::function<void()> drawFrame;
-    // Draws the full-screen movie instead of the frame.
+    // Draws the full-screen movie instead of the frame (under the render
+    // lock, as the frame).
     std::function<void()> drawMovie;
     // After drawing (and the sound's per-frame step): the profiler's frame.
     std::function<void()> frameEnd;
 
-    // The window's size changed; the viewport holds the letterbox for the new
-    // size and may be adjusted (the renderer owns the final word on it).
-    std::function<void(int32_t width, int32_t height, TRect& viewport)> resize;
-    std::function<void()> toggleFullscreen;
-
     // Key, text and controller events go to the console first; true takes them.
     std::function<bool(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers)> console;
-    // Escape released: skip the running cutscene.
-    std::function<void()> skipCutscene;
-    // Starts the action the game binds to a key; false when none is bound.
-    std::function<bool(int32_t key)> keyAction;
 
-    // The mouse moved to a new game position: hit testing, text panes.
-    std::function<void(TPoint position)> mouseMoved;
-    // The road of one click, in order; a stage answering true ends it.
+    // The first stage of the click road (before the Lua mouse handlers, the
+    // text panes and the game's own click handling); true ends the road.
     std::function<bool(int32_t kind, TPoint position)> scriptMouseListeners;
-    std::function<bool(int32_t kind, TPoint position)> textPanes;
-    std::function<void(int32_t kind, TPoint position)> click;
-
-    // Paints the loading screen for a progress message.
-    std::function<void(const TSignalMessage& message)> loadingProgress;
 
     // Profiler zones (category, name) around the tick's sections and the frame.
     std::function<void(int32_t category, const char* name)> profilerBegin;

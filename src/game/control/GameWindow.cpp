@@ -84,8 +84,20 @@ bool TGameWindow::TryDevice(EGraphicsDevice device, const TGameWindowRequest& re
     if (gl) flags |= SDL_WINDOW_OPENGL;
     if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (request.resizeable) flags |= SDL_WINDOW_RESIZABLE;
-    fWindow = SDL_CreateWindow(ToUTF8(request.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               request.width, request.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = request.width, height = request.height;
+    SDL_Rect display;
+    if (request.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+        // Without a window manager nobody carries out the full-screen state:
+        // a window made at the requested size stays that size where it was
+        // put, while SDL reports the display's size, and the frame drawn for
+        // the display comes out shifted and cropped. Made at the display's
+        // bounds, the window covers the display either way.
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    }
+    fWindow = SDL_CreateWindow(ToUTF8(request.title).c_str(), x, y, width, height, flags);
     if (!fWindow) {
         if (LogLevel >= 0)
             LogMessageUTF8Arg(0, L"TGameWindow::Create: the window cannot be created: %s", SDL_GetError());
@@ -101,8 +113,6 @@ bool TGameWindow::TryDevice(EGraphicsDevice device, const TGameWindowRequest& re
     }
     MainWindow = fWindow;
     fGraphics = factory->second();
-    int32_t width = request.width;
-    int32_t height = request.height;
     SDL_GetWindowSize(fWindow, &width, &height);
     if (!fGraphics || !fGraphics->Init(width, height)) {
         Release();

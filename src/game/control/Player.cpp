@@ -31,7 +31,6 @@
 #include "game/control/FieldDocumentation.h"
 #include "game/control/GameContainers.h"
 #include "game/control/GameControl.h"
-#include "game/control/RendererHooks.h"
 #include "game/control/GameFontService.h"
 #include "game/control/SoundService.h"
 #include "game/scene/RendererCanvas.h"
@@ -356,9 +355,7 @@ TPlayer::EInit TPlayer::Init() {
 
     fGameControl = new TGameControl();
     fGameControl->SetProfiling(fSettings.profiling);
-    // Pictures the preloader decoded get their textures at the end of each
-    // tick; pictures read from a replaced container are read again.
-    fGameControl->Hooks().makeNextTexture = [] { return MakeNextPreloadedTexture(); };
+    // Pictures read from a replaced container are read again.
     SetPictureResetCallback(&TPictureIO::ResetAll);
     // The game control has made the data set; the player's data sets keep
     // no back-links from here on.
@@ -474,7 +471,7 @@ bool TPlayer::CreateGameWindow() {
     SDL_GetWindowSize(fWindow.GetWindow(), &width, &height);
     fGameControl->SetWindowSize(width, height);
     if (fSettings.lockCursor) SDL_SetWindowGrab(fWindow.GetWindow(), SDL_TRUE);
-    InstallRendererHooks(*fGameControl, *fRenderer);
+    fGameControl->SetRenderer(fRenderer.get());
     fSceneCanvas = std::make_unique<TRendererCanvas>(*fRenderer);
     SetSceneCanvas(fSceneCanvas.get());
     return true;

@@ -6,7 +6,6 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
 #include "game/control/SceneControl.h"
-#include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/Character.h"
 #include "game/scene/GameInput.h"
@@ -36,11 +35,6 @@ void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position) 
     state.ExecuteCommandOnCurrentObject(kind);
 }
 
-void InstallClickHandling(TGameControl& control) {
-    if (control.Hooks().click) return;
-    control.Hooks().click = [&control](int32_t kind, TPoint position) { HandleGameClick(control, kind, position); };
-}
-
 void EnterStartScene(TGameControl& control, const TGameStartPoint& start) {
     TSceneControl& scenes = control.SceneControl();
     TGCharacter* character = control.FindCharacter(start.character);
@@ -63,12 +57,6 @@ void EnterStartScene(TGameControl& control, const TGameStartPoint& start) {
 }
 
 void InstallCharacterRuntime() {
-    auto servicesBefore = PlayerHooks().startServices;
-    PlayerHooks().startServices = [servicesBefore](TGameControl& control, const TPlayerSettings& settings) {
-        if (servicesBefore) servicesBefore(control, settings);
-        InstallClickHandling(control);
-        InstallKeyHandling(control);
-    };
     auto setUpBefore = GameStartHooks().setUpGame;
     GameStartHooks().setUpGame = [setUpBefore](TQuillmoranGame& game) {
         if (setUpBefore && !setUpBefore(game)) return false;

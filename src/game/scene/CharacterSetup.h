@@ -14,19 +14,15 @@ class TGameControl;
 bool WalkActiveCharacterTo(TGameControl& control, TPoint position);
 
 // The end of the game control's click road (unless something else took it
-// already): a click becomes its interaction kind and is applied to the object
-// under the cursor; a left click on nothing, or on a walkable object with the
-// standard command, walks the active character to the point instead.
-void InstallClickHandling(TGameControl& control);
-
-// One click of the click road's end, as InstallClickHandling installs it:
-// the game's global action for the click kind first, then the command.
+// already): the game's global action for the click kind first; then the
+// click becomes its interaction kind and is applied to the object under the
+// cursor; a left click on nothing, or on a walkable object with the standard
+// command, walks the active character to the point instead.
 void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position);
 
 // Chains the player's start-up: the game set-up makes the characters, a
 // savegame's restore rebuilds them from the data (and, once the start scene
-// stands, the saved target of a command), the services step installs the
-// click handling and the game's key answers.
+// stands, the saved target of a command).
 void InstallCharacterRuntime();
 
 struct TGameStartPoint;

@@ -51,9 +51,3 @@ bool StartKeyAction(TGameControl& control, int32_t key) {
     }
     return false;
 }
-
-void InstallKeyHandling(TGameControl& control) {
-    TGameHooks& hooks = control.Hooks();
-    if (!hooks.keyAction) hooks.keyAction = [&control](int32_t key) { return StartKeyAction(control, key); };
-    if (!hooks.skipCutscene) hooks.skipCutscene = [&control] { SkipCutscene(control); };
-}

@@ -19,7 +19,3 @@ bool StartGlobalClickAction(TGameControl& control, int32_t clickKind);
 // Starts the first of the game's actions (GameActions, in their order) whose
 // execution type holds the key code; false when no action is bound to it.
 bool StartKeyAction(TGameControl& control, int32_t key);
-
-// Lets the game control start key-bound actions on a key press and skip the
-// running cutscene when Escape is released (hooks already set stay).
-void InstallKeyHandling(TGameControl& control);

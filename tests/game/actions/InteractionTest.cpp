@@ -123,8 +123,6 @@ protected:
 
         character = StartGameIn(h.game, room, hero);
         ASSERT_NE(character, nullptr);
-        InstallClickHandling(h.game);
-        InstallKeyHandling(h.game);
     }
     void TearDown() override {
         h.game.Hooks() = TGameHooks();

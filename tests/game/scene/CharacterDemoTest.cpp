@@ -20,7 +20,6 @@
 #include "game/control/GameInterfaces.h"
 #include "game/control/GameWindow.h"
 #include "game/control/ProjectGameLoader.h"
-#include "game/control/RendererHooks.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/texts/Text.h"
@@ -90,7 +89,7 @@ protected:
         SetRenderer(renderer.get());
         h.game.SetGameResolution(kWidth, kHeight);
         h.game.SetWindowSize(kWidth, kHeight);
-        InstallRendererHooks(h.game, *renderer);
+        h.game.SetRenderer(renderer.get());
 
         FillDemoGame(*h.game.GetGame());
         TQulObjRef root = h.game.GetGame()->GetGameObject();
@@ -102,7 +101,6 @@ protected:
         EnterStartScene(h.game, start);
         quill = h.game.GetActiveCharacter();
         ASSERT_NE(quill, nullptr);
-        InstallClickHandling(h.game);
     }
     void TearDown() override {
         h.game.Hooks() = TGameHooks();
@@ -111,6 +109,7 @@ protected:
         ResetTextLanguages();
         h.game.SceneControl().DeleteScenes();
         DeleteAllAnimations();
+        h.game.SetRenderer(nullptr);
         SetRenderer(nullptr);
         renderer.reset();
         window.Destroy();
@@ -169,6 +168,40 @@ TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
     EXPECT_NE(h.game.GetEntityUnderMouse(), kNoEntity);
     EXPECT_TRUE(h.game.CursorControl().IsActiveVariant());
     EXPECT_TRUE(Near(Pixel(459, 225), kLitNib));
+}
+
+// The cloud high in the sky is the animation of a scene object, drawn moved
+// by the object's offset, which the demo's script advances each tick. Row 20
+// of the sky lies above the painted cloud and the sun, and left of the
+// inventory, so the white there is the cloud's.
+TEST_F(DemoWalk, TheCloudIsDrawnWhereItsOffsetMovesIt) {
+    TQulObjRef cloud;
+    ASSERT_TRUE(garden.FindLinkedByName(L"Cloud", NameId::SceneObjects, cloud));
+    auto cloudLeft = [&] {
+        for (int x = 0; x < 400; ++x) {
+            const RGB p = Pixel(x, 20);
+            if (p.r > 235 && p.g > 235 && p.b > 235) return x;
+        }
+        return -1;
+    };
+    h.RunFrames(2, 16);
+    // Its animation stands at x 20; the picture's row 20 starts about 10
+    // further (the edge is soft). It stays, frame after frame.
+    const int start = cloudLeft();
+    EXPECT_NEAR(start, 30, 2);
+    // The cloud and the smoke over the roof play on for good, past the time
+    // one loop of their animations takes.
+    h.RunFrames(120, 16);
+    EXPECT_EQ(cloudLeft(), start);
+    TQulObjRef smoke;
+    ASSERT_TRUE(garden.FindLinkedByName(L"Smoke", NameId::SceneObjects, smoke));
+    EXPECT_TRUE(GetRegistry().Has<RAnimation>(h.game.GetCurrentScene()->FindObjectEntity(smoke)));
+    cloud.SetPoint(NameId::ObjectOffset, TPoint{100, 0}, kSetAndNotify);
+    h.RunFrames(1, 16);
+    EXPECT_EQ(cloudLeft(), start + 100);
+    cloud.SetPoint(NameId::ObjectOffset, TPoint{400, 0}, kSetAndNotify);
+    h.RunFrames(1, 16);
+    EXPECT_EQ(cloudLeft(), -1);  // behind the inventory and beyond
 }
 
 TEST_F(DemoWalk, BrightnessDimsTheSceneAndATintOverridesTheLightMap) {
