@@ -11,6 +11,7 @@
 #include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
+#include "store/GameClientSDK.h"
 
 // The demo game, packed at build time (EmbeddedDemo.cpp).
 extern const uint8_t kEmbeddedDemoData[];
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
     InstallTextRuntime();
     InstallCharacterRuntime();
     InstallInterfaceRuntime();
+    InstallStoreClients();
     return PlayerMain(argc, argv);
 }

@@ -18,6 +18,7 @@ void TCmdLineParser::SetDesc(const TCmdLineEntry* table) {
 int TCmdLineParser::Parse() {
     fFound.clear();
     fParameters.clear();
+    fNameValues.clear();
     const size_t count = fArguments.size();
     for (size_t i = 0; i < count; ++i) {
         const std::wstring& arg = fArguments[i];
@@ -27,8 +28,10 @@ int TCmdLineParser::Parse() {
             continue;
         }
         const std::wstring name = arg.substr(1);
+        bool inTable = false;
         for (const TCmdLineEntry& entry : fTable) {
             if (entry.kind == kCmdLineParam || UTF8ToWide(entry.shortName) != name) continue;
+            inTable = true;
             if (entry.kind == kCmdLineSwitch) {
                 fFound.emplace_back(name, std::wstring());
             } else if (i + 1 < count) {
@@ -38,8 +41,16 @@ int TCmdLineParser::Parse() {
             }
             break;
         }
+        const size_t equals = name.find(L'=');
+        if (!inTable && equals != std::wstring::npos && equals > 0)
+            fNameValues.emplace(WideToUTF8(name.substr(0, equals)), WideToUTF8(name.substr(equals + 1)));
     }
     return 0;
+}
+
+std::string TCmdLineParser::GetNameValue(const std::string& name) const {
+    const auto found = fNameValues.find(name);
+    return found == fNameValues.end() ? std::string() : found->second;
 }
 
 const std::wstring* TCmdLineParser::FindValue(const std::wstring& name) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,12 @@ public:
     bool FoundReal(const std::wstring& name, double& value) const;
     bool FoundString(const std::wstring& name, std::wstring& value) const;
 
+    // Arguments written as '-', a name, '=' and a value whose name is not an
+    // option of the table (launchers pass sign-in data this way), as UTF-8.
+    bool HasNameValue(const std::string& name) const { return fNameValues.count(name) != 0; }
+    // The value after the first '='; empty when the name was not given.
+    std::string GetNameValue(const std::string& name) const;
+
     std::wstring GetParam() const { return fParameters.empty() ? std::wstring() : fParameters.front(); }
     int GetParamCount() const { return static_cast<int>(fParameters.size()); }
 
@@ -56,4 +63,5 @@ private:
     std::vector<TCmdLineEntry> fTable;
     std::vector<std::pair<std::wstring, std::wstring>> fFound;
     std::vector<std::wstring> fParameters;
+    std::map<std::string, std::string> fNameValues;
 };

@@ -1,6 +1,7 @@
 #include "lua/LuaGameHost.h"
 #include <lua.hpp>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/Log.h"
@@ -292,7 +293,11 @@ TLuaGameScriptHost& LuaGameScriptHost() {
     return host;
 }
 
-int32_t RunGameScripts(TQuillmoran& game) {
+namespace {
+// The scripts RunGameScriptsNamed ran, which the full run then skips once.
+std::vector<TLinkKey> gRunEarly;
+
+int32_t RunDefinitionScripts(TQuillmoran& game, const std::wstring* name) {
     if (!TLuaHost::GetState()) return 0;
     TObjectList scripts;
     game.GetGameObject().GetLinkList(NameId::GameScriptLinks, 0, scripts);
@@ -300,6 +305,12 @@ int32_t RunGameScripts(TQuillmoran& game) {
     for (const TQulObjRef& script : scripts) {
         if (script.IsEmpty() || script.GetInt(NameId::ScriptType) != kScriptTypeDefinition) continue;
         const TLinkKey key = script.GetObjectKey();
+        if (name) {
+            if (script.GetName().ToWide() != *name) continue;
+            gRunEarly.push_back(key);
+        } else if (std::find(gRunEarly.begin(), gRunEarly.end(), key) != gRunEarly.end()) {
+            continue;
+        }
         const std::string chunk = "(" + std::to_string(key.tableId) + "," + std::to_string(key.id) + ")";
         if (TLuaHost::RunString(ScriptText(script), chunk))
             ++ran;
@@ -307,8 +318,14 @@ int32_t RunGameScripts(TQuillmoran& game) {
             LogMessage(0, L"The game script %s (%s) failed; the game goes on without it",
                        script.GetName().ToWide().c_str(), UTF8ToWide(chunk.c_str()).c_str());
     }
+    if (!name) gRunEarly.clear();
     return ran;
 }
+}  // namespace
+
+int32_t RunGameScripts(TQuillmoran& game) { return RunDefinitionScripts(game, nullptr); }
+
+int32_t RunGameScriptsNamed(TQuillmoran& game, const std::wstring& name) { return RunDefinitionScripts(game, &name); }
 
 void InstallLuaScripting() {
     TPlayerHooks& player = PlayerHooks();
@@ -348,6 +365,12 @@ void InstallLuaScripting() {
         TLuaHost::SetInterruptCheck(nullptr);
         TLuaHost::SetExitHandler(nullptr);
         TLuaHost::SetMemoryLimit(0);
+    };
+    auto namedBefore = player.runNamedScripts;
+    player.runNamedScripts = [namedBefore](const std::wstring& name) {
+        if (namedBefore) namedBefore(name);
+        TGameControl* control = GetGameControl();
+        if (control && control->GetGame() && TLuaHost::GetState()) RunGameScriptsNamed(*control->GetGame(), name);
     };
 
     TGameStartHooks& start = GameStartHooks();

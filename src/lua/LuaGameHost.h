@@ -70,6 +70,10 @@ inline constexpr int32_t kScriptTypeDefinition = 1;
 // each as a chunk named by its object id pair ("(30,2)"), with every "<br/>"
 // of the stored text read as a line break. A failing script is logged and the
 // next one runs. Answers how many ran without error.
+// Scripts already run early by RunGameScriptsNamed are not run again.
 int32_t RunGameScripts(TQuillmoran& game);
+// Runs only the definition scripts of that name, before the game is set up
+// (the store's sign-in scripts run before the window exists).
+int32_t RunGameScriptsNamed(TQuillmoran& game, const std::wstring& name);
 
 void InstallLuaScripting();

@@ -115,3 +115,17 @@ TEST(CmdLine, ReparseAndNullArguments) {
     EXPECT_EQ(p.GetParamCount(), 2);
     EXPECT_EQ(p.GetParam(), L"");
 }
+
+TEST(CmdLine, NameValuePairsOutsideTheTable) {
+    // The launcher's sign-in arguments; the value keeps every '=' after the first.
+    const TCmdLineParser p =
+        ParseArgs({"-AUTH_TYPE=exchangecode", "-AUTH_PASSWORD=a=b", "-w", "--x=1", "-=nameless", "game"});
+    EXPECT_TRUE(p.HasNameValue("AUTH_TYPE"));
+    EXPECT_EQ(p.GetNameValue("AUTH_TYPE"), "exchangecode");
+    EXPECT_EQ(p.GetNameValue("AUTH_PASSWORD"), "a=b");
+    EXPECT_FALSE(p.HasNameValue("x"));
+    EXPECT_FALSE(p.HasNameValue(""));
+    EXPECT_EQ(p.GetNameValue("missing"), "");
+    EXPECT_TRUE(p.Found(L"w"));
+    EXPECT_EQ(p.GetParam(), L"game");
+}

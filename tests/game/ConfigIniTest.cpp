@@ -200,3 +200,18 @@ TEST(ConfigIni, WriteBackIsAtomic) {
     EXPECT_TRUE(log.Contains("cannot be read"));
     EXPECT_EQ(ReadBytes(big).substr(0, 14), "Language = fr\n");
 }
+
+TEST(ConfigIni, EosEncryptionKeyIsASecretOfSixtyFourHexDigits) {
+    LogCapture log;
+    SetLogLevel(3);
+    const std::string key(64, 'C');
+    TConfigValues v = ParseText("EosEncryptionKey = " + key + "\n");
+    ASSERT_TRUE(v.eosEncryptionKey.has_value());
+    EXPECT_EQ(*v.eosEncryptionKey, std::wstring(64, L'C'));
+    // Too short, or not hexadecimal: refused, and the value is not logged.
+    v = ParseText("EosEncryptionKey = 0123abcd\nEosEncryptionKey = " + std::string(63, '0') + "Z\n");
+    EXPECT_FALSE(v.eosEncryptionKey.has_value());
+    EXPECT_FALSE(log.Contains("0123abcd")) << log.Text();
+    EXPECT_FALSE(log.Contains(key)) << log.Text();
+    EXPECT_EQ(MakePlayerSettings(TConfigValues(), TPlayerOptions()).eosEncryptionKey, kDefaultEosEncryptionKey);
+}

@@ -367,3 +367,25 @@ TEST_F(PlayerTest, WaitsForTheDebuggerBeforeReadingTheConfig) {
     EXPECT_TRUE(Has(ReadBytes(temp.OS("data/QuillmoranStudio/messages.log")),
                     "Invalid value for command line parameter 'debugger'"));
 }
+
+TEST_F(PlayerTest, WithTheEpicStoreTheWindowWaitsForTheStoreScripts) {
+    WriteGame("game.qzt");
+    // What the start-up had done when the store's scripts ran.
+    std::vector<std::string> seen;
+    auto windowMade = [] {
+        int32_t width = 0, height = 0;
+        GameControl->GetWindowSize(width, height);
+        return width > 0;
+    };
+    PlayerHooks().runNamedScripts = [&](const std::wstring& name) {
+        seen.push_back(ToUTF8(name) + (loader.calls.back() == "load" ? " after load" : " before load") +
+                       (windowMade() ? ", window made" : ", no window"));
+    };
+    EXPECT_EQ(Run({}, 2), kExitOk);
+    EXPECT_TRUE(seen.empty()) << "without the Epic store nothing waits";
+
+    PlayerHooks().windowAfterStoreScripts = [] { return true; };
+    EXPECT_EQ(Run({}, 2), kExitOk);
+    EXPECT_EQ(seen, (std::vector<std::string>{"EOS after load, no window"}));
+    EXPECT_EQ(lastPlayer->GetFrameCount(), 2u);
+}

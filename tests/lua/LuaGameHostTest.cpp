@@ -175,6 +175,22 @@ TEST_F(TGameObjectsTest, TheGameRunsItsDefinitionScripts) {
     EXPECT_TRUE(fLog.Contains("The game script Broken ((30,1)) failed")) << fLog.Text();
 }
 
+TEST_F(TGameObjectsTest, TheStoreScriptsRunFirstAndOnlyOnce) {
+    auto script = [&](const char* name, const char* text) {
+        TQulObjRef made = Child(fGame->GetGameObject(), eScripts, NameId::GameScriptLinks, name);
+        made.SetInt(NameId::ScriptType, kScriptTypeDefinition);
+        made.SetString(NameId::ScriptScript, UTF8ToWide(text));
+    };
+    script("Main", "order = (order or '') .. 'main '");
+    script("EOS", "order = (order or '') .. 'eos '");
+    EXPECT_EQ(RunGameScriptsNamed(*fGame, L"EOS"), 1);
+    EXPECT_EQ(Eval("order"), "eos ");
+    EXPECT_EQ(RunGameScripts(*fGame), 1);
+    EXPECT_EQ(Eval("order"), "eos main ");
+    // Skipped once: a later full run (another game start) runs it again.
+    EXPECT_EQ(RunGameScripts(*fGame), 2);
+}
+
 // The demo game played by the player with the program's loader and Lua.
 class DemoWithLuaTest : public PlayerTest {
 public:

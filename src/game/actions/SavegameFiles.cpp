@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "base/BaseFile.h"
 #include "base/Format.h"
@@ -181,7 +182,17 @@ bool AnySavegameExists() {
 
 bool SavegameSlotExists(bool bookmark, int32_t slot) { return FileExists(SavegameFilePath(bookmark, slot)); }
 
-bool DeleteSavegameSlot(bool bookmark, int32_t slot) { return RemoveFile(SavegameFilePath(bookmark, slot)); }
+namespace {
+TSavegameDeleteListener gDeleteListener;
+}  // namespace
+
+void SetSavegameDeleteListener(TSavegameDeleteListener listener) { gDeleteListener = std::move(listener); }
+
+bool DeleteSavegameSlot(bool bookmark, int32_t slot) {
+    const std::wstring path = SavegameFilePath(bookmark, slot);
+    if (gDeleteListener) gDeleteListener(path);
+    return RemoveFile(path);
+}
 
 bool ReadSavegameInfo(const std::wstring& path, const std::wstring& password, TSavegameInfo& info) {
     if (!OpenAuxContainer(path, password)) return false;

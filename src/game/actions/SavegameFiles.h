@@ -60,7 +60,11 @@ bool SlotOfSavegameName(const std::wstring& name, int32_t& slot);
 bool AnySavegameExists();
 bool SavegameSlotExists(bool bookmark, int32_t slot);
 // Removes the slot's file; false (logged by the file layer) when it fails.
+// The listener hears the file's full path first (a store's cloud keeps a
+// copy of it).
 bool DeleteSavegameSlot(bool bookmark, int32_t slot);
+using TSavegameDeleteListener = std::function<void(const std::wstring& path)>;
+void SetSavegameDeleteListener(TSavegameDeleteListener listener);
 
 // What a slot list shows of a savegame.
 struct TSavegameInfo {

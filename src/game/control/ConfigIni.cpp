@@ -202,6 +202,10 @@ bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v,
     } else if (SameKey(key, L"MovieKey")) {
         if (value.empty()) return false;
         v.movieKey = value;
+    } else if (SameKey(key, L"EosEncryptionKey")) {
+        if (value.size() != 64 || value.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos)
+            return false;
+        v.eosEncryptionKey = value;
     } else {
         known = false;
         return false;
@@ -210,7 +214,8 @@ bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v,
 }
 
 bool IsSecretKey(const std::wstring& key) {
-    return SameKey(key, L"Password") || SameKey(key, L"SavegamePassword") || SameKey(key, L"MovieKey");
+    return SameKey(key, L"Password") || SameKey(key, L"SavegamePassword") || SameKey(key, L"MovieKey") ||
+           SameKey(key, L"EosEncryptionKey");
 }
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -52,6 +52,7 @@ struct TConfigValues {
     std::optional<std::wstring> password;          // Password: the data containers
     std::optional<std::wstring> savegamePassword;  // SavegamePassword
     std::optional<std::wstring> movieKey;          // MovieKey
+    std::optional<std::wstring> eosEncryptionKey;  // EosEncryptionKey: 64 hexadecimal digits
     std::optional<double> scriptWarnSeconds;       // ScriptWarnSeconds: a script running longer is logged
     // MaxPictureMegapixels: the largest picture decoded, in Mi pixels
     std::optional<int32_t> maxPictureMegapixels;

@@ -410,7 +410,8 @@ TPlayer::EInit TPlayer::Init() {
     if (PlayerHooks().startScripting && !PlayerHooks().startScripting(fSettings)) return EInit::kFailed;
     ApplySoundVolumes(fSettings);
     if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
-    if (!CreateGameWindow()) return EInit::kFailed;
+    const bool windowLater = PlayerHooks().windowAfterStoreScripts && PlayerHooks().windowAfterStoreScripts();
+    if (!windowLater && !CreateGameWindow()) return EInit::kFailed;
 
     // The preloader holds pictures of the game: none are read while the
     // game's data is being replaced.
@@ -418,6 +419,11 @@ TPlayer::EInit TPlayer::Init() {
     if (preload) preload->Pause();
     if (!fLoader->LoadProject(fGameFile, fSettings, fGameControl)) return EInit::kFailed;
     if (preload) preload->Resume();
+    if (windowLater) {
+        // The store signs in from these scripts, then the device is made.
+        if (PlayerHooks().runNamedScripts) PlayerHooks().runNamedScripts(L"EOS");
+        if (!CreateGameWindow()) return EInit::kFailed;
+    }
     if (TSoundInterface* sound = fGameControl->GetSound()) sound->LoadSoundGraph(fGameControl->GetGame());
     TGameStart start;
     if (fOptions.savegame) start.savegame = *fOptions.savegame;

@@ -62,6 +62,12 @@ struct TPlayerHooks {
     // The very end of the shutdown: the Lua state and the compiled-language
     // runtime.
     std::function<void()> stopScripting;
+    // True when the window and renderer must wait until the project is
+    // loaded and the game's scripts named "EOS" ran (the Epic store's
+    // platform must exist before the graphics device).
+    std::function<bool()> windowAfterStoreScripts;
+    // Runs the game's scripts of that name (the project is loaded).
+    std::function<void(const std::wstring& name)> runNamedScripts;
 };
 TPlayerHooks& PlayerHooks();
 

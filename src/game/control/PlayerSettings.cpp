@@ -6,6 +6,7 @@
 const wchar_t kDefaultContainerPassword[] = L"QMCONTAINER5";
 const wchar_t kDefaultSavegamePassword[] = L"QMSAVEGAME207";
 const wchar_t kDefaultMovieKey[] = L"QMMOVIEKEY";
+const wchar_t kDefaultEosEncryptionKey[] = L"51756c6c6d6f72616e2d706c617965722d656f732d63616368652d6b65792d31";
 
 namespace {
 
@@ -35,6 +36,7 @@ TPlayerSettings MakePlayerSettings(const TConfigValues& config, const TPlayerOpt
     if (config.password) s.containerPassword = *config.password;
     if (config.savegamePassword) s.savegamePassword = *config.savegamePassword;
     if (config.movieKey) s.movieKey = *config.movieKey;
+    if (config.eosEncryptionKey) s.eosEncryptionKey = *config.eosEncryptionKey;
     if (config.maxPictureMegapixels) s.maxPictureMegapixels = *config.maxPictureMegapixels;
     if (config.scriptMemoryMB) s.scriptMemoryMB = *config.scriptMemoryMB;
 

@@ -8,12 +8,15 @@
 #include "game/control/ConfigIni.h"
 #include "game/control/PlayerOptions.h"
 
-// Built-in defaults of the three secrets. Each can be replaced: the container
+// Built-in defaults of the secrets. Each can be replaced: the container
 // password by option p or the key Password, the savegame password by the key
-// SavegamePassword, the movie key by the key MovieKey. None is ever logged.
+// SavegamePassword, the movie key by the key MovieKey, the key the Epic
+// store's platform encrypts its cache with by the key EosEncryptionKey. None
+// is ever logged.
 extern const wchar_t kDefaultContainerPassword[];
 extern const wchar_t kDefaultSavegamePassword[];  // 13 upper-case letters and digits
 extern const wchar_t kDefaultMovieKey[];          // 10 upper-case letters and digits
+extern const wchar_t kDefaultEosEncryptionKey[];  // 64 hexadecimal digits
 
 struct TPlayerSettings {
     std::wstring language;  // empty: the game's own default
@@ -39,6 +42,7 @@ struct TPlayerSettings {
     std::wstring containerPassword = kDefaultContainerPassword;
     std::wstring savegamePassword = kDefaultSavegamePassword;
     std::wstring movieKey = kDefaultMovieKey;
+    std::wstring eosEncryptionKey = kDefaultEosEncryptionKey;
     int32_t maxPictureMegapixels = 64;
     int32_t scriptMemoryMB = 1024;
 };

@@ -5,13 +5,13 @@
 #include "game/control/Player.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
+#include "lua/LuaStoreTables.h"
 #include "lua/commands/CommandRegistry.h"
 #include "lua/commands/CommandSet.h"
 
 const std::vector<TCommandDefinition>& CommandDefinitions() {
-    // The fixed registration order. The commands of the sound, window,
-    // screenshot, shader, haptic and store areas take their places here as
-    // they are built.
+    // The fixed registration order. The commands of the window, screenshot,
+    // shader and haptic areas take their places here as they are built.
     static const std::vector<TCommandDefinition> list = {
         kGetObjectCommand,
         kGetTimeCommand,
@@ -25,7 +25,13 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         kRegisterEventHandlerCommand,
         kUnregisterEventHandlerCommand,
         kRegisterHookFunctionCommand,
-        // initGameClient ... setGameClientAchievement, startDefaultBrowser
+        kInitGameClientCommand,
+        kGetGameClientStatCommand,
+        kSetGameClientStatCommand,
+        kResetGameClientStatsCommand,
+        kGetGameClientAchievementCommand,
+        kSetGameClientAchievementCommand,
+        kStartDefaultBrowserCommand,
         kGetPropertyCommand,
         kStartSoundCommand,
         kStopSoundCommand,
@@ -73,6 +79,7 @@ void InstallScriptCommands() {
         AttachScripting(TLuaHost::GetDataSet());
         RegisterObjectCommands(L);
         RegisterPlayerCommands(L);
+        RegisterStoreTables(L);
         return true;
     };
     auto stopBefore = player.stopScripting;

@@ -8,6 +8,7 @@
 #include "game/control/GameControl.h"
 #include "lua/ObjectPath.h"
 #include "lua/commands/CommandSet.h"
+#include "store/GameClientSDK.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ public:
         for (size_t i = 0; i < std::size(kProperties); ++i) {
             if (name == kProperties[i]) {
                 fKind = kPropertyKinds[i];
+                fIndex = i;
                 return Execute();
             }
         }
@@ -122,17 +124,20 @@ public:
             CommandResult.SetRect(control ? control->GetViewport() : TRect());
             break;
         }
-        default:
-            // No store client library is part of this build: its wrappers are
-            // absent, so every store property is false.
-            CommandResult.SetBool(false);
+        default: {
+            // The store properties; a store whose library is not there is false.
+            TGameControl* control = GetGameControl();
+            const TGameClientSDK* clients = control ? control->GetGameClientSDK() : nullptr;
+            CommandResult.SetBool(clients && clients->Property(kProperties[fIndex]));
             break;
+        }
         }
         return PushResult();
     }
 
 private:
     int32_t fKind = 0;
+    size_t fIndex = 0;
 };
 
 void BuildGetProperty(TArgSyntax& s) {

@@ -1,0 +1,5 @@
+#pragma once
+struct lua_State;
+
+// Creates the global tables `steam` and `galaxy`.
+void RegisterStoreTables(lua_State* L);
