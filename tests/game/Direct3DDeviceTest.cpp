@@ -18,7 +18,6 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameWindow.h"
 #include "game/control/ProjectGameLoader.h"
-#include "game/control/RendererHooks.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/scene/CharacterSetup.h"
@@ -153,7 +152,7 @@ TEST_P(DemoOnDirect3D, TheRendererRunsFramesWithoutAFailedDeviceCall) {
         SetRenderer(renderer.get());
         h.game.SetGameResolution(kWidth, kHeight);
         h.game.SetWindowSize(kWidth, kHeight);
-        InstallRendererHooks(h.game, *renderer);
+        h.game.SetRenderer(renderer.get());
         FillDemoGame(*h.game.GetGame());
         TQulObjRef root = h.game.GetGame()->GetGameObject();
         h.game.InitCharacters();
@@ -162,7 +161,6 @@ TEST_P(DemoOnDirect3D, TheRendererRunsFramesWithoutAFailedDeviceCall) {
         start.character = root.GetLink(NameId::GameFirstCharacter);
         EnterStartScene(h.game, start);
         ASSERT_NE(h.game.GetActiveCharacter(), nullptr);
-        InstallClickHandling(h.game);
 
         // Quill walks while the frames are drawn.
         h.PushMotion(500, 300);
@@ -192,6 +190,7 @@ TEST_P(DemoOnDirect3D, TheRendererRunsFramesWithoutAFailedDeviceCall) {
         }
 
         h.game.Hooks() = TGameHooks();
+        h.game.SetRenderer(nullptr);
         ResetTextLanguages();
         h.game.SceneControl().DeleteScenes();
         DeleteAllAnimations();

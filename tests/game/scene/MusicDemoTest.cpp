@@ -40,11 +40,15 @@ TEST(MusicDemo, TheMusicIsBackgroundMusicThatTheMusicVolumeSets) {
         soundengine::AudioMixer* music = manager.FindMixerForSound(TQulObjRef(), kSoundKindMusic);
         EXPECT_NE(music, nullptr);
         manager.Update();
-        if (music) EXPECT_FLOAT_EQ(music->effectiveGain, 1.0f);
+        if (music) {
+            EXPECT_FLOAT_EQ(music->effectiveGain, 1.0f);
+        }
         manager.SetVolumes(50, -1, -1, -1, -1);
         manager.Update();
         // The level curve: 10 ln(level / 100) decibels.
-        if (music) EXPECT_NEAR(music->effectiveGain, std::pow(10.0, 10.0 * std::log(0.5) / 20.0), 1e-4);
+        if (music) {
+            EXPECT_NEAR(music->effectiveGain, std::pow(10.0, 10.0 * std::log(0.5) / 20.0), 1e-4);
+        }
         EXPECT_NE(manager.FindMixerForSound(TQulObjRef(), kSoundKindSpeech), music);
     }
     CloseAudioDevice();
