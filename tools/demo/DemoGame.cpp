@@ -560,6 +560,14 @@ void AddDoorToTheHall(TQuillmoranGame& game, const TQulObjRef& garden, const TQu
     Link(enter, NameId::ActionPartLink, entrance);
 }
 
+// F5 saves into the quick slot and F9 loads it (SDL's key codes: a scan
+// code with bit 30 set, F5 is scan code 62 and F9 is 66).
+void AddQuickSaveKeys(TQulObjRef root) {
+    constexpr int32_t kScancodeKey = 1 << 30;
+    root.SetInt(NameId::GameSaveKey, kScancodeKey | 62);
+    root.SetInt(NameId::GameLoadKey, kScancodeKey | 66);
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -629,6 +637,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddInventory(game, quill);
     AddKeyOnTheLawn(game, garden, english, german);
     AddDoorToTheHall(game, garden, AddHall(game, english, german));
+    AddQuickSaveKeys(root);
 }
 
 std::vector<TDemoFile> DemoPictures() {

@@ -315,6 +315,9 @@ void TGameControl::MainLoop() {
     ++fTickCount;
     fSectionTimes.clear();
 
+    // A savegame load asked for since the last tick replaces the state
+    // before anything else of the tick sees it.
+    RunPendingLoad();
     // A scene change asked for during the last tick is carried out first.
     fSceneControl->Tick(step);
     RunSection(kTickPollDownloads, step);

@@ -1,4 +1,5 @@
 #include "game/control/Player.h"
+#include "game/actions/SavegameFiles.h"
 
 #include "audio/manager/SoundInterface.h"
 
@@ -393,6 +394,9 @@ TPlayer::EInit TPlayer::Init() {
 
     TStandardPaths::SetGameNames(fIdentity.company, fIdentity.game, fGameFile.name);
     MoveLogToUserFolder();
+    // The savegame folder follows the game's names; saves that never
+    // finished are cleared from it now.
+    InitSavegameFolder();
     {
         TStandardPaths paths;
         fUserConfigPath = WithSeparator(paths.GetUserDataDir()) + L"config.ini";
@@ -403,6 +407,7 @@ TPlayer::EInit TPlayer::Init() {
     }
     ReadConfigIni(fUserConfigPath, fConfig);
     ApplySettings();
+    fGameControl->SetSavegamePassword(fSettings.savegamePassword);
     if (LogLevel > 1) {
         std::wstring system;
         FromUTF8(system, GetSystemDescription().c_str());

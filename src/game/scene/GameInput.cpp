@@ -52,8 +52,23 @@ bool StartKeyAction(TGameControl& control, int32_t key) {
     return false;
 }
 
+bool HandleGameKey(TGameControl& control, int32_t key) {
+    if (key == 0) return false;
+    const TQulObjRef game = GameObjectOf(control);
+    if (game.IsEmpty()) return false;
+    if (key == game.GetInt(NameId::GameSaveKey)) {
+        control.SaveGame(true, TGameControl::kQuickSlot);
+        return true;
+    }
+    if (key == game.GetInt(NameId::GameLoadKey)) {
+        control.LoadSavegameSlot(TGameControl::kQuickSlot);
+        return true;
+    }
+    return StartKeyAction(control, key);
+}
+
 void InstallKeyHandling(TGameControl& control) {
     TGameHooks& hooks = control.Hooks();
-    if (!hooks.keyAction) hooks.keyAction = [&control](int32_t key) { return StartKeyAction(control, key); };
+    if (!hooks.keyAction) hooks.keyAction = [&control](int32_t key) { return HandleGameKey(control, key); };
     if (!hooks.skipCutscene) hooks.skipCutscene = [&control] { SkipCutscene(control); };
 }
