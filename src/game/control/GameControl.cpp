@@ -1,5 +1,6 @@
 #include "game/control/GameControl.h"
 #include "game/actions/CurrentObject.h"
+#include "game/actions/RuntimeStatistics.h"
 #include "game/scene/ActionAreas.h"
 #include "game/scene/Character.h"
 #include "game/scene/Interface.h"
@@ -361,6 +362,7 @@ void TGameControl::RenderFrame() {
     if (!fHooks.drawFrame) return;
     TMutexLocker lock(RenderLock);
     fHooks.drawFrame();
+    UpdateFrameTimeStatistics();
 }
 
 void TGameControl::DrawTexts() { fTexts->Draw(); }
