@@ -7,12 +7,14 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DemoGame.h"
 #include "PlayerTestSupport.h"
 #include "base/FileTestSupport.h"
+#include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/ContainerRegistry.h"
 #include "data/files/XMLWriter.h"
@@ -25,6 +27,7 @@
 #include "game/scene/Button.h"
 #include "game/scene/CharacterSetup.h"
 #include "game/scene/Interface.h"
+#include "game/scene/SavegameSlots.h"
 #include "game/scene/Scene.h"
 #include "game/texts/TextLanguages.h"
 #include "game/texts/TextRuntime.h"
@@ -58,6 +61,7 @@ public:
         InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
         ButtonRuntimeHooks() = TButtonRuntimeHooks();
         SetSavegameFolder(std::wstring());
+        SetSavegameThumbnailWriter(nullptr);
         ResetTextLanguages();
         PlayerTest::TearDown();
     }
@@ -69,6 +73,29 @@ public:
     }
     static int32_t Visits() { return Find(L"Visits", eValues).GetInt(NameId::ValueInt); }
     static TQulObjRef KeyLies() { return Find(L"Key on the lawn", eConditions); }
+    // A left click at a point of the 640 x 360 window, over two frames: the
+    // mouse goes there and presses (first), then lets go (second).
+    static void ClickDown(int x, int y) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.x = x;
+        move.motion.y = y;
+        SDL_PushEvent(&move);
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.button = SDL_BUTTON_LEFT;
+        down.button.x = x;
+        down.button.y = y;
+        SDL_PushEvent(&down);
+    }
+    static void ClickUp(int x, int y) {
+        SDL_Event up{};
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.button = SDL_BUTTON_LEFT;
+        up.button.x = x;
+        up.button.y = y;
+        SDL_PushEvent(&up);
+    }
     static void Press(SDL_Keycode key) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
@@ -147,6 +174,98 @@ TEST_F(DemoSavegames, F5SavesF9LoadsTheSavedStateBackIntoTheRunningGame) {
     EXPECT_NE(saved, changed);
     EXPECT_EQ(saved, loaded);
     EXPECT_NE(log.find("Loaded the savegame"), std::string::npos) << log;
+}
+
+// The demo's menu: M opens it, a click selects the first area, "Save" saves
+// there with a thumbnail of the garden, "Back" returns; after the garden
+// changed, the menu lists the savegame, which "Load" brings back.
+TEST_F(DemoSavegames, TheMenuSavesIntoASlotWithAThumbnailAndLoadsItBack) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    const std::string folder = temp.OS("data/Quillmoran/Demo/Savegames");
+    std::vector<uint8_t> before, after;
+    std::vector<std::string> scenes;
+    int32_t visitsChanged = 0, visitsLoaded = 0;
+    size_t listed = 0;
+    bool keyBack = false;
+    auto scene = [] {
+        const THScene* shown = GameControl->GetCurrentScene();
+        return shown ? ToUTF8(shown->GetDataObject().GetName().ToWide()) : std::string("-");
+    };
+    const TPoint area{116, 74}, save{278, 320}, load{388, 320}, back{498, 320};
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      switch (n) {
+                      case 15: before = KeyPixels(); break;
+                      case 20: Press(SDLK_m); break;
+                      case 30:
+                          scenes.push_back(scene());
+                          ClickDown(area.x, area.y);
+                          break;
+                      case 31: ClickUp(area.x, area.y); break;
+                      case 60: ClickDown(save.x, save.y); break;
+                      case 61: ClickUp(save.x, save.y); break;
+                      case 90: ClickDown(back.x, back.y); break;
+                      case 91: ClickUp(back.x, back.y); break;
+                      case 100:
+                          scenes.push_back(scene());
+                          KeyLies().SetBool(NameId::ConditionValue, false);
+                          Find(L"Visits", eValues).SetInt(NameId::ValueInt, 42);
+                          visitsChanged = Visits();
+                          break;
+                      case 110: Press(SDLK_m); break;
+                      case 120:
+                          scenes.push_back(scene());
+                          if (THScene* menu = GameControl->GetCurrentScene())
+                              listed = menu->GetSavegameSlots().GetSlots().size();
+                          ClickDown(area.x, area.y);
+                          break;
+                      case 121: ClickUp(area.x, area.y); break;
+                      case 150: ClickDown(load.x, load.y); break;
+                      case 151: ClickUp(load.x, load.y); break;
+                      case 155:
+                          visitsLoaded = Visits();
+                          keyBack = KeyLies().GetBool(NameId::ConditionValue);
+                          ClickDown(back.x, back.y);
+                          break;
+                      case 156: ClickUp(back.x, back.y); break;
+                      case 180:
+                          scenes.push_back(scene());
+                          after = KeyPixels();
+                          break;
+                      default: break;
+                      }
+                      return n < 180;
+                  }),
+              kExitOk);
+    const std::string log = Log();
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "Garden", "Menu", "Garden"})) << log;
+    EXPECT_EQ(listed, 1u);
+    EXPECT_EQ(visitsChanged, 42);
+    EXPECT_EQ(visitsLoaded, 1) << log;
+    EXPECT_TRUE(keyBack);
+    ASSERT_EQ(before.size(), 40u * 40u * 4u);
+    EXPECT_EQ(before, after);
+
+    // The savegame holds its state and a thumbnail that a WebP decoder reads.
+    TComposedFile file;
+    ASSERT_TRUE(file.Open(temp.Engine("data/Quillmoran/Demo/Savegames/savegame00.dat"), kDefaultSavegamePassword))
+        << log;
+    ASSERT_EQ(file.GetEntryCount(), 2);
+    EXPECT_EQ(file.GetEntryKey(1), L"qrn_savepic0.webp#g#-01#00001#");
+    TMemoryBuffer picture;
+    ASSERT_TRUE(file.ReadEntry(1, picture));
+    const std::string webp = temp.OS("thumbnail.webp");
+    WriteBytes(webp, std::string(reinterpret_cast<const char*>(picture.GetData()), size_t(picture.GetLength())));
+    const std::string ppm = temp.OS("thumbnail.ppm");
+    ASSERT_EQ(std::system(("dwebp -quiet '" + webp + "' -ppm -o '" + ppm + "'").c_str()), 0);
+    const std::string decoded = ReadBytes(ppm);
+    EXPECT_EQ(decoded.rfind("P6\n192 108\n255\n", 0), 0u) << decoded.substr(0, 20);
+    // The garden, not a black frame: the sky is blue.
+    const size_t header = std::string("P6\n192 108\n255\n").size();
+    ASSERT_GT(decoded.size(), header + 3 * 192 * 5);
+    const unsigned char* top = reinterpret_cast<const unsigned char*>(decoded.data()) + header + 3 * (192 * 4 + 96);
+    EXPECT_GT(int(top[2]), int(top[0])) << int(top[0]) << " " << int(top[1]) << " " << int(top[2]);
 }
 
 // A savegame the running game must not take: its load fails, queues the

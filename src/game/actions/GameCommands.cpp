@@ -14,6 +14,8 @@
 #include "game/control/GameControl.h"
 #include "game/control/Tweens.h"
 #include "game/scene/Character.h"
+#include "game/scene/SavegameSlots.h"
+#include "game/scene/Scene.h"
 #include "game/texts/TextRuntime.h"
 
 namespace {
@@ -337,6 +339,12 @@ void LoadSaveGameCommand(TActionContext& c) {
     SaveGoingOn(c, -1, AltInt(c) != 0, true);
 }
 
+void ScrollSavegamesCommand(TActionContext& c) {
+    TGameControl* control = GetGameControl();
+    THScene* scene = control ? control->GetCurrentScene() : nullptr;
+    if (scene && scene->IsMenu()) scene->GetSavegameSlots().ScrollSavegames(Int(c) != 0);
+}
+
 // ---------------------------------------------------------------- the game
 
 void QuitGameCommand(TActionContext& c) {
@@ -400,6 +408,7 @@ void RegisterGameCommands(TActionRunner& runner) {
     runner.RegisterCommand(DeleteSavegame, DeleteSavegameCommand);
     runner.RegisterCommand(LoadSaveBookmark, LoadSaveBookmarkCommand);
     runner.RegisterCommand(LoadSaveGame, LoadSaveGameCommand);
+    runner.RegisterCommand(ScrollSavegames, ScrollSavegamesCommand);
     runner.RegisterCommand(QuitGame, QuitGameCommand);
     runner.RegisterCommand(ChangeLanguage, ChangeLanguageCommand);
     runner.RegisterCommand(SetFadeEffect, SetFadeEffectCommand);

@@ -285,12 +285,14 @@ public:
     // ---- savegames (SavegameControl.cpp)
     // The password of the savegame files (the setting SavegamePassword).
     void SetSavegamePassword(const std::wstring& password) { fSavegamePassword = password; }
+    const std::wstring& GetSavegamePassword() const { return fSavegamePassword; }
     // The bookmark slot the game's quick save and load keys (GameSaveKey,
     // GameLoadKey) use: above the slots 0 to 99 that actions reach, so a
     // quick save never overwrites a bookmark of the game's own.
     static constexpr int32_t kQuickSlot = 100;
     // Numbered slots are bookmarks; -1 is the selected savegame of the current
-    // menu scene. Saving writes at once (false, logged, when it fails: the
+    // menu scene (saving into an empty area makes the next slot), -2 asks
+    // about the savegame under the mouse. Saving writes at once (false, logged, when it fails: the
     // slot's previous file stays). Loading is checked at once (a missing
     // file answers false and queues "LoadingSavegameFailed") and carried
     // out at the start of the next tick, never inside a running action.

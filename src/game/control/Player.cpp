@@ -1,5 +1,6 @@
 #include "game/control/Player.h"
 #include "game/actions/SavegameFiles.h"
+#include "game/control/SavegameThumbnail.h"
 
 #include "audio/manager/SoundInterface.h"
 
@@ -419,6 +420,7 @@ TPlayer::EInit TPlayer::Init() {
     ApplySoundVolumes(fSettings);
     if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
     if (!CreateGameWindow()) return EInit::kFailed;
+    InstallSavegameThumbnails();
 
     // The preloader holds pictures of the game: none are read while the
     // game's data is being replaced.
@@ -542,6 +544,8 @@ void TPlayer::Shutdown(bool normalExit) {
     if (fSceneCanvas && GetSceneCanvas() == fSceneCanvas.get()) SetSceneCanvas(nullptr);
     fSceneCanvas.reset();
     if (GetRenderer() == fRenderer.get()) SetRenderer(nullptr);
+    // Without the renderer no thumbnail can be made.
+    SetSavegameThumbnailWriter(nullptr);
     fRenderer.reset();
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();

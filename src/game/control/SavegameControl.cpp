@@ -6,6 +6,7 @@
 #include "game/control/ProjectGameLoader.h"
 #include "game/control/SceneControl.h"
 #include "game/actions/CurrentObject.h"
+#include "game/scene/SavegameSlots.h"
 #include "game/scene/Scene.h"
 
 #include "base/BaseFile.h"
@@ -41,6 +42,12 @@ bool NamesFileOutsideGameFolder(const std::wstring& path) {
     return false;
 }
 
+// The slots of the current scene when it is a menu scene; null otherwise.
+TSavegameSlots* MenuSlots(TSceneControl& scenes) {
+    THScene* scene = scenes.GetCurrentScene();
+    return scene && scene->IsMenu() ? &scene->GetSavegameSlots() : nullptr;
+}
+
 }  // namespace
 
 bool TGameControl::SaveGame(bool bookmark, int32_t slot, int32_t thumbnailWidth, int32_t thumbnailHeight) {
@@ -58,12 +65,21 @@ bool TGameControl::SaveGame(bool bookmark, int32_t slot, int32_t thumbnailWidth,
 
 bool TGameControl::SaveSavegameSlot(int32_t slot) {
     if (slot >= 0) return SaveGame(true, slot);
+    TSavegameSlots* slots = MenuSlots(*fSceneControl);
+    TMSavegame* selected = slots ? slots->GetSelectedSavegame(true) : nullptr;
+    if (selected) return selected->SaveSnapshot();
     if (LogLevel > 0) LogMessage(1, L"SaveGame: no savegame slot is selected");
     return false;
 }
 
 bool TGameControl::LoadSavegameSlot(int32_t slot) {
     if (slot >= 0) return RequestLoadSavegame(SavegameFilePath(true, slot));
+    TSavegameSlots* slots = MenuSlots(*fSceneControl);
+    if (TMSavegame* selected = slots ? slots->GetSelectedSavegame(false) : nullptr) {
+        std::wstring path;
+        selected->GetFilePath(path);
+        return RequestLoadSavegame(path);
+    }
     if (LogLevel > 0) LogMessage(1, L"LoadGame: no savegame slot is selected");
     QueueEngineEvent(L"LoadingSavegameFailed", L"");
     return false;
@@ -71,13 +87,21 @@ bool TGameControl::LoadSavegameSlot(int32_t slot) {
 
 bool TGameControl::DeleteSavegameSlot(int32_t slot) {
     if (slot >= 0) return ::DeleteSavegameSlot(true, slot);
-    return false;
+    TSavegameSlots* slots = MenuSlots(*fSceneControl);
+    TMSavegame* selected = slots ? slots->GetSelectedSavegame(false) : nullptr;
+    if (!selected) return false;
+    const bool removed = selected->Delete();
+    slots->DeleteSelectedSavegame();
+    return removed;
 }
 
 bool TGameControl::SavegameExists(int32_t slot) {
     if (slot == -3) return AnySavegameExists();
     if (slot >= 0) return SavegameSlotExists(true, slot);
-    return false;
+    TSavegameSlots* slots = MenuSlots(*fSceneControl);
+    if (!slots) return false;
+    const TMSavegame* found = slot == -1 ? slots->GetSelectedSavegame(false) : slots->FindSavegameAt(fMousePosition);
+    return found && found->Exists();
 }
 
 bool TGameControl::RequestLoadSavegame(const std::wstring& path) {
