@@ -1,5 +1,6 @@
 #include "game/control/Player.h"
 #include "game/actions/SavegameFiles.h"
+#include "game/control/GameControllers.h"
 #include "game/control/SavegameThumbnail.h"
 
 #include "audio/manager/SoundInterface.h"
@@ -484,12 +485,9 @@ bool TPlayer::CreateGameWindow() {
 void TPlayer::OpenControllers() {
     TStandardPaths paths;
     const std::wstring mappings = WithSeparator(paths.GetUserDataDir()) + L"gamecontrollerdb.txt";
-    if (FileExists(mappings) && SDL_GameControllerAddMappingsFromFile(MakeOSPath(mappings).c_str()) < 0 && LogLevel > 0)
-        LogMessageUTF8Arg(1, L"gamecontrollerdb.txt: %s", SDL_GetError());
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        if (SDL_GameController* controller = SDL_GameControllerOpen(i)) fControllers.push_back(controller);
-    }
+    if (FileExists(mappings)) TGameController::LoadMappings(mappings);
+    fGameControllers = std::make_unique<TGameController>();
+    InstallGameControllers(*fGameControl, *fGameControllers);
 }
 
 // ---------------------------------------------------------------- run and shutdown
@@ -528,8 +526,8 @@ void TPlayer::Shutdown(bool normalExit) {
     CloseGameContainers();
     SetGameDataFolders({});
     TPictureIO::SetMaxPixels(0);
-    for (SDL_GameController* controller : fControllers) SDL_GameControllerClose(controller);
-    fControllers.clear();
+    if (fGameControl) fGameControl->Services().gameController = nullptr;
+    fGameControllers.reset();
     TQuillmoranGame* game = fGameControl ? fGameControl->TakeGame() : nullptr;
     delete fGameControl;
     fGameControl = nullptr;
