@@ -156,7 +156,7 @@ TEST_F(ProjectLoaderTest, PlaysTheDemoInEachFormOfTheGameFile) {
         EXPECT_EQ(identity.width, 640);
         EXPECT_EQ(identity.height, 360);
         EXPECT_EQ(frameRate, 60);
-        EXPECT_EQ(scenes, 2);  // the garden and the hall
+        EXPECT_EQ(scenes, 3);  // the garden, the hall and the menu
         EXPECT_EQ(sceneName, L"Garden/Garten");
         EXPECT_EQ(started, (std::vector<std::string>{"Garden Quill Welcome"}));
         // The project load reported each table it read to the game control:
@@ -205,7 +205,7 @@ TEST_F(ProjectLoaderTest, TheFirstPassReadsTheLoadingScreenAndTheGameObjectOnly)
 
         TProgressRecorder recorder;
         ASSERT_TRUE(gameLoader.LoadProject(file, settings, &recorder));
-        EXPECT_EQ(game->GetObjectCount(eScenes), 2);
+        EXPECT_EQ(game->GetObjectCount(eScenes), 3);  // the garden, the hall and the menu
         EXPECT_EQ(game->GetObjectCount(eCharacters), 1);
         EXPECT_EQ(game->GetObjectCount(eLoadings), 1);
         // The game object read twice still lists each language once.

@@ -569,6 +569,55 @@ void AddDoorToTheHall(TQuillmoranGame& game, const TQulObjRef& garden, const TQu
     Link(enter, NameId::ActionPartLink, entrance);
 }
 
+// F5 saves into the quick slot and F9 loads it (SDL's key codes: a scan
+// code with bit 30 set, F5 is scan code 62 and F9 is 66).
+void AddQuickSaveKeys(TQulObjRef root) {
+    constexpr int32_t kScancodeKey = 1 << 30;
+    root.SetInt(NameId::GameSaveKey, kScancodeKey | 62);
+    root.SetInt(NameId::GameLoadKey, kScancodeKey | 66);
+}
+
+// The menu: M in the garden opens it (a key-bound game action shows the
+// menu scene). It shows the savegames in four areas, last page first; a
+// click on an area selects it, "Save" saves into the selected area (an empty
+// one makes a new savegame), "Load" loads the selected savegame and "Back"
+// goes back to the garden.
+void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef menu = Create(game, eScenes, root, NameId::GameSceneLinks, L"Menu");
+    menu.SetBool(NameId::SceneIsMenu, true);
+    menu.SetSprite(NameId::SceneSprite, Sprite(L"pictures\\loading.png"));
+    menu.SetRectList(NameId::SceneSavegameAreas, {TRect(20, 20, 192, 108), TRect(224, 20, 192, 108),
+                                                  TRect(428, 20, 192, 108), TRect(20, 160, 192, 108)});
+    menu.SetInt(NameId::SceneSavegameScrollStep, 4);
+    SetSceneMusic(menu);
+
+    TQulObjRef open = Create(game, eActions, root, NameId::GameActions, L"Open the menu");
+    open.SetInt(NameId::ActionExecutionType, 'm');
+    Link(ActionPart(game, open, L"Show the menu", 46, 0), NameId::ActionPartLink, menu);
+
+    const struct {
+        const wchar_t* name;
+        int32_t x;
+        int32_t command;
+        int32_t save;
+    } buttons[] = {{L"Save", 228, 146, 1}, {L"Load", 338, 146, 0}, {L"Back", 448, 46, 0}};
+    for (const auto& button : buttons) {
+        TQulObjRef object = Create(game, eObjects, menu, NameId::SceneObjects, button.name);
+        object.SetInt(NameId::ObjectVisibility, 100);
+        object.SetPointList(NameId::ObjectPolygon,
+                            {{button.x, 300}, {button.x + 100, 300}, {button.x + 100, 340}, {button.x, 340}});
+        TQulObjRef picture = Create(game, eSprites, object, NameId::ObjectSprite, L"Picture");
+        TSprite still = Sprite(L"pictures\\slot.png");
+        still.SetPosition(TPoint{button.x + 20, 295});
+        picture.SetSprite(NameId::SpriteSprite, still);
+        TQulObjRef click = Create(game, eActions, object, NameId::ObjectActions, button.name);
+        click.SetInt(NameId::ActionExecutionType, 7);  // any left click, at once
+        TQulObjRef part = ActionPart(game, click, button.name, button.command, button.save);
+        if (button.command == 46) Link(part, NameId::ActionPartLink, garden);
+    }
+}
+
 bool MakeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         const std::string folder = path.substr(0, at);
@@ -638,6 +687,8 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddInventory(game, quill);
     AddKeyOnTheLawn(game, garden, english, german);
     AddDoorToTheHall(game, garden, AddHall(game, english, german));
+    AddQuickSaveKeys(root);
+    AddSavegameMenu(game, garden);
 }
 
 std::vector<TDemoFile> DemoPictures() {

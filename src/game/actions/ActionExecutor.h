@@ -73,3 +73,6 @@ void RegisterCutsceneCommands(TActionRunner& runner);
 // The commands that change scenes and the current character, scroll and light
 // the scene, move and configure characters and move items between them.
 void RegisterSceneCommands(TActionRunner& runner);
+// The commands on texts beyond the spoken one, sounds, music and buses,
+// videos, savegames and game-wide settings.
+void RegisterGameCommands(TActionRunner& runner);

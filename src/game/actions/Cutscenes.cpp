@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "audio/manager/SoundBase.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/actions/ActionCommand.h"
@@ -37,8 +38,8 @@ void BeginEndCutsceneCommand(TActionContext& c) {
 }
 
 // Ends what the parts already run in this cutscene started and would
-// outlive the skip: shown animations, speech that nobody waits for, and the
-// actions the cutscene called (skipped as well).
+// outlive the skip: shown animations, speech that nobody waits for, sounds
+// still playing, and the actions the cutscene called (skipped as well).
 void SkipCleanup(TActionContext& c) {
     const TObjectList& parts = c.parts;
     const size_t current = c.index < 0 ? 0 : std::min(parts.size(), static_cast<size_t>(c.index));
@@ -63,6 +64,12 @@ void SkipCleanup(TActionContext& c) {
             break;
         case ShowTextXy:
             if (part.GetInt(NameId::ActionPartAltInt2) == 1 && control) control->Texts().StopSpeech(link);
+            break;
+        case PlaySound:
+            if (auto* sound = control ? dynamic_cast<TSoundBase*>(control->GetSound()) : nullptr) {
+                const std::wstring file = part.GetPath(NameId::ActionPartPath);
+                if (sound->IsPlayingByName(file)) sound->StopSoundByName(file);
+            }
             break;
         case CallExitAction:
             if (part.GetInt(NameId::ActionPartInt) != 0) break;

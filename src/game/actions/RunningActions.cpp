@@ -158,6 +158,7 @@ TActionRunner::TActionRunner()
     RegisterObjectCommands(*this);
     RegisterCutsceneCommands(*this);
     RegisterSceneCommands(*this);
+    RegisterGameCommands(*this);
 }
 
 TActionRunner::~TActionRunner() {

@@ -206,7 +206,8 @@ bool ReadSavegameInfo(const std::wstring& path, const std::wstring& password, TS
     }
     const TQulObjRef game = state.GetGameObject();
     info.name = game.GetString(NameId::GameSaveGameName);
-    info.gameFile = GetFullName(game.GetPath(NameId::GameComposedFile));
+    info.gameFilePath = game.GetPath(NameId::GameComposedFile);
+    info.gameFile = GetFullName(info.gameFilePath);
     info.scene = game.GetLink(NameId::GameCurrentScene).GetObjectKey();
     return true;
 }
@@ -218,7 +219,7 @@ std::wstring FormatSavegameDate(const std::wstring& sceneName, const std::tm* lo
 }
 
 bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark, int32_t slot,
-                   const std::wstring& password) {
+                   const std::wstring& password, int32_t thumbnailWidth, int32_t thumbnailHeight) {
     actions.PrepareActionsForSave();
     // Animations started by users or scripts keep their elapsed time; the
     // rest become temporary rows the state leaves out.
@@ -237,7 +238,7 @@ bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark,
     }
     const TMemoryBuffer& out = writer.GetOutputBuffer();
     const std::string state(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
-    return WriteSavegameFile(bookmark, slot, state, password);
+    return WriteSavegameFile(bookmark, slot, state, password, thumbnailWidth, thumbnailHeight);
 }
 
 bool LoadGameState(TQuillmoranGame& game, TActionRunner& actions, const std::wstring& path,

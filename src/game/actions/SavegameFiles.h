@@ -68,9 +68,10 @@ void SetSavegameDeleteListener(TSavegameDeleteListener listener);
 
 // What a slot list shows of a savegame.
 struct TSavegameInfo {
-    std::wstring name;      // GameSaveGameName
-    std::wstring gameFile;  // the file name of GameComposedFile
-    TLinkKey scene;         // GameCurrentScene; {-1, -1} when not read
+    std::wstring name;          // GameSaveGameName
+    std::wstring gameFile;      // the file name of GameComposedFile
+    std::wstring gameFilePath;  // GameComposedFile as the savegame holds it
+    TLinkKey scene;             // GameCurrentScene; {-1, -1} when not read
 };
 // Reads the state of a savegame file into a temporary data set and takes
 // the three fields. False when the file does not open or its state cannot be
@@ -85,7 +86,7 @@ std::wstring FormatSavegameDate(const std::wstring& sceneName, const std::tm* lo
 // display name is set (from the current scene's name and the local time) and
 // the state is written into the slot's file.
 bool SaveGameState(TQuillmoranGame& game, TActionRunner& actions, bool bookmark, int32_t slot,
-                   const std::wstring& password);
+                   const std::wstring& password, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
 // The game's side of a load: the state entry of the file is read into the
 // game's data set and the running actions are rebuilt from it. False (and the
 // game's state untouched) when the file cannot be opened or read.

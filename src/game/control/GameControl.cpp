@@ -1,5 +1,6 @@
 #include "game/control/GameControl.h"
 #include "game/actions/CurrentObject.h"
+#include "game/actions/RuntimeStatistics.h"
 #include "game/scene/ActionAreas.h"
 #include "game/actions/Cutscenes.h"
 #include "game/scene/Character.h"
@@ -321,6 +322,9 @@ void TGameControl::MainLoop() {
     ++fTickCount;
     fSectionTimes.clear();
 
+    // A savegame load asked for since the last tick replaces the state
+    // before anything else of the tick sees it.
+    RunPendingLoad();
     // A scene change asked for during the last tick is carried out first.
     fSceneControl->Tick(step);
     RunSection(kTickPollDownloads, step);
@@ -360,6 +364,7 @@ void TGameControl::RenderFrame() {
         fHooks.drawMovie();
     } else {
         fDrawing->DrawFrame();
+        UpdateFrameTimeStatistics();
     }
 }
 
@@ -609,7 +614,7 @@ bool TGameControl::KeyEventHandler(int32_t kind, const std::wstring& text, int32
     if (kind == kKeyUp && key == SDLK_ESCAPE) {
         SkipCutscene(*this);
     } else if (kind == kKeyDown) {
-        StartKeyAction(*this, key);
+        HandleGameKey(*this, key);
     }
     return false;
 }

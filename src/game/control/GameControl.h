@@ -13,6 +13,7 @@
 #include "game/control/FrameClock.h"
 #include "game/control/GameServices.h"
 #include "game/control/MouseInput.h"
+#include "game/control/PlayerSettings.h"
 #include "game/control/ScriptHandlers.h"
 #include "game/control/Tweens.h"
 
@@ -283,6 +284,41 @@ public:
     void AddNamedTween(const TTween& tween, TScriptObject* callback) { fTweens.AddNamedTween(tween, callback); }
     void AddDelayedCall(double milliseconds, TScriptObject* object) { fTweens.AddDelayedCall(milliseconds, object); }
 
+    // ---- savegames (SavegameControl.cpp)
+    // The password of the savegame files (the setting SavegamePassword).
+    void SetSavegamePassword(const std::wstring& password) { fSavegamePassword = password; }
+    const std::wstring& GetSavegamePassword() const { return fSavegamePassword; }
+    // The bookmark slot the game's quick save and load keys (GameSaveKey,
+    // GameLoadKey) use: above the slots 0 to 99 that actions reach, so a
+    // quick save never overwrites a bookmark of the game's own.
+    static constexpr int32_t kQuickSlot = 100;
+    // Numbered slots are bookmarks; -1 is the selected savegame of the current
+    // menu scene (saving into an empty area makes the next slot), -2 asks
+    // about the savegame under the mouse. Saving writes at once (false, logged, when it fails: the
+    // slot's previous file stays). Loading is checked at once (a missing
+    // file answers false and queues "LoadingSavegameFailed") and carried
+    // out at the start of the next tick, never inside a running action.
+    bool SaveSavegameSlot(int32_t slot);
+    bool LoadSavegameSlot(int32_t slot);
+    bool DeleteSavegameSlot(int32_t slot);
+    // -3 asks whether any savegame exists.
+    bool SavegameExists(int32_t slot);
+    // Stores the runtime state into the data set and writes the slot's file;
+    // savegames get a thumbnail of the given size.
+    bool SaveGame(bool bookmark, int32_t slot, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);
+    // Asks for a savegame file to be loaded at the start of the next tick.
+    bool RequestLoadSavegame(const std::wstring& path);
+    // Loads a savegame file into the running game now: the state is read
+    // into a fresh data set first and checked; only then is the runtime torn
+    // down, the state read into the running data set, the runtime rebuilt and
+    // the saved scene entered. Queues "LoadingSavegameSuccess" or
+    // "LoadingSavegameFailed"; a failure leaves the running game unchanged.
+    bool LoadSavegameNow(const std::wstring& path);
+    // True while a savegame is being loaded.
+    bool IsLoadingSavegame() const { return fLoadingSavegame; }
+    // A savegame load asked for and not yet carried out.
+    bool HasPendingLoad() const { return !fPendingLoad.empty(); }
+
     // ---- the frame and the tick
     // One game tick.
     void MainLoop();
@@ -330,6 +366,7 @@ private:
     void OnFocusLost();
     void OnFocusGained();
     void Pace(uint32_t frameStart);
+    void RunPendingLoad();
 
     TGameServices fServices;
     TGameHooks fHooks;
@@ -368,6 +405,9 @@ private:
     bool fFullscreenMovie = false;
     bool fQuitRequested = false;
     int32_t fExitCode = 0;
+    std::wstring fSavegamePassword = kDefaultSavegamePassword;
+    std::wstring fPendingLoad;
+    bool fLoadingSavegame = false;
     std::vector<TSectionTime> fSectionTimes;
 
     int32_t fFrameRate = 0;

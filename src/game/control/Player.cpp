@@ -1,4 +1,7 @@
 #include "game/control/Player.h"
+#include "game/actions/SavegameFiles.h"
+#include "game/control/GameControllers.h"
+#include "game/control/SavegameThumbnail.h"
 
 #include "audio/manager/SoundInterface.h"
 
@@ -390,6 +393,9 @@ TPlayer::EInit TPlayer::Init() {
 
     TStandardPaths::SetGameNames(fIdentity.company, fIdentity.game, fGameFile.name);
     MoveLogToUserFolder();
+    // The savegame folder follows the game's names; saves that never
+    // finished are cleared from it now.
+    InitSavegameFolder();
     {
         TStandardPaths paths;
         fUserConfigPath = WithSeparator(paths.GetUserDataDir()) + L"config.ini";
@@ -400,6 +406,7 @@ TPlayer::EInit TPlayer::Init() {
     }
     ReadConfigIni(fUserConfigPath, fConfig);
     ApplySettings();
+    fGameControl->SetSavegamePassword(fSettings.savegamePassword);
     if (LogLevel > 1) {
         std::wstring system;
         FromUTF8(system, GetSystemDescription().c_str());
@@ -411,7 +418,10 @@ TPlayer::EInit TPlayer::Init() {
     ApplySoundVolumes(fSettings);
     if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
     const bool windowLater = PlayerHooks().windowAfterStoreScripts && PlayerHooks().windowAfterStoreScripts();
-    if (!windowLater && !CreateGameWindow()) return EInit::kFailed;
+    if (!windowLater) {
+        if (!CreateGameWindow()) return EInit::kFailed;
+        InstallSavegameThumbnails();
+    }
 
     // The preloader holds pictures of the game: none are read while the
     // game's data is being replaced.
@@ -423,6 +433,7 @@ TPlayer::EInit TPlayer::Init() {
         // The store signs in from these scripts, then the device is made.
         if (PlayerHooks().runNamedScripts) PlayerHooks().runNamedScripts(L"EOS");
         if (!CreateGameWindow()) return EInit::kFailed;
+        InstallSavegameThumbnails();
     }
     if (TSoundInterface* sound = fGameControl->GetSound()) sound->LoadSoundGraph(fGameControl->GetGame());
     TGameStart start;
@@ -480,12 +491,9 @@ bool TPlayer::CreateGameWindow() {
 void TPlayer::OpenControllers() {
     TStandardPaths paths;
     const std::wstring mappings = WithSeparator(paths.GetUserDataDir()) + L"gamecontrollerdb.txt";
-    if (FileExists(mappings) && SDL_GameControllerAddMappingsFromFile(MakeOSPath(mappings).c_str()) < 0 && LogLevel > 0)
-        LogMessageUTF8Arg(1, L"gamecontrollerdb.txt: %s", SDL_GetError());
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        if (SDL_GameController* controller = SDL_GameControllerOpen(i)) fControllers.push_back(controller);
-    }
+    if (FileExists(mappings)) TGameController::LoadMappings(mappings);
+    fGameControllers = std::make_unique<TGameController>();
+    InstallGameControllers(*fGameControl, *fGameControllers);
 }
 
 // ---------------------------------------------------------------- run and shutdown
@@ -524,8 +532,8 @@ void TPlayer::Shutdown(bool normalExit) {
     CloseGameContainers();
     SetGameDataFolders({});
     TPictureIO::SetMaxPixels(0);
-    for (SDL_GameController* controller : fControllers) SDL_GameControllerClose(controller);
-    fControllers.clear();
+    if (fGameControl) fGameControl->Services().gameController = nullptr;
+    fGameControllers.reset();
     TQuillmoranGame* game = fGameControl ? fGameControl->TakeGame() : nullptr;
     delete fGameControl;
     fGameControl = nullptr;
@@ -540,6 +548,8 @@ void TPlayer::Shutdown(bool normalExit) {
     if (fSceneCanvas && GetSceneCanvas() == fSceneCanvas.get()) SetSceneCanvas(nullptr);
     fSceneCanvas.reset();
     if (GetRenderer() == fRenderer.get()) SetRenderer(nullptr);
+    // Without the renderer no thumbnail can be made.
+    SetSavegameThumbnailWriter(nullptr);
     fRenderer.reset();
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();

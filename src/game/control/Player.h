@@ -40,7 +40,7 @@ class TNamedMutex;
 class TQuillmoranGame;
 class TRenderer;
 class TSceneCanvas;
-struct _SDL_GameController;
+class TGameController;
 
 // Subsystems outside the game area plug into the start-up here; an empty
 // hook is skipped.
@@ -160,7 +160,7 @@ private:
     std::unique_ptr<TRenderer> fRenderer;
     // The renderer as the scene runtime's canvas.
     std::unique_ptr<TSceneCanvas> fSceneCanvas;
-    std::vector<_SDL_GameController*> fControllers;
+    std::unique_ptr<TGameController> fGameControllers;
     uint32_t fFrames = 0;
     int fExitCode = kExitOk;
 };

@@ -67,6 +67,28 @@ TGameStartHooks& GameStartHooks() {
     return hooks;
 }
 
+TGameStartPoint RestoreFromSavegame(TQuillmoranGame& game, const std::wstring& savegame) {
+    TGameStartPoint start;
+    const TQulObjRef gameObject = game.GetGameObject();
+    start.fromSavegame = true;
+    start.scene = gameObject.GetLink(NameId::GameCurrentScene);
+    start.character = gameObject.GetLink(NameId::GameCurrentCharacter);
+    if (start.scene.IsEmpty()) {
+        // Without a scene nothing would be drawn and nothing said why.
+        start.scene = gameObject.GetLink(NameId::GameFirstScene);
+        if (start.scene.IsEmpty() && !start.character.IsEmpty())
+            start.scene = start.character.GetLink(NameId::CharacterStartScene);
+        if (LogLevel >= 0)
+            LogMessage(0,
+                       L"Loading a savegame: the savegame %s has no current scene; the game enters its start scene %s",
+                       savegame.c_str(), NameOf(start.scene).c_str());
+    }
+    RestoreAnimations(game);
+    if (TGameControl* control = GetGameControl()) control->Actions().LoadRunningActions(game);
+    if (GameStartHooks().restoreSavegame) GameStartHooks().restoreSavegame(game);
+    return start;
+}
+
 std::wstring SavegamePathFor(const std::wstring& option, const std::wstring& savegameFolder) {
     std::wstring folder = savegameFolder;
     if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L"\\";
@@ -191,23 +213,9 @@ bool TProjectGameLoader::StartGame(const TGameStart& start) {
     // A savegame that cannot be read leaves the game's own state, which then
     // starts from its beginning.
     if (!start.savegame.empty() && LoadSavegame(*game, start.savegame)) {
-        fStart.fromSavegame = true;
-        fStart.scene = gameObject.GetLink(NameId::GameCurrentScene);
-        fStart.character = gameObject.GetLink(NameId::GameCurrentCharacter);
-        if (fStart.scene.IsEmpty()) {
-            // Without a scene nothing would be drawn and nothing said why.
-            fStart.scene = gameObject.GetLink(NameId::GameFirstScene);
-            if (fStart.scene.IsEmpty() && !fStart.character.IsEmpty())
-                fStart.scene = fStart.character.GetLink(NameId::CharacterStartScene);
-            if (LogLevel >= 0)
-                LogMessage(0,
-                           L"TProjectGameLoader::StartGame: the savegame %s has no current scene; the game enters "
-                           L"its start scene %s",
-                           start.savegame.c_str(), NameOf(fStart.scene).c_str());
-        }
-        RestoreAnimations(*game);
-        if (TGameControl* control = GetGameControl()) control->Actions().LoadRunningActions(*game);
-        if (hooks.restoreSavegame) hooks.restoreSavegame(*game);
+        const std::wstring intro = fStart.intro;
+        fStart = RestoreFromSavegame(*game, start.savegame);
+        fStart.intro = intro;
     } else {
         fStart.character = gameObject.GetLink(NameId::GameFirstCharacter);
         if (!start.scene.empty()) {

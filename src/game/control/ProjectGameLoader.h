@@ -50,6 +50,13 @@ struct TGameStartHooks {
 };
 TGameStartHooks& GameStartHooks();
 
+// After a savegame's state was read into the running data set: rebuilds the
+// runtime from it (animations, running actions, then the restoreSavegame
+// hook) and answers where the game goes on: the saved scene and character. A
+// savegame without a current scene (logged with its name) enters the start
+// scene.
+TGameStartPoint RestoreFromSavegame(TQuillmoranGame& game, const std::wstring& savegame);
+
 // The savegame file option s names: a slot number gives
 // "<savegame folder>/savegameNN.dat" (NN with a 0 in front below 10); any
 // other text is a file, relative to the savegame folder unless absolute.

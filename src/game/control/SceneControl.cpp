@@ -14,6 +14,7 @@
 #include "game/scene/SceneCanvas.h"
 #include "game/scene/SceneDrawing.h"
 #include "game/services/ScriptBehaviour.h"
+#include "render/Renderer.h"
 #include "render/pictures/Picture.h"
 
 int32_t FadeKindFirstPhase(int32_t effect) {
@@ -134,6 +135,15 @@ void TSceneControl::Carry(const TRequest& request) {
     const int32_t delay = root.GetInt(NameId::GameFadeDelay);
     const bool transition = request.fade && fCurrent && delay > 0;
 
+    // A menu's savegames show the game as it was when the menu opened: that
+    // frame is kept until the game goes on.
+    if (TRenderer* renderer = GetRenderer()) {
+        const bool toMenu = request.scene.GetBool(NameId::SceneIsMenu);
+        if (toMenu && fCurrent && !fCurrent->IsMenu())
+            renderer->CaptureScreen(true);
+        else if (!toMenu)
+            renderer->ReleaseCapture(true);
+    }
     auto scene = std::make_unique<THScene>();
     scene->SetDataObject(request.scene);
     RegisterSceneHandler(*scene, request.scene);

@@ -9,6 +9,8 @@
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/Character.h"
 #include "game/scene/GameInput.h"
+#include "game/scene/SavegameSlots.h"
+#include "game/scene/Scene.h"
 
 bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
     TGCharacter* character = control.GetActiveCharacter();
@@ -19,6 +21,9 @@ bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
 }
 
 void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position) {
+    // In a menu scene a click first selects the savegame slot under it.
+    THScene* shown = control.GetCurrentScene();
+    if (shown && shown->IsMenu() && clickKind == kMouseLeftUp) shown->GetSavegameSlots().HighlightSavegameAt(position);
     // The game's own action for the click goes first; the command in use is
     // applied after it all the same.
     StartGlobalClickAction(control, clickKind);

@@ -51,3 +51,18 @@ bool StartKeyAction(TGameControl& control, int32_t key) {
     }
     return false;
 }
+
+bool HandleGameKey(TGameControl& control, int32_t key) {
+    if (key == 0) return false;
+    const TQulObjRef game = GameObjectOf(control);
+    if (game.IsEmpty()) return false;
+    if (key == game.GetInt(NameId::GameSaveKey)) {
+        control.SaveGame(true, TGameControl::kQuickSlot);
+        return true;
+    }
+    if (key == game.GetInt(NameId::GameLoadKey)) {
+        control.LoadSavegameSlot(TGameControl::kQuickSlot);
+        return true;
+    }
+    return StartKeyAction(control, key);
+}

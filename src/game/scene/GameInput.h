@@ -19,3 +19,9 @@ bool StartGlobalClickAction(TGameControl& control, int32_t clickKind);
 // Starts the first of the game's actions (GameActions, in their order) whose
 // execution type holds the key code; false when no action is bound to it.
 bool StartKeyAction(TGameControl& control, int32_t key);
+
+// A key pressed that nothing before the game took: the game's quick save
+// key (GameSaveKey) saves into the quick slot, its quick load key
+// (GameLoadKey) loads it, any other key starts the action bound to it.
+// True when the key did something.
+bool HandleGameKey(TGameControl& control, int32_t key);

@@ -1,4 +1,5 @@
 #include "game/scene/Scene.h"
+#include "game/scene/SavegameSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,11 @@ TGScene::~TGScene() {
 }
 
 bool TGScene::IsMenu() const { return fScene.GetBool(NameId::SceneIsMenu); }
+
+TSavegameSlots& TGScene::GetSavegameSlots() {
+    if (!fSavegameSlots) fSavegameSlots = std::make_unique<TSavegameSlots>();
+    return *fSavegameSlots;
+}
 
 namespace {
 
@@ -423,6 +429,10 @@ void TGScene::BuildContents() {
         if (auto behaviour = CreateComponentBehaviour(fScene, record, fEntity))
             fBehaviours.push_back(std::move(behaviour));
     }
+    if (IsMenu()) {
+        TGameControl* control = GetGameControl();
+        GetSavegameSlots().BuildSavegameSlots(fScene, control ? control->GetGame() : nullptr);
+    }
 }
 
 void TGScene::ClearContents() {
@@ -430,6 +440,7 @@ void TGScene::ClearContents() {
     objects.swap(fObjects);
     objects.clear();
     DetachCharacters();
+    if (fSavegameSlots) fSavegameSlots->ClearSavegameSlots();
 }
 
 void TGScene::DetachCharacters() {

@@ -50,6 +50,8 @@ struct TSceneRuntimeHooks {
 };
 TSceneRuntimeHooks& SceneRuntimeHooks();
 
+class TSavegameSlots;
+
 class TGScene : public EComponent {
 public:
     TGScene();
@@ -112,6 +114,9 @@ public:
     int32_t GetLightMapFadeDuration() const { return fLightMapFadeDuration; }
     int32_t GetLightMapFadeElapsed() const { return fLightMapFadeElapsed; }
 
+    // ---- savegame slots of a menu scene (built with its contents)
+    TSavegameSlots& GetSavegameSlots();
+
     TPictureIO& GetBackground() { return *fBackground; }
     float GetBrightness() const;
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
@@ -124,6 +129,7 @@ private:
     TEntity CreateObjectEntity(const TQulObjRef& data, float& lastOrder);
 
     std::vector<std::unique_ptr<TScriptBehaviour>> fBehaviours;
+    std::unique_ptr<TSavegameSlots> fSavegameSlots;
     std::unique_ptr<TPictureIO> fBackground;
     std::unique_ptr<TPictureIO> fLightMap;
     std::unique_ptr<TPictureIO> fPreviousLightMap;

@@ -1,0 +1,89 @@
+#pragma once
+// The game controllers: SDL game controllers opened at start (with the
+// user's mapping file "gamecontrollerdb.txt"), the sticks that move the
+// cursor (right) and walk the active character (left), and rumble and haptic
+// effects. Without a device every haptic call answers false or -1.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+
+class TGameControl;
+
+class TGameController {
+public:
+    // Dead zone and cursor acceleration of a real right stick (scripts drive
+    // the sticks with their own values).
+    static constexpr int32_t kStickDeadZone = 8000;
+    static constexpr int32_t kStickAcceleration = 0;
+
+    TGameController() = default;
+    ~TGameController();
+    TGameController(const TGameController&) = delete;
+    TGameController& operator=(const TGameController&) = delete;
+
+    // Adds the mappings of the file (one "GUID,name,mapping,..." per line,
+    // "#" comments). A line that is not a mapping is logged with its number
+    // and left out; answers the number of mappings SDL took, -1 when the file
+    // cannot be read.
+    static int32_t LoadMappings(const std::wstring& path);
+    // Opens the device when it is a game controller, with its haptic device
+    // and rumble effect when it has them; answers the joystick instance id or
+    // -1.
+    int32_t OpenController(int32_t deviceIndex);
+    void OpenAttachedControllers();
+    void CloseAll();
+    size_t GetControllerCount() const { return fControllers.size(); }
+
+    // Per axis: a deflection beyond the dead zone gives the cursor speed
+    // deflection / (dead zone - acceleration), else 0. A dead zone equal to
+    // the acceleration gives 0.
+    void SetRightStick(TPoint position, int32_t deadZone, int32_t acceleration);
+    // Per axis: a deflection beyond the dead zone is the walk direction,
+    // else 0.
+    void SetLeftStick(TPoint position, int32_t deadZone);
+    TPoint GetCursorSpeed() const { return fCursorSpeed; }
+    TPoint GetWalkDirection() const { return fWalkDirection; }
+    static TPoint CursorSpeedOf(TPoint position, int32_t deadZone, int32_t acceleration);
+    static TPoint WalkDirectionOf(TPoint position, int32_t deadZone);
+
+    // Once per frame: the open controllers' sticks are read, the cursor moves
+    // by its speed and the active character walks the left stick's way.
+    void Update(TGameControl& control);
+
+    // ---- haptics
+    int32_t CreateLeftRightEffect(int32_t type, int32_t length, int32_t largeMagnitude, int32_t smallMagnitude);
+    int32_t CreateConstantEffect(int32_t type, int32_t directionKind, const int32_t direction[3], int32_t length,
+                                 int32_t delay, int32_t level, int32_t attackLength, int32_t attackLevel,
+                                 int32_t fadeLength, int32_t fadeLevel);
+    bool StartHapticEffect(int32_t id);
+    bool StopHapticEffect(int32_t id);
+    bool StopAllHapticEffects();
+    bool StartRumble(float large, float small, int32_t length);
+    bool StopRumble();
+
+private:
+    struct TOpenController {
+        SDL_GameController* controller = nullptr;
+        SDL_Haptic* haptic = nullptr;
+        int32_t rumble = -1;
+    };
+    struct TEffect {
+        int32_t id;
+        int32_t index;
+        SDL_Haptic* haptic;
+    };
+    int32_t CreateEffect(SDL_HapticEffect& effect);
+
+    std::vector<TOpenController> fControllers;
+    std::vector<TEffect> fEffects;
+    TPoint fCursorSpeed;
+    TPoint fWalkDirection;
+};
+
+// Installs the controllers on the game control: opened attached ones, and
+// the per-frame update.
+void InstallGameControllers(TGameControl& control, TGameController& controllers);
