@@ -612,9 +612,9 @@ TEST(Mir, MalformedCodeIsRefusedNamingTheFunctionAndInstruction) {
     const TCase cases[] = {
         {"undefined label",
          [](TMir& m) {
-             TInsn* stray = m.fCtx.NewLabel();
-             m.Add(TCode::Jmp, {LabelOp(stray)});
-             delete stray;
+             // A label made but never placed in the function.
+             static TInsn neverPlaced;
+             m.Add(TCode::Jmp, {LabelOp(&neverPlaced)});
          },
          "function 'bad', instruction 0 (jmp): operand 0: undefined label"},
         {"undefined register",

@@ -3,7 +3,7 @@
 
 #include "platform/mir/MirInternal.h"
 
-#include <unordered_set>
+#include <string_view>
 
 namespace mir {
 
@@ -96,7 +96,7 @@ static_assert(sizeof(kCodeNames) / sizeof(kCodeNames[0]) == size_t(TCode::Count_
 const char* CodeName(TCode code) { return size_t(code) < size_t(TCode::Count_) ? kCodeNames[size_t(code)] : "?"; }
 
 // The operand pattern of each fixed-form instruction.
-std::string Pattern(TCode code) {
+const char* Pattern(TCode code) {
     if (code == TCode::Mov) return "ds";
     if (code == TCode::FMov) return "fF";
     if (code == TCode::DMov) return "gG";
@@ -213,6 +213,7 @@ TInsn* TContext::NewInsn(TCode code, std::vector<TOp> ops) {
 
 void TContext::Append(TItem* func, TInsn* insn) {
     TFunc& f = *func->fFunc;
+    insn->fOwner = func;
     insn->fPrev = f.fLast;
     insn->fNext = nullptr;
     if (f.fLast)
@@ -225,6 +226,7 @@ void TContext::Append(TItem* func, TInsn* insn) {
 
 void TContext::InsertBefore(TItem* func, TInsn* before, TInsn* insn) {
     TFunc& f = *func->fFunc;
+    insn->fOwner = func;
     if (!before) {
         Append(func, insn);
         return;
@@ -244,10 +246,7 @@ namespace {
 // Checks one function's code; the first fault found, or empty.
 class TChecker {
 public:
-    TChecker(const TItem& func) : fItem(func), fFunc(*func.fFunc) {
-        for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext)
-            if (insn->fCode == TCode::Label) fLabels.insert(insn);
-    }
+    TChecker(const TItem& func) : fItem(func), fFunc(*func.fFunc) {}
 
     std::string Run() {
         if (fFunc.fResults.size() > 1) return Where(nullptr, 0) + "more than one result";
@@ -290,11 +289,14 @@ private:
     // One operand against its class: d s (integer destination, source),
     // f F (float), g G (double), L (label).
     std::string Operand(const TOp& op, char kind, size_t position) const {
-        const std::string at = "operand " + std::to_string(position) + ": ";
+        auto at = [position](const std::string& fault) {
+            return fault.empty() ? fault : "operand " + std::to_string(position) + ": " + fault;
+        };
         std::string fault;
         if (kind == 'L') {
-            if (op.fKind != TOpKind::Label) return at + "a label is expected";
-            if (!fLabels.count(op.fLabel)) return at + "undefined label";
+            if (op.fKind != TOpKind::Label) return at("a label is expected");
+            if (!op.fLabel || op.fLabel->fCode != TCode::Label || op.fLabel->fOwner != &fItem)
+                return at("undefined label");
             return {};
         }
         const bool source = kind == 's' || kind == 'F' || kind == 'G';
@@ -324,7 +326,7 @@ private:
             break;
         default: fault = "a label or empty operand is not allowed here"; break;
         }
-        return fault.empty() ? fault : at + fault;
+        return at(fault);
     }
 
     std::string Value(const TItem* item) const {
@@ -348,7 +350,7 @@ private:
             return insn.fOps.empty() ? std::string() : Operand(insn.fOps[0], ClassOf(fFunc.fResults[0], false), 0);
         }
         if (insn.fCode >= TCode::Count_) return "unknown instruction";
-        const std::string pattern = Pattern(insn.fCode);
+        const std::string_view pattern = Pattern(insn.fCode);
         if (insn.fOps.size() != pattern.size())
             return std::to_string(insn.fOps.size()) + " operands where " + std::to_string(pattern.size()) +
                    " are expected";
@@ -398,7 +400,6 @@ private:
 
     const TItem& fItem;
     const TFunc& fFunc;
-    std::unordered_set<const TInsn*> fLabels;
 };
 
 }  // namespace

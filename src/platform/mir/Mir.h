@@ -197,6 +197,10 @@ public:
     std::vector<TOp> fOps;
     TInsn* fPrev = nullptr;
     TInsn* fNext = nullptr;
+    // The function it was appended to (a label elsewhere is undefined there).
+    const TItem* fOwner = nullptr;
+    // The generator's scratch word (a label's id while it is lowered).
+    mutable uint32_t fMark = 0;
 };
 
 struct TVar {

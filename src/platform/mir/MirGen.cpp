@@ -136,7 +136,7 @@ public:
                 cc.movsxd(reg, reg.r32());
         }
         for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext)
-            if (insn->fCode == TCode::Label) fLabels.emplace(insn, cc.newLabel());
+            if (insn->fCode == TCode::Label) insn->fMark = cc.newLabel().id();
         for (const TInsn* insn = fFunc.fFirst; insn; insn = insn->fNext) Lower(*insn);
         cc.endFunc();
     }
@@ -282,7 +282,7 @@ private:
         return dbl ? cc.newXmmSd() : cc.newXmmSs();
     }
 
-    Label LabelOf(const TOp& op) { return fLabels.at(op.fLabel); }
+    static Label LabelOf(const TOp& op) { return Label(op.fLabel->fMark); }
 
     // --- instructions -----------------------------------------------------
 
@@ -290,7 +290,7 @@ private:
         const TCode code = insn.fCode;
         const std::vector<TOp>& o = insn.fOps;
         switch (code) {
-        case TCode::Label: cc.bind(fLabels.at(&insn)); return;
+        case TCode::Label: cc.bind(Label(insn.fMark)); return;
         case TCode::Mov: Move(o[0], o[1]); return;
         case TCode::FMov:
         case TCode::DMov: RealMove(o[0], o[1], code == TCode::DMov); return;
@@ -745,7 +745,6 @@ private:
     const TFunc& fFunc;
     std::vector<x86::Gp> fGp;
     std::vector<x86::Xmm> fXmm;
-    std::unordered_map<const TInsn*, Label> fLabels;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace mir {
 constexpr size_t kMaxArgs = 16;
 
 // The operand classes of an instruction of fixed form (see TChecker).
-std::string Pattern(TCode code);
+const char* Pattern(TCode code);
 
 // A linked item: a function of the form (called through its cell) or a plain
 // address (storage or a native routine). Both empty for something unbound.
