@@ -1,0 +1,99 @@
+#pragma once
+// The state of emitting one function: the value the last expression left,
+// registers (64-bit temporaries pooled and reused at statement and block
+// ends), the frame of inline aggregates (strings, structs, ranges) as one
+// stack allocation whose size follows the largest extent used, and what must
+// be released when a statement, a block or the function ends.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvek/codegen/CodeGen.h"
+#include "orvek/semantic/Types.h"
+
+class VariableDef;
+
+namespace orvekgen {
+
+class EmitContext {
+public:
+    struct TFrameSlot {
+        int32_t fOffset = 0;
+        int32_t fSize = 0;
+        mir::TOp fRelease;  // kind None when the content needs no release
+        int32_t fDepth = 0;
+        int32_t fAddressReg = -1;
+        bool fStatementScoped = false;
+    };
+    struct TPendingRelease {
+        mir::TOp fValue;
+        int32_t fDepth = 0;
+        bool fStatementScoped = false;
+        bool fWeak = false;
+    };
+    struct TPoolEntry {
+        int32_t fReg = 0;
+        int32_t fDepth = 0;
+        bool fBlockScoped = false;
+        bool fFree = false;
+    };
+
+    // The first context of the process starts the kit.
+    EmitContext();
+
+    // Binds the context to a function of the form whose arguments are its
+    // first registers (what beginning a function body does).
+    void Attach(mir::TItem* function, const bpType& returnType, std::vector<int32_t> argumentRegs, bool hasThis,
+                int32_t stackReturnReg, EmitQueue* queue);
+
+    int32_t NewTemp(mir::TType type, const char* prefix, bool blockScoped);
+    int32_t AllocFrameSlot(int32_t size, const mir::TOp& release, bool statementScoped);
+    mir::TOp MakeValueSlot(const bpType& type, int32_t destination, const char* prefix, bool noRelease,
+                           bool blockScoped, bool weak);
+    void LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& destination);
+    void StoreByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& value);
+    int32_t StaticAddress(const VariableDef& field);
+
+    void EndStatement();
+    void EndBlock();
+    void EndFunctionScope();
+
+    // The release routine for values of the type, or an empty operand.
+    mir::TOp ReleaseRoutineOperand(const bpType& type, bool includeRefs, bool weak);
+
+    void Append(mir::TCode code, std::vector<mir::TOp> ops);
+
+    // Scope depths, raised by the block and branch emitters.
+    int32_t fBlockDepth = 0;
+    int32_t fStatementDepth = 0;
+
+    mir::TContext* fContext = nullptr;
+    mir::TOp fValue;
+    bool fFresh = false;
+    mir::TItem* fFunction = nullptr;
+    int32_t fRegisterCounter = 0;
+    int32_t fFrameSize = 0;
+    bool fFrameMade = false;
+    int32_t fFrameReg = -1;
+    mir::TInsn* fFrameAlloc = nullptr;
+    int32_t fStackReturnReg = -1;
+    bool fHasThis = false;
+    std::vector<int32_t> fArgumentRegs;
+    EmitQueue* fQueue = nullptr;
+    std::vector<TFrameSlot> fFrameSlots;
+    std::vector<TPendingRelease> fPendingReleases;
+    std::vector<bool> fFreeMap;  // one per 4 bytes of frame; true = free
+    bpType fReturnType;
+    std::vector<TPoolEntry> fPool;
+
+private:
+    bool RegisterInUse(int32_t reg) const;
+    void ReleaseSlot(const TFrameSlot& slot);
+    void ReleasePending(const TPendingRelease& pending);
+    void FreeSlotBytes(const TFrameSlot& slot);
+    // Releases and removes the slots and pending releases of that scope kind
+    // deeper than depth.
+    void CloseScope(bool statementScoped, int32_t depth);
+};
+
+}  // namespace orvekgen
