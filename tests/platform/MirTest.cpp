@@ -579,6 +579,21 @@ TEST(Mir, MachineCodeAndInterpreterAgreeOnATableOfCases) {
              m.Add(TCode::URShS, {RegOp(t), RegOp(1), RegOp(n)});
              m.Add(TCode::Mul, {RegOp(r), RegOp(r), RegOp(t)});
          }},
+        {"destination-is-the-address-of-a-later-operand",
+         [](TMir& m, uint32_t r, uint32_t d) {
+             TItem* cell = m.fCtx.NewBss("words", 32);
+             const uint32_t p = m.Reg(TType::I64);
+             m.Add(TCode::Mov, {RegOp(p), RefOp(cell)});
+             m.Add(TCode::Mov, {MemOp(TType::I64, 8, p), RegOp(2)});
+             m.Add(TCode::Mov, {MemOp(TType::I32, 16, p), RegOp(1)});
+             // p := a - [p + 8]; then r := p * [cell + 16] read through a
+             // register that the result overwrites.
+             m.Add(TCode::Sub, {RegOp(p), RegOp(1), MemOp(TType::I64, 8, p)});
+             const uint32_t q = m.Reg(TType::I64);
+             m.Add(TCode::Mov, {RegOp(q), RefOp(cell)});
+             m.Add(TCode::MulS, {RegOp(q), RegOp(p), MemOp(TType::I32, 16, q)});
+             m.Add(TCode::Add, {RegOp(r), RegOp(p), RegOp(q)});
+         }},
         {"big-constants",
          [](TMir& m, uint32_t r, uint32_t d) {
              m.Add(TCode::Add, {RegOp(r), RegOp(1), IntOp(0x123456789abcll)});

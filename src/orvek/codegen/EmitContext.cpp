@@ -1,5 +1,6 @@
 #include "orvek/codegen/EmitContext.h"
 
+#include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/ScriptObject.h"
@@ -179,6 +180,75 @@ TOp EmitContext::ReleaseRoutineOperand(const bpType& type, bool includeRefs, boo
         return ImportNative("ScopeFuncDeref", reinterpret_cast<void*>(&ReleaseClosure));
     default: return TOp();
     }
+}
+
+void EmitContext::WholeObject(int32_t tmp, const TOp& value) {
+    const TOp t = mir::RegOp(uint32_t(tmp));
+    Append(TCode::Mov, {t, mir::MemOp(TType::I64, 0, value.fReg)});
+    Append(TCode::Mov, {t, mir::MemOp(TType::I64, -8, uint32_t(tmp))});
+    Append(TCode::Sub, {t, value, mir::MemOp(TType::I32, 4, uint32_t(tmp))});
+}
+
+void EmitContext::AddRef(const TOp& value, bool weak) {
+    if (value.fKind == TOpKind::Reg) {
+        for (size_t i = 0; i < fPendingReleases.size(); ++i) {
+            const TPendingRelease& pending = fPendingReleases[i];
+            if (pending.fValue.fKind != TOpKind::Reg || pending.fValue.fReg != value.fReg) continue;
+            if (pending.fStatementScoped) {
+                fPendingReleases.erase(fPendingReleases.begin() + std::ptrdiff_t(i));
+                return;
+            }
+            break;
+        }
+    }
+    if (value.fKind == TOpKind::Int && value.fInt == 0) return;
+    TOp object = value;
+    if (value.fKind != TOpKind::Reg) {
+        object = mir::RegOp(uint32_t(NewTemp(TType::I64, "incref", false)));
+        Append(TCode::Mov, {object, value});
+    }
+    const int32_t t1 = NewTemp(TType::I64, "incref", false);
+    const int32_t t2 = NewTemp(TType::I64, "refcount", false);
+    mir::TInsn* skip = fContext->NewLabel();
+    Append(TCode::BF, {mir::LabelOp(skip), object});
+    WholeObject(t1, object);
+    const TOp count = mir::MemOp(TType::I64, 8, uint32_t(t1));
+    Append(TCode::Add, {mir::RegOp(uint32_t(t2)), count, mir::IntOp(weak ? 0x10000 : 1)});
+    Append(TCode::Mov, {count, mir::RegOp(uint32_t(t2))});
+    fContext->Append(fFunction, skip);
+}
+
+void EmitContext::EmitWeakRefCheck(const TOp& value) {
+    if (value.fKind == TOpKind::Int && value.fInt == 0) return;
+    if (value.fKind != TOpKind::Reg) return;
+    const int32_t t1 = NewTemp(TType::I64, "incref", false);
+    const int32_t t2 = NewTemp(TType::I64, "refcount", false);
+    mir::TInsn* keep = fContext->NewLabel();
+    Append(TCode::BF, {mir::LabelOp(keep), value});
+    WholeObject(t1, value);
+    Append(TCode::And, {mir::RegOp(uint32_t(t2)), mir::MemOp(TType::I64, 8, uint32_t(t1)), mir::IntOp(0xFFFF)});
+    Append(TCode::BNe, {mir::LabelOp(keep), mir::RegOp(uint32_t(t2)), mir::IntOp(0)});
+    Append(TCode::Mov, {value, mir::IntOp(0)});
+    fContext->Append(fFunction, keep);
+}
+
+void EmitContext::EmitNullCheck(const TOp& value) {
+    if (fHasThis && !fArgumentRegs.empty() && value.fKind == TOpKind::Reg &&
+        int32_t(value.fReg) == fArgumentRegs.front())
+        return;
+    mir::TInsn* ok = fContext->NewLabel();
+    Append(TCode::BNe, {mir::LabelOp(ok), value, mir::IntOp(0)});
+    Append(TCode::Call, {GetProto(TType::Undef, {}, false),
+                         ImportNative("nullcheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseNullCheckFail))});
+    fContext->Append(fFunction, ok);
+}
+
+void EmitContext::EmitRangeCheck(const TOp& index, int32_t arrayReg) {
+    mir::TInsn* ok = fContext->NewLabel();
+    Append(TCode::UBLt, {mir::LabelOp(ok), index, mir::MemOp(TType::I64, 16, uint32_t(arrayReg))});
+    Append(TCode::Call, {GetProto(TType::Undef, {}, false),
+                         ImportNative("rangecheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseRangeCheckFail))});
+    fContext->Append(fFunction, ok);
 }
 
 bool EmitContext::RegisterInUse(int32_t reg) const {

@@ -61,6 +61,22 @@ public:
     // The release routine for values of the type, or an empty operand.
     mir::TOp ReleaseRoutineOperand(const bpType& type, bool includeRefs, bool weak);
 
+    // Reference counting and checks of generated code. A counted object
+    // starts with its table pointer (whose slot -1 holds the record giving
+    // the table's offset in the whole object) and a 64-bit count word: strong
+    // references in the low 16 bits, each weak one adding 0x10000.
+    //
+    // Adds a strong or weak reference, or takes over the value's pending
+    // release of this statement; nothing for the null constant.
+    void AddRef(const mir::TOp& value, bool weak);
+    // Turns a weak reference whose object has no strong reference into null.
+    void EmitWeakRefCheck(const mir::TOp& value);
+    // Stops the script with "nullcheck fail" on null (never for the receiver).
+    void EmitNullCheck(const mir::TOp& value);
+    // Stops the script with "rangecheck fail" unless index < length, compared
+    // unsigned so that a negative index fails too.
+    void EmitRangeCheck(const mir::TOp& index, int32_t arrayReg);
+
     void Append(mir::TCode code, std::vector<mir::TOp> ops);
 
     // Scope depths, raised by the block and branch emitters.
@@ -87,6 +103,8 @@ public:
     std::vector<TPoolEntry> fPool;
 
 private:
+    // tmp := the whole object of the (non-null) reference in value.
+    void WholeObject(int32_t tmp, const mir::TOp& value);
     bool RegisterInUse(int32_t reg) const;
     void ReleaseSlot(const TFrameSlot& slot);
     void ReleasePending(const TPendingRelease& pending);

@@ -222,9 +222,15 @@ private:
     // Where an integer result is computed: the destination register itself
     // unless an operand read later is that register.
     x86::Gp Target(const TOp& dst, const TOp* later = nullptr) {
-        if (dst.fKind == TOpKind::Reg && !(later && later->fKind == TOpKind::Reg && later->fReg == dst.fReg))
-            return fGp[dst.fReg];
+        if (dst.fKind == TOpKind::Reg && !(later && Reads(*later, dst.fReg))) return fGp[dst.fReg];
         return cc.newGpq();
+    }
+
+    // Whether the operand reads the register, itself or as an address part.
+    static bool Reads(const TOp& op, uint32_t reg) {
+        if (op.fKind == TOpKind::Reg) return op.fReg == reg;
+        if (op.fKind == TOpKind::Mem) return op.fBase == reg || op.fIndex == reg;
+        return false;
     }
 
     bool IsDouble(const TOp& op, bool fallback) {
