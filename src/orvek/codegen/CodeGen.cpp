@@ -6,7 +6,9 @@
 #include <unordered_map>
 
 #include "base/Log.h"
+#include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/TypeRecords.h"
 #include "orvek/semantic/Types.h"
 
 namespace orvekgen {
@@ -34,6 +36,7 @@ struct TState {
     TNameTable<mir::TItem*> fProtos;
     std::unordered_map<const void*, TCompiledCode> fCode;
     std::unordered_map<const ClassDef*, mir::TItem*> fStorage;
+    std::unordered_map<const FunctionDef*, mir::TItem*> fFunctions;
 };
 
 TState& State() {
@@ -198,6 +201,27 @@ TCompiledCode* CompiledCodeOf(const void* definition) {
 }
 
 TCompiledCode& CompiledCodeFor(const void* definition) { return State().fCode[definition]; }
+
+mir::TItem* MirFunctionOf(const FunctionDef* function) {
+    auto found = State().fFunctions.find(function);
+    return found == State().fFunctions.end() ? nullptr : found->second;
+}
+
+void SetMirFunction(const FunctionDef* function, mir::TItem* item) { State().fFunctions[function] = item; }
+
+void* MainTableAddress(const ClassDef* cls) {
+    if (!cls) return nullptr;
+    if (cls->typeDescriptor) {
+        if (void* table = static_cast<const OrvekTypeDescriptor*>(cls->typeDescriptor)->table) return table;
+    }
+    return cls->tableBlocks.empty() ? nullptr : static_cast<void**>(cls->tableBlocks.front()) + 1;
+}
+
+void* ScriptAllocate(int64_t size) {
+    void* memory = size >= 0 ? std::malloc(size_t(size ? size : 1)) : nullptr;
+    if (!memory) orvekrt::RaiseFail("out of memory");
+    return memory;
+}
 
 mir::TItem* StaticStorageOf(const ClassDef* cls) {
     auto found = State().fStorage.find(cls);

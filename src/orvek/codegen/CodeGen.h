@@ -97,6 +97,17 @@ struct TCompiledCode {
 TCompiledCode* CompiledCodeOf(const void* definition);
 TCompiledCode& CompiledCodeFor(const void* definition);
 
+// The function of the form a compiled definition was begun as (set by the
+// function-body emitter), or null before that.
+mir::TItem* MirFunctionOf(const FunctionDef* function);
+void SetMirFunction(const FunctionDef* function, mir::TItem* item);
+
+// The address of a class's main table, or null before it is laid out.
+void* MainTableAddress(const ClassDef* cls);
+// The allocation routine of generated code: malloc-compatible, since
+// releases free with free; stops the script when memory runs out.
+void* ScriptAllocate(int64_t size);
+
 // The static storage item of a class and the module it was made in.
 mir::TItem* StaticStorageOf(const ClassDef* cls);
 mir::TItem* MakeStaticStorage(ClassDef* cls, size_t size);

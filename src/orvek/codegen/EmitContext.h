@@ -11,6 +11,8 @@
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/semantic/Types.h"
 
+class FieldDef;
+class INode;
 class VariableDef;
 
 namespace orvekgen {
@@ -79,6 +81,41 @@ public:
 
     void Append(mir::TCode code, std::vector<mir::TOp> ops);
 
+    // Calls and creation.
+    //
+    // What a call of the definition (a function, a function-pointer
+    // variable, a property, an interface method or property) names: a
+    // table slot read through the receiver for virtual and interface
+    // members, the function itself (or a forward under its name), or an
+    // import of a native. Empty for anything else.
+    mir::TOp CalleeOperand(INode* definition, int32_t receiverReg);
+    // The getter's or setter's callee into the value operand.
+    void AccessorOperand(const FieldDef& property, int32_t receiverReg, bool setter);
+    // Operands: [prototype slot, callee, result?, receiver, stack return?, arguments...].
+    void EmitCallBySignature(const bpType& signature, std::vector<mir::TOp> operands);
+    void EmitCall(const mir::TOp& proto, std::vector<mir::TOp> operands);
+    // Moves the class reference in the value operand to the target interface
+    // it implements (null stays null).
+    void ToInterface(const bpType& source, const bpType* target, bool copy);
+    // The type's default in the value operand, or built at the destination.
+    void EmitDefaultValue(const bpType& type, int32_t destination);
+    // new T[count]: header, zeroed elements, aggregates built in place.
+    void EmitNewArray(ClassDef* arrayClass, const mir::TOp& count, int32_t destination);
+    // new C(arguments) with the constructor overload resolution chose; the
+    // arguments are already emitted.
+    void EmitNewObject(ClassDef* cls, FunctionDef* constructor, const std::vector<mir::TOp>& arguments,
+                       int32_t destination, bool useReceiver, const bpType* expected);
+
+    // A register variable passed to a ref parameter lives in a frame slot
+    // during the call and is read back afterwards.
+    struct TRefWriteBack {
+        int32_t fAddressReg = -1;
+        int32_t fOffset = 0;
+        int32_t fVariableReg = -1;
+        uint8_t fKind = 0;
+    };
+    std::vector<TRefWriteBack> fRefWriteBacks;
+
     // Scope depths, raised by the block and branch emitters.
     int32_t fBlockDepth = 0;
     int32_t fStatementDepth = 0;
@@ -103,6 +140,7 @@ public:
     std::vector<TPoolEntry> fPool;
 
 private:
+    void ReloadRefVariables(const std::vector<mir::TOp>& operands);
     // tmp := the whole object of the (non-null) reference in value.
     void WholeObject(int32_t tmp, const mir::TOp& value);
     bool RegisterInUse(int32_t reg) const;
