@@ -254,6 +254,12 @@ TEST(Mir, EveryCompareAndBranchKindTakesTheRightPath) {
     }
 }
 
+namespace {
+
+int32_t Thrice(int32_t value) { return value * 3; }
+
+}  // namespace
+
 TEST(Mir, AFunctionOfOneModuleCallsOneOfAnother) {
     TMir m;
     TItem* twice = m.Func("twice", {TType::I32}, {{TType::I32, "a"}});
@@ -277,6 +283,20 @@ TEST(Mir, AFunctionOfOneModuleCallsOneOfAnother) {
     EXPECT_EQ(m.Entry<int64_t (*)(int64_t)>(caller)(-0x40000001), int64_t(int32_t(uint32_t(-0x80000002))) + 1);
     EXPECT_EQ(m.Interpret(caller, {20}), 41u);
     EXPECT_NE(twice->fFunc->fEntry, nullptr);
+
+    // A name the resolver knows is its: a native registered under a
+    // function's name wins over the module's function.
+    m.fCtx.NewModule("M2");
+    TItem* proto2 = m.fCtx.NewProto("proto_ii", {TType::I32}, {{TType::I32, "v0"}});
+    TItem* import2 = m.fCtx.NewImport("twice");
+    TItem* caller2 = m.Func("caller2", {TType::I64}, {{TType::I64, "a"}});
+    m.Add(TCode::Call, {RefOp(proto2), RefOp(import2), RegOp(1), RegOp(1)});
+    m.Put(m.fCtx.NewRet({RegOp(1)}));
+    m.Finish();
+    m.Build([](const char* name) -> void* {
+        return std::strcmp(name, "twice") == 0 ? reinterpret_cast<void*>(&Thrice) : nullptr;
+    });
+    EXPECT_EQ(m.Entry<int64_t (*)(int64_t)>(caller2)(5), 15);
 }
 
 TEST(Mir, ForwardsResolveToFunctionsAndStorageDefinedLater) {

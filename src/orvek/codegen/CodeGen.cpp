@@ -274,6 +274,7 @@ bool EmitQueue::FinishModule() {
             code.fCodeLength = uint32_t(item->fFunc->fCodeLength);
         } else {
             code.fAllocatingEntry = entry;
+            code.fAllocatingItem = item;
         }
     }
     for (auto& [closure, item] : fClosures) {

@@ -93,6 +93,8 @@ struct TCompiledCode {
     void* fCodeStart = nullptr;
     uint32_t fCodeLength = 0;
     void* fAllocatingEntry = nullptr;
+    // The allocating wrapper's function of the form (its argument types).
+    const mir::TItem* fAllocatingItem = nullptr;
 };
 TCompiledCode* CompiledCodeOf(const void* definition);
 TCompiledCode& CompiledCodeFor(const void* definition);

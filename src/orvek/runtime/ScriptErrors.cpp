@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "orvek/codegen/CodeGen.h"
+#include "platform/mir/Mir.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 
@@ -195,5 +196,40 @@ uint64_t CallPtrU32(const FunctionDef& function, void* pointer, uint32_t value) 
 uint64_t CallNoArgs(const FunctionDef& function) { return Call(AllocatingEntry(function), nullptr, 0, 0); }
 
 uint64_t CallPtr(const FunctionDef& function, void* pointer) { return Call(AllocatingEntry(function), pointer, 0, 3); }
+
+namespace {
+
+struct TForeign {
+    const mir::TFunc* fFunc;
+    void* fEntry;
+    const uint64_t* fArgs;
+};
+
+uint64_t RunForeign(void* data) {
+    const TForeign& call = *static_cast<const TForeign*>(data);
+    uint64_t result = 0;
+    if (!orvekgen::MirContext().ForeignCall(call.fFunc->fResults, call.fFunc->fArgs, call.fEntry, call.fArgs, &result))
+        LogMessageUTF8Arg(0, L"Orvek: %s", orvekgen::MirContext().Error().c_str());
+    return result;
+}
+
+}  // namespace
+
+uint64_t CallWithArgs(const FunctionDef& function, int count, const uint64_t* args) {
+    const orvekgen::TCompiledCode* code = orvekgen::CompiledCodeOf(&function);
+    if (!code || !code->fAllocatingEntry || !code->fAllocatingItem) {
+        LogMessage(0, L"Orvek: a call of a constructor without compiled code; refused");
+        return 0;
+    }
+    const mir::TFunc& func = *code->fAllocatingItem->fFunc;
+    // A short argument array would be read past its end.
+    if (count < 0 || size_t(count) != func.fArgs.size()) {
+        LogMessage(0, L"Orvek: a constructor call with %d arguments where %d are taken; refused", count,
+                   int(func.fArgs.size()));
+        return 0;
+    }
+    TForeign call{&func, code->fAllocatingEntry, args};
+    return TrapCall(&RunForeign, &call);
+}
 
 }  // namespace orvekrt

@@ -91,5 +91,8 @@ uint64_t CallPtrU64(const FunctionDef& function, void* pointer, uint64_t value);
 uint64_t CallPtrU32(const FunctionDef& function, void* pointer, uint32_t value);
 uint64_t CallNoArgs(const FunctionDef& function);
 uint64_t CallPtr(const FunctionDef& function, void* pointer);
+// count arguments, one 8-byte slot each, converted by the allocating
+// wrapper's argument types; a count other than the wrapper's is refused.
+uint64_t CallWithArgs(const FunctionDef& function, int count, const uint64_t* args);
 
 }  // namespace orvekrt

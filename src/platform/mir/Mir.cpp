@@ -469,15 +469,17 @@ bool TContext::Link(const TImportResolver& resolver) {
         if (module->fLinked) continue;
         for (auto& item : module->fItems) {
             if (item->fKind != TItemKind::Import || item->fTarget || item->fAddress) continue;
-            auto found = fImpl->fExported.find(item->fName);
-            if (found != fImpl->fExported.end()) {
-                item->fTarget = found->second;
+            // The resolver speaks for the names it knows (natives registered
+            // by name, the last registration winning); other names bind to
+            // a loaded module's function or storage.
+            if (void* address = resolver ? resolver(item->fName.c_str()) : nullptr) {
+                item->fAddress = address;
                 continue;
             }
-            void* address = resolver ? resolver(item->fName.c_str()) : nullptr;
-            if (!address)
+            auto found = fImpl->fExported.find(item->fName);
+            if (found == fImpl->fExported.end())
                 return Fail("module '" + module->fName + "': import '" + item->fName + "' cannot be resolved");
-            item->fAddress = address;
+            item->fTarget = found->second;
         }
         module->fLinked = true;
     }

@@ -8,7 +8,7 @@
 // register takes the next number) of three kinds: 64-bit integers (I64, which
 // also hold I8, I32 and P values, kept sign-extended), floats (F) and doubles
 // (D). A module is finished, loaded and linked (imports resolved by name
-// against the loaded modules, then through a resolver); then each function is
+// through a resolver, then against the loaded modules); then each function is
 // generated into machine code with a known start and length, so that stack
 // traces can map return addresses back to functions.
 //
@@ -293,9 +293,9 @@ public:
     void InsertBefore(TItem* func, TInsn* before, TInsn* insn);
 
     bool LoadModule(TModule* module);
-    // Binds every import of the loaded modules not bound yet: to a function
-    // or storage of that name in a loaded module, else to the resolver's
-    // address. False with Error() for a name neither knows.
+    // Binds every import of the loaded modules not bound yet: to the
+    // resolver's address for the name, else to a function or storage of that
+    // name in a loaded module. False with Error() for a name neither knows.
     bool Link(const TImportResolver& resolver);
     // Machine code for one linked function: its entry; the function's
     // fCodeStart and fCodeLength give the range. Null with Error() on failure.
@@ -308,6 +308,10 @@ public:
     // bits, a double as its bits); the result (if any) goes into result[0]
     // the same way. False with Error() for a prototype it cannot call.
     bool ForeignCall(const TItem* proto, void* fn, const uint64_t* args, uint64_t* result);
+    // The same with the result and argument types given directly (a
+    // function's own, say).
+    bool ForeignCall(const std::vector<TType>& results, const std::vector<TVar>& argTypes, void* fn,
+                     const uint64_t* args, uint64_t* result);
 
     // Runs a linked function through the interpreter, arguments and result as
     // for ForeignCall. Imports bound to native addresses are called natively;

@@ -792,8 +792,14 @@ void* TContext::Generate(TItem* item) {
 // argument slot by its type, calls fn and stores the result.
 bool TContext::ForeignCall(const TItem* protoItem, void* fn, const uint64_t* args, uint64_t* result) {
     if (!protoItem || protoItem->fKind != TItemKind::Proto) return Fail("foreign call: not a prototype");
-    const TProto& proto = *protoItem->fProto;
+    return ForeignCall(protoItem->fProto->fResults, protoItem->fProto->fArgs, fn, args, result);
+}
+
+bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<TVar>& argTypes, void* fn,
+                           const uint64_t* args, uint64_t* result) {
+    const TProto proto{results, argTypes};
     if (proto.fArgs.size() > kMaxArgs) return Fail("foreign call: more than 16 arguments");
+    if (proto.fResults.size() > 1) return Fail("foreign call: more than one result");
     std::string key(1, proto.fResults.empty() ? '_' : TypeLetter(proto.fResults[0]));
     for (const TVar& arg : proto.fArgs) key += TypeLetter(arg.fType);
     void*& thunk = fImpl->fThunks[key];

@@ -3,6 +3,8 @@
 // recovery point, and C++ objects of natives unwound on the way.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/FileTestSupport.h"
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -241,4 +243,73 @@ TEST(ScriptErrors, ANativesObjectsAreDestroyedWhenItRaises) {
     // And again: nothing stale is left behind.
     EXPECT_EQ(CallStatic(*run), 0u);
     EXPECT_EQ(gDestroyed, 2);
+}
+
+namespace {
+
+// A constructor of the class with its own code and an allocating wrapper
+// taking the given arguments; build(ctx, wrapper) writes the wrapper's body.
+template <typename Build> FunctionDef* Constructor(TScriptClass& cls, std::vector<mir::TVar> args, Build&& build) {
+    auto* def = new FunctionDef(cls.fClass.get(), 0);
+    def->signature = bpType(uint8_t(kTypeFuncPtr), SharedTypes::Long());
+    cls.fFunctions.emplace_back(def);
+    mir::TContext& ctx = MirContext();
+    const std::string name = MangledFunctionName(*def) + std::to_string(cls.fFunctions.size());
+    mir::TItem* own = ctx.NewFunc(name, {TType::I64}, args);
+    ctx.Append(own, ctx.NewRet({mir::IntOp(-1)}));
+    EXPECT_TRUE(ctx.FinishFunc());
+    mir::TItem* wrapper = ctx.NewFunc(name + "ccp", {TType::I64}, args);
+    build(ctx, wrapper);
+    EXPECT_TRUE(ctx.FinishFunc()) << ctx.Error();
+    cls.fQueue.AddFunction(def, own);
+    cls.fQueue.AddFunction(def, wrapper);
+    return def;
+}
+
+}  // namespace
+
+TEST(CallingCompiledCode, EachCallFormPassesItsArgumentsAndAnswersAsItShould) {
+    TScriptClass cls("Entry");
+    // (int a, double b, pointer p) -> a + trunc(b) + [p]
+    FunctionDef* mixed =
+        Constructor(cls, {{TType::I32, "a"}, {TType::D, "b"}, {TType::P, "p"}}, [](mir::TContext& ctx, mir::TItem* f) {
+            const uint32_t t = ctx.NewReg(f, TType::I64, "t");
+            ctx.Append(f, ctx.NewInsn(TCode::D2I, {mir::RegOp(t), mir::RegOp(2)}));
+            ctx.Append(f, ctx.NewInsn(TCode::Add, {mir::RegOp(t), mir::RegOp(t), mir::RegOp(1)}));
+            ctx.Append(f, ctx.NewInsn(TCode::Add, {mir::RegOp(t), mir::RegOp(t), mir::MemOp(TType::I64, 0, 3)}));
+            ctx.Append(f, ctx.NewRet({mir::RegOp(t)}));
+        });
+    // (0, pointer p) -> [p] * 2
+    FunctionDef* withPointer =
+        Constructor(cls, {{TType::P, "zero"}, {TType::P, "p"}}, [](mir::TContext& ctx, mir::TItem* f) {
+            const uint32_t t = ctx.NewReg(f, TType::I64, "t");
+            ctx.Append(f, ctx.NewInsn(TCode::Mul, {mir::RegOp(t), mir::MemOp(TType::I64, 0, 2), mir::IntOp(2)}));
+            ctx.Append(f, ctx.NewInsn(TCode::Add, {mir::RegOp(t), mir::RegOp(t), mir::RegOp(1)}));
+            ctx.Append(f, ctx.NewRet({mir::RegOp(t)}));
+        });
+    // () -> fails its null check
+    FunctionDef* failing = Constructor(cls, {}, [](mir::TContext& ctx, mir::TItem* f) {
+        Ret(ctx, f, mir::RegOp(CallNative(ctx, f, "nullcheck_fail", reinterpret_cast<void*>(&NullFail))));
+    });
+    // (pointer, long) -> stores the long, answers 99
+    FunctionDef* store = cls.Add("Store", [](mir::TContext& ctx, mir::TItem* f) { Ret(ctx, f, mir::IntOp(99)); });
+    cls.Generate();
+
+    int64_t cell = 1000;
+    double b = 2.75;
+    uint64_t bBits;
+    std::memcpy(&bBits, &b, 8);
+    const uint64_t args[] = {0xffffffff00000005ull, bBits, uint64_t(uintptr_t(&cell))};
+    EXPECT_EQ(CallWithArgs(*mixed, 3, args), 5u + 2u + 1000u);
+    LogCapture log;
+    EXPECT_EQ(CallWithArgs(*mixed, 2, args), 0u);
+    EXPECT_TRUE(log.Contains("with 2 arguments where 3 are taken; refused"));
+    EXPECT_EQ(CallPtr(*withPointer, &cell), 2000u);
+    EXPECT_EQ(CallNoArgs(*failing), 0u);
+    EXPECT_TRUE(log.Contains("nullcheck fail"));
+    EXPECT_EQ(CallStatic(*store), 99u);
+    EXPECT_EQ(CallPtrU64(*store, &cell, 5), 0u) << "the code's result is not passed back";
+    EXPECT_EQ(CallPtrU32(*store, &cell, 5), 0u);
+    EXPECT_EQ(CallNoArgs(*store), 0u) << "no allocating wrapper: refused";
+    EXPECT_EQ(TrapDepth(), -1);
 }
