@@ -42,6 +42,10 @@ const TFunctionRecord* RecordOf(uintptr_t address) {
     return start < address && address < start + it->fLength ? &*it : nullptr;
 }
 
+// The scan reads every word of the stack between two frames, redzones of
+// instrumented builds included: the read itself is left uninstrumented.
+__attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uintptr_t* at) { return *at; }
+
 [[noreturn]] void Leave() {
     TTrapState& trap = tTrap;
     if (!trap.fGuards.empty() && trap.fGuards.back() == trap.fDepth) throw TScriptFailure("script failure");
@@ -100,7 +104,7 @@ __attribute__((noinline)) std::string FormatStackTrace() {
     volatile uintptr_t here = 0;
     const uintptr_t* end = const_cast<const uintptr_t*>(&here);
     for (; p > end; --p) {
-        const uintptr_t address = *p;
+        const uintptr_t address = StackWord(p);
         const TFunctionRecord* record = RecordOf(address);
         if (!record) continue;
         const uint32_t offset = uint32_t(address - uintptr_t(record->fStart));
