@@ -1,0 +1,139 @@
+#pragma once
+// The process-wide side of Orvek code generation: the one intermediate-form
+// context, the module that receives what is generated now, the table through
+// which generated code reaches native routines by name, the shared call
+// prototypes, the mapping of Orvek types to machine types, and the names of
+// generated items.
+//
+// Everything here runs on the thread that compiles scripts; nothing is locked.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/HashMap.h"
+#include "platform/mir/Mir.h"
+
+class bpType;
+class ClassDef;
+class FieldDef;
+class FunctionDef;
+class FunctionNode;
+
+namespace orvekgen {
+
+// One-at-a-time hash over the bytes taken as signed, in 64-bit arithmetic.
+uint64_t NameHash(const std::string& name);
+
+struct TNameHashPolicy {
+    static uint64_t Bucket(const std::string& name, uint32_t count) { return NameHash(name) % count; }
+};
+
+// A chained map of narrow names with a fixed 128 buckets (never grown); a
+// name entered again gets the new value.
+template <typename T> class TNameTable {
+public:
+    static constexpr int kBuckets = 128;
+    void Enter(const std::string& name, T value) { fMap.Get(name) = value; }
+    // T{} when absent.
+    T Find(const std::string& name) const {
+        auto found = fMap.Find(name);
+        return found == fMap.end() ? T{} : found.GetValue();
+    }
+    uint64_t Size() const { return fMap.Count(); }
+
+private:
+    TChainedHashMap<std::string, T, TNameHashPolicy> fMap{kBuckets};
+};
+
+// The context, created with the module "M0" on first use.
+mir::TContext& MirContext();
+// Starts the kit once: checks its interface version (a mismatch ends the
+// process with a message) and opens "M0".
+void StartMirKit();
+// The kit's interface version against the one this generator was written
+// for; false when they differ (the caller ends the process).
+bool MirVersionMatches(double expected, double actual);
+// The name of the current module ("M0", "M1", ...).
+std::string CurrentModuleName();
+
+TNameTable<void*>& RuntimeSymbolTable();
+TNameTable<mir::TItem*>& ProtoTable();
+
+// The import resolver given to the linker.
+void* ResolveImport(const char* name);
+
+// Ends the process with the text on the standard error stream (exit code 1).
+[[noreturn]] void MirFatal(const char* text);
+
+// Orvek type to machine type.
+mir::TType ArgMirType(uint8_t kind, bool isRef);
+mir::TType RegMirType(uint8_t kind, bool isRef);
+char MirTypeLetter(mir::TType type);
+
+// The shared prototype of this shape, made on first use.
+mir::TOp GetProto(mir::TType result, const std::vector<mir::TType>& args, bool stackReturn);
+// The prototype of a callable signature type (parameters then result).
+mir::TOp ProtoForSignature(const bpType& signature);
+// "proto" + letters (+ "_s"): the name GetProto gives.
+std::string ProtoName(mir::TType result, const std::vector<mir::TType>& args, bool stackReturn);
+
+// Names of generated items.
+std::string MangledFunctionName(const FunctionDef& function);
+std::string ClosureName(const FunctionNode& closure);
+std::string FieldAccessorName(const FieldDef& property, bool setter);
+std::string StaticStorageName(const ClassDef& cls);
+
+// Enters the native under the name and makes an import of it in the current
+// module: the operand that names it.
+mir::TOp ImportNative(const std::string& name, void* address);
+
+// Machine code of a compiled function or closure, kept beside its definition.
+struct TCompiledCode {
+    void* fEntry = nullptr;
+    void* fCodeStart = nullptr;
+    uint32_t fCodeLength = 0;
+    void* fAllocatingEntry = nullptr;
+    // The allocating wrapper's function of the form (its argument types).
+    const mir::TItem* fAllocatingItem = nullptr;
+};
+TCompiledCode* CompiledCodeOf(const void* definition);
+TCompiledCode& CompiledCodeFor(const void* definition);
+
+// The function of the form a compiled definition was begun as (set by the
+// function-body emitter), or null before that.
+mir::TItem* MirFunctionOf(const FunctionDef* function);
+void SetMirFunction(const FunctionDef* function, mir::TItem* item);
+
+// The address of a class's main table, or null before it is laid out.
+void* MainTableAddress(const ClassDef* cls);
+// The allocation routine of generated code: malloc-compatible, since
+// releases free with free; stops the script when memory runs out.
+void* ScriptAllocate(int64_t size);
+
+// The static storage item of a class and the module it was made in.
+mir::TItem* StaticStorageOf(const ClassDef* cls);
+mir::TItem* MakeStaticStorage(ClassDef* cls, size_t size);
+
+// The pending work of one class generation.
+class EmitQueue {
+public:
+    // A function begun for the definition; a constructor is listed twice,
+    // itself first, then its allocating wrapper.
+    void AddFunction(FunctionDef* function, mir::TItem* item);
+    void AddClosure(FunctionNode* closure, mir::TItem* item);
+    // Records what the code being emitted refers to; each once.
+    void GatherClass(ClassDef* cls);
+    void GatherFunction(FunctionDef* function);
+
+    // Finishes, loads, links and generates the current module and opens the
+    // next. Nothing happens when nothing was begun. False (logged) when the
+    // module is malformed or an item does not link or generate.
+    bool FinishModule();
+
+    std::vector<std::pair<FunctionDef*, mir::TItem*>> fFunctions;
+    std::vector<std::pair<FunctionNode*, mir::TItem*>> fClosures;
+    std::vector<ClassDef*> fGatheredClasses;
+    std::vector<FunctionDef*> fGatheredFunctions;
+};
+
+}  // namespace orvekgen

@@ -1,0 +1,329 @@
+#include "orvek/codegen/EmitContext.h"
+
+#include "orvek/runtime/ScriptErrors.h"
+#include "orvek/semantic/Names.h"
+#include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/ScriptObject.h"
+
+namespace orvekgen {
+
+using mir::TCode;
+using mir::TOp;
+using mir::TOpKind;
+using mir::TType;
+
+EmitContext::EmitContext() : fContext(&MirContext()) {}
+
+void EmitContext::Attach(mir::TItem* function, const bpType& returnType, std::vector<int32_t> argumentRegs,
+                         bool hasThis, int32_t stackReturnReg, EmitQueue* queue) {
+    fFunction = function;
+    fReturnType = returnType;
+    fArgumentRegs = std::move(argumentRegs);
+    fHasThis = hasThis;
+    fStackReturnReg = stackReturnReg;
+    fQueue = queue;
+    fRegisterCounter = int32_t(function->fFunc->fRegs.size());
+}
+
+void EmitContext::Append(TCode code, std::vector<TOp> ops) {
+    fContext->Append(fFunction, fContext->NewInsn(code, std::move(ops)));
+}
+
+int32_t EmitContext::NewTemp(TType type, const char* prefix, bool blockScoped) {
+    const int32_t depth = blockScoped ? fBlockDepth - 1 : fStatementDepth;
+    if (type == TType::I64) {
+        for (TPoolEntry& entry : fPool) {
+            if (!entry.fFree) continue;
+            entry.fFree = false;
+            entry.fBlockScoped = blockScoped;
+            entry.fDepth = depth;
+            return entry.fReg;
+        }
+        const int32_t reg = int32_t(fContext->NewReg(fFunction, TType::I64, "r" + std::to_string(fRegisterCounter)));
+        fRegisterCounter = reg;
+        fPool.push_back({reg, depth, blockScoped, false});
+        return reg;
+    }
+    // Real registers are never pooled.
+    const int32_t reg = int32_t(fContext->NewReg(fFunction, type, prefix + std::to_string(fRegisterCounter)));
+    fRegisterCounter = reg;
+    return reg;
+}
+
+int32_t EmitContext::AllocFrameSlot(int32_t size, const TOp& release, bool statementScoped) {
+    // Slots cover whole 4-byte units, so neighbours never share one.
+    const int32_t n = (size + 3) & ~3;
+    if (!fFrameMade) {
+        fFrameReg = int32_t(fContext->NewReg(fFunction, TType::I64, "fp" + std::to_string(fRegisterCounter)));
+        fRegisterCounter = fFrameReg;
+        fFrameAlloc = fContext->NewInsn(TCode::Alloca, {mir::RegOp(uint32_t(fFrameReg)), mir::IntOp(n)});
+        fContext->InsertBefore(fFunction, fFunction->fFunc->fFirst, fFrameAlloc);
+        fFrameMade = true;
+    }
+    const int32_t units = n / 4;
+    int32_t offset = -1;
+    int32_t run = 0;
+    for (int32_t unit = fFrameSize / 4 - 1; unit >= 0 && units > 0; --unit) {
+        if (!fFreeMap[size_t(unit)]) {
+            run = 0;
+            continue;
+        }
+        if (++run >= units) {
+            offset = unit * 4;
+            break;
+        }
+    }
+    if (offset >= 0) {
+        for (int32_t unit = offset / 4; unit < offset / 4 + units; ++unit) fFreeMap[size_t(unit)] = false;
+    } else {
+        offset = fFrameSize;
+        fFreeMap.insert(fFreeMap.end(), size_t(units), false);
+        fFrameSize += n;
+        fFrameAlloc->fOps[1] = mir::IntOp(fFrameSize);
+    }
+    fFrameSlots.push_back({offset, n, release, statementScoped ? fStatementDepth : fBlockDepth, -1, statementScoped});
+    return offset;
+}
+
+TOp EmitContext::MakeValueSlot(const bpType& type, int32_t destination, const char* prefix, bool noRelease,
+                               bool blockScoped, bool weak) {
+    if (type.kind == kTypeVoid) return TOp();
+    if (destination >= 0) return mir::RegOp(uint32_t(destination));
+    if (!type.IsInlineAggregate() || type.isRef) {
+        const int32_t reg = NewTemp(RegMirType(type.kind, type.isRef), prefix ? prefix : "funcret", blockScoped);
+        const bool counted = type.kind == kTypeClass || type.kind == kTypeArray || type.kind == kTypeClosure;
+        if (counted && !type.isRef && !noRelease)
+            fPendingReleases.push_back(
+                {mir::RegOp(uint32_t(reg)), blockScoped ? fBlockDepth : fStatementDepth, !blockScoped, weak});
+        return mir::RegOp(uint32_t(reg));
+    }
+    const int32_t reg = NewTemp(TType::I64, prefix ? prefix : "stackret", blockScoped);
+    if (noRelease) return mir::RegOp(uint32_t(reg));
+    const TOp release = ReleaseRoutineOperand(type, false, false);
+    const int32_t offset = AllocFrameSlot(type.SizeOf(), release, !blockScoped);
+    if (release.fKind != TOpKind::None) fFrameSlots.back().fAddressReg = reg;
+    Append(TCode::Add, {mir::RegOp(uint32_t(reg)), mir::RegOp(uint32_t(fFrameReg)), mir::IntOp(offset)});
+    return mir::RegOp(uint32_t(reg));
+}
+
+namespace {
+
+// The memory type and move of a kind; false for kinds built in place.
+bool MemoryOf(uint8_t kind, TType& type, TCode& move) {
+    switch (kind) {
+    case kTypeBool:
+    case kTypeInt:
+    case kTypeChar:
+    case kTypeEnum: type = TType::I32, move = TCode::Mov; return true;
+    case kTypeFloat: type = TType::F, move = TCode::FMov; return true;
+    case kTypeDouble: type = TType::D, move = TCode::DMov; return true;
+    case kTypeByte: type = TType::I8, move = TCode::Mov; return true;
+    case kTypeLong:
+    case kTypeClass:
+    case kTypeArray:
+    case kTypeFuncPtr:
+    case kTypeMemFuncPtr:
+    case kTypeClosure:
+    case kTypeType:
+    case kTypeIntPtr: type = TType::I64, move = TCode::Mov; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void EmitContext::LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const TOp& destination) {
+    TType type;
+    TCode move;
+    if (!MemoryOf(kind, type, move)) return;
+    Append(move, {destination, mir::MemOp(type, displacement, uint32_t(base))});
+}
+
+void EmitContext::StoreByKind(uint8_t kind, int32_t base, int64_t displacement, const TOp& value) {
+    TType type;
+    TCode move;
+    if (!MemoryOf(kind, type, move)) return;
+    Append(move, {mir::MemOp(type, displacement, uint32_t(base)), value});
+}
+
+int32_t EmitContext::StaticAddress(const VariableDef& field) {
+    ClassDef* owner = field.owner;
+    if (fQueue && owner) fQueue->GatherClass(owner);
+    const int32_t tmp = NewTemp(TType::I64, "tmp", false);
+    const std::string name = owner ? StaticStorageName(*owner) : std::string("::__s");
+    mir::TItem* storage = owner ? StaticStorageOf(owner) : nullptr;
+    TOp reference;
+    if (storage && storage->fModule != fContext->CurrentModule())
+        reference = ImportNative(name, storage->fBss.get());
+    else
+        reference = mir::RefOp(fContext->NewForward(name));
+    Append(TCode::Add, {mir::RegOp(uint32_t(tmp)), reference, mir::IntOp(field.offset)});
+    return tmp;
+}
+
+TOp EmitContext::ReleaseRoutineOperand(const bpType& type, bool includeRefs, bool weak) {
+    switch (type.kind) {
+    case kTypeString: return ImportNative("string::CleanUp", type.ReleaseFunction(false, false));
+    case kTypeClass:
+    case kTypeArray:
+        if (type.isRef && !includeRefs) return TOp();
+        if (weak) return ImportNative("StructWeakDeref", reinterpret_cast<void*>(&ScriptObjectWeakRelease));
+        return ImportNative("StructDeref", reinterpret_cast<void*>(&ScriptObjectRelease));
+    case kTypeStruct: {
+        // A struct whose destructor is not published yet gets no clean-up.
+        void* routine = type.ReleaseFunction(false, false);
+        if (!routine || !type.classDef) return TOp();
+        return ImportNative(std::string(NameOfId(type.classDef->name)) + "::CleanUp", routine);
+    }
+    case kTypeClosure:
+        if (type.isRef && !includeRefs) return TOp();
+        return ImportNative("ScopeFuncDeref", reinterpret_cast<void*>(&ReleaseClosure));
+    default: return TOp();
+    }
+}
+
+void EmitContext::WholeObject(int32_t tmp, const TOp& value) {
+    const TOp t = mir::RegOp(uint32_t(tmp));
+    Append(TCode::Mov, {t, mir::MemOp(TType::I64, 0, value.fReg)});
+    Append(TCode::Mov, {t, mir::MemOp(TType::I64, -8, uint32_t(tmp))});
+    Append(TCode::Sub, {t, value, mir::MemOp(TType::I32, 4, uint32_t(tmp))});
+}
+
+void EmitContext::AddRef(const TOp& value, bool weak) {
+    if (value.fKind == TOpKind::Reg) {
+        for (size_t i = 0; i < fPendingReleases.size(); ++i) {
+            const TPendingRelease& pending = fPendingReleases[i];
+            if (pending.fValue.fKind != TOpKind::Reg || pending.fValue.fReg != value.fReg) continue;
+            if (pending.fStatementScoped) {
+                fPendingReleases.erase(fPendingReleases.begin() + std::ptrdiff_t(i));
+                return;
+            }
+            break;
+        }
+    }
+    if (value.fKind == TOpKind::Int && value.fInt == 0) return;
+    TOp object = value;
+    if (value.fKind != TOpKind::Reg) {
+        object = mir::RegOp(uint32_t(NewTemp(TType::I64, "incref", false)));
+        Append(TCode::Mov, {object, value});
+    }
+    const int32_t t1 = NewTemp(TType::I64, "incref", false);
+    const int32_t t2 = NewTemp(TType::I64, "refcount", false);
+    mir::TInsn* skip = fContext->NewLabel();
+    Append(TCode::BF, {mir::LabelOp(skip), object});
+    WholeObject(t1, object);
+    const TOp count = mir::MemOp(TType::I64, 8, uint32_t(t1));
+    Append(TCode::Add, {mir::RegOp(uint32_t(t2)), count, mir::IntOp(weak ? 0x10000 : 1)});
+    Append(TCode::Mov, {count, mir::RegOp(uint32_t(t2))});
+    fContext->Append(fFunction, skip);
+}
+
+void EmitContext::EmitWeakRefCheck(const TOp& value) {
+    if (value.fKind == TOpKind::Int && value.fInt == 0) return;
+    if (value.fKind != TOpKind::Reg) return;
+    const int32_t t1 = NewTemp(TType::I64, "incref", false);
+    const int32_t t2 = NewTemp(TType::I64, "refcount", false);
+    mir::TInsn* keep = fContext->NewLabel();
+    Append(TCode::BF, {mir::LabelOp(keep), value});
+    WholeObject(t1, value);
+    Append(TCode::And, {mir::RegOp(uint32_t(t2)), mir::MemOp(TType::I64, 8, uint32_t(t1)), mir::IntOp(0xFFFF)});
+    Append(TCode::BNe, {mir::LabelOp(keep), mir::RegOp(uint32_t(t2)), mir::IntOp(0)});
+    Append(TCode::Mov, {value, mir::IntOp(0)});
+    fContext->Append(fFunction, keep);
+}
+
+void EmitContext::EmitNullCheck(const TOp& value) {
+    if (fHasThis && !fArgumentRegs.empty() && value.fKind == TOpKind::Reg &&
+        int32_t(value.fReg) == fArgumentRegs.front())
+        return;
+    mir::TInsn* ok = fContext->NewLabel();
+    Append(TCode::BNe, {mir::LabelOp(ok), value, mir::IntOp(0)});
+    Append(TCode::Call, {GetProto(TType::Undef, {}, false),
+                         ImportNative("nullcheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseNullCheckFail))});
+    fContext->Append(fFunction, ok);
+}
+
+void EmitContext::EmitRangeCheck(const TOp& index, int32_t arrayReg) {
+    mir::TInsn* ok = fContext->NewLabel();
+    Append(TCode::UBLt, {mir::LabelOp(ok), index, mir::MemOp(TType::I64, 16, uint32_t(arrayReg))});
+    Append(TCode::Call, {GetProto(TType::Undef, {}, false),
+                         ImportNative("rangecheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseRangeCheckFail))});
+    fContext->Append(fFunction, ok);
+}
+
+bool EmitContext::RegisterInUse(int32_t reg) const {
+    for (const TFrameSlot& slot : fFrameSlots)
+        if (slot.fAddressReg == reg) return true;
+    for (const TPendingRelease& pending : fPendingReleases)
+        if (pending.fValue.fKind == TOpKind::Reg && int32_t(pending.fValue.fReg) == reg) return true;
+    return false;
+}
+
+void EmitContext::ReleaseSlot(const TFrameSlot& slot) {
+    if (slot.fRelease.fKind == TOpKind::None) return;
+    int32_t reg = slot.fAddressReg;
+    const bool borrowed = reg < 0;
+    if (borrowed) reg = NewTemp(TType::I64, "r", false);
+    Append(TCode::Add, {mir::RegOp(uint32_t(reg)), mir::RegOp(uint32_t(fFrameReg)), mir::IntOp(slot.fOffset)});
+    Append(TCode::Call, {GetProto(TType::Undef, {TType::P}, false), slot.fRelease, mir::RegOp(uint32_t(reg))});
+    if (borrowed) {
+        for (TPoolEntry& entry : fPool)
+            if (entry.fReg == reg) entry.fFree = true;
+    }
+}
+
+void EmitContext::ReleasePending(const TPendingRelease& pending) {
+    const TOp routine = pending.fWeak
+                            ? ImportNative("StructWeakDeref", reinterpret_cast<void*>(&ScriptObjectWeakRelease))
+                            : ImportNative("StructDeref", reinterpret_cast<void*>(&ScriptObjectRelease));
+    Append(TCode::Call, {GetProto(TType::Undef, {TType::P}, false), routine, pending.fValue});
+}
+
+void EmitContext::FreeSlotBytes(const TFrameSlot& slot) {
+    for (int32_t unit = slot.fOffset / 4; unit < (slot.fOffset + slot.fSize) / 4; ++unit) fFreeMap[size_t(unit)] = true;
+}
+
+void EmitContext::CloseScope(bool statementScoped, int32_t depth) {
+    for (size_t i = 0; i < fFrameSlots.size();) {
+        const TFrameSlot slot = fFrameSlots[i];
+        if (slot.fStatementScoped != statementScoped || slot.fDepth <= depth) {
+            ++i;
+            continue;
+        }
+        ReleaseSlot(slot);
+        FreeSlotBytes(slot);
+        fFrameSlots.erase(fFrameSlots.begin() + std::ptrdiff_t(i));
+    }
+    for (size_t i = 0; i < fPendingReleases.size();) {
+        const TPendingRelease pending = fPendingReleases[i];
+        if (pending.fStatementScoped != statementScoped || pending.fDepth <= depth) {
+            ++i;
+            continue;
+        }
+        ReleasePending(pending);
+        fPendingReleases.erase(fPendingReleases.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void EmitContext::EndStatement() {
+    --fStatementDepth;
+    for (TPoolEntry& entry : fPool)
+        if (!entry.fBlockScoped && entry.fDepth > fStatementDepth && !RegisterInUse(entry.fReg)) entry.fFree = true;
+    CloseScope(true, fStatementDepth);
+}
+
+void EmitContext::EndBlock() {
+    --fBlockDepth;
+    CloseScope(false, fBlockDepth);
+    for (TPoolEntry& entry : fPool)
+        if (entry.fBlockScoped && entry.fDepth > fBlockDepth && !RegisterInUse(entry.fReg)) entry.fFree = true;
+}
+
+void EmitContext::EndFunctionScope() {
+    // Every return point releases everything; the entries stay for the
+    // other return points.
+    for (const TFrameSlot& slot : fFrameSlots) ReleaseSlot(slot);
+    for (const TPendingRelease& pending : fPendingReleases) ReleasePending(pending);
+}
+
+}  // namespace orvekgen

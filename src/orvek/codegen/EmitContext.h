@@ -1,0 +1,155 @@
+#pragma once
+// The state of emitting one function: the value the last expression left,
+// registers (64-bit temporaries pooled and reused at statement and block
+// ends), the frame of inline aggregates (strings, structs, ranges) as one
+// stack allocation whose size follows the largest extent used, and what must
+// be released when a statement, a block or the function ends.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvek/codegen/CodeGen.h"
+#include "orvek/semantic/Types.h"
+
+class FieldDef;
+class INode;
+class VariableDef;
+
+namespace orvekgen {
+
+class EmitContext {
+public:
+    struct TFrameSlot {
+        int32_t fOffset = 0;
+        int32_t fSize = 0;
+        mir::TOp fRelease;  // kind None when the content needs no release
+        int32_t fDepth = 0;
+        int32_t fAddressReg = -1;
+        bool fStatementScoped = false;
+    };
+    struct TPendingRelease {
+        mir::TOp fValue;
+        int32_t fDepth = 0;
+        bool fStatementScoped = false;
+        bool fWeak = false;
+    };
+    struct TPoolEntry {
+        int32_t fReg = 0;
+        int32_t fDepth = 0;
+        bool fBlockScoped = false;
+        bool fFree = false;
+    };
+
+    // The first context of the process starts the kit.
+    EmitContext();
+
+    // Binds the context to a function of the form whose arguments are its
+    // first registers (what beginning a function body does).
+    void Attach(mir::TItem* function, const bpType& returnType, std::vector<int32_t> argumentRegs, bool hasThis,
+                int32_t stackReturnReg, EmitQueue* queue);
+
+    int32_t NewTemp(mir::TType type, const char* prefix, bool blockScoped);
+    int32_t AllocFrameSlot(int32_t size, const mir::TOp& release, bool statementScoped);
+    mir::TOp MakeValueSlot(const bpType& type, int32_t destination, const char* prefix, bool noRelease,
+                           bool blockScoped, bool weak);
+    void LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& destination);
+    void StoreByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& value);
+    int32_t StaticAddress(const VariableDef& field);
+
+    void EndStatement();
+    void EndBlock();
+    void EndFunctionScope();
+
+    // The release routine for values of the type, or an empty operand.
+    mir::TOp ReleaseRoutineOperand(const bpType& type, bool includeRefs, bool weak);
+
+    // Reference counting and checks of generated code. A counted object
+    // starts with its table pointer (whose slot -1 holds the record giving
+    // the table's offset in the whole object) and a 64-bit count word: strong
+    // references in the low 16 bits, each weak one adding 0x10000.
+    //
+    // Adds a strong or weak reference, or takes over the value's pending
+    // release of this statement; nothing for the null constant.
+    void AddRef(const mir::TOp& value, bool weak);
+    // Turns a weak reference whose object has no strong reference into null.
+    void EmitWeakRefCheck(const mir::TOp& value);
+    // Stops the script with "nullcheck fail" on null (never for the receiver).
+    void EmitNullCheck(const mir::TOp& value);
+    // Stops the script with "rangecheck fail" unless index < length, compared
+    // unsigned so that a negative index fails too.
+    void EmitRangeCheck(const mir::TOp& index, int32_t arrayReg);
+
+    void Append(mir::TCode code, std::vector<mir::TOp> ops);
+
+    // Calls and creation.
+    //
+    // What a call of the definition (a function, a function-pointer
+    // variable, a property, an interface method or property) names: a
+    // table slot read through the receiver for virtual and interface
+    // members, the function itself (or a forward under its name), or an
+    // import of a native. Empty for anything else.
+    mir::TOp CalleeOperand(INode* definition, int32_t receiverReg);
+    // The getter's or setter's callee into the value operand.
+    void AccessorOperand(const FieldDef& property, int32_t receiverReg, bool setter);
+    // Operands: [prototype slot, callee, result?, receiver, stack return?, arguments...].
+    void EmitCallBySignature(const bpType& signature, std::vector<mir::TOp> operands);
+    void EmitCall(const mir::TOp& proto, std::vector<mir::TOp> operands);
+    // Moves the class reference in the value operand to the target interface
+    // it implements (null stays null).
+    void ToInterface(const bpType& source, const bpType* target, bool copy);
+    // The type's default in the value operand, or built at the destination.
+    void EmitDefaultValue(const bpType& type, int32_t destination);
+    // new T[count]: header, zeroed elements, aggregates built in place.
+    void EmitNewArray(ClassDef* arrayClass, const mir::TOp& count, int32_t destination);
+    // new C(arguments) with the constructor overload resolution chose; the
+    // arguments are already emitted.
+    void EmitNewObject(ClassDef* cls, FunctionDef* constructor, const std::vector<mir::TOp>& arguments,
+                       int32_t destination, bool useReceiver, const bpType* expected);
+
+    // A register variable passed to a ref parameter lives in a frame slot
+    // during the call and is read back afterwards.
+    struct TRefWriteBack {
+        int32_t fAddressReg = -1;
+        int32_t fOffset = 0;
+        int32_t fVariableReg = -1;
+        uint8_t fKind = 0;
+    };
+    std::vector<TRefWriteBack> fRefWriteBacks;
+
+    // Scope depths, raised by the block and branch emitters.
+    int32_t fBlockDepth = 0;
+    int32_t fStatementDepth = 0;
+
+    mir::TContext* fContext = nullptr;
+    mir::TOp fValue;
+    bool fFresh = false;
+    mir::TItem* fFunction = nullptr;
+    int32_t fRegisterCounter = 0;
+    int32_t fFrameSize = 0;
+    bool fFrameMade = false;
+    int32_t fFrameReg = -1;
+    mir::TInsn* fFrameAlloc = nullptr;
+    int32_t fStackReturnReg = -1;
+    bool fHasThis = false;
+    std::vector<int32_t> fArgumentRegs;
+    EmitQueue* fQueue = nullptr;
+    std::vector<TFrameSlot> fFrameSlots;
+    std::vector<TPendingRelease> fPendingReleases;
+    std::vector<bool> fFreeMap;  // one per 4 bytes of frame; true = free
+    bpType fReturnType;
+    std::vector<TPoolEntry> fPool;
+
+private:
+    void ReloadRefVariables(const std::vector<mir::TOp>& operands);
+    // tmp := the whole object of the (non-null) reference in value.
+    void WholeObject(int32_t tmp, const mir::TOp& value);
+    bool RegisterInUse(int32_t reg) const;
+    void ReleaseSlot(const TFrameSlot& slot);
+    void ReleasePending(const TPendingRelease& pending);
+    void FreeSlotBytes(const TFrameSlot& slot);
+    // Releases and removes the slots and pending releases of that scope kind
+    // deeper than depth.
+    void CloseScope(bool statementScoped, int32_t depth);
+};
+
+}  // namespace orvekgen

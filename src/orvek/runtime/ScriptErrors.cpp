@@ -1,0 +1,239 @@
+#include "orvek/runtime/ScriptErrors.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <algorithm>
+
+#include "base/Log.h"
+#include "orvek/codegen/CodeGen.h"
+#include "platform/mir/Mir.h"
+#include "orvek/semantic/Names.h"
+#include "orvek/semantic/Nodes.h"
+
+namespace orvekrt {
+
+namespace {
+
+struct TTrapState {
+    int fDepth = -1;
+    std::jmp_buf fBuffers[kMaxTrapDepth];
+    const void* fScanStart = nullptr;
+    // The trap depth at which each active native guard was entered.
+    std::vector<int> fGuards;
+};
+
+thread_local TTrapState tTrap;
+
+std::vector<TFunctionRecord>& Table() {
+    static std::vector<TFunctionRecord>* table = new std::vector<TFunctionRecord>;
+    return *table;
+}
+
+const TFunctionRecord* RecordOf(uintptr_t address) {
+    const std::vector<TFunctionRecord>& table = Table();
+    if (table.empty()) return nullptr;
+    auto it = std::lower_bound(table.begin(), table.end(), address,
+                               [](const TFunctionRecord& r, uintptr_t a) { return uintptr_t(r.fStart) < a; });
+    if (it == table.end() || uintptr_t(it->fStart) > address) {
+        if (it == table.begin()) return nullptr;
+        --it;
+    }
+    const uintptr_t start = uintptr_t(it->fStart);
+    return start < address && address < start + it->fLength ? &*it : nullptr;
+}
+
+// The scan reads every word of the stack between two frames, redzones of
+// instrumented builds included: the read itself is left uninstrumented.
+__attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uintptr_t* at) { return *at; }
+
+[[noreturn]] void Leave() {
+    TTrapState& trap = tTrap;
+    if (!trap.fGuards.empty() && trap.fGuards.back() == trap.fDepth) throw TScriptFailure("script failure");
+    detail::JumpToTrap();
+}
+
+[[noreturn]] void Raise(const std::string& line) {
+    LogMessageUTF8Arg(0, L"%s", line.c_str());
+    LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
+    Leave();
+}
+
+}  // namespace
+
+void detail::JumpToTrap() {
+    TTrapState& trap = tTrap;
+    if (trap.fDepth < 0 || trap.fDepth >= kMaxTrapDepth) {
+        // No recovery point to return to: jumping would land in a frame that
+        // has returned already.
+        LogMessage(0, L"Orvek: a runtime error outside any script call; given to the caller");
+        throw TScriptFailure("runtime error outside any script call");
+    }
+    std::longjmp(trap.fBuffers[trap.fDepth], 1);
+}
+
+detail::TGuardMark::TGuardMark() { tTrap.fGuards.push_back(tTrap.fDepth); }
+
+detail::TGuardMark::~TGuardMark() { tTrap.fGuards.pop_back(); }
+
+void AddFunctionRecord(TFunctionRecord record) { Table().push_back(std::move(record)); }
+
+void SortFunctionAddressTable() {
+    std::stable_sort(Table().begin(), Table().end(), [](const TFunctionRecord& a, const TFunctionRecord& b) {
+        return uintptr_t(a.fStart) < uintptr_t(b.fStart);
+    });
+}
+
+void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int32_t>> lines) {
+    for (TFunctionRecord& record : Table())
+        if (record.fStart == codeStart) record.fLines = lines;
+}
+
+size_t FunctionRecordCount() { return Table().size(); }
+
+void RaiseFail(const char* message) { Raise(std::string("fail: ") + (message ? message : "")); }
+
+void RaiseNullCheckFail() { Raise("nullcheck fail"); }
+
+void RaiseRangeCheckFail() { Raise("rangecheck fail"); }
+
+__attribute__((noinline)) std::string FormatStackTrace() {
+    std::string text;
+    if (!tTrap.fScanStart) return text;
+    // Return addresses sit in aligned words.
+    const uintptr_t* p = reinterpret_cast<const uintptr_t*>(uintptr_t(tTrap.fScanStart) & ~uintptr_t(7));
+    volatile uintptr_t here = 0;
+    const uintptr_t* end = const_cast<const uintptr_t*>(&here);
+    for (; p > end; --p) {
+        const uintptr_t address = StackWord(p);
+        const TFunctionRecord* record = RecordOf(address);
+        if (!record) continue;
+        const uint32_t offset = uint32_t(address - uintptr_t(record->fStart));
+        int32_t line = -1;
+        uint32_t rest = 0;
+        for (const auto& [at, sourceLine] : record->fLines) {
+            if (at > offset) break;
+            line = sourceLine;
+            rest = offset - at;
+        }
+        const char* className = record->fClass ? NameOfId(record->fClass->name) : "";
+        std::string name;
+        if (record->fFunction && record->fFunction->kind == kNodeFunctionDef)
+            name = std::string(className) + "::" + NameOfId(static_cast<const FunctionDef*>(record->fFunction)->name);
+        else if (record->fFunction && record->fFunction->kind == kNodeFunction)
+            name = std::string(className) + "::<anonymous>";
+        char tail[64];
+        std::snprintf(tail, sizeof tail, "+0x%x line %d+%x\n", offset, line, rest);
+        text += name + tail;
+    }
+    return text;
+}
+
+int TrapDepth() { return tTrap.fDepth; }
+
+uint64_t TrapCall(uint64_t (*entry)(void* data), void* data) {
+    TTrapState& trap = tTrap;
+    if (trap.fDepth + 1 >= kMaxTrapDepth) {
+        LogMessage(0, L"Orvek: script calls nested more than %d deep; call refused", kMaxTrapDepth);
+        return 0;
+    }
+    const int depth = ++trap.fDepth;
+    if (setjmp(trap.fBuffers[depth]) == 0) {
+        volatile int marker = 0;
+        trap.fScanStart = const_cast<const int*>(&marker);
+        const uint64_t result = entry(data);
+        --tTrap.fDepth;
+        return result;
+    }
+    // Back from a raise: whatever the abandoned frames held is gone with them.
+    TTrapState& back = tTrap;
+    back.fDepth = depth - 1;
+    while (!back.fGuards.empty() && back.fGuards.back() >= depth) back.fGuards.pop_back();
+    return 0;
+}
+
+namespace {
+
+struct TCall {
+    void* fEntry;
+    void* fPointer;
+    uint64_t fValue;
+    int fForm;
+};
+
+uint64_t RunCall(void* data) {
+    const TCall& call = *static_cast<const TCall*>(data);
+    switch (call.fForm) {
+    case 0: return reinterpret_cast<uint64_t (*)()>(call.fEntry)();
+    case 1: return reinterpret_cast<uint64_t (*)(void*, uint64_t)>(call.fEntry)(call.fPointer, call.fValue), 0;
+    case 2:
+        return reinterpret_cast<uint64_t (*)(void*, uint32_t)>(call.fEntry)(call.fPointer, uint32_t(call.fValue)), 0;
+    default: return reinterpret_cast<uint64_t (*)(void*, void*)>(call.fEntry)(nullptr, call.fPointer);
+    }
+}
+
+uint64_t Call(void* entry, void* pointer, uint64_t value, int form) {
+    if (!entry) {
+        LogMessage(0, L"Orvek: a call of a function without compiled code; refused");
+        return 0;
+    }
+    TCall call{entry, pointer, value, form};
+    return TrapCall(&RunCall, &call);
+}
+
+void* AllocatingEntry(const FunctionDef& function) {
+    const orvekgen::TCompiledCode* code = orvekgen::CompiledCodeOf(&function);
+    return code ? code->fAllocatingEntry : nullptr;
+}
+
+}  // namespace
+
+uint64_t CallStatic(const FunctionDef& function) { return Call(function.compiledCode, nullptr, 0, 0); }
+
+uint64_t CallPtrU64(const FunctionDef& function, void* pointer, uint64_t value) {
+    return Call(function.compiledCode, pointer, value, 1);
+}
+
+uint64_t CallPtrU32(const FunctionDef& function, void* pointer, uint32_t value) {
+    return Call(function.compiledCode, pointer, value, 2);
+}
+
+uint64_t CallNoArgs(const FunctionDef& function) { return Call(AllocatingEntry(function), nullptr, 0, 0); }
+
+uint64_t CallPtr(const FunctionDef& function, void* pointer) { return Call(AllocatingEntry(function), pointer, 0, 3); }
+
+namespace {
+
+struct TForeign {
+    const mir::TFunc* fFunc;
+    void* fEntry;
+    const uint64_t* fArgs;
+};
+
+uint64_t RunForeign(void* data) {
+    const TForeign& call = *static_cast<const TForeign*>(data);
+    uint64_t result = 0;
+    if (!orvekgen::MirContext().ForeignCall(call.fFunc->fResults, call.fFunc->fArgs, call.fEntry, call.fArgs, &result))
+        LogMessageUTF8Arg(0, L"Orvek: %s", orvekgen::MirContext().Error().c_str());
+    return result;
+}
+
+}  // namespace
+
+uint64_t CallWithArgs(const FunctionDef& function, int count, const uint64_t* args) {
+    const orvekgen::TCompiledCode* code = orvekgen::CompiledCodeOf(&function);
+    if (!code || !code->fAllocatingEntry || !code->fAllocatingItem) {
+        LogMessage(0, L"Orvek: a call of a constructor without compiled code; refused");
+        return 0;
+    }
+    const mir::TFunc& func = *code->fAllocatingItem->fFunc;
+    // A short argument array would be read past its end.
+    if (count < 0 || size_t(count) != func.fArgs.size()) {
+        LogMessage(0, L"Orvek: a constructor call with %d arguments where %d are taken; refused", count,
+                   int(func.fArgs.size()));
+        return 0;
+    }
+    TForeign call{&func, code->fAllocatingEntry, args};
+    return TrapCall(&RunForeign, &call);
+}
+
+}  // namespace orvekrt

@@ -1,0 +1,98 @@
+#pragma once
+// Runtime errors of compiled Orvek code. A failed null or range check, or a
+// native's explicit failure, logs its message and a stack trace of the script
+// functions on the stack, then leaves the script: control returns to the
+// innermost recovery point (the trap every call into compiled code is made
+// under), whose call answers 0 while the code around it goes on.
+//
+// Generated code has no unwind tables, so no C++ exception may cross it: the
+// checks jump straight back to the recovery point (only generated frames lie
+// between). A native that holds C++ objects runs its body under NativeGuard:
+// a raise inside it throws up to the guard, the objects' destructors run, and
+// the guard then jumps on. Recovery points nest at most kMaxTrapDepth deep;
+// a call past that is logged and refused (answers 0 without running), and a
+// raise with no recovery point is logged and thrown as TScriptFailure to the
+// C++ caller instead of jumping to a frame that has already returned. The
+// trap state belongs to each thread.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ClassDef;
+class FunctionDef;
+class INode;
+
+namespace orvekrt {
+
+constexpr int kMaxTrapDepth = 10;
+
+struct TScriptFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One generated function or closure: where its machine code lies and the
+// class that recorded it. Line entries {code offset, source line} ascend.
+struct TFunctionRecord {
+    std::vector<std::pair<uint32_t, int32_t>> fLines;
+    const ClassDef* fClass = nullptr;
+    const INode* fFunction = nullptr;  // a FunctionDef or a closure's FunctionNode
+    uint32_t fLength = 0;
+    const void* fStart = nullptr;
+};
+
+void AddFunctionRecord(TFunctionRecord record);
+// Orders the table by code start (after each generation).
+void SortFunctionAddressTable();
+size_t FunctionRecordCount();
+// Gives the record of the code starting there its line table.
+void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int32_t>> lines);
+
+[[noreturn]] void RaiseFail(const char* message);
+[[noreturn]] void RaiseNullCheckFail();
+[[noreturn]] void RaiseRangeCheckFail();
+
+// Every word between the innermost recovery point and here that is a return
+// address into generated code, as "Class::Name+0x1a line -1+0" lines.
+std::string FormatStackTrace();
+
+// -1 when no recovery point is active.
+int TrapDepth();
+
+// Calls entry(data) under a recovery point: its result, or 0 after a runtime
+// error or when the nesting limit refuses the call.
+uint64_t TrapCall(uint64_t (*entry)(void* data), void* data);
+
+namespace detail {
+struct TGuardMark {
+    TGuardMark();
+    ~TGuardMark();
+};
+[[noreturn]] void JumpToTrap();
+}  // namespace detail
+
+// Runs a native's body so that a raise inside it unwinds its C++ objects
+// before leaving the script.
+template <typename Body> auto NativeGuard(Body&& body) -> decltype(body()) {
+    {
+        detail::TGuardMark mark;
+        try {
+            return body();
+        } catch (const TScriptFailure&) {
+        }
+    }
+    detail::JumpToTrap();
+}
+
+// The calls into compiled code, each under a recovery point.
+uint64_t CallStatic(const FunctionDef& function);
+uint64_t CallPtrU64(const FunctionDef& function, void* pointer, uint64_t value);
+uint64_t CallPtrU32(const FunctionDef& function, void* pointer, uint32_t value);
+uint64_t CallNoArgs(const FunctionDef& function);
+uint64_t CallPtr(const FunctionDef& function, void* pointer);
+// count arguments, one 8-byte slot each, converted by the allocating
+// wrapper's argument types; a count other than the wrapper's is refused.
+uint64_t CallWithArgs(const FunctionDef& function, int count, const uint64_t* args);
+
+}  // namespace orvekrt
