@@ -1,5 +1,6 @@
-// The text box without a font: every character is 8 pixels wide and a line
-// 16 high, so layout, hit tests and editing have exact expected values.
+// The text box on a font that is not open: every character is 8 pixels wide
+// and a line 16 high, so layout, hit tests and editing have exact expected
+// values whichever fonts other tests of the process have opened.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "gui/GuiTestSupport.h"
 #include "gui/widgets/TextBox.h"
+#include "render/fonts/FreetypeFont.h"
 
 namespace {
 
@@ -64,6 +66,9 @@ protected:
         box = new TextBox();
         box->SetRect({0, 0, 400, 160});
         root->AddChild(box);
+        // The style resolves once; the font it chose is replaced for good.
+        box->CssSkinnedObject::ApplyStyle();
+        box->font = &closedFont;
     }
     void TearDown() override {
         root.reset();
@@ -74,6 +79,7 @@ protected:
         box->carets[0] = {caret, start, end, 0};
     }
 
+    TFreetypeFont closedFont;
     std::unique_ptr<BaseContainer> root;
     TextBox* box = nullptr;
 };
@@ -102,6 +108,7 @@ TEST_F(TextBoxTest, LaysOutLogicalAndDisplayLines) {
     };
     for (const Case& c : cases) {
         TextBox fresh;
+        fresh.font = &closedFont;
         fresh.SetRect({0, 0, c.width, 100});
         if (c.wrap) fresh.EnableWrap();
         fresh.SetText(c.text);
