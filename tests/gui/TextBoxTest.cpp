@@ -476,6 +476,22 @@ TEST_F(TextBoxTest, DrawsLinesHintCaretAndSelection) {
     EXPECT_EQ(selection[0].alpha, box->selectionOpacity);
 }
 
+TEST_F(TextBoxTest, SelectionColourComesFromTheSelectionStyle) {
+    UseSheet("textbox selection { color: #102030; opacity: 0.25; }");
+    TextBox* styled = new TextBox();
+    root->AddChild(styled);
+    styled->ApplyStyle();
+    EXPECT_EQ(styled->selectionColour, 0x302010u);
+    EXPECT_EQ(styled->selectionOpacity, 0.25f);
+    // A style without the two values keeps the defaults.
+    UseSheet("textbox { padding: 2px; }");
+    TextBox* plain = new TextBox();
+    root->AddChild(plain);
+    plain->ApplyStyle();
+    EXPECT_EQ(plain->selectionColour, TextBox().selectionColour);
+    EXPECT_EQ(plain->selectionOpacity, 0.5f);
+}
+
 TEST_F(TextBoxTest, SizesAndMarks) {
     box->SetWidthHint(120);
     box->UpdateMinSize();

@@ -78,10 +78,8 @@ void Dialog::LayoutContent() {
 
 void Dialog::ApplyStyle() {
     CssSkinnedObject::ApplyStyle();
-    titleBar.SetParent(this);
-    titleBar.CssSkinnedObject::ApplyStyle();
-    closeStyle.SetParent(this);
-    closeStyle.CssSkinnedObject::ApplyStyle();
+    titleBar.ApplyUnder(this);
+    closeStyle.ApplyUnder(this);
     if (titleBar.componentFace.height > 0) titleHeight = titleBar.componentFace.height;
     if (content->GetSizer()) {
         content->CssSkinnedObject::ApplyStyle();

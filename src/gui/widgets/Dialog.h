@@ -9,23 +9,10 @@
 
 #include "gui/Container.h"
 #include "gui/skin/SkinnedObject.h"
+#include "gui/widgets/ItemStyle.h"
 
 class Sizer;
 class CssContainer;
-
-class DialogTitle : public Component, public CssSkinnedObject {
-public:
-    DialogTitle() : Component("dialogtitle") {}
-    using Component::ApplyStyle;
-};
-
-// The close button is only a style: its face's placement properties give
-// the button's rectangle inside the dialog.
-class DialogCloseStyle : public Component, public CssSkinnedObject {
-public:
-    DialogCloseStyle() : Component("close") {}
-    using Component::ApplyStyle;
-};
 
 class Dialog : public Container, public CssSkinnedObject {
 public:
@@ -57,8 +44,9 @@ public:
     GuiRect CloseButtonRect();
     CssContainer* GetContent() const { return content; }
 
-    DialogTitle titleBar;
-    DialogCloseStyle closeStyle;
+    ItemStyle titleBar{"dialogtitle"};
+    // Its face's placement properties give the button's rectangle.
+    ItemStyle closeStyle{"close"};
     std::function<void(bool)> closeCallback;
     std::string title = "Dialog";
     float anchorX = 0, anchorY = 0;

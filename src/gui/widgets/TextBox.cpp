@@ -306,8 +306,18 @@ void TextBox::EnableWrap() {
     Relayout();
 }
 
+void TextBox::ApplySelectionStyle() {
+    selectionStyle.ApplyUnder(this);
+    if (!selectionStyle.IsStyled()) return;
+    const FaceStyle& face = selectionStyle.componentFace;
+    if (face.textColour != kUnsetColour) selectionColour = face.textColour & 0xFFFFFF;
+    for (const StyleProperty* property : selectionStyle.styleSet->lists[kStyleNormal])
+        if (property->id == kCssOpacity) selectionOpacity = face.opacity;
+}
+
 void TextBox::ApplyStyle() {
     CssSkinnedObject::ApplyStyle();
+    ApplySelectionStyle();
     if (wrap) Relayout();
 }
 
@@ -315,6 +325,7 @@ void TextBox::ReloadStyle() { CssSkinnedObject::ReloadStyle(); }
 
 void TextBox::UpdateMinSize() {
     CssSkinnedObject::ApplyStyle();
+    ApplySelectionStyle();
     if (minSizeFixed) return;
     const int32_t h = LineHeightPixels();
     if (!wrap) {

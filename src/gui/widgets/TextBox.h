@@ -12,6 +12,7 @@
 #include "base/Thread.h"
 #include "gui/Container.h"
 #include "gui/skin/SkinnedObject.h"
+#include "gui/widgets/ItemStyle.h"
 
 struct CaretState {
     uint64_t caret = 0, selectionStart = 0, selectionEnd = 0;
@@ -113,6 +114,9 @@ public:
     std::string text;
     std::string hintText;
     int32_t textLeft = 0;
+    // Copied from the "selection" style whenever the box's style is applied;
+    // these stand while the style sets neither.
+    ItemStyle selectionStyle{"selection"};
     uint32_t selectionColour = 0xFF9933;
     float selectionOpacity = 0.5f;
     std::vector<CaretState> carets;
@@ -137,6 +141,7 @@ protected:
     void CopySelection();
     void HandleCharacter(Event& event, wchar_t unit);
     void ContentOrigin(float& ox, float& oy) const;
+    void ApplySelectionStyle();
     // Byte offset in [start, start + length) under x pixels from the line's
     // left edge; past the last character the end of the line's text.
     uint64_t OffsetAtX(const DisplayLine& line, int32_t px) const;
