@@ -424,6 +424,14 @@ void TextBox::Insert(uint64_t at, const std::string& bytes) {
     OnTextEdit(int32_t(at), int32_t(bytes.size()));
 }
 
+void TextBox::ReplaceSelection(const std::string& bytes) {
+    CaretState& c = carets[0];
+    EraseSelection();
+    Insert(c.caret, bytes);
+    c.caret += bytes.size();
+    c.selectionStart = c.selectionEnd = c.caret;
+}
+
 void TextBox::CopySelection() {
     const CaretState& c = carets[0];
     const uint64_t start = std::min(c.selectionStart, c.selectionEnd);
@@ -471,15 +479,9 @@ void TextBox::HandleCharacter(Event& event, wchar_t unit) {
     } else if (unit == 13) {
         inserted = "\n";
     }
-    EraseSelection();
-    Insert(c.caret, inserted);
-    c.caret += inserted.size();
-    c.selectionStart = c.selectionEnd = c.caret;
-    Relayout();
+    ReplaceSelection(inserted);
     Invalidate();
-    TextChanged();
-    CaretMoved();
-    ScrollToCaret();
+    Edited();
 }
 
 bool TextBox::DispatchEvent(Event& event) {
@@ -615,10 +617,7 @@ bool TextBox::DispatchEvent(Event& event) {
                     SDL_free(clip);
                 }
                 pasted.erase(std::remove(pasted.begin(), pasted.end(), '\r'), pasted.end());
-                EraseSelection();
-                Insert(c.caret, pasted);
-                c.caret += pasted.size();
-                c.selectionStart = c.selectionEnd = c.caret;
+                ReplaceSelection(pasted);
                 Edited();
             }
         }

@@ -138,6 +138,8 @@ protected:
     // Removes the normalised selection of the first caret, reporting it.
     void EraseSelection();
     void Insert(uint64_t at, const std::string& bytes);
+    // The selection removed, bytes inserted at the caret, the caret after them.
+    void ReplaceSelection(const std::string& bytes);
     void CopySelection();
     void HandleCharacter(Event& event, wchar_t unit);
     void ContentOrigin(float& ox, float& oy) const;
