@@ -1,12 +1,17 @@
 // The GUI drawn for real on the headless Mesa context: the default skin, a
 // skinned container with two children, a hover fade read back from the
 // frames, clipping through the scissor and icons drawn by name.
+#include <GL/glew.h>
+
 #include "gui/Container.h"
 #include "gui/GuiPainter.h"
 #include "gui/Sizer.h"
 #include "gui/skin/CssSkin.h"
 #include "gui/skin/SkinnedObject.h"
+#include "gui/widgets/ColorPicker.h"
 #include "gui/widgets/CssContainer.h"
+#include "gui/widgets/Dialog.h"
+#include "gui/widgets/TextBox.h"
 #include "gui/GuiTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "render/fonts/FreetypeFont.h"
@@ -238,6 +243,50 @@ TEST_F(GuiDrawTest, PicturesStretchTileAndSplitIntoNinePatches) {
     EXPECT_TRUE(recording.Of("sprite").empty());
     EXPECT_EQ(recording.Of("fill").size(), 1u) << "the rest of the face is drawn";
     SetGuiPainter(nullptr);
+}
+
+TEST_F(GuiDrawTest, DialogWithTextBoxAndColourPickerDrawsWithoutGlErrors) {
+    auto* dialog = new Dialog();
+    dialog->SetTitle("Colours");
+    auto* sizer = new AlignSizer(0);
+    dialog->SetContentSizer(sizer);
+    auto* text = new TextBox();
+    text->EnableWrap();
+    sizer->Add(text);
+    root->AddPopup(dialog);
+    dialog->SetRect({0, 0, 64, 48});
+    dialog->ApplyStyle();
+    text->SetText("wrapped text in a dialog\nsecond line");
+    text->Focus();
+    text->carets[0] = {3, 0, 3, 0};
+
+    auto* picker = new ColorPicker();
+    picker->SetRect({4, 4, 30, 20});
+    root->AddChild(picker);
+    picker->SetColor(0x0000FF);
+    Event up(kEventLeftUp, nullptr);
+    picker->DispatchEvent(up);
+    ColorPickerPopup* popup = picker->GetPopup();
+    ASSERT_NE(popup, nullptr);
+    // The root keeps the popup inside the window: it is moved up and left,
+    // so window row 10 is the popup's row 192 and the hue bar starts at x 34.
+    ASSERT_EQ(popup->GetRect(), (GuiRect{float(kSurfaceWidth) - 230, float(kSurfaceHeight) - 230, 230, 230}));
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    Frame();
+    Frame();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Row 192 lies in the hue bar's last segment, from yellow down to red.
+    const RGBA bar = WindowPixel(44, 10);
+    EXPECT_GT(bar.r, 200);
+    EXPECT_LT(bar.g, 100);
+    EXPECT_LT(bar.b, 40);
+    // The square is near black that far down (value 0.04).
+    const RGBA square = WindowPixel(30, 10);
+    EXPECT_LT(square.r, 30);
+    // The popup's grey frame shows below the bars.
+    EXPECT_TRUE(Near(WindowPixel(44, 45), RGBA{0xCC, 0xCC, 0xCC, 255}));
 }
 
 }  // namespace
