@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "langservices/LuaFrontEnd.h"
+#include "langservices/LuaResolve.h"
+#include "langservices/LuaScopeTree.h"
+#include "langservices/LuaSourceScans.h"
 
 namespace {
 
@@ -69,7 +73,24 @@ int main(int argc, char** argv) {
 
     LuaFrontEnd front(text.str());
     front.Parse();
-    if (mode == "--tokens") PrintTokens(front);
+    if (mode == "--tokens") {
+        PrintTokens(front);
+    } else if (mode == "--scopes") {
+        std::unique_ptr<LScopeNode> root(BuildLuaScopeTree(front.Parse()));
+        ResolveLuaScopes(nullptr, root.get());
+        std::cout << DumpLuaScopes(root.get(), front.Tokens());
+    } else {
+        std::vector<std::string> modules;
+        ScanLuaCrossReferences(
+            text.str(),
+            [](const std::vector<LuaEntryStep>& path, size_t line, bool isWrite) {
+                std::string name;
+                for (const LuaEntryStep& step : path) name += (name.empty() ? "" : ".") + step.Name();
+                std::cout << line << ' ' << (isWrite ? "write " : "read ") << name << '\n';
+            },
+            modules);
+        for (const std::string& module : modules) std::cout << "require " << module << '\n';
+    }
     for (const LuaSyntaxError& error : front.Errors()) std::cerr << error.line << ": " << error.message << '\n';
     return front.Errors().empty() ? 0 : 1;
 }
