@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 #include <filesystem>
+#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,15 +14,18 @@ inline std::string ReadLuaFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Runs a command and returns what it printed on stdout and stderr.
-inline std::string RunCommand(const std::string& command) {
+// Runs a command and returns what it printed on stdout and stderr; its exit
+// code goes to *status (-1 when it did not exit normally).
+inline std::string RunCommand(const std::string& command, int* status = nullptr) {
     std::string out;
+    int raw = -1;
     if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
+        raw = pclose(pipe);
     }
+    if (status) *status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
 }
 
