@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "base/Utf8.h"
 
@@ -126,6 +127,25 @@ bool LuaFrontEnd::CheckNesting() {
     return true;
 }
 
+bool LuaFrontEnd::CheckTreeDepth() {
+    std::vector<std::pair<antlr4::tree::ParseTree*, size_t>> pending{{tree_, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > options_.maxTreeDepth) {
+            antlr4::Token* at = nullptr;
+            if (auto* rule = dynamic_cast<antlr4::ParserRuleContext*>(node)) at = rule->getStart();
+            errors_.push_back({LuaSyntaxError::EKind::Refused, at ? at->getLine() : 1,
+                               at ? at->getCharPositionInLine() : 0,
+                               "expression nested deeper than " + std::to_string(options_.maxTreeDepth) +
+                                   " levels; the text was not parsed"});
+            return false;
+        }
+        for (antlr4::tree::ParseTree* child : node->children) pending.push_back({child, depth + 1});
+    }
+    return true;
+}
+
 LuaParser::ChunkContext* LuaFrontEnd::Parse() {
     if (parsed_) return tree_;
     parsed_ = true;
@@ -136,6 +156,7 @@ LuaParser::ChunkContext* LuaFrontEnd::Parse() {
     parser_->addErrorListener(listener_.get());
     try {
         tree_ = parser_->chunk();
+        if (!CheckTreeDepth()) tree_ = nullptr;
     } catch (const RuleDepthExceeded&) {
         antlr4::Token* at = parser_->getCurrentToken();
         errors_.push_back({LuaSyntaxError::EKind::Refused, at->getLine(), at->getCharPositionInLine(),

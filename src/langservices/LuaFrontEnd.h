@@ -46,6 +46,11 @@ struct LuaParseOptions {
     // right-associative '..' and '^' nest without brackets); past it the
     // parse stops with an error instead of exhausting the stack.
     size_t maxRuleDepth = 1000;
+    // Deepest parse tree handed on. Left-associative operators loop in the
+    // parser but nest in the tree (a + b + c is ((a + b) + c)), so a long
+    // chain of them makes a deep tree without deep parsing; every walk of the
+    // tree recurses once per level.
+    size_t maxTreeDepth = 2000;
     // The runtime's console listener echoes every error to stderr as well.
     bool consoleErrors = false;
 };
@@ -71,6 +76,7 @@ private:
     class Listener;
     class GuardedParser;
     bool CheckNesting();
+    bool CheckTreeDepth();
 
     LuaParseOptions options_;
     std::unique_ptr<LuaInputStream> input_;

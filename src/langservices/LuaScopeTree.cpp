@@ -51,9 +51,18 @@ antlrcpp::Any LuaLangVisitor::visitChunk(LuaParser::ChunkContext* ctx) {
     return visitChildren(ctx);
 }
 
+namespace {
+// Longest index chain recorded. The parser reads a.b.c... in a loop, but the
+// chain nests one node per step and every walk of it recurses, so the steps
+// past this many are left out.
+constexpr size_t kMaxIndexChain = 500;
+}  // namespace
+
 LNode* LuaLangVisitor::IndexChain(LuaParser::Var_Context* var) {
     LNode* node = new LVarNode(SourceRange(var->NAME()), var->NAME()->getText());
+    size_t steps = 0;
     for (LuaParser::VarSuffixContext* suffix : var->varSuffix()) {
+        if (++steps > kMaxIndexChain) break;
         if (suffix->nameAndArgs().empty()) {
             LuaParser::ExpContext* key = suffix->exp();
             if (suffix->NAME()) {
@@ -177,7 +186,9 @@ antlrcpp::Any LuaLangVisitor::visitEDefFunc(LuaParser::EDefFuncContext* ctx) {
     // function a.b:c() declares the global a and indexes it with b and c.
     if (ctx->funcname() && !ctx->funcname()->NAME().empty()) {
         LNode* chain = nullptr;
+        size_t steps = 0;
         for (antlr4::tree::TerminalNode* name : ctx->funcname()->NAME()) {
+            if (++steps > kMaxIndexChain + 1) break;
             if (!chain)
                 chain = new LVarDefNode(SourceRange(name), name->getText(), 0);
             else

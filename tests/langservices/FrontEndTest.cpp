@@ -188,6 +188,8 @@ TEST(LuaParser, DeepNestingStopsWithAClearError) {
         "x = " + repeat("a .. ", 10000) + "1",
         "x = " + repeat("2 ^ ", 10000) + "1",
         "x = " + repeat("f(", 10000),
+        // Left-associative operators loop in the parser but nest in the tree.
+        "x = " + repeat("1 + ", 100000) + "1",
     };
     for (const std::string& text : texts) {
         LuaFrontEnd front(text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,19 @@ TEST(LuaScopeTree, WhatTheBuilderRecords) {
 TEST(LuaScopeTree, SyntaxErrorsLeaveATreeToScan) {
     EXPECT_EQ(Scopes("local 5\nx = y"), "1 chunk\n  2 assign\n    2 use x [known global]\n  2 use y [global]\n");
     EXPECT_EQ(Scopes("if x then"), "1 chunk\n  1 use x [global]\n  1 keywords if\n");
+}
+
+// The parser reads index chains in a loop; the tree keeps a bounded part of a
+// very long one, so that building, resolving, dumping and releasing it do not
+// recurse without bound.
+TEST(LuaScopeTree, VeryLongIndexChainsAreBounded) {
+    std::string chain = "a";
+    for (int i = 0; i < 200000; ++i) chain += ".b";
+    for (const std::string& text : {"x = " + chain, chain + " = 1", "function " + chain + "() end"}) {
+        const std::string dump = Scopes(text);
+        EXPECT_LT(std::count(dump.begin(), dump.end(), '\n'), 1000) << text.substr(0, 12);
+        EXPECT_NE(dump.find(" a ["), std::string::npos) << text.substr(0, 12);
+    }
 }
 
 TEST(LuaResolution, LocalsUpvaluesAndGlobals) {
