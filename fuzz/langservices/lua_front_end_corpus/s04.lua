@@ -1,0 +1,2 @@
+s = '\q' "\u{}" "never closed
+$ @ ` \ 

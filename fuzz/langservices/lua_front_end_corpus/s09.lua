@@ -1,0 +1,4 @@
+local 5
+x y
+return 1 x = 2
+if x then

@@ -1,0 +1,7 @@
+
+// Generated from LuaParser.g4 by ANTLR 4.7.2
+
+
+#include "LuaParserBaseVisitor.h"
+
+
