@@ -164,6 +164,15 @@ void TPicturePreloadQueue::Enqueue(TPictureIO* picture) {
     fWaiting.push_back(picture);
 }
 
+void TPicturePreloadQueue::EnqueueFirst(TPictureIO* picture) {
+    if (!picture || picture->UseCachedTexture()) return;
+    TMutexLocker lock(fWaitingLock);
+    picture->cancelRequested = false;
+    picture->priority = -2;
+    picture->SetPreloadState(1);
+    fWaiting.insert(fWaiting.begin(), picture);
+}
+
 void TPicturePreloadQueue::EnqueueAll(std::vector<TPictureIO*>& pictures) {
     {
         TMutexLocker lock(fWaitingLock);
@@ -333,6 +342,16 @@ int32_t MakePreloadedTextures(uint32_t tickStart, int32_t budgetMs) {
         ++made;
     }
     return made;
+}
+
+bool MakePreloadedTextureIfReady(TPictureIO& picture) {
+    TPicturePreloadQueue* queue = CurrentQueue();
+    if (!queue) return picture.GetSpriteHandle() != nullptr;
+    auto& ready = ReadyPictures();
+    std::vector<TPictureIO*> taken = queue->TakeFinished();
+    ready.insert(ready.end(), taken.begin(), taken.end());
+    if (Erase(ready, &picture)) CreateInZone(picture, "create " + PathOf(picture));
+    return picture.GetSpriteHandle() != nullptr;
 }
 
 bool WaitForPreloadedPicture(TPictureIO& picture) {
