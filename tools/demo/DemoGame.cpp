@@ -448,6 +448,28 @@ void AddBackgroundMusic(TQuillmoranGame& game, const TQulObjRef& garden) {
     SetSceneMusic(garden);
 }
 
+// The music goes through a reverb: the music mixer sends half its level to
+// an effect of the sound graph (a reverb of 2.5 s with an even decay across
+// the frequencies), beside its dry signal. The effect's settings are the
+// reverb's parameters by index (0 density, 1 diffusion, 2 gain, 4 decay
+// time, 5 high-frequency decay ratio).
+void AddMusicReverb(TQuillmoranGame& game) {
+    constexpr int32_t kEffectBusType = 6;  // an effect of the sound graph
+    constexpr int32_t kReverbEffect = 0;
+    const TQulObjRef root = game.GetGameObject();
+    TQulObjRef reverb = Create(game, eAudioBusses, root, NameId::GameAudioContainerLinks, L"Music reverb");
+    reverb.SetInt(NameId::AudioBusType, kEffectBusType);
+    reverb.SetString(NameId::AudioBusSettings, L"[{'type':'effect','effect':" + std::to_wstring(kReverbEffect) +
+                                                   L",'settings':{'0':1,'1':1,'2':0.5,'4':2.5,'5':1}}]");
+    TObjectList mixers;
+    root.GetLinkList(NameId::GameAudioMixLinks, 0, mixers);
+    for (TQulObjRef mixer : mixers) {
+        if (mixer.GetName().ToWide() != L"eMusicVolume") continue;
+        mixer.SetLinkList(NameId::AudioBusLinkedObjects, TObjectList{reverb}, false);
+        mixer.SetString(NameId::AudioBusSettings, L"[{'type':'mixer','volume':0,'send':[{'sx':0,'send':0.5}]}]");
+    }
+}
+
 // Looking at the tree: Quill says what it is. Clicking an object to give a
 // command comes later; until then the welcome runs the look once Quill has
 // greeted the player (action part 137 runs a script, which starts the
@@ -683,6 +705,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddQuillWalking(game, garden, quill, outfit);
     AddDemoFont(game, quill);
     AddBackgroundMusic(game, garden);
+    AddMusicReverb(game);
     AddLookAtTree(game, garden, quill, english, german, welcome);
     AddInventory(game, quill);
     AddKeyOnTheLawn(game, garden, english, german);

@@ -30,6 +30,7 @@ constexpr int64_t kMaxPictureBytes = 0x7FFFFFFFLL - (1LL << 20);
 // would take gigabytes and stall the frame for seconds, so the decoded size
 // has a settable cap.
 std::atomic<int64_t> gMaxPicturePixels{TPictureIO::kDefaultMaxPixels};
+std::atomic<int64_t> gBackgroundDecodePixels{TPictureIO::kDefaultBackgroundDecodePixels};
 
 TMutex& PictureListLock() {
     static TMutex lock;
@@ -394,14 +395,57 @@ bool TPictureIO::LoadFromPixels(uint8_t* data, int32_t width, int32_t height, in
 bool TPictureIO::Prepare(int32_t mode) {
     if (spriteHandle) return true;
     TPicturePreloadQueue* queue = Queue();
-    if (queue && GetPreloadState() != 0 && !IsPathEmpty() && !queue->TakeIfWaiting(this))
-        return WaitForPreloadedPicture(*this);
+    if (queue && GetPreloadState() != 0 && !IsPathEmpty()) {
+        // A large picture the frame handed to the threads is never waited
+        // for: it shows from the frame after its texture is made.
+        if (decodesInBackground) {
+            queue->MoveToFront(this);
+            return MakePreloadedTextureIfReady(*this);
+        }
+        if (!queue->TakeIfWaiting(this)) return WaitForPreloadedPicture(*this);
+    }
     if (failed || IsPathEmpty()) return false;
     SetPreloadState(0);
+    if (mode == 0 && queue && queue->IsTakingPictures()) return PrepareOrHandToThreads(*queue);
     PictureZoneBegin(1, GetPath().CStr(), -1);
     if (owner && owner->used > 0) owner = nullptr;
     LoadPictureFile(*this, GetPath().PathToWide(), mode);
     PictureZoneEnd(1, -1);
+    return spriteHandle != nullptr;
+}
+
+bool TPictureIO::PrepareOrHandToThreads(TPicturePreloadQueue& queue) {
+    // Decoding 8192 x 8192 pixels takes longer than many frames: the header
+    // says how large the picture is, and a large one is decoded by a
+    // preloader while the frames go on. The header read keeps its file and
+    // codec open, so the preloader neither reads nor writes the size again.
+    TStopWatch watch;
+    const std::wstring path = GetPath().PathToWide();
+    if (UseCachedTexture()) return true;
+    const TPoint size = OpenForPreload(path);
+    if (size.x < 0 || size.y < 0) return false;
+    const int64_t count = int64_t(size.x) * size.y;
+    // Sizes over the cap are refused below, before any pixel memory.
+    if (count >= GetBackgroundDecodePixels() && count <= GetMaxPixels()) {
+        decodesInBackground = true;
+        queue.EnqueueFirst(this);
+        return false;
+    }
+    if (owner && owner->used > 0) owner = nullptr;
+    TPictureRenderer* renderer = GetPictureRenderer();
+    if (!owner && renderer) owner = renderer->GetMemoryBlock();
+    bool result = ReadPreloadedData(-1);
+    const int32_t readMs = watch.ElapsedMs();
+    if (result)
+        result = CreateTexture(false);
+    else
+        FreePixels();
+    if (LogLevel > 2) {
+        std::wstring wide = GetPath().ToWide();
+        LogMessage(3, L"%dms for %s %dms to read", watch.ElapsedMs(), wide.c_str(), readMs);
+    }
+    failed = !result;
+    ListPicture();
     return spriteHandle != nullptr;
 }
 
@@ -476,6 +520,10 @@ void TPictureIO::ReleaseHandleReference() {
 
 void TPictureIO::ReleaseTexture() {
     if (TPicturePreloadQueue* queue = Queue()) queue->Remove(this);
+    // A picture withdrawn while it waited may still hold the reader of its
+    // header read; no thread holds the picture any more.
+    CloseReader();
+    decodesInBackground = false;
     ReleaseHandleReference();
     SetPreloadState(0);
     failed = false;
@@ -633,3 +681,9 @@ void TPictureIO::SetMaxPixels(int64_t pixels) {
 }
 
 int64_t TPictureIO::GetMaxPixels() { return gMaxPicturePixels.load(std::memory_order_relaxed); }
+
+void TPictureIO::SetBackgroundDecodePixels(int64_t pixels) {
+    gBackgroundDecodePixels.store(pixels > 0 ? pixels : kDefaultBackgroundDecodePixels, std::memory_order_relaxed);
+}
+
+int64_t TPictureIO::GetBackgroundDecodePixels() { return gBackgroundDecodePixels.load(std::memory_order_relaxed); }

@@ -21,6 +21,7 @@
 class TFile;
 class TPictureFormat;
 class TPicturePreloader;
+class TPicturePreloadQueue;
 class TFramebuffer;
 class TShader;
 
@@ -133,6 +134,13 @@ public:
     static constexpr int64_t kDefaultMaxPixels = int64_t(64) << 20;
     static void SetMaxPixels(int64_t pixels);
     static int64_t GetMaxPixels();
+    // Pictures of at least this many pixels that a frame needs are decoded
+    // by a preloader thread, not on the frame (when the renderer runs
+    // preloader threads); the frame draws them once their texture is made.
+    // Values below 1 restore the default (4 Mi pixels, 2048 x 2048).
+    static constexpr int64_t kDefaultBackgroundDecodePixels = int64_t(4) << 20;
+    static void SetBackgroundDecodePixels(int64_t pixels);
+    static int64_t GetBackgroundDecodePixels();
     // How many pictures the picture list holds (for tests and statistics).
     static int32_t GetListedCount();
 
@@ -150,12 +158,16 @@ public:
     std::atomic<bool> cancelRequested{false};
     bool blend = false;
     float scale = 1.0f;
+    // Main thread only: Prepare handed the picture to the preloader threads
+    // as a large one and does not wait for it.
+    bool decodesInBackground = false;
 
     // Adds the picture to the process-wide picture list once.
     void ListPicture();
 
 private:
     void ReleaseHandleReference();
+    bool PrepareOrHandToThreads(TPicturePreloadQueue& queue);
 };
 
 // mode 0 read and make the texture (the sprite cache may answer), 1 the same

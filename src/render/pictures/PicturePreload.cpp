@@ -25,6 +25,15 @@ TPicturePreloadQueue* CurrentQueue() {
 
 std::string PathOf(const TPictureIO& picture) { return picture.GetPath().CStr(); }
 
+// The ready list after the pictures the threads handed back since the last
+// call joined it.
+std::vector<TPictureIO*>& CollectReady(TPicturePreloadQueue& queue) {
+    auto& ready = ReadyPictures();
+    std::vector<TPictureIO*> taken = queue.TakeFinished();
+    ready.insert(ready.end(), taken.begin(), taken.end());
+    return ready;
+}
+
 void CreateInZone(TPictureIO& picture, const std::string& zone) {
     PictureZoneBegin(1, zone, -1);
     picture.CreateTexture(false);
@@ -162,6 +171,15 @@ void TPicturePreloadQueue::Enqueue(TPictureIO* picture) {
     picture->cancelRequested = false;
     picture->SetPreloadState(1);
     fWaiting.push_back(picture);
+}
+
+void TPicturePreloadQueue::EnqueueFirst(TPictureIO* picture) {
+    if (!picture || picture->UseCachedTexture()) return;
+    TMutexLocker lock(fWaitingLock);
+    picture->cancelRequested = false;
+    picture->priority = -2;
+    picture->SetPreloadState(1);
+    fWaiting.insert(fWaiting.begin(), picture);
 }
 
 void TPicturePreloadQueue::EnqueueAll(std::vector<TPictureIO*>& pictures) {
@@ -307,9 +325,7 @@ int32_t TPicturePreloadQueue::GetWaitingCount() {
 bool MakeNextPreloadedTexture(uint32_t tickStart) {
     TPicturePreloadQueue* queue = CurrentQueue();
     if (!queue) return false;
-    auto& ready = ReadyPictures();
-    std::vector<TPictureIO*> taken = queue->TakeFinished();
-    ready.insert(ready.end(), taken.begin(), taken.end());
+    auto& ready = CollectReady(*queue);
     if (ready.empty()) return false;
     TPictureIO* picture = ready.front();
     ready.erase(ready.begin());
@@ -321,9 +337,7 @@ bool MakeNextPreloadedTexture(uint32_t tickStart) {
 int32_t MakePreloadedTextures(uint32_t tickStart, int32_t budgetMs) {
     TPicturePreloadQueue* queue = CurrentQueue();
     if (!queue) return 0;
-    auto& ready = ReadyPictures();
-    std::vector<TPictureIO*> taken = queue->TakeFinished();
-    ready.insert(ready.end(), taken.begin(), taken.end());
+    auto& ready = CollectReady(*queue);
     int32_t made = 0;
     while (!ready.empty() && int64_t(tickStart) + budgetMs >= int64_t(GetTicks())) {
         TPictureIO* picture = ready.front();
@@ -335,16 +349,22 @@ int32_t MakePreloadedTextures(uint32_t tickStart, int32_t budgetMs) {
     return made;
 }
 
+bool MakePreloadedTextureIfReady(TPictureIO& picture) {
+    TPicturePreloadQueue* queue = CurrentQueue();
+    if (!queue) return picture.GetSpriteHandle() != nullptr;
+    auto& ready = CollectReady(*queue);
+    if (Erase(ready, &picture)) CreateInZone(picture, "create " + PathOf(picture));
+    return picture.GetSpriteHandle() != nullptr;
+}
+
 bool WaitForPreloadedPicture(TPictureIO& picture) {
     TPicturePreloadQueue* queue = CurrentQueue();
     if (!queue) return picture.GetSpriteHandle() != nullptr;
     PictureZoneBegin(1, "wait for thread:" + PathOf(picture), -1);
     queue->MoveToFront(&picture);
-    auto& ready = ReadyPictures();
     for (;;) {
         if (picture.GetPreloadState() == 5) break;
-        std::vector<TPictureIO*> taken = queue->TakeFinished();
-        ready.insert(ready.end(), taken.begin(), taken.end());
+        auto& ready = CollectReady(*queue);
         if (Erase(ready, &picture)) {
             CreateInZone(picture, "create " + PathOf(picture));
             break;

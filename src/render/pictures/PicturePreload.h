@@ -57,10 +57,15 @@ public:
     void Pause() { fPaused = true; }
     void Resume() { fPaused = false; }
     bool IsPaused() const { return fPaused; }
+    // Threads run and are not paused: a picture queued now gets read.
+    bool IsTakingPictures() const { return !fPaused && !fThreads.empty(); }
 
     // The caller sets the priority first. Nothing is queued when the sprite
     // cache already holds the picture's texture.
     void Enqueue(TPictureIO* picture);
+    // Ahead of every waiting picture (priority -2), for a picture a frame
+    // needs.
+    void EnqueueFirst(TPictureIO* picture);
     // Priority 999 for each; empties the list.
     void EnqueueAll(std::vector<TPictureIO*>& pictures);
     // Thread side: the next picture to read (state 2), or null.
@@ -101,6 +106,10 @@ bool MakeNextPreloadedTexture(uint32_t tickStart = 0);
 // The end of a tick: makes textures while at most budgetMs have passed since
 // tickStart. Answers how many it made.
 int32_t MakePreloadedTextures(uint32_t tickStart, int32_t budgetMs = 12);
+
+// Main thread, without waiting: makes the picture's texture when a preloader
+// has handed it back. True when it has a handle.
+bool MakePreloadedTextureIfReady(TPictureIO& picture);
 
 // TPictureIO::Prepare of a picture that a preloader holds: makes textures of
 // finished pictures until this one has its own. True when it has a handle.

@@ -5,31 +5,17 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "graphicslib/GLTestSupport.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/pictures/PictureTestSupport.h"
 
 namespace {
 
-class DevicePictures : public ::testing::Test {
+// On the process's shared window and context: a window made and destroyed
+// per test unloads the GL driver with it, and what the driver keeps for the
+// process could then no longer be told from a leak of ours.
+class DevicePictures : public GLTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("pictures", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_TRUE(window) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_TRUE(context) << SDL_GetError();
-        device = std::make_unique<TGraphicsSubSystemGL>();
-        ASSERT_TRUE(device->Init(32, 32));
-        SetGraphicsSubSystem(device.get());
-    }
-    void TearDown() override {
-        SetGraphicsSubSystem(nullptr);
-        device.reset();
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-    }
-
     static std::vector<uint8_t> TexturePixels(TTexture& texture, int32_t w, int32_t h) {
         std::vector<uint8_t> out(size_t(w) * h * 4);
         texture.Bind(0);
@@ -37,10 +23,6 @@ protected:
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
         return out;
     }
-
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::unique_ptr<TGraphicsSubSystemGL> device;
 };
 
 }  // namespace

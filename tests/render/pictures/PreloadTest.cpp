@@ -3,6 +3,10 @@
 // and withdrawals at every stage.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include "base/Thread.h"
 #include "render/pictures/PictureTestSupport.h"
 
@@ -40,6 +44,62 @@ std::vector<std::unique_ptr<TPictureIO>> Pictures(const std::vector<std::string>
         }
     return out;
 }
+
+// Writes a PNG of width x height whose every pixel differs from its
+// neighbours, so a wrong or partial read shows.
+std::string WriteGradientPng(const ScopedTempDir& dir, const std::string& name, int32_t width, int32_t height) {
+    auto* rgba = static_cast<uint8_t*>(std::malloc(size_t(width) * size_t(height) * 4));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = rgba + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x ^ y);
+            p[3] = 255;
+        }
+    TPictureIO picture;
+    picture.SetPixels(rgba, width, height, 1, true, false);
+    picture.SetAlpha(true);
+    EXPECT_TRUE(picture.Save(EnginePath(dir.OS(name)), false));
+    return dir.OS(name);
+}
+
+// The picture zones opened on each OS thread: a zone named by a picture's
+// path alone is its decode (the main thread's texture zones start with
+// "create").
+struct ZoneRecord {
+    std::thread::id thread;
+    std::string name;
+};
+std::mutex gZoneMutex;
+std::vector<ZoneRecord> gZones;
+
+class ScopedZoneRecorder {
+public:
+    ScopedZoneRecorder() {
+        std::lock_guard<std::mutex> lock(gZoneMutex);
+        gZones.clear();
+        SetPictureProfiler(
+            [](int32_t zone, const char* name, int32_t) {
+                if (zone != 1) return;
+                std::lock_guard<std::mutex> lock(gZoneMutex);
+                gZones.push_back({std::this_thread::get_id(), name});
+            },
+            [](int32_t, int32_t) {});
+    }
+    ~ScopedZoneRecorder() { SetPictureProfiler(nullptr, nullptr); }
+    // How many decodes of the picture ran on the main thread and elsewhere.
+    std::pair<int, int> Decodes(const TPictureIO& picture) {
+        std::lock_guard<std::mutex> lock(gZoneMutex);
+        std::pair<int, int> count{0, 0};
+        for (const ZoneRecord& z : gZones)
+            if (z.name == picture.GetPath().CStr()) ++(z.thread == fMain ? count.first : count.second);
+        return count;
+    }
+
+private:
+    std::thread::id fMain = std::this_thread::get_id();
+};
 
 }  // namespace
 
@@ -208,4 +268,77 @@ TEST(PicturePreload, AbandonAndFailedHeaders) {
     EXPECT_FALSE(missing.GetSpriteHandle());
     EXPECT_TRUE(renderer.uploads.empty());
     EXPECT_TRUE(log.Contains("gone.png could not be opened")) << log.Text();
+}
+
+// A frame that needs a picture reads a small one at once; a large one goes to
+// the preloader threads, and the frame neither decodes it nor waits for it.
+// Sizes over the cap are refused at once, and with the queue paused (while a
+// game loads) there is nobody to hand the picture to.
+TEST(PicturePreload, AFrameHandsLargePicturesToTheThreads) {
+    ScopedTempDir dir;
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        int64_t backgroundFrom;  // 0: the default
+        int64_t cap;             // 0: the default
+        bool paused;
+        bool inBackground;
+        bool decoded;
+    } cases[] = {
+        {"small", 64, 63, 4096, 0, false, false, true},
+        {"large", 64, 64, 4096, 0, false, true, true},
+        {"paused", 64, 64, 4096, 0, true, false, true},
+        {"over the cap", 128, 128, 4096, 8192, false, false, false},
+        // 2048 x 2048 by default: a frame's budget is far below its decode.
+        {"default", 2048, 2048, 0, 0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteGradientPng(dir, std::string(c.name) + ".png", c.width, c.height);
+        TPictureIO::SetBackgroundDecodePixels(c.backgroundFrom);
+        TPictureIO::SetMaxPixels(c.cap);
+        LogCapture log;
+        ScopedZoneRecorder zones;
+        {
+            RecordingPictureRenderer renderer(2);
+            if (!c.paused) renderer.queue->Resume();
+            TPictureIO picture(TSprite(EnginePath(path)), false);
+            const bool drawnAtOnce = picture.Prepare(0);
+            EXPECT_EQ(drawnAtOnce, c.decoded && !c.inBackground);
+            if (c.inBackground) {
+                EXPECT_TRUE(renderer.uploads.empty());
+                EXPECT_EQ(zones.Decodes(picture).first, 0);
+                EXPECT_NE(picture.GetPreloadState(), 0);
+                // The header told the size; the pixels come later.
+                EXPECT_EQ(picture.GetWidth(), uint32_t(c.width));
+                // Later frames draw it once a preloader has read it.
+                ASSERT_TRUE(RunTicksUntil([&] { return picture.Prepare(0); }, 60000));
+                EXPECT_EQ(picture.GetPreloadState(), 5);
+            }
+            const auto [onMain, onThreads] = zones.Decodes(picture);
+            EXPECT_EQ(onMain, c.inBackground ? 0 : 1);
+            EXPECT_EQ(onThreads, c.inBackground ? 1 : 0);
+            EXPECT_EQ(log.Contains("is invalid"), !c.decoded) << log.Text();
+            if (!c.decoded) {
+                EXPECT_FALSE(picture.Prepare(0));
+                EXPECT_TRUE(picture.failed);
+                EXPECT_EQ(renderer.queue->GetWaitingCount(), 0);
+                EXPECT_TRUE(renderer.uploads.empty());
+                continue;
+            }
+            ASSERT_EQ(renderer.uploads.size(), 1u);
+            const auto& upload = renderer.uploads[0];
+            ASSERT_EQ(upload.width, c.width);
+            ASSERT_EQ(upload.height, c.height);
+            bool same = true;
+            for (int32_t y = 0; y < c.height && same; ++y)
+                for (int32_t x = 0; x < c.width && same; ++x) {
+                    const uint8_t* p = &upload.rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4];
+                    same = p[0] == uint8_t(x) && p[1] == uint8_t(y) && p[2] == uint8_t(x ^ y) && p[3] == 255;
+                }
+            EXPECT_TRUE(same);
+        }
+    }
+    TPictureIO::SetBackgroundDecodePixels(0);
+    TPictureIO::SetMaxPixels(0);
 }
