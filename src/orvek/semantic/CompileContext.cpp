@@ -74,6 +74,23 @@ void OrvekCompileContext::DefineLocal(INode* node, const bpType* type, int32_t s
     table->GetOrInsert(name) = LocalBinding{type, nullptr, slot};
 }
 
+bool OrvekCompileContext::EnterNesting(const INode* node) {
+    if (checkDepth >= kMaxCheckDepth) {
+        Error(node, "expression is nested too deeply");
+        return false;
+    }
+    ++checkDepth;
+    return true;
+}
+
+NestingLevel::NestingLevel(OrvekCompileContext& context, const INode* node)
+    : context_(context),
+      entered_(context.EnterNesting(node)) {}
+
+NestingLevel::~NestingLevel() {
+    if (entered_) context_.LeaveNesting();
+}
+
 LocalBinding& OrvekCompileContext::DefineLoopVariable(const bpType* type, INode* owner, NameId name) {
     if (localTables.empty()) PushScope(false);
     auto* table = localTables.back();
