@@ -222,6 +222,13 @@ void RegisterBuiltinTypes() {
     assign->owner = pobject;
     assign->functionKind = -2;
     pobject->methods.push_back(assign);
+    // Assigning an object reference counts it; the runtime's registration
+    // gives the routine, checking needs the member.
+    auto* counted = new FunctionDef("Assign", reinterpret_cast<void*>(&CheckedOnlyRow), SharedTypes::Void(),
+                                    {bpType(NameId(kNameObject), true), bpType(NameId(kNameObject), false)});
+    counted->owner = object;
+    counted->functionKind = -2;
+    object->methods.push_back(counted);
 
     static const struct {
         uint8_t kind;

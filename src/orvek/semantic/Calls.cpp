@@ -124,7 +124,7 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
                 deref = true;
                 type.isRef = 0;
             }
-            type.Resolve(context, this);
+            if (!context.ResolveAgain(type, this)) return false;
             declaration = binding.owner;
             slot = binding.slot;
             return true;
@@ -139,7 +139,7 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
             if (byRef) {
                 type = declared->ResultType();
                 type.isRef = 1;
-                type.Resolve(context, this);
+                if (!context.ResolveAgain(type, this)) return false;
             }
             return true;
         }
@@ -157,7 +157,7 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
             type = global->type;
             nativeCode = global->code;
             isCoroutine = global->isCoroutine;
-            type.Resolve(context, this);
+            if (!context.ResolveAgain(type, this)) return false;
             return true;
         }
         uint8_t kind = 0;
@@ -300,7 +300,7 @@ bool ResolveIndexing(IndexNode& node, OrvekCompileContext& context) {
             node.type = objectType;
         else
             node.type = !objectType.args.empty() ? objectType.args[0] : cls->elementType;
-        node.type.Resolve(context, &node);
+        if (!context.ResolveAgain(node.type, &node)) return false;
         if (node.byRef) node.type.isRef = 1;
         node.target = cls;
         return true;
@@ -328,7 +328,7 @@ bool ResolveIndexing(IndexNode& node, OrvekCompileContext& context) {
         const bpType built = callType(method, false);
         context.CheckConversion(&method->signature, &built, &node, false);
         node.type = ReturnOf(method);
-        node.type.Resolve(context, &node);
+        if (!context.ResolveAgain(node.type, &node)) return false;
         node.target = method;
         return true;
     }
@@ -361,7 +361,7 @@ bool ResolveIndexing(IndexNode& node, OrvekCompileContext& context) {
         if (!context.CheckConversion(&setter->signature, &setterCall, &node, false)) return false;
         node.type = ReturnOf(getter);
         node.type.isRef = 1;
-        node.type.Resolve(context, &node);
+        if (!context.ResolveAgain(node.type, &node)) return false;
         node.target = setter;
         node.indexGetter = getter;
         return true;
@@ -458,7 +458,7 @@ bool IndexNode::Resolve(OrvekCompileContext& context) {
             context.Error(this, "can't ref function/field");
         }
     }
-    type.Resolve(context, this);
+    if (!context.ResolveAgain(type, this)) return false;
     if (optionalChain && !type.args.empty() && type.args.back().kind != kTypeVoid)
         context.Error(this, "optional chaining does currently only work with void functions");
     target = found;
@@ -563,7 +563,7 @@ bool FunctionCallNode::Resolve(OrvekCompileContext& context) {
     }
     context.CheckCall(function, checked, this, false);
     signature = function;
-    signature.Resolve(context, this);
+    context.ResolveAgain(signature, this);
     return true;
 }
 
@@ -578,7 +578,7 @@ bool OverloadNode::Resolve(OrvekCompileContext& context) {
         return false;
     }
     type = member->ResultType();
-    type.Resolve(context, this);
+    if (!context.ResolveAgain(type, this)) return false;
     chosen = member;
     return true;
 }

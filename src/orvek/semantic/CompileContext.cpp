@@ -83,6 +83,13 @@ bool OrvekCompileContext::EnterNesting(const INode* node) {
     return true;
 }
 
+bool OrvekCompileContext::ResolveAgain(bpType& type, const INode* node) {
+    const size_t before = diagnostics.size();
+    if (type.Resolve(*this, node)) return true;
+    diagnostics.resize(before);
+    return false;
+}
+
 NestingLevel::NestingLevel(OrvekCompileContext& context, const INode* node)
     : context_(context),
       entered_(context.EnterNesting(node)) {}

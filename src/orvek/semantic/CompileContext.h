@@ -104,6 +104,9 @@ public:
     INode* FindBreakTarget(INode* node);
     INode* FindContinueTarget(INode* node);
 
+    // Resolves a copy of a type that was resolved, and reported, where it was
+    // declared: a failure answers false without repeating the report.
+    bool ResolveAgain(bpType& type, const INode* node);
     // Checks or infers the type a return yields against the innermost closure or function.
     bool CheckReturn(INode* node, const bpType& type);
     // Whether a value of the actual type may stand where the expected type is wanted.

@@ -833,6 +833,7 @@ public:
     // A native function: the parameter types, then the result, make the signature.
     FunctionDef(const char* nameText, void* code, const bpType& result, const std::vector<bpType>& parameterTypes);
     ~FunctionDef() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return signature; }
     // Builds and resolves the signature from the parameters and the return type.
     void ResolveSignature(OrvekCompileContext& context);
@@ -881,6 +882,7 @@ public:
         delete type;
         delete initializer;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -913,6 +915,7 @@ public:
         delete setter;
         delete defaultValue;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -984,6 +987,7 @@ public:
     std::vector<std::string> templateParameterNames;
     ExtensionDef() : INode(kNodeExtensionDef, {}, false) {}
     ~ExtensionDef() override { DeleteNodes(methods); }
+    bool Resolve(OrvekCompileContext& context) override;
     // The second declaration pass: enters the methods in the extended class's member table.
     void DeclareMembers(OrvekCompileContext& context);
     void WriteBinary(AstWriter& w) const override;
@@ -1051,6 +1055,7 @@ public:
     ClassDef();
     explicit ClassDef(SourceRange r);
     ~ClassDef() override;
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;
