@@ -205,6 +205,29 @@ bool NewNode::Resolve(OrvekCompileContext& context) {
     return false;
 }
 
+bool NewClassNode::Resolve(OrvekCompileContext& context) {
+    if (!classDef) return false;
+    for (INode* argument : arguments)
+        if (argument && !argument->Resolve(context)) return false;
+    if (type.kind == kTypeVoid && !GameClassTable().Lookup(classDef->name)) {
+        type = bpType(classDef->name, false);
+        type.classDef = classDef;
+        // From here on the run owns the class, like the classes it makes itself.
+        context.unitClasses.GetOrInsert(classDef->name) = classDef;
+        context.madeClasses.push_back(classDef);
+    }
+    classDef->ResolveBases(context);
+    classDef->ResolveFields(context);
+    classDef->LayOut(context);
+    classDef->BuildTypeInfo();
+    classDef->Resolve(context);
+    if (classDef->constructors && !classDef->constructors->FindByArguments(arguments))
+        context.Error(this, "no overloaded constructor found");
+    type = bpType(classDef->name, false);
+    type.classDef = classDef;
+    return true;
+}
+
 bool AssignNode::Resolve(OrvekCompileContext& context) {
     if (!target || !value) return false;
     if (target->kind == kNodeVar) {

@@ -389,6 +389,7 @@ public:
     NewClassNode() : INode(kNodeNewClass, {}, false) {}
     explicit NewClassNode(SourceRange r) : INode(kNodeNewClass, r, false) {}
     ~NewClassNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
