@@ -80,6 +80,16 @@ void AddRow(ClassDef* cls, std::string_view row, bool isStatic = false) {
     cls->methods.push_back(function);
 }
 
+// A constructor of a built-in kind without parameters: what default(T) and
+// "new T()" of a string or a range make.
+void AddEmptyConstructor(ClassDef* cls, const bpType& result) {
+    auto* constructor = new FunctionDef("Init", reinterpret_cast<void*>(&CheckedOnlyRow), result, {});
+    constructor->owner = cls;
+    constructor->functionKind = 0;
+    if (!cls->constructors) cls->constructors = new OverloadNode();
+    cls->constructors->AddFunction(constructor);
+}
+
 void AddProperty(ClassDef* cls, const char* name, const bpType& type, bool isStatic) {
     auto* property = new FieldDef(name, type, reinterpret_cast<void*>(&CheckedOnlyRow), nullptr, !isStatic);
     property->owner = cls;
@@ -141,7 +151,9 @@ void AddPrimitiveRows() {
     AddRow(byteClass, "ToString string(byte)");
     AddRow(byteClass, "ToString string(byte,string)");
 
+    AddEmptyConstructor(primitive(kTypeRange), SharedTypes::Range());
     ClassDef* text = primitive(kTypeString);
+    AddEmptyConstructor(text, SharedTypes::String());
     for (const char* row : {
              "ToCharArray char[](string)",
              "Clone string(string)",
@@ -236,7 +248,7 @@ void RegisterBuiltinTypes() {
     } primitives[] = {
         {kTypeAny, "any"},       {kTypeBool, "bool"},     {kTypeInt, "int"},       {kTypeChar, "char"},
         {kTypeFloat, "float"},   {kTypeDouble, "double"}, {kTypeLong, "long"},     {kTypeEnum, "enum"},
-        {kTypeString, "string"}, {kTypeByte, "byte"},     {kTypeIntPtr, "IntPtr"},
+        {kTypeString, "string"}, {kTypeByte, "byte"},     {kTypeIntPtr, "IntPtr"}, {kTypeRange, "range"},
     };
     std::vector<ClassDef*> registered{object, pobject};
     for (const auto& p : primitives) {
