@@ -32,7 +32,7 @@ struct LocalBinding {
 // Expressions nested deeper than this (an operator chain is as deep as it is
 // long) are refused with "expression is nested too deeply" rather than
 // checked, so checking never runs out of stack.
-constexpr int32_t kMaxCheckDepth = 2000;
+constexpr int32_t kMaxCheckDepth = 1000;
 
 class OrvekCompileContext;
 // One level of nesting for the lifetime of the object; entered() is false

@@ -239,7 +239,7 @@ TEST_F(BodyCheck, DeepNestingIsBoundedNotAStackOverflow) {
         EXPECT_FALSE(units.Context().diagnostics.empty());
     }
     // Below the bound a chain checks clean.
-    Declare("class C { void F() { int x = " + chain(1500, " * 2") + "; } }", true);
+    Declare("class C { void F() { int x = " + chain(900, " * 2") + "; } }", true);
     EXPECT_TRUE(Context().diagnostics.empty());
 }
 
