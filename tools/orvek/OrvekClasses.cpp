@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         CheckedUnits checked;
-        const bool built = checked.Build(texts);
+        const bool built = checked.Build(texts, true);
         for (const Diagnostic& d : checked.Context().diagnostics) {
             std::cout << (d.severity ? "error" : "warning") << " line " << checked.LineOf(d.first) << ": " << d.message
                       << "\n";

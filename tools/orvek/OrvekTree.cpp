@@ -5,9 +5,11 @@
 //   qm_orvek_tree --stored FILE.ok                 build and print the stored-code text
 //   qm_orvek_tree --read-unit FILE                 the definitions of a binary unit
 //   qm_orvek_tree --read-stored FILE               the definitions of a stored-code text
+//   qm_orvek_tree --check FILE.ok                  check the file: its diagnostics as "LINE: MESSAGE"
 //
 // Trees are shown as a structural dump (one node per line with its fields);
-// --print shows the source printer's text instead. Exit code 1 on any error.
+// --print shows the source printer's text instead. Exit code 1 on any error
+// (for --check: on a diagnostic that is an error; warnings are printed too).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -18,8 +20,11 @@
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "orvek/semantic/BinaryUnit.h"
+#include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/TreeDump.h"
+#include "orvek/treebuilder/CheckUnits.h"
 #include "orvek/treebuilder/CompileSource.h"
 
 namespace {
@@ -48,8 +53,30 @@ void Show(const std::vector<const INode*>& nodes, bool print) {
 
 int Usage() {
     std::cerr << "usage: qm_orvek_tree [--block] [--print] FILE | --write-unit OUT FILE | --stored FILE |\n"
-                 "       --read-unit FILE | --read-stored FILE\n";
+                 "       --read-unit FILE | --read-stored FILE | --check FILE\n";
     return 2;
+}
+
+// The declaration passes and the checks over the file as one unit; every
+// diagnostic (syntax errors included) with the line of its first token.
+int Check(const std::wstring& name, const std::string& text) {
+    // Syntax errors come as diagnostics; the log would repeat them on standard output.
+    SetLogLevel(-1);
+    RegisterBuiltinTypes();
+    int status = 0;
+    {
+        CheckedUnits checked;
+        checked.Build({UnitText{name, text, 1}}, true);
+        for (const Diagnostic& d : checked.Context().diagnostics) {
+            // One line each: a message of several lines keeps its breaks as "\n".
+            std::string message;
+            for (char c : d.message) message += c == '\n' ? std::string("\\n") : std::string(1, c);
+            std::cout << checked.LineOf(d.first) << ": " << message << "\n";
+            if (d.severity) status = 1;
+        }
+    }
+    ShutdownOrvekRuntime();
+    return status;
 }
 
 }  // namespace
@@ -68,7 +95,7 @@ int main(int argc, char** argv) {
         else if (a == "--write-unit" && i + 1 < argc) {
             mode = a;
             out = argv[++i];
-        } else if (a == "--stored" || a == "--read-unit" || a == "--read-stored")
+        } else if (a == "--stored" || a == "--read-unit" || a == "--read-stored" || a == "--check")
             mode = a;
         else if (!a.empty() && a[0] == '-')
             return Usage();
@@ -82,6 +109,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::wstring name = UTF8ToWide(file.c_str());
+    if (mode == "--check") return Check(name, text);
     if (mode == "--read-unit" || mode == "--read-stored") {
         std::string unit = text, error;
         if (mode == "--read-stored" && !DecodeStoredCode(text, unit, &error)) {

@@ -74,6 +74,30 @@ void OrvekCompileContext::DefineLocal(INode* node, const bpType* type, int32_t s
     table->GetOrInsert(name) = LocalBinding{type, nullptr, slot};
 }
 
+bool OrvekCompileContext::EnterNesting(const INode* node) {
+    if (checkDepth >= kMaxCheckDepth) {
+        Error(node, "expression is nested too deeply");
+        return false;
+    }
+    ++checkDepth;
+    return true;
+}
+
+bool OrvekCompileContext::ResolveAgain(bpType& type, const INode* node) {
+    const size_t before = diagnostics.size();
+    if (type.Resolve(*this, node)) return true;
+    diagnostics.resize(before);
+    return false;
+}
+
+NestingLevel::NestingLevel(OrvekCompileContext& context, const INode* node)
+    : context_(context),
+      entered_(context.EnterNesting(node)) {}
+
+NestingLevel::~NestingLevel() {
+    if (entered_) context_.LeaveNesting();
+}
+
 LocalBinding& OrvekCompileContext::DefineLoopVariable(const bpType* type, INode* owner, NameId name) {
     if (localTables.empty()) PushScope(false);
     auto* table = localTables.back();

@@ -29,6 +29,27 @@ struct LocalBinding {
     int32_t slot = -1;
 };
 
+// Expressions nested deeper than this (an operator chain is as deep as it is
+// long) are refused with "expression is nested too deeply" rather than
+// checked, so checking never runs out of stack.
+constexpr int32_t kMaxCheckDepth = 1000;
+
+class OrvekCompileContext;
+// One level of nesting for the lifetime of the object; entered() is false
+// when the bound was passed (and reported).
+class NestingLevel {
+public:
+    NestingLevel(OrvekCompileContext& context, const INode* node);
+    ~NestingLevel();
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    OrvekCompileContext& context_;
+    bool entered_;
+};
+
 class OrvekCompileContext {
 public:
     int32_t phase = 0;
@@ -53,6 +74,8 @@ public:
     // Classes whose declaration waits for their base class's to finish
     // (waiting class, base), because the base was reached while being declared.
     std::vector<std::pair<ClassDef*, ClassDef*>> pendingDeclarations;
+    // Nesting of the expression checks under way; see kMaxCheckDepth.
+    int32_t checkDepth = 0;
 
     OrvekCompileContext();
     ~OrvekCompileContext();
@@ -74,9 +97,16 @@ public:
     void PopExpectedType();
     // Appends a closure to the current class's list, where class code generation finds it.
     void AddClosure(FunctionNode* closure);
+    // Enters one level of expression nesting; false, after reporting it, when
+    // the bound is passed. Every true answer is matched by LeaveNesting.
+    bool EnterNesting(const INode* node);
+    void LeaveNesting() { --checkDepth; }
     INode* FindBreakTarget(INode* node);
     INode* FindContinueTarget(INode* node);
 
+    // Resolves a copy of a type that was resolved, and reported, where it was
+    // declared: a failure answers false without repeating the report.
+    bool ResolveAgain(bpType& type, const INode* node);
     // Checks or infers the type a return yields against the innermost closure or function.
     bool CheckReturn(INode* node, const bpType& type);
     // Whether a value of the actual type may stand where the expected type is wanted.

@@ -79,8 +79,9 @@ void ImplicitConstructors(ClassDef* cls, OrvekCompileContext& context) {
     // A struct also gets a memberwise constructor; a "var" field has no type
     // yet and gets no parameter.
     FunctionDef* memberwise = nullptr;
+    // A static field is no part of a value.
     for (VariableDef* field : cls->fields) {
-        if (!field || !field->type) continue;
+        if (!field || !field->type || field->isStatic) continue;
         if (!memberwise) memberwise = NewMember(cls, 0);
         memberwise->parameters.push_back(new bpParam(field->name, *field->type, {}));
         ConstructorInitializer init;
@@ -110,7 +111,8 @@ void StructAssignAndClone(ClassDef* cls, OrvekCompileContext& context) {
     FunctionDef* assign = make(kNameAssign, -1);
     auto* body = new BlockNode();
     for (VariableDef* field : cls->fields)
-        if (field) body->statements.push_back(new AssignNode(MemberOf(a, field->name), MemberOf(b, field->name), {}));
+        if (field && !field->isStatic)
+            body->statements.push_back(new AssignNode(MemberOf(a, field->name), MemberOf(b, field->name), {}));
     assign->body = body;
     cls->methods.push_back(assign);
     assign->ResolveSignature(context);

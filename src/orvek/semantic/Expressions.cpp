@@ -45,8 +45,15 @@ bool DefaultNode::Resolve(OrvekCompileContext& context) {
     return value ? value->Resolve(context) : true;
 }
 
+bool LocalNode::Resolve(OrvekCompileContext& context) {
+    if (type) type->Resolve(context, this);
+    return true;
+}
+
 bool TernaryNode::Resolve(OrvekCompileContext& context) {
     if (!condition || !thenValue || !elseValue) return false;
+    NestingLevel level(context, this);
+    if (!level.entered()) return false;
     if (!condition->Resolve(context) || !thenValue->Resolve(context) || !elseValue->Resolve(context)) return false;
     context.CheckConversion(&SharedTypes::Bool(), &condition->ResultType(), condition, false);
     context.CheckConversion(&thenValue->ResultType(), &elseValue->ResultType(), elseValue, false);
@@ -121,27 +128,6 @@ bool IsNode::Resolve(OrvekCompileContext& context) {
     return false;
 }
 
-// Until names are checked in full, a name finds the locals and parameters of
-// the function being checked; anything else is left as it is.
-bool VarNode::Resolve(OrvekCompileContext& context) {
-    if (local || replacement || namedClass) return true;
-    for (size_t i = context.symbolTables.size(); i-- > 0;) {
-        if (INode* declaration = context.symbolTables[i]->Lookup(name)) {
-            local = declaration;
-            return true;
-        }
-        auto* locals = context.localTables[i];
-        auto it = locals->Find(name);
-        if (it != locals->end() && it.GetValue().type) {
-            type = *it.GetValue().type;
-            local = it.GetValue().owner;
-            return true;
-        }
-        if (context.barriers[i]) break;
-    }
-    return true;
-}
-
 namespace {
 
 // Keeps an expected type pushed for the lifetime of the object, on every path.
@@ -161,6 +147,8 @@ private:
 }  // namespace
 
 bool ArrayConstructor::Resolve(OrvekCompileContext& context) {
+    NestingLevel level(context, this);
+    if (!level.entered()) return false;
     const bpType* outer = context.expectedType;
     const bool fits = outer && outer->kind == kTypeArray && outer->args.size() == 1;
     if (elements.empty()) {
@@ -217,6 +205,29 @@ bool NewNode::Resolve(OrvekCompileContext& context) {
     return false;
 }
 
+bool NewClassNode::Resolve(OrvekCompileContext& context) {
+    if (!classDef) return false;
+    for (INode* argument : arguments)
+        if (argument && !argument->Resolve(context)) return false;
+    if (type.kind == kTypeVoid && !GameClassTable().Lookup(classDef->name)) {
+        type = bpType(classDef->name, false);
+        type.classDef = classDef;
+        // From here on the run owns the class, like the classes it makes itself.
+        context.unitClasses.GetOrInsert(classDef->name) = classDef;
+        context.madeClasses.push_back(classDef);
+    }
+    classDef->ResolveBases(context);
+    classDef->ResolveFields(context);
+    classDef->LayOut(context);
+    classDef->BuildTypeInfo();
+    classDef->Resolve(context);
+    if (classDef->constructors && !classDef->constructors->FindByArguments(arguments))
+        context.Error(this, "no overloaded constructor found");
+    type = bpType(classDef->name, false);
+    type.classDef = classDef;
+    return true;
+}
+
 bool AssignNode::Resolve(OrvekCompileContext& context) {
     if (!target || !value) return false;
     if (target->kind == kNodeVar) {
@@ -226,6 +237,21 @@ bool AssignNode::Resolve(OrvekCompileContext& context) {
                                    ? static_cast<IndexNode*>(name->replacement)->target
                                    : nullptr;
         if (!reached || reached->kind != kNodeFieldDef) name->byRef = true;
+    } else if (target->kind == kNodeIndex) {
+        auto* access = static_cast<IndexNode*>(target);
+        if (!access->Resolve(context)) return false;
+        if (!access->target || access->target->kind != kNodeFieldDef) {
+            if (access->mode == 1) {
+                access->byRef = true;
+            } else if (access->object) {
+                // Without "Refindex" an index write goes through "Index" and
+                // "Newindex" (checked as assignable below).
+                const bpType& objectType = access->object->ResultType();
+                ClassDef* cls = objectType.classDef;
+                access->byRef = objectType.kind == kTypeArray ||
+                                (cls && ClassDef::FindMethod(cls, kNameRefindex, &context) != nullptr);
+            }
+        }
     }
     if (!target->Resolve(context) || !target->CheckAssignable(context, false)) return false;
     bpType targetType = target->ResultType();
@@ -256,6 +282,8 @@ bool AssignNode::Resolve(OrvekCompileContext& context) {
 }
 
 bool OptNode::Resolve(OrvekCompileContext& context) {
+    NestingLevel level(context, this);
+    if (!level.entered()) return false;
     if (!value || !fallback || !value->Resolve(context) || !fallback->Resolve(context)) return false;
     const bpType& left = value->ResultType();
     context.CheckConversion(&left, &SharedTypes::Null(), fallback, false);
@@ -265,24 +293,6 @@ bool OptNode::Resolve(OrvekCompileContext& context) {
     }
     equalsMethod = ClassDef::FindMethod(left.classDef, kNameEq, &context);
     context.CheckConversion(&left, &fallback->ResultType(), fallback, false);
-    return true;
-}
-
-// Until member access is checked in full, a named member access reaches the
-// fields and properties of the object's class; anything else is left as it is.
-bool IndexNode::Resolve(OrvekCompileContext& context) {
-    if (replacement) return replacement->Resolve(context);
-    if (!object || !member || !object->Resolve(context)) return false;
-    if (mode != 1 || member->kind != kNodeStringVar) return true;
-    bpType objectType = object->ResultType();
-    // A temporary made by checking names its class without binding it.
-    if (!objectType.classDef && objectType.kind == kTypeClass) objectType.Resolve(context, this);
-    ClassDef* cls = objectType.classDef;
-    INode* found = ClassDef::FindMethod(cls, static_cast<StringVarNode*>(member)->name, &context);
-    if (found && (found->kind == kNodeVariableDef || found->kind == kNodeFieldDef)) {
-        target = found;
-        type = found->ResultType();
-    }
     return true;
 }
 

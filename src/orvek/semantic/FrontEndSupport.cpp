@@ -78,6 +78,8 @@ void ShutdownOrvekRuntime() {
     BoxDescriptorCache().ForEach([](const bpType&, BoxDescriptor*& d) { delete d; });
     BoxDescriptorCache().Clear();
     BuiltinTypeKinds().Clear();
+    NativeGlobalTable().ForEach([](const int16_t&, NativeGlobal*& g) { delete g; });
+    NativeGlobalTable().Clear();
     SourcePositionMap().Clear();
     ShutdownNameRegistry();
 }

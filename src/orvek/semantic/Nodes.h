@@ -297,6 +297,10 @@ public:
     bool optionalChain = false;
     bool isRef = false;
     INode* replacement = nullptr;  // owned
+    // Set by PreselectMethod: the next Resolve finds object and member checked
+    // already. Checking them again at every level of an operator chain would
+    // take time exponential in its length.
+    bool preselected = false;
     IndexNode() : INode(kNodeIndex, {}, false) {}
     IndexNode(INode* obj, INode* mem, SourceRange r, uint8_t m)
         : INode(kNodeIndex, r, false),
@@ -305,6 +309,11 @@ public:
           member(mem) {}
     ~IndexNode() override;
     bool Resolve(OrvekCompileContext& context) override;
+    // Before a call's arguments are checked: resolves object and member and
+    // answers whether the member is an overload set or a template method
+    // (named in chosen, as is the one overload that the shape of closure
+    // arguments picks).
+    bool PreselectMethod(OrvekCompileContext& context, const NodeList& arguments, INode*& chosen);
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     INode* InstanceNode() const override;
@@ -321,6 +330,7 @@ public:
     bpType* type = nullptr;  // owned
     LocalNode() : INode(kNodeLocal, {}, false) {}
     ~LocalNode() override { delete type; }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
@@ -342,6 +352,7 @@ public:
           callee(c),
           arguments(std::move(args)) {}
     ~FunctionCallNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -378,6 +389,7 @@ public:
     NewClassNode() : INode(kNodeNewClass, {}, false) {}
     explicit NewClassNode(SourceRange r) : INode(kNodeNewClass, r, false) {}
     ~NewClassNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -822,6 +834,7 @@ public:
     // A native function: the parameter types, then the result, make the signature.
     FunctionDef(const char* nameText, void* code, const bpType& result, const std::vector<bpType>& parameterTypes);
     ~FunctionDef() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return signature; }
     // Builds and resolves the signature from the parameters and the return type.
     void ResolveSignature(OrvekCompileContext& context);
@@ -870,6 +883,7 @@ public:
         delete type;
         delete initializer;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -902,6 +916,7 @@ public:
         delete setter;
         delete defaultValue;
     }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -932,6 +947,7 @@ public:
     OverloadNode() : INode(kNodeOverload, {}, false) {}
     explicit OverloadNode(FunctionDef* first) : INode(kNodeOverload, {}, false) { members.push_back(first); }
     ~OverloadNode() override { DeleteNodes(members); }
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     // Puts the function in front unless it is a member already.
     void AddFunction(FunctionDef* function);
@@ -972,6 +988,7 @@ public:
     std::vector<std::string> templateParameterNames;
     ExtensionDef() : INode(kNodeExtensionDef, {}, false) {}
     ~ExtensionDef() override { DeleteNodes(methods); }
+    bool Resolve(OrvekCompileContext& context) override;
     // The second declaration pass: enters the methods in the extended class's member table.
     void DeclareMembers(OrvekCompileContext& context);
     void WriteBinary(AstWriter& w) const override;
@@ -1039,6 +1056,7 @@ public:
     ClassDef();
     explicit ClassDef(SourceRange r);
     ~ClassDef() override;
+    bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
     void WriteBinary(AstWriter& w) const override;

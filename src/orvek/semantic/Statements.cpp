@@ -77,6 +77,8 @@ const bpType* ReturnTypeOf(INode* member) {
 }  // namespace
 
 bool BlockNode::Resolve(OrvekCompileContext& context) {
+    NestingLevel level(context, this);
+    if (!level.entered()) return false;
     for (INode* statement : statements) {
         if (!statement) continue;
         if (!statement->Resolve(context)) return false;

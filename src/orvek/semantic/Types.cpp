@@ -273,6 +273,10 @@ THashMap<int16_t, uint8_t>& BuiltinTypeKinds() {
     static THashMap<int16_t, uint8_t> table;
     return table;
 }
+THashMap<int16_t, NativeGlobal*>& NativeGlobalTable() {
+    static THashMap<int16_t, NativeGlobal*> table;
+    return table;
+}
 THashMap<bpType, BoxDescriptor*>& BoxDescriptorCache() {
     static THashMap<bpType, BoxDescriptor*> table;
     return table;

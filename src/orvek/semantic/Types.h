@@ -127,6 +127,15 @@ THashMap<int16_t, ClassDef*>& GameClassTable();
 THashMap<int8_t, ClassDef*>& PrimitiveClassTable();
 THashMap<int16_t, uint8_t>& BuiltinTypeKinds();
 THashMap<bpType, BoxDescriptor*>& BoxDescriptorCache();
+// An engine function that scripts see as a global name. A coroutine one takes
+// the calling coroutine object as a hidden first argument.
+struct NativeGlobal {
+    bpType type;  // a function type
+    void* code = nullptr;
+    bool isCoroutine = false;
+};
+// Owns its records; ShutdownOrvekRuntime frees them.
+THashMap<int16_t, NativeGlobal*>& NativeGlobalTable();
 // Token index of a type's NAME to the type written there, for the editor.
 TPoolHashMap<bpType>& TypeByNameToken();
 // The sixteen type keywords (void 0, any 3, int 5 ... byte 22).

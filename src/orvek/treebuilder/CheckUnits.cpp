@@ -104,6 +104,6 @@ bool CheckedUnits::Build(const std::vector<UnitText>& texts, bool checkBodies) {
         extensions.insert(extensions.end(), unit.extensions.begin(), unit.extensions.end());
     }
     DeclareUnits(*context_, classes, enums, extensions);
-    if (checkBodies) CheckBodies(*context_, classes);
+    if (checkBodies) CheckBodies(*context_, classes, extensions);
     return true;
 }

@@ -149,6 +149,52 @@ class C { void F(int n, string s) {
     }
 }
 
+// What names, member accesses and calls reach: the rewrites of bare names,
+// the overload a call takes and the two halves of an index write.
+TEST_F(BodyCheck, NamesCallsAndIndexWritesReachTheirMembers) {
+    Declare(R"(
+class Animal { }
+class Dog : Animal { }
+class Grid {
+  int Index(int i) { return i; }
+  void Newindex(int i, int value) { }
+}
+class C {
+  int count;
+  static int shared;
+  string Take(Animal a) { return ""; }
+  int Take(Dog d) { return 1; }
+  void F(Dog dog, Grid grid) {
+    count = shared;
+    var taken = Take(dog);
+    grid[1] = 2;
+  }
+}
+)",
+            true);
+    ASSERT_TRUE(Context().diagnostics.empty()) << Messages()[0];
+    const NodeList& statements = static_cast<BlockNode*>(Class("C")->methods.back()->body)->statements;
+    auto* assign = static_cast<AssignNode*>(statements[0]);
+    auto rewritten = [](INode* node) {
+        EXPECT_EQ(node->kind, kNodeVar);
+        auto* access = static_cast<IndexNode*>(static_cast<VarNode*>(node)->replacement);
+        EXPECT_NE(access, nullptr);
+        return std::string(NameOfId(static_cast<VarNode*>(access->object)->name));
+    };
+    EXPECT_EQ(rewritten(assign->target), "this");
+    EXPECT_EQ(rewritten(assign->value), "C");
+    // Both overloads accept a Dog; the later declaration is taken.
+    auto* call = static_cast<FunctionCallNode*>(Initializer(statements[1]));
+    EXPECT_EQ(call->ResultType().kind, kTypeInt);
+    ASSERT_EQ(call->callee->kind, kNodeIndex);
+    EXPECT_NE(call->originalCallee, nullptr) << "the bare name stays beside its rewrite";
+    auto* chosen = static_cast<FunctionDef*>(static_cast<IndexNode*>(call->callee)->target);
+    EXPECT_EQ(chosen->signature.args[1].nameId, InternName(std::string_view("Dog")));
+    auto* write = static_cast<IndexNode*>(static_cast<AssignNode*>(statements[2])->target);
+    ASSERT_NE(write->target, nullptr);
+    EXPECT_EQ(static_cast<FunctionDef*>(write->target)->name, kNameNewindex);
+}
+
 // Statements built by hand: the grammar writes no bare expression statement,
 // and a failing loop head must not leave its scope behind.
 TEST_F(BodyCheck, BlockReportsNonStatementsAndForRestoresScopes) {
@@ -169,16 +215,32 @@ TEST_F(BodyCheck, BlockReportsNonStatementsAndForRestoresScopes) {
     EXPECT_TRUE(Context().statementStack.empty());
 }
 
-// Deep nesting meets the parser's depth limit or checks; it never exhausts
-// the stack. A long operator chain is as deep as it is long.
-TEST_F(BodyCheck, DeepNestingChecksWithoutExhaustingTheStack) {
-    std::string chain = "1";
-    for (int i = 0; i < 10000; ++i) chain += " + 1";
-    Declare("class C { void F() { int x = " + chain + "; } void G(bool b) { int y = b ? 1 : \"s\"; } }", true);
-    // The chain is operator calls, which are checked elsewhere; the method
-    // after it shows that checking went on.
-    const std::vector<std::string> messages = Messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "unexpected type string, expected int"), messages.end());
+// Deep nesting meets the parser's depth limit, the checker's bound or checks;
+// it never exhausts the stack. An operator chain is as deep as it is long,
+// and every operator is a call of a method of its left operand.
+TEST_F(BodyCheck, DeepNestingIsBoundedNotAStackOverflow) {
+    auto chain = [](int length, const char* op) {
+        std::string text = "1";
+        for (int i = 0; i < length; ++i) text += op;
+        return text;
+    };
+    Declare("class C { void F() { int x = " + chain(10000, " + 1") + "; } void G(bool b) { int y = b ? 1 : \"s\"; } }",
+            true);
+    // The method after the chain shows that checking went on.
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"expression is nested too deeply", "unexpected type string, expected int"}));
+    std::string parentheses = "1";
+    for (int i = 0; i < 10000; ++i) parentheses = "(" + parentheses + ")";
+    {
+        // As deep as this the parser refuses the text with a diagnostic.
+        CheckedUnits units;
+        EXPECT_FALSE(
+            units.Build({UnitText{L"deep", "class C { void F() { int x = " + parentheses + "; } }", 1}}, true));
+        EXPECT_FALSE(units.Context().diagnostics.empty());
+    }
+    // Below the bound a chain checks clean.
+    Declare("class C { void F() { int x = " + chain(900, " * 2") + "; } }", true);
+    EXPECT_TRUE(Context().diagnostics.empty());
 }
 
 }  // namespace

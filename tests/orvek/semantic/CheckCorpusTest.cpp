@@ -1,10 +1,9 @@
 // The checking corpus: Orvek sources in tests/orvek/data/check, each the
 // units of one compilation (a line starting with "// unit" starts the next
 // unit). "// expect error: text" expects an error with exactly that text on
-// its line, "// expect error line N: text" one on line N; a file without
-// expectations must check clean. A file with a line "// check bodies" has
-// its function bodies checked too (names beyond locals and parameters, member
-// access and calls are not checked yet, so only such files opt in).
+// its line, "// expect error line N: text" one on line N ("\n" in the text is
+// a line break); a file without
+// expectations must check clean, function bodies included.
 // Diagnostics are compared as a multiset of (line, text). Every file's classes, as the declaration passes leave them,
 // must equal the golden beside it (NAME.orv.classes; QM_UPDATE_GOLDEN=1
 // rewrites them). No type resolution may fail without a diagnostic.
@@ -45,11 +44,6 @@ std::vector<CheckCase> LoadCases() {
     return cases;
 }
 
-bool ChecksBodies(const std::string& source) {
-    static const std::regex marker(R"((^|\n)// check bodies\s*(\n|$))");
-    return std::regex_search(source, marker);
-}
-
 using Expectation = std::pair<int32_t, std::string>;
 
 std::vector<Expectation> ExpectedErrors(const std::string& source) {
@@ -59,7 +53,10 @@ std::vector<Expectation> ExpectedErrors(const std::string& source) {
     std::string line;
     for (int32_t number = 1; std::getline(in, line); ++number) {
         std::smatch m;
-        if (std::regex_search(line, m, pattern)) out.emplace_back(m[1].matched ? std::stoi(m[1]) : number, m[2]);
+        if (!std::regex_search(line, m, pattern)) continue;
+        // "\n" stands for a line break of a message of several lines.
+        out.emplace_back(m[1].matched ? std::stoi(m[1]) : number,
+                         std::regex_replace(m[2].str(), std::regex(R"(\\n)"), "\n"));
     }
     return out;
 }
@@ -87,8 +84,7 @@ TEST_P(CheckCorpus, Case) {
     std::vector<Expectation> actual;
     {
         CheckedUnits checked;
-        ASSERT_TRUE(checked.Build(SplitUnits(L"corpus", source), ChecksBodies(source)))
-            << "syntax errors in " << c.path;
+        ASSERT_TRUE(checked.Build(SplitUnits(L"corpus", source), true)) << "syntax errors in " << c.path;
         for (const Diagnostic& d : checked.Context().diagnostics)
             actual.emplace_back(checked.LineOf(d.first), d.message);
         EXPECT_EQ(checked.Context().silentFailures, 0) << "a type resolution failed without a diagnostic";

@@ -1,0 +1,584 @@
+// Checking of names, member access, indexing and calls. A bare name finds a
+// local, a class, an enum or a native global, else a member of the current
+// object (rewritten to this.name) or a static member of an enclosing class
+// (rewritten to ClassName.name). Operators reach here as calls of their
+// fixed method names, so they are checked like any member call.
+#include <algorithm>
+
+#include "base/Format.h"
+#include "base/Utf8.h"
+#include "orvek/semantic/Builtins.h"
+#include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/Nodes.h"
+
+namespace {
+
+void ReportName(OrvekCompileContext& context, const INode* node, const wchar_t* format, NameId name) {
+    context.Error(node, WideToUTF8(FormatName(format, NameOfId(name))));
+}
+
+void ReportNames(OrvekCompileContext& context, const INode* node, const wchar_t* format, const std::string& first,
+                 const std::string& second) {
+    context.Error(node, WideToUTF8(FormatNames(format, first, second)));
+}
+
+// Pushes an expected type (null for none) for the lifetime of the object.
+class ExpectedTypeEntry {
+public:
+    ExpectedTypeEntry(OrvekCompileContext& context, const bpType* type) : context_(context) {
+        context_.PushExpectedType(type);
+    }
+    ~ExpectedTypeEntry() { context_.PopExpectedType(); }
+    ExpectedTypeEntry(const ExpectedTypeEntry&) = delete;
+    ExpectedTypeEntry& operator=(const ExpectedTypeEntry&) = delete;
+
+private:
+    OrvekCompileContext& context_;
+};
+
+class CallArgumentsEntry {
+public:
+    CallArgumentsEntry(OrvekCompileContext& context, NodeList arguments) : context_(context) {
+        context_.callArguments.push_back(std::move(arguments));
+    }
+    ~CallArgumentsEntry() { context_.callArguments.pop_back(); }
+    CallArgumentsEntry(const CallArgumentsEntry&) = delete;
+    CallArgumentsEntry& operator=(const CallArgumentsEntry&) = delete;
+
+private:
+    OrvekCompileContext& context_;
+};
+
+// The class that carries the members of a value of this type: its own, or
+// that of its built-in kind.
+ClassDef* MemberClassOf(const bpType& type) {
+    if (type.classDef) return type.classDef;
+    if (type.kind == kTypeFuncPtr || type.kind == kTypeMemFuncPtr) return IntPtrClass();
+    return PrimitiveClassTable().Lookup(static_cast<int8_t>(type.kind));
+}
+
+bool IsStaticMember(const INode* member) {
+    switch (member->kind) {
+    case kNodeVariableDef: return static_cast<const VariableDef*>(member)->isStatic;
+    case kNodeFunctionDef: return static_cast<const FunctionDef*>(member)->isStatic;
+    case kNodeFieldDef: return static_cast<const FieldDef*>(member)->isStatic;
+    default: return false;
+    }
+}
+
+// For the enclosing classes an overload set counts as static when its first member is.
+bool IsStaticForEnclosing(const INode* member) {
+    if (member->kind == kNodeOverload) {
+        const auto* set = static_cast<const OverloadNode*>(member);
+        return !set->members.empty() && set->members.front() && set->members.front()->isStatic;
+    }
+    return IsStaticMember(member);
+}
+
+NameId MemberName(const INode* member) {
+    if (member->kind == kNodeString) return InternName(std::string_view(static_cast<const StringNode*>(member)->text));
+    if (member->kind == kNodeStringVar) return static_cast<const StringVarNode*>(member)->name;
+    return kNameEmpty;
+}
+
+IndexNode* MemberAccess(NameId objectName, NameId member, SourceRange range) {
+    return new IndexNode(new VarNode(objectName, range, 1), new StringVarNode(member, range), range, 1);
+}
+
+// Marks an object that a call or a write must reach by reference, and checks it again.
+bool MakeReference(INode* object, OrvekCompileContext& context) {
+    if (object->kind == kNodeIndex) {
+        static_cast<IndexNode*>(object)->byRef = true;
+        static_cast<IndexNode*>(object)->isWritten = true;
+    } else if (object->kind == kNodeVar) {
+        static_cast<VarNode*>(object)->byRef = true;
+    }
+    return object->Resolve(context);
+}
+
+bool IsFunctionKind(uint8_t kind) { return kind == kTypeFuncPtr || kind == kTypeMemFuncPtr || kind == kTypeClosure; }
+
+const bpType& ReturnOf(const FunctionDef* function) {
+    return function->signature.args.empty() ? SharedTypes::Void() : function->signature.args.back();
+}
+
+}  // namespace
+
+// ---- names ----
+
+bool VarNode::Resolve(OrvekCompileContext& context) {
+    deref = false;
+    if (range.start >= 0) SourcePositionMap().Insert(range.start, this);
+    for (size_t i = context.localTables.size(); i-- > 0;) {
+        auto* locals = context.localTables[i];
+        auto found = locals->Find(name);
+        if (found != locals->end() && found.GetValue().type) {
+            const LocalBinding& binding = found.GetValue();
+            if (byRef && !binding.type->isRef) {
+                context.Error(this, "arg cannot be converted to ref");
+                return false;
+            }
+            local = nullptr;
+            type = *binding.type;
+            if (!byRef && type.isRef) {
+                deref = true;
+                type.isRef = 0;
+            }
+            if (!context.ResolveAgain(type, this)) return false;
+            declaration = binding.owner;
+            slot = binding.slot;
+            return true;
+        }
+        if (INode* declared = context.symbolTables[i]->Lookup(name)) {
+            local = declared;
+            if (declared->kind == kNodeVarDef || declared->kind == kNodeIs || declared->kind == kNodeAs) {
+                auto& users = static_cast<VarDefNode*>(declared)->users;
+                if (std::find(users.begin(), users.end(), this) == users.end()) users.push_back(this);
+            }
+            type = bpType();
+            if (byRef) {
+                type = declared->ResultType();
+                type.isRef = 1;
+                if (!context.ResolveAgain(type, this)) return false;
+            }
+            return true;
+        }
+        if (context.barriers[i]) break;
+    }
+
+    ClassDef* cls = context.unitClasses.Lookup(name);
+    if (!cls) cls = GlobalClassTable().Lookup(name);
+    if (!cls) {
+        if (const NativeGlobal* global = NativeGlobalTable().Lookup(name)) {
+            if (byRef) {
+                context.Error(this, "class cannot be converted to ref");
+                return false;
+            }
+            type = global->type;
+            nativeCode = global->code;
+            isCoroutine = global->isCoroutine;
+            if (!context.ResolveAgain(type, this)) return false;
+            return true;
+        }
+        uint8_t kind = 0;
+        if (LookupBuiltinTypeKind(name, kind)) cls = PrimitiveClassTable().Lookup(static_cast<int8_t>(kind));
+    }
+    EnumDef* namedEnumDef = cls ? nullptr : context.unitEnums.Lookup(name);
+    if (!cls && !namedEnumDef) cls = GameClassTable().Lookup(name);
+    if (cls || namedEnumDef) {
+        if (byRef) {
+            context.Error(this, "class cannot be converted to ref");
+            return false;
+        }
+        type = bpType(kTypeType, false);
+        type.nameId = name;
+        if (cls) {
+            namedClass = cls;
+            type.classDef = cls;
+        } else {
+            namedEnum = namedEnumDef;
+            type.enumDef = namedEnumDef;
+            type.classDef = EnumClass();
+        }
+        return true;
+    }
+
+    if (mode == 0) {
+        bool rewritten = false;
+        for (size_t i = context.localTables.size(); i-- > 0 && !rewritten;) {
+            const LocalBinding* self = nullptr;
+            auto it = context.localTables[i]->Find(kNameThis);
+            if (it != context.localTables[i]->end()) self = &it.GetValue();
+            ClassDef* current = self && self->type ? self->type->classDef : nullptr;
+            if (current) {
+                if (INode* member = ClassDef::FindMethod(current, name, &context)) {
+                    if (!replacement)
+                        replacement =
+                            MemberAccess(IsStaticMember(member) ? current->name : NameId(kNameThis), name, range);
+                    rewritten = true;
+                } else {
+                    // Inside the step method of a lowered coroutine the original
+                    // object is the field "__this".
+                    const NameId outer = InternName(std::string_view("__this"));
+                    INode* field = ClassDef::FindMethod(current, outer, &context);
+                    if (field && field->kind == kNodeVariableDef && !IsStaticMember(field)) {
+                        ClassDef* original = field->ResultType().classDef;
+                        if (original && ClassDef::FindMethod(original, name, &context)) {
+                            delete replacement;
+                            auto* outerAccess = MemberAccess(kNameThis, outer, range);
+                            replacement = new IndexNode(outerAccess, new StringVarNode(name, range), range, 1);
+                            rewritten = true;
+                        }
+                    }
+                }
+            }
+            if (context.barriers[i]) break;
+        }
+        for (size_t i = context.classStack.size(); i-- > 0 && !rewritten;) {
+            ClassDef* enclosing = context.classStack[i];
+            INode* member = enclosing ? ClassDef::FindMethod(enclosing, name, &context) : nullptr;
+            if (member && IsStaticForEnclosing(member)) {
+                if (!replacement) replacement = MemberAccess(enclosing->name, name, range);
+                rewritten = true;
+            }
+        }
+        if (rewritten) {
+            if (replacement->kind == kNodeIndex) static_cast<IndexNode*>(replacement)->byRef = byRef;
+            if (isCallee) return true;
+            return replacement->Resolve(context);
+        }
+    }
+    ReportName(context, this, L"Can't resolve %s", name);
+    return false;
+}
+
+// ---- member access and indexing ----
+
+bool IndexNode::PreselectMethod(OrvekCompileContext& context, const NodeList& arguments, INode*& chosen) {
+    chosen = nullptr;
+    preselected = false;
+    if (!object || !member) return false;
+    {
+        ExpectedTypeEntry none(context, nullptr);
+        if (!object->Resolve(context) || !member->Resolve(context)) return false;
+    }
+    preselected = true;
+    if (mode == 0) return false;
+    const bpType& objectType = object->ResultType();
+    ClassDef* cls = MemberClassOf(objectType);
+    INode* found = cls ? ClassDef::FindMethod(cls, MemberName(member), &context) : nullptr;
+    if (!found) return false;
+    if (found->kind == kNodeFunctionDef) {
+        auto* function = static_cast<FunctionDef*>(found);
+        if (!function->templateParameters.empty() && typeArguments.empty()) {
+            chosen = function;
+            return true;
+        }
+        return false;
+    }
+    if (found->kind != kNodeOverload) return false;
+    NodeList all = arguments;
+    if (objectType.kind != kTypeType) all.insert(all.begin(), object);
+    int32_t candidates = 0;
+    for (FunctionDef* m : static_cast<OverloadNode*>(found)->members)
+        if (m && m->signature.args.size() == all.size() + 1) ++candidates;
+    if (candidates > 1) {
+        int32_t matches = 0;
+        FunctionDef* matched = nullptr;
+        for (FunctionDef* m : static_cast<OverloadNode*>(found)->members) {
+            if (!m || m->signature.args.size() != all.size() + 1) continue;
+            for (size_t i = 0; i < all.size(); ++i) {
+                const bpType& parameter = m->signature.args[i];
+                if (parameter.kind != kTypeClosure || !all[i] || all[i]->kind != kNodeFunction) continue;
+                if (static_cast<FunctionNode*>(all[i])->parameters.size() + 1 == parameter.args.size()) {
+                    ++matches;
+                    matched = m;
+                }
+            }
+        }
+        if (matches == 1) chosen = matched;
+    }
+    return true;
+}
+
+namespace {
+
+// Indexing, a[i]: arrays by their element type, everything else through its
+// "Index" (or, wanted by reference, "Refindex") method; a write without
+// "Refindex" goes through "Index" and "Newindex".
+bool ResolveIndexing(IndexNode& node, OrvekCompileContext& context) {
+    const bpType objectType = node.object->ResultType();
+    const bpType& indexType = node.member->ResultType();
+    ClassDef* cls = MemberClassOf(objectType);
+    if (!cls) {
+        context.Error(&node, "can't index field");
+        return false;
+    }
+    const bool typeValue = objectType.kind == kTypeType;
+    if (cls->isArray && (indexType.kind == kTypeInt || indexType.kind == kTypeRange)) {
+        if (indexType.kind == kTypeRange)
+            node.type = objectType;
+        else
+            node.type = !objectType.args.empty() ? objectType.args[0] : cls->elementType;
+        if (!context.ResolveAgain(node.type, &node)) return false;
+        if (node.byRef) node.type.isRef = 1;
+        node.target = cls;
+        return true;
+    }
+    const NameId op = node.byRef ? NameId(kNameRefindex) : NameId(kNameIndex);
+    auto callType = [&](const FunctionDef* function, bool withValue) {
+        bpType built(function->signature.kind == kTypeMemFuncPtr ? kTypeMemFuncPtr : kTypeFuncPtr, false);
+        if (!typeValue) built.args.push_back(objectType);
+        built.args.push_back(indexType);
+        if (withValue) built.args.push_back(SharedTypes::Void());
+        built.args.push_back(ReturnOf(function));
+        return built;
+    };
+    auto pick = [&](INode* found) -> FunctionDef* {
+        if (!found) return nullptr;
+        if (found->kind == kNodeFunctionDef) return static_cast<FunctionDef*>(found);
+        if (found->kind != kNodeOverload) return nullptr;
+        NodeList probe;
+        if (!typeValue) probe.push_back(node.object);
+        probe.push_back(node.member);
+        return static_cast<OverloadNode*>(found)->FindByArgumentNodes(probe);
+    };
+    INode* found = ClassDef::FindMethod(cls, op, &context);
+    if (FunctionDef* method = pick(found)) {
+        const bpType built = callType(method, false);
+        context.CheckConversion(&method->signature, &built, &node, false);
+        node.type = ReturnOf(method);
+        if (!context.ResolveAgain(node.type, &node)) return false;
+        node.target = method;
+        return true;
+    }
+    if (!found && node.byRef) {
+        if (!node.isWritten) {
+            context.Error(&node, "can't ref function/field");
+            return false;
+        }
+        FunctionDef* getter = pick(ClassDef::FindMethod(cls, kNameIndex, &context));
+        FunctionDef* setter = pick(ClassDef::FindMethod(cls, kNameNewindex, &context));
+        // A write needs both halves; a class with only one of them cannot be
+        // written through an index.
+        if (!getter || !setter) {
+            ReportNames(context, &node, L"type %s has no %s function", objectType.ToString(),
+                        NameOfId(getter ? kNameNewindex : kNameIndex));
+            return false;
+        }
+        const bpType getterCall = callType(getter, false);
+        if (!context.CheckConversion(&getter->signature, &getterCall, &node, false)) return false;
+        bpType setterCall = getterCall;
+        setterCall.args.pop_back();
+        const std::vector<bpType>& s = setter->signature.args;
+        if (!typeValue && !s.empty() && s.front().isRef && !objectType.isRef) {
+            if (!MakeReference(node.object, context)) return false;
+            setterCall.args.front() = node.object->ResultType();
+        }
+        // The written value stands where the setter takes it.
+        if (s.size() >= 2) setterCall.args.push_back(s[s.size() - 2]);
+        setterCall.args.push_back(SharedTypes::Void());
+        if (!context.CheckConversion(&setter->signature, &setterCall, &node, false)) return false;
+        node.type = ReturnOf(getter);
+        node.type.isRef = 1;
+        if (!context.ResolveAgain(node.type, &node)) return false;
+        node.target = setter;
+        node.indexGetter = getter;
+        return true;
+    }
+    ReportNames(context, &node, L"type %s has no %s function", objectType.ToString(), NameOfId(op));
+    return false;
+}
+
+}  // namespace
+
+bool IndexNode::Resolve(OrvekCompileContext& context) {
+    if (!object || !member) return false;
+    NestingLevel level(context, this);
+    if (!level.entered()) return false;
+    if (!preselected) {
+        ExpectedTypeEntry none(context, nullptr);
+        if (!object->Resolve(context) || !member->Resolve(context)) return false;
+    }
+    preselected = false;
+    if (mode == 0) return ResolveIndexing(*this, context);
+    const bpType objectType = object->ResultType();
+    const NameId name = MemberName(member);
+    if (objectType.kind == kTypeVoid) {
+        context.Error(this, "can't index field");
+        return false;
+    }
+    if (object->kind == kNodeVar && objectType.enumDef) {
+        const std::string text = NameOfId(name);
+        for (EnumEntry& entry : objectType.enumDef->entries)
+            if (entry.name == text) {
+                target = entry.valueNode;
+                type = objectType;
+                type.kind = kTypeEnum;
+                return true;
+            }
+    }
+    ClassDef* cls = MemberClassOf(objectType);
+    if (!cls) {
+        context.Error(this, "can't index field");
+        return false;
+    }
+    INode* found = ClassDef::FindMethod(cls, name, &context);
+    if (cls->isArray && (name == kNameLen || name == kNameIntPtr)) {
+        type = name == kNameLen ? SharedTypes::Int() : SharedTypes::IntPtr();
+        target = cls;
+        return true;
+    }
+    if (!found) {
+        ReportNames(context, this, L"%s has no field %s", objectType.ToString(), NameOfId(name));
+        return false;
+    }
+    const bool typeValue = objectType.kind == kTypeType;
+    if (found->kind == kNodeOverload) {
+        auto* set = static_cast<OverloadNode*>(found);
+        FunctionDef* chosen = nullptr;
+        if (context.callArguments.empty()) {
+            if (!context.expectedType) {
+                target = set;
+                context.Error(this, "could not decide overloaded function");
+                return false;
+            }
+            chosen = set->FindExact(*context.expectedType);
+        } else {
+            chosen = set->FindForCall(context.callArguments.back());
+        }
+        if (!chosen) {
+            target = set;
+            context.Error(this, "no overloaded function matches arguments");
+            return false;
+        }
+        if (byRef) context.Error(this, "can't ref function");
+        found = chosen;
+    } else if (found->kind == kNodeVariableDef) {
+        const bool isStatic = static_cast<VariableDef*>(found)->isStatic;
+        if (isStatic && !typeValue) context.Error(this, "var is static, cannot be accessed with object");
+        if (!isStatic && typeValue) context.Error(this, "var cannot be accessed without an object");
+    } else if (found->kind == kNodeFieldDef) {
+        const bool isStatic = static_cast<FieldDef*>(found)->isStatic;
+        if (isStatic && !typeValue) context.Error(this, "field is static, cannot be accessed with object");
+        if (!isStatic && typeValue) context.Error(this, "field cannot be accessed without an object");
+    }
+    if (found->ResultType().kind == kTypeVoid) {
+        context.Error(this, "field has no type");
+        return false;
+    }
+    type = found->ResultType();
+    if (byRef) {
+        if (found->kind == kNodeVariableDef) {
+            type.isRef = 1;
+        } else if (found->kind == kNodeFieldDef && isWritten) {
+            if (static_cast<FieldDef*>(found)->isReadOnly) context.Error(this, "field is readonly");
+            type.isRef = 1;
+        } else {
+            context.Error(this, "can't ref function/field");
+        }
+    }
+    if (!context.ResolveAgain(type, this)) return false;
+    if (optionalChain && !type.args.empty() && type.args.back().kind != kTypeVoid)
+        context.Error(this, "optional chaining does currently only work with void functions");
+    target = found;
+    return true;
+}
+
+// ---- calls ----
+
+bool FunctionCallNode::Resolve(OrvekCompileContext& context) {
+    if (!callee) return false;
+    NestingLevel level(context, this);
+    if (!level.entered()) return false;
+    if (callee->kind == kNodeVar) {
+        auto* name = static_cast<VarNode*>(callee);
+        name->isCallee = true;
+        const bool resolved = name->Resolve(context);
+        name->isCallee = false;
+        if (!resolved) return false;
+        if (name->replacement) {
+            delete originalCallee;
+            originalCallee = name;
+            callee = name->replacement;
+            name->replacement = nullptr;
+        } else {
+            if (name->isCoroutine) {
+                if (!hasStateArgument) {
+                    arguments.insert(arguments.begin(), new NullNode());
+                    hasStateArgument = true;
+                }
+                for (auto it = context.statementStack.rbegin(); it != context.statementStack.rend(); ++it)
+                    if (*it && (*it)->kind == kNodeFunctionDef) {
+                        static_cast<FunctionDef*>(*it)->isCoroutine = true;
+                        break;
+                    }
+            }
+            const bpType& calleeType = name->ResultType();
+            if (calleeType.kind == kTypeType) {
+                if (construction) return true;
+                construction = new NewNode(range);
+                uint8_t kind = 0;
+                if (LookupBuiltinTypeKind(calleeType.nameId, kind))
+                    construction->type = bpType(kind, false);
+                else
+                    construction->type = bpType(calleeType.nameId, false);
+                if (!construction->type.Resolve(context, this)) return false;
+                if (construction->type.kind != kTypeStruct) {
+                    context.Error(this, "refcount type must be instantiated with new");
+                    return false;
+                }
+                construction->arguments = arguments;
+                return construction->Resolve(context);
+            }
+        }
+    }
+
+    bool objectCall = false;
+    bool pathA = false;
+    if (callee->kind == kNodeIndex) {
+        auto* access = static_cast<IndexNode*>(callee);
+        INode* chosen = nullptr;
+        pathA = !access->PreselectMethod(context, arguments, chosen);
+        // Object or member failed: checking them again would only fail again.
+        if (!access->preselected) return false;
+        objectCall = access->object && access->object->ResultType().kind != kTypeType;
+    }
+    if (pathA) {
+        {
+            ExpectedTypeEntry none(context, nullptr);
+            if (!callee->Resolve(context)) return false;
+        }
+        const bpType calleeType = callee->ResultType();
+        for (size_t k = 0; k < arguments.size(); ++k) {
+            INode* argument = arguments[k];
+            if (!argument) return false;
+            const size_t position = k + (objectCall ? 1 : 0);
+            ExpectedTypeEntry expected(context,
+                                       position < calleeType.args.size() ? &calleeType.args[position] : nullptr);
+            if (!argument->Resolve(context)) return false;
+        }
+    } else {
+        for (INode* argument : arguments)
+            if (!argument || !argument->Resolve(context)) return false;
+        NodeList list = arguments;
+        if (objectCall) list.insert(list.begin(), static_cast<IndexNode*>(callee)->object);
+        ExpectedTypeEntry none(context, nullptr);
+        CallArgumentsEntry entry(context, std::move(list));
+        if (!callee->Resolve(context)) return false;
+    }
+
+    const bpType function = callee->ResultType();
+    if (!IsFunctionKind(function.kind) || function.args.empty()) {
+        context.Error(this, "can't call on left node");
+        return false;
+    }
+    INode* instance = callee->InstanceNode();
+    NodeList checked = arguments;
+    if (instance && instance->ResultType().kind != kTypeType && function.kind != kTypeClosure &&
+        arguments.size() + 2 == function.args.size()) {
+        if (function.args.front().isRef && !instance->ResultType().isRef && !MakeReference(instance, context))
+            return false;
+        checked.insert(checked.begin(), instance);
+    }
+    context.CheckCall(function, checked, this, false);
+    signature = function;
+    context.ResolveAgain(signature, this);
+    return true;
+}
+
+bool OverloadNode::Resolve(OrvekCompileContext& context) {
+    if (context.callArguments.empty()) {
+        context.Error(this, "could not decide overloaded function");
+        return false;
+    }
+    FunctionDef* member = FindByArgumentNodes(context.callArguments.back());
+    if (!member) {
+        context.Error(this, "no overloaded function matches arguments");
+        return false;
+    }
+    type = member->ResultType();
+    if (!context.ResolveAgain(type, this)) return false;
+    chosen = member;
+    return true;
+}
