@@ -21,6 +21,7 @@
 #include "lua/LuaDebugHooks.h"
 #include "lua/LuaModules.h"
 #include "lua/LuaTextScrollPane.h"
+#include "lua/LuaParticles.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaUtf8.h"
 #include "lua/LuaValues.h"
@@ -520,6 +521,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     RegisterQulObjectType(L);
     RegisterSpriteType(L);
     RegisterTextScrollPaneType(L);
+    RegisterParticlesType(L);
 
     SetFieldNameGlobals(L);
     if (dataSet) SetTableIdGlobals(L, *dataSet);
