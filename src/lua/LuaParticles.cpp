@@ -279,6 +279,15 @@ std::unique_ptr<TParticleSystem> TakeParticleSystem(lua_State* L, int index) {
     return system;
 }
 
+void ReleaseParticlesReference(lua_State* L, int reference) {
+    if (!L || reference == LUA_NOREF || reference == LUA_REFNIL) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+    if (auto* block = static_cast<TParticlesUserdata*>(luaL_testudata(L, -1, kParticlesTypeName)))
+        block->system = nullptr;
+    lua_pop(L, 1);
+    luaL_unref(L, LUA_REGISTRYINDEX, reference);
+}
+
 std::unique_ptr<TParticleSystem> ParticleSystemFromText(lua_State* L, const std::string& settings) {
     if (!L) return nullptr;
     const int top = lua_gettop(L);

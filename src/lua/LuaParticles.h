@@ -23,6 +23,9 @@ void PushBorrowedParticles(lua_State* L, TParticleSystem* system);
 // Takes the system out of the particles userdata at index: the caller owns
 // it and the userdata holds none any more. Null for another value.
 std::unique_ptr<TParticleSystem> TakeParticleSystem(lua_State* L, int index);
+// Empties the particles userdata a registry reference holds (its system
+// went with its entity) and frees the reference.
+void ReleaseParticlesReference(lua_State* L, int reference);
 // Runs "return particleSystem:new(" + settings + ")" and takes the system it
 // returns; null (with the error logged) when the chunk fails or returns no
 // particle system. The stack is left as it was.

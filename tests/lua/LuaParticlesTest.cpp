@@ -2,6 +2,8 @@
 // read back, errors, and the methods of the script type.
 #include "lua/LuaParticles.h"
 
+#include "game/scene/Components.h"
+#include "game/scene/ParticleComponents.h"
 #include "lua/LuaTestSupport.h"
 #include "render/particles/ParticleSystem.h"
 #include "render/particles/ParticleTestSupport.h"
@@ -188,6 +190,25 @@ TEST_F(LuaParticlesTest, CollectionDeletesOnlyOwnSystems) {
     // A chunk that fails makes none and says why.
     EXPECT_EQ(Make("{"), nullptr);
     EXPECT_TRUE(fLog.Contains("particle system:"));
+}
+
+TEST_F(LuaParticlesTest, AnEntitysParticleObjectLetsGoWhenTheEntityGoes) {
+    InstallParticleAndTileMapHooks();
+    TEntityRegistry& registry = GetRegistry();
+    const TEntity e = registry.CreateEntity();
+    std::unique_ptr<TParticleSystem> system = Make("{maximum=3}");
+    ASSERT_TRUE(system);
+    TParticleSystem* raw = system.get();
+    registry.Emplace<RParticles>(e, RParticles{system.release()});
+    PushBorrowedParticles(L, raw);
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "fire");
+    registry.Emplace<RParticlesLuaIndex>(e, RParticlesLuaIndex{luaL_ref(L, LUA_REGISTRYINDEX)});
+    Run("fire.maximum = 4");
+    EXPECT_EQ(raw->maximum, 4);
+    registry.DestroyEntity(e);
+    // The system went with the entity; the script object reaches nothing.
+    Run("fire.maximum = 5 fire:update() fire = nil collectgarbage()");
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ public:
     static constexpr float kLongestStep = 0.05f;
 
     TParticleSystem();
-    ~TParticleSystem();
+    virtual ~TParticleSystem();
     TParticleSystem(const TParticleSystem&) = delete;
     TParticleSystem& operator=(const TParticleSystem&) = delete;
 
