@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -128,7 +129,8 @@ int NewParticleSystem(lua_State* L) {
             lua_pop(L, 1);
         }
     }
-    for (int32_t i = 0; i < system->warmup; ++i) {
+    const int32_t steps = std::min(system->warmup, ParticleLimits().warmupSteps);
+    for (int32_t i = 0; i < steps; ++i) {
         system->lastUpdateTick = int32_t(SDL_GetTicks()) - 16;
         system->Update();
     }

@@ -2,6 +2,8 @@
 // read back, errors, and the methods of the script type.
 #include "lua/LuaParticles.h"
 
+#include <cmath>
+
 #include "game/scene/Components.h"
 #include "game/scene/ParticleComponents.h"
 #include "lua/LuaTestSupport.h"
@@ -102,6 +104,20 @@ TEST_F(LuaParticlesTest, EveryShapeAndImageChoiceRoundTrips) {
     }
 }
 
+TEST_F(LuaParticlesTest, InfinitiesAndNaNReadBackAsThemselves) {
+    std::unique_ptr<TParticleSystem> system =
+        Make("{imageChoice=1/0, emitter={emitterType='point', radius=-1/0, life={0, 0/0, 1, 1/0}}}");
+    ASSERT_TRUE(system);
+    const std::string text = Text(*system);
+    std::unique_ptr<TParticleSystem> again = Make(text);
+    ASSERT_TRUE(again && again->emitter) << text;
+    EXPECT_TRUE(std::isinf(again->emitter->radius) && again->emitter->radius < 0) << text;
+    ASSERT_EQ(again->emitter->life.max.values.size(), 1u) << text;
+    EXPECT_TRUE(std::isinf(again->emitter->life.max.values[0]));
+    EXPECT_TRUE(std::isnan(again->emitter->life.min.values.at(0)));
+    EXPECT_EQ(Text(*again), text);
+}
+
 TEST_F(LuaParticlesTest, UnknownShapeAndKeysAreLoggedAndTheRestIsRead) {
     std::unique_ptr<TParticleSystem> system =
         Make("{maximum=5, colour=3, flag=true, emitter={emitterType=\"spiral\", radius=3, life={0,1}}}");
@@ -130,6 +146,16 @@ TEST_F(LuaParticlesTest, WarmupRunsItsSteps) {
     EXPECT_GE(system->emitter->clock, 0.048f - 1e-6f);
     EXPECT_LE(system->emitter->clock, 0.06f);
     EXPECT_GE(system->GetLiveCount(), 27);
+}
+
+TEST_F(LuaParticlesTest, WarmupIsBounded) {
+    const int32_t saved = ParticleLimits().warmupSteps;
+    ParticleLimits().warmupSteps = 5;
+    std::unique_ptr<TParticleSystem> system = Make("{warmup=1e9, emitter={emitterType=\"point\", duration=1000}}");
+    ParticleLimits().warmupSteps = saved;
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->warmup, 1000000000);
+    EXPECT_LE(system->emitter->clock, 5 * 0.017f);
 }
 
 TEST_F(LuaParticlesTest, TwoImagesGetAnAtlasAndTheirCentres) {

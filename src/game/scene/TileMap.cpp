@@ -70,7 +70,7 @@ void ReadTileset(TMXRenderer& renderer, const TNode* tileset, const std::string&
     set->imageHeight = IntAttribute(image, "height");
     // Sizes that would divide by zero or make no tile are refused.
     if (set->tileWidth <= 0 || set->tileHeight <= 0 || set->spacing < 0 || set->imageWidth <= 0 ||
-        set->imageHeight <= 0) {
+        set->imageHeight <= 0 || set->tileWidth > kMaxTmxTileSide || set->tileHeight > kMaxTmxTileSide) {
         if (LogLevel >= 0) LogMessageUTF8Arg(0, L"tmx: tileset %s has no tile or image size", set->name.c_str());
         return;
     }
@@ -140,7 +140,8 @@ void ReadLayer(TMXRenderer& renderer, const TNode* node) {
     layer->name = Attribute(node, "name");
     layer->width = IntAttribute(node, "width");
     layer->height = IntAttribute(node, "height");
-    if (layer->width <= 0 || layer->height <= 0 || int64_t(layer->width) * layer->height > kMaxTmxCells) {
+    if (layer->width <= 0 || layer->height <= 0 || layer->width > kMaxTmxLayerSide ||
+        layer->height > kMaxTmxLayerSide || int64_t(layer->width) * layer->height > kMaxTmxCells) {
         if (LogLevel >= 0) LogMessageUTF8Arg(0, L"tmx: layer %s has no size or is too large", layer->name.c_str());
         return;
     }

@@ -49,6 +49,10 @@ public:
 // The most cells one layer (or tiles one tileset) may have: a map text asks
 // for its sizes before any cell is read.
 constexpr int64_t kMaxTmxCells = int64_t(1) << 24;
+// The widest tile and the most tiles along a layer's side: every pixel of a
+// map must be an int32 coordinate (collision boxes are in pixels).
+constexpr int32_t kMaxTmxTileSide = 65535;
+constexpr int32_t kMaxTmxLayerSide = 32767;
 
 // Fills the renderer from the map text; folder (UTF-8, ending in a
 // separator) is where tileset images are looked up. Errors are logged and

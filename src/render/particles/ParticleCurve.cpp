@@ -1,6 +1,10 @@
 #include "render/particles/ParticleCurve.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "base/FastMath.h"
 
 namespace {
 
@@ -20,16 +24,24 @@ float SegmentFraction(const std::vector<float>& keys, size_t i, float x) {
     return (x - keys[a]) / span;
 }
 
+// One number in a printf format; Lua has no literal for infinities and
+// NaN, so those are written as expressions that read back as themselves.
 void AppendF(std::string& text, const char* format, double value) {
-    char buffer[64];
+    if (!std::isfinite(value)) {
+        text += std::isnan(value) ? "(0/0)" : (value > 0 ? "(1/0)" : "(-1/0)");
+        return;
+    }
+    char buffer[400];
     std::snprintf(buffer, sizeof(buffer), format, value);
     text += buffer;
 }
 
 void WritePairs(std::string& text, const ParticleCurve& curve) {
     for (size_t i = 0; i < curve.keys.size(); ++i) {
-        AppendF(text, "%f,", curve.keys[i]);
-        AppendF(text, "%f,", i < curve.values.size() ? curve.values[i] : 0.0f);
+        AppendF(text, "%f", curve.keys[i]);
+        text += ',';
+        AppendF(text, "%f", i < curve.values.size() ? curve.values[i] : 0.0f);
+        text += ',';
     }
 }
 
@@ -60,7 +72,7 @@ uint32_t ParticleCurve::EvaluateColor(float x) const {
     uint32_t result = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const float from = float((colours[a] >> shift) & 0xFF), to = float((colours[a + 1] >> shift) & 0xFF);
-        result |= (uint32_t(int32_t((to - from) * f + from)) & 0xFF) << shift;
+        result |= (uint32_t(SaturateToInt32(double((to - from) * f + from))) & 0xFF) << shift;
     }
     return result;
 }
@@ -124,7 +136,8 @@ void WriteParticleRangeCurve(std::string& text, const ParticleRangeCurve& curve)
 void WriteParticleColorCurve(std::string& text, const ParticleCurve& curve) {
     text += '{';
     for (size_t i = 0; i < curve.keys.size(); ++i) {
-        AppendF(text, "%f,", curve.keys[i]);
+        AppendF(text, "%f", curve.keys[i]);
+        text += ',';
         char buffer[32];
         std::snprintf(buffer, sizeof(buffer), "0x%x,", i < curve.colours.size() ? curve.colours[i] : 0u);
         text += buffer;

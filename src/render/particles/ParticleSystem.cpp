@@ -42,6 +42,11 @@ uint64_t gRandomState = SeedState();
 }  // namespace
 
 uint64_t ParticleRandomSeedState() { return SeedState(); }
+
+TParticleLimits& ParticleLimits() {
+    static TParticleLimits limits;
+    return limits;
+}
 uint64_t GetParticleRandomState() { return gRandomState; }
 void SetParticleRandomState(uint64_t state) { gRandomState = state != 0 ? state : SeedState(); }
 
@@ -63,8 +68,14 @@ float RandomUnitF() { return float(ParticleRandomUnit()); }
 // ---------------------------------------------------------------------------
 // Text form helpers
 
+// One number in a printf format; Lua has no literal for infinities and
+// NaN, so those are written as expressions that read back as themselves.
 void Append(std::string& text, const char* format, double value) {
-    char buffer[64];
+    if (!std::isfinite(value)) {
+        text += std::isnan(value) ? "(0/0)" : (value > 0 ? "(1/0)" : "(-1/0)");
+        return;
+    }
+    char buffer[400];
     std::snprintf(buffer, sizeof(buffer), format, value);
     text += buffer;
 }
@@ -372,11 +383,16 @@ void Emitter::UpdateParticle(TParticle& p, float dt, float frames) {
 }
 
 void Emitter::SerializeCommon(std::string& text) const {
-    Append(text, "center={%f,", centerX);
-    Append(text, "%f},", centerY);
+    text += "center={";
+    Append(text, "%f", centerX);
+    text += ',';
+    Append(text, "%f", centerY);
+    text += "},";
     for (const TFloatKey& key : kFloatKeys) {
         text += key.name;
-        Append(text, "=%f,", this->*key.field);
+        text += '=';
+        Append(text, "%f", this->*key.field);
+        text += ',';
     }
     AppendInt(text, "loops=%d,", loops);
     text += directionToRotation ? "directionToRotation=true," : "directionToRotation=false,";
@@ -606,7 +622,8 @@ void TParticleSystem::UpdateAt(int32_t nowTicks) {
     lastUpdateTick = nowTicks;
 
     emitter->accumulator += emitter->numberOfEmitted.Evaluate(emitter->phase) * framesNow;
-    const int32_t count = int32_t(emitter->accumulator);
+    // Curves may ask for any number; the conversion must stay defined.
+    const int32_t count = SaturateToInt32(emitter->accumulator);
     emitter->accumulator -= float(count);
 
     const size_t frameCount = std::max<size_t>(frames.size(), 1);
@@ -636,7 +653,8 @@ void TParticleSystem::UpdateAt(int32_t nowTicks) {
             p.imageIndex = (p.imageIndex + 1) % frameCount;
         }
     }
-    while (made < creationRate && made < count && liveCount < maximum) {
+    const int32_t most = std::min(maximum, ParticleLimits().particles);
+    while (made < creationRate && made < count && liveCount < most) {
         AppendParticle();
         ++made;
     }
@@ -694,7 +712,7 @@ int32_t TParticleSystem::WriteVertices(float alpha, const TParticleFrame* pictur
         const float x0 = p.x - frame.anchorX * w, x1 = p.x + (1.0f - frame.anchorX) * w;
         const float y0 = p.y - frame.anchorY * h, y1 = p.y + (1.0f - frame.anchorY) * h;
         // Alphas outside 0..1 would wrap the colour bytes.
-        const int32_t A = std::clamp(int32_t(p.alpha * 256.0f * alpha), 0, 256);
+        const int32_t A = std::clamp(SaturateToInt32(double(p.alpha) * 256.0 * alpha), 0, 256);
         const uint32_t r = (uint32_t(A) * (p.colour & 0xFF)) >> 8;
         const uint32_t g = (uint32_t(A) * ((p.colour >> 8) & 0xFF)) >> 8;
         const uint32_t b = (uint32_t(A) * ((p.colour >> 16) & 0xFF)) >> 8;

@@ -57,6 +57,15 @@ uint64_t GetParticleRandomState();
 void SetParticleRandomState(uint64_t state);
 uint64_t ParticleRandomSeedState();
 
+// Bounds no settings pass: the live particles of one system and the warm-up
+// steps a new system runs (a maximum or warm-up from game data could
+// otherwise take all memory or hang the scene entry).
+struct TParticleLimits {
+    int32_t particles = 1 << 20;
+    int32_t warmupSteps = 10000;
+};
+TParticleLimits& ParticleLimits();
+
 enum class EEmitterShape { Basic, Point, Line, Circle, Square, Box, Image };
 
 class Emitter {

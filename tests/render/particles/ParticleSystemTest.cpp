@@ -172,6 +172,20 @@ TEST(ParticleEmissionTest, MaximumHoldsAndDeadRecordsAreReusedFirst) {
     EXPECT_EQ(CountLive(*system), 10);
 }
 
+TEST(ParticleEmissionTest, HugeEmissionIsBoundedByMaximumAndTheLimit) {
+    // 1e30 a frame does not fit an int: it still emits up to the maximum.
+    auto system = StillSystem(1e30f, 1000, 10);
+    system->UpdateAt(1017);
+    EXPECT_EQ(system->particles.size(), 10u);
+    // A maximum from game data is bounded by the process limit.
+    const int32_t saved = ParticleLimits().particles;
+    ParticleLimits().particles = 25;
+    auto many = StillSystem(1e30f, 1000000, 2000000000);
+    many->UpdateAt(1017);
+    EXPECT_EQ(many->particles.size(), 25u);
+    ParticleLimits().particles = saved;
+}
+
 TEST(ParticleEmissionTest, LifeZeroDiesAtItsFirstUpdate) {
     auto system = StillSystem(1, 1, 1, 0);
     system->UpdateAt(1017);
