@@ -65,7 +65,7 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
     identity.SetIdentity();
     const TMatrix3& T = transform ? transform->matrix : identity;
     TShader* const* shader = registry.Get<TShader*>(e);
-    if (TMXRenderer** map = registry.Get<TMXRenderer*>(e); map && *map) DrawTmxLayers(**map, T);
+    if (TMXRenderer** map = registry.Get<TMXRenderer*>(e); map && *map) DrawTmxLayers(canvas, **map, T);
     DrawEntityAnimations(canvas, e, T, alpha, colour, direction, shader ? *shader : nullptr);
     if (const RParticles* particles = registry.Get<RParticles>(e); particles && particles->system)
         particles->system->Draw(T, alpha);

@@ -204,8 +204,11 @@ void ParseTmxMap(TMXRenderer& renderer, const std::string& folder, const std::st
 }
 
 void DrawTmxLayers(TMXRenderer& renderer, const TMatrix3& transform) {
-    TSceneCanvas* canvas = GetSceneCanvas();
-    if (!canvas) return;
+    if (TSceneCanvas* canvas = GetSceneCanvas()) DrawTmxLayers(*canvas, renderer, transform);
+}
+
+void DrawTmxLayers(TSceneCanvas& target, TMXRenderer& renderer, const TMatrix3& transform) {
+    TSceneCanvas* canvas = &target;
     for (const auto& set : renderer.tilesets) set->picture->Prepare(0);
     const TFloatColour white;
     for (const auto& layer : renderer.layers) {

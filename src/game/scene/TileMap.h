@@ -58,5 +58,8 @@ constexpr int32_t kMaxTmxLayerSide = 32767;
 // separator) is where tileset images are looked up. Errors are logged and
 // the rest of the map is read.
 void ParseTmxMap(TMXRenderer& renderer, const std::string& folder, const std::string& content);
-// Draws every layer through the scene canvas with the entity's transform.
+// Draws every layer through the scene canvas (or the given one) with the
+// entity's transform.
+class TSceneCanvas;
 void DrawTmxLayers(TMXRenderer& renderer, const TMatrix3& transform);
+void DrawTmxLayers(TSceneCanvas& canvas, TMXRenderer& renderer, const TMatrix3& transform);
