@@ -13,40 +13,12 @@
 #include <string>
 
 #include "base/GameDataPath.h"
+#include "LuaFuzzBudget.h"
 #include "base/Log.h"
 #include "lua/LuaParticles.h"
 #include "render/particles/ParticleSystem.h"
 
 namespace {
-
-constexpr size_t kMemoryLimit = 64u << 20;
-constexpr int kStepHookEvery = 1000;
-constexpr int kStepLimit = 200000;  // in hook calls
-
-struct TBudget {
-    size_t used = 0;
-    int steps = 0;
-};
-
-void* Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize) {
-    auto* budget = static_cast<TBudget*>(ud);
-    const size_t old = ptr ? oldSize : 0;
-    if (newSize == 0) {
-        budget->used -= old;
-        std::free(ptr);
-        return nullptr;
-    }
-    if (newSize > old && budget->used + (newSize - old) > kMemoryLimit) return nullptr;
-    void* out = std::realloc(ptr, newSize);
-    if (out) budget->used = budget->used - old + newSize;
-    return out;
-}
-
-void CountSteps(lua_State* L, lua_Debug*) {
-    void* ud = nullptr;
-    lua_getallocf(L, &ud);
-    if (++static_cast<TBudget*>(ud)->steps > kStepLimit) luaL_error(L, "step limit");
-}
 
 std::string Written(const TParticleSystem& system) {
     std::string text;
@@ -71,14 +43,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TBudget budget;
-    lua_State* L = lua_newstate(Allocate, &budget);
+    luafuzz::TBudget budget;
+    lua_State* L = luafuzz::NewBoundedState(budget);
     if (!L) return 0;
     luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
     luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
     lua_settop(L, 0);
     RegisterParticlesType(L);
-    lua_sethook(L, CountSteps, LUA_MASKCOUNT, kStepHookEvery);
     std::unique_ptr<TParticleSystem> system =
         ParticleSystemFromText(L, std::string(reinterpret_cast<const char*>(data), size));
     if (system) {
