@@ -264,11 +264,18 @@ void ParticleSetParam(lua_State* L, TParticleSystem& system, const char* key, in
 void RegisterParticlesType(lua_State* L) {
     luaL_newmetatable(L, kParticlesTypeName);
     luaL_setfuncs(L, kParticlesFunctions, 0);
+    lua_pop(L, 1);
+    // The global's own metatable finds the same functions but has no __gc:
+    // a finalizer on a table that lives as long as the state would only
+    // keep the collector busy with it.
     lua_newtable(L);
-    lua_pushvalue(L, -2);
+    lua_newtable(L);
+    lua_pushcfunction(L, ParticlesIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, ParticlesNewIndex);
+    lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, -2);
     lua_setglobal(L, "particleSystem");
-    lua_pop(L, 1);
 }
 
 void PushBorrowedParticles(lua_State* L, TParticleSystem* system) { PushBlock(L, system, false); }
