@@ -15,39 +15,17 @@
 #include <vector>
 
 #include "../BenchClocks.h"
+#include "GLBenchContext.h"
 #include "graphicslib/SubSystemGL.h"
 #include "render/Renderer.h"
 
 namespace {
 
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 360;
+constexpr int32_t kWidth = kBenchWidth;
+constexpr int32_t kHeight = kBenchHeight;
 constexpr int kRectangles = 200;
 
-struct Context {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<TGraphicsSubSystemGL> device;
-    std::unique_ptr<TRenderer> renderer;
-    bool ready = false;
-
-    static Context& Get() {
-        static Context context = [] {
-            Context c;
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) return c;
-            c.window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            if (!c.window || !SDL_GL_CreateContext(c.window)) return c;
-            c.device = std::make_unique<TGraphicsSubSystemGL>();
-            SetGraphicsSubSystem(c.device.get());
-            c.renderer = std::make_unique<TRenderer>(false, 1, false, false, false, TPoint(kWidth, kHeight));
-            TPoint surface(kWidth, kHeight), render(kWidth, kHeight);
-            TRect viewport;
-            c.ready = c.renderer->InitGraphics(&surface, &render, &viewport);
-            return c;
-        }();
-        return context;
-    }
-};
+using Context = TGLBenchContext;
 
 TRect RectangleAt(int i) { return TRect((i * 37) % (kWidth - 40), (i * 23) % (kHeight - 30), 40, 30); }
 

@@ -7,39 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "LuaFuzzBudget.h"
 #include "base/Log.h"
 #include "lua/LuaValues.h"
 
 namespace {
-
-constexpr size_t kMemoryLimit = 64u << 20;
-constexpr int kStepHookEvery = 1000;
-constexpr int kStepLimit = 200000;  // in hook calls
-
-struct TBudget {
-    size_t used = 0;
-    int steps = 0;
-};
-
-void* Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize) {
-    auto* budget = static_cast<TBudget*>(ud);
-    const size_t old = ptr ? oldSize : 0;
-    if (newSize == 0) {
-        budget->used -= old;
-        std::free(ptr);
-        return nullptr;
-    }
-    if (newSize > old && budget->used + (newSize - old) > kMemoryLimit) return nullptr;
-    void* out = std::realloc(ptr, newSize);
-    if (out) budget->used = budget->used - old + newSize;
-    return out;
-}
-
-void CountSteps(lua_State* L, lua_Debug*) {
-    void* ud = nullptr;
-    lua_getallocf(L, &ud);
-    if (++static_cast<TBudget*>(ud)->steps > kStepLimit) luaL_error(L, "step limit");
-}
 
 // Runs every reader on the value at index 1; any Lua error raised by a
 // script's metamethods ends the call.
@@ -95,15 +67,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TBudget budget;
-    lua_State* L = lua_newstate(Allocate, &budget);
+    luafuzz::TBudget budget;
+    lua_State* L = luafuzz::NewBoundedState(budget);
     if (!L) return 0;
     luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
     luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
     luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
     luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
     lua_settop(L, 0);
-    lua_sethook(L, CountSteps, LUA_MASKCOUNT, kStepHookEvery);
     if (luaL_loadbufferx(L, reinterpret_cast<const char*>(data), size, "=fuzz", "t") == LUA_OK &&
         lua_pcall(L, 0, 1, 0) == LUA_OK) {
         lua_pushcfunction(L, ReadAll);

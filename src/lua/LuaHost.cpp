@@ -21,6 +21,9 @@
 #include "lua/LuaDebugHooks.h"
 #include "lua/LuaModules.h"
 #include "lua/LuaTextScrollPane.h"
+#include "lua/LuaParticles.h"
+#include "game/scene/ParticleComponents.h"
+#include "render/particles/ParticleSystem.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaUtf8.h"
 #include "lua/LuaValues.h"
@@ -520,6 +523,9 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
     RegisterQulObjectType(L);
     RegisterSpriteType(L);
     RegisterTextScrollPaneType(L);
+    RegisterParticlesType(L);
+    SetParticleSystemMaker([](const std::string& settings) { return ParticleSystemFromText(gState, settings); });
+    SetParticlesReferenceRelease([](int32_t reference) { ReleaseParticlesReference(gState, reference); });
 
     SetFieldNameGlobals(L);
     if (dataSet) SetTableIdGlobals(L, *dataSet);
@@ -547,6 +553,8 @@ void TLuaHost::Destroy() {
     if (!gState) return;
     lua_close(gState);
     gState = nullptr;
+    SetParticleSystemMaker(nullptr);
+    SetParticlesReferenceRelease(nullptr);
     gRepeatedErrors.LogAndClear();
     gDataSet = nullptr;
     ILuaObjectHooks* replaced = gReplacedObjectHooks;

@@ -8,6 +8,7 @@
 
 #include "base/EngineGlobals.h"
 #include "base/Log.h"
+#include "render/particles/ParticleSystem.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ TRenderer::~TRenderer() {
     spriteCache.Clear();
     pendingPictures.clear();
     atlasPages.clear();
+    FreeParticleDrawResources(particleResources);
+    particleResources = nullptr;
     dxtProgram.reset();
     dxtTarget.reset();
     dxtStaging.reset();

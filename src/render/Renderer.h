@@ -19,6 +19,8 @@
 #include "render/sprites/RectPacker.h"
 #include "render/sprites/SpriteCache.h"
 
+struct TParticleDrawResources;
+
 // What the movie player draws its frames into: the picture size, where it
 // lands in the render size, and the device resources made by its users.
 struct TRenderTarget {
@@ -374,6 +376,9 @@ public:
     std::unique_ptr<TFramebuffer> dxtTarget;
     std::unique_ptr<TTexture> dxtStaging;
     bool dxtProgramFailed = false;
+    // The particle systems' vertex ring and program, made at their first
+    // draw (owned; freed with the renderer).
+    TParticleDrawResources* particleResources = nullptr;
     // Targets the reduction of DrawSpriteEx halves into; kept for reuse.
     std::vector<TFramebuffer*> reductionTargets;
 

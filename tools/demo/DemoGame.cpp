@@ -650,6 +650,76 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
+// One leaf: an orange oval with a darker vein.
+TPicture Leaf() {
+    TPicture p(8, 6);
+    p.FillEllipse(4, 3, 4, 3, {230, 150, 40});
+    p.FillRect(1, 3, 6, 1, {170, 90, 30});
+    return p;
+}
+
+// Leaves falling from the tree in the garden: the garden's particle system,
+// a box over the crown that lets a leaf go now and then, each turning and
+// fading as it falls. The warm-up puts the first leaves in the air before
+// the scene shows.
+const wchar_t kFallingLeaves[] =
+    L"{warmup=90,creationRate=2,maximum=40,transferMode=\"blend\",images={\"qulpath:pictures\\\\leaf.png\"},"
+    L"imageChoice=0,emitter={emitterType=\"box\",center={120,160},sizeX=90,sizeY=50,"
+    L"numberOfEmitted={0,0.5},life={0,1.5,0,2.5},velocity={0,0.4,0,0.8},emissionDirection={0,1.2,0,1.9},"
+    L"size={0,6,0,8},visibility={0,1,0,1},visibilityOverLife={0,1,0.7,1,1,0},sizeOverLife={0,1},"
+    L"velocityOverLife={0,1},spin={0,-0.05,0,0.05},spinOverLife={0,1},colorOverLife={0,0xffffff}}}";
+
+void AddFallingLeaves(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef leaves =
+        Create(game, eParticleContainers, game.GetGameObject(), NameId::GameParticleContainerLinks, L"Falling leaves");
+    leaves.SetString(NameId::ParticleContainerSettings, kFallingLeaves);
+    Link(garden, NameId::SceneParticleSystem, leaves);
+}
+
+// The stone tiles of the hall's floor: a light and a dark tile, the dark one
+// with a notch in its left half so that a mirrored tile shows.
+TPicture FloorTiles() {
+    TPicture p(64, 32);
+    p.FillRect(0, 0, 32, 32, {90, 80, 70});
+    p.FillRect(1, 1, 30, 30, {200, 190, 170});
+    p.FillRect(32, 0, 32, 32, {60, 52, 46});
+    p.FillRect(33, 1, 30, 30, {120, 110, 100});
+    p.FillRect(36, 12, 10, 8, {230, 210, 150});
+    return p;
+}
+
+// The tiled part of the hall's floor (six by two tiles, every other dark
+// tile mirrored), a map made as the Tiled editor writes it.
+const char kHallFloorMap[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<map version=\"1.5\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"6\" height=\"2\" "
+    "tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n"
+    " <tileset firstgid=\"1\" name=\"stones\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"2\" columns=\"2\">\n"
+    "  <image source=\"floor_tiles.png\" width=\"64\" height=\"32\"/>\n"
+    " </tileset>\n"
+    " <layer id=\"1\" name=\"Stones\" width=\"6\" height=\"2\">\n"
+    "  <data encoding=\"csv\">\n"
+    "1,2,1,2147483650,1,2,\n"
+    "2147483650,1,2,1,2147483650,1\n"
+    "</data>\n"
+    " </layer>\n"
+    "</map>\n";
+
+void AddTiledFloor(TQuillmoranGame& game, const TQulObjRef& hall) {
+    TQulObjRef floor = Create(game, eObjects, hall, NameId::SceneObjects, L"Tiled floor");
+    floor.SetInt(NameId::ObjectVisibility, 100);
+    floor.SetFloat(NameId::ObjectScaleX, 1.0f);
+    floor.SetFloat(NameId::ObjectScaleY, 1.0f);
+    floor.SetPoint(NameId::ObjectOffset, TPoint{16, 292});
+    TQulObjRef record = Create(game, eComponents, floor, NameId::ObjectComponents, L"Floor map");
+    record.SetInt(NameId::ComponentType, 103);  // a tile map
+    record.SetString(NameId::ComponentData, L"{'f':'qulpath:maps\\\\hall_floor.tmx'}");
+}
+
+std::vector<TDemoFile> DemoTileMapFiles() {
+    return {{"maps/hall_floor.tmx", kHallFloorMap}, {"maps/floor_tiles.png", FloorTiles().EncodePng()}};
+}
+
 void FillDemoGame(TQuillmoranGame& game) {
     TQulObjRef root = game.GetGameObject();
     root.SetString(NameId::GameCompanyName, L"Quillmoran");
@@ -712,6 +782,9 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddDoorToTheHall(game, garden, AddHall(game, english, german));
     AddQuickSaveKeys(root);
     AddSavegameMenu(game, garden);
+    AddFallingLeaves(game, garden);
+    TQulObjRef hall;
+    if (root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall)) AddTiledFloor(game, hall);
 }
 
 std::vector<TDemoFile> DemoPictures() {
@@ -724,6 +797,7 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/hall.png", Hall().EncodePng()},
         {"pictures/inventory.png", InventoryPanel().EncodePng()},
         {"pictures/key.png", Key().EncodePng()},
+        {"pictures/leaf.png", Leaf().EncodePng()},
         {"pictures/loading.png", LoadingScreen().EncodePng()},
         {"pictures/loadingbar.png", LoadingBar().EncodePng()},
         {"pictures/quill.png", Quill().EncodePng()},
@@ -746,6 +820,7 @@ bool BuildDemoGame(std::vector<TDemoFile>& files) {
     files.push_back(
         {kDemoProjectFile, std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()))});
     for (TDemoFile& picture : DemoPictures()) files.push_back(std::move(picture));
+    for (TDemoFile& map : DemoTileMapFiles()) files.push_back(std::move(map));
     TDemoFile font{"fonts/DejaVuSerif.ttf", {}}, licence{"fonts/DejaVu-LICENSE.txt", {}};
     if (!ReadWholeFile(kDemoFontSource, font.bytes) || !ReadWholeFile(kDemoFontLicence, licence.bytes)) {
         std::fprintf(stderr, "%s or %s cannot be read (package fonts-dejavu-core)\n", kDemoFontSource,

@@ -8,6 +8,7 @@
 
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
+#include "game/scene/ParticleComponents.h"
 #include "game/scene/Button.h"
 #include "game/scene/ComponentSettings.h"
 #include "game/scene/Components.h"
@@ -97,8 +98,11 @@ void ParseButtonBehaviour(TButton& button) {
         case kComponentMovie:
             if (!ApplyMovie(button, settings, links)) return;
             break;
-        // Buttons carry no bodies, shapes or tile maps; their particle
-        // records wait for the particle runtime.
+        // A button gets the container's one system, without sub-containers.
+        case kComponentParticles:
+            AttachParticleContainer(button.GetEntity(), LinkAt(links, ReadInt(settings, "pt")), false);
+            break;
+        // Buttons carry no bodies, shapes or tile maps.
         default: break;
         }
     }

@@ -11,6 +11,7 @@
 #include "game/scene/Animation.h"
 #include "game/scene/Box2DCompat.h"
 #include "game/scene/Components.h"
+#include "game/scene/ParticleComponents.h"
 #include "game/scene/Physics.h"
 #include "game/scene/PhysicsDebugDraw.h"
 
@@ -39,6 +40,7 @@ void InitEntityRuntime(bool showBounds) {
     TEntityRegistry& registry = GetRegistry();
     registry.SetConstructHook<TQuillmoranObject*>(NoConstructHook);
     registry.SetDestroyHook<EPhysicsBody>(DestroyPhysicsBodyOf);
+    InstallParticleAndTileMapHooks();
     InstallAnimationRuntime();
 }
 

@@ -1,4 +1,5 @@
 #include "game/scene/EntityUpdate.h"
+#include "game/scene/ParticleComponents.h"
 
 #include <algorithm>
 
@@ -143,4 +144,5 @@ void UpdateSceneEntities(int32_t stepMs, TPoint shake) {
     SceneTransforms(registry, shake);
     UpdateChildTransforms();
     RunFades(registry, stepMs);
+    UpdateEntityParticles();
 }

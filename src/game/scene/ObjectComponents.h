@@ -12,6 +12,7 @@
 #include "base/Geometry.h"
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
+#include "game/scene/ParticleComponents.h"
 
 class TObject;
 class TScriptBehaviour;
@@ -49,15 +50,16 @@ struct TTileMapShape {
     std::vector<TTileSetShape> tilesets;
 };
 
-// The runtimes particle and tile-map records hand their work to; an empty
-// function: the record does nothing.
+// The runtimes particle and tile-map records hand their work to (tests put
+// their own in); an empty function: the record does nothing.
 struct TComponentRuntimes {
     // Replaces the entity's particle system with the container's (settings
     // not empty) and its sub-containers' systems as children.
-    std::function<void(TObject& object, const TQulObjRef& container)> attachParticles;
+    std::function<void(TObject& object, const TQulObjRef& container)> attachParticles = AttachObjectParticles;
     // Reads the map file (the path as the record names it, without
     // "qulpath:"), attaches its renderer to the entity and fills the shape.
-    std::function<void(TObject& object, const std::wstring& file, TTileMapShape& shape)> loadTileMap;
+    std::function<void(TObject& object, const std::wstring& file, TTileMapShape& shape)> loadTileMap =
+        LoadObjectTileMap;
 };
 TComponentRuntimes& ComponentRuntimes();
 

@@ -27,6 +27,7 @@
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/SceneObject.h"
 #include "game/services/RuntimeServices.h"
+#include "game/scene/ParticleComponents.h"
 #include "game/services/ScriptBehaviour.h"
 #include "render/MemoryBlock.h"
 #include "render/pictures/Picture.h"
@@ -164,6 +165,7 @@ TGScene::~TGScene() {
         CallUnderScriptTrap([b] { b->OnDestroy(); });
     }
     fBehaviours.clear();
+    DestroyParticleEntity();
     GetRegistry().DestroyEntity(fEntity);
     fLightMap.reset();
     fPreviousLightMap.reset();
@@ -433,6 +435,31 @@ void TGScene::BuildContents() {
         TGameControl* control = GetGameControl();
         GetSavegameSlots().BuildSavegameSlots(fScene, control ? control->GetGame() : nullptr);
     }
+    CreateParticleEntity();
+}
+
+void TGScene::CreateParticleEntity() {
+    DestroyParticleEntity();
+    const TQulObjRef container = fScene.GetLink(NameId::SceneParticleSystem);
+    if (container.IsEmpty() || !container.GetRawString(NameId::ParticleContainerSettings).CStr() ||
+        !*container.GetRawString(NameId::ParticleContainerSettings).CStr())
+        return;
+    TEntityRegistry& registry = GetRegistry();
+    registry.SetCurrentParent(fEntity);
+    fParticleEntity = registry.CreateEntity();
+    registry.SetCurrentParent(kNoEntity);
+    if (EParent* parent = registry.Get<EParent>(fParticleEntity)) parent->order = 10000.0f;
+    registry.Emplace<RTransform>(fParticleEntity);
+    registry.Emplace<RColor>(fParticleEntity, RColor{1, 1, 1, 1});
+    registry.AddTag<EActive>(fParticleEntity);
+    // A text that yields no system leaves the entity without particles.
+    AttachParticleContainer(fParticleEntity, container, false);
+}
+
+void TGScene::DestroyParticleEntity() {
+    if (fParticleEntity == kNoEntity) return;
+    GetRegistry().DestroyEntity(fParticleEntity);
+    fParticleEntity = kNoEntity;
 }
 
 void TGScene::ClearContents() {
@@ -496,6 +523,7 @@ void TGScene::CreateCharacterEntities() {
 }
 
 void TGScene::Leave() {
+    DestroyParticleEntity();
     fBackground->ReleaseSpriteHandle();
     if (fLightMap) fLightMap->ReleaseTexture();
     if (fPreviousLightMap) fPreviousLightMap->ReleaseTexture();

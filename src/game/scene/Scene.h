@@ -120,6 +120,7 @@ public:
     TPictureIO& GetBackground() { return *fBackground; }
     float GetBrightness() const;
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
+    TEntity GetParticleEntity() const { return fParticleEntity; }
 
 protected:
     TQulObjRef fScene;
@@ -127,9 +128,14 @@ protected:
 private:
     friend void SceneFrameTick();
     TEntity CreateObjectEntity(const TQulObjRef& data, float& lastOrder);
+    // The entity of the scene's own particle system, drawn above its
+    // objects; none when the scene links no container.
+    void CreateParticleEntity();
+    void DestroyParticleEntity();
 
     std::vector<std::unique_ptr<TScriptBehaviour>> fBehaviours;
     std::unique_ptr<TSavegameSlots> fSavegameSlots;
+    TEntity fParticleEntity = kNoEntity;
     std::unique_ptr<TPictureIO> fBackground;
     std::unique_ptr<TPictureIO> fLightMap;
     std::unique_ptr<TPictureIO> fPreviousLightMap;

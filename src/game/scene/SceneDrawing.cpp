@@ -10,8 +10,10 @@
 #include "game/scene/Scene.h"
 #include "game/scene/SceneCanvas.h"
 #include "game/scene/SceneObject.h"
+#include "game/scene/TileMap.h"
 #include "game/services/ScriptBehaviour.h"
 #include "render/fonts/TextScrollPane.h"
+#include "render/particles/ParticleSystem.h"
 
 namespace {
 
@@ -63,7 +65,10 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
     identity.SetIdentity();
     const TMatrix3& T = transform ? transform->matrix : identity;
     TShader* const* shader = registry.Get<TShader*>(e);
+    if (TMXRenderer** map = registry.Get<TMXRenderer*>(e); map && *map) DrawTmxLayers(canvas, **map, T);
     DrawEntityAnimations(canvas, e, T, alpha, colour, direction, shader ? *shader : nullptr);
+    if (const RParticles* particles = registry.Get<RParticles>(e); particles && particles->system)
+        particles->system->Draw(T, alpha);
     DrawEntityPane(e);
     if (e == root && scene) scene->AdvanceLightMapFade();
 }

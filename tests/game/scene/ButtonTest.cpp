@@ -9,6 +9,8 @@
 #include "game/scene/Animation.h"
 #include "game/scene/Button.h"
 #include "game/scene/Components.h"
+#include "game/scene/ParticleComponents.h"
+#include "render/particles/ParticleSystem.h"
 #include "game/scene/Interface.h"
 #include "game/scene/Item.h"
 #include "game/scene/MouseNotifications.h"
@@ -324,3 +326,25 @@ TEST_F(Items, PicturelessItemsDrawOnlyTheirOwnAnimation) {
 }
 
 }  // namespace
+
+TEST_F(Buttons, AParticleRecordGivesTheButtonItsContainersOneSystem) {
+    SetParticleSystemMaker([](const std::string& settings) {
+        auto system = std::make_unique<TParticleSystem>();
+        system->maximum = std::atoi(settings.c_str());
+        return system;
+    });
+    TQulObjRef sparks, child;
+    game.CreateObject(sparks, eParticleContainers, root, NameId::GameParticleContainerLinks, false);
+    game.CreateObject(child, eParticleContainers, sparks, NameId::ParticleContainerSubParticles, false);
+    sparks.SetString(NameId::ParticleContainerSettings, L"7", kSetSilentIfChanged);
+    child.SetString(NameId::ParticleContainerSettings, L"8", kSetSilentIfChanged);
+    TQulObjRef data = AddButton(eButtonActionArea);
+    AddRecord(data, kComponentParticles, L"{'pt':0}", {sparks});
+    TButton button(data, nullptr);
+    ParseButtonBehaviour(button);
+    const RParticles* particles = registry.Get<RParticles>(button.GetEntity());
+    ASSERT_TRUE(particles && particles->system);
+    EXPECT_EQ(particles->system->maximum, 7);
+    EXPECT_TRUE(particles->system->children.empty());
+    SetParticleSystemMaker(nullptr);
+}

@@ -28,6 +28,10 @@
 #include "game/scene/CharacterSetup.h"
 #include "game/scene/Interface.h"
 #include "game/scene/Components.h"
+#include "game/scene/ParticleComponents.h"
+#include "game/scene/TileMap.h"
+#include "lua/LuaParticles.h"
+#include "render/particles/ParticleSystem.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/Scene.h"
 #include "game/scene/RendererCanvas.h"
@@ -494,4 +498,88 @@ TEST_F(DemoWalk, EveryLayeredTransitionEndsOnTheNewScene) {
         EXPECT_TRUE(Near(Pixel(400, 230), dark ? RGB{0, 0, 0} : kWall));
         to = dark ? garden : hall;
     }
+}
+
+// ---------------------------------------------------------------- particles and tile maps
+
+namespace {
+
+// The Lua state that makes the demo's particle systems, as the player's Lua
+// host does, for the tests that run without one.
+struct TParticleLua {
+    lua_State* L = luaL_newstate();
+    TParticleLua() {
+        luaL_openlibs(L);
+        RegisterParticlesType(L);
+        SetParticleSystemMaker([this](const std::string& settings) { return ParticleSystemFromText(L, settings); });
+    }
+    ~TParticleLua() {
+        SetParticleSystemMaker(nullptr);
+        lua_close(L);
+    }
+};
+
+const RGB kLightStone{200, 190, 170}, kDarkStone{120, 110, 100}, kNotch{230, 210, 150}, kLeaf{230, 150, 40};
+
+}  // namespace
+
+TEST_F(DemoWalk, TheHallHasATiledFloorWithMirroredStones) {
+    TQulObjRef hall = h.game.GetGame()->GetGameObject();
+    ASSERT_TRUE(hall.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall));
+    h.game.SceneControl().RequestSceneChange(hall, false);
+    h.game.SceneControl().ProcessSceneChange();
+    h.PushMotion(600, 20);
+    h.RunFrames(3, 16);
+    TQulObjRef floorObject;
+    ASSERT_TRUE(hall.FindLinkedByName(L"Tiled floor", NameId::SceneObjects, floorObject));
+    const TEntity floorEntity = h.game.GetCurrentScene()->FindObjectEntity(floorObject);
+    TMXRenderer* const* map = GetRegistry().Get<TMXRenderer*>(floorEntity);
+    ASSERT_TRUE(map && *map);
+    ASSERT_EQ((*map)->layers.size(), 1u);
+    EXPECT_TRUE(GetRegistry().Has<EActive>(floorEntity));
+    EXPECT_TRUE(GetRegistry().Has<ERenderable>(floorEntity));
+    EXPECT_TRUE((*map)->tilesets.at(0)->picture->GetSpriteHandle());
+    // The map lies at (16, 292): tile (0, 0) light, (1, 0) dark with its
+    // notch on the left, (3, 0) the dark tile mirrored: the notch on the
+    // right; the second row starts with a mirrored dark tile.
+    EXPECT_TRUE(Near(Pixel(16 + 16, 292 + 4), kLightStone));
+    EXPECT_TRUE(Near(Pixel(48 + 8, 292 + 16), kNotch));
+    EXPECT_TRUE(Near(Pixel(48 + 26, 292 + 16), kDarkStone));
+    EXPECT_TRUE(Near(Pixel(112 + 24, 292 + 16), kNotch));
+    EXPECT_TRUE(Near(Pixel(112 + 6, 292 + 16), kDarkStone));
+    EXPECT_TRUE(Near(Pixel(16 + 24, 324 + 16), kNotch));
+    EXPECT_TRUE(Near(Pixel(48 + 16, 324 + 4), kLightStone));
+}
+
+TEST_F(DemoWalk, LeavesFallFromTheTreeInTheGarden) {
+    TParticleLua lua;
+    // The garden is entered again now that particle systems can be made.
+    TQulObjRef hall = h.game.GetGame()->GetGameObject();
+    ASSERT_TRUE(hall.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall));
+    h.game.SceneControl().RequestSceneChange(hall, false);
+    h.game.SceneControl().ProcessSceneChange();
+    SetParticleRandomState(0x5EED5EEDull);
+    h.game.SceneControl().RequestSceneChange(garden, false);
+    h.game.SceneControl().ProcessSceneChange();
+    TGScene* scene = h.game.GetCurrentScene();
+    ASSERT_NE(scene, nullptr);
+    const RParticles* particles = GetRegistry().Get<RParticles>(scene->GetParticleEntity());
+    ASSERT_TRUE(particles && particles->system);
+    // The warm-up has leaves in the air already.
+    EXPECT_GT(particles->system->GetLiveCount(), 5);
+    h.PushMotion(600, 20);
+    h.RunFrames(3, 16);
+    // Leaves show under and around the crown of the tree, and nowhere near
+    // the house.
+    const TRect underTheTree(50, 120, 150, 150), house(380, 150, 150, 100);
+    EXPECT_GT(CountNear(underTheTree, kLeaf, 30), 20);
+    EXPECT_EQ(CountNear(house, kLeaf, 30), 0);
+    // Every drawn leaf is where its particle is.
+    int seen = 0;
+    for (const TParticle& p : particles->system->particles) {
+        if (p.IsFree() || p.IsDead() || p.alpha < 0.9f) continue;
+        seen += Near(Pixel(int32_t(p.x), int32_t(p.y)), kLeaf, 60) ? 1 : 0;
+    }
+    EXPECT_GT(seen, 0);
+    SetParticleRandomState(ParticleRandomSeedState());
 }

@@ -10,6 +10,11 @@
 #include "data/model/QulObjRef.h"
 #include "game/scene/Components.h"
 #include "game/scene/ObjectComponents.h"
+#include "game/scene/ParticleComponents.h"
+#include "game/scene/TileMap.h"
+#include "render/particles/ParticleSystem.h"
+#include "render/pictures/Picture.h"
+#include "base/FileTestSupport.h"
 #include "game/scene/Physics.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/SceneTestSupport.h"
@@ -355,6 +360,65 @@ TEST_F(ObjectComponents, ParticleAndTileMapRecordsGoToTheirRuntimes) {
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(bare.ShapeDefinitions().empty());
     ComponentRuntimes() = TComponentRuntimes();
+}
+
+TEST_F(ObjectComponents, ParticleRecordsAttachTheContainersSystemsWithTheirChildren) {
+    SetParticleSystemMaker([](const std::string& settings) {
+        auto system = std::make_unique<TParticleSystem>();
+        system->maximum = std::atoi(settings.c_str());
+        // "0" stands for a text that makes no system.
+        return system->maximum == 0 ? nullptr : std::move(system);
+    });
+    TQulObjRef smoke, ember, broken;
+    game.CreateObject(smoke, eParticleContainers, game.GetGameObject(), NameId::GameParticleContainerLinks, false);
+    game.CreateObject(ember, eParticleContainers, smoke, NameId::ParticleContainerSubParticles, false);
+    game.CreateObject(broken, eParticleContainers, smoke, NameId::ParticleContainerSubParticles, false);
+    smoke.SetString(NameId::ParticleContainerSettings, L"5", kSetSilentIfChanged);
+    ember.SetString(NameId::ParticleContainerSettings, L"6", kSetSilentIfChanged);
+    broken.SetString(NameId::ParticleContainerSettings, L"0", kSetSilentIfChanged);
+    Add(kComponentParticles, "{'pt':0}", {smoke});
+    TObject object(data);
+    const RParticles* particles = GetRegistry().Get<RParticles>(object.GetEntity());
+    ASSERT_TRUE(particles && particles->system);
+    EXPECT_EQ(particles->system->maximum, 5);
+    ASSERT_EQ(particles->system->children.size(), 1u);
+    EXPECT_EQ(particles->system->children[0]->maximum, 6);
+    EXPECT_TRUE(GetRegistry().Has<ERenderable>(object.GetEntity()));
+    SetParticleSystemMaker(nullptr);
+}
+
+TEST_F(ObjectComponents, TileMapRecordsReadTheMapAndBuildBoxesFromIt) {
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("cave.tmx"),
+               "<map><tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"8\"><image source=\"t.png\" "
+               "width=\"32\" height=\"8\"/><tile id=\"1\"/></tileset><layer width=\"3\" height=\"1\">"
+               "<data encoding=\"csv\">2,2,1</data></layer></map>");
+    Add(kComponentBody, "{'st':true}");
+    const std::string record = "{'f':'qulpath:" + dir.EngineText("cave.tmx") + "'}";
+    std::string escaped;
+    for (char c : record) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    Add(kComponentTileMap, escaped.c_str());
+    TObject object(data);
+    TMXRenderer* const* map = GetRegistry().Get<TMXRenderer*>(object.GetEntity());
+    ASSERT_TRUE(map && *map);
+    ASSERT_EQ((*map)->layers.size(), 1u);
+    EXPECT_EQ((*map)->tilesets[0]->picture->GetPath().PathToWide(), dir.Engine("t.png"));
+    EXPECT_TRUE(GetRegistry().Has<ERenderable>(object.GetEntity()));
+    // Tile 2 is listed: one box over the first two cells.
+    ASSERT_EQ(object.ShapeDefinitions().size(), 1u);
+    EXPECT_EQ(object.ShapeDefinitions()[0].geometry[2], 32);
+    EXPECT_EQ(object.ShapeDefinitions()[0].geometry[3], 8);
+
+    // A file that is not there still gives the entity an (empty) map.
+    TQulObjRef other = MakeSceneObject(game, "void");
+    TQulObjRef r;
+    game.CreateObject(r, eComponents, other, NameId::ObjectComponents, false);
+    r.SetInt(NameId::ComponentType, kComponentTileMap, kSetSilentIfChanged);
+    r.SetString(NameId::ComponentData, L"{'f':'missing.tmx'}", kSetSilentIfChanged);
+    TObject empty(other);
+    TMXRenderer* const* none = GetRegistry().Get<TMXRenderer*>(empty.GetEntity());
+    ASSERT_TRUE(none && *none);
+    EXPECT_TRUE((*none)->layers.empty());
 }
 
 }  // namespace

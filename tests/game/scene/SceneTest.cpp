@@ -20,6 +20,7 @@
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "game/control/CursorControl.h"
+#include "render/particles/ParticleSystem.h"
 #include "render/pictures/Picture.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
@@ -28,6 +29,7 @@
 #include "game/scene/EntityUpdate.h"
 #include "game/scene/ObjectComponents.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/scene/ParticleComponents.h"
 #include "game/scene/Scene.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/SceneTestSupport.h"
@@ -578,4 +580,60 @@ TEST_F(Scenes, TheCursorsAnimationAdvancesWithTheAnimationsTick) {
     EXPECT_EQ(shown(), L"pictures\\nib2.png");
     UpdateAnimations(100);
     EXPECT_EQ(shown(), L"pictures\\nib1.png");
+}
+
+namespace {
+
+// Systems whose maximum is the settings text read as a number, and a count
+// of those alive.
+int gLiveSystems = 0;
+struct TCountedSystem : TParticleSystem {
+    TCountedSystem() { ++gLiveSystems; }
+    ~TCountedSystem() { --gLiveSystems; }
+};
+std::unique_ptr<TParticleSystem> CountedSystem(const std::string& settings) {
+    auto system = std::make_unique<TCountedSystem>();
+    system->maximum = std::atoi(settings.c_str());
+    return system;
+}
+
+}  // namespace
+
+TEST_F(Scenes, TheSceneParticleSystemLivesFromEnteringToLeaving) {
+    SetParticleSystemMaker(CountedSystem);
+    TQulObjRef garden = AddScene("garden");
+    TQulObjRef hall = AddScene("hall");
+    TQulObjRef rain;
+    Game().CreateObject(rain, eParticleContainers, Root(), NameId::GameParticleContainerLinks, false);
+    rain.SetString(NameId::ParticleContainerSettings, L"42", kSetSilentIfChanged);
+    garden.SetLink(NameId::SceneParticleSystem, rain, false);
+    TQulObjRef none;
+    Game().CreateObject(none, eParticleContainers, Root(), NameId::GameParticleContainerLinks, false);
+    hall.SetLink(NameId::SceneParticleSystem, none, false);  // no settings: no system
+
+    Change(garden);
+    TGScene* scene = h.game.GetCurrentScene();
+    ASSERT_NE(scene, nullptr);
+    const TEntity e = scene->GetParticleEntity();
+    ASSERT_TRUE(GetRegistry().IsAlive(e));
+    const EParent* parent = GetRegistry().Get<EParent>(e);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->parent, scene->GetEntity());
+    EXPECT_EQ(parent->order, 10000.0f);
+    const RParticles* particles = GetRegistry().Get<RParticles>(e);
+    ASSERT_TRUE(particles && particles->system);
+    EXPECT_EQ(particles->system->maximum, 42);
+    EXPECT_TRUE(GetRegistry().Has<ERenderable>(e));
+    EXPECT_EQ(gLiveSystems, 1);
+
+    // The tick advances it: its clock moves on to the tick counter.
+    particles->system->lastUpdateTick = -100000;
+    UpdateEntityParticles();
+    EXPECT_GT(particles->system->lastUpdateTick, -100000);
+
+    Change(hall);
+    EXPECT_FALSE(GetRegistry().IsAlive(e));
+    EXPECT_EQ(gLiveSystems, 0);
+    EXPECT_EQ(h.game.GetCurrentScene()->GetParticleEntity(), kNoEntity);
+    SetParticleSystemMaker(nullptr);
 }

@@ -1,0 +1,1 @@
+{warmup=3, creationRate=100, maximum=100, emitter={emitterType="box", sizeX=50, sizeY=20, numberOfEmitted={0,10}, life={0,0.02,0,0.05}, directionToRotation=true, velocity={0,1,0,2}, motionRandomness={0,0.1}, motionRandomnessOverLife={0,1}}}

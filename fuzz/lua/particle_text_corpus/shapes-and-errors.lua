@@ -1,0 +1,1 @@
+{maximum=1e30, creationRate=-5, imageChoice="rnd", images={"qulpath:none.png", "a\\b.png"}, imageCenter={{0.1,0.2},{1}}, colour=3, emitter={emitterType="image", image="qulpath:mask.png", imageType="color", center={1,2,3}, numberOfEmitted={0,1/0}, life={0,0/0}, radius=-1/0}}
