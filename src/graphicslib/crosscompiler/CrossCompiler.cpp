@@ -1271,7 +1271,7 @@ std::string TranslateGlslStage(const std::string& vertexSource, const std::strin
         if (source->empty()) continue;
         const char* text = source->c_str();
         shader->setStrings(&text, 1);
-        if (!shader->parse(GetDefaultResources(), 100, false, EShMsgDefault)) {
+        if (!shader->parse(GetDefaultResources(), 110, false, EShMsgDefault)) {
             errorLog = shader->getInfoLog();
             return {};
         }
