@@ -11,6 +11,8 @@
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 
+#include "base/Log.h"
+#include "base/Utf8.h"
 #include "platform/d3d/D3DCompiler.h"
 
 using namespace glslang;
@@ -1287,4 +1289,46 @@ std::string TranslateGlslStage(const std::string& vertexSource, const std::strin
                                          true, target, compile);
     if (result.empty()) errorLog = sink.info.c_str();
     return result;
+}
+
+bool BuildRuntimeShaderContainer(const std::string& fragmentSource, const std::string& vertexSource,
+                                 std::string& output) {
+    EnsureGlslangInitialised();
+    // Every #include is refused: script shaders are whole texts.
+    TShader::ForbidIncluder includer;
+    TProgram program;
+    TShader fragment(EShLangFragment), vertex(EShLangVertex);
+    auto parse = [&](TShader& shader, const std::string& source) {
+        const char* text = source.c_str();
+        shader.setStrings(&text, 1);
+        if (shader.parse(GetDefaultResources(), 110, ENoProfile, false, false, EShMsgDefault, includer)) return true;
+        output = shader.getInfoLog();
+        if (LogLevel > 1) LogMessageUTF8Arg(2, L"%s", output.c_str());
+        return false;
+    };
+    // The round trip through wide text makes malformed UTF-8 what the rest
+    // of the engine makes of it.
+    std::wstring wide;
+    FromUTF8(wide, fragmentSource.c_str());
+    if (!parse(fragment, WideToUTF8(wide))) return false;
+    program.addShader(&fragment);
+    if (!parse(vertex, vertexSource)) return false;
+    program.addShader(&vertex);
+    if (!program.link(EShMsgDefault)) {
+        output = program.getInfoLog();
+        if (LogLevel > 1) LogMessageUTF8Arg(2, L"%s", output.c_str());
+        return false;
+    }
+    output = "QMBIN\n";
+    TTranslatorSink sink;
+    for (TShader* shader : {&fragment, &vertex}) {
+        const std::string entry = TranslateShader(shader->getIntermediate(), sink, true, kTargetHlsl4, true);
+        if (entry.empty()) {
+            output = sink.info.c_str();
+            if (LogLevel > 1) LogMessageUTF8Arg(2, L"%s", output.c_str());
+            return false;
+        }
+        output += entry;
+    }
+    return true;
 }

@@ -37,5 +37,12 @@ std::string TranslateShader(glslang::TIntermediate* intermediate, TTranslatorSin
 std::string TranslateGlslStage(const std::string& vertexSource, const std::string& fragmentSource, bool fragment,
                                int target, bool compile, std::string& errorLog);
 
+// The in-memory container of a program built at run time on Direct3D 11:
+// "QMBIN\n", then the HLSL 4.0 entries of the fragment and the vertex stage.
+// On failure false, with glslang's or the compiler's log in output (also
+// logged).
+bool BuildRuntimeShaderContainer(const std::string& fragmentSource, const std::string& vertexSource,
+                                 std::string& output);
+
 // glslang's process-wide set-up, done once.
 void EnsureGlslangInitialised();

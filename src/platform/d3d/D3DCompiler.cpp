@@ -52,6 +52,13 @@ TD3DCompileOutput D3DCompileHlsl(const std::string& source, const char* profile,
         return out;
     }
     EnsureGlslangProcess();
+    // Parsing makes the shader's pool the thread's pool and leaves it so;
+    // the caller may be walking a tree of its own pool, which must be the
+    // thread's pool again once this shader is gone.
+    struct TPoolRestore {
+        glslang::TPoolAllocator& saved = glslang::GetThreadPoolAllocator();
+        ~TPoolRestore() { glslang::SetThreadPoolAllocator(&saved); }
+    } restore;
     const EShLanguage stage = vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(stage);
     const char* text = source.c_str();
