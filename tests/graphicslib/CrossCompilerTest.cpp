@@ -283,3 +283,24 @@ TEST(CrossCompiler, EveryBuiltInProgramPassesTheOutsideTools) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrossCompiler, BuiltInDirect3DEntriesHoldTheTranslation) {
+    for (const std::string& name : BuiltInShaderNames()) {
+        SCOPED_TRACE(name);
+        std::string container;
+        ASSERT_TRUE(FindBuiltInShader(container, name.c_str()));
+        for (const char* variant : {"hlsl3", "hlsl4"}) {
+            ShaderStageData glsl, hlsl;
+            ASSERT_TRUE(ReadShaderContainer(container, name.c_str(), "glsl", "vs", glsl));
+            ASSERT_TRUE(ReadShaderContainer(container, name.c_str(), variant, "vs", hlsl));
+            TD3DShaderCode code;
+            ASSERT_TRUE(DecodeD3DBytecode(hlsl.code.data(), hlsl.code.size(), code));
+            EXPECT_EQ(code.body.rfind(variant[4] == '3' ? "//hlsl_3_0\n" : "//hlsl_4_0\n", 0), 0u);
+            EXPECT_EQ(code.inputs.size(), glsl.attributes.size());
+        }
+    }
+}
+
+}  // namespace
