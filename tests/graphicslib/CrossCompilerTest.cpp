@@ -304,3 +304,24 @@ TEST(CrossCompiler, BuiltInDirect3DEntriesHoldTheTranslation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrossCompilerTool, PrintsTheTranslationOrTheErrorAndExitsOne) {
+    ScopedTempDir folder;
+    const std::string good = folder.OS("good.ps.glsl"), bad = folder.OS("bad.ps.glsl");
+    WriteBytes(good, kExampleFragment);
+    WriteBytes(bad, "void main() { gl_FragColor = ; }\n");
+    const std::string tool = QM_SHADER_CROSS;
+    std::string output;
+    EXPECT_EQ(RunShell("'" + tool + "' --target 2 '" + good + "'", &output), 0);
+    EXPECT_EQ(output, Translate(kExampleFragment, true, kTargetHlsl4));
+    EXPECT_EQ(RunShell("'" + tool + "' --target 0 '" + good + "'", &output), 0);
+    EXPECT_EQ(output.rfind("//gl_100\n", 0), 0u) << output;
+    EXPECT_EQ(RunShell("'" + tool + "' --target 2 '" + bad + "'", &output), 1);
+    EXPECT_NE(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_EQ(RunShell("'" + tool + "' --target 2 '" + folder.OS("missing.glsl") + "'", &output), 1);
+    EXPECT_EQ(RunShell("'" + tool + "' --target x '" + good + "'", &output), 1);
+}
+
+}  // namespace
