@@ -14,6 +14,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "graphicslib/crosscompiler/CrossCompiler.h"
 
 // The reports name this file as the engine always has.
 #define GUARDED(call) TGraphicsSubSystemDX11::Guarded((call), __LINE__)
@@ -939,3 +940,11 @@ void TShaderDX11::Use() {
 }
 
 bool TShaderDX11::IsValid() { return vertexShader != nullptr; }
+
+bool TShaderDX11::CreateRuntime(const char* fragmentSource, const char* vertexSource, const char*, const char*) {
+    // A failed build leaves its log in the text, which Compile then refuses
+    // as no container, so its result need not be consulted.
+    std::string text;
+    BuildRuntimeShaderContainer(fragmentSource ? fragmentSource : "", vertexSource ? vertexSource : "", text);
+    return Compile(text, "<memory>");
+}

@@ -178,6 +178,8 @@ public:
     ~TShaderDX11() override;
     bool Load(const char* name) override;
     bool Compile(const std::string& containerText, const char* name) override;
+    bool CreateRuntime(const char* fragmentSource, const char* vertexSource, const char* geometrySource,
+                       const char* feedbackVarying) override;
     void Use() override;
     bool IsValid() override;
 

@@ -9,6 +9,7 @@
 
 #include "D3DTestSupport.h"
 #include "graphicslib/SubSystemDX11.h"
+#include "graphicslib/crosscompiler/CrossCompiler.h"
 
 namespace {
 
@@ -391,4 +392,48 @@ TEST_F(DeviceDX11, EveryBuiltInProgramBuilds) {
     EXPECT_EQ(vertex.attributes[1].bytesPerComponent, 1);
     ASSERT_TRUE(ReadShaderContainer(text, "color2.bin", "glsl", "vs", vertex));
     EXPECT_EQ(vertex.attributes[1].bytesPerComponent, 4);
+}
+
+TEST_F(DeviceDX11, RuntimeShadersBuildFromGlslAndFailCleanly) {
+    const char* vertex = "attribute vec2 position;\nattribute vec2 uv;\nuniform mat4 mvp_mat;\nvarying vec2 v_uv;\n"
+                         "void main() { v_uv = uv; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }\n";
+    const char* fragment = "uniform sampler2D texel;\nuniform vec4 color;\nvarying vec2 v_uv;\n"
+                           "void main() { gl_FragColor = texture2D(texel, v_uv) * color; }\n";
+    std::unique_ptr<TShader> program(device->CreateShader());
+    ASSERT_TRUE(program->CreateRuntime(fragment, vertex, nullptr, nullptr));
+    ASSERT_TRUE(program->IsValid());
+    // The constants are found by name in the translated layout.
+    program->Use();
+    program->SetVec4("color", 0.25f, 0.5f, 0.75f, 1.0f);
+    std::unique_ptr<TBuffer> vertices(device->CreateBuffer(false, true, 64));
+    const float corners[16] = {};
+    vertices->UploadStream(64, corners);
+    const VertexAttributeRecord position{0, 0, 16, 2, 4}, uv{1, 8, 16, 2, 4};
+    device->SetVertexAttributes2(&position, &uv);
+    device->DrawTriangles(0, 3);
+    ASSERT_FALSE(Context().draws.empty());
+    float color[4];
+    ASSERT_GE(Context().draws.back().pixelConstants.size(), 16u);
+    std::memcpy(color, Context().draws.back().pixelConstants.data(), 16);
+    EXPECT_EQ(color[1], 0.5f);
+
+    struct {
+        const char* what;
+        const char* fragment;
+        const char* expectedLog;
+    } const failures[] = {
+        {"syntax error", "void main() { gl_FragColor = ; }\n", "ERROR"},
+        {"include", "#include \"lib.glsl\"\nvoid main() { gl_FragColor = vec4(1.0); }\n", "include"},
+        {"no translation", "uniform mat4 m;\nuniform vec4 v;\nvoid main() { gl_FragColor = v * m; }\n", "ERROR"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        std::unique_ptr<TShader> bad(device->CreateShader());
+        EXPECT_FALSE(bad->CreateRuntime(f.fragment, vertex, nullptr, nullptr));
+        EXPECT_FALSE(bad->IsValid());
+        std::string log;
+        EXPECT_FALSE(BuildRuntimeShaderContainer(f.fragment, vertex, log));
+        EXPECT_NE(log.find(f.expectedLog), std::string::npos) << log;
+    }
+    EXPECT_TRUE(D3DMessageBoxes().empty());
 }

@@ -9,15 +9,16 @@
 // Source paths are relative to the manifest's folder; '#' starts a comment.
 //
 // Besides the "glsl" entries every container gets "hlsl3" and "hlsl4" entries
-// for the Direct3D back ends: their layouts give the constants of each stage,
-// packed as each Direct3D version packs them, and their code is the tagged
-// code that the in-memory Direct3D devices accept (platform/d3d/D3DBytecode.h),
-// carrying the GLSL it stands for. The colour inputs ("color", "inColor") are
-// unsigned bytes there.
+// for the Direct3D back ends, written by the shader cross-compiler from the
+// GLSL: its layouts give the inputs and the constants of each stage, packed
+// as each Direct3D version packs them, and its code is the translated HLSL,
+// checked by the compiler stand-in and tagged as the in-memory devices accept
+// it (platform/d3d/D3DBytecode.h). A program that does not translate fails
+// the build.
 
 #include <zlib.h>
 
-#include "platform/d3d/D3DBytecode.h"
+#include "graphicslib/crosscompiler/CrossCompiler.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -53,121 +54,16 @@ struct Uniform {
 
 // The floats of one value of a GLSL type; 0 for a type the layouts do not
 // describe (structures).
-int TypeFloats(const std::string& type) {
-    if (type == "float" || type == "int" || type == "bool") return 1;
-    if (type == "vec2" || type == "ivec2") return 2;
-    if (type == "vec3" || type == "ivec3") return 3;
-    if (type == "vec4" || type == "ivec4") return 4;
-    if (type == "mat3") return 12;  // three registers
-    if (type == "mat4") return 16;
-    return 0;
-}
-
-// The uniforms a GLSL source declares, in order ("uniform type name;" or
-// "uniform type name[N];", precision words skipped).
-std::vector<Uniform> ReadUniforms(const std::string& source) {
-    std::vector<Uniform> uniforms;
-    std::istringstream lines(source);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word) || word != "uniform") continue;
-        Uniform u;
-        while (words >> word && (word == "lowp" || word == "mediump" || word == "highp")) {
-        }
-        u.type = word;
-        if (!(words >> word)) continue;
-        word = word.substr(0, word.find(';'));
-        const size_t bracket = word.find('[');
-        if (bracket != std::string::npos) {
-            u.arrayLength = std::atoi(word.c_str() + bracket + 1);
-            word = word.substr(0, bracket);
-        }
-        u.name = word;
-        uniforms.push_back(u);
-    }
-    return uniforms;
-}
-
-// The constant part of a Direct3D layout: "#", the records, "#size;N;".
-// Direct3D 9 starts every uniform at a register; Direct3D 11 lets a value
-// share the register of the ones before it when it fits.
-std::string ConstantPart(const std::vector<Uniform>& uniforms, bool registerPerUniform) {
-    std::string part = "#";
-    int cursor = 0, samplers = 0;
-    for (const Uniform& u : uniforms) {
-        if (u.type == "sampler2D") {
-            part += "_t_" + u.name + ";" + std::to_string(samplers++) + ";";
-            continue;
-        }
-        const int floats = TypeFloats(u.type);
-        if (floats == 0) continue;
-        const bool wide = u.arrayLength > 0 || floats > 4;
-        if (registerPerUniform || wide || cursor % 4 + floats > 4) cursor = (cursor + 3) / 4 * 4;
-        part += u.name + (u.arrayLength > 0 ? "[0]" : "") + ";" + std::to_string(cursor) + ";";
-        if (u.arrayLength > 0)
-            cursor += (u.arrayLength - 1) * ((floats + 3) / 4 * 4) + floats;
-        else
-            cursor += floats;
-    }
-    return part + "#size;" + std::to_string(cursor) + ";";
-}
-
-struct Input {
-    std::string name, semantic;
-    int components = 0, bytesPerComponent = 0;
-};
-
-std::vector<Input> ReadInputs(const std::string& text) {
-    std::vector<Input> inputs;
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : text) {
-        if (c != ';') {
-            field += c;
-            continue;
-        }
-        fields.push_back(field);
-        field.clear();
-        if (fields.size() == 4) {
-            inputs.push_back({fields[0], fields[3], std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str())});
-            fields.clear();
-        }
-    }
-    return inputs;
-}
-
-// The "hlsl3" or "hlsl4" entries of a program.
-std::string DirectXEntries(const std::string& variant, const std::string& inputText, const std::string& vertexCode,
-                           const std::string& pixelCode) {
-    const bool d3d9 = variant == "hlsl3";
-    const std::string version = d3d9 ? "_3_0" : "_4_0";
-    TD3DShaderCode vertex;
-    vertex.target = "vs" + version;
-    vertex.body = vertexCode;
-    std::string layout;
-    for (Input input : ReadInputs(inputText)) {
-        if (input.name == "color" || input.name == "inColor") input.bytesPerComponent = 1;
-        layout += input.name + ";" + std::to_string(input.components) + ";" + std::to_string(input.bytesPerComponent) +
-                  ";" + input.semantic + ";";
-        TD3DShaderInput signature;
-        signature.semantic = input.semantic;
-        if (input.semantic.size() == 9 && input.semantic.compare(0, 8, "TEXCOORD") == 0) {
-            signature.semantic = "TEXCOORD";
-            signature.index = uint32_t(input.semantic[8] - '0');
-        }
-        signature.isUnsigned = input.bytesPerComponent == 1;
-        signature.components = signature.isUnsigned ? 4 : uint32_t(input.components);
-        vertex.inputs.push_back(signature);
-    }
-    TD3DShaderCode pixel;
-    pixel.target = "ps" + version;
-    pixel.body = pixelCode;
-    // The compiled code of a Direct3D entry ends with a line feed.
-    return Entry(variant, "vs", layout + ConstantPart(ReadUniforms(vertexCode), d3d9),
-                 EncodeD3DBytecode(vertex) + "\n") +
-           Entry(variant, "ps", ConstantPart(ReadUniforms(pixelCode), d3d9), EncodeD3DBytecode(pixel) + "\n");
+// The "hlsl3" or "hlsl4" entries of a program, vertex stage first, as the
+// shader cross-compiler writes them; empty with the reason in errors when a
+// stage does not translate or compile.
+std::string DirectXEntries(int target, const std::string& vertexCode, const std::string& pixelCode,
+                           std::string& errors) {
+    const std::string vertex = TranslateGlslStage(vertexCode, pixelCode, false, target, true, errors);
+    if (vertex.empty()) return {};
+    const std::string pixel = TranslateGlslStage(vertexCode, pixelCode, true, target, true, errors);
+    if (pixel.empty()) return {};
+    return vertex + pixel;
 }
 
 std::string CIdentifier(const std::string& name) {
@@ -209,10 +105,17 @@ int main(int argc, char** argv) {
             std::cerr << manifestPath << ":" << lineNumber << ": cannot read the sources of " << name << "\n";
             return 1;
         }
-        std::string container = "QMBIN\n" + Entry("glsl", "vs", inputs, vertexCode) +
-                                Entry("glsl", "ps", "", pixelCode) +
-                                DirectXEntries("hlsl3", inputs, vertexCode, pixelCode) +
-                                DirectXEntries("hlsl4", inputs, vertexCode, pixelCode);
+        std::string errors;
+        const std::string hlsl3 = DirectXEntries(kTargetHlsl3, vertexCode, pixelCode, errors);
+        const std::string hlsl4 =
+            hlsl3.empty() ? std::string() : DirectXEntries(kTargetHlsl4, vertexCode, pixelCode, errors);
+        if (hlsl4.empty()) {
+            std::cerr << manifestPath << ":" << lineNumber << ": " << name << " does not translate to HLSL:\n"
+                      << errors;
+            return 1;
+        }
+        std::string container =
+            "QMBIN\n" + Entry("glsl", "vs", inputs, vertexCode) + Entry("glsl", "ps", "", pixelCode) + hlsl3 + hlsl4;
 
         uLongf packedLength = compressBound(container.size());
         std::vector<unsigned char> packed(packedLength);

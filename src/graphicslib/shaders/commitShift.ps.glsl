@@ -12,7 +12,7 @@ void main()
 {
     // The old picture slides away along the direction and the new one
     // follows it in from the far side.
-    vec4 colour;
+    vec4 colour = vec4(0.0);
     if (v_uv.x >= 1.0)
         colour = texture2D(texel2, v_uv - vec2(1.0, 0.0));
     else if (v_uv.y >= 1.0)

@@ -13,5 +13,5 @@ void main()
 {
     v_uv = uv;
     v_color = color / 255.0;
-    gl_Position = p_mat * mv_mat * t_mat * vec4(position, 1.0);
+    gl_Position = p_mat * (mv_mat * (t_mat * vec4(position, 1.0)));
 }

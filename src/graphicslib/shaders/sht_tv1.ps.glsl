@@ -37,9 +37,9 @@ void main()
     int blotches = int(max(8.0 * rand1(f + 18.0) - 2.0, 0.0));
     for (int k = 0; k < 6; ++k) {
         if (k >= blotches) break;
-        float seed = f + 6.0 + 19.0 * float(k);
-        vec2 centre = vec2(rand1(seed), rand1(seed + 1.0));
-        float s = 0.01 * rand1(seed + 2.0);
+        float blotchSeed = f + 6.0 + 19.0 * float(k);
+        vec2 centre = vec2(rand1(blotchSeed), rand1(blotchSeed + 1.0));
+        float s = 0.01 * rand1(blotchSeed + 2.0);
         vec2 p = centre - u;
         p.x *= aspect;
         float ss = s * s * (1.0 + 0.1 * sin(6.2831 * atan(p.y, p.x) * centre.x));
