@@ -102,3 +102,7 @@ private:
     size_t fShownCount = 0;
     size_t fRowLimit = 1;
 };
+
+// Gives the player a console: made with the game control's services, it
+// takes the key and text events first while shown.
+void InstallDeveloperConsole();
