@@ -503,8 +503,8 @@ void TConsole::Execute() {
             Answer(L"Invalid Command Argument");
         }
         break;
-    case kCmdChange:
-    case kCmdPrint: Answer(L"Invalid Command Argument"); break;
+    case kCmdPrint: ExecutePrint(); break;
+    case kCmdChange: Answer(L"Invalid Command Argument"); break;
     case kCmdAdd:
     case kCmdRemove: break;
     default: Answer(L"Invalid Command"); break;
@@ -596,6 +596,24 @@ void TConsole::ExecuteSet() {
         Answer(L"Value Changed");
         return;
     }
+    case kOutfit: {
+        TQulObjRef character, outfit;
+        if (!FindObject(game, fArguments[0], eCharacters, character)) {
+            Answer(NotFound(fArguments[0]));
+            return;
+        }
+        if (!FindObject(game, fArguments[1], eOutfits, outfit)) {
+            Answer(NotFound(fArguments[1]));
+            return;
+        }
+        if (!outfit.GetParent().Equals(character)) {
+            Answer(L"Outfit Does Not Belong To Character");
+            return;
+        }
+        character.SetLink(NameId::CharacterCurrentOutfit, outfit, true);
+        Answer(L"Outfit Changed");
+        return;
+    }
     case kTrace:
         if (fValueCode == kOn)
             SetTrace();
@@ -627,6 +645,23 @@ void TConsole::ExecuteSet() {
         return;
     default: Answer(L"Invalid Command Argument"); return;
     }
+}
+
+void TConsole::ExecutePrint() {
+    TQuillmoranGame* game = fContext.game ? fContext.game() : nullptr;
+    void (*list)(std::vector<std::wstring>&, const TQuillmoran&) = nullptr;
+    switch (fKind) {
+    case 6: list = ListConditions; break;
+    case 8: list = ListValues; break;
+    case 9: list = ListScenes; break;
+    case 10: list = ListCharacters; break;
+    default: break;
+    }
+    if (!list) {
+        Answer(L"Invalid Command Argument");
+        return;
+    }
+    if (game) list(fOutput, *game);
 }
 
 void TConsole::ExecuteScript() {

@@ -68,6 +68,7 @@ private:
     std::wstring TakeWord();
     void ParseArgument(std::wstring& slot);
     void ExecuteSet();
+    void ExecutePrint();
     void ExecuteScript();
     void ExecuteSlot(bool load);
     bool ReadPercent(int32_t low, int32_t high, float& out);

@@ -27,6 +27,12 @@ protected:
         door = Child(hall, eConditions, NameId::SceneConditions, "door is open");
         door.SetBool(NameId::ConditionIsVariable, true);
         door.SetBool(NameId::ConditionValue, false);
+        hero = Child(fGame.GetGameObject(), eCharacters, NameId::GameCharacterLinks, "Hero Smith");
+        rags = Child(hero, eOutfits, NameId::CharacterOutfits, "Old Rags");
+        suit = Child(hero, eOutfits, NameId::CharacterOutfits, "Sunday Best");
+        hero.SetLink(NameId::CharacterCurrentOutfit, rags, false);
+        TQulObjRef villain = Child(fGame.GetGameObject(), eCharacters, NameId::GameCharacterLinks, "Villain");
+        cloak = Child(villain, eOutfits, NameId::CharacterOutfits, "Cloak");
         TConsoleContext context;
         context.game = [this] { return &fGame; };
         context.lua = [this] { return L; };
@@ -61,7 +67,7 @@ protected:
 
     using Lines = std::vector<std::wstring>;
     TQuillmoranGame fGame;
-    TQulObjRef hall, counter, door;
+    TQulObjRef hall, counter, door, hero, rags, suit, cloak;
     lua_State* L = nullptr;
     std::vector<std::string> calls;
     std::unique_ptr<TConsole> console;
@@ -183,6 +189,37 @@ TEST_F(ConsoleTest, QuotedNamesMayHoldBlanksAndAnOpenQuoteTakesTheRest) {
     console->ParseCommandLine();
     EXPECT_EQ(console->GetArgument(0), L"counter 5");
     EXPECT_EQ(console->GetInputLine(), L"set value \"counter 5");  // the line stays as typed
+}
+
+TEST_F(ConsoleTest, SetOutfitFindsQuotedNamesAndChecksTheOwner) {
+    EXPECT_EQ(Run(L"set outfit \"Hero Smith\" Cloak"), Lines{L"Outfit Does Not Belong To Character"});
+    EXPECT_EQ(Run(L"set outfit Hero \"Sunday Best\""), Lines{L"Object Hero Not Found"});
+    EXPECT_EQ(Run(L"set outfit \"Hero Smith\" \"Sunday Suit\""), Lines{L"Object Sunday Suit Not Found"});
+    EXPECT_TRUE(hero.GetLink(NameId::CharacterCurrentOutfit).Equals(rags));
+    EXPECT_EQ(Run(L"SET OUTFIT \"Hero Smith\" \"Sunday Best\""), Lines{L"Outfit Changed"});
+    EXPECT_TRUE(hero.GetLink(NameId::CharacterCurrentOutfit).Equals(suit));
+}
+
+TEST_F(ConsoleTest, PrintListsTheGamesObjects) {
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* heading;
+        const wchar_t* mention;
+    } cases[] = {
+        {L"print scenes", L"All Scenes:", L"\"Back Yard\""},
+        {L"PRINT Characters", L"All Characters:", L"Hero Smith"},
+        {L"print conditions", L"All Conditions:", L"door is open"},
+        {L"print values", L"All Values:", L"counter"},
+    };
+    for (const Case& c : cases) {
+        Lines lines = Run(c.line);
+        ASSERT_FALSE(lines.empty()) << c.line;
+        EXPECT_EQ(lines.front(), c.heading);
+        bool mentioned = false;
+        for (const std::wstring& line : lines) mentioned = mentioned || line.find(c.mention) != std::wstring::npos;
+        EXPECT_TRUE(mentioned) << c.line;
+    }
+    EXPECT_EQ(Run(L"print nonsense"), Lines{L"Invalid Command Argument"});
 }
 
 TEST_F(ConsoleTest, ConsoleSettings) {
