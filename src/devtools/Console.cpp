@@ -506,7 +506,9 @@ void TConsole::Execute() {
     case kCmdPrint: ExecutePrint(); break;
     case kCmdChange: Answer(L"Invalid Command Argument"); break;
     case kCmdAdd:
-    case kCmdRemove: break;
+    case kCmdRemove:
+        if (fKind == kItem) ExecuteItem(fCommand == kCmdAdd);
+        break;
     default: Answer(L"Invalid Command"); break;
     }
 }
@@ -644,6 +646,31 @@ void TConsole::ExecuteSet() {
             Answer(L"Invalid Command Argument");
         return;
     default: Answer(L"Invalid Command Argument"); return;
+    }
+}
+
+void TConsole::ExecuteItem(bool add) {
+    TQuillmoranGame* game = fContext.game ? fContext.game() : nullptr;
+    TQulObjRef item;
+    TObjectList objects;
+    if (game && game->GetTableObjects(eObjects, objects, false)) {
+        for (const TQulObjRef& object : objects) {
+            if (object.GetBool(NameId::ObjectIsItem) && object.GetName().EqualsWide(fArguments[0])) {
+                item = object;
+                break;
+            }
+        }
+    }
+    if (item.IsEmpty()) {
+        Answer(NotFound(fArguments[0]));
+        return;
+    }
+    TQulObjRef character = fContext.activeCharacter ? fContext.activeCharacter() : TQulObjRef();
+    if (character.IsEmpty()) return;
+    if (add) {
+        Answer(CharacterAddItem(character, item, true) ? L"Item Added" : L"Item Already Exists");
+    } else {
+        Answer(CharacterRemoveItem(character, item) ? L"Item Removed" : L"Item Does Not Exist");
     }
 }
 

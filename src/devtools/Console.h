@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-class TQuillmoranGame;
+#include "data/game/QuillmoranGame.h"
+
 struct lua_State;
 
 // What the console reaches of the running game. An empty function means the
@@ -15,6 +16,8 @@ struct lua_State;
 struct TConsoleContext {
     std::function<TQuillmoranGame*()> game;
     std::function<lua_State*()> lua;
+    // The data object of the character the player controls.
+    std::function<TQulObjRef()> activeCharacter;
     std::function<void(int32_t slot)> loadBookmark;
     std::function<void(int32_t slot)> saveBookmark;
     std::function<void(int32_t slot)> loadSavegame;
@@ -68,6 +71,7 @@ private:
     std::wstring TakeWord();
     void ParseArgument(std::wstring& slot);
     void ExecuteSet();
+    void ExecuteItem(bool add);
     void ExecutePrint();
     void ExecuteScript();
     void ExecuteSlot(bool load);

@@ -5,6 +5,7 @@
 #include "game/actions/SavegameFiles.h"
 #include "game/control/GameControl.h"
 #include "game/control/Player.h"
+#include "game/scene/Character.h"
 #include "lua/LuaHost.h"
 #include "render/fonts/GameFont.h"
 
@@ -21,6 +22,10 @@ void InstallDeveloperConsole() {
         TConsoleContext context;
         context.game = [owner] { return owner->GetGame(); };
         context.lua = [] { return TLuaHost::GetState(); };
+        context.activeCharacter = [owner] {
+            TGCharacter* active = owner->GetActiveCharacter();
+            return active ? TQulObjRef(active->GetDataObject()) : TQulObjRef();
+        };
         context.loadBookmark = [owner](int32_t slot) { owner->LoadSavegameSlot(slot); };
         context.saveBookmark = [owner](int32_t slot) { owner->SaveSavegameSlot(slot); };
         context.loadSavegame = [owner](int32_t slot) { owner->RequestLoadSavegame(SavegameFilePath(false, slot)); };

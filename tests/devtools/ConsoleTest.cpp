@@ -33,7 +33,12 @@ protected:
         hero.SetLink(NameId::CharacterCurrentOutfit, rags, false);
         TQulObjRef villain = Child(fGame.GetGameObject(), eCharacters, NameId::GameCharacterLinks, "Villain");
         cloak = Child(villain, eOutfits, NameId::CharacterOutfits, "Cloak");
+        TQulObjRef lamp = Child(hall, eObjects, NameId::SceneObjects, "brass key");  // not an item
+        key = Child(hall, eObjects, NameId::SceneObjects, "brass key");
+        key.SetBool(NameId::ObjectIsItem, true);
+        (void)lamp;
         TConsoleContext context;
+        context.activeCharacter = [this] { return hero; };
         context.game = [this] { return &fGame; };
         context.lua = [this] { return L; };
         context.loadBookmark = [this](int32_t slot) { calls.push_back("load bookmark " + std::to_string(slot)); };
@@ -67,7 +72,7 @@ protected:
 
     using Lines = std::vector<std::wstring>;
     TQuillmoranGame fGame;
-    TQulObjRef hall, counter, door, hero, rags, suit, cloak;
+    TQulObjRef hall, counter, door, hero, rags, suit, cloak, key;
     lua_State* L = nullptr;
     std::vector<std::string> calls;
     std::unique_ptr<TConsole> console;
@@ -198,6 +203,21 @@ TEST_F(ConsoleTest, SetOutfitFindsQuotedNamesAndChecksTheOwner) {
     EXPECT_TRUE(hero.GetLink(NameId::CharacterCurrentOutfit).Equals(rags));
     EXPECT_EQ(Run(L"SET OUTFIT \"Hero Smith\" \"Sunday Best\""), Lines{L"Outfit Changed"});
     EXPECT_TRUE(hero.GetLink(NameId::CharacterCurrentOutfit).Equals(suit));
+}
+
+TEST_F(ConsoleTest, ItemsGoToAndFromTheActiveCharacter) {
+    auto items = [this] {
+        TObjectList list;
+        hero.GetLinkList(NameId::CharacterItems, 0, list);
+        return list.size();
+    };
+    EXPECT_EQ(Run(L"remove item \"brass key\""), Lines{L"Item Does Not Exist"});
+    EXPECT_EQ(Run(L"ADD ITEM \"brass key\""), Lines{L"Item Added"});  // the item, not the plain object
+    EXPECT_EQ(items(), 1u);
+    EXPECT_EQ(Run(L"add item \"brass key\""), Lines{L"Item Already Exists"});
+    EXPECT_EQ(Run(L"add item \"Brass Key\""), Lines{L"Object Brass Key Not Found"});
+    EXPECT_EQ(Run(L"remove item \"brass key\""), Lines{L"Item Removed"});
+    EXPECT_EQ(items(), 0u);
 }
 
 TEST_F(ConsoleTest, PrintListsTheGamesObjects) {
