@@ -1,6 +1,9 @@
 #include "devtools/Console.h"
 
 #include <SDL_keycode.h>
+#include <SDL_timer.h>
+
+#include <algorithm>
 
 #include <cwctype>
 #include <lua.hpp>
@@ -217,6 +220,52 @@ void TConsole::ResetInput() {
     fPage = 0;
     fCommand = fKind = fValueCode = fTraceKind = 0;
     fSelectedRow = 0;
+    fCaretStart = SDL_GetTicks64();
+    fCaretShown = true;
+}
+
+void TConsole::Draw(IConsolePainter& painter) {
+    if (!fVisible) return;
+    const int32_t h = painter.SelectFont(fFontIndex);
+    if (h <= 0) return;
+    const int32_t W = painter.WindowWidth();
+    const int32_t H = painter.WindowHeight();
+
+    const int32_t c = painter.TextWidth(fInput.substr(0, static_cast<size_t>(fCursor)));
+    if (c - fScroll > static_cast<int32_t>(0.8 * W)) {
+        fScroll += W / 2;
+    } else if (c - fScroll < static_cast<int32_t>(0.2 * W) && fScroll > 0) {
+        fScroll -= W / 2;
+        if (fScroll < 0) fScroll = 0;
+    }
+
+    painter.FillRect(0, fTopMargin, W, h, fCommandBackgroundColour, fCommandBackgroundAlpha);
+    const int32_t promptX = fLeftMargin - fScroll;
+    painter.DrawText(L">", promptX, fTopMargin, fTextAlpha);
+    const int32_t textX = promptX + painter.TextWidth(L"> ");
+    painter.DrawText(fInput, textX, fTopMargin, fTextAlpha);
+    const int64_t now = SDL_GetTicks64();
+    if (now - fCaretStart > 400) {
+        fCaretStart = now;
+        fCaretShown = !fCaretShown;
+    }
+    if (fCaretShown) painter.DrawText(L"_", textX + c, fTopMargin, fTextAlpha);
+
+    const int32_t y = fTopMargin + h;
+    const int32_t lines = static_cast<int32_t>(fOutput.size());
+    const int32_t rows = (H - y) / h;
+    // A window too low for one answer row shows none (and pages nothing).
+    if (rows <= 0 || lines == 0) return;
+    if (static_cast<int64_t>(fPage) * rows >= lines) fPage = (lines - 1) / rows;
+    const int32_t pages = (lines + rows - 1) / rows;
+    const std::wstring label = L"Page " + std::to_wstring(fPage + 1) + L"/" + std::to_wstring(pages);
+    painter.DrawText(label, W - fLeftMargin - painter.TextWidth(label), fTopMargin, fTextAlpha);
+    const int32_t first = fPage * rows;
+    const int32_t shown = std::min(lines - first, rows);
+    painter.FillRect(0, y, W, h * shown, fBackgroundColour, fBackgroundAlpha);
+    for (int32_t i = 0; i < shown; ++i) {
+        painter.DrawText(fOutput[static_cast<size_t>(first + i)], fLeftMargin, y + i * h, fTextAlpha);
+    }
 }
 
 void TConsole::SetVisible(bool visible) {

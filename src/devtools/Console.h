@@ -27,6 +27,20 @@ struct TConsoleContext {
     std::function<bool()> containersEnabled;
 };
 
+// Where the console draws: the renderer and the font manager in the player,
+// a recorder in tests. Colours are 0x00BBGGRR.
+class IConsolePainter {
+public:
+    virtual ~IConsolePainter() = default;
+    virtual int32_t WindowWidth() = 0;
+    virtual int32_t WindowHeight() = 0;
+    // Selects the font of that index; its line height, 0 when there is none.
+    virtual int32_t SelectFont(int32_t index) = 0;
+    virtual int32_t TextWidth(const std::wstring& text) = 0;
+    virtual void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, float alpha) = 0;
+    virtual void DrawText(const std::wstring& text, int32_t x, int32_t y, float alpha) = 0;
+};
+
 // Colour names of the console, in its 0x00BBGGRR form.
 bool ParseColorName(const std::wstring& name, uint32_t& colour);
 
@@ -39,6 +53,8 @@ public:
     explicit TConsole(TConsoleContext context = {});
 
     bool HandleKeyEvent(int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers);
+    // Every frame; draws only while shown.
+    void Draw(IConsolePainter& painter);
     void SetVisible(bool visible);
     void SetStatisticsVisible(bool shown) { fStatisticsShown = shown; }
     void ResetInput();
@@ -63,6 +79,8 @@ public:
     bool GetTextWrap() const { return fTextWrap; }
     int32_t GetFontIndex() const { return fFontIndex; }
     int32_t GetViewMode() const { return fViewMode; }
+    int32_t GetPage() const { return fPage; }
+    int32_t GetScroll() const { return fScroll; }
     const std::wstring& GetArgument(int i) const { return fArguments[i]; }
 
 private:
@@ -106,6 +124,9 @@ private:
     size_t fSelectedRow = 0;
     size_t fShownCount = 0;
     size_t fRowLimit = 1;
+    int64_t fCaretStart = 0;
+    bool fCaretShown = true;
+    int32_t fLeftMargin = 10, fTopMargin = 10;
 };
 
 // Gives the player a console: made with the game control's services, it
