@@ -17,6 +17,7 @@ TEST(ConsoleInstall, TheGameControlOffersKeysToTheConsoleFirst) {
         PlayerHooks().startServices(control, TPlayerSettings());
         TConsole* console = control.GetConsole();
         ASSERT_NE(console, nullptr);
+        EXPECT_TRUE(control.Hooks().drawDeveloperTools);  // drawn over every frame
         // Hidden, the console lets typing through to the game.
         EXPECT_FALSE(control.KeyEventHandler(TConsole::kTextInput, L"h", 0, 0));
         console->SetVisible(true);
