@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "devtools/Console.h"
 #include "game/control/CrashReport.h"
 #include "game/control/EmbeddedGame.h"
 #include "game/control/GameInterfaces.h"
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
     InstallCharacterRuntime();
     InstallInterfaceRuntime();
     InstallStoreClients();
+    InstallDeveloperConsole();
     return PlayerMain(argc, argv);
 }

@@ -100,6 +100,7 @@ void TFrameDrawing::DrawFrame() {
     fRenderer.ResetProjection();
     // Texts of a multiresolution game, sharp at the window's scale.
     DrawQueuedTexts();
+    if (fControl.Hooks().drawDeveloperTools) fControl.Hooks().drawDeveloperTools();
     fRenderer.Present();
 }
 

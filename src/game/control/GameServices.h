@@ -99,6 +99,9 @@ struct TGameHooks {
     // Draws the full-screen movie instead of the frame (under the render
     // lock, as the frame).
     std::function<void()> drawMovie;
+    // Last of the frame's drawing, in window pixels, before it is presented:
+    // the developer console.
+    std::function<void()> drawDeveloperTools;
     // After drawing (and the sound's per-frame step): the profiler's frame.
     std::function<void()> frameEnd;
 
