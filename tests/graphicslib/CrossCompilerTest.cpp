@@ -177,8 +177,9 @@ TEST(CrossCompiler, GoldenTexts) {
         if (c.layout) {
             const std::string entry = Translate(c.source, c.fragment, c.target, true);
             EXPECT_EQ(LayoutOf(entry).substr(0, std::string(c.expected).size()), c.expected) << entry;
-            if (std::string(c.expected).find("#size") != std::string::npos)
+            if (std::string(c.expected).find("#size") != std::string::npos) {
                 EXPECT_EQ(LayoutOf(entry).find(c.expected), 0u) << entry;
+            }
         } else {
             const std::string text = Translate(c.source, c.fragment, c.target);
             EXPECT_NE(text.find(c.expected), std::string::npos) << text;

@@ -80,7 +80,9 @@ TEST_F(StyleSheetTest, ValueKinds) {
             EXPECT_EQ(values[i].kind, c.kinds[i]) << c.text << " #" << i;
             EXPECT_EQ(values[i].number, c.numbers[i]) << c.text << " #" << i;
         }
-        if (!c.lastText.empty()) EXPECT_EQ(values.back().text, c.lastText) << c.text;
+        if (!c.lastText.empty()) {
+            EXPECT_EQ(values.back().text, c.lastText) << c.text;
+        }
     }
     const std::vector<StyleValue> gradient = ParseCssValues("linear-gradient(#ffffff, #e0e0e0) #000");
     ASSERT_EQ(gradient.size(), 2u);

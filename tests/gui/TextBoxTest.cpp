@@ -300,8 +300,8 @@ TEST_F(TextBoxTest, SingleLineAndDisabledBoxes) {
 TEST_F(TextBoxTest, InvalidUtf8NeverMovesTheCaretOutOfTheText) {
     // A truncated three-byte sequence at the end, lone continuation bytes,
     // a four-byte lead with one byte after it.
-    for (const std::string text : {std::string("ab\xE2"), std::string("\x80\x80"), std::string("x\xF0\x9F"),
-                                   std::string("\xC3"), std::string("a\n\xE2\x82")}) {
+    for (const std::string& text : {std::string("ab\xE2"), std::string("\x80\x80"), std::string("x\xF0\x9F"),
+                                    std::string("\xC3"), std::string("a\n\xE2\x82")}) {
         const std::vector<std::vector<Step>> sequences = {
             {Key(kKeyRight), Key(kKeyRight), Key(kKeyRight), Key(kKeyRight)},
             {Key(kKeyEnd), Key(kKeyLeft), Key(kKeyLeft), Key(kKeyLeft)},
