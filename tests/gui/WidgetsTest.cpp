@@ -256,6 +256,32 @@ TEST_F(WidgetTest, LabelClicksRunHandlersAndLeavesTheWheelToItsParent) {
     EXPECT_FALSE(ranRegistered);
 }
 
+TEST_F(WidgetTest, LabelWithRightTextKeepsTheRightTextAtTheRightEdge) {
+    MonoFont mono;
+    ASSERT_TRUE(mono.open);
+    auto* label = Add(new LabelWithRightText("Open", "Ctrl+O"), {0, 0, 200, 20});
+    label->CssSkinnedObject::ApplyStyle();
+    label->font = &mono.font;
+    int clicks = 0;
+    label->click.clickHandlers.push_back([&] { ++clicks; });
+    Event up = MakeEvent(kEventLeftUp);
+    Event wheel = MakeEvent(kEventWheelUp);
+    EXPECT_TRUE(label->DispatchEvent(up));
+    EXPECT_TRUE(label->DispatchEvent(wheel));
+    EXPECT_EQ(clicks, 1);
+
+    painter.calls.clear();
+    label->Draw();
+    const auto texts = painter.Of("text");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Open");
+    EXPECT_EQ(texts[0].x, 3);
+    EXPECT_EQ(texts[1].text, "Ctrl+O");
+    EXPECT_EQ(texts[1].x, 200 - float(6 * mono.advance) - 3);
+    label->UpdateMinSize();
+    EXPECT_EQ(label->minWidth, 20 * GetGuiScale() + float(10 * mono.advance) + 6);
+}
+
 TEST_F(WidgetTest, ButtonDropsAHotKeyMarkAndClicksOnlyWhenEnabled) {
     struct Case {
         const char* given;

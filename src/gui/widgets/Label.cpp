@@ -100,6 +100,46 @@ void Label::Draw() {
     }
 }
 
+// ---- LabelWithRightText
+
+LabelWithRightText::LabelWithRightText(const std::string& left, const std::string& right)
+    : Component("label"),
+      TooltipHolder(this),
+      leftText(left),
+      rightText(right) {
+    preferredWidth = 10;
+    preferredHeight = float(FontLineHeight(font));
+    minWidth = float(TextWidth(font, leftText));
+}
+
+void LabelWithRightText::UpdateMinSize() {
+    if (minSizeFixed) return;
+    minHeight = float(FontLineHeight(font) + lineHeight) + paddingTop + paddingBottom;
+    minWidth =
+        20 * GetGuiScale() + float(TextWidth(font, leftText) + TextWidth(font, rightText)) + paddingLeft + paddingRight;
+}
+
+bool LabelWithRightText::DispatchEvent(Event& event) {
+    TooltipHolder::OnEvent(event);
+    if (event.kind == kEventLeftUp) click.RunClickHandlers();
+    return true;
+}
+
+void LabelWithRightText::Draw() {
+    TooltipHolder::Update();
+    click.ApplyEnableQuery(*this);
+    ApplyParentBackground(*this, font);
+    const float ox = GuiDrawOrigin.x, oy = GuiDrawOrigin.y;
+    DrawFace(ox, oy, width, height, enabled, !click.clickHandlers.empty() && IsHovered(), false, false);
+    DrawCheckedGlyph(ox, oy, width, height, false);
+    if (!font) return;
+    // The left text keeps the colour the face left in the font.
+    DrawRun(font, ox + paddingLeft, oy + paddingTop, leftText, leftCache);
+    font->colour = uint32_t(GetTextColor());
+    // Kept the left padding's width from the right edge.
+    DrawRun(font, ox + width - float(TextWidth(font, rightText)) - paddingLeft, oy + paddingTop, rightText, rightCache);
+}
+
 // ---- Button
 
 Button::Button(const std::string& value) : Component("button"), TooltipHolder(this), text(WithoutHotKeyMark(value)) {

@@ -42,6 +42,22 @@ public:
     bool wordWrap = false;
 };
 
+// A label with a second text kept to its right edge.
+class LabelWithRightText : public Component, public CssSkinnedObject, public TooltipHolder {
+public:
+    LabelWithRightText(const std::string& left, const std::string& right);
+
+    bool DispatchEvent(Event& event) override;
+    void Draw() override;
+    void ApplyStyle() override { CssSkinnedObject::ApplyStyle(); }
+    void UpdateMinSize() override;
+    const char* GetClassName() const override { return "LabelWithRightText"; }
+
+    ClickText click;
+    TextCache leftCache, rightCache;
+    std::string leftText, rightText;
+};
+
 class Button : public Component, public CssSkinnedObject, public TooltipHolder {
 public:
     explicit Button(const std::string& text);
