@@ -63,7 +63,10 @@ void Tooltip::Draw() {
 }
 
 TooltipHolder::~TooltipHolder() {
-    if (shown && root) root->ForgetComponent(&tooltip);
+    // Through the tooltip's parent, not the remembered root: a root that went
+    // first has already let go of it.
+    if (shown && tooltip.GetParent())
+        if (BaseContainer* current = tooltip.GetParent()->GetRoot()) current->ForgetComponent(&tooltip);
 }
 
 void TooltipHolder::SetTooltip(const std::string& text) {
