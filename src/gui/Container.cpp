@@ -33,7 +33,23 @@ bool SendKind(Component* target, int32_t kind) {
 
 bool IsGuiTearingDown() { return gTearingDown; }
 
-void DeleteComponentLater(Component* component) { DeferredDeletions().push_back(component); }
+void DeleteComponentLater(Component* component) {
+    // A component handed over twice is still deleted once.
+    std::vector<Component*>& deferred = DeferredDeletions();
+    if (std::find(deferred.begin(), deferred.end(), component) == deferred.end()) deferred.push_back(component);
+}
+
+namespace {
+
+// The root's own deletion list may name what the GUI-wide one already
+// deletes.
+void DropAlreadyDeferred(std::vector<Component*>& pending, const std::vector<Component*>& deferred) {
+    std::erase_if(pending, [&](Component* component) {
+        return std::find(deferred.begin(), deferred.end(), component) != deferred.end();
+    });
+}
+
+}  // namespace
 
 void IntersectRects(GuiRect& a, const GuiRect& b) {
     const float x = std::max(a.x, b.x);
@@ -350,6 +366,7 @@ BaseContainer::~BaseContainer() {
         gTearingDown = true;
         std::vector<Component*> deferred;
         deferred.swap(DeferredDeletions());
+        DropAlreadyDeferred(pendingDeletions, deferred);
         for (Component* component : deferred) delete component;
     }
     while (!popups.empty()) {
@@ -381,9 +398,10 @@ void BaseContainer::RunDeferredDeletions() {
         }
         ClearRoutingFor(component);
     }
-    for (Component* component : deferred) delete component;
     std::vector<Component*> pending;
     pending.swap(pendingDeletions);
+    DropAlreadyDeferred(pending, deferred);
+    for (Component* component : deferred) delete component;
     for (Component* component : pending) {
         ClearRoutingFor(component);
         delete component;

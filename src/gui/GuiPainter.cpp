@@ -63,6 +63,11 @@ void GuiPainter::DrawText(TFreetypeFont& font, float x, float y, const char* tex
     font.DrawText(x, y, text, scale, nullptr, false, nullptr, nullptr, 0);
 }
 
+void GuiPainter::DrawTextRun(TFreetypeFont& font, float x, float y, const char* begin, const char* end, float scale,
+                             TTextMeshCache* meshCache) {
+    font.DrawTextRun(x, y, begin, end, scale, nullptr, 0, meshCache, false, nullptr);
+}
+
 void GuiPainter::EnableScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
     if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) device->EnableScissor(x, y, width, height);
 }

@@ -11,6 +11,7 @@ class TFreetypeFont;
 class TPictureIO;
 class TShader;
 class TTexture;
+struct TTextMeshCache;
 
 class GuiPainter {
 public:
@@ -31,6 +32,9 @@ public:
     // picture's first packed part.
     virtual void SetRepeatSampler(const TPictureIO& picture);
     virtual void DrawText(TFreetypeFont& font, float x, float y, const char* text, float scale);
+    // A part of a text, its geometry kept in meshCache between frames.
+    virtual void DrawTextRun(TFreetypeFont& font, float x, float y, const char* begin, const char* end, float scale,
+                             TTextMeshCache* meshCache);
     // y counted upwards from the bottom of the window.
     virtual void EnableScissor(int32_t x, int32_t y, int32_t width, int32_t height);
     virtual void DisableScissor();

@@ -342,6 +342,32 @@ TEST_F(ContainerTest, DeleteLaterTakesEachComponentOnce) {
     EXPECT_TRUE(root.pendingDeletions.empty());
 }
 
+namespace {
+class Counted : public Component {
+public:
+    explicit Counted(int* deleted) : Component("counted"), deleted(deleted) {}
+    ~Counted() override { ++*deleted; }
+    int* deleted;
+};
+}  // namespace
+
+TEST_F(ContainerTest, AComponentHandedToDeferredDeletionTwiceIsDeletedOnce) {
+    int deleted = 0;
+    BaseContainer root;
+    // Twice through the GUI-wide list, and once through both lists.
+    auto* twice = new Counted(&deleted);
+    DeleteComponentLater(twice);
+    DeleteComponentLater(twice);
+    auto* both = new Counted(&deleted);
+    DeleteComponentLater(both);
+    root.DeleteLater(both);
+    Event e = MakeEvent(kEventMouseMove);
+    root.OnEvent(e);
+    EXPECT_EQ(deleted, 2);
+    root.OnEvent(e);
+    EXPECT_EQ(deleted, 2);
+}
+
 class CountedTooltip : public Component {
 public:
     CountedTooltip(int* alive, bool tooltip) : Component("tooltip"), alive(alive), tooltip(tooltip) { ++*alive; }

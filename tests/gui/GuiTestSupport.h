@@ -48,6 +48,10 @@ public:
     void DrawText(TFreetypeFont&, float x, float y, const char* text, float) override {
         calls.push_back({"text", x, y, 0, 0, 0, 0, 1, text});
     }
+    void DrawTextRun(TFreetypeFont&, float x, float y, const char* begin, const char* end, float,
+                     TTextMeshCache*) override {
+        calls.push_back({"text", x, y, 0, 0, 0, 0, 1, std::string(begin, end)});
+    }
     void EnableScissor(int32_t x, int32_t y, int32_t w, int32_t h) override {
         calls.push_back({"scissor", float(x), float(y), float(w), float(h)});
     }

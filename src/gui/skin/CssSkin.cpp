@@ -8,6 +8,7 @@
 #include "gui/GuiPainter.h"
 #include "gui/skin/Colour.h"
 #include "gui/skin/StyleSheet.h"
+#include "gui/widgets/TextCache.h"
 #include "render/fonts/FreetypeFont.h"
 #include "render/fonts/SystemFonts.h"
 #include "render/pictures/Picture.h"
@@ -172,6 +173,8 @@ void CssSkin::Load() {
     FromUTF8(wide, (folder + "/skin.css").c_str());
     const std::string text = ReadFileToString(ToUTF8(NormalizedPath(wide)).c_str());
     ParseCss(sheet, text.c_str());
+    // Fonts change with the skin, so no cached text geometry stays valid.
+    InvalidateAllTextCaches();
 
     for (StyleRule& rule : sheet.rules)
         for (StyleProperty& property : rule.properties) {
