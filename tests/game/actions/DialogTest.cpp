@@ -19,6 +19,7 @@ class Dialogs : public RuntimeGameTest {
 protected:
     texttest::TTestTextServices services;  // 10 pixels a character, 20 a line
     TDialogState state;
+    TDialogState* ownState = nullptr;
     int64_t now = 0;
     TQulObjRef hero, english, talk;
 
@@ -34,6 +35,7 @@ protected:
         english = root.GetLink(NameId::GameStandardLanguage);
         talk = Create(eDialogs, hero, NameId::CharacterDialogs, L"Talk");
         state.SetClock([this] { return now; });
+        ownState = h.game.Services().dialogState;
         h.game.Services().dialogState = &state;
         h.game.Texts().AttachGame(game);
         ASSERT_NE(StartGameIn(h.game, room, hero), nullptr);
@@ -41,7 +43,7 @@ protected:
     void TearDown() override {
         state.Clear();
         EndGame(h.game);
-        h.game.Services().dialogState = nullptr;
+        h.game.Services().dialogState = ownState;
         ResetTextLanguages();
     }
 
