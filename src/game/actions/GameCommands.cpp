@@ -11,6 +11,7 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/actions/ActionCommand.h"
 #include "game/actions/ActionExecutor.h"
+#include "game/actions/DialogState.h"
 #include "game/control/GameControl.h"
 #include "game/control/Tweens.h"
 #include "game/scene/Character.h"
@@ -345,6 +346,22 @@ void ScrollSavegamesCommand(TActionContext& c) {
     if (scene && scene->IsMenu()) scene->GetSavegameSlots().ScrollSavegames(Int(c) != 0);
 }
 
+// ---------------------------------------------------------------- dialogs
+
+void StartDialogCommand(TActionContext& c) {
+    if (!c.action.dialogStopped) ShowDialogOptions(Link(c));
+}
+
+// The dialog action that is running now has shown its last options: a
+// StartDialog part after this one shows nothing.
+void StopDialogCommand(TActionContext& c) {
+    EndDialog();
+    TGameControl* control = GetGameControl();
+    if (!control) return;
+    if (TGAction* running = control->Actions().FindRunningAction(c.game.GetLink(NameId::GameDialogAction)))
+        running->dialogStopped = true;
+}
+
 // ---------------------------------------------------------------- the game
 
 void QuitGameCommand(TActionContext& c) {
@@ -405,6 +422,8 @@ void RegisterGameCommands(TActionRunner& runner) {
     runner.RegisterCommand(SetOutputBus, SetOutputBusCommand);
     runner.RegisterCommand(FadeBus, FadeBusCommand);
     runner.RegisterCommand(PlayVideo, PlayVideoCommand);
+    runner.RegisterCommand(StartDialog, StartDialogCommand);
+    runner.RegisterCommand(StopDialog, StopDialogCommand);
     runner.RegisterCommand(DeleteSavegame, DeleteSavegameCommand);
     runner.RegisterCommand(LoadSaveBookmark, LoadSaveBookmarkCommand);
     runner.RegisterCommand(LoadSaveGame, LoadSaveGameCommand);

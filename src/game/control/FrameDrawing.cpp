@@ -93,6 +93,7 @@ void TFrameDrawing::DrawFrame() {
     if (ownCanvas) SetSceneCanvas(nullptr);
     DrawTextPanes();
     fControl.DrawTexts();
+    fControl.DrawDialogOptions();
     fRenderer.sceneMatrix = false;
     // The cursor lies over everything the game draws.
     fControl.CursorControl().Draw(canvas, fControl.GetMousePosition());

@@ -26,6 +26,7 @@
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/actions/DialogState.h"
 #include "game/control/ScriptHost.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityRuntime.h"
@@ -61,6 +62,8 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
     fServices.cursorControl = fCursorControl.get();
     fCurrentObject = std::make_unique<TCurrentObjectInfo>(*this);
     fServices.currentObjectInfo = fCurrentObject.get();
+    fDialogState = std::make_unique<TDialogState>();
+    fServices.dialogState = fDialogState.get();
     // Called on the bus thread: it only queues the event.
     fSyncMarkerListener = soundengine::AddSyncMarkerListener([this](const TQulObjRef& link) {
         const TLinkKey key = link.IsEmpty() ? TLinkKey() : link->GetObjectKey();
@@ -73,6 +76,7 @@ TGameControl::~TGameControl() {
     // Texts hold their speakers and their objects of the game data.
     fTexts->Clear();
     fTexts->AttachGame(nullptr);
+    if (fDialogState) fDialogState->Clear();
     ClearInterfaces();
     // The scenes go before the characters they list.
     fSceneControl->DeleteScenes();
@@ -281,6 +285,9 @@ void TGameControl::RunSection(ETickSection section, int32_t step) {
     case kTickAnimations: RunTimed("Animations", kProfileEngine, [&] { UpdateAnimations(step); }); break;
     case kTickCharacters: UpdateCharacters(step); break;
     case kTickTexts: RunTimed("Texts", kProfileEngine, [&] { fTexts->Update(step); }); break;
+    case kTickDialog:
+        if (fServices.dialogState) fServices.dialogState->SetDialogOptionTime(step);
+        break;
     case kTickActions: fActions.RunActions(step, false); break;
     case kTickDeleteActions:
         RunTimed("DeleteActions", kProfileEngine, [&] { fActions.DeleteFinishedActions(); });
@@ -373,6 +380,14 @@ void TGameControl::SetRenderer(TRenderer* renderer) {
 }
 
 void TGameControl::DrawTexts() { fTexts->Draw(); }
+
+bool TGameControl::IsDialogRunning() const {
+    return fServices.dialogState && GetGame() && !GetGame()->GetGameObject().GetLink(NameId::GameDialog).IsEmpty();
+}
+
+void TGameControl::DrawDialogOptions() {
+    if (IsDialogRunning()) fServices.dialogState->Draw();
+}
 
 void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& result) {
     result.code = 0;
@@ -597,6 +612,17 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
     if (fLua != nullptr) {
         fLua->SetCurrentHook("MouseEventHandler");
         fHandlers.CallMouseEvent(*fLua, kind, position);
+    }
+    // While a dialog runs its options take moves, clicks and wheel steps.
+    if (IsDialogRunning()) {
+        TDialogState& dialog = *fServices.dialogState;
+        if (kind == kMouseMove)
+            dialog.OnMouseMove(position);
+        else if (kind == kMouseWheelUp || kind == kMouseWheelDown)
+            dialog.OnWheel(kind);
+        else if (kind == kMouseLeftUp)
+            dialog.SelectDialogOption();
+        return;
     }
     // A move ends here: hit testing and the text panes have followed it in
     // SetMousePosition.

@@ -173,6 +173,10 @@ public:
     TTextRuntime& Texts() { return *fTexts; }
     // Draws the running texts (the frame, after the interfaces).
     void DrawTexts();
+    // The options of the running dialog, drawn after the texts; nothing
+    // while no dialog runs.
+    void DrawDialogOptions();
+    bool IsDialogRunning() const;
 
     // The running animations around a savegame: before a save their run
     // state goes into the data set (only those an action or script started,
@@ -379,6 +383,7 @@ private:
     std::unique_ptr<TSceneControl> fSceneControl;
     std::unique_ptr<TCursorControl> fCursorControl;
     std::unique_ptr<TCurrentObjectInfo> fCurrentObject;
+    std::unique_ptr<TDialogState> fDialogState;
     std::unique_ptr<TFrameDrawing> fDrawing;
     std::vector<TEventHandlerInterface*> fPolledHandlers;
     uint32_t fEntityUnderMouse = 0xFFFFFFFFu;
