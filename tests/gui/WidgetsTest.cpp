@@ -19,13 +19,15 @@
 
 namespace fs = std::filesystem;
 
+// Failing span lists print readably (found by argument lookup, so beside
+// the type's own namespace, not in this file's unnamed one).
+static void PrintTo(const TextSpan& span, std::ostream* out) {
+    *out << "[" << span.offset << "+" << span.length << "]";
+}
+
 namespace {
 
 const char* kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
-std::ostream& operator<<(std::ostream& out, const TextSpan& span) {
-    return out << "[" << span.offset << "+" << span.length << "]";
-}
 
 // Every character of a monospaced face has the same advance, so wrapping
 // widths are counted in characters.
