@@ -380,7 +380,7 @@ end
 
 local timespec_multipliers = {[""] = 1, s = 1, m = 60, h = 60 * 60, ms = 0.001}
 ---
--- Parses a time duration specification, which is a number followed by a
+-- Parses a time duration description, which is a number followed by a
 -- unit, and returns a number of seconds.
 --
 -- The unit is optional and defaults to seconds. The possible units
@@ -398,9 +398,9 @@ local timespec_multipliers = {[""] = 1, s = 1, m = 60, h = 60 * 60, ms = 0.001}
 -- parse_timespec("10s") --> 10
 -- parse_timespec("10m") --> 600
 -- parse_timespec("10h") --> 36000
--- parse_timespec("10z") --> nil, "Can't parse time specification \"10z\" (bad unit \"z\")"
+-- parse_timespec("10z") --> nil, "Can't parse time description \"10z\" (bad unit \"z\")"
 --
--- @param timespec A time specification string.
+-- @param timespec A time description string.
 -- @return A number of seconds, or <code>nil</code> followed by an error
 -- message.
 function parse_timespec(timespec)
@@ -409,17 +409,17 @@ function parse_timespec(timespec)
 
   n, unit = match(timespec, "^([%d.]+)(.*)$")
   if not n then
-    return nil, format("Can't parse time specification \"%s\"", timespec)
+    return nil, format("Can't parse time description \"%s\"", timespec)
   end
 
   t = tonumber(n)
   if not t then
-    return nil, format("Can't parse time specification \"%s\" (bad number \"%s\")", timespec, n)
+    return nil, format("Can't parse time description \"%s\" (bad number \"%s\")", timespec, n)
   end
 
   m = timespec_multipliers[unit]
   if not m then
-    return nil, format("Can't parse time specification \"%s\" (bad unit \"%s\")", timespec, unit)
+    return nil, format("Can't parse time description \"%s\" (bad unit \"%s\")", timespec, unit)
   end
 
   return t * m
