@@ -1,19 +1,31 @@
 #include "devtools/Console.h"
+#include "devtools/ConsoleCodes.h"
+
+using namespace console_codes;
 
 #include <SDL_keycode.h>
 #include <SDL_timer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include <cwctype>
 #include <lua.hpp>
 
 #include "base/Format.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "base/Thread.h"
 #include "base/TraceFlags.h"
 #include "base/Utf8.h"
 #include "data/edit/GameOperations.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/scene/Animation.h"
+#include "game/scene/RunningAnimations.h"
 
 namespace {
 
@@ -68,44 +80,6 @@ const wchar_t* const kHelpLines[] = {
     L"SHOW TEXTURES [ON|OFF]",
     L"",
 };
-
-enum ECommand {
-    kCmdChange = 1,
-    kCmdSet,
-    kCmdPrint,
-    kCmdShow,
-    kCmdClear,
-    kCmdAdd,
-    kCmdRemove,
-    kCmdExec,
-    kCmdHelp,
-    kCmdLoad,
-    kCmdSave
-};
-enum EKind {
-    kCondition = 5,
-    kValue = 7,
-    kScene = 12,
-    kCharacter = 13,
-    kCharacterToObject = 14,
-    kCharacterToScene = 15,
-    kCharacterToSceneObject = 16,
-    kItem = 17,
-    kAction = 18,
-    kAnimation = 19,
-    kOutfit = 20,
-    kTrace = 23,
-    kConsoleAlpha = 24,
-    kConsoleFont = 25,
-    kConsoleBgColor = 26,
-    kConsoleBgAlpha = 27,
-    kConsoleCommandBgColor = 28,
-    kConsoleCommandBgAlpha = 29,
-    kConsoleTextWrap = 30,
-    kTextures = 31,
-    kAnimationDetails = 32,
-};
-enum EFlag { kTrue = 1, kFalse = 2, kOn = 3, kOff = 4 };
 
 std::wstring Upper(const std::wstring& text) {
     std::wstring out = text;
@@ -189,6 +163,35 @@ std::wstring NotFound(const std::wstring& name) { return L"Object " + name + L" 
 
 }  // namespace
 
+std::wstring FormatAnimationMemory(int64_t bytes) {
+    std::wstring size;
+    if (bytes <= 9999)
+        size = std::to_wstring(bytes) + L" Bytes";
+    else if (bytes <= 9999999)
+        size = std::to_wstring(bytes / 1024) + L" KB";
+    else
+        size = std::to_wstring(bytes / 1048576) + L" MB";
+    return L"Total size of all active animations in graphics memory: " + size;
+}
+
+void TConsole::ApplyScreenSize() {
+    TQuillmoranGame* game = Game();
+    const int32_t width = game ? game->GetGameObject().GetPoint(NameId::GameWindowResolution).x : 0;
+    if (width >= 1024)
+        fLeftMargin = fTopMargin = 30;
+    else if (width >= 800)
+        fLeftMargin = fTopMargin = 20;
+    Relayout();
+}
+
+void TConsole::Relayout() {
+    const int32_t h = fContext.lineHeight ? fContext.lineHeight(fFontIndex) : 0;
+    TQuillmoranGame* game = Game();
+    const int32_t height = game ? game->GetGameObject().GetPoint(NameId::GameWindowResolution).y : 0;
+    int32_t rows = h > 0 ? (height - 3 * h - fTopMargin) / h : 1;
+    fRowLimit = static_cast<size_t>(std::max(rows, 1));
+}
+
 bool ParseColorName(const std::wstring& name, uint32_t& colour) {
     static const struct {
         const wchar_t* name;
@@ -222,14 +225,21 @@ void TConsole::ResetInput() {
     fSelectedRow = 0;
     fCaretStart = SDL_GetTicks64();
     fCaretShown = true;
+    fCompletionWord = 0;
+    fSceneSlot = -1;
+    fGrammar.assign(1, 0);
+    fListX = 0;
+    fListAnchorPending = true;
 }
 
 void TConsole::Draw(IConsolePainter& painter) {
+    painter.DrawStatistics(fStatisticsShown);
     if (!fVisible) return;
     const int32_t h = painter.SelectFont(fFontIndex);
     if (h <= 0) return;
     const int32_t W = painter.WindowWidth();
     const int32_t H = painter.WindowHeight();
+    fAtlasPages = painter.AtlasPageCount();
 
     const int32_t c = painter.TextWidth(fInput.substr(0, static_cast<size_t>(fCursor)));
     if (c - fScroll > static_cast<int32_t>(0.8 * W)) {
@@ -250,28 +260,64 @@ void TConsole::Draw(IConsolePainter& painter) {
         fCaretShown = !fCaretShown;
     }
     if (fCaretShown) painter.DrawText(L"_", textX + c, fTopMargin, fTextAlpha);
-
-    const int32_t y = fTopMargin + h;
-    const int32_t lines = static_cast<int32_t>(fOutput.size());
-    const int32_t rows = (H - y) / h;
-    // A window too low for one answer row shows none (and pages nothing).
-    if (rows <= 0 || lines == 0) return;
-    if (static_cast<int64_t>(fPage) * rows >= lines) fPage = (lines - 1) / rows;
-    const int32_t pages = (lines + rows - 1) / rows;
-    const std::wstring label = L"Page " + std::to_wstring(fPage + 1) + L"/" + std::to_wstring(pages);
-    painter.DrawText(label, W - fLeftMargin - painter.TextWidth(label), fTopMargin, fTextAlpha);
-    const int32_t first = fPage * rows;
-    const int32_t shown = std::min(lines - first, rows);
-    painter.FillRect(0, y, W, h * shown, fBackgroundColour, fBackgroundAlpha);
-    for (int32_t i = 0; i < shown; ++i) {
-        painter.DrawText(fOutput[static_cast<size_t>(first + i)], fLeftMargin, y + i * h, fTextAlpha);
+    if (fListAnchorPending) {
+        fListX = textX + c;
+        fListAnchorPending = false;
     }
+
+    int32_t y = fTopMargin + h;
+    if (fViewMode == 1) {
+        int32_t x = fLeftMargin + fPanX;
+        y += fPanY;
+        painter.DrawText(L"Texture Index: " + std::to_wstring(fViewIndex + 1) + L"/" + std::to_wstring(fAtlasPages), x,
+                         y, fTextAlpha);
+        y += h;
+        std::wstring fill;
+        if (painter.DrawAtlasPage(fViewIndex, x, y, fBackgroundColour, fBackgroundAlpha, fZoom, fill))
+            painter.DrawText(fill, x, y + h, fTextAlpha);
+        else
+            painter.DrawText(L"Texture Is Empty", x, y, fTextAlpha);
+    } else if (fViewMode == 2) {
+        const int32_t n = static_cast<int32_t>(GetAnimationCount());
+        if (fViewIndex >= n) fViewIndex = n - 1;
+        painter.DrawText(L"Animation: " + std::to_wstring(fViewIndex + 1) + L"/" + std::to_wstring(n), fLeftMargin, y,
+                         fTextAlpha);
+        y += h;
+        std::vector<std::wstring> lines;
+        if (fViewIndex >= 0)
+            painter.DrawAnimationPreview(static_cast<size_t>(fViewIndex), fLeftMargin, y, fBackgroundColour,
+                                         fBackgroundAlpha, lines);
+        lines.emplace_back();
+        lines.push_back(FormatAnimationMemory(GetAnimationsMemoryUsage()));
+        for (const std::wstring& line : lines) {
+            painter.DrawText(line, fLeftMargin, y, fTextAlpha);
+            y += h;
+        }
+    } else {
+        const int32_t lines = static_cast<int32_t>(fOutput.size());
+        const int32_t rows = (H - y) / h;
+        // A window too low for one answer row shows none (and pages nothing).
+        if (rows > 0 && lines > 0) {
+            if (static_cast<int64_t>(fPage) * rows >= lines) fPage = (lines - 1) / rows;
+            const int32_t pages = (lines + rows - 1) / rows;
+            const std::wstring label = L"Page " + std::to_wstring(fPage + 1) + L"/" + std::to_wstring(pages);
+            painter.DrawText(label, W - fLeftMargin - painter.TextWidth(label), fTopMargin, fTextAlpha);
+            const int32_t first = fPage * rows;
+            const int32_t shown = std::min(lines - first, rows);
+            painter.FillRect(0, y, W, h * shown, fBackgroundColour, fBackgroundAlpha);
+            for (int32_t i = 0; i < shown; ++i) {
+                painter.DrawText(fOutput[static_cast<size_t>(first + i)], fLeftMargin, y + i * h, fTextAlpha);
+            }
+        }
+    }
+    DrawCompletions(painter, h);
 }
 
 void TConsole::SetVisible(bool visible) {
     if (visible) {
         ResetInput();
         fOutput.clear();
+        FillCompletions(0);
     }
     fVisible = visible;
 }
@@ -303,25 +349,59 @@ bool TConsole::HandleKeyEvent(int32_t kind, const std::wstring& text, int32_t ke
     const bool ctrl = (modifiers & KMOD_CTRL) != 0;
     const bool alt = (modifiers & KMOD_LALT) != 0;
     const int32_t length = static_cast<int32_t>(fInput.size());
+    const bool listOpen = fShownCount > 0;
+    bool textChanged = false, blankTyped = false, wordStarted = false, accept = false;
+    auto edited = [&] {
+        if (fInput.empty()) {
+            wordStarted = true;
+            fListAnchorPending = true;
+        } else {
+            textChanged = true;
+        }
+    };
+    auto lastViewIndex = [this] {
+        return fViewMode == 1 ? fAtlasPages - 1 : static_cast<int32_t>(GetAnimationCount()) - 1;
+    };
+    auto recall = [this] {
+        fInput = *fHistoryCursor;
+        fCursor = static_cast<int32_t>(fInput.size());
+        CloseCompletions();
+    };
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        if (kind == kKeyDown) RunCommand();
+        if (kind != kKeyDown) break;
+        if (listOpen)
+            accept = true;
+        else
+            RunCommand();
         break;
     case SDLK_TAB:
-        if (kind == kKeyDown) fVisible = false;
+        if (kind != kKeyDown) break;
+        if (listOpen)
+            accept = true;
+        else
+            fVisible = false;
         break;
     case SDLK_ESCAPE:
-        if (kind == kKeyDown) ResetInput();
+        if (kind != kKeyDown) break;
+        if (listOpen)
+            CloseCompletions();
+        else
+            ResetInput();
         break;
     case SDLK_BACKSPACE:
         if (fCursor > 0) {
             fInput.erase(static_cast<size_t>(fCursor - 1), 1);
             --fCursor;
+            edited();
         }
         break;
     case SDLK_DELETE:
-        if (fCursor < length) fInput.erase(static_cast<size_t>(fCursor), 1);
+        if (fCursor < length) {
+            fInput.erase(static_cast<size_t>(fCursor), 1);
+            edited();
+        }
         break;
     case SDLK_HOME:
         if (ctrl) {
@@ -335,7 +415,10 @@ bool TConsole::HandleKeyEvent(int32_t kind, const std::wstring& text, int32_t ke
         break;
     case SDLK_END:
         if (ctrl) {
-            if (fViewMode == 0) fPage = 65535;
+            if (fViewMode == 0)
+                fPage = 65535;
+            else
+                fViewIndex = std::max(0, lastViewIndex());
         } else {
             fCursor = length;
         }
@@ -347,14 +430,18 @@ bool TConsole::HandleKeyEvent(int32_t kind, const std::wstring& text, int32_t ke
             fViewIndex = fViewIndex > 0 ? fViewIndex - 1 : 0;
         break;
     case SDLK_PAGEDOWN:
-        if (fViewMode == 0) ++fPage;
+        if (fViewMode == 0)
+            ++fPage;
+        else if (fViewIndex < lastViewIndex())
+            ++fViewIndex;
         break;
     case SDLK_LEFT:
-        if (fCursor > 0) --fCursor;
+    case SDLK_RIGHT: {
+        const int32_t before = fCursor;
+        fCursor = std::clamp(fCursor + (key == SDLK_LEFT ? -1 : 1), 0, length);
+        if (fCursor != before) CloseCompletions();
         break;
-    case SDLK_RIGHT:
-        if (fCursor < length) ++fCursor;
-        break;
+    }
     case SDLK_UP:
         if (alt) {
             if (!fHistory.empty()) {
@@ -363,8 +450,7 @@ bool TConsole::HandleKeyEvent(int32_t kind, const std::wstring& text, int32_t ke
                 } else {
                     --fHistoryCursor;
                 }
-                fInput = *fHistoryCursor;
-                fCursor = static_cast<int32_t>(fInput.size());
+                recall();
             }
         } else if (fSelectedRow > 0) {
             --fSelectedRow;
@@ -375,8 +461,7 @@ bool TConsole::HandleKeyEvent(int32_t kind, const std::wstring& text, int32_t ke
             if (!fHistory.empty()) {
                 if (fHistoryCursor != fHistory.end()) ++fHistoryCursor;
                 if (fHistoryCursor == fHistory.end()) fHistoryCursor = fHistory.begin();
-                fInput = *fHistoryCursor;
-                fCursor = static_cast<int32_t>(fInput.size());
+                recall();
             }
         } else if (fSelectedRow + 1 < fShownCount && fSelectedRow + 1 < fRowLimit) {
             ++fSelectedRow;
@@ -388,9 +473,12 @@ bool TConsole::HandleKeyEvent(int32_t kind, const std::wstring& text, int32_t ke
             // A text event of several characters (an input method) moves
             // the cursor past all of them, so the next one follows it.
             fCursor += static_cast<int32_t>(text.size());
+            textChanged = true;
+            blankTyped = text == L" ";
         }
         break;
     }
+    CompletionStep(textChanged, blankTyped, wordStarted, accept);
     return true;
 }
 
@@ -400,7 +488,10 @@ void TConsole::RunCommand() {
     fHistory.push_back(fInput);
     if (fHistory.size() > kHistoryLimit) fHistory.pop_front();
     fHistoryCursor = fHistory.begin();
+    const bool offerCommands =
+        fCommand != kCmdPrint && fCommand != kCmdHelp && !(fCommand == kCmdShow && fKind == kTextures);
     ResetInput();
+    if (offerCommands) FillCompletions(0);
 }
 
 std::wstring TConsole::TakeWord() {
@@ -491,7 +582,7 @@ void TConsole::ParseCommandLine() {
     case kCmdPrint: kind(); break;
     case kCmdShow:
         kind();
-        if (fKind == 11 || fKind == 2)
+        if (fKind == kObjectAnimation || fKind == kCharacterAnimation)
             args(2);
         else if (fKind == kScene || fKind == kCharacter)
             args(1);
@@ -534,31 +625,27 @@ void TConsole::Execute() {
     case kCmdClear:
         if (fKind == kTrace)
             ClearTrace();
+        else if (fKind == kLog)
+            ClearLogFile();
         else
             Answer(L"Invalid Command Argument");
         break;
     case kCmdExec: ExecuteScript(); break;
     case kCmdLoad: ExecuteSlot(true); break;
     case kCmdSave: ExecuteSlot(false); break;
-    case kCmdShow:
-        if (fKind == kTextures || fKind == kAnimationDetails) {
-            if (fValueCode == kOn)
-                fViewMode = fKind == kTextures ? 1 : 2;
-            else if (fValueCode == kOff)
-                fViewMode = 0;
-            else
-                Answer(L"Invalid Command Value");
-        } else {
-            Answer(L"Invalid Command Argument");
-        }
-        break;
+    case kCmdShow: ExecuteShow(); break;
     case kCmdPrint: ExecutePrint(); break;
-    case kCmdChange: Answer(L"Invalid Command Argument"); break;
+    case kCmdChange: ExecuteChange(); break;
     case kCmdAdd:
-    case kCmdRemove:
-        if (fKind == kItem) ExecuteItem(fCommand == kCmdAdd);
+        if (fKind == kItem) ExecuteItem(true);
         break;
+    case kCmdRemove: ExecuteRemove(); break;
     default: Answer(L"Invalid Command"); break;
+    }
+    if (fTextWrap && fContext.wrapLines) {
+        TQuillmoranGame* game = Game();
+        const int32_t width = game ? game->GetGameObject().GetPoint(NameId::GameWindowResolution).x : 0;
+        if (width - fLeftMargin > 0) fContext.wrapLines(fOutput, fFontIndex, width - fLeftMargin);
     }
 }
 
@@ -613,7 +700,7 @@ bool TConsole::ReadColour(uint32_t& out) {
 }
 
 void TConsole::ExecuteSet() {
-    TQuillmoranGame* game = fContext.game ? fContext.game() : nullptr;
+    TQuillmoranGame* game = Game();
     switch (fKind) {
     case kCondition: {
         if (fValueCode != kTrue && fValueCode != kFalse) {
@@ -647,6 +734,9 @@ void TConsole::ExecuteSet() {
         Answer(L"Value Changed");
         return;
     }
+    case kCharacterToObject:
+    case kCharacterToScene:
+    case kCharacterToSceneObject: ExecuteCharacterTo(); return;
     case kOutfit: {
         TQulObjRef character, outfit;
         if (!FindObject(game, fArguments[0], eCharacters, character)) {
@@ -686,6 +776,7 @@ void TConsole::ExecuteSet() {
             return;
         }
         fFontIndex = n - 1;
+        Relayout();
         return;
     }
     case kConsoleTextWrap:
@@ -695,6 +786,206 @@ void TConsole::ExecuteSet() {
             Answer(L"Invalid Command Argument");
         return;
     default: Answer(L"Invalid Command Argument"); return;
+    }
+}
+
+void TConsole::ExecuteChange() {
+    TQuillmoranGame* game = Game();
+    if (fKind == kCharacter) {
+        TQulObjRef character;
+        if (!FindObject(game, fArguments[0], eCharacters, character)) {
+            Answer(NotFound(fArguments[0]));
+            return;
+        }
+        if (fContext.setActiveCharacter) fContext.setActiveCharacter(character);
+        Answer(L"Current Character Changed");
+        return;
+    }
+    if (fKind != kScene) {
+        Answer(L"Invalid Command Argument");
+        return;
+    }
+    TQulObjRef scene;
+    if (!FindObject(game, fArguments[0], eScenes, scene)) {
+        Answer(NotFound(fArguments[0]));
+        return;
+    }
+    TQulObjRef target;
+    TObjectList objects;
+    scene.GetLinkList(NameId::SceneObjects, 1, objects);
+    for (const TQulObjRef& object : objects) {
+        if (object.IsEmpty()) continue;
+        if (fArguments[1].empty()) {
+            const TPoint& position = object.GetPoint(NameId::ObjectPosition);
+            if (position.x > 0 && position.y > 0) {
+                target = object;
+                break;
+            }
+        } else if (object.GetName().EqualsWide(fArguments[1])) {
+            target = object;
+            break;
+        }
+    }
+    if (target.IsEmpty()) {
+        Answer(fArguments[1].empty() ? L"The Scene " + fArguments[0] + L" Has No Objects" : NotFound(fArguments[1]));
+        return;
+    }
+    if (fContext.changeSceneToObject) fContext.changeSceneToObject(target);
+}
+
+void TConsole::ExecuteCharacterTo() {
+    TQuillmoranGame* game = Game();
+    TQulObjRef character, scene, object;
+    if (!FindObject(game, fArguments[0], eCharacters, character)) {
+        Answer(NotFound(fArguments[0]));
+        return;
+    }
+    TObjectList objects;
+    if (fKind == kCharacterToObject) {
+        TQulObjRef current = fContext.currentScene ? fContext.currentScene() : TQulObjRef();
+        if (!current.IsEmpty()) current.FindLinkedByName(fArguments[1], NameId::SceneObjects, object);
+        if (object.IsEmpty() && !FindObject(game, fArguments[1], eObjects, object)) {
+            Answer(NotFound(fArguments[1]));
+            return;
+        }
+    } else {
+        if (!FindObject(game, fArguments[1], eScenes, scene)) {
+            Answer(NotFound(fArguments[1]));
+            return;
+        }
+        if (fKind == kCharacterToScene) {
+            if (scene.GetBool(NameId::SceneIsMenu)) {
+                Answer(L"Scene Is Not A Playable Scene");
+                return;
+            }
+            if (!scene.GetLinkList(NameId::SceneObjects, 1, objects) && objects.empty()) {
+                Answer(L"Scene Has No Objects");
+                return;
+            }
+            object = objects.front();
+            if (object.IsEmpty()) {
+                Answer(L"Object \"Scene Object\" Not Found");
+                return;
+            }
+        } else if (!scene.FindLinkedByName(fArguments[2], NameId::SceneObjects, object)) {
+            Answer(NotFound(fArguments[2]));
+            return;
+        }
+    }
+    if (fContext.beamCharacter) fContext.beamCharacter(character, object);
+    Answer(L"Character Set To Object");
+}
+
+void TConsole::ExecuteShow() {
+    TQuillmoranGame* game = Game();
+    switch (fKind) {
+    case kTextures:
+    case kAnimationDetails:
+        if (fValueCode == kOn)
+            fViewMode = fKind == kTextures ? 1 : 2;
+        else if (fValueCode == kOff)
+            fViewMode = 0;
+        else
+            Answer(L"Invalid Command Value");
+        return;
+    case kScene: {
+        TQulObjRef scene;
+        if (!FindObject(game, fArguments[0], eScenes, scene)) {
+            Answer(NotFound(fArguments[0]));
+            return;
+        }
+        if (fContext.requestSceneChange) fContext.requestSceneChange(scene);
+        return;
+    }
+    case kCharacter: {
+        TQulObjRef character;
+        if (!FindObject(game, fArguments[0], eCharacters, character)) {
+            Answer(NotFound(fArguments[0]));
+            return;
+        }
+        TQulObjRef scene = fContext.characterScene ? fContext.characterScene(character) : TQulObjRef();
+        if (!scene.IsEmpty() && fContext.requestSceneChange) fContext.requestSceneChange(scene);
+        return;
+    }
+    case kObjectAnimation: {
+        TQulObjRef current = fContext.currentScene ? fContext.currentScene() : TQulObjRef();
+        TQulObjRef object, animation;
+        if (!current.IsEmpty() && current.FindLinkedByName(fArguments[0], NameId::SceneObjects, object))
+            object.FindLinkedByName(fArguments[1], NameId::ObjectAnimations, animation);
+        if (animation.IsEmpty()) {
+            Answer(NotFound(fArguments[1]));
+            return;
+        }
+        if (fContext.startAnimation) fContext.startAnimation(animation);
+        return;
+    }
+    case kCharacterAnimation: {
+        TQulObjRef character;
+        if (!FindObject(game, fArguments[0], eCharacters, character)) {
+            Answer(NotFound(fArguments[0]));
+            return;
+        }
+        TQulObjRef animation = FindCharacterAnimation(character, fArguments[1]);
+        if (animation.IsEmpty()) {
+            Answer(NotFound(fArguments[1]));
+            return;
+        }
+        if (fContext.startAnimation) fContext.startAnimation(animation);
+        return;
+    }
+    default: Answer(L"Invalid Command Argument"); return;
+    }
+}
+
+void TConsole::ExecuteRemove() {
+    int number = 0;
+    const bool numeric = ReadNumber(fArguments[0], 10, number);
+    switch (fKind) {
+    case kItem: ExecuteItem(false); return;
+    case kAction: {
+        TObjectList actions;
+        if (fContext.runningActions) fContext.runningActions(actions);
+        TQulObjRef found;
+        for (const TQulObjRef& action : actions) {
+            if (!action.IsEmpty() && action.GetName().EqualsWide(fArguments[0])) {
+                found = action;
+                break;
+            }
+        }
+        for (size_t i = 0; found.IsEmpty() && numeric && i < actions.size(); ++i) {
+            if (!actions[i].IsEmpty() && actions[i].GetObjectKey().id == number) found = actions[i];
+        }
+        if (found.IsEmpty()) {
+            Answer(NotFound(fArguments[0]));
+            return;
+        }
+        if (fContext.stopAction) fContext.stopAction(found);
+        Answer(L"Action Removed");
+        return;
+    }
+    case kAnimation: {
+        TQulObjRef active = FindActiveAnimationByName(fArguments[0]);
+        if (active.IsEmpty() && numeric) active = FindActiveAnimationById(number);
+        if (active.IsEmpty()) {
+            Answer(NotFound(fArguments[0]));
+            return;
+        }
+        TGAnimation* running = FindAnimationByActiveObject(active);
+        if (!running) {
+            Answer(L"");
+            return;
+        }
+        const TQulObjRef definition = running->GetDataObject();
+        if (running->IsPreloaded()) {
+            UnloadAnimation(definition);
+            Answer(L"Animation Unloaded");
+        } else {
+            HideAnimation(definition);
+            Answer(L"Animation Stopped");
+        }
+        return;
+    }
+    default: return;
     }
 }
 
@@ -724,13 +1015,30 @@ void TConsole::ExecuteItem(bool add) {
 }
 
 void TConsole::ExecutePrint() {
-    TQuillmoranGame* game = fContext.game ? fContext.game() : nullptr;
+    TQuillmoranGame* game = Game();
     void (*list)(std::vector<std::wstring>&, const TQuillmoran&) = nullptr;
+    auto report = [this](const std::function<void(std::vector<std::wstring>&)>& dump) {
+        if (dump) dump(fOutput);
+    };
     switch (fKind) {
-    case 6: list = ListConditions; break;
-    case 8: list = ListValues; break;
-    case 9: list = ListScenes; break;
-    case 10: list = ListCharacters; break;
+    case kConditions: list = ListConditions; break;
+    case kValues: list = ListValues; break;
+    case kScenes: list = ListScenes; break;
+    case kCharacters: list = ListCharacters; break;
+    case kActions: report(fContext.dumpActions); return;
+    case kAnimations:
+    case kPreloadedAnimations:
+        DumpRunningAnimations(fOutput, fKind == kPreloadedAnimations);
+        Answer(L"");
+        Answer(FormatAnimationMemory(GetAnimationsMemoryUsage()));
+        return;
+    case kCache: report(fContext.dumpSpriteCache); return;
+    case kTextures: report(fContext.dumpTextures); return;
+    case kSounds:
+        Answer(L"Loaded Sounds:");
+        report(fContext.dumpSounds);
+        return;
+    case kLog: PrintLogFile(); return;
     default: break;
     }
     if (!list) {
@@ -738,6 +1046,50 @@ void TConsole::ExecutePrint() {
         return;
     }
     if (game) list(fOutput, *game);
+}
+
+void TConsole::PrintLogFile() {
+    const std::wstring path = fContext.logPath ? fContext.logPath() : std::wstring();
+    // Held while reading so that no line is half written meanwhile.
+    TMutexLocker lock(LogMutex());
+    std::ifstream file;
+    if (!path.empty()) file.open(MakeOSPath(path));
+    std::vector<std::wstring> lines;
+    std::string line;
+    while (file && std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(UTF8ToWide(line.c_str()));
+    }
+    if (lines.empty()) {
+        Answer(L"Failed To Open Log");
+        return;
+    }
+    Answer(L"Log Output:");
+    fOutput.insert(fOutput.end(), lines.begin(), lines.end());
+    Answer(L"End Of Log");
+}
+
+void TConsole::ClearLogFile() {
+    const std::wstring path = fContext.logPath ? fContext.logPath() : std::wstring();
+    TMutexLocker lock(LogMutex());
+    // The log keeps its file open and writes on from its own position:
+    // emptying the file through another handle would leave a run of zero
+    // bytes before its next line, so the installed file is cut and rewound.
+    FILE** cell = SetLogFile(nullptr);
+    SetLogFile(cell);
+    bool cleared = false;
+    if (cell && *cell) {
+        std::fflush(*cell);
+        cleared = ftruncate(fileno(*cell), 0) == 0 && std::fseek(*cell, 0, SEEK_SET) == 0;
+    }
+    if (!cleared && !path.empty()) {
+        FILE* file = std::fopen(MakeOSPath(path).c_str(), "w");
+        if (file) {
+            cleared = true;
+            std::fclose(file);
+        }
+    }
+    Answer(cleared ? L"Log Cleared" : L"Failed To Clear Log");
 }
 
 void TConsole::ExecuteScript() {

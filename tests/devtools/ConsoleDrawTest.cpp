@@ -20,7 +20,7 @@ struct TRecordingPainter : IConsolePainter {
         std::wstring text;
         int32_t x, y;
     };
-    std::vector<Fill> fills;
+    std::vector<Fill> fills, outlines;
     std::vector<Text> texts;
 
     int32_t WindowWidth() override { return width; }
@@ -31,8 +31,12 @@ struct TRecordingPainter : IConsolePainter {
         fills.push_back({x, y, w, h, colour});
     }
     void DrawText(const std::wstring& text, int32_t x, int32_t y, float) override { texts.push_back({text, x, y}); }
+    void DrawRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, float) override {
+        outlines.push_back({x, y, w, h, colour});
+    }
     void Clear() {
         fills.clear();
+        outlines.clear();
         texts.clear();
     }
     const Text* Find(const std::wstring& prefix) const {

@@ -59,9 +59,11 @@ protected:
         child->SetName(TCountedString(name));
         return child;
     }
-    // Types the line as text events and runs it; the console's answer.
+    // Types the line as text events and runs it; the console's answer. An
+    // open completion list would take Return, so Escape closes it first.
     std::vector<std::wstring> Run(const std::wstring& line) {
         Type(line);
+        if (console->GetShownCount() > 0) Key(SDLK_ESCAPE);
         EXPECT_TRUE(console->HandleKeyEvent(TConsole::kKeyDown, L"", SDLK_RETURN, 0));
         return console->GetOutput();
     }

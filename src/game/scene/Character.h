@@ -129,6 +129,10 @@ int32_t DirectionDifference(int32_t a, int32_t b);
 // empty list.
 int32_t ChooseFromDirections(const std::vector<int32_t>& directions, int32_t direction, int32_t n);
 
+// The target of the last walk request that ended at once because no route
+// led there; (-1, -1) until one did. The developer overlays mark it.
+extern TPoint LastWalkFailPoint;
+
 class TGCharacter : public EComponent, public TQulObjRef {
 public:
     TGCharacter(const TQulObjRef& data, const TQulObjRef& scene);

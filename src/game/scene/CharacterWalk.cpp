@@ -33,6 +33,8 @@ TGCharacter* FindRuntimeCharacter(const TQulObjRef& data) {
     return found;
 }
 
+TPoint LastWalkFailPoint{-1, -1};
+
 void TGCharacter::ChooseIndexFor(int32_t direction) { fDirectionIndex = ChooseDirectionIndex(direction, 0); }
 
 void TGCharacter::WalkTo(TPoint target, bool keepDestinationObject, bool noWayPoints, bool directionMode) {
@@ -48,6 +50,7 @@ void TGCharacter::WalkTo(TPoint target, bool keepDestinationObject, bool noWayPo
     fTurningToExecute = false;
     if (directionMode) {
         if (!fWaySystem.FindDirectionPath(fPosition, target)) {
+            LastWalkFailPoint = target;
             const int32_t angle =
                 VectorAngle(static_cast<float>(target.x - fPosition.x), static_cast<float>(target.y - fPosition.y));
             SetInt(NameId::CharacterDirection, angle, kSetSilentIfChanged);
@@ -63,6 +66,7 @@ void TGCharacter::WalkTo(TPoint target, bool keepDestinationObject, bool noWayPo
         if (wayPoint.IsEmpty() || noWayPoints || !fWaySystem.FindPath(wayPoint, fPosition, target)) {
             // An unreachable target leaves the character where it stands.
             fLastUnreachable = target;
+            LastWalkFailPoint = target;
             SetPoint(NameId::CharacterDestination, fPosition, kSetSilentIfChanged);
             StopWalking();
             return;
