@@ -16,8 +16,9 @@ void AddWords(std::vector<std::wstring>& out, std::initializer_list<const wchar_
 }
 
 // Names sorted byte-wise as the data model compares them; duplicates stay.
+// An object without a name cannot be typed, so it is not offered.
 void AddNames(std::vector<std::wstring>& out, TObjectList objects) {
-    std::erase_if(objects, [](const TQulObjRef& o) { return o.IsEmpty(); });
+    std::erase_if(objects, [](const TQulObjRef& o) { return o.IsEmpty() || o.GetName().ToWide().empty(); });
     std::stable_sort(objects.begin(), objects.end(),
                      [](const TQulObjRef& a, const TQulObjRef& b) { return a.GetName().Compare(b.GetName()) < 0; });
     for (const TQulObjRef& o : objects) out.push_back(o.GetName().ToWide());
@@ -279,12 +280,15 @@ void TConsole::LocateWord(int32_t& finished, int32_t& start, int32_t& end, std::
     int32_t textStart = 0;
     int32_t i = 0;
     while (i < cursor && fInput[static_cast<size_t>(i)] == L' ') ++i;
+    // Leading blanks belong to the first word: its start stays 0.
+    bool first = true;
     for (; i < cursor; ++i) {
         const wchar_t c = fInput[static_cast<size_t>(i)];
         if (!inside) {
             if (c == L' ') continue;
             inside = true;
-            start = i;
+            start = first ? 0 : i;
+            first = false;
             textStart = i;
             if (c == L'"') {
                 quoted = true;
@@ -293,6 +297,7 @@ void TConsole::LocateWord(int32_t& finished, int32_t& start, int32_t& end, std::
         } else if (!quoted) {
             if (c == L' ') {
                 inside = false;
+                first = false;
                 start = i + 1;
                 ++finished;
             }

@@ -2,6 +2,8 @@
 
 #include "audio/manager/SoundBase.h"
 #include "base/StandardPaths.h"
+#include "devtools/overlays/DebugOverlays.h"
+#include "devtools/overlays/FrameStatistics.h"
 #include "data/game/GameNames.h"
 #include "devtools/Console.h"
 #include "game/actions/RunningActions.h"
@@ -59,7 +61,15 @@ public:
                               std::vector<std::wstring>& lines) override {
         ::DrawAnimationPreview(position, TRect(x, y, 256, 256), background, alpha, lines, false);
     }
-    void DrawStatistics(bool shown) override { (void)shown; }
+    void DrawStatistics(bool shown) override {
+        // The frame ring times whole frames from one console draw to the next.
+        static bool timing = false;
+        if (timing) FrameTimerStop(kFrameSlot);
+        FrameTimerStart(kFrameSlot);
+        timing = true;
+        if (shown && fControl) DrawFrameStatistics(*fControl);
+    }
+    void SetControl(TGameControl* control) { fControl = control; }
     void SetMouse(TPoint mouse) { fMouse = mouse; }
 
 private:
@@ -67,6 +77,7 @@ private:
     TFontManager* fFonts;
     TMatrix3 fIdentity;
     TPoint fMouse;
+    TGameControl* fControl = nullptr;
 };
 }  // namespace
 
@@ -157,7 +168,14 @@ void InstallDeveloperConsole() {
             }
             TRendererPainter painter(*renderer, owner->Services().fontManager);
             painter.SetMouse(owner->GetMousePosition());
+            painter.SetControl(owner);
             gConsole->Draw(painter);
+        };
+        control.Hooks().drawDebugOverlays = [owner] {
+            TRenderer* renderer = GetRenderer();
+            if (!renderer) return;
+            TRendererOverlayPainter painter(*renderer, owner->GetFontManager());
+            DrawDebugOverlays(*owner, painter);
         };
         control.Hooks().console = [](int32_t kind, const std::wstring& text, int32_t key, int32_t modifiers) {
             return gConsole && gConsole->HandleKeyEvent(kind, text, key, modifiers);

@@ -10,6 +10,9 @@
 #include "base/TraceFlags.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "base/FileTestSupport.h"
+#include "base/Log.h"
+#include "base/Utf8.h"
 #include "devtools/Console.h"
 
 namespace {
@@ -37,6 +40,18 @@ protected:
         key = Child(hall, eObjects, NameId::SceneObjects, "brass key");
         key.SetBool(NameId::ObjectIsItem, true);
         (void)lamp;
+        TQulObjRef game = fGame.GetGameObject();
+        door2 = Child(hall, eObjects, NameId::SceneObjects, "door");
+        Child(door2, eAnimations, NameId::ObjectAnimations, "opening");
+        backYard = Child(game, eScenes, NameId::GameSceneLinks, "Garden");
+        Child(backYard, eObjects, NameId::SceneObjects, "hidden");  // at (0, 0)
+        Child(backYard, eObjects, NameId::SceneObjects, "gate").SetPoint(NameId::ObjectPosition, TPoint(50, 60));
+        Child(backYard, eObjects, NameId::SceneObjects, "old well").SetPoint(NameId::ObjectPosition, TPoint(5, 6));
+        Child(game, eScenes, NameId::GameSceneLinks, "Main Menu").SetBool(NameId::SceneIsMenu, true);
+        Child(game, eScenes, NameId::GameSceneLinks, "Empty");
+        Child(rags, eAnimations, NameId::OutfitTalkAnimations, "wave");
+        walk = Child(game, eActions, NameId::Actions, "walk");
+        game.SetPoint(NameId::GameWindowResolution, TPoint(640, 480));
         TConsoleContext context;
         context.activeCharacter = [this] { return hero; };
         context.game = [this] { return &fGame; };
@@ -45,7 +60,28 @@ protected:
         context.saveBookmark = [this](int32_t slot) { calls.push_back("save bookmark " + std::to_string(slot)); };
         context.loadSavegame = [this](int32_t slot) { calls.push_back("load savegame " + std::to_string(slot)); };
         context.fontCount = [] { return 2; };
+        auto name = [](const TQulObjRef& o) { return WideToUTF8(o.GetName().ToWide()); };
+        context.currentScene = [this] { return hall; };
+        context.setActiveCharacter = [this, name](const TQulObjRef& c) { calls.push_back("active " + name(c)); };
+        context.changeSceneToObject = [this, name](const TQulObjRef& o) {
+            calls.push_back("change to " + name(o.GetParent()) + "/" + name(o));
+        };
+        context.beamCharacter = [this, name](const TQulObjRef& c, const TQulObjRef& o) {
+            calls.push_back("beam " + name(c) + " to " + name(o.GetParent()) + "/" + name(o));
+        };
+        context.requestSceneChange = [this, name](const TQulObjRef& s) { calls.push_back("show " + name(s)); };
+        context.characterScene = [this](const TQulObjRef&) { return backYard; };
+        context.startAnimation = [this, name](const TQulObjRef& a) { calls.push_back("start " + name(a)); };
+        context.runningActions = [this](TObjectList& list) { list.push_back(walk); };
+        context.stopAction = [this, name](const TQulObjRef& a) { calls.push_back("stop " + name(a)); };
+        context.dumpActions = [](Lines& lines) { lines.push_back(L"Running Actions:"); };
+        context.dumpSounds = [](Lines& lines) { lines.push_back(L"music.ogg"); };
+        context.dumpSpriteCache = [](Lines& lines) { lines.push_back(L"cache"); };
+        context.dumpTextures = [](Lines& lines) { lines.push_back(L"Average Fill Ratio: 0 %"); };
+        context.logPath = [this] { return logPath; };
+        context.lineHeight = [this](int32_t) { return lineHeight; };
         console = std::make_unique<TConsole>(context);
+        console->ApplyScreenSize();
         console->SetVisible(true);
     }
     void TearDown() override {
@@ -74,7 +110,9 @@ protected:
 
     using Lines = std::vector<std::wstring>;
     TQuillmoranGame fGame;
-    TQulObjRef hall, counter, door, hero, rags, suit, cloak, key;
+    TQulObjRef hall, counter, door, hero, rags, suit, cloak, key, door2, backYard, walk;
+    std::wstring logPath;
+    int32_t lineHeight = 20;
     lua_State* L = nullptr;
     std::vector<std::string> calls;
     std::unique_ptr<TConsole> console;
@@ -305,6 +343,279 @@ TEST_F(ConsoleTest, LoadAndSaveReachTheSavegameOperations) {
 TEST_F(ConsoleTest, LongInputLinesWork) {
     std::wstring name(10 * 1024, L'x');
     EXPECT_EQ(Run(L"set value " + name + L" 1"), Lines{L"Object " + name + L" Not Found"});
+}
+
+TEST_F(ConsoleTest, CommandsOnScenesCharactersActionsAndAnimations) {
+    struct Case {
+        const wchar_t* line;
+        Lines answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {L"change character Villain", {L"Current Character Changed"}, {"active Villain"}},
+        {L"change character nobody", {L"Object nobody Not Found"}, {}},
+        {L"change lobby", {L"Invalid Command Argument"}, {}},
+        // Without an object: the first one placed inside the scene.
+        {L"change scene Garden", {}, {"change to Garden/gate"}},
+        {L"change scene Garden \"old well\"", {}, {"change to Garden/old well"}},
+        {L"change scene Garden nothing", {L"Object nothing Not Found"}, {}},
+        {L"change scene Hall", {L"The Scene Hall Has No Objects"}, {}},
+        {L"change scene nowhere", {L"Object nowhere Not Found"}, {}},
+        // The current scene's object first, else any object of that name.
+        {L"set charactertoobject \"Hero Smith\" door", {L"Character Set To Object"}, {"beam Hero Smith to Hall/door"}},
+        {L"set charactertoobject \"Hero Smith\" gate",
+         {L"Character Set To Object"},
+         {"beam Hero Smith to Garden/gate"}},
+        {L"set charactertoobject nobody nothing", {L"Object nobody Not Found"}, {}},
+        {L"set charactertoscene Villain Garden", {L"Character Set To Object"}, {"beam Villain to Garden/hidden"}},
+        {L"set charactertoscene Villain \"Main Menu\"", {L"Scene Is Not A Playable Scene"}, {}},
+        {L"set charactertoscene Villain Empty", {L"Scene Has No Objects"}, {}},
+        {L"set charactertosceneobject Villain Garden \"old well\"",
+         {L"Character Set To Object"},
+         {"beam Villain to Garden/old well"}},
+        {L"set charactertosceneobject Villain nowhere gate", {L"Object nowhere Not Found"}, {}},
+        {L"set charactertosceneobject Villain Garden nothing", {L"Object nothing Not Found"}, {}},
+        {L"show scene Garden", {}, {"show Garden"}},
+        {L"show scene nowhere", {L"Object nowhere Not Found"}, {}},
+        {L"show character Villain", {}, {"show Garden"}},
+        {L"show objectanimation door opening", {}, {"start opening"}},
+        {L"show objectanimation door closing", {L"Object closing Not Found"}, {}},
+        {L"show objectanimation nothing opening", {L"Object opening Not Found"}, {}},
+        {L"show characteranimation \"Hero Smith\" wave", {}, {"start wave"}},
+        {L"show characteranimation Villain wave", {L"Object wave Not Found"}, {}},
+        {L"show lobby", {L"Invalid Command Argument"}, {}},
+        {L"remove action walk", {L"Action Removed"}, {"stop walk"}},
+        {L"remove action nothing", {L"Object nothing Not Found"}, {}},
+        {L"remove animation nothing", {L"Object nothing Not Found"}, {}},
+        {L"remove thing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        EXPECT_EQ(Run(c.line), c.answer) << c.line;
+        EXPECT_EQ(calls, c.calls) << c.line;
+    }
+    // An action is also found by the id of its data object.
+    calls.clear();
+    EXPECT_EQ(Run(L"remove action " + std::to_wstring(walk.GetObjectKey().id)), Lines{L"Action Removed"});
+    EXPECT_EQ(calls, std::vector<std::string>{"stop walk"});
+}
+
+TEST_F(ConsoleTest, ReportsAndTheAnimationMemoryLine) {
+    EXPECT_EQ(Run(L"print actions"), Lines{L"Running Actions:"});
+    EXPECT_EQ(Run(L"print sounds"), (Lines{L"Loaded Sounds:", L"music.ogg"}));
+    EXPECT_EQ(Run(L"print cache"), Lines{L"cache"});
+    EXPECT_EQ(Run(L"print textures"), Lines{L"Average Fill Ratio: 0 %"});
+    Lines animations = Run(L"print animations");
+    ASSERT_GE(animations.size(), 2u);
+    EXPECT_EQ(animations.back(), L"Total size of all active animations in graphics memory: 0 Bytes");
+    EXPECT_EQ(animations[animations.size() - 2], L"");
+    EXPECT_EQ(FormatAnimationMemory(9999), L"Total size of all active animations in graphics memory: 9999 Bytes");
+    EXPECT_EQ(FormatAnimationMemory(10000), L"Total size of all active animations in graphics memory: 9 KB");
+    EXPECT_EQ(FormatAnimationMemory(9999999), L"Total size of all active animations in graphics memory: 9765 KB");
+    EXPECT_EQ(FormatAnimationMemory(10000000), L"Total size of all active animations in graphics memory: 9 MB");
+}
+
+TEST_F(ConsoleTest, PrintAndClearTheLogFile) {
+    ScopedTempDir dir;
+    logPath = UTF8ToWide(dir.OS("messages.log").c_str());
+    EXPECT_EQ(Run(L"print log"), Lines{L"Failed To Open Log"});  // no file yet
+    {
+        std::FILE* f = std::fopen(dir.OS("messages.log").c_str(), "w");
+        std::fputs("first line\nsecond line\n", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(Run(L"print log"), (Lines{L"Log Output:", L"first line", L"second line", L"End Of Log"}));
+    EXPECT_EQ(Run(L"clear log"), Lines{L"Log Cleared"});
+    EXPECT_EQ(Run(L"print log"), Lines{L"Failed To Open Log"});  // empty now
+    logPath = UTF8ToWide(dir.OS("missing/messages.log").c_str());
+    EXPECT_EQ(Run(L"clear log"), Lines{L"Failed To Clear Log"});
+}
+
+TEST_F(ConsoleTest, ClearingTheInstalledLogLeavesNoGapBeforeItsNextLine) {
+    ScopedTempDir dir;
+    logPath = UTF8ToWide(dir.OS("messages.log").c_str());
+    FILE* file = std::fopen(dir.OS("messages.log").c_str(), "w+");
+    ASSERT_NE(file, nullptr);
+    FILE** cell = new FILE*(file);
+    FILE** before = SetLogFile(cell);
+    const int level = LogLevel;
+    LogLevel = 3;
+    LogMessage(0, L"%s", L"a line before clearing it");
+    EXPECT_EQ(Run(L"clear log"), Lines{L"Log Cleared"});
+    LogMessage(0, L"%s", L"after");
+    SetLogFile(before);
+    LogLevel = level;
+    std::fclose(file);
+    delete cell;
+    std::FILE* in = std::fopen(dir.OS("messages.log").c_str(), "rb");
+    std::string text(256, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    std::fclose(in);
+    // Only the later line, from the first byte on: no zero bytes before it.
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_NE(text.find("after"), std::string::npos);
+    EXPECT_EQ(text.find("before"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, MarginsAndRowLimitFollowTheGameResolution) {
+    struct Case {
+        int32_t width, height, lineHeight;
+        int32_t margin;
+        size_t rows;
+    } cases[] = {
+        {1024, 768, 20, 30, 33},  // (768 - 60 - 30) / 20
+        {800, 600, 20, 20, 26},  {799, 480, 20, 10, 20}, {640, 480, 0, 10, 1}, {640, 40, 20, 10, 1},
+    };
+    for (const Case& c : cases) {
+        TConsoleContext context;
+        context.game = [this] { return &fGame; };
+        context.lineHeight = [&c](int32_t) { return c.lineHeight; };
+        fGame.GetGameObject().SetPoint(NameId::GameWindowResolution, TPoint(c.width, c.height));
+        TConsole fresh(context);
+        fresh.ApplyScreenSize();
+        EXPECT_EQ(fresh.GetLeftMargin(), c.margin) << c.width;
+        EXPECT_EQ(fresh.GetRowLimit(), c.rows) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(ConsoleTest, AnswersAreWrappedToTheGameWidthWhileWrapIsOn) {
+    std::vector<int32_t> widths;
+    TConsoleContext context;
+    context.game = [this] { return &fGame; };
+    // Splits lines longer than width / 100 characters.
+    context.wrapLines = [&widths](Lines& lines, int32_t, int32_t width) {
+        widths.push_back(width);
+        Lines out;
+        const size_t limit = static_cast<size_t>(width / 100);
+        for (const std::wstring& line : lines)
+            for (size_t i = 0; i < line.size() || i == 0; i += limit) out.push_back(line.substr(i, limit));
+        lines = out;
+    };
+    console = std::make_unique<TConsole>(context);
+    console->SetVisible(true);
+    EXPECT_EQ(Run(L"bogus"), (Lines{L"Invali", L"d Comm", L"and"}));
+    EXPECT_EQ(widths, std::vector<int32_t>{630});  // 640 minus the left margin
+    Run(L"set consoletextwrap off");
+    EXPECT_EQ(Run(L"bogus"), Lines{L"Invalid Command"});
+}
+
+// ---- completion
+
+TEST_F(ConsoleTest, CompletionOffersTheCommandWordsAndNarrowsThem) {
+    EXPECT_EQ(console->GetShownCompletions(), (Lines{L"ADD", L"CHANGE", L"CLEAR", L"EXEC", L"HELP", L"PRINT", L"REMOVE",
+                                                     L"SET", L"SHOW", L"SAVE", L"LOAD"}));
+    Type(L"S");
+    EXPECT_EQ(console->GetShownCompletions(), (Lines{L"SET", L"SHOW", L"SAVE"}));
+    Type(L"HOW");
+    EXPECT_EQ(console->GetShownCount(), 0u);  // the one left is the word typed
+    Type(L" ");
+    EXPECT_EQ(console->GetShownCompletions(), (Lines{L"ANIMATIONDETAILS", L"CHARACTER", L"CHARACTERANIMATION",
+                                                     L"OBJECTANIMATION", L"SCENE", L"TEXTURES"}));
+    // While a view is open only SHOW is offered, and SHOW offers the views.
+    Key(SDLK_ESCAPE);
+    Key(SDLK_ESCAPE);
+    Run(L"show textures on");
+    Key(SDLK_ESCAPE);
+    console->SetVisible(true);
+    EXPECT_EQ(console->GetShownCompletions(), Lines{L"SHOW"});
+    Type(L"show ");
+    EXPECT_EQ(console->GetShownCompletions(), (Lines{L"ANIMATIONDETAILS", L"TEXTURES"}));
+}
+
+TEST_F(ConsoleTest, CompletionOffersTheObjectsThatFitTheArgument) {
+    auto offered = [this](const std::wstring& line) {
+        Key(SDLK_ESCAPE);
+        Key(SDLK_ESCAPE);
+        Type(line);
+        return console->GetShownCompletions();
+    };
+    EXPECT_EQ(offered(L"change scene "), (Lines{L"Back Yard", L"Empty", L"Garden", L"Hall", L"Main Menu"}));
+    EXPECT_EQ(offered(L"change scene Garden "), (Lines{L"gate", L"hidden", L"old well"}));
+    EXPECT_EQ(offered(L"change scene nowhere "), Lines{});
+    EXPECT_EQ(offered(L"set outfit \"Hero Smith\" "), (Lines{L"Old Rags", L"Sunday Best"}));
+    EXPECT_EQ(offered(L"set condition \"door is open\" "), (Lines{L"FALSE", L"TRUE"}));
+    EXPECT_EQ(offered(L"set trace "), (Lines{L"ACTION", L"ANIMATION"}));
+    EXPECT_EQ(offered(L"set trace action "), (Lines{L"OFF", L"ON"}));
+    EXPECT_EQ(offered(L"set consolealpha "), (Lines{L"0", L"20", L"40", L"60", L"80", L"100"}));
+    EXPECT_EQ(offered(L"set consolefont "), Lines{});
+    EXPECT_EQ(offered(L"add item "), Lines{L"brass key"});
+    EXPECT_EQ(offered(L"remove action "), Lines{L"walk"});
+    EXPECT_EQ(offered(L"show characteranimation \"Hero Smith\" "), Lines{L"wave"});
+    EXPECT_EQ(offered(L"show objectanimation "), Lines{L"door"});
+    EXPECT_EQ(offered(L"show objectanimation door "), Lines{L"opening"});
+    EXPECT_EQ(offered(L"set value "), Lines{L"counter"});
+    EXPECT_EQ(offered(L"clear "), (Lines{L"LOG", L"TRACE"}));
+    EXPECT_EQ(offered(L"help "), Lines{});
+}
+
+TEST_F(ConsoleTest, AcceptingPutsTheChoiceIntoTheLineQuotedWhenItHoldsABlank) {
+    Type(L"change scene ");
+    Key(SDLK_TAB);  // the first row: "Back Yard"
+    EXPECT_EQ(console->GetInputLine(), L"change scene \"Back Yard\"");
+    EXPECT_EQ(console->GetCursor(), 24);  // after the closing quote
+    EXPECT_EQ(console->GetShownCount(), 0u);
+    Key(SDLK_ESCAPE);
+    Type(L"set cons");
+    Key(SDLK_DOWN);
+    Key(SDLK_RETURN);  // Return takes the highlighted word, it runs nothing
+    EXPECT_EQ(console->GetInputLine(), L"set CONSOLEBGCOLOR");
+    EXPECT_TRUE(console->GetOutput().empty());
+    // Typing a whole candidate closes the list; Return then runs the line and
+    // the commands are offered again.
+    Type(L" red");
+    EXPECT_EQ(console->GetShownCount(), 0u);
+    Key(SDLK_RETURN);
+    EXPECT_EQ(console->GetBackgroundColour(), 0x0000FFu);
+    EXPECT_EQ(console->GetShownCount(), 11u);
+}
+
+TEST_F(ConsoleTest, SelectionStopsAtTheLastDrawnRow) {
+    fGame.GetGameObject().SetPoint(NameId::GameWindowResolution, TPoint(640, 140));
+    console->ApplyScreenSize();
+    ASSERT_EQ(console->GetRowLimit(), 3u);  // (140 - 60 - 10) / 20
+    for (int i = 0; i < 6; ++i) Key(SDLK_DOWN);
+    EXPECT_EQ(console->GetSelectedRow(), 2u);
+    Key(SDLK_UP);
+    EXPECT_EQ(console->GetSelectedRow(), 1u);
+    // Left and Right close the list; Escape with the list closed empties the line.
+    Type(L"ab");
+    Key(SDLK_LEFT);
+    EXPECT_EQ(console->GetShownCount(), 0u);
+}
+
+TEST_F(ConsoleTest, FindingTheWordAtTheCursor) {
+    struct Case {
+        const wchar_t* line;
+        int32_t cursor;
+        int32_t finished, start, end;
+        const wchar_t* word;
+        bool inside;
+    } cases[] = {
+        {L"ab cd", 5, 1, 3, 5, L"cd", true},
+        {L"ab cd", 1, 0, 0, 3, L"ab", true},  // the word runs past the cursor
+        {L"ab ", 3, 1, 3, 3, L"", false},
+        {L"  ab", 4, 0, 0, 4, L"ab", true},
+        {L"set value \"counter 5", 20, 2, 10, 20, L"counter 5", true},
+        {L"a \"Back Yard\" x", 15, 2, 14, 15, L"x", true},
+        // Past the closing quote and the blank after it.
+        {L"a \"Back Yard\" x", 6, 1, 2, 14, L"Back Yard", true},
+    };
+    for (const Case& c : cases) {
+        Key(SDLK_ESCAPE);
+        Key(SDLK_ESCAPE);
+        Type(c.line);
+        Key(SDLK_HOME);
+        for (int32_t i = 0; i < c.cursor; ++i) Key(SDLK_RIGHT);
+        int32_t finished = -1, start = -1, end = -1;
+        std::wstring word;
+        bool inside = false;
+        console->LocateWord(finished, start, end, word, inside);
+        EXPECT_EQ(finished, c.finished) << c.line << " at " << c.cursor;
+        EXPECT_EQ(start, c.start) << c.line << " at " << c.cursor;
+        EXPECT_EQ(end, c.end) << c.line << " at " << c.cursor;
+        EXPECT_EQ(word, c.word) << c.line << " at " << c.cursor;
+        EXPECT_EQ(inside, c.inside) << c.line << " at " << c.cursor;
+    }
 }
 
 }  // namespace

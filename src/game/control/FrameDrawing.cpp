@@ -97,6 +97,10 @@ void TFrameDrawing::DrawFrame() {
     fRenderer.sceneMatrix = false;
     // The cursor lies over everything the game draws.
     fControl.CursorControl().Draw(canvas, fControl.GetMousePosition());
+    if (fControl.Hooks().drawDebugOverlays) {
+        fControl.Hooks().drawDebugOverlays();
+        fRenderer.SetViewOffset(0, 0);
+    }
     fRenderer.EndScene(false, !fRenderer.composedThisFrame);
     fRenderer.ResetProjection();
     // Texts of a multiresolution game, sharp at the window's scale.

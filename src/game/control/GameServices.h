@@ -99,6 +99,9 @@ struct TGameHooks {
     // Draws the full-screen movie instead of the frame (under the render
     // lock, as the frame).
     std::function<void()> drawMovie;
+    // After the cursor, in the game's drawing coordinates: the developer
+    // overlays (the frame resets the view offset they leave).
+    std::function<void()> drawDebugOverlays;
     // Last of the frame's drawing, in window pixels, before it is presented:
     // the developer console.
     std::function<void()> drawDeveloperTools;
