@@ -129,4 +129,62 @@ TEST_F(ConsoleDraw, TheInputLineScrollsByHalfAWindow) {
     EXPECT_EQ(console.GetScroll(), 0);  // never below 0
 }
 
+TEST_F(ConsoleDraw, TheCompletionListOpensUnderTheWordAndAnnouncesMoreRows) {
+    // Without a game the row limit stays 1: one row and the "..." row.
+    console.Draw(painter);
+    ASSERT_EQ(painter.outlines.size(), 1u);
+    const auto& outline = painter.outlines[0];
+    EXPECT_EQ(outline.x, 29);  // one left of the caret at the first draw
+    EXPECT_EQ(outline.y, 31);  // just under the input bar
+    EXPECT_EQ(outline.w, 32);  // "ADD" and a pixel either side
+    EXPECT_EQ(outline.h, 42);
+    EXPECT_EQ(outline.colour, 0xA0A0A0u);
+    ASSERT_NE(painter.Find(L"ADD"), nullptr);
+    EXPECT_EQ(painter.Find(L"ADD")->y, 32);
+    ASSERT_NE(painter.Find(L"..."), nullptr);
+    EXPECT_EQ(painter.Find(L"...")->y, 52);
+    bool selected = false;
+    for (const auto& f : painter.fills) selected = selected || (f.colour == 0x0000D0u && f.x == 30 && f.y == 32);
+    EXPECT_TRUE(selected);
+    // Down stops at the last drawn row although more candidates exist.
+    Key(SDLK_DOWN);
+    painter.Clear();
+    console.Draw(painter);
+    EXPECT_NE(painter.Find(L"ADD"), nullptr);
+    // A blank starts a word: the list opens under it.
+    Key(SDLK_ESCAPE);
+    Type(L"set ");
+    painter.Clear();
+    console.Draw(painter);
+    ASSERT_EQ(painter.outlines.size(), 1u);
+    EXPECT_EQ(painter.outlines[0].x, 30 + 40 - 1);
+    EXPECT_NE(painter.Find(L"CHARACTERTOOBJECT"), nullptr);
+}
+
+TEST_F(ConsoleDraw, TheTextureAndAnimationViews) {
+    Type(L"show textures on");
+    Key(SDLK_RETURN);
+    console.Draw(painter);
+    ASSERT_NE(painter.Find(L"Texture Index: "), nullptr);
+    EXPECT_EQ(painter.Find(L"Texture Index: ")->text, L"Texture Index: 1/0");
+    EXPECT_EQ(painter.Find(L"Texture Index: ")->y, 30);
+    ASSERT_NE(painter.Find(L"Texture Is Empty"), nullptr);
+    EXPECT_EQ(painter.Find(L"Texture Is Empty")->y, 50);
+    // The keypad pans the view.
+    Key(SDLK_KP_8);
+    Key(SDLK_KP_4);
+    painter.Clear();
+    console.Draw(painter);
+    EXPECT_EQ(painter.Find(L"Texture Index: ")->x, 40);
+    EXPECT_EQ(painter.Find(L"Texture Index: ")->y, 60);
+
+    Type(L"show animationdetails on");
+    Key(SDLK_RETURN);
+    painter.Clear();
+    console.Draw(painter);
+    ASSERT_NE(painter.Find(L"Animation: "), nullptr);
+    EXPECT_EQ(painter.Find(L"Animation: ")->text, L"Animation: 0/0");
+    ASSERT_NE(painter.Find(L"Total size of all active animations"), nullptr);
+}
+
 }  // namespace

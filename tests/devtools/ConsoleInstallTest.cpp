@@ -18,6 +18,7 @@ TEST(ConsoleInstall, TheGameControlOffersKeysToTheConsoleFirst) {
         TConsole* console = control.GetConsole();
         ASSERT_NE(console, nullptr);
         EXPECT_TRUE(control.Hooks().drawDeveloperTools);  // drawn over every frame
+        EXPECT_TRUE(control.Hooks().drawDebugOverlays);   // and the overlays under it
         // Hidden, the console lets typing through to the game.
         EXPECT_FALSE(control.KeyEventHandler(TConsole::kTextInput, L"h", 0, 0));
         console->SetVisible(true);
