@@ -534,6 +534,12 @@ void TConsole::ParseArgument(std::wstring& slot) {
 
 void TConsole::ParseCommandLine() {
     const std::wstring copy = fInput;
+    // The completion parses the line at every new word: what an earlier
+    // parse took from words edited away since must not reach the command.
+    for (std::wstring& a : fArguments) a.clear();
+    fValue.clear();
+    fTooManyArguments = false;
+    fValueCode = fTraceKind = 0;
     Trim(fInput);
     fCommand = Code(TakeWord(), {L"CHANGE", L"SET", L"PRINT", L"SHOW", L"CLEAR", L"ADD", L"REMOVE", L"EXEC", L"HELP",
                                  L"LOAD", L"SAVE"});

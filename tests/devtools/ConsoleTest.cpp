@@ -618,4 +618,18 @@ TEST_F(ConsoleTest, FindingTheWordAtTheCursor) {
     }
 }
 
+TEST_F(ConsoleTest, WordsEditedAwayDoNotReachTheCommand) {
+    // The completion parsed "gate" and "x" when their blanks were typed.
+    Type(L"change scene Garden \"old well\" ");
+    for (int i = 0; i < 11; ++i) Key(SDLK_BACKSPACE);
+    calls.clear();
+    EXPECT_EQ(Run(L""), Lines{});
+    EXPECT_EQ(calls, std::vector<std::string>{"change to Garden/gate"});
+    Type(L"help x ");
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_BACKSPACE);
+    EXPECT_EQ(Run(L"").size(), 49u);  // HELP's lines, not "Too Many Arguments"
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL_timer.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "base/Format.h"
 #include "platform/SystemInfo.h"
@@ -20,6 +21,14 @@ uint64_t ProcessPrivateBytes() {
     return bytes < 0 ? 0 : static_cast<uint64_t>(bytes);
 }
 uint64_t (*gPrivateBytes)() = ProcessPrivateBytes;
+
+// Counted from the system's start, not the program's: a last sample tick of
+// 0 means "never sampled", and the first sample of a run must not wait.
+uint64_t MillisecondsSinceBoot() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
 
 constexpr uint32_t kRed = 0x0000FF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 constexpr uint32_t kMemoryReportColours[10] = {0xFF0000, 0xFFFF00, 0x00FF00, 0x0000FF, 0x00FFFF,
@@ -73,7 +82,7 @@ void AddMemoryReportLine(int32_t bytes, const std::wstring& label) { MemoryRepor
 float SampleCpuLoad(TCpuLoadSampler& sampler) {
     float result = sampler.load;
     if (sampler.busy.fetch_add(1) == 0) {
-        const uint64_t tick = SDL_GetTicks64();
+        const uint64_t tick = MillisecondsSinceBoot();
         uint64_t idle = 0, kernel = 0, user = 0, processKernel = 0, processUser = 0;
         if (tick - sampler.lastSampleTick > 500 && GetSystemTimes(idle, kernel, user) &&
             GetProcessTimes(processKernel, processUser)) {
@@ -89,9 +98,7 @@ float SampleCpuLoad(TCpuLoadSampler& sampler) {
             sampler.systemUser = user;
             sampler.processKernel = processKernel;
             sampler.processUser = processUser;
-            // A tick of 0 marks "never sampled"; the first moment of a run
-            // still counts as sampled.
-            sampler.lastSampleTick = tick != 0 ? tick : 1;
+            sampler.lastSampleTick = tick;
             result = sampler.load;
         }
     }
