@@ -5,12 +5,42 @@
 #include "devtools/OverlayRecorder.h"
 #include "devtools/overlays/DebugOverlays.h"
 #include "game/control/GameControl.h"
+#include "game/scene/Components.h"
+#include "game/scene/EntityRegistry.h"
+#include "game/scene/Interface.h"
 #include "render/RenderTestSupport.h"
 
 namespace {
 
 constexpr uint32_t kRed = 0x0000FF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kCyan = 0xFFFF00, kBlue = 0xFF0000,
                    kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+TEST(DebugOverlays, AreasUnderHiddenInterfacesAreLeftOutOfTheRunningGame) {
+    TGameControl control;
+    TEntityRegistry& registry = GetRegistry();
+    auto hidden = std::make_unique<TGInterface>(TQulObjRef());
+    ASSERT_FALSE(hidden->IsVisible());
+    auto clickable = [&registry](TEntity parent) {
+        const TEntity e = registry.CreateEntity();
+        registry.Emplace<EInteractionArea>(
+            e, {{{TPoint(10, 10), TPoint(50, 10), TPoint(50, 50), TPoint(10, 50)}}, TRect(10, 10, 41, 41)});
+        registry.AddTag<EActive>(e);
+        registry.Get<EParent>(e)->parent = parent;
+        return e;
+    };
+    const TEntity button = clickable(hidden->GetEntity());
+    const TEntity object = clickable(kNoEntity);
+    control.SetMousePosition(TPoint(20, 30));
+    DisplayInteractionArea = true;
+    TOverlayRecorder painter;
+    DrawDebugOverlays(control, painter);
+    DisplayInteractionArea = false;
+    ASSERT_EQ(painter.Of("polyline").size(), 1u);
+    ASSERT_EQ(painter.Of("text").size(), 1u);
+    EXPECT_EQ(painter.Of("text")[0].text, std::to_wstring(object) + L" ");  // no data object
+    registry.DestroyEntity(button);
+    registry.DestroyEntity(object);
+}
 
 TInteractionOverlayArea Square(TPoint offset, const wchar_t* name) {
     TInteractionOverlayArea area;
@@ -175,6 +205,28 @@ TEST_F(DebugOverlaysOnMesa, TheTriangleUnderTheCursorIsGreenTheOthersRed) {
     EXPECT_LT(box.r, 5);
     EXPECT_GT(box.g, 200);
     EXPECT_GT(box.b, 200);
+}
+
+TEST_F(DebugOverlaysOnMesa, InteractionOutlinesAreGreyAndTheHoveredRectangleYellow) {
+    MakeRenderer(kSurfaceWidth, kSurfaceHeight);
+    renderer->BeginScene(true, 0);
+    TRendererOverlayPainter painter(*renderer, nullptr);
+    TInteractionOverlayArea area = Square(TPoint(4, 0), L"door");
+    area.polygons = {{TPoint(10, 10), TPoint(30, 10), TPoint(30, 30), TPoint(10, 30)}};
+    area.bounds = TRect(40, 5, 11, 11);
+    DrawInteractionOverlay(painter, {area}, TPoint(45, 10));
+    // The outline, moved by the interface's position, in grey.
+    const RGBA outline = PixelAt(24, 10, kSurfaceHeight);
+    EXPECT_GT(outline.r, 60);
+    EXPECT_NEAR(outline.r, outline.g, 3);
+    EXPECT_NEAR(outline.g, outline.b, 3);
+    const RGBA inside = PixelAt(22, 20, kSurfaceHeight);
+    EXPECT_LT(inside.r + inside.g + inside.b, 10);
+    // The rectangle under the mouse, at the area's own place, in yellow.
+    const RGBA edge = PixelAt(40, 10, kSurfaceHeight);
+    EXPECT_GT(edge.r, 200);
+    EXPECT_GT(edge.g, 200);
+    EXPECT_LT(edge.b, 5);
 }
 
 }  // namespace
