@@ -12,7 +12,6 @@ using namespace console_codes;
 #include <cstdio>
 #include <fstream>
 
-#include <cwctype>
 #include <lua.hpp>
 
 #include "base/Format.h"
@@ -83,7 +82,9 @@ const wchar_t* const kHelpLines[] = {
 
 std::wstring Upper(const std::wstring& text) {
     std::wstring out = text;
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(c));
+    // Command words are ASCII: the locale's case rules play no part.
+    for (wchar_t& c : out)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
     return out;
 }
 
@@ -148,9 +149,12 @@ void Trim(std::wstring& text) {
 // optional blanks and sign; false when no digit can be read.
 bool ReadNumber(const std::wstring& text, int base, int& out) {
     size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i])) ++i;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) ++i;
-    if (i >= text.size() || !(base == 16 ? std::iswxdigit(text[i]) : std::iswdigit(text[i]))) return false;
+    const auto digit = [base](wchar_t c) {
+        return (c >= L'0' && c <= L'9') || (base == 16 && ((c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F')));
+    };
+    if (i >= text.size() || !digit(text[i])) return false;
     ToLong(text, &out, base);
     return true;
 }
@@ -1122,7 +1126,7 @@ void TConsole::ExecuteSlot(bool load) {
     int slot = 0;
     std::string digits = WideToUTF8(fValue.substr(1));
     if (std::sscanf(digits.c_str(), "%d", &slot) != 1) slot = 0;
-    const wchar_t letter = static_cast<wchar_t>(std::towupper(fValue[0]));
+    const wchar_t letter = Upper(fValue.substr(0, 1))[0];
     if (letter == L'B') {
         auto& call = load ? fContext.loadBookmark : fContext.saveBookmark;
         if (call) call(slot);
