@@ -1,7 +1,4 @@
 #include "devtools/Console.h"
-#include "devtools/ConsoleCodes.h"
-
-using namespace console_codes;
 
 #include <SDL_keycode.h>
 #include <SDL_timer.h>
@@ -23,8 +20,11 @@ using namespace console_codes;
 #include "data/edit/GameOperations.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "devtools/ConsoleCodes.h"
 #include "game/scene/Animation.h"
 #include "game/scene/RunningAnimations.h"
+
+using namespace console_codes;
 
 namespace {
 
