@@ -307,12 +307,15 @@ TEST_F(Characters, UnreachableTargetLeavesTheCharacterStanding) {
     EXPECT_EQ(c->GetPosition(), (TPoint{50, 50}));
     EXPECT_EQ(data.GetPoint(NameId::CharacterDestination), (TPoint{50, 50}));
     EXPECT_EQ(c->GetLastUnreachableTarget(), (TPoint{250, 50}));
+    EXPECT_EQ(LastWalkFailPoint, (TPoint{250, 50}));  // the developer overlay marks it
     Run(*c, 1000);
     EXPECT_EQ(c->GetPosition(), (TPoint{50, 50}));
     // The direction control only turns towards a blocked step.
     c->WalkTo({50, 150}, false, false, true);
     EXPECT_EQ(c->GetPosition(), (TPoint{50, 50}));
     EXPECT_EQ(data.GetInt(NameId::CharacterDirection), 270);
+    EXPECT_EQ(LastWalkFailPoint, (TPoint{50, 150}));
+    LastWalkFailPoint = TPoint{-1, -1};
     c->Update(0);
     EXPECT_EQ(AnimationDirectionShown(*c), 270);
     // A free step walks.
