@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "gui/widgets/ListBox.h"
 #include "gui/widgets/ScrollBar.h"
 
 namespace {
 bool IsSet(float size) { return size != kUnsetSize; }
 
 // Whether the content scrolls itself (list boxes keep their own offsets).
-bool ScrollsItself(Container* content) { return false; }
+bool ScrollsItself(Container* content) { return dynamic_cast<ListBox*>(content) != nullptr; }
 }  // namespace
 
 ScrollPane::ScrollPane(Container* content) : Container("scrollpane") {
