@@ -161,6 +161,12 @@ void Notebook::AddTab(const std::string& title, Container* page, bool owned) {
 }
 
 void Notebook::ApplyStyle() {
+    // The tabs take their sizes from their styled texts.
+    tabBar.CssSkinnedObject::ApplyStyle();
+    for (Component* tab : tabBar.children) {
+        if (auto* skinned = dynamic_cast<CssSkinnedObject*>(tab)) skinned->ApplyStyle();
+        tab->UpdateMinSize();
+    }
     tabBar.Resize(int32_t(width), kNotebookTabHeight);
     for (Container* page : pages) page->Resize(int32_t(width), int32_t(height) - kNotebookTabHeight);
 }
