@@ -99,9 +99,8 @@ void TranslateSdlEvent(const SDL_Event& in, std::vector<Event>& out) {
         int32_t wheel = in.wheel.y;
         if (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wheel = -wheel;
         if (wheel == 0) break;
-        int32_t px = 0, py = 0;
-        SDL_GetMouseState(&px, &py);
-        Event e = PointerEvent(wheel > 0 ? kEventWheelUp : kEventWheelDown, px, py);
+        // The wheel event carries the pointer position itself.
+        Event e = PointerEvent(wheel > 0 ? kEventWheelUp : kEventWheelDown, in.wheel.mouseX, in.wheel.mouseY);
         e.wheel = wheel;
         out.push_back(e);
         break;

@@ -97,10 +97,15 @@ TEST_F(NotebookTest, PagesSitBelowTheBarAndOnlyAValidSelectionIsDrawnAndRouted) 
     EXPECT_EQ(notebook->tabBar.GetSize(), std::make_pair(300.0f, 25.0f));
     ASSERT_EQ(notebook->tabBar.GetChildren().size(), 2u);
 
-    // A pointer 25 below the notebook's top is at the page's top.
+    // A pointer 25 below the notebook's top is at the page's top, and the
+    // page's points reach the window the same way.
     Event move = MakeEvent(kEventMouseMove, 65, 40 + 25 + 15);
     root->DispatchEvent(move);
     EXPECT_EQ(log.back(), "inner:13@5,5");
+    int32_t gx = 5, gy = 5;
+    inner->LocalToGlobal(gx, gy);
+    EXPECT_EQ(gx, 65);
+    EXPECT_EQ(gy, 80);
 
     // Drawing: the page 25 lower, the origin as before afterwards.
     GuiDrawOrigin = {0, 0};

@@ -155,6 +155,8 @@ void Notebook::AddTab(const std::string& title, Container* page, bool owned) {
     tabBar.GetAlignSizer()->Add(button, int32_t(tabBar.children.size()), 0);
     tabBar.sizer->Layout();
     page->SetParent(this);
+    // Placed below the bar, so that positions inside it reach the window.
+    page->SetPosition(0, kNotebookTabHeight);
     page->Resize(int32_t(width), int32_t(height) - kNotebookTabHeight);
     pages.push_back(page);
     if (owned) ownedPages.push_back(page);
@@ -168,7 +170,10 @@ void Notebook::ApplyStyle() {
         tab->UpdateMinSize();
     }
     tabBar.Resize(int32_t(width), kNotebookTabHeight);
-    for (Container* page : pages) page->Resize(int32_t(width), int32_t(height) - kNotebookTabHeight);
+    for (Container* page : pages) {
+        page->SetPosition(0, kNotebookTabHeight);
+        page->Resize(int32_t(width), int32_t(height) - kNotebookTabHeight);
+    }
 }
 
 void Notebook::ReloadStyle() {
@@ -177,8 +182,9 @@ void Notebook::ReloadStyle() {
 }
 
 bool Notebook::DispatchEvent(Event& event) {
-    // Focus and capture coming up from the bar or a page go on to the parent.
-    if ((event.kind == kEventFocusGained && event.source != this) || event.kind == kEventCapture ||
+    // Focus and capture follow the container rules: the bar or the page that
+    // took them is the focused or capturing child.
+    if (event.kind == kEventFocusGained || event.kind == kEventFocusLost || event.kind == kEventCapture ||
         event.kind == kEventRelease)
         return Container::DispatchEvent(event);
     tabBar.DispatchEvent(event);
