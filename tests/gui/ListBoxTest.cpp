@@ -34,17 +34,8 @@ public:
     bool customDraw = false;
 };
 
-class ListBoxTest : public GuiTest {
+class ListBoxTest : public RootedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        root = std::make_unique<BaseContainer>();
-        root->Resize(800, 600);
-    }
-    void TearDown() override {
-        root.reset();
-        GuiTest::TearDown();
-    }
     ListBox* MakeList(const std::vector<std::string>& rows) {
         provider = new RecordingProvider();
         for (const std::string& row : rows) provider->Add(row);
@@ -83,7 +74,6 @@ protected:
         list->Draw();
     }
 
-    std::unique_ptr<BaseContainer> root;
     RecordingProvider* provider = nullptr;
     ListBox* list = nullptr;
     int32_t selectionEvents = 0;

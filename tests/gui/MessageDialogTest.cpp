@@ -11,17 +11,11 @@
 
 namespace {
 
-class MessageDialogTest : public GuiTest {
+class MessageDialogTest : public RootedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        root = std::make_unique<BaseContainer>();
-        root->Resize(800, 600);
-    }
     void TearDown() override {
-        root.reset();
         MessageDialog::SetButtonTexts("", "", "");
-        GuiTest::TearDown();
+        RootedGuiTest::TearDown();
     }
     static void Click(Button* button) {
         Event up = MakeEvent(kEventLeftUp);
@@ -32,7 +26,6 @@ protected:
         Event move = MakeEvent(kEventMouseMove, 1, 1);
         root->DispatchEvent(move);
     }
-    std::unique_ptr<BaseContainer> root;
 };
 
 TEST_F(MessageDialogTest, YesAnswersOneAndTheDialogIsDeletedOnceLater) {

@@ -10,18 +10,8 @@
 
 namespace {
 
-class NotebookTest : public GuiTest {
+class NotebookTest : public RootedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        root = std::make_unique<BaseContainer>();
-        root->Resize(800, 600);
-    }
-    void TearDown() override {
-        root.reset();
-        GuiTest::TearDown();
-    }
-    std::unique_ptr<BaseContainer> root;
 };
 
 TEST_F(NotebookTest, IconZonesOfATabButtonChooseWhichHandlersRun) {

@@ -10,17 +10,8 @@
 
 namespace {
 
-class ScrollWidgetTest : public GuiTest {
+class ScrollWidgetTest : public RootedGuiTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        root = std::make_unique<BaseContainer>();
-        root->Resize(800, 600);
-    }
-    void TearDown() override {
-        root.reset();
-        GuiTest::TearDown();
-    }
     // Sends a root event at window coordinates.
     bool Send(int32_t kind, int32_t px, int32_t py, int32_t wheel = 0, bool alt = false) {
         Event e = MakeEvent(kind, px, py);
@@ -28,7 +19,6 @@ protected:
         e.alt = alt;
         return root->DispatchEvent(e);
     }
-    std::unique_ptr<BaseContainer> root;
 };
 
 ScrollBar* VerticalBar(BaseContainer& root, int32_t* calls) {
