@@ -268,4 +268,60 @@ TEST_F(ListBoxTest, RowsStartBelowThePaddingAndFollowThePaneScroll) {
     EXPECT_LE(provider->drawn.size(), size_t(100 / kRow + 2));
 }
 
+TEST_F(ListBoxTest, ACheckListTogglesEnabledRowsInItsCheckColumnOnly) {
+    auto* checks = new CheckListBox();
+    checks->SetRect({0, 0, 200, 300});
+    root->AddChild(checks);
+    kRow = checks->RowHeight();
+    checks->AddItem("one");
+    checks->AddDisabledItem("two");
+    checks->AddItem("three");
+    EXPECT_FALSE(checks->reorderable);
+    EXPECT_FALSE(checks->editable);
+    EXPECT_FALSE(checks->IsFocusable());
+    std::vector<int32_t> toggled, selections;
+    checks->checkChangedCallbacks.push_back([&toggled](int32_t row) { toggled.push_back(row); });
+    checks->selectionCallbacks.push_back([&selections](int32_t value) { selections.push_back(value); });
+    struct Case {
+        int32_t x, row;
+        std::vector<bool> checked;
+    };
+    const std::vector<Case> cases = {
+        {10, 0, {true, false, false}},  {10, 1, {true, false, false}},  // disabled
+        {100, 2, {true, false, false}},                                 // right of the check column
+        {10, 2, {true, false, true}},   {10, 0, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        const int32_t y = c.row * kRow + kRow / 2;
+        Send(kEventMouseMove, c.x, y);
+        Send(kEventLeftDown, c.x, y);
+        Send(kEventLeftUp, c.x, y);
+        for (int64_t row = 0; row < 3; ++row) EXPECT_EQ(checks->IsChecked(row), c.checked[size_t(row)]) << c.x;
+    }
+    EXPECT_EQ(toggled, (std::vector<int32_t>{0, 2, 0}));
+    EXPECT_FALSE(selections.empty());
+    EXPECT_EQ(selections.front(), 0);
+    EXPECT_FALSE(checks->IsChecked(7));
+    EXPECT_FALSE(checks->IsEditing());
+    checks->RemoveItem(0);
+    EXPECT_EQ(std::string(checks->GetItemText(0)), "two");
+    EXPECT_TRUE(checks->IsChecked(1));
+    checks->Clear();
+    EXPECT_TRUE(checks->IsEmpty());
+}
+
+TEST(StringDataProviderTest, MovingARowMovesItsDataWithIt) {
+    int a = 0, b = 0, c = 0;
+    StringDataProvider rows;
+    rows.Add("a", &a);
+    rows.Add("b", &b);
+    rows.Add("c", &c);
+    rows.MoveItem(0, 5);  // past the end: to the end
+    EXPECT_EQ(rows.texts, (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(rows.GetData(2), &a);
+    rows.MoveItem(9, 0);  // out of range: ignored
+    EXPECT_EQ(rows.GetData(0), &b);
+    EXPECT_EQ(rows.GetData(3), nullptr);
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ ListBox::ListBox(DataProvider* value) : Container("listbox") {
 ListBox::~ListBox() {
     // The editor is a member, not a child; it must not outlive its routing.
     ClearRoutingFor(&editor);
-    delete provider;
+    if (ownsProvider) delete provider;
 }
 
 void ListBox::SetProvider(DataProvider* value) {
@@ -484,4 +484,137 @@ void StringVecDataProvider::SetItems(const std::vector<std::string>& texts) {
     if (&texts == &items) return;
     if (owner) owner->InvalidateRows(-1);
     items = texts;
+}
+
+// ---- StringDataProvider
+
+const char* StringDataProvider::GetItemText(int64_t index) {
+    return index >= 0 && index < int64_t(texts.size()) ? texts[size_t(index)].c_str() : "";
+}
+
+void StringDataProvider::MoveItem(int64_t from, int64_t to) {
+    if (from < 0 || from >= int64_t(texts.size())) return;
+    const std::string text = texts[size_t(from)];
+    void* pointer = data[size_t(from)];
+    texts.erase(texts.begin() + from);
+    data.erase(data.begin() + from);
+    const int64_t at = std::clamp<int64_t>(to, 0, int64_t(texts.size()));
+    texts.insert(texts.begin() + at, text);
+    data.insert(data.begin() + at, pointer);
+}
+
+void StringDataProvider::SetItemText(int64_t index, const std::string& text) {
+    if (index >= 0 && index < int64_t(texts.size())) texts[size_t(index)] = text;
+}
+
+void StringDataProvider::Add(const std::string& text, void* pointer) {
+    texts.push_back(text);
+    data.push_back(pointer);
+}
+
+void StringDataProvider::Clear() {
+    texts.clear();
+    data.clear();
+}
+
+void* StringDataProvider::GetData(int64_t index) const {
+    return index >= 0 && index < int64_t(data.size()) ? data[size_t(index)] : nullptr;
+}
+
+void StringDataProvider::SetData(int64_t index, void* pointer) {
+    if (index >= 0 && index < int64_t(data.size())) data[size_t(index)] = pointer;
+}
+
+// ---- CheckListBox
+
+CheckListBox::CheckListBox() : ListBox(nullptr), checkBox("") {
+    SetProvider(this);
+    ownsProvider = false;
+    reorderable = false;
+    editable = false;
+    focusable = false;
+}
+
+void CheckListBox::ApplyStyle() {
+    ListBox::ApplyStyle();
+    checkBox.SetParent(this);
+    checkBox.CssSkinnedObject::ApplyStyle();
+}
+
+bool CheckListBox::DispatchEvent(Event& event) {
+    if (event.kind == kEventLeftUp && event.x < kCheckColumn) {
+        const int64_t row = RowAt(event.y);
+        if (row >= 0 && row < int64_t(texts.size()) && enabledRows[size_t(row)]) {
+            checked[size_t(row)] = !checked[size_t(row)];
+            for (auto& callback : checkChangedCallbacks) callback(int32_t(row));
+        }
+    }
+    return ListBox::DispatchEvent(event);
+}
+
+const char* CheckListBox::GetItemText(int64_t index) {
+    return index >= 0 && index < int64_t(texts.size()) ? texts[size_t(index)].c_str() : "";
+}
+
+void CheckListBox::SetItemText(int64_t index, const std::string& text) {
+    if (index < 0 || index >= int64_t(texts.size())) return;
+    texts[size_t(index)] = text;
+    InvalidateRows(-1);
+}
+
+void CheckListBox::OnSelectionChanged(const std::vector<int64_t>&) {
+    for (auto& callback : selectionCallbacks) callback(0);
+}
+
+void CheckListBox::AddItem(const std::string& text) {
+    texts.push_back(text);
+    checked.push_back(false);
+    enabledRows.push_back(true);
+    InvalidateRows(-1);
+}
+
+void CheckListBox::AddDisabledItem(const std::string& text) {
+    texts.push_back(text);
+    checked.push_back(false);
+    enabledRows.push_back(false);
+}
+
+void CheckListBox::SetChecked(int64_t row, bool on) {
+    if (row >= 0 && row < int64_t(checked.size())) checked[size_t(row)] = on;
+}
+
+bool CheckListBox::IsChecked(int64_t row) const {
+    return row >= 0 && row < int64_t(checked.size()) && checked[size_t(row)];
+}
+
+void CheckListBox::RemoveItem(int64_t row) {
+    if (row < 0 || row >= int64_t(texts.size())) return;
+    texts.erase(texts.begin() + row);
+    checked.erase(checked.begin() + row);
+    enabledRows.erase(enabledRows.begin() + row);
+    InvalidateRows(-1);
+}
+
+void CheckListBox::Clear() {
+    InvalidateRows(-1);
+    texts.clear();
+    checked.clear();
+    enabledRows.clear();
+}
+
+void CheckListBox::DrawItem(int64_t index, const GuiRect& rect, ItemStyle& style, bool hovered, bool selected,
+                            float textX, float textY, TextCache* cache) {
+    style.DrawFace(rect.x, rect.y, rect.width, rect.height, IsEnabled(), hovered, selected, false, int32_t(index));
+    const bool rowEnabled = enabledRows[size_t(index)];
+    if (rowEnabled) {
+        checkBox.DrawFace(rect.x + 5, rect.y, rect.width - 5, rect.height, true, false, false, false);
+        if (checked[size_t(index)]) checkBox.DrawCheckedGlyph(rect.x + 5, rect.y, rect.width - 5, rect.height, false);
+    }
+    if (TFreetypeFont* font = style.font) {
+        const std::string& text = texts[size_t(index)];
+        const size_t length = std::min(text.size(), kDrawnTextLimit);
+        font->colour = uint32_t(style.GetTextColor());
+        GetGuiPainter().DrawTextRun(*font, textX + 5 + checkBox.paddingLeft, textY, text.c_str(), text.c_str() + length,
+                                    1.0f, cache ? cache->Prepare() : nullptr);
+    }
 }

@@ -12,6 +12,7 @@
 #include "gui/Container.h"
 #include "gui/skin/SkinnedObject.h"
 #include "gui/widgets/ItemStyle.h"
+#include "gui/widgets/Label.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/TextCache.h"
 
@@ -102,6 +103,8 @@ public:
     std::vector<std::unique_ptr<TextCache>> rowCaches;
     bool editing = false;
     bool confirmOnEnter = false;
+    // False when the list box is its own provider.
+    bool ownsProvider = true;
 
 private:
     bool HandleIdle(Event& event);
@@ -135,4 +138,61 @@ public:
 
     std::vector<std::function<void(int32_t)>> selectCallbacks;
     std::vector<std::string> items;
+};
+
+// Rows with texts and one data pointer each (the pointers are the caller's).
+class StringDataProvider : public DataProvider {
+public:
+    int64_t GetCount() override { return int64_t(texts.size()); }
+    const char* GetItemText(int64_t index) override;
+    void MoveItem(int64_t from, int64_t to) override;
+    void SetItemText(int64_t index, const std::string& text) override;
+    void OnSelectionChanged(const std::vector<int64_t>&) override {}
+
+    void Add(const std::string& text, void* data);
+    void Clear();
+    void* GetData(int64_t index) const;
+    void SetData(int64_t index, void* data);
+
+    std::vector<std::string> texts;
+    std::vector<void*> data;
+};
+
+// A list box with a check mark on every row; it is its own provider and
+// neither reorders nor edits its rows.
+class CheckListBox : public ListBox, public DataProvider {
+public:
+    CheckListBox();
+
+    bool DispatchEvent(Event& event) override;
+    void ApplyStyle() override;
+    const char* GetClassName() const override { return "CheckListBox"; }
+
+    int64_t GetCount() override { return int64_t(texts.size()); }
+    const char* GetItemText(int64_t index) override;
+    void MoveItem(int64_t, int64_t) override {}
+    // Replaces the row's text (rows are never edited in place).
+    void SetItemText(int64_t index, const std::string& text) override;
+    void OnSelectionChanged(const std::vector<int64_t>&) override;
+    bool HasCustomDraw() override { return true; }
+    void DrawItem(int64_t index, const GuiRect& rect, ItemStyle& style, bool hovered, bool selected, float textX,
+                  float textY, TextCache* cache) override;
+
+    void AddItem(const std::string& text);
+    void AddDisabledItem(const std::string& text);
+    void SetChecked(int64_t row, bool on);
+    bool IsChecked(int64_t row) const;
+    void RemoveItem(int64_t row);
+    void Clear();
+    bool IsEmpty() const { return texts.empty(); }
+
+    // The pointer toggles a row left of this x.
+    static constexpr int32_t kCheckColumn = 35;
+
+    CheckBox checkBox;
+    std::vector<std::function<void(int32_t)>> checkChangedCallbacks;
+    std::vector<std::function<void(int32_t)>> selectionCallbacks;
+    std::vector<std::string> texts;
+    std::vector<bool> checked;
+    std::vector<bool> enabledRows;
 };
