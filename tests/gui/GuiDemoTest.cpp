@@ -129,6 +129,13 @@ TEST_F(GuiDemoTest, TheWindowIsBuiltFromItsDescription) {
     Frame();
     // The status bar's own face at the window's bottom.
     EXPECT_TRUE(Near(Pixel(kWidth / 2, int32_t(demo->status->y) + 10), RGBA{0x26, 0x28, 0x2b, 255}, 2));
+    // The progress bar at 50 of 100: its done glyph over the left half only.
+    ProgressBar* bar = demo->progress;
+    const auto [doneX, doneY] = At(bar, int32_t(bar->width / 4), int32_t(bar->height / 2));
+    const auto [openX, openY] = At(bar, int32_t(bar->width * 3 / 4), int32_t(bar->height / 2));
+    const RGBA done = Pixel(doneX, doneY);
+    EXPECT_GT(done.b, 0xb0) << "the blue gradient";
+    EXPECT_TRUE(Near(Pixel(openX, openY), RGBA{0x1e, 0x1f, 0x22, 255}, 2));
 }
 
 TEST_F(GuiDemoTest, ATooltipAppearsOnTheThirtyFirstFrameOfRest) {
