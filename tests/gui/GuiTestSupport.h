@@ -143,6 +143,7 @@ protected:
     }
     void TearDown() override {
         root.reset();
+        GuiDrawOrigin = {0, 0};
         GuiTest::TearDown();
     }
     std::unique_ptr<BaseContainer> root;
