@@ -9,6 +9,7 @@
 
 #include "gui/Container.h"
 #include "gui/SdlInput.h"
+#include "gui/GuiDrawSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/skin/CssSkin.h"
 #include "gui/widgets/CssContainer.h"
@@ -27,33 +28,20 @@ namespace {
 
 constexpr int32_t kWidth = 640, kHeight = 480;
 
-class GuiDemoTest : public RendererTest {
+class GuiDemoTest : public SkinnedRendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (HasFatalFailure()) return;
-        MakeRenderer(kWidth, kHeight);
+        StartGui(kWidth, kHeight);
         if (HasFatalFailure()) return;
-        SetRenderer(renderer.get());
-        SetPictureRenderer(renderer.get());
-        skin.SetFolder(std::string(QM_SOURCE_DIR) + "/skins/0/");
-        SetCurrentSkin(&skin);
-        skin.Load();
-        root = std::make_unique<BaseContainer>();
-        root->Resize(kWidth, kHeight);
         demo = BuildGuiDemoWindow(root.get(), skin.GetFolder(), kWidth, kHeight);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
         demo.reset();
-        root.reset();
         MessageDialog::SetButtonTexts("", "", "");
-        skin.images.clear();
-        SetCurrentSkin(nullptr);
-        GetStyleSheet().Clear();
-        SetPictureRenderer(nullptr);
-        SetRenderer(nullptr);
-        RendererTest::TearDown();
+        SkinnedRendererTest::TearDown();
     }
     // Draws a frame; the pixels stay readable in the render target until the
     // next one.
@@ -109,8 +97,6 @@ protected:
         return At(component, int32_t(component->width / 2), int32_t(component->height / 2));
     }
 
-    CssSkin skin;
-    std::unique_ptr<BaseContainer> root;
     std::unique_ptr<GuiDemoWindow> demo;
 };
 
