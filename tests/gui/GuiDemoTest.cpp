@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "gui/Container.h"
@@ -15,6 +16,7 @@
 #include "gui/widgets/CssContainer.h"
 #include "gui/widgets/DemoWindow.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/ListBox.h"
 #include "gui/widgets/MessageDialog.h"
 #include "gui/widgets/Notebook.h"
 #include "gui/widgets/ScrollBar.h"
@@ -208,6 +210,29 @@ TEST_F(GuiDemoTest, TheWheelAndADraggedThumbScrollThePane) {
     bar->ThumbGeometry(start, length);
     EXPECT_TRUE(Near(Pixel(barX, barTop + start - 5), track, 3)) << "the track above the thumb";
     EXPECT_TRUE(Near(Pixel(barX, barTop + start + 5), thumb, 3));
+}
+
+TEST_F(GuiDemoTest, KeysReachTheListThroughTheNotebookAndThePane) {
+    const auto [tx, ty] = Centre(demo->notebook->tabBar.GetChildren()[1]);
+    Click(tx, ty);
+    Frame();
+    ListBox* list = demo->list;
+    const auto [rx, ry] = At(list, 20, list->RowTop(0) + list->RowHeight() / 2);
+    Click(rx, ry);
+    EXPECT_EQ(list->GetSelection(), 0);
+    EXPECT_EQ(demo->status->GetText(), "Selected Row 1");
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_DOWN;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "r");
+    SDL_PushEvent(&text);
+    Deliver();
+    EXPECT_EQ(list->GetSelection(), 2) << "Down, then the next row starting with r";
+    EXPECT_EQ(demo->status->GetText(), "Selected Row 3");
+    Frame();
 }
 
 }  // namespace
