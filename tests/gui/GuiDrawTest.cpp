@@ -12,6 +12,7 @@
 #include "gui/widgets/CssContainer.h"
 #include "gui/widgets/Dialog.h"
 #include "gui/widgets/TextBox.h"
+#include "gui/GuiDrawSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "render/fonts/FreetypeFont.h"
@@ -39,38 +40,18 @@ public:
     }
 };
 
-class GuiDrawTest : public RendererTest {
+class GuiDrawTest : public SkinnedRendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
         if (HasFatalFailure()) return;
-        MakeRenderer(kSurfaceWidth, kSurfaceHeight);
-        if (HasFatalFailure()) return;
-        SetRenderer(renderer.get());
-        SetPictureRenderer(renderer.get());
-        skin.SetFolder(std::string(QM_SOURCE_DIR) + "/skins/0/");
-        SetCurrentSkin(&skin);
-        skin.Load();
-        root = std::make_unique<BaseContainer>();
-        root->Resize(kSurfaceWidth, kSurfaceHeight);
-    }
-    void TearDown() override {
-        root.reset();
-        skin.images.clear();
-        SetCurrentSkin(nullptr);
-        GetStyleSheet().Clear();
-        SetPictureRenderer(nullptr);
-        SetRenderer(nullptr);
-        RendererTest::TearDown();
+        StartGui(kSurfaceWidth, kSurfaceHeight);
     }
     void Frame() {
         renderer->BeginScene(true, 0);
         root->Draw();
         renderer->EndScene(false, true);
     }
-
-    CssSkin skin;
-    std::unique_ptr<BaseContainer> root;
 };
 
 TEST_F(GuiDrawTest, TheDefaultSkinNamesEveryClassAndItsColourSets) {

@@ -4,6 +4,7 @@
 // state behind.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,4 +131,20 @@ protected:
     }
 
     RecordingPainter painter;
+};
+
+// A root of 800 x 600 for widgets that need one, gone after each test.
+class RootedGuiTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        root = std::make_unique<BaseContainer>();
+        root->Resize(800, 600);
+    }
+    void TearDown() override {
+        root.reset();
+        GuiDrawOrigin = {0, 0};
+        GuiTest::TearDown();
+    }
+    std::unique_ptr<BaseContainer> root;
 };

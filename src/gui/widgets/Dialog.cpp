@@ -127,7 +127,7 @@ bool Dialog::DispatchEvent(Event& event) {
         }
         break;
     case kEventLeftDown:
-        if (!fitToContent) {
+        if (!fitToContent && !fixedSize) {
             if (ex - marginLeft < kEdgeGrip)
                 dragMode = kDragLeft;
             else if (ex > width - marginRight - kEdgeGrip)
@@ -193,7 +193,7 @@ bool Dialog::DispatchEvent(Event& event) {
             ApplyStyle();
             return true;
         }
-        if (!fitToContent) {
+        if (!fitToContent && !fixedSize) {
             if (ex - marginLeft < kEdgeGrip || ex > width - marginRight - kEdgeGrip)
                 SetCursor(kCursorSizeWE);
             else if (ey - marginTop < kEdgeGrip || ey > height - marginBottom - kEdgeGrip)

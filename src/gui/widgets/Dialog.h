@@ -35,6 +35,8 @@ public:
     void SetContentSizer(Sizer* sizer);
     void SetClosable(bool on) { closable = on; }
     void SetFitToContent() { fitToContent = true; }
+    // The edges no longer resize the dialog.
+    void SetFixedSize() { fixedSize = true; }
     void SetScaledRect(float px, float py, float w, float h);
     void ShowModal(BaseContainer* root, std::function<void(bool)> onClose);
     // Calls the close callback with result and hands the dialog to the root
@@ -54,6 +56,7 @@ public:
     int32_t titleHeight = 0;
     int32_t dragMode = kDragNone;
     bool fitToContent = false;
+    bool fixedSize = false;
     CssContainer* content = nullptr;
     bool closable = true;
     bool closed = false;
