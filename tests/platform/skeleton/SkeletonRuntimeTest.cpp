@@ -82,7 +82,7 @@ TEST_F(SkeletonRuntime, DamagedAtlasTextGivesAnErrorAndNoPages) {
     }
 }
 
-// A minimal skeleton with one extra piece spliced in.
+// A minimal skeleton with extra members spliced in.
 std::string Skeleton1(const std::string& extra) {
     return R"({"skeleton":{},"bones":[{"name":"root"},{"name":"b","parent":"root"}],)"
            R"("slots":[{"name":"s","bone":"b","attachment":"a"}])" +
