@@ -169,7 +169,7 @@ bool DefinitionHasModel(const TQulObjRef& definition) {
     TQulObjRef parent = definition.GetParent();
     const int32_t table = TableOf(parent);
     if (table == eOutfits && GetModel3DCache() && !parent.GetPath(NameId::OutfitModel).empty()) return true;
-    if (!GetBonesCache()) return false;
+    if (!GetSkeletonCache()) return false;
     if (table == eObjects) return !parent.GetPath(NameId::ObjectModel).empty();
     return table == eOutfits && parent.GetListCount(NameId::OutfitModelFiles) > 0;
 }
@@ -191,7 +191,7 @@ bool TCAnimation::LoadModel(const TQulObjRef& outfit) {
 }
 
 bool TCAnimation::LoadSkeleton(const TQulObjRef& parent) {
-    TBonesCache* cache = GetBonesCache();
+    TSkeletonCache* cache = GetSkeletonCache();
     if (!cache) return false;
     const std::string name = Utf8Of(fDefinition, NameId::AnimationModelName);
     if (TableOf(parent) == eObjects) {
@@ -225,7 +225,7 @@ TCAnimation::~TCAnimation() {
         if (TModel3DCache* cache = GetModel3DCache()) cache->Release(fModel);
     if (fSkeleton) {
         fSkeleton->EndTrack(fTrack);
-        if (TBonesCache* cache = GetBonesCache()) cache->Release(fSkeleton);
+        if (TSkeletonCache* cache = GetSkeletonCache()) cache->Release(fSkeleton);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
 
-class TBonesInstance;
+class TSkeletonInstance;
 class TModel3DHandle;
 class TPictureIO;
 class TSceneCanvas;
@@ -80,7 +80,7 @@ protected:
     TPictureIO* fCurrentPicture = nullptr;
     TPictureIO* fModelPicture = nullptr;
     TModel3DHandle* fModel = nullptr;
-    TBonesInstance* fSkeleton = nullptr;
+    TSkeletonInstance* fSkeleton = nullptr;
     int32_t fTrack = -1;
     std::wstring fModelFile;
     int32_t fModelFrame = 0;

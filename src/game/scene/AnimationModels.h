@@ -52,9 +52,9 @@ public:
 };
 
 // A skeleton shared by the animations of one file (or file set).
-class TBonesInstance {
+class TSkeletonInstance {
 public:
-    virtual ~TBonesInstance() = default;
+    virtual ~TSkeletonInstance() = default;
     // Starts the named animation; the track, -1 when it does not exist.
     virtual int32_t StartAnimation(const std::string& name, bool loop) = 0;
     virtual int32_t StartAnimation(const std::wstring& file, const std::string& name, bool loop) = 0;
@@ -70,19 +70,19 @@ public:
     virtual void EndTrack(int32_t track) = 0;
 };
 
-class TBonesCache {
+class TSkeletonCache {
 public:
-    virtual ~TBonesCache() = default;
-    virtual TBonesInstance* GetByFile(const std::wstring& path) = 0;
-    virtual TBonesInstance* GetByFiles(int32_t id, const std::vector<std::wstring>& files) = 0;
-    virtual void Release(TBonesInstance* instance) = 0;
+    virtual ~TSkeletonCache() = default;
+    virtual TSkeletonInstance* GetByFile(const std::wstring& path) = 0;
+    virtual TSkeletonInstance* GetByFiles(int32_t id, const std::vector<std::wstring>& files) = 0;
+    virtual void Release(TSkeletonInstance* instance) = 0;
 };
 
 // Not owned; null: the system is not available.
 void SetModel3DCache(TModel3DCache* cache);
 TModel3DCache* GetModel3DCache();
-void SetBonesCache(TBonesCache* cache);
-TBonesCache* GetBonesCache();
+void SetSkeletonCache(TSkeletonCache* cache);
+TSkeletonCache* GetSkeletonCache();
 
 // Skeletal frames last 0.03334 s unless the definition's AnimationPauses
 // give a frame its own pause in ms (-1 or a missing entry: the default).

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/BaseFile.h"
+#include "base/GameDataPath.h"
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/StandardPaths.h"
@@ -50,20 +52,34 @@ std::wstring Slashes(std::wstring name) {
     return name;
 }
 
+// The atlas beside a skeleton file: its name with the extension "atlas". A
+// plain file that is not there is no error (skeletons may come without).
+bool ReadAtlasBeside(const std::wstring& skeleton, TMemoryFile& atlas) {
+    std::wstring name = skeleton;
+    SetExtension(name, L"atlas");
+    if (!AreContainersEnabled() && !FileExists(name)) return false;
+    return atlas.Open(name);
+}
+
 }  // namespace
+
+// The attachment's own picture; the folder already ends with its separator.
+std::wstring QAttachmentLoader::PicturePath(const std::string& path) const {
+    std::wstring out = folder;
+    if (!out.empty() && out.back() != L'/') out += L'/';
+    return out + Wide(path) + L".png";
+}
 
 RegionAttachment* QAttachmentLoader::newRegionAttachment(Skin&, const std::string& name, const std::string& path) {
     auto* attachment = new RegionAttachment(name);
-    attachment->setRendererObject(MakeRenderObject(folder + L"/" + Wide(path) + L".png", false),
-                                  TBonesRenderObject::Dispose);
+    attachment->setRendererObject(MakeRenderObject(PicturePath(path), false), TBonesRenderObject::Dispose);
     attachment->path = path;
     return attachment;
 }
 
 MeshAttachment* QAttachmentLoader::newMeshAttachment(Skin&, const std::string& name, const std::string& path) {
     auto* attachment = new MeshAttachment(name);
-    attachment->setRendererObject(MakeRenderObject(folder + L"/" + Wide(path) + L".png", false),
-                                  TBonesRenderObject::Dispose);
+    attachment->setRendererObject(MakeRenderObject(PicturePath(path), false), TBonesRenderObject::Dispose);
     attachment->path = path;
     return attachment;
 }
@@ -101,6 +117,7 @@ void BonesSystem_Spine::LoadData(const char* skeleton, size_t length, const char
         atlas = std::make_unique<Atlas>(atlasText, atlasLength, ToUTF8(loader.folder));
         if (!atlas->getError().empty()) {
             std::printf("Error: %s\n", atlas->getError().c_str());
+            AddEmpty();
             return;
         }
         for (const auto& page : atlas->getPages())
@@ -116,6 +133,7 @@ void BonesSystem_Spine::LoadData(const char* skeleton, size_t length, const char
     std::unique_ptr<SkeletonData> data(reader->readSkeletonData(skeleton, length));
     if (!data) {
         std::printf("Error: %s\n", reader->getError().c_str());
+        AddEmpty();
         return;
     }
     reader.reset();
@@ -126,6 +144,15 @@ void BonesSystem_Spine::LoadData(const char* skeleton, size_t length, const char
     built->updateWorldTransform();
     skeletonData.push_back({std::move(atlas), std::move(data)});
     skeletons.push_back(std::move(built));
+}
+
+void BonesSystem_Spine::AddEmpty() {
+    skeletonData.push_back({});
+    skeletons.push_back(nullptr);
+}
+
+size_t BonesSystem_Spine::GetSkeletonCount() const {
+    return size_t(std::count_if(skeletons.begin(), skeletons.end(), [](const auto& s) { return s != nullptr; }));
 }
 
 void BonesSystem_Spine::LoadSplit(const char* data, size_t length) {
@@ -155,8 +182,10 @@ void BonesSystem_Spine::LoadFiles(const std::vector<std::wstring>& list) {
         entry = Slashes(entry);
         loader.folder = GetPath(entry) + L"/";
         TMemoryFile file;
-        if (!file.Open(entry)) {
-            LogMessage(1, L"spine: missing file %s", entry.c_str());
+        // A path outside the game's folders is refused (and logged) as unread.
+        if (!CheckGameDataPath(entry, L"read the skeleton") || !file.Open(entry)) {
+            if (LogLevel >= 0) LogMessage(0, L"spine: missing file %s", entry.c_str());
+            AddEmpty();
             continue;
         }
         const char* bytes = reinterpret_cast<const char*>(file.GetBuffer());
@@ -164,10 +193,8 @@ void BonesSystem_Spine::LoadFiles(const std::vector<std::wstring>& list) {
             LoadSplit(bytes, size_t(file.GetSize()));
             continue;
         }
-        std::wstring atlasName = entry;
-        SetExtension(atlasName, L"atlas");
         TMemoryFile atlas;
-        if (atlas.Open(atlasName))
+        if (ReadAtlasBeside(entry, atlas))
             LoadData(bytes, size_t(file.GetSize()), reinterpret_cast<const char*>(atlas.GetBuffer()),
                      size_t(atlas.GetSize()));
         else
@@ -178,9 +205,9 @@ void BonesSystem_Spine::LoadFiles(const std::vector<std::wstring>& list) {
 }
 
 void BonesSystem_Spine::Finish() {
-    if (!skeletons.empty()) {
-        currentSkeleton = skeletons.front().get();
-        currentData = skeletonData.front().data.get();
+    for (size_t i = 0; i < skeletons.size() && !currentSkeleton; ++i) {
+        currentSkeleton = skeletons[i].get();
+        currentData = skeletonData[i].data.get();
     }
     Bone::setYDown(true);
     scratch.assign(kScratchFloats, 0.0f);
@@ -189,14 +216,15 @@ void BonesSystem_Spine::Finish() {
 std::vector<TBonesAnimationName> BonesSystem_Spine::GetAnimationNames() const {
     std::vector<TBonesAnimationName> out;
     for (size_t f = 0; f < skeletonData.size(); ++f)
-        for (size_t a = 0; a < skeletonData[f].data->animations.size(); ++a)
-            out.push_back({int32_t(f * 1000 + a), skeletonData[f].data->animations[a]->getName()});
+        if (skeletonData[f].data)
+            for (size_t a = 0; a < skeletonData[f].data->animations.size(); ++a)
+                out.push_back({int32_t(f * 1000 + a), skeletonData[f].data->animations[a]->getName()});
     return out;
 }
 
 std::vector<std::string> BonesSystem_Spine::GetFileAnimationNames(int32_t file) const {
     std::vector<std::string> out;
-    if (file < 0 || size_t(file) >= skeletons.size()) return out;
+    if (file < 0 || size_t(file) >= skeletons.size() || !skeletons[size_t(file)]) return out;
     for (const auto& animation : skeletonData[size_t(file)].data->animations) out.push_back(animation->getName());
     return out;
 }
@@ -215,14 +243,14 @@ float BonesSystem_Spine::GetInstanceDuration(int32_t n) const {
 }
 
 int32_t BonesSystem_Spine::StartInstance(int32_t file, int32_t animation, bool loop) {
-    if (file < 0 || size_t(file) >= skeletons.size()) {
-        LogMessage(1, L"Id %d is not in container", file);
+    if (file < 0 || size_t(file) >= skeletons.size() || !skeletons[size_t(file)]) {
+        if (LogLevel >= 0) LogMessage(0, L"Id %d is not in container", file);
         return -1;
     }
     currentSkeleton = skeletons[size_t(file)].get();
     currentData = skeletonData[size_t(file)].data.get();
     if (animation < 0 || size_t(animation) >= currentData->animations.size()) {
-        LogMessage(1, L"Animation %d is not in spine file", animation);
+        if (LogLevel >= 0) LogMessage(0, L"Animation %d is not in spine file", animation);
         return -1;
     }
     size_t n = 0;
@@ -247,7 +275,7 @@ int32_t BonesSystem_Spine::StartInstance(int32_t file, int32_t animation, bool l
 }
 
 int32_t BonesSystem_Spine::CreateInstance(const std::string& name, bool loop) {
-    if (skeletonData.empty()) return -1;
+    if (skeletonData.empty() || !skeletonData.front().data) return -1;
     const auto& animations = skeletonData.front().data->animations;
     for (size_t j = 0; j < animations.size(); ++j)
         if (animations[j]->getName() == name) return StartInstance(0, int32_t(j), loop);
@@ -258,14 +286,14 @@ int32_t BonesSystem_Spine::CreateInstanceInFile(const std::string& file, const s
     const std::wstring wanted = CutAtHash(Wide(file));
     const auto it = std::find(files.begin(), files.end(), wanted);
     const size_t index = size_t(it - files.begin());
-    if (it == files.end() || index >= skeletons.size()) {
-        LogMessage(1, L"File %s is not in container", wanted.c_str());
+    if (it == files.end() || index >= skeletons.size() || !skeletons[index]) {
+        if (LogLevel >= 0) LogMessage(0, L"File %s is not in container", wanted.c_str());
         return -1;
     }
     const auto& animations = skeletonData[index].data->animations;
     for (size_t j = 0; j < animations.size(); ++j)
         if (animations[j]->getName() == name) return StartInstance(int32_t(index), int32_t(j), loop);
-    LogMessageUTF8Arg(1, L"Animation %s is not in spine file", name.c_str());
+    if (LogLevel >= 0) LogMessageUTF8Arg(0, L"Animation %s is not in spine file", name.c_str());
     return -1;
 }
 
@@ -306,7 +334,7 @@ void BonesSystem_Spine::Advance(int32_t n, float time) {
 void BonesSystem_Spine::MixAnimation(int32_t n, float time) {
     if (n < 0 || size_t(n) >= instanceTimes.size()) return;
     if (skeletons[size_t(instanceFiles[size_t(n)])].get() != currentSkeleton) {
-        LogMessage(1, L"Cannot mix in spine animation because it's not the same skeleton");
+        if (LogLevel >= 0) LogMessage(0, L"Cannot mix in spine animation because it's not the same skeleton");
         return;
     }
     const float old = instanceTimes[size_t(n)];
@@ -559,14 +587,12 @@ BonesSystem_Spine* TBonesCache::GetByFile(const std::wstring& path) {
     }
     const std::wstring normal = Slashes(path);
     TMemoryFile file;
-    if (!file.Open(normal)) return nullptr;
+    if (!CheckGameDataPath(normal, L"read the skeleton") || !file.Open(normal)) return nullptr;
     const char* bytes = reinterpret_cast<const char*>(file.GetBuffer());
     std::unique_ptr<BonesSystem_Spine> system = CreateBonesSystemForData(bytes, size_t(file.GetSize()));
     if (!system) return nullptr;
-    std::wstring atlasName = normal;
-    SetExtension(atlasName, L"atlas");
     TMemoryFile atlas;
-    const bool hasAtlas = atlas.Open(atlasName);
+    const bool hasAtlas = ReadAtlasBeside(normal, atlas);
     system->Load(path, GetPath(MakeNativePath(path)), bytes, size_t(file.GetSize()),
                  hasAtlas ? reinterpret_cast<const char*>(atlas.GetBuffer()) : nullptr,
                  hasAtlas ? size_t(atlas.GetSize()) : 0);
@@ -588,7 +614,8 @@ BonesSystem_Spine* TBonesCache::GetByFiles(int32_t id, const std::vector<std::ws
     }
     if (files.empty()) return nullptr;
     TMemoryFile file;
-    if (!file.Open(Slashes(files.front()))) return nullptr;
+    const std::wstring first = Slashes(files.front());
+    if (!CheckGameDataPath(first, L"read the skeleton") || !file.Open(first)) return nullptr;
     std::unique_ptr<BonesSystem_Spine> system =
         CreateBonesSystemForData(reinterpret_cast<const char*>(file.GetBuffer()), size_t(file.GetSize()));
     if (!system) return nullptr;
@@ -611,6 +638,14 @@ void TBonesCache::Release(BonesSystem* system) {
         if (--it->second->referenceCount < 0) byAnimation.erase(it);
         return;
     }
+}
+
+bool TBonesCache::Holds(const BonesSystem* system) const {
+    for (const auto& [path, held] : byFile)
+        if (held.get() == system) return true;
+    for (const auto& [id, held] : byAnimation)
+        if (held.get() == system) return true;
+    return false;
 }
 
 void TBonesCache::Clear() {

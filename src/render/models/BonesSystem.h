@@ -42,6 +42,7 @@ public:
     qmskel::PointAttachment* newPointAttachment(qmskel::Skin& skin, const std::string& name) override;
     qmskel::ClippingAttachment* newClippingAttachment(qmskel::Skin& skin, const std::string& name) override;
     void configureAttachment(qmskel::Attachment*) override {}
+    std::wstring PicturePath(const std::string& path) const;
 };
 
 struct TBonesAnimationName {
@@ -55,7 +56,8 @@ public:
     BonesSystem(const BonesSystem&) = delete;
     BonesSystem& operator=(const BonesSystem&) = delete;
     virtual ~BonesSystem() = default;
-    // One skeleton file from memory; atlas null when there is none.
+    // One skeleton file from memory; atlas null when there is none. Every
+    // file keeps its index among the skeletons, loaded or not.
     virtual void Load(const std::wstring& name, const std::wstring& folder, const char* skeleton, size_t length,
                       const char* atlas, size_t atlasLength) = 0;
     virtual void LoadFiles(const std::vector<std::wstring>& files) = 0;
@@ -79,8 +81,15 @@ public:
     const std::vector<std::wstring>& GetFiles() const { return files; }
     // Kept by TBonesCache: 0 while one holder uses the system.
     int32_t referenceCount = 0;
+    // Unique per system made in this process: tells a new system from a
+    // deleted one at the same address.
+    const uint64_t serial = NextSerial();
 
 protected:
+    static uint64_t NextSerial() {
+        static uint64_t last = 0;
+        return ++last;
+    }
     std::vector<std::wstring> files;
     std::vector<bool> freeInstances;
     std::vector<float> instanceTimes;
@@ -121,7 +130,8 @@ public:
     float GetInstanceTime(int32_t instance) const;
     qmskel::Skeleton* GetInstanceSkeleton(int32_t instance) const;
     qmskel::Skeleton* GetCurrentSkeleton() const { return currentSkeleton; }
-    size_t GetSkeletonCount() const { return skeletons.size(); }
+    // Skeletons loaded; a file that failed keeps its place with none.
+    size_t GetSkeletonCount() const;
     bool HasAtlas() const { return hasAtlas; }
 
 private:
@@ -129,6 +139,7 @@ private:
     // Makes the instance's skeleton current; false for an index outside.
     bool SelectInstance(int32_t instance);
     void Finish();
+    void AddEmpty();
     // Skeleton content, one byte 0x01 and atlas text in a container entry.
     void LoadSplit(const char* data, size_t length);
 
@@ -162,6 +173,8 @@ public:
     // Drops every system (tests and shutdown).
     void Clear();
     size_t Size() const { return byFile.size() + byAnimation.size(); }
+    // Whether the system is still cached (not yet deleted).
+    bool Holds(const BonesSystem* system) const;
 
 private:
     std::map<std::wstring, std::unique_ptr<BonesSystem_Spine>> byFile;
