@@ -4,19 +4,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "base/GameDataPath.h"
 #include "base/Log.h"
+#include "base/Path.h"
 #include "base/StandardPaths.h"
 #include "render/models/BonesSystem.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetLogLevel(-1);
+    // Entries are split at the mark byte as a container's would be.
+    SetContainersEnabled(true);
+    // Pictures the attachments name are made but never read here.
+    SetGameDataFolders({GetCwd()});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        SetLogLevel(-1);
-        SetContainersEnabled(true);
-        return true;
-    }();
-    (void)quiet;
     const char* bytes = reinterpret_cast<const char*>(data);
     std::unique_ptr<BonesSystem_Spine> system = CreateBonesSystemForData(bytes, size);
     if (!system) return 0;

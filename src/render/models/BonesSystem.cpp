@@ -377,6 +377,18 @@ void BonesSystem_Spine::SetAttachment(const std::string& slot, const std::string
     if (currentSkeleton) currentSkeleton->setAttachment(slot, attachment);
 }
 
+namespace {
+
+// Toward zero, kept within a billion so that widths stay inside int32 (a
+// wild skeleton can reach any float).
+int32_t TruncateCoordinate(float v) {
+    if (!(v > -1e9f)) return -1000000000;
+    if (!(v < 1e9f)) return 1000000000;
+    return int32_t(v);
+}
+
+}  // namespace
+
 TRect BonesSystem_Spine::GetBounds(int32_t n) {
     if (n == -1 || scratch.empty()) return {};
     SelectInstance(n);
@@ -400,7 +412,7 @@ TRect BonesSystem_Spine::GetBounds(int32_t n) {
             continue;
         }
         for (size_t i = 0; i + 1 < floats; i += 2) {
-            const int32_t x = int32_t(scratch[i]), y = int32_t(scratch[i + 1]);
+            const int32_t x = TruncateCoordinate(scratch[i]), y = TruncateCoordinate(scratch[i + 1]);
             if (!any) {
                 minX = maxX = x;
                 minY = maxY = y;
@@ -535,15 +547,24 @@ void BonesSystem_Spine::Draw(int32_t n, const TMatrix3& transform, float red, fl
         meshIndices.assign(mesh->triangles.begin(), mesh->triangles.end());
         if (meshIndices.empty() || meshVertices.empty()) continue;
         const size_t k = size_t(meshIndex++);
-        if (object->vertexBuffers.size() <= k) object->vertexBuffers.resize(k + 1);
-        if (object->indexBuffers.size() <= k) object->indexBuffers.resize(k + 1);
-        if (!object->vertexBuffers[k])
-            object->vertexBuffers[k].reset(device->CreateBuffer(false, true, int32_t(length / 2 * 16)));
-        if (!object->indexBuffers[k])
-            object->indexBuffers[k].reset(device->CreateBuffer(true, true, int32_t(meshIndices.size() * 4)));
+        if (object->vertexBuffers.size() <= k) {
+            object->vertexBuffers.resize(k + 1);
+            object->indexBuffers.resize(k + 1);
+            object->vertexBytes.resize(k + 1, 0);
+            object->indexBytes.resize(k + 1, 0);
+        }
+        const int32_t vertexBytes = int32_t(meshVertices.size() * 4), indexBytes = int32_t(meshIndices.size() * 4);
+        if (!object->vertexBuffers[k] || object->vertexBytes[k] < vertexBytes) {
+            object->vertexBuffers[k].reset(device->CreateBuffer(false, true, vertexBytes));
+            object->vertexBytes[k] = vertexBytes;
+        }
+        if (!object->indexBuffers[k] || object->indexBytes[k] < indexBytes) {
+            object->indexBuffers[k].reset(device->CreateBuffer(true, true, indexBytes));
+            object->indexBytes[k] = indexBytes;
+        }
         if (!object->vertexBuffers[k] || !object->indexBuffers[k]) continue;
-        object->vertexBuffers[k]->UploadStream(int32_t(meshVertices.size() * 4), meshVertices.data());
-        object->indexBuffers[k]->UploadStream(int32_t(meshIndices.size() * 4), meshIndices.data());
+        object->vertexBuffers[k]->UploadStream(vertexBytes, meshVertices.data());
+        object->indexBuffers[k]->UploadStream(indexBytes, meshIndices.data());
         object->vertexBuffers[k]->Bind();
         object->indexBuffers[k]->Bind();
         device->SetVertexAttribute(uvAt, 2, 16, 8, 4);

@@ -24,6 +24,8 @@ struct TBonesRenderObject {
     std::unique_ptr<TPictureIO> picture;
     std::vector<std::unique_ptr<TBuffer>> vertexBuffers;
     std::vector<std::unique_ptr<TBuffer>> indexBuffers;
+    // Bytes each buffer was made for: a bigger mesh later gets a new one.
+    std::vector<int32_t> vertexBytes, indexBytes;
     ~TBonesRenderObject();
     static void Dispose(void* object);
 };
