@@ -183,10 +183,11 @@ public:
     virtual ~AttachmentLoader() = default;
     virtual RegionAttachment* newRegionAttachment(Skin& skin, const std::string& name, const std::string& path) = 0;
     virtual MeshAttachment* newMeshAttachment(Skin& skin, const std::string& name, const std::string& path) = 0;
-    virtual BoundingBoxAttachment* newBoundingBoxAttachment(Skin& skin, const std::string& name) = 0;
-    virtual PathAttachment* newPathAttachment(Skin& skin, const std::string& name) = 0;
-    virtual PointAttachment* newPointAttachment(Skin& skin, const std::string& name) = 0;
-    virtual ClippingAttachment* newClippingAttachment(Skin& skin, const std::string& name) = 0;
+    // The kinds without a picture: plain attachments of the name.
+    virtual BoundingBoxAttachment* newBoundingBoxAttachment(Skin& skin, const std::string& name);
+    virtual PathAttachment* newPathAttachment(Skin& skin, const std::string& name);
+    virtual PointAttachment* newPointAttachment(Skin& skin, const std::string& name);
+    virtual ClippingAttachment* newClippingAttachment(Skin& skin, const std::string& name);
     // Called once an attachment's fields are read.
     virtual void configureAttachment(Attachment* attachment) = 0;
     std::string error;
@@ -198,10 +199,6 @@ public:
     explicit AtlasAttachmentLoader(Atlas& atlas) : atlas(atlas) {}
     RegionAttachment* newRegionAttachment(Skin& skin, const std::string& name, const std::string& path) override;
     MeshAttachment* newMeshAttachment(Skin& skin, const std::string& name, const std::string& path) override;
-    BoundingBoxAttachment* newBoundingBoxAttachment(Skin& skin, const std::string& name) override;
-    PathAttachment* newPathAttachment(Skin& skin, const std::string& name) override;
-    PointAttachment* newPointAttachment(Skin& skin, const std::string& name) override;
-    ClippingAttachment* newClippingAttachment(Skin& skin, const std::string& name) override;
     void configureAttachment(Attachment*) override {}
 
 private:

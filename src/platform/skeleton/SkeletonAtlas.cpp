@@ -80,10 +80,10 @@ Atlas::Atlas(const char* text, size_t length, const std::string& folder) {
     (void)folder;
     size_t lineStart = 0;
     int lineNumber = 0;
+    // The first fault is kept; pages and regions go only once the loop is
+    // done, as the current line may still write to them.
     auto fail = [&](const char* what) {
-        error = std::string(what) + " on line " + std::to_string(lineNumber);
-        pages.clear();
-        regions.clear();
+        if (error.empty()) error = std::string(what) + " on line " + std::to_string(lineNumber);
     };
     while (lineStart <= length && error.empty()) {
         size_t lineEnd = lineStart;
@@ -158,7 +158,11 @@ Atlas::Atlas(const char* text, size_t length, const std::string& folder) {
             region->index = int32_t(n[0]);
         }
     }
-    if (!error.empty()) return;
+    if (!error.empty()) {
+        pages.clear();
+        regions.clear();
+        return;
+    }
     for (auto& r : regions) {
         const AtlasPage& p = *r->page;
         if (p.width <= 0 || p.height <= 0) {

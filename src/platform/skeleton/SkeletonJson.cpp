@@ -53,16 +53,14 @@ MeshAttachment* AtlasAttachmentLoader::newMeshAttachment(Skin&, const std::strin
     return attachment;
 }
 
-BoundingBoxAttachment* AtlasAttachmentLoader::newBoundingBoxAttachment(Skin&, const std::string& name) {
+BoundingBoxAttachment* AttachmentLoader::newBoundingBoxAttachment(Skin&, const std::string& name) {
     return new BoundingBoxAttachment(name);
 }
-PathAttachment* AtlasAttachmentLoader::newPathAttachment(Skin&, const std::string& name) {
-    return new PathAttachment(name);
-}
-PointAttachment* AtlasAttachmentLoader::newPointAttachment(Skin&, const std::string& name) {
+PathAttachment* AttachmentLoader::newPathAttachment(Skin&, const std::string& name) { return new PathAttachment(name); }
+PointAttachment* AttachmentLoader::newPointAttachment(Skin&, const std::string& name) {
     return new PointAttachment(name);
 }
-ClippingAttachment* AtlasAttachmentLoader::newClippingAttachment(Skin&, const std::string& name) {
+ClippingAttachment* AttachmentLoader::newClippingAttachment(Skin&, const std::string& name) {
     return new ClippingAttachment(name);
 }
 

@@ -84,19 +84,6 @@ MeshAttachment* QAttachmentLoader::newMeshAttachment(Skin&, const std::string& n
     return attachment;
 }
 
-BoundingBoxAttachment* QAttachmentLoader::newBoundingBoxAttachment(Skin&, const std::string& name) {
-    return new BoundingBoxAttachment(name);
-}
-PathAttachment* QAttachmentLoader::newPathAttachment(Skin&, const std::string& name) {
-    return new PathAttachment(name);
-}
-PointAttachment* QAttachmentLoader::newPointAttachment(Skin&, const std::string& name) {
-    return new PointAttachment(name);
-}
-ClippingAttachment* QAttachmentLoader::newClippingAttachment(Skin&, const std::string& name) {
-    return new ClippingAttachment(name);
-}
-
 // ----------------------------------------------------------------- system
 
 BonesSystem_Spine::BonesSystem_Spine() { SetExtensionProvider(GetDefaultSpineExtension); }

@@ -39,10 +39,6 @@ public:
                                                   const std::string& path) override;
     qmskel::MeshAttachment* newMeshAttachment(qmskel::Skin& skin, const std::string& name,
                                               const std::string& path) override;
-    qmskel::BoundingBoxAttachment* newBoundingBoxAttachment(qmskel::Skin& skin, const std::string& name) override;
-    qmskel::PathAttachment* newPathAttachment(qmskel::Skin& skin, const std::string& name) override;
-    qmskel::PointAttachment* newPointAttachment(qmskel::Skin& skin, const std::string& name) override;
-    qmskel::ClippingAttachment* newClippingAttachment(qmskel::Skin& skin, const std::string& name) override;
     void configureAttachment(qmskel::Attachment*) override {}
     std::wstring PicturePath(const std::string& path) const;
 };

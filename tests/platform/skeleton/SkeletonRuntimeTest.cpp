@@ -70,6 +70,9 @@ TEST_F(SkeletonRuntime, DamagedAtlasTextGivesAnErrorAndNoPages) {
     } cases[] = {
         {"size: 8,8\n", "outside any page"},
         {"p.png\nsize: 0,8\n", "bad page size"},
+        // Lines after the first fault still name the page and region.
+        {"p.png\nsize: x8,8\nr\nxy: 0,0\nsize: 4,8\n", "bad page size on line 2"},
+        {"p.png\nsize: 8,8\nr\nxy: 1,x\nsize: 4,8\nrotate: 45\n", "pair of numbers on line 4"},
         {"p.png\nsize: 8,8\nr\nxy: 4,4\nsize: 8,8\n", "outside its page"},
         {"p.png\nsize: 8,8\nr\nrotate: 45\n", "rotation"},
         {"p.png\nsize: 8,8\nr\nxy: 99999999999,0\n", "pair of numbers"},
@@ -97,14 +100,6 @@ public:
     }
     MeshAttachment* newMeshAttachment(Skin&, const std::string& n, const std::string&) override {
         return new MeshAttachment(n);
-    }
-    BoundingBoxAttachment* newBoundingBoxAttachment(Skin&, const std::string& n) override {
-        return new BoundingBoxAttachment(n);
-    }
-    PathAttachment* newPathAttachment(Skin&, const std::string& n) override { return new PathAttachment(n); }
-    PointAttachment* newPointAttachment(Skin&, const std::string& n) override { return new PointAttachment(n); }
-    ClippingAttachment* newClippingAttachment(Skin&, const std::string& n) override {
-        return new ClippingAttachment(n);
     }
     void configureAttachment(Attachment*) override {}
 };
