@@ -5,6 +5,7 @@
 // played from their sprites, which are usually none.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -68,6 +69,9 @@ public:
                       const TMatrix3& transform, float alpha, float r, float g, float b) = 0;
     // The track is no longer used.
     virtual void EndTrack(int32_t track) = 0;
+    // Tracks (with their times in seconds) that the next Draw lays over its
+    // track's pose before it draws; that Draw uses them up.
+    virtual void SetOverlays(const std::vector<std::pair<int32_t, float>>& overlays) { (void)overlays; }
 };
 
 class TSkeletonCache {

@@ -46,8 +46,11 @@ public:
     float GetTrackValue(int32_t track) const override { return system ? system->GetInstanceTime(track) : 0.0f; }
     void Draw(int32_t track, float seconds, float x, float y, float scaleX, float scaleY, TSceneCanvas&,
               const TMatrix3& transform, float alpha, float r, float g, float b) override {
+        std::vector<std::pair<int32_t, float>> laid;
+        laid.swap(overlays);
         if (!system) return;
         system->Update(track, seconds, true);
+        for (const auto& [overlay, at] : laid) system->MixAnimation(overlay, at);
         system->SetPosition(track, x, y);
         system->SetScale(track, scaleX, scaleY);
         system->Draw(track, transform, r, g, b, alpha);
@@ -55,10 +58,12 @@ public:
     void EndTrack(int32_t track) override {
         if (system) system->FreeInstance(track);
     }
+    void SetOverlays(const std::vector<std::pair<int32_t, float>>& tracks) override { overlays = tracks; }
 
     BonesSystem_Spine* system;
     uint64_t serial;
     int32_t holders = 0;
+    std::vector<std::pair<int32_t, float>> overlays;
 };
 
 TSkeletonInstance* TSkeletonPlayback::Wrap(BonesSystem_Spine* system) {

@@ -644,6 +644,13 @@ public:
         calls.push_back(line);
     }
     void EndTrack(int32_t track) override { calls.push_back("end " + std::to_string(track)); }
+    void SetOverlays(const std::vector<std::pair<int32_t, float>>& overlays) override {
+        for (const auto& [track, seconds] : overlays) {
+            char line[64];
+            snprintf(line, sizeof line, "overlay %d %.3f", track, seconds);
+            calls.push_back(line);
+        }
+    }
 };
 
 TEST_F(Animations, OutfitModelsPlayByTheirTimeAndDrawTheirPicture) {
@@ -760,6 +767,36 @@ TEST_F(Animations, SkeletonsTurnRealTimeIntoTheirOwnAndDrawPlacedAndMirrored) {
     EXPECT_EQ(FindRunningAnimation(definition), nullptr);
     EXPECT_EQ(bones.calls[bones.calls.size() - 2], "end 7");
     EXPECT_EQ(bones.calls.back(), "release");
+}
+
+// A further animation of the same skeleton is laid over the main one's pose
+// and drawn with it; it is not drawn again on its own.
+TEST_F(Animations, FurtherSkeletalAnimationsAreMixedIntoTheMainPose) {
+    TFakeBones bones;
+    object.SetPath(NameId::ObjectModel, L"spine\\tree.json", kSetSilentIfChanged);
+    TQulObjRef sway = MakeDefinition("Sway", 0, 0, 0);
+    sway.SetString(NameId::AnimationModelName, L"sway", kSetSilentIfChanged);
+    TQulObjRef wave = MakeDefinition("Wave", 0, 0, 0);
+    wave.SetString(NameId::AnimationModelName, L"wave", kSetSilentIfChanged);
+    TGAnimation* main = ShowAnimation(sway, kNoEntity);
+    TGAnimation* over = ShowAnimation(wave, kNoEntity);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(over, nullptr);
+    UpdateAnimations(300);
+    TEntity entity = GetRegistry().CreateEntity();
+    std::vector<TGAnimation*> further{over};
+    GetRegistry().Emplace<RAnimation>(entity, RAnimation{main});
+    GetRegistry().Emplace<RAnimations>(entity, RAnimations{&further});
+    TRecordingCanvas canvas;
+    TMatrix3 identity;
+    identity.SetIdentity();
+    bones.calls.clear();
+    DrawEntityAnimations(canvas, entity, identity, 1.0f, 0xFFFFFF, -1, nullptr);
+    ASSERT_EQ(bones.calls.size(), 2u);
+    EXPECT_EQ(bones.calls[0], "overlay 7 0.300");
+    EXPECT_EQ(bones.calls[1].substr(0, 13), "draw 7 0.300 ");
+    // The list is the test's own: the entity lets go of it.
+    GetRegistry().Remove<RAnimations>(entity);
 }
 
 // A real skeleton file behind an object: the installed playback takes an
