@@ -795,8 +795,10 @@ TEST_F(Animations, FurtherSkeletalAnimationsAreMixedIntoTheMainPose) {
     ASSERT_EQ(bones.calls.size(), 2u);
     EXPECT_EQ(bones.calls[0], "overlay 7 0.300");
     EXPECT_EQ(bones.calls[1].substr(0, 13), "draw 7 0.300 ");
-    // The list is the test's own: the entity lets go of it.
+    // The list is the test's own: the entity lets go of it; the animations
+    // go before the fake skeleton does.
     GetRegistry().Remove<RAnimations>(entity);
+    DeleteAllAnimations();
 }
 
 // A real skeleton file behind an object: the installed playback takes an
@@ -854,8 +856,8 @@ TEST_F(Animations, HoldersOfAReplacedSkeletonListPlayNothing) {
     ASSERT_NE(cache, nullptr);
     TSkeletonInstance* first = cache->GetByFiles(4, {dir.Engine("a.json")});
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->StartAnimation(L"" + std::wstring(dir.OS("a.json").begin(), dir.OS("a.json").end()), "idle", true),
-              0);
+    const std::string a = dir.OS("a.json");
+    EXPECT_EQ(first->StartAnimation(std::wstring(a.begin(), a.end()), "idle", true), 0);
     TSkeletonInstance* second = cache->GetByFiles(4, {dir.Engine("b.json")});
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
