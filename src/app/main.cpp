@@ -9,6 +9,7 @@
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/CharacterSetup.h"
+#include "game/scene/SkeletalPlayback.h"
 #include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     // Texts before characters: a savegame's texts are rebuilt first.
     InstallTextRuntime();
     InstallCharacterRuntime();
+    InstallSkeletalAnimations();
     InstallInterfaceRuntime();
     InstallStoreClients();
     InstallDeveloperConsole();

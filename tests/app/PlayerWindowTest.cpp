@@ -3,6 +3,7 @@
 // Quill's inventory and the cloud drifting over the sky.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -158,6 +159,28 @@ TEST_F(PlayerWindow, TheCloudDriftsAcrossTheSky) {
     ASSERT_GE(first, 0) << "no cloud in the sky";
     ASSERT_GE(second, 0) << "no cloud in the sky half a second later";
     EXPECT_GE(second - first, 5) << first << " then " << second;
+}
+
+// The windmill behind the lawn is a skeleton: its tower stands at (300, 246)
+// of the game, and its sails turn around the hub at (300, 160), an eighth of
+// a turn in half a second, so the ring of sail pixels around the hub moves.
+TEST_F(PlayerWindow, TheWindmillsSailsTurn) {
+    EXPECT_PRED2(Near, screen.At(80 + 300, 120 + 220), 0xEBE1C8u) << "the tower";
+    auto sails = [](const Screenshot& shot) {
+        std::string ring;
+        for (int step = 0; step < 72; ++step) {
+            const double angle = step * 3.14159265358979 / 36;
+            const int x = 80 + 300 + int(std::lround(30 * std::cos(angle)));
+            const int y = 120 + 160 + int(std::lround(30 * std::sin(angle)));
+            const uint32_t p = shot.At(x, y);
+            ring += (p >> 16 & 0xFF) > 225 && (p >> 8 & 0xFF) > 225 && (p & 0xFF) > 220 ? 'S' : '.';
+        }
+        return ring;
+    };
+    const std::string first = sails(screen), second = sails(later);
+    EXPECT_NE(first.find('S'), std::string::npos) << first;
+    EXPECT_NE(second.find('S'), std::string::npos) << second;
+    EXPECT_NE(first, second) << first;
 }
 
 // Full screen (no -w) on an X server without a window manager: the window

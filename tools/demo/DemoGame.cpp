@@ -669,6 +669,61 @@ const wchar_t kFallingLeaves[] =
     L"size={0,6,0,8},visibility={0,1,0,1},visibilityOverLife={0,1,0.7,1,1,0},sizeOverLife={0,1},"
     L"velocityOverLife={0,1},spin={0,-0.05,0,0.05},spinOverLife={0,1},colorOverLife={0,0xffffff}}}";
 
+// A windmill behind the lawn, played as a skeleton: its tower stands on the
+// root bone, four sails hang on a hub bone that turns once every four
+// seconds, and the cap on the hub blinks red for a moment each turn. Each
+// attachment is its own picture beside the skeleton file ("tower.png" ...).
+const char kWindmillSkeleton[] =
+    R"({"skeleton":{"width":104,"height":130},)"
+    R"("bones":[{"name":"root"},{"name":"hub","parent":"root","y":86},)"
+    R"({"name":"sail1","parent":"hub"},{"name":"sail2","parent":"hub","rotation":90},)"
+    R"({"name":"sail3","parent":"hub","rotation":180},{"name":"sail4","parent":"hub","rotation":270}],)"
+    R"("slots":[{"name":"tower","bone":"root","attachment":"tower"},)"
+    R"({"name":"sail1","bone":"sail1","attachment":"sail"},{"name":"sail2","bone":"sail2","attachment":"sail"},)"
+    R"({"name":"sail3","bone":"sail3","attachment":"sail"},{"name":"sail4","bone":"sail4","attachment":"sail"},)"
+    R"({"name":"cap","bone":"hub","attachment":"hub"}],)"
+    R"("skins":[{"name":"default","attachments":{)"
+    R"("tower":{"tower":{"y":45,"width":28,"height":90}},)"
+    R"("sail1":{"sail":{"y":25,"width":12,"height":44}},"sail2":{"sail":{"y":25,"width":12,"height":44}},)"
+    R"("sail3":{"sail":{"y":25,"width":12,"height":44}},"sail4":{"sail":{"y":25,"width":12,"height":44}},)"
+    R"("cap":{"hub":{"width":12,"height":12}}}}],)"
+    R"("animations":{"turn":{"bones":{"hub":{"rotate":[{"time":0},{"time":4,"angle":-360}]}},)"
+    R"("slots":{"cap":{"color":[{"time":0,"color":"ffffffff","curve":"stepped"},)"
+    R"({"time":3.5,"color":"ff4040ff","curve":"stepped"},{"time":4,"color":"ffffffff"}]}}}}})";
+
+TPicture WindmillTower() {
+    TPicture p(28, 90);
+    p.FillTriangle(0, 90, 28, 90, 18, 0, {235, 225, 200});
+    p.FillTriangle(0, 90, 18, 0, 10, 0, {235, 225, 200});
+    p.FillRect(10, 68, 8, 22, {110, 80, 50});  // the door
+    return p;
+}
+
+TPicture WindmillSail() {
+    TPicture p(12, 44);
+    p.FillRect(5, 0, 2, 44, {110, 80, 50});
+    p.FillRect(0, 4, 12, 38, {250, 250, 245, 230});
+    p.FillRect(5, 4, 2, 38, {150, 120, 90});
+    return p;
+}
+
+TPicture WindmillHub() {
+    TPicture p(12, 12);
+    p.FillEllipse(6, 6, 5, 5, {90, 70, 60});
+    return p;
+}
+
+void AddWindmill(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef windmill = Create(game, eObjects, garden, NameId::SceneObjects, L"Windmill");
+    windmill.SetPath(NameId::ObjectModel, L"models\\windmill.json");
+    windmill.SetInt(NameId::ObjectVisibility, 100);
+    TQulObjRef turning = Create(game, eAnimations, windmill, NameId::ObjectAnimations, L"Turning");
+    turning.SetString(NameId::AnimationModelName, L"turn");
+    turning.SetPoint(NameId::AnimationPosition, TPoint{300, 246});
+    turning.SetInt(NameId::AnimationNumberOfLoops, 0);
+    Link(windmill, NameId::ObjectAnimation, turning);
+}
+
 void AddFallingLeaves(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef leaves =
         Create(game, eParticleContainers, game.GetGameObject(), NameId::GameParticleContainerLinks, L"Falling leaves");
@@ -783,6 +838,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddQuickSaveKeys(root);
     AddSavegameMenu(game, garden);
     AddFallingLeaves(game, garden);
+    AddWindmill(game, garden);
     TQulObjRef hall;
     if (root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall)) AddTiledFloor(game, hall);
 }
@@ -807,6 +863,10 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/smoke3.png", SmokeFrame(2).EncodePng()},
         {"pictures/quill_walk1.png", QuillStride(true).EncodePng()},
         {"pictures/quill_walk2.png", QuillStride(false).EncodePng()},
+        {"models/windmill.json", kWindmillSkeleton},
+        {"models/tower.png", WindmillTower().EncodePng()},
+        {"models/sail.png", WindmillSail().EncodePng()},
+        {"models/hub.png", WindmillHub().EncodePng()},
     };
 }
 

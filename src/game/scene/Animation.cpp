@@ -127,6 +127,19 @@ void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& 
                           int32_t direction, TShader* shader) {
     TEntityRegistry& registry = GetRegistry();
     const RAnimation* main = registry.Get<RAnimation>(entity);
+    const RAnimations* further = registry.Get<RAnimations>(entity);
+    // Further animations of the main one's skeleton are laid over its pose
+    // and drawn with it, not drawn again on their own.
+    std::vector<TGAnimation*> mixed;
+    if (main && main->animation && main->animation->IsSkeletal() && further && further->animations) {
+        std::vector<std::pair<int32_t, float>> overlays;
+        for (TGAnimation* animation : *further->animations)
+            if (animation && animation->GetSkeleton() == main->animation->GetSkeleton()) {
+                overlays.push_back({animation->GetTrack(), animation->GetSkeletalSeconds()});
+                mixed.push_back(animation);
+            }
+        if (!overlays.empty()) main->animation->GetSkeleton()->SetOverlays(overlays);
+    }
     if (main && main->animation && main->animation->HasContent()) {
         main->animation->Draw(canvas, transform, alpha, colour, direction, shader);
     } else if (const RSprite* still = registry.Get<RSprite>(entity)) {
@@ -136,13 +149,13 @@ void DrawEntityAnimations(TSceneCanvas& canvas, TEntity entity, const TMatrix3& 
                                 still->scale, alpha, colour, shader);
         }
     }
-    const RAnimations* further = registry.Get<RAnimations>(entity);
     if (!further || !further->animations) return;
     // Drawing starts no animation, but copy the list: a frame hook may not
     // touch it, yet an owner's handler could.
     const std::vector<TGAnimation*> animations = *further->animations;
     for (TGAnimation* animation : animations)
-        if (animation) animation->Draw(canvas, transform, alpha, colour, -1, shader);
+        if (animation && std::find(mixed.begin(), mixed.end(), animation) == mixed.end())
+            animation->Draw(canvas, transform, alpha, colour, -1, shader);
 }
 
 void InstallAnimationRuntime() { SetAnimationFrameRectSource(AnimationFrameRect); }
@@ -169,7 +182,7 @@ bool DefinitionHasModel(const TQulObjRef& definition) {
     TQulObjRef parent = definition.GetParent();
     const int32_t table = TableOf(parent);
     if (table == eOutfits && GetModel3DCache() && !parent.GetPath(NameId::OutfitModel).empty()) return true;
-    if (!GetBonesCache()) return false;
+    if (!GetSkeletonCache()) return false;
     if (table == eObjects) return !parent.GetPath(NameId::ObjectModel).empty();
     return table == eOutfits && parent.GetListCount(NameId::OutfitModelFiles) > 0;
 }
@@ -191,7 +204,7 @@ bool TCAnimation::LoadModel(const TQulObjRef& outfit) {
 }
 
 bool TCAnimation::LoadSkeleton(const TQulObjRef& parent) {
-    TBonesCache* cache = GetBonesCache();
+    TSkeletonCache* cache = GetSkeletonCache();
     if (!cache) return false;
     const std::string name = Utf8Of(fDefinition, NameId::AnimationModelName);
     if (TableOf(parent) == eObjects) {
@@ -225,7 +238,7 @@ TCAnimation::~TCAnimation() {
         if (TModel3DCache* cache = GetModel3DCache()) cache->Release(fModel);
     if (fSkeleton) {
         fSkeleton->EndTrack(fTrack);
-        if (TBonesCache* cache = GetBonesCache()) cache->Release(fSkeleton);
+        if (TSkeletonCache* cache = GetSkeletonCache()) cache->Release(fSkeleton);
     }
 }
 
@@ -583,7 +596,8 @@ void TGAnimation::QueuePictures(bool lowPriority) {
     }
 }
 
-void TGAnimation::DrawSkeletal(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour) {
+float TGAnimation::GetSkeletalSeconds() const {
+    if (!fSkeleton) return 0.0f;
     TIntList pauses;
     fDefinition.GetIntList(NameId::AnimationPauses, pauses);
     const float played = static_cast<float>(fElapsed) / 1000.0f;
@@ -595,11 +609,15 @@ void TGAnimation::DrawSkeletal(TSceneCanvas& canvas, const TMatrix3& transform, 
     case 1: real = backwards ? played : length - played; break;
     default: break;
     }
+    return RealToSkeletalTime(real, pauses);
+}
+
+void TGAnimation::DrawSkeletal(TSceneCanvas& canvas, const TMatrix3& transform, float alpha, uint32_t colour) {
     const float s = fActive.GetFloat(NameId::AnimationSize) / 100.0f;
     const TPoint& position = fActive.GetPoint(NameId::AnimationCurrentPosition);
     const TPoint& center = fDefinition.GetPoint(NameId::AnimationCenter);
     const bool mirrored = !fDefinition.GetLink(NameId::AnimationMirror).IsEmpty();
-    fSkeleton->Draw(fTrack, RealToSkeletalTime(real, pauses), static_cast<float>(position.x) - center.x * s,
+    fSkeleton->Draw(fTrack, GetSkeletalSeconds(), static_cast<float>(position.x) - center.x * s,
                     static_cast<float>(position.y) - center.y * s, mirrored ? -s : s, s, canvas, transform, alpha,
                     static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
                     static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f);

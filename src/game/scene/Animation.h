@@ -14,7 +14,7 @@
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
 
-class TBonesInstance;
+class TSkeletonInstance;
 class TModel3DHandle;
 class TPictureIO;
 class TSceneCanvas;
@@ -80,7 +80,7 @@ protected:
     TPictureIO* fCurrentPicture = nullptr;
     TPictureIO* fModelPicture = nullptr;
     TModel3DHandle* fModel = nullptr;
-    TBonesInstance* fSkeleton = nullptr;
+    TSkeletonInstance* fSkeleton = nullptr;
     int32_t fTrack = -1;
     std::wstring fModelFile;
     int32_t fModelFrame = 0;
@@ -112,6 +112,11 @@ public:
     bool HasValidFrame() const;
     bool IsModel() const { return fModel != nullptr; }
     bool IsSkeletal() const { return fSkeleton != nullptr; }
+    TSkeletonInstance* GetSkeleton() const { return fSkeleton; }
+    int32_t GetTrack() const { return fTrack; }
+    // The skeleton's time (seconds) this frame shows, after the replay mode,
+    // the playing direction and the definition's pauses.
+    float GetSkeletalSeconds() const;
     bool HasContent() const { return fSkeleton || fModel || fCurrentPicture; }
     // The model frame; 0 outside the model's frames.
     void SetModelFrame(int32_t frame);

@@ -3,7 +3,7 @@
 namespace {
 
 TModel3DCache* gModels = nullptr;
-TBonesCache* gBones = nullptr;
+TSkeletonCache* gSkeletons = nullptr;
 
 float PauseOf(const std::vector<int32_t>& pauses, size_t frame) {
     if (frame >= pauses.size() || pauses[frame] == -1) return kSkeletalFrame;
@@ -14,8 +14,8 @@ float PauseOf(const std::vector<int32_t>& pauses, size_t frame) {
 
 void SetModel3DCache(TModel3DCache* cache) { gModels = cache; }
 TModel3DCache* GetModel3DCache() { return gModels; }
-void SetBonesCache(TBonesCache* cache) { gBones = cache; }
-TBonesCache* GetBonesCache() { return gBones; }
+void SetSkeletonCache(TSkeletonCache* cache) { gSkeletons = cache; }
+TSkeletonCache* GetSkeletonCache() { return gSkeletons; }
 
 float SkeletalToRealTime(float skeletal, const std::vector<int32_t>& pauses) {
     if (skeletal == 0.0f) return 0.01f;

@@ -5,6 +5,7 @@
 // played from their sprites, which are usually none.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -52,9 +53,9 @@ public:
 };
 
 // A skeleton shared by the animations of one file (or file set).
-class TBonesInstance {
+class TSkeletonInstance {
 public:
-    virtual ~TBonesInstance() = default;
+    virtual ~TSkeletonInstance() = default;
     // Starts the named animation; the track, -1 when it does not exist.
     virtual int32_t StartAnimation(const std::string& name, bool loop) = 0;
     virtual int32_t StartAnimation(const std::wstring& file, const std::string& name, bool loop) = 0;
@@ -68,21 +69,24 @@ public:
                       const TMatrix3& transform, float alpha, float r, float g, float b) = 0;
     // The track is no longer used.
     virtual void EndTrack(int32_t track) = 0;
+    // Tracks (with their times in seconds) that the next Draw lays over its
+    // track's pose before it draws; that Draw uses them up.
+    virtual void SetOverlays(const std::vector<std::pair<int32_t, float>>& overlays) { (void)overlays; }
 };
 
-class TBonesCache {
+class TSkeletonCache {
 public:
-    virtual ~TBonesCache() = default;
-    virtual TBonesInstance* GetByFile(const std::wstring& path) = 0;
-    virtual TBonesInstance* GetByFiles(int32_t id, const std::vector<std::wstring>& files) = 0;
-    virtual void Release(TBonesInstance* instance) = 0;
+    virtual ~TSkeletonCache() = default;
+    virtual TSkeletonInstance* GetByFile(const std::wstring& path) = 0;
+    virtual TSkeletonInstance* GetByFiles(int32_t id, const std::vector<std::wstring>& files) = 0;
+    virtual void Release(TSkeletonInstance* instance) = 0;
 };
 
 // Not owned; null: the system is not available.
 void SetModel3DCache(TModel3DCache* cache);
 TModel3DCache* GetModel3DCache();
-void SetBonesCache(TBonesCache* cache);
-TBonesCache* GetBonesCache();
+void SetSkeletonCache(TSkeletonCache* cache);
+TSkeletonCache* GetSkeletonCache();
 
 // Skeletal frames last 0.03334 s unless the definition's AnimationPauses
 // give a frame its own pause in ms (-1 or a missing entry: the default).

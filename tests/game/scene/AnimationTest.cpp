@@ -17,6 +17,8 @@
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/scene/SkeletalPlayback.h"
+#include "render/models/BonesSystem.h"
 #include "game/scene/SceneTestSupport.h"
 #include "game/actions/RunningActions.h"
 #include "game/actions/SavegameFiles.h"
@@ -614,16 +616,16 @@ private:
 };
 
 // A skeleton whose animations last one second.
-class TFakeBones : public TBonesCache, public TBonesInstance {
+class TFakeBones : public TSkeletonCache, public TSkeletonInstance {
 public:
     std::vector<std::string> calls;
     float trackValue = 0;
 
-    TFakeBones() { SetBonesCache(this); }
-    ~TFakeBones() override { SetBonesCache(nullptr); }
-    TBonesInstance* GetByFile(const std::wstring&) override { return this; }
-    TBonesInstance* GetByFiles(int32_t, const std::vector<std::wstring>&) override { return this; }
-    void Release(TBonesInstance*) override { calls.push_back("release"); }
+    TFakeBones() { SetSkeletonCache(this); }
+    ~TFakeBones() override { SetSkeletonCache(nullptr); }
+    TSkeletonInstance* GetByFile(const std::wstring&) override { return this; }
+    TSkeletonInstance* GetByFiles(int32_t, const std::vector<std::wstring>&) override { return this; }
+    void Release(TSkeletonInstance*) override { calls.push_back("release"); }
     int32_t StartAnimation(const std::string& name, bool) override {
         calls.push_back("start " + name);
         return 7;
@@ -642,6 +644,13 @@ public:
         calls.push_back(line);
     }
     void EndTrack(int32_t track) override { calls.push_back("end " + std::to_string(track)); }
+    void SetOverlays(const std::vector<std::pair<int32_t, float>>& overlays) override {
+        for (const auto& [track, seconds] : overlays) {
+            char line[64];
+            snprintf(line, sizeof line, "overlay %d %.3f", track, seconds);
+            calls.push_back(line);
+        }
+    }
 };
 
 TEST_F(Animations, OutfitModelsPlayByTheirTimeAndDrawTheirPicture) {
@@ -758,6 +767,111 @@ TEST_F(Animations, SkeletonsTurnRealTimeIntoTheirOwnAndDrawPlacedAndMirrored) {
     EXPECT_EQ(FindRunningAnimation(definition), nullptr);
     EXPECT_EQ(bones.calls[bones.calls.size() - 2], "end 7");
     EXPECT_EQ(bones.calls.back(), "release");
+}
+
+// A further animation of the same skeleton is laid over the main one's pose
+// and drawn with it; it is not drawn again on its own.
+TEST_F(Animations, FurtherSkeletalAnimationsAreMixedIntoTheMainPose) {
+    TFakeBones bones;
+    object.SetPath(NameId::ObjectModel, L"spine\\tree.json", kSetSilentIfChanged);
+    TQulObjRef sway = MakeDefinition("Sway", 0, 0, 0);
+    sway.SetString(NameId::AnimationModelName, L"sway", kSetSilentIfChanged);
+    TQulObjRef wave = MakeDefinition("Wave", 0, 0, 0);
+    wave.SetString(NameId::AnimationModelName, L"wave", kSetSilentIfChanged);
+    TGAnimation* main = ShowAnimation(sway, kNoEntity);
+    TGAnimation* over = ShowAnimation(wave, kNoEntity);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(over, nullptr);
+    UpdateAnimations(300);
+    TEntity entity = GetRegistry().CreateEntity();
+    std::vector<TGAnimation*> further{over};
+    GetRegistry().Emplace<RAnimation>(entity, RAnimation{main});
+    GetRegistry().Emplace<RAnimations>(entity, RAnimations{&further});
+    TRecordingCanvas canvas;
+    TMatrix3 identity;
+    identity.SetIdentity();
+    bones.calls.clear();
+    DrawEntityAnimations(canvas, entity, identity, 1.0f, 0xFFFFFF, -1, nullptr);
+    ASSERT_EQ(bones.calls.size(), 2u);
+    EXPECT_EQ(bones.calls[0], "overlay 7 0.300");
+    EXPECT_EQ(bones.calls[1].substr(0, 13), "draw 7 0.300 ");
+    // The list is the test's own: the entity lets go of it; the animations
+    // go before the fake skeleton does.
+    GetRegistry().Remove<RAnimations>(entity);
+    DeleteAllAnimations();
+}
+
+// A real skeleton file behind an object: the installed playback takes an
+// instance of the cached skeleton, poses it at the animation's time and
+// gives it back when the animation ends.
+TEST_F(Animations, SkeletalObjectsPlayTheirCachedSkeleton) {
+    ScopedTempDir dir;
+    {
+        std::FILE* out = std::fopen(dir.OS("mill.json").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs(R"({"skeleton":{},"bones":[{"name":"root"},{"name":"hub","parent":"root"}],)"
+                   R"("animations":{"turn":{"bones":{"hub":{"rotate":[{"time":0},{"time":0.5,"angle":90}]}}}}})",
+                   out);
+        std::fclose(out);
+    }
+    InstallSkeletalAnimations();
+    object.SetPath(NameId::ObjectModel, dir.Engine("mill.json"), kSetSilentIfChanged);
+    TQulObjRef definition = MakeDefinition("Turn", 0, 1, 0);
+    definition.SetString(NameId::AnimationModelName, L"turn", kSetSilentIfChanged);
+    TGAnimation* animation = ShowAnimation(definition, kNoEntity);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->IsSkeletal());
+    ASSERT_EQ(TBonesCache::Instance().Size(), 1u);
+    BonesSystem_Spine* system = TBonesCache::Instance().GetByFile(dir.Engine("mill.json"));
+    ASSERT_NE(system, nullptr);
+    TBonesCache::Instance().Release(system);
+    // 0.498 s of 30 frames a second.
+    EXPECT_EQ(animation->GetFrameCount(), 14);
+
+    TRecordingCanvas canvas;
+    TMatrix3 identity;
+    identity.SetIdentity();
+    UpdateAnimations(200);
+    animation->Draw(canvas, identity, 1.0f, 0xFFFFFF, -1, nullptr);
+    EXPECT_NEAR(system->GetInstanceTime(0), 0.2f, 1e-3);
+    EXPECT_NEAR(system->GetCurrentSkeleton()->findBone("hub")->rotation, 36.0f, 0.2f);
+    UpdateAnimations(400);
+    EXPECT_EQ(FindRunningAnimation(definition), nullptr);
+    EXPECT_EQ(TBonesCache::Instance().Size(), 0u);
+    UninstallSkeletalAnimations();
+}
+
+// An outfit's skeleton asked for again with another file list is deleted;
+// whoever still holds the old one plays nothing with it.
+TEST_F(Animations, HoldersOfAReplacedSkeletonListPlayNothing) {
+    ScopedTempDir dir;
+    for (const char* name : {"a.json", "b.json"}) {
+        std::FILE* out = std::fopen(dir.OS(name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs(R"({"skeleton":{},"bones":[{"name":"root"}],"animations":{"idle":{}}})", out);
+        std::fclose(out);
+    }
+    InstallSkeletalAnimations();
+    TSkeletonCache* cache = GetSkeletonCache();
+    ASSERT_NE(cache, nullptr);
+    TSkeletonInstance* first = cache->GetByFiles(4, {dir.Engine("a.json")});
+    ASSERT_NE(first, nullptr);
+    const std::string a = dir.OS("a.json");
+    EXPECT_EQ(first->StartAnimation(std::wstring(a.begin(), a.end()), "idle", true), 0);
+    TSkeletonInstance* second = cache->GetByFiles(4, {dir.Engine("b.json")});
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->StartAnimation("idle", true), -1);
+    EXPECT_FLOAT_EQ(first->GetLength(0), 0.001f);
+    TRecordingCanvas canvas;
+    first->Draw(0, 0.1f, 0, 0, 1, 1, canvas, TMatrix3(), 1, 1, 1, 1);
+    first->EndTrack(0);
+    cache->Release(first);
+    EXPECT_EQ(TBonesCache::Instance().Size(), 1u);
+    EXPECT_EQ(second->StartAnimation("idle", true), 0);
+    cache->Release(second);
+    EXPECT_EQ(TBonesCache::Instance().Size(), 0u);
+    UninstallSkeletalAnimations();
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ protected:
 TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
     ASSERT_NE(h.game.GetCurrentScene(), nullptr);
     EXPECT_TRUE(h.game.GetCurrentScene()->GetDataObject().Equals(garden));
-    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 5u);
+    // Cloud, smoke, door, tree, the key on the lawn and the windmill.
+    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 6u);
     EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
     h.PushMotion(100, 100);
     h.RunFrames(3, 16);
