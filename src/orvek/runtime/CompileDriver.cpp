@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "orvek/OrvekParse.h"
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/generated/OrvekLexer.h"
 #include "orvek/generated/OrvekParser.h"
@@ -25,25 +26,6 @@ namespace {
 
 TClassGenerator gClassGenerator = nullptr;
 std::unordered_set<const ClassDef*> gStaticInitializersRun;
-
-// Deepest bracket nesting a source may have. The parser recurses for every
-// level, so deeper texts are refused before it runs rather than exhausting
-// the stack.
-constexpr int kMaxBracketDepth = 256;
-
-// The index of the first token whose brackets nest deeper than the bound, or -1.
-long long TooDeeplyNested(const TokenVector& tokens) {
-    int depth = 0;
-    for (const antlr4::Token* token : tokens) {
-        const std::string text = token->getChannel() == 0 ? token->getText() : std::string();
-        if (text == "(" || text == "[" || text == "{") {
-            if (++depth > kMaxBracketDepth) return static_cast<long long>(token->getTokenIndex());
-        } else if ((text == ")" || text == "]" || text == "}") && depth > 0) {
-            --depth;
-        }
-    }
-    return -1;
-}
 
 void ReportSyntaxError(const std::string& source, OrvekCompileContext& context, antlr4::Token* at,
                        const std::string& message) {
@@ -92,11 +74,12 @@ CompileResult CompileSource(const std::string& source, OrvekCompileContext& cont
         lexer.removeErrorListeners();
         lexer.addErrorListener(&listener);
         tokens = LexAll(lexer);
-        const long long deep = TooDeeplyNested(*tokens);
-        if (deep >= 0) {
-            listener.syntaxError(
-                nullptr, (*tokens)[static_cast<size_t>(deep)], (*tokens)[static_cast<size_t>(deep)]->getLine(),
-                (*tokens)[static_cast<size_t>(deep)]->getCharPositionInLine(), "brackets nested too deeply", nullptr);
+        // The parser recurses for every level of nesting: deeper texts are
+        // refused before it runs rather than exhausting the stack.
+        const size_t maxNesting = OrvekParseOptions().maxNesting;
+        if (antlr4::Token* deep = FindTooDeepNesting(*tokens, maxNesting)) {
+            listener.syntaxError(nullptr, deep, deep->getLine(), deep->getCharPositionInLine(),
+                                 TooDeepNestingMessage(maxNesting), nullptr);
         } else if (!listener.hasError) {
             TTokenStream stream(&lexer, tokens);
             OrvekParser parser(&stream);

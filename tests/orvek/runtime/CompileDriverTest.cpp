@@ -73,7 +73,10 @@ TEST_F(CompileDriver, SyntaxErrorsGiveAnEmptyResultAndTheirDiagnostics) {
     Parsed deep("class A { void F() { int x = " + std::string(300, '(') + "1" + std::string(300, ')') + "; } }");
     EXPECT_TRUE(deep.result.Empty());
     ASSERT_FALSE(deep.context.diagnostics.empty());
-    EXPECT_EQ(deep.context.diagnostics.back().message, "brackets nested too deeply");
+    EXPECT_EQ(deep.context.diagnostics.back().message, "nesting deeper than 256 levels; the text is not parsed");
+    Parsed prefixes("class A { bool F() { return " + std::string(100000, '!') + "true; } }");
+    EXPECT_TRUE(prefixes.result.Empty());
+    EXPECT_FALSE(prefixes.context.diagnostics.empty());
 }
 
 TEST_F(CompileDriver, ReportQuotesTheLineAndMarksTheRange) {
