@@ -164,8 +164,11 @@ TEST_F(Registration, PrimitiveOperatorsAreIntrinsics) {
         EXPECT_EQ(f->signature.args.size(), 2u);  // (a) -> float
         EXPECT_EQ(f->returnType.kind, kTypeFloat);
     }
-    for (const FunctionDef* f : Primitive(kTypeInt)->constructors->members)
-        if (f->signature.args[0].kind == kTypeLong) EXPECT_EQ(CodeOf(f), kIntrinsicIntFromLong);
+    for (const FunctionDef* f : Primitive(kTypeInt)->constructors->members) {
+        if (f->signature.args[0].kind == kTypeLong) {
+            EXPECT_EQ(CodeOf(f), kIntrinsicIntFromLong);
+        }
+    }
 
     // Parse belongs to the type; Add is called on a value.
     EXPECT_TRUE(Row(integer, "Parse")->isStatic);
