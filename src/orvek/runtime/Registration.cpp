@@ -203,7 +203,9 @@ void AddFields(ClassDef* cls, const BuiltinTypeDescriptor& d) {
         cls->fields.push_back(new VariableDef(row->name, new bpType(Code(row->type)), row->offset));
 }
 
-void RegisterDescriptor(const BuiltinTypeDescriptor& d) {
+}  // namespace
+
+ClassDef* RegisterDescriptor(const BuiltinTypeDescriptor& d) {
     ClassDef* cls = NewClass(d.name);
     Enter(cls);
     cls->constructors = new OverloadNode();
@@ -232,7 +234,10 @@ void RegisterDescriptor(const BuiltinTypeDescriptor& d) {
     AddMethods(cls, d);
     AddProperties(cls, d);
     AddFields(cls, d);
+    return cls;
 }
+
+namespace {
 
 // "any", "enum", "byte" and "IntPtr" by kind; the roots "object" and "pobject".
 void RegisterRootClasses() {

@@ -8,6 +8,8 @@
 
 #include "orvek/semantic/CompileContext.h"
 
+class ClassDef;
+
 namespace orvekrt {
 
 // Fills the registries once per run; again only after ShutdownBuiltinTypes.
@@ -17,6 +19,12 @@ void RegisterBuiltinTypes();
 // Releases the registries (with ShutdownOrvekRuntime) and the records kept
 // for natives that are not written yet.
 void ShutdownBuiltinTypes();
+
+struct BuiltinTypeDescriptor;
+// Makes and registers the class of one descriptor (what registration does for
+// each row of the descriptor table): storage, base, members. The class is
+// neither declared nor checked here.
+ClassDef* RegisterDescriptor(const BuiltinTypeDescriptor& descriptor);
 
 // What resolving the registered classes reported: names of classes that
 // registration does not make yet (the table classes that behaviours derive

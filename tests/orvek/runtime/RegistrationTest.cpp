@@ -223,6 +223,73 @@ TEST_F(Registration, PrimitiveNativesFollowTheCallingContract) {
     EXPECT_EQ(longMax(), INT64_MAX);
 }
 
+int32_t FirstBody() { return 1; }
+int32_t SecondBody() { return 2; }
+
+TEST_F(Registration, DescriptorProcedureShapesConstructorsVirtualsAndInterfaces) {
+    static const NativeParam kSelfText[] = {{"self", kCodePath}, {"s", kCodeString}, {}};
+    static const char* const kSelfTextNames[] = {"self", "s"};
+    static const NativeParam kTwoFloats[] = {{"x", kCodeFloat}, {"y", kCodeFloat}, {}};
+    static const NativeParam kThis[] = {{"this", kCodeRootObject}, {}};
+    static NativeParam eight[9], sixteen[17];
+    for (int i = 0; i < 8; ++i) eight[i] = {"a", kCodeInt};
+    for (int i = 0; i < 16; ++i) sixteen[i] = {"a", kCodeInt};
+    const uint64_t stub = reinterpret_cast<uint64_t>(NotWritten());
+    static const NativeFunctionRecord kRows[] = {
+        {"Init", 1, stub, kCodeVoid, kSelfText, 0, kSelfTextNames, 0},
+        {"Init", 1, stub, kCodeVec2, kTwoFloats, 0, nullptr, 0},
+        {"First", 0, stub, kCodeInt, kThis, 1, nullptr, 0},
+        {"Second", 0, stub, kCodeInt, kThis, 1, nullptr, 0},
+        {"Eight", 1, stub, kCodeVoid, eight, 0, nullptr, 0},
+        {"Sixteen", 1, stub, kCodeVoid, sixteen, 0, nullptr, 0},
+        {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0},
+    };
+    // A native object: its first word is its table, entry 0 the destructor.
+    static void* table[] = {nullptr, reinterpret_cast<void*>(&FirstBody), reinterpret_cast<void*>(&SecondBody)};
+    static void* instance = table;
+    BuiltinTypeDescriptor probe{"ProbeBehaviour", 0,       nullptr, nullptr,   nullptr, kRows,
+                                nullptr,          nullptr, nullptr, &instance, 0,       0};
+    ClassDef* cls = RegisterDescriptor(probe);
+    ASSERT_EQ(System("ProbeBehaviour"), cls);
+    ASSERT_EQ(cls->constructors->members.size(), 2u);
+    for (const FunctionDef* f : cls->constructors->members) {
+        EXPECT_EQ(f->functionKind, 0);
+        if (f->returnType.kind == kTypeStruct && std::string(NameOfId(f->returnType.nameId)) == "path") {
+            // Init(path self, string s) -> void constructs: (string) -> path.
+            ASSERT_EQ(f->signature.args.size(), 2u);
+            EXPECT_EQ(f->signature.args[0].kind, kTypeString);
+            ASSERT_EQ(f->parameters.size(), 2u);  // the names as the row lists them
+        } else {
+            // A factory-style Init keeps its signature: (float, float) -> vec2.
+            ASSERT_EQ(f->signature.args.size(), 3u);
+            EXPECT_EQ(std::string(NameOfId(f->returnType.nameId)), "vec2");
+        }
+    }
+    // The virtual rows take the default bodies from entry 1 on, in row order.
+    EXPECT_EQ(Row(cls, "First")->nativeCode, reinterpret_cast<void*>(&FirstBody));
+    EXPECT_EQ(Row(cls, "Second")->nativeCode, reinterpret_cast<void*>(&SecondBody));
+    EXPECT_EQ(Row(cls, "Second")->virtualKind, 1);
+    EXPECT_EQ(Row(cls, "Second")->functionKind, -2);
+    EXPECT_TRUE(Rows(cls, "Eight").empty());  // natives take at most seven parameters, or sixteen
+    EXPECT_EQ(Row(cls, "Sixteen")->signature.args.size(), 17u);
+    EXPECT_FALSE(cls->isInterface);
+
+    // A virtual row without a default instance makes the class an interface.
+    static const NativeFunctionRecord kCallbackRows[] = {
+        {"Plain", 1, stub, kCodeInt, kTwoFloats, 0, nullptr, 0},
+        {"Report", 0, stub, kCodeBool, kThis, 1, nullptr, 0},
+        {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0},
+    };
+    BuiltinTypeDescriptor callback{"ProbeCallback", 0,       nullptr, nullptr, nullptr, kCallbackRows,
+                                   nullptr,         nullptr, nullptr, nullptr, 0,       1};
+    ClassDef* iface = RegisterDescriptor(callback);
+    EXPECT_TRUE(iface->isInterface);
+    EXPECT_TRUE(iface->destructorFirst);
+    ASSERT_EQ(iface->interfaceMethods.size(), 1u);
+    EXPECT_EQ(std::string(NameOfId(iface->interfaceMethods[0]->name)), "Report");
+    EXPECT_EQ(Rows(iface, "Plain").size(), 1u);
+}
+
 uint64_t CallNative(void* data) { return reinterpret_cast<uint64_t (*)()>(data)(); }
 
 TEST_F(Registration, NativesNotWrittenYetFailWithTheirName) {
