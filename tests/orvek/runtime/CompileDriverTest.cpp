@@ -40,7 +40,13 @@ struct Parsed {
     }
 };
 
-class CompileDriver : public orvektest::RegisteredRuntime {};
+class CompileDriver : public orvektest::RegisteredRuntime {
+protected:
+    void TearDown() override {
+        orvekrt::SetClassGenerator(nullptr);
+        RegisteredRuntime::TearDown();
+    }
+};
 
 TEST_F(CompileDriver, SourceParsesIntoItsUnitWithEveryToken) {
     Parsed p("// leading comment\n/* and a block */ class A { int x; }\nenum E { One }\n");
