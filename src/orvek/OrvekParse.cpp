@@ -182,7 +182,11 @@ bool OrvekParse::CheckEncoding(std::string_view text) {
     return true;
 }
 
-bool OrvekParse::CheckNesting() {
+namespace {
+
+// The first token at which the parser would recurse deeper than the bound; null
+// when none does. get(i) gives the i-th of count tokens.
+template <class TGet> antlr4::Token* FirstTooDeep(size_t count, TGet get, size_t maxNesting) {
     // An upper bound of how deep the parser and its look-ahead will recurse,
     // taken from the tokens. Each open bracket, string or interpolation is one
     // level. Within a level the expression in progress recurses further:
@@ -203,10 +207,8 @@ bool OrvekParse::CheckNesting() {
     std::vector<Level> levels(1);
     size_t depth = 0;
     size_t previous = 0;  // type of the previous default-channel token
-    // By index: the runtime's token list is a copy.
-    const size_t count = tokens_->size();
     for (size_t index = 0; index < count; ++index) {
-        antlr4::Token* token = tokens_->get(index);
+        antlr4::Token* token = get(index);
         const size_t type = token->getType();
         const bool afterOperand = EndsOperand(previous);
         Level& level = levels.back();
@@ -277,14 +279,30 @@ bool OrvekParse::CheckNesting() {
             }
             break;
         }
-        if (depth > options_.maxNesting) {
-            Refuse(token->getLine(), token->getCharPositionInLine(),
-                   "nesting deeper than " + std::to_string(options_.maxNesting) + " levels; the text is not parsed");
-            return false;
-        }
+        if (depth > maxNesting) return token;
         if (token->getChannel() == antlr4::Token::DEFAULT_CHANNEL) previous = type;
     }
-    return true;
+    return nullptr;
+}
+
+}  // namespace
+
+antlr4::Token* FindTooDeepNesting(const std::vector<antlr4::Token*>& tokens, size_t maxNesting) {
+    return FirstTooDeep(
+        tokens.size(), [&](size_t i) { return tokens[i]; }, maxNesting);
+}
+
+std::string TooDeepNestingMessage(size_t maxNesting) {
+    return "nesting deeper than " + std::to_string(maxNesting) + " levels; the text is not parsed";
+}
+
+bool OrvekParse::CheckNesting() {
+    // By index: the runtime's token list is a copy.
+    antlr4::Token* token = FirstTooDeep(
+        tokens_->size(), [this](size_t i) { return tokens_->get(i); }, options_.maxNesting);
+    if (!token) return true;
+    Refuse(token->getLine(), token->getCharPositionInLine(), TooDeepNestingMessage(options_.maxNesting));
+    return false;
 }
 
 std::unique_ptr<OrvekParser> OrvekParse::RunParser(antlr4::atn::PredictionMode mode, bool trial,

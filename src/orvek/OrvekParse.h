@@ -61,6 +61,13 @@ struct OrvekParseOptions {
     size_t maxNesting = 256;
 };
 
+// The first token at which parsing these tokens (every token of a text, in
+// order) would nest deeper than maxNesting levels (see
+// OrvekParseOptions::maxNesting); null when none does.
+antlr4::Token* FindTooDeepNesting(const std::vector<antlr4::Token*>& tokens, size_t maxNesting);
+// The refusal's message.
+std::string TooDeepNestingMessage(size_t maxNesting);
+
 // Parses one Orvek text. Owns everything the parse needs and everything the
 // parse tree points into: the input stream, the lexer, the token stream and
 // the parser, which owns the tree. They are destroyed together, parser first,

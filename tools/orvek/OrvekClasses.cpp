@@ -13,9 +13,8 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
-#include "orvek/semantic/Builtins.h"
+#include "orvek/runtime/Registration.h"
 #include "orvek/semantic/ClassReport.h"
-#include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/treebuilder/CheckUnits.h"
 
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetLogLevel(1);
-    RegisterBuiltinTypes();
+    orvekrt::RegisterBuiltinTypes();
     std::vector<UnitText> texts;
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
@@ -49,6 +48,6 @@ int main(int argc, char** argv) {
         if (built)
             for (const ClassDef* cls : checked.Classes()) std::cout << DescribeClass(cls);
     }
-    ShutdownOrvekRuntime();
+    orvekrt::ShutdownBuiltinTypes();
     return status;
 }

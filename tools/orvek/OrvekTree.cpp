@@ -20,9 +20,8 @@
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "orvek/semantic/BinaryUnit.h"
-#include "orvek/semantic/Builtins.h"
+#include "orvek/runtime/Registration.h"
 #include "orvek/semantic/CompileContext.h"
-#include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/TreeDump.h"
 #include "orvek/treebuilder/CheckUnits.h"
 #include "orvek/treebuilder/CompileSource.h"
@@ -62,7 +61,7 @@ int Usage() {
 int Check(const std::wstring& name, const std::string& text) {
     // Syntax errors come as diagnostics; the log would repeat them on standard output.
     SetLogLevel(-1);
-    RegisterBuiltinTypes();
+    orvekrt::RegisterBuiltinTypes();
     int status = 0;
     {
         CheckedUnits checked;
@@ -75,7 +74,7 @@ int Check(const std::wstring& name, const std::string& text) {
             if (d.severity) status = 1;
         }
     }
-    ShutdownOrvekRuntime();
+    orvekrt::ShutdownBuiltinTypes();
     return status;
 }
 

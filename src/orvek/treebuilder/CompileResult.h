@@ -22,4 +22,7 @@ struct CompileResult {
     bool Empty() const { return classes.empty() && enums.empty() && extensions.empty() && !block; }
     // Deletes every definition and the block (the result does not own them by itself).
     void DeleteAll();
+    // Frees the storage of the three lists (extensions, enums, classes) and
+    // leaves them empty; neither the definitions nor the tokens are freed.
+    void ReleaseLists();
 };

@@ -22,6 +22,12 @@ void CompileResult::DeleteAll() {
     block = nullptr;
 }
 
+void CompileResult::ReleaseLists() {
+    std::vector<ExtensionDef*>().swap(extensions);
+    std::vector<EnumDef*>().swap(enums);
+    std::vector<ClassDef*>().swap(classes);
+}
+
 namespace {
 
 Any NodeResult(INode* node) { return Any(node); }

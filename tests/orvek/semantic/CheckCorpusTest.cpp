@@ -6,7 +6,8 @@
 // expectations must check clean, function bodies included.
 // Diagnostics are compared as a multiset of (line, text). Every file's classes, as the declaration passes leave them,
 // must equal the golden beside it (NAME.orv.classes; QM_UPDATE_GOLDEN=1
-// rewrites them). No type resolution may fail without a diagnostic.
+// rewrites them). No type resolution may fail without a diagnostic. The
+// built-in classes are those of the runtime's registration.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 #include <regex>
 #include <sstream>
 
-#include "orvek/semantic/Builtins.h"
+#include "orvek/runtime/Registration.h"
 #include "orvek/semantic/ClassReport.h"
 #include "orvek/semantic/FrontEndTestSupport.h"
 #include "orvek/treebuilder/CheckUnits.h"
@@ -72,9 +73,12 @@ class CheckCorpus : public testing::TestWithParam<CheckCase> {
 protected:
     void SetUp() override {
         orvektest::ResetFrontEnd();
-        RegisterBuiltinTypes();
+        orvekrt::RegisterBuiltinTypes();
     }
-    void TearDown() override { orvektest::ResetFrontEnd(); }
+    void TearDown() override {
+        orvekrt::ShutdownBuiltinTypes();
+        orvektest::ResetFrontEnd();
+    }
 };
 
 TEST_P(CheckCorpus, Case) {

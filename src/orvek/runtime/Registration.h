@@ -1,0 +1,38 @@
+#pragma once
+// The built-in type registration: everything a script can name without
+// declaring it, built from the binding tables into the process-wide
+// registries (system classes by name, primitive classes by kind, built-in
+// globals by name) and declared and checked like script classes.
+#include <string>
+#include <vector>
+
+#include "orvek/semantic/CompileContext.h"
+
+class ClassDef;
+
+namespace orvekrt {
+
+// Fills the registries once per run; again only after ShutdownBuiltinTypes.
+// Registration needs nothing from a game: the table classes and the global
+// "game" join when the engine object bridge registers them.
+void RegisterBuiltinTypes();
+// Releases the registries (with ShutdownOrvekRuntime) and the records kept
+// for natives that are not written yet.
+void ShutdownBuiltinTypes();
+
+struct BuiltinTypeDescriptor;
+// Makes and registers the class of one descriptor (what registration does for
+// each row of the descriptor table): storage, base, members. The class is
+// neither declared nor checked here.
+ClassDef* RegisterDescriptor(const BuiltinTypeDescriptor& descriptor);
+
+// What resolving the registered classes reported: names of classes that
+// registration does not make yet (the table classes that behaviours derive
+// from). Empty when everything resolved.
+const std::vector<Diagnostic>& RegistrationDiagnostics();
+
+// The member a native that is not written yet stands for ("string::Split"),
+// from the address that registration gave it; empty for any other address.
+std::string NotWrittenNativeName(const void* code);
+
+}  // namespace orvekrt
