@@ -69,6 +69,7 @@ void TMSavegame::SetLoaded(bool load) {
 // The texture goes, and with it the cache's entry: the next savegame into
 // this slot has a thumbnail of the same key.
 void TMSavegame::ReleaseThumbnail() {
+    fThumbnailFailed = false;
     if (!fThumbnail || fThumbnail->IsPathEmpty()) return;
     const std::wstring key = fThumbnail->GetCacheKey();
     fThumbnail->ReleaseTexture();
@@ -76,7 +77,6 @@ void TMSavegame::ReleaseThumbnail() {
     const TPoint at = fThumbnail->GetPosition();
     fThumbnail->CopyFrom(TSprite());
     fThumbnail->SetPosition(at);
-    fThumbnailFailed = false;
 }
 
 void TMSavegame::SetThumbnailPosition(TPoint at) { fThumbnail->SetPosition(at); }
