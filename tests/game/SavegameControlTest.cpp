@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DemoGame.h"
-#include "PlayerTestSupport.h"
+#include "DemoPlayTest.h"
 #include "base/FileTestSupport.h"
 #include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
@@ -39,90 +39,7 @@
 
 namespace {
 
-// The demo played as the program plays it: its loader, Lua, the texts,
-// characters and interfaces.
-class DemoSavegames : public PlayerTest {
-public:
-    TProjectGameLoader projectLoader;
-
-    void SetUp() override {
-        PlayerTest::SetUp();
-        SetGameLoader(&projectLoader);
-        InstallScriptCommands();
-        InstallLuaScripting();
-        InstallTextRuntime();
-        InstallCharacterRuntime();
-        InstallInterfaceRuntime();
-        ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
-    }
-    void TearDown() override {
-        GameStartHooks() = TGameStartHooks();
-        SceneRuntimeHooks() = TSceneRuntimeHooks();
-        InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
-        ButtonRuntimeHooks() = TButtonRuntimeHooks();
-        SetSavegameFolder(std::wstring());
-        SetSavegameThumbnailWriter(nullptr);
-        ResetTextLanguages();
-        PlayerTest::TearDown();
-    }
-
-    static TQulObjRef Find(const wchar_t* name, int32_t table) {
-        TQulObjRef found;
-        GameControl->GetGame()->FindObjectByName(name, table, found);
-        return found;
-    }
-    static int32_t Visits() { return Find(L"Visits", eValues).GetInt(NameId::ValueInt); }
-    static TQulObjRef KeyLies() { return Find(L"Key on the lawn", eConditions); }
-    // A left click at a point of the 640 x 360 window, over two frames: the
-    // mouse goes there and presses (first), then lets go (second).
-    static void ClickDown(int x, int y) {
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.x = x;
-        move.motion.y = y;
-        SDL_PushEvent(&move);
-        SDL_Event down{};
-        down.type = SDL_MOUSEBUTTONDOWN;
-        down.button.button = SDL_BUTTON_LEFT;
-        down.button.x = x;
-        down.button.y = y;
-        SDL_PushEvent(&down);
-    }
-    static void ClickUp(int x, int y) {
-        SDL_Event up{};
-        up.type = SDL_MOUSEBUTTONUP;
-        up.button.button = SDL_BUTTON_LEFT;
-        up.button.x = x;
-        up.button.y = y;
-        SDL_PushEvent(&up);
-    }
-    static void Press(SDL_Keycode key) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = key;
-        SDL_PushEvent(&event);
-    }
-    // The last frame drawn, around the key on the lawn (the offscreen
-    // window keeps what was presented).
-    static std::vector<uint8_t> KeyPixels() {
-        std::vector<uint8_t> rgba(40 * 40 * 4);
-        if (!GetRenderer()) return {};
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // The window is 360 pixels high; the key lies at (180..220, 298..338).
-        glReadPixels(180, 360 - 338, 40, 40, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
-    }
-    static std::string LuaGlobal(const char* name) {
-        lua_State* L = TLuaHost::GetState();
-        lua_getglobal(L, name);
-        const char* text = lua_tostring(L, -1);
-        std::string value = text ? text : "";
-        lua_pop(L, 1);
-        return value;
-    }
-    std::string Log() const { return ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log")); }
-    std::wstring QuickSlot() const { return temp.Engine("data/Quillmoran/Demo/Savegames/bookmark100.dat"); }
-};
+class DemoSavegames : public DemoPlayTest {};
 
 TEST_F(DemoSavegames, F5SavesF9LoadsTheSavedStateBackIntoTheRunningGame) {
     ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
@@ -174,6 +91,9 @@ TEST_F(DemoSavegames, F5SavesF9LoadsTheSavedStateBackIntoTheRunningGame) {
     EXPECT_NE(saved, changed);
     EXPECT_EQ(saved, loaded);
     EXPECT_NE(log.find("Loaded the savegame"), std::string::npos) << log;
+    // Checking the savegame before the load reads its state into a fresh
+    // data set, which holds none of the game's objects: nothing to report.
+    EXPECT_EQ(log.find("The savegame state names object"), std::string::npos) << log;
 }
 
 // The demo's menu: M opens it, a click selects the first area, "Save" saves
@@ -182,7 +102,7 @@ TEST_F(DemoSavegames, F5SavesF9LoadsTheSavedStateBackIntoTheRunningGame) {
 TEST_F(DemoSavegames, TheMenuSavesIntoASlotWithAThumbnailAndLoadsItBack) {
     ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
     const std::string folder = temp.OS("data/Quillmoran/Demo/Savegames");
-    std::vector<uint8_t> before, after;
+    std::vector<uint8_t> before, after, emptyArea, shownArea, emptyName, shownName;
     std::vector<std::string> scenes;
     int32_t visitsChanged = 0, visitsLoaded = 0;
     size_t listed = 0;
@@ -200,6 +120,8 @@ TEST_F(DemoSavegames, TheMenuSavesIntoASlotWithAThumbnailAndLoadsItBack) {
                       case 20: Press(SDLK_m); break;
                       case 30:
                           scenes.push_back(scene());
+                          emptyArea = FramePixels(20, 20, 192, 108);
+                          emptyName = FramePixels(20, 131, 192, 22);
                           ClickDown(area.x, area.y);
                           break;
                       case 31: ClickUp(area.x, area.y); break;
@@ -218,6 +140,8 @@ TEST_F(DemoSavegames, TheMenuSavesIntoASlotWithAThumbnailAndLoadsItBack) {
                           scenes.push_back(scene());
                           if (THScene* menu = GameControl->GetCurrentScene())
                               listed = menu->GetSavegameSlots().GetSlots().size();
+                          shownArea = FramePixels(20, 20, 192, 108);
+                          shownName = FramePixels(20, 131, 192, 22);
                           ClickDown(area.x, area.y);
                           break;
                       case 121: ClickUp(area.x, area.y); break;
@@ -240,12 +164,31 @@ TEST_F(DemoSavegames, TheMenuSavesIntoASlotWithAThumbnailAndLoadsItBack) {
               kExitOk);
     const std::string log = Log();
     EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "Garden", "Menu", "Garden"})) << log;
+    EXPECT_EQ(log.find("The savegame state names object"), std::string::npos) << log;
     EXPECT_EQ(listed, 1u);
     EXPECT_EQ(visitsChanged, 42);
     EXPECT_EQ(visitsLoaded, 1) << log;
     EXPECT_TRUE(keyBack);
     ASSERT_EQ(before.size(), 40u * 40u * 4u);
     EXPECT_EQ(before, after);
+
+    // The menu shows the savegame in its first area: the thumbnail (the
+    // garden's blue sky at its top, where the empty area showed the menu's
+    // dark picture) and the name below it.
+    ASSERT_EQ(shownArea.size(), 192u * 108u * 4u);
+    ASSERT_EQ(emptyArea.size(), shownArea.size());
+    // Rows come from the bottom: the area's top row is the last one.
+    const uint8_t* sky = &shownArea[(107 * 192 + 96) * 4];
+    const uint8_t* dark = &emptyArea[(107 * 192 + 96) * 4];
+    EXPECT_GT(int(sky[2]), 200) << int(sky[0]) << " " << int(sky[1]) << " " << int(sky[2]);
+    EXPECT_LT(int(dark[2]), 120) << int(dark[0]) << " " << int(dark[1]) << " " << int(dark[2]);
+    ASSERT_EQ(emptyName.size(), shownName.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < shownName.size(); i += 4)
+        if (std::abs(int(shownName[i]) - int(emptyName[i])) + std::abs(int(shownName[i + 1]) - int(emptyName[i + 1])) >
+            60)
+            ++changed;
+    EXPECT_GT(changed, 100u) << "pixels of the name strip that changed";
 
     // The savegame holds its state and a thumbnail that a WebP decoder reads.
     TComposedFile file;

@@ -600,10 +600,10 @@ void AddQuickSaveKeys(TQulObjRef root) {
 }
 
 // The menu: M in the garden opens it (a key-bound game action shows the
-// menu scene). It shows the savegames in four areas, last page first; a
-// click on an area selects it, "Save" saves into the selected area (an empty
-// one makes a new savegame), "Load" loads the selected savegame and "Back"
-// goes back to the garden.
+// menu scene). It shows the savegames in four areas, last page first, each
+// with its thumbnail and name; a click on an area selects it, "Save" saves
+// into the selected area (an empty one makes a new savegame), "Load" loads
+// the selected savegame and "Back" goes back to the garden.
 void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef root = game.GetGameObject();
     TQulObjRef menu = Create(game, eScenes, root, NameId::GameSceneLinks, L"Menu");
@@ -612,6 +612,11 @@ void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& garden) {
     menu.SetRectList(NameId::SceneSavegameAreas, {TRect(20, 20, 192, 108), TRect(224, 20, 192, 108),
                                                   TRect(428, 20, 192, 108), TRect(20, 160, 192, 108)});
     menu.SetInt(NameId::SceneSavegameScrollStep, 4);
+    // Each savegame's name (its scene and time) stands under its thumbnail.
+    TQulObjRef font;
+    root.FindLinkedByName(L"Story", NameId::GameFontLinks, font);
+    Link(menu, NameId::SceneSavegameFont, font);
+    root.SetInt(NameId::GameSaveNameOffsetY, 4);
     SetSceneMusic(menu);
 
     TQulObjRef open = Create(game, eActions, root, NameId::GameActions, L"Open the menu");
@@ -637,6 +642,143 @@ void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& garden) {
         click.SetInt(NameId::ActionExecutionType, 7);  // any left click, at once
         TQulObjRef part = ActionPart(game, click, button.name, button.command, button.save);
         if (button.command == 46) Link(part, NameId::ActionPartLink, garden);
+    }
+}
+
+// Wren the gardener: a green coat, a straw hat and a rake.
+TPicture Wren() {
+    TPicture p(40, 90);
+    p.FillRect(13, 62, 6, 28, {80, 60, 40});  // legs
+    p.FillRect(22, 62, 6, 28, {80, 60, 40});
+    p.FillRect(8, 28, 24, 38, {60, 120, 70});  // coat
+    p.FillRect(3, 30, 6, 24, {60, 120, 70});   // arms
+    p.FillRect(31, 30, 6, 24, {60, 120, 70});
+    p.FillEllipse(20, 17, 10, 11, {230, 190, 160});  // head
+    p.FillEllipse(20, 7, 16, 4, {220, 200, 110});    // hat brim
+    p.FillRect(13, 0, 14, 7, {220, 200, 110});
+    p.FillRect(36, 4, 3, 86, {120, 90, 50});  // the rake's handle
+    return p;
+}
+
+// The dialog's panel behind the options, and its scroll arrows: dim while
+// they only show that more lines lie there, bright under the mouse.
+TPicture DialogPanel() {
+    TPicture p(620, 96);
+    p.Fill({20, 16, 30, 190});
+    p.FillRect(0, 0, 620, 2, {120, 100, 70, 230});
+    return p;
+}
+
+TPicture DialogArrow(bool up, bool active) {
+    TPicture p(20, 16);
+    const TColor ink = active ? TColor{250, 210, 90} : TColor{150, 140, 130};
+    if (up)
+        p.FillTriangle(0, 15, 19, 15, 10, 0, ink);
+    else
+        p.FillTriangle(0, 0, 19, 0, 10, 15, ink);
+    return p;
+}
+
+// A font of the dialog options in the demo's typeface.
+TQulObjRef DialogFont(TQuillmoranGame& game, const wchar_t* name, int32_t colour) {
+    TQulObjRef font = Create(game, eFonts, game.GetGameObject(), NameId::GameFontLinks, name);
+    font.SetBool(NameId::FontTrueTypeFont, true);
+    font.SetPath(NameId::FontTrueTypeFontPath, L"fonts\\DejaVuSerif.ttf");
+    font.SetFloat(NameId::FontSize, 16.0f);
+    font.SetInt(NameId::FontColor, colour);
+    return font;
+}
+
+// One option of a dialog: Quill's line, Wren's answer and where the
+// conversation goes after it (0 the same dialog, 1 the one above, 2 it ends).
+TQulObjRef DialogOption(TQuillmoranGame& game, const TQulObjRef& dialog, const wchar_t* name, const TQulObjRef& english,
+                        const TQulObjRef& german, const wchar_t* line, const wchar_t* lineDe, const wchar_t* answer,
+                        const wchar_t* answerDe, int32_t back) {
+    TQulObjRef part = Create(game, eDialogParts, dialog, NameId::DialogDialogParts, name);
+    part.SetBool(NameId::DialogPartAvailable, true);
+    part.SetInt(NameId::DialogPartReturn, back);
+    Text(game, part, NameId::DialogPartText, L"Line", english, line, german, lineDe);
+    if (answer) Text(game, part, NameId::DialogPartAnswerText, L"Answer", english, answer, german, answerDe);
+    return part;
+}
+
+// Wren tends the garden beside the house. A click on her starts a
+// conversation (action part 13): the options appear in Quill's dialog area
+// at the bottom of the screen, the highlighted one in gold; options already
+// talked through turn grey. "The house" leads into a second dialog whose
+// last option goes back up; "Goodbye" ends the conversation. The first
+// option's text wiggles (an effect tag of the markup), and the dialog has one
+// option more than its area shows, so its arrows scroll.
+void AddGardenerDialog(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjRef quill, const TQulObjRef& english,
+                       const TQulObjRef& german) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef wren = Create(game, eCharacters, root, NameId::GameCharacterLinks, L"Wren");
+    Text(game, wren, NameId::CharacterName, L"Wren name", english, L"Wren", german, L"Wren");
+    TQulObjRef outfit = Create(game, eOutfits, wren, NameId::CharacterOutfits, L"Work clothes");
+    Link(wren, NameId::CharacterCurrentOutfit, outfit);
+    TQulObjRef standing = Create(game, eAnimations, outfit, NameId::OutfitStandingAnimations, L"Standing");
+    standing.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(L"pictures\\wren.png")});
+    standing.SetPoint(NameId::AnimationCenter, TPoint{20, 88});
+    TQulObjRef font;
+    root.FindLinkedByName(L"Story", NameId::GameFontLinks, font);
+    Link(wren, NameId::CharacterFont, font);
+
+    TQulObjRef chat = Create(game, eDialogs, wren, NameId::CharacterDialogs, L"Chat");
+    DialogOption(game, chat, L"Who", english, german, L"<f wiggle>Who are you?</f>", L"<f wiggle>Wer bist du?</f>",
+                 L"I am Wren. I look after this garden.", L"Ich bin Wren. Ich pflege diesen Garten.", 0);
+    TQulObjRef house = DialogOption(game, chat, L"House", english, german, L"What about the house?",
+                                    L"Was ist mit dem Haus?", nullptr, nullptr, 0);
+    TQulObjRef inside = Create(game, eDialogs, house, NameId::DialogPartNextDialog, L"House");
+    DialogOption(game, inside, L"Lives", english, german, L"Who lives there?", L"Wer wohnt dort?",
+                 L"Nobody since the old poet left. His key lies somewhere on the lawn.",
+                 L"Niemand, seit der alte Dichter fort ist. Sein Schlüssel liegt irgendwo im Rasen.", 0);
+    DialogOption(game, inside, L"Else", english, german, L"Let us talk about something else.",
+                 L"Reden wir über etwas anderes.", nullptr, nullptr, 1);
+    DialogOption(game, chat, L"Smoke", english, german, L"Is that your smoke over the roof?",
+                 L"Ist das dein Rauch über dem Dach?", L"The stove is never cold in there.",
+                 L"Der Ofen dort drinnen wird nie kalt.", 0);
+    DialogOption(game, chat, L"Bye", english, german, L"Goodbye.", L"Auf Wiedersehen.", L"Mind the smoke!",
+                 L"Pass auf den Rauch auf!", 2);
+
+    // The start action puts her into the garden first (action part 132: the
+    // character, the scene, x, y and her direction), before Quill's greeting.
+    TQulObjRef place = ActionPart(game, root.GetLink(NameId::GameStartAction), L"Wren to the garden", 132, 580);
+    place.SetInt(NameId::ActionPartAltInt, 330);
+    place.SetInt(NameId::ActionPartAltInt2, 180);
+    Link(place, NameId::ActionPartLink, wren);
+    Link(place, NameId::ActionPartAltLink, garden);
+    place.Move(2);
+
+    // Without a command in use a click reaches a scene's objects, not its
+    // characters: an outline over her takes the click.
+    TQulObjRef outline = Create(game, eObjects, garden, NameId::SceneObjects, L"Gardener");
+    Text(game, outline, NameId::ObjectName, L"Gardener name", english, L"Wren", german, L"Wren");
+    outline.SetPointList(NameId::ObjectPolygon, {{560, 242}, {600, 242}, {600, 332}, {560, 332}});
+    TQulObjRef talk = Create(game, eActions, outline, NameId::ObjectActions, L"Talk to Wren");
+    talk.SetInt(NameId::ActionExecutionType, 7);  // any left click, at once
+    Link(ActionPart(game, talk, L"Start the chat", 13, 0), NameId::ActionPartLink, chat);
+
+    // Three option lines fit into Quill's dialog area; the fourth scrolls.
+    quill.SetRect(NameId::CharacterDialogArea, TRect(20, 272, 580, 78));
+    quill.SetInt(NameId::CharacterDialogVerticalSpace, 6);
+    Link(quill, NameId::CharacterInactiveDialogFont, DialogFont(game, L"Dialog", 0x00F0F0E8));
+    Link(quill, NameId::CharacterActiveDialogFont, DialogFont(game, L"Dialog highlight", 0x00FAD25A));
+    Link(quill, NameId::CharacterInactiveUsedDialogFont, DialogFont(game, L"Dialog used", 0x00A09890));
+    TSprite panel = Sprite(L"pictures\\dialog_panel.png");
+    panel.SetPosition(TPoint{10, 264});
+    quill.SetSprite(NameId::CharacterDialogSprite, panel);
+    const struct {
+        int32_t field;
+        const wchar_t* path;
+        TPoint at;
+    } arrows[] = {{NameId::CharacterDialogActiveScrollUp, L"pictures\\arrow_up_lit.png", {610, 274}},
+                  {NameId::CharacterDialogInactiveScrollUp, L"pictures\\arrow_up.png", {610, 274}},
+                  {NameId::CharacterDialogActiveScrollDown, L"pictures\\arrow_down_lit.png", {610, 332}},
+                  {NameId::CharacterDialogInactiveScrollDown, L"pictures\\arrow_down.png", {610, 332}}};
+    for (const auto& arrow : arrows) {
+        TSprite picture = Sprite(arrow.path);
+        picture.SetPosition(arrow.at);
+        quill.SetSprite(arrow.field, picture);
     }
 }
 
@@ -839,6 +981,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddSavegameMenu(game, garden);
     AddFallingLeaves(game, garden);
     AddWindmill(game, garden);
+    AddGardenerDialog(game, garden, quill, english, german);
     TQulObjRef hall;
     if (root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall)) AddTiledFloor(game, hall);
 }
@@ -846,9 +989,14 @@ void FillDemoGame(TQuillmoranGame& game) {
 std::vector<TDemoFile> DemoPictures() {
     return {
         {"pictures/apple.png", Apple().EncodePng()},
+        {"pictures/arrow_down.png", DialogArrow(false, false).EncodePng()},
+        {"pictures/arrow_down_lit.png", DialogArrow(false, true).EncodePng()},
+        {"pictures/arrow_up.png", DialogArrow(true, false).EncodePng()},
+        {"pictures/arrow_up_lit.png", DialogArrow(true, true).EncodePng()},
         {"pictures/cloud.png", Cloud().EncodePng()},
         {"pictures/cursor.png", CursorPicture(false).EncodePng()},
         {"pictures/cursor_active.png", CursorPicture(true).EncodePng()},
+        {"pictures/dialog_panel.png", DialogPanel().EncodePng()},
         {"pictures/garden.png", Garden().EncodePng()},
         {"pictures/hall.png", Hall().EncodePng()},
         {"pictures/inventory.png", InventoryPanel().EncodePng()},
@@ -863,6 +1011,7 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/smoke3.png", SmokeFrame(2).EncodePng()},
         {"pictures/quill_walk1.png", QuillStride(true).EncodePng()},
         {"pictures/quill_walk2.png", QuillStride(false).EncodePng()},
+        {"pictures/wren.png", Wren().EncodePng()},
         {"models/windmill.json", kWindmillSkeleton},
         {"models/tower.png", WindmillTower().EncodePng()},
         {"models/sail.png", WindmillSail().EncodePng()},

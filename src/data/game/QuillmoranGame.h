@@ -43,8 +43,11 @@ public:
                      const TProgressReceiver& progress);
     // Loads a savegame state file into this data set (a fresh one): laid out
     // for the state's own version, upgraded, then laid out for the current
-    // version. A state written by a newer player is refused.
-    bool LoadFile(const std::wstring& path, const std::wstring& password);
+    // version. A state written by a newer player is refused. With
+    // gameObjectOnly the whole state is still checked, but only the game
+    // object is read: a data set without the game's project holds none of
+    // the objects the state changes (and would report each one missing).
+    bool LoadFile(const std::wstring& path, const std::wstring& password, bool gameObjectOnly = false);
 
     // The version the type groups are laid out for.
     int32_t GetLayoutVersion() const { return fLayoutVersion; }

@@ -44,9 +44,9 @@ bool TQuillmoranGame::LoadProject(const std::wstring& path, const std::wstring& 
     return usable;
 }
 
-bool TQuillmoranGame::LoadFile(const std::wstring& path, const std::wstring& password) {
+bool TQuillmoranGame::LoadFile(const std::wstring& path, const std::wstring& password, bool gameObjectOnly) {
     int32_t version = -1;
-    if (!Load(path, password, TLoadOptions{.savegame = true}, version)) {
+    if (!Load(path, password, TLoadOptions{.savegame = true, .gameObjectOnly = gameObjectOnly}, version)) {
         LayOutDataSetFor(this, kCurrentVersion);
         return false;
     }

@@ -10,13 +10,16 @@
 #include "game/actions/ActionCommand.h"
 #include "game/actions/RunningActions.h"
 #include "game/control/GameControl.h"
+#include "game/scene/Animation.h"
 #include "game/scene/Character.h"
+#include "game/scene/SceneCanvas.h"
 #include "game/services/FontService.h"
 #include "game/texts/TextLanguages.h"
 #include "game/texts/TextMarkup.h"
 #include "game/texts/TextServices.h"
 #include "graphicslib/Matrix.h"
 #include "render/fonts/TextTags.h"
+#include "render/pictures/Picture.h"
 
 namespace {
 
@@ -143,7 +146,9 @@ bool IsDialogPartUsedUp(const TQulObjRef& part) {
     return UsedUp(part, seen);
 }
 
-TDialogState::TDialogState() = default;
+TDialogState::TDialogState() {
+    for (auto& picture : fPictures) picture = std::make_unique<TPictureIO>();
+}
 
 TDialogState::~TDialogState() { Clear(); }
 
@@ -166,6 +171,38 @@ void TDialogState::Clear() {
     fKeepSelection = false;
     fArea = TRect();
     fVerticalSpace = 0;
+    // Taking an empty sprite releases the texture a picture held.
+    for (auto& picture : fPictures) picture->CopyFrom(TSprite());
+}
+
+void TDialogState::LoadPictures() {
+    static constexpr int32_t kFields[] = {NameId::CharacterDialogActiveScrollUp,
+                                          NameId::CharacterDialogInactiveScrollUp,
+                                          NameId::CharacterDialogActiveScrollDown,
+                                          NameId::CharacterDialogInactiveScrollDown, NameId::CharacterDialogSprite};
+    for (int which = 0; which < 5; ++which) {
+        TPictureIO& picture = *fPictures[which];
+        picture.CopyFrom(fCharacterData.GetSprite(kFields[which]));
+        // The arrows are hit by their size: read it now, not at the first draw.
+        if (!picture.IsPathEmpty()) picture.ReadSize();
+    }
+}
+
+TRect TDialogState::GetPictureRect(EPicture which) const {
+    const TPictureIO& picture = *fPictures[which];
+    if (picture.IsPathEmpty()) return TRect();
+    const TPoint& at = picture.GetPosition();
+    return TRect(at.x, at.y, static_cast<int32_t>(picture.GetWidth()), static_cast<int32_t>(picture.GetHeight()));
+}
+
+void TDialogState::DrawPicture(TSceneCanvas& canvas, EPicture which) {
+    TPictureIO& picture = *fPictures[which];
+    if (picture.IsPathEmpty()) return;
+    TMatrix3 identity;
+    identity.SetIdentity();
+    const TPoint& at = picture.GetPosition();
+    DrawPictureOnCanvas(canvas, picture, identity, static_cast<float>(at.x), static_cast<float>(at.y), 1.0f, 1.0f,
+                        0xFFFFFF, nullptr);
 }
 
 int64_t TDialogState::Now() const {
@@ -187,7 +224,10 @@ void TDialogState::BuildDialogOptionList(const TQulObjRef& dialog) {
     fActiveUsedFont = ch.GetLink(NameId::CharacterActiveUsedDialogFont);
     fInactiveUsedFont = ch.GetLink(NameId::CharacterInactiveUsedDialogFont);
     fVerticalSpace = ch.IsEmpty() ? 0 : ch.GetInt(NameId::CharacterDialogVerticalSpace);
-    if (!ch.IsEmpty()) fArea = ch.GetRect(NameId::CharacterDialogArea);
+    if (!ch.IsEmpty()) {
+        fArea = ch.GetRect(NameId::CharacterDialogArea);
+        LoadPictures();
+    }
     if (ch.IsEmpty() || fArea.y == -1 || fArea.height <= 0) {
         int32_t width = 0, height = 0;
         if (control) control->GetGameResolution(width, height);
@@ -245,12 +285,15 @@ bool TDialogState::LineInsideArea(const TLine& line) const {
 }
 
 void TDialogState::Draw() {
+    if (fDialog.IsEmpty()) return;
+    TSceneCanvas* canvas = GetSceneCanvas();
+    if (canvas) DrawPicture(*canvas, kBackground);
     TFontService* fonts = TextServices().Fonts();
-    if (!fonts || fLines.empty()) return;
     TMatrix3 identity;
     identity.SetIdentity();
     const bool arrowHovered = fScrollUpHovered || fScrollDownHovered;
-    for (const TLine& line : fLines) {
+    for (size_t i = 0; fonts && i < fLines.size(); ++i) {
+        const TLine& line = fLines[i];
         if (!LineInsideArea(line)) continue;
         const bool active = line.option == fActiveOption && !arrowHovered;
         TQulObjRef font = active ? fActiveFont : fInactiveFont;
@@ -259,15 +302,22 @@ void TDialogState::Draw() {
             if (!usedFont.IsEmpty()) font = usedFont;
         }
         fonts->SelectFont(font, true);
-        fonts->DrawText(identity, line.text, 0, TPoint{line.rect.x, line.rect.y}, 1.0f);
+        // The option's lines are drawn one at a time, each at its own place,
+        // so that its effect tags find their glyphs by the line starts.
+        TOption& option = fOptionTexts[line.option];
+        int32_t within = 0;
+        for (size_t k = i; k > 0 && fLines[k - 1].option == line.option; --k) ++within;
+        fonts->DrawLines(identity, option.lines, option.widths, 0, TPoint{line.rect.x, line.rect.y}, 1.0f, false, false,
+                         &option.tags, &option.lineStarts, within);
     }
+    if (!canvas) return;
+    if (fScrollUpPossible) DrawPicture(*canvas, fScrollUpHovered ? kActiveScrollUp : kInactiveScrollUp);
+    if (fScrollDownPossible) DrawPicture(*canvas, fScrollDownHovered ? kActiveScrollDown : kInactiveScrollDown);
 }
 
 void TDialogState::OnMouseMove(TPoint point) {
-    // The arrow pictures are not drawn yet, so no arrow can be under the
-    // mouse; the wheel still scrolls.
-    fScrollUpHovered = false;
-    fScrollDownHovered = false;
+    fScrollUpHovered = fScrollUpPossible && GetPictureRect(kActiveScrollUp).Contains(point);
+    fScrollDownHovered = fScrollDownPossible && GetPictureRect(kActiveScrollDown).Contains(point);
     int32_t candidate = -1;
     if (fArea.Contains(point)) {
         for (const TLine& line : fLines) {

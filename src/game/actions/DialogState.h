@@ -5,6 +5,7 @@
 // option's line, the answer, the option's actions, then the next dialog).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 class FXTag;
 class TFontService;
 class TGCharacter;
+class TPictureIO;
+class TSceneCanvas;
 
 class TDialogState {
 public:
@@ -27,6 +30,8 @@ public:
     // Clears and builds the list of the dialog's shown options for the
     // active character; an empty dialog leaves the list empty.
     void BuildDialogOptionList(const TQulObjRef& dialog);
+    // Draws through the scene canvas (the pictures) and the font service
+    // (the lines); without a canvas only the lines.
     void Draw();
     void OnMouseMove(TPoint point);
     // 12 wheel up, 13 wheel down; steps closer than 10 ms are dropped.
@@ -52,6 +57,12 @@ public:
     const TRect& GetArea() const { return fArea; }
     bool CanScrollUp() const { return fScrollUpPossible; }
     bool CanScrollDown() const { return fScrollDownPossible; }
+    bool IsScrollUpHovered() const { return fScrollUpHovered; }
+    bool IsScrollDownHovered() const { return fScrollDownHovered; }
+    // Where a picture of the character's dialog stands on the screen: its
+    // sprite position and size; empty without a picture.
+    enum EPicture { kActiveScrollUp, kInactiveScrollUp, kActiveScrollDown, kInactiveScrollDown, kBackground };
+    TRect GetPictureRect(EPicture which) const;
 
     // Milliseconds of a steady clock; tests set their own (null: the real one).
     void SetClock(std::function<int64_t()> clock) { fClock = std::move(clock); }
@@ -70,6 +81,8 @@ private:
         std::vector<int32_t> widths;
     };
 
+    void LoadPictures();
+    void DrawPicture(TSceneCanvas& canvas, EPicture which);
     void UpdateScrollFlags();
     bool LineInsideArea(const TLine& line) const;
     void MoveLines(int32_t dy);
@@ -94,6 +107,7 @@ private:
     TRect fArea;
     int32_t fScrollPosition = 0;
     int32_t fVerticalSpace = 0;
+    std::unique_ptr<TPictureIO> fPictures[5];
     std::function<int64_t()> fClock;
 };
 

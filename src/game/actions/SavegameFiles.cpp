@@ -196,8 +196,10 @@ bool DeleteSavegameSlot(bool bookmark, int32_t slot) {
 
 bool ReadSavegameInfo(const std::wstring& path, const std::wstring& password, TSavegameInfo& info) {
     if (!OpenAuxContainer(path, password)) return false;
+    // A fresh data set checks the whole state; only its game object, which
+    // holds what is asked here, is read.
     TQuillmoranGame state;
-    const bool loaded = state.LoadFile(kStateKey, password);
+    const bool loaded = state.LoadFile(kStateKey, password, true);
     CloseAuxContainer();
     if (!loaded) {
         if (LogLevel >= 0)

@@ -3,18 +3,22 @@
 // menu shows of it (name, game file, scene, the thumbnail's key). Menu scenes
 // keep lists of them; the game control makes short-lived ones.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Geometry.h"
 #include "data/model/LinkKey.h"
+#include "graphicslib/Matrix.h"
 
+class TPictureIO;
 class TQuillmoranGame;
+class TSceneCanvas;
 
 class TMSavegame {
 public:
     TMSavegame(bool bookmark, int32_t slot, int32_t thumbnailWidth, int32_t thumbnailHeight, TQuillmoranGame* game);
-    virtual ~TMSavegame() = default;
+    virtual ~TMSavegame();
     TMSavegame(const TMSavegame&) = delete;
     TMSavegame& operator=(const TMSavegame&) = delete;
 
@@ -41,6 +45,18 @@ public:
     // Writes the running game into the slot (savegames with a thumbnail of
     // the slot's size); after a success the slot reads itself again.
     bool SaveSnapshot();
+
+    // The thumbnail, read from the savegame on first use (with the savegame
+    // password, else an empty one; a thumbnail that reads with neither is
+    // not tried again), drawn with its top-left at the thumbnail position.
+    void DrawThumbnail(TSceneCanvas& canvas, const TMatrix3& transform);
+    // The name in the current scene's savegame font at the position, placed
+    // by the scene's text alignment and offset; nothing without that font.
+    void DrawSlotText(const TMatrix3& transform);
+    void SetThumbnailPosition(TPoint at);
+    bool HasThumbnailFailed() const { return fThumbnailFailed; }
+    // The thumbnail's drawable picture (null until drawn once).
+    const TPictureIO* GetThumbnail() const;
     bool Delete();
     bool Exists() const;
 
@@ -51,6 +67,10 @@ public:
     static bool ListBookmarks(std::vector<int32_t>& slots);
 
 private:
+    void ReleaseThumbnail();
+
+    std::unique_ptr<TPictureIO> fThumbnail;
+    bool fThumbnailFailed = false;
     std::wstring fThumbnailKey;
     std::wstring fName;
     std::wstring fGameFile;

@@ -93,7 +93,10 @@ void TFrameDrawing::DrawFrame() {
     if (ownCanvas) SetSceneCanvas(nullptr);
     DrawTextPanes();
     fControl.DrawTexts();
+    // The dialog's panel and arrows are pictures: they go through the canvas.
+    if (ownCanvas) SetSceneCanvas(&canvas);
     fControl.DrawDialogOptions();
+    if (ownCanvas) SetSceneCanvas(nullptr);
     fRenderer.sceneMatrix = false;
     // The cursor lies over everything the game draws.
     fControl.CursorControl().Draw(canvas, fControl.GetMousePosition());

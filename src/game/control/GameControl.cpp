@@ -620,7 +620,9 @@ void TGameControl::OfferClick(int32_t kind, TPoint position) {
             dialog.OnMouseMove(position);
         else if (kind == kMouseWheelUp || kind == kMouseWheelDown)
             dialog.OnWheel(kind);
-        else if (kind == kMouseLeftUp)
+        // A click soon after the one that chose the last option comes as a
+        // double click: it chooses in the options shown since.
+        else if (kind == kMouseLeftUp || kind == kMouseLeftDoubleClick)
             dialog.SelectDialogOption();
         return;
     }

@@ -20,6 +20,7 @@
 class TFrameDrawing;
 class TLuaScriptHost;
 class TRenderer;
+class TSavegameSlots;
 class TScriptObjectHost;
 class TTextRuntime;
 class TEventHandlerInterface;
@@ -307,6 +308,9 @@ public:
     bool DeleteSavegameSlot(int32_t slot);
     // -3 asks whether any savegame exists.
     bool SavegameExists(int32_t slot);
+    // The savegame slots of the current scene (none outside a menu scene);
+    // null without a current scene.
+    TSavegameSlots* GetSceneSavegameSlots();
     // Stores the runtime state into the data set and writes the slot's file;
     // savegames get a thumbnail of the given size.
     bool SaveGame(bool bookmark, int32_t slot, int32_t thumbnailWidth = 0, int32_t thumbnailHeight = 0);

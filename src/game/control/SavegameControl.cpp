@@ -6,6 +6,7 @@
 #include "game/control/ProjectGameLoader.h"
 #include "game/control/SceneControl.h"
 #include "game/actions/CurrentObject.h"
+#include "game/actions/DialogState.h"
 #include "game/scene/SavegameSlots.h"
 #include "game/scene/Scene.h"
 
@@ -49,6 +50,11 @@ TSavegameSlots* MenuSlots(TSceneControl& scenes) {
 }
 
 }  // namespace
+
+TSavegameSlots* TGameControl::GetSceneSavegameSlots() {
+    THScene* scene = fSceneControl->GetCurrentScene();
+    return scene ? &scene->GetSavegameSlots() : nullptr;
+}
 
 bool TGameControl::SaveGame(bool bookmark, int32_t slot, int32_t thumbnailWidth, int32_t thumbnailHeight) {
     TQuillmoranGame* game = fServices.game;
@@ -175,6 +181,15 @@ bool TGameControl::LoadSavegameNow(const std::wstring& path) {
     const TGameStartPoint start = RestoreFromSavegame(*game, ShownPath(path));
     if (GameStartHooks().startGame) GameStartHooks().startGame(start);
     fActions.RunActions(0, false);
+    // The options on screen belong to the game that was running: a dialog
+    // of the loaded state shows its own, laid out afresh.
+    if (TDialogState* dialog = fServices.dialogState) {
+        const TQulObjRef running = game->GetGameObject().GetLink(NameId::GameDialog);
+        if (running.IsEmpty())
+            dialog->Clear();
+        else
+            dialog->BuildDialogOptionList(running);
+    }
     fLoadingSavegame = false;
     if (!loaded) return fail();
     if (LogLevel > 1) LogMessage(2, L"Loaded the savegame %s", ShownPath(path).c_str());

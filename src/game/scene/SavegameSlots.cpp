@@ -1,5 +1,6 @@
 #include "game/scene/SavegameSlots.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/game/GameNames.h"
@@ -96,4 +97,21 @@ void TSavegameSlots::ClearSavegameSlots() {
 void TSavegameSlots::PlaceSavegameSlot(TMSavegame& slot, const TRect& area) const {
     const int32_t offset = fGame ? fGame->GetGameObject().GetInt(NameId::GameSaveNameOffsetY) : 0;
     slot.position = TPoint{area.x, area.GetBottom() + offset};
+    slot.SetThumbnailPosition(TPoint{area.x, area.y});
+}
+
+void TSavegameSlots::DrawSavegameThumbnails(TSceneCanvas& canvas, const TMatrix3& transform) {
+    const int32_t end = std::min<int32_t>(int32_t(fSlots.size()), fFirstVisible + int32_t(fAreas.size()));
+    for (int32_t i = std::max(fFirstVisible, 0); i < end; ++i) {
+        PlaceSavegameSlot(*fSlots[size_t(i)], fAreas[size_t(i - fFirstVisible)]);
+        fSlots[size_t(i)]->DrawThumbnail(canvas, transform);
+    }
+}
+
+void TSavegameSlots::DrawSavegameTexts(const TMatrix3& transform) {
+    const int32_t end = std::min<int32_t>(int32_t(fSlots.size()), fFirstVisible + int32_t(fAreas.size()));
+    for (int32_t i = std::max(fFirstVisible, 0); i < end; ++i) {
+        PlaceSavegameSlot(*fSlots[size_t(i)], fAreas[size_t(i - fFirstVisible)]);
+        fSlots[size_t(i)]->DrawSlotText(transform);
+    }
 }

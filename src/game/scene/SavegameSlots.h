@@ -13,6 +13,7 @@
 #include "game/actions/SavegameSlot.h"
 
 class TQuillmoranGame;
+class TSceneCanvas;
 
 class TSavegameSlots {
 public:
@@ -40,6 +41,10 @@ public:
     // Where a slot's thumbnail and name go for area k: the area's top-left,
     // and (area x, area bottom + the game's GameSaveNameOffsetY).
     void PlaceSavegameSlot(TMSavegame& slot, const TRect& area) const;
+    // Area k shows slot firstVisible + k: its thumbnail, then (after the
+    // scene's entities) its name.
+    void DrawSavegameThumbnails(TSceneCanvas& canvas, const TMatrix3& transform);
+    void DrawSavegameTexts(const TMatrix3& transform);
 
     const std::vector<std::unique_ptr<TMSavegame>>& GetSlots() const { return fSlots; }
     const std::vector<TRect>& GetAreas() const { return fAreas; }

@@ -174,6 +174,14 @@ TGScene::~TGScene() {
 
 bool TGScene::IsMenu() const { return fScene.GetBool(NameId::SceneIsMenu); }
 
+void TGScene::DrawSavegameThumbnails(TSceneCanvas& canvas, const TMatrix3& transform) {
+    if (fSavegameSlots) fSavegameSlots->DrawSavegameThumbnails(canvas, transform);
+}
+
+void TGScene::DrawSavegameTexts(const TMatrix3& transform) {
+    if (fSavegameSlots) fSavegameSlots->DrawSavegameTexts(transform);
+}
+
 TSavegameSlots& TGScene::GetSavegameSlots() {
     if (!fSavegameSlots) fSavegameSlots = std::make_unique<TSavegameSlots>();
     return *fSavegameSlots;

@@ -15,10 +15,12 @@
 #include "data/model/QulObjRef.h"
 #include "game/scene/EntityRegistry.h"
 #include "game/scene/SnoopView.h"
+#include "graphicslib/Matrix.h"
 
 class TGCharacter;
 class TObject;
 class TPictureIO;
+class TSceneCanvas;
 class TScriptBehaviour;
 struct RSceneScroll;
 
@@ -116,6 +118,10 @@ public:
 
     // ---- savegame slots of a menu scene (built with its contents)
     TSavegameSlots& GetSavegameSlots();
+    // The shown slots' thumbnails (right after the scene's own picture) and
+    // their names (after all its entities), in the scene entity's space.
+    void DrawSavegameThumbnails(TSceneCanvas& canvas, const TMatrix3& transform);
+    void DrawSavegameTexts(const TMatrix3& transform);
 
     TPictureIO& GetBackground() { return *fBackground; }
     float GetBrightness() const;

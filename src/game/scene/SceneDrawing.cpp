@@ -70,7 +70,10 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
     if (const RParticles* particles = registry.Get<RParticles>(e); particles && particles->system)
         particles->system->Draw(T, alpha);
     DrawEntityPane(e);
-    if (e == root && scene) scene->AdvanceLightMapFade();
+    if (e == root && scene) {
+        scene->AdvanceLightMapFade();
+        scene->DrawSavegameThumbnails(canvas, T);
+    }
 }
 
 }  // namespace
@@ -101,6 +104,12 @@ void DrawSceneEntities(TSceneCanvas& canvas, TEntity root) {
     // Drawing may end an animation; entities are looked up again each time.
     for (TEntity e : visit)
         if (registry.IsAlive(e)) DrawOne(canvas, e, root, scene, brightness);
+    if (scene && registry.IsAlive(root)) {
+        const RTransform* transform = registry.Get<RTransform>(root);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        scene->DrawSavegameTexts(transform ? transform->matrix : identity);
+    }
 }
 
 void DrawSnoopAnimations(TSceneCanvas& canvas) {

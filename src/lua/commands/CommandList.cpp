@@ -6,6 +6,7 @@
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaStoreTables.h"
+#include "lua/LuaSystemTable.h"
 #include "lua/commands/CommandRegistry.h"
 #include "lua/commands/CommandSet.h"
 
@@ -80,6 +81,7 @@ void InstallScriptCommands() {
         RegisterObjectCommands(L);
         RegisterPlayerCommands(L);
         RegisterStoreTables(L);
+        RegisterSystemTable(L);
         return true;
     };
     auto stopBefore = player.stopScripting;

@@ -12,6 +12,9 @@
 #include "game/actions/ActionCommand.h"
 #include "game/actions/DialogState.h"
 #include "game/texts/TextLanguages.h"
+#include "lua/LuaSystemTable.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -125,6 +128,74 @@ TEST_F(Dialogs, ShownOptionsAreCutAtAParagraphAndLaidOutInTheArea) {
     EXPECT_EQ(state.GetArea(), TRect(0, 0, 640, 360));
     EXPECT_EQ(state.GetLineRect(0), TRect(320 - 25, 0, 50, 20));
     EXPECT_FALSE(state.CanScrollDown());
+}
+
+TEST_F(Dialogs, EachLineIsDrawnAtItsPlaceWithItsOptionsEffectTags) {
+    Option(talk, L"<f wiggle>Hi</f>");
+    Option(talk, L"Two<br/>lines");
+    Option(talk, L"Below the area");
+    hero.SetRect(NameId::CharacterDialogArea, TRect(10, 100, 200, 70));
+    state.BuildDialogOptionList(talk);
+    ASSERT_EQ(Lines(), (std::vector<std::wstring>{L"Hi", L"Two", L"lines", L"Below the area"}));
+    state.Draw();
+    const auto& drawn = services.fonts.drawnLines;
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].lines, (std::vector<std::wstring>{L"Hi"}));
+    EXPECT_EQ(drawn[0].tags, 1u);
+    EXPECT_EQ(drawn[0].position, (TPoint{10, 100}));
+    EXPECT_EQ(drawn[0].lineIndex, 0);
+    // The second option's lines: the whole option each time, one line drawn.
+    EXPECT_EQ(drawn[1].lines, (std::vector<std::wstring>{L"Two", L"lines"}));
+    EXPECT_EQ(drawn[1].tags, 0u);
+    EXPECT_EQ(drawn[1].position, (TPoint{10, 125}));
+    EXPECT_EQ(drawn[1].lineIndex, 0);
+    EXPECT_EQ(drawn[2].position, (TPoint{10, 145}));
+    EXPECT_EQ(drawn[2].lineIndex, 1);
+    // The fourth line starts at the area's bottom (170): not drawn.
+}
+
+// The scripts' table `system`: the highlighted option and the scroll
+// position read and written as fields, dialogSelect choosing.
+TEST_F(Dialogs, ScriptsHighlightScrollAndChooseThroughTheSystemTable) {
+    TQulObjRef four;
+    for (const wchar_t* line : {L"One", L"Two", L"Three", L"Four"}) four = Option(talk, line);
+    ShowDialogOptions(talk);
+    ASSERT_EQ(state.GetLineCount(), 4);
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    RegisterSystemTable(L);
+    auto run = [L](const char* code) {
+        if (luaL_dostring(L, code) == LUA_OK) return std::string();
+        std::string error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return error;
+    };
+    auto number = [L](const char* name) {
+        lua_getglobal(L, name);
+        const lua_Integer value = lua_tointeger(L, -1);
+        lua_pop(L, 1);
+        return value;
+    };
+    // A number without an integer value counts as 0.
+    EXPECT_EQ(run("system.dialogActiveOption = 2.5"), "");
+    EXPECT_EQ(state.GetDialogActiveOption(), 0);
+    EXPECT_EQ(run("system.dialogScrollPosition = 2; a = system.dialogActiveOption; s = system.dialogScrollPosition"),
+              "");
+    EXPECT_EQ(number("a"), 0);
+    EXPECT_EQ(number("s"), 2);
+    EXPECT_EQ(state.GetLineRect(2).y, 100);
+    // Strings and other keys are not stored: they read nil.
+    EXPECT_EQ(run("system.dialogActiveOption = 'x'; system.other = 5; "
+                  "n = (system.other == nil and system[1] == nil) and 1 or 0"),
+              "");
+    EXPECT_EQ(number("n"), 1);
+    EXPECT_EQ(state.GetDialogActiveOption(), 0);
+
+    // The choice scrolls the option into view and runs it.
+    EXPECT_EQ(run("system.dialogActiveOption = 3; system.dialogSelect()"), "");
+    EXPECT_TRUE(RunningDialog().IsEmpty());
+    EXPECT_TRUE(four.GetBool(NameId::DialogPartUsed));
+    lua_close(L);
 }
 
 TEST_F(Dialogs, APartIsShownByItsConditionOrItsValue) {

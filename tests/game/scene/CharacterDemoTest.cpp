@@ -155,8 +155,8 @@ protected:
 TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
     ASSERT_NE(h.game.GetCurrentScene(), nullptr);
     EXPECT_TRUE(h.game.GetCurrentScene()->GetDataObject().Equals(garden));
-    // Cloud, smoke, door, tree, the key on the lawn and the windmill.
-    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 6u);
+    // Cloud, smoke, door, tree, the key on the lawn, the windmill and the outline over Wren.
+    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 7u);
     EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
     h.PushMotion(100, 100);
     h.RunFrames(3, 16);
@@ -222,7 +222,7 @@ TEST_F(DemoWalk, BrightnessDimsTheSceneAndATintOverridesTheLightMap) {
 }
 
 TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
-    ASSERT_EQ(h.game.GetCharacters().size(), 1u);
+    ASSERT_EQ(h.game.GetCharacters().size(), 2u);  // Quill, and Wren whom the start action places
     EXPECT_EQ(h.game.FindCharacter(quill->GetDataObject()), quill);
     EXPECT_EQ(h.game.FindCharacter(garden), nullptr);
     EXPECT_EQ(h.game.FindCharacterOrActive(TQulObjRef()), quill);

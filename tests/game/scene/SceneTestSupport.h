@@ -123,12 +123,16 @@ public:
     int32_t lineHeight = 20;
     bool hasFont = true;
     std::vector<std::wstring> drawn;
+    // Where each drawn text went and with which alignment.
+    std::vector<std::pair<TPoint, int32_t>> drawnAt;
 
     bool SelectFont(const TQulObjRef&, bool) override { return hasFont; }
     int32_t GetLineHeight() override { return hasFont ? lineHeight : 0; }
     void MeasureText(const std::wstring& text, int32_t& width, int32_t& height) override;
-    void DrawText(const TMatrix3&, const std::wstring& text, int32_t, TPoint, float) override {
-        if (!text.empty()) drawn.push_back(text);
+    void DrawText(const TMatrix3&, const std::wstring& text, int32_t alignment, TPoint at, float) override {
+        if (text.empty()) return;
+        drawn.push_back(text);
+        drawnAt.emplace_back(at, alignment);
     }
 };
 
