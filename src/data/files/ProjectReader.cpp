@@ -155,8 +155,12 @@ private:
         if (fMarkWaiting) return;
         fMarkWaiting = true;
         lock.unlock();
-        fMarkThread.Wait();  // one that saw its time come and is marking
-        if (fMarkThread.Start([this]() { WaitAndMark(); })) return;
+        {
+            // Two threads giving blocks back start one marking at a time.
+            std::lock_guard<std::mutex> starting(fMarkStart);
+            fMarkThread.Wait();  // one that saw its time come and is marking
+            if (fMarkThread.Start([this]() { WaitAndMark(); })) return;
+        }
         // Without a thread the blocks are marked now.
         lock.lock();
         fMarkWaiting = false;
@@ -176,6 +180,7 @@ private:
     std::vector<TBlock> fBlocks;  // largest first
     uint64_t fBytes = 0;
     std::mutex fMarkMutex;
+    std::mutex fMarkStart;
     std::condition_variable fMarkWake;
     std::chrono::steady_clock::time_point fMarkAt;  // under fMarkMutex, as is the flag
     bool fMarkWaiting = false;
