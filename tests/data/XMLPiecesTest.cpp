@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/FileTestSupport.h"
@@ -287,4 +289,30 @@ TEST(XMLPieces, ALoaderRefusalInAPieceIsTheWalksAndChangesNothing) {
         EXPECT_EQ(target.GetBackLinkCount(), backLinks);
         EXPECT_EQ(Text(target), before);
     }
+}
+
+// The memory of a large load is kept for the next one and told to the
+// kernel as free only once it has lain unused for a while: marked at once,
+// the next load paid for pages the kernel took back and cleared again.
+TEST(XMLPieces, AStoredLoadsMemoryIsMarkedFreeOnlyOnceIdle) {
+    TSpreadThreadsOverride threads(4);
+    const std::string text = LargeProjectText();
+    TProjectTestSet target;
+    ASSERT_TRUE(Load(target, text));
+    // A second load right after takes the first one's blocks back.
+    target.ClearAll();
+    ASSERT_TRUE(Load(target, text));
+    // A small load waits until the large one's memory is given back.
+    TProjectTestSet small;
+    ASSERT_TRUE(Load(small, Text(small)));
+    size_t kept = 0, marked = 0;
+    CountSpareBlocks(kept, marked);
+    ASSERT_GT(kept, 0u);
+    EXPECT_LT(marked, kept);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (marked < kept && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        CountSpareBlocks(kept, marked);
+    }
+    EXPECT_EQ(marked, kept);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -47,13 +48,17 @@ constexpr int kParseFlags =
 // Large blocks of the loads gone by, kept for the next: the memory of
 // parsed documents and the buffers of project texts. Filling a fresh block
 // costs a page fault and a cleared page per 4 KiB, more than the parse
-// itself on a large project. A kept block is marked as free to the kernel:
-// under memory pressure it takes the pages back, else the next load finds
-// them mapped and cleared once.
+// itself on a large project. Blocks that lie unused for a while are marked
+// as free to the kernel: under memory pressure it takes the pages back, else
+// the next load finds them mapped and cleared once. Marking them as soon as
+// they came back cost the load after it a sixth of its CPU time: the kernel
+// took back and cleared again many of the pages that load wrote at once.
 class TSpareBlocks {
 public:
     // Blocks smaller than this are not worth keeping.
     static constexpr uint64_t kMinBlock = uint64_t(1) << 20;
+    // How long a block given back lies unused before it is marked free.
+    static constexpr std::chrono::milliseconds kIdleBeforeMark{1000};
 
     // The largest kept block of at least the given size.
     bool TakeLargest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, false); }
@@ -61,31 +66,59 @@ public:
     bool TakeSmallest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, true); }
 
     void Give(std::vector<TMemoryBuffer>& given) {
-        std::lock_guard<std::mutex> lock(fMutex);
-        for (TMemoryBuffer& block : given) Keep(block);
-        SortBlocks();
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            for (TMemoryBuffer& block : given) Keep(block);
+            SortBlocks();
+        }
+        MarkLater();
     }
     void Give(TMemoryBuffer& given) {
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            Keep(given);
+            SortBlocks();
+        }
+        MarkLater();
+    }
+
+    // Marks every kept block not marked yet as free to the kernel.
+    void MarkIdle() {
         std::lock_guard<std::mutex> lock(fMutex);
-        Keep(given);
-        SortBlocks();
+        for (TBlock& b : fBlocks)
+            if (!b.marked) {
+                MarkFree(b.buffer);
+                b.marked = true;
+            }
+    }
+
+    // The kept blocks, and those of them marked free.
+    void Count(size_t& kept, size_t& marked) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        kept = fBlocks.size();
+        marked = size_t(std::count_if(fBlocks.begin(), fBlocks.end(), [](const TBlock& b) { return b.marked; }));
     }
 
 private:
     // At most this much memory is kept.
     static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
 
+    struct TBlock {
+        TMemoryBuffer buffer;
+        bool marked = false;
+    };
+
     bool Take(uint64_t atLeast, TMemoryBuffer& out, bool smallest) {
         std::lock_guard<std::mutex> lock(fMutex);
         size_t found = fBlocks.size();
         for (size_t i = 0; i < fBlocks.size(); ++i) {
-            if (fBlocks[i].GetCapacity() < atLeast) break;  // largest first: none further fits
+            if (fBlocks[i].buffer.GetCapacity() < atLeast) break;  // largest first: none further fits
             found = i;
             if (!smallest) break;
         }
         if (found == fBlocks.size()) return false;
-        fBytes -= fBlocks[found].GetCapacity();
-        out = std::move(fBlocks[found]);
+        fBytes -= fBlocks[found].buffer.GetCapacity();
+        out = std::move(fBlocks[found].buffer);
         fBlocks.erase(fBlocks.begin() + std::ptrdiff_t(found));
         return true;
     }
@@ -93,13 +126,12 @@ private:
     // and is freed with it.
     void Keep(TMemoryBuffer& block) {
         if (block.GetCapacity() < kMinBlock || fBytes + block.GetCapacity() > kMaxSpareBytes) return;
-        MarkFree(block);
         fBytes += block.GetCapacity();
-        fBlocks.push_back(std::move(block));
+        fBlocks.push_back(TBlock{std::move(block), false});
     }
     void SortBlocks() {
         std::sort(fBlocks.begin(), fBlocks.end(),
-                  [](const TMemoryBuffer& a, const TMemoryBuffer& b) { return a.GetCapacity() > b.GetCapacity(); });
+                  [](const TBlock& a, const TBlock& b) { return a.buffer.GetCapacity() > b.buffer.GetCapacity(); });
     }
     static void MarkFree(TMemoryBuffer& block) {
 #ifdef MADV_FREE
@@ -115,9 +147,44 @@ private:
 #endif
     }
 
+    // The marking waits on a thread of its own until no block has come back
+    // for the idle time; each block given back moves its time on.
+    void MarkLater() {
+        std::unique_lock<std::mutex> lock(fMarkMutex);
+        fMarkAt = std::chrono::steady_clock::now() + kIdleBeforeMark;
+        if (fMarkWaiting) return;
+        fMarkWaiting = true;
+        lock.unlock();
+        {
+            // Two threads giving blocks back start one marking at a time.
+            std::lock_guard<std::mutex> starting(fMarkStart);
+            fMarkThread.Wait();  // one that saw its time come and is marking
+            if (fMarkThread.Start([this]() { WaitAndMark(); })) return;
+        }
+        // Without a thread the blocks are marked now.
+        lock.lock();
+        fMarkWaiting = false;
+        lock.unlock();
+        MarkIdle();
+    }
+    void WaitAndMark() {
+        {
+            std::unique_lock<std::mutex> lock(fMarkMutex);
+            while (std::chrono::steady_clock::now() < fMarkAt) fMarkWake.wait_until(lock, fMarkAt);
+            fMarkWaiting = false;
+        }
+        MarkIdle();
+    }
+
     std::mutex fMutex;
-    std::vector<TMemoryBuffer> fBlocks;  // largest first
+    std::vector<TBlock> fBlocks;  // largest first
     uint64_t fBytes = 0;
+    std::mutex fMarkMutex;
+    std::mutex fMarkStart;
+    std::condition_variable fMarkWake;
+    std::chrono::steady_clock::time_point fMarkAt;  // under fMarkMutex, as is the flag
+    bool fMarkWaiting = false;
+    TTaskGroup fMarkThread;
 };
 
 TSpareBlocks& SpareBlocks() {
@@ -946,6 +1013,8 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
 }
 
 }  // namespace
+
+void CountSpareBlocks(size_t& kept, size_t& marked) { SpareBlocks().Count(kept, marked); }
 
 bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
     return ScanXMLText(text, length, maxDepth).withinDepth;

@@ -68,6 +68,11 @@ bool HasKeptProject(const TQuillmoran* dataSet);
 // How many data sets have a kept first pass waiting.
 size_t KeptProjectCount();
 
+// The large blocks of loads gone by kept for the next (a load's text and
+// document memory), and how many of them are marked as free to the kernel:
+// a block is marked once no block has come back for about a second.
+void CountSpareBlocks(size_t& kept, size_t& marked);
+
 // True when the text nests elements at most maxDepth deep and holds no
 // document type declaration (or other "<!" markup than comments and CDATA).
 // It is checked before the parser (which recurses per level) sees the text.
