@@ -9,6 +9,7 @@
 #include "base/Utf8.h"
 #include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/Generics.h"
 #include "orvek/semantic/Nodes.h"
 
 namespace {
@@ -442,6 +443,10 @@ bool IndexNode::Resolve(OrvekCompileContext& context) {
         const bool isStatic = static_cast<FieldDef*>(found)->isStatic;
         if (isStatic && !typeValue) context.Error(this, "field is static, cannot be accessed with object");
         if (!isStatic && typeValue) context.Error(this, "field cannot be accessed without an object");
+    }
+    if (found->kind == kNodeFunctionDef && !static_cast<FunctionDef*>(found)->templateParameters.empty()) {
+        found = GenericMethodInstance(*this, static_cast<FunctionDef*>(found), objectType, cls, context);
+        if (!found) return false;
     }
     if (found->ResultType().kind == kTypeVoid) {
         context.Error(this, "field has no type");

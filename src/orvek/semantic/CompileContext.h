@@ -34,6 +34,11 @@ struct LocalBinding {
 // checked, so checking never runs out of stack.
 constexpr int32_t kMaxCheckDepth = 1000;
 
+// Template instances declared inside the declaration of another instance
+// nest at most this deep; deeper ones are refused with "template
+// instantiation is nested too deeply".
+constexpr int32_t kMaxInstantiationDepth = 64;
+
 class OrvekCompileContext;
 // One level of nesting for the lifetime of the object; entered() is false
 // when the bound was passed (and reported).
@@ -76,6 +81,8 @@ public:
     std::vector<std::pair<ClassDef*, ClassDef*>> pendingDeclarations;
     // Nesting of the expression checks under way; see kMaxCheckDepth.
     int32_t checkDepth = 0;
+    // Instances being declared inside one another; see kMaxInstantiationDepth.
+    int32_t instantiationDepth = 0;
 
     OrvekCompileContext();
     ~OrvekCompileContext();

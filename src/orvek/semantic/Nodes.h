@@ -114,6 +114,9 @@ public:
     virtual std::string PrintSource(unsigned indent) const;
     // Pre-order: the callback sees (parent, this), then each child with this as parent.
     virtual void ForEachChild(INode* parent, const NodeCallback& callback);
+    // A deep copy with the substitution's type parameters replaced; what
+    // checking filled starts empty. Null for the kinds that do not copy.
+    virtual INode* Clone(const TypeSubstitution& s) const;
     virtual void WriteBinary(AstWriter& writer) const = 0;
     virtual void ReadBinary(AstReader& reader) = 0;
 };
@@ -133,6 +136,7 @@ public:
     BoolNode(bool v, SourceRange r) : INode(kNodeBool, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Bool(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -146,6 +150,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -157,6 +162,7 @@ public:
     CharNode(int32_t v, SourceRange r) : INode(kNodeChar, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Char(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -168,6 +174,7 @@ public:
     FloatNode(float v, SourceRange r) : INode(kNodeFloat, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Float(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -179,6 +186,7 @@ public:
     DoubleNode(double v, SourceRange r) : INode(kNodeDouble, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Double(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -190,6 +198,7 @@ public:
     Int64Node(int64_t v, SourceRange r) : INode(kNodeInt64, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Long(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -200,6 +209,7 @@ public:
     explicit NullNode(SourceRange r) : INode(kNodeNull, r, false) {}
     const bpType& ResultType() const override { return SharedTypes::Null(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -212,6 +222,7 @@ public:
     StringVarNode(NameId n, SourceRange r) : INode(kNodeStringVar, r, false), name(n) {}
     const bpType& ResultType() const override { return SharedTypes::String(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -226,6 +237,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -246,6 +258,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -278,6 +291,7 @@ public:
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -319,6 +333,7 @@ public:
     INode* InstanceNode() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -356,6 +371,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -377,6 +393,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -393,6 +410,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -421,6 +439,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
     // The body that a lowered closure's generated call holds, or null.
@@ -443,6 +462,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -464,6 +484,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -483,6 +504,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -503,6 +525,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -519,6 +542,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -538,6 +562,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -554,6 +579,7 @@ public:
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -578,6 +604,7 @@ public:
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -601,6 +628,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -628,6 +656,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -652,6 +681,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -669,6 +699,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -685,6 +716,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -697,6 +729,7 @@ public:
     BreakNode(bool yield, SourceRange r) : INode(kNodeBreak, r, true), isYield(yield) {}
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -708,6 +741,7 @@ public:
     explicit ContinueNode(SourceRange r) : INode(kNodeContinue, r, true) {}
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -738,6 +772,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -753,6 +788,7 @@ public:
     // Whether the test can be decided from the classes alone, and then its result.
     bool TryDecideStatically(bool& result) const;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -765,6 +801,7 @@ public:
     AsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeAs) {}
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -778,6 +815,7 @@ public:
     bpParam() : INode(kNodeParam, {}, false) {}
     bpParam(NameId n, bpType t, SourceRange r) : INode(kNodeParam, r, false), type(std::move(t)), name(n) {}
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -794,6 +832,7 @@ public:
     bpCapture() : INode(kNodeCapture, {}, false) {}
     bpCapture(NameId n, bool f, int32_t m, SourceRange r) : INode(kNodeCapture, r, false), name(n), flag(f), mode(m) {}
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -842,6 +881,7 @@ public:
     std::string ParamListText() const;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -860,6 +900,7 @@ public:
     const bpType& ResultType() const override { return signature; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -887,6 +928,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -920,6 +962,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -934,6 +977,7 @@ public:
     explicit IFieldDef(SourceRange r) : INode(kNodeIFieldDef, r, false) {}
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -958,6 +1002,7 @@ public:
     FunctionDef* FindByArguments(const NodeList& arguments) const;
     FunctionDef* FindForCall(const NodeList& arguments) const;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -1065,6 +1110,8 @@ public:
     // The member a lookup by name finds, or null. Without a context (the
     // engine's calls) nothing is checked.
     static INode* FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* context);
+    // A new, unregistered and undeclared instance of a class template.
+    static ClassDef* Instantiate(const ClassDef* templateClass, const std::vector<bpType>& arguments);
     // Whether the class's own interface list holds the interface.
     static bool ListsInterface(const ClassDef* cls, const ClassDef* iface);
 

@@ -5,7 +5,7 @@
 // a line break); a file without
 // expectations must check clean, function bodies included.
 // Diagnostics are compared as a multiset of (line, text). Every file's classes, as the declaration passes leave them,
-// must equal the golden beside it (NAME.orv.classes; QM_UPDATE_GOLDEN=1
+// and then the template instances the run made must equal the golden beside it (NAME.orv.classes; QM_UPDATE_GOLDEN=1
 // rewrites them). No type resolution may fail without a diagnostic.
 #include <gtest/gtest.h>
 
@@ -91,6 +91,9 @@ TEST_P(CheckCorpus, Case) {
         EXPECT_TRUE(checked.Context().classStack.empty());
         EXPECT_TRUE(checked.Context().pendingDeclarations.empty());
         for (const ClassDef* cls : checked.Classes()) report += DescribeClass(cls);
+        // Template instances follow, in the order they were made.
+        for (const ClassDef* cls : checked.Context().madeClasses)
+            if (cls->templateOrigin) report += DescribeClass(cls);
     }
     std::vector<Expectation> expected = ExpectedErrors(source);
     std::sort(expected.begin(), expected.end());
