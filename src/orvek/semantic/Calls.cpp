@@ -23,20 +23,6 @@ void ReportNames(OrvekCompileContext& context, const INode* node, const wchar_t*
     context.Error(node, WideToUTF8(FormatNames(format, first, second)));
 }
 
-// Pushes an expected type (null for none) for the lifetime of the object.
-class ExpectedTypeEntry {
-public:
-    ExpectedTypeEntry(OrvekCompileContext& context, const bpType* type) : context_(context) {
-        context_.PushExpectedType(type);
-    }
-    ~ExpectedTypeEntry() { context_.PopExpectedType(); }
-    ExpectedTypeEntry(const ExpectedTypeEntry&) = delete;
-    ExpectedTypeEntry& operator=(const ExpectedTypeEntry&) = delete;
-
-private:
-    OrvekCompileContext& context_;
-};
-
 class CallArgumentsEntry {
 public:
     CallArgumentsEntry(OrvekCompileContext& context, NodeList arguments) : context_(context) {

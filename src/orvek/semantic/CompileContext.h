@@ -83,6 +83,8 @@ public:
     int32_t checkDepth = 0;
     // Instances being declared inside one another; see kMaxInstantiationDepth.
     int32_t instantiationDepth = 0;
+    // Classes generated for closures and coroutines so far; numbers their names.
+    int32_t generatedClasses = 0;
 
     OrvekCompileContext();
     ~OrvekCompileContext();
@@ -120,4 +122,18 @@ public:
     bool CheckConversion(const bpType* expected, const bpType* actual, const INode* node, bool quiet);
     // The call of a value of a function kind with these arguments.
     bool CheckCall(const bpType& function, const NodeListView& arguments, const INode* node, bool quiet);
+};
+
+// Pushes an expected type (null for none) for the lifetime of the object.
+class ExpectedTypeEntry {
+public:
+    ExpectedTypeEntry(OrvekCompileContext& context, const bpType* type) : context_(context) {
+        context_.PushExpectedType(type);
+    }
+    ~ExpectedTypeEntry() { context_.PopExpectedType(); }
+    ExpectedTypeEntry(const ExpectedTypeEntry&) = delete;
+    ExpectedTypeEntry& operator=(const ExpectedTypeEntry&) = delete;
+
+private:
+    OrvekCompileContext& context_;
 };

@@ -436,6 +436,7 @@ public:
     FunctionNode() : INode(kNodeFunction, {}, false) {}
     explicit FunctionNode(SourceRange r) : INode(kNodeFunction, r, false) {}
     ~FunctionNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
@@ -831,6 +832,10 @@ public:
     int32_t mode = 0;  // 0 plain, 1 unowned, 2 weak
     bpCapture() : INode(kNodeCapture, {}, false) {}
     bpCapture(NameId n, bool f, int32_t m, SourceRange r) : INode(kNodeCapture, r, false), name(n), flag(f), mode(m) {}
+    using INode::Resolve;
+    // Finds the captured name among the enclosing locals and symbols; false
+    // after reporting it at the closure.
+    bool Resolve(OrvekCompileContext& context, FunctionNode* closure, int32_t slot);
     std::string PrintSource(unsigned indent) const override;
     INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;

@@ -68,6 +68,26 @@ std::string StableBackingNames(const std::string& text) {
     return std::regex_replace(text, backing, "_backing_$1_#");
 }
 
+bool IsLoweringClass(const ClassDef* cls) {
+    const std::string name = NameOfId(cls->name);
+    return name.rfind("ScopeNode", 0) == 0 || name.rfind("oqStateMachine", 0) == 0;
+}
+
+// The source-like text of what a generated class runs.
+std::string GeneratedCode(const ClassDef* cls) {
+    std::string out;
+    auto add = [&](const FunctionDef* f) {
+        if (f && f->body) out += f->PrintSource(2);
+    };
+    if (cls->constructors)
+        for (const FunctionDef* f : cls->constructors->members) add(f);
+    for (const FunctionDef* f : cls->methods) add(f);
+    for (const FunctionNode* closure : cls->closures)
+        if (closure && closure->isInner)
+            out += "  lowered " + closure->type.ToString() + " " + closure->PrintSource(2) + "\n";
+    return out;
+}
+
 class CheckCorpus : public testing::TestWithParam<CheckCase> {
 protected:
     void SetUp() override {
@@ -91,9 +111,12 @@ TEST_P(CheckCorpus, Case) {
         EXPECT_TRUE(checked.Context().classStack.empty());
         EXPECT_TRUE(checked.Context().pendingDeclarations.empty());
         for (const ClassDef* cls : checked.Classes()) report += DescribeClass(cls);
-        // Template instances follow, in the order they were made.
+        // Template instances follow, in the order they were made, then the
+        // classes closures and coroutines were lowered to, with their code.
         for (const ClassDef* cls : checked.Context().madeClasses)
             if (cls->templateOrigin) report += DescribeClass(cls);
+        for (const ClassDef* cls : checked.Context().madeClasses)
+            if (IsLoweringClass(cls)) report += DescribeClass(cls) + GeneratedCode(cls);
     }
     std::vector<Expectation> expected = ExpectedErrors(source);
     std::sort(expected.begin(), expected.end());
