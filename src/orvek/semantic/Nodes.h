@@ -5,6 +5,7 @@
 // elsewhere. Lists may hold null elements; every walk skips them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class OrvekCompileContext;
 class AstWriter;
 class AstReader;
 class INode;
+struct CoroutineLowering;
 
 using NodeList = std::vector<INode*>;
 using NodeCallback = std::function<void(INode* parent, INode* node)>;
@@ -866,7 +868,7 @@ public:
     bpType signature;
     ClassDef* owner = nullptr;
     void* compiledCode = nullptr;
-    void* loweringRecord = nullptr;
+    std::shared_ptr<CoroutineLowering> loweringRecord;  // shared with the step method
     bool isCoroutine = false;
 
     FunctionDef() : INode(kNodeFunctionDef, {}, false), virtualKind(1) {}
