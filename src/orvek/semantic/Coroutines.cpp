@@ -67,6 +67,13 @@ ClassDef* NewClass(OrvekCompileContext& context, const char* prefix, SourceRange
     return cls;
 }
 
+// A call of a function that suspends: its callee was found coroutine-flagged.
+bool SuspendingCall(const INode* node) {
+    if (!node || node->kind != kNodeFunctionCall) return false;
+    const INode* callee = static_cast<const FunctionCallNode*>(node)->callee;
+    return callee && callee->kind == kNodeVar && static_cast<const VarNode*>(callee)->isCoroutine;
+}
+
 // What a statement holds, found before it is lowered.
 struct Scan {
     bool suspends = false;
@@ -152,7 +159,7 @@ Scan Lowering::PreScan(INode* statement) {
             return;
         }
         case kNodeFunctionCall:
-            if (static_cast<FunctionCallNode*>(node)->hasStateArgument) scan.suspends = true;
+            if (SuspendingCall(node)) scan.suspends = true;
             return;
         case kNodeReturn:
             if (static_cast<ReturnNode*>(node)->isYield) scan.suspends = true;
@@ -211,7 +218,8 @@ void Lowering::Statement(INode* statement, int32_t continueState, int32_t breakS
     case kNodeVarDef: Hoist(static_cast<VarDefNode*>(statement)); return;
     case kNodeFunctionCall: {
         auto* call = static_cast<FunctionCallNode*>(statement);
-        if (!call->hasStateArgument) break;
+        if (!SuspendingCall(call)) break;
+        call->hasStateArgument = true;
         SetNextState();
         // The suspending callee gets the state machine in place of the leading null.
         if (!call->arguments.empty()) {
