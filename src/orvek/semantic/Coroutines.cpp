@@ -6,6 +6,7 @@
 // "continue" the dispatch loop.
 #include "orvek/semantic/Coroutines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -116,6 +117,7 @@ private:
     void SetNextState() { Append(Assign(Name("__state"), new IntNode(int32_t(record_.states.size()), {}))); }
     bool IsHoisted(NameId name) const;
     Scan PreScan(INode* statement);
+    void TakeBack(FunctionNode& closure);
     void Hoist(VarDefNode* local);
     void Statement(INode* statement, int32_t continueState, int32_t breakState, bool jumpTarget, int32_t exit);
     void Loop(WhileNode* loop, int32_t exit);
@@ -152,6 +154,9 @@ Scan Lowering::PreScan(INode* statement) {
             auto* name = static_cast<VarNode*>(node);
             if (!IsHoisted(name->name)) return;
             name->name = Hoisted(name->name);
+            // The object of a rewritten member access ("this" of this.f)
+            // becomes a field name, found as a member of the state machine.
+            name->mode = 0;
             name->local = nullptr;
             name->declaration = nullptr;
             name->type = bpType();
@@ -168,10 +173,58 @@ Scan Lowering::PreScan(INode* statement) {
             if (static_cast<BreakNode*>(node)->isYield) scan.suspends = true;
             return;
         case kNodeContinue: scan.continues = true; return;
+        case kNodeFunction: {
+            auto* closure = static_cast<FunctionNode*>(node);
+            if (closure->inner && !closure->isInner && !closure->isMethodReference) TakeBack(*closure);
+            return;
+        }
         default: return;
         }
     });
     return scan;
+}
+
+// A closure lowered by the first check captured locals that are now fields
+// of the state machine: its body comes back from the lowered function and
+// the scope class goes, and it captures the state machine instead (once,
+// as "this"), so that it is lowered again inside the step method. Captured
+// parameters are fields as well and are handled alike; a capture named by
+// its field would find nothing to capture.
+void Lowering::TakeBack(FunctionNode& closure) {
+    delete closure.body;
+    closure.body = closure.inner->body;
+    closure.inner->body = nullptr;
+    closure.inner = nullptr;
+    delete closure.creation;
+    closure.creation = nullptr;
+    if (ClassDef* scope = closure.closureClass) {
+        context_.unitClasses.Remove(scope->name);
+        auto& made = context_.madeClasses;
+        made.erase(std::remove(made.begin(), made.end(), scope), made.end());
+        delete scope;
+    }
+    closure.closureClass = nullptr;
+    closure.type = bpType();
+    closure.returnType = bpType();
+    closure.returnTypeKnown = false;
+    bool machineCaptured = false;
+    std::vector<bpCapture*> kept;
+    for (bpCapture* capture : closure.captures) {
+        if (!capture || !IsHoisted(capture->name)) {
+            kept.push_back(capture);
+            continue;
+        }
+        if (machineCaptured) {
+            delete capture;
+            continue;
+        }
+        machineCaptured = true;
+        capture->name = kNameThis;
+        capture->declaration = nullptr;
+        capture->type = bpType();
+        kept.push_back(capture);
+    }
+    closure.captures = std::move(kept);
 }
 
 void Lowering::Hoist(VarDefNode* local) {
