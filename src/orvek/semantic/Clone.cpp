@@ -248,7 +248,9 @@ INode* ContinueNode::Clone(const TypeSubstitution&) const { return new ContinueN
 
 INode* FunctionNode::Clone(const TypeSubstitution& s) const {
     auto* copy = new FunctionNode(range);
-    copy->body = CloneNode(body, s);
+    // A lowered closure's body went to its lowered function; the copy takes
+    // it from there, so that it is the body as written.
+    copy->body = CloneNode(body ? body : inner ? inner->body : nullptr, s);
     copy->captures = CloneList(captures, s);
     copy->parameters = CloneList(parameters, s);
     return copy;
