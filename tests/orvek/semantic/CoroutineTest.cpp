@@ -113,4 +113,21 @@ class C {
     EXPECT_EQ(Method("C", "Bad")->loweringRecord, nullptr);
 }
 
+TEST_F(Coroutines, AStoredActionMethodThatSuspendsReturnsCoroutineVoid) {
+    Declare(std::string(kSupport) + R"(
+class C {
+  void __ap1() { Delay(1); }
+  void __ap2() { }
+}
+)",
+            true);
+    ASSERT_TRUE(Context().diagnostics.empty()) << Messages()[0];
+    FunctionDef* suspending = Method("C", "__ap1");
+    EXPECT_STREQ(NameOfId(suspending->returnType.nameId), "CoroutineVoid");
+    EXPECT_STREQ(NameOfId(suspending->signature.args.back().nameId), "CoroutineVoid");
+    ASSERT_NE(suspending->loweringRecord, nullptr);
+    EXPECT_EQ(suspending->loweringRecord->machine->methods.front()->virtualKind, 2) << "overrides Resume";
+    EXPECT_EQ(Method("C", "__ap2")->returnType.kind, kTypeVoid);
+}
+
 }  // namespace
