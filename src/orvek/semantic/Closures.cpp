@@ -96,6 +96,56 @@ bool FunctionNode::Resolve(OrvekCompileContext& context) {
         }
     }
 
+    // A closure that forwards to a method is checked first; all closures
+    // over one method of one type share a scope class.
+    std::string scopeName;
+    FunctionDef* forwarded = nullptr;
+    if (isMethodReference) {
+        INode* call = body && body->kind == kNodeReturn ? static_cast<ReturnNode*>(body)->value : body;
+        if (call && call->kind == kNodeFunctionCall) {
+            context.PushScope(true);
+            int32_t slot = 0;
+            for (bpParam* parameter : parameters)
+                if (parameter) context.DefineLocal(parameter, &parameter->type, slot++, parameter->name);
+            for (bpCapture* capture : captures)
+                if (capture) context.DefineLocal(capture, &capture->type, capture->parameterSlot, capture->name);
+            context.statementStack.push_back(this);
+            const bool resolved = body->Resolve(context);
+            context.statementStack.pop_back();
+            context.PopScope();
+            if (!resolved) return false;
+            INode* callee = static_cast<FunctionCallNode*>(call)->callee;
+            if (callee && callee->kind == kNodeIndex) {
+                auto* access = static_cast<IndexNode*>(callee);
+                if (access->target && access->target->kind == kNodeFunctionDef)
+                    forwarded = static_cast<FunctionDef*>(access->target);
+                if (forwarded && access->object)
+                    scopeName =
+                        "ScopeNode" + access->object->ResultType().ToString(true) + "_" + NameOfId(forwarded->name);
+            }
+        }
+        if (forwarded && forwarded->methodScopeClass) {
+            ClassDef* shared = forwarded->methodScopeClass;
+            closureClass = shared;
+            auto* made = new NewNode(range);
+            made->type = bpType(shared->name, false);
+            for (const bpCapture* capture : captures)
+                if (capture) made->arguments.push_back(new VarNode(capture->name, range, 0));
+            delete creation;
+            creation = made;
+            made->Resolve(context);
+            bpType own(kTypeClosure, false);
+            for (const bpParam* parameter : parameters)
+                if (parameter) own.args.push_back(parameter->type);
+            own.args.push_back(forwarded->returnType);
+            type = std::move(own);
+            type.Resolve(context, this);
+            delete body;
+            body = nullptr;
+            return true;
+        }
+    }
+
     // The lowered function takes the body and the closure's parameters; the
     // captured variables follow as parameters of their own names.
     auto* lowered = new FunctionNode(range);
@@ -108,7 +158,7 @@ bool FunctionNode::Resolve(OrvekCompileContext& context) {
 
     auto* scope = new ClassDef(range);
     scope->isNative = false;
-    scope->name = InternName(std::string_view(ScopeClassName(context)));
+    scope->name = InternName(std::string_view(scopeName.empty() ? ScopeClassName(context) : scopeName));
     const bpType scopeType(scope->name, false);
     auto* constructor = new FunctionDef(scope, 0);
     constructor->name = scope->name;
@@ -185,5 +235,6 @@ bool FunctionNode::Resolve(OrvekCompileContext& context) {
     own.args.push_back(lowered->type.args.empty() ? SharedTypes::Void() : lowered->type.args.back());
     type = std::move(own);
     type.Resolve(context, this);
+    if (forwarded) forwarded->methodScopeClass = scope;
     return true;
 }

@@ -869,6 +869,9 @@ public:
     ClassDef* owner = nullptr;
     void* compiledCode = nullptr;
     std::shared_ptr<CoroutineLowering> loweringRecord;  // shared with the step method
+    // The scope class of closures that forward to this method ("ScopeNode" +
+    // object type + "_" + name), shared by all of them.
+    ClassDef* methodScopeClass = nullptr;
     bool isCoroutine = false;
 
     FunctionDef() : INode(kNodeFunctionDef, {}, false), virtualKind(1) {}
