@@ -38,6 +38,11 @@ constexpr int32_t kMaxCheckDepth = 1000;
 // nest at most this deep; deeper ones are refused with "template
 // instantiation is nested too deeply".
 constexpr int32_t kMaxInstantiationDepth = 64;
+// Nor may one run make more instances than this: instances that each name
+// two bigger ones (class A<T> { A<A<T>> x; A<B<T>> y; }) grow in number,
+// not only in depth. Further ones are refused with "too many template
+// instances".
+constexpr int32_t kMaxTemplateInstances = 2048;
 
 class OrvekCompileContext;
 // One level of nesting for the lifetime of the object; entered() is false
@@ -83,6 +88,8 @@ public:
     int32_t checkDepth = 0;
     // Instances being declared inside one another; see kMaxInstantiationDepth.
     int32_t instantiationDepth = 0;
+    // Template instances this run made; see kMaxTemplateInstances.
+    int32_t instancesMade = 0;
     // Classes generated for closures and coroutines so far; numbers their names.
     int32_t generatedClasses = 0;
 

@@ -102,12 +102,17 @@ bool Instantiate(bpType& type, ClassDef* templateClass, NameId name, bool global
         context.Error(node, "template instantiation is nested too deeply");
         return false;
     }
+    if (context.instancesMade >= kMaxTemplateInstances) {
+        context.Error(node, "too many template instances");
+        return false;
+    }
     ClassDef* instance = TemplateInstantiation() ? TemplateInstantiation()(templateClass, type.args, context)
                                                  : ClassDef::Instantiate(templateClass, type.args);
     if (!instance) {
         ReportName(context, node, L"can't resolve %s", type.ToString(true));
         return false;
     }
+    ++context.instancesMade;
     ++context.instantiationDepth;
     const bool declared = DeclareInstance(type, instance, name, global, context);
     --context.instantiationDepth;

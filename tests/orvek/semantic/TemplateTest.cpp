@@ -181,6 +181,26 @@ class Uses { Grow<int> grow; }
     EXPECT_EQ(Context().silentFailures, 0);
 }
 
+TEST_F(Templates, InstancesNamingSeveralBiggerOnesStopInNumber) {
+    Declare(R"(
+class B<T> { }
+class A<T> { A<A<T>> x; A<B<T>> y; }
+class Uses { A<int> a; }
+)");
+    size_t instances = 0;
+    for (const ClassDef* cls : Context().madeClasses)
+        if (cls->templateOrigin) ++instances;
+    EXPECT_EQ(instances, size_t(kMaxTemplateInstances));
+    const std::vector<std::string> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_LE(messages.size(), size_t(2 * kMaxTemplateInstances)) << "one refusal per field at most";
+    for (const std::string& message : messages)
+        EXPECT_TRUE(message == "too many template instances" ||
+                    message == "template instantiation is nested too deeply")
+            << message;
+    EXPECT_EQ(Context().silentFailures, 0);
+}
+
 TEST_F(Templates, AWrongArgumentCountInstantiatesNothing) {
     Declare(R"(
 class Box<T> { T value; }
