@@ -465,8 +465,10 @@ void FieldDef::WriteBinary(AstWriter& w) const {
     w.Byte(isStatic);
     w.Byte(isAutomatic);
     w.Byte(isReadOnly);
-    w.Node(getter);
-    w.Node(setter);
+    // An automatic property's accessors are made by declaring it; it is
+    // stored as written, without them.
+    w.Node(isAutomatic ? nullptr : getter);
+    w.Node(isAutomatic ? nullptr : setter);
 }
 void FieldDef::ReadBinary(AstReader& r) {
     type = r.Type();

@@ -9,6 +9,7 @@
 #include "base/Utf8.h"
 #include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/Generics.h"
 #include "orvek/semantic/Nodes.h"
 
 namespace {
@@ -21,20 +22,6 @@ void ReportNames(OrvekCompileContext& context, const INode* node, const wchar_t*
                  const std::string& second) {
     context.Error(node, WideToUTF8(FormatNames(format, first, second)));
 }
-
-// Pushes an expected type (null for none) for the lifetime of the object.
-class ExpectedTypeEntry {
-public:
-    ExpectedTypeEntry(OrvekCompileContext& context, const bpType* type) : context_(context) {
-        context_.PushExpectedType(type);
-    }
-    ~ExpectedTypeEntry() { context_.PopExpectedType(); }
-    ExpectedTypeEntry(const ExpectedTypeEntry&) = delete;
-    ExpectedTypeEntry& operator=(const ExpectedTypeEntry&) = delete;
-
-private:
-    OrvekCompileContext& context_;
-};
 
 class CallArgumentsEntry {
 public:
@@ -372,6 +359,30 @@ bool ResolveIndexing(IndexNode& node, OrvekCompileContext& context) {
 
 }  // namespace
 
+namespace {
+
+// A method used as a closure value: a closure that captures the object's
+// variable and forwards its arguments ("_arg1" ...) to the method.
+bool ForwardingClosure(IndexNode& node, const bpType& method, bool methodReference, OrvekCompileContext& context) {
+    auto* closure = new FunctionNode(node.range);
+    closure->isMethodReference = methodReference;
+    closure->captures.push_back(new bpCapture(static_cast<VarNode*>(node.object)->name, false, 0, node.range));
+    NodeList arguments;
+    for (size_t i = 1; i + 1 < method.args.size(); ++i) {
+        const NameId name = InternName(std::string_view("_arg" + std::to_string(i)));
+        arguments.push_back(new VarNode(name, node.range, 0));
+        closure->parameters.push_back(new bpParam(name, method.args[i], node.range));
+    }
+    INode* call = new FunctionCallNode(node.Clone({}), std::move(arguments), node.range);
+    if (!method.args.empty() && method.args.back().kind != kTypeVoid) call = new ReturnNode(call, false, node.range);
+    closure->body = call;
+    delete node.replacement;
+    node.replacement = closure;
+    return closure->Resolve(context);
+}
+
+}  // namespace
+
 bool IndexNode::Resolve(OrvekCompileContext& context) {
     if (!object || !member) return false;
     NestingLevel level(context, this);
@@ -423,6 +434,19 @@ bool IndexNode::Resolve(OrvekCompileContext& context) {
                 context.Error(this, "could not decide overloaded function");
                 return false;
             }
+            if (context.expectedType->kind == kTypeClosure && object->kind == kNodeVar) {
+                bpType wanted = *context.expectedType;
+                wanted.kind = kTypeMemFuncPtr;
+                wanted.args.insert(wanted.args.begin(), objectType);
+                FunctionDef* exact = set->FindExact(wanted);
+                if (!exact) {
+                    target = set;
+                    context.Error(this, "no overloaded function matches arguments");
+                    return false;
+                }
+                target = exact;
+                return ForwardingClosure(*this, wanted, false, context);
+            }
             chosen = set->FindExact(*context.expectedType);
         } else {
             chosen = set->FindForCall(context.callArguments.back());
@@ -443,9 +467,18 @@ bool IndexNode::Resolve(OrvekCompileContext& context) {
         if (isStatic && !typeValue) context.Error(this, "field is static, cannot be accessed with object");
         if (!isStatic && typeValue) context.Error(this, "field cannot be accessed without an object");
     }
+    if (found->kind == kNodeFunctionDef && !static_cast<FunctionDef*>(found)->templateParameters.empty()) {
+        found = GenericMethodInstance(*this, static_cast<FunctionDef*>(found), objectType, cls, context);
+        if (!found) return false;
+    }
     if (found->ResultType().kind == kTypeVoid) {
         context.Error(this, "field has no type");
         return false;
+    }
+    if (found->ResultType().kind == kTypeMemFuncPtr && context.expectedType &&
+        context.expectedType->kind == kTypeClosure && object->kind == kNodeVar) {
+        target = found;
+        return ForwardingClosure(*this, found->ResultType(), true, context);
     }
     type = found->ResultType();
     if (byRef) {

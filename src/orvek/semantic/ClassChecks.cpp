@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "base/Utf8.h"
 #include "orvek/semantic/CompileContext.h"
+#include "orvek/semantic/Coroutines.h"
 #include "orvek/semantic/Nodes.h"
 
 namespace {
@@ -93,6 +94,7 @@ void MemberInitializer(FunctionDef* function, ConstructorInitializer& entry, INo
 bool FunctionDef::Resolve(OrvekCompileContext& context) {
     if (!templateParameters.empty() || nativeCode || isResolved) return true;
     isResolved = true;
+    const size_t errorsBefore = context.ErrorCount();
     context.statementStack.push_back(this);
     context.PushScope(true);
     if (functionKind == 0 && owner) {
@@ -143,11 +145,24 @@ bool FunctionDef::Resolve(OrvekCompileContext& context) {
         }
     }
     if (body) body->Resolve(context);
+    // A generated action method that suspends is a coroutine of its own.
+    if (isCoroutine && std::string_view(NameOfId(name)).substr(0, 4) == "__ap") {
+        returnType = bpType(NameId(kNameCoroutineVoid), false);
+        returnType.Resolve(context, this);
+        if (!signature.args.empty()) signature.args.back() = returnType;
+    }
     if (functionKind == -1 && body && returnType.kind != kTypeVoid && !body->AlwaysReturns() &&
         !NamesAnyOf(returnType, {"CoroutineVoid", "Coroutine", "Enumerable"}))
         context.Error(this, "must return something");
     context.PopScope();
     context.statementStack.pop_back();
+    // A function that suspends becomes a state machine, once; the step
+    // method of a state machine suspends through its own object. A body
+    // with errors is not lowered: checking the moved statements again would
+    // only repeat them.
+    if (isCoroutine && !loweringRecord && context.ErrorCount() == errorsBefore &&
+        !(owner && std::string_view(NameOfId(owner->name)).find("oqStateMachine") != std::string_view::npos))
+        LowerCoroutine(this, context);
     return true;
 }
 

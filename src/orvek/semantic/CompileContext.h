@@ -34,6 +34,16 @@ struct LocalBinding {
 // checked, so checking never runs out of stack.
 constexpr int32_t kMaxCheckDepth = 1000;
 
+// Template instances declared inside the declaration of another instance
+// nest at most this deep; deeper ones are refused with "template
+// instantiation is nested too deeply".
+constexpr int32_t kMaxInstantiationDepth = 64;
+// Nor may one run make more instances than this: instances that each name
+// two bigger ones (class A<T> { A<A<T>> x; A<B<T>> y; }) grow in number,
+// not only in depth. Further ones are refused with "too many template
+// instances".
+constexpr int32_t kMaxTemplateInstances = 2048;
+
 class OrvekCompileContext;
 // One level of nesting for the lifetime of the object; entered() is false
 // when the bound was passed (and reported).
@@ -76,6 +86,12 @@ public:
     std::vector<std::pair<ClassDef*, ClassDef*>> pendingDeclarations;
     // Nesting of the expression checks under way; see kMaxCheckDepth.
     int32_t checkDepth = 0;
+    // Instances being declared inside one another; see kMaxInstantiationDepth.
+    int32_t instantiationDepth = 0;
+    // Template instances this run made; see kMaxTemplateInstances.
+    int32_t instancesMade = 0;
+    // Classes generated for closures and coroutines so far; numbers their names.
+    int32_t generatedClasses = 0;
 
     OrvekCompileContext();
     ~OrvekCompileContext();
@@ -113,4 +129,18 @@ public:
     bool CheckConversion(const bpType* expected, const bpType* actual, const INode* node, bool quiet);
     // The call of a value of a function kind with these arguments.
     bool CheckCall(const bpType& function, const NodeListView& arguments, const INode* node, bool quiet);
+};
+
+// Pushes an expected type (null for none) for the lifetime of the object.
+class ExpectedTypeEntry {
+public:
+    ExpectedTypeEntry(OrvekCompileContext& context, const bpType* type) : context_(context) {
+        context_.PushExpectedType(type);
+    }
+    ~ExpectedTypeEntry() { context_.PopExpectedType(); }
+    ExpectedTypeEntry(const ExpectedTypeEntry&) = delete;
+    ExpectedTypeEntry& operator=(const ExpectedTypeEntry&) = delete;
+
+private:
+    OrvekCompileContext& context_;
 };

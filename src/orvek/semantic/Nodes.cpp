@@ -455,10 +455,48 @@ void ClassDef::ForEachChild(INode* parent, const NodeCallback& callback) {
 
 // ---- lookup ----
 
+namespace {
+
+// A method that an instance's template gained after the instance was made
+// (an extension of the template) is copied into the instance on first use.
+FunctionDef* TemplateMethodFor(ClassDef* instance, NameId name, OrvekCompileContext* context) {
+    ClassDef* origin = instance->templateOrigin;
+    INode* found = origin ? origin->members.Lookup(name) : nullptr;
+    if (!found || found->kind != kNodeFunctionDef) return nullptr;
+    auto* copy = static_cast<FunctionDef*>(
+        found->Clone(TypeSubstitution{origin->templateParameters, instance->templateArguments}));
+    copy->owner = instance;
+    instance->methods.push_back(copy);
+    if (context) {
+        context->classStack.push_back(instance);
+        copy->ResolveSignature(*context);
+        if (context->phase == 1 || origin->isResolved) copy->Resolve(*context);
+        context->classStack.pop_back();
+    }
+    return copy;
+}
+
+}  // namespace
+
 INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* context) {
     if (!cls) return nullptr;
     auto it = cls->members.Find(name);
     if (it != cls->members.end()) return it.GetValue();
+    if (FunctionDef* copy = TemplateMethodFor(cls, name, context)) {
+        cls->members.GetOrInsert(name) = copy;
+        return copy;
+    }
+    // The same for an instance that is the base class: the copy goes to the
+    // base, and both member tables find it.
+    if (cls->baseClass && cls->baseClass->templateOrigin) {
+        INode* inherited = cls->baseClass->members.Lookup(name);
+        if (!inherited) inherited = TemplateMethodFor(cls->baseClass, name, context);
+        if (inherited && inherited->kind == kNodeFunctionDef) {
+            cls->baseClass->members.GetOrInsert(name) = inherited;
+            cls->members.GetOrInsert(name) = inherited;
+            return inherited;
+        }
+    }
     // Array classes ("int[]") carry their members on the generic array class.
     const char* className = NameOfId(cls->name);
     const size_t length = std::strlen(className);

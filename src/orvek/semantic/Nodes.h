@@ -5,6 +5,7 @@
 // elsewhere. Lists may hold null elements; every walk skips them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class OrvekCompileContext;
 class AstWriter;
 class AstReader;
 class INode;
+struct CoroutineLowering;
 
 using NodeList = std::vector<INode*>;
 using NodeCallback = std::function<void(INode* parent, INode* node)>;
@@ -114,6 +116,9 @@ public:
     virtual std::string PrintSource(unsigned indent) const;
     // Pre-order: the callback sees (parent, this), then each child with this as parent.
     virtual void ForEachChild(INode* parent, const NodeCallback& callback);
+    // A deep copy with the substitution's type parameters replaced; what
+    // checking filled starts empty. Null for the kinds that do not copy.
+    virtual INode* Clone(const TypeSubstitution& s) const;
     virtual void WriteBinary(AstWriter& writer) const = 0;
     virtual void ReadBinary(AstReader& reader) = 0;
 };
@@ -133,6 +138,7 @@ public:
     BoolNode(bool v, SourceRange r) : INode(kNodeBool, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Bool(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -146,6 +152,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -157,6 +164,7 @@ public:
     CharNode(int32_t v, SourceRange r) : INode(kNodeChar, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Char(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -168,6 +176,7 @@ public:
     FloatNode(float v, SourceRange r) : INode(kNodeFloat, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Float(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -179,6 +188,7 @@ public:
     DoubleNode(double v, SourceRange r) : INode(kNodeDouble, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Double(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -190,6 +200,7 @@ public:
     Int64Node(int64_t v, SourceRange r) : INode(kNodeInt64, r, false), value(v) {}
     const bpType& ResultType() const override { return SharedTypes::Long(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -200,6 +211,7 @@ public:
     explicit NullNode(SourceRange r) : INode(kNodeNull, r, false) {}
     const bpType& ResultType() const override { return SharedTypes::Null(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -212,6 +224,7 @@ public:
     StringVarNode(NameId n, SourceRange r) : INode(kNodeStringVar, r, false), name(n) {}
     const bpType& ResultType() const override { return SharedTypes::String(); }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -226,6 +239,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -246,6 +260,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -278,6 +293,7 @@ public:
     bool CheckAssignable(OrvekCompileContext& context, bool quiet) override;
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -319,6 +335,7 @@ public:
     INode* InstanceNode() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -356,6 +373,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -377,6 +395,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -393,6 +412,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -418,9 +438,11 @@ public:
     FunctionNode() : INode(kNodeFunction, {}, false) {}
     explicit FunctionNode(SourceRange r) : INode(kNodeFunction, r, false) {}
     ~FunctionNode() override;
+    bool Resolve(OrvekCompileContext& context) override;
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
     // The body that a lowered closure's generated call holds, or null.
@@ -443,6 +465,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -464,6 +487,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -483,6 +507,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -503,6 +528,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -519,6 +545,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -538,6 +565,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -554,6 +582,7 @@ public:
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -578,6 +607,7 @@ public:
     bool AlwaysReturns() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -601,6 +631,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -628,6 +659,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -652,6 +684,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -669,6 +702,7 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -685,6 +719,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -697,6 +732,7 @@ public:
     BreakNode(bool yield, SourceRange r) : INode(kNodeBreak, r, true), isYield(yield) {}
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -708,6 +744,7 @@ public:
     explicit ContinueNode(SourceRange r) : INode(kNodeContinue, r, true) {}
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -738,6 +775,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -753,6 +791,7 @@ public:
     // Whether the test can be decided from the classes alone, and then its result.
     bool TryDecideStatically(bool& result) const;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -765,6 +804,7 @@ public:
     AsNode() : VarDefNode(nullptr, 0, nullptr, {}, 0, kNodeAs) {}
     bool Resolve(OrvekCompileContext& context) override;
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -778,6 +818,7 @@ public:
     bpParam() : INode(kNodeParam, {}, false) {}
     bpParam(NameId n, bpType t, SourceRange r) : INode(kNodeParam, r, false), type(std::move(t)), name(n) {}
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -793,7 +834,12 @@ public:
     int32_t mode = 0;  // 0 plain, 1 unowned, 2 weak
     bpCapture() : INode(kNodeCapture, {}, false) {}
     bpCapture(NameId n, bool f, int32_t m, SourceRange r) : INode(kNodeCapture, r, false), name(n), flag(f), mode(m) {}
+    using INode::Resolve;
+    // Finds the captured name among the enclosing locals and symbols; false
+    // after reporting it at the closure.
+    bool Resolve(OrvekCompileContext& context, FunctionNode* closure, int32_t slot);
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -822,7 +868,10 @@ public:
     bpType signature;
     ClassDef* owner = nullptr;
     void* compiledCode = nullptr;
-    void* loweringRecord = nullptr;
+    std::shared_ptr<CoroutineLowering> loweringRecord;  // shared with the step method
+    // The scope class of closures that forward to this method ("ScopeNode" +
+    // object type + "_" + name), shared by all of them.
+    ClassDef* methodScopeClass = nullptr;
     bool isCoroutine = false;
 
     FunctionDef() : INode(kNodeFunctionDef, {}, false), virtualKind(1) {}
@@ -842,6 +891,7 @@ public:
     std::string ParamListText() const;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -860,6 +910,7 @@ public:
     const bpType& ResultType() const override { return signature; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -887,6 +938,7 @@ public:
     const bpType& ResultType() const override;
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -920,6 +972,7 @@ public:
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -934,6 +987,7 @@ public:
     explicit IFieldDef(SourceRange r) : INode(kNodeIFieldDef, r, false) {}
     const bpType& ResultType() const override { return type; }
     std::string PrintSource(unsigned indent) const override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -958,6 +1012,7 @@ public:
     FunctionDef* FindByArguments(const NodeList& arguments) const;
     FunctionDef* FindForCall(const NodeList& arguments) const;
     void ForEachChild(INode* parent, const NodeCallback& callback) override;
+    INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };
@@ -1065,6 +1120,8 @@ public:
     // The member a lookup by name finds, or null. Without a context (the
     // engine's calls) nothing is checked.
     static INode* FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* context);
+    // A new, unregistered and undeclared instance of a class template.
+    static ClassDef* Instantiate(const ClassDef* templateClass, const std::vector<bpType>& arguments);
     // Whether the class's own interface list holds the interface.
     static bool ListsInterface(const ClassDef* cls, const ClassDef* iface);
 

@@ -96,13 +96,27 @@ bool DeclareInstance(bpType& type, ClassDef* instance, NameId name, bool global,
 
 bool Instantiate(bpType& type, ClassDef* templateClass, NameId name, bool global, OrvekCompileContext& context,
                  const INode* node) {
-    ClassDef* instance = nullptr;
-    if (TemplateInstantiation()) instance = TemplateInstantiation()(templateClass, type.args, context);
+    // An instance whose declaration names a bigger instance of itself
+    // (class A<T> { A<A<T>> x; }) would never end.
+    if (context.instantiationDepth >= kMaxInstantiationDepth) {
+        context.Error(node, "template instantiation is nested too deeply");
+        return false;
+    }
+    if (context.instancesMade >= kMaxTemplateInstances) {
+        context.Error(node, "too many template instances");
+        return false;
+    }
+    ClassDef* instance = TemplateInstantiation() ? TemplateInstantiation()(templateClass, type.args, context)
+                                                 : ClassDef::Instantiate(templateClass, type.args);
     if (!instance) {
         ReportName(context, node, L"can't resolve %s", type.ToString(true));
         return false;
     }
-    return DeclareInstance(type, instance, name, global, context);
+    ++context.instancesMade;
+    ++context.instantiationDepth;
+    const bool declared = DeclareInstance(type, instance, name, global, context);
+    --context.instantiationDepth;
+    return declared;
 }
 
 bool ResolveTemplateInstance(bpType& type, OrvekCompileContext& context, const INode* node) {

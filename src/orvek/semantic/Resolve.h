@@ -1,8 +1,8 @@
 #pragma once
 // The hook through which type resolution makes template instances: the
 // template with its parameters replaced by the arguments, not yet declared.
-// Until template instantiation is installed, naming a template instance
-// reports "can't resolve" with the instance's text.
+// Without a hook, ClassDef::Instantiate makes them; a hook that answers null
+// makes naming the instance report "can't resolve" with its text.
 #include <functional>
 #include <vector>
 

@@ -53,6 +53,8 @@ struct BoxDescriptor {
     int32_t size = 0;
 };
 
+struct TypeSubstitution;
+
 class bpType {
 public:
     uint8_t kind = 0;
@@ -96,9 +98,19 @@ public:
     BoxDescriptor* GetBoxDescriptor() const;
     // Binds the names to their class or enum; errors go to the context at the node (which may be null).
     bool Resolve(OrvekCompileContext& context, const INode* node);
+    // A copy with the substitution applied at every depth; the parts it
+    // changed are unresolved again.
+    static bpType Substitute(const bpType& type, const TypeSubstitution& s);
 
     bool operator==(const bpType& other) const { return Equals(other); }
     bool operator!=(const bpType& other) const { return !Equals(other); }
+};
+
+// Type parameters (names) and the types that replace them, element by
+// element; both empty for a plain copy.
+struct TypeSubstitution {
+    std::vector<NameId> names;
+    std::vector<bpType> types;
 };
 
 // Process-wide shared types that nodes hand out as result types.
