@@ -1,0 +1,436 @@
+// 3D models: importing from memory and from files, the shared cache and its
+// handles, mesh conversion into the skinned vertex layout, and posing from
+// the file's animations. The rigged test model is a glTF written here; the
+// expected poses are computed from its keys with glm, apart from the code
+// under test.
+#include "render/models/Model3D.h"
+
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "base/FileTestSupport.h"
+#include "base/Log.h"
+#include "render/models/Model3DAnimator.h"
+
+using namespace qm3d;
+
+namespace {
+
+std::string Base64(const std::string& bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t v = uint8_t(bytes[i]) << 16 | uint8_t(bytes[i + 1]) << 8 | uint8_t(bytes[i + 2]);
+        for (int s = 18; s >= 0; s -= 6) out += digits[(v >> s) & 63];
+    }
+    if (i < bytes.size()) {
+        uint32_t v = uint8_t(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= uint8_t(bytes[i + 1]) << 8;
+        out += digits[(v >> 18) & 63];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+template <typename T> void Append(std::string& to, std::initializer_list<T> values) {
+    for (T v : values) to.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A two-bone strip 1 wide and 2 high: the lower vertices follow "Lower", the
+// upper ones "Upper" (a child 1 up). Animation "Wave" (2 s): Lower slides to
+// x = 1 over the whole time, Upper turns 90 degrees about z by 1 s and back
+// by 2 s, and its scale steps to 2 at 1 s (no blending between steps).
+std::string RiggedGltf() {
+    std::string bin;
+    const size_t positions = bin.size();
+    Append<float>(bin, {-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 2, 0, -0.5f, 2, 0});
+    const size_t normals = bin.size();
+    Append<float>(bin, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+    const size_t joints = bin.size();
+    Append<uint8_t>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    const size_t weights = bin.size();
+    Append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    const size_t indices = bin.size();
+    Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});
+    const size_t ibm = bin.size();
+    Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});
+    const size_t times3 = bin.size();
+    Append<float>(bin, {0, 1, 2});
+    const size_t times2 = bin.size();
+    Append<float>(bin, {0, 2});
+    const size_t rotations = bin.size();
+    const float h = std::sqrt(0.5f);
+    Append<float>(bin, {0, 0, 0, 1, 0, 0, h, h, 0, 0, 0, 1});
+    const size_t slides = bin.size();
+    Append<float>(bin, {0, 0, 0, 1, 0, 0});
+    const size_t scales = bin.size();
+    Append<float>(bin, {1, 1, 1, 2, 2, 2, 1, 1, 1});
+    const size_t end = bin.size();
+
+    auto view = [](size_t offset, size_t length) {
+        return "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(length) +
+               "}";
+    };
+    std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)";
+    json += R"("nodes":[{"name":"Root","children":[1,2]},{"name":"Body","mesh":0,"skin":0},)";
+    json += R"({"name":"Lower","children":[3]},{"name":"Upper","translation":[0,1,0]}],)";
+    json += R"("skins":[{"joints":[2,3],"inverseBindMatrices":5}],)";
+    json += R"("meshes":[{"name":"Strip","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"JOINTS_0":2,)";
+    json += R"("WEIGHTS_0":3},"indices":4}]}],)";
+    json += R"("animations":[{"name":"Wave","channels":[)";
+    json += R"({"sampler":0,"target":{"node":3,"path":"rotation"}},)";
+    json += R"({"sampler":1,"target":{"node":2,"path":"translation"}},)";
+    json += R"({"sampler":2,"target":{"node":3,"path":"scale"}}],)";
+    json += R"("samplers":[{"input":6,"output":8},{"input":7,"output":9},)";
+    json += R"({"input":6,"output":10,"interpolation":"STEP"}]}],)";
+    json += R"("accessors":[)";
+    json += R"({"bufferView":0,"componentType":5126,"count":4,"type":"VEC3","min":[-0.5,0,0],"max":[0.5,2,0]},)";
+    json += R"({"bufferView":1,"componentType":5126,"count":4,"type":"VEC3"},)";
+    json += R"({"bufferView":2,"componentType":5121,"count":4,"type":"VEC4"},)";
+    json += R"({"bufferView":3,"componentType":5126,"count":4,"type":"VEC4"},)";
+    json += R"({"bufferView":4,"componentType":5123,"count":6,"type":"SCALAR"},)";
+    json += R"({"bufferView":5,"componentType":5126,"count":2,"type":"MAT4"},)";
+    json += R"({"bufferView":6,"componentType":5126,"count":3,"type":"SCALAR","min":[0],"max":[2]},)";
+    json += R"({"bufferView":7,"componentType":5126,"count":2,"type":"SCALAR","min":[0],"max":[2]},)";
+    json += R"({"bufferView":8,"componentType":5126,"count":3,"type":"VEC4"},)";
+    json += R"({"bufferView":9,"componentType":5126,"count":2,"type":"VEC3"},)";
+    json += R"({"bufferView":10,"componentType":5126,"count":3,"type":"VEC3"}],)";
+    json += "\"bufferViews\":[" + view(positions, normals - positions) + "," + view(normals, joints - normals) + "," +
+            view(joints, weights - joints) + "," + view(weights, indices - weights) + "," +
+            view(indices, ibm - indices) + "," + view(ibm, times3 - ibm) + "," + view(times3, times2 - times3) + "," +
+            view(times2, rotations - times2) + "," + view(rotations, slides - rotations) + "," +
+            view(slides, scales - slides) + "," + view(scales, end - scales) + "],";
+    json += "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
+            ",\"uri\":\"data:application/octet-stream;base64," + Base64(bin) + "\"}]}";
+    return json;
+}
+
+const aiNode* FindMeshNode(const aiNode* node) {
+    if (node->mNumMeshes > 0) return node;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (const aiNode* found = FindMeshNode(node->mChildren[i])) return found;
+    return nullptr;
+}
+
+// The skinning matrix of "Upper" at t seconds, from the file's keys.
+glm::mat4 ExpectedUpper(float t) {
+    const float lowerX = t / 2;
+    const float turn = t <= 1 ? t : 2 - t;
+    const glm::quat from(1, 0, 0, 0), to(std::sqrt(0.5f), 0, 0, std::sqrt(0.5f));
+    const glm::quat rotation = glm::slerp(from, to, turn);
+    const float scale = t >= 1 ? 2.0f : 1.0f;
+    const glm::mat4 lower = glm::translate(glm::mat4(1), glm::vec3(lowerX, 0, 0));
+    const glm::mat4 upper = glm::translate(glm::mat4(1), glm::vec3(0, 1, 0)) * glm::mat4_cast(rotation) *
+                            glm::scale(glm::mat4(1), glm::vec3(scale));
+    return lower * upper * glm::translate(glm::mat4(1), glm::vec3(0, -1, 0));
+}
+
+// The importer's matrices are row-major with column vectors; glm stores
+// columns: the same matrix when element (row r, column c) is glm[c][r].
+void ExpectSameMatrix(const aiMatrix4x4& actual, const glm::mat4& expected, const std::string& what) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[r][c], expected[c][r], 1e-4) << what << " at " << r << "," << c;
+}
+
+class Model3DTest : public ::testing::Test {
+protected:
+    void TearDown() override { TModel3DCache::Destroy(); }
+    TModel3D* LoadRigged(const std::wstring& name = L"rig.gltf") {
+        const std::string text = RiggedGltf();
+        return TModel3DCache::Instance().LoadFromMemory(name, reinterpret_cast<const uint8_t*>(text.data()),
+                                                        text.size());
+    }
+};
+
+TEST_F(Model3DTest, EmptyAndUnknownFilesLeaveNoCacheEntry) {
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("empty.gltf"), "");
+    WriteBytes(dir.OS("noise.bin"), std::string("\x01\x02qm not a model at all\x7f", 24));
+    for (const char* file : {"empty.gltf", "noise.bin"}) {
+        LogCapture log;
+        const std::wstring name = dir.Engine(file);
+        EXPECT_EQ(TModel3DCache::Instance().Load(name, TQulObjRef(), false), nullptr) << file;
+        EXPECT_FALSE(TModel3DCache::Instance().Contains(name)) << file;
+        EXPECT_EQ(TModel3DCache::Instance().Find(name, 0), nullptr);
+        EXPECT_TRUE(log.Contains("Error loading model \"" + dir.EngineText(file) + "\"")) << log.Text();
+    }
+    LogCapture log;
+    EXPECT_EQ(TModel3DCache::Instance().Load(dir.Engine("missing.gltf"), TQulObjRef(), false), nullptr);
+    EXPECT_EQ(TModel3DCache::Instance().Size(), 0u);
+}
+
+TEST_F(Model3DTest, ModelFileLoadsFromDiskAndIsSharedByName) {
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("rig.gltf"), RiggedGltf());
+    const std::wstring name = dir.Engine("rig.gltf");
+    TModel3D* model = TModel3DCache::Instance().Load(name, TQulObjRef(), false);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(TModel3DCache::Instance().Load(name, TQulObjRef(), false), model);
+    ASSERT_NE(model->GetScene(), nullptr);
+    EXPECT_EQ(model->GetScene()->mNumAnimations, 1u);
+    EXPECT_FALSE(model->IsLoaded());
+    EXPECT_TRUE(TModel3DCache::Instance().SetUp(name));
+    EXPECT_TRUE(model->IsLoaded());
+    EXPECT_FALSE(TModel3DCache::Instance().SetUp(name)) << "a second set-up changes nothing";
+    EXPECT_FALSE(TModel3DCache::Instance().SetUp(L"other.gltf"));
+    // A reload makes a new model of the same name.
+    TModel3D* again = TModel3DCache::Instance().Load(name, TQulObjRef(), true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsLoaded());
+}
+
+TEST_F(Model3DTest, HandlesAreSharedPerAnimationIndex) {
+    TModel3D* model = LoadRigged();
+    ASSERT_NE(model, nullptr);
+    TModel3DCache& cache = TModel3DCache::Instance();
+    TModel3DHandle* a = cache.Find(L"rig.gltf", 0);
+    TModel3DHandle* b = cache.Find(L"rig.gltf", 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->uses, 2);
+    EXPECT_EQ(a->GetAnimationIndex(), 0);
+    EXPECT_EQ(a->animationName, L"Wave");
+    EXPECT_EQ(a->GetFileName(), L"rig.gltf");
+    EXPECT_EQ(a->GetPicture(), model->GetPicture());
+    // The importer counts glTF time in milliseconds.
+    EXPECT_DOUBLE_EQ(a->ticksPerSecond, 1000.0);
+    EXPECT_DOUBLE_EQ(a->duration, 2000.0);
+    EXPECT_EQ(a->GetDurationMs(0), 2000);
+    EXPECT_EQ(a->GetFps(0), 1000.0);
+    for (int32_t index : {-1, 1, 99}) {
+        TModel3DHandle* none = cache.Find(L"rig.gltf", index);
+        EXPECT_EQ(none->GetAnimationIndex(), -1) << index;
+        EXPECT_EQ(none->duration, 0.0);
+        EXPECT_EQ(none->GetDurationMs(0), 0);
+        EXPECT_EQ(none->ticksPerSecond, 15.0);
+    }
+    EXPECT_EQ(model->GetHandleUses(), 5);
+    cache.Release(b);
+    EXPECT_EQ(a->uses, 1);
+    EXPECT_EQ(model->GetHandleUses(), 4);
+    cache.Release(a);
+    cache.Release(nullptr);
+    EXPECT_EQ(model->GetHandleUses(), 3);
+    EXPECT_TRUE(cache.Contains(L"rig.gltf")) << "the model stays without handles";
+}
+
+TEST(Model3DHandleTest, DurationAndRate) {
+    struct Case {
+        double duration, ticks, rate;
+        int32_t ms;
+        double fps;
+    } cases[] = {
+        {30, 15, 0, 2000, 15},  {30, 24, 0, 1250, 24}, {30, 0, 0, 2000, 15}, {30, 15, 30, 1000, 30},
+        {30, 15, -5, 2000, 15}, {0, 15, 0, 0, 15},     {10, 3, 0, 3333, 3},
+    };
+    for (const Case& c : cases) {
+        TModel3DHandle h;
+        h.duration = c.duration;
+        h.ticksPerSecond = c.ticks;
+        EXPECT_EQ(h.GetDurationMs(c.rate), c.ms) << c.duration << " " << c.ticks << " " << c.rate;
+        EXPECT_EQ(h.GetFps(c.rate), c.fps);
+        EXPECT_EQ(h.GetFrameCount(), static_cast<int32_t>(c.duration));
+    }
+}
+
+TEST_F(Model3DTest, HandlesOfADroppedModelAnswerNothing) {
+    ASSERT_NE(LoadRigged(), nullptr);
+    TModel3DCache& cache = TModel3DCache::Instance();
+    TModel3DHandle* held = cache.Find(L"rig.gltf", 0);
+    cache.Find(L"rig.gltf", 0);
+    cache.Remove(L"rig.gltf");
+    EXPECT_FALSE(cache.Contains(L"rig.gltf"));
+    EXPECT_FALSE(cache.Holds(held));
+    EXPECT_EQ(held->GetModel(), nullptr);
+    EXPECT_EQ(held->GetPicture(), nullptr);
+    EXPECT_EQ(held->Advance(500, 0, 3), 3);
+    EXPECT_FALSE(held->IsCurrentAnimation());
+    held->SelectAnimation();
+    cache.Release(held);
+}
+
+TEST_F(Model3DTest, BoneMatricesFollowTheFileKeys) {
+    TModel3D* model = LoadRigged();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->SetUp());
+    TModel3DAnimator* animator = model->GetAnimator();
+    ASSERT_NE(animator, nullptr);
+    const aiNode* body = FindMeshNode(model->GetScene()->mRootNode);
+    ASSERT_NE(body, nullptr);
+    const aiMesh* mesh = model->GetScene()->mMeshes[body->mMeshes[0]];
+    ASSERT_EQ(mesh->mNumBones, 2u);
+    const int upper = std::string(mesh->mBones[0]->mName.C_Str()) == "Upper" ? 0 : 1;
+    // Forward in time, a wrap past the end, and backwards (the key search
+    // starts over).
+    for (float seconds : {0.0f, 0.25f, 0.5f, 0.99f, 1.0f, 1.5f, 1.9f, 2.5f, 0.3f}) {
+        const int32_t ms = static_cast<int32_t>(std::lround(seconds * 1000));
+        animator->Evaluate(ms, 1000);
+        const std::vector<aiMatrix4x4> bones = animator->GetBoneMatrices(body, 0);
+        ASSERT_EQ(bones.size(), 2u);
+        const float t = std::fmod(seconds, 2.0f);
+        ExpectSameMatrix(bones[upper], ExpectedUpper(t), "Upper at " + std::to_string(seconds));
+        ExpectSameMatrix(bones[1 - upper], glm::translate(glm::mat4(1), glm::vec3(t / 2, 0, 0)),
+                         "Lower at " + std::to_string(seconds));
+    }
+    // Rate 0 plays at 15 ticks per second: 1 s is 15 ms of glTF time.
+    animator->Evaluate(1000, 0);
+    ExpectSameMatrix(animator->GetBoneMatrices(body, 0)[upper], ExpectedUpper(0.015f), "rate 0");
+    // A slot past the node's meshes leaves the list as it was.
+    EXPECT_EQ(animator->GetBoneMatrices(body, 5).size(), 2u);
+}
+
+TEST_F(Model3DTest, AnimationOutsideTheFileKeepsTheFilePose) {
+    TModel3D* model = LoadRigged();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->SetUp());
+    TModel3DAnimator* animator = model->GetAnimator();
+    const aiNode* body = FindMeshNode(model->GetScene()->mRootNode);
+    animator->Evaluate(1000, 1000);
+    animator->SetAnimation(3);
+    animator->Evaluate(1000, 1000);
+    const std::vector<aiMatrix4x4> bones = animator->GetBoneMatrices(body, 0);
+    for (const aiMatrix4x4& m : bones) ExpectSameMatrix(m, glm::mat4(1), "file pose");
+    animator->SetAnimation(-1);
+    EXPECT_EQ(animator->Evaluate(1000, 1000), 0);
+    // The handle switches the model's animation through the model.
+    TModel3DHandle* none = TModel3DCache::Instance().Find(L"rig.gltf", -1);
+    TModel3DHandle* wave = TModel3DCache::Instance().Find(L"rig.gltf", 0);
+    EXPECT_TRUE(wave->IsCurrentAnimation());
+    none->SelectAnimation();
+    EXPECT_TRUE(none->IsCurrentAnimation());
+    EXPECT_FALSE(wave->IsCurrentAnimation());
+    wave->SelectAnimation();
+    EXPECT_EQ(animator->GetCurrentIndex(), 0);
+    // Advancing a handle poses the model and reports the key located last:
+    // the last channel's scaling key, else its rotation or position key.
+    const aiAnimation* animation = model->GetScene()->mAnimations[0];
+    const aiNodeAnim* last = animation->mChannels[animation->mNumChannels - 1];
+    auto expectedFrame = [&](double ticks) {
+        int32_t k = 0;
+        if (last->mNumScalingKeys > 0) {
+            while (k + 1 < int32_t(last->mNumScalingKeys) && last->mScalingKeys[k + 1].mTime <= ticks) ++k;
+        } else {
+            while (k + 1 < int32_t(last->mNumRotationKeys) && last->mRotationKeys[k + 1].mTime <= ticks) ++k;
+        }
+        return k;
+    };
+    ASSERT_NE(expectedFrame(1500), expectedFrame(100)) << "the model's keys should tell the frames apart";
+    EXPECT_EQ(wave->Advance(1500, 1000, -1), expectedFrame(1500));
+    EXPECT_EQ(wave->Advance(100, 1000, -1), expectedFrame(100));
+    EXPECT_EQ(wave->GetPreviousFrame(), expectedFrame(1500));
+    const aiMesh* mesh = model->GetScene()->mMeshes[body->mMeshes[0]];
+    const int lower = std::string(mesh->mBones[0]->mName.C_Str()) == "Lower" ? 0 : 1;
+    ExpectSameMatrix(animator->GetBoneMatrices(body, 0)[lower], glm::translate(glm::mat4(1), glm::vec3(0.05f, 0, 0)),
+                     "Lower after the handle's advance");
+}
+
+// One triangle, optionally with vertex colours and bones; the mesh owns what
+// it is given and frees it with itself.
+struct TTriangle {
+    aiMesh mesh;
+    explicit TTriangle(unsigned materialIndex) {
+        mesh.mNumVertices = 3;
+        mesh.mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh.mNormals = new aiVector3D[3]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+        mesh.mTextureCoords[0] = new aiVector3D[3]{{0.5f, 0.25f, 0}, {0.5f, -0.25f, 0}, {1, 1, 0}};
+        mesh.mNumUVComponents[0] = 2;
+        mesh.mNumFaces = 1;
+        mesh.mFaces = new aiFace[1];
+        mesh.mFaces[0].mNumIndices = 3;
+        mesh.mFaces[0].mIndices = new unsigned[3]{2, 0, 1};
+        mesh.mMaterialIndex = materialIndex;
+    }
+    // Bone b weighs each listed vertex with the weight.
+    void SetBones(unsigned count, const std::vector<std::pair<unsigned, std::vector<unsigned>>>& weights) {
+        mesh.mNumBones = count;
+        mesh.mBones = new aiBone*[count];
+        for (unsigned b = 0; b < count; ++b) mesh.mBones[b] = new aiBone();
+        for (const auto& [bone, vertices] : weights) {
+            aiBone* target = mesh.mBones[bone];
+            target->mNumWeights = static_cast<unsigned>(vertices.size());
+            target->mWeights = new aiVertexWeight[vertices.size()];
+            for (size_t i = 0; i < vertices.size(); ++i) target->mWeights[i] = aiVertexWeight(vertices[i], 0.25f);
+        }
+    }
+};
+
+float FloatAt(const TModel3DMesh& m, int vertex, int offset) {
+    float v;
+    std::memcpy(&v, m.vertices.data() + vertex * kModelVertexBytes + offset, sizeof v);
+    return v;
+}
+
+uint32_t ColourAt(const TModel3DMesh& m, int vertex) {
+    uint32_t c;
+    std::memcpy(&c, m.vertices.data() + vertex * kModelVertexBytes + 28, sizeof c);
+    return c;
+}
+
+TEST(Model3DMeshTest, VertexLayout) {
+    aiScene scene;
+    TTriangle plain(5);
+    TModel3DMesh out;
+    ASSERT_TRUE(ConvertModelMesh(&scene, &plain.mesh, out));
+    ASSERT_EQ(out.vertices.size(), 3u * 72);
+    EXPECT_EQ(out.indices, (std::vector<uint32_t>{2, 0, 1}));
+    EXPECT_EQ(ColourAt(out, 0), 0xFF7F7F7Fu) << "no colours and no material: opaque grey 127";
+    EXPECT_EQ(FloatAt(out, 1, 0), 1.0f);
+    EXPECT_EQ(FloatAt(out, 1, 12), 1.0f) << "w";
+    EXPECT_EQ(FloatAt(out, 1, 24), 1.0f) << "normal z";
+    EXPECT_EQ(FloatAt(out, 0, 32), 0.5f);
+    EXPECT_EQ(FloatAt(out, 0, 36), 0.75f);
+    EXPECT_EQ(FloatAt(out, 1, 36), 0.75f) << "1 - abs(v)";
+    EXPECT_EQ(FloatAt(out, 2, 36), 0.0f);
+    EXPECT_EQ(out.positions, (std::vector<float>{0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1}));
+    for (int offset = 40; offset < 72; offset += 4) EXPECT_EQ(FloatAt(out, 0, offset), 0.0f) << "no bones";
+
+    auto* material = new aiMaterial();
+    const aiColor4D diffuse(1.0f, 0.5f, 0.2f, 0.3f);
+    material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    scene.mMaterials = new aiMaterial* [1] { material };
+    scene.mNumMaterials = 1;
+    TTriangle coloured(0);
+    ASSERT_TRUE(ConvertModelMesh(&scene, &coloured.mesh, out));
+    EXPECT_EQ(ColourAt(out, 2), 0xFF337FFFu) << "material diffuse with alpha 255";
+    coloured.mesh.mColors[0] = new aiColor4D[3]{{0.1f, 0.2f, 0.3f, 0.4f}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+    ASSERT_TRUE(ConvertModelMesh(&scene, &coloured.mesh, out));
+    EXPECT_EQ(ColourAt(out, 0), 0x664C3319u) << "vertex colour bytes, truncated";
+    EXPECT_EQ(ColourAt(out, 2), 0u);
+}
+
+TEST(Model3DMeshTest, BoneSlots) {
+    aiScene scene;
+    TTriangle rigged(0);
+    // Vertex 0: bones 2 and 60 (60 falls back to 0 in its slot); vertex 1:
+    // four bones; vertex 2: none.
+    rigged.SetBones(61, {{2, {0, 1}}, {3, {1}}, {4, {1}}, {5, {1}}, {60, {0}}});
+    TModel3DMesh out;
+    ASSERT_TRUE(ConvertModelMesh(&scene, &rigged.mesh, out));
+    EXPECT_EQ(FloatAt(out, 0, 40), 2.0f);
+    EXPECT_EQ(FloatAt(out, 0, 44), 0.0f);
+    EXPECT_EQ(FloatAt(out, 0, 56), 0.25f);
+    EXPECT_EQ(FloatAt(out, 0, 60), 0.25f) << "the weight of bone 60 stays";
+    EXPECT_EQ(FloatAt(out, 0, 64), 0.0f);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(FloatAt(out, 1, 40 + 4 * k), 2.0f + k);
+        EXPECT_EQ(FloatAt(out, 1, 56 + 4 * k), 0.25f);
+        EXPECT_EQ(FloatAt(out, 2, 56 + 4 * k), 0.0f);
+    }
+    TTriangle overweight(0);
+    overweight.SetBones(5, {{0, {1}}, {1, {1}}, {2, {1}}, {3, {1}}, {4, {1}}});
+    EXPECT_FALSE(ConvertModelMesh(&scene, &overweight.mesh, out)) << "five weights on one vertex";
+}
+
+}  // namespace
