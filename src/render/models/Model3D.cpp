@@ -12,6 +12,8 @@
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
+#include "data/game/GameNames.h"
+#include "data/model/Quillmoran.h"
 #include "data/files/MemoryFile.h"
 #include "render/Renderer.h"
 #include "render/models/Model3DAnimator.h"
@@ -20,6 +22,8 @@
 namespace qm3d {
 
 namespace {
+
+constexpr int32_t kTargetSize = 1024;
 
 constexpr unsigned kImportFlags =
     aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_SplitLargeMeshes |
@@ -120,6 +124,18 @@ int32_t TModel3DHandle::Advance(int32_t timeMs, double rate, int32_t frameIn) {
     return frame;
 }
 
+void TModel3DHandle::SetDirection(int32_t degrees) {
+    if (model) model->Update(degrees);
+}
+
+TPoint TModel3DHandle::GetScreenAnchor() const { return model ? model->GetScreenAnchor() : TPoint(); }
+
+TRect TModel3DHandle::GetScreenRect(const TRect& rect) const { return model ? model->GetScreenRect(rect) : rect; }
+
+bool TModel3DHandle::HitTest(TPoint point, const TRect& rect) const {
+    return model ? model->HitTest(point, rect) : false;
+}
+
 void TModel3DHandle::SelectAnimation() {
     if (model) model->SelectAnimation(animationIndex);
 }
@@ -137,13 +153,19 @@ int32_t TModel3DHandle::GetDurationMs(double rate) const {
 
 // ---------------------------------------------------------------- model
 
-TModel3D::TModel3D() = default;
+TModel3DTexture::TModel3DTexture() = default;
+TModel3DTexture::TModel3DTexture(TModel3DTexture&&) noexcept = default;
+TModel3DTexture::~TModel3DTexture() = default;
+
+TModel3D::TModel3D() { modelMatrix.SetIdentity(); }
 
 TModel3D::~TModel3D() {
+    animator.reset();
     if (scene) aiReleaseImport(scene);
     if (properties) aiReleasePropertyStore(properties);
-    animator.reset();
     handles.clear();
+    // The picture's sprite handle refers to the main target: it goes first.
+    picture.reset();
 }
 
 bool TModel3D::Load(const std::wstring& name, const TQulObjRef& owner) {
@@ -210,6 +232,23 @@ bool TModel3D::SetUp() {
         if (LogLevel > 1) LogMessage(2, L"Error reading model \"%s\".", fileName.c_str());
         return false;
     }
+    bool nearest = false;
+    if (outfit.HasObject())
+        if (TQuillmoran* data = outfit.GetDataSet())
+            nearest = data->GetGameObject().GetBool(NameId::GameNearestNeighborInterpolation);
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    if (device) {
+        mainTarget.reset(device->CreateFramebuffer());
+        mainTarget->Create(nearest, false, false, kTargetSize, kTargetSize, false);
+        if (mainTarget->IsValid()) picture->CreateSpriteHandle(*mainTarget);
+    }
+    if (!device || !mainTarget->IsValid() || ModelProcsMissing()) {
+        mainTarget.reset();
+        if (LogLevel > 0)
+            LogMessage(1, L"Error setting up the main rendering buffer for model \"%s\".", fileName.c_str());
+        return false;
+    }
+    if (!screenQuad) CreateQuads(*device);
     for (int a = 0; a < 3; ++a) boundsMin[a] = 1e10f, boundsMax[a] = -1e10f;
     if (scene->mRootNode) ComputeBounds(scene->mRootNode);
     meshCount = static_cast<int32_t>(scene->mNumMeshes);
@@ -239,28 +278,79 @@ bool TModel3D::SetUp() {
             meshes.clear();
             return false;
         }
+        record->indexBuffer.reset(device->CreateBuffer(true, false, record->faceCount * 12));
+        record->indexBuffer->UploadIndices(record->faceCount * 12, record->indices.data());
+        record->vertexBuffer.reset(device->CreateBuffer(false, false, record->vertexCount * kModelVertexBytes));
+        record->vertexBuffer->UploadVertices(record->vertexCount * kModelVertexBytes, record->vertices.data());
+        std::vector<uint8_t>().swap(record->vertices);
+        std::vector<uint32_t>().swap(record->indices);
         meshes[i] = std::move(record);
     }
     if (scene->mNumAnimations > 0 && scene->mAnimations) animator = std::make_unique<TModel3DAnimator>(scene, 0);
+    sceneTarget.reset(device->CreateFramebuffer());
+    sceneTarget->CreateMultisampled(nearest, true, kTargetSize, kTargetSize);
+    if (ModelProcsMissing() || !sceneTarget->IsValid()) {
+        if (LogLevel > 0) LogMessage(1, L"Error setting up rendering targets for model \"%s\".", fileName.c_str());
+        return false;
+    }
+    LoadTextures();
+    if (!EnsureProgram(diffuseProgram, "3d_diffuse.bin", L"m_pDiffuseShader")) return false;
     loaded = true;
     if (LogLevel > 1) LogMessage(2, L"Model \"%s\" loaded successfully.", fileName.c_str());
+    Update(0);
     return true;
+}
+
+void TModel3D::CreateQuads(TGraphicsSubSystem& device) {
+    float quad[24] = {-1, -1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, -1, 1, 0, 1, 0, 1};
+    if (device.upsideDown)
+        for (int v = 0; v < 4; ++v) quad[v * 6 + 5] = 1 - quad[v * 6 + 5];
+    const uint32_t indices[6] = {1, 2, 0, 2, 3, 0};
+    shadowQuad.reset(device.CreateBuffer(false, true, 96));
+    screenQuad.reset(device.CreateBuffer(false, false, 96));
+    screenQuad->UploadVertices(96, quad);
+    screenQuadIndices.reset(device.CreateBuffer(true, false, 24));
+    screenQuadIndices->UploadIndices(24, indices);
+}
+
+void TModel3D::LoadTextures() {
+    if (!deviceReady || !scene) return;
+    textures.clear();
+    if (textureNames.size() > scene->mNumMaterials) {
+        if (LogLevel > 0)
+            LogMessage(1, L"The number of textures in the QZT file and the model file \"%s\" differ.",
+                       fileName.c_str());
+        return;
+    }
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    // One slot per name, loaded or not, so that texture i stays the texture
+    // of material i even when an earlier file is missing.
+    textures.resize(textureNames.size());
+    for (size_t i = 0; i < textureNames.size(); ++i) {
+        auto picture = std::make_unique<TPictureIO>();
+        if (!device || !LoadPictureFile(*picture, textureNames[i], 2) || !picture->GetPixels()) {
+            if (LogLevel > 0)
+                LogMessage(1, L"The texture file \"%s\" of model \"%s\" was not found.", textureNames[i].c_str(),
+                           fileName.c_str());
+            continue;
+        }
+        std::unique_ptr<TTexture> texture(device->CreateTexture());
+        TTextureOptions options;
+        options.mipmaps = true;
+        options.bytesPerTexel = picture->bytesPerPixel;
+        options.width = picture->pixelWidth;
+        options.height = picture->pixelHeight;
+        texture->Create(options);
+        texture->Upload(picture->GetPixels());
+        texture->EnableMipmapFilter(false);
+        texture->GenerateMipmaps();
+        textures[i].picture = std::move(picture);
+        textures[i].texture = std::move(texture);
+    }
 }
 
 const TModel3DMesh* TModel3D::GetMesh(uint32_t sceneIndex) const {
     return sceneIndex < meshes.size() ? meshes[sceneIndex].get() : nullptr;
-}
-
-void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
-    if (!deviceReady) return;
-    if (!loaded) {
-        if (LogLevel > 1) LogMessage(2, L"Draw error: The model \"%s\" has not yet been read.", fileName.c_str());
-        return;
-    }
-    if (animator) {
-        const int32_t f = animator->Evaluate(timeMs, rate);
-        if (frame) *frame = f;
-    }
 }
 
 TModel3DHandle* TModel3D::GetHandle(int32_t index) {

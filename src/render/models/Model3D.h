@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Geometry.h"
 #include "data/model/QulObjRef.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "render/models/Model3DCamera.h"
 
 struct aiPropertyStore;
 class TPictureIO;
@@ -32,10 +35,38 @@ struct TModel3DMesh {
     std::vector<float> positions;  // x, y, z, 1 per vertex: the bind pose
     int32_t materialIndex = -1;
     int32_t faceCount = 0, vertexCount = 0, boneCount = 0;
-    // What goes to the device buffers.
+    // What goes to the device buffers; freed once they are made.
     std::vector<uint8_t> vertices;
     std::vector<uint32_t> indices;
+    std::unique_ptr<TBuffer> indexBuffer, vertexBuffer;
 };
+
+struct TModel3DTexture {
+    std::unique_ptr<TPictureIO> picture;
+    std::unique_ptr<TTexture> texture;
+    TModel3DTexture();
+    TModel3DTexture(TModel3DTexture&&) noexcept;
+    ~TModel3DTexture();
+};
+
+// What an outfit sets for its model.
+struct TModel3DSettings {
+    int32_t scaleFactor = 100;  // percent
+    int32_t shadow = 0;         // 1 blob, 2 projected, else none
+    int32_t shadowVisibility = 0;
+    int32_t cameraAngle = 0;   // degrees, -90 to 90
+    int32_t cameraHeight = 0;  // percent, -100 to 100
+    float lightX = 0, lightY = 0, lightZ = 0;
+    int32_t lightColour = 0xFFFFFF;
+    int32_t ambientColour = 0;
+    bool toonShading = false;
+    int32_t toonNuances = 0;
+    bool outline = false;
+    int32_t outlineColour = 0;
+    int32_t outlineWidth = 1;
+    int32_t ambientOcclusion = 0;  // percent
+};
+TModel3DSettings ReadModelSettings(const TQulObjRef& outfit);
 
 // Converts one imported mesh into the vertex and index layout the programs
 // read. False when a vertex has more than four bone weights.
@@ -55,6 +86,10 @@ public:
     TModel3D* model = nullptr;
 
     int32_t Advance(int32_t timeMs, double rate, int32_t frameIn);
+    void SetDirection(int32_t degrees);
+    TPoint GetScreenAnchor() const;
+    TRect GetScreenRect(const TRect& rect) const;
+    bool HitTest(TPoint point, const TRect& rect) const;
     void SelectAnimation();
     bool IsCurrentAnimation() const;
     double GetFps(double rate) const;
@@ -89,8 +124,35 @@ public:
     int32_t ReleaseHandle(TModel3DHandle* handle);
     void SelectAnimation(int32_t index);
 
-    // Poses the model for the time (the animator's frame goes to frame).
+    // Applies the outfit's settings for the direction (degrees).
+    void Update(int32_t direction);
+    void ApplySettings(int32_t direction, const TModel3DSettings& settings);
+    // Poses the model for the time (the animator's frame goes to frame) and
+    // renders it into the main target.
     void Render(int32_t timeMs, double rate, int32_t* frame);
+
+    void ComputeScreenBounds();
+    TPoint GetScreenAnchor() const;
+    TRect GetScreenRect(const TRect& rect);
+    bool HitTest(TPoint point, const TRect& rect) const;
+
+    TFramebuffer* GetMainTarget() const { return mainTarget.get(); }
+    const TModel3DCamera* GetCamera() const { return camera.get(); }
+    const TModel3DLight* GetLight() const { return light.get(); }
+    const TMatrix4& GetModelMatrix() const { return modelMatrix; }
+    const float* GetScreenBounds() const { return screenBounds; }
+    float GetScale() const { return scale; }
+    float GetBlobRadius() const { return blobRadius; }
+    int32_t GetOutlinePasses() const { return outlinePasses; }
+    float GetEdgeThreshold() const { return edgeThreshold; }
+    float GetAoStrength() const { return ambientOcclusion ? aoStrength : 0.0f; }
+    float GetShadowVisibility() const { return shadowVisibility; }
+    // The toon ramp's texels as last built (grey per texel).
+    const std::vector<float>& GetToonRamp() const { return toonRampTexels; }
+    // Which optional programs and targets exist now, by file name of the
+    // program ("3d_toon.bin" ...) or role ("scratchA", "scratchB",
+    // "normalTarget", "noise").
+    bool Has(const std::string& what) const;
 
     const aiScene* GetScene() const { return scene; }
     TModel3DAnimator* GetAnimator() const { return animator.get(); }
@@ -107,6 +169,15 @@ public:
 
 private:
     void ComputeBounds(const aiNode* node);
+    void LoadTextures();
+    void CreateQuads(TGraphicsSubSystem& device);
+    bool EnsureProgram(std::unique_ptr<TShader>& program, const char* file, const wchar_t* member);
+    void CreateToonRamp(int32_t bands);
+    void CreateNoiseTexture();
+    void DrawNode(const aiNode* node);
+    void DrawMesh(uint32_t meshIndex, int pass);
+    void DrawScreenQuad(TShader& program, TFramebuffer* colourOf, bool depthOf);
+    void DrawShadowQuad();
 
     bool deviceReady = false;
     bool loaded = false;
@@ -125,6 +196,32 @@ private:
     int32_t meshCount = 0;
     // One slot per scene mesh; skipped meshes keep an empty slot.
     std::vector<std::unique_ptr<TModel3DMesh>> meshes;
+    std::vector<TModel3DTexture> textures;
+
+    std::unique_ptr<TFramebuffer> mainTarget, sceneTarget, scratchA, scratchB, normalTarget;
+    std::unique_ptr<TTexture> noiseTexture, toonRamp;
+    std::vector<float> toonRampTexels;
+    std::unique_ptr<TShader> diffuseProgram, toonProgram, blobProgram, projectionProgram, geometryProgram,
+        normalProgram, edgeProgram, blurProgram, blurHorizontalProgram, blurVerticalProgram, dilationProgram, aoProgram;
+    std::unique_ptr<TBuffer> shadowQuad, screenQuad, screenQuadIndices;
+    std::unique_ptr<TModel3DLight> light;
+    std::unique_ptr<TModel3DCamera> camera;
+
+    float scale = 1, rotation = 0;
+    TMatrix4 modelMatrix;
+    float blobRadius = 0;
+    float screenBounds[4] = {1, 0, 0, 1};  // minX, maxY, maxX, minY
+    int32_t shadowKind = 0;
+    float shadowVisibility = 0;
+    bool toonShading = false;
+    bool toonRampBuilt = false;
+    int32_t toonNuances = 0;
+    bool outline = false;
+    float outlineColour[4] = {0, 0, 0, 1};
+    int32_t outlinePasses = 5;
+    float edgeThreshold = 0.07f;
+    bool ambientOcclusion = false;
+    float aoStrength = 0;
 };
 
 // The process-wide models by file name.

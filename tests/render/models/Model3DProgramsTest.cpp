@@ -60,7 +60,9 @@ TEST_F(GLTest, ModelProgramsBuildWithTheirInputs) {
         for (const char* input : {"inPosition", "inBoneIndices", "inBoneWeights"})
             EXPECT_GE(program->GetAttribLocation(input), 0) << name << " " << input;
         // The silhouette needs no normal; the driver drops the input.
-        if (std::string(name) != "3d_geomonly.bin") EXPECT_GE(program->GetAttribLocation("inNormal"), 0) << name;
+        if (std::string(name) != "3d_geomonly.bin") {
+            EXPECT_GE(program->GetAttribLocation("inNormal"), 0) << name;
+        }
     }
     std::unique_ptr<TShader> diffuse(device->CreateShader());
     ASSERT_TRUE(diffuse->Load("3d_diffuse.bin"));

@@ -18,6 +18,7 @@
 
 #include "base/FileTestSupport.h"
 #include "base/Log.h"
+#include "graphicslib/GLTestSupport.h"
 #include "render/models/Model3DAnimator.h"
 
 using namespace qm3d;
@@ -144,9 +145,13 @@ void ExpectSameMatrix(const aiMatrix4x4& actual, const glm::mat4& expected, cons
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[r][c], expected[c][r], 1e-4) << what << " at " << r << "," << c;
 }
 
-class Model3DTest : public ::testing::Test {
+// Setting a model up needs the device: its targets, buffers and programs.
+class Model3DTest : public GLTest {
 protected:
-    void TearDown() override { TModel3DCache::Destroy(); }
+    void TearDown() override {
+        TModel3DCache::Destroy();
+        GLTest::TearDown();
+    }
     TModel3D* LoadRigged(const std::wstring& name = L"rig.gltf") {
         const std::string text = RiggedGltf();
         return TModel3DCache::Instance().LoadFromMemory(name, reinterpret_cast<const uint8_t*>(text.data()),
@@ -431,6 +436,101 @@ TEST(Model3DMeshTest, BoneSlots) {
     TTriangle overweight(0);
     overweight.SetBones(5, {{0, {1}}, {1, {1}}, {2, {1}}, {3, {1}}, {4, {1}}});
     EXPECT_FALSE(ConvertModelMesh(&scene, &overweight.mesh, out)) << "five weights on one vertex";
+}
+
+// Everything the main target holds, RGBA, bottom row first.
+std::vector<uint8_t> ReadTarget(TModel3D& model) {
+    std::vector<uint8_t> pixels(1024 * 1024 * 4);
+    model.GetMainTarget()->Bind();
+    model.GetMainTarget()->ReadPixels(pixels.data());
+    GetGraphicsSubSystem()->BindBackBuffer();
+    return pixels;
+}
+
+struct TPixel {
+    int x, y;
+};
+
+// Where the camera puts a model-space point of the rigged strip (bounds
+// x -0.5..0.5, y 0..2, z 0) at scale 1, from the camera's own definition:
+// an orbit at distance 2 and a 22.5-radian field of view.
+TPixel ExpectedPixel(glm::vec3 p, int direction, float angle) {
+    const float ex = std::sqrt(0.5f), ey = 2, ez = 0;
+    const float s = 1 / std::sqrt(ex * ex + ey * ey + ez * ez);
+    const float rotation = float((direction + 90) / 180.0 * M_PI);
+    const glm::mat4 model = glm::scale(glm::mat4(1), glm::vec3(s, -s, s)) *
+                            glm::rotate(glm::mat4(1), rotation, glm::vec3(0, 1, 0)) *
+                            glm::translate(glm::mat4(1), glm::vec3(0, -ey * 0.5f, 0));
+    const float r = -angle * float(M_PI) / 180;
+    const glm::mat4 view =
+        glm::lookAt(glm::vec3(0, 2 * std::sin(r), 2 * std::cos(r)), glm::vec3(0), glm::vec3(0, 1, 0));
+    const float k = 1 / std::tan(22.5f);
+    glm::mat4 projection(0);
+    projection[0][0] = k, projection[1][1] = k, projection[2][2] = -2, projection[2][3] = -1, projection[3][2] = -3;
+    const glm::vec4 c = projection * view * model * glm::vec4(p, 1);
+    return {int((c.x / c.w + 1) * 0.5f * 1024), int((c.y / c.w + 1) * 0.5f * 1024)};
+}
+
+const uint8_t* At(const std::vector<uint8_t>& rgba, TPixel p) { return &rgba[(size_t(p.y) * 1024 + p.x) * 4]; }
+
+TEST_F(Model3DTest, RendersTheSilhouetteWhereTheCameraPutsIt) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    for (float angle : {0.0f, 30.0f}) {
+        TModel3DSettings s;
+        s.cameraAngle = int(angle);
+        s.lightZ = 1;
+        model->ApplySettings(-90, s);
+        int32_t frame = -1;
+        model->Render(0, 1000, &frame);
+        EXPECT_EQ(frame, 0);
+        const std::vector<uint8_t> rgba = ReadTarget(*model);
+        // The bind pose: a 1 x 2 upright strip, a trapezoid under a tilted
+        // camera. Its corners, pulled 4 pixels towards the middle, are
+        // covered; pushed 4 pixels away, clear.
+        TPixel corners[4];
+        int cx = 0, cy = 0;
+        for (int i = 0; i < 4; ++i) {
+            corners[i] = ExpectedPixel({i % 2 ? 0.5f : -0.5f, i / 2 ? 2.0f : 0.0f, 0}, -90, angle);
+            cx += corners[i].x, cy += corners[i].y;
+        }
+        cx /= 4, cy /= 4;
+        EXPECT_EQ(At(rgba, {cx, cy})[3], 255);
+        for (const TPixel& corner : corners) {
+            const int dx = corner.x < cx ? 1 : -1, dy = corner.y < cy ? 1 : -1;
+            EXPECT_EQ(At(rgba, {corner.x + 4 * dx, corner.y + 4 * dy})[3], 255)
+                << angle << " inside " << corner.x << "," << corner.y;
+            EXPECT_EQ(At(rgba, {corner.x - 4 * dx, corner.y - 4 * dy})[3], 0)
+                << angle << " outside " << corner.x << "," << corner.y;
+        }
+        ASSERT_GT(std::abs(corners[1].x - corners[0].x), 50);
+        ASSERT_GT(std::abs(corners[2].y - corners[0].y), 100);
+        // The anchor is the model origin, the strip's bottom centre.
+        const TPoint anchor = model->GetScreenAnchor();
+        const TPixel origin = ExpectedPixel({0, 0, 0}, -90, angle);
+        EXPECT_NEAR(anchor.x, origin.x, 1);
+        EXPECT_NEAR(anchor.y, origin.y, 1);
+    }
+}
+
+TEST_F(Model3DTest, PosedFramesMoveThePicture) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    TModel3DSettings s;
+    s.lightZ = 1;
+    model->ApplySettings(-90, s);
+    // At 1.99 s Lower has slid almost 1 to the right, and Upper has turned
+    // back to upright: the lower half of the strip lies right of where it
+    // started.
+    model->Render(1990, 1000, nullptr);
+    std::vector<uint8_t> rgba = ReadTarget(*model);
+    const TPixel was = ExpectedPixel({-0.4f, 0.2f, 0}, -90, 0), now = ExpectedPixel({0.9f, 0.2f, 0}, -90, 0);
+    EXPECT_EQ(At(rgba, was)[3], 0);
+    EXPECT_EQ(At(rgba, now)[3], 255);
+    model->Render(0, 1000, nullptr);
+    rgba = ReadTarget(*model);
+    EXPECT_EQ(At(rgba, was)[3], 255);
+    EXPECT_EQ(At(rgba, now)[3], 0);
 }
 
 }  // namespace
