@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <glm/glm.hpp>
@@ -51,8 +52,10 @@ template <typename T> void Append(std::string& to, std::initializer_list<T> valu
 // A two-bone strip 1 wide and 2 high: the lower vertices follow "Lower", the
 // upper ones "Upper" (a child 1 up). Animation "Wave" (2 s): Lower slides to
 // x = 1 over the whole time, Upper turns 90 degrees about z by 1 s and back
-// by 2 s, and its scale steps to 2 at 1 s (no blending between steps).
-std::string RiggedGltf() {
+// by 2 s, and its scale steps to 2 at 1 s (no blending between steps). Its
+// material is (0.2, 0.4, 0.6). With a speck, a sliver at the top reaching
+// from z -1 to 1 gives the model depth (and its blob shadow a radius).
+std::string RiggedGltf(bool withSpeck = false) {
     std::string bin;
     const size_t positions = bin.size();
     Append<float>(bin, {-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 2, 0, -0.5f, 2, 0});
@@ -78,6 +81,10 @@ std::string RiggedGltf() {
     Append<float>(bin, {0, 0, 0, 1, 0, 0});
     const size_t scales = bin.size();
     Append<float>(bin, {1, 1, 1, 2, 2, 2, 1, 1, 1});
+    const size_t speck = bin.size();
+    Append<float>(bin, {0.5f, 2, -1, 0.49f, 2, 1, 0.5f, 2, 1});
+    const size_t speckNormals = bin.size();
+    Append<float>(bin, {0, 0, 1, 0, 0, 1, 0, 0, 1});
     const size_t end = bin.size();
 
     auto view = [](size_t offset, size_t length) {
@@ -85,11 +92,15 @@ std::string RiggedGltf() {
                "}";
     };
     std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)";
-    json += R"("nodes":[{"name":"Root","children":[1,2]},{"name":"Body","mesh":0,"skin":0},)";
-    json += R"({"name":"Lower","children":[3]},{"name":"Upper","translation":[0,1,0]}],)";
+    json +=
+        withSpeck ? R"("nodes":[{"name":"Root","children":[1,2,4]},)" : R"("nodes":[{"name":"Root","children":[1,2]},)";
+    json += R"({"name":"Body","mesh":0,"skin":0},)";
+    json += R"({"name":"Lower","children":[3]},{"name":"Upper","translation":[0,1,0]},{"name":"Speck","mesh":1}],)";
     json += R"("skins":[{"joints":[2,3],"inverseBindMatrices":5}],)";
     json += R"("meshes":[{"name":"Strip","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"JOINTS_0":2,)";
-    json += R"("WEIGHTS_0":3},"indices":4}]}],)";
+    json += R"("WEIGHTS_0":3},"indices":4,"material":0}]},)";
+    json += R"({"name":"Speck","primitives":[{"attributes":{"POSITION":11,"NORMAL":12},"material":0}]}],)";
+    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.2,0.4,0.6,1]}}],)";
     json += R"("animations":[{"name":"Wave","channels":[)";
     json += R"({"sampler":0,"target":{"node":3,"path":"rotation"}},)";
     json += R"({"sampler":1,"target":{"node":2,"path":"translation"}},)";
@@ -107,12 +118,15 @@ std::string RiggedGltf() {
     json += R"({"bufferView":7,"componentType":5126,"count":2,"type":"SCALAR","min":[0],"max":[2]},)";
     json += R"({"bufferView":8,"componentType":5126,"count":3,"type":"VEC4"},)";
     json += R"({"bufferView":9,"componentType":5126,"count":2,"type":"VEC3"},)";
-    json += R"({"bufferView":10,"componentType":5126,"count":3,"type":"VEC3"}],)";
+    json += R"({"bufferView":10,"componentType":5126,"count":3,"type":"VEC3"},)";
+    json += R"({"bufferView":11,"componentType":5126,"count":3,"type":"VEC3","min":[0.49,2,-1],"max":[0.5,2,1]},)";
+    json += R"({"bufferView":12,"componentType":5126,"count":3,"type":"VEC3"}],)";
     json += "\"bufferViews\":[" + view(positions, normals - positions) + "," + view(normals, joints - normals) + "," +
             view(joints, weights - joints) + "," + view(weights, indices - weights) + "," +
             view(indices, ibm - indices) + "," + view(ibm, times3 - ibm) + "," + view(times3, times2 - times3) + "," +
             view(times2, rotations - times2) + "," + view(rotations, slides - rotations) + "," +
-            view(slides, scales - slides) + "," + view(scales, end - scales) + "],";
+            view(slides, scales - slides) + "," + view(scales, speck - scales) + "," +
+            view(speck, speckNormals - speck) + "," + view(speckNormals, end - speckNormals) + "],";
     json += "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
             ",\"uri\":\"data:application/octet-stream;base64," + Base64(bin) + "\"}]}";
     return json;
@@ -152,8 +166,8 @@ protected:
         TModel3DCache::Destroy();
         GLTest::TearDown();
     }
-    TModel3D* LoadRigged(const std::wstring& name = L"rig.gltf") {
-        const std::string text = RiggedGltf();
+    TModel3D* LoadRigged(const std::wstring& name = L"rig.gltf", bool withSpeck = false) {
+        const std::string text = RiggedGltf(withSpeck);
         return TModel3DCache::Instance().LoadFromMemory(name, reinterpret_cast<const uint8_t*>(text.data()),
                                                         text.size());
     }
@@ -531,6 +545,235 @@ TEST_F(Model3DTest, PosedFramesMoveThePicture) {
     rgba = ReadTarget(*model);
     EXPECT_EQ(At(rgba, was)[3], 255);
     EXPECT_EQ(At(rgba, now)[3], 0);
+}
+
+TEST_F(Model3DTest, SettingsTakeTheirValidRanges) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    TModel3DSettings s;
+    s.scaleFactor = -50;
+    s.shadowVisibility = -60;
+    model->ApplySettings(0, s);
+    EXPECT_EQ(model->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(model->GetShadowVisibility(), 0.6f);
+    struct Width {
+        int32_t width, passes;
+        float threshold;
+    } widths[] = {{0, 5, 1.807f}, {1, 5, 1.807f}, {10, 5, 0.07f}, {11, 5, 0.07f}, {14, 7, 0.07f}, {150, 50, 0.07f}};
+    for (const Width& w : widths) {
+        s.outlineWidth = w.width;
+        model->ApplySettings(0, s);
+        EXPECT_EQ(model->GetOutlinePasses(), w.passes) << w.width;
+        EXPECT_NEAR(model->GetEdgeThreshold(), w.threshold, 1e-5) << w.width;
+    }
+    for (auto [percent, strength] : {std::pair{100, 500.0f}, {250, 500.0f}, {40, 200.0f}, {0, 0.0f}, {-5, 0.0f}}) {
+        s.ambientOcclusion = percent;
+        model->ApplySettings(0, s);
+        EXPECT_FLOAT_EQ(model->GetAoStrength(), strength) << percent;
+        EXPECT_EQ(model->Has("3d_ao.bin"), percent > 0);
+        EXPECT_EQ(model->Has("noise"), percent > 0);
+    }
+    // Four bands of 16 texels, black to white, then white.
+    s.toonNuances = 4;
+    model->ApplySettings(0, s);
+    const std::vector<float>& ramp = model->GetToonRamp();
+    ASSERT_EQ(ramp.size(), 128u);
+    for (int t = 0; t < 128; ++t) {
+        const float grey = t < 64 ? float(t / 16) / 3 : 1.0f;
+        EXPECT_FLOAT_EQ(ramp[t], grey) << t;
+    }
+    for (int32_t bands : {0, 65}) {
+        s.toonNuances = bands;
+        model->ApplySettings(0, s);
+        for (float texel : model->GetToonRamp()) EXPECT_EQ(texel, 1.0f) << bands;
+    }
+    // Programs and targets follow the settings.
+    s.shadow = 2;
+    model->ApplySettings(0, s);
+    EXPECT_TRUE(model->Has("3d_shadowproj.bin") && model->Has("3d_geomonly.bin") && model->Has("scratchA"));
+    s.shadow = 1;
+    model->ApplySettings(0, s);
+    EXPECT_TRUE(model->Has("3d_blobshadow.bin"));
+    EXPECT_FALSE(model->Has("3d_shadowproj.bin") || model->Has("3d_geomonly.bin") || model->Has("scratchA"));
+    s.outline = true;
+    s.outlineWidth = 10;
+    model->ApplySettings(0, s);
+    EXPECT_TRUE(model->Has("3d_edge.bin") && model->Has("3d_normal.bin") && model->Has("normalTarget"));
+    EXPECT_FALSE(model->Has("scratchB")) << "no dilation passes";
+    s.outline = false;
+    model->ApplySettings(0, s);
+    EXPECT_FALSE(model->Has("3d_edge.bin") || model->Has("normalTarget") || model->Has("3d_normal.bin"));
+}
+
+TEST_F(Model3DTest, CameraAngleAndHeight) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    LogCapture log;
+    TModel3DSettings s;
+    for (auto [angle, used] : {std::pair{90, 89.0f}, {-120, -89.0f}, {45, 45.0f}}) {
+        s.cameraAngle = angle;
+        model->ApplySettings(0, s);
+        const float r = -used * float(M_PI) / 180;
+        const TVector3 eye = model->GetCamera()->GetEye();
+        EXPECT_NEAR(eye.y, 2 * std::sin(r), 1e-5) << angle;
+        EXPECT_NEAR(eye.z, 2 * std::cos(r), 1e-5) << angle;
+    }
+    EXPECT_TRUE(log.Contains("QOutfitCameraAngle is out of the valid range [-90, 90]"));
+    // A new height shows at the next update's recompute, not this one's.
+    s.cameraAngle = 0;
+    s.cameraHeight = -100;
+    model->ApplySettings(0, s);
+    EXPECT_EQ(model->GetCamera()->GetEye().y, 0.0f);
+    EXPECT_FLOAT_EQ(model->GetCamera()->GetHeight(), 1.0f) << "ey * scale * 0.5";
+    model->ApplySettings(0, s);
+    EXPECT_FLOAT_EQ(model->GetCamera()->GetEye().y, 1.0f);
+    s.cameraHeight = 150;
+    model->ApplySettings(0, s);
+    EXPECT_TRUE(log.Contains("QOutfitCameraHeight is out of the valid range [-100, 100]"));
+    // The light's y is mirrored; colours come from colour words.
+    s.lightX = 1, s.lightY = 2, s.lightZ = 3;
+    s.lightColour = 0x336699;
+    model->ApplySettings(0, s);
+    EXPECT_EQ(model->GetLight()->position[1], -2.0f);
+    EXPECT_FLOAT_EQ(model->GetLight()->diffuse[0], 0x99 / 255.0f);
+    EXPECT_FLOAT_EQ(model->GetLight()->diffuse[2], 0x33 / 255.0f);
+}
+
+TEST_F(Model3DTest, ScreenRectangleAndHitTest) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    TModel3DSettings s;
+    model->ApplySettings(-90, s);
+    const TPixel low = ExpectedPixel({-0.5f, 0, 0}, -90, 0), high = ExpectedPixel({0.5f, 2, 0}, -90, 0);
+    const float minX = low.x / 1024.0f, maxX = high.x / 1024.0f;
+    const float minY = std::min(low.y, high.y) / 1024.0f, maxY = std::max(low.y, high.y) / 1024.0f;
+    const TRect rect(100, 50, 1024, 1024);
+    const TRect got = model->GetScreenRect(rect);
+    // The strip stands on the origin, so the anchor fraction is one half.
+    const float d = maxX - minX;
+    EXPECT_NEAR(got.x, 100 + int((0.5f - d * 0.5f) * 1024) - 25, 2);
+    EXPECT_NEAR(got.width, int(1024 * d + 0.5f) + 50, 2);
+    EXPECT_NEAR(got.y, 50 + int((1 - maxY) * 1024) - 25, 2);
+    EXPECT_NEAR(got.height, int((maxY - minY) * 1024 + 0.5f) + 50, 2);
+    // Too small a rectangle on one axis comes back unchanged on that axis.
+    const TRect fits = model->GetScreenRect(TRect(10, 20, 100, 1024));
+    EXPECT_EQ(fits.x, 10 + int((0.5f - d * 0.5f) * 100) - 25);
+    const TRect narrow = model->GetScreenRect(TRect(10, 20, 40, 1024));
+    EXPECT_EQ(narrow.x, 10);
+    EXPECT_EQ(narrow.width, 40);
+    EXPECT_NE(narrow.height, 1024);
+    EXPECT_FALSE(model->HitTest(TPoint(512, 512), rect)) << "never a hit where models render";
+    TModel3D unloaded;
+    EXPECT_TRUE(unloaded.HitTest(TPoint(0, 0), rect));
+}
+
+TEST_F(Model3DTest, AnchorIsTheSameOnAFlippedDevice) {
+    TModel3D* plain = LoadRigged(L"plain.gltf");
+    ASSERT_TRUE(plain->SetUp());
+    device->upsideDown = true;
+    TModel3D* flipped = LoadRigged(L"flipped.gltf");
+    ASSERT_TRUE(flipped->SetUp());
+    device->upsideDown = false;
+    TModel3DSettings s;
+    s.cameraAngle = 20;
+    plain->ApplySettings(-90, s);
+    flipped->ApplySettings(-90, s);
+    EXPECT_EQ(plain->GetScreenAnchor(), flipped->GetScreenAnchor());
+    EXPECT_NE(plain->GetScreenAnchor().y, 512);
+}
+
+// The colour at the middle of the strip under a light at 0.3 of the normal.
+std::array<int, 4> LitColour(TModel3D& model, bool toon) {
+    TModel3DSettings s;
+    s.lightX = std::sqrt(1 - 0.09f), s.lightZ = 0.3f;
+    s.lightColour = 0xFFFFFF;
+    s.ambientColour = 0;
+    s.toonShading = toon;
+    s.toonNuances = 4;
+    model.ApplySettings(-90, s);
+    model.Render(0, 1000, nullptr);
+    const std::vector<uint8_t> rgba = ReadTarget(model);
+    const uint8_t* p = At(rgba, ExpectedPixel({0, 1, 0}, -90, 0));
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST_F(Model3DTest, DiffuseAndToonShading) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    // Diffuse: material (0.2, 0.4, 0.6) times 0.3.
+    const std::array<int, 4> diffuse = LitColour(*model, false);
+    EXPECT_NEAR(diffuse[0], 0.2 * 0.3 * 255, 2);
+    EXPECT_NEAR(diffuse[1], 0.4 * 0.3 * 255, 2);
+    EXPECT_NEAR(diffuse[2], 0.6 * 0.3 * 255, 2);
+    EXPECT_EQ(diffuse[3], 255);
+    // Toon: 0.3 falls in the third of four bands, grey 2/3.
+    const std::array<int, 4> toon = LitColour(*model, true);
+    EXPECT_NEAR(toon[0], 0.2 * 2 / 3 * 255, 2);
+    EXPECT_NEAR(toon[1], 0.4 * 2 / 3 * 255, 2);
+    EXPECT_NEAR(toon[2], 0.6 * 2 / 3 * 255, 2);
+    EXPECT_EQ(toon[3], 255);
+}
+
+TEST_F(Model3DTest, OutlineSurroundsTheSilhouette) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    TModel3DSettings s;
+    s.lightZ = 1;
+    s.outline = true;
+    s.outlineColour = 0x0000FF;
+    // Width 1 asks for a depth step steeper than this flat strip makes.
+    for (int32_t width : {10, 14}) {
+        s.outlineWidth = width;
+        model->ApplySettings(-90, s);
+        model->Render(0, 1000, nullptr);
+        const std::vector<uint8_t> rgba = ReadTarget(*model);
+        const TPixel edge = ExpectedPixel({-0.5f, 1, 0}, -90, 0);
+        int red = 0;
+        for (int x = edge.x - 6; x < edge.x; ++x) {
+            const uint8_t* p = At(rgba, {x, edge.y});
+            if (p[3] > 0 && p[0] > 2 * (p[1] + p[2])) ++red;
+        }
+        EXPECT_GT(red, 0) << "contour left of the strip, width " << width;
+        EXPECT_EQ(At(rgba, {edge.x - 40, edge.y})[3], 0) << "nothing farther out";
+    }
+}
+
+TEST_F(Model3DTest, ShadowsLieUnderTheModel) {
+    TModel3D* model = LoadRigged(L"speck.gltf", true);
+    ASSERT_TRUE(model->SetUp());
+    EXPECT_GT(model->GetBlobRadius(), 0.3f);
+    auto darkPixels = [&](int32_t kind) {
+        TModel3DSettings s;
+        s.lightZ = 1;
+        s.cameraAngle = 40;
+        s.shadow = kind;
+        s.shadowVisibility = 100;
+        model->ApplySettings(-90, s);
+        model->Render(0, 1000, nullptr);
+        const std::vector<uint8_t> rgba = ReadTarget(*model);
+        int dark = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            if (rgba[i + 3] > 0 && rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0) ++dark;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(0), 0);
+    EXPECT_GT(darkPixels(1), 500) << "blob";
+    // Seen from the light above, the flat strip is a thin line.
+    EXPECT_GT(darkPixels(2), 5) << "projected";
+}
+
+TEST_F(Model3DTest, AmbientOcclusionKeepsTheBackgroundClear) {
+    TModel3D* model = LoadRigged();
+    ASSERT_TRUE(model->SetUp());
+    TModel3DSettings s;
+    s.lightZ = 1;
+    s.ambientOcclusion = 100;
+    model->ApplySettings(-90, s);
+    model->Render(0, 1000, nullptr);
+    const std::vector<uint8_t> rgba = ReadTarget(*model);
+    EXPECT_EQ(At(rgba, {20, 20})[3], 0);
+    EXPECT_EQ(At(rgba, ExpectedPixel({0, 1, 0}, -90, 0))[3], 255);
+    EXPECT_EQ(GetGraphicsSubSystem()->GetCurrentTarget(), nullptr) << "the back buffer is bound again";
 }
 
 }  // namespace
