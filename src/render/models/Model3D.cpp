@@ -452,8 +452,10 @@ void TModel3DCache::Release(TModel3DHandle* handle) {
 void TModel3DCache::Remove(const std::wstring& name) {
     auto it = models.find(name);
     if (it == models.end()) return;
+    // Holders keep their handles until they give them back: a handle of a
+    // dropped model stays, without model or picture, until its last use.
     for (auto& handle : it->second->TakeHandles()) {
-        if (--handle->uses <= 0) continue;
+        if (handle->uses <= 0) continue;
         handle->model = nullptr;
         handle->picture = nullptr;
         handle->hasTarget = false;

@@ -267,9 +267,13 @@ TEST(Model3DHandleTest, DurationAndRate) {
 TEST_F(Model3DTest, HandlesOfADroppedModelAnswerNothing) {
     ASSERT_NE(LoadRigged(), nullptr);
     TModel3DCache& cache = TModel3DCache::Instance();
+    // One holder each: the handles must stay until their holders let go.
     TModel3DHandle* held = cache.Find(L"rig.gltf", 0);
-    cache.Find(L"rig.gltf", 0);
+    TModel3DHandle* other = cache.Find(L"rig.gltf", -1);
     cache.Remove(L"rig.gltf");
+    EXPECT_EQ(held->uses, 1);
+    EXPECT_EQ(other->GetDurationMs(0), 0);
+    cache.Release(other);
     EXPECT_FALSE(cache.Contains(L"rig.gltf"));
     EXPECT_FALSE(cache.Holds(held));
     EXPECT_EQ(held->GetModel(), nullptr);
