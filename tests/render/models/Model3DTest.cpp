@@ -62,8 +62,8 @@ protected:
         TModel3DCache::Destroy();
         GLTest::TearDown();
     }
-    TModel3D* LoadRigged(const std::wstring& name = L"rig.gltf", bool withSpeck = false) {
-        const std::string text = RiggedGltf(withSpeck);
+    TModel3D* LoadRigged(const std::wstring& name = L"rig.gltf", bool withSliver = false) {
+        const std::string text = RiggedGltf(withSliver);
         return TModel3DCache::Instance().LoadFromMemory(name, reinterpret_cast<const uint8_t*>(text.data()),
                                                         text.size());
     }
@@ -639,7 +639,7 @@ TEST_F(Model3DTest, OutlineSurroundsTheSilhouette) {
 }
 
 TEST_F(Model3DTest, ShadowsLieUnderTheModel) {
-    TModel3D* model = LoadRigged(L"speck.gltf", true);
+    TModel3D* model = LoadRigged(L"sliver.gltf", true);
     ASSERT_TRUE(model->SetUp());
     EXPECT_GT(model->GetBlobRadius(), 0.3f);
     auto darkPixels = [&](int32_t kind) {

@@ -35,9 +35,9 @@ template <typename T> void Append(std::string& to, std::initializer_list<T> valu
 // upper ones "Upper" (a child 1 up). Animation "Wave" (2 s): Lower slides to
 // x = 1 over the whole time, Upper turns 90 degrees about z by 1 s and back
 // by 2 s, and its scale steps to 2 at 1 s (no blending between steps). Its
-// material is (0.2, 0.4, 0.6). With a speck, a sliver at the top reaching
+// material is (0.2, 0.4, 0.6). With a sliver, a thin triangle at the top reaching
 // from z -1 to 1 gives the model depth (and its blob shadow a radius).
-inline std::string RiggedGltf(bool withSpeck = false, int columns = 1, int rows = 1) {
+inline std::string RiggedGltf(bool withSliver = false, int columns = 1, int rows = 1) {
     std::string bin;
     const int perRow = columns + 1, vertexCount = perRow * (rows + 1), indexCount = columns * rows * 6;
     const size_t positions = bin.size();
@@ -71,9 +71,9 @@ inline std::string RiggedGltf(bool withSpeck = false, int columns = 1, int rows 
     Append<float>(bin, {0, 0, 0, 1, 0, 0});
     const size_t scales = bin.size();
     Append<float>(bin, {1, 1, 1, 2, 2, 2, 1, 1, 1});
-    const size_t speck = bin.size();
+    const size_t sliver = bin.size();
     Append<float>(bin, {0.5f, 2, -1, 0.49f, 2, 1, 0.5f, 2, 1});
-    const size_t speckNormals = bin.size();
+    const size_t sliverNormals = bin.size();
     Append<float>(bin, {0, 0, 1, 0, 0, 1, 0, 0, 1});
     const size_t end = bin.size();
 
@@ -82,14 +82,14 @@ inline std::string RiggedGltf(bool withSpeck = false, int columns = 1, int rows 
                "}";
     };
     std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)";
-    json +=
-        withSpeck ? R"("nodes":[{"name":"Root","children":[1,2,4]},)" : R"("nodes":[{"name":"Root","children":[1,2]},)";
+    json += withSliver ? R"("nodes":[{"name":"Root","children":[1,2,4]},)"
+                       : R"("nodes":[{"name":"Root","children":[1,2]},)";
     json += R"({"name":"Body","mesh":0,"skin":0},)";
-    json += R"({"name":"Lower","children":[3]},{"name":"Upper","translation":[0,1,0]},{"name":"Speck","mesh":1}],)";
+    json += R"({"name":"Lower","children":[3]},{"name":"Upper","translation":[0,1,0]},{"name":"Sliver","mesh":1}],)";
     json += R"("skins":[{"joints":[2,3],"inverseBindMatrices":5}],)";
     json += R"("meshes":[{"name":"Strip","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"JOINTS_0":2,)";
     json += R"("WEIGHTS_0":3},"indices":4,"material":0}]},)";
-    json += R"({"name":"Speck","primitives":[{"attributes":{"POSITION":11,"NORMAL":12},"material":0}]}],)";
+    json += R"({"name":"Sliver","primitives":[{"attributes":{"POSITION":11,"NORMAL":12},"material":0}]}],)";
     json += R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.2,0.4,0.6,1]}}],)";
     json += R"("animations":[{"name":"Wave","channels":[)";
     json += R"({"sampler":0,"target":{"node":3,"path":"rotation"}},)";
@@ -117,8 +117,8 @@ inline std::string RiggedGltf(bool withSpeck = false, int columns = 1, int rows 
             view(joints, weights - joints) + "," + view(weights, indices - weights) + "," +
             view(indices, ibm - indices) + "," + view(ibm, times3 - ibm) + "," + view(times3, times2 - times3) + "," +
             view(times2, rotations - times2) + "," + view(rotations, slides - rotations) + "," +
-            view(slides, scales - slides) + "," + view(scales, speck - scales) + "," +
-            view(speck, speckNormals - speck) + "," + view(speckNormals, end - speckNormals) + "],";
+            view(slides, scales - slides) + "," + view(scales, sliver - scales) + "," +
+            view(sliver, sliverNormals - sliver) + "," + view(sliverNormals, end - sliverNormals) + "],";
     json += "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
             ",\"uri\":\"data:application/octet-stream;base64," + Base64(bin) + "\"}]}";
     return json;
