@@ -10,6 +10,7 @@
 #include "game/control/ProjectGameLoader.h"
 #include "game/scene/CharacterSetup.h"
 #include "game/scene/SkeletalPlayback.h"
+#include "game/scene/ModelPlayback.h"
 #include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     InstallTextRuntime();
     InstallCharacterRuntime();
     InstallSkeletalAnimations();
+    InstallModelAnimations();
     InstallInterfaceRuntime();
     InstallStoreClients();
     InstallDeveloperConsole();

@@ -192,7 +192,7 @@ bool TCAnimation::LoadModel(const TQulObjRef& outfit) {
     std::wstring file = outfit.GetPath(NameId::OutfitModel);
     if (!cache || file.empty()) return false;
     fModelFile = file;
-    if (!cache->Contains(file)) cache->Load(file, PathList(outfit, NameId::OutfitModelTextures));
+    if (!cache->Contains(file)) cache->Load(file, outfit, PathList(outfit, NameId::OutfitModelTextures));
     if (!cache->Contains(file)) return true;
     fModel = cache->Find(file, fDefinition.GetInt(NameId::AnimationModelAnimIndex));
     if (!fModel) return true;

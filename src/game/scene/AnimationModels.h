@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "data/model/QulObjRef.h"
 
 class TPictureIO;
 class TSceneCanvas;
@@ -43,7 +44,9 @@ class TModel3DCache {
 public:
     virtual ~TModel3DCache() = default;
     virtual bool Contains(const std::wstring& file) const = 0;
-    virtual void Load(const std::wstring& file, const std::vector<std::wstring>& textures) = 0;
+    // The outfit's fields set the model up (scale, camera, light, shading).
+    virtual void Load(const std::wstring& file, const TQulObjRef& outfit,
+                      const std::vector<std::wstring>& textures) = 0;
     // A handle on the file's animation of the index, null when there is
     // none; it goes back with Release.
     virtual TModel3DHandle* Find(const std::wstring& file, int32_t animationIndex) = 0;

@@ -600,7 +600,7 @@ public:
     TFakeModels() { SetModel3DCache(this); }
     ~TFakeModels() override { SetModel3DCache(nullptr); }
     bool Contains(const std::wstring& file) const override { return loaded.count(file) > 0; }
-    void Load(const std::wstring& file, const std::vector<std::wstring>& textures) override {
+    void Load(const std::wstring& file, const TQulObjRef&, const std::vector<std::wstring>& textures) override {
         calls.push_back("load " + std::to_string(textures.size()));
         if (loads) loaded.insert(file);
     }

@@ -1,0 +1,23 @@
+//gl_100
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform vec3 lightPosition;
+uniform vec4 lightAmbientColor;
+uniform vec4 lightDiffuseColor;
+uniform int useTexture;
+uniform sampler2D _texture;
+varying vec3 v_normal;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+
+void main()
+{
+    vec3 normal = normalize(v_normal);
+    vec3 light = normalize(lightPosition);
+    light.y = -light.y;
+    vec4 base = v_color;
+    if (useTexture == 1)
+        base = texture2D(_texture, v_texCoord);
+    gl_FragColor = base * lightAmbientColor + base * lightDiffuseColor * max(0.0, dot(normal, light));
+}
