@@ -87,9 +87,11 @@ std::vector<D3D11_INPUT_ELEMENT_DESC> MakeInputLayoutDX11(const std::vector<Shad
         D3D11_INPUT_ELEMENT_DESC e;
         std::string semantic = a.semantic;
         e.SemanticIndex = 0;
-        if (semantic.size() == 9 && semantic.find("TEXCOORD") != std::string::npos && semantic[8] >= '0' &&
-            semantic[8] <= '9') {
-            e.SemanticIndex = uint32_t(semantic[8] - '0');
+        // The translated shaders number their varyings past 9 ("TEXCOORD10"), so every trailing index is
+        // split off; keeping two digits in the name left such a shader without a matching input layout.
+        if (semantic.size() > 8 && semantic.size() <= 11 && semantic.compare(0, 8, "TEXCOORD") == 0 &&
+            semantic.find_first_not_of("0123456789", 8) == std::string::npos) {
+            e.SemanticIndex = uint32_t(std::stoul(semantic.substr(8)));
             semantic = "TEXCOORD";
         }
         names.push_back(semantic);

@@ -139,7 +139,7 @@ TEST(InputLayoutDX11, SemanticsIndicesFormatsAndOffsets) {
         UINT offset;
     } expected[] = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0},     {"TEXCOORD", 3, DXGI_FORMAT_R32G32_FLOAT, 12},
-        {"TEXCOORD10", 0, DXGI_FORMAT_R32_FLOAT, 20},        {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UINT, 24},
+        {"TEXCOORD", 10, DXGI_FORMAT_R32_FLOAT, 20},         {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UINT, 24},
         {"TEXCOORD", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 28}, {"NORMAL", 0, DXGI_FORMAT_UNKNOWN, 44},
     };
     ASSERT_EQ(elements.size(), std::size(expected));
@@ -435,5 +435,22 @@ TEST_F(DeviceDX11, RuntimeShadersBuildFromGlslAndFailCleanly) {
         EXPECT_FALSE(BuildRuntimeShaderContainer(f.fragment, vertex, log));
         EXPECT_NE(log.find(f.expectedLog), std::string::npos) << log;
     }
+    EXPECT_TRUE(D3DMessageBoxes().empty());
+}
+
+TEST_F(DeviceDX11, RuntimeShaderWithElevenTextureCoordinateInputsBuilds) {
+    // Past the tenth input the translation numbers the semantic with two digits, which the input layout must
+    // split into name and index like the one-digit ones.
+    std::string vertex = "attribute vec2 position;\n";
+    std::string sum = "0.0";
+    for (int i = 0; i < 11; ++i) {
+        vertex += "attribute float a" + std::to_string(i) + ";\n";
+        sum += " + a" + std::to_string(i);
+    }
+    vertex += "varying float v_sum;\nvoid main() { v_sum = " + sum + "; gl_Position = vec4(position, 0.0, 1.0); }\n";
+    const char* fragment = "varying float v_sum;\nvoid main() { gl_FragColor = vec4(v_sum); }\n";
+    std::unique_ptr<TShader> program(device->CreateShader());
+    ASSERT_TRUE(program->CreateRuntime(fragment, vertex.c_str(), nullptr, nullptr));
+    EXPECT_TRUE(program->IsValid());
     EXPECT_TRUE(D3DMessageBoxes().empty());
 }
