@@ -6,14 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoGame.h"
 #include "LuaTestSupport.h"
 #include "base/FileTestSupport.h"
+#include "data/files/BinaryProject.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
 #include "data/model/CountedString.h"
 #include "data/model/QulObjRef.h"
 #include "game/actions/ActionCommand.h"
+#include "game/PlayerTestSupport.h"
 #include "game/control/GameControl.h"
+#include "game/control/ProjectGameLoader.h"
 #include "lua/LuaGameHost.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaPlugins.h"
@@ -104,6 +108,54 @@ TEST_F(LuaPluginsTest, ATestPluginsActionPartRunsThroughItsNumber) {
     EXPECT_EQ(Eval("weather"), "Storm:part0;gust;gust;Storm:part2;");
     EXPECT_TRUE(log.Contains("no plugin registered action part 502"));
     EXPECT_TRUE(control.Actions().GetRunningActionList().empty());
+}
+
+// The demo game with one active plugin beside it, played by the player.
+class PluginPlayTest : public PlayerTest {
+public:
+    TProjectGameLoader projectLoader;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        SetGameLoader(&projectLoader);
+        InstallLuaScripting();
+    }
+    void TearDown() override {
+        GameStartHooks() = TGameStartHooks();
+        PlayerTest::TearDown();
+    }
+};
+
+TEST_F(PluginPlayTest, ThePlayerRunsTheScriptOfTheGamesActivePlugin) {
+    std::vector<TDemoFile> files;
+    ASSERT_TRUE(BuildDemoGame(files));
+    files.erase(files.begin());  // the XML project: the binary one with the plugin stands in for it
+    TQuillmoranGame game;
+    FillDemoGame(game);
+    TQulObjRef plugin;
+    game.CreateObject(plugin, ePlugins, game.GetGameObject(), NameId::GamePlugins, false);
+    plugin.SetBool(NameId::PluginActive, true);
+    plugin.SetPath(NameId::PluginDirectory, L"Waves");
+    ASSERT_TRUE(WriteBinaryProject(&game, temp.Engine("program/game.qzb"), nullptr, false, nullptr));
+    ASSERT_TRUE(WriteDemoFiles(files, temp.OS("program")));
+    std::filesystem::create_directories(temp.OS("program/plugins/Waves"));
+    WriteBytes(temp.OS("program/plugins/Waves/config.ini"), "Name=Waves\nActionParts=Wave:600\n");
+    WriteBytes(temp.OS("program/plugins/Waves/controller.lua"),
+               "print('Wave registered: ' .. tostring(registerActionPart('Wave', function() return false end)))");
+
+    bool registered = false;
+    EXPECT_EQ(Run({temp.OS("program/game.qzb")}, 0,
+                  [&](uint32_t n) {
+                      int32_t reference = -1;
+                      registered = registered || GameControl->Actions().PartHooks().FindLuaPlugin(600, reference);
+                      return n < 2;
+                  }),
+              kExitOk);
+    EXPECT_TRUE(registered);
+    const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
+    EXPECT_NE(log.find("Plugin 'Waves' loaded with 1 action parts"), std::string::npos) << log;
+    EXPECT_NE(log.find("Wave registered: true"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 plugin scripts loaded"), std::string::npos) << log;
 }
 
 }  // namespace
