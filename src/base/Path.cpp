@@ -287,6 +287,18 @@ bool StaysInsideFolder(const std::wstring& relative) {
     return true;
 }
 
+bool IsPlainRelativePath(const std::wstring& path) {
+    if (IsAbsolutePath(path)) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of(L"/\\", start);
+        if (end == std::wstring::npos) end = path.size();
+        if (path.compare(start, end - start, L"..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relative, std::wstring& out,
                           const wchar_t* what) {
     if (!StaysInsideFolder(relative)) {

@@ -67,6 +67,9 @@ bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relati
 // The lexical test alone: true when relative is not absolute and its ".."
 // steps never climb above its start.
 bool StaysInsideFolder(const std::wstring& relative);
+// Stricter, for names game data gives to files and folders of its own: false
+// for an absolute path and for a ".." step anywhere, even one that comes back.
+bool IsPlainRelativePath(const std::wstring& path);
 
 // --- Folders -------------------------------------------------------------
 

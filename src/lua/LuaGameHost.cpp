@@ -17,6 +17,7 @@
 #include "lua/LuaDebugHooks.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
+#include "lua/LuaPlugins.h"
 #include "lua/ScriptValue.h"
 #include "lua/ScriptVariables.h"
 
@@ -351,6 +352,7 @@ void InstallLuaScripting() {
         // Hooks installed before (the script commands) find the state made.
         if (startBefore && !startBefore(settings)) return false;
         RegisterLuaLibraries(TLuaHost::GetState());
+        RegisterPluginFunctions(TLuaHost::GetState());
         SetMainLoopRegistration(TLuaHost::GetState());
         CollectGlobalNames();
         control->SetLuaHost(&LuaGameScriptHost());
@@ -359,8 +361,11 @@ void InstallLuaScripting() {
     auto stopBefore = player.stopScripting;
     player.stopScripting = [stopBefore] {
         if (stopBefore) stopBefore();
-        if (TGameControl* control = GetGameControl())
+        if (TGameControl* control = GetGameControl()) {
+            // The plugin functions live in the state about to go.
+            control->Actions().PartHooks().ClearLua();
             if (control->GetLuaHost() == &LuaGameScriptHost()) control->SetLuaHost(nullptr);
+        }
         TLuaHost::Destroy();
         TLuaHost::SetInterruptCheck(nullptr);
         TLuaHost::SetExitHandler(nullptr);
@@ -381,6 +386,12 @@ void InstallLuaScripting() {
             RefreshObjectGlobals(game);
             const int32_t ran = RunGameScripts(game);
             if (LogLevel > 1) LogMessage(2, L"%d game scripts loaded", ran);
+            TGameControl* control = GetGameControl();
+            const TPlayer* player = GetPlayer();
+            if (control && player && control->LoadPlugins(game, player->GetGameFile().folder) > 0) {
+                const int32_t scripts = RunPluginScripts(*control);
+                if (LogLevel > 1) LogMessage(2, L"%d plugin scripts loaded", scripts);
+            }
         }
         return true;
     };

@@ -131,6 +131,16 @@ TEST(PathContainment, GameDataPathsStayInsideTheirFolder) {
     EXPECT_TRUE(log.Contains("Refused to open ../x: the path leaves its folder /games/quest")) << log.Text();
 }
 
+TEST(PathContainment, PlainRelativePathsHaveNoParentStepAnywhere) {
+    const std::pair<std::wstring, bool> cases[] = {
+        {L"Weather", true},   {L"a\\b", true},       {L"a..b\\..c", true},  {L"", true},
+        {L"..", false},       {L"a\\..\\a", false},  {L"a/../a", false},    {L"a\\..", false},
+        {L"/plugins", false}, {L"\\plugins", false}, {L"C:plugins", false},
+    };
+    for (const auto& [path, ok] : cases)
+        EXPECT_EQ(IsPlainRelativePath(path), ok) << std::string(path.begin(), path.end());
+}
+
 TEST(PathContainment, PathsFromGameDataAreCheckedAgainstTheGameFolders) {
     // Nothing is refused while no game names its folders (tools, tests).
     EXPECT_TRUE(CheckGameDataPath(L"/etc/passwd"));

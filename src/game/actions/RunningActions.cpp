@@ -111,12 +111,16 @@ void TActionPartHooks::SetScriptPlugin(int32_t command, TScriptObject* object) {
     SetScriptEntry(fScriptPlugins, command, object);
 }
 
-void TActionPartHooks::Clear() {
+void TActionPartHooks::ClearLua() {
     fLuaHooks.clear();
     if (TLuaScriptHost* lua = fRunner.GetLuaHost()) {
         for (const auto& entry : fLuaPlugins) lua->ReleaseReference(entry.second);
     }
     fLuaPlugins.clear();
+}
+
+void TActionPartHooks::Clear() {
+    ClearLua();
     for (const auto& entry : fScriptHooks) ScriptHooks::Release(entry.second);
     for (const auto& entry : fScriptPlugins) ScriptHooks::Release(entry.second);
     fScriptHooks.clear();

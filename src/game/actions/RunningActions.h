@@ -91,6 +91,9 @@ public:
     void SetScriptHook(int32_t command, TScriptObject* object);
     void SetScriptPlugin(int32_t command, TScriptObject* object);
     void Clear();
+    // The Lua entries alone (their references released), before the Lua
+    // state they belong to goes.
+    void ClearLua();
 
     const std::string* FindLuaHook(int32_t command) const;
     bool FindLuaPlugin(int32_t command, int32_t& reference) const;

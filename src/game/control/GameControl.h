@@ -11,6 +11,7 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/EngineEventQueue.h"
 #include "game/control/FrameClock.h"
+#include "game/control/GamePlugins.h"
 #include "game/control/GameServices.h"
 #include "game/control/MouseInput.h"
 #include "game/control/PlayerSettings.h"
@@ -191,6 +192,15 @@ public:
     // Null goes back to SDL's clock. The next tick's step counts from now.
     void SetClock(TFrameClock* clock);
     TFrameClock& GetClock() { return *fClock; }
+
+    // ---- plugins
+    // Reads the active plugins of the game (GamePlugins) from the game
+    // folder's "plugins" folder; their action parts can then be given their
+    // script functions. Answers how many plugins loaded.
+    int32_t LoadPlugins(TQuillmoranGame& game, const std::wstring& gameFolder) {
+        return fPlugins.Load(game, gameFolder);
+    }
+    TGamePlugins& Plugins() { return fPlugins; }
 
     // ---- switches and state
     TEngineSwitches& Switches() { return fSwitches; }
@@ -383,6 +393,7 @@ private:
     TSystemFrameClock fSystemClock;
     TFrameClock* fClock = &fSystemClock;
     TActionRunner fActions;
+    TGamePlugins fPlugins{fActions};
     std::unique_ptr<TTextRuntime> fTexts;
     std::unique_ptr<TSceneControl> fSceneControl;
     std::unique_ptr<TCursorControl> fCursorControl;

@@ -30,18 +30,7 @@ std::wstring RunningGameFile() {
 
 // A savegame names its game file by bare name; one that climbs out of the
 // game's folder or names an absolute path was not written by this player.
-bool NamesFileOutsideGameFolder(const std::wstring& path) {
-    if (path.empty()) return false;
-    if (IsAbsolutePath(path) || path[0] == L'/' || path[0] == L'\\') return true;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of(L"/\\", start);
-        if (end == std::wstring::npos) end = path.size();
-        if (path.compare(start, end - start, L"..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool NamesFileOutsideGameFolder(const std::wstring& path) { return !path.empty() && !IsPlainRelativePath(path); }
 
 // The slots of the current scene when it is a menu scene; null otherwise.
 TSavegameSlots* MenuSlots(TSceneControl& scenes) {
