@@ -279,6 +279,8 @@ bool StreamMatchesLanguage(const AVFormatContext* format, int streamIndex, AVMed
 
 // The dialogue text of the "Dialogue:" lines of an ASS event.
 std::string ExtractAssDialogueText(const std::string& text);
+// The text of a text subtitle: its plain text, else its ASS event's dialogue.
+std::string MovieSubtitleRectText(const AVSubtitleRect& rect);
 
 // Settings to their defaults (called at every open).
 void MovieResetSettings(MoviePlayerState& state);

@@ -48,3 +48,18 @@ std::string ExtractAssDialogueText(const std::string& text) {
 }
 
 }  // namespace movies
+
+namespace movies {
+
+std::string MovieSubtitleRectText(const AVSubtitleRect& rect) {
+    if (rect.text && *rect.text) return rect.text;
+    if (!rect.ass) return {};
+    std::string ass = rect.ass;
+    if (ass.find("Dialogue:") != std::string::npos) return ExtractAssDialogueText(ass);
+    // Decoders of this FFmpeg give the event without its "Dialogue:" head and
+    // with a read order in place of the start and end times: one field less
+    // before the text.
+    return ExtractAssDialogueText("Dialogue: 0," + ass);
+}
+
+}  // namespace movies

@@ -169,3 +169,19 @@ TEST(MovieEvents, NewestFirstAndBoundedWithoutLosingQueuedEvents) {
     EXPECT_EQ(taken, kMaxEvents);
     SDL_DestroyMutex(state.eventMutex);
 }
+
+TEST(MovieSubtitleText, RectsGivePlainTextOrTheirEventsDialogue) {
+    AVSubtitleRect rect{};
+    char plain[] = "Plain text";
+    char event[] = "3,0,Default,,0,0,0,,{\\b1}Bold\\Nline";
+    char dialogue[] = "Dialogue: 0,0:00:00.00,0:00:01.00,Default,,0,0,0,,Old form";
+    rect.ass = event;
+    EXPECT_EQ(MovieSubtitleRectText(rect), "Bold\nline");
+    rect.ass = dialogue;
+    EXPECT_EQ(MovieSubtitleRectText(rect), "Old form");
+    rect.text = plain;
+    EXPECT_EQ(MovieSubtitleRectText(rect), "Plain text");
+    rect.text = nullptr;
+    rect.ass = nullptr;
+    EXPECT_EQ(MovieSubtitleRectText(rect), "");
+}
