@@ -7,6 +7,7 @@ extern "C" {
 
 #include "audio/movies/MovieState.h"
 #include "base/Log.h"
+#include "render/Renderer.h"
 
 namespace movies {
 
@@ -31,6 +32,10 @@ void MovieAllocatePicture(MoviePlayerState& state) {
             slot.bufferSize = size;
             ++state.pictureBuffers;
         }
+    }
+    if (!state.renderTarget && slot.width > 0 && slot.height > 0) {
+        if (TRenderer* renderer = GetRenderer())
+            state.renderTarget = renderer->CreateRenderTarget(slot.width, slot.height, true);
     }
     SDL_LockMutex(queue.mutex);
     slot.allocated = true;

@@ -14,6 +14,7 @@ extern "C" {
 #include <string>
 
 class TFile;
+struct TRenderTarget;
 struct SwsContext;
 struct SwrContext;
 
@@ -221,6 +222,19 @@ struct MoviePlayerState {
     double audioClockValue = 0;
     int32_t audioClockSerial = -1;
 
+    // Drawing: the rectangle of the owner's draw, colour word (alpha in the
+    // top byte), blend mode 0 replace, 1 additive, 2 multiply-add.
+    float drawX = -1, drawY = -1, drawWidth = -2, drawHeight = -2;
+    uint32_t colour = 0xFFFFFFFF;
+    int32_t blend = 0;
+    bool drawnByOwner = false;
+    int32_t renderWidth = 0;
+    int32_t renderHeight = 0;
+    TRenderTarget* renderTarget = nullptr;
+    // Called after each displayed picture with the owner's pointer.
+    void (*frameCallback)(void* owner) = nullptr;
+    void* callbackOwner = nullptr;
+
     // Event queue, taken newest first.
     MovieEvent events[kMaxEvents];
     int32_t eventCount = 0;
@@ -295,6 +309,13 @@ int MovieQueuePicture(MoviePlayerState& state, AVFrame* frame, double pts, doubl
 // Main thread: gives the picture slot at the write index its buffer.
 void MovieAllocatePicture(MoviePlayerState& state);
 void MovieTogglePause(MoviePlayerState& state);
+// Main thread, once per game frame: false once the movie is over. From the
+// owner's draw it returns after one pass; otherwise only after a picture
+// was shown.
+bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner);
+void MovieVideoRefresh(MoviePlayerState& state);
+double MovieFrameDuration(const MoviePlayerState& state, const MovieFrameSlot& picture, const MovieFrameSlot& next);
+void MovieDisplayPicture(MoviePlayerState& state);
 
 int MovieLockManager(void** lock, int operation);
 int MovieInterruptCallback(void* state);
