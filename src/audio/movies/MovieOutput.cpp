@@ -179,7 +179,11 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
         MovieEvent event;
         while (MoviePopEvent(*state, event)) {
             if (event.type == kEventAllocatePicture) {
-                if (event.data == state && !state->quit) MovieAllocatePicture(*state);
+                if (event.data == state && !state->quit) {
+                    MovieAllocatePicture(*state);
+                    // The sound starts with the first picture.
+                    MovieStartAudioThread(*state);
+                }
             } else if (event.type == kEventRefresh) {
                 if (!state->paused || state->forceRefresh) MovieVideoRefresh(*state);
             } else if (event.type == kEventQuit) {

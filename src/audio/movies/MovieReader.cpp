@@ -282,8 +282,9 @@ void ComponentClose(MoviePlayerState& state, int streamIndex) {
     switch (stream->codecpar->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
         DecoderAbort(state.audioDecoder, state.sampleQueue);
+        // The resampler belongs to the audio output thread, which may still
+        // run: it goes when that thread has been joined.
         DecoderDestroy(state.audioDecoder);
-        swr_free(&state.resampler);
         state.audioStream = nullptr;
         state.audioIndex = -1;
         break;
@@ -688,6 +689,9 @@ void MovieStreamClose(MoviePlayerState* state) {
         SDL_WaitThread(state->readThread, nullptr);
         state->readThread = nullptr;
     }
+    if (state->audioThread) SDL_WaitThread(state->audioThread, nullptr);
+    state->audioThread = nullptr;
+    swr_free(&state->resampler);
     PacketQueueDestroy(state->videoQueue);
     PacketQueueDestroy(state->audioQueue);
     PacketQueueDestroy(state->subtitleQueue);

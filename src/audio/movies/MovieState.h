@@ -13,7 +13,10 @@ extern "C" {
 #include <cstdint>
 #include <string>
 
+#include "data/model/QulObjRef.h"
+
 class TFile;
+class TSoundInterface;
 struct TRenderTarget;
 struct SwsContext;
 struct SwrContext;
@@ -219,8 +222,21 @@ struct MoviePlayerState {
     double audioDiffThreshold = 0;
     int32_t audioDiffCount = 0;
     SwrContext* resampler = nullptr;
+    uint8_t* resampled = nullptr;
+    unsigned resampledSize = 0;
+    // The sample frame being played out and how far.
+    const uint8_t* audioBuffer = nullptr;
+    int32_t audioBufferSize = 0;
+    int32_t audioBufferIndex = 0;
+    int32_t audioWriteSize = 0;
     double audioClockValue = 0;
     int32_t audioClockSerial = -1;
+    uint8_t outputBuffers[2][4096] = {};
+    int32_t outputIndex = 0;
+    SDL_Thread* audioThread = nullptr;
+    // The sound manager and the object whose mixer the movie's sound takes.
+    TSoundInterface* sound = nullptr;
+    TQulObjRef owner;
 
     // Drawing: the rectangle of the owner's draw, colour word (alpha in the
     // top byte), blend mode 0 replace, 1 additive, 2 multiply-add.
@@ -316,6 +332,12 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner);
 void MovieVideoRefresh(MoviePlayerState& state);
 double MovieFrameDuration(const MoviePlayerState& state, const MovieFrameSlot& picture, const MovieFrameSlot& next);
 void MovieDisplayPicture(MoviePlayerState& state);
+
+// The audio output thread's body and its two steps.
+int MovieAudioThread(void* state);
+bool MovieAudioDecodeFrame(MoviePlayerState& state, int32_t bytes, uint32_t bufferId);
+int MovieSynchronizeAudio(MoviePlayerState& state);
+void MovieStartAudioThread(MoviePlayerState& state);
 
 int MovieLockManager(void** lock, int operation);
 int MovieInterruptCallback(void* state);
