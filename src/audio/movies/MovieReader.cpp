@@ -367,6 +367,7 @@ bool OpenInput(MoviePlayerState& state) {
         }
     }
     state.io->eof_reached = 0;
+    if (state.format->duration != AV_NOPTS_VALUE && state.format->duration > 0) state.duration = state.format->duration;
     const char* formatName = state.format->iformat->name;
     if (state.seekByBytes < 0)
         state.seekByBytes = (state.format->iformat->flags & AVFMT_TS_DISCONT) && std::strcmp("ogg", formatName) != 0;

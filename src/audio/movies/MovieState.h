@@ -148,6 +148,8 @@ struct MoviePlayerState {
     char fileName[1024] = {};
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
+    // Of the opened file in microseconds; 0 while unknown.
+    std::atomic<int64_t> duration{0};
     TFile* file = nullptr;
     bool ioError = false;
 
