@@ -64,7 +64,6 @@ TEST_F(MovieTest, PlaysFullScreenWithFrameCallbacksUntilItsEnd) {
     movie.onFrameB = [&] { order += 'B'; };
     ASSERT_TRUE(OpenMovie(movie, Clip(), TPoint(640, 480)));
     EXPECT_EQ(movie.GetWidth(), 640) << "the target size until the first picture";
-    EXPECT_NEAR(movie.GetDuration(), 1.0, 0.05);
     std::wstring enginePath = UTF8ToWide(Clip().c_str());
     NormalizePath(enginePath);
     EXPECT_EQ(movie.openedPath, enginePath);
@@ -73,6 +72,7 @@ TEST_F(MovieTest, PlaysFullScreenWithFrameCallbacksUntilItsEnd) {
         ++updates;
         EXPECT_EQ(movie.GetWidth(), 40);
         EXPECT_EQ(movie.GetHeight(), 30);
+        EXPECT_NEAR(movie.GetDuration(), 1.0, 0.05) << "known once a picture is shown";
         ASSERT_LT(updates, 100);
     }
     EXPECT_GE(updates, 23);
