@@ -149,6 +149,8 @@ bool TMovie::Draw(float x, float y, float width, float height) {
     return false;
 }
 
+bool TMovie::HandleEvent(const SDL_Event& event) { return movies::MovieHandleEvent(player, event); }
+
 void TMovie::Pause() {
     if (!player || player->paused) return;
     movies::MovieTogglePause(*player);

@@ -40,6 +40,9 @@ public:
     // Drawn by the owner into the rectangle (-1 own position or size, -2
     // the default letterbox); false once over.
     bool Draw(float x, float y, float width, float height);
+    // Window focus, Escape (ends the movie) and Space (pauses when allowed)
+    // for a full-screen movie; true when the movie consumed the event.
+    bool HandleEvent(const union SDL_Event& event);
     void Pause();
     void Resume();
     bool IsPaused() const;

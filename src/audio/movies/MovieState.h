@@ -341,6 +341,11 @@ bool MovieAudioDecodeFrame(MoviePlayerState& state, int32_t bytes, uint32_t buff
 int MovieSynchronizeAudio(MoviePlayerState& state);
 void MovieStartAudioThread(MoviePlayerState& state);
 
+// Whether Space pauses a full-screen movie (a script flag).
+extern std::atomic<bool> gMoviePauseAllowed;
+// Main thread, full-screen movies: true when the movie consumed the event.
+bool MovieHandleEvent(MoviePlayerState* state, const SDL_Event& event);
+
 int MovieLockManager(void** lock, int operation);
 int MovieInterruptCallback(void* state);
 

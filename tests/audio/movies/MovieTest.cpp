@@ -154,3 +154,45 @@ TEST_F(MovieTest, LoopingMoviePlaysOnAndSeekWhilePausedStaysPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event KeyUp(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+TEST_F(MovieTest, SpacePausesWhenAllowedAndEscapeEnds) {
+    TMovie movie;
+    ASSERT_TRUE(OpenMovie(movie, Clip()));
+    ASSERT_TRUE(movie.Update());
+    EXPECT_TRUE(movie.HandleEvent(KeyUp(SDLK_SPACE)));
+    EXPECT_TRUE(movie.IsPaused());
+    EXPECT_TRUE(movie.HandleEvent(KeyUp(SDLK_SPACE)));
+    EXPECT_FALSE(movie.IsPaused());
+
+    movies::gMoviePauseAllowed = false;
+    EXPECT_TRUE(movie.HandleEvent(KeyUp(SDLK_SPACE))) << "consumed even when not allowed";
+    EXPECT_FALSE(movie.IsPaused());
+    movies::gMoviePauseAllowed = true;
+
+    EXPECT_FALSE(movie.HandleEvent(KeyUp(SDLK_a)));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_FALSE(movie.HandleEvent(focus));
+    EXPECT_TRUE(movie.IsPaused());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    EXPECT_FALSE(movie.HandleEvent(focus));
+    EXPECT_FALSE(movie.IsPaused());
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(movie.HandleEvent(KeyUp(SDLK_ESCAPE)));
+    EXPECT_FALSE(movie.Update());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(movie.player, nullptr);
+}
+
+}  // namespace
