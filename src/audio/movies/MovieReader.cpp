@@ -275,30 +275,28 @@ int ComponentOpen(MoviePlayerState& state, int streamIndex) {
     return result;
 }
 
+void StopComponent(MovieDecoder& decoder, MovieFrameQueue& frames, AVStream*& stream, int32_t& index) {
+    DecoderAbort(decoder, frames);
+    DecoderDestroy(decoder);
+    stream = nullptr;
+    index = -1;
+}
+
 void ComponentClose(MoviePlayerState& state, int streamIndex) {
     AVFormatContext* format = state.format;
     if (!format || streamIndex < 0 || streamIndex >= static_cast<int>(format->nb_streams)) return;
     AVStream* stream = format->streams[streamIndex];
     switch (stream->codecpar->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
-        DecoderAbort(state.audioDecoder, state.sampleQueue);
         // The resampler belongs to the audio output thread, which may still
         // run: it goes when that thread has been joined.
-        DecoderDestroy(state.audioDecoder);
-        state.audioStream = nullptr;
-        state.audioIndex = -1;
+        StopComponent(state.audioDecoder, state.sampleQueue, state.audioStream, state.audioIndex);
         break;
     case AVMEDIA_TYPE_VIDEO:
-        DecoderAbort(state.videoDecoder, state.pictureQueue);
-        DecoderDestroy(state.videoDecoder);
-        state.videoStream = nullptr;
-        state.videoIndex = -1;
+        StopComponent(state.videoDecoder, state.pictureQueue, state.videoStream, state.videoIndex);
         break;
     case AVMEDIA_TYPE_SUBTITLE:
-        DecoderAbort(state.subtitleDecoder, state.subtitleFrameQueue);
-        DecoderDestroy(state.subtitleDecoder);
-        state.subtitleStream = nullptr;
-        state.subtitleIndex = -1;
+        StopComponent(state.subtitleDecoder, state.subtitleFrameQueue, state.subtitleStream, state.subtitleIndex);
         break;
     default: break;
     }
