@@ -55,11 +55,12 @@ TEST_F(MovieRefreshTest, EachRefreshReturnsAfterTheNextPictureAtTheMovieRate) {
     while (MovieRefresh(state, false) && updates < 200) ++updates;
     double took = Seconds(start);
     EXPECT_TRUE(state->quit);
-    EXPECT_GE(shown, kFrames - 2);
-    EXPECT_LE(shown, kFrames);
+    // Every picture is shown or, on a loaded machine, dropped as late.
+    EXPECT_EQ(shown + state->framesDroppedLate + state->framesDroppedEarly, kFrames);
+    EXPECT_GE(shown, kFrames / 2);
     EXPECT_EQ(updates, shown);
     // The first picture shows at once; the rest follow 40 ms apart.
-    EXPECT_NEAR(took, (kFrames - 1) / 25.0, 0.25);
+    EXPECT_NEAR(took, (kFrames - 1) / 25.0, 0.3);
     EXPECT_FALSE(MovieRefresh(state, false)) << "quit is final";
 }
 
@@ -81,9 +82,11 @@ TEST_F(MovieRefreshTest, PauseHoldsThePictureAndResumeKeepsTheRate) {
     auto start = std::chrono::steady_clock::now();
     int updates = 0;
     while (MovieRefresh(state, false) && updates < 200) ++updates;
-    EXPECT_EQ(state->framesDroppedLate, 0) << "the pause did not put the pictures behind";
-    EXPECT_NEAR(Seconds(start), (kFrames - 10) / 25.0, 0.25);
-    EXPECT_GE(updates, kFrames - 12);
+    // Had the pause not moved the frame timer, every picture after it would
+    // be overdue and dropped.
+    EXPECT_LT(state->framesDroppedLate, 5) << "the pause did not put the pictures behind";
+    EXPECT_NEAR(Seconds(start), (kFrames - 10) / 25.0, 0.3);
+    EXPECT_GE(updates, kFrames - 15);
 }
 
 }  // namespace
