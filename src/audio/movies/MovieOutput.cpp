@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <cmath>
+
+#include "audio/movies/MovieState.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "render/Renderer.h"
+
+namespace movies {
+
+namespace {
+
+constexpr double kSyncThresholdMin = 0.04;
+constexpr double kSyncThresholdMax = 0.1;
+constexpr double kFrameDupThreshold = 0.1;
+constexpr double kNoSyncThreshold = 10.0;
+
+double TargetDelay(MoviePlayerState& state, double delay) {
+    if (MovieGetMasterSyncType(state) == eSyncVideo) return delay;
+    double diff = MovieGetClock(state.videoClock) - MovieGetMasterClock(state);
+    double threshold = std::max(kSyncThresholdMin, std::min(kSyncThresholdMax, delay));
+    if (!std::isnan(diff) && std::fabs(diff) < state.maxFrameDuration) {
+        if (diff <= -threshold)
+            delay = std::max(0.0, delay + diff);
+        else if (diff >= threshold && delay > kFrameDupThreshold)
+            delay = delay + diff;
+        else if (diff >= threshold)
+            delay = 2 * delay;
+    }
+    return delay;
+}
+
+bool DroppingFrames(const MoviePlayerState& state) {
+    return state.frameDrop > 0 || (state.frameDrop && MovieGetMasterSyncType(state) != eSyncVideo);
+}
+
+void SetBlend(int32_t blend) {
+    TGraphicsSubSystem* device = GetGraphicsSubSystem();
+    if (!device) return;
+    switch (blend) {
+    case 1: device->SetBlendFunc(kBlendOne, kBlendOne, kBlendOne, kBlendOne); break;
+    case 2: device->SetBlendFunc(kBlendOne, kBlendSrcColor, kBlendOne, kBlendSrcColor); break;
+    default: device->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, kBlendZero); break;
+    }
+}
+
+void RestoreBlend() {
+    if (TGraphicsSubSystem* device = GetGraphicsSubSystem())
+        device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, kBlendOne, kBlendInvSrcAlpha);
+}
+
+void DrawTarget(MoviePlayerState& state, const uint8_t* pixels) {
+    TRenderer* renderer = GetRenderer();
+    if (!renderer || !state.renderTarget) return;
+    SetBlend(state.blend);
+    renderer->DrawRenderTarget(state.renderTarget, pixels, state.drawX, state.drawY, state.drawWidth, state.drawHeight,
+                               state.colour);
+    RestoreBlend();
+}
+
+void DropDueSubtitles(MoviePlayerState& state) {
+    if (!state.subtitleStream) return;
+    MovieFrameQueue& queue = state.subtitleFrameQueue;
+    double now = state.videoClock.pts;
+    while (FrameQueueRemaining(queue) > 0) {
+        MovieFrameSlot* subtitle = FrameQueuePeek(queue);
+        MovieFrameSlot* next = FrameQueueRemaining(queue) > 1 ? FrameQueuePeekNext(queue) : nullptr;
+        bool stale = subtitle->serial != state.subtitleQueue.serial ||
+                     now > subtitle->pts + static_cast<float>(subtitle->endDisplay) / 1000.0f ||
+                     (next && now > next->pts + static_cast<float>(next->startDisplay) / 1000.0f);
+        if (!stale) break;
+        FrameQueueNext(queue);
+    }
+}
+
+}  // namespace
+
+double MovieFrameDuration(const MoviePlayerState& state, const MovieFrameSlot& picture, const MovieFrameSlot& next) {
+    if (picture.serial != next.serial) return 0.0;
+    double duration = next.pts - picture.pts;
+    if (std::isnan(duration) || duration <= 0 || duration > state.maxFrameDuration) return picture.duration;
+    return duration;
+}
+
+void MovieDisplayPicture(MoviePlayerState& state) {
+    MovieFrameSlot* picture = FrameQueuePeekLast(state.pictureQueue);
+    if (!picture->buffer) return;
+    TRenderer* renderer = GetRenderer();
+    bool fullScreen = !state.drawnByOwner;
+    if (renderer && fullScreen) renderer->BeginScene(true, 0);
+    state.displayed = true;
+    if (TGraphicsSubSystem* device = GetGraphicsSubSystem()) {
+        device->SetBlendFunc(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
+        device->DisableScissor();
+    }
+    if (renderer && state.renderTarget && picture->yuv) renderer->DrawVideoFrame(state.renderTarget, picture->buffer);
+    DrawTarget(state, picture->yuv ? nullptr : picture->buffer);
+    if (state.frameCallback) state.frameCallback(state.callbackOwner);
+    if (renderer && fullScreen) renderer->EndScene(true, true);
+}
+
+void MovieVideoRefresh(MoviePlayerState& state) {
+    if (!state.videoStream) {
+        // Without pictures only the due subtitles go, against the sound.
+        if (state.subtitleStream) {
+            state.videoClock.pts = MovieGetClock(state.audioClock);
+            DropDueSubtitles(state);
+        }
+        state.forceRefresh = false;
+        return;
+    }
+    MovieFrameQueue& queue = state.pictureQueue;
+    bool redisplay = false;
+    if (state.forceRefresh && queue.shown) {
+        queue.shown = 0;
+        redisplay = true;
+    }
+    for (;;) {
+        if (FrameQueueRemaining(queue) == 0) {
+            state.forceRefresh = false;
+            return;
+        }
+        MovieFrameSlot* current = FrameQueuePeek(queue);
+        MovieFrameSlot* last = FrameQueuePeekLast(queue);
+        if (current->serial != state.videoQueue.serial) {
+            FrameQueueNext(queue);
+            redisplay = false;
+            continue;
+        }
+        if (last->serial != current->serial && !redisplay) state.frameTimer = MovieTimeNow();
+        if (!state.paused) {
+            double lastDuration = MovieFrameDuration(state, *last, *current);
+            double delay = redisplay ? 0.0 : TargetDelay(state, lastDuration);
+            double now = MovieTimeNow();
+            if (now < state.frameTimer + delay && !redisplay) return;
+            state.frameTimer += delay;
+            if (delay > 0 && now - state.frameTimer > kSyncThresholdMax) state.frameTimer = now;
+            SDL_LockMutex(queue.mutex);
+            if (!redisplay && !std::isnan(current->pts)) {
+                MovieSetClock(state.videoClock, current->pts, current->serial);
+                MovieSyncClockToSlave(state.externalClock, state.videoClock);
+            }
+            SDL_UnlockMutex(queue.mutex);
+            if (FrameQueueRemaining(queue) > 1) {
+                MovieFrameSlot* next = FrameQueuePeekNext(queue);
+                double duration = MovieFrameDuration(state, *current, *next);
+                if (!state.step && (redisplay || DroppingFrames(state)) && now > state.frameTimer + duration) {
+                    if (!redisplay) ++state.framesDroppedLate;
+                    FrameQueueNext(queue);
+                    redisplay = false;
+                    continue;
+                }
+            }
+            DropDueSubtitles(state);
+        }
+        break;
+    }
+    // The picture to show becomes the last shown one.
+    FrameQueueNext(queue);
+    MovieDisplayPicture(state);
+    if (state.step && !state.paused) MovieTogglePause(state);
+    state.forceRefresh = false;
+}
+
+bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
+    if (!state) return false;
+    if (TRenderer* renderer = GetRenderer()) {
+        if (renderer->GetRenderWidth() != state->renderWidth || renderer->GetRenderHeight() != state->renderHeight) {
+            state->renderWidth = renderer->GetRenderWidth();
+            state->renderHeight = renderer->GetRenderHeight();
+            state->width = state->renderWidth;
+            state->height = state->renderHeight;
+            state->forceRefresh = true;
+        }
+    }
+    state->displayed = false;
+    while (!state->displayed && !state->quit) {
+        if (state->paused) state->forceRefresh = true;
+        MoviePushEvent(*state, kEventRefresh);
+        MovieEvent event;
+        while (MoviePopEvent(*state, event)) {
+            if (event.type == kEventAllocatePicture) {
+                if (event.data == state && !state->quit) {
+                    MovieAllocatePicture(*state);
+                    // The sound starts with the first picture.
+                    MovieStartAudioThread(*state);
+                }
+            } else if (event.type == kEventRefresh) {
+                if (!state->paused || state->forceRefresh) MovieVideoRefresh(*state);
+            } else if (event.type == kEventQuit) {
+                MovieStreamClose(state);
+                state->quit = true;
+            }
+        }
+        if (!state->displayed && drawnByOwner && !state->quit) {
+            DrawTarget(*state, nullptr);
+            state->displayed = true;
+        }
+        if (!state->displayed && !state->quit) SDL_Delay(2);
+        if (state->ended && !state->loop) {
+            state->quit = true;
+            break;
+        }
+    }
+    return !state->quit;
+}
+
+}  // namespace movies

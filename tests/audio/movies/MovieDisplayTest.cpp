@@ -1,0 +1,97 @@
+// Movie pictures on the headless device: what the renderer holds after a
+// full-screen update is ffmpeg's own decode of that picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/AudioTestSupport.h"
+#include "audio/movies/Movie.h"
+#include "audio/movies/MovieState.h"
+#include "render/RenderTestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+const std::string& DisplayClip() {
+    static std::string path = [] {
+        std::string out = audiotest::FixturePath("display.mp4");
+        int status = audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                         "testsrc=size=64x48:rate=25:duration=1", "-c:v", "libx264", "-pix_fmt",
+                                         "yuv420p", out});
+        return status == 0 ? out : std::string();
+    }();
+    return path;
+}
+
+class MovieDisplayTest : public RendererTest {
+protected:
+    void SetUp() override {
+        if (!audiotest::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is missing";
+        RendererTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_FALSE(DisplayClip().empty());
+        MakeRenderer(kWidth, kHeight);
+        SetRenderer(renderer.get());
+    }
+    void TearDown() override {
+        SetRenderer(nullptr);
+        RendererTest::TearDown();
+    }
+};
+
+// The frame program's conversion of one sample, nearest chroma.
+std::array<double, 3> ProgramRgb(uint8_t Y, uint8_t U, uint8_t V) {
+    const double y = Y / 255.0, u = U / 255.0 - 0.5, v = V / 255.0 - 0.5;
+    auto byte = [](double value) { return std::round(std::clamp(value, 0.0, 1.0) * 255.0); };
+    return {byte((y + 1.403 * v - 0.06641) * 1.071134), byte((y - 0.344 * u - 0.714 * v - 0.05859) * 1.062236),
+            byte((y + 1.770 * u - 0.06641) * 1.071134)};
+}
+
+TEST_F(MovieDisplayTest, PictureInTheRenderTargetIsFfmpegsDecode) {
+    // ffmpeg's own decode, planar YUV, turned into colours as the device's
+    // frame program does: a wrong plane, row or picture shows at once.
+    std::string raw = audiotest::FixturePath("display.yuv");
+    ASSERT_EQ(audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-i", DisplayClip(), "-fps_mode", "passthrough", "-f",
+                                  "rawvideo", "-pix_fmt", "yuv420p", raw}),
+              0);
+    std::vector<uint8_t> reference = audiotest::ReadFileBytes(raw);
+    const size_t frameBytes = kWidth * kHeight * 3 / 2;
+    ASSERT_EQ(reference.size(), 25 * frameBytes);
+
+    TMovie movie;
+    ASSERT_TRUE(movie.CreatePlayer(false));
+    ASSERT_TRUE(movie.Open(std::wstring(DisplayClip().begin(), DisplayClip().end()), nullptr, nullptr, TPoint(-1, -1),
+                           L"", L"", false, TPoint(kWidth, kHeight), false, nullptr, -1, TQulObjRef()));
+    for (int update = 0; update < 12; ++update) ASSERT_TRUE(movie.Update());
+    ASSERT_NE(movie.player->renderTarget, nullptr);
+    const int frame = int(std::lround(movie.player->videoClock.pts * 25));
+    ASSERT_GE(frame, 0);
+    ASSERT_LT(frame, 25);
+    movie.player->renderTarget->framebuffer->Bind();
+    // The target holds the picture top row first.
+    std::vector<uint8_t> shown = ReadRGBA(0, 0, kWidth, kHeight);
+    const uint8_t* planes = reference.data() + frame * frameBytes;
+    const size_t luma = kWidth * kHeight;
+    double sum = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            size_t chroma = size_t(y / 2) * (kWidth / 2) + x / 2;
+            auto want = ProgramRgb(planes[y * kWidth + x], planes[luma + chroma], planes[luma + luma / 4 + chroma]);
+            for (int c = 0; c < 3; ++c) {
+                double got = shown[(size_t(y) * kWidth + x) * 4 + c];
+                sum += (got - want[c]) * (got - want[c]);
+            }
+        }
+    }
+    double psnr = 10 * std::log10(255.0 * 255.0 / std::max(sum / (luma * 3), 1e-9));
+    EXPECT_GT(psnr, 35.0) << "picture " << frame;
+    movie.Close();
+}
+
+}  // namespace
