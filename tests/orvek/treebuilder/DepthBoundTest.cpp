@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "orvek/OrvekDeepStack.h"
 #include "orvek/OrvekParse.h"
 #include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/BinaryUnit.h"
@@ -142,6 +145,27 @@ TEST(DepthBound, DeepChainsBuildAndCheckFromASmallStack) {
     EXPECT_EQ(messages, std::vector<std::string>{"expression is nested too deeply"});
     EXPECT_TRUE(built);
     orvektest::ResetFrontEnd();
+}
+
+// The work runs once, on another thread, and nested work stays on it; what
+// it throws reaches the caller instead of ending the process.
+TEST(DepthBound, DeepStackRunsNestedWorkInPlaceAndPassesExceptionsOn) {
+    EXPECT_FALSE(OnOrvekDeepStack());
+    std::thread::id outer, inner;
+    int runs = 0;
+    RunOnOrvekDeepStack([&] {
+        outer = std::this_thread::get_id();
+        EXPECT_TRUE(OnOrvekDeepStack());
+        RunOnOrvekDeepStack([&] {
+            inner = std::this_thread::get_id();
+            ++runs;
+        });
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(outer, std::this_thread::get_id());
+    EXPECT_EQ(inner, outer);
+    EXPECT_THROW(RunOnOrvekDeepStack([] { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_FALSE(OnOrvekDeepStack());
 }
 
 }  // namespace
