@@ -20,6 +20,16 @@ elseif(NOT QM_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QM_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# qm_glslang_sources(<sources...>): sources that handle glslang's classes.
+# glslang is built without run-time type information, so UndefinedBehavior-
+# Sanitizer's dynamic-type check, which names a class's type info, cannot link
+# there; these sources go without that one check.
+function(qm_glslang_sources)
+  if(QM_SANITIZE STREQUAL "address")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
+  endif()
+endfunction()
+
 # The sanitizers' defaults (reports that are not the project's) for every
 # test and fuzz executable; an object library so that the linker keeps them.
 add_library(qm_sanitizer_defaults OBJECT ${CMAKE_SOURCE_DIR}/tools/sanitizers/SanitizerDefaults.cpp)

@@ -46,11 +46,16 @@ TGraphicsSubSystemGL::TGraphicsSubSystemGL() : pendingAttributes(kAttributeCount
 }
 
 TGraphicsSubSystemGL::~TGraphicsSubSystemGL() {
+    for (TFramebufferGL* target : liveTargets) target->DetachDevice();
     pendingAttributes.clear();
     enabledArrays = 0;
 }
 
-TFramebuffer* TGraphicsSubSystemGL::CreateFramebuffer() { return new TFramebufferGL(this); }
+TFramebuffer* TGraphicsSubSystemGL::CreateFramebuffer() {
+    auto* target = new TFramebufferGL(this);
+    liveTargets.push_back(target);
+    return target;
+}
 
 TTexture* TGraphicsSubSystemGL::CreateTexture() { return new TTextureGL(); }
 
@@ -298,6 +303,7 @@ void TGraphicsSubSystemGL::DrawTriangleFan(int32_t first, int32_t count) {
 
 void TGraphicsSubSystemGL::ForgetTarget(TFramebuffer* framebuffer) {
     if (currentTarget == framebuffer) currentTarget = nullptr;
+    std::erase(liveTargets, framebuffer);
 }
 
 // ---------------------------------------------------------------------------

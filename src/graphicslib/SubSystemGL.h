@@ -14,6 +14,8 @@
 
 class TSamplerPicture;
 
+class TFramebufferGL;
+
 class TGraphicsSubSystemGL : public TGraphicsSubSystem {
 public:
     struct PendingAttribute {
@@ -81,6 +83,10 @@ public:
     void ForgetTarget(TFramebuffer* framebuffer);
 
 private:
+    // Every framebuffer made here and not yet deleted: one that outlives the
+    // device (a target freed late at shutdown) is told the device is gone.
+    std::vector<TFramebufferGL*> liveTargets;
+
     // enabledArrays mirrors the context, so only arrays that change reach OpenGL.
     void SetArrayEnabled(int32_t index, bool enabled);
     void EnableFirstArrays(int32_t count);
@@ -133,6 +139,8 @@ public:
     void ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void ReadPixels(void* out) override;
     TTexture* TakeColorTexture() override;
+    // The device is being destroyed; it is not told of this one's deletion.
+    void DetachDevice() { fDevice = nullptr; }
 
 private:
     void DeleteNames();

@@ -2,12 +2,28 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <memory>
 
 #include "GLTestSupport.h"
 
 namespace {
 
 using DeviceGL = GLTest;
+
+// A framebuffer may outlive the device that made it (a fixture's member, a
+// target freed late at shutdown): deleting it then still frees its names and
+// reaches nothing of the freed device.
+TEST_F(DeviceGL, TargetsOutliveTheirDevice) {
+    std::unique_ptr<TFramebuffer> target(device->CreateFramebuffer());
+    target->Create(true, false, false, 4, 4, false);
+    target->Bind();
+    const GLuint name = static_cast<TFramebufferGL*>(target.get())->framebufferId;
+    ASSERT_TRUE(glIsFramebuffer(name));
+    SetGraphicsSubSystem(nullptr);
+    device.reset();
+    target.reset();
+    EXPECT_FALSE(glIsFramebuffer(name));
+}
 
 TEST_F(DeviceGL, InitNeedsACurrentContext) {
     SDL_Window* window = SDL_GL_GetCurrentWindow();

@@ -2,6 +2,7 @@
 
 #include "base/Format.h"
 #include "base/Utf8.h"
+#include "orvek/OrvekDeepStack.h"
 #include "orvek/semantic/BinaryUnit.h"
 #include "orvek/semantic/Nodes.h"
 
@@ -355,7 +356,8 @@ void Dumper::Node(unsigned n, const std::string& label, const INode* node) {
 }  // namespace
 
 std::string DumpTree(const INode* node, unsigned indent) {
+    // Each level of the walk takes one large frame (a case for every kind).
     Dumper dumper;
-    dumper.Child(indent, "", node);
+    RunOnOrvekDeepStack([&] { dumper.Child(indent, "", node); });
     return dumper.out;
 }

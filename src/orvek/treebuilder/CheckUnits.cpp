@@ -1,5 +1,6 @@
 #include "orvek/treebuilder/CheckUnits.h"
 
+#include "orvek/OrvekDeepStack.h"
 #include "orvek/OrvekParse.h"
 #include "orvek/semantic/Bodies.h"
 #include "orvek/semantic/Declarations.h"
@@ -67,6 +68,12 @@ int32_t CheckedUnits::LineOf(int32_t token) const {
 }
 
 bool CheckedUnits::Build(const std::vector<UnitText>& texts, bool checkBodies) {
+    bool ok = false;
+    RunOnOrvekDeepStack([&] { ok = BuildOnThisStack(texts, checkBodies); });
+    return ok;
+}
+
+bool CheckedUnits::BuildOnThisStack(const std::vector<UnitText>& texts, bool checkBodies) {
     bool ok = true;
     for (const UnitText& text : texts) {
         // The tree builder's parse is gone when it returns; a parse of our own

@@ -35,10 +35,13 @@ public:
 
     // False when a text has syntax errors (they are in the diagnostics and
     // nothing is declared). With checkBodies the function bodies are checked
-    // after the declaration passes.
+    // after the declaration passes. Runs on a stack sized for the depth
+    // limits of building and checking (OrvekDeepStack.h).
     bool Build(const std::vector<UnitText>& texts, bool checkBodies = false);
 
 private:
+    bool BuildOnThisStack(const std::vector<UnitText>& texts, bool checkBodies);
+
     std::unique_ptr<OrvekCompileContext> context_;
     std::vector<CompileResult> units_;
     std::vector<int32_t> tokenLines_;

@@ -2,14 +2,16 @@
 
 #include <memory>
 
+#include "orvek/OrvekDeepStack.h"
 #include "orvek/generated/OrvekParser.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/treebuilder/ErrorListener.h"
 #include "orvek/treebuilder/OrvekTreeCreator.h"
 
-bool CompileSourceText(const std::string& source, const std::wstring& sourceName, OrvekCompileContext& context,
-                       CompileResult& result, EOrvekEntryRule rule, std::vector<Diagnostic>* warnings) {
-    result = CompileResult();
+namespace {
+
+bool CompileOnThisStack(const std::string& source, const std::wstring& sourceName, OrvekCompileContext& context,
+                        CompileResult& result, EOrvekEntryRule rule, std::vector<Diagnostic>* warnings) {
     OrvekParseOptions options;
     options.entry = rule;
     options.consoleErrors = false;
@@ -44,4 +46,14 @@ bool CompileSourceText(const std::string& source, const std::wstring& sourceName
     }
     if (owned) result = *owned;
     return true;
+}
+
+}  // namespace
+
+bool CompileSourceText(const std::string& source, const std::wstring& sourceName, OrvekCompileContext& context,
+                       CompileResult& result, EOrvekEntryRule rule, std::vector<Diagnostic>* warnings) {
+    result = CompileResult();
+    bool ok = false;
+    RunOnOrvekDeepStack([&] { ok = CompileOnThisStack(source, sourceName, context, result, rule, warnings); });
+    return ok;
 }

@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "orvek/OrvekDeepStack.h"
 #include "orvek/generated/OrvekParser.h"
 #include "orvek/semantic/CompileContext.h"
 
@@ -15,11 +16,14 @@ using P = OrvekParser;
 using antlrcpp::Any;
 
 void CompileResult::DeleteAll() {
-    DeleteNodes(classes);
-    DeleteNodes(enums);
-    DeleteNodes(extensions);
-    delete block;
-    block = nullptr;
+    // Taking a tree apart recurses as deep as building it did.
+    RunOnOrvekDeepStack([this] {
+        DeleteNodes(classes);
+        DeleteNodes(enums);
+        DeleteNodes(extensions);
+        delete block;
+        block = nullptr;
+    });
 }
 
 void CompileResult::ReleaseLists() {

@@ -2,16 +2,24 @@
 // deep as they are long, though they hold no bracket: every walk over them is
 // bounded and refuses with a diagnostic instead of running out of stack.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "orvek/OrvekDeepStack.h"
 #include "orvek/OrvekParse.h"
+#include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/BinaryUnit.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/TreeDump.h"
 #include "orvek/semantic/FrontEndTestSupport.h"
+#include "orvek/treebuilder/CheckUnits.h"
 #include "orvek/treebuilder/CompileSource.h"
+#include "orvek/treebuilder/OrvekTreeCreator.h"
 
 namespace {
 
@@ -94,6 +102,70 @@ TEST(DepthBound, PrinterAndDumpMarkWhereTheyStop) {
         (*it)->value = nullptr;
         delete *it;
     }
+}
+
+// Runs work on a thread whose stack is far smaller than any walk to the
+// depth limits needs, as a worker thread's may be.
+void RunOnSmallStack(const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    const bool started = pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)) == 0;
+    pthread_attr_destroy(&attributes);
+    ASSERT_TRUE(started);
+    pthread_join(thread, nullptr);
+}
+
+// Building, checking and taking apart a chain close to the builder's limit
+// need megabytes of stack; they get it whatever thread asks for them.
+TEST(DepthBound, DeepChainsBuildAndCheckFromASmallStack) {
+    orvektest::ResetFrontEnd();
+    RegisterBuiltinTypes();
+    const std::string deep = Chain("1", " + 1", kMaxParseTreeDepth - 100);
+    bool declared = false;
+    bool built = false;
+    std::vector<std::string> messages;
+    RunOnSmallStack([&] {
+        {
+            CheckedUnits units;
+            declared = units.Build({UnitText{L"deep", "class C { void F() { int x = " + deep + "; } }", 1}}, true);
+            for (const Diagnostic& d : units.Context().diagnostics) messages.push_back(d.message);
+        }
+        OrvekCompileContext context;
+        CompileResult result;
+        built = CompileSourceText("int v = " + deep + ";", L"t", context, result, EOrvekEntryRule::BlockEof);
+        result.DeleteAll();
+    });
+    EXPECT_TRUE(declared);
+    EXPECT_EQ(messages, std::vector<std::string>{"expression is nested too deeply"});
+    EXPECT_TRUE(built);
+    orvektest::ResetFrontEnd();
+}
+
+// The work runs once, on another thread, and nested work stays on it; what
+// it throws reaches the caller instead of ending the process.
+TEST(DepthBound, DeepStackRunsNestedWorkInPlaceAndPassesExceptionsOn) {
+    EXPECT_FALSE(OnOrvekDeepStack());
+    std::thread::id outer, inner;
+    int runs = 0;
+    RunOnOrvekDeepStack([&] {
+        outer = std::this_thread::get_id();
+        EXPECT_TRUE(OnOrvekDeepStack());
+        RunOnOrvekDeepStack([&] {
+            inner = std::this_thread::get_id();
+            ++runs;
+        });
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(outer, std::this_thread::get_id());
+    EXPECT_EQ(inner, outer);
+    EXPECT_THROW(RunOnOrvekDeepStack([] { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_FALSE(OnOrvekDeepStack());
 }
 
 }  // namespace
