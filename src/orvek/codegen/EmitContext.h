@@ -116,6 +116,14 @@ public:
     };
     std::vector<TRefWriteBack> fRefWriteBacks;
 
+    // The loops being emitted, innermost last: where break and continue go.
+    struct TLoop {
+        const INode* fNode = nullptr;
+        mir::TInsn* fExit = nullptr;
+        mir::TInsn* fContinue = nullptr;
+    };
+    std::vector<TLoop> fLoops;
+
     // Scope depths, raised by the block and branch emitters.
     int32_t fBlockDepth = 0;
     int32_t fStatementDepth = 0;
