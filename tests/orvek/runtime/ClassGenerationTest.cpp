@@ -76,4 +76,82 @@ class P {
     EXPECT_DOUBLE_EQ(d(1.0, 8.0), -0.125);
     EXPECT_EQ(m(-7, 3), -7 % 3);
 }
+
+TEST_F(ClassGeneration, BranchesLoopsBreakAndContinue) {
+    ASSERT_TRUE(Compile(R"(
+class Flow {
+    static int Sign(int a) { if (a < 0) { return -1; } else if (a == 0) { return 0; } return 1; }
+    static int SumOdd(int n) {
+        int s = 0;
+        for (int i = 0; i < n; i++) { if (i % 2 == 0) { continue; } s += i; }
+        return s;
+    }
+    static int FirstSquareAbove(int n) {
+        int i = 0;
+        while (true) { if (i * i > n) { break; } i++; }
+        return i;
+    }
+    static int DoOnce(int n) { int k = 0; do { k++; } while (k < n); return k; }
+    static bool Both(int a, int b) { return a > 0 && b > 0 || a < -100; }
+    static int Fib(int n) { if (n < 2) { return n; } return Fib(n - 1) + Fib(n - 2); }
+})"));
+    auto sign = Entry<int (*)(int)>("Flow", "Sign");
+    auto sumOdd = Entry<int (*)(int)>("Flow", "SumOdd");
+    auto square = Entry<int (*)(int)>("Flow", "FirstSquareAbove");
+    auto doOnce = Entry<int (*)(int)>("Flow", "DoOnce");
+    auto both = Entry<int (*)(int, int)>("Flow", "Both");
+    auto fib = Entry<int (*)(int)>("Flow", "Fib");
+    ASSERT_TRUE(sign && sumOdd && square && doOnce && both && fib);
+    EXPECT_EQ(sign(-5), -1);
+    EXPECT_EQ(sign(0), 0);
+    EXPECT_EQ(sign(9), 1);
+    EXPECT_EQ(sumOdd(10), 1 + 3 + 5 + 7 + 9);
+    EXPECT_EQ(sumOdd(0), 0);
+    EXPECT_EQ(square(50), 8);
+    EXPECT_EQ(doOnce(0), 1);  // the body runs before the first test
+    EXPECT_EQ(doOnce(4), 4);
+    EXPECT_EQ(both(1, 1) & 1, 1);
+    EXPECT_EQ(both(1, 0) & 1, 0);
+    EXPECT_EQ(both(-200, 0) & 1, 1);
+    EXPECT_EQ(fib(20), 6765);
+}
+
+struct TDivision {
+    int (*fFunction)(int, int);
+    int fA, fB;
+};
+
+uint64_t RunDivision(void* data) {
+    auto* d = static_cast<TDivision*>(data);
+    return uint64_t(uint32_t(d->fFunction(d->fA, d->fB)));
+}
+
+TEST_F(ClassGeneration, IntegerDivisionFaultsStopTheScriptWithARangeCheck) {
+    ASSERT_TRUE(Compile(R"(
+class D {
+    static int Div(int a, int b) { return a / b; }
+    static int Mod(int a, int b) { return a % b; }
+    static long LDiv(long a, long b) { return a / b; }
+})"));
+    auto div = Entry<int (*)(int, int)>("D", "Div");
+    auto mod = Entry<int (*)(int, int)>("D", "Mod");
+    auto ldiv = Entry<int64_t (*)(int64_t, int64_t)>("D", "LDiv");
+    ASSERT_TRUE(div && mod && ldiv);
+    EXPECT_EQ(div(-7, 2), -3);
+    EXPECT_EQ(div(7, -1), -7);
+    EXPECT_EQ(mod(INT_MIN, -1), 0);
+    EXPECT_EQ(mod(-7, 2), -1);
+    EXPECT_EQ(ldiv(INT64_MIN, 2), INT64_MIN / 2);
+    struct TCase {
+        int a, b;
+        bool fails;
+    };
+    for (const TCase& c : {TCase{1, 0, true}, TCase{INT_MIN, -1, true}, TCase{INT_MIN, 1, false}}) {
+        orvektest::RuntimeLog log;
+        TDivision d{div, c.a, c.b};
+        const uint64_t answer = orvekrt::TrapCall(&RunDivision, &d);
+        EXPECT_EQ(log.Text().find("rangecheck fail") != std::string::npos, c.fails) << c.a << " / " << c.b;
+        if (c.fails) EXPECT_EQ(answer, 0u);
+    }
+}
 }  // namespace
