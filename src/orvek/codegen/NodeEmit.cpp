@@ -192,7 +192,18 @@ bool IsUnary(TCode code) {
 float FloatRemainder(float a, float b) { return std::fmod(a, b); }
 double DoubleRemainder(double a, double b) { return std::fmod(a, b); }
 
-// The definition a call's callee names.
+// The definition a call's callee names: a function, or an interface method.
+INode* CalledDefinition(INode* callee) {
+    callee = const_cast<INode*>(Unwrapped(callee));
+    INode* target = nullptr;
+    if (!callee) return nullptr;
+    if (callee->kind == kNodeIndex) target = static_cast<IndexNode*>(callee)->target;
+    if (callee->kind == kNodeVar) target = static_cast<VarNode*>(callee)->declaration;
+    if (target && target->kind == kNodeOverload) target = static_cast<OverloadNode*>(target)->chosen;
+    return target;
+}
+
+// The function a call's callee names.
 FunctionDef* CalledFunction(INode* callee) {
     callee = const_cast<INode*>(Unwrapped(callee));
     INode* target = nullptr;
@@ -316,10 +327,16 @@ void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* funct
 
 void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, int32_t destination) {
     FunctionDef* function = CalledFunction(call->callee);
-    if (!function) return;
-    if (orvekrt::IsIntrinsicCode(uint64_t(reinterpret_cast<uintptr_t>(function->nativeCode))))
+    INode* definition = function;
+    if (!function) {
+        definition = CalledDefinition(call->callee);
+        if (!definition || definition->kind != kNodeIFunctionDef) return;
+    }
+    if (function && orvekrt::IsIntrinsicCode(uint64_t(reinterpret_cast<uintptr_t>(function->nativeCode))))
         return EmitIntrinsic(emit, call, function, destination);
-    const bpType& signature = function->signature;
+    const bool isStatic = function && function->isStatic;
+    const bpType& signature =
+        function ? function->signature : static_cast<IFunctionDef*>(definition)->signature;
     std::vector<TOp> operands{TOp(), TOp()};
     int32_t receiverReg = -1;
     size_t firstParameter = 0;
@@ -329,7 +346,7 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, int32_t destina
         emit.EmitNullCheck(object);
         receiverReg = int32_t(object.fReg);
         firstParameter = 1;
-    } else if (!function->isStatic && signature.args.size() > 1 + call->arguments.size() && emit.fHasThis &&
+    } else if (!isStatic && signature.args.size() > 1 + call->arguments.size() && emit.fHasThis &&
                !emit.fArgumentRegs.empty()) {
         // A method of this object named without "this.".
         receiverReg = emit.fArgumentRegs[0];
@@ -342,7 +359,7 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, int32_t destina
         EmitNode(emit, call->arguments[i], expected, -1);
         arguments.push_back(emit.fValue);
     }
-    operands[1] = emit.CalleeOperand(function, receiverReg);
+    operands[1] = emit.CalleeOperand(definition, receiverReg);
     const bpType result = signature.args.empty() ? bpType() : signature.args.back();
     TOp resultOp;
     if (result.kind != kTypeVoid) {
@@ -604,6 +621,28 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     case kNodeAssign: {
         auto* assign = static_cast<AssignNode*>(node);
         EmitStore(emit, assign->target, assign->value);
+        return false;
+    }
+    case kNodeNew: {
+        auto* creation = static_cast<NewNode*>(node);
+        ClassDef* cls = creation->type.classDef;
+        if (!cls) return false;
+        if (cls->isArray) {
+            const bpType count = SharedTypes::Int();
+            EmitNode(emit, creation->arguments.empty() ? nullptr : creation->arguments[0], &count, -1);
+            emit.EmitNewArray(cls, emit.fValue, destination);
+            return false;
+        }
+        FunctionDef* constructor = cls->constructors ? cls->constructors->FindByArguments(creation->arguments) : nullptr;
+        if (!constructor) return false;
+        std::vector<TOp> values;
+        for (size_t i = 0; i < creation->arguments.size(); ++i) {
+            const bpType* type =
+                i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
+            EmitNode(emit, creation->arguments[i], type, -1);
+            values.push_back(emit.fValue);
+        }
+        emit.EmitNewObject(cls, constructor, values, destination, false, expected);
         return false;
     }
     case kNodeFunctionCall: {

@@ -49,13 +49,8 @@ void FillTables(ClassDef* cls) {
     if (cls->isStruct || cls->isInterface) return;
     // Native classes keep the tables their registration made.
     if (cls->isNative) return;
-    if (cls->tableBlocks.empty()) {
-        auto** main = static_cast<void**>(std::calloc(cls->primaryTable.size() + 1, sizeof(void*)));
-        cls->tableBlocks.push_back(main);
-        for (const auto& table : cls->interfaceTables)
-            cls->tableBlocks.push_back(std::calloc(table.size() + 1, sizeof(void*)));
-        if (cls->typeDescriptor) static_cast<OrvekTypeDescriptor*>(cls->typeDescriptor)->table = main + 1;
-    }
+    orvekgen::EnsureTables(cls);
+    if (cls->tableBlocks.empty()) return;
     cls->BuildTypeInfo();
     auto** main = static_cast<void**>(cls->tableBlocks[0]);
     main[0] = cls->nativeTypeRecords.empty() ? nullptr : cls->nativeTypeRecords[0];
@@ -64,7 +59,7 @@ void FillTables(ClassDef* cls) {
     for (size_t i = 0; i < cls->interfaceTables.size() && i + 1 < cls->tableBlocks.size(); ++i) {
         auto** table = static_cast<void**>(cls->tableBlocks[i + 1]);
         table[0] = i + 1 < cls->nativeTypeRecords.size() ? cls->nativeTypeRecords[i + 1] : nullptr;
-        const int32_t offset = i < cls->interfaceOffsets.size() ? cls->interfaceOffsets[i] : 0;
+        const int32_t offset = ClassDef::InterfaceOffset(cls->interfaces[i], cls);
         for (size_t k = 0; k < cls->interfaceTables[i].size(); ++k)
             table[k + 1] = MakeThunk(offset, EntryOf(cls->interfaceTables[i][k]));
     }

@@ -154,4 +154,39 @@ class D {
         if (c.fails) EXPECT_EQ(answer, 0u);
     }
 }
+
+TEST_F(ClassGeneration, ObjectsWithFieldsConstructorsVirtualAndInterfaceMethods) {
+    ASSERT_TRUE(Compile(R"(
+interface IArea { int Area(); }
+interface INamed { int Code(); int Twice(int x); }
+class Shape : IArea, INamed {
+    int side = 2;
+    int extra;
+    Shape(int s) { side = s; extra = 1; }
+    virtual int Area() { return side * side; }
+    int Code() { return 100 + side; }
+    int Twice(int x) { return 2 * x + extra; }
+}
+class Square : Shape {
+    int bonus = 5;
+    Square(int s) : Shape(s) { bonus = bonus + s; }
+    override int Area() { return side * side + bonus; }
+}
+class Run {
+    static int Virtual(int s) { Shape a = new Shape(s); Shape b = new Square(s); return a.Area() * 1000 + b.Area(); }
+    static int Interfaces(int s) {
+        IArea area = new Square(s);
+        INamed named = new Shape(s);
+        return area.Area() * 10000 + named.Code() * 10 + named.Twice(s);
+    }
+    static int Fields(int s) { Square q = new Square(s); return q.side * 100 + q.bonus * 10 + q.extra; }
+})"));
+    auto virt = Entry<int (*)(int)>("Run", "Virtual");
+    auto interfaces = Entry<int (*)(int)>("Run", "Interfaces");
+    auto fields = Entry<int (*)(int)>("Run", "Fields");
+    ASSERT_TRUE(virt && interfaces && fields);
+    EXPECT_EQ(fields(3), 3 * 100 + 8 * 10 + 1);
+    EXPECT_EQ(virt(3), 9 * 1000 + (9 + 8));
+    EXPECT_EQ(interfaces(4), (16 + 9) * 10000 + 104 * 10 + 9);
+}
 }  // namespace
