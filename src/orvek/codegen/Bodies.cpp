@@ -97,9 +97,9 @@ void EmitConstructor(FunctionDef* function, EmitContext& emit) {
     bool delegated = false;
     bool baseCalled = false;
     for (const ConstructorInitializer& entry : function->initializers) {
-        ClassDef* target = entry.field == kNameThis ? cls
+        ClassDef* target = entry.field == kNameThis                                ? cls
                            : cls->baseClass && entry.field == cls->baseClass->name ? cls->baseClass
-                                                                                    : nullptr;
+                                                                                   : nullptr;
         if (!target || !target->constructors) continue;
         emit.fStatementDepth++;
         EmitConstructorCall(emit, target, target->constructors->FindByArguments(entry.arguments), entry.arguments);
@@ -116,8 +116,8 @@ void EmitConstructor(FunctionDef* function, EmitContext& emit) {
         // The header: the main table, one strong reference, and the table of
         // each interface at its offset.
         EnsureTables(cls);
-        emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 0, self.fReg), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(
-                                                                              MainTableAddress(cls))))});
+        emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 0, self.fReg),
+                                 mir::IntOp(int64_t(reinterpret_cast<intptr_t>(MainTableAddress(cls))))});
         emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 8, self.fReg), mir::IntOp(1)});
         for (size_t i = 0; i < cls->interfaces.size() && i + 1 < cls->tableBlocks.size(); ++i) {
             const int32_t offset = ClassDef::InterfaceOffset(cls->interfaces[i], cls);
@@ -135,7 +135,7 @@ void EmitConstructor(FunctionDef* function, EmitContext& emit) {
             int32_t destination = -1;
             if (type.IsInlineAggregate()) {
                 destination = int32_t(MirContext().NewReg(emit.fFunction, TType::I64,
-                                                           "assign" + std::to_string(emit.fRegisterCounter + 1)));
+                                                          "assign" + std::to_string(emit.fRegisterCounter + 1)));
                 emit.fRegisterCounter = destination;
                 emit.Append(TCode::Add, {Reg(destination), self, mir::IntOp(field->offset)});
             }
@@ -253,7 +253,8 @@ void EnsureTables(ClassDef* cls) {
     if (!cls || cls->isStruct || cls->isInterface || cls->isNative || !cls->tableBlocks.empty()) return;
     auto** main = static_cast<void**>(std::calloc(cls->primaryTable.size() + 1, sizeof(void*)));
     cls->tableBlocks.push_back(main);
-    for (const auto& table : cls->interfaceTables) cls->tableBlocks.push_back(std::calloc(table.size() + 1, sizeof(void*)));
+    for (const auto& table : cls->interfaceTables)
+        cls->tableBlocks.push_back(std::calloc(table.size() + 1, sizeof(void*)));
     if (cls->typeDescriptor) static_cast<OrvekTypeDescriptor*>(cls->typeDescriptor)->table = main + 1;
 }
 

@@ -335,8 +335,7 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, int32_t destina
     if (function && orvekrt::IsIntrinsicCode(uint64_t(reinterpret_cast<uintptr_t>(function->nativeCode))))
         return EmitIntrinsic(emit, call, function, destination);
     const bool isStatic = function && function->isStatic;
-    const bpType& signature =
-        function ? function->signature : static_cast<IFunctionDef*>(definition)->signature;
+    const bpType& signature = function ? function->signature : static_cast<IFunctionDef*>(definition)->signature;
     std::vector<TOp> operands{TOp(), TOp()};
     int32_t receiverReg = -1;
     size_t firstParameter = 0;
@@ -525,6 +524,12 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
         return;
     }
     if (name->type.kind == kTypeVoid) return;
+    if (name->type.isRef && !name->deref && !name->local && name->slot >= 0 &&
+        size_t(name->slot) < emit.fArgumentRegs.size()) {
+        // A ref parameter passed on by reference: its address.
+        emit.fValue = Reg(emit.fArgumentRegs[size_t(name->slot)]);
+        return;
+    }
     TPlace place = PlaceOf(emit, name);
     if (!place.fValid) return;
     emit.fValue = LoadPlace(emit, place);
@@ -544,13 +549,16 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
 }  // namespace
 
 void EmitStore(EmitContext& emit, INode* target, INode* value) {
-    const bpType type = target->ResultType();
+    // The target is checked as a reference to its storage; the value is of
+    // the storage's own type.
+    bpType type = target->ResultType();
+    type.isRef = 0;
     EmitNode(emit, value, &type, -1);
     TOp stored = emit.fValue;
     const bool fresh = emit.fFresh;
     TPlace place = PlaceOf(emit, target);
     if (!place.fValid) return;
-    if (type.IsRefCounted() && !type.isRef) {
+    if (type.IsRefCounted()) {
         // The new value is counted before the old one is let go, so that
         // storing a variable into itself keeps the object.
         if (!fresh) emit.AddRef(stored, false);
@@ -633,7 +641,8 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             emit.EmitNewArray(cls, emit.fValue, destination);
             return false;
         }
-        FunctionDef* constructor = cls->constructors ? cls->constructors->FindByArguments(creation->arguments) : nullptr;
+        FunctionDef* constructor =
+            cls->constructors ? cls->constructors->FindByArguments(creation->arguments) : nullptr;
         if (!constructor) return false;
         std::vector<TOp> values;
         for (size_t i = 0; i < creation->arguments.size(); ++i) {

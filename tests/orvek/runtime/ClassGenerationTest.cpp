@@ -189,4 +189,42 @@ class Run {
     EXPECT_EQ(virt(3), 9 * 1000 + (9 + 8));
     EXPECT_EQ(interfaces(4), (16 + 9) * 10000 + 104 * 10 + 9);
 }
+
+TEST_F(ClassGeneration, EveryObjectIsDestroyedOnceWhenItsLastReferenceGoes) {
+    ASSERT_TRUE(Compile(R"(
+class Tracked {
+    static int alive;
+    static int destroyed;
+    Tracked next;
+    Tracked() { alive++; }
+    ~Tracked { alive--; destroyed++; }
+}
+class Holder : Tracked {
+    Tracked held = new Tracked();
+}
+class Run {
+    static void Make() {
+        Tracked t = new Tracked();
+        Tracked u = t;
+        t.next = new Tracked();
+        Holder h = new Holder();
+        u = h;
+        Tracked w = new Tracked();
+        w = null;
+    }
+    static int Live() { Make(); return Tracked.alive * 100 + Tracked.destroyed; }
+    static int Return() { Tracked t = Give(); return Tracked.alive * 100 + Tracked.destroyed; }
+    static Tracked Give() { Tracked local = new Tracked(); return local; }
+})"));
+    auto live = Entry<int (*)()>("Run", "Live");
+    auto give = Entry<int (*)()>("Run", "Return");
+    ASSERT_TRUE(live && give);
+    // Five constructions (a Holder runs Tracked's constructor too), all
+    // destroyed once the function's locals are released.
+    EXPECT_EQ(live(), 0 * 100 + 5);
+    // A returned object survives the callee's release of its locals: it is
+    // alive while the caller counts, and gone after the caller returns.
+    EXPECT_EQ(give(), 1 * 100 + 5);
+    EXPECT_EQ(live(), 0 * 100 + 6 + 5);
+}
 }  // namespace
