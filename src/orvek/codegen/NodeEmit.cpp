@@ -4,9 +4,12 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
 
 namespace orvekgen {
@@ -187,6 +190,29 @@ bool IsUnary(TCode code) {
     case TCode::DMov: return true;
     default: return false;
     }
+}
+
+// The text of a literal for the life of the process: generated code keeps
+// its address after the syntax tree is gone.
+const char* LiteralText(const std::string& text) {
+    static std::unordered_set<std::string> texts;
+    return texts.insert(text).first->c_str();
+}
+
+// Constructs a string value from a literal's text ("string::InitChar").
+void StringInitChar(OrvekString* target, const char* text) {
+    *target = OrvekString{};
+    OrvekStringSet(target, text, std::strlen(text));
+}
+
+void EmitStringLiteral(EmitContext& emit, StringNode* literal, int32_t destination) {
+    const bpType type = SharedTypes::String();
+    const TOp slot = emit.MakeValueSlot(type, destination, "str", false, false, false);
+    const TOp text = mir::IntOp(int64_t(reinterpret_cast<intptr_t>(LiteralText(literal->text))));
+    emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, true),
+                  {TOp(), ImportNative("string::InitChar", reinterpret_cast<void*>(&StringInitChar)), slot, text});
+    emit.fValue = slot;
+    emit.fFresh = true;
 }
 
 float FloatRemainder(float a, float b) { return std::fmod(a, b); }
@@ -605,6 +631,13 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             emit.Append(TCode::Mov, {Reg(destination), emit.fValue});
             emit.fValue = Reg(destination);
         }
+        return false;
+    }
+    case kNodeString: {
+        auto* literal = static_cast<StringNode*>(node);
+        // Interpolated and wide texts are not generated yet.
+        if (literal->wide || !literal->parts.empty()) return false;
+        EmitStringLiteral(emit, literal, destination);
         return false;
     }
     case kNodeInt64: emit.fValue = mir::IntOp(static_cast<Int64Node*>(node)->value); return false;
