@@ -351,7 +351,7 @@ void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* funct
     emit.fFresh = false;
 }
 
-void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, int32_t destination) {
+void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {
     FunctionDef* function = CalledFunction(call->callee);
     INode* definition = function;
     if (!function) {
@@ -396,6 +396,7 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, int32_t destina
     emit.EmitCallBySignature(signature, std::move(operands));
     emit.fValue = resultOp;
     emit.fFresh = result.IsRefCounted();
+    emit.ToInterface(result, expected, false);
 }
 
 void EmitVarDef(EmitContext& emit, VarDefNode* definition) {
@@ -543,6 +544,7 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
         const auto* local = static_cast<const VarDefNode*>(name->local);
         emit.fValue = Reg(local->slot);
         if (local->referenceMode == 2) emit.EmitWeakRefCheck(emit.fValue);
+        emit.ToInterface(local->ResultType(), expected, true);
         return;
     }
     if (name->type.kind == kTypeType) {
@@ -559,6 +561,7 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
     TPlace place = PlaceOf(emit, name);
     if (!place.fValid) return;
     emit.fValue = LoadPlace(emit, place);
+    emit.ToInterface(name->type, expected, true);
 }
 
 void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
@@ -570,6 +573,7 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
     TPlace place = PlaceOf(emit, access);
     if (!place.fValid) return;
     emit.fValue = LoadPlace(emit, place);
+    emit.ToInterface(access->ResultType(), expected, true);
 }
 
 }  // namespace
@@ -690,7 +694,7 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     case kNodeFunctionCall: {
         auto* call = static_cast<FunctionCallNode*>(node);
         if (call->construction) return false;
-        EmitFunctionCall(emit, call, destination);
+        EmitFunctionCall(emit, call, expected, destination);
         return false;
     }
     default: return false;
