@@ -543,6 +543,19 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
     if (IsLocalDeclaration(name->local)) {
         const auto* local = static_cast<const VarDefNode*>(name->local);
         emit.fValue = Reg(local->slot);
+        const bpType& type = local->ResultType();
+        if (name->type.isRef && !type.IsInlineAggregate()) {
+            // A local passed by reference lives in the frame during the call,
+            // which reads it back afterwards.
+            const int32_t size = type.SizeOf() > 0 ? type.SizeOf() : 8;
+            const int32_t offset = emit.AllocFrameSlot(size, TOp(), true);
+            emit.StoreByKind(type.kind, emit.fFrameReg, offset, Reg(local->slot));
+            const int32_t address = emit.NewTemp(TType::I64, "refaddr", false);
+            emit.Append(TCode::Add, {Reg(address), Reg(emit.fFrameReg), mir::IntOp(offset)});
+            emit.fRefWriteBacks.push_back({address, offset, local->slot, type.kind});
+            emit.fValue = Reg(address);
+            return;
+        }
         if (local->referenceMode == 2) emit.EmitWeakRefCheck(emit.fValue);
         emit.ToInterface(local->ResultType(), expected, true);
         return;
