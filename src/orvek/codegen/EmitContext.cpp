@@ -319,6 +319,16 @@ void EmitContext::EndBlock() {
         if (entry.fBlockScoped && entry.fDepth > fBlockDepth && !RegisterInUse(entry.fReg)) entry.fFree = true;
 }
 
+void EmitContext::ReleaseScopesBeyond(int32_t blockDepth, int32_t statementDepth) {
+    auto beyond = [&](bool statementScoped, int32_t depth) {
+        return statementScoped ? depth > statementDepth : depth > blockDepth;
+    };
+    for (const TFrameSlot& slot : fFrameSlots)
+        if (beyond(slot.fStatementScoped, slot.fDepth)) ReleaseSlot(slot);
+    for (const TPendingRelease& pending : fPendingReleases)
+        if (beyond(pending.fStatementScoped, pending.fDepth)) ReleasePending(pending);
+}
+
 void EmitContext::EndFunctionScope() {
     // Every return point releases everything; the entries stay for the
     // other return points.

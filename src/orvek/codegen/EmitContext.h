@@ -59,6 +59,9 @@ public:
     void EndStatement();
     void EndBlock();
     void EndFunctionScope();
+    // Releases what the scopes deeper than these depths hold, keeping the
+    // entries for the scopes' own ends (a jump out of them: break, continue).
+    void ReleaseScopesBeyond(int32_t blockDepth, int32_t statementDepth);
 
     // The release routine for values of the type, or an empty operand.
     mir::TOp ReleaseRoutineOperand(const bpType& type, bool includeRefs, bool weak);
@@ -121,6 +124,8 @@ public:
         const INode* fNode = nullptr;
         mir::TInsn* fExit = nullptr;
         mir::TInsn* fContinue = nullptr;
+        int32_t fBlockDepth = 0;
+        int32_t fStatementDepth = 0;
     };
     std::vector<TLoop> fLoops;
 

@@ -474,7 +474,7 @@ void EmitWhile(EmitContext& emit, WhileNode* loop) {
     TInsn* body = emit.fContext->NewLabel();
     TInsn* exit = emit.fContext->NewLabel();
     TInsn* next = emit.fContext->NewLabel();
-    emit.fLoops.push_back({loop, exit, next});
+    emit.fLoops.push_back({loop, exit, next, emit.fBlockDepth, emit.fStatementDepth});
     if (loop->isDoWhile) {
         Place(emit, body);
         EmitBlockBody(emit, loop->body);
@@ -499,7 +499,7 @@ void EmitFor(EmitContext& emit, ForNode* loop) {
     TInsn* body = emit.fContext->NewLabel();
     TInsn* exit = emit.fContext->NewLabel();
     TInsn* next = emit.fContext->NewLabel();
-    emit.fLoops.push_back({loop, exit, next});
+    emit.fLoops.push_back({loop, exit, next, emit.fBlockDepth, emit.fStatementDepth});
     Place(emit, test);
     if (loop->condition) EmitCondition(emit, loop->condition, body, exit, false);
     Place(emit, body);
@@ -516,6 +516,7 @@ void EmitJumpOut(EmitContext& emit, const INode* target, bool toExit) {
     for (size_t i = emit.fLoops.size(); i-- > 0;) {
         const EmitContext::TLoop& loop = emit.fLoops[i];
         if (target && loop.fNode != target) continue;
+        emit.ReleaseScopesBeyond(loop.fBlockDepth, loop.fStatementDepth);
         emit.Append(TCode::Jmp, {mir::LabelOp(toExit ? loop.fExit : loop.fContinue)});
         return;
     }
