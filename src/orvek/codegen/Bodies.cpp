@@ -18,7 +18,7 @@ using mir::TType;
 namespace {
 
 // Makes the function of the form, its prototype, and binds the context.
-void BeginFunction(EmitQueue& queue, FunctionDef* function, EmitContext& emit) {
+void BeginFunction(EmitQueue& queue, FunctionDef* function, EmitContext& emit, bool wrapper) {
     const bpType& signature = function->signature;
     const bpType result = signature.args.empty() ? bpType() : signature.args.back();
     const bool stackReturn = result.IsInlineAggregate() && !result.isRef;
@@ -30,8 +30,11 @@ void BeginFunction(EmitQueue& queue, FunctionDef* function, EmitContext& emit) {
     int32_t next = 0;
     bool hasThis = signature.kind == kTypeMemFuncPtr;
     size_t first = 0;
-    if (!function->isStatic && signature.args.size() > 1 && function->functionKind != 2 &&
-        function->functionKind != 3) {
+    if (wrapper) {
+        // The allocating wrapper takes the constructor's parameters alone.
+        first = 1;
+    } else if (!function->isStatic && signature.args.size() > 1 && function->functionKind != 2 &&
+               function->functionKind != 3) {
         hasThis = true;
         vars.push_back({ArgMirType(signature.args[0].kind, signature.args[0].isRef), "thisArg"});
         argumentRegs.push_back(++next);
@@ -50,8 +53,8 @@ void BeginFunction(EmitQueue& queue, FunctionDef* function, EmitContext& emit) {
         argumentRegs.push_back(++next);
     }
     for (const mir::TVar& var : vars) argTypes.push_back(var.fType);
-    mir::TItem* item = MirContext().NewFunc(MangledFunctionName(*function), results, vars);
-    SetMirFunction(function, item);
+    mir::TItem* item = MirContext().NewFunc(MangledFunctionName(*function) + (wrapper ? "ccp" : ""), results, vars);
+    if (!wrapper) SetMirFunction(function, item);
     queue.AddFunction(function, item);
     emit.fContext = &MirContext();
     emit.Attach(item, result, argumentRegs, hasThis, stackReturnReg, &queue);
@@ -247,6 +250,23 @@ void EmitStaticFields(FunctionDef* function, EmitContext& emit, bool initialise)
     }
 }
 
+// What "new" from native code calls: allocates the object at the class's
+// instance size and runs the constructor on it.
+void EmitAllocatingWrapper(FunctionDef* function, EmitQueue& queue) {
+    EmitContext emit;
+    BeginFunction(queue, function, emit, true);
+    emit.fStatementDepth++;
+    const mir::TOp object = Reg(emit.NewTemp(TType::I64, "obj", false));
+    emit.Append(TCode::Call, {GetProto(TType::P, {TType::I64}, false),
+                              ImportNative("operator new", reinterpret_cast<void*>(&ScriptAllocate)), object,
+                              mir::IntOp(function->owner->InstanceSize())});
+    std::vector<mir::TOp> operands{mir::TOp(), emit.CalleeOperand(function, -1), object, object};
+    for (int32_t reg : emit.fArgumentRegs) operands.push_back(Reg(reg));
+    emit.EmitCallBySignature(function->signature, std::move(operands));
+    emit.Append(TCode::Ret, {object});
+    MirContext().FinishFunc();
+}
+
 }  // namespace
 
 void EnsureTables(ClassDef* cls) {
@@ -263,7 +283,7 @@ void EmitBody(FunctionDef* function, EmitQueue& queue) {
         function->nativeCode)
         return;
     EmitContext emit;
-    BeginFunction(queue, function, emit);
+    BeginFunction(queue, function, emit, false);
     switch (function->functionKind) {
     case -1:
         EmitStatement(emit, function->body);
@@ -295,9 +315,10 @@ void EmitBody(FunctionDef* function, EmitQueue& queue) {
             emit.Append(TCode::Ret, {mir::IntOp(0)});
         break;
     }
-    if (!MirContext().FinishFunc()) {
-        // Reported when the module is finished.
-    }
+    // A malformed function is reported when the module is finished.
+    MirContext().FinishFunc();
+    if (function->functionKind == 0 && function->owner && !function->owner->isStruct)
+        EmitAllocatingWrapper(function, queue);
 }
 
 }  // namespace orvekgen

@@ -9,7 +9,9 @@
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/ScriptObject.h"
 
 namespace {
 
@@ -226,5 +228,31 @@ class Run {
     // alive while the caller counts, and gone after the caller returns.
     EXPECT_EQ(give(), 1 * 100 + 5);
     EXPECT_EQ(live(), 0 * 100 + 6 + 5);
+}
+
+TEST_F(ClassGeneration, NativeCodeCreatesObjectsThroughTheAllocatingWrapper) {
+    ASSERT_TRUE(Compile(R"(
+class Pair {
+    int a;
+    long b = 7L;
+    Pair(int x, long y) { a = x; b = b + y; }
+})"));
+    ClassDef* pair = result.classes.at(0);
+    ASSERT_TRUE(pair->constructors && !pair->constructors->members.empty());
+    FunctionDef* constructor = pair->constructors->members.front();
+    const uint64_t args[] = {uint64_t(-3), uint64_t(int64_t(1) << 40)};
+    auto* object = reinterpret_cast<char*>(orvekrt::CallWithArgs(*constructor, 2, args));
+    ASSERT_NE(object, nullptr);
+    int32_t a = 0;
+    int64_t b = 0;
+    for (VariableDef* field : pair->fields) {
+        if (std::strcmp(NameOfId(field->name), "a") == 0) std::memcpy(&a, object + field->offset, 4);
+        if (std::strcmp(NameOfId(field->name), "b") == 0) std::memcpy(&b, object + field->offset, 8);
+    }
+    EXPECT_EQ(a, -3);
+    EXPECT_EQ(b, 7 + (int64_t(1) << 40));
+    EXPECT_EQ(*reinterpret_cast<void**>(object), orvekgen::MainTableAddress(pair));  // the header
+    EXPECT_EQ(reinterpret_cast<uint64_t*>(object)[1], 1u);
+    ScriptObjectRelease(object);
 }
 }  // namespace
