@@ -578,11 +578,58 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
     emit.ToInterface(name->type, expected, true);
 }
 
+// The receiver of a property access in a register (-1 for a static one).
+int32_t PropertyReceiver(EmitContext& emit, IndexNode* access, const FieldDef& property) {
+    if (property.isStatic || !access->object || access->object->ResultType().kind == kTypeType) return -1;
+    EmitNode(emit, access->object, nullptr, -1);
+    const TOp object = InRegister(emit, emit.fValue, kTypeClass);
+    emit.EmitNullCheck(object);
+    return int32_t(object.fReg);
+}
+
+// A script property read through its getter.
+void EmitPropertyRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
+    auto* property = static_cast<FieldDef*>(access->target);
+    if (!property->getter || property->nativeGetter) return;
+    const int32_t receiver = PropertyReceiver(emit, access, *property);
+    emit.AccessorOperand(*property, receiver, false);
+    const TOp callee = emit.fValue;
+    const bpType type = property->type;
+    const TOp result = emit.MakeValueSlot(type, destination, "prop", false, false, false);
+    std::vector<TOp> operands{TOp(), callee, result};
+    if (receiver >= 0) operands.push_back(Reg(receiver));
+    emit.EmitCallBySignature(property->getter->signature, std::move(operands));
+    emit.fValue = result;
+    emit.fFresh = type.IsRefCounted();
+    emit.ToInterface(type, expected, false);
+}
+
+// A script property written through its setter.
+void EmitPropertyWrite(EmitContext& emit, IndexNode* access, INode* value) {
+    auto* property = static_cast<FieldDef*>(access->target);
+    if (!property->setter || property->nativeSetter) return;
+    const int32_t receiver = PropertyReceiver(emit, access, *property);
+    EmitNode(emit, value, &property->type, -1);
+    const TOp stored = emit.fValue;
+    emit.AccessorOperand(*property, receiver, true);
+    std::vector<TOp> operands{TOp(), emit.fValue};
+    if (receiver >= 0) operands.push_back(Reg(receiver));
+    operands.push_back(stored);
+    emit.EmitCallBySignature(property->setter->signature, std::move(operands));
+}
+
+bool IsPropertyAccess(const INode* node) {
+    return node && node->kind == kNodeIndex && static_cast<const IndexNode*>(node)->mode == 1 &&
+           static_cast<const IndexNode*>(node)->target &&
+           static_cast<const IndexNode*>(node)->target->kind == kNodeFieldDef;
+}
+
 void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
     if (access->replacement) {
         EmitNode(emit, access->replacement, expected, destination);
         return;
     }
+    if (IsPropertyAccess(access)) return EmitPropertyRead(emit, access, expected, destination);
     emit.fFresh = false;
     TPlace place = PlaceOf(emit, access);
     if (!place.fValid) return;
@@ -595,6 +642,8 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
 void EmitStore(EmitContext& emit, INode* target, INode* value) {
     // The target is checked as a reference to its storage; the value is of
     // the storage's own type.
+    if (const INode* reached = Unwrapped(target); IsPropertyAccess(reached))
+        return EmitPropertyWrite(emit, static_cast<IndexNode*>(const_cast<INode*>(reached)), value);
     bpType type = target->ResultType();
     type.isRef = 0;
     EmitNode(emit, value, &type, -1);
@@ -703,6 +752,39 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             values.push_back(emit.fValue);
         }
         emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+        return false;
+    }
+    case kNodeTernary: {
+        auto* ternary = static_cast<TernaryNode*>(node);
+        const bpType type = ternary->ResultType();
+        TInsn* elseLabel = emit.fContext->NewLabel();
+        TInsn* thenLabel = emit.fContext->NewLabel();
+        TInsn* done = emit.fContext->NewLabel();
+        const TOp result =
+            destination >= 0 ? Reg(destination) : Reg(emit.NewTemp(RegMirType(type.kind, type.isRef), "sel", false));
+        EmitCondition(emit, ternary->condition, thenLabel, elseLabel, false);
+        Place(emit, thenLabel);
+        // Each branch releases its own temporaries, since only one of them
+        // runs, and leaves one reference in the result.
+        for (INode* branch : {ternary->thenValue, ternary->elseValue}) {
+            emit.fStatementDepth++;
+            EmitNode(emit, branch, &type, -1);
+            if (type.IsRefCounted()) emit.AddRef(emit.fValue, false);
+            emit.Append(MoveFor(type.kind), {result, emit.fValue});
+            emit.EndStatement();
+            if (branch == ternary->thenValue) {
+                emit.Append(TCode::Jmp, {mir::LabelOp(done)});
+                Place(emit, elseLabel);
+            }
+        }
+        Place(emit, done);
+        emit.fValue = result;
+        if (type.IsRefCounted()) {
+            // A destination owns the reference; a temporary is released with
+            // its statement unless taken over.
+            if (destination < 0) emit.fPendingReleases.push_back({result, emit.fStatementDepth, true, false});
+            emit.fFresh = true;
+        }
         return false;
     }
     case kNodeFunctionCall: {
