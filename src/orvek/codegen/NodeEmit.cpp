@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "orvek/runtime/BindingTables.h"
+#include "orvek/runtime/DynamicCast.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
@@ -523,6 +524,14 @@ void EmitJumpOut(EmitContext& emit, const INode* target, bool toExit) {
 }
 
 void EmitBranch(EmitContext& emit, BranchNode* branch) {
+    bool decided = false;
+    if (branch->condition && branch->condition->kind == kNodeIs &&
+        static_cast<IsNode*>(branch->condition)->TryDecideStatically(decided)) {
+        // Checking decided the test from the classes and checked only the
+        // branch that runs; the other one is never generated.
+        EmitBlockBody(emit, decided ? branch->thenBlock : branch->elseBlock);
+        return;
+    }
     TInsn* thenLabel = emit.fContext->NewLabel();
     TInsn* elseLabel = emit.fContext->NewLabel();
     TInsn* done = emit.fContext->NewLabel();
@@ -635,6 +644,29 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
     if (!place.fValid) return;
     emit.fValue = LoadPlace(emit, place);
     emit.ToInterface(access->ResultType(), expected, true);
+}
+
+// A down-cast of a class reference: the object as the target class, or null.
+TOp EmitDownCast(EmitContext& emit, INode* operand, const bpType& target) {
+    EmitNode(emit, operand, nullptr, -1);
+    const TOp value = emit.fValue;
+    const ClassDef* source = operand->ResultType().classDef;
+    const TOp result = Reg(emit.NewTemp(TType::I64, "tmpIs", false));
+    const auto record = [](const ClassDef* cls) {
+        return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(cls ? cls->typeDescriptor : nullptr)));
+    };
+    emit.EmitCall(GetProto(TType::P, {TType::P, TType::I64, TType::P, TType::P, TType::I8}, false),
+                  {TOp(), ImportNative("RTDynamicCast", reinterpret_cast<void*>(&orvekrt::RTDynamicCast)), result,
+                   value, mir::IntOp(0), record(source), record(target.classDef), mir::IntOp(0)});
+    emit.fValue = result;
+    emit.fFresh = false;
+    return result;
+}
+
+bool IsClassCast(const VarDefNode* node) {
+    const bpType* target = node->type;
+    return target && target->kind == kTypeClass && target->classDef && node->initializer &&
+           node->initializer->ResultType().kind == kTypeClass;
 }
 
 }  // namespace
@@ -752,6 +784,23 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             values.push_back(emit.fValue);
         }
         emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+        return false;
+    }
+    case kNodeAs: {
+        auto* cast = static_cast<AsNode*>(node);
+        // Boxing and unboxing are not generated yet.
+        if (cast->boxing || cast->unboxing || !IsClassCast(cast)) return false;
+        EmitDownCast(emit, cast->initializer, *cast->type);
+        emit.ToInterface(*cast->type, expected, false);
+        return false;
+    }
+    case kNodeIs: {
+        auto* test = static_cast<IsNode*>(node);
+        if (test->unbox || test->name != 0 || !IsClassCast(test)) return false;
+        const TOp cast = EmitDownCast(emit, test->initializer, *test->type);
+        const TOp result = Reg(emit.NewTemp(TType::I64, "is", false));
+        emit.Append(TCode::Ne, {result, cast, mir::IntOp(0)});
+        emit.fValue = result;
         return false;
     }
     case kNodeTernary: {
