@@ -77,8 +77,8 @@ std::vector<FunctionDef*> FunctionsOf(ClassDef* cls) {
     std::vector<FunctionDef*> list;
     if (cls->constructors)
         for (FunctionDef* constructor : cls->constructors->members) list.push_back(constructor);
-    for (FunctionDef* special : {cls->destructor, cls->staticInitializer, cls->staticFinalizer})
-        if (special) list.push_back(special);
+    for (FunctionDef* own : {cls->destructor, cls->staticInitializer, cls->staticFinalizer})
+        if (own) list.push_back(own);
     for (FunctionDef* method : cls->methods) list.push_back(method);
     for (FieldDef* property : cls->properties) {
         if (property->getter) list.push_back(property->getter);
