@@ -7,6 +7,7 @@
 
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
+#include "orvek/runtime/DynamicCast.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/codegen/CodeGen.h"
@@ -253,6 +254,65 @@ class Pair {
     EXPECT_EQ(b, 7 + (int64_t(1) << 40));
     EXPECT_EQ(*reinterpret_cast<void**>(object), orvekgen::MainTableAddress(pair));  // the header
     EXPECT_EQ(reinterpret_cast<uint64_t*>(object)[1], 1u);
+    ScriptObjectRelease(object);
+}
+
+struct TCastCall {
+    void* object;
+    const void* target;
+};
+
+uint64_t RunRaisingCast(void* data) {
+    auto* call = static_cast<TCastCall*>(data);
+    return uint64_t(reinterpret_cast<uintptr_t>(orvekrt::RTDynamicCast(call->object, 0, nullptr, call->target, 1)));
+}
+
+TEST_F(ClassGeneration, DynamicCastFindsBasesAndInterfacesAndRaisesWhenAsked) {
+    ASSERT_TRUE(Compile(R"(
+interface INamed { int Code(); }
+class Animal { }
+class Dog : Animal, INamed { int Code() { return 7; } }
+class Cat : Animal { }
+class Make {
+    static Animal Dog() { return new Dog(); }
+})"));
+    auto make = Entry<void* (*)()>("Make", "Dog");
+    ASSERT_TRUE(make);
+    auto find = [&](const char* name) -> ClassDef* {
+        for (ClassDef* cls : result.classes)
+            if (std::strcmp(NameOfId(cls->name), name) == 0) return cls;
+        return nullptr;
+    };
+    ClassDef* animal = find("Animal");
+    ClassDef* dog = find("Dog");
+    ClassDef* cat = find("Cat");
+    ClassDef* named = find("INamed");
+    ASSERT_TRUE(animal && dog && cat && named);
+    void* object = make();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(orvekrt::RTDynamicCast(object, 0, nullptr, dog->typeDescriptor, 0), object);
+    EXPECT_EQ(orvekrt::RTDynamicCast(object, 0, nullptr, animal->typeDescriptor, 0), object);
+    EXPECT_EQ(orvekrt::RTDynamicCast(object, 0, nullptr, cat->typeDescriptor, 0), nullptr);
+    EXPECT_EQ(orvekrt::RTDynamicCast(nullptr, 0, nullptr, dog->typeDescriptor, 1), nullptr);
+    // To the interface: its sub-object; and back from there to the class.
+    auto* sub = static_cast<char*>(orvekrt::RTDynamicCast(object, 0, nullptr, named->typeDescriptor, 0));
+    EXPECT_EQ(sub, static_cast<char*>(object) + ClassDef::InterfaceOffset(named, dog));
+    EXPECT_EQ(orvekrt::RTDynamicCast(sub, 0, nullptr, dog->typeDescriptor, 0), object);
+    {
+        orvektest::RuntimeLog log;
+        TCastCall call{object, cat->typeDescriptor};
+        EXPECT_EQ(orvekrt::TrapCall(&RunRaisingCast, &call), 0u);
+        EXPECT_NE(log.Text().find("fail: Bad dynamic_cast!"), std::string::npos);
+    }
+    {
+        // An object whose table has no type record.
+        void* table[2] = {nullptr, nullptr};
+        void* fake[2] = {&table[1], nullptr};
+        orvektest::RuntimeLog log;
+        TCastCall call{fake, cat->typeDescriptor};
+        EXPECT_EQ(orvekrt::TrapCall(&RunRaisingCast, &call), 0u);
+        EXPECT_NE(log.Text().find("fail: Access violation - no RTTI data!"), std::string::npos);
+    }
     ScriptObjectRelease(object);
 }
 }  // namespace
