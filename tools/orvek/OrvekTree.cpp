@@ -25,6 +25,7 @@
 #include "orvek/semantic/TreeDump.h"
 #include "orvek/treebuilder/CheckUnits.h"
 #include "orvek/treebuilder/CompileSource.h"
+#include "CheckReport.h"
 
 namespace {
 
@@ -62,18 +63,9 @@ int Check(const std::wstring& name, const std::string& text) {
     // Syntax errors come as diagnostics; the log would repeat them on standard output.
     SetLogLevel(-1);
     orvekrt::RegisterBuiltinTypes();
-    int status = 0;
-    {
-        CheckedUnits checked;
-        checked.Build({UnitText{name, text, 1}}, true);
-        for (const Diagnostic& d : checked.Context().diagnostics) {
-            // One line each: a message of several lines keeps its breaks as "\n".
-            std::string message;
-            for (char c : d.message) message += c == '\n' ? std::string("\\n") : std::string(1, c);
-            std::cout << checked.LineOf(d.first) << ": " << message << "\n";
-            if (d.severity) status = 1;
-        }
-    }
+    bool hasError = false;
+    orvektool::PrintDiagnostics(name, text, hasError);
+    const int status = hasError ? 1 : 0;
     orvekrt::ShutdownBuiltinTypes();
     return status;
 }

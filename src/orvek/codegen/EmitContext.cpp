@@ -68,7 +68,9 @@ int32_t EmitContext::AllocFrameSlot(int32_t size, const TOp& release, bool state
             run = 0;
             continue;
         }
-        if (++run >= units) {
+        // Values of 8 bytes and more (pointers, strings, structs) start on
+        // an 8-byte boundary, as the natives that receive them expect.
+        if (++run >= units && (n < 8 || unit % 2 == 0)) {
             offset = unit * 4;
             break;
         }
@@ -76,6 +78,10 @@ int32_t EmitContext::AllocFrameSlot(int32_t size, const TOp& release, bool state
     if (offset >= 0) {
         for (int32_t unit = offset / 4; unit < offset / 4 + units; ++unit) fFreeMap[size_t(unit)] = false;
     } else {
+        if (n >= 8 && fFrameSize % 8 != 0) {
+            fFreeMap.push_back(true);
+            fFrameSize += 4;
+        }
         offset = fFrameSize;
         fFreeMap.insert(fFreeMap.end(), size_t(units), false);
         fFrameSize += n;
@@ -317,6 +323,16 @@ void EmitContext::EndBlock() {
     CloseScope(false, fBlockDepth);
     for (TPoolEntry& entry : fPool)
         if (entry.fBlockScoped && entry.fDepth > fBlockDepth && !RegisterInUse(entry.fReg)) entry.fFree = true;
+}
+
+void EmitContext::ReleaseScopesBeyond(int32_t blockDepth, int32_t statementDepth) {
+    auto beyond = [&](bool statementScoped, int32_t depth) {
+        return statementScoped ? depth > statementDepth : depth > blockDepth;
+    };
+    for (const TFrameSlot& slot : fFrameSlots)
+        if (beyond(slot.fStatementScoped, slot.fDepth)) ReleaseSlot(slot);
+    for (const TPendingRelease& pending : fPendingReleases)
+        if (beyond(pending.fStatementScoped, pending.fDepth)) ReleasePending(pending);
 }
 
 void EmitContext::EndFunctionScope() {

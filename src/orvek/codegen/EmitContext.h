@@ -59,6 +59,9 @@ public:
     void EndStatement();
     void EndBlock();
     void EndFunctionScope();
+    // Releases what the scopes deeper than these depths hold, keeping the
+    // entries for the scopes' own ends (a jump out of them: break, continue).
+    void ReleaseScopesBeyond(int32_t blockDepth, int32_t statementDepth);
 
     // The release routine for values of the type, or an empty operand.
     mir::TOp ReleaseRoutineOperand(const bpType& type, bool includeRefs, bool weak);
@@ -115,6 +118,16 @@ public:
         uint8_t fKind = 0;
     };
     std::vector<TRefWriteBack> fRefWriteBacks;
+
+    // The loops being emitted, innermost last: where break and continue go.
+    struct TLoop {
+        const INode* fNode = nullptr;
+        mir::TInsn* fExit = nullptr;
+        mir::TInsn* fContinue = nullptr;
+        int32_t fBlockDepth = 0;
+        int32_t fStatementDepth = 0;
+    };
+    std::vector<TLoop> fLoops;
 
     // Scope depths, raised by the block and branch emitters.
     int32_t fBlockDepth = 0;

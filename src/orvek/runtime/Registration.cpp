@@ -289,6 +289,24 @@ void AddGlobal(const char* name, const bpType& type, void* code, bool isCoroutin
     entry = new NativeGlobal{type, code, isCoroutine};
 }
 
+TDebugPrintSink gDebugPrintSink = nullptr;
+
+void DebugPrint(const OrvekString* text) {
+    const char* line = text && text->text ? text->text : "";
+    if (gDebugPrintSink) return gDebugPrintSink(line);
+    if (LogLevel >= 2) LogMessageUTF8Arg(2, L"%s", line);
+}
+
+// The static class Debug.
+void RegisterDebug() {
+    ClassDef* debug = NewClass("Debug");
+    FunctionDef* print =
+        NativeFunction(debug, "Print", reinterpret_cast<void*>(&DebugPrint), Code(kCodeVoid), {Code(kCodeString)});
+    print->isStatic = true;
+    debug->methods.push_back(print);
+    Enter(debug);
+}
+
 void RegisterGlobals() {
     const bpType object(NameId(kNameObject), false);
     AddGlobal("GetTime", bpType(kTypeFuncPtr, Code(kCodeFloat)), Bind(NotWritten(), "GetTime"), false);
@@ -322,6 +340,7 @@ void RegisterBuiltinTypes() {
     RegisterGenericArray();
     RegisterRootClasses();
     RegisterGlobals();
+    RegisterDebug();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
@@ -360,6 +379,8 @@ void ShutdownBuiltinTypes() {
     gDiagnostics.clear();
     ForgetStaticInitializers();
 }
+
+void SetDebugPrintSink(TDebugPrintSink sink) { gDebugPrintSink = sink; }
 
 const std::vector<Diagnostic>& RegistrationDiagnostics() { return gDiagnostics; }
 

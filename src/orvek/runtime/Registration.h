@@ -35,4 +35,10 @@ const std::vector<Diagnostic>& RegistrationDiagnostics();
 // from the address that registration gave it; empty for any other address.
 std::string NotWrittenNativeName(const void* code);
 
+// Where Debug.Print sends its text: by default the log at the info level
+// (only when the log level admits info messages); a developer tool may print
+// it instead. Null restores the default.
+using TDebugPrintSink = void (*)(const char* text);
+void SetDebugPrintSink(TDebugPrintSink sink);
+
 }  // namespace orvekrt

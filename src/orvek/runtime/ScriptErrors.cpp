@@ -52,7 +52,12 @@ __attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uint
     detail::JumpToTrap();
 }
 
+uint64_t gRuntimeErrors = 0;
+std::string gLastRuntimeError;
+
 [[noreturn]] void Raise(const std::string& line) {
+    ++gRuntimeErrors;
+    gLastRuntimeError = line;
     LogMessageUTF8Arg(0, L"%s", line.c_str());
     LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
     Leave();
@@ -74,6 +79,9 @@ void detail::JumpToTrap() {
 detail::TGuardMark::TGuardMark() { tTrap.fGuards.push_back(tTrap.fDepth); }
 
 detail::TGuardMark::~TGuardMark() { tTrap.fGuards.pop_back(); }
+
+uint64_t RuntimeErrorCount() { return gRuntimeErrors; }
+std::string LastRuntimeError() { return gLastRuntimeError; }
 
 void AddFunctionRecord(TFunctionRecord record) { Table().push_back(std::move(record)); }
 

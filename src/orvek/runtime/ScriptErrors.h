@@ -49,6 +49,11 @@ size_t FunctionRecordCount();
 // Gives the record of the code starting there its line table.
 void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int32_t>> lines);
 
+// How many runtime errors were raised in the process, and the message of the
+// last one ("rangecheck fail", "fail: ..."), for callers that report them.
+uint64_t RuntimeErrorCount();
+std::string LastRuntimeError();
+
 [[noreturn]] void RaiseFail(const char* message);
 [[noreturn]] void RaiseNullCheckFail();
 [[noreturn]] void RaiseRangeCheckFail();

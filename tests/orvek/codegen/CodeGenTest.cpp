@@ -396,3 +396,25 @@ TEST(EmitContextStatics, StorageOfAnEarlierModuleIsImportedOfThisOneForwarded) {
     std::memcpy(&stored, lateStorage->fBss.get() + 4, 4);
     EXPECT_EQ(stored, 7);
 }
+
+TEST(EmitContextFrame, WideSlotsStartOnEightByteBoundaries) {
+    // A 4-byte spill first, then values of 8 and 32 bytes, then a wide one in
+    // the bytes a narrow one gave back: the natives that receive the wide
+    // ones read them as aligned structures.
+    TEmitFixture fx("Aligned::f(long)");
+    fx.emit.fStatementDepth++;
+    const int32_t narrow = fx.emit.AllocFrameSlot(4, mir::TOp(), true);
+    const int32_t pointer = fx.emit.AllocFrameSlot(8, mir::TOp(), true);
+    const int32_t text = fx.emit.AllocFrameSlot(32, mir::TOp(), true);
+    EXPECT_EQ(narrow, 0);
+    EXPECT_EQ(pointer % 8, 0);
+    EXPECT_EQ(text % 8, 0);
+    fx.emit.EndStatement();
+    fx.emit.fStatementDepth++;
+    fx.emit.AllocFrameSlot(4, mir::TOp(), true);
+    EXPECT_EQ(fx.emit.AllocFrameSlot(8, mir::TOp(), true) % 8, 0);
+    EXPECT_EQ(fx.emit.AllocFrameSlot(16, mir::TOp(), true) % 8, 0);
+    fx.emit.EndStatement();
+    fx.emit.Append(TCode::Ret, {mir::RegOp(1)});
+    EXPECT_TRUE(MirContext().FinishFunc()) << MirContext().Error();
+}

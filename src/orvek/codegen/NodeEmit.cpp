@@ -1,0 +1,849 @@
+// Code of literals, names, local declarations, assignment, returns, blocks,
+// branches, loops and calls.
+#include "orvek/codegen/NodeEmit.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "orvek/runtime/BindingTables.h"
+#include "orvek/runtime/DynamicCast.h"
+#include "orvek/runtime/ScriptErrors.h"
+#include "orvek/semantic/FrontEndSupport.h"
+#include "orvek/semantic/Nodes.h"
+
+namespace orvekgen {
+
+using mir::TCode;
+using mir::TInsn;
+using mir::TOp;
+using mir::TOpKind;
+using mir::TType;
+
+namespace {
+
+TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
+
+TCode MoveFor(uint8_t kind) {
+    if (kind == kTypeDouble) return TCode::DMov;
+    if (kind == kTypeFloat) return TCode::FMov;
+    return TCode::Mov;
+}
+
+void Place(EmitContext& emit, TInsn* label) { emit.fContext->Append(emit.fFunction, label); }
+
+// Where a named value lives: a register, or memory at base + displacement.
+struct TPlace {
+    bool fValid = false;
+    int32_t fReg = -1;
+    int32_t fBase = -1;
+    int64_t fDisplacement = 0;
+    uint8_t fKind = 0;
+};
+
+const INode* Unwrapped(const INode* node) {
+    while (node && node->kind == kNodeVar && static_cast<const VarNode*>(node)->replacement)
+        node = static_cast<const VarNode*>(node)->replacement;
+    return node;
+}
+
+bool IsLocalDeclaration(const INode* node) {
+    return node && (node->kind == kNodeVarDef || node->kind == kNodeIs || node->kind == kNodeAs);
+}
+
+TPlace PlaceOf(EmitContext& emit, INode* node) {
+    TPlace place;
+    node = const_cast<INode*>(Unwrapped(node));
+    if (!node) return place;
+    if (node->kind == kNodeVar) {
+        auto* name = static_cast<VarNode*>(node);
+        if (IsLocalDeclaration(name->local)) {
+            const auto* local = static_cast<const VarDefNode*>(name->local);
+            place.fValid = local->slot >= 0;
+            place.fReg = local->slot;
+            place.fKind = local->ResultType().kind;
+            return place;
+        }
+        if (!name->local && name->slot >= 0 && size_t(name->slot) < emit.fArgumentRegs.size() &&
+            name->type.kind != kTypeType && name->type.kind != kTypeVoid) {
+            const int32_t argument = emit.fArgumentRegs[size_t(name->slot)];
+            place.fValid = true;
+            place.fKind = name->type.kind;
+            // A ref parameter's register holds the address of the storage.
+            if (name->deref || name->type.isRef)
+                place.fBase = argument;
+            else
+                place.fReg = argument;
+        }
+        return place;
+    }
+    if (node->kind == kNodeIndex) {
+        auto* access = static_cast<IndexNode*>(node);
+        if (access->mode != 1 || !access->target || access->target->kind != kNodeVariableDef) return place;
+        auto* field = static_cast<VariableDef*>(access->target);
+        place.fKind = field->ResultType().kind;
+        if (field->isStatic) {
+            place.fBase = emit.StaticAddress(*field);
+        } else {
+            EmitNode(emit, access->object, nullptr, -1);
+            TOp object = emit.fValue;
+            if (object.fKind != TOpKind::Reg) {
+                const int32_t reg = emit.NewTemp(TType::I64, "obj", false);
+                emit.Append(TCode::Mov, {Reg(reg), object});
+                object = Reg(reg);
+            }
+            emit.EmitNullCheck(object);
+            place.fBase = int32_t(object.fReg);
+            place.fDisplacement = field->offset;
+        }
+        place.fValid = true;
+    }
+    return place;
+}
+
+TOp LoadPlace(EmitContext& emit, const TPlace& place) {
+    if (place.fReg >= 0) return Reg(place.fReg);
+    const int32_t reg = emit.NewTemp(RegMirType(place.fKind, false), "ld", false);
+    emit.LoadByKind(place.fKind, place.fBase, place.fDisplacement, Reg(reg));
+    return Reg(reg);
+}
+
+void StorePlace(EmitContext& emit, const TPlace& place, const TOp& value) {
+    if (place.fReg >= 0) {
+        if (!(value.fKind == TOpKind::Reg && int32_t(value.fReg) == place.fReg))
+            emit.Append(MoveFor(place.fKind), {Reg(place.fReg), value});
+        return;
+    }
+    emit.StoreByKind(place.fKind, place.fBase, place.fDisplacement, value);
+}
+
+// An operand in a register (constants are moved into one).
+TOp InRegister(EmitContext& emit, const TOp& value, uint8_t kind) {
+    if (value.fKind == TOpKind::Reg) return value;
+    const int32_t reg = emit.NewTemp(RegMirType(kind, false), "k", false);
+    emit.Append(MoveFor(kind), {Reg(reg), value});
+    return Reg(reg);
+}
+
+void CallRangeCheckFail(EmitContext& emit) {
+    emit.Append(TCode::Call, {GetProto(TType::Undef, {}, false),
+                              ImportNative("rangecheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseRangeCheckFail))});
+}
+
+bool IsDivision(TCode code) {
+    return code == TCode::Div || code == TCode::DivS || code == TCode::Mod || code == TCode::ModS;
+}
+
+// Integer division never reaches the processor's trap: a zero divisor and the
+// one quotient that does not fit (the smallest value by -1) stop the script
+// with a range check failure.
+void EmitDivision(EmitContext& emit, TCode code, const TOp& result, TOp a, TOp b) {
+    const bool narrow = code == TCode::DivS || code == TCode::ModS;
+    const bool remainder = code == TCode::Mod || code == TCode::ModS;
+    const int64_t smallest = narrow ? INT32_MIN : INT64_MIN;
+    if (b.fKind == TOpKind::Int && b.fInt != 0 && b.fInt != -1) {
+        emit.Append(code, {result, a, b});
+        return;
+    }
+    a = InRegister(emit, a, narrow ? kTypeInt : kTypeLong);
+    b = InRegister(emit, b, narrow ? kTypeInt : kTypeLong);
+    TInsn* nonZero = emit.fContext->NewLabel();
+    TInsn* divide = emit.fContext->NewLabel();
+    TInsn* done = emit.fContext->NewLabel();
+    emit.Append(TCode::BNe, {mir::LabelOp(nonZero), b, mir::IntOp(0)});
+    CallRangeCheckFail(emit);
+    Place(emit, nonZero);
+    emit.Append(TCode::BNe, {mir::LabelOp(divide), b, mir::IntOp(-1)});
+    if (remainder) {
+        // Any value modulo -1 is 0.
+        emit.Append(TCode::Mov, {result, mir::IntOp(0)});
+        emit.Append(TCode::Jmp, {mir::LabelOp(done)});
+    } else {
+        emit.Append(TCode::BNe, {mir::LabelOp(divide), a, mir::IntOp(smallest)});
+        CallRangeCheckFail(emit);
+    }
+    Place(emit, divide);
+    emit.Append(code, {result, a, b});
+    Place(emit, done);
+}
+
+bool IsUnary(TCode code) {
+    switch (code) {
+    case TCode::Neg:
+    case TCode::NegS:
+    case TCode::FNeg:
+    case TCode::DNeg:
+    case TCode::I2F:
+    case TCode::I2D:
+    case TCode::F2I:
+    case TCode::D2I:
+    case TCode::F2D:
+    case TCode::D2F:
+    case TCode::Ext8:
+    case TCode::Ext16:
+    case TCode::Ext32:
+    case TCode::UExt8:
+    case TCode::UExt16:
+    case TCode::UExt32:
+    case TCode::Mov:
+    case TCode::FMov:
+    case TCode::DMov: return true;
+    default: return false;
+    }
+}
+
+// The text of a literal for the life of the process: generated code keeps
+// its address after the syntax tree is gone.
+const char* LiteralText(const std::string& text) {
+    static std::unordered_set<std::string> texts;
+    return texts.insert(text).first->c_str();
+}
+
+// Constructs a string value from a literal's text ("string::InitChar").
+void StringInitChar(OrvekString* target, const char* text) {
+    *target = OrvekString{};
+    OrvekStringSet(target, text, std::strlen(text));
+}
+
+void EmitStringLiteral(EmitContext& emit, StringNode* literal, int32_t destination) {
+    const bpType type = SharedTypes::String();
+    const TOp slot = emit.MakeValueSlot(type, destination, "str", false, false, false);
+    const TOp text = mir::IntOp(int64_t(reinterpret_cast<intptr_t>(LiteralText(literal->text))));
+    emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, true),
+                  {TOp(), ImportNative("string::InitChar", reinterpret_cast<void*>(&StringInitChar)), slot, text});
+    emit.fValue = slot;
+    emit.fFresh = true;
+}
+
+float FloatRemainder(float a, float b) { return std::fmod(a, b); }
+double DoubleRemainder(double a, double b) { return std::fmod(a, b); }
+
+// The definition a call's callee names: a function, or an interface method.
+INode* CalledDefinition(INode* callee) {
+    callee = const_cast<INode*>(Unwrapped(callee));
+    INode* target = nullptr;
+    if (!callee) return nullptr;
+    if (callee->kind == kNodeIndex) target = static_cast<IndexNode*>(callee)->target;
+    if (callee->kind == kNodeVar) target = static_cast<VarNode*>(callee)->declaration;
+    if (target && target->kind == kNodeOverload) target = static_cast<OverloadNode*>(target)->chosen;
+    return target;
+}
+
+// The function a call's callee names.
+FunctionDef* CalledFunction(INode* callee) {
+    callee = const_cast<INode*>(Unwrapped(callee));
+    INode* target = nullptr;
+    if (!callee) return nullptr;
+    if (callee->kind == kNodeIndex) target = static_cast<IndexNode*>(callee)->target;
+    if (callee->kind == kNodeVar) target = static_cast<VarNode*>(callee)->declaration;
+    if (callee->kind == kNodeFunctionDef || callee->kind == kNodeOverload) target = callee;
+    if (target && target->kind == kNodeOverload) target = static_cast<OverloadNode*>(target)->chosen;
+    return target && target->kind == kNodeFunctionDef ? static_cast<FunctionDef*>(target) : nullptr;
+}
+
+// The receiver node of a call of a method on a value (null for a call on a
+// type or of a plain function).
+INode* ReceiverOf(INode* callee) {
+    callee = const_cast<INode*>(Unwrapped(callee));
+    if (!callee || callee->kind != kNodeIndex) return nullptr;
+    INode* object = static_cast<IndexNode*>(callee)->object;
+    if (!object || object->ResultType().kind == kTypeType) return nullptr;
+    return object;
+}
+
+void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* function, int32_t destination) {
+    const auto code = uint64_t(reinterpret_cast<uintptr_t>(function->nativeCode));
+    NodeList operands;
+    if (INode* receiver = ReceiverOf(call->callee)) operands.push_back(receiver);
+    for (INode* argument : call->arguments) operands.push_back(argument);
+    const bpType& signature = function->signature;
+    const bpType result = signature.args.empty() ? bpType() : signature.args.back();
+    auto operandType = [&](size_t i) -> const bpType* {
+        return i + 1 < signature.args.size() ? &signature.args[i] : nullptr;
+    };
+    auto value = [&](size_t i) {
+        bpType type = operandType(i) ? *operandType(i) : bpType();
+        type.isRef = 0;
+        EmitNode(emit, operands[i], operandType(i) ? &type : nullptr, -1);
+        return emit.fValue;
+    };
+    auto resultReg = [&]() {
+        if (destination >= 0) return Reg(destination);
+        return Reg(emit.NewTemp(RegMirType(result.kind, false), "op", false));
+    };
+    // The compound assignments and increments work on their first operand's place.
+    const bool inPlace = result.kind == kTypeVoid && !operands.empty();
+    if (inPlace) {
+        TPlace place = PlaceOf(emit, operands[0]);
+        if (!place.fValid) return;
+        const TOp current = LoadPlace(emit, place);
+        const int32_t work = emit.NewTemp(RegMirType(place.fKind, false), "acc", false);
+        const TOp target = Reg(work);
+        switch (code) {
+        case orvekrt::kIntrinsicIntIncrement: emit.Append(TCode::AddS, {target, current, mir::IntOp(1)}); break;
+        case orvekrt::kIntrinsicIntDecrement: emit.Append(TCode::SubS, {target, current, mir::IntOp(1)}); break;
+        case orvekrt::kIntrinsicLongIncrement: emit.Append(TCode::Add, {target, current, mir::IntOp(1)}); break;
+        case orvekrt::kIntrinsicLongDecrement: emit.Append(TCode::Sub, {target, current, mir::IntOp(1)}); break;
+        default: {
+            const TOp other = operands.size() > 1 ? value(1) : TOp();
+            if (code < 1000 && IsDivision(TCode(code)))
+                EmitDivision(emit, TCode(code), target, current, other);
+            else if (code == orvekrt::kIntrinsicFloatRemainder || code == orvekrt::kIntrinsicDoubleRemainder) {
+                const bool isFloat = code == orvekrt::kIntrinsicFloatRemainder;
+                const TType t = isFloat ? TType::F : TType::D;
+                const TOp callee = isFloat ? ImportNative("fmodf", reinterpret_cast<void*>(&FloatRemainder))
+                                           : ImportNative("fmod", reinterpret_cast<void*>(&DoubleRemainder));
+                emit.EmitCall(GetProto(t, {t, t}, false), {TOp(), callee, target, current, other});
+            } else if (code < 1000)
+                emit.Append(TCode(code), {target, current, other});
+            break;
+        }
+        }
+        StorePlace(emit, place, target);
+        emit.fValue = TOp();
+        return;
+    }
+    std::vector<TOp> values;
+    switch (code) {
+    case orvekrt::kIntrinsicBoolAnd:
+    case orvekrt::kIntrinsicBoolOr: {
+        // The second operand runs only when the first does not decide.
+        const TOp target = resultReg();
+        emit.Append(TCode::Mov, {target, value(0)});
+        TInsn* done = emit.fContext->NewLabel();
+        emit.Append(code == orvekrt::kIntrinsicBoolAnd ? TCode::BF : TCode::BT, {mir::LabelOp(done), target});
+        emit.Append(TCode::Mov, {target, value(1)});
+        Place(emit, done);
+        emit.fValue = target;
+        return;
+    }
+    default: break;
+    }
+    for (size_t i = 0; i < operands.size(); ++i) values.push_back(value(i));
+    const TOp target = resultReg();
+    const TOp a = values.empty() ? TOp() : values[0];
+    const TOp b = values.size() > 1 ? values[1] : TOp();
+    switch (code) {
+    case orvekrt::kIntrinsicIntFromLong: emit.Append(TCode::Ext32, {target, a}); break;
+    case orvekrt::kIntrinsicLongFromInt: emit.Append(TCode::Mov, {target, a}); break;
+    case orvekrt::kIntrinsicIntComplement:
+    case orvekrt::kIntrinsicLongComplement: emit.Append(TCode::Xor, {target, a, mir::IntOp(-1)}); break;
+    case orvekrt::kIntrinsicBoolNot: emit.Append(TCode::Eq, {target, a, mir::IntOp(0)}); break;
+    case orvekrt::kIntrinsicFloatRemainder:
+        emit.EmitCall(GetProto(TType::F, {TType::F, TType::F}, false),
+                      {TOp(), ImportNative("fmodf", reinterpret_cast<void*>(&FloatRemainder)), target, a, b});
+        break;
+    case orvekrt::kIntrinsicDoubleRemainder:
+        emit.EmitCall(GetProto(TType::D, {TType::D, TType::D}, false),
+                      {TOp(), ImportNative("fmod", reinterpret_cast<void*>(&DoubleRemainder)), target, a, b});
+        break;
+    default:
+        if (code >= 1000) break;
+        if (IsDivision(TCode(code)))
+            EmitDivision(emit, TCode(code), target, a, b);
+        else if (IsUnary(TCode(code)))
+            emit.Append(TCode(code), {target, a});
+        else
+            emit.Append(TCode(code), {target, a, b});
+        break;
+    }
+    emit.fValue = target;
+    emit.fFresh = false;
+}
+
+void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {
+    FunctionDef* function = CalledFunction(call->callee);
+    INode* definition = function;
+    if (!function) {
+        definition = CalledDefinition(call->callee);
+        if (!definition || definition->kind != kNodeIFunctionDef) return;
+    }
+    if (function && orvekrt::IsIntrinsicCode(uint64_t(reinterpret_cast<uintptr_t>(function->nativeCode))))
+        return EmitIntrinsic(emit, call, function, destination);
+    const bool isStatic = function && function->isStatic;
+    const bpType& signature = function ? function->signature : static_cast<IFunctionDef*>(definition)->signature;
+    std::vector<TOp> operands{TOp(), TOp()};
+    int32_t receiverReg = -1;
+    size_t firstParameter = 0;
+    if (INode* receiver = ReceiverOf(call->callee)) {
+        EmitNode(emit, receiver, nullptr, -1);
+        TOp object = InRegister(emit, emit.fValue, kTypeClass);
+        emit.EmitNullCheck(object);
+        receiverReg = int32_t(object.fReg);
+        firstParameter = 1;
+    } else if (!isStatic && signature.args.size() > 1 + call->arguments.size() && emit.fHasThis &&
+               !emit.fArgumentRegs.empty()) {
+        // A method of this object named without "this.".
+        receiverReg = emit.fArgumentRegs[0];
+        firstParameter = 1;
+    }
+    std::vector<TOp> arguments;
+    for (size_t i = 0; i < call->arguments.size(); ++i) {
+        const size_t position = firstParameter + i;
+        const bpType* expected = position + 1 < signature.args.size() ? &signature.args[position] : nullptr;
+        EmitNode(emit, call->arguments[i], expected, -1);
+        arguments.push_back(emit.fValue);
+    }
+    operands[1] = emit.CalleeOperand(definition, receiverReg);
+    const bpType result = signature.args.empty() ? bpType() : signature.args.back();
+    TOp resultOp;
+    if (result.kind != kTypeVoid) {
+        resultOp = emit.MakeValueSlot(result, destination, "funcret", false, false, false);
+        operands.push_back(resultOp);
+    }
+    if (receiverReg >= 0) operands.push_back(Reg(receiverReg));
+    for (const TOp& argument : arguments) operands.push_back(argument);
+    emit.EmitCallBySignature(signature, std::move(operands));
+    emit.fValue = resultOp;
+    emit.fFresh = result.IsRefCounted();
+    emit.ToInterface(result, expected, false);
+}
+
+void EmitVarDef(EmitContext& emit, VarDefNode* definition) {
+    const bpType& type = definition->ResultType();
+    const bool weak = definition->referenceMode == 2;
+    const TOp slot = emit.MakeValueSlot(type, -1, NameOfId(definition->name), false, true, weak);
+    definition->slot = slot.fKind == TOpKind::Reg ? int32_t(slot.fReg) : -1;
+    emit.fFresh = false;
+    if (definition->initializer)
+        EmitNode(emit, definition->initializer, &type, definition->slot);
+    else
+        emit.EmitDefaultValue(type, definition->slot);
+    const TOp value = emit.fValue;
+    if (type.IsRefCounted() && !emit.fFresh) emit.AddRef(value, weak);
+    if (!type.IsInlineAggregate() && value.fKind != TOpKind::None &&
+        !(value.fKind == TOpKind::Reg && value.fReg == slot.fReg))
+        emit.Append(MoveFor(type.kind), {slot, value});
+    emit.fValue = slot;
+}
+
+void EmitReturn(EmitContext& emit, ReturnNode* node) {
+    TOp value;
+    bpType type;
+    if (node->value) {
+        EmitNode(emit, node->value, &emit.fReturnType, emit.fStackReturnReg);
+        value = emit.fValue;
+        type = emit.fReturnType;
+        if (type.IsRefCounted()) {
+            if (emit.fFresh) {
+                for (size_t i = emit.fPendingReleases.size(); i-- > 0;)
+                    if (value.fKind == TOpKind::Reg && emit.fPendingReleases[i].fValue.fKind == TOpKind::Reg &&
+                        emit.fPendingReleases[i].fValue.fReg == value.fReg) {
+                        emit.fPendingReleases.erase(emit.fPendingReleases.begin() + std::ptrdiff_t(i));
+                        break;
+                    }
+            } else {
+                emit.AddRef(value, false);
+            }
+        }
+    }
+    emit.EndFunctionScope();
+    if (node->value && type.kind != kTypeVoid && (!type.IsInlineAggregate() || type.isRef))
+        emit.Append(TCode::Ret, {value});
+    else
+        emit.Append(TCode::Ret, {});
+}
+
+// Emits a condition and branches to the false label when it does not hold.
+void EmitCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel, bool jumpIfTrue) {
+    const bpType boolean = SharedTypes::Bool();
+    if (EmitNode(emit, condition, &boolean, -1, trueLabel, falseLabel)) return;
+    TOp value = emit.fValue;
+    if (value.fKind == TOpKind::Int) {
+        const bool holds = value.fInt != 0;
+        if (holds == jumpIfTrue) emit.Append(TCode::Jmp, {mir::LabelOp(jumpIfTrue ? trueLabel : falseLabel)});
+        return;
+    }
+    if (jumpIfTrue)
+        emit.Append(TCode::BT, {mir::LabelOp(trueLabel), value});
+    else
+        emit.Append(TCode::BF, {mir::LabelOp(falseLabel), value});
+}
+
+void EmitBlockBody(EmitContext& emit, INode* body) {
+    if (!body) return;
+    emit.fBlockDepth++;
+    if (body->kind == kNodeBlock)
+        for (INode* statement : static_cast<BlockNode*>(body)->statements) EmitStatement(emit, statement);
+    else
+        EmitStatement(emit, body);
+    emit.EndBlock();
+}
+
+void EmitWhile(EmitContext& emit, WhileNode* loop) {
+    TInsn* body = emit.fContext->NewLabel();
+    TInsn* exit = emit.fContext->NewLabel();
+    TInsn* next = emit.fContext->NewLabel();
+    emit.fLoops.push_back({loop, exit, next, emit.fBlockDepth, emit.fStatementDepth});
+    if (loop->isDoWhile) {
+        Place(emit, body);
+        EmitBlockBody(emit, loop->body);
+        Place(emit, next);
+        EmitCondition(emit, loop->condition, body, exit, true);
+    } else {
+        Place(emit, next);
+        EmitCondition(emit, loop->condition, body, exit, false);
+        Place(emit, body);
+        EmitBlockBody(emit, loop->body);
+        emit.Append(TCode::Jmp, {mir::LabelOp(next)});
+    }
+    Place(emit, exit);
+    emit.fLoops.pop_back();
+}
+
+void EmitFor(EmitContext& emit, ForNode* loop) {
+    // The head's variables live in the loop's own scope.
+    emit.fBlockDepth++;
+    for (INode* init : loop->init) EmitStatement(emit, init);
+    TInsn* test = emit.fContext->NewLabel();
+    TInsn* body = emit.fContext->NewLabel();
+    TInsn* exit = emit.fContext->NewLabel();
+    TInsn* next = emit.fContext->NewLabel();
+    emit.fLoops.push_back({loop, exit, next, emit.fBlockDepth, emit.fStatementDepth});
+    Place(emit, test);
+    if (loop->condition) EmitCondition(emit, loop->condition, body, exit, false);
+    Place(emit, body);
+    EmitBlockBody(emit, loop->body);
+    Place(emit, next);
+    if (loop->step) EmitStatement(emit, loop->step);
+    emit.Append(TCode::Jmp, {mir::LabelOp(test)});
+    Place(emit, exit);
+    emit.fLoops.pop_back();
+    emit.EndBlock();
+}
+
+void EmitJumpOut(EmitContext& emit, const INode* target, bool toExit) {
+    for (size_t i = emit.fLoops.size(); i-- > 0;) {
+        const EmitContext::TLoop& loop = emit.fLoops[i];
+        if (target && loop.fNode != target) continue;
+        emit.ReleaseScopesBeyond(loop.fBlockDepth, loop.fStatementDepth);
+        emit.Append(TCode::Jmp, {mir::LabelOp(toExit ? loop.fExit : loop.fContinue)});
+        return;
+    }
+}
+
+void EmitBranch(EmitContext& emit, BranchNode* branch) {
+    bool decided = false;
+    if (branch->condition && branch->condition->kind == kNodeIs &&
+        static_cast<IsNode*>(branch->condition)->TryDecideStatically(decided)) {
+        // Checking decided the test from the classes and checked only the
+        // branch that runs; the other one is never generated.
+        EmitBlockBody(emit, decided ? branch->thenBlock : branch->elseBlock);
+        return;
+    }
+    TInsn* thenLabel = emit.fContext->NewLabel();
+    TInsn* elseLabel = emit.fContext->NewLabel();
+    TInsn* done = emit.fContext->NewLabel();
+    EmitCondition(emit, branch->condition, thenLabel, elseLabel, false);
+    Place(emit, thenLabel);
+    EmitBlockBody(emit, branch->thenBlock);
+    if (branch->elseBlock) emit.Append(TCode::Jmp, {mir::LabelOp(done)});
+    Place(emit, elseLabel);
+    if (branch->elseBlock) EmitBlockBody(emit, branch->elseBlock);
+    Place(emit, done);
+}
+
+void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t destination) {
+    if (name->replacement) {
+        EmitNode(emit, name->replacement, expected, destination);
+        return;
+    }
+    emit.fFresh = false;
+    if (IsLocalDeclaration(name->local)) {
+        const auto* local = static_cast<const VarDefNode*>(name->local);
+        emit.fValue = Reg(local->slot);
+        const bpType& type = local->ResultType();
+        if (name->type.isRef && !type.IsInlineAggregate()) {
+            // A local passed by reference lives in the frame during the call,
+            // which reads it back afterwards.
+            const int32_t size = type.SizeOf() > 0 ? type.SizeOf() : 8;
+            const int32_t offset = emit.AllocFrameSlot(size, TOp(), true);
+            emit.StoreByKind(type.kind, emit.fFrameReg, offset, Reg(local->slot));
+            const int32_t address = emit.NewTemp(TType::I64, "refaddr", false);
+            emit.Append(TCode::Add, {Reg(address), Reg(emit.fFrameReg), mir::IntOp(offset)});
+            emit.fRefWriteBacks.push_back({address, offset, local->slot, type.kind});
+            emit.fValue = Reg(address);
+            return;
+        }
+        if (local->referenceMode == 2) emit.EmitWeakRefCheck(emit.fValue);
+        emit.ToInterface(local->ResultType(), expected, true);
+        return;
+    }
+    if (name->type.kind == kTypeType) {
+        emit.fValue = mir::IntOp(int64_t(reinterpret_cast<intptr_t>(name->namedClass)));
+        return;
+    }
+    if (name->type.kind == kTypeVoid) return;
+    if (name->type.isRef && !name->deref && !name->local && name->slot >= 0 &&
+        size_t(name->slot) < emit.fArgumentRegs.size()) {
+        // A ref parameter passed on by reference: its address.
+        emit.fValue = Reg(emit.fArgumentRegs[size_t(name->slot)]);
+        return;
+    }
+    TPlace place = PlaceOf(emit, name);
+    if (!place.fValid) return;
+    emit.fValue = LoadPlace(emit, place);
+    emit.ToInterface(name->type, expected, true);
+}
+
+// The receiver of a property access in a register (-1 for a static one).
+int32_t PropertyReceiver(EmitContext& emit, IndexNode* access, const FieldDef& property) {
+    if (property.isStatic || !access->object || access->object->ResultType().kind == kTypeType) return -1;
+    EmitNode(emit, access->object, nullptr, -1);
+    const TOp object = InRegister(emit, emit.fValue, kTypeClass);
+    emit.EmitNullCheck(object);
+    return int32_t(object.fReg);
+}
+
+// A script property read through its getter.
+void EmitPropertyRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
+    auto* property = static_cast<FieldDef*>(access->target);
+    if (!property->getter || property->nativeGetter) return;
+    const int32_t receiver = PropertyReceiver(emit, access, *property);
+    emit.AccessorOperand(*property, receiver, false);
+    const TOp callee = emit.fValue;
+    const bpType type = property->type;
+    const TOp result = emit.MakeValueSlot(type, destination, "prop", false, false, false);
+    std::vector<TOp> operands{TOp(), callee, result};
+    if (receiver >= 0) operands.push_back(Reg(receiver));
+    emit.EmitCallBySignature(property->getter->signature, std::move(operands));
+    emit.fValue = result;
+    emit.fFresh = type.IsRefCounted();
+    emit.ToInterface(type, expected, false);
+}
+
+// A script property written through its setter.
+void EmitPropertyWrite(EmitContext& emit, IndexNode* access, INode* value) {
+    auto* property = static_cast<FieldDef*>(access->target);
+    if (!property->setter || property->nativeSetter) return;
+    const int32_t receiver = PropertyReceiver(emit, access, *property);
+    EmitNode(emit, value, &property->type, -1);
+    const TOp stored = emit.fValue;
+    emit.AccessorOperand(*property, receiver, true);
+    std::vector<TOp> operands{TOp(), emit.fValue};
+    if (receiver >= 0) operands.push_back(Reg(receiver));
+    operands.push_back(stored);
+    emit.EmitCallBySignature(property->setter->signature, std::move(operands));
+}
+
+bool IsPropertyAccess(const INode* node) {
+    return node && node->kind == kNodeIndex && static_cast<const IndexNode*>(node)->mode == 1 &&
+           static_cast<const IndexNode*>(node)->target &&
+           static_cast<const IndexNode*>(node)->target->kind == kNodeFieldDef;
+}
+
+void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
+    if (access->replacement) {
+        EmitNode(emit, access->replacement, expected, destination);
+        return;
+    }
+    if (IsPropertyAccess(access)) return EmitPropertyRead(emit, access, expected, destination);
+    emit.fFresh = false;
+    TPlace place = PlaceOf(emit, access);
+    if (!place.fValid) return;
+    emit.fValue = LoadPlace(emit, place);
+    emit.ToInterface(access->ResultType(), expected, true);
+}
+
+// A down-cast of a class reference: the object as the target class, or null.
+TOp EmitDownCast(EmitContext& emit, INode* operand, const bpType& target) {
+    EmitNode(emit, operand, nullptr, -1);
+    const TOp value = emit.fValue;
+    const ClassDef* source = operand->ResultType().classDef;
+    const TOp result = Reg(emit.NewTemp(TType::I64, "tmpIs", false));
+    const auto record = [](const ClassDef* cls) {
+        return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(cls ? cls->typeDescriptor : nullptr)));
+    };
+    emit.EmitCall(GetProto(TType::P, {TType::P, TType::I64, TType::P, TType::P, TType::I8}, false),
+                  {TOp(), ImportNative("RTDynamicCast", reinterpret_cast<void*>(&orvekrt::RTDynamicCast)), result,
+                   value, mir::IntOp(0), record(source), record(target.classDef), mir::IntOp(0)});
+    emit.fValue = result;
+    emit.fFresh = false;
+    return result;
+}
+
+bool IsClassCast(const VarDefNode* node) {
+    const bpType* target = node->type;
+    return target && target->kind == kTypeClass && target->classDef && node->initializer &&
+           node->initializer->ResultType().kind == kTypeClass;
+}
+
+}  // namespace
+
+void EmitStore(EmitContext& emit, INode* target, INode* value) {
+    // The target is checked as a reference to its storage; the value is of
+    // the storage's own type.
+    if (const INode* reached = Unwrapped(target); IsPropertyAccess(reached))
+        return EmitPropertyWrite(emit, static_cast<IndexNode*>(const_cast<INode*>(reached)), value);
+    bpType type = target->ResultType();
+    type.isRef = 0;
+    EmitNode(emit, value, &type, -1);
+    TOp stored = emit.fValue;
+    const bool fresh = emit.fFresh;
+    TPlace place = PlaceOf(emit, target);
+    if (!place.fValid) return;
+    if (type.IsRefCounted()) {
+        // The new value is counted before the old one is let go, so that
+        // storing a variable into itself keeps the object.
+        if (!fresh) emit.AddRef(stored, false);
+        const TOp old = LoadPlace(emit, place);
+        const int32_t keep = emit.NewTemp(TType::I64, "old", false);
+        emit.Append(TCode::Mov, {Reg(keep), old});
+        StorePlace(emit, place, stored);
+        emit.fPendingReleases.push_back({Reg(keep), emit.fStatementDepth, true, false});
+        if (fresh)
+            for (size_t i = emit.fPendingReleases.size(); i-- > 0;)
+                if (stored.fKind == TOpKind::Reg && emit.fPendingReleases[i].fValue.fKind == TOpKind::Reg &&
+                    emit.fPendingReleases[i].fValue.fReg == stored.fReg) {
+                    emit.fPendingReleases.erase(emit.fPendingReleases.begin() + std::ptrdiff_t(i));
+                    break;
+                }
+        return;
+    }
+    StorePlace(emit, place, stored);
+}
+
+void EmitStatement(EmitContext& emit, INode* node) {
+    if (!node) return;
+    emit.fStatementDepth++;
+    EmitNode(emit, node, nullptr, -1);
+    emit.EndStatement();
+}
+
+bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t destination, TInsn* trueLabel,
+              TInsn* falseLabel) {
+    if (!node) return false;
+    switch (node->kind) {
+    case kNodeInt: {
+        auto* literal = static_cast<IntNode*>(node);
+        if (literal->asFloat || (expected && expected->kind == kTypeFloat)) {
+            emit.fValue = mir::FloatOp(float(literal->value));
+            return false;
+        }
+        if (expected && expected->kind == kTypeDouble) {
+            emit.fValue = mir::DoubleOp(double(literal->value));
+            return false;
+        }
+        emit.fValue = mir::IntOp(literal->value);
+        if (destination >= 0) {
+            emit.Append(TCode::Mov, {Reg(destination), emit.fValue});
+            emit.fValue = Reg(destination);
+        }
+        return false;
+    }
+    case kNodeString: {
+        auto* literal = static_cast<StringNode*>(node);
+        // Interpolated and wide texts are not generated yet.
+        if (literal->wide || !literal->parts.empty()) return false;
+        EmitStringLiteral(emit, literal, destination);
+        return false;
+    }
+    case kNodeInt64: emit.fValue = mir::IntOp(static_cast<Int64Node*>(node)->value); return false;
+    case kNodeBool: emit.fValue = mir::IntOp(static_cast<BoolNode*>(node)->value ? 1 : 0); return false;
+    case kNodeChar: emit.fValue = mir::IntOp(static_cast<CharNode*>(node)->value); return false;
+    case kNodeFloat: emit.fValue = mir::FloatOp(static_cast<FloatNode*>(node)->value); return false;
+    case kNodeDouble: emit.fValue = mir::DoubleOp(static_cast<DoubleNode*>(node)->value); return false;
+    case kNodeNull:
+        emit.fValue = mir::IntOp(0);
+        emit.fFresh = true;
+        return false;
+    case kNodeVar: EmitName(emit, static_cast<VarNode*>(node), expected, destination); return false;
+    case kNodeIndex: EmitMemberRead(emit, static_cast<IndexNode*>(node), expected, destination); return false;
+    case kNodeVarDef: EmitVarDef(emit, static_cast<VarDefNode*>(node)); return false;
+    case kNodeReturn: EmitReturn(emit, static_cast<ReturnNode*>(node)); return false;
+    case kNodeBlock: EmitBlockBody(emit, node); return false;
+    case kNodeBranch: EmitBranch(emit, static_cast<BranchNode*>(node)); return false;
+    case kNodeWhile: EmitWhile(emit, static_cast<WhileNode*>(node)); return false;
+    case kNodeFor: EmitFor(emit, static_cast<ForNode*>(node)); return false;
+    case kNodeBreak: EmitJumpOut(emit, static_cast<BreakNode*>(node)->target, true); return false;
+    case kNodeContinue: EmitJumpOut(emit, static_cast<ContinueNode*>(node)->target, false); return false;
+    case kNodeAssign: {
+        auto* assign = static_cast<AssignNode*>(node);
+        EmitStore(emit, assign->target, assign->value);
+        return false;
+    }
+    case kNodeNew: {
+        auto* creation = static_cast<NewNode*>(node);
+        ClassDef* cls = creation->type.classDef;
+        if (!cls) return false;
+        if (cls->isArray) {
+            const bpType count = SharedTypes::Int();
+            EmitNode(emit, creation->arguments.empty() ? nullptr : creation->arguments[0], &count, -1);
+            emit.EmitNewArray(cls, emit.fValue, destination);
+            return false;
+        }
+        FunctionDef* constructor =
+            cls->constructors ? cls->constructors->FindByArguments(creation->arguments) : nullptr;
+        if (!constructor) return false;
+        std::vector<TOp> values;
+        for (size_t i = 0; i < creation->arguments.size(); ++i) {
+            const bpType* type =
+                i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
+            EmitNode(emit, creation->arguments[i], type, -1);
+            values.push_back(emit.fValue);
+        }
+        emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+        return false;
+    }
+    case kNodeAs: {
+        auto* cast = static_cast<AsNode*>(node);
+        // Boxing and unboxing are not generated yet.
+        if (cast->boxing || cast->unboxing || !IsClassCast(cast)) return false;
+        EmitDownCast(emit, cast->initializer, *cast->type);
+        emit.ToInterface(*cast->type, expected, false);
+        return false;
+    }
+    case kNodeIs: {
+        auto* test = static_cast<IsNode*>(node);
+        if (test->unbox || test->name != 0 || !IsClassCast(test)) return false;
+        const TOp cast = EmitDownCast(emit, test->initializer, *test->type);
+        const TOp result = Reg(emit.NewTemp(TType::I64, "is", false));
+        emit.Append(TCode::Ne, {result, cast, mir::IntOp(0)});
+        emit.fValue = result;
+        return false;
+    }
+    case kNodeTernary: {
+        auto* ternary = static_cast<TernaryNode*>(node);
+        const bpType type = ternary->ResultType();
+        TInsn* elseLabel = emit.fContext->NewLabel();
+        TInsn* thenLabel = emit.fContext->NewLabel();
+        TInsn* done = emit.fContext->NewLabel();
+        const TOp result =
+            destination >= 0 ? Reg(destination) : Reg(emit.NewTemp(RegMirType(type.kind, type.isRef), "sel", false));
+        EmitCondition(emit, ternary->condition, thenLabel, elseLabel, false);
+        Place(emit, thenLabel);
+        // Each branch releases its own temporaries, since only one of them
+        // runs, and leaves one reference in the result.
+        for (INode* branch : {ternary->thenValue, ternary->elseValue}) {
+            emit.fStatementDepth++;
+            EmitNode(emit, branch, &type, -1);
+            if (type.IsRefCounted()) emit.AddRef(emit.fValue, false);
+            emit.Append(MoveFor(type.kind), {result, emit.fValue});
+            emit.EndStatement();
+            if (branch == ternary->thenValue) {
+                emit.Append(TCode::Jmp, {mir::LabelOp(done)});
+                Place(emit, elseLabel);
+            }
+        }
+        Place(emit, done);
+        emit.fValue = result;
+        if (type.IsRefCounted()) {
+            // A destination owns the reference; a temporary is released with
+            // its statement unless taken over.
+            if (destination < 0) emit.fPendingReleases.push_back({result, emit.fStatementDepth, true, false});
+            emit.fFresh = true;
+        }
+        return false;
+    }
+    case kNodeFunctionCall: {
+        auto* call = static_cast<FunctionCallNode*>(node);
+        if (call->construction) return false;
+        EmitFunctionCall(emit, call, expected, destination);
+        return false;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace orvekgen

@@ -1,0 +1,127 @@
+// The run corpus (tests/orvek/data/run): each source is compiled and its
+// static Main() run by qm_orvek_run. "// expect: LINE" gives each printed
+// line in order; "// expect runtime error: MESSAGE" a run that stops with
+// that error (exit status 2, the message on standard error).
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct RunCase {
+    std::string name;
+    std::string path;
+    std::vector<std::string> lines;
+    std::string runtimeError;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<RunCase> LoadRunCorpus() {
+    std::vector<RunCase> cases;
+    const std::string folder = QM_ORVEK_RUN_CORPUS;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return cases;
+    while (dirent* entry = readdir(dir)) {
+        const std::string file = entry->d_name;
+        if (file.size() < 4 || file.compare(file.size() - 3, 3, ".ok") != 0) continue;
+        RunCase c;
+        c.name = file.substr(0, file.size() - 3);
+        c.path = folder + "/" + file;
+        std::istringstream text(ReadAll(c.path));
+        const std::string expect = "// expect: ", error = "// expect runtime error: ";
+        for (std::string line; std::getline(text, line);) {
+            if (line.rfind(expect, 0) == 0) c.lines.push_back(line.substr(expect.size()));
+            if (line.rfind(error, 0) == 0) c.runtimeError = line.substr(error.size());
+        }
+        cases.push_back(c);
+    }
+    closedir(dir);
+    std::sort(cases.begin(), cases.end(), [](const RunCase& a, const RunCase& b) { return a.name < b.name; });
+    return cases;
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ToolRun RunTool(const std::string& path) {
+    char pattern[] = "/tmp/orvekrunXXXXXX";
+    ToolRun run;
+    if (!mkdtemp(pattern)) return run;
+    const std::string folder = pattern, outPath = folder + "/out", errPath = folder + "/err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {QM_ORVEK_RUN_PATH, path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, QM_ORVEK_RUN_PATH, &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    rmdir(folder.c_str());
+    return run;
+}
+
+class RunCorpus : public testing::TestWithParam<RunCase> {};
+
+TEST_P(RunCorpus, PrintsTheExpectedLines) {
+    const RunCase& c = GetParam();
+    const ToolRun run = RunTool(c.path);
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(run.out, expected) << run.err;
+    if (c.runtimeError.empty()) {
+        EXPECT_EQ(run.status, 0) << run.err;
+    } else {
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.runtimeError), std::string::npos) << run.err;
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<RunCase>& info) {
+    std::string name;
+    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orvek, RunCorpus, testing::ValuesIn(LoadRunCorpus()), CaseName);
+
+TEST(RunCorpusFiles, TheCorpusIsThere) { EXPECT_GE(LoadRunCorpus().size(), 4u); }
+
+TEST(RunTool, DiagnosticsExitOneAsTheCheckPrintsThem) {
+    char path[] = "/tmp/orvekrunsrcXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string source = "class A {\n  static void Main() {\n    int y = \"a\";\n  }\n}\n";
+    ASSERT_EQ(write(fd, source.data(), source.size()), ssize_t(source.size()));
+    close(fd);
+    const ToolRun run = RunTool(path);
+    unlink(path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "3: unexpected type string, expected int\n");
+}
+
+}  // namespace
