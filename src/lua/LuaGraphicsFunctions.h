@@ -1,0 +1,32 @@
+#pragma once
+// The functions of `graphics` that live beside the table itself: the
+// scripts' own programs, buffers and render targets, and the 2D drawing.
+#include <lua.hpp>
+
+// Userdata types of the scripts' device objects.
+inline constexpr const char* kScriptBufferType = "Quillmoran.TBuffer";
+inline constexpr const char* kScriptFramebufferType = "Quillmoran.TFramebuffer";
+
+// Makes the metatables of the buffer and render-target userdata.
+void RegisterScriptDeviceTypes(lua_State* L);
+
+int GraphicsCreateBuffer(lua_State* L);
+int GraphicsCreateIndexBuffer(lua_State* L);
+int GraphicsCreateFramebuffer(lua_State* L);
+int GraphicsBindFramebuffer(lua_State* L);
+int GraphicsSetupOffsets(lua_State* L);
+int GraphicsDrawIndexed(lua_State* L);
+int GraphicsClear(lua_State* L);
+int GraphicsTransferMode(lua_State* L);
+int GraphicsShaderUniform(lua_State* L);
+int GraphicsShaderAttrib(lua_State* L);
+int GraphicsShaderUse(lua_State* L);
+int GraphicsShaderAddressHandling(lua_State* L);
+int GraphicsShaderCallback(lua_State* L);
+int GraphicsShaderDrawCallback(lua_State* L);
+int GraphicsLightmapCallback(lua_State* L);
+int GraphicsBindCurrentTexture(lua_State* L);
+
+int GraphicsDrawBox(lua_State* L);
+int GraphicsDrawGradient(lua_State* L);
+int GraphicsDrawLine(lua_State* L);

@@ -1,0 +1,338 @@
+// The scripts' graphics table on the headless OpenGL context: draw lists run
+// at their places in the frame, shapes and device objects read back as
+// pixels and buffer bytes, and the utility functions.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataTestSupport.h"
+#include "game/control/FrameDrawing.h"
+#include "game/control/GameControl.h"
+#include "lua/LuaGameHost.h"
+#include "lua/LuaGraphicsTable.h"
+#include "lua/LuaHost.h"
+#include "lua/LuaTestSupport.h"
+#include "render/RenderTestSupport.h"
+
+namespace {
+
+class LuaGraphics : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (HasFatalFailure()) return;
+        fDataSet = std::make_unique<testdata::TTestDataSet>();
+        ASSERT_TRUE(TLuaHost::Create(fDataSet.get(), L"", L""));
+        L = TLuaHost::GetState();
+        RegisterGraphicsBindings(L);
+    }
+    void TearDown() override {
+        SetRenderer(nullptr);
+        ResetGraphicsBindings();
+        TLuaHost::Destroy();
+        fDataSet.reset();
+        RendererTest::TearDown();
+    }
+    void UseRenderer(int32_t width, int32_t height) {
+        MakeRenderer(width, height);
+        SetRenderer(renderer.get());
+    }
+    std::string Eval(const std::string& expression) { return testlua::EvalToString(L, expression); }
+    void Run(const std::string& code) { ASSERT_TRUE(TLuaHost::RunString(code, "=test")) << code; }
+    bool Fails(const std::string& code, const std::string& message) {
+        const int top = lua_gettop(L);
+        const bool failed = luaL_dostring(L, code.c_str()) != LUA_OK;
+        const std::string text = failed && lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_settop(L, top);
+        return failed && text.find(message) != std::string::npos;
+    }
+
+    std::unique_ptr<testdata::TTestDataSet> fDataSet;
+    testdata::TLogCapture fLog;
+    lua_State* L = nullptr;
+};
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Output of a coreutils digest over the bytes, without the file name.
+std::string Coreutils(const std::string& tool, const std::string& bytes) {
+    char path[] = "/tmp/qm_digestXXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return "";
+    FILE* file = fdopen(fd, "wb");
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    std::string out;
+    if (FILE* pipe = popen((tool + " " + path).c_str(), "r")) {
+        char buffer[128];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    std::remove(path);
+    return out.substr(0, out.find(' '));
+}
+
+}  // namespace
+
+// The frame runs the three lists at their places: -1 under the scene, 0
+// before the interfaces, 1 over them; an entry that fails is logged once
+// and the entries after it still draw, frame after frame.
+TEST_F(LuaGraphics, DrawListsRunAtTheirPlacesInTheFrame) {
+    UseRenderer(kSurfaceWidth, kSurfaceHeight);
+    TGameControl control;
+    control.SetGameResolution(kSurfaceWidth, kSurfaceHeight);
+    control.SetWindowSize(kSurfaceWidth, kSurfaceHeight);
+    control.SetRenderer(renderer.get());
+    control.SetLuaHost(&LuaGameScriptHost());
+    Run("graphics.addDrawFunc('graphics.drawBox(40, 30, 10, 10, 0xff0000)', -1)\n"
+        "graphics.addDrawFunc('error(\"draw failed\")')\n"
+        "graphics.addDrawFunc('graphics.drawBox(10, 10, 20, 20, 0x0000ff)')\n"
+        "graphics.addDrawFunc('graphics.drawBox(15, 15, 5, 5, 0x00ff00)', 1)\n");
+    TFrameDrawing drawing(control, *renderer);
+    int firstFrameReports = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        drawing.DrawFrame();
+        device->BindBackBuffer();
+        // Colour words hold red in their lowest byte.
+        EXPECT_TRUE(Near(PixelAt(12, 12, kSurfaceHeight), {255, 0, 0, 255}));
+        EXPECT_TRUE(Near(PixelAt(29, 29, kSurfaceHeight), {255, 0, 0, 255}));
+        EXPECT_TRUE(Near(PixelAt(31, 12, kSurfaceHeight), {0, 0, 0, 255}));
+        EXPECT_TRUE(Near(PixelAt(16, 16, kSurfaceHeight), {0, 255, 0, 255}));
+        EXPECT_TRUE(Near(PixelAt(45, 35, kSurfaceHeight), {0, 0, 255, 255}));
+        if (frame == 0) firstFrameReports = Occurrences(fLog.Text(), "draw failed");
+    }
+    EXPECT_GT(firstFrameReports, 0);
+    EXPECT_EQ(Occurrences(fLog.Text(), "draw failed"), firstFrameReports) << fLog.Text();
+    control.SetLuaHost(nullptr);
+    control.SetRenderer(nullptr);
+}
+
+TEST_F(LuaGraphics, GradientsAndLinesDrawWithTheirColoursAndAlpha) {
+    UseRenderer(kSurfaceWidth, kSurfaceHeight);
+    renderer->BeginScene(true, 0);
+    Run("graphics.drawGradient(0, 0, 10, 40, 0x0000ff, 0xff0000)\n"
+        "graphics.drawLine(20, 5, 40, 5, 0x00ff00)\n"
+        "graphics.drawBox(50, 0, 10, 10, 0xffffff, 0.5)");
+    const RGBA top = PixelAt(5, 0, kSurfaceHeight), bottom = PixelAt(5, 39, kSurfaceHeight);
+    EXPECT_GT(top.r, 240);
+    EXPECT_LT(top.b, 15);
+    EXPECT_GT(bottom.b, 240);
+    EXPECT_LT(bottom.r, 15);
+    EXPECT_TRUE(Near(PixelAt(30, 5, kSurfaceHeight), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(30, 6, kSurfaceHeight), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(55, 5, kSurfaceHeight), {128, 128, 128, 128}));
+}
+
+TEST_F(LuaGraphics, DrawListsKeepOneEntryPerCodeAndPlace) {
+    Run("graphics.addDrawFunc('x = 1', 2)\n"
+        "graphics.addDrawFunc('x = 1')\n"
+        "graphics.addDrawFunc('x = 1', 0)\n"
+        "graphics.addDrawFunc('x = 1', -1)\n"
+        "graphics.addDrawFunc('x = 1', 1)\n"
+        "graphics.addDrawFunc('y = 2', 1)");
+    EXPECT_EQ(ScriptDrawList(-1), std::vector<std::string>{"x = 1"});
+    EXPECT_EQ(ScriptDrawList(0), std::vector<std::string>{"x = 1"});
+    EXPECT_EQ(ScriptDrawList(1), (std::vector<std::string>{"x = 1", "y = 2"}));
+    EXPECT_TRUE(ScriptDrawList(2).empty());
+    Run("graphics.removeDrawFunc('x = 1')");
+    EXPECT_TRUE(ScriptDrawList(-1).empty());
+    EXPECT_TRUE(ScriptDrawList(0).empty());
+    EXPECT_EQ(ScriptDrawList(1), std::vector<std::string>{"y = 2"});
+    // An entry that adds another runs it in the same pass.
+    Run("graphics.addDrawFunc('n = (n or 0) + 1; graphics.addDrawFunc(\"m = n\")')");
+    RunScriptDrawList(0);
+    EXPECT_EQ(Eval("m"), "1");
+    EXPECT_TRUE(Fails("graphics.addDrawFunc({})", "bad argument #1"));
+}
+
+TEST_F(LuaGraphics, OnlyTheTablesOwnKeysCanBeWritten) {
+    Run("graphics.something = 5\ngraphics.fontShader = 3\n"
+        "graphics.fontShaderIndizes = {1, 2.7, 'x', 4}\ngraphics.textMatrix = {1, 2}");
+    EXPECT_EQ(Eval("graphics.something"), "nil");
+    EXPECT_EQ(Eval("graphics.fontShader"), "nil");
+    EXPECT_EQ(Eval("rawget(graphics, 'fontShader')"), "nil");
+    EXPECT_EQ(ScriptGraphicsSettings().fontShader, 3);
+    EXPECT_EQ(ScriptGraphicsSettings().fontShaderIndices, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(ScriptGraphicsSettings().textMatrix, (std::vector<float>{1, 2}));
+    EXPECT_EQ(Eval("type(graphics.drawBox)"), "function");
+    EXPECT_EQ(Eval("graphics[1]"), "nil");
+
+    EXPECT_EQ(Eval("table.concat({graphics.getMatrix1Properties()}, ' ')"), "1.0 1.0 0.0 0.0");
+    Run("graphics.matrix1 = {2, 0, 0, 0, 3, 0, 7, 8}");
+    EXPECT_EQ(Eval("table.concat({graphics.getMatrix1Properties()}, ' ')"), "1.0 1.0 0.0 0.0");
+    Run("graphics.matrix1 = {2, 0, 0, 0, 3, 0, 7, 8, 1}");
+    EXPECT_EQ(Eval("table.concat({graphics.getMatrix1Properties()}, ' ')"), "2.0 3.0 7.0 8.0");
+}
+
+TEST_F(LuaGraphics, TweensNoiseAndMatrices) {
+    EXPECT_EQ(Eval("graphics.evalTween(0, 10, 1.5, 15)"), "10.0");
+    EXPECT_EQ(Eval("graphics.evalTween(0, 10, -1, 15)"), "0.0");
+    EXPECT_EQ(Eval("graphics.evalTween(0, 10, 0.25, 99)"), Eval("graphics.evalTween(0, 10, 0.25, 17)"));
+    EXPECT_EQ(Eval("graphics.evalTween(0, 10, 0.25, 17)"), "2.5");
+    // QuadIn: t squared.
+    EXPECT_EQ(Eval("graphics.evalTween(2, 6, 0.5, 21)"), "3.0");
+    EXPECT_TRUE(Fails("graphics.evalTween(0, 1, 'x', 1)", "bad argument #3"));
+
+    EXPECT_EQ(Eval("select('#', graphics.noise(1, 2, 3))"), "0");
+    EXPECT_EQ(Eval("select('#', graphics.noise(1.5))"), "1");
+    EXPECT_EQ(Eval("graphics.noise(0.3, 0.7) == graphics.noise(0.3, 0.7)"), "true");
+    EXPECT_EQ(Eval("graphics.noise2(1.25, 2.5, 3.75) ~= graphics.noise2(1.25, 2.5)"), "true");
+    EXPECT_EQ(Eval("select('#', graphics.noise2(1, 2, 3, 4, 5))"), "0");
+    EXPECT_EQ(Eval("math.abs(graphics.noise2(1.3)) <= 1"), "true");
+
+    // Left 0, right 100, bottom 50, top 0: x scales by 2/100, y by -2/50.
+    Run("m = graphics.orthogonal(0, 50, 100, 0)");
+    EXPECT_EQ(Eval("#m"), "16");
+    EXPECT_EQ(Eval("string.format('%.6f', m[1])"), "0.020000");
+    EXPECT_EQ(Eval("string.format('%.6f', m[6])"), "-0.040000");
+    UseRenderer(32, 24);
+    Run("p = graphics.orthogonal()");
+    for (int i = 0; i < 16; ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.5f", double(renderer->viewProjection.m[i]));
+        EXPECT_EQ(Eval("string.format('%.5f', p[" + std::to_string(i + 1) + "])"), expected) << i;
+    }
+}
+
+TEST_F(LuaGraphics, DigestsAgreeWithCoreutils) {
+    const std::string text = "The quick brown fox";
+    EXPECT_EQ(Eval("sha1('" + text + "')"), Coreutils("sha1sum", text));
+    EXPECT_EQ(Eval("md5('" + text + "')"), Coreutils("md5sum", text));
+    // sha1 stops at a zero byte, md5 takes the whole string.
+    EXPECT_EQ(Eval("sha1('abc\\0def')"), Coreutils("sha1sum", "abc"));
+    EXPECT_EQ(Eval("md5('abc\\0def')"), Coreutils("md5sum", std::string("abc\0def", 7)));
+    EXPECT_EQ(Eval("md5('')"), Coreutils("md5sum", ""));
+}
+
+TEST_F(LuaGraphics, RenderHookAndDelaysRefuseWhatTheyCannotTake) {
+    EXPECT_TRUE(Fails("graphics.registerRenderHook(game, 'f')",
+                      "registerRenderHook: object type not supported, supports button, object"));
+    EXPECT_TRUE(Fails("setDelay(10, 5)", "param 2 should be string or function"));
+    EXPECT_TRUE(Fails("startCallbackTween(10, 5)", "function expected at #2"));
+    EXPECT_EQ(Eval("startCallbackTween(250, function() end)"), "250");
+}
+
+namespace {
+
+const char* kVertex = "attribute vec2 position;\n"
+                      "uniform mat3 m3;\n"
+                      "void main() { vec3 p = m3 * vec3(position, 1.0); gl_Position = vec4(p.xy, 0.0, 1.0); }\n";
+const char* kFragment = "uniform int count;\n"
+                        "uniform float level;\n"
+                        "uniform vec2 offset;\n"
+                        "void main() { gl_FragColor = vec4(float(count) * 0.1, level, offset.x, offset.y); }\n";
+
+GLint CurrentProgram() {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
+}  // namespace
+
+// Program 1 is the scripts' own: uniforms by name, "_i_" for integers,
+// tables by their length; numbers outside the list are ignored.
+TEST_F(LuaGraphics, ShaderUniformsFollowTheirPrefixesAndShapes) {
+    UseRenderer(32, 24);
+    TShader* program = device->CreateShader();
+    ASSERT_TRUE(program->CreateRuntime(kFragment, kVertex, nullptr, nullptr));
+    renderer->scriptShaders.push_back(program);
+    program->Use();
+    const GLint id = CurrentProgram();
+    auto intUniform = [&](const char* name) {
+        GLint value = -1;
+        glGetUniformiv(id, glGetUniformLocation(id, name), &value);
+        return value;
+    };
+    auto floats = [&](const char* name, int count) {
+        std::vector<GLfloat> values(size_t(count), -1.0f);
+        glGetUniformfv(id, glGetUniformLocation(id, name), values.data());
+        return values;
+    };
+
+    Run("graphics.shaderUniform(1, '_i_count', 2.9)\ngraphics.shaderUniform(1, 'level', 2.9)");
+    EXPECT_EQ(intUniform("count"), 2);
+    EXPECT_EQ(floats("level", 1), std::vector<GLfloat>{2.9f});
+    Run("graphics.shaderUniform(1, 'offset', {0.25, 0.5})\n"
+        "graphics.shaderUniform(1, 'offset', {1, 2, 3, 4, 5})\n"
+        "graphics.shaderUniform(1, 'm3', {1, 2, 3, 4, 5, 6, 7, 8, 9})");
+    EXPECT_EQ(floats("offset", 2), (std::vector<GLfloat>{0.25f, 0.5f}));
+    EXPECT_EQ(floats("m3", 9), (std::vector<GLfloat>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // A string value without the texture prefix sets nothing.
+    Run("graphics.shaderUniform(1, 'level', 'pictures/none.png')");
+    EXPECT_EQ(floats("level", 1), std::vector<GLfloat>{2.9f});
+
+    // Outside the list nothing happens, whatever the value.
+    Run("graphics.shaderUniform(0, 'level', nil)\ngraphics.shaderUniform(2, 'level', 7)\n"
+        "graphics.shaderUse(2)\ngraphics.shaderCallback(0, 'f')");
+    EXPECT_EQ(floats("level", 1), std::vector<GLfloat>{2.9f});
+    EXPECT_TRUE(Fails("graphics.shaderUniform(1, 'level', nil)", "invalid argument to fastShaderUniform"));
+    EXPECT_TRUE(Fails("graphics.shaderUniform(1, 'level', true)", "invalid argument to fastShaderUniform"));
+    EXPECT_TRUE(Fails("graphics.shaderUniform('x', 'level', 1)", "bad argument #1"));
+
+    EXPECT_EQ(Eval("graphics.shaderAttrib(1, 'position')"), std::to_string(glGetAttribLocation(id, "position")));
+    EXPECT_EQ(Eval("select('#', graphics.shaderAttrib(2, 'position'))"), "0");
+    Run("graphics.shaderCallback(1, 'onObject')\ngraphics.shaderDrawCallback(1, 'onDraw')");
+    EXPECT_EQ(program->callbackName, "onObject");
+    EXPECT_EQ(program->drawCallbackName, "onDraw");
+    renderer->colorProgram->Use();
+    ASSERT_NE(CurrentProgram(), id);
+    Run("graphics.shaderUse(1)");
+    EXPECT_EQ(CurrentProgram(), id);
+}
+
+TEST_F(LuaGraphics, BuffersUploadTheirNumbers) {
+    UseRenderer(32, 24);
+    auto boundBytes = [](GLenum target) {
+        GLint size = 0;
+        glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        glGetBufferSubData(target, 0, size, bytes.data());
+        return bytes;
+    };
+    Run("indices = graphics.createIndexBuffer(true, 24)\nindices:update({0, 1, 2, 2, 1, 3.7, 'x', 9})\n"
+        "indices:bind()");
+    std::vector<uint8_t> bytes = boundBytes(GL_ELEMENT_ARRAY_BUFFER);
+    ASSERT_EQ(bytes.size(), 24u);
+    std::vector<int32_t> indices(6);
+    std::memcpy(indices.data(), bytes.data(), 24);
+    EXPECT_EQ(indices, (std::vector<int32_t>{0, 1, 2, 2, 1, 3}));
+
+    Run("vertices = graphics.createBuffer(false, 8)\nvertices:update({0.5, -2})\nvertices:bind()");
+    bytes = boundBytes(GL_ARRAY_BUFFER);
+    ASSERT_EQ(bytes.size(), 8u);
+    float values[2];
+    std::memcpy(values, bytes.data(), 8);
+    EXPECT_EQ(values[0], 0.5f);
+    EXPECT_EQ(values[1], -2.0f);
+
+    EXPECT_TRUE(Fails("vertices.bind(graphics.createFramebuffer(4, 4))", "invalid object"));
+    EXPECT_TRUE(Fails("vertices.update(vertices, 5)", "bad argument #2"));
+    EXPECT_TRUE(Fails("graphics.setupOffsets(-1, 2, 8, 0)", "setupOffsets: invalid id"));
+    Run("graphics.setupOffsets(0, 2, 8, 0)\nvertices = nil\nindices = nil\ncollectgarbage()");
+}
+
+TEST_F(LuaGraphics, RenderTargetsTakeTheScriptsDrawing) {
+    UseRenderer(32, 24);
+    renderer->BeginScene(true, 0);
+    Run("target = graphics.createFramebuffer(8, 4)\ntarget:bind()\ngraphics.clear(0, 1, 0, 1)");
+    // The target is bound with a viewport of its own size.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 8);
+    EXPECT_EQ(viewport[3], 4);
+    EXPECT_TRUE(Near(PixelAt(6, 3, 4), {0, 255, 0, 255}));
+    Run("graphics.bindFramebuffer()");
+    EXPECT_TRUE(Near(PixelAt(6, 3, 24), {0, 0, 0, 0}));
+    Run("target = nil\ncollectgarbage()");
+}
