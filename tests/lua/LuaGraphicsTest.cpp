@@ -18,6 +18,8 @@
 #include "lua/LuaGraphicsTable.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaTestSupport.h"
+#include "lua/commands/CommandRegistry.h"
+#include "lua/commands/ScriptCommands.h"
 #include "render/RenderTestSupport.h"
 
 namespace {
@@ -335,4 +337,102 @@ TEST_F(LuaGraphics, RenderTargetsTakeTheScriptsDrawing) {
     Run("graphics.bindFramebuffer()");
     EXPECT_TRUE(Near(PixelAt(6, 3, 24), {0, 0, 0, 0}));
     Run("target = nil\ncollectgarbage()");
+}
+
+namespace {
+
+// The graphics fixture with the script commands registered.
+class LuaShaderCommands : public LuaGraphics {
+protected:
+    void SetUp() override {
+        LuaGraphics::SetUp();
+        if (HasFatalFailure()) return;
+        AttachScripting(fDataSet.get());
+        RegisterPlayerCommands(L);
+        UseRenderer(32, 24);
+        lua_pushstring(L, kVertex);
+        lua_setglobal(L, "vsh");
+        lua_pushstring(L, kFragment);
+        lua_setglobal(L, "fsh");
+    }
+    void TearDown() override {
+        DetachScripting();
+        ClearScriptHookNames();
+        LuaGraphics::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(LuaShaderCommands, CompiledProgramsAreNumberedFromOne) {
+    EXPECT_EQ(Eval("shaderCompile(vsh, fsh)"), "1");
+    // A pair that does not build still takes its number.
+    EXPECT_EQ(Eval("shaderCompile(vsh, 'void main() { oops }')"), "2");
+    EXPECT_EQ(Eval("shaderCompile('textured.bin')"), "3");
+    ASSERT_EQ(renderer->scriptShaders.size(), 3u);
+    EXPECT_TRUE(renderer->scriptShaders[0]->IsValid());
+    EXPECT_FALSE(renderer->scriptShaders[1]->IsValid());
+    EXPECT_TRUE(renderer->scriptShaders[2]->IsValid());
+    EXPECT_TRUE(Fails("shaderCompile('QMCBIN%%%')", "Failed to execute command shaderCompile"));
+    EXPECT_TRUE(fLog.Contains("decompressing shader failed"));
+    EXPECT_EQ(renderer->scriptShaders.size(), 4u);
+    // The graphics table reaches the same list.
+    EXPECT_EQ(Eval("graphics.shaderAttrib(1, 'position') ~= nil"), "true");
+}
+
+TEST_F(LuaShaderCommands, UniformsOfTheCommandMatchTheTables) {
+    ASSERT_EQ(Eval("shaderCompile(vsh, fsh)"), "1");
+    TShader* program = renderer->scriptShaders[0];
+    program->Use();
+    const GLint id = CurrentProgram();
+    Run("shaderUniform(1, '_i_count', 3.7)\nshaderUniform(1, 'offset', {1, 2})\n"
+        "shaderUniform(1, 'offset', {5, 6, 7, 8, 9})\nshaderUniform(99, 'level', 1)\nshaderUniform(1, 'level', 0.5)");
+    GLint count = 0;
+    glGetUniformiv(id, glGetUniformLocation(id, "count"), &count);
+    EXPECT_EQ(count, 3);
+    GLfloat offset[2] = {};
+    glGetUniformfv(id, glGetUniformLocation(id, "offset"), offset);
+    EXPECT_EQ(offset[0], 1.0f);
+    EXPECT_EQ(offset[1], 2.0f);
+    GLfloat level = 0;
+    glGetUniformfv(id, glGetUniformLocation(id, "level"), &level);
+    EXPECT_EQ(level, 0.5f);
+    EXPECT_TRUE(Fails("shaderUniform(1, 'level', true)", "Failed to execute command shaderUniform"));
+}
+
+TEST_F(LuaShaderCommands, PassConfigurationsTakeTheirDefaults) {
+    Run("shaderSetOptions({renderbuffers = 2, transition = 3, {shader = 1}, "
+        "{source = 1, target = 2, downsize = 0.5, comp_src = 9, comp_dst = 4, clear = 0, blur = 1}})");
+    ASSERT_EQ(renderer->renderPassLists.size(), 1u);
+    const std::vector<TRenderPass>& passes = renderer->renderPassLists[0];
+    ASSERT_EQ(passes.size(), 2u);
+    // Table entries come in traversal order: find each by its program.
+    const TRenderPass& plain = passes[0].shader == 1 ? passes[0] : passes[1];
+    const TRenderPass& other = passes[0].shader == 1 ? passes[1] : passes[0];
+    EXPECT_EQ(plain.source, 0);
+    EXPECT_EQ(plain.target, 0);
+    EXPECT_EQ(plain.downsize, 1.0f);
+    EXPECT_EQ(plain.compSrc, kBlendOne);
+    EXPECT_EQ(plain.compDst, kBlendZero);
+    EXPECT_EQ(plain.clear, 1);
+    EXPECT_EQ(other.source, 1);
+    EXPECT_EQ(other.target, 2);
+    EXPECT_EQ(other.downsize, 0.5f);
+    EXPECT_EQ(other.compSrc, kBlendInvDestAlpha);
+    EXPECT_EQ(other.compDst, kBlendSrcAlpha);
+    EXPECT_EQ(other.clear, 0);
+    EXPECT_EQ(renderer->renderBufferCount, 2);
+    EXPECT_EQ(renderer->transitionShaderIndex, 3);
+    EXPECT_TRUE(fLog.Contains("ShaderSetOptions: blur option not recognized"));
+
+    // The next free id is made; one past it is refused.
+    EXPECT_TRUE(Fails("shaderSetOptions({{shader = 2}}, 2)", "Failed to execute command shaderSetOptions"));
+    EXPECT_TRUE(fLog.Contains("invalid pass number 2"));
+    Run("shaderSetOptions({{comp_dst = 1, comp_src = 4}}, 1)");
+    ASSERT_EQ(renderer->renderPassLists.size(), 2u);
+    ASSERT_EQ(renderer->renderPassLists[1].size(), 1u);
+    EXPECT_EQ(renderer->renderPassLists[1][0].compSrc, kBlendSrcAlpha);
+    // A configuration is rebuilt whole.
+    Run("shaderSetOptions({})");
+    EXPECT_TRUE(renderer->renderPassLists[0].empty());
 }

@@ -44,7 +44,10 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         // setWindowTitle ... replaceGame
         kStartObjectTweenCommand,
         kStartTweenCommand,
-        // shaderCompile ... createHapticEffectLeftRight
+        kShaderCompileCommand,
+        kShaderSetOptionsCommand,
+        kShaderUniformCommand,
+        // ... createHapticEffectLeftRight
         kCreateEventCommand,
     };
     return list;
