@@ -6,9 +6,12 @@
 // Userdata types of the scripts' device objects.
 inline constexpr const char* kScriptBufferType = "Quillmoran.TBuffer";
 inline constexpr const char* kScriptFramebufferType = "Quillmoran.TFramebuffer";
+inline constexpr const char* kScriptSpriteType = "Quillmoran.Sprite";
 
 // Makes the metatables of the buffer and render-target userdata.
 void RegisterScriptDeviceTypes(lua_State* L);
+// Makes the metatable of the scripts' drawable pictures.
+void RegisterScriptSpriteType(lua_State* L);
 
 int GraphicsCreateBuffer(lua_State* L);
 int GraphicsCreateIndexBuffer(lua_State* L);
@@ -30,3 +33,10 @@ int GraphicsBindCurrentTexture(lua_State* L);
 int GraphicsDrawBox(lua_State* L);
 int GraphicsDrawGradient(lua_State* L);
 int GraphicsDrawLine(lua_State* L);
+
+int GraphicsLoadFromFile(lua_State* L);
+int GraphicsLoadMemoryJpg(lua_State* L);
+int GraphicsLoadMemoryPng(lua_State* L);
+int GraphicsLoadMemoryWebp(lua_State* L);
+int GraphicsDrawSprite(lua_State* L);
+int GraphicsDrawSpriteWithNineRect(lua_State* L);

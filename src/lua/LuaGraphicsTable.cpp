@@ -191,12 +191,18 @@ int GraphicsGc(lua_State*) { return 0; }
 
 // In the order scripts have always seen them; the name index serves lookups.
 const luaL_Reg kGraphicsFunctions[] = {
+    {"drawSprite", GraphicsDrawSprite},
+    {"drawSpriteWithNineRect", GraphicsDrawSpriteWithNineRect},
     {"drawBox", GraphicsDrawBox},
     {"drawGradient", GraphicsDrawGradient},
     {"drawLine", GraphicsDrawLine},
     {"addDrawFunc", AddDrawFunc},
     {"removeDrawFunc", RemoveDrawFunc},
     {"clipboard", Clipboard},
+    {"loadFromFile", GraphicsLoadFromFile},
+    {"loadMemoryJPG", GraphicsLoadMemoryJpg},
+    {"loadMemoryPNG", GraphicsLoadMemoryPng},
+    {"loadMemoryWEBP", GraphicsLoadMemoryWebp},
     {"isUpsideDown", IsUpsideDown},
     {"unlockAspectRatio", UnlockAspectRatio},
     {"lockAspectRatio", LockAspectRatio},
@@ -375,6 +381,7 @@ void RegisterGraphicsBindings(lua_State* L) {
     lua_setglobal(L, "sha1");
     lua_pushcfunction(L, Md5);
     lua_setglobal(L, "md5");
+    RegisterScriptSpriteType(L);
     RegisterScriptDeviceTypes(L);
     luaL_newmetatable(L, kGraphicsType);
     luaL_setfuncs(L, kGraphicsFunctions, 0);

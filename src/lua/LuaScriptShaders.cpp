@@ -16,6 +16,9 @@ struct TScriptBuffer {
 
 struct TScriptFramebuffer {
     TFramebuffer* target = nullptr;
+    // The colour image as a texture, taken the first time a program samples
+    // the target; the target keeps drawing into the same image.
+    TTexture* colour = nullptr;
 };
 
 // The light-map colouring of the scene calls the Lua function of this name.
@@ -106,7 +109,9 @@ int FramebufferBind(lua_State* L) {
 int FramebufferGc(lua_State* L) {
     auto* data = CheckUserdata<TScriptFramebuffer>(L, 1, kScriptFramebufferType);
     delete data->target;
+    delete data->colour;
     data->target = nullptr;
+    data->colour = nullptr;
     return 0;
 }
 
@@ -139,6 +144,7 @@ int GraphicsCreateFramebuffer(lua_State* L) {
     const int32_t height = IntArgument(L, 2);
     auto* data = static_cast<TScriptFramebuffer*>(lua_newuserdatauv(L, sizeof(TScriptFramebuffer), 0));
     data->target = nullptr;
+    data->colour = nullptr;
     luaL_setmetatable(L, kScriptFramebufferType);
     if (TGraphicsSubSystem* device = Device()) {
         data->target = device->CreateFramebuffer();
@@ -208,8 +214,8 @@ int GraphicsShaderUniform(lua_State* L) {
         if (texture) {
             std::string path = lua_tostring(L, 3);
             if (path.rfind("qulpath:", 0) == 0) path.erase(0, 8);
-            // The device looks the sampler up by its declared name, which
-            // keeps the prefix.
+            // Unlike the other sampler setters, the device looks a file's
+            // sampler up by its declared name, which keeps the prefix.
             shader->SetTextureFile(name, path.c_str());
         }
         break;
@@ -226,9 +232,11 @@ int GraphicsShaderUniform(lua_State* L) {
         break;
     }
     case LUA_TUSERDATA:
-        // A render target is checked; sampling one from a script program is
-        // not offered by the device's programs yet.
-        if (texture) CheckUserdata<TScriptFramebuffer>(L, 3, kScriptFramebufferType);
+        if (texture) {
+            auto* data = CheckUserdata<TScriptFramebuffer>(L, 3, kScriptFramebufferType);
+            if (data->target && !data->colour) data->colour = data->target->TakeColorTexture();
+            if (data->colour) shader->SetTexture(name + 3, data->colour);
+        }
         break;
     default: return luaL_error(L, "invalid argument to fastShaderUniform");
     }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -435,4 +436,182 @@ TEST_F(LuaShaderCommands, PassConfigurationsTakeTheirDefaults) {
     // A configuration is rebuilt whole.
     Run("shaderSetOptions({})");
     EXPECT_TRUE(renderer->renderPassLists[0].empty());
+}
+
+namespace {
+
+// A 12 x 12 picture of nine 4 x 4 blocks: red 40, 140 or 240 by column,
+// green by row, blue 128.
+std::string NineBlocksPpm() {
+    std::string ppm = "P6\n12 12\n255\n";
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            ppm += char(40 + 100 * (x / 4));
+            ppm += char(40 + 100 * (y / 4));
+            ppm += char(128);
+        }
+    return ppm;
+}
+
+RGBA Block(int column, int row) { return {40 + 100 * column, 40 + 100 * row, 128, 255}; }
+
+// The picture through an encoder: "pnmtopng", "cwebp -lossless" or "cjpeg".
+std::string Encoded(const std::string& command) {
+    char dir[] = "/tmp/qm_spritesXXXXXX";
+    if (!mkdtemp(dir)) return "";
+    const std::string in = std::string(dir) + "/in.ppm", out = std::string(dir) + "/out";
+    {
+        FILE* file = std::fopen(in.c_str(), "wb");
+        const std::string ppm = NineBlocksPpm();
+        std::fwrite(ppm.data(), 1, ppm.size(), file);
+        std::fclose(file);
+    }
+    std::string run;
+    if (command == "cwebp")
+        run = "cwebp -quiet -lossless " + in + " -o " + out;
+    else if (command == "cjpeg")
+        run = "cjpeg -quality 100 -sample 1x1 " + in + " > " + out;
+    else
+        run = "pnmtopng " + in + " > " + out + " 2>/dev/null";
+    std::string bytes;
+    if (std::system(run.c_str()) == 0)
+        if (FILE* file = std::fopen(out.c_str(), "rb")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+            std::fclose(file);
+        }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    rmdir(dir);
+    return bytes;
+}
+
+}  // namespace
+
+// Bytes of each format decode into a picture that draws at its position.
+TEST_F(LuaGraphics, PicturesFromMemoryDrawTheirPixels) {
+    UseRenderer(kSurfaceWidth, kSurfaceHeight);
+    const struct {
+        const char* loader;
+        const char* encoder;
+        int tolerance;
+    } cases[] = {{"loadMemoryPNG", "pnmtopng", 1}, {"loadMemoryWEBP", "cwebp", 1}, {"loadMemoryJPG", "cjpeg", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loader);
+        const std::string bytes = Encoded(c.encoder);
+        ASSERT_FALSE(bytes.empty());
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        lua_setglobal(L, "bytes");
+        renderer->BeginScene(true, 0);
+        Run(std::string("s = graphics.") + c.loader + "(bytes)\ns.position = {x = 20, y = 10}\ngraphics.drawSprite(s)");
+        EXPECT_EQ(Eval("s.width .. 'x' .. s.height"), "12.0x12.0");
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                EXPECT_TRUE(Near(PixelAt(21 + 4 * column + 1, 11 + 4 * row + 1, kSurfaceHeight), Block(column, row),
+                                 c.tolerance))
+                    << column << "," << row;
+        EXPECT_TRUE(Near(PixelAt(19, 15, kSurfaceHeight), {0, 0, 0, 0}));
+    }
+    // Bytes that do not decode give an empty sprite that draws nothing.
+    renderer->BeginScene(true, 0);
+    Run("e = graphics.loadMemoryPNG('not a picture')\ne.position = {x = 0, y = 0}\ngraphics.drawSprite(e)\n"
+        "j = graphics.loadMemoryJPG('')\ngraphics.drawSprite(j)");
+    EXPECT_EQ(Eval("e.width"), "0.0");
+    EXPECT_TRUE(Near(PixelAt(2, 2, kSurfaceHeight), {0, 0, 0, 0}));
+    EXPECT_EQ(Eval("graphics.loadFromFile('qulpath:pictures/none.png')"), "nil");
+}
+
+// Corners keep their size, edges stretch one way, the centre both.
+TEST_F(LuaGraphics, NineRectSpritesDrawNinePieces) {
+    UseRenderer(kSurfaceWidth, kSurfaceHeight);
+    const std::string bytes = Encoded("pnmtopng");
+    ASSERT_FALSE(bytes.empty());
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    lua_setglobal(L, "bytes");
+    renderer->BeginScene(true, 0);
+    Run("s = graphics.loadMemoryPNG(bytes)\n"
+        "graphics.drawSpriteWithNineRect(s, {x = 2, y = 2, width = 30, height = 20}, "
+        "{x = 4, y = 4, width = 4, height = 4})");
+    // Columns [2, 6), [6, 28), [28, 32); rows [2, 6), [6, 18), [18, 22).
+    const int xs[3][2] = {{2, 5}, {7, 26}, {28, 31}}, ys[3][2] = {{2, 5}, {7, 16}, {18, 21}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            for (int x : xs[column])
+                for (int y : ys[row])
+                    EXPECT_TRUE(Near(PixelAt(x, y, kSurfaceHeight), Block(column, row))) << x << "," << y;
+    EXPECT_TRUE(Near(PixelAt(32, 10, kSurfaceHeight), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(10, 22, kSurfaceHeight), {0, 0, 0, 0}));
+
+    // Narrower than both borders: no middle column, the right one starts
+    // after the left border and ends at the destination's edge.
+    renderer->BeginScene(true, 0);
+    Run("graphics.drawSpriteWithNineRect(s, {x = 40, y = 30, width = 6, height = 12}, "
+        "{x = 4, y = 4, width = 4, height = 4})");
+    EXPECT_TRUE(Near(PixelAt(41, 31, kSurfaceHeight), Block(0, 0)));
+    EXPECT_TRUE(Near(PixelAt(44, 31, kSurfaceHeight), Block(2, 0)));
+    EXPECT_TRUE(Near(PixelAt(45, 31, kSurfaceHeight), Block(2, 0)));
+    EXPECT_TRUE(Near(PixelAt(46, 31, kSurfaceHeight), {0, 0, 0, 0}));
+
+    EXPECT_TRUE(Fails("graphics.drawSpriteWithNineRect(s, {x = 1, y = 1, width = 2}, {x=1, y=1, width=1, height=1})",
+                      "destRect invalid"));
+    EXPECT_TRUE(
+        Fails("graphics.drawSpriteWithNineRect(s, {x = 1, y = 1, width = 2, height = 2}, {})", "ninerect invalid"));
+    EXPECT_TRUE(Fails("graphics.drawSprite(graphics)", "invalid object"));
+}
+
+TEST_F(LuaGraphics, SpritePropertiesReadBackAsWritten) {
+    Run("s = graphics.loadMemoryPNG('')\nn = s:new()");
+    EXPECT_EQ(Eval("n.scaleX .. ' ' .. n.scaleY .. ' ' .. n.rotation .. ' ' .. n.shaderSet"), "1.0 1.0 0.0 0");
+    EXPECT_EQ(Eval("n.rotationCenter.x .. ' ' .. n.rotationCenter.y"), "-1 -1");
+    Run("n.scale = 2\nn.rotation = 0.5\nn.shaderSet = 3\nn.rotationCenter = {x = 4}\nn.path = 'a.png'\n"
+        "n.position = {x = 7, y = 9}\nn.unknown = 1");
+    EXPECT_EQ(Eval("n.scaleX .. ' ' .. n.scaleY .. ' ' .. n.scale"), "2.0 2.0 2.0");
+    EXPECT_EQ(Eval("n.rotationCenter.x .. ' ' .. n.rotationCenter.y"), "4 0");
+    EXPECT_EQ(Eval("n.position.x .. ' ' .. n.position.y"), "7 9");
+    EXPECT_EQ(Eval("n.path"), "nil");
+    EXPECT_EQ(Eval("n.unknown"), "nil");
+    EXPECT_EQ(Eval("select('#', n())"), "0");
+    // A program number past the list draws without a program.
+    UseRenderer(kSurfaceWidth, kSurfaceHeight);
+    const std::string bytes = Encoded("pnmtopng");
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    lua_setglobal(L, "bytes");
+    renderer->BeginScene(true, 0);
+    Run("p = graphics.loadMemoryPNG(bytes)\np.shaderSet = 3\np.scale = 2\ngraphics.drawSprite(p)");
+    EXPECT_TRUE(Near(PixelAt(22, 22, kSurfaceHeight), Block(2, 2)));
+    EXPECT_TRUE(Near(PixelAt(1, 1, kSurfaceHeight), Block(0, 0)));
+}
+
+// A script draws into its own target, then draws that target back over the
+// layer with its own program, buffers and attribute layout.
+TEST_F(LuaGraphics, ARenderTargetDrawnBackGivesItsPixels) {
+    UseRenderer(kSurfaceWidth, kSurfaceHeight);
+    TShader* program = device->CreateShader();
+    ASSERT_TRUE(
+        program->CreateRuntime("uniform sampler2D _t_source;\nvarying vec2 uv;\n"
+                               "void main() { gl_FragColor = texture2D(_t_source, uv); }\n",
+                               "attribute vec2 position;\nvarying vec2 uv;\n"
+                               "void main() { uv = position * 0.5 + 0.5; gl_Position = vec4(position, 0.0, 1.0); }\n",
+                               nullptr, nullptr));
+    renderer->scriptShaders.push_back(program);
+    renderer->BeginScene(true, 0);
+    // The box covers the left half of the projection, so of the target.
+    Run("target = graphics.createFramebuffer(8, 8)\ntarget:bind()\ngraphics.clear(0, 1, 0, 1)\n"
+        "graphics.drawBox(0, 0, 32, 48, 0x0000ff)\ngraphics.bindFramebuffer()\n"
+        "graphics.shaderUniform(1, '_t_source', target)\n"
+        // Clamped to the edge texels: the default border is transparent.
+        "graphics.shaderAddressHandling(1, '_t_source', 1)\n"
+        "quad = graphics.createBuffer(false, 32)\nquad:update({-1, -1, 1, -1, 1, 1, -1, 1})\n"
+        "corners = graphics.createIndexBuffer(false, 24)\ncorners:update({0, 1, 2, 0, 2, 3})\n"
+        "graphics.shaderUse(1)\nquad:bind()\ncorners:bind()\n"
+        "graphics.setupOffsets(graphics.shaderAttrib(1, 'position'), 2, 8, 0)\n"
+        "graphics.transferMode(2, 1, 0, 0)\ngraphics.drawIndexed(0, 6)");
+    for (int y : {0, 20, 47}) {
+        for (int x : {0, 20, 27}) EXPECT_TRUE(Near(PixelAt(x, y, kSurfaceHeight), {255, 0, 0, 255})) << x << "," << y;
+        for (int x : {36, 50, 63}) EXPECT_TRUE(Near(PixelAt(x, y, kSurfaceHeight), {0, 255, 0, 255})) << x << "," << y;
+    }
+    // Another value than a render target for a sampler is refused.
+    EXPECT_TRUE(Fails("graphics.shaderUniform(1, '_t_source', quad)", "invalid object"));
+    Run("target = nil\nquad = nil\ncorners = nil\ncollectgarbage()");
 }
