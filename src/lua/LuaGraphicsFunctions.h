@@ -3,6 +3,10 @@
 // scripts' own programs, buffers and render targets, and the 2D drawing.
 #include <lua.hpp>
 
+#include <vector>
+
+class TShader;
+
 // Userdata types of the scripts' device objects.
 inline constexpr const char* kScriptBufferType = "Quillmoran.TBuffer";
 inline constexpr const char* kScriptFramebufferType = "Quillmoran.TFramebuffer";
@@ -40,3 +44,20 @@ int GraphicsLoadMemoryPng(lua_State* L);
 int GraphicsLoadMemoryWebp(lua_State* L);
 int GraphicsDrawSprite(lua_State* L);
 int GraphicsDrawSpriteWithNineRect(lua_State* L);
+
+// The numbers of a table from index 1 up to the first nil or non-number.
+template <typename T> std::vector<T> ReadLuaNumbers(lua_State* L, int index) {
+    std::vector<T> out;
+    for (lua_Integer i = 1;; ++i) {
+        lua_rawgeti(L, index, i);
+        const bool number = lua_type(L, -1) == LUA_TNUMBER;
+        if (number) out.push_back(static_cast<T>(lua_tonumber(L, -1)));
+        lua_pop(L, 1);
+        if (!number) break;
+    }
+    return out;
+}
+
+// A vector or matrix uniform by the count of numbers (2, 3, 4, 9 or 16);
+// any other count sets nothing.
+void SetUniformNumbers(TShader& shader, const char* name, const std::vector<float>& values);

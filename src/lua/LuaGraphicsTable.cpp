@@ -252,19 +252,6 @@ int GraphicsIndex(lua_State* L) {
     return 1;
 }
 
-// Reads numbers from index 1 up to the first nil or non-number.
-template <typename T> std::vector<T> ReadNumbers(lua_State* L, int index) {
-    std::vector<T> out;
-    for (lua_Integer i = 1;; ++i) {
-        lua_rawgeti(L, index, i);
-        const bool number = lua_type(L, -1) == LUA_TNUMBER;
-        if (number) out.push_back(static_cast<T>(lua_tonumber(L, -1)));
-        lua_pop(L, 1);
-        if (!number) break;
-    }
-    return out;
-}
-
 // Nothing is stored in the table: only the keys below act.
 int GraphicsNewIndex(lua_State* L) {
     if (lua_type(L, 2) != LUA_TSTRING) return 0;
@@ -279,11 +266,11 @@ int GraphicsNewIndex(lua_State* L) {
         break;
     case LUA_TTABLE:
         if (key == "matrix1")
-            settings.sceneMatrix = ReadNumbers<float>(L, 3);
+            settings.sceneMatrix = ReadLuaNumbers<float>(L, 3);
         else if (key == "textMatrix")
-            settings.textMatrix = ReadNumbers<float>(L, 3);
+            settings.textMatrix = ReadLuaNumbers<float>(L, 3);
         else if (key == "fontShaderIndizes")
-            settings.fontShaderIndices = ReadNumbers<int32_t>(L, 3);
+            settings.fontShaderIndices = ReadLuaNumbers<int32_t>(L, 3);
         break;
     default: break;
     }

@@ -44,19 +44,6 @@ TShader* ScriptShader(lua_Integer number) {
 
 int32_t IntArgument(lua_State* L, int index) { return static_cast<int32_t>(luaL_checkinteger(L, index)); }
 
-// Numbers from index 1 up to the first nil or non-number.
-template <typename T> std::vector<T> ReadSequence(lua_State* L, int index) {
-    std::vector<T> out;
-    for (lua_Integer i = 1;; ++i) {
-        lua_rawgeti(L, index, i);
-        const bool number = lua_type(L, -1) == LUA_TNUMBER;
-        if (number) out.push_back(static_cast<T>(lua_tonumber(L, -1)));
-        lua_pop(L, 1);
-        if (!number) break;
-    }
-    return out;
-}
-
 template <typename T> T* CheckUserdata(lua_State* L, int index, const char* type) {
     void* data = luaL_testudata(L, index, type);
     luaL_argcheck(L, data != nullptr, index, "invalid object");
@@ -84,10 +71,10 @@ int BufferUpdate(lua_State* L) {
     luaL_checktype(L, 2, LUA_TTABLE);
     if (!data->buffer) return 0;
     if (data->buffer->isIndex) {
-        const std::vector<int32_t> values = ReadSequence<int32_t>(L, 2);
+        const std::vector<int32_t> values = ReadLuaNumbers<int32_t>(L, 2);
         if (!values.empty()) data->buffer->UploadIndices(int32_t(values.size() * 4), values.data());
     } else {
-        const std::vector<float> values = ReadSequence<float>(L, 2);
+        const std::vector<float> values = ReadLuaNumbers<float>(L, 2);
         if (!values.empty()) data->buffer->UploadVertices(int32_t(values.size() * 4), values.data());
     }
     return 0;
@@ -123,6 +110,17 @@ bool HasPrefix(const char* name, size_t length, const char* prefix) {
 }
 
 }  // namespace
+
+void SetUniformNumbers(TShader& shader, const char* name, const std::vector<float>& values) {
+    switch (values.size()) {
+    case 2: shader.SetVec2(name, values.data()); break;
+    case 3: shader.SetVec3(name, values.data()); break;
+    case 4: shader.SetVec4(name, values.data()); break;
+    case 9: shader.SetMat3(name, values.data()); break;
+    case 16: shader.SetMat4(name, values.data()); break;
+    default: break;
+    }
+}
 
 void RegisterScriptDeviceTypes(lua_State* L) {
     for (auto [type, functions] :
@@ -219,18 +217,7 @@ int GraphicsShaderUniform(lua_State* L) {
             shader->SetTextureFile(name, path.c_str());
         }
         break;
-    case LUA_TTABLE: {
-        const std::vector<float> values = ReadSequence<float>(L, 3);
-        switch (values.size()) {
-        case 2: shader->SetVec2(name, values.data()); break;
-        case 3: shader->SetVec3(name, values.data()); break;
-        case 4: shader->SetVec4(name, values.data()); break;
-        case 9: shader->SetMat3(name, values.data()); break;
-        case 16: shader->SetMat4(name, values.data()); break;
-        default: break;
-        }
-        break;
-    }
+    case LUA_TTABLE: SetUniformNumbers(*shader, name, ReadLuaNumbers<float>(L, 3)); break;
     case LUA_TUSERDATA:
         if (texture) {
             auto* data = CheckUserdata<TScriptFramebuffer>(L, 3, kScriptFramebufferType);

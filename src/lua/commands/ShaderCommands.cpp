@@ -6,6 +6,7 @@
 #include "base/Utf8.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/ShaderContainer.h"
+#include "lua/LuaGraphicsFunctions.h"
 #include "lua/LuaHost.h"
 #include "lua/commands/CommandSet.h"
 #include "render/Renderer.h"
@@ -192,18 +193,7 @@ public:
             else
                 shader->SetFloat(name.c_str(), value->GetFloat());
             break;
-        case kScriptFloatList: {
-            const TFloatList& values = value->GetFloatList();
-            switch (values.size()) {
-            case 2: shader->SetVec2(name.c_str(), values.data()); break;
-            case 3: shader->SetVec3(name.c_str(), values.data()); break;
-            case 4: shader->SetVec4(name.c_str(), values.data()); break;
-            case 9: shader->SetMat3(name.c_str(), values.data()); break;
-            case 16: shader->SetMat4(name.c_str(), values.data()); break;
-            default: break;
-            }
-            break;
-        }
+        case kScriptFloatList: SetUniformNumbers(*shader, name.c_str(), value->GetFloatList()); break;
         case kScriptString: {
             if (name.size() <= 3 || name.compare(0, 3, "_t_") != 0) break;
             std::string path = WideToUTF8(value->GetString());
