@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -614,4 +615,22 @@ TEST_F(LuaGraphics, ARenderTargetDrawnBackGivesItsPixels) {
     // Another value than a render target for a sampler is refused.
     EXPECT_TRUE(Fails("graphics.shaderUniform(1, '_t_source', quad)", "invalid object"));
     Run("target = nil\nquad = nil\ncorners = nil\ncollectgarbage()");
+}
+
+TEST_F(LuaGraphics, ClipboardAndAspectRatio) {
+    Run("graphics.clipboard = 'from a script'");
+    EXPECT_EQ(Eval("graphics.clipboard()"), "from a script");
+
+    UseRenderer(32, 24);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    Run("graphics.unlockAspectRatio()");
+    EXPECT_TRUE(renderer->widescreenUnlocked);
+    // A size-changed event has the viewport recomputed.
+    SDL_Event event{};
+    ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1);
+    EXPECT_EQ(event.window.event, SDL_WINDOWEVENT_SIZE_CHANGED);
+    Run("graphics.lockAspectRatio()");
+    EXPECT_FALSE(renderer->widescreenUnlocked);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    EXPECT_EQ(Eval("graphics.isUpsideDown()"), device->upsideDown ? "true" : "false");
 }
