@@ -305,7 +305,7 @@ TEST_F(DemoWithLuaTest, TheScriptCommandsReplaceTheStandIn) {
     EXPECT_EQ(keyHandlers, "1");
 }
 
-// The demo's script shades the top edge of every frame through its draw
+// The demo's script shades the bottom edge of every frame through its draw
 // list. A probe drawn after it at the same place reads the layer there;
 // once the entry is removed the same pixel shows no shade.
 uint8_t gProbed[4] = {};
@@ -325,8 +325,7 @@ TEST_F(DemoWithLuaTest, TheDemoScriptDrawsItsOwnShadeEachFrame) {
                           lua_register(
                               L, "probe", +[](lua_State*) -> int {
                                   TRenderer* renderer = GetRenderer();
-                                  renderer->GetLayerTarget()->ReadPixelsRect(gProbed, 600,
-                                                                             renderer->GetRenderHeight() - 1, 1, 1);
+                                  renderer->GetLayerTarget()->ReadPixelsRect(gProbed, 600, 0, 1, 1);
                                   return 0;
                               });
                           TLuaHost::RunString("graphics.addDrawFunc('probe()', 1)", "=t");
@@ -334,13 +333,13 @@ TEST_F(DemoWithLuaTest, TheDemoScriptDrawsItsOwnShadeEachFrame) {
                       if (n == 4) {
                           entries = ScriptDrawList(1);
                           shaded.assign(gProbed, gProbed + 4);
-                          TLuaHost::RunString("graphics.removeDrawFunc('demoDrawSkyShade()')", "=t");
+                          TLuaHost::RunString("graphics.removeDrawFunc('demoDrawLawnShade()')", "=t");
                       }
                       if (n == 6) plain.assign(gProbed, gProbed + 4);
                       return n < 6;
                   }),
               kExitOk);
-    EXPECT_EQ(entries, (std::vector<std::string>{"demoDrawSkyShade()", "probe()"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"demoDrawLawnShade()", "probe()"}));
     ASSERT_EQ(shaded.size(), 4u);
     ASSERT_EQ(plain.size(), 4u);
     // Over an opaque sky the shade darkens; over a clear layer it adds

@@ -144,7 +144,7 @@ TPicture Cloud() {
 
 // The game's Lua script: a main-loop handler that lets the cloud drift over
 // the garden, one pixel a tick, and tells the log where it is now and then;
-// and a shade along the top edge that the script draws itself every frame.
+// and a shade along the bottom edge that the script draws itself every frame.
 // An object is drawn moved by its offset (its position is where characters
 // walk to when they go to it). Lines are stored with "<br/>" as the editor
 // stores them.
@@ -164,11 +164,11 @@ const wchar_t kCloudScript[] =
     L"end<br/>"
     L"-- The handler command belongs to the script commands.<br/>"
     L"if registerEventHandler then registerEventHandler(\"mainLoop\", \"demoMainLoop\") end<br/>"
-    L"-- The sky darkens towards the top edge, over the interfaces, each frame.<br/>"
-    L"function demoDrawSkyShade()<br/>"
-    L"  graphics.drawGradient(0, 0, 640, 8, 0x000000, 0x000000, 0.45, 0)<br/>"
+    L"-- The lawn darkens towards the bottom edge, over the interfaces, each frame.<br/>"
+    L"function demoDrawLawnShade()<br/>"
+    L"  graphics.drawGradient(0, 352, 640, 8, 0x000000, 0x000000, 0, 0.45)<br/>"
     L"end<br/>"
-    L"if graphics then graphics.addDrawFunc(\"demoDrawSkyShade()\", 1) end<br/>";
+    L"if graphics then graphics.addDrawFunc(\"demoDrawLawnShade()\", 1) end<br/>";
 
 // A cloud high in the garden's sky, above the painted one, and the script
 // that moves it.
