@@ -15,6 +15,7 @@
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
 #include "lua/LuaDebugHooks.h"
+#include "lua/LuaGraphicsTable.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaPlugins.h"
@@ -166,6 +167,8 @@ bool TLuaGameScriptHost::RunReference(int32_t reference, const double* value) {
 void TLuaGameScriptHost::ReleaseReference(int32_t reference) {
     if (lua_State* L = TLuaHost::GetState()) luaL_unref(L, LUA_REGISTRYINDEX, reference);
 }
+
+void TLuaGameScriptHost::RunDrawFunctions(int32_t position) { RunScriptDrawList(position); }
 
 bool TLuaGameScriptHost::RunString(const std::string& code) { return TLuaHost::RunString(code, "=(engine)"); }
 

@@ -25,6 +25,7 @@ class TQuillmoran;
 class TLuaGameScriptHost : public TLuaScriptHost {
 public:
     void SetCurrentHook(const char* name) override;
+    void RunDrawFunctions(int32_t position) override;
     bool CallMainLoopHandler(const std::string& function) override;
     bool CallMouseEventHandler(const std::string& function, int32_t mouseEvent, TPoint position) override;
     bool CallKeyEventHandler(const std::string& function, int32_t eventType, const std::wstring& character,

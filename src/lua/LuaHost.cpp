@@ -150,9 +150,13 @@ std::string ErrorText(lua_State* L, int index) {
     return std::string("(error object is a ") + lua_typename(L, type) + " value)";
 }
 
+// Code that runs every frame (the scripts' draw lists) and fails the same
+// way each time is logged once, like a failing handler.
 void LogStringFailure(lua_State* L, const std::string& code) {
     if (!LogErrors()) return;
-    std::wstring message = UTF8StringToWide(ErrorText(L, -1));
+    const std::string text = ErrorText(L, -1);
+    if (!gRepeatedErrors.First("(string): " + text + "\n" + code)) return;
+    std::wstring message = UTF8StringToWide(text);
     LogMessage(0, L"Failed to run string in Lua: %s", message.c_str());
     std::wstring content = UTF8StringToWide(code);
     LogMessage(0, L"String content: %s", content.c_str());

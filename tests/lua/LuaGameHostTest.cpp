@@ -15,6 +15,8 @@
 #include "game/texts/Text.h"
 #include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
+#include "lua/LuaGraphicsTable.h"
+#include "render/Renderer.h"
 #include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
 
@@ -301,6 +303,51 @@ TEST_F(DemoWithLuaTest, TheScriptCommandsReplaceTheStandIn) {
                   }),
               kExitOk);
     EXPECT_EQ(keyHandlers, "1");
+}
+
+// The demo's script shades the bottom edge of every frame through its draw
+// list. A probe drawn after it at the same place reads the layer there;
+// once the entry is removed the same pixel shows no shade.
+uint8_t gProbed[4] = {};
+TEST_F(DemoWithLuaTest, TheDemoScriptDrawsItsOwnShadeEachFrame) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::vector<std::string> entries;
+    std::vector<uint8_t> shaded, plain;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      lua_State* L = TLuaHost::GetState();
+                      if (n == 2) {
+                          lua_register(
+                              L, "probe", +[](lua_State*) -> int {
+                                  TRenderer* renderer = GetRenderer();
+                                  renderer->GetLayerTarget()->ReadPixelsRect(gProbed, 600, 0, 1, 1);
+                                  return 0;
+                              });
+                          TLuaHost::RunString("graphics.addDrawFunc('probe()', 1)", "=t");
+                      }
+                      if (n == 4) {
+                          entries = ScriptDrawList(1);
+                          shaded.assign(gProbed, gProbed + 4);
+                          TLuaHost::RunString("graphics.removeDrawFunc('demoDrawLawnShade()')", "=t");
+                      }
+                      if (n == 6) plain.assign(gProbed, gProbed + 4);
+                      return n < 6;
+                  }),
+              kExitOk);
+    EXPECT_EQ(entries, (std::vector<std::string>{"demoDrawLawnShade()", "probe()"}));
+    ASSERT_EQ(shaded.size(), 4u);
+    ASSERT_EQ(plain.size(), 4u);
+    // Over an opaque sky the shade darkens; over a clear layer it adds
+    // coverage.
+    const int shadedLight = shaded[0] + shaded[1] + shaded[2], plainLight = plain[0] + plain[1] + plain[2];
+    EXPECT_TRUE(shaded[3] > plain[3] + 60 || (plainLight > 60 && shadedLight * 10 < plainLight * 7))
+        << int(shaded[0]) << " " << int(shaded[1]) << " " << int(shaded[2]) << " " << int(shaded[3]) << " / "
+        << int(plain[0]) << " " << int(plain[1]) << " " << int(plain[2]) << " " << int(plain[3]);
 }
 
 TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {

@@ -143,7 +143,8 @@ TPicture Cloud() {
 }
 
 // The game's Lua script: a main-loop handler that lets the cloud drift over
-// the garden, one pixel a tick, and tells the log where it is now and then.
+// the garden, one pixel a tick, and tells the log where it is now and then;
+// and a shade along the bottom edge that the script draws itself every frame.
 // An object is drawn moved by its offset (its position is where characters
 // walk to when they go to it). Lines are stored with "<br/>" as the editor
 // stores them.
@@ -162,7 +163,12 @@ const wchar_t kCloudScript[] =
     L"  if ticks % 60 == 1 then print(\"The cloud drifts to x=\" .. start + offset.x) end<br/>"
     L"end<br/>"
     L"-- The handler command belongs to the script commands.<br/>"
-    L"if registerEventHandler then registerEventHandler(\"mainLoop\", \"demoMainLoop\") end<br/>";
+    L"if registerEventHandler then registerEventHandler(\"mainLoop\", \"demoMainLoop\") end<br/>"
+    L"-- The lawn darkens towards the bottom edge, over the interfaces, each frame.<br/>"
+    L"function demoDrawLawnShade()<br/>"
+    L"  graphics.drawGradient(0, 352, 640, 8, 0x000000, 0x000000, 0, 0.45)<br/>"
+    L"end<br/>"
+    L"if graphics then graphics.addDrawFunc(\"demoDrawLawnShade()\", 1) end<br/>";
 
 // A cloud high in the garden's sky, above the painted one, and the script
 // that moves it.

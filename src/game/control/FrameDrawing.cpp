@@ -9,6 +9,7 @@
 #include "game/control/CursorControl.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameFontService.h"
+#include "game/control/ScriptHost.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/RendererCanvas.h"
 #include "render/Renderer.h"
@@ -58,12 +59,17 @@ void SetTunnelParameters(TGameControl& control, TRenderer& renderer) {
     renderer.transitionBlurWidth = root.GetInt(NameId::GameFadeRadius);
 }
 
+void RunScriptDrawing(TGameControl& control, int32_t position) {
+    if (TLuaScriptHost* lua = control.GetLuaHost()) lua->RunDrawFunctions(position);
+}
+
 }  // namespace
 
 void TFrameDrawing::DrawFrame() {
     TRendererCanvas canvas(fRenderer);
     fRenderer.BeginScene(true, 0);
     fRenderer.sceneMatrix = true;
+    RunScriptDrawing(fControl, -1);
     TSceneControl& scenes = fControl.SceneControl();
     const TFadeStep step = scenes.GetFadeStep();
     const bool layered = scenes.IsTransitionRunning() && UsesTransitionLayers(step.kind);
@@ -78,9 +84,11 @@ void TFrameDrawing::DrawFrame() {
         if (step.kind == 11 || step.kind == 12) SetTunnelParameters(fControl, fRenderer);
         fRenderer.DrawFade(step.kind, step.progress);
         fRenderer.BeginScene(false, 0);
+        RunScriptDrawing(fControl, 0);
     } else {
         scenes.Draw(canvas);
         DrawSceneFade(fControl, canvas);
+        RunScriptDrawing(fControl, 0);
         // The scene layer is composed here; interfaces and texts follow it.
         fRenderer.EndScene(false, true);
         fRenderer.BeginScene(false, 0);
@@ -97,6 +105,7 @@ void TFrameDrawing::DrawFrame() {
     if (ownCanvas) SetSceneCanvas(&canvas);
     fControl.DrawDialogOptions();
     if (ownCanvas) SetSceneCanvas(nullptr);
+    RunScriptDrawing(fControl, 1);
     fRenderer.sceneMatrix = false;
     // The cursor lies over everything the game draws.
     fControl.CursorControl().Draw(canvas, fControl.GetMousePosition());

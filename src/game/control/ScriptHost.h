@@ -24,6 +24,11 @@ public:
     // Lua; "" clears it.
     virtual void SetCurrentHook(const char* name) {}
 
+    // Runs the scripts' draw code of one place in the frame: -1 before the
+    // scene, 0 after it and before the interfaces, 1 after the interfaces
+    // and texts, before the cursor. Failures are the bridge's to report.
+    virtual void RunDrawFunctions(int32_t position) {}
+
     virtual bool CallMainLoopHandler(const std::string& function) = 0;
     virtual bool CallMouseEventHandler(const std::string& function, int32_t mouseEvent, TPoint position) = 0;
     // handled: the handler's boolean result (true keeps the key from the engine).

@@ -3,6 +3,7 @@
 #include "base/Utf8.h"
 #include "game/control/GameControl.h"
 #include "game/control/Player.h"
+#include "lua/LuaGraphicsTable.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
 #include "lua/LuaStoreTables.h"
@@ -43,7 +44,10 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         // setWindowTitle ... replaceGame
         kStartObjectTweenCommand,
         kStartTweenCommand,
-        // shaderCompile ... createHapticEffectLeftRight
+        kShaderCompileCommand,
+        kShaderSetOptionsCommand,
+        kShaderUniformCommand,
+        // ... createHapticEffectLeftRight
         kCreateEventCommand,
     };
     return list;
@@ -80,6 +84,7 @@ void InstallScriptCommands() {
         AttachScripting(TLuaHost::GetDataSet());
         RegisterObjectCommands(L);
         RegisterPlayerCommands(L);
+        RegisterGraphicsBindings(L);
         RegisterStoreTables(L);
         RegisterSystemTable(L);
         return true;
@@ -88,6 +93,7 @@ void InstallScriptCommands() {
     player.stopScripting = [stopBefore] {
         DetachScripting();
         ClearScriptHookNames();
+        ResetGraphicsBindings();
         SetObjectTweenMethod(nullptr);
         if (stopBefore) stopBefore();
     };

@@ -34,6 +34,9 @@ extern const TCommandDefinition kGetSoundIdCommand;
 extern const TCommandDefinition kGetSoundPropertyCommand;
 extern const TCommandDefinition kSetSoundPropertyCommand;
 extern const TCommandDefinition kToggleSoundPauseCommand;
+extern const TCommandDefinition kShaderCompileCommand;
+extern const TCommandDefinition kShaderSetOptionsCommand;
+extern const TCommandDefinition kShaderUniformCommand;
 
 inline constexpr const wchar_t* kPlayerCommands = L"QulPlayerCmds";
 inline constexpr const wchar_t* kObjectCommands = L"QulObjectCmds";
