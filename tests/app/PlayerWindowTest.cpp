@@ -79,6 +79,9 @@ bool Near(uint32_t seen, uint32_t expected) {
 }
 
 constexpr uint32_t kSky = 0x78B4F0, kLawn = 0x3C7832;
+// The garden's script shades the lawn's bottom rows each frame; its last row
+// is the lawn at a little over half its brightness.
+constexpr uint32_t kShadedLawn = 0x23461E;
 
 }  // namespace
 
@@ -111,10 +114,12 @@ TEST_F(PlayerWindow, TheDemoWindowShowsOnAnXScreen) {
         << log;
 
     // The 640x360 window is centred at (80, 120) and shows the garden: the
-    // sky at its top corners, the lawn at its bottom ones, the white root
-    // around it.
+    // sky at its top corners, the lawn near its bottom ones and the script's
+    // shade over the last row, the white root around it.
     for (auto [x, y] : {std::pair{80, 120}, {719, 120}}) EXPECT_PRED2(Near, screen.At(x, y), kSky) << x << ", " << y;
-    for (auto [x, y] : {std::pair{80, 479}, {719, 479}}) EXPECT_PRED2(Near, screen.At(x, y), kLawn) << x << ", " << y;
+    for (auto [x, y] : {std::pair{80, 460}, {719, 460}}) EXPECT_PRED2(Near, screen.At(x, y), kLawn) << x << ", " << y;
+    for (auto [x, y] : {std::pair{80, 479}, {719, 479}})
+        EXPECT_PRED2(Near, screen.At(x, y), kShadedLawn) << x << ", " << y;
     for (auto [x, y] : {std::pair{79, 300}, {720, 300}, {400, 119}, {400, 480}, {5, 5}})
         EXPECT_EQ(screen.At(x, y), 0xFFFFFFu) << x << ", " << y;
 }
@@ -194,7 +199,9 @@ TEST(PlayerFullScreen, TheGameFillsABareXScreenLetterboxed) {
     ASSERT_EQ(screen.width, 800);
     ASSERT_EQ(screen.height, 600);
     for (auto [x, y] : {std::pair{1, 76}, {798, 76}}) EXPECT_PRED2(Near, screen.At(x, y), kSky) << x << ", " << y;
-    for (auto [x, y] : {std::pair{1, 523}, {798, 523}}) EXPECT_PRED2(Near, screen.At(x, y), kLawn) << x << ", " << y;
+    for (auto [x, y] : {std::pair{1, 500}, {798, 500}}) EXPECT_PRED2(Near, screen.At(x, y), kLawn) << x << ", " << y;
+    for (auto [x, y] : {std::pair{1, 524}, {798, 524}})
+        EXPECT_PRED2(Near, screen.At(x, y), kShadedLawn) << x << ", " << y;
     for (auto [x, y] : {std::pair{1, 1}, {798, 73}, {400, 527}, {798, 598}})
         EXPECT_EQ(screen.At(x, y), 0x000000u) << x << ", " << y;
     // The inventory's panel at (405, 40) of the game.
