@@ -322,3 +322,15 @@ uint32_t CStrKeyHash(const char* key) { return OneAtATime(key, StrLen(key), Sign
 uint32_t WStringKeyHash(const std::wstring& key) { return OneAtATime(key.data(), key.size(), Unsigned16); }
 
 uint32_t WCStrKeyHash(const wchar_t* key) { return OneAtATime(key, WStrLen(key), Unsigned16); }
+
+bool ParsePositiveDecimal(const std::wstring& text, int32_t& out) {
+    if (text.empty() || text.size() > 9) return false;
+    int32_t value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+        value = value * 10 + (c - L'0');
+    }
+    if (value <= 0) return false;
+    out = value;
+    return true;
+}

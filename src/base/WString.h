@@ -85,6 +85,10 @@ int WStrNCompare(const wchar_t* a, const wchar_t* b, size_t count);
 // copied; with count 0 copies nothing and returns the source length.
 size_t WStrNCopy(wchar_t* target, const wchar_t* source, size_t count);
 
+// A run of at most nine decimal digits read as a whole number above 0;
+// false (out unchanged) for anything else, signs and blanks included.
+bool ParsePositiveDecimal(const std::wstring& text, int32_t& out);
+
 // Key equality and one-at-a-time hashes for hash tables.
 bool IntKeyEqual(int a, int b);
 uint32_t IntKeyHash(int key);

@@ -15,19 +15,6 @@
 
 namespace {
 
-// A whole number above 0 that fits a command number, nothing else around it.
-bool ParseNumber(const std::wstring& text, int32_t& out) {
-    if (text.empty() || text.size() > 9) return false;
-    int32_t value = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') return false;
-        value = value * 10 + (c - L'0');
-    }
-    if (value <= 0) return false;
-    out = value;
-    return true;
-}
-
 std::wstring DescriptionPath(const std::wstring& folder) {
     std::wstring path = folder;
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
@@ -51,7 +38,7 @@ bool ParsePluginActionParts(const std::wstring& text, const std::wstring& file, 
             std::wstring number = piece.substr(colon + 1);
             Trim(part.name);
             Trim(number);
-            if (!part.name.empty() && ParseNumber(number, part.number)) {
+            if (!part.name.empty() && ParsePositiveDecimal(number, part.number)) {
                 out.push_back(part);
                 return;
             }

@@ -41,19 +41,6 @@ std::optional<std::wstring> Value(const TCmdLineParser& parser, const wchar_t* n
     return value;
 }
 
-// A run of decimal digits as a positive int; false for anything else.
-bool ParsePositive(const std::wstring& text, int32_t& out) {
-    if (text.empty() || text.size() > 9) return false;
-    int32_t value = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') return false;
-        value = value * 10 + (c - L'0');
-    }
-    if (value <= 0) return false;
-    out = value;
-    return true;
-}
-
 }  // namespace
 
 bool ParseGraphicsDevice(const std::wstring& text, EGraphicsDevice& out) {
@@ -141,7 +128,7 @@ bool ParseDebuggerAddress(const std::wstring& text, std::string& host, int& port
     const size_t colon = text.rfind(L':');
     if (colon == std::wstring::npos || colon == 0) return false;
     int32_t number = 0;
-    if (!ParsePositive(text.substr(colon + 1), number) || number > 65535) return false;
+    if (!ParsePositiveDecimal(text.substr(colon + 1), number) || number > 65535) return false;
     host = ToUTF8(text.substr(0, colon));
     port = number;
     return true;
