@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "devtools/Console.h"
+#include "devtools/debuglink/DebugLinkSession.h"
 #include "game/control/CrashReport.h"
 #include "game/control/EmbeddedGame.h"
 #include "game/control/GameInterfaces.h"
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
     InstallInterfaceRuntime();
     InstallStoreClients();
     InstallDeveloperConsole();
+    InstallDebugLink();
     return PlayerMain(argc, argv);
 }

@@ -201,6 +201,32 @@ bool gLongRunLogged = false;
 
 [[noreturn]] void RaiseInterrupt(lua_State* L);
 
+// The developer tools' hook for call, return and line events; it shares the
+// state's one hook slot with the interrupt check's count events.
+lua_Hook gDebugHook = nullptr;
+int gDebugMask = 0;
+
+void InterruptHook(lua_State* L, lua_Debug* ar);
+
+void HostHook(lua_State* L, lua_Debug* ar) {
+    if (ar->event == LUA_HOOKCOUNT)
+        InterruptHook(L, ar);
+    else if (gDebugHook)
+        gDebugHook(L, ar);
+}
+
+// Sets the state's hook for what is wanted now: count events every count
+// instructions while there is an interrupt check (or the interrupt is being
+// raised), and the debug hook's events. Nothing wanted: no hook, as a plain
+// interpreter's.
+void ApplyHook(lua_State* L, int count) {
+    const int mask = (gDebugHook ? gDebugMask : 0) | (gInterruptCheck || gInterrupted ? LUA_MASKCOUNT : 0);
+    if (mask == 0)
+        lua_sethook(L, nullptr, 0, 0);
+    else
+        lua_sethook(L, HostHook, mask, count);
+}
+
 void InterruptHook(lua_State* L, lua_Debug* ar) {
     if (ar->event != LUA_HOOKCOUNT) return;
     const TSteadyClock::time_point now = TSteadyClock::now();
@@ -222,8 +248,8 @@ void InterruptHook(lua_State* L, lua_Debug* ar) {
 [[noreturn]] void RaiseInterrupt(lua_State* L) {
     // From now on every instruction asks: a loop that catches the error
     // with pcall meets it again at its own next instruction.
-    lua_sethook(L, InterruptHook, LUA_MASKCOUNT, 1);
-    if (gState && gState != L) lua_sethook(gState, InterruptHook, LUA_MASKCOUNT, 1);
+    ApplyHook(L, 1);
+    if (gState && gState != L) ApplyHook(gState, 1);
     luaL_error(L, "the game is ending");
     std::abort();  // luaL_error does not return
 }
@@ -263,7 +289,7 @@ void ReplaceOsExit(lua_State* L) {
 // Only with a check there is anything to ask; without one the state has no
 // hook, as a plain interpreter's.
 void InstallInterruptHook() {
-    if (gState && gInterruptCheck) lua_sethook(gState, InterruptHook, LUA_MASKCOUNT, TLuaHost::kInterruptInstructions);
+    if (gState && (gInterruptCheck || gDebugHook)) ApplyHook(gState, TLuaHost::kInterruptInstructions);
 }
 
 int LuaPanic(lua_State* L) {
@@ -709,9 +735,15 @@ bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
 void TLuaHost::SetInterruptCheck(std::function<bool()> check) {
     gInterruptCheck = std::move(check);
     gInterrupted = false;
-    if (gState && !gInterruptCheck && lua_gethook(gState) == InterruptHook) lua_sethook(gState, nullptr, 0, 0);
+    if (gState && lua_gethook(gState) == HostHook) ApplyHook(gState, TLuaHost::kInterruptInstructions);
     InstallInterruptHook();
     gLastPoll = TSteadyClock::time_point();
+}
+
+void TLuaHost::SetDebugHook(lua_Hook hook, int mask) {
+    gDebugHook = hook;
+    gDebugMask = mask & (LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE);
+    if (gState) ApplyHook(gState, TLuaHost::kInterruptInstructions);
 }
 
 void TLuaHost::SetExitHandler(std::function<bool(int32_t)> handler) { gExitHandler = std::move(handler); }

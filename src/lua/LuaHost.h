@@ -89,6 +89,11 @@ public:
     static constexpr int kInterruptInstructions = 10000;
     static constexpr int kInterruptPollMs = 20;
     static void SetInterruptCheck(std::function<bool()> check);
+    // The developer tools' hook for call, return and line events (mask of
+    // LUA_MASKCALL, LUA_MASKRET, LUA_MASKLINE); null removes it. It shares
+    // the state's hook with the interrupt check, so setting one keeps the
+    // other, and it survives a script's debug.sethook() as the check does.
+    static void SetDebugHook(lua_Hook hook, int mask);
     // os.exit(code) hands the code (true 0, false 1, none 0) to the handler;
     // when it answers true the program ends itself in its own order and the
     // scripts stop as on a quit request. Without a handler, or when it

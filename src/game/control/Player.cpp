@@ -417,6 +417,7 @@ TPlayer::EInit TPlayer::Init() {
     if (PlayerHooks().startScripting && !PlayerHooks().startScripting(fSettings)) return EInit::kFailed;
     ApplySoundVolumes(fSettings);
     if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
+    if (PlayerHooks().debuggerStart) PlayerHooks().debuggerStart();
     const bool windowLater = PlayerHooks().windowAfterStoreScripts && PlayerHooks().windowAfterStoreScripts();
     if (!windowLater) {
         if (!CreateGameWindow()) return EInit::kFailed;
@@ -525,6 +526,7 @@ void TPlayer::EndWithoutDisplay() {
 }
 
 void TPlayer::Shutdown(bool normalExit) {
+    if (PlayerHooks().shutdownStart) PlayerHooks().shutdownStart();
     if (TDebugLink::Get().IsConnected()) TDebugLink::Get().Disconnect();
     if (normalExit) WriteBackVolumes();
     if (fLoader) fLoader->CloseGame();

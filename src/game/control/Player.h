@@ -68,6 +68,11 @@ struct TPlayerHooks {
     std::function<bool()> windowAfterStoreScripts;
     // Runs the game's scripts of that name (the project is loaded).
     std::function<void(const std::wstring& name)> runNamedScripts;
+    // After the sound is set up and before the window is made and the
+    // project loaded: the developer tool's start signal.
+    std::function<void()> debuggerStart;
+    // First in the shutdown, while the debug link is still up.
+    std::function<void()> shutdownStart;
 };
 TPlayerHooks& PlayerHooks();
 
