@@ -351,7 +351,9 @@ void TBaseFile::StartWriteback(int64_t offset, int64_t length) {
 
 bool FileExists(const std::wstring& path) {
     TDebugLink& link = TDebugLink::Get();
-    if (!link.IsConnected()) return LocalFileExists(path);
+    // Without network files a debugger alone serves no files: asking it
+    // would hold every look-up until the request times out.
+    if (!link.IsConnected() || !AreNetworkFilesEnabled()) return LocalFileExists(path);
 
     std::string key = ToUTF8(path);
     std::string reply;

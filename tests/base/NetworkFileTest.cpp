@@ -127,6 +127,8 @@ TEST_F(NetworkFiles, AbsolutePathsStayLocalAndEmptyPathsGoToTheTool) {
     SetNetworkFilesEnabled(false);
     EXPECT_FALSE(file.Open(L"served\\only.bin", 1));
     EXPECT_EQ(tool.CountOf("OPEN"), 1u);
+    EXPECT_FALSE(FileExists(L"served\\only.bin"));
+    EXPECT_EQ(tool.CountOf("EXIS"), 0u);
 }
 
 TEST_F(NetworkFiles, ExistenceAnswersAreAskedOnceAndCached) {

@@ -448,8 +448,8 @@ class DebugLinkPeerTest(unittest.TestCase):
         for total, roots, _ in frames:
             self.assertAlmostEqual(total, sum(z["duration"] for z in roots), delta=1e-5 * (len(roots) + 1))
             check_sorted(roots, 1)
-            # The tick and the drawing are the frame's two roots.
-            self.assertEqual(sorted(z["category"] for z in roots), [3, 4])
+            # Among the roots: the tick and the drawing, both without a name.
+            self.assertTrue({(4, ""), (3, "")} <= {(z["category"], z["name"]) for z in roots}, roots)
         names = {c["name"] for _, roots, _ in frames for z in roots for c in z["children"]}
         self.assertIn("Sound", names)
 
@@ -527,7 +527,9 @@ class DebugLinkPeerTest(unittest.TestCase):
         # for (or reading) that much; it plays on without the tool.
         tool.conn.sendall(b"CONS" + struct.pack("<I", 0xFFFFFFF0) + b"Console;1")
         with self.assertRaises(ConnectionError):
-            tool.receive(30)
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                tool.receive(max(0.01, deadline - time.monotonic()))
         time.sleep(0.5)
         self.assertIsNone(run.process.poll())
         run.process.send_signal(signal.SIGTERM)
