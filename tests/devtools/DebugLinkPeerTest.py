@@ -384,6 +384,11 @@ class DebugLinkPeerTest(unittest.TestCase):
         self.assertIn(("t", "5", "{1=10.000000,2=20.000000}"), expected_locals)
         self.assertIn("ticks", [n for n, _, _ in expected_up])
 
+        # The script's text by its reference; a reference that names nothing
+        # gets no answer (the next answer is the evaluation's).
+        tool.send("LSRC", self.chunk)
+        self.assertEqual(tool.expect("LSRC", 10).decode(), "<br/>".join(PROBE_LINES) + "<br/>")
+        tool.send("LSRC", "(99,99)")
         # A compile error is the value text.
         self.assertIn("unexpected symbol near <eof>", self.evaluate("1+"))
         self.assertEqual(self.evaluate("type(probeMainLoop)"), "function")

@@ -136,7 +136,8 @@ void SendSource(const std::string& payload) {
     const int32_t field =
         object.GetObjectKey().tableId == eActionParts ? NameId::ActionPartString : NameId::ScriptScript;
     const TCountedString& raw = object.GetRawString(field);
-    std::string text(raw.CStr(), size_t(raw.GetSize()));
+    // The counted size takes in the closing zero byte.
+    std::string text(raw.CStr());
     ReplaceLineFeeds(text);
     TDebugLink::Get().SendMessage(kSourceCode, std::move(text));
 }
