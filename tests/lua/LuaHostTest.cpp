@@ -189,6 +189,7 @@ namespace {
 class TInterruptTest : public THostTest {
 protected:
     void TearDown() override {
+        TLuaHost::SetDebugHook(nullptr, 0);
         TLuaHost::SetInterruptCheck(nullptr);
         TLuaHost::SetExitHandler(nullptr);
         TLuaHost::SetLongRunSeconds(5.0);
@@ -221,6 +222,38 @@ TEST_F(TInterruptTest, AQuitRequestEndsEndlessLoopsEvenInsidePcall) {
     TLuaHost::SetInterruptCheck(nullptr);
     EXPECT_EQ(Eval("1 + 1"), "2");
     EXPECT_TRUE(TLuaHost::RunString("local n = 0 for i = 1, 100000 do n = n + i end", "=long"));
+}
+
+int gLineEvents = 0;
+void CountLines(lua_State*, lua_Debug* ar) {
+    if (ar->event == LUA_HOOKLINE) ++gLineEvents;
+}
+
+TEST_F(TInterruptTest, TheDebugHookAndTheInterruptCheckShareTheStatesHook) {
+    gLineEvents = 0;
+    TLuaHost::SetDebugHook(CountLines, LUA_MASKLINE);
+    const auto started = std::chrono::steady_clock::now();
+    TLuaHost::SetInterruptCheck(
+        [started] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(100); });
+    // Either one set after the other keeps it: the loop still ends, and its
+    // lines were seen.
+    EXPECT_FALSE(TLuaHost::RunString("while true do end", "=endless"));
+    EXPECT_GT(gLineEvents, 0);
+    TLuaHost::SetInterruptCheck(nullptr);
+    const char* twoLines = "local a = 1\nlocal b = 2\n";
+    gLineEvents = 0;
+    EXPECT_TRUE(TLuaHost::RunString(twoLines, "=lines"));
+    EXPECT_GE(gLineEvents, 2);
+    // A script that removed the hook gets it back at the next call.
+    Run("debug.sethook()");
+    gLineEvents = 0;
+    EXPECT_TRUE(TLuaHost::RunString(twoLines, "=lines"));
+    EXPECT_GE(gLineEvents, 2);
+    TLuaHost::SetDebugHook(nullptr, 0);
+    gLineEvents = 0;
+    EXPECT_TRUE(TLuaHost::RunString(twoLines, "=lines"));
+    EXPECT_EQ(gLineEvents, 0);
+    EXPECT_EQ(lua_gethook(TLuaHost::GetState()), nullptr);
 }
 
 TEST_F(TInterruptTest, OsExitHandsItsCodeToTheProgramAndEndsTheScripts) {

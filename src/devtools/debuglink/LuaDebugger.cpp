@@ -259,7 +259,9 @@ void DebugLinkLineHook(lua_State* L, lua_Debug* ar) {
         DebugLinkPollCommands();
     }
     if (ar->event == LUA_HOOKCALL || ar->event == LUA_HOOKRET) {
-        if (!lua_getinfo(L, "lnS", ar)) return;
+        // Only the source is needed here; a function's name costs a search
+        // of its caller's code on every call and return.
+        if (!lua_getinfo(L, "S", ar)) return;
         if (ar->what && std::string(ar->what) != "C") state.currentSource = ar->source ? ar->source : "";
         if (state.stepInto) Stop(L, ar);
         if (LuaProfilingOn()) ProfilerLuaSample(L, ar);
