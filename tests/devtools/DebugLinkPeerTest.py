@@ -440,8 +440,18 @@ class DebugLinkPeerTest(unittest.TestCase):
         for _ in range(5):
             code, _ = tool.receive()
             self.assertEqual(code, "PFFR")
-        tool.send("EXIT")
+        # A normal end without Lua profiling sends no Lua profile and does
+        # not pause for it.
+        tool.send("CONS", "Console;1")
+        tool.console("EXEC os.exit(0)")
+        asked = time.monotonic()
+        codes = set()
+        with self.assertRaises(ConnectionError):
+            while True:
+                codes.add(tool.receive(30)[0])
         self.assertEqual(run.wait(), 0)
+        self.assertLess(time.monotonic() - asked, 4.0)
+        self.assertNotIn("PFLU", codes)
 
         def check_sorted(zones, level):
             durations = [z["duration"] for z in zones]
