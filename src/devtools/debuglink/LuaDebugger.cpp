@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include <lua.hpp>
@@ -262,7 +263,7 @@ void DebugLinkLineHook(lua_State* L, lua_Debug* ar) {
         // Only the source is needed here; a function's name costs a search
         // of its caller's code on every call and return.
         if (!lua_getinfo(L, "S", ar)) return;
-        if (ar->what && std::string(ar->what) != "C") state.currentSource = ar->source ? ar->source : "";
+        if (ar->what && std::strcmp(ar->what, "C") != 0) state.currentSource = ar->source ? ar->source : "";
         if (state.stepInto) Stop(L, ar);
         if (LuaProfilingOn()) ProfilerLuaSample(L, ar);
         return;
