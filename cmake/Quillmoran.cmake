@@ -25,7 +25,7 @@ endif()
 # Sanitizer's dynamic-type check, which names a class's type info, cannot link
 # there; these sources go without that one check.
 function(qm_glslang_sources)
-  if(QM_SANITIZE STREQUAL "address")
+  if(QM_SANITIZE STREQUAL "address" OR QM_BUILD_FUZZ)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
   endif()
 endfunction()

@@ -182,7 +182,7 @@ void ColorPicker::SetHSVA(float h, float s, float v, float a) {
 TColour ColorPicker::GetColor() const {
     int32_t r, g, b;
     PickerRgb(hue, saturation, value, r, g, b);
-    return TColour(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(alpha));
+    return TColour{uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(alpha)};
 }
 
 uint32_t ColorPicker::GetPackedRgb() const {
