@@ -1,8 +1,9 @@
 // The player in a real X window (Xvfb): screenshots of the screen show the
 // demo's window where it should be, drawn by the renderer, with the garden,
-// Quill's inventory and the cloud drifting over the sky.
+// Quill's inventory, the cloud drifting over the sky and the 3D lantern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,33 @@ TEST_F(PlayerWindow, TheWindmillsSailsTurn) {
     EXPECT_NE(first.find('S'), std::string::npos) << first;
     EXPECT_NE(second.find('S'), std::string::npos) << second;
     EXPECT_NE(first, second) << first;
+}
+
+// The lantern left of the tree is a 3D model, rendered through the GL
+// device into its own picture: the start action sets it down at (50, 345) of
+// the game, and its purple box shows there in both screenshots, standing on
+// that row, and nowhere right of the tree.
+TEST_F(PlayerWindow, TheLanternIsDrawnAsA3DModel) {
+    auto purple = [](uint32_t p) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r > 90 && b > 80 && g * 2 < std::min(r, b);
+    };
+    for (const Screenshot* shot : {&screen, &later}) {
+        int count = 0, bottom = -1, elsewhere = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (!purple(shot->At(80 + x, 120 + y))) continue;
+                if (x < 110 && y >= 240) {
+                    ++count;
+                    bottom = std::max(bottom, y);
+                } else {
+                    ++elsewhere;
+                }
+            }
+        EXPECT_GT(count, 100);
+        EXPECT_NEAR(bottom, 345, 4);
+        EXPECT_EQ(elsewhere, 0);
+    }
 }
 
 // Full screen (no -w) on an X server without a window manager: the window
