@@ -549,9 +549,9 @@ bool TPictureIO::CreateSpriteHandle(TFramebuffer& target) {
     spriteHandle->target = &target;
     // One part showing the whole target: without it the renderer has
     // nothing to draw for this picture. Its page extent is the target's
-    // size too, since the renderer divides by it for the texture
-    // coordinates: an empty extent sends them to infinity, and a mipmapped
-    // target then shows only its smallest level, one flat colour.
+    // size too: the renderer divides by it for the texture coordinates, and
+    // an empty extent turns them infinite, which drew the whole picture as
+    // one flat colour.
     auto part = std::make_shared<TSpritePartHandle>();
     part->srcX1 = part->pageX1 = target.width;
     part->srcY1 = part->pageY1 = target.height;
