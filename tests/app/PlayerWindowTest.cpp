@@ -1,8 +1,9 @@
 // The player in a real X window (Xvfb): screenshots of the screen show the
 // demo's window where it should be, drawn by the renderer, with the garden,
-// Quill's inventory and the cloud drifting over the sky.
+// Quill's inventory, the cloud drifting over the sky and the 3D lantern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +34,10 @@ struct Screenshot {
 
 // One run of the demo with the player's options on an 800x600 X screen
 // (Xvfb, no window manager, a white root so that the window stands out): once
-// its log says the game started, two screenshots of the whole screen half a
-// second apart; then the game ends.
+// its log says the game started and the window shows the game, a second later
+// two screenshots of the whole screen half a second apart; then the game
+// ends. The first frames set up the lantern's 3D model, which on a busy
+// machine's software renderer can take a few seconds.
 struct TScreenRun {
     bool ran = false, read = false;
     Screenshot screen, later;
@@ -49,17 +52,34 @@ TScreenRun PlayOnXScreen(const std::string& options) {
     ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
     ScopedEnv display{"DISPLAY", nullptr};
     const std::string script = home.OS("shoot.sh");
-    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
-                       "\"$1\" $5 \"$2\" & pid=$!\n"
-                       "i=0\n"
-                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
-                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
-                       "done\n"
-                       "sleep 1\n"
-                       "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$3\" 2>/dev/null\n"
-                       "sleep 0.5\n"
-                       "xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$4\" 2>/dev/null\n"
-                       "kill -TERM $pid; wait $pid\n");
+    WriteBytes(
+        script,
+        "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+        "\"$1\" $5 \"$2\" & pid=$!\n"
+        "i=0\n"
+        "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+        "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+        "done\n"
+        "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
+        // The top-left sky of the game in a window and in full screen:
+        // neither the root's white nor the black of an empty window.
+        "drawn() {\n"
+        "  for at in '80 120' '1 76'; do\n"
+        "    c=$(pamcut -left ${at% *} -top ${at#* } -width 1 -height 1 \"$1\" 2>/dev/null | tail -c 3 | od -An -tu1)\n"
+        "    case $(echo $c) in ''|'255 255 255'|'0 0 0') ;; *) return 0 ;; esac\n"
+        "  done\n"
+        "  return 1\n"
+        "}\n"
+        "i=0\n"
+        "while :; do\n"
+        "  shoot \"$3\"; drawn \"$3\" && break\n"
+        "  i=$((i + 1)); [ $i -gt 60 ] && break; sleep 0.25\n"
+        "done\n"
+        "sleep 1\n"
+        "shoot \"$3\"\n"
+        "sleep 0.5\n"
+        "shoot \"$4\"\n"
+        "kill -TERM $pid; wait $pid\n");
     const std::string shot = home.OS("screen.ppm"), laterShot = home.OS("later.ppm");
     const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
     const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
@@ -186,6 +206,36 @@ TEST_F(PlayerWindow, TheWindmillsSailsTurn) {
     EXPECT_NE(first.find('S'), std::string::npos) << first;
     EXPECT_NE(second.find('S'), std::string::npos) << second;
     EXPECT_NE(first, second) << first;
+}
+
+// The lantern left of the tree is a 3D model, rendered through the GL
+// device into its own picture: the start action sets it down at (50, 345) of
+// the game, and its purple box shows there in both screenshots, standing on
+// that row, and nowhere else.
+TEST_F(PlayerWindow, TheLanternIsDrawnAsA3DModel) {
+    auto purple = [](uint32_t p) {
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r > 90 && b > 80 && g * 2 < std::min(r, b);
+    };
+    for (const Screenshot* shot : {&screen, &later}) {
+        int count = 0, bottom = -1, elsewhere = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (!purple(shot->At(80 + x, 120 + y))) continue;
+                if (x < 110 && y >= 240) {
+                    ++count;
+                    bottom = std::max(bottom, y);
+                } else {
+                    ++elsewhere;
+                }
+            }
+        EXPECT_GT(count, 100);
+        // Seen from a little above, the front edge of its base lies a few
+        // rows below the row it stands on.
+        EXPECT_GE(bottom, 345);
+        EXPECT_LE(bottom, 355);
+        EXPECT_EQ(elsewhere, 0);
+    }
 }
 
 // Full screen (no -w) on an X server without a window manager: the window

@@ -206,7 +206,7 @@ TEST_F(ProjectLoaderTest, TheFirstPassReadsTheLoadingScreenAndTheGameObjectOnly)
         TProgressRecorder recorder;
         ASSERT_TRUE(gameLoader.LoadProject(file, settings, &recorder));
         EXPECT_EQ(game->GetObjectCount(eScenes), 3);      // the garden, the hall and the menu
-        EXPECT_EQ(game->GetObjectCount(eCharacters), 2);  // Quill and Wren
+        EXPECT_EQ(game->GetObjectCount(eCharacters), 3);  // Quill, Wren and the lantern
         EXPECT_EQ(game->GetObjectCount(eLoadings), 1);
         // The game object read twice still lists each language once.
         EXPECT_EQ(game->GetGameObject().GetListCount(NameId::GameLanguages), 2);

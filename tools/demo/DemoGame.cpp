@@ -1,11 +1,19 @@
 #include "DemoGame.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+
 #include "Picture.h"
+#include "base/Hash.h"
 #include "base/Utf8.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ComposedFile.h"
@@ -20,6 +28,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+constexpr int kLanternX = 50, kLanternY = 345;
 
 TQulObjRef Create(TQuillmoranGame& game, int32_t tableId, const TQulObjRef& parent, int32_t field,
                   const wchar_t* name) {
@@ -872,6 +881,112 @@ void AddWindmill(TQuillmoranGame& game, const TQulObjRef& garden) {
     Link(windmill, NameId::ObjectAnimation, turning);
 }
 
+// A lantern on the lawn, drawn as a 3D model: a purple box that rocks on its
+// base, 25 degrees to each side and back every two seconds. The model is a
+// small glTF made here, its one bone at the base carrying every vertex, its
+// binary data inline.
+template <typename T> void Append(std::string& to, std::initializer_list<T> values) {
+    for (T v : values) to.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::string LanternModel() {
+    // Half the box's width and depth, and its height.
+    const float w = 0.3f, h = 1.2f;
+    struct Face {
+        float n[3], u[3], v[3];
+    };
+    // Each face's corners go counter-clockwise seen from outside: u x v = n.
+    const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                           {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                           {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    std::string positions, normals, indices;
+    const float half[3] = {w, h / 2, w}, centre[3] = {0, h / 2, 0};
+    for (int f = 0; f < 6; ++f) {
+        const Face& face = faces[f];
+        for (auto [su, sv] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            float p[3];
+            for (int a = 0; a < 3; ++a) p[a] = centre[a] + (face.n[a] + su * face.u[a] + sv * face.v[a]) * half[a];
+            Append<float>(positions, {p[0], p[1], p[2]});
+            Append<float>(normals, {face.n[0], face.n[1], face.n[2]});
+        }
+        const uint16_t a = uint16_t(f * 4);
+        Append<uint16_t>(indices, {a, uint16_t(a + 1), uint16_t(a + 2), a, uint16_t(a + 2), uint16_t(a + 3)});
+    }
+    std::string bin = positions + normals;
+    for (int v = 0; v < 24; ++v) Append<uint8_t>(bin, {0, 0, 0, 0});
+    for (int v = 0; v < 24; ++v) Append<float>(bin, {1, 0, 0, 0});
+    bin += indices;
+    Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});  // the bone sits at the origin
+    Append<float>(bin, {0, 1, 2});
+    const float s = std::sin(12.5f * 3.14159265f / 180), c = std::cos(12.5f * 3.14159265f / 180);
+    Append<float>(bin, {0, 0, -s, c, 0, 0, s, c, 0, 0, -s, c});
+    // Offset and length of each view, in the order the accessors use them.
+    const size_t lengths[8] = {24 * 12, 24 * 12, 24 * 4, 24 * 16, 36 * 2, 64, 12, 48};
+    std::string views;
+    size_t offset = 0;
+    for (size_t length : lengths) {
+        views += std::string(views.empty() ? "" : ",") + "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
+                 ",\"byteLength\":" + std::to_string(length) + "}";
+        offset += length;
+    }
+    std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)";
+    json += R"("nodes":[{"name":"Lantern","children":[1,2]},{"name":"Body","mesh":0,"skin":0},{"name":"Base"}],)";
+    json += R"("skins":[{"joints":[2],"inverseBindMatrices":5}],)";
+    json += R"("meshes":[{"name":"Box","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"JOINTS_0":2,)";
+    json += R"("WEIGHTS_0":3},"indices":4,"material":0}]}],)";
+    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.8,0.2,0.7,1]}}],)";
+    json += R"("animations":[{"name":"Rock","channels":[{"sampler":0,"target":{"node":2,"path":"rotation"}}],)";
+    json += R"("samplers":[{"input":6,"output":7}]}],)";
+    json += R"("accessors":[)";
+    json +=
+        R"({"bufferView":0,"componentType":5126,"count":24,"type":"VEC3","min":[-0.3,0,-0.3],"max":[0.3,1.2,0.3]},)";
+    json += R"({"bufferView":1,"componentType":5126,"count":24,"type":"VEC3"},)";
+    json += R"({"bufferView":2,"componentType":5121,"count":24,"type":"VEC4"},)";
+    json += R"({"bufferView":3,"componentType":5126,"count":24,"type":"VEC4"},)";
+    json += R"({"bufferView":4,"componentType":5123,"count":36,"type":"SCALAR"},)";
+    json += R"({"bufferView":5,"componentType":5126,"count":1,"type":"MAT4"},)";
+    json += R"({"bufferView":6,"componentType":5126,"count":3,"type":"SCALAR","min":[0],"max":[2]},)";
+    json += R"({"bufferView":7,"componentType":5126,"count":3,"type":"VEC4"}],)";
+    json += "\"bufferViews\":[" + views + "],";
+    json += "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
+            ",\"uri\":\"data:application/octet-stream;base64," + Base64Encode(bin.data(), int32_t(bin.size())) +
+            "\"}]}";
+    return json;
+}
+
+// The lantern is a character of its own whose outfit shows the model's one
+// animation, lit from the front left.
+void AddLantern(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef lantern = Create(game, eCharacters, root, NameId::GameCharacterLinks, L"Lantern");
+    // The garden's scaling gives its size: a tenth of the model's picture.
+    lantern.SetBool(NameId::CharacterScale, true);
+    lantern.SetInt(NameId::CharacterScaleFactor, 10);
+    TQulObjRef outfit = Create(game, eOutfits, lantern, NameId::CharacterOutfits, L"Lit");
+    Link(lantern, NameId::CharacterCurrentOutfit, outfit);
+    outfit.SetPath(NameId::OutfitModel, L"models\\lantern.gltf");
+    outfit.SetInt(NameId::OutfitModelScaleFactor, 100);
+    outfit.SetInt(NameId::OutfitCameraAngle, 10);
+    outfit.SetFloat(NameId::OutfitLightPosX, -2);
+    outfit.SetFloat(NameId::OutfitLightPosY, 3);
+    outfit.SetFloat(NameId::OutfitLightPosZ, 4);
+    outfit.SetInt(NameId::OutfitLightColor, 0x00FFFFFF);
+    outfit.SetInt(NameId::OutfitAmbientLightColor, 0x00606060);
+    TQulObjRef rocking = Create(game, eAnimations, outfit, NameId::OutfitStandingAnimations, L"Rocking");
+    rocking.SetInt(NameId::AnimationModelAnimIndex, 0);
+    rocking.SetInt(NameId::AnimationModelAnimSpeed, 0);
+
+    // The start action sets it down on the lawn (action part 132, as for Wren).
+    TQulObjRef place =
+        ActionPart(game, root.GetLink(NameId::GameStartAction), L"Lantern to the garden", 132, kLanternX);
+    place.SetInt(NameId::ActionPartAltInt, kLanternY);
+    // Facing the player, so that it rocks across the screen.
+    place.SetInt(NameId::ActionPartAltInt2, 90);
+    Link(place, NameId::ActionPartLink, lantern);
+    Link(place, NameId::ActionPartAltLink, garden);
+    place.Move(2);
+}
+
 void AddFallingLeaves(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef leaves =
         Create(game, eParticleContainers, game.GetGameObject(), NameId::GameParticleContainerLinks, L"Falling leaves");
@@ -988,6 +1103,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddFallingLeaves(game, garden);
     AddWindmill(game, garden);
     AddGardenerDialog(game, garden, quill, english, german);
+    AddLantern(game, garden);
     TQulObjRef hall;
     if (root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall)) AddTiledFloor(game, hall);
 }
@@ -1022,6 +1138,7 @@ std::vector<TDemoFile> DemoPictures() {
         {"models/tower.png", WindmillTower().EncodePng()},
         {"models/sail.png", WindmillSail().EncodePng()},
         {"models/hub.png", WindmillHub().EncodePng()},
+        {"models/lantern.gltf", LanternModel()},
     };
 }
 

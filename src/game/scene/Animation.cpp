@@ -96,15 +96,18 @@ const std::string& GetAnimationHandlerName(bool started) { return started ? gSta
 TRect AnimationFrameRect(TGAnimation* animation, bool scaled) {
     TPictureIO* picture = animation ? animation->GetPicture() : nullptr;
     if (!picture) return TRect();
-    TPoint at = animation->GetFrameOffset();
-    const TPoint& position = animation->GetActiveObject().GetPoint(NameId::AnimationCurrentPosition);
+    // The offset already holds the animation's position, and an entity's
+    // transform does not: the rectangle stands where the frame is drawn.
+    const TPoint at = animation->GetFrameOffset();
     float factor = scaled ? animation->GetActiveObject().GetFloat(NameId::AnimationSize) / 100.0f : 1.0f;
     TRect rect;
-    rect.x = at.x - position.x;
-    rect.y = at.y - position.y;
+    rect.x = at.x;
+    rect.y = at.y;
     rect.width = static_cast<int32_t>(std::lround(picture->GetWidth() * factor));
     rect.height = static_cast<int32_t>(std::lround(picture->GetHeight() * factor));
-    return rect;
+    // Where a model is drawn, the scaled rectangle (the one the scene hit
+    // tests) is the part of the picture the model covers.
+    return scaled ? animation->GetModelScreenRect(rect) : rect;
 }
 
 bool DrawPictureOnCanvas(TSceneCanvas& canvas, TPictureIO& picture, const TMatrix3& transform, float x, float y,
@@ -651,6 +654,15 @@ void TGAnimation::Draw(TSceneCanvas& canvas, const TMatrix3& transform, float al
     const float size = fActive.GetFloat(NameId::AnimationSize) / 100.0f;
     DrawPictureOnCanvas(canvas, *fCurrentPicture, transform, static_cast<float>(at.x), static_cast<float>(at.y), size,
                         alpha, colour, shader);
+}
+
+TRect TGAnimation::GetModelScreenRect(const TRect& rect) const {
+    if (!fModel || !fCurrentPicture || fCurrentPicture != fModelPicture) return rect;
+    return fModel->GetScreenRect(rect);
+}
+
+bool TGAnimation::ModelPassesClick(TPoint point, const TRect& rect) const {
+    return fModel && fModel->HitTest(point, rect);
 }
 
 void TGAnimation::AddOwnerEntity(TEntity entity) { fOwnerEntities.push_back(entity); }

@@ -111,6 +111,12 @@ public:
     int32_t GetCurrentFrame() const;
     bool HasValidFrame() const;
     bool IsModel() const { return fModel != nullptr; }
+    // While the model's picture shows: the part of rect (the picture where it
+    // is drawn) that the model covers; otherwise rect.
+    TRect GetModelScreenRect(const TRect& rect) const;
+    // Whether a click at the point (picture pixels) passes through the model
+    // shown in rect; false without a model.
+    bool ModelPassesClick(TPoint point, const TRect& rect) const;
     bool IsSkeletal() const { return fSkeleton != nullptr; }
     TSkeletonInstance* GetSkeleton() const { return fSkeleton; }
     int32_t GetTrack() const { return fTrack; }

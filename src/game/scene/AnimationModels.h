@@ -33,6 +33,12 @@ public:
     // answers the frame shown.
     virtual int32_t Advance(int32_t ms, int32_t speed) = 0;
     virtual TPoint GetScreenAnchor() const = 0;
+    // The part of rect (the picture's rectangle where it is drawn) that the
+    // model covers.
+    virtual TRect GetScreenRect(const TRect& rect) const = 0;
+    // True when a click at the point (in picture pixels) passes through the
+    // model; rect is the model's screen rectangle.
+    virtual bool HitTest(TPoint point, const TRect& rect) const = 0;
     // Whether the model currently plays this handle's animation.
     virtual bool IsCurrentAnimation() const = 0;
     virtual void SelectAnimation() = 0;

@@ -564,8 +564,9 @@ TRect TGCharacter::GetAnimationRect() const {
     // the character's position).
     const TPoint offset = fCurrentAnimation->GetFrameOffset();
     const float size = GetFloat(NameId::CharacterSize);
-    return TRect(offset.x, offset.y, static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
-                 static_cast<int32_t>(static_cast<float>(frame.GetHeight()) * size / 100.0f));
+    const TRect rect(offset.x, offset.y, static_cast<int32_t>(static_cast<float>(frame.GetWidth()) * size / 100.0f),
+                     static_cast<int32_t>(static_cast<float>(frame.GetHeight()) * size / 100.0f));
+    return fCurrentAnimation->GetModelScreenRect(rect);
 }
 
 int32_t TGCharacter::GetDrawDirection() const {

@@ -23,6 +23,8 @@ public:
     void SetDirection(int32_t degrees) override { handle->SetDirection(degrees); }
     int32_t Advance(int32_t ms, int32_t speed) override { return handle->Advance(ms, speed, handle->GetFrame()); }
     TPoint GetScreenAnchor() const override { return handle->GetScreenAnchor(); }
+    TRect GetScreenRect(const TRect& rect) const override { return handle->GetScreenRect(rect); }
+    bool HitTest(TPoint point, const TRect& rect) const override { return handle->HitTest(point, rect); }
     bool IsCurrentAnimation() const override { return handle->IsCurrentAnimation(); }
     void SelectAnimation() override { handle->SelectAnimation(); }
     TPictureIO* GetPicture() override { return handle->GetPicture(); }

@@ -672,9 +672,8 @@ TEntity TGScene::FindEntityAt(TPoint screen) const {
             const float size = a->GetDataObject().GetFloat(NameId::AnimationSize) / 100.0f;
             const float divisor = size > 0 ? size : 1.0f;
             const TPoint at(int32_t(float(q.x - r.x) / divisor), int32_t(float(q.y - r.y) / divisor));
-            // 3D models answer through their own hit test, which is the
-            // model system's; until it is there a model frame counts as hit.
-            if (a->IsModel() || !picture->IsTransparentAt(at)) offer();
+            const bool passes = a->IsModel() ? a->ModelPassesClick(at, r) : picture->IsTransparentAt(at);
+            if (!passes) offer();
         }
     }
     return best;

@@ -311,6 +311,10 @@ void TModel3D::Render(int32_t timeMs, double rate, int32_t* frame) {
     colour.SetVec4("lightDiffuseColor", light->diffuse);
 
     TFramebuffer* previous = d.GetCurrentTarget();
+    // The scene sets its own background colour as the clear colour before it
+    // draws, and the model renders in the middle of that draw: cleared with
+    // it, the picture would lay that colour over everything behind it.
+    d.SetClearColor(0, 0, 0, 0);
     mainTarget->Bind();
     d.Clear(false);
     sceneTarget->Bind();

@@ -547,6 +547,16 @@ bool TPictureIO::CreateSpriteHandle(TFramebuffer& target) {
     spriteHandle->width = target.width;
     spriteHandle->height = target.height;
     spriteHandle->target = &target;
+    // One part showing the whole target: without it the renderer has
+    // nothing to draw for this picture. Its page extent is the target's
+    // size too: the renderer divides by it for the texture coordinates, and
+    // an empty extent turns them infinite, which drew the whole picture as
+    // one flat colour.
+    auto part = std::make_shared<TSpritePartHandle>();
+    part->srcX1 = part->pageX1 = target.width;
+    part->srcY1 = part->pageY1 = target.height;
+    part->renderTarget = &target;
+    spriteHandle->parts.push_back(std::move(part));
     pixelWidth = target.width;
     pixelHeight = target.height;
     bytesPerPixel = 4;

@@ -504,6 +504,12 @@ TEST_F(Animations, EntityTransformsAskTheAnimationForItsFrame) {
     TRect frame = GetEntityAnimationRect(entity);
     EXPECT_EQ(frame.x, -20);
     EXPECT_EQ(frame.y, -40);
+    // Entities carry no position in their transform: the rectangle stands
+    // where the frame is drawn, at the animation's position.
+    animation->SetPosition(TPoint{300, 200}, -1.0f);
+    frame = GetEntityAnimationRect(entity);
+    EXPECT_EQ(frame.x, 280);
+    EXPECT_EQ(frame.y, 160);
 }
 
 }  // namespace
@@ -586,6 +592,9 @@ public:
         return ms * GetFps(speed) / 1000;
     }
     TPoint GetScreenAnchor() const override { return TPoint{5, 5}; }
+    // The model covers a 30 x 40 part, 10 and 20 pixels into the picture.
+    TRect GetScreenRect(const TRect& rect) const override { return TRect(rect.x + 10, rect.y + 20, 30, 40); }
+    bool HitTest(TPoint point, const TRect&) const override { return point.x > 20; }
     bool IsCurrentAnimation() const override { return current; }
     void SelectAnimation() override { current = true; }
     TPictureIO* GetPicture() override { return &picture; }
@@ -686,6 +695,12 @@ TEST_F(Animations, OutfitModelsPlayByTheirTimeAndDrawTheirPicture) {
     EXPECT_EQ(animation->GetCurrentFrame(), 3);
     EXPECT_EQ(animation->GetPicture(), &models.model.picture);
     EXPECT_EQ(models.model.calls, (std::vector<std::string>{"direction 90", "advance 200 15"}));
+    // The scene's hit rectangle is the part the model covers, and the
+    // model's own test says where clicks pass through.
+    const TRect frame = AnimationFrameRect(animation, false);
+    EXPECT_EQ(AnimationFrameRect(animation, true), TRect(frame.x + 10, frame.y + 20, 30, 40));
+    EXPECT_FALSE(animation->ModelPassesClick(TPoint{20, 0}, frame));
+    EXPECT_TRUE(animation->ModelPassesClick(TPoint{21, 0}, frame));
 
     // The frame hook fires when the model's frame has just changed to 3.
     models.model.frame = 3;

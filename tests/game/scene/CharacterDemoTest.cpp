@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "game/actions/CurrentObject.h"
 #include "game/scene/CharacterSetup.h"
 #include "game/scene/Interface.h"
+#include "game/scene/ModelPlayback.h"
 #include "game/scene/Components.h"
 #include "game/scene/ParticleComponents.h"
 #include "game/scene/TileMap.h"
@@ -72,6 +74,8 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // As the program does at start-up.
+        InstallModelAnimations();
         // The demo's pictures are found relative to its folder.
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
@@ -113,6 +117,7 @@ protected:
         ResetTextLanguages();
         h.game.SceneControl().DeleteScenes();
         DeleteAllAnimations();
+        UninstallModelAnimations();
         h.game.SetRenderer(nullptr);
         SetRenderer(nullptr);
         renderer.reset();
@@ -222,7 +227,7 @@ TEST_F(DemoWalk, BrightnessDimsTheSceneAndATintOverridesTheLightMap) {
 }
 
 TEST_F(DemoWalk, ClicksOnTheLawnWalkQuillThereFrameByFrame) {
-    ASSERT_EQ(h.game.GetCharacters().size(), 2u);  // Quill, and Wren whom the start action places
+    ASSERT_EQ(h.game.GetCharacters().size(), 3u);  // Quill, and Wren and the lantern whom the start action places
     EXPECT_EQ(h.game.FindCharacter(quill->GetDataObject()), quill);
     EXPECT_EQ(h.game.FindCharacter(garden), nullptr);
     EXPECT_EQ(h.game.FindCharacterOrActive(TQulObjRef()), quill);
@@ -583,4 +588,94 @@ TEST_F(DemoWalk, LeavesFallFromTheTreeInTheGarden) {
     }
     EXPECT_GT(seen, 0);
     SetParticleRandomState(ParticleRandomSeedState());
+}
+
+// The lantern on the lawn is a 3D model played through its outfit: the start
+// action sets it down left of the tree, where its purple box shows over the
+// grass, rocking 25 degrees to each side: a second apart it leans the other
+// way, so its top half moves across.
+TEST_F(DemoWalk, TheLanternIsA3DModelRockingOnTheLawn) {
+    TQulObjRef lantern;
+    ASSERT_TRUE(h.game.GetGame()->GetGameObject().FindLinkedByName(L"Lantern", NameId::GameCharacterLinks, lantern));
+    h.game.SceneControl().UpdateCharacterScene(lantern, garden, false, TPoint{50, 345}, 90);
+    h.game.SceneControl().ProcessSceneChange();
+    EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 2u);
+    auto purple = [](RGB p) { return p.r > 90 && p.b > 80 && p.g * 2 < std::min(p.r, p.b); };
+    // The purple pixels of the lantern's surroundings, and the mean column
+    // of those in its upper half.
+    struct Seen {
+        int count = 0, top = kHeight, bottom = -1;
+        double upperX = 0;
+    };
+    auto look = [&] {
+        Seen seen;
+        for (int y = 240; y < kHeight; ++y)
+            for (int x = 0; x < 110; ++x)
+                if (purple(Pixel(x, y))) {
+                    ++seen.count;
+                    seen.top = std::min(seen.top, y);
+                    seen.bottom = std::max(seen.bottom, y);
+                }
+        int upper = 0;
+        for (int y = seen.top; y < (seen.top + seen.bottom) / 2; ++y)
+            for (int x = 0; x < 110; ++x)
+                if (purple(Pixel(x, y))) ++upper, seen.upperX += x;
+        if (upper) seen.upperX /= upper;
+        return seen;
+    };
+    h.PushMotion(600, 20);
+    h.RunFrames(2, 16);
+    const Seen first = look();
+    // A tick counts at most 50 ms: a second is twenty of them.
+    h.RunFrames(20, 50);
+    const Seen second = look();
+    for (const Seen& seen : {first, second}) {
+        EXPECT_GT(seen.count, 100);
+        // It stands on its position; seen from a little above, the front
+        // edge of its base lies a few rows lower.
+        EXPECT_GE(seen.bottom, 345);
+        EXPECT_LE(seen.bottom, 355);
+    }
+    EXPECT_GT(std::abs(second.upperX - first.upperX), 3) << first.upperX << " then " << second.upperX;
+    // Nothing purple anywhere else in the garden.
+    EXPECT_EQ(CountNear(TRect(120, 0, kWidth - 120, kHeight), RGB{160, 40, 140}, 40), 0);
+
+    // Its rectangle is the part of its picture that the model covers: the
+    // box lies inside it, and it is narrower than the picture's square.
+    TGCharacter* lamp = h.game.FindCharacter(lantern);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->GetCurrentAnimation(), nullptr);
+    const TRect rect = lamp->GetAnimationRect();
+    const TPoint corner = lamp->GetCurrentAnimation()->GetFrameOffset();
+    const int square = int(1024 * lamp->GetFloat(NameId::CharacterSize) / 100);
+    EXPECT_GT(rect.x, corner.x);
+    EXPECT_LT(rect.width, square);
+    int left = kWidth, right = -1, middle = 0, purples = 0;
+    const int row = (second.top + second.bottom) / 2;
+    for (int y = second.top; y <= second.bottom; ++y)
+        for (int x = 0; x < 110; ++x)
+            if (purple(Pixel(x, y))) {
+                left = std::min(left, x), right = std::max(right, x);
+                if (y == row) middle += x, ++purples;
+            }
+    EXPECT_LE(rect.x, left);
+    EXPECT_GE(rect.x + rect.width, right);
+    EXPECT_LE(rect.y, second.top);
+    EXPECT_GE(rect.y + rect.height, second.bottom);
+    // With a command chosen that applies to characters, the mouse on the
+    // box is over the lantern; in its picture's square but left of its
+    // rectangle, on the grass, it is not.
+    TQulObjRef inventory, command;
+    ASSERT_TRUE(h.game.GetGame()->GetGameObject().FindLinkedByName(L"Inventory", NameId::GameInterfaces, inventory));
+    h.game.GetGame()->CreateObject(command, eButtons, inventory, NameId::InterfaceButtons, false);
+    command.SetInt(NameId::ButtonUse, 0);
+    h.game.GetGame()->GetGameObject().SetLink(NameId::GameActiveCommand, command, false);
+    ASSERT_GT(purples, 0);
+    h.PushMotion(middle / purples, row);
+    h.RunFrames(2, 16);
+    EXPECT_EQ(h.game.GetEntityUnderMouse(), lamp->GetEntity());
+    ASSERT_GT(rect.x - 2, corner.x);
+    h.PushMotion(rect.x - 2, rect.y + rect.height / 2);
+    h.RunFrames(2, 16);
+    EXPECT_NE(h.game.GetEntityUnderMouse(), lamp->GetEntity());
 }

@@ -22,6 +22,8 @@
 #include "graphicslib/GLTestSupport.h"
 #include "render/models/Model3DAnimator.h"
 #include "render/models/RiggedGltf.h"
+#include "render/pictures/Picture.h"
+#include "render/RenderTestSupport.h"
 
 using namespace qm3d;
 using qm3dtest::RiggedGltf;
@@ -674,6 +676,89 @@ TEST_F(Model3DTest, AmbientOcclusionKeepsTheBackgroundClear) {
     EXPECT_EQ(At(rgba, {20, 20})[3], 0);
     EXPECT_EQ(At(rgba, ExpectedPixel({0, 1, 0}, -90, 0))[3], 255);
     EXPECT_EQ(GetGraphicsSubSystem()->GetCurrentTarget(), nullptr) << "the back buffer is bound again";
+}
+
+// The scene renders a model in the middle of its own draw, right before it
+// draws the model's picture like any frame: the picture must show the
+// model's shape over what lies behind it, and nothing where the model is not,
+// whatever background colour the scene left set for its clears.
+class Model3DSceneTest : public RendererTest {
+protected:
+    void TearDown() override {
+        TModel3DCache::Destroy();
+        RendererTest::TearDown();
+    }
+    // The bound 256 x 256 layer against the model's target at a quarter of
+    // its size: blocks the model covers show its colour, blocks it leaves
+    // empty stay transparent.
+    void ExpectTheModelsShape(TModel3D& model) {
+        std::vector<RGBA> shown(256 * 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) shown[size_t(y) * 256 + x] = PixelAt(x, y, 256);
+        TFramebuffer* layer = device->GetCurrentTarget();
+        const std::vector<uint8_t> rgba = ReadTarget(model);
+        if (layer) layer->Bind();
+        // The picture's top row is the target's row 0.
+        int covered = 0, clear = 0, wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                int opaque = 0, empty = 0;
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx) {
+                        const uint8_t a = At(rgba, {4 * x + dx, 4 * y + dy})[3];
+                        opaque += a == 255, empty += a == 0;
+                    }
+                const RGBA& p = shown[size_t(y) * 256 + x];
+                if (opaque == 16) {
+                    ++covered;
+                    const uint8_t* t = At(rgba, {4 * x + 1, 4 * y + 1});
+                    if (!Near(p, {t[0], t[1], t[2], 255}, 3)) ++wrong;
+                } else if (empty == 16) {
+                    ++clear;
+                    if (!Near(p, {0, 0, 0, 0}, 0)) ++wrong;
+                }
+            }
+        EXPECT_GT(covered, 1000);
+        EXPECT_GT(clear, 30000);
+        EXPECT_EQ(wrong, 0);
+    }
+};
+
+TEST_F(Model3DSceneTest, ThePictureDrawsTheModelsShapeInTheScene) {
+    MakeRenderer(256, 256, false);
+    const std::string text = RiggedGltf(false);
+    TModel3D* model = TModel3DCache::Instance().LoadFromMemory(
+        L"scene.gltf", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->SetUp());
+    TModel3DSettings s;
+    s.lightZ = 1;
+    s.lightColour = 0xFFFFFF;
+    model->ApplySettings(-90, s);
+    renderer->BeginScene(true, 0);
+    // What the scene leaves for the clears of its layers.
+    device->SetClearColor(0.2f, 0.6f, 0.9f, 1.0f);
+    TFramebuffer* layer = device->GetCurrentTarget();
+    model->Render(0, 1000, nullptr);
+    EXPECT_EQ(device->GetCurrentTarget(), layer) << "the scene's layer is bound again";
+    TPictureIO* picture = model->GetPicture();
+    ASSERT_TRUE(picture->GetSpriteHandle());
+    TMatrix3 identity;
+    identity.SetIdentity();
+    // A quarter of the picture's size: each layer pixel stands for a 4 x 4
+    // block of the model's target. The scene draws frames through the
+    // renderer's sprite drawing; other callers draw the picture itself.
+    for (const bool scene : {true, false}) {
+        SCOPED_TRACE(scene ? "drawn as a scene frame" : "drawn by the picture");
+        device->SetClearColor(0, 0, 0, 0);
+        device->Clear(false);
+        if (scene)
+            renderer->DrawSprite(*picture->GetSpriteHandle(), identity, TRect(0, 0, 1024, 1024), 0, 0, 256, 256, 1.0f,
+                                 false, 0xFFFFFF, nullptr, false);
+        else
+            EXPECT_TRUE(picture->Draw(identity, 1.0f, 0xFFFFFF, 0.25f, nullptr));
+        ExpectTheModelsShape(*model);
+    }
 }
 
 }  // namespace
