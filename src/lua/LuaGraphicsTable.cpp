@@ -13,6 +13,7 @@
 #include "base/Noise.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Components.h"
+#include "game/scene/EntityUpdate.h"
 #include "game/scene/Scene.h"
 #include "graphicslib/Matrix.h"
 #include "lua/LuaGraphicsFunctions.h"
@@ -21,6 +22,7 @@
 #include "lua/LuaTextScrollPane.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
+#include "render/fonts/TextDraw.h"
 
 namespace {
 
@@ -308,18 +310,21 @@ int GraphicsNewIndex(lua_State* L) {
     TScriptGraphicsSettings& settings = ScriptGraphicsSettings();
     switch (lua_type(L, 3)) {
     case LUA_TNUMBER:
-        if (key == "fontShader") settings.fontShader = static_cast<int32_t>(lua_tointegerx(L, 3, nullptr));
+        if (key == "fontShader") {
+            settings.fontShader = static_cast<int32_t>(lua_tointegerx(L, 3, nullptr));
+            SetFontShader(settings.fontShader);
+        }
         break;
     case LUA_TSTRING:
         if (key == "clipboard") SDL_SetClipboardText(lua_tostring(L, 3));
         break;
     case LUA_TTABLE:
         if (key == "matrix1")
-            settings.sceneMatrix = ReadLuaNumbers<float>(L, 3);
+            SceneMatrixList() = settings.sceneMatrix = ReadLuaNumbers<float>(L, 3);
         else if (key == "textMatrix")
             settings.textMatrix = ReadLuaNumbers<float>(L, 3);
         else if (key == "fontShaderIndizes")
-            settings.fontShaderIndices = ReadLuaNumbers<int32_t>(L, 3);
+            FontShaderIndizes() = settings.fontShaderIndices = ReadLuaNumbers<int32_t>(L, 3);
         break;
     case LUA_TUSERDATA:
         if (key == "font") SelectScriptFont(L, 3);
@@ -399,6 +404,9 @@ void ResetGraphicsBindings() {
     SetScriptTextMatrixQuery(nullptr);
     DrawLists() = TDrawLists();
     ScriptGraphicsSettings() = TScriptGraphicsSettings();
+    SceneMatrixList().clear();
+    SetFontShader(0);
+    FontShaderIndizes().clear();
 }
 
 void RunScriptDrawList(int32_t position) {

@@ -21,6 +21,7 @@
 #include "game/control/FrameDrawing.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameFontService.h"
+#include "game/scene/EntityUpdate.h"
 #include "lua/LuaGameHost.h"
 #include "lua/LuaGraphicsFunctions.h"
 #include "lua/LuaGraphicsTable.h"
@@ -31,6 +32,7 @@
 #include "lua/commands/ScriptCommands.h"
 #include "render/RenderTestSupport.h"
 #include "render/fonts/GameFont.h"
+#include "render/fonts/TextDraw.h"
 
 namespace {
 
@@ -175,6 +177,9 @@ TEST_F(LuaGraphics, OnlyTheTablesOwnKeysCanBeWritten) {
     EXPECT_EQ(Eval("rawget(graphics, 'fontShader')"), "nil");
     EXPECT_EQ(ScriptGraphicsSettings().fontShader, 3);
     EXPECT_EQ(ScriptGraphicsSettings().fontShaderIndices, (std::vector<int32_t>{1, 2}));
+    // The text drawing reads them.
+    EXPECT_EQ(GetFontShader(), 3);
+    EXPECT_EQ(FontShaderIndizes(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(ScriptGraphicsSettings().textMatrix, (std::vector<float>{1, 2}));
     EXPECT_EQ(Eval("type(graphics.drawBox)"), "function");
     EXPECT_EQ(Eval("graphics[1]"), "nil");
@@ -184,6 +189,11 @@ TEST_F(LuaGraphics, OnlyTheTablesOwnKeysCanBeWritten) {
     EXPECT_EQ(Eval("table.concat({graphics.getMatrix1Properties()}, ' ')"), "1.0 1.0 0.0 0.0");
     Run("graphics.matrix1 = {2, 0, 0, 0, 3, 0, 7, 8, 1}");
     EXPECT_EQ(Eval("table.concat({graphics.getMatrix1Properties()}, ' ')"), "2.0 3.0 7.0 8.0");
+    // The scene's entity update multiplies the same matrix in; it goes with
+    // the bindings.
+    EXPECT_EQ(SceneMatrixList(), (std::vector<float>{2, 0, 0, 0, 3, 0, 7, 8, 1}));
+    ResetGraphicsBindings();
+    EXPECT_TRUE(SceneMatrixList().empty());
 }
 
 TEST_F(LuaGraphics, TweensNoiseAndMatrices) {
