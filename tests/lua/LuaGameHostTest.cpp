@@ -4,15 +4,25 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <string>
+
 #include "DemoGame.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
 #include "game/control/GameControl.h"
+#include "game/control/GameInterfaces.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/control/SceneControl.h"
+#include "game/scene/Button.h"
 #include "game/scene/Character.h"
+#include "game/scene/CharacterSetup.h"
+#include "game/scene/Interface.h"
+#include "game/scene/Scene.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/texts/Text.h"
+#include "game/texts/TextLanguages.h"
 #include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/LuaGraphicsTable.h"
@@ -348,6 +358,73 @@ TEST_F(DemoWithLuaTest, TheDemoScriptDrawsItsOwnShadeEachFrame) {
     EXPECT_TRUE(shaded[3] > plain[3] + 60 || (plainLight > 60 && shadedLight * 10 < plainLight * 7))
         << int(shaded[0]) << " " << int(shaded[1]) << " " << int(shaded[2]) << " " << int(shaded[3]) << " / "
         << int(plain[0]) << " " << int(plain[1]) << " " << int(plain[2]) << " " << int(plain[3]);
+}
+
+// In the running demo the graphics table answers for the garden's smoke
+// animation and for Quill, and moves the scene's scroll position.
+TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    InstallTextRuntime();
+    InstallCharacterRuntime();
+    InstallInterfaceRuntime();
+    struct TRuntimeHooks {
+        ~TRuntimeHooks() {
+            SceneRuntimeHooks() = TSceneRuntimeHooks();
+            InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
+            ButtonRuntimeHooks() = TButtonRuntimeHooks();
+            ResetTextLanguages();
+        }
+    } resetRuntimeHooks;
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::map<std::string, std::string> answers;
+    std::string textPosition;
+    EXPECT_EQ(
+        Run({"-w"}, 0,
+            [&](uint32_t n) {
+                if (n != 20) return n < 20;
+                lua_State* L = TLuaHost::GetState();
+                TLuaHost::RunString("smoke = Scenes['Garden'].Objects['Smoke'].Animations['Rising']\n"
+                                    "quill = Characters['Quill']",
+                                    "=t");
+                for (const char* expression :
+                     {"graphics.getCurrentSpritePath(smoke)", "graphics.getAnimationSize(smoke).x",
+                      "graphics.getAnimationInnerSize(smoke).width > 0", "graphics.getCurrentAnimation(smoke) == smoke",
+                      "graphics.getCurrentAnimation(quill).tableId == 9",
+                      "select('#', graphics.getParticles(Scenes['Garden'].Objects['Smoke']))",
+                      "(function() graphics.setScrollPosition(3, 0) "
+                      "return table.concat({graphics.getScrollPosition()}, ',') end)()"})
+                    answers[expression] = testlua::EvalToString(L, expression);
+                TQulObjRef quill;
+                TGCharacter* character = GameControl->GetGame()->FindObjectByName(L"Quill", eCharacters, quill)
+                                             ? GameControl->FindCharacterOrActive(quill)
+                                             : nullptr;
+                if (!character) return false;
+                const TRect rect = character->GetAnimationRect();
+                textPosition = testlua::EvalToString(L, "graphics.getCharacterTextPosition(quill).x .. ',' .. "
+                                                        "graphics.getCharacterTextPosition(quill).y") +
+                               "=" + std::to_string(rect.x + (rect.width >> 1)) + ".0," + std::to_string(rect.y) + ".0";
+                return false;
+            }),
+        kExitOk);
+    EXPECT_EQ(answers["graphics.getCurrentSpritePath(smoke)"].rfind("pictures\\smoke", 0), 0u)
+        << answers["graphics.getCurrentSpritePath(smoke)"];
+    // The smoke's pictures are 40 pixels wide.
+    EXPECT_EQ(answers["graphics.getAnimationSize(smoke).x"], "40.0");
+    EXPECT_EQ(answers["graphics.getAnimationInnerSize(smoke).width > 0"], "true");
+    EXPECT_EQ(answers["graphics.getCurrentAnimation(smoke) == smoke"], "true");
+    EXPECT_EQ(answers["graphics.getCurrentAnimation(quill).tableId == 9"], "true");
+    EXPECT_EQ(answers["select('#', graphics.getParticles(Scenes['Garden'].Objects['Smoke']))"], "0");
+    EXPECT_EQ(
+        answers["(function() graphics.setScrollPosition(3, 0) return table.concat({graphics.getScrollPosition()}, "
+                "',') end)()"],
+        "3.0,0.0");
+    const size_t equals = textPosition.find('=');
+    ASSERT_NE(equals, std::string::npos);
+    EXPECT_EQ(textPosition.substr(0, equals), textPosition.substr(equals + 1));
 }
 
 TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
