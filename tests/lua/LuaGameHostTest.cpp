@@ -18,7 +18,9 @@
 #include "game/scene/Button.h"
 #include "game/scene/Character.h"
 #include "game/scene/CharacterSetup.h"
+#include "game/scene/Components.h"
 #include "game/scene/Interface.h"
+#include "game/scene/ParticleComponents.h"
 #include "game/scene/Scene.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/texts/Text.h"
@@ -27,6 +29,7 @@
 #include "lua/LuaGameHost.h"
 #include "lua/LuaGraphicsTable.h"
 #include "render/Renderer.h"
+#include "render/particles/ParticleSystem.h"
 #include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
 
@@ -382,6 +385,8 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
     ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
     std::map<std::string, std::string> answers;
     std::string textPosition;
+    TParticleSystem* particles = nullptr;
+    int32_t maximum = 0;
     EXPECT_EQ(
         Run({"-w"}, 0,
             [&](uint32_t n) {
@@ -398,6 +403,21 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
                       "(function() graphics.setScrollPosition(3, 0) "
                       "return table.concat({graphics.getScrollPosition()}, ',') end)()"})
                     answers[expression] = testlua::EvalToString(L, expression);
+                // An object that carries particles hands scripts one value for them.
+                InstallParticleAndTileMapHooks();
+                TQulObjRef smoke;
+                if (GameControl->GetGame()->FindObjectByName(L"Smoke", eObjects, smoke)) {
+                    const TEntity entity = GameControl->GetCurrentScene()->FindObjectEntity(smoke);
+                    if (entity != kNoEntity) {
+                        particles = new TParticleSystem;
+                        GetRegistry().Emplace<RParticles>(entity, RParticles{particles});
+                        answers["same"] =
+                            testlua::EvalToString(L, "(function() local s = Scenes['Garden'].Objects['Smoke'] "
+                                                     "local p = graphics.getParticles(s) p.maximum = 7 "
+                                                     "return rawequal(p, graphics.getParticles(s)) end)()");
+                        maximum = particles->maximum;
+                    }
+                }
                 TQulObjRef quill;
                 TGCharacter* character = GameControl->GetGame()->FindObjectByName(L"Quill", eCharacters, quill)
                                              ? GameControl->FindCharacterOrActive(quill)
@@ -416,6 +436,9 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
     EXPECT_EQ(answers["graphics.getAnimationSize(smoke).x"], "40.0");
     EXPECT_EQ(answers["graphics.getAnimationInnerSize(smoke).width > 0"], "true");
     EXPECT_EQ(answers["graphics.getCurrentAnimation(smoke) == smoke"], "true");
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(answers["same"], "true");
+    EXPECT_EQ(maximum, 7);
     EXPECT_EQ(answers["graphics.getCurrentAnimation(quill).tableId == 9"], "true");
     EXPECT_EQ(answers["select('#', graphics.getParticles(Scenes['Garden'].Objects['Smoke']))"], "0");
     EXPECT_EQ(
