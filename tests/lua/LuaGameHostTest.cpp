@@ -363,6 +363,22 @@ TEST_F(DemoWithLuaTest, TheDemoScriptDrawsItsOwnShadeEachFrame) {
         << int(plain[0]) << " " << int(plain[1]) << " " << int(plain[2]) << " " << int(plain[3]);
 }
 
+// The runtimes a played scene needs besides the scripts; they go again with
+// the test.
+struct TSceneRuntimes {
+    TSceneRuntimes() {
+        InstallTextRuntime();
+        InstallCharacterRuntime();
+        InstallInterfaceRuntime();
+    }
+    ~TSceneRuntimes() {
+        SceneRuntimeHooks() = TSceneRuntimeHooks();
+        InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
+        ButtonRuntimeHooks() = TButtonRuntimeHooks();
+        ResetTextLanguages();
+    }
+};
+
 // In the running demo the graphics table answers for the garden's smoke
 // animation and for Quill, and moves the scene's scroll position.
 TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
@@ -371,17 +387,7 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
     GameStartHooks() = TGameStartHooks();
     InstallScriptCommands();
     InstallLuaScripting();
-    InstallTextRuntime();
-    InstallCharacterRuntime();
-    InstallInterfaceRuntime();
-    struct TRuntimeHooks {
-        ~TRuntimeHooks() {
-            SceneRuntimeHooks() = TSceneRuntimeHooks();
-            InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
-            ButtonRuntimeHooks() = TButtonRuntimeHooks();
-            ResetTextLanguages();
-        }
-    } resetRuntimeHooks;
+    TSceneRuntimes runtimes;
     ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
     std::map<std::string, std::string> answers;
     std::string textPosition;
@@ -448,6 +454,42 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
     const size_t equals = textPosition.find('=');
     ASSERT_NE(equals, std::string::npos);
     EXPECT_EQ(textPosition.substr(0, equals), textPosition.substr(equals + 1));
+}
+
+// A script program on the garden's smoke: the scene asks its object
+// callback before drawing the smoke, and the renderer hands the smoke's
+// picture to its draw callback instead of drawing it.
+TEST_F(DemoWithLuaTest, AProgramsCallbacksRunForTheObjectsThatUseIt) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    TSceneRuntimes runtimes;
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::string counts;
+    EXPECT_EQ(
+        Run({"-w"}, 0,
+            [&](uint32_t n) {
+                if (n == 10)
+                    TLuaHost::RunString(
+                        "objects, quads = '', 0\n"
+                        "function onObject(o) objects = objects .. o.name .. ';' end\n"
+                        "function onQuad(v, w, h) if w > 1 and h > 1 then quads = quads + 1 end end\n"
+                        "local n = shaderCompile('attribute vec2 position; attribute vec2 uv; uniform mat4 mvp_mat; "
+                        "varying vec2 v; void main() { v = uv; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); "
+                        "}', 'uniform sampler2D texel; varying vec2 v; "
+                        "void main() { gl_FragColor = texture2D(texel, v); }')\n"
+                        "graphics.shaderCallback(n, 'onObject')\ngraphics.shaderDrawCallback(n, 'onQuad')\n"
+                        "Scenes['Garden'].Objects['Smoke'].ShaderSet = n",
+                        "=t");
+                if (n == 14)
+                    counts =
+                        testlua::EvalToString(TLuaHost::GetState(), "objects:sub(1, 12) .. ' ' .. tostring(quads > 0)");
+                return n < 14;
+            }),
+        kExitOk);
+    EXPECT_EQ(counts, "Smoke;Smoke; true");
 }
 
 TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
