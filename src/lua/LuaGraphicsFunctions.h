@@ -3,9 +3,13 @@
 // scripts' own programs, buffers and render targets, and the 2D drawing.
 #include <lua.hpp>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class TShader;
+class TTexture;
+class TQulObjRef;
 
 // Userdata types of the scripts' device objects.
 inline constexpr const char* kScriptBufferType = "Quillmoran.TBuffer";
@@ -33,6 +37,38 @@ int GraphicsShaderCallback(lua_State* L);
 int GraphicsShaderDrawCallback(lua_State* L);
 int GraphicsLightmapCallback(lua_State* L);
 int GraphicsBindCurrentTexture(lua_State* L);
+
+// The renderer hands sprite quads of programs with a draw callback to the
+// scripts, the scene asks programs' object callbacks before it draws their
+// entities, and the light map asks its colouring function; off: none of them.
+void InstallScriptDrawCallbacks(bool on);
+// The runners behind them. The draw callback gets the quad's 16 numbers in
+// one table kept for every call, the width and the height; while it runs,
+// bindCurrentTexture binds texture.
+void RunShaderDrawCallback(const std::string& function, const float vertices[16], int32_t width, int32_t height,
+                           TTexture* texture);
+void RunShaderObjectCallback(TShader* program, const TQulObjRef& object);
+bool RunLightMapCallback(const std::string& function, const TQulObjRef& object, const float in[3], float out[3]);
+
+int GraphicsDrawFont(lua_State* L);
+int GraphicsDrawTextObject(lua_State* L);
+int GraphicsPerformLinebreaks(lua_State* L);
+int GraphicsFontDimension(lua_State* L);
+int GraphicsFontLineHeight(lua_State* L);
+int GraphicsFontColor(lua_State* L);
+// The data object at index (taken off the stack) becomes the current font.
+void SelectScriptFont(lua_State* L, int index);
+
+int GraphicsInstantiateAnimation(lua_State* L);
+int GraphicsDrawAnimation(lua_State* L);
+int GraphicsGetCurrentSpritePath(lua_State* L);
+int GraphicsGetAnimationSize(lua_State* L);
+int GraphicsGetAnimationInnerSize(lua_State* L);
+int GraphicsGetCurrentAnimation(lua_State* L);
+int GraphicsGetCharacterTextPosition(lua_State* L);
+int GraphicsSetSpineTime(lua_State* L);
+int GraphicsSetSpineSlot(lua_State* L);
+int GraphicsGetParticles(lua_State* L);
 
 int GraphicsDrawBox(lua_State* L);
 int GraphicsDrawGradient(lua_State* L);

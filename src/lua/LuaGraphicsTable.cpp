@@ -12,11 +12,17 @@
 #include "base/Log.h"
 #include "base/Noise.h"
 #include "game/control/GameControl.h"
+#include "game/scene/Components.h"
+#include "game/scene/EntityUpdate.h"
+#include "game/scene/Scene.h"
 #include "graphicslib/Matrix.h"
 #include "lua/LuaGraphicsFunctions.h"
 #include "lua/LuaHost.h"
 #include "lua/LuaObject.h"
+#include "lua/LuaTextScrollPane.h"
 #include "render/Renderer.h"
+#include "render/fonts/GameFont.h"
+#include "render/fonts/TextDraw.h"
 
 namespace {
 
@@ -143,6 +149,31 @@ int Noise2(lua_State* L) {
     return 1;
 }
 
+// The scene's scroll pair, which the entity update clamps into the scene and
+// turns into its transform.
+RSceneScroll* CurrentSceneScroll() {
+    TGameControl* control = GetGameControl();
+    THScene* scene = control ? control->GetCurrentScene() : nullptr;
+    return scene ? GetRegistry().Get<RSceneScroll>(scene->GetEntity()) : nullptr;
+}
+
+int SetScrollPosition(lua_State* L) {
+    const double x = luaL_checknumber(L, 1);
+    const double y = luaL_checknumber(L, 2);
+    if (RSceneScroll* scroll = CurrentSceneScroll()) {
+        scroll->scrollX = static_cast<float>(x);
+        scroll->scrollY = static_cast<float>(y);
+    }
+    return 0;
+}
+
+int GetScrollPosition(lua_State* L) {
+    const RSceneScroll* scroll = CurrentSceneScroll();
+    lua_pushnumber(L, scroll ? scroll->scrollX : 0);
+    lua_pushnumber(L, scroll ? scroll->scrollY : 0);
+    return 2;
+}
+
 int GetMatrix1Properties(lua_State* L) {
     const std::vector<float>& m = ScriptGraphicsSettings().sceneMatrix;
     const bool set = m.size() == 9;
@@ -191,6 +222,8 @@ int GraphicsGc(lua_State*) { return 0; }
 
 // In the order scripts have always seen them; the name index serves lookups.
 const luaL_Reg kGraphicsFunctions[] = {
+    {"drawTextObject", GraphicsDrawTextObject},
+    {"drawFont", GraphicsDrawFont},
     {"drawSprite", GraphicsDrawSprite},
     {"drawSpriteWithNineRect", GraphicsDrawSpriteWithNineRect},
     {"drawBox", GraphicsDrawBox},
@@ -209,6 +242,10 @@ const luaL_Reg kGraphicsFunctions[] = {
     {"evalTween", EvalTween},
     {"noise", Noise},
     {"noise2", Noise2},
+    {"performLinebreaks", GraphicsPerformLinebreaks},
+    {"fontDimension", GraphicsFontDimension},
+    {"fontLineHeight", GraphicsFontLineHeight},
+    {"fontColor", GraphicsFontColor},
     {"lightmapCallback", GraphicsLightmapCallback},
     {"transferMode", GraphicsTransferMode},
     {"shaderUniform", GraphicsShaderUniform},
@@ -218,15 +255,29 @@ const luaL_Reg kGraphicsFunctions[] = {
     {"shaderDrawCallback", GraphicsShaderDrawCallback},
     {"shaderUse", GraphicsShaderUse},
     {"shaderAttrib", GraphicsShaderAttrib},
+    {"setScrollPosition", SetScrollPosition},
+    {"getScrollPosition", GetScrollPosition},
     {"drawIndexed", GraphicsDrawIndexed},
     {"setupOffsets", GraphicsSetupOffsets},
     {"createIndexBuffer", GraphicsCreateIndexBuffer},
     {"createBuffer", GraphicsCreateBuffer},
     {"createFramebuffer", GraphicsCreateFramebuffer},
     {"bindFramebuffer", GraphicsBindFramebuffer},
+    {"instantiateAnimation", GraphicsInstantiateAnimation},
+    {"drawAnimation", GraphicsDrawAnimation},
+    {"getCurrentSpritePath", GraphicsGetCurrentSpritePath},
+    {"getAnimationSize", GraphicsGetAnimationSize},
+    {"getAnimationInnerSize", GraphicsGetAnimationInnerSize},
+    {"getCurrentAnimation", GraphicsGetCurrentAnimation},
+    {"getCurrentSprite", GraphicsGetCurrentSpritePath},
+    {"getCharacterTextPosition", GraphicsGetCharacterTextPosition},
     {"getMatrix1Properties", GetMatrix1Properties},
     {"clear", GraphicsClear},
     {"orthogonal", Orthogonal},
+    {"createTextScrollPane", CreateTextScrollPane},
+    {"setSpineTime", GraphicsSetSpineTime},
+    {"setSpineSlot", GraphicsSetSpineSlot},
+    {"getParticles", GraphicsGetParticles},
     {"registerRenderHook", RegisterRenderHook},
     {"__index", GraphicsIndex},
     {"__newindex", GraphicsNewIndex},
@@ -259,18 +310,24 @@ int GraphicsNewIndex(lua_State* L) {
     TScriptGraphicsSettings& settings = ScriptGraphicsSettings();
     switch (lua_type(L, 3)) {
     case LUA_TNUMBER:
-        if (key == "fontShader") settings.fontShader = static_cast<int32_t>(lua_tointegerx(L, 3, nullptr));
+        if (key == "fontShader") {
+            settings.fontShader = static_cast<int32_t>(lua_tointegerx(L, 3, nullptr));
+            SetFontShader(settings.fontShader);
+        }
         break;
     case LUA_TSTRING:
         if (key == "clipboard") SDL_SetClipboardText(lua_tostring(L, 3));
         break;
     case LUA_TTABLE:
         if (key == "matrix1")
-            settings.sceneMatrix = ReadLuaNumbers<float>(L, 3);
+            SceneMatrixList() = settings.sceneMatrix = ReadLuaNumbers<float>(L, 3);
         else if (key == "textMatrix")
             settings.textMatrix = ReadLuaNumbers<float>(L, 3);
         else if (key == "fontShaderIndizes")
-            settings.fontShaderIndices = ReadLuaNumbers<int32_t>(L, 3);
+            FontShaderIndizes() = settings.fontShaderIndices = ReadLuaNumbers<int32_t>(L, 3);
+        break;
+    case LUA_TUSERDATA:
+        if (key == "font") SelectScriptFont(L, 3);
         break;
     default: break;
     }
@@ -343,8 +400,13 @@ const std::vector<std::string>& ScriptDrawList(int32_t position) {
 }
 
 void ResetGraphicsBindings() {
+    InstallScriptDrawCallbacks(false);
+    SetScriptTextMatrixQuery(nullptr);
     DrawLists() = TDrawLists();
     ScriptGraphicsSettings() = TScriptGraphicsSettings();
+    SceneMatrixList().clear();
+    SetFontShader(0);
+    FontShaderIndizes().clear();
 }
 
 void RunScriptDrawList(int32_t position) {
@@ -380,4 +442,6 @@ void RegisterGraphicsBindings(lua_State* L) {
     lua_setglobal(L, "startCallbackTween");
     lua_pushcfunction(L, SetDelay);
     lua_setglobal(L, "setDelay");
+    InstallScriptDrawCallbacks(true);
+    SetScriptTextMatrixQuery([] { return ScriptGraphicsSettings().textMatrix.size() == 9; });
 }

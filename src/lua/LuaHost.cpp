@@ -732,6 +732,27 @@ bool TLuaHost::CallHookWithObject(const char* name, const TQulObjRef& object) {
     return CallHookFunction(name, {&argument}, {});
 }
 
+bool TLuaHost::CallPushed(const char* name, int32_t argumentCount) {
+    lua_State* L = gState;
+    if (!L) return false;
+    const int function = lua_gettop(L) - argumentCount;
+    const int base = function - 1;
+    TProfilerZone zone(name);
+    TLuaRunMark run;
+    const int handler = PushHandler(L);
+    if (handler) lua_insert(L, function);
+    const bool ok = lua_pcall(L, argumentCount, 0, handler ? function : 0) == LUA_OK;
+    if (!ok && LogErrors()) {
+        const std::string text = ErrorText(L, -1);
+        if (gRepeatedErrors.First(std::string(name) + ": " + text))
+            LogMessage(0, L"Failed to execute hook function '%s': %s", UTF8ToWide(name).c_str(),
+                       UTF8StringToWide(text).c_str());
+    }
+    lua_settop(L, base);
+    LuaDebug::ProfilerCloseSample();
+    return ok;
+}
+
 void TLuaHost::SetInterruptCheck(std::function<bool()> check) {
     gInterruptCheck = std::move(check);
     gInterrupted = false;

@@ -72,6 +72,11 @@ public:
                                   const std::vector<TScriptValue*>& results);
     // A hook with the one object argument and no results.
     static bool CallHookWithObject(const char* name, const TQulObjRef& object);
+    // Calls the function the caller pushed, under the argumentCount values
+    // pushed after it (all are consumed), under the message handler and
+    // without results. A failure is logged as a hook's, once per error text
+    // like the hooks above; false then.
+    static bool CallPushed(const char* name, int32_t argumentCount);
 
     // Stores the Lua globals as objects of the data set's ScriptVariables
     // table (lua/ScriptVariables.h). The stack is left as it was.

@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "data/model/QulObjRef.h"
+#include "game/scene/Scene.h"
 #include "graphicslib/GraphicsSubSystem.h"
+#include "lua/LuaDebugHooks.h"
 #include "lua/LuaGraphicsFunctions.h"
+#include "lua/LuaHost.h"
+#include "lua/ScriptValue.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -21,14 +26,22 @@ struct TScriptFramebuffer {
     TTexture* colour = nullptr;
 };
 
-// The light-map colouring of the scene calls the Lua function of this name.
-std::string& LightmapCallbackName() {
-    static std::string name;
-    return name;
-}
-
 // The texture of the sprite being drawn while a draw callback runs.
 TTexture* gCurrentDrawTexture = nullptr;
+
+// The one table that carries a quad's 16 numbers to every draw callback,
+// kept in the registry of the state that made it.
+lua_State* gQuadTableState = nullptr;
+int gQuadTable = LUA_NOREF;
+
+void PushQuadTable(lua_State* L) {
+    if (gQuadTableState != L || gQuadTable == LUA_NOREF) {
+        lua_createtable(L, 16, 0);
+        gQuadTable = luaL_ref(L, LUA_REGISTRYINDEX);
+        gQuadTableState = L;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, gQuadTable);
+}
 
 TGraphicsSubSystem* Device() {
     TRenderer* renderer = GetRenderer();
@@ -110,6 +123,47 @@ bool HasPrefix(const char* name, size_t length, const char* prefix) {
 }
 
 }  // namespace
+
+// The script draws the quad itself; the renderer draws nothing for it.
+void RunShaderDrawCallback(const std::string& function, const float vertices[16], int32_t width, int32_t height,
+                           TTexture* texture) {
+    lua_State* L = TLuaHost::GetState();
+    if (!L || !lua_checkstack(L, 8)) return;
+    LuaDebug::SetCurrentHook("ShaderDrawCallback");
+    lua_getglobal(L, function.c_str());
+    PushQuadTable(L);
+    for (int i = 0; i < 16; ++i) {
+        lua_pushnumber(L, vertices[i]);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_pushinteger(L, width);
+    lua_pushinteger(L, height);
+    gCurrentDrawTexture = texture;
+    TLuaHost::CallPushed(function.c_str(), 3);
+    gCurrentDrawTexture = nullptr;
+}
+
+void RunShaderObjectCallback(TShader* program, const TQulObjRef& object) {
+    if (!program->IsValid() || program->callbackName.empty()) return;
+    LuaDebug::SetCurrentHook("ShaderCallback");
+    TLuaHost::CallHookWithObject(program->callbackName.c_str(), object);
+}
+
+// The function gets the object and the colour's three bytes as 0..1, lowest
+// byte first, and answers three numbers in the same order.
+bool RunLightMapCallback(const std::string& function, const TQulObjRef& object, const float in[3], float out[3]) {
+    TScriptValue target, channels[3], answers[3];
+    target.SetLink(object);
+    for (int i = 0; i < 3; ++i) {
+        channels[i].SetFloat(in[i]);
+        answers[i].SetType(kScriptFloat);
+    }
+    if (!TLuaHost::CallHookFunction(function.c_str(), {&target, &channels[0], &channels[1], &channels[2]},
+                                    {&answers[0], &answers[1], &answers[2]}))
+        return false;
+    for (int i = 0; i < 3; ++i) out[i] = answers[i].GetFloat();
+    return true;
+}
 
 void SetUniformNumbers(TShader& shader, const char* name, const std::vector<float>& values) {
     switch (values.size()) {
@@ -273,8 +327,21 @@ int GraphicsShaderDrawCallback(lua_State* L) {
 }
 
 int GraphicsLightmapCallback(lua_State* L) {
-    LightmapCallbackName() = luaL_checkstring(L, 1);
+    SetLightMapCallbackName(luaL_checkstring(L, 1));
     return 0;
+}
+
+void InstallScriptDrawCallbacks(bool on) {
+    if (!on) {
+        // The table goes with its state; a new state makes its own.
+        gQuadTableState = nullptr;
+        gQuadTable = LUA_NOREF;
+        gCurrentDrawTexture = nullptr;
+    }
+    SetScriptQuadHandler(on ? TScriptQuadHandler(RunShaderDrawCallback) : nullptr);
+    SetEntityProgramHook(on ? TEntityProgramHook(RunShaderObjectCallback) : nullptr);
+    SetLightMapCallbackName("");
+    SetLightMapCallback(on ? TLightMapCallback(RunLightMapCallback) : nullptr);
 }
 
 int GraphicsBindCurrentTexture(lua_State* L) {

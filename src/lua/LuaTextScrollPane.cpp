@@ -58,13 +58,17 @@ TRect RectAt(lua_State* L, int index) {
                  IntField(L, table, "height", 4));
 }
 
-int CreatePane(lua_State* L) {
+}  // namespace
+
+int CreateTextScrollPane(lua_State* L) {
     auto* block = static_cast<TPaneUserdata*>(lua_newuserdatauv(L, sizeof(TPaneUserdata), 0));
     block->pane = nullptr;
     luaL_setmetatable(L, kTextScrollPaneTypeName);
     block->pane = new TextScrollPane(GetGameFontManager());
     return 1;
 }
+
+namespace {
 
 void DestroyPane(TPaneUserdata* block) {
     if (!block || !block->pane) return;
@@ -180,5 +184,5 @@ void RegisterTextScrollPaneType(lua_State* L) {
     lua_pushcfunction(L, Collect);
     lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);
-    lua_register(L, "createTextScrollPane", CreatePane);
+    lua_register(L, "createTextScrollPane", CreateTextScrollPane);
 }

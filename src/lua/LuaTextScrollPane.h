@@ -10,5 +10,7 @@ class TextScrollPane;
 
 // Registers the type and the global on the state.
 void RegisterTextScrollPaneType(lua_State* L);
+// A new pane (graphics.createTextScrollPane and the global of that name).
+int CreateTextScrollPane(lua_State* L);
 // The pane a value holds; null for a destroyed pane or another value.
 TextScrollPane* ToTextScrollPane(lua_State* L, int index);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "base/Log.h"
 #include "render/Renderer.h"
@@ -397,6 +398,26 @@ void TRenderer::ReleaseSpriteTextures(TSpriteHandleRef& handle) {
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+TScriptQuadHandler& ScriptQuadHandler() {
+    static TScriptQuadHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetScriptQuadHandler(TScriptQuadHandler handler) { ScriptQuadHandler() = std::move(handler); }
+
+bool TRenderer::HandQuadToScript(TShader* program, const float vertices[16], TTexture* page, bool additive) {
+    if (program->drawCallbackName.empty() || !ScriptQuadHandler()) return false;
+    device->SetBlendFunc(kBlendOne, additive ? kBlendOne : kBlendInvSrcAlpha, 0, 0);
+    // The handler may replace itself while it runs.
+    const TScriptQuadHandler handler = ScriptQuadHandler();
+    handler(program->drawCallbackName, vertices, page ? page->width : 1, page ? page->height : 1, page);
+    return true;
+}
+
 void TRenderer::DrawPartQuad(TShader* program, const float vertices[16], bool additive) {
     TBuffer* buffer = NextVertexBuffer();
     buffer->UploadStream(64, vertices);
@@ -504,7 +525,16 @@ void TRenderer::DrawSprite(const TSpriteHandle& handle, const TMatrix3& transfor
             vertices[4 * i + 2] = uvs[2 * i];
             vertices[4 * i + 3] = uvs[2 * i + 1];
         }
-        if (batchActive) {
+        const bool toScript = !use->drawCallbackName.empty() && ScriptQuadHandler();
+        if (batchActive && toScript) {
+            // The script draws with device state of its own: what is batched
+            // so far goes first, and the next batched quad sets up again.
+            FlushBatch();
+            batchData.clear();
+            batchCount = 0;
+            batchSetupPending = true;
+        }
+        if (batchActive && !toScript) {
             if (batchSetupPending) {
                 device->SetBlendFunc(kBlendOne, additive ? kBlendOne : kBlendInvSrcAlpha, 0, 0);
                 use->Use();
@@ -526,7 +556,7 @@ void TRenderer::DrawSprite(const TSpriteHandle& handle, const TMatrix3& transfor
         if (pageTexture && use->HasUniform("resolution"))
             use->SetVec2("resolution", float(pageTexture->width), float(pageTexture->height));
         if (use->nativeCallback) use->nativeCallback();
-        DrawPartQuad(use, vertices, additive);
+        if (!HandQuadToScript(use, vertices, pageTexture, additive)) DrawPartQuad(use, vertices, additive);
     }
     if (program) device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
     if (appended) batchSetupPending = false;
@@ -584,7 +614,8 @@ void TRenderer::DrawSpriteEx(const TSpriteHandle& handle, const TMatrix3& transf
             vertices[4 * i + 3] = uvs[2 * i + 1];
         }
         SetTint(use, tint, alpha);
-        DrawPartQuad(use, vertices, additive);
+        if (!HandQuadToScript(use, vertices, reduced ? nullptr : pageTexture, additive))
+            DrawPartQuad(use, vertices, additive);
     }
 }
 

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -385,6 +387,8 @@ public:
 private:
     int32_t TakeFreePage();
     void DrawPartQuad(TShader* program, const float vertices[16], bool additive);
+    // True when the program's draw callback took the quad.
+    bool HandQuadToScript(TShader* program, const float vertices[16], TTexture* page, bool additive);
     TFramebuffer* ReducePart(const TSpritePartHandle& part, TTexture& pageTexture, float s, float& umax, float& vmax);
     int32_t UsedExtraTargets();
     void CreateMissingExtraTargets();
@@ -428,6 +432,15 @@ private:
 
     friend class TRendererTestAccess;
 };
+
+// A sprite drawn with a program that names a draw callback is not drawn by
+// the renderer: each of its quads goes to this handler with the function's
+// name, the quad's four (x, y, u, v) vertices after the transform, the page
+// texture's size and the page texture (1, 1 and null for a part with a render
+// target of its own). Without a handler such quads draw as usual.
+using TScriptQuadHandler = std::function<void(const std::string& function, const float vertices[16], int32_t width,
+                                              int32_t height, TTexture* texture)>;
+void SetScriptQuadHandler(TScriptQuadHandler handler);
 
 // The process's one renderer; null until the game control makes it. The
 // caller keeps ownership.

@@ -4,19 +4,32 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <string>
+
 #include "DemoGame.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
 #include "game/control/GameControl.h"
+#include "game/control/GameInterfaces.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/control/SceneControl.h"
+#include "game/scene/Button.h"
 #include "game/scene/Character.h"
+#include "game/scene/CharacterSetup.h"
+#include "game/scene/Components.h"
+#include "game/scene/Interface.h"
+#include "game/scene/ParticleComponents.h"
+#include "game/scene/Scene.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/texts/Text.h"
+#include "game/texts/TextLanguages.h"
 #include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/LuaGraphicsTable.h"
 #include "render/Renderer.h"
+#include "render/particles/ParticleSystem.h"
 #include "lua/commands/ScriptCommands.h"
 #include "lua/ScriptValue.h"
 
@@ -348,6 +361,135 @@ TEST_F(DemoWithLuaTest, TheDemoScriptDrawsItsOwnShadeEachFrame) {
     EXPECT_TRUE(shaded[3] > plain[3] + 60 || (plainLight > 60 && shadedLight * 10 < plainLight * 7))
         << int(shaded[0]) << " " << int(shaded[1]) << " " << int(shaded[2]) << " " << int(shaded[3]) << " / "
         << int(plain[0]) << " " << int(plain[1]) << " " << int(plain[2]) << " " << int(plain[3]);
+}
+
+// The runtimes a played scene needs besides the scripts; they go again with
+// the test.
+struct TSceneRuntimes {
+    TSceneRuntimes() {
+        InstallTextRuntime();
+        InstallCharacterRuntime();
+        InstallInterfaceRuntime();
+    }
+    ~TSceneRuntimes() {
+        SceneRuntimeHooks() = TSceneRuntimeHooks();
+        InterfaceRuntimeHooks() = TInterfaceRuntimeHooks();
+        ButtonRuntimeHooks() = TButtonRuntimeHooks();
+        ResetTextLanguages();
+    }
+};
+
+// In the running demo the graphics table answers for the garden's smoke
+// animation and for Quill, and moves the scene's scroll position.
+TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    TSceneRuntimes runtimes;
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::map<std::string, std::string> answers;
+    std::string textPosition;
+    TParticleSystem* particles = nullptr;
+    int32_t maximum = 0;
+    EXPECT_EQ(
+        Run({"-w"}, 0,
+            [&](uint32_t n) {
+                if (n != 20) return n < 20;
+                lua_State* L = TLuaHost::GetState();
+                TLuaHost::RunString("smoke = Scenes['Garden'].Objects['Smoke'].Animations['Rising']\n"
+                                    "quill = Characters['Quill']",
+                                    "=t");
+                for (const char* expression :
+                     {"graphics.getCurrentSpritePath(smoke)", "graphics.getAnimationSize(smoke).x",
+                      "graphics.getAnimationInnerSize(smoke).width > 0", "graphics.getCurrentAnimation(smoke) == smoke",
+                      "graphics.getCurrentAnimation(quill).tableId == 9",
+                      "select('#', graphics.getParticles(Scenes['Garden'].Objects['Smoke']))",
+                      "(function() graphics.setScrollPosition(3, 0) "
+                      "return table.concat({graphics.getScrollPosition()}, ',') end)()"})
+                    answers[expression] = testlua::EvalToString(L, expression);
+                // An object that carries particles hands scripts one value for them.
+                InstallParticleAndTileMapHooks();
+                TQulObjRef smoke;
+                if (GameControl->GetGame()->FindObjectByName(L"Smoke", eObjects, smoke)) {
+                    const TEntity entity = GameControl->GetCurrentScene()->FindObjectEntity(smoke);
+                    if (entity != kNoEntity) {
+                        particles = new TParticleSystem;
+                        GetRegistry().Emplace<RParticles>(entity, RParticles{particles});
+                        answers["same"] =
+                            testlua::EvalToString(L, "(function() local s = Scenes['Garden'].Objects['Smoke'] "
+                                                     "local p = graphics.getParticles(s) p.maximum = 7 "
+                                                     "return rawequal(p, graphics.getParticles(s)) end)()");
+                        maximum = particles->maximum;
+                    }
+                }
+                TQulObjRef quill;
+                TGCharacter* character = GameControl->GetGame()->FindObjectByName(L"Quill", eCharacters, quill)
+                                             ? GameControl->FindCharacterOrActive(quill)
+                                             : nullptr;
+                if (!character) return false;
+                const TRect rect = character->GetAnimationRect();
+                textPosition = testlua::EvalToString(L, "graphics.getCharacterTextPosition(quill).x .. ',' .. "
+                                                        "graphics.getCharacterTextPosition(quill).y") +
+                               "=" + std::to_string(rect.x + (rect.width >> 1)) + ".0," + std::to_string(rect.y) + ".0";
+                return false;
+            }),
+        kExitOk);
+    EXPECT_EQ(answers["graphics.getCurrentSpritePath(smoke)"].rfind("pictures\\smoke", 0), 0u)
+        << answers["graphics.getCurrentSpritePath(smoke)"];
+    // The smoke's pictures are 40 pixels wide.
+    EXPECT_EQ(answers["graphics.getAnimationSize(smoke).x"], "40.0");
+    EXPECT_EQ(answers["graphics.getAnimationInnerSize(smoke).width > 0"], "true");
+    EXPECT_EQ(answers["graphics.getCurrentAnimation(smoke) == smoke"], "true");
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(answers["same"], "true");
+    EXPECT_EQ(maximum, 7);
+    EXPECT_EQ(answers["graphics.getCurrentAnimation(quill).tableId == 9"], "true");
+    EXPECT_EQ(answers["select('#', graphics.getParticles(Scenes['Garden'].Objects['Smoke']))"], "0");
+    EXPECT_EQ(
+        answers["(function() graphics.setScrollPosition(3, 0) return table.concat({graphics.getScrollPosition()}, "
+                "',') end)()"],
+        "3.0,0.0");
+    const size_t equals = textPosition.find('=');
+    ASSERT_NE(equals, std::string::npos);
+    EXPECT_EQ(textPosition.substr(0, equals), textPosition.substr(equals + 1));
+}
+
+// A script program on the garden's smoke: the scene asks its object
+// callback before drawing the smoke, and the renderer hands the smoke's
+// picture to its draw callback instead of drawing it.
+TEST_F(DemoWithLuaTest, AProgramsCallbacksRunForTheObjectsThatUseIt) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    TSceneRuntimes runtimes;
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    std::string counts;
+    EXPECT_EQ(
+        Run({"-w"}, 0,
+            [&](uint32_t n) {
+                if (n == 10)
+                    TLuaHost::RunString(
+                        "objects, quads = '', 0\n"
+                        "function onObject(o) objects = objects .. o.name .. ';' end\n"
+                        "function onQuad(v, w, h) if w > 1 and h > 1 then quads = quads + 1 end end\n"
+                        "local n = shaderCompile('attribute vec2 position; attribute vec2 uv; uniform mat4 mvp_mat; "
+                        "varying vec2 v; void main() { v = uv; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); "
+                        "}', 'uniform sampler2D texel; varying vec2 v; "
+                        "void main() { gl_FragColor = texture2D(texel, v); }')\n"
+                        "graphics.shaderCallback(n, 'onObject')\ngraphics.shaderDrawCallback(n, 'onQuad')\n"
+                        "Scenes['Garden'].Objects['Smoke'].ShaderSet = n",
+                        "=t");
+                if (n == 14)
+                    counts =
+                        testlua::EvalToString(TLuaHost::GetState(), "objects:sub(1, 12) .. ' ' .. tostring(quads > 0)");
+                return n < 14;
+            }),
+        kExitOk);
+    EXPECT_EQ(counts, "Smoke;Smoke; true");
 }
 
 TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {

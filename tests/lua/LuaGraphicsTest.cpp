@@ -8,21 +8,31 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "data/DataTestSupport.h"
+#include "data/game/GameNames.h"
+#include "data/game/QuillmoranGame.h"
 #include "game/control/FrameDrawing.h"
 #include "game/control/GameControl.h"
+#include "game/control/GameFontService.h"
+#include "game/scene/EntityUpdate.h"
 #include "lua/LuaGameHost.h"
+#include "lua/LuaGraphicsFunctions.h"
 #include "lua/LuaGraphicsTable.h"
 #include "lua/LuaHost.h"
+#include "lua/LuaObject.h"
 #include "lua/LuaTestSupport.h"
 #include "lua/commands/CommandRegistry.h"
 #include "lua/commands/ScriptCommands.h"
 #include "render/RenderTestSupport.h"
+#include "render/fonts/GameFont.h"
+#include "render/fonts/TextDraw.h"
 
 namespace {
 
@@ -167,6 +177,9 @@ TEST_F(LuaGraphics, OnlyTheTablesOwnKeysCanBeWritten) {
     EXPECT_EQ(Eval("rawget(graphics, 'fontShader')"), "nil");
     EXPECT_EQ(ScriptGraphicsSettings().fontShader, 3);
     EXPECT_EQ(ScriptGraphicsSettings().fontShaderIndices, (std::vector<int32_t>{1, 2}));
+    // The text drawing reads them.
+    EXPECT_EQ(GetFontShader(), 3);
+    EXPECT_EQ(FontShaderIndizes(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(ScriptGraphicsSettings().textMatrix, (std::vector<float>{1, 2}));
     EXPECT_EQ(Eval("type(graphics.drawBox)"), "function");
     EXPECT_EQ(Eval("graphics[1]"), "nil");
@@ -176,6 +189,11 @@ TEST_F(LuaGraphics, OnlyTheTablesOwnKeysCanBeWritten) {
     EXPECT_EQ(Eval("table.concat({graphics.getMatrix1Properties()}, ' ')"), "1.0 1.0 0.0 0.0");
     Run("graphics.matrix1 = {2, 0, 0, 0, 3, 0, 7, 8, 1}");
     EXPECT_EQ(Eval("table.concat({graphics.getMatrix1Properties()}, ' ')"), "2.0 3.0 7.0 8.0");
+    // The scene's entity update multiplies the same matrix in; it goes with
+    // the bindings.
+    EXPECT_EQ(SceneMatrixList(), (std::vector<float>{2, 0, 0, 0, 3, 0, 7, 8, 1}));
+    ResetGraphicsBindings();
+    EXPECT_TRUE(SceneMatrixList().empty());
 }
 
 TEST_F(LuaGraphics, TweensNoiseAndMatrices) {
@@ -633,4 +651,199 @@ TEST_F(LuaGraphics, ClipboardAndAspectRatio) {
     EXPECT_FALSE(renderer->widescreenUnlocked);
     SDL_FlushEvent(SDL_WINDOWEVENT);
     EXPECT_EQ(Eval("graphics.isUpsideDown()"), device->upsideDown ? "true" : "false");
+}
+
+// A program with a draw callback hands each sprite quad to the script, which
+// draws it itself: here with its own program, which samples the sprite's
+// page on unit 1 (bound by bindCurrentTexture) with red and blue swapped.
+TEST_F(LuaGraphics, DrawCallbacksDrawTheirSpritesThemselves) {
+    UseRenderer(kSurfaceWidth, kSurfaceHeight);
+    TShader* program = device->CreateShader();
+    ASSERT_TRUE(program->CreateRuntime(
+        "uniform sampler2D picture;\nvarying vec2 v;\nvoid main() { gl_FragColor = texture2D(picture, v).bgra; }\n",
+        "attribute vec2 position;\nattribute vec2 uv;\nuniform mat4 mvp_mat;\nvarying vec2 v;\n"
+        "void main() { v = uv; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }\n",
+        nullptr, nullptr));
+    renderer->scriptShaders.push_back(program);
+    const std::string bytes = Encoded("pnmtopng");
+    ASSERT_FALSE(bytes.empty());
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    lua_setglobal(L, "bytes");
+    Run("calls = 0\n"
+        "function drawQuad(v, w, h)\n"
+        "  calls = calls + 1\n  size = w .. 'x' .. h\n  corner = v[1] .. ',' .. v[2] .. ',' .. v[9] .. ',' .. v[10]\n"
+        "  quad:update(v)\n  graphics.shaderUse(1)\n  graphics.shaderUniform(1, '_i_picture', 1)\n"
+        "  graphics.bindCurrentTexture(1)\n  quad:bind()\n  corners:bind()\n"
+        "  graphics.setupOffsets(graphics.shaderAttrib(1, 'position'), 2, 16, 0)\n"
+        "  graphics.setupOffsets(graphics.shaderAttrib(1, 'uv'), 2, 16, 8)\n"
+        "  graphics.drawIndexed(0, 6)\n"
+        "end\n"
+        "quad = graphics.createBuffer(true, 64)\ncorners = graphics.createIndexBuffer(false, 24)\n"
+        "corners:update({0, 1, 2, 0, 2, 3})\ngraphics.shaderDrawCallback(1, 'drawQuad')\n"
+        "s = graphics.loadMemoryPNG(bytes)\ns.position = {x = 20, y = 10}\ns.shaderSet = 1\n"
+        // Outside a callback there is no texture to bind.
+        "graphics.bindCurrentTexture(1)");
+    renderer->BeginScene(true, 0);
+    Run("graphics.drawSprite(s)");
+    EXPECT_EQ(Eval("calls"), "1");
+    EXPECT_EQ(Eval("corner"), "20.0,10.0,32.0,22.0");
+    ASSERT_FALSE(renderer->GetTextureAtlas().empty());
+    const TPageTexture& page = *renderer->GetTextureAtlas()[0]->texture;
+    EXPECT_EQ(Eval("size"), std::to_string(page.texture->width) + "x" + std::to_string(page.texture->height));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const RGBA block = Block(column, row);
+            EXPECT_TRUE(
+                Near(PixelAt(21 + 4 * column + 1, 11 + 4 * row + 1, kSurfaceHeight), {block.b, block.g, block.r, 255}))
+                << column << "," << row;
+        }
+
+    // A callback that fails is reported once; the renderer does not draw the
+    // sprite in its place, and the frame goes on.
+    Run("function drawQuad() error('quad failed') end");
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer->BeginScene(true, 0);
+        Run("graphics.drawSprite(s)\ngraphics.drawBox(0, 0, 4, 4, 0x00ff00)");
+        EXPECT_TRUE(Near(PixelAt(22, 12, kSurfaceHeight), {0, 0, 0, 0}));
+        EXPECT_TRUE(Near(PixelAt(1, 1, kSurfaceHeight), {0, 255, 0, 255}));
+    }
+    EXPECT_EQ(Occurrences(fLog.Text(), "Failed to execute hook function 'drawQuad'"), 1) << fLog.Text();
+    Run("s = nil\nquad = nil\ncorners = nil\ncollectgarbage()");
+}
+
+// The object callback gets the entity's object; the light-map function gets
+// the colour's bytes lowest first and its three answers make the colour.
+TEST_F(LuaGraphics, ObjectAndLightMapCallbacksCallTheirFunctions) {
+    UseRenderer(32, 24);
+    TShader* program = device->CreateShader();
+    ASSERT_TRUE(program->CreateRuntime(kFragment, kVertex, nullptr, nullptr));
+    renderer->scriptShaders.push_back(program);
+    Run("seen = 0\nfunction onObject(o) if o == game then seen = seen + 1 end end\n"
+        "function light(o, a, b, c) lit = (o == game) return c, b, 0.5 end");
+    const TQulObjRef game = fDataSet->GetGameObject();
+    RunShaderObjectCallback(program, game);
+    EXPECT_EQ(Eval("seen"), "0");
+    Run("graphics.shaderCallback(1, 'onObject')\ngraphics.shaderCallback(7, 'elsewhere')");
+    RunShaderObjectCallback(program, game);
+    EXPECT_EQ(Eval("seen"), "1");
+
+    const float in[3] = {0.25f, 0.5f, 1.0f};
+    float out[3] = {};
+    ASSERT_TRUE(RunLightMapCallback("light", game, in, out));
+    EXPECT_EQ(Eval("lit"), "true");
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], 0.5f);
+    EXPECT_FLOAT_EQ(out[2], 0.5f);
+    // A function that answers no numbers leaves the colour to the map.
+    Run("function light() return 'x' end");
+    EXPECT_FALSE(RunLightMapCallback("light", game, in, out));
+}
+
+namespace {
+
+// The graphics table over a game with one DejaVu font in the player's font
+// manager.
+class LuaGraphicsFonts : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (HasFatalFailure()) return;
+        MakeRenderer(kSurfaceWidth, kSurfaceHeight);
+        SetRenderer(renderer.get());
+        TFreetypeFont::SetSystemFallback(false);
+        fGame = std::make_unique<TQuillmoranGame>();
+        ASSERT_TRUE(TLuaHost::Create(fGame.get(), L"", L""));
+        L = TLuaHost::GetState();
+        RegisterGraphicsBindings(L);
+        StartFontService(fControl);
+        fFont.Reset();
+        fGame->CreateObject(fFont, eFonts, fGame->GetGameObject(), NameId::GameFontLinks, false);
+        fFont.SetName(TCountedString("Story"));
+        fFont.SetBool(NameId::FontTrueTypeFont, true);
+        fFont.SetPath(NameId::FontTrueTypeFontPath, L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        fFont.SetFloat(NameId::FontSize, 16);
+        fFont.SetInt(NameId::FontColor, 0x0000ff);
+        fFont.SetBool(NameId::FontAutoLineBreak, true);
+        fFont.SetInt(NameId::FontLineWidth, 80);
+        BuildGameFonts(*fGame);
+        PushQulObjectRef(L, fFont);
+        lua_setglobal(L, "story");
+    }
+    void TearDown() override {
+        fFont.Reset();
+        StopFontService();
+        SetRenderer(nullptr);
+        ResetGraphicsBindings();
+        TLuaHost::Destroy();
+        fGame.reset();
+        TFreetypeFont::SetSystemFallback(true);
+        RendererTest::TearDown();
+    }
+    std::string Eval(const std::string& expression) { return testlua::EvalToString(L, expression); }
+    void Run(const std::string& code) { ASSERT_TRUE(TLuaHost::RunString(code, "=test")) << code; }
+
+    TGameControl fControl;
+    std::unique_ptr<TQuillmoranGame> fGame;
+    TQulObjRef fFont;
+    lua_State* L = nullptr;
+};
+
+}  // namespace
+
+// Measures and line breaks agree with the font manager's own layout; the
+// text draws where the manager draws it; without a font they are empty.
+TEST_F(LuaGraphicsFonts, MeasuresBreaksAndDrawsAsTheEngineDoes) {
+    EXPECT_EQ(Eval("graphics.fontLineHeight()"), "0");
+    EXPECT_EQ(Eval("graphics.fontDimension('Hello').x"), "0.0");
+    EXPECT_EQ(Eval("table.concat({graphics.fontColor()}, ',')"), "1.0,1.0,1.0");
+    Run("graphics.font = story");
+    TFontManager& fonts = *GetGameFontManager();
+    ASSERT_NE(fonts.GetCurrentFont(), nullptr);
+    EXPECT_EQ(Eval("graphics.fontLineHeight()"), std::to_string(fonts.GetLineHeight()));
+    const std::wstring text = L"The quick brown fox jumps over the lazy dog";
+    int32_t width = 0, height = 0;
+    fonts.MeasureText(text, width, height);
+    EXPECT_GT(width, 80);
+    EXPECT_EQ(Eval("graphics.fontDimension('The quick brown fox jumps over the lazy dog').x"),
+              std::to_string(width) + ".0");
+    EXPECT_EQ(Eval("graphics.fontDimension('The quick brown fox jumps over the lazy dog').y"),
+              std::to_string(height) + ".0");
+    std::vector<std::wstring> lines;
+    fonts.WrapText(text, lines, false);
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::wstring& line : lines) joined += (joined.empty() ? "" : "|") + ToUTF8(line);
+    EXPECT_EQ(Eval("table.concat(graphics.performLinebreaks('The quick brown fox jumps over the lazy dog'), '|')"),
+              joined);
+    // The lowest byte of the font's colour word is red.
+    EXPECT_EQ(Eval("table.concat({graphics.fontColor()}, ',')"), "1.0,0.0,0.0");
+
+    auto frame = [&](const std::function<void()>& draw) {
+        renderer->BeginScene(true, 0);
+        draw();
+        DrawQueuedTexts();
+        renderer->GetLayerTarget()->Bind();
+        std::vector<RGBA> pixels;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x) pixels.push_back(PixelAt(x, y, kSurfaceHeight));
+        return pixels;
+    };
+    const std::vector<RGBA> ours = frame([&] { Run("graphics.drawFont('Hi there', 4, 6, 1, 0)"); });
+    const std::vector<RGBA> engine = frame([&] {
+        TMatrix3 identity;
+        identity.SetIdentity();
+        fonts.DrawText(identity, L"Hi there", 0, TPoint(4, 6), 1, false);
+    });
+    int lit = 0, differing = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        lit += ours[i].r > 128;
+        differing += !Near(ours[i], engine[i]);
+    }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(differing, 0);
+    // A text object without a running text draws nothing.
+    Run("graphics.drawTextObject(story, 1, 2)");
+    ASSERT_NE(luaL_dostring(L, "graphics.drawFont(story, 1, 2)"), LUA_OK);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("bad argument #1"), std::string::npos);
+    lua_pop(L, 1);
 }

@@ -81,6 +81,11 @@ public:
     // Tracks (with their times in seconds) that the next Draw lays over its
     // track's pose before it draws; that Draw uses them up.
     virtual void SetOverlays(const std::vector<std::pair<int32_t, float>>& overlays) { (void)overlays; }
+    // Shows the named attachment in the slot (scripts dress skeletons so).
+    virtual void SetAttachment(const std::string& slot, const std::string& attachment) {
+        (void)slot;
+        (void)attachment;
+    }
 };
 
 class TSkeletonCache {

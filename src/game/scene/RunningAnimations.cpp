@@ -9,6 +9,8 @@
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/model/Quillmoran.h"
+#include "game/scene/AnimationModels.h"
+#include "game/scene/SceneCanvas.h"
 #include "render/pictures/Picture.h"
 
 namespace {
@@ -307,4 +309,12 @@ int64_t GetAnimationsMemoryUsage() {
     int64_t total = 0;
     for (const TGAnimation* animation : gRunning) total += animation->GetGraphicsMemory();
     return total;
+}
+
+void DrawAnimationOnCanvas(TGAnimation& animation, const TMatrix3& transform, float alpha, uint32_t colour) {
+    if (TSceneCanvas* canvas = GetSceneCanvas()) animation.Draw(*canvas, transform, alpha, colour, -1, nullptr);
+}
+
+void SetSkeletonAttachment(TGAnimation& animation, const std::string& slot, const std::string& attachment) {
+    if (TSkeletonInstance* skeleton = animation.GetSkeleton()) skeleton->SetAttachment(slot, attachment);
 }

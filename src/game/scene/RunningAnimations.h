@@ -38,6 +38,12 @@ TGAnimation* ShowAnimation(const TQulObjRef& definition, TEntity entity, bool re
                            int32_t startFrame = -1);
 // An independent copy.
 TGAnimation* AddAnimation(const TQulObjRef& definition, bool reverse = false, float size = 100.0f);
+// Draws the animation's current frame on the installed scene canvas
+// (nothing without one), as scripts draw a running animation themselves.
+void DrawAnimationOnCanvas(TGAnimation& animation, const TMatrix3& transform, float alpha, uint32_t colour);
+// Shows the attachment in the slot of the animation's skeleton; nothing for
+// an animation without one.
+void SetSkeletonAttachment(TGAnimation& animation, const std::string& slot, const std::string& attachment);
 void PreloadAnimation(const TQulObjRef& definition);
 void UnloadAnimation(const TQulObjRef& definition);
 void HideAnimation(const TQulObjRef& definition);

@@ -23,6 +23,7 @@ class TPictureIO;
 class TSceneCanvas;
 class TScriptBehaviour;
 struct RSceneScroll;
+class TShader;
 
 // Scene actions run on entering (31) and on leaving (32).
 inline constexpr int32_t kActionOnSceneEnter = 31;
@@ -197,6 +198,11 @@ using TLightMapCallback =
     std::function<bool(const std::string& function, const TQulObjRef& object, const float in[3], float out[3])>;
 void SetLightMapCallbackName(const std::string& name);
 void SetLightMapCallback(TLightMapCallback callback);
+// Called for each entity that carries a program, before it is drawn and also
+// while it is inactive, so that the program's script can set its uniforms
+// for that entity. Null: nothing is called.
+using TEntityProgramHook = std::function<void(TShader* program, const TQulObjRef& object)>;
+void SetEntityProgramHook(TEntityProgramHook hook);
 
 // Moving characters by actions. The scene is the shown one (null: none). The
 // character is a data object (empty: the active character).

@@ -1,6 +1,7 @@
 #include "game/scene/SceneDrawing.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "data/game/GameNames.h"
 #include "data/model/QuillmoranObject.h"
@@ -17,6 +18,11 @@
 
 namespace {
 
+TEntityProgramHook& EntityProgramHook() {
+    static TEntityProgramHook hook;
+    return hook;
+}
+
 uint32_t Channel(float value, float brightness) {
     const int32_t c = static_cast<int32_t>(value * 255.0f * brightness);
     return static_cast<uint32_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
@@ -32,6 +38,12 @@ int32_t DrawDirection(TEntity e, TQuillmoranObject* data) {
 
 void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, float brightness) {
     TEntityRegistry& registry = GetRegistry();
+    if (TShader* const* program = registry.Get<TShader*>(e); program && *program && EntityProgramHook()) {
+        TQuillmoranObject* const* data = registry.Get<TQuillmoranObject*>(e);
+        EntityProgramHook()(*program, TQulObjRef(data ? *data : nullptr));
+        // The script may have ended the entity.
+        if (!registry.IsAlive(e)) return;
+    }
     if (!registry.Has<EActive>(e)) return;
     if (registry.Has<RObjBehRender>(e)) {
         if (TObject** object = registry.Get<TObject*>(e); object && *object)
@@ -77,6 +89,8 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
 }
 
 }  // namespace
+
+void SetEntityProgramHook(TEntityProgramHook hook) { EntityProgramHook() = std::move(hook); }
 
 void DrawEntityPane(TEntity e) {
     if (TextScrollPane** pane = GetRegistry().Get<TextScrollPane*>(e); pane && *pane) (*pane)->Draw();

@@ -44,6 +44,9 @@ public:
     }
     float GetLength(int32_t track) const override { return system ? system->GetInstanceDuration(track) : 0.001f; }
     float GetTrackValue(int32_t track) const override { return system ? system->GetInstanceTime(track) : 0.0f; }
+    void SetAttachment(const std::string& slot, const std::string& attachment) override {
+        if (system) system->SetAttachment(slot, attachment);
+    }
     void Draw(int32_t track, float seconds, float x, float y, float scaleX, float scaleY, TSceneCanvas&,
               const TMatrix3& transform, float alpha, float r, float g, float b) override {
         std::vector<std::pair<int32_t, float>> laid;

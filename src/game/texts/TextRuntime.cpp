@@ -191,6 +191,15 @@ bool TTextRuntime::HasOwnerlessText() const {
     return false;
 }
 
+bool TTextRuntime::DrawTextObject(const TQulObjRef& textObject, TPoint position, int32_t alignment) {
+    TGText* text = FindText(textObject);
+    if (!text) return false;
+    TMatrix3 identity;
+    identity.SetIdentity();
+    TextRenderHook(*text, identity, 1.0f, true, position, alignment);
+    return true;
+}
+
 TGText* TTextRuntime::FindText(const TQulObjRef& textObject) const {
     for (const auto& t : fSpeech)
         if (t->TextObject.Equals(textObject)) return t.get();

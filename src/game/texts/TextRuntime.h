@@ -63,6 +63,10 @@ public:
     // The running text of a text object: speech texts first, then the
     // current one; null when none.
     TGText* FindText(const TQulObjRef& textObject) const;
+    // Draws the running text of a text object as scripts ask: untransformed,
+    // fully opaque, without the Lua render hook, at position (x -1: its own)
+    // and alignment (-1: its own). False when the object has no running text.
+    bool DrawTextObject(const TQulObjRef& textObject, TPoint position, int32_t alignment);
     // Ends the current and speech texts of a text object or owner.
     void StopSpeech(const TQulObjRef& object);
     // Ends the object texts the object owns.
