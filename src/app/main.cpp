@@ -4,6 +4,7 @@
 #include "devtools/Console.h"
 #include "game/control/CrashReport.h"
 #include "game/control/EmbeddedGame.h"
+#include "game/control/GameControl.h"
 #include "game/control/GameInterfaces.h"
 #include "game/control/GameLoader.h"
 #include "game/control/Player.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     InstallSkeletalAnimations();
     InstallModelAnimations();
     InstallInterfaceRuntime();
+    InstallIntroMovie();
     InstallStoreClients();
     InstallDeveloperConsole();
     return PlayerMain(argc, argv);
