@@ -131,6 +131,9 @@ void TGameControl::PlayIntroMovie(const std::wstring& file) {
             if (fHooks.devToolsEvent && fHooks.devToolsEvent(event)) continue;
             SetMoviePauseAllowed(fSwitches.moviePauseAllowed);
             if (fMovie->HandleEvent(event)) continue;
+            // The window's state and where the mouse is stay known to the
+            // game; keys and clicks given to the intro go no further.
+            if (event.type == SDL_WINDOWEVENT || event.type == SDL_MOUSEMOTION) HandleEvent(event);
         }
         if (fQuitRequested || !fMovie) break;
         RenderFrame();
