@@ -5,6 +5,7 @@
 #include "devtools/debuglink/DebugLinkSession.h"
 #include "game/control/CrashReport.h"
 #include "game/control/EmbeddedGame.h"
+#include "game/control/GameControl.h"
 #include "game/control/GameInterfaces.h"
 #include "game/control/GameLoader.h"
 #include "game/control/Player.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     InstallSkeletalAnimations();
     InstallModelAnimations();
     InstallInterfaceRuntime();
+    InstallIntroMovie();
     InstallStoreClients();
     InstallDeveloperConsole();
     InstallDebugLink();

@@ -20,6 +20,13 @@ inline constexpr const char* kScriptSpriteType = "Quillmoran.Sprite";
 void RegisterScriptDeviceTypes(lua_State* L);
 // Makes the metatable of the scripts' drawable pictures.
 void RegisterScriptSpriteType(lua_State* L);
+// Makes the metatable of the scripts' movies ("Quillmoran.TMovie").
+void RegisterScriptMovieType(lua_State* L);
+
+// A movie the script draws itself, with the game's subtitle and language
+// settings; and the table of the movies that are open.
+int GraphicsMovieOpen(lua_State* L);
+int GraphicsOpenedVideos(lua_State* L);
 
 int GraphicsCreateBuffer(lua_State* L);
 int GraphicsCreateIndexBuffer(lua_State* L);

@@ -279,6 +279,8 @@ const luaL_Reg kGraphicsFunctions[] = {
     {"setSpineSlot", GraphicsSetSpineSlot},
     {"getParticles", GraphicsGetParticles},
     {"registerRenderHook", RegisterRenderHook},
+    {"movieOpen", GraphicsMovieOpen},
+    {"openedVideos", GraphicsOpenedVideos},
     {"__index", GraphicsIndex},
     {"__newindex", GraphicsNewIndex},
     {"__gc", GraphicsGc},
@@ -432,6 +434,7 @@ void RegisterGraphicsBindings(lua_State* L) {
     lua_setglobal(L, "md5");
     RegisterScriptSpriteType(L);
     RegisterScriptDeviceTypes(L);
+    RegisterScriptMovieType(L);
     luaL_newmetatable(L, kGraphicsType);
     luaL_setfuncs(L, kGraphicsFunctions, 0);
     lua_pop(L, 1);

@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include <initializer_list>
 #include <string>
@@ -434,6 +439,50 @@ void AddDemoFont(TQuillmoranGame& game, const TQulObjRef& speaker) {
     Link(root, NameId::GameObjectFont, font);
     Link(root, NameId::GameVideoSubtitleFont, font);
     Link(speaker, NameId::CharacterFont, font);
+}
+
+// The intro: the game's title fading in over a dark blue ground with a soft
+// tone, two seconds, made by ffmpeg (MPEG-4 picture, Vorbis sound in
+// Matroska). Bit-exact settings and one thread make every run give the same
+// bytes.
+const wchar_t kDemoIntroPath[] = L"movies\\intro.mkv";
+
+bool MakeIntroMovie(std::string& bytes) {
+    static std::string made;
+    if (!made.empty()) {
+        bytes = made;
+        return true;
+    }
+    char folder[] = "/tmp/qm-demo-intro-XXXXXX";
+    if (!mkdtemp(folder)) return false;
+    const std::string out = std::string(folder) + "/intro.mkv";
+    const std::string video = std::string("color=c=0x1c2b3a:size=320x180:rate=25:duration=2,drawtext=fontfile=") +
+                              kDemoFontSource +
+                              ":text=Quillmoran:fontcolor=0xf0e0b0:fontsize=36:x=(w-text_w)/2:y=(h-text_h)/2"
+                              ":alpha='min(1,t)'";
+    const char* sound = "aevalsrc=0.25*sin(2*PI*330*t)*min(1\\,t)*min(1\\,2-t):s=48000:d=2";
+    std::vector<std::string> args{
+        "ffmpeg", "-nostdin", "-v",       "error",    "-y",        "-f",     "lavfi",     "-i",
+        video,    "-f",       "lavfi",    "-i",       sound,       "-c:v",   "mpeg4",     "-q:v",
+        "4",      "-g",       "50",       "-threads", "1",         "-c:a",   "libvorbis", "-q:a",
+        "0",      "-ac",      "1",        "-fflags",  "+bitexact", "-flags", "+bitexact", "-map_metadata",
+        "-1",     "-f",       "matroska", out};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    const bool ran = posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool read = ran && ReadWholeFile(out.c_str(), bytes) && !bytes.empty();
+    std::remove(out.c_str());
+    rmdir(folder);
+    if (!read) {
+        std::fprintf(stderr, "the intro movie cannot be made with ffmpeg (package ffmpeg)\n");
+        return false;
+    }
+    made = bytes;
+    return true;
 }
 
 // The music: a free melody of the freedesktop sound theme, with its licence.
@@ -1045,6 +1094,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     root.SetString(NameId::GameDescription, L"The demo game of the Quillmoran player.");
     root.SetPoint(NameId::GameWindowResolution, TPoint{kWidth, kHeight});
     root.SetInt(NameId::GameLimitFramerate, 60);
+    root.SetPath(NameId::GameIntro, kDemoIntroPath);
 
     // A new game has one language, its standard one.
     TQulObjRef english = root.GetLink(NameId::GameStandardLanguage);
@@ -1169,6 +1219,9 @@ bool BuildDemoGame(std::vector<TDemoFile>& files) {
     }
     files.push_back(std::move(music));
     files.push_back(std::move(musicLicence));
+    TDemoFile intro{"movies/intro.mkv", {}};
+    if (!MakeIntroMovie(intro.bytes)) return false;
+    files.push_back(std::move(intro));
     return true;
 }
 

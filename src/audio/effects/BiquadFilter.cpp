@@ -134,4 +134,28 @@ const float* RunBiquad(BiquadFilter* a, BiquadFilter* b, float* output, const fl
     }
 }
 
+namespace {
+
+float SlopeTerm(float g) { return std::sqrt((1.0f / g + g) * 0.33333337f + 2.0f); }
+
+void ResetRunaway(BiquadFilter& filter) {
+    if (!(filter.y1 >= -1.0f && filter.y1 <= 1.0f)) filter.y1 = 0.0f;
+    if (!(filter.y2 >= -1.0f && filter.y2 <= 1.0f)) filter.y2 = 0.0f;
+}
+
+}  // namespace
+
+const float* RunPassShelves(BiquadFilter* highShelf, BiquadFilter* lowShelf, float lowPass, float highPass,
+                            float frequency, float* output, const float* input, int count, int32_t* mask) {
+    const float g1 = 1.0f - std::sqrt(lowPass / 101.0f);
+    const float g2 = 1.0f - std::sqrt(highPass / 101.0f);
+    SetupBiquad(highShelf, kBiquadHighShelf, g1, frequency, SlopeTerm(g1));
+    SetupBiquad(lowShelf, kBiquadLowShelf, g2, frequency, SlopeTerm(g2));
+    const int32_t mode = (g1 != 1.0f ? 1 : 0) | (g2 != 1.0f ? 2 : 0);
+    if (mask) *mask = mode;
+    ResetRunaway(*highShelf);
+    ResetRunaway(*lowShelf);
+    return RunBiquad(highShelf, lowShelf, output, input, count, mode);
+}
+
 }  // namespace soundengine

@@ -48,4 +48,14 @@ void SetupBiquad(BiquadFilter* filter, int32_t kind, float gain, float frequency
 // filtered samples: output, or input when nothing ran.
 const float* RunBiquad(BiquadFilter* a, BiquadFilter* b, float* output, const float* input, int count, int mode);
 
+// The shelf pair that a low-pass and a high-pass amount (0 to 100) make of
+// the sound: a high shelf with the gain 1 - sqrt(lowPass / 101) and a low
+// shelf with the gain 1 - sqrt(highPass / 101), both at the frequency (a
+// fraction of the sample rate) with the slope 0.75. A shelf at gain 1 does
+// not run; a history that ran away (outside -1..1, or NaN) restarts at 0.
+// Answers the samples as RunBiquad does; mask (when given) gets the mode
+// that ran.
+const float* RunPassShelves(BiquadFilter* highShelf, BiquadFilter* lowShelf, float lowPass, float highPass,
+                            float frequency, float* output, const float* input, int count, int32_t* mask = nullptr);
+
 }  // namespace soundengine

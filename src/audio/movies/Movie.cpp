@@ -6,10 +6,12 @@
 #include "audio/movies/MovieState.h"
 #include "audio/output/AudioDevice.h"
 #include "base/Log.h"
+#include "base/MemoryBuffer.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "data/files/ContainerRegistry.h"
 #include "render/Renderer.h"
+#include "render/fonts/GameFont.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ struct SharedMovieValues {
     TPoint targetSize;
 };
 SharedMovieValues gShared;
+
+std::wstring& MovieKey() {
+    static std::wstring key;
+    return key;
+}
 
 void CallFrameCallbacks(void* owner) {
     auto* movie = static_cast<TMovie*>(owner);
@@ -81,17 +88,27 @@ bool TMovie::Open(const std::wstring& file, TSoundInterface* soundManager, TFont
     gShared.subtitlePosition = subtitlePosition;
     gShared.targetSize = targetSize;
     state.sound = gShared.sound;
+    state.fonts = gShared.fonts;
+    state.subtitleFontId = gShared.subtitleFontId;
+    state.subtitleX = gShared.subtitlePosition.x;
+    state.subtitleY = gShared.subtitlePosition.y;
+    state.pauseScreen = gShared.pauseScreen;
     state.subtitleLanguage = ToUTF8(subtitleLanguage);
     state.audioLanguage = ToUTF8(audioLanguage);
     av_log_set_flags(AV_LOG_SKIP_REPEATED);
 
     std::wstring path = file;
     NormalizePath(path);
-    // Scrambled movie heads are not restored into the game's files: such a
-    // movie is opened as it lies, so the files stay untouched.
-    (void)encrypted;
+    // A scrambled head is unscrambled as the movie is read: the game's files
+    // are never written.
     std::wstring indexed;
-    openedPath = MakeIndexedName(path, indexed) ? indexed : path;
+    state.headKey.clear();
+    if (encrypted && IndexedVideoPath(path, indexed)) {
+        openedPath = indexed;
+        state.headKey = ScrambleKey(MovieKey());
+    } else {
+        openedPath = MakeIndexedName(path, indexed) ? indexed : path;
+    }
 
     SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
     SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
@@ -209,3 +226,7 @@ TColour TMovie::GetColor() const {
     colour.Set(player->colour & 0xFF, player->colour >> 8 & 0xFF, player->colour >> 16 & 0xFF, player->colour >> 24);
     return colour;
 }
+
+void SetMoviePauseAllowed(bool allowed) { movies::gMoviePauseAllowed = allowed; }
+
+void SetMovieKey(const std::wstring& key) { MovieKey() = key; }

@@ -61,6 +61,11 @@ public:
     std::function<void()> onFrameA;
     std::function<void()> onFrameB;
     std::function<void()> onEvent;
+    // The owner runs these once when the movie has ended by itself: the
+    // compiled script's callback, then the Lua function. A movie deleted
+    // before drops them unrun.
+    std::function<void()> endCallback;
+    std::function<void()> luaEndFunction;
     std::wstring callstack;
     bool blackAfterClose = false;
     bool headRestored = false;
@@ -71,3 +76,9 @@ public:
 
 // The movies constructed and not yet closed, oldest first.
 const std::vector<TMovie*>& OpenedMovies();
+
+// The key of the game's scrambled movie heads (the player's setting).
+void SetMovieKey(const std::wstring& key);
+
+// Whether Space pauses a full-screen movie (the scripts' switch).
+void SetMoviePauseAllowed(bool allowed);

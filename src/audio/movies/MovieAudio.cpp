@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kOutputBytes = 4096;
 constexpr int32_t kSilenceBytes = 512;
 constexpr int32_t kMovieSoundKind = 4;
+// 500 Hz at the output's 48 kHz.
+constexpr float kShelfFrequency = 0.010416667f;
 
 bool Convertible(int format) {
     return format == AV_SAMPLE_FMT_S16 || format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_S32P ||
@@ -42,6 +44,9 @@ void ApplyGainAndPan(MoviePlayerState& state, uint32_t source, soundengine::Audi
     float pan = mixer ? std::clamp(mixer->pan, -1.0f, 1.0f) : 0.0f;
     alSource3f(source, AL_POSITION, pan, 0, 0);
 }
+
+float LowPass(const soundengine::AudioMixer* mixer) { return mixer ? mixer->effectiveLpf : 0.0f; }
+float HighPass(const soundengine::AudioMixer* mixer) { return mixer ? mixer->effectiveHpf : 0.0f; }
 
 }  // namespace
 
@@ -119,7 +124,24 @@ int MovieSynchronizeAudio(MoviePlayerState& state) {
     return bytes;
 }
 
-bool MovieAudioDecodeFrame(MoviePlayerState& state, int32_t bytes, uint32_t bufferId) {
+void MovieFilterSound(MoviePlayerState& state, float* samples, int32_t frames, int32_t channels, float lowPass,
+                      float highPass) {
+    if ((lowPass == 0 && highPass == 0) || channels < 1) return;
+    constexpr int32_t kChunk = 256;
+    float channel[kChunk], filtered[kChunk];
+    for (int32_t c = 0; c < std::min(channels, 2); ++c) {
+        for (int32_t done = 0; done < frames; done += kChunk) {
+            const int32_t n = std::min(kChunk, frames - done);
+            float* at = samples + size_t(done) * size_t(channels) + size_t(c);
+            for (int32_t i = 0; i < n; ++i) channel[i] = at[size_t(i) * size_t(channels)];
+            const float* out = soundengine::RunPassShelves(&state.shelves[c][0], &state.shelves[c][1], lowPass,
+                                                           highPass, kShelfFrequency, filtered, channel, n);
+            for (int32_t i = 0; i < n; ++i) at[size_t(i) * size_t(channels)] = out[i];
+        }
+    }
+}
+
+bool MovieAudioDecodeFrame(MoviePlayerState& state, int32_t bytes, uint32_t bufferId, float lowPass, float highPass) {
     state.outputIndex ^= 1;
     uint8_t* output = state.outputBuffers[state.outputIndex];
     double callbackTime = MovieTimeNow();
@@ -144,11 +166,17 @@ bool MovieAudioDecodeFrame(MoviePlayerState& state, int32_t bytes, uint32_t buff
         state.audioBufferIndex += length;
     }
     if (!AudioRunning(state)) return false;
+    const int32_t channels = std::max(state.targetLayout.nb_channels, 1);
+    MovieFilterSound(state, reinterpret_cast<float*>(output), bytes / int32_t(sizeof(float)) / channels, channels,
+                     lowPass, highPass);
     state.audioWriteSize = state.audioBufferSize - state.audioBufferIndex;
     if (!std::isnan(state.audioClockValue) && state.bytesPerSecond > 0) {
-        MovieSetClockAt(state.audioClock,
-                        state.audioClockValue -
-                            double(2 * state.hardwareBufferSize + state.audioWriteSize) / state.bytesPerSecond,
+        // What is heard now lies behind this buffer: behind the samples the
+        // output's ring still holds for the source, and the device's own.
+        int32_t ring = 0;
+        if (state.outputSource) alGetSourcei(state.outputSource, AL_RING_BYTES_EXT, &ring);
+        const int32_t waiting = 2 * state.hardwareBufferSize + state.audioWriteSize + bytes + std::max(ring, 0);
+        MovieSetClockAt(state.audioClock, state.audioClockValue - double(waiting) / state.bytesPerSecond,
                         state.audioClockSerial, callbackTime);
         MovieSyncClockToSlave(state.externalClock, state.audioClock);
     }
@@ -163,13 +191,14 @@ int MovieAudioThread(void* data) {
     uint32_t buffers[2] = {};
     alGenSources(1, &source);
     alGenBuffers(2, buffers);
+    state.outputSource = source;
     alSource3f(source, AL_POSITION, 0, 0, 0);
     while (state.videoStream && !state.audioStream && AudioRunning(state)) SDL_Delay(1);
     if (state.audioStream && source) {
         soundengine::AudioMixer* mixer = MovieMixer(state);
         ApplyGainAndPan(state, source, mixer);
-        bool filled = MovieAudioDecodeFrame(state, kOutputBytes, buffers[0]) &&
-                      MovieAudioDecodeFrame(state, kOutputBytes, buffers[1]);
+        bool filled = MovieAudioDecodeFrame(state, kOutputBytes, buffers[0], LowPass(mixer), HighPass(mixer)) &&
+                      MovieAudioDecodeFrame(state, kOutputBytes, buffers[1], LowPass(mixer), HighPass(mixer));
         if (filled) {
             alSourceQueueBuffers(source, 2, buffers);
             alSourcePlay(source);
@@ -181,7 +210,7 @@ int MovieAudioThread(void* data) {
             while (processed-- > 0) {
                 uint32_t buffer = 0;
                 alSourceUnqueueBuffers(source, 1, &buffer);
-                if (!MovieAudioDecodeFrame(state, kOutputBytes, buffer)) break;
+                if (!MovieAudioDecodeFrame(state, kOutputBytes, buffer, LowPass(mixer), HighPass(mixer))) break;
                 alSourceQueueBuffers(source, 1, &buffer);
             }
             int32_t playing = 0;
@@ -191,6 +220,7 @@ int MovieAudioThread(void* data) {
         }
     }
     alSourceStop(source);
+    state.outputSource = 0;
     alDeleteSources(1, &source);
     alDeleteBuffers(2, buffers);
     av_freep(&state.resampled);

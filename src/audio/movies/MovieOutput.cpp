@@ -3,7 +3,11 @@
 
 #include "audio/movies/MovieState.h"
 #include "graphicslib/GraphicsSubSystem.h"
+#include "base/SignalSlot.h"
+#include "base/Utf8.h"
 #include "render/Renderer.h"
+#include "render/fonts/GameFont.h"
+#include "render/pictures/Picture.h"
 
 namespace movies {
 
@@ -57,6 +61,37 @@ void DrawTarget(MoviePlayerState& state, const uint8_t* pixels) {
     RestoreBlend();
 }
 
+// The text of one subtitle rectangle goes to the font manager, which draws
+// its lines centred at the position.
+void ShowSubtitleRect(const MoviePlayerState& state, const AVSubtitleRect& rect) {
+    if (!state.fonts) return;
+    const std::string text = MovieSubtitleRectText(rect);
+    if (text.empty()) return;
+    TSignalMessage message;
+    message.code = kSignalDrawSubtitleLines;
+    message.text = WStringFromUTF8(text.c_str());
+    if (state.subtitleX == -1 && state.subtitleY == -1) {
+        message.arg1 = state.renderWidth / 2;
+        message.arg2 = state.renderHeight - 100;
+    } else {
+        message.arg1 = state.subtitleX;
+        message.arg2 = state.subtitleY;
+    }
+    message.arg3 = state.subtitleFontId;
+    TSignalMessage result;
+    state.fonts->OnSignal(message, result);
+}
+
+// The oldest queued subtitle, once the picture's time has reached its start.
+void ShowDueSubtitles(MoviePlayerState& state, double picturePts) {
+    if (!state.subtitleStream || FrameQueueRemaining(state.subtitleFrameQueue) == 0) return;
+    const MovieFrameSlot* subtitle = FrameQueuePeek(state.subtitleFrameQueue);
+    if (!subtitle->hasSubtitle || picturePts < subtitle->pts + static_cast<float>(subtitle->startDisplay) / 1000.0f)
+        return;
+    for (unsigned i = 0; i < subtitle->subtitle.num_rects; ++i)
+        if (subtitle->subtitle.rects[i]) ShowSubtitleRect(state, *subtitle->subtitle.rects[i]);
+}
+
 void DropDueSubtitles(MoviePlayerState& state) {
     if (!state.subtitleStream) return;
     MovieFrameQueue& queue = state.subtitleFrameQueue;
@@ -95,6 +130,12 @@ void MovieDisplayPicture(MoviePlayerState& state) {
     if (renderer && state.renderTarget && picture->yuv) renderer->DrawVideoFrame(state.renderTarget, picture->buffer);
     DrawTarget(state, picture->yuv ? nullptr : picture->buffer);
     if (state.frameCallback) state.frameCallback(state.callbackOwner);
+    if (state.paused && state.pauseScreen && renderer) {
+        TMatrix3 identity;
+        identity.SetIdentity();
+        state.pauseScreen->Draw(identity, 1.0f, 0xFFFFFF, 1.0f, nullptr);
+    }
+    ShowDueSubtitles(state, picture->pts);
     if (renderer && fullScreen) renderer->EndScene(true, true);
 }
 
@@ -193,6 +234,7 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
         }
         if (!state->displayed && drawnByOwner && !state->quit) {
             DrawTarget(*state, nullptr);
+            ShowDueSubtitles(*state, state->videoClock.pts);
             state->displayed = true;
         }
         if (!state->displayed && !state->quit) SDL_Delay(2);

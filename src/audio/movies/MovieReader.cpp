@@ -5,6 +5,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@ extern "C" {
 #include "audio/movies/MovieState.h"
 #include "base/File.h"
 #include "base/Log.h"
+#include "base/MemoryBuffer.h"
 #include "base/Path.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
@@ -43,7 +45,12 @@ void LogError(const wchar_t* format, const char* text) {
 int FileRead(void* opaque, uint8_t* buffer, int size) {
     auto* state = static_cast<MoviePlayerState*>(opaque);
     if (size <= 0) return 0;
+    const uint64_t at = state->file->GetBytesDone();
     uint64_t done = state->file->Read(buffer, static_cast<uint64_t>(size));
+    if (!state->headKey.empty() && at < kScrambledHeaderSize) {
+        const uint64_t end = std::min<uint64_t>(at + done, kScrambledHeaderSize);
+        for (uint64_t i = at; i < end; ++i) buffer[i - at] ^= uint8_t(state->headKey[i & 15]);
+    }
     return done ? static_cast<int>(done) : AVERROR_EOF;
 }
 

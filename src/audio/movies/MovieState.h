@@ -13,7 +13,11 @@ extern "C" {
 #include <cstdint>
 #include <string>
 
+#include "audio/effects/BiquadFilter.h"
 #include "data/model/QulObjRef.h"
+
+class TSignalSlot;
+class TPictureIO;
 
 class TFile;
 class TSoundInterface;
@@ -234,8 +238,13 @@ struct MoviePlayerState {
     double audioClockValue = 0;
     int32_t audioClockSerial = -1;
     uint8_t outputBuffers[2][4096] = {};
+    // Per channel: the high shelf of the low-pass amount, the low shelf of
+    // the high-pass amount.
+    soundengine::BiquadFilter shelves[2][2];
     int32_t outputIndex = 0;
     SDL_Thread* audioThread = nullptr;
+    // The output source the audio thread feeds; 0 when none.
+    std::atomic<uint32_t> outputSource{0};
     // The sound manager and the object whose mixer the movie's sound takes.
     TSoundInterface* sound = nullptr;
     TQulObjRef owner;
@@ -249,6 +258,17 @@ struct MoviePlayerState {
     int32_t renderWidth = 0;
     int32_t renderHeight = 0;
     TRenderTarget* renderTarget = nullptr;
+    // The scramble key of a movie whose head is scrambled (its first 300
+    // bytes, XOR with this key): unscrambled as it is read, the file is
+    // never written. Empty for a plain movie.
+    std::string headKey;
+    // Subtitles go to the font manager in this font at this position
+    // ((-1, -1): centred, 100 pixels above the bottom); the pause picture is
+    // drawn over a paused picture. Both set at open, may be null.
+    TSignalSlot* fonts = nullptr;
+    int32_t subtitleFontId = -1;
+    int32_t subtitleX = -1, subtitleY = -1;
+    TPictureIO* pauseScreen = nullptr;
     // Called after each displayed picture with the owner's pointer.
     void (*frameCallback)(void* owner) = nullptr;
     void* callbackOwner = nullptr;
@@ -337,7 +357,14 @@ void MovieDisplayPicture(MoviePlayerState& state);
 
 // The audio output thread's body and its two steps.
 int MovieAudioThread(void* state);
-bool MovieAudioDecodeFrame(MoviePlayerState& state, int32_t bytes, uint32_t bufferId);
+// Fills the next output buffer and hands it to the output source; the movie
+// mixer's low-pass and high-pass amounts (0 to 100) shape it.
+bool MovieAudioDecodeFrame(MoviePlayerState& state, int32_t bytes, uint32_t bufferId, float lowPass = 0,
+                           float highPass = 0);
+// Passes each channel of interleaved float samples through the movie's shelf
+// pair of that channel (500 Hz at 48 kHz); nothing when both amounts are 0.
+void MovieFilterSound(MoviePlayerState& state, float* samples, int32_t frames, int32_t channels, float lowPass,
+                      float highPass);
 int MovieSynchronizeAudio(MoviePlayerState& state);
 void MovieStartAudioThread(MoviePlayerState& state);
 

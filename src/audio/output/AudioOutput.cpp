@@ -557,6 +557,7 @@ void alGetSourcei(uint32_t id, int32_t code, int32_t* value) {
             *value = source->queue.empty() ? AL_INITIAL : AL_STOPPED;
         break;
     case AL_BUFFERS_QUEUED: *value = static_cast<int32_t>(source->queue.size()); break;
+    case AL_RING_BYTES_EXT: *value = RingStored(source->ring); break;
     default: break;
     }
 }

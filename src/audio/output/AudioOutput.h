@@ -30,6 +30,10 @@ constexpr int32_t AL_AUXILIARY_SEND_GAIN_EXT = 0x2000D;
 // Engine extension (alSourcei): the stream has no more buffers; the frames
 // the resampler still holds back go into the source's ring.
 constexpr int32_t AL_STREAM_END_EXT = 0x2000E;
+// Engine extension (alGetSourcei): the bytes of the source's samples waiting
+// in its ring, as float samples at the output's rate in the source's
+// channels; they play before anything queued next.
+constexpr int32_t AL_RING_BYTES_EXT = 0x2000F;
 constexpr int32_t AL_EFFECTSLOT_EFFECT = 0x0001;
 constexpr int32_t AL_EFFECT_TYPE = 0x8001;
 

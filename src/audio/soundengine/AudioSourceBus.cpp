@@ -36,11 +36,6 @@ void ResampleLinear(const float* in, int64_t pos, int64_t step, float* out, int 
     }
 }
 
-void ResetRunaway(BiquadFilter& filter) {
-    if (!(filter.y1 >= -1.0f && filter.y1 <= 1.0f)) filter.y1 = 0.0f;
-    if (!(filter.y2 >= -1.0f && filter.y2 <= 1.0f)) filter.y2 = 0.0f;
-}
-
 GeneratorSourceFactory& GeneratorFactory() {
     static GeneratorSourceFactory* factory = new GeneratorSourceFactory;
     return *factory;
@@ -53,16 +48,8 @@ GeneratorSourceFactory& GeneratorFactory() {
 void SampleBus::FilterChannel(int c, const float* in, int frames, float* out) {
     float* bufferB = GraphWorkBuffer(1);
     float* bufferC = GraphWorkBuffer(2);
-    BiquadFilter& lowPass = filters[kLowPassShelf + c];
-    BiquadFilter& highPass = filters[kHighPassShelf + c];
-    const float g1 = 1.0f - std::sqrt(effectiveLpf / 101.0f);
-    const float g2 = 1.0f - std::sqrt(effectiveHpf / 101.0f);
-    SetupBiquad(&lowPass, kBiquadHighShelf, g1, kShelfFrequency, SlopeTerm(g1));
-    SetupBiquad(&highPass, kBiquadLowShelf, g2, kShelfFrequency, SlopeTerm(g2));
-    filterMask = (g1 != 1.0f ? 1 : 0) | (g2 != 1.0f ? 2 : 0);
-    ResetRunaway(lowPass);
-    ResetRunaway(highPass);
-    const float* result = RunBiquad(&lowPass, &highPass, bufferB, in, frames, filterMask);
+    const float* result = RunPassShelves(&filters[kLowPassShelf + c], &filters[kHighPassShelf + c], effectiveLpf,
+                                         effectiveHpf, kShelfFrequency, bufferB, in, frames, &filterMask);
 
     const float* v = eq.values;
     BiquadFilter* bands[4];

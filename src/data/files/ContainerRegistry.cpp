@@ -260,6 +260,8 @@ bool MovieFilePath(const std::wstring& path, std::wstring& realPath) {
 
 }  // namespace
 
+bool IndexedVideoPath(const std::wstring& path, std::wstring& realPath) { return MovieFilePath(path, realPath); }
+
 bool MakeIndexedVideoName(const std::wstring& path, std::wstring& realPath, const std::wstring& password) {
     if (!MovieFilePath(path, realPath)) return false;
     return UnscrambleFileHeader(realPath, password);

@@ -78,6 +78,9 @@ bool GetIndexedFileValue(const std::wstring& path, TIndexedFileValue& value);
 // For a key of the movie kind: name = "vv" and the entry index in three digits.
 // False for any other path.
 bool MakeIndexedName(const std::wstring& path, std::wstring& name);
+// As above, with realPath = the movie folder and that name; the file is not
+// touched. False for any other path.
+bool IndexedVideoPath(const std::wstring& path, std::wstring& realPath);
 // As above, with realPath = the movie folder and that name; then the head of
 // the "vv" file is unscrambled with password. Answers that result.
 bool MakeIndexedVideoName(const std::wstring& path, std::wstring& realPath, const std::wstring& password);

@@ -280,12 +280,40 @@ void FadeBusCommand(TActionContext& c) {
 
 // ---------------------------------------------------------------- videos
 
-// Movies do not play yet: the part says so and the action goes on.
+// A movie before a change of scene or character plays in mode 3.
+int32_t VideoMode(const TActionContext& c) {
+    if (AltInt(c) != 0) return AltInt(c);
+    if (c.position + 1 >= c.parts.size()) return 1;
+    switch (c.parts[c.position + 1].GetInt(NameId::ActionPartCommand)) {
+    case ChangeScene:
+    case ChangeCharacter:
+    case ShowScene:
+    case ShowCharacter: return 3;
+    default: return 1;
+    }
+}
+
+// The action waits while the movie plays; a movie that plays already is let
+// finish before this one starts.
 void PlayVideoCommand(TActionContext& c) {
     if (c.skip) return;
-    if (LogLevel > 0)
-        LogMessage(1, L"Play video: the movie %s is not played (this player plays no movies yet)", PartPath(c).c_str());
-    c.SetStarted(false);
+    TGameControl* control = GetGameControl();
+    if (!control) return;
+    if (c.IsStarted()) {
+        if (control->IsMoviePlaying()) {
+            c.wait = true;
+            return;
+        }
+        c.SetStarted(false);
+        return;
+    }
+    if (control->IsMoviePlaying()) {
+        c.wait = true;
+        return;
+    }
+    control->PlayMovie(PartPath(c), Int(c) != 0, VideoMode(c));
+    c.SetStarted(true);
+    c.wait = true;
 }
 
 // ---------------------------------------------------------------- savegames

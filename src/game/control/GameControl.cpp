@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "audio/manager/SoundInterface.h"
+#include "audio/movies/Movie.h"
 #include "audio/soundengine/SyncBus.h"
 #include "base/EngineGlobals.h"
 #include "base/Format.h"
@@ -35,6 +36,7 @@
 #include "game/texts/TextRuntime.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
+#include "render/pictures/Picture.h"
 #include "render/pictures/PicturePreload.h"
 
 TGameControl* GameControl = nullptr;
@@ -73,6 +75,7 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
 
 TGameControl::~TGameControl() {
     soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
+    CloseMovie();
     // Texts hold their speakers and their objects of the game data.
     fTexts->Clear();
     fTexts->AttachGame(nullptr);
@@ -365,6 +368,12 @@ void TGameControl::MainLoop() {
 // ---------------------------------------------------------------- drawing
 
 void TGameControl::RenderFrame() {
+    if (fMovie) {
+        TMutexLocker lock(RenderLock);
+        // Shows the next picture when it is due; false once the movie is over.
+        if (!fMovie->Update()) CloseMovie();
+        return;
+    }
     if (fFullscreenMovie ? !fHooks.drawMovie : !fDrawing) return;
     TMutexLocker lock(RenderLock);
     if (fFullscreenMovie) {
@@ -430,7 +439,9 @@ bool TGameControl::RunFrame() {
     SDL_Event event;
     for (int handled = 0; handled < kMaxEventsPerFrame && SDL_PollEvent(&event) == 1; ++handled) {
         if (fHooks.devToolsEvent && fHooks.devToolsEvent(event)) continue;
-        if (fFullscreenMovie && fHooks.movieEvent && fHooks.movieEvent(event)) continue;
+        if (fMovie) SetMoviePauseAllowed(fSwitches.moviePauseAllowed);
+        if (fMovie && fMovie->HandleEvent(event)) continue;
+        if (fFullscreenMovie && !fMovie && fHooks.movieEvent && fHooks.movieEvent(event)) continue;
         HandleEvent(event);
     }
     if (fQuitRequested) return false;
@@ -553,6 +564,7 @@ void TGameControl::OnFocusLost() {
     if (!fSwitches.pauseOnFocusLost || fFocusPaused) return;
     fFocusPaused = true;
     if (fServices.sound) fServices.sound->PauseAll(false);
+    PauseEntityMovies();
 }
 
 void TGameControl::OnFocusGained() {
@@ -560,6 +572,7 @@ void TGameControl::OnFocusGained() {
     if (!fFocusPaused) return;
     fFocusPaused = false;
     if (fServices.sound) fServices.sound->ResumeAll(false);
+    ResumeEntityMovies();
 }
 
 // ---------------------------------------------------------------- input roads

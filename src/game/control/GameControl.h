@@ -27,6 +27,7 @@ class TTextRuntime;
 class TEventHandlerInterface;
 class TInterfaceLanguageWatch;
 class TQulObjRef;
+class TPictureIO;
 struct TScriptObject;
 
 // Event kinds handed to KeyEventHandler and to the Lua "keyEvent" handlers.
@@ -217,6 +218,27 @@ public:
     // While set, events go to the movie player first and only the movie is drawn.
     void SetFullscreenMoviePlaying(bool playing) { fFullscreenMovie = playing; }
     bool IsFullscreenMoviePlaying() const { return fFullscreenMovie; }
+
+    // ---- movies
+    // Plays a movie file in place of the frame (the video command, the
+    // intro): it takes the keys first and each frame waits for its next
+    // picture, so the game runs at the movie's rate until it ends. A movie
+    // that plays already is closed first. Nothing plays while movies are
+    // switched off. Mode is the video command's (1, or 3 before a change of
+    // scene or character); both play alike.
+    void PlayMovie(const std::wstring& file, bool fullScreen, int32_t mode);
+    bool IsMoviePlaying() const;
+    void CloseMovie();
+    void PauseMovie();
+    void ResumeMovie();
+    // Plays the intro before the game starts, frame by frame until it ends,
+    // a key ends it or the window is closed.
+    void PlayIntroMovie(const std::wstring& file);
+    // A movie opened with the game's subtitle, language and sound settings
+    // for a scene object or a button (drawn by its owner); null when movies
+    // are switched off and switchable is set, or when no player can be made.
+    TMovie* OpenOwnedMovie(const std::wstring& file, const TQulObjRef& owner, bool switchable);
+    bool AreMoviesSwitchedOff() const;
 
     // ---- game settings
     // Frames per second the pump paces to; 0 or less: no pacing.
@@ -423,6 +445,9 @@ private:
     bool fSuspended = false;
     bool fProfiling = false;
     bool fFullscreenMovie = false;
+    std::unique_ptr<TMovie> fMovie;
+    // The game's pause-screen picture while a full-screen movie plays.
+    std::unique_ptr<TPictureIO> fMoviePauseScreen;
     bool fQuitRequested = false;
     int32_t fExitCode = 0;
     std::wstring fSavegamePassword = kDefaultSavegamePassword;
@@ -456,3 +481,7 @@ private:
 // The one game control of the process; null while none exists.
 extern TGameControl* GameControl;
 inline TGameControl* GetGameControl() { return GameControl; }
+
+// The game's intro movie plays through the game control before the game
+// starts (installed by the program at start-up).
+void InstallIntroMovie();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "audio/manager/SoundManager.h"
+#include "audio/movies/Movie.h"
 #include "audio/output/AudioDevice.h"
 #include "audio/soundengine/SoundGraphUpgrade.h"
 #include "game/control/GameControl.h"
@@ -25,6 +26,8 @@ void StartSoundService(TGameControl& control, const TPlayerSettings& settings) {
 }
 
 void ApplySoundVolumes(const TPlayerSettings& settings) {
+    // The user's config.ini may name its own key; it is read by now.
+    SetMovieKey(settings.movieKey);
     if (!gSound) return;
     const auto& v = settings.volumes;
     gSound->SetVolumes(v[kMusicVolume], v[kSoundVolume], v[kSpeechVolume], v[kMovieVolume], v[kGlobalVolume]);

@@ -214,12 +214,10 @@ void TButton::Refresh() {
 
 void TButton::CreateMovie() {
     if (fMovie.file.empty()) return;
-    auto& open = ObjectRuntimeHooks().openMovie;
     const std::wstring scheme = L"qulpath:";
     // The path keeps its prefix only until the first opening.
     if (fMovie.file.compare(0, scheme.size(), scheme) == 0) fMovie.file.erase(0, scheme.size());
-    if (!open) return;
-    TMovie* movie = open(fMovie);
+    TMovie* movie = OpenSceneMovie(fMovie);
     if (!movie) return;
     TEntityRegistry& registry = GetRegistry();
     registry.Emplace<RMovie>(

@@ -2,8 +2,11 @@
 
 #include "game/scene/Animation.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "audio/movies/Movie.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
@@ -40,8 +43,47 @@ void InitEntityRuntime(bool showBounds) {
     TEntityRegistry& registry = GetRegistry();
     registry.SetConstructHook<TQuillmoranObject*>(NoConstructHook);
     registry.SetDestroyHook<EPhysicsBody>(DestroyPhysicsBodyOf);
+    registry.SetDestroyHook<RMovie>(DestroyMovieOf);
     InstallParticleAndTileMapHooks();
     InstallAnimationRuntime();
+}
+
+void DestroyMovieOf(TEntity entity) {
+    RMovie* record = GetRegistry().Get<RMovie>(entity);
+    if (!record || !record->movie) return;
+    // The component forgets it first, so nothing closes it twice.
+    TMovie* movie = record->movie;
+    record->movie = nullptr;
+    movie->endCallback = nullptr;
+    movie->luaEndFunction = nullptr;
+    movie->Close();
+    delete movie;
+}
+
+namespace {
+std::vector<TMovie*> gFocusPausedMovies;
+}  // namespace
+
+void PauseEntityMovies() {
+    gFocusPausedMovies.clear();
+    TComponentPool<RMovie>* pool = GetRegistry().FindPool<RMovie>();
+    for (size_t i = 0; pool && i < pool->Size(); ++i) {
+        TMovie* movie = pool->ValueAt(i).movie;
+        if (!movie || movie->IsPaused()) continue;
+        movie->Pause();
+        gFocusPausedMovies.push_back(movie);
+    }
+}
+
+void ResumeEntityMovies() {
+    // Only movies still held by an entity: others may be gone.
+    TComponentPool<RMovie>* pool = GetRegistry().FindPool<RMovie>();
+    for (size_t i = 0; pool && i < pool->Size(); ++i) {
+        TMovie* movie = pool->ValueAt(i).movie;
+        if (movie && std::find(gFocusPausedMovies.begin(), gFocusPausedMovies.end(), movie) != gFocusPausedMovies.end())
+            movie->Resume();
+    }
+    gFocusPausedMovies.clear();
 }
 
 b2DrawQul* GetPhysicsDebugDrawer() { return gDrawer.get(); }

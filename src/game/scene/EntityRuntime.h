@@ -13,6 +13,13 @@ void InitEntityRuntime(bool showBounds = false);
 // Destroys the entity's body now, or queues it while the world steps (the
 // next tick's entity update destroys it).
 void DestroyPhysicsBodyOf(TEntity entity);
+// Closes and deletes the movie of a removed RMovie; its end callbacks are
+// dropped unrun.
+void DestroyMovieOf(TEntity entity);
+// While the window lacks the focus the entities' movies are paused; only
+// the ones paused here resume.
+void PauseEntityMovies();
+void ResumeEntityMovies();
 
 // One line per listed entity: "id,depth,parent,order," then the data
 // object's name and a blank when it has one, then each component type name

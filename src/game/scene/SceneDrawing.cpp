@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "audio/movies/Movie.h"
 #include "data/game/GameNames.h"
 #include "data/model/QuillmoranObject.h"
 #include "game/scene/Animation.h"
@@ -34,6 +35,30 @@ int32_t DrawDirection(TEntity e, TQuillmoranObject* data) {
         return (*character)->GetDrawDirection();
     if (data && registry.Has<TObject*>(e)) return data->GetInt(NameId::ObjectDirection);
     return 0;
+}
+
+// Draws the entity's movie at the transformed offset, scaled as the
+// entity; a movie that has ended runs its end callbacks and leaves.
+void DrawEntityMovie(TEntity e, const TMatrix3& T) {
+    TEntityRegistry& registry = GetRegistry();
+    const RMovie* record = registry.Get<RMovie>(e);
+    if (!record || !record->movie) return;
+    TMovie* movie = record->movie;
+    TVector3 p;
+    T.Transform(p, TVector3{record->x, record->y, 1.0f});
+    const float width = float(movie->GetWidth()) * T.m[0] * record->scale;
+    const float height = float(movie->GetHeight()) * T.m[4] * record->scale;
+    if (movie->Draw(p.x, p.y, width, height)) return;
+    std::function<void()> compiled = std::move(movie->endCallback);
+    std::function<void()> lua = std::move(movie->luaEndFunction);
+    movie->endCallback = nullptr;
+    movie->luaEndFunction = nullptr;
+    if (compiled) CallUnderScriptTrap(compiled);
+    if (lua) CallUnderScriptTrap(lua);
+    // A callback may have replaced the movie or removed the entity.
+    if (!registry.IsAlive(e)) return;
+    const RMovie* now = registry.Get<RMovie>(e);
+    if (now && now->movie == movie) registry.Remove<RMovie>(e);
 }
 
 void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, float brightness) {
@@ -81,6 +106,8 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
     DrawEntityAnimations(canvas, e, T, alpha, colour, direction, shader ? *shader : nullptr);
     if (const RParticles* particles = registry.Get<RParticles>(e); particles && particles->system)
         particles->system->Draw(T, alpha);
+    DrawEntityMovie(e, T);
+    if (!registry.IsAlive(e)) return;
     DrawEntityPane(e);
     if (e == root && scene) {
         scene->AdvanceLightMapFade();

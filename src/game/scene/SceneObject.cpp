@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "audio/movies/Movie.h"
 #include "data/game/GameNames.h"
 #include "data/model/Sprite.h"
+#include "game/control/GameControl.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
@@ -130,9 +132,20 @@ void TObject::SetShader(std::unique_ptr<TShader> shader) {
     fShader = std::move(shader);
 }
 
+TMovie* OpenSceneMovie(const TObjectMovie& settings) {
+    if (gHooks.openMovie) return gHooks.openMovie(settings);
+    TGameControl* control = GetGameControl();
+    TMovie* movie = control ? control->OpenOwnedMovie(settings.file, settings.link, true) : nullptr;
+    if (movie) {
+        movie->SetBlend(settings.blend ? 1 : 0);
+        movie->SetLoop(settings.loop);
+    }
+    return movie;
+}
+
 void TObject::StartMovie() {
-    if (fMovie.file.empty() || !gHooks.openMovie) return;
-    TMovie* movie = gHooks.openMovie(fMovie);
+    if (fMovie.file.empty()) return;
+    TMovie* movie = OpenSceneMovie(fMovie);
     if (!movie) return;
     TEntityRegistry& registry = GetRegistry();
     registry.Emplace<RMovie>(

@@ -68,6 +68,11 @@ struct TObjectRuntimeHooks {
 };
 TObjectRuntimeHooks& ObjectRuntimeHooks();
 
+// A movie for an object's or a button's movie settings, through the hook
+// when one is set, else with the game control's settings (none while movies
+// are switched off); null when none is made.
+TMovie* OpenSceneMovie(const TObjectMovie& settings);
+
 class TObject : public EComponent, public TEventHandlerInterface {
 public:
     explicit TObject(const TQulObjRef& data);

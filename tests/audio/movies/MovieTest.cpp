@@ -6,12 +6,17 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "audio/AudioTestSupport.h"
 #include "audio/movies/Movie.h"
 #include "audio/movies/MovieState.h"
 #include "audio/output/AudioDevice.h"
 #include "base/Log.h"
+#include "base/MemoryBuffer.h"
+#include "data/files/ContainerRegistry.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "data/DataTestSupport.h"
@@ -193,6 +198,50 @@ TEST_F(MovieTest, SpacePausesWhenAllowedAndEscapeEnds) {
     EXPECT_FALSE(movie.Update());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(movie.player, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A movie of the game's composed files lies in its "vv" file with its first
+// 300 bytes scrambled by the movie key. Opened with encrypted set it plays,
+// unscrambled as it is read; without, it cannot be read. The file is never
+// written either way.
+TEST_F(MovieTest, AScrambledMoviePlaysFromItsVvFileWhichStaysUntouched) {
+    const std::string folder = audiotest::FixturePath("scrambled");
+    mkdir(folder.c_str(), 0755);
+    std::vector<uint8_t> bytes = audiotest::ReadFileBytes(Clip());
+    ASSERT_GT(bytes.size(), 300u);
+    const std::wstring key = L"Q7MOVIE2KY";
+    ScrambleWithKey(bytes.data(), 300, ScrambleKey(key));
+    const std::string vv = folder + "/vv003";
+    ASSERT_TRUE(audiotest::WriteBytes(vv, bytes));
+    std::wstring engineFolder = UTF8ToWide(folder.c_str());
+    NormalizePath(engineFolder);
+    SetMovieFolder(engineFolder);
+    SetMovieKey(key);
+    const std::wstring entry = L"movies\\intro.mp4#v#000#00003#";
+
+    for (bool encrypted : {true, false}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        testdata::TLogCapture log;
+        TMovie movie;
+        ASSERT_TRUE(movie.CreatePlayer(false));
+        movie.Open(entry, nullptr, nullptr, TPoint(-1, -1), L"", L"", encrypted, TPoint(0, 0), false, nullptr, -1,
+                   TQulObjRef());
+        EXPECT_EQ(movie.openedPath.substr(movie.openedPath.size() - 5), L"vv003");
+        int updates = 0;
+        while (movie.Update() && updates < 100) ++updates;
+        if (encrypted)
+            EXPECT_GE(updates, 23);
+        else
+            EXPECT_EQ(updates, 0) << "a scrambled head cannot be read as it lies";
+        EXPECT_FALSE(movie.headRestored);
+        EXPECT_TRUE(audiotest::ReadFileBytes(vv) == bytes) << "the vv file is not written";
+    }
+    SetMovieFolder(L"");
+    SetMovieKey(L"");
 }
 
 }  // namespace

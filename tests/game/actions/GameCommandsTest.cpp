@@ -3,14 +3,19 @@
 // hero.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../MovieClip.h"
 #include "../RecordingSound.h"
 #include "RuntimeStart.h"
 #include "base/FileTestSupport.h"
 #include "base/Log.h"
+#include "base/Path.h"
+#include "base/Utf8.h"
+#include "audio/movies/Movie.h"
 #include "game/actions/ActionCommand.h"
 #include "game/actions/Cutscenes.h"
 #include "game/actions/SavegameFiles.h"
@@ -238,10 +243,91 @@ TEST_F(GameCommands, SavegamePartsSaveGoOnOrEndAndLoadLater) {
     EXPECT_FALSE(SavegameSlotExists(true, 3));
 }
 
-TEST_F(GameCommands, AVideoIsLoggedAndQuittingStopsTheAction) {
+// The ten-picture clip, made once.
+std::string VideoClip() {
+    static ScopedTempDir folder;
+    static const std::string path = MakeTenPictureClip(folder.OS("clip.mkv")) ? folder.OS("clip.mkv") : "";
+    return path;
+}
+
+// The video part plays the movie in place of the frame: each frame shows
+// the next picture, and the action waits until the movie has played out.
+TEST_F(GameCommands, AVideoPlaysToItsEndAndTheActionGoesOnAfterIt) {
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const std::string clip = VideoClip();
+    if (clip.empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    std::wstring file = UTF8StringToWide(clip);
+    NormalizePath(file);
+    Start({{PlayVideo, {}, {}, 1, 0, 0, file}});
+    h.game.Actions().RunActions(16, false);
+    ASSERT_TRUE(h.game.IsMoviePlaying());
+    ASSERT_NE(h.game.GetMovie(), nullptr);
+    EXPECT_EQ(h.game.GetMovie()->fileName, file);
+    EXPECT_FALSE(Passed());
+
+    // A second video waits for the first to end.
+    TGAction* other = Start({{PlayVideo, {}, {}, 1, 0, 0, L"movies\\next.mkv"}});
+    ASSERT_NE(other, nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (h.game.IsMoviePlaying() && h.game.GetMovie()->fileName == file && frames < 100) {
+        h.game.RenderFrame();
+        ++frames;
+        h.game.Actions().RunActions(16, false);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Ten pictures, one per frame, at the movie's rate.
+    EXPECT_GE(frames, 9);
+    EXPECT_LE(frames, 13);
+    EXPECT_GT(seconds, 0.3);
+    EXPECT_TRUE(Passed());
+
+    // Then the waiting video starts; its file is missing: it ends at the next
+    // frame and its action goes on.
     LogCapture log;
-    EXPECT_TRUE(Run({{PlayVideo, {}, {}, 1, 0, 0, L"movies\\intro.ogv"}}));
-    EXPECT_NE(log.Text().find("movies\\intro.ogv is not played"), std::string::npos) << log.Text();
+    h.game.Actions().RunActions(16, false);
+    ASSERT_TRUE(h.game.IsMoviePlaying());
+    for (int i = 0; i < 100 && h.game.IsMoviePlaying(); ++i) h.game.RenderFrame();
+    EXPECT_FALSE(h.game.IsMoviePlaying());
+    EXPECT_EQ(h.game.GetMovie(), nullptr);
+    EXPECT_NE(log.Text().find("Could not open file"), std::string::npos) << log.Text();
+    h.game.Actions().RunActions(16, false);
+    h.game.Actions().DeleteFinishedActions();
+    EXPECT_TRUE(h.game.Actions().GetRunningActionList().empty());
+}
+
+// Escape ends a full-screen movie through the frame pump, and the frame
+// after it is the game's again.
+TEST_F(GameCommands, EscapeEndsTheVideo) {
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const std::string clip = VideoClip();
+    if (clip.empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    Start({{PlayVideo, {}, {}, 1, 0, 0, UTF8StringToWide(clip)}});
+    h.game.Actions().RunActions(16, false);
+    ASSERT_TRUE(h.game.IsMoviePlaying());
+    h.game.RunFrame();
+    h.PushKey(false, SDLK_ESCAPE);
+    h.game.RunFrame();
+    h.game.RunFrame();
+    EXPECT_FALSE(h.game.IsMoviePlaying());
+    h.game.RunFrame();
+    EXPECT_TRUE(Passed());
+}
+
+// With movies switched off (the no-video option) nothing plays and the
+// action goes on at its next run.
+TEST_F(GameCommands, NoVideoPlaysWhileMoviesAreSwitchedOff) {
+    sound.SetVideosDisabled(true);
+    EXPECT_FALSE(Run({{PlayVideo, {}, {}, 1, 0, 0, L"movies\\intro.ogv"}}));
+    EXPECT_FALSE(h.game.IsMoviePlaying());
+    h.game.Actions().RunActions(16, false);
+    EXPECT_TRUE(Passed());
+    EXPECT_FALSE(h.game.IsMoviePlaying());
+    sound.SetVideosDisabled(false);
+}
+
+TEST_F(GameCommands, QuittingStopsTheAction) {
     EXPECT_FALSE(Run({{QuitGame}}));
     EXPECT_TRUE(h.game.IsQuitRequested());
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "audio/movies/Movie.h"
+#include "game/scene/EntityRuntime.h"
+
 #include <box2d/box2d.h>
 #include <zlib.h>
 
@@ -272,10 +275,12 @@ TEST_F(ObjectComponents, TextAndMovieRecordsGoThroughTheRuntimeHooks) {
                         std::to_string(alignment) + " " + std::to_string(offset.x) + "," + std::to_string(offset.y) +
                         (scaled ? " scaled" : ""));
     };
-    int nextMovie = 1;
+    // Movies that are never opened: the component's removal closes and
+    // deletes them, which takes them off the list of movies.
+    GetRegistry().SetDestroyHook<RMovie>(DestroyMovieOf);
     hooks.openMovie = [&](const TObjectMovie& movie) {
         calls.push_back("movie " + std::string(movie.file.begin(), movie.file.end()));
-        return reinterpret_cast<TMovie*>(static_cast<intptr_t>(nextMovie++));
+        return new TMovie();
     };
     Add(kComponentText, "{'tx':0,'ft':3,'a':2,'off':{'x':4,'y':-6},'r':true}", {text, font});
     Add(kComponentMovie, "{'m':'waves.ogv','s':0.5}");
@@ -290,13 +295,16 @@ TEST_F(ObjectComponents, TextAndMovieRecordsGoThroughTheRuntimeHooks) {
         RMovie* movie = GetRegistry().Get<RMovie>(object.GetEntity());
         ASSERT_NE(movie, nullptr);
         EXPECT_FLOAT_EQ(movie->scale, 0.5f);
+        EXPECT_EQ(OpenedMovies().size(), 1u);
         object.SetActive(false);
         EXPECT_FALSE(GetRegistry().Has<RMovie>(object.GetEntity()));
+        EXPECT_TRUE(OpenedMovies().empty());
         object.SetActive(true);
         EXPECT_EQ(calls.back(), "movie waves.ogv");
         EXPECT_EQ(calls.size(), 3u);
-        GetRegistry().Remove<RMovie>(object.GetEntity());
     }
+    // The object's entity went with the object, and its movie with it.
+    EXPECT_TRUE(OpenedMovies().empty());
     hooks = TObjectRuntimeHooks();
 }
 
