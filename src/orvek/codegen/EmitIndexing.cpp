@@ -252,6 +252,22 @@ bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value) {
     return true;
 }
 
+void EmitObjectInitializers(EmitContext& emit, NewNode* node, const TOp& object) {
+    if (object.fKind != TOpKind::Reg) return;
+    for (FieldInitializer& initializer : node->initializers) {
+        INode* assign = initializer.value;
+        if (!assign || assign->kind != kNodeAssign) continue;
+        INode* target = static_cast<AssignNode*>(assign)->target;
+        if (!target || target->kind != kNodeIndex) continue;
+        INode* self = static_cast<IndexNode*>(target)->object;
+        if (!self || self->kind != kNodeLocal) continue;
+        static_cast<LocalNode*>(self)->slot = int32_t(object.fReg);
+        EmitStatement(emit, assign);
+    }
+    emit.fValue = object;
+    emit.fFresh = true;
+}
+
 void EmitRange(EmitContext& emit, RangeNode* node, int32_t destination) {
     const TOp slot = emit.MakeValueSlot(node->type, destination, "range", false, false, false);
     const int32_t address = InRegister(emit, slot);
