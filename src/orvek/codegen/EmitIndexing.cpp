@@ -234,8 +234,9 @@ void EmitIndexing(EmitContext& emit, IndexNode* node, const bpType* expected, in
 
 bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value) {
     if (!node || node->mode != 0 || ArrayClassOf(node)) return false;
-    FunctionDef* method = node->indexGetter ? ChosenFunction(node->target) : nullptr;
-    if (!method) return false;
+    // Checking an assignment leaves the storing method as the target.
+    FunctionDef* method = ChosenFunction(node->target);
+    if (!method || method->name != kNameNewindex) return false;
     const bpType& signature = method->signature;
     std::vector<TOp> operands{TOp(), TOp()};
     int32_t receiver = -1;

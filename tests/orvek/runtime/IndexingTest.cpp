@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "orvek/runtime/RuntimeTestSupport.h"
@@ -124,6 +125,38 @@ class C {
     // The capture holds the value at creation: 3, not the later 100.
     EXPECT_EQ(run(5), (1 * 3 + 5) * 3 + 5);
     EXPECT_DOUBLE_EQ(mixed(5.0), 2.5);
+}
+
+TEST_F(Indexing, NativePropertiesAndIndexOperators) {
+    ASSERT_TRUE(Compile(R"(
+class Grid {
+    int[] cells = new int[](4);
+    int Index(int i) { return cells[i] + 1000; }
+    void Newindex(int i, int v) { cells[i] = v * 2; }
+}
+class N {
+    static int Largest() { return int.MaxValue; }
+    static long Smallest() { return long.MinValue; }
+    static int Bits(float f) { return f.Bits; }
+    static int Through(int v) {
+        Grid g = new Grid();
+        g[2] = v;
+        return g[2];
+    }
+})"));
+    auto largest = Entry<int (*)()>("N", "Largest");
+    auto smallest = Entry<int64_t (*)()>("N", "Smallest");
+    auto bits = Entry<int (*)(float)>("N", "Bits");
+    auto through = Entry<int (*)(int)>("N", "Through");
+    ASSERT_TRUE(largest && smallest && bits && through);
+    EXPECT_EQ(largest(), INT_MAX);
+    EXPECT_EQ(smallest(), INT64_MIN);
+    const float value = -1.75f;
+    int32_t expected = 0;
+    std::memcpy(&expected, &value, sizeof expected);
+    EXPECT_EQ(bits(value), expected);
+    // The setter stores twice the value, the getter adds 1000.
+    EXPECT_EQ(through(21), 1042);
 }
 
 }  // namespace
