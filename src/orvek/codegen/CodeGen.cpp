@@ -217,9 +217,16 @@ void* MainTableAddress(const ClassDef* cls) {
     return cls->tableBlocks.empty() ? nullptr : static_cast<void**>(cls->tableBlocks.front()) + 1;
 }
 
+namespace {
+void (*gAllocationObserver)(void*) = nullptr;
+}  // namespace
+
+void SetScriptAllocationObserver(void (*observer)(void* memory)) { gAllocationObserver = observer; }
+
 void* ScriptAllocate(int64_t size) {
     void* memory = size >= 0 ? std::malloc(size_t(size ? size : 1)) : nullptr;
     if (!memory) orvekrt::RaiseFail("out of memory");
+    if (gAllocationObserver) gAllocationObserver(memory);
     return memory;
 }
 

@@ -109,6 +109,9 @@ void* MainTableAddress(const ClassDef* cls);
 // The allocation routine of generated code: malloc-compatible, since
 // releases free with free; stops the script when memory runs out.
 void* ScriptAllocate(int64_t size);
+// Called with each block ScriptAllocate hands out (null: none), so that a
+// test can see every object freed exactly once.
+void SetScriptAllocationObserver(void (*observer)(void* memory));
 
 // The static storage item of a class and the module it was made in.
 mir::TItem* StaticStorageOf(const ClassDef* cls);
