@@ -86,6 +86,10 @@ std::string StaticStorageName(const ClassDef& cls);
 // Enters the native under the name and makes an import of it in the current
 // module: the operand that names it.
 mir::TOp ImportNative(const std::string& name, void* address);
+// The compiled code of a function finished in an earlier module, as an
+// import under a name of its own entry (two compilations may each have a
+// function of the same name).
+mir::TOp ImportCompiled(const FunctionDef& function);
 
 // Machine code of a compiled function or closure, kept beside its definition.
 struct TCompiledCode {
@@ -99,8 +103,9 @@ struct TCompiledCode {
 TCompiledCode* CompiledCodeOf(const void* definition);
 TCompiledCode& CompiledCodeFor(const void* definition);
 
-// The function of the form a compiled definition was begun as (set by the
-// function-body emitter), or null before that.
+// The function of the form a definition was begun as in the module being
+// built (set by the function-body emitter), or null before that and after
+// the module is finished.
 mir::TItem* MirFunctionOf(const FunctionDef* function);
 void SetMirFunction(const FunctionDef* function, mir::TItem* item);
 
