@@ -126,6 +126,10 @@ bool GenerateClass(ClassDef* cls) {
     const bool ok = queue.FinishModule();
     FinalizeClass(cls);
     for (ClassDef* gathered : queue.fGatheredClasses) FinalizeClass(gathered);
+    // Function literals join the table too, so that a stack trace names them.
+    for (FunctionNode* closure : queue.fGatheredClosures)
+        if (const orvekgen::TCompiledCode* code = orvekgen::CompiledCodeOf(closure); code && code->fCodeStart)
+            AddFunctionRecord({{}, cls, closure, code->fCodeLength, code->fCodeStart});
     SortFunctionAddressTable();
     return ok;
 }
