@@ -600,7 +600,14 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
             emit.fValue = Reg(address);
             return;
         }
-        if (local->referenceMode == 2) emit.EmitWeakRefCheck(emit.fValue);
+        if (local->referenceMode == 2) {
+            // The check works on a copy: the variable keeps its weak
+            // reference, which its scope's end gives back.
+            const int32_t copy = emit.NewTemp(TType::I64, "weak", false);
+            emit.Append(TCode::Mov, {Reg(copy), emit.fValue});
+            emit.fValue = Reg(copy);
+            emit.EmitWeakRefCheck(emit.fValue);
+        }
         emit.ToInterface(local->ResultType(), expected, true);
         return;
     }
