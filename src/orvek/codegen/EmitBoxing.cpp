@@ -1,5 +1,6 @@
-// Boxes of numbers, bool, char and enums: the box class's table, one
-// reference, the type's box information, then the value at byte 24.
+// Boxes of numbers, bool, char, enums and closures: the box class's table,
+// one reference, the type's box information, then the value (a closure's
+// reference) at byte 24.
 #include "orvek/codegen/EmitBoxing.h"
 
 #include <cstring>
@@ -28,7 +29,8 @@ bool Boxable(uint8_t kind) {
     case kTypeEnum:
     case kTypeLong:
     case kTypeFloat:
-    case kTypeDouble: return true;
+    case kTypeDouble:
+    case kTypeClosure: return true;
     default: return false;
     }
 }
@@ -60,6 +62,10 @@ double UnboxDouble(void* object, BoxDescriptor* descriptor) {
     std::memcpy(&value, &CheckedBox(object, descriptor)->value, sizeof value);
     return value;
 }
+// A boxed closure: the box holds a reference, lent to the reader.
+void* UnboxPointer(void* object, BoxDescriptor* descriptor) {
+    return reinterpret_cast<void*>(CheckedBox(object, descriptor)->value);
+}
 int64_t IsBoxOf(void* object, BoxDescriptor* descriptor) { return UnboxCastCheck(object, descriptor) ? 1 : 0; }
 
 TOp Address(const void* pointer) { return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(pointer))); }
@@ -69,7 +75,18 @@ void EmitBox(EmitContext& emit, AsNode* node, int32_t destination) {
     BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : value.GetBoxDescriptor();
     const TOp box = emit.MakeValueSlot(*node->type, destination, "box", false, false, false);
     EmitNode(emit, node->initializer, &value, -1);
-    const TOp stored = emit.fValue;
+    TOp stored = emit.fValue;
+    if (value.kind == kTypeClosure) {
+        // The box holds the closure by reference: a new one's release is
+        // taken over, a borrowed one is counted.
+        if (stored.fKind != TOpKind::Reg) {
+            const int32_t reg = emit.NewTemp(TType::I64, "clo", false);
+            emit.Append(TCode::Mov, {Reg(reg), stored});
+            stored = Reg(reg);
+        }
+        emit.EmitNullCheck(stored);
+        emit.AddRef(stored, false);
+    }
     const int32_t size = descriptor && descriptor->size > 0 ? descriptor->size : 8;
     const TOp allocate = ImportNative("operator new", reinterpret_cast<void*>(&ScriptAllocate));
     emit.Append(TCode::Call, {GetProto(TType::P, {TType::I64}, false), allocate, box, mir::IntOp(size + 24)});
@@ -84,7 +101,8 @@ void EmitBox(EmitContext& emit, AsNode* node, int32_t destination) {
 void EmitUnbox(EmitContext& emit, AsNode* node) {
     const bpType& target = *node->type;
     BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : target.GetBoxDescriptor();
-    const TOp slot = emit.MakeValueSlot(target, -1, "cast", false, false, false);
+    const bool pointer = target.kind == kTypeClosure;
+    const TOp slot = emit.MakeValueSlot(target, -1, "cast", pointer, false, false);
     EmitNode(emit, node->initializer, nullptr, -1);
     const TOp object = emit.fValue;
     TType result = TType::I32;
@@ -96,6 +114,7 @@ void EmitUnbox(EmitContext& emit, AsNode* node) {
         result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
     if (target.kind == kTypeDouble)
         result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
+    if (pointer) result = TType::P, routine = reinterpret_cast<void*>(&UnboxPointer), name = "UnboxPointer";
     emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
                   {TOp(), ImportNative(name, routine), slot, object, Address(descriptor)});
     emit.fValue = slot;

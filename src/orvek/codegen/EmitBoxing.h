@@ -10,7 +10,7 @@ class IsNode;
 namespace orvekgen {
 
 // Whether the cast boxes or unboxes a value this generator can hold in a
-// box (numbers, bool, char and enums).
+// box (numbers, bool, char, enums and closures).
 bool EmitsBoxing(const AsNode* node);
 void EmitBoxing(EmitContext& emit, AsNode* node, const bpType* expected, int32_t destination);
 // "x is int" on an object: whether it is a box of that type.
