@@ -321,7 +321,11 @@ void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* funct
         emit.Append(TCode::Mov, {target, value(0)});
         TInsn* done = emit.fContext->NewLabel();
         emit.Append(code == orvekrt::kIntrinsicBoolAnd ? TCode::BF : TCode::BT, {mir::LabelOp(done), target});
+        // What the second operand makes is released on its own path: when
+        // the first decides, those temporaries never held anything.
+        emit.fStatementDepth++;
         emit.Append(TCode::Mov, {target, value(1)});
+        emit.EndStatement();
         Place(emit, done);
         emit.fValue = target;
         return;
