@@ -196,6 +196,8 @@ void EmitDestructor(FunctionDef* function, EmitContext& emit) {
         mir::TOp direct = callee;
         if (FunctionDef* base = cls->baseClass->destructor; base->nativeCode)
             direct = ImportNative(MangledFunctionName(*base), base->nativeCode);
+        else if (base->compiledCode)
+            direct = ImportCompiled(*base);
         else if (mir::TItem* item = MirFunctionOf(base))
             direct = mir::RefOp(item);
         else

@@ -32,6 +32,7 @@ TOp EmitContext::CalleeOperand(INode* definition, int32_t receiverReg) {
         if (!function->nativeCode && fQueue) fQueue->GatherFunction(function);
         if (function->virtualKind != 0 && function->slot >= 0) return tableSlot(function->slot);
         if (function->nativeCode) return ImportNative(MangledFunctionName(*function), function->nativeCode);
+        if (function->compiledCode) return ImportCompiled(*function);
         if (mir::TItem* item = MirFunctionOf(function)) return mir::RefOp(item);
         return mir::RefOp(fContext->NewForward(MangledFunctionName(*function)));
     }
@@ -50,6 +51,7 @@ TOp EmitContext::CalleeOperand(INode* definition, int32_t receiverReg) {
         if (property->nativeGetter) return ImportNative(FieldAccessorName(*property, false), property->nativeGetter);
         if (property->getter) {
             if (fQueue) fQueue->GatherFunction(property->getter);
+            if (property->getter->compiledCode) return ImportCompiled(*property->getter);
             if (mir::TItem* item = MirFunctionOf(property->getter)) return mir::RefOp(item);
         }
         return mir::RefOp(fContext->NewForward(FieldAccessorName(*property, false)));

@@ -195,6 +195,10 @@ mir::TOp ImportNative(const std::string& name, void* address) {
     return mir::RefOp(MirContext().NewImport(name));
 }
 
+mir::TOp ImportCompiled(const FunctionDef& function) {
+    return ImportNative(MangledFunctionName(function) + "@" + Hex32(function.compiledCode), function.compiledCode);
+}
+
 TCompiledCode* CompiledCodeOf(const void* definition) {
     auto found = State().fCode.find(definition);
     return found == State().fCode.end() ? nullptr : &found->second;
@@ -217,9 +221,16 @@ void* MainTableAddress(const ClassDef* cls) {
     return cls->tableBlocks.empty() ? nullptr : static_cast<void**>(cls->tableBlocks.front()) + 1;
 }
 
+namespace {
+void (*gAllocationObserver)(void*) = nullptr;
+}  // namespace
+
+void SetScriptAllocationObserver(void (*observer)(void* memory)) { gAllocationObserver = observer; }
+
 void* ScriptAllocate(int64_t size) {
     void* memory = size >= 0 ? std::malloc(size_t(size ? size : 1)) : nullptr;
     if (!memory) orvekrt::RaiseFail("out of memory");
+    if (gAllocationObserver) gAllocationObserver(memory);
     return memory;
 }
 
@@ -252,6 +263,12 @@ void EmitQueue::GatherFunction(FunctionDef* function) {
     for (FunctionDef* known : fGatheredFunctions)
         if (known == function) return;
     fGatheredFunctions.push_back(function);
+}
+
+void EmitQueue::GatherClosure(FunctionNode* closure) {
+    for (FunctionNode* known : fGatheredClosures)
+        if (known == closure) return;
+    fGatheredClosures.push_back(closure);
 }
 
 bool EmitQueue::FinishModule() {
@@ -292,6 +309,9 @@ bool EmitQueue::FinishModule() {
     if (!ok)
         LogMessageUTF8Arg(0, L"Orvek code generation failed in module %s", (module ? module->fName : "?").c_str()),
             LogMessageUTF8Arg(0, L"%s", context.Error().c_str());
+    // Their code is reached through the compiled entries from now on; a
+    // definition made later at the same address is another function.
+    for (auto& [function, item] : fFunctions) State().fFunctions.erase(function);
     fFunctions.clear();
     fClosures.clear();
     // The next compile gets a fresh module even after a failure.

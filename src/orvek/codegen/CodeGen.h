@@ -86,6 +86,10 @@ std::string StaticStorageName(const ClassDef& cls);
 // Enters the native under the name and makes an import of it in the current
 // module: the operand that names it.
 mir::TOp ImportNative(const std::string& name, void* address);
+// The compiled code of a function finished in an earlier module, as an
+// import under a name of its own entry (two compilations may each have a
+// function of the same name).
+mir::TOp ImportCompiled(const FunctionDef& function);
 
 // Machine code of a compiled function or closure, kept beside its definition.
 struct TCompiledCode {
@@ -99,8 +103,9 @@ struct TCompiledCode {
 TCompiledCode* CompiledCodeOf(const void* definition);
 TCompiledCode& CompiledCodeFor(const void* definition);
 
-// The function of the form a compiled definition was begun as (set by the
-// function-body emitter), or null before that.
+// The function of the form a definition was begun as in the module being
+// built (set by the function-body emitter), or null before that and after
+// the module is finished.
 mir::TItem* MirFunctionOf(const FunctionDef* function);
 void SetMirFunction(const FunctionDef* function, mir::TItem* item);
 
@@ -109,6 +114,9 @@ void* MainTableAddress(const ClassDef* cls);
 // The allocation routine of generated code: malloc-compatible, since
 // releases free with free; stops the script when memory runs out.
 void* ScriptAllocate(int64_t size);
+// Called with each block ScriptAllocate hands out (null: none), so that a
+// test can see every object freed exactly once.
+void SetScriptAllocationObserver(void (*observer)(void* memory));
 
 // The static storage item of a class and the module it was made in.
 mir::TItem* StaticStorageOf(const ClassDef* cls);
@@ -124,6 +132,8 @@ public:
     // Records what the code being emitted refers to; each once.
     void GatherClass(ClassDef* cls);
     void GatherFunction(FunctionDef* function);
+    // A function literal whose address the code takes; emitted with the rest.
+    void GatherClosure(FunctionNode* closure);
 
     // Finishes, loads, links and generates the current module and opens the
     // next. Nothing happens when nothing was begun. False (logged) when the
@@ -134,6 +144,7 @@ public:
     std::vector<std::pair<FunctionNode*, mir::TItem*>> fClosures;
     std::vector<ClassDef*> fGatheredClasses;
     std::vector<FunctionDef*> fGatheredFunctions;
+    std::vector<FunctionNode*> fGatheredClosures;
 };
 
 }  // namespace orvekgen

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "orvek/codegen/EmitBoxing.h"
+#include "orvek/codegen/EmitClosures.h"
+#include "orvek/codegen/EmitIndexing.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/DynamicCast.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -80,6 +83,11 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
     }
     if (node->kind == kNodeIndex) {
         auto* access = static_cast<IndexNode*>(node);
+        if (IsArrayElement(access)) {
+            ArrayElementAddress(emit, access, place.fBase, place.fDisplacement, place.fKind);
+            place.fValid = true;
+            return place;
+        }
         if (access->mode != 1 || !access->target || access->target->kind != kNodeVariableDef) return place;
         auto* field = static_cast<VariableDef*>(access->target);
         place.fKind = field->ResultType().kind;
@@ -313,7 +321,11 @@ void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* funct
         emit.Append(TCode::Mov, {target, value(0)});
         TInsn* done = emit.fContext->NewLabel();
         emit.Append(code == orvekrt::kIntrinsicBoolAnd ? TCode::BF : TCode::BT, {mir::LabelOp(done), target});
+        // What the second operand makes is released on its own path: when
+        // the first decides, those temporaries never held anything.
+        emit.fStatementDepth++;
         emit.Append(TCode::Mov, {target, value(1)});
+        emit.EndStatement();
         Place(emit, done);
         emit.fValue = target;
         return;
@@ -353,6 +365,7 @@ void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* funct
 }
 
 void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {
+    if (IsValueCall(call)) return EmitValueCall(emit, call, expected, destination);
     FunctionDef* function = CalledFunction(call->callee);
     INode* definition = function;
     if (!function) {
@@ -446,9 +459,10 @@ void EmitReturn(EmitContext& emit, ReturnNode* node) {
 }
 
 // Emits a condition and branches to the false label when it does not hold.
-void EmitCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel, bool jumpIfTrue) {
+void EmitCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel, bool jumpIfTrue,
+                   bool emitted = false) {
     const bpType boolean = SharedTypes::Bool();
-    if (EmitNode(emit, condition, &boolean, -1, trueLabel, falseLabel)) return;
+    if (!emitted && EmitNode(emit, condition, &boolean, -1, trueLabel, falseLabel)) return;
     TOp value = emit.fValue;
     if (value.fKind == TOpKind::Int) {
         const bool holds = value.fInt != 0;
@@ -459,6 +473,30 @@ void EmitCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn*
         emit.Append(TCode::BT, {mir::LabelOp(trueLabel), value});
     else
         emit.Append(TCode::BF, {mir::LabelOp(falseLabel), value});
+}
+
+// A loop's condition runs once per iteration, so the counted temporaries it
+// makes are released before its branch, on every iteration, not once after
+// the loop.
+void EmitLoopCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel, bool jumpIfTrue) {
+    const size_t releases = emit.fPendingReleases.size();
+    const size_t slots = emit.fFrameSlots.size();
+    // Kept past the condition's own statement end, whose release code may
+    // take pooled registers again.
+    const int32_t kept = emit.NewTemp(TType::I64, "cond", false);
+    emit.fStatementDepth++;
+    const bpType boolean = SharedTypes::Bool();
+    EmitNode(emit, condition, &boolean, -1);
+    if (emit.fPendingReleases.size() == releases && emit.fFrameSlots.size() == slots) {
+        emit.fStatementDepth--;
+        return EmitCondition(emit, condition, trueLabel, falseLabel, jumpIfTrue, true);
+    }
+    emit.Append(TCode::Mov, {Reg(kept), emit.fValue});
+    emit.EndStatement();
+    if (jumpIfTrue)
+        emit.Append(TCode::BT, {mir::LabelOp(trueLabel), Reg(kept)});
+    else
+        emit.Append(TCode::BF, {mir::LabelOp(falseLabel), Reg(kept)});
 }
 
 void EmitBlockBody(EmitContext& emit, INode* body) {
@@ -480,10 +518,10 @@ void EmitWhile(EmitContext& emit, WhileNode* loop) {
         Place(emit, body);
         EmitBlockBody(emit, loop->body);
         Place(emit, next);
-        EmitCondition(emit, loop->condition, body, exit, true);
+        EmitLoopCondition(emit, loop->condition, body, exit, true);
     } else {
         Place(emit, next);
-        EmitCondition(emit, loop->condition, body, exit, false);
+        EmitLoopCondition(emit, loop->condition, body, exit, false);
         Place(emit, body);
         EmitBlockBody(emit, loop->body);
         emit.Append(TCode::Jmp, {mir::LabelOp(next)});
@@ -502,7 +540,7 @@ void EmitFor(EmitContext& emit, ForNode* loop) {
     TInsn* next = emit.fContext->NewLabel();
     emit.fLoops.push_back({loop, exit, next, emit.fBlockDepth, emit.fStatementDepth});
     Place(emit, test);
-    if (loop->condition) EmitCondition(emit, loop->condition, body, exit, false);
+    if (loop->condition) EmitLoopCondition(emit, loop->condition, body, exit, false);
     Place(emit, body);
     EmitBlockBody(emit, loop->body);
     Place(emit, next);
@@ -566,7 +604,14 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
             emit.fValue = Reg(address);
             return;
         }
-        if (local->referenceMode == 2) emit.EmitWeakRefCheck(emit.fValue);
+        if (local->referenceMode == 2) {
+            // The check works on a copy: the variable keeps its weak
+            // reference, which its scope's end gives back.
+            const int32_t copy = emit.NewTemp(TType::I64, "weak", false);
+            emit.Append(TCode::Mov, {Reg(copy), emit.fValue});
+            emit.fValue = Reg(copy);
+            emit.EmitWeakRefCheck(emit.fValue);
+        }
         emit.ToInterface(local->ResultType(), expected, true);
         return;
     }
@@ -638,11 +683,15 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
         EmitNode(emit, access->replacement, expected, destination);
         return;
     }
+    if (EmitsIndexing(access)) return EmitIndexing(emit, access, expected, destination);
     if (IsPropertyAccess(access)) return EmitPropertyRead(emit, access, expected, destination);
     emit.fFresh = false;
     TPlace place = PlaceOf(emit, access);
     if (!place.fValid) return;
     emit.fValue = LoadPlace(emit, place);
+    if (access->target->kind == kNodeVariableDef && static_cast<VariableDef*>(access->target)->referenceMode == 2 &&
+        access->ResultType().IsRefCounted())
+        emit.EmitWeakRefCheck(emit.fValue);
     emit.ToInterface(access->ResultType(), expected, true);
 }
 
@@ -669,6 +718,19 @@ bool IsClassCast(const VarDefNode* node) {
            node->initializer->ResultType().kind == kTypeClass;
 }
 
+// A field or local declared weak.
+bool IsWeakStorage(INode* target) {
+    const INode* node = Unwrapped(target);
+    if (!node) return false;
+    if (node->kind == kNodeVar) {
+        const INode* local = static_cast<const VarNode*>(node)->local;
+        return IsLocalDeclaration(local) && static_cast<const VarDefNode*>(local)->referenceMode == 2;
+    }
+    if (node->kind != kNodeIndex) return false;
+    const INode* field = static_cast<const IndexNode*>(node)->target;
+    return field && field->kind == kNodeVariableDef && static_cast<const VariableDef*>(field)->referenceMode == 2;
+}
+
 }  // namespace
 
 void EmitStore(EmitContext& emit, INode* target, INode* value) {
@@ -676,6 +738,7 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
     // the storage's own type.
     if (const INode* reached = Unwrapped(target); IsPropertyAccess(reached))
         return EmitPropertyWrite(emit, static_cast<IndexNode*>(const_cast<INode*>(reached)), value);
+    if (target->kind == kNodeIndex && EmitIndexOperatorStore(emit, static_cast<IndexNode*>(target), value)) return;
     bpType type = target->ResultType();
     type.isRef = 0;
     EmitNode(emit, value, &type, -1);
@@ -683,6 +746,19 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
     const bool fresh = emit.fFresh;
     TPlace place = PlaceOf(emit, target);
     if (!place.fValid) return;
+    if (type.IsRefCounted() && IsWeakStorage(target)) {
+        // A weak place adds and drops weak references only; a fresh object
+        // keeps its own release, so nothing else holding it, it goes.
+        const int32_t counted = emit.NewTemp(TType::I64, "weak", false);
+        emit.Append(TCode::Mov, {Reg(counted), stored});
+        emit.AddRef(Reg(counted), true);
+        const TOp old = LoadPlace(emit, place);
+        const int32_t keep = emit.NewTemp(TType::I64, "old", false);
+        emit.Append(TCode::Mov, {Reg(keep), old});
+        StorePlace(emit, place, Reg(counted));
+        emit.fPendingReleases.push_back({Reg(keep), emit.fStatementDepth, true, true});
+        return;
+    }
     if (type.IsRefCounted()) {
         // The new value is counted before the old one is let go, so that
         // storing a variable into itself keeps the object.
@@ -750,6 +826,12 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         return false;
     case kNodeVar: EmitName(emit, static_cast<VarNode*>(node), expected, destination); return false;
     case kNodeIndex: EmitMemberRead(emit, static_cast<IndexNode*>(node), expected, destination); return false;
+    case kNodeFunction: EmitFunctionValue(emit, static_cast<FunctionNode*>(node), destination); return false;
+    case kNodeLocal:
+        emit.fValue = Reg(static_cast<LocalNode*>(node)->slot);
+        emit.fFresh = false;
+        return false;
+    case kNodeRange: EmitRange(emit, static_cast<RangeNode*>(node), destination); return false;
     case kNodeVarDef: EmitVarDef(emit, static_cast<VarDefNode*>(node)); return false;
     case kNodeReturn: EmitReturn(emit, static_cast<ReturnNode*>(node)); return false;
     case kNodeBlock: EmitBlockBody(emit, node); return false;
@@ -783,12 +865,21 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             EmitNode(emit, creation->arguments[i], type, -1);
             values.push_back(emit.fValue);
         }
-        emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+        if (creation->initializers.empty()) {
+            emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+            return false;
+        }
+        emit.EmitNewObject(cls, constructor, values, destination, false, nullptr);
+        EmitObjectInitializers(emit, creation, emit.fValue);
+        emit.ToInterface(creation->type, expected, false);
         return false;
     }
     case kNodeAs: {
         auto* cast = static_cast<AsNode*>(node);
-        // Boxing and unboxing are not generated yet.
+        if (EmitsBoxing(cast)) {
+            EmitBoxing(emit, cast, expected, destination);
+            return false;
+        }
         if (cast->boxing || cast->unboxing || !IsClassCast(cast)) return false;
         EmitDownCast(emit, cast->initializer, *cast->type);
         emit.ToInterface(*cast->type, expected, false);
@@ -796,6 +887,10 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     }
     case kNodeIs: {
         auto* test = static_cast<IsNode*>(node);
+        if (EmitsUnboxTest(test)) {
+            EmitUnboxTest(emit, test);
+            return false;
+        }
         if (test->unbox || test->name != 0 || !IsClassCast(test)) return false;
         const TOp cast = EmitDownCast(emit, test->initializer, *test->type);
         const TOp result = Reg(emit.NewTemp(TType::I64, "is", false));

@@ -156,8 +156,7 @@ bool CompileUnits(CompileResult& result, const std::string& source) {
                 RunStaticInitializer(cls);
             }
             for (ClassDef* cls : result.classes)
-                if (cls->staticInitializer && orvekgen::MirFunctionOf(cls->staticInitializer))
-                    RunStaticInitializer(cls);
+                if (cls->staticInitializer && cls->staticInitializer->compiledCode) RunStaticInitializer(cls);
         }
         return true;
     }

@@ -21,8 +21,10 @@ namespace {
 void* gWatched = nullptr;
 int gWatchedFrees = 0;
 }  // namespace
+void (*gOrvekFreeObserver)(void* pointer) = nullptr;
 extern "C" void __wrap_free(void* pointer) {
     if (pointer && pointer == gWatched) ++gWatchedFrees;
+    if (pointer && gOrvekFreeObserver) gOrvekFreeObserver(pointer);
     __real_free(pointer);
 }
 

@@ -13,9 +13,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "orvek/codegen/CodeGen.h"
+#include "orvek/runtime/RuntimeTestSupport.h"
+#include "orvek/runtime/ScriptErrors.h"
+
 extern char** environ;
+// Every free of the test executable passes here (RefCountTest.cpp).
+extern void (*gOrvekFreeObserver)(void* pointer);
 
 namespace {
 
@@ -25,6 +32,8 @@ struct RunCase {
     std::vector<std::string> lines;
     std::string runtimeError;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,6 +117,70 @@ std::string CaseName(const testing::TestParamInfo<RunCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orvek, RunCorpus, testing::ValuesIn(LoadRunCorpus()), CaseName);
+
+// The same programs compiled and run in this process, with every block that
+// generated code allocates (objects, arrays, boxes, closures) watched until
+// it is freed.
+std::unordered_set<void*>* gLive = nullptr;
+size_t gAllocated = 0, gFreed = 0;
+std::vector<std::string>* gPrinted = nullptr;
+
+void OnAllocate(void* memory) {
+    gLive->insert(memory);
+    ++gAllocated;
+}
+void OnFree(void* pointer) {
+    if (gLive && gLive->erase(pointer)) ++gFreed;
+}
+void OnPrint(const char* text) { gPrinted->push_back(text); }
+
+class RunCorpusObjects : public orvektest::GeneratedRuntime, public testing::WithParamInterface<RunCase> {
+protected:
+    void SetUp() override {
+        GeneratedRuntime::SetUp();
+        gLive = &live;
+        gPrinted = &printed;
+        gAllocated = gFreed = 0;
+        orvekrt::SetDebugPrintSink(&OnPrint);
+    }
+    void TearDown() override {
+        orvekgen::SetScriptAllocationObserver(nullptr);
+        gOrvekFreeObserver = nullptr;
+        orvekrt::SetDebugPrintSink(nullptr);
+        gLive = nullptr;
+        gPrinted = nullptr;
+        GeneratedRuntime::TearDown();
+    }
+    std::unordered_set<void*> live;
+    std::vector<std::string> printed;
+};
+
+TEST_P(RunCorpusObjects, FreesEveryObjectOnce) {
+    const RunCase& c = GetParam();
+    ASSERT_TRUE(Compile(ReadAll(c.path)));
+    const FunctionDef* main = nullptr;
+    for (ClassDef* cls : result.classes)
+        for (FunctionDef* function : cls->methods)
+            if (function->isStatic && std::string(NameOfId(function->name)) == "Main" && function->compiledCode)
+                main = function;
+    ASSERT_NE(main, nullptr);
+    orvekgen::SetScriptAllocationObserver(&OnAllocate);
+    gOrvekFreeObserver = &OnFree;
+    orvektest::RuntimeLog log;
+    const uint64_t errors = orvekrt::RuntimeErrorCount();
+    orvekrt::CallStatic(*main);
+    orvekgen::SetScriptAllocationObserver(nullptr);
+    gOrvekFreeObserver = nullptr;
+    EXPECT_EQ(printed, c.lines);
+    EXPECT_EQ(orvekrt::RuntimeErrorCount() != errors, !c.runtimeError.empty()) << log.Text();
+    // A runtime error leaves the frames it jumps out of without their
+    // releases: only clean runs must free everything.
+    if (c.runtimeError.empty()) {
+        EXPECT_EQ(gFreed, gAllocated) << live.size() << " objects never freed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orvek, RunCorpusObjects, testing::ValuesIn(LoadRunCorpus()), CaseName);
 
 TEST(RunCorpusFiles, TheCorpusIsThere) { EXPECT_GE(LoadRunCorpus().size(), 4u); }
 
