@@ -10,6 +10,7 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/StringCore.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -337,6 +338,7 @@ void RegisterBuiltinTypes() {
     gDiagnostics.clear();
     BuildNativeTypeCodes();
     for (const BuiltinTypeDescriptor& d : BuiltinTypeDescriptors()) RegisterDescriptor(d);
+    BindStringCore();
     RegisterGenericArray();
     RegisterRootClasses();
     RegisterGlobals();
