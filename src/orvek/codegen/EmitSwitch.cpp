@@ -1,4 +1,5 @@
 // Branch-built values and statements: switch, "??" and "x is T name".
+#include <string>
 #include <unordered_set>
 
 #include "orvek/codegen/NodeEmit.h"
@@ -152,11 +153,17 @@ void EmitOpt(EmitContext& emit, OptNode* node, const bpType* expected, int32_t d
 void EmitNamedTypeTest(EmitContext& emit, IsNode* node) {
     const bpType target = *node->type;
     if (node->slot < 0) {
-        // The variable lives to the end of the enclosing block and starts
-        // null at the function's entry, so that a test run again (in a
-        // loop) lets go of the object it held before.
-        const TOp variable = emit.MakeValueSlot(target, -1, "cast", false, true, false);
-        node->slot = int32_t(variable.fReg);
+        // The variable starts null at the function's entry, and a test run
+        // again (in a loop) lets go of the object it held before.
+        // A register of its own (pooled ones serve earlier statements too).
+        const int32_t reg = int32_t(
+            emit.fContext->NewReg(emit.fFunction, TType::I64, "cast" + std::to_string(emit.fRegisterCounter + 1)));
+        emit.fRegisterCounter = reg;
+        const TOp variable = Reg(reg);
+        // Released when the function returns: a block's end would leave the
+        // register holding a released object for the next run of the block.
+        emit.fPendingReleases.push_back({variable, 0, false, false});
+        node->slot = reg;
         emit.fContext->InsertBefore(emit.fFunction, emit.fFunction->fFunc->fFirst,
                                     emit.fContext->NewInsn(TCode::Mov, {variable, mir::IntOp(0)}));
     }

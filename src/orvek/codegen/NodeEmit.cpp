@@ -768,7 +768,17 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         emit.fFresh = true;
         return false;
     case kNodeVar: EmitName(emit, static_cast<VarNode*>(node), expected, destination); return false;
-    case kNodeIndex: EmitMemberRead(emit, static_cast<IndexNode*>(node), expected, destination); return false;
+    case kNodeIndex: {
+        auto* access = static_cast<IndexNode*>(node);
+        // An enumeration's member is its number.
+        if (!access->replacement && access->target && access->target->kind == kNodeInt) {
+            emit.fValue = mir::IntOp(static_cast<IntNode*>(access->target)->value);
+            emit.fFresh = false;
+            return false;
+        }
+        EmitMemberRead(emit, access, expected, destination);
+        return false;
+    }
     case kNodeVarDef: EmitVarDef(emit, static_cast<VarDefNode*>(node)); return false;
     case kNodeReturn: EmitReturn(emit, static_cast<ReturnNode*>(node)); return false;
     case kNodeBlock: EmitBlockBody(emit, node); return false;

@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -343,6 +344,7 @@ void RegisterBuiltinTypes() {
     RegisterRootClasses();
     RegisterGlobals();
     RegisterDebug();
+    RegisterCoreMembers();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
