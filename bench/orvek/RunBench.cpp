@@ -1,15 +1,27 @@
 // Speed of generated Orvek code against the same programs in C compiled by
 // g++ at -O0 and -O2 in the same run (loaded as shared objects): fib(30),
-// 10^7 virtual calls and 10^7 interface calls. The C anchors use a function
-// pointer table, the plain code a person writes for a virtual call in C.
-// Compile time is not included here.
+// summing 10^7 ints of an array, 10^7 virtual calls and 10^7 interface
+// calls. The C anchors use a function pointer table, the plain code a person
+// writes for a virtual call in C. Compile time is not included there.
+//
+// fib(32) with compile time: each iteration compiles a fresh source and runs
+// it, against lua5.4 (and luajit -joff when installed) started on the same
+// program, timed as a child process (wall, and the child's CPU time).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 #include "../BenchClocks.h"
 #include "orvek/runtime/ClassGeneration.h"
@@ -34,6 +46,18 @@ class Bench {
         for (int i = 0; i < n; i++) { s = b.Next(s); }
         return s;
     }
+    static int[] data;
+    static int Fill(int n) {
+        data = new int[](n);
+        for (int i = 0; i < n; i++) { data[i] = i & 7; }
+        return n;
+    }
+    static int SumData(int n) {
+        int[] a = data;
+        int s = 0;
+        for (int i = 0; i < a.Len; i++) { s += a[i]; }
+        return s;
+    }
     static int Interface(int n) {
         IStep b = new Derived();
         int s = 0;
@@ -56,14 +80,36 @@ int Virtual(int n) {
     for (int i = 0; i < n; i++) s = theObject->table[0](theObject, s);
     return s;
 }
+int* data; int length;
+int Fill(int n) {
+    data = (int*)__builtin_malloc(sizeof(int) * (unsigned long)n); length = n;
+    for (int i = 0; i < n; i++) data[i] = i & 7;
+    return n;
+}
+int SumData(int n) {
+    int s = 0;
+    for (int i = 0; i < length; i++) s += data[i];
+    return s;
+}
 )";
+
+const char* kFibOnly = R"(
+class FibBench {
+    static int Fib(int n) { if (n < 2) { return n; } return Fib(n - 1) + Fib(n - 2); }
+}
+)";
+
+const char* kLua = "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+                   "io.write(fib(32), '\\n')\n";
 
 using TFn = int (*)(int);
 
+constexpr int kSumLength = 10000000;
+
 struct TPrograms {
-    TFn orvek[3] = {};
-    TFn o0[2] = {};
-    TFn o2[2] = {};
+    TFn orvek[5] = {};
+    TFn o0[4] = {};
+    TFn o2[4] = {};
     CompileResult result;
     std::string source = kOrvek;
 };
@@ -99,11 +145,19 @@ TPrograms& Programs() {
                     if (name == "Fib") p->orvek[0] = reinterpret_cast<TFn>(f->compiledCode);
                     if (name == "Virtual") p->orvek[1] = reinterpret_cast<TFn>(f->compiledCode);
                     if (name == "Interface") p->orvek[2] = reinterpret_cast<TFn>(f->compiledCode);
+                    if (name == "Fill") p->orvek[3] = reinterpret_cast<TFn>(f->compiledCode);
+                    if (name == "SumData") p->orvek[4] = reinterpret_cast<TFn>(f->compiledCode);
                 }
+        if (p->orvek[3]) p->orvek[3](kSumLength);
         p->o0[0] = LoadC("O0", "Fib");
         p->o0[1] = LoadC("O0", "Virtual");
         p->o2[0] = LoadC("O2", "Fib");
         p->o2[1] = LoadC("O2", "Virtual");
+        for (TFn* c : {p->o0, p->o2}) {
+            c[2] = LoadC(c == p->o0 ? "O0" : "O2", "Fill");
+            c[3] = LoadC(c == p->o0 ? "O0" : "O2", "SumData");
+            if (c[2]) c[2](kSumLength);
+        }
         return p;
     }();
     return *programs;
@@ -127,6 +181,81 @@ void BM_InterfaceCalls1e7_Orvek(benchmark::State& s) { Run(s, Programs().orvek[2
 void BM_VirtualCalls1e7_C_O0(benchmark::State& s) { Run(s, Programs().o0[1], 10000000); }
 void BM_VirtualCalls1e7_C_O2(benchmark::State& s) { Run(s, Programs().o2[1], 10000000); }
 
+void BM_SumArray1e7_Orvek(benchmark::State& s) { Run(s, Programs().orvek[4], 0); }
+void BM_SumArray1e7_C_O0(benchmark::State& s) { Run(s, Programs().o0[3], 0); }
+void BM_SumArray1e7_C_O2(benchmark::State& s) { Run(s, Programs().o2[3], 0); }
+
+// Compiles the program from its text and runs Fib(32).
+void BM_Fib32WithCompile_Orvek(benchmark::State& state) {
+    Programs();
+    benchclocks::TSpans spans;
+    int answer = 0;
+    for (auto _ : state)
+        spans.Time([&] {
+            std::string source = kFibOnly;
+            OrvekCompileContext context;
+            CompileResult result = orvekrt::CompileSource(source, context);
+            TFn fib = nullptr;
+            if (context.diagnostics.empty() && orvekrt::CompileUnits(result, source))
+                for (ClassDef* cls : result.classes)
+                    for (FunctionDef* f : cls->methods)
+                        if (std::string(NameOfId(f->name)) == "Fib") fib = reinterpret_cast<TFn>(f->compiledCode);
+            answer = fib ? fib(32) : -1;
+            result.DeleteAll();
+            orvekrt::ReleaseTokenVector(result.tokens);
+        });
+    if (answer != 2178309) state.SkipWithError("wrong fib(32)");
+    benchclocks::Publish(state, "run", spans);
+}
+
+// A child process running the Lua program: wall time and the child's CPU.
+void RunLua(benchmark::State& state, const char* interpreter, const char* option) {
+    const std::string path = std::string("/usr/bin/") + interpreter;
+    if (access(path.c_str(), X_OK) != 0) {
+        state.SkipWithError("interpreter not installed");
+        return;
+    }
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        const double wall0 = benchclocks::WallSeconds();
+        std::vector<const char*> argv{path.c_str()};
+        if (option) argv.push_back(option);
+        argv.push_back("-e");
+        argv.push_back(kLua);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int status = -1;
+        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ) == 0)
+            waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        wall += benchclocks::WallSeconds() - wall0;
+        getrusage(RUSAGE_CHILDREN, &after);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+        cpu += seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime);
+        if (status != 0) {
+            state.SkipWithError("interpreter failed");
+            return;
+        }
+    }
+    const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
+    state.counters["run_ms"] = wall * 1e3 / n;
+    state.counters["run_cpu_ms"] = cpu * 1e3 / n;
+}
+
+void BM_Fib32WithCompile_Lua54(benchmark::State& s) { RunLua(s, "lua5.4", nullptr); }
+void BM_Fib32WithCompile_LuaJitOff(benchmark::State& s) { RunLua(s, "luajit", "-joff"); }
+
+BENCHMARK(BM_SumArray1e7_Orvek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumArray1e7_C_O0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumArray1e7_C_O2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib32WithCompile_Orvek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib32WithCompile_Lua54)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib32WithCompile_LuaJitOff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib30_Orvek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib30_C_O0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib30_C_O2)->Unit(benchmark::kMillisecond);

@@ -254,6 +254,12 @@ void EmitQueue::GatherFunction(FunctionDef* function) {
     fGatheredFunctions.push_back(function);
 }
 
+void EmitQueue::GatherClosure(FunctionNode* closure) {
+    for (FunctionNode* known : fGatheredClosures)
+        if (known == closure) return;
+    fGatheredClosures.push_back(closure);
+}
+
 bool EmitQueue::FinishModule() {
     if (fFunctions.empty() && fClosures.empty()) return true;
     mir::TContext& context = MirContext();

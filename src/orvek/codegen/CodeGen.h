@@ -124,6 +124,8 @@ public:
     // Records what the code being emitted refers to; each once.
     void GatherClass(ClassDef* cls);
     void GatherFunction(FunctionDef* function);
+    // A function literal whose address the code takes; emitted with the rest.
+    void GatherClosure(FunctionNode* closure);
 
     // Finishes, loads, links and generates the current module and opens the
     // next. Nothing happens when nothing was begun. False (logged) when the
@@ -134,6 +136,7 @@ public:
     std::vector<std::pair<FunctionNode*, mir::TItem*>> fClosures;
     std::vector<ClassDef*> fGatheredClasses;
     std::vector<FunctionDef*> fGatheredFunctions;
+    std::vector<FunctionNode*> fGatheredClosures;
 };
 
 }  // namespace orvekgen

@@ -138,11 +138,12 @@ bool MemoryOf(uint8_t kind, TType& type, TCode& move) {
 
 }  // namespace
 
-void EmitContext::LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const TOp& destination) {
+void EmitContext::LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const TOp& destination, int32_t index,
+                             uint8_t scale) {
     TType type;
     TCode move;
     if (!MemoryOf(kind, type, move)) return;
-    Append(move, {destination, mir::MemOp(type, displacement, uint32_t(base))});
+    Append(move, {destination, mir::MemOp(type, displacement, uint32_t(base), uint32_t(index), scale)});
 }
 
 void EmitContext::StoreByKind(uint8_t kind, int32_t base, int64_t displacement, const TOp& value) {

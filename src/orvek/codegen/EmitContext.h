@@ -52,7 +52,9 @@ public:
     int32_t AllocFrameSlot(int32_t size, const mir::TOp& release, bool statementScoped);
     mir::TOp MakeValueSlot(const bpType& type, int32_t destination, const char* prefix, bool noRelease,
                            bool blockScoped, bool weak);
-    void LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& destination);
+    // An index register (0 for none) is scaled by 1, 2, 4 or 8.
+    void LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& destination, int32_t index = 0,
+                    uint8_t scale = 1);
     void StoreByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& value);
     int32_t StaticAddress(const VariableDef& field);
 

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "orvek/codegen/EmitBoxing.h"
+#include "orvek/codegen/EmitClosures.h"
+#include "orvek/codegen/EmitIndexing.h"
 #include "orvek/codegen/ValueEmit.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/DynamicCast.h"
@@ -86,6 +89,11 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
     }
     if (node->kind == kNodeIndex) {
         auto* access = static_cast<IndexNode*>(node);
+        if (IsArrayElement(access)) {
+            ArrayElementAddress(emit, access, place.fBase, place.fDisplacement, place.fKind);
+            place.fValid = true;
+            return place;
+        }
         if (access->mode != 1 || !access->target || access->target->kind != kNodeVariableDef) return place;
         auto* field = static_cast<VariableDef*>(access->target);
         place.fKind = field->ResultType().kind;
@@ -342,6 +350,7 @@ void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* funct
 }
 
 void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {
+    if (IsValueCall(call)) return EmitValueCall(emit, call, expected, destination);
     FunctionDef* function = CalledFunction(call->callee);
     INode* definition = function;
     if (!function) {
@@ -442,9 +451,10 @@ void EmitReturn(EmitContext& emit, ReturnNode* node) {
 }
 
 // Emits a condition and branches to the false label when it does not hold.
-void EmitCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel, bool jumpIfTrue) {
+void EmitCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel, bool jumpIfTrue,
+                   bool emitted = false) {
     const bpType boolean = SharedTypes::Bool();
-    if (EmitNode(emit, condition, &boolean, -1, trueLabel, falseLabel)) return;
+    if (!emitted && EmitNode(emit, condition, &boolean, -1, trueLabel, falseLabel)) return;
     TOp value = emit.fValue;
     if (value.fKind == TOpKind::Int) {
         const bool holds = value.fInt != 0;
@@ -455,6 +465,30 @@ void EmitCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn*
         emit.Append(TCode::BT, {mir::LabelOp(trueLabel), value});
     else
         emit.Append(TCode::BF, {mir::LabelOp(falseLabel), value});
+}
+
+// A loop's condition runs once per iteration, so the counted temporaries it
+// makes are released before its branch, on every iteration, not once after
+// the loop.
+void EmitLoopCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel, bool jumpIfTrue) {
+    const size_t releases = emit.fPendingReleases.size();
+    const size_t slots = emit.fFrameSlots.size();
+    // Kept past the condition's own statement end, whose release code may
+    // take pooled registers again.
+    const int32_t kept = emit.NewTemp(TType::I64, "cond", false);
+    emit.fStatementDepth++;
+    const bpType boolean = SharedTypes::Bool();
+    EmitNode(emit, condition, &boolean, -1);
+    if (emit.fPendingReleases.size() == releases && emit.fFrameSlots.size() == slots) {
+        emit.fStatementDepth--;
+        return EmitCondition(emit, condition, trueLabel, falseLabel, jumpIfTrue, true);
+    }
+    emit.Append(TCode::Mov, {Reg(kept), emit.fValue});
+    emit.EndStatement();
+    if (jumpIfTrue)
+        emit.Append(TCode::BT, {mir::LabelOp(trueLabel), Reg(kept)});
+    else
+        emit.Append(TCode::BF, {mir::LabelOp(falseLabel), Reg(kept)});
 }
 
 void EmitBlockBody(EmitContext& emit, INode* body) {
@@ -476,10 +510,10 @@ void EmitWhile(EmitContext& emit, WhileNode* loop) {
         Place(emit, body);
         EmitBlockBody(emit, loop->body);
         Place(emit, next);
-        EmitCondition(emit, loop->condition, body, exit, true);
+        EmitLoopCondition(emit, loop->condition, body, exit, true);
     } else {
         Place(emit, next);
-        EmitCondition(emit, loop->condition, body, exit, false);
+        EmitLoopCondition(emit, loop->condition, body, exit, false);
         Place(emit, body);
         EmitBlockBody(emit, loop->body);
         emit.Append(TCode::Jmp, {mir::LabelOp(next)});
@@ -498,7 +532,7 @@ void EmitFor(EmitContext& emit, ForNode* loop) {
     TInsn* next = emit.fContext->NewLabel();
     emit.fLoops.push_back({loop, exit, next, emit.fBlockDepth, emit.fStatementDepth});
     Place(emit, test);
-    if (loop->condition) EmitCondition(emit, loop->condition, body, exit, false);
+    if (loop->condition) EmitLoopCondition(emit, loop->condition, body, exit, false);
     Place(emit, body);
     EmitBlockBody(emit, loop->body);
     Place(emit, next);
@@ -641,11 +675,15 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
         EmitNode(emit, access->replacement, expected, destination);
         return;
     }
+    if (EmitsIndexing(access)) return EmitIndexing(emit, access, expected, destination);
     if (IsPropertyAccess(access)) return EmitPropertyRead(emit, access, expected, destination);
     emit.fFresh = false;
     TPlace place = PlaceOf(emit, access);
     if (!place.fValid) return;
     emit.fValue = LoadPlace(emit, place);
+    if (access->target->kind == kNodeVariableDef && static_cast<VariableDef*>(access->target)->referenceMode == 2 &&
+        access->ResultType().IsRefCounted())
+        emit.EmitWeakRefCheck(emit.fValue);
     emit.ToInterface(access->ResultType(), expected, true);
 }
 
@@ -672,6 +710,19 @@ bool IsClassCast(const VarDefNode* node) {
            node->initializer->ResultType().kind == kTypeClass;
 }
 
+// A field or local declared weak.
+bool IsWeakStorage(INode* target) {
+    const INode* node = Unwrapped(target);
+    if (!node) return false;
+    if (node->kind == kNodeVar) {
+        const INode* local = static_cast<const VarNode*>(node)->local;
+        return IsLocalDeclaration(local) && static_cast<const VarDefNode*>(local)->referenceMode == 2;
+    }
+    if (node->kind != kNodeIndex) return false;
+    const INode* field = static_cast<const IndexNode*>(node)->target;
+    return field && field->kind == kNodeVariableDef && static_cast<const VariableDef*>(field)->referenceMode == 2;
+}
+
 }  // namespace
 
 void EmitScopedBody(EmitContext& emit, INode* body) { EmitBlockBody(emit, body); }
@@ -685,6 +736,7 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
     // the storage's own type.
     if (const INode* reached = Unwrapped(target); IsPropertyAccess(reached))
         return EmitPropertyWrite(emit, static_cast<IndexNode*>(const_cast<INode*>(reached)), value);
+    if (target->kind == kNodeIndex && EmitIndexOperatorStore(emit, static_cast<IndexNode*>(target), value)) return;
     bpType type = target->ResultType();
     type.isRef = 0;
     EmitNode(emit, value, &type, -1);
@@ -700,6 +752,19 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
             emit.Append(TCode::Add, {address, Reg(place.fBase), mir::IntOp(place.fDisplacement)});
         }
         EmitAggregateCopy(emit, type, address, stored, false);
+        return;
+    }
+    if (type.IsRefCounted() && IsWeakStorage(target)) {
+        // A weak place adds and drops weak references only; a fresh object
+        // keeps its own release, so nothing else holding it, it goes.
+        const int32_t counted = emit.NewTemp(TType::I64, "weak", false);
+        emit.Append(TCode::Mov, {Reg(counted), stored});
+        emit.AddRef(Reg(counted), true);
+        const TOp old = LoadPlace(emit, place);
+        const int32_t keep = emit.NewTemp(TType::I64, "old", false);
+        emit.Append(TCode::Mov, {Reg(keep), old});
+        StorePlace(emit, place, Reg(counted));
+        emit.fPendingReleases.push_back({Reg(keep), emit.fStatementDepth, true, true});
         return;
     }
     if (type.IsRefCounted()) {
@@ -768,17 +833,9 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         emit.fFresh = true;
         return false;
     case kNodeVar: EmitName(emit, static_cast<VarNode*>(node), expected, destination); return false;
-    case kNodeIndex: {
-        auto* access = static_cast<IndexNode*>(node);
-        // An enumeration's member is its number.
-        if (!access->replacement && access->target && access->target->kind == kNodeInt) {
-            emit.fValue = mir::IntOp(static_cast<IntNode*>(access->target)->value);
-            emit.fFresh = false;
-            return false;
-        }
-        EmitMemberRead(emit, access, expected, destination);
-        return false;
-    }
+    case kNodeIndex: EmitMemberRead(emit, static_cast<IndexNode*>(node), expected, destination); return false;
+    case kNodeFunction: EmitFunctionValue(emit, static_cast<FunctionNode*>(node), destination); return false;
+    case kNodeRange: EmitRange(emit, static_cast<RangeNode*>(node), destination); return false;
     case kNodeVarDef: EmitVarDef(emit, static_cast<VarDefNode*>(node)); return false;
     case kNodeReturn: EmitReturn(emit, static_cast<ReturnNode*>(node)); return false;
     case kNodeBlock: EmitBlockBody(emit, node); return false;
@@ -817,7 +874,10 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     }
     case kNodeAs: {
         auto* cast = static_cast<AsNode*>(node);
-        // Boxing and unboxing are not generated yet.
+        if (EmitsBoxing(cast)) {
+            EmitBoxing(emit, cast, expected, destination);
+            return false;
+        }
         if (cast->boxing || cast->unboxing || !IsClassCast(cast)) return false;
         EmitDownCast(emit, cast->initializer, *cast->type);
         emit.ToInterface(*cast->type, expected, false);
@@ -827,6 +887,10 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         auto* test = static_cast<IsNode*>(node);
         if (test->name != 0 && !test->unbox && IsClassCast(test)) {
             EmitNamedTypeTest(emit, test);
+            return false;
+        }
+        if (EmitsUnboxTest(test)) {
+            EmitUnboxTest(emit, test);
             return false;
         }
         if (test->unbox || test->name != 0 || !IsClassCast(test)) return false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/semantic/Names.h"
@@ -238,6 +239,8 @@ void AddEquality(ClassDef* cls, const bpType& type, mir::TCode eq, mir::TCode ne
 
 void RegisterCoreMembers() {
     SetArrayElementRelease(&ReleaseArrayElements);
+    // The indexing of an array by a range calls it by this name.
+    orvekgen::RuntimeSymbolTable().Enter("ArrayRange", reinterpret_cast<void*>(&ArraySlice));
     const bpType object(NameId(kNameObject), false);
     const bpType pobject(NameId(kNamePObject), false);
     AddEquality(GlobalClassTable().Lookup(kNameObject), object, mir::TCode::Eq, mir::TCode::Ne);

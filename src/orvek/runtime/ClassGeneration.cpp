@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "orvek/codegen/Bodies.h"
 #include "orvek/codegen/CodeGen.h"
+#include "orvek/codegen/EmitClosures.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Nodes.h"
@@ -104,9 +105,11 @@ bool GenerateClass(ClassDef* cls) {
     queue.GatherClass(cls);
     size_t classesDone = 0;
     size_t functionsDone = 0;
+    size_t closuresDone = 0;
     for (;;) {
         const size_t classes = queue.fGatheredClasses.size();
         const size_t functions = queue.fGatheredFunctions.size();
+        const size_t closures = queue.fGatheredClosures.size();
         for (; classesDone < queue.fGatheredClasses.size(); ++classesDone) {
             ClassDef* gathered = queue.fGatheredClasses[classesDone];
             if (!gathered->templateParameters.empty()) continue;
@@ -114,7 +117,11 @@ bool GenerateClass(ClassDef* cls) {
         }
         for (; functionsDone < queue.fGatheredFunctions.size(); ++functionsDone)
             orvekgen::EmitBody(queue.fGatheredFunctions[functionsDone], queue);
-        if (classes == queue.fGatheredClasses.size() && functions == queue.fGatheredFunctions.size()) break;
+        for (; closuresDone < queue.fGatheredClosures.size(); ++closuresDone)
+            orvekgen::EmitClosure(queue.fGatheredClosures[closuresDone], queue);
+        if (classes == queue.fGatheredClasses.size() && functions == queue.fGatheredFunctions.size() &&
+            closures == queue.fGatheredClosures.size())
+            break;
     }
     const bool ok = queue.FinishModule();
     FinalizeClass(cls);

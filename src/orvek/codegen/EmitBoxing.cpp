@@ -1,0 +1,138 @@
+// Boxes of numbers, bool, char and enums: the box class's table, one
+// reference, the type's box information, then the value at byte 24.
+#include "orvek/codegen/EmitBoxing.h"
+
+#include <cstring>
+
+#include "orvek/codegen/NodeEmit.h"
+#include "orvek/runtime/ScriptErrors.h"
+#include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/ScriptObject.h"
+
+namespace orvekgen {
+
+using mir::TCode;
+using mir::TOp;
+using mir::TOpKind;
+using mir::TType;
+
+namespace {
+
+TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
+
+bool Boxable(uint8_t kind) {
+    switch (kind) {
+    case kTypeBool:
+    case kTypeInt:
+    case kTypeChar:
+    case kTypeEnum:
+    case kTypeLong:
+    case kTypeFloat:
+    case kTypeDouble: return true;
+    default: return false;
+    }
+}
+
+// Reading a value back stops the script with a null check failure when the
+// object is null, no box, or a box of another type.
+const BoxClass* CheckedBox(void* object, BoxDescriptor* descriptor) {
+    if (!UnboxCastCheck(object, descriptor)) orvekrt::RaiseNullCheckFail();
+    return static_cast<const BoxClass*>(object);
+}
+
+int32_t UnboxInt(void* object, BoxDescriptor* descriptor) {
+    int32_t value = 0;
+    std::memcpy(&value, &CheckedBox(object, descriptor)->value, sizeof value);
+    return value;
+}
+int64_t UnboxLong(void* object, BoxDescriptor* descriptor) {
+    int64_t value = 0;
+    std::memcpy(&value, &CheckedBox(object, descriptor)->value, sizeof value);
+    return value;
+}
+float UnboxFloat(void* object, BoxDescriptor* descriptor) {
+    float value = 0;
+    std::memcpy(&value, &CheckedBox(object, descriptor)->value, sizeof value);
+    return value;
+}
+double UnboxDouble(void* object, BoxDescriptor* descriptor) {
+    double value = 0;
+    std::memcpy(&value, &CheckedBox(object, descriptor)->value, sizeof value);
+    return value;
+}
+int64_t IsBoxOf(void* object, BoxDescriptor* descriptor) { return UnboxCastCheck(object, descriptor) ? 1 : 0; }
+
+TOp Address(const void* pointer) { return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(pointer))); }
+
+void EmitBox(EmitContext& emit, AsNode* node, int32_t destination) {
+    const bpType value = node->initializer->ResultType();
+    BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : value.GetBoxDescriptor();
+    const TOp box = emit.MakeValueSlot(*node->type, destination, "box", false, false, false);
+    EmitNode(emit, node->initializer, &value, -1);
+    const TOp stored = emit.fValue;
+    const int32_t size = descriptor && descriptor->size > 0 ? descriptor->size : 8;
+    const TOp allocate = ImportNative("operator new", reinterpret_cast<void*>(&ScriptAllocate));
+    emit.Append(TCode::Call, {GetProto(TType::P, {TType::I64}, false), allocate, box, mir::IntOp(size + 24)});
+    emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 0, box.fReg), Address(BoxClassTable())});
+    emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 8, box.fReg), mir::IntOp(1)});
+    emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 16, box.fReg), Address(descriptor)});
+    emit.StoreByKind(value.kind, int32_t(box.fReg), 24, stored);
+    emit.fValue = box;
+    emit.fFresh = true;
+}
+
+void EmitUnbox(EmitContext& emit, AsNode* node) {
+    const bpType& target = *node->type;
+    BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : target.GetBoxDescriptor();
+    const TOp slot = emit.MakeValueSlot(target, -1, "cast", false, false, false);
+    EmitNode(emit, node->initializer, nullptr, -1);
+    const TOp object = emit.fValue;
+    TType result = TType::I32;
+    void* routine = reinterpret_cast<void*>(&UnboxInt);
+    const char* name = "UnboxInt";
+    if (target.kind == kTypeLong)
+        result = TType::I64, routine = reinterpret_cast<void*>(&UnboxLong), name = "UnboxLong";
+    if (target.kind == kTypeFloat)
+        result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
+    if (target.kind == kTypeDouble)
+        result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
+    emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
+                  {TOp(), ImportNative(name, routine), slot, object, Address(descriptor)});
+    emit.fValue = slot;
+    emit.fFresh = false;
+}
+
+}  // namespace
+
+bool EmitsBoxing(const AsNode* node) {
+    if (!node || !node->type || !node->initializer) return false;
+    if (node->boxing) return Boxable(node->initializer->ResultType().kind);
+    if (node->unboxing) return Boxable(node->type->kind);
+    return false;
+}
+
+void EmitBoxing(EmitContext& emit, AsNode* node, const bpType* expected, int32_t destination) {
+    if (node->boxing)
+        EmitBox(emit, node, destination);
+    else
+        EmitUnbox(emit, node);
+    emit.ToInterface(*node->type, expected, false);
+}
+
+bool EmitsUnboxTest(const IsNode* node) {
+    return node && node->unbox && node->name == 0 && node->type && node->initializer && Boxable(node->type->kind);
+}
+
+void EmitUnboxTest(EmitContext& emit, IsNode* node) {
+    BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : node->type->GetBoxDescriptor();
+    EmitNode(emit, node->initializer, nullptr, -1);
+    const TOp object = emit.fValue;
+    const TOp result = Reg(emit.NewTemp(TType::I64, "is", false));
+    emit.EmitCall(
+        GetProto(TType::I64, {TType::P, TType::P}, false),
+        {TOp(), ImportNative("IsBoxOf", reinterpret_cast<void*>(&IsBoxOf)), result, object, Address(descriptor)});
+    emit.fValue = result;
+    emit.fFresh = false;
+}
+
+}  // namespace orvekgen

@@ -1,0 +1,28 @@
+#pragma once
+// Code of member access and indexing that is not a script field or property:
+// array elements, the arrays' own members, slices, index operators, enum
+// members, native properties, and range values.
+#include <cstdint>
+
+#include "orvek/codegen/EmitContext.h"
+
+class IndexNode;
+class RangeNode;
+
+namespace orvekgen {
+
+// Whether the node reads or writes one element of an array.
+bool IsArrayElement(const IndexNode* node);
+// Whether EmitIndexing handles the node (the rest are fields and properties).
+bool EmitsIndexing(const IndexNode* node);
+
+// The element's storage after the null and range checks: base register plus
+// displacement, and its type kind.
+void ArrayElementAddress(EmitContext& emit, IndexNode* node, int32_t& base, int64_t& displacement, uint8_t& kind);
+
+void EmitIndexing(EmitContext& emit, IndexNode* node, const bpType* expected, int32_t destination);
+// An assignment through an index operator that stores (true when handled).
+bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value);
+void EmitRange(EmitContext& emit, RangeNode* node, int32_t destination);
+
+}  // namespace orvekgen
