@@ -251,7 +251,7 @@ void RegisterCoreMembers() {
                 mir::TCode::Eq, mir::TCode::Ne);
     ClassDef* array = GenericArrayClass;
     if (!array) return;
-    const bpType any(kTypeArray, false);
+    const bpType any(array->name, false);
     const bpType integer = SharedTypes::Int();
     const bpType none = SharedTypes::Void();
     Member(array, "Clear", reinterpret_cast<void*>(&ArrayClear), none, {any, integer, integer}, true);
