@@ -234,8 +234,9 @@ void EmitIndexing(EmitContext& emit, IndexNode* node, const bpType* expected, in
 
 bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value) {
     if (!node || node->mode != 0 || ArrayClassOf(node)) return false;
-    FunctionDef* method = node->indexGetter ? ChosenFunction(node->target) : nullptr;
-    if (!method) return false;
+    // Checking an assignment leaves the storing method as the target.
+    FunctionDef* method = ChosenFunction(node->target);
+    if (!method || method->name != kNameNewindex) return false;
     const bpType& signature = method->signature;
     std::vector<TOp> operands{TOp(), TOp()};
     int32_t receiver = -1;
@@ -250,6 +251,22 @@ bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value) {
     operands[1] = emit.CalleeOperand(method, receiver);
     emit.EmitCallBySignature(signature, std::move(operands));
     return true;
+}
+
+void EmitObjectInitializers(EmitContext& emit, NewNode* node, const TOp& object) {
+    if (object.fKind != TOpKind::Reg) return;
+    for (FieldInitializer& initializer : node->initializers) {
+        INode* assign = initializer.value;
+        if (!assign || assign->kind != kNodeAssign) continue;
+        INode* target = static_cast<AssignNode*>(assign)->target;
+        if (!target || target->kind != kNodeIndex) continue;
+        INode* self = static_cast<IndexNode*>(target)->object;
+        if (!self || self->kind != kNodeLocal) continue;
+        static_cast<LocalNode*>(self)->slot = int32_t(object.fReg);
+        EmitStatement(emit, assign);
+    }
+    emit.fValue = object;
+    emit.fFresh = true;
 }
 
 void EmitRange(EmitContext& emit, RangeNode* node, int32_t destination) {

@@ -7,6 +7,7 @@
 #include "orvek/codegen/EmitContext.h"
 
 class IndexNode;
+class NewNode;
 class RangeNode;
 
 namespace orvekgen {
@@ -24,5 +25,8 @@ void EmitIndexing(EmitContext& emit, IndexNode* node, const bpType* expected, in
 // An assignment through an index operator that stores (true when handled).
 bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value);
 void EmitRange(EmitContext& emit, RangeNode* node, int32_t destination);
+// new T(...) { a = 1, b = 2 }: the stores after the constructor, in order,
+// into the object in the register.
+void EmitObjectInitializers(EmitContext& emit, NewNode* node, const mir::TOp& object);
 
 }  // namespace orvekgen

@@ -835,6 +835,10 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     case kNodeVar: EmitName(emit, static_cast<VarNode*>(node), expected, destination); return false;
     case kNodeIndex: EmitMemberRead(emit, static_cast<IndexNode*>(node), expected, destination); return false;
     case kNodeFunction: EmitFunctionValue(emit, static_cast<FunctionNode*>(node), destination); return false;
+    case kNodeLocal:
+        emit.fValue = Reg(static_cast<LocalNode*>(node)->slot);
+        emit.fFresh = false;
+        return false;
     case kNodeRange: EmitRange(emit, static_cast<RangeNode*>(node), destination); return false;
     case kNodeVarDef: EmitVarDef(emit, static_cast<VarDefNode*>(node)); return false;
     case kNodeReturn: EmitReturn(emit, static_cast<ReturnNode*>(node)); return false;
@@ -869,7 +873,13 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             EmitNode(emit, creation->arguments[i], type, -1);
             values.push_back(emit.fValue);
         }
-        emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+        if (creation->initializers.empty()) {
+            emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+            return false;
+        }
+        emit.EmitNewObject(cls, constructor, values, destination, false, nullptr);
+        EmitObjectInitializers(emit, creation, emit.fValue);
+        emit.ToInterface(creation->type, expected, false);
         return false;
     }
     case kNodeAs: {

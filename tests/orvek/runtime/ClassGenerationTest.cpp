@@ -16,43 +16,7 @@
 
 namespace {
 
-class ClassGeneration : public orvektest::RegisteredRuntime {
-protected:
-    void SetUp() override {
-        RegisteredRuntime::SetUp();
-        orvekrt::InstallClassGenerator();
-    }
-    void TearDown() override {
-        result.DeleteAll();
-        orvekrt::ReleaseTokenVector(result.tokens);
-        orvekrt::SetClassGenerator(nullptr);
-        RegisteredRuntime::TearDown();
-    }
-
-    // Compiles the source; false (with the log) when it does not compile.
-    bool Compile(const std::string& text) {
-        source = text;
-        result = orvekrt::CompileSource(source, context);
-        if (!context.diagnostics.empty()) return false;
-        return orvekrt::CompileUnits(result, source);
-    }
-
-    // The compiled entry of Class.Method.
-    template <typename Fn> Fn Entry(const char* className, const char* method) {
-        for (ClassDef* cls : result.classes) {
-            if (std::strcmp(NameOfId(cls->name), className) != 0) continue;
-            for (FunctionDef* function : cls->methods)
-                if (std::strcmp(NameOfId(function->name), method) == 0)
-                    return reinterpret_cast<Fn>(function->compiledCode);
-        }
-        ADD_FAILURE() << "no method " << className << "." << method;
-        return nullptr;
-    }
-
-    std::string source;
-    OrvekCompileContext context;
-    CompileResult result;
-};
+using ClassGeneration = orvektest::GeneratedRuntime;
 
 TEST_F(ClassGeneration, StaticFunctionsWithLocalsOperatorsAndCalls) {
     ASSERT_TRUE(Compile(R"(
@@ -154,7 +118,9 @@ class D {
         TDivision d{div, c.a, c.b};
         const uint64_t answer = orvekrt::TrapCall(&RunDivision, &d);
         EXPECT_EQ(log.Text().find("rangecheck fail") != std::string::npos, c.fails) << c.a << " / " << c.b;
-        if (c.fails) EXPECT_EQ(answer, 0u);
+        if (c.fails) {
+            EXPECT_EQ(answer, 0u);
+        }
     }
 }
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/Log.h"
+#include "orvek/runtime/ClassGeneration.h"
+#include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/Registration.h"
+#include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/FrontEndTestSupport.h"
 
 namespace orvektest {
@@ -22,6 +26,45 @@ protected:
         orvekrt::ShutdownBuiltinTypes();
         ResetFrontEnd();
     }
+};
+
+// Sources compiled to machine code through the class generator.
+class GeneratedRuntime : public RegisteredRuntime {
+protected:
+    void SetUp() override {
+        RegisteredRuntime::SetUp();
+        orvekrt::InstallClassGenerator();
+    }
+    void TearDown() override {
+        result.DeleteAll();
+        orvekrt::ReleaseTokenVector(result.tokens);
+        orvekrt::SetClassGenerator(nullptr);
+        RegisteredRuntime::TearDown();
+    }
+
+    // Compiles the source; false (with the log) when it does not compile.
+    bool Compile(const std::string& text) {
+        source = text;
+        result = orvekrt::CompileSource(source, context);
+        if (!context.diagnostics.empty()) return false;
+        return orvekrt::CompileUnits(result, source);
+    }
+
+    // The compiled entry of Class.Method.
+    template <typename Fn> Fn Entry(const char* className, const char* method) {
+        for (ClassDef* cls : result.classes) {
+            if (std::strcmp(NameOfId(cls->name), className) != 0) continue;
+            for (FunctionDef* function : cls->methods)
+                if (std::strcmp(NameOfId(function->name), method) == 0)
+                    return reinterpret_cast<Fn>(function->compiledCode);
+        }
+        ADD_FAILURE() << "no method " << className << "." << method;
+        return nullptr;
+    }
+
+    std::string source;
+    OrvekCompileContext context;
+    CompileResult result;
 };
 
 class RuntimeLog {
