@@ -1,10 +1,11 @@
 #pragma once
 // Emitters of strings and aggregate copies, switch, null coalescing, named
-// type tests and foreach loops (one file each beside NodeEmit.cpp).
+// type tests, foreach loops and array literals (beside NodeEmit.cpp).
 #include <cstdint>
 
 #include "orvek/codegen/EmitContext.h"
 
+class ArrayConstructor;
 class ForeachNode;
 class IsNode;
 class OptNode;
@@ -28,6 +29,7 @@ void EmitOpt(EmitContext& emit, OptNode* node, const bpType* expected, int32_t d
 void EmitNamedTypeTest(EmitContext& emit, IsNode* node);
 
 void EmitForeach(EmitContext& emit, ForeachNode* node);
+void EmitArrayLiteral(EmitContext& emit, ArrayConstructor* node, int32_t destination);
 
 // From NodeEmit.cpp: a body in a block scope of its own, and a condition
 // that branches to the false label when it does not hold.
