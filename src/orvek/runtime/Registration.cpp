@@ -10,6 +10,7 @@
 #include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
+#include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/semantic/FrontEndSupport.h"
@@ -345,6 +346,7 @@ void RegisterBuiltinTypes() {
     RegisterGlobals();
     RegisterDebug();
     RegisterCoreMembers();
+    RegisterCoreBuiltins();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
