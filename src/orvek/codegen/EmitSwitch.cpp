@@ -1,4 +1,5 @@
-// Branch-built values and statements: switch, "??" and "x is T name".
+// Branch-built values and statements: switch, "??", "x is T name", and the
+// conditional expression's string and struct values and its use as a place.
 #include <string>
 #include <unordered_set>
 
@@ -202,6 +203,52 @@ void EmitNamedTypeTest(EmitContext& emit, IsNode* node) {
     emit.Append(TCode::Ne, {result, cast, mir::IntOp(0)});
     emit.fValue = result;
     emit.fFresh = false;
+}
+
+void EmitAggregateTernary(EmitContext& emit, TernaryNode* node, int32_t destination) {
+    const bpType type = node->ResultType();
+    // The chosen value is copied into a slot of the expression's own, as the
+    // branches' temporaries end with them.
+    const TOp result = emit.MakeValueSlot(type, destination, "sel", false, false, false);
+    TInsn* thenLabel = emit.fContext->NewLabel();
+    TInsn* elseLabel = emit.fContext->NewLabel();
+    TInsn* done = emit.fContext->NewLabel();
+    EmitBranchCondition(emit, node->condition, thenLabel, elseLabel);
+    Place(emit, thenLabel);
+    for (INode* branch : {node->thenValue, node->elseValue}) {
+        emit.fStatementDepth++;
+        EmitNode(emit, branch, &type, int32_t(result.fReg));
+        const TOp value = emit.fValue;
+        if (!(value.fKind == TOpKind::Reg && value.fReg == result.fReg))
+            EmitAggregateCopy(emit, type, result, value, true);
+        emit.EndStatement();
+        if (branch == node->thenValue) {
+            emit.Append(TCode::Jmp, {mir::LabelOp(done)});
+            Place(emit, elseLabel);
+        }
+    }
+    Place(emit, done);
+    emit.fValue = result;
+    emit.fFresh = true;
+}
+
+void EmitTernaryStore(EmitContext& emit, TernaryNode* node, INode* value) {
+    TInsn* thenLabel = emit.fContext->NewLabel();
+    TInsn* elseLabel = emit.fContext->NewLabel();
+    TInsn* done = emit.fContext->NewLabel();
+    EmitBranchCondition(emit, node->condition, thenLabel, elseLabel);
+    Place(emit, thenLabel);
+    // The value's code runs in the branch that stores it.
+    for (INode* branch : {node->thenValue, node->elseValue}) {
+        emit.fStatementDepth++;
+        EmitStore(emit, branch, value);
+        emit.EndStatement();
+        if (branch == node->thenValue) {
+            emit.Append(TCode::Jmp, {mir::LabelOp(done)});
+            Place(emit, elseLabel);
+        }
+    }
+    Place(emit, done);
 }
 
 }  // namespace orvekgen

@@ -734,6 +734,8 @@ void EmitBranchCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, 
 void EmitStore(EmitContext& emit, INode* target, INode* value) {
     // The target is checked as a reference to its storage; the value is of
     // the storage's own type.
+    if (const INode* reached = Unwrapped(target); reached && reached->kind == kNodeTernary)
+        return EmitTernaryStore(emit, static_cast<TernaryNode*>(const_cast<INode*>(reached)), value);
     if (const INode* reached = Unwrapped(target); IsPropertyAccess(reached))
         return EmitPropertyWrite(emit, static_cast<IndexNode*>(const_cast<INode*>(reached)), value);
     if (target->kind == kNodeIndex && EmitIndexOperatorStore(emit, static_cast<IndexNode*>(target), value)) return;
@@ -914,6 +916,10 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     case kNodeTernary: {
         auto* ternary = static_cast<TernaryNode*>(node);
         const bpType type = ternary->ResultType();
+        if (type.IsInlineAggregate() && !type.isRef) {
+            EmitAggregateTernary(emit, ternary, destination);
+            return false;
+        }
         TInsn* elseLabel = emit.fContext->NewLabel();
         TInsn* thenLabel = emit.fContext->NewLabel();
         TInsn* done = emit.fContext->NewLabel();

@@ -11,6 +11,7 @@ class IsNode;
 class OptNode;
 class StringNode;
 class SwitchNode;
+class TernaryNode;
 
 namespace orvekgen {
 
@@ -27,6 +28,11 @@ void EmitSwitch(EmitContext& emit, SwitchNode* node);
 void EmitOpt(EmitContext& emit, OptNode* node, const bpType* expected, int32_t destination);
 // "x is T name": the test's truth value; the variable holds the cast object.
 void EmitNamedTypeTest(EmitContext& emit, IsNode* node);
+
+// "c ? a : b" of strings and structs, built in a slot of its own; and the
+// conditional used as the place an assignment stores into.
+void EmitAggregateTernary(EmitContext& emit, TernaryNode* node, int32_t destination);
+void EmitTernaryStore(EmitContext& emit, TernaryNode* node, INode* value);
 
 void EmitForeach(EmitContext& emit, ForeachNode* node);
 void EmitArrayLiteral(EmitContext& emit, ArrayConstructor* node, int32_t destination);
