@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
@@ -379,6 +380,7 @@ void RegisterBuiltinTypes() {
 
 void ShutdownBuiltinTypes() {
     ShutdownOrvekRuntime();
+    orvekgen::ForgetCompiledDefinitions();
     GenericArrayClass = nullptr;
     gGenericArray.reset();
     gNotWrittenNames.clear();
