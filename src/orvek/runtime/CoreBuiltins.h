@@ -26,5 +26,7 @@ void SetScriptScheduler(TScriptScheduler* scheduler);
 bool InvokeScriptCallable(void* object);
 
 void RegisterCoreBuiltins();
+// EventHandler, IEventHandler and IIEventHandler, and the handler lists of Qul.
+void RegisterEventHandlers();
 
 }  // namespace orvekrt

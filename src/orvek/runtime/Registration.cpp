@@ -348,6 +348,7 @@ void RegisterBuiltinTypes() {
     RegisterDebug();
     RegisterCoreMembers();
     RegisterCoreBuiltins();
+    RegisterEventHandlers();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
