@@ -65,14 +65,44 @@ void EmitBody(EmitContext& emit, ForeachNode* node, TInsn* exit, TInsn* next, in
     emit.fLoops.pop_back();
 }
 
+// The labels, scope and counters of a loop that counts an index up to a
+// bound; the loop's block is open from the start to Close.
+struct TCountedLoop {
+    explicit TCountedLoop(EmitContext& emit)
+        : fEmit(emit),
+          fBody(emit.fContext->NewLabel()),
+          fExit(emit.fContext->NewLabel()),
+          fNext(emit.fContext->NewLabel()) {
+        emit.fBlockDepth++;
+        fDepth = emit.fBlockDepth;
+        fIndex = Reg(emit.NewTemp(TType::I64, "index", true));
+        fUpper = Reg(emit.NewTemp(TType::I64, "upper", true));
+    }
+    // The step from the continue label (index + 1 while below the bound),
+    // then the exit, and the end of the loop's block.
+    void Close(TCode below) {
+        Place(fEmit, fNext);
+        fEmit.Append(TCode::Add, {fIndex, fIndex, mir::IntOp(1)});
+        fEmit.Append(below, {mir::LabelOp(fBody), fIndex, fUpper});
+        Place(fEmit, fExit);
+        fEmit.EndBlock();
+    }
+    EmitContext& fEmit;
+    TInsn* fBody;
+    TInsn* fExit;
+    TInsn* fNext;
+    int32_t fDepth = 0;
+    TOp fIndex, fUpper;
+};
+
 void EmitRangeLoop(EmitContext& emit, ForeachNode* node) {
-    TInsn* body = emit.fContext->NewLabel();
-    TInsn* exit = emit.fContext->NewLabel();
-    TInsn* next = emit.fContext->NewLabel();
-    emit.fBlockDepth++;
-    const int32_t loopDepth = emit.fBlockDepth;
-    const TOp index = Reg(emit.NewTemp(TType::I64, "index", true));
-    const TOp upper = Reg(emit.NewTemp(TType::I64, "upper", true));
+    TCountedLoop loop(emit);
+    TInsn* body = loop.fBody;
+    TInsn* exit = loop.fExit;
+    TInsn* next = loop.fNext;
+    const int32_t loopDepth = loop.fDepth;
+    const TOp index = loop.fIndex;
+    const TOp upper = loop.fUpper;
     const TOp action = Reg(emit.NewTemp(TType::I64, "action", true));
     const bpType integer = SharedTypes::Int();
     emit.fStatementDepth++;
@@ -127,13 +157,11 @@ void EmitArrayLoop(EmitContext& emit, ForeachNode* node) {
     const bpType element = node->variableType;
     const ClassDef* arrayClass = arrayType.classDef;
     const int64_t size = arrayClass && arrayClass->elementSize > 0 ? arrayClass->elementSize : element.SizeOf();
-    TInsn* body = emit.fContext->NewLabel();
-    TInsn* exit = emit.fContext->NewLabel();
-    TInsn* next = emit.fContext->NewLabel();
-    emit.fBlockDepth++;
-    const int32_t loopDepth = emit.fBlockDepth;
-    const TOp index = Reg(emit.NewTemp(TType::I64, "index", true));
-    const TOp upper = Reg(emit.NewTemp(TType::I64, "upper", true));
+    TCountedLoop loop(emit);
+    TInsn* body = loop.fBody;
+    TInsn* exit = loop.fExit;
+    const TOp index = loop.fIndex;
+    const TOp upper = loop.fUpper;
     const TOp idx = Reg(emit.NewTemp(TType::I64, "idx", true));
     emit.Append(TCode::Mov, {index, mir::IntOp(0)});
     const TOp array = HoldCollection(emit, node->collection, "feobj");
@@ -154,13 +182,9 @@ void EmitArrayLoop(EmitContext& emit, ForeachNode* node) {
         emit.LoadByKind(element.kind, int32_t(idx.fReg), 24, value);
         if (element.IsRefCounted()) emit.AddRef(value, false);
     }
-    EmitBody(emit, node, exit, next, loopDepth);
+    EmitBody(emit, node, exit, loop.fNext, loop.fDepth);
     emit.EndBlock();
-    Place(emit, next);
-    emit.Append(TCode::Add, {index, index, mir::IntOp(1)});
-    emit.Append(TCode::BLt, {mir::LabelOp(body), index, upper});
-    Place(emit, exit);
-    emit.EndBlock();
+    loop.Close(TCode::BLt);
 }
 
 void EmitEnumeratorLoop(EmitContext& emit, ForeachNode* node) {
@@ -209,13 +233,11 @@ void EmitIndexerLoop(EmitContext& emit, ForeachNode* node) {
     INode* indexer = Chosen(node->indexMethod);
     const bpType* indexSignature = SignatureOf(indexer);
     if (!len || !indexSignature) return;
-    TInsn* body = emit.fContext->NewLabel();
-    TInsn* exit = emit.fContext->NewLabel();
-    TInsn* next = emit.fContext->NewLabel();
-    emit.fBlockDepth++;
-    const int32_t loopDepth = emit.fBlockDepth;
-    const TOp index = Reg(emit.NewTemp(TType::I64, "index", true));
-    const TOp upper = Reg(emit.NewTemp(TType::I64, "upper", true));
+    TCountedLoop loop(emit);
+    TInsn* body = loop.fBody;
+    TInsn* exit = loop.fExit;
+    const TOp index = loop.fIndex;
+    const TOp upper = loop.fUpper;
     emit.Append(TCode::Mov, {index, mir::IntOp(0)});
     const bool onObject = !IsStatic(indexer);
     const TOp collection = onObject ? HoldCollection(emit, node->collection, "feobj") : TOp();
@@ -247,13 +269,9 @@ void EmitIndexerLoop(EmitContext& emit, ForeachNode* node) {
     if (onObject) operands.push_back(collection);
     operands.push_back(index);
     emit.EmitCallBySignature(*indexSignature, std::move(operands));
-    EmitBody(emit, node, exit, next, loopDepth);
+    EmitBody(emit, node, exit, loop.fNext, loop.fDepth);
     emit.EndBlock();
-    Place(emit, next);
-    emit.Append(TCode::Add, {index, index, mir::IntOp(1)});
-    emit.Append(TCode::BLtS, {mir::LabelOp(body), index, upper});
-    Place(emit, exit);
-    emit.EndBlock();
+    loop.Close(TCode::BLtS);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orvek/codegen/CodeGen.h"
+#include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/semantic/Names.h"
@@ -217,22 +218,12 @@ int32_t HashObject(void* object) { return int32_t(uint32_t(reinterpret_cast<uint
 
 namespace {
 
-FunctionDef* Member(ClassDef* cls, const char* name, void* code, const bpType& result,
-                    const std::vector<bpType>& parameters, bool isStatic) {
-    auto* function = new FunctionDef(name, code, result, parameters);
-    function->owner = cls;
-    function->functionKind = -2;
-    function->isStatic = isStatic;
-    cls->methods.push_back(function);
-    return function;
-}
-
 void* Instruction(mir::TCode code) { return reinterpret_cast<void*>(static_cast<uintptr_t>(code)); }
 
 void AddEquality(ClassDef* cls, const bpType& type, mir::TCode eq, mir::TCode ne) {
     if (!cls) return;
-    Member(cls, "Eq", Instruction(eq), SharedTypes::Bool(), {type, type}, false);
-    Member(cls, "Neq", Instruction(ne), SharedTypes::Bool(), {type, type}, false);
+    AddNativeMember(cls, "Eq", Instruction(eq), SharedTypes::Bool(), {type, type}, false);
+    AddNativeMember(cls, "Neq", Instruction(ne), SharedTypes::Bool(), {type, type}, false);
 }
 
 }  // namespace
@@ -254,15 +245,17 @@ void RegisterCoreMembers() {
     const bpType any(array->name, false);
     const bpType integer = SharedTypes::Int();
     const bpType none = SharedTypes::Void();
-    Member(array, "Clear", reinterpret_cast<void*>(&ArrayClear), none, {any, integer, integer}, true);
-    Member(array, "Copy", reinterpret_cast<void*>(&ArrayCopy), none, {any, integer, any, integer, integer}, true);
-    Member(array, "GetHashCode", reinterpret_cast<void*>(&HashString), integer, {SharedTypes::String()}, true);
-    Member(array, "GetHashCode", reinterpret_cast<void*>(&HashInt), integer, {integer}, true);
-    Member(array, "GetHashCode", reinterpret_cast<void*>(&HashFloat), integer, {SharedTypes::Float()}, true);
-    Member(array, "GetHashCode", reinterpret_cast<void*>(&HashDouble), integer, {SharedTypes::Double()}, true);
-    Member(array, "GetHashCode", reinterpret_cast<void*>(&HashLong), integer, {SharedTypes::Long()}, true);
-    Member(array, "GetHashCode", reinterpret_cast<void*>(&HashObject), integer, {object}, true);
-    Member(array, "GetHashCode", reinterpret_cast<void*>(&HashLong), integer, {bpType(kTypeIntPtr, false)}, true);
+    AddNativeMember(array, "Clear", reinterpret_cast<void*>(&ArrayClear), none, {any, integer, integer}, true);
+    AddNativeMember(array, "Copy", reinterpret_cast<void*>(&ArrayCopy), none, {any, integer, any, integer, integer},
+                    true);
+    AddNativeMember(array, "GetHashCode", reinterpret_cast<void*>(&HashString), integer, {SharedTypes::String()}, true);
+    AddNativeMember(array, "GetHashCode", reinterpret_cast<void*>(&HashInt), integer, {integer}, true);
+    AddNativeMember(array, "GetHashCode", reinterpret_cast<void*>(&HashFloat), integer, {SharedTypes::Float()}, true);
+    AddNativeMember(array, "GetHashCode", reinterpret_cast<void*>(&HashDouble), integer, {SharedTypes::Double()}, true);
+    AddNativeMember(array, "GetHashCode", reinterpret_cast<void*>(&HashLong), integer, {SharedTypes::Long()}, true);
+    AddNativeMember(array, "GetHashCode", reinterpret_cast<void*>(&HashObject), integer, {object}, true);
+    AddNativeMember(array, "GetHashCode", reinterpret_cast<void*>(&HashLong), integer, {bpType(kTypeIntPtr, false)},
+                    true);
 }
 
 }  // namespace orvekrt

@@ -86,8 +86,12 @@ FunctionDef* Find(ClassDef* cls, std::string_view name, size_t parameters) {
     return nullptr;
 }
 
-FunctionDef* Add(ClassDef* cls, const char* name, void* code, const bpType& result,
-                 const std::vector<bpType>& parameters, bool isStatic) {
+template <typename T> void* Code(T* function) { return reinterpret_cast<void*>(function); }
+
+}  // namespace
+
+FunctionDef* AddNativeMember(ClassDef* cls, const char* name, void* code, const bpType& result,
+                             const std::vector<bpType>& parameters, bool isStatic) {
     auto* f = new FunctionDef(name, code, result, parameters);
     f->owner = cls;
     f->functionKind = -2;
@@ -95,10 +99,6 @@ FunctionDef* Add(ClassDef* cls, const char* name, void* code, const bpType& resu
     cls->methods.push_back(f);
     return f;
 }
-
-template <typename T> void* Code(T* function) { return reinterpret_cast<void*>(function); }
-
-}  // namespace
 
 void SetScriptScheduler(TScriptScheduler* scheduler) { gScheduler = scheduler; }
 
@@ -120,9 +120,9 @@ void RegisterCoreBuiltins() {
         debug->properties.push_back(stack);
     }
     if (ClassDef* enumClass = Primitive(kTypeEnum))
-        Add(enumClass, "ToString", Code(&EnumToString), text, {bpType(kTypeEnum, false)}, false);
+        AddNativeMember(enumClass, "ToString", Code(&EnumToString), text, {bpType(kTypeEnum, false)}, false);
     if (ClassDef* intPtr = Primitive(kTypeIntPtr))
-        Add(intPtr, "ToString", Code(&IntPtrToString), text, {bpType(kTypeIntPtr, false)}, false);
+        AddNativeMember(intPtr, "ToString", Code(&IntPtrToString), text, {bpType(kTypeIntPtr, false)}, false);
     if (FunctionDef* f = Find(Primitive(kTypeByte), "ToString", 1)) f->nativeCode = Code(&ByteToString);
     if (ClassDef* root = GlobalClassTable().Lookup(kNameObject)) {
         if (FunctionDef* assign = Find(root, "Assign", 2)) assign->nativeCode = Code(&SetScriptObjectRef);
@@ -134,7 +134,7 @@ void RegisterCoreBuiltins() {
     if (ClassDef* qul = GlobalClassTable().Lookup(InternName(std::string_view("Qul")))) {
         bpType callable(kTypeClosure, false);
         callable.args.push_back(SharedTypes::Void());
-        Add(qul, "SetDelay", Code(&SetDelay), SharedTypes::Void(), {SharedTypes::Float(), callable}, true);
+        AddNativeMember(qul, "SetDelay", Code(&SetDelay), SharedTypes::Void(), {SharedTypes::Float(), callable}, true);
     }
     const auto global = [](const char* name, void* code) {
         if (NativeGlobal* entry = NativeGlobalTable().Lookup(InternName(std::string_view(name)))) entry->code = code;

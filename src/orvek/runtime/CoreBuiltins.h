@@ -5,6 +5,12 @@
 // NextFrame, which go to the scheduler the host installs (the game control's
 // list of delayed calls).
 #include <cstdint>
+#include <vector>
+
+#include "orvek/semantic/Types.h"
+
+class ClassDef;
+class FunctionDef;
 
 namespace orvekrt {
 
@@ -24,6 +30,10 @@ void SetScriptScheduler(TScriptScheduler* scheduler);
 // Calls the object's invoke operation (a closure's call, a coroutine's
 // resume) under a recovery point: false after a runtime error.
 bool InvokeScriptCallable(void* object);
+
+// Appends a native member (called on its value, or on the type when static).
+FunctionDef* AddNativeMember(ClassDef* cls, const char* name, void* code, const bpType& result,
+                             const std::vector<bpType>& parameters, bool isStatic);
 
 void RegisterCoreBuiltins();
 // EventHandler, IEventHandler and IIEventHandler, and the handler lists of Qul.

@@ -124,10 +124,7 @@ ClassDef* HandlerClass(const char* name, void* call, const std::vector<bpType>& 
     for (auto [member, code, parameters] : {std::tuple{"Call", call, callParameters},
                                             std::tuple{"AddAssign", Code(&AddAssign), std::vector{self, callable}},
                                             std::tuple{"SubAssign", Code(&SubAssign), std::vector{self, callable}}}) {
-        auto* f = new FunctionDef(member, code, SharedTypes::Void(), parameters);
-        f->owner = cls;
-        f->functionKind = -2;
-        cls->methods.push_back(f);
+        AddNativeMember(cls, member, code, SharedTypes::Void(), parameters, false);
     }
     return cls;
 }
