@@ -205,50 +205,48 @@ void EmitNamedTypeTest(EmitContext& emit, IsNode* node) {
     emit.fFresh = false;
 }
 
+namespace {
+
+// Emits the condition, then each branch (as a statement of its own) through
+// the callback: the chosen one runs.
+template <typename Branch> void EmitEachBranch(EmitContext& emit, TernaryNode* node, Branch&& branch) {
+    TInsn* thenLabel = emit.fContext->NewLabel();
+    TInsn* elseLabel = emit.fContext->NewLabel();
+    TInsn* done = emit.fContext->NewLabel();
+    EmitBranchCondition(emit, node->condition, thenLabel, elseLabel);
+    Place(emit, thenLabel);
+    for (INode* side : {node->thenValue, node->elseValue}) {
+        emit.fStatementDepth++;
+        branch(side);
+        emit.EndStatement();
+        if (side == node->thenValue) {
+            emit.Append(TCode::Jmp, {mir::LabelOp(done)});
+            Place(emit, elseLabel);
+        }
+    }
+    Place(emit, done);
+}
+
+}  // namespace
+
 void EmitAggregateTernary(EmitContext& emit, TernaryNode* node, int32_t destination) {
     const bpType type = node->ResultType();
     // The chosen value is copied into a slot of the expression's own, as the
     // branches' temporaries end with them.
     const TOp result = emit.MakeValueSlot(type, destination, "sel", false, false, false);
-    TInsn* thenLabel = emit.fContext->NewLabel();
-    TInsn* elseLabel = emit.fContext->NewLabel();
-    TInsn* done = emit.fContext->NewLabel();
-    EmitBranchCondition(emit, node->condition, thenLabel, elseLabel);
-    Place(emit, thenLabel);
-    for (INode* branch : {node->thenValue, node->elseValue}) {
-        emit.fStatementDepth++;
-        EmitNode(emit, branch, &type, int32_t(result.fReg));
+    EmitEachBranch(emit, node, [&](INode* side) {
+        EmitNode(emit, side, &type, int32_t(result.fReg));
         const TOp value = emit.fValue;
         if (!(value.fKind == TOpKind::Reg && value.fReg == result.fReg))
             EmitAggregateCopy(emit, type, result, value, true);
-        emit.EndStatement();
-        if (branch == node->thenValue) {
-            emit.Append(TCode::Jmp, {mir::LabelOp(done)});
-            Place(emit, elseLabel);
-        }
-    }
-    Place(emit, done);
+    });
     emit.fValue = result;
     emit.fFresh = true;
 }
 
 void EmitTernaryStore(EmitContext& emit, TernaryNode* node, INode* value) {
-    TInsn* thenLabel = emit.fContext->NewLabel();
-    TInsn* elseLabel = emit.fContext->NewLabel();
-    TInsn* done = emit.fContext->NewLabel();
-    EmitBranchCondition(emit, node->condition, thenLabel, elseLabel);
-    Place(emit, thenLabel);
     // The value's code runs in the branch that stores it.
-    for (INode* branch : {node->thenValue, node->elseValue}) {
-        emit.fStatementDepth++;
-        EmitStore(emit, branch, value);
-        emit.EndStatement();
-        if (branch == node->thenValue) {
-            emit.Append(TCode::Jmp, {mir::LabelOp(done)});
-            Place(emit, elseLabel);
-        }
-    }
-    Place(emit, done);
+    EmitEachBranch(emit, node, [&](INode* side) { EmitStore(emit, side, value); });
 }
 
 }  // namespace orvekgen
