@@ -28,8 +28,8 @@ TOp Routine(const char* name, auto* function) { return ImportNative(name, reinte
 
 bool IsLiteralPiece(const INode* part) {
     if (part->kind != kNodeString) return false;
-    const auto* piece = static_cast<const StringNode*>(part);
-    return piece->parts.empty() && !piece->wide;
+    const auto* text = static_cast<const StringNode*>(part);
+    return text->parts.empty() && !text->wide;
 }
 
 }  // namespace
