@@ -1,5 +1,6 @@
 // Calls, callees and object creation of generated code.
 #include "orvek/codegen/EmitContext.h"
+#include "orvek/codegen/ValueEmit.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 
@@ -148,6 +149,8 @@ void EmitContext::EmitDefaultValue(const bpType& type, int32_t destination) {
     case kTypeFloat: fValue = mir::FloatOp(0); return;
     case kTypeDouble: fValue = mir::DoubleOp(0); return;
     case kTypeString:
+        if (destination >= 0) EmitEmptyString(*this, mir::RegOp(uint32_t(destination)));
+        return;
     case kTypeStruct: {
         // The parameterless construction, built at the destination.
         ClassDef* cls = type.classDef;

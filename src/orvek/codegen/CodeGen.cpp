@@ -213,6 +213,12 @@ mir::TItem* MirFunctionOf(const FunctionDef* function) {
 
 void SetMirFunction(const FunctionDef* function, mir::TItem* item) { State().fFunctions[function] = item; }
 
+void ForgetCompiledDefinitions() {
+    State().fCode.clear();
+    State().fStorage.clear();
+    State().fFunctions.clear();
+}
+
 void* MainTableAddress(const ClassDef* cls) {
     if (!cls) return nullptr;
     if (cls->typeDescriptor) {

@@ -108,6 +108,10 @@ TCompiledCode& CompiledCodeFor(const void* definition);
 // the module is finished.
 mir::TItem* MirFunctionOf(const FunctionDef* function);
 void SetMirFunction(const FunctionDef* function, mir::TItem* item);
+// Forgets which definitions have code, storage or a function of the form
+// (the code itself stays): the registries are gone, and a new definition at
+// a freed one's address must not pass for compiled.
+void ForgetCompiledDefinitions();
 
 // The address of a class's main table, or null before it is laid out.
 void* MainTableAddress(const ClassDef* cls);

@@ -5,11 +5,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 #include "orvek/codegen/EmitBoxing.h"
 #include "orvek/codegen/EmitClosures.h"
 #include "orvek/codegen/EmitIndexing.h"
+#include "orvek/codegen/ValueEmit.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/DynamicCast.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -68,6 +68,12 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
             place.fKind = local->ResultType().kind;
             return place;
         }
+        if (!name->local && name->declaration && name->declaration->kind == kNodeForeach) {
+            place.fReg = static_cast<const ForeachNode*>(name->declaration)->slot;
+            place.fValid = place.fReg >= 0;
+            place.fKind = name->type.kind;
+            return place;
+        }
         if (!name->local && name->slot >= 0 && size_t(name->slot) < emit.fArgumentRegs.size() &&
             name->type.kind != kTypeType && name->type.kind != kTypeVoid) {
             const int32_t argument = emit.fArgumentRegs[size_t(name->slot)];
@@ -112,6 +118,12 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
 
 TOp LoadPlace(EmitContext& emit, const TPlace& place) {
     if (place.fReg >= 0) return Reg(place.fReg);
+    if (place.fKind == kTypeString || place.fKind == kTypeStruct || place.fKind == kTypeRange) {
+        // An inline aggregate's value is its address.
+        const int32_t reg = emit.NewTemp(TType::I64, "at", false);
+        emit.Append(TCode::Add, {Reg(reg), Reg(place.fBase), mir::IntOp(place.fDisplacement)});
+        return Reg(reg);
+    }
     const int32_t reg = emit.NewTemp(RegMirType(place.fKind, false), "ld", false);
     emit.LoadByKind(place.fKind, place.fBase, place.fDisplacement, Reg(reg));
     return Reg(reg);
@@ -199,29 +211,6 @@ bool IsUnary(TCode code) {
     case TCode::DMov: return true;
     default: return false;
     }
-}
-
-// The text of a literal for the life of the process: generated code keeps
-// its address after the syntax tree is gone.
-const char* LiteralText(const std::string& text) {
-    static std::unordered_set<std::string> texts;
-    return texts.insert(text).first->c_str();
-}
-
-// Constructs a string value from a literal's text ("string::InitChar").
-void StringInitChar(OrvekString* target, const char* text) {
-    *target = OrvekString{};
-    OrvekStringSet(target, text, std::strlen(text));
-}
-
-void EmitStringLiteral(EmitContext& emit, StringNode* literal, int32_t destination) {
-    const bpType type = SharedTypes::String();
-    const TOp slot = emit.MakeValueSlot(type, destination, "str", false, false, false);
-    const TOp text = mir::IntOp(int64_t(reinterpret_cast<intptr_t>(LiteralText(literal->text))));
-    emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, true),
-                  {TOp(), ImportNative("string::InitChar", reinterpret_cast<void*>(&StringInitChar)), slot, text});
-    emit.fValue = slot;
-    emit.fFresh = true;
 }
 
 float FloatRemainder(float a, float b) { return std::fmod(a, b); }
@@ -421,10 +410,14 @@ void EmitVarDef(EmitContext& emit, VarDefNode* definition) {
     emit.fFresh = false;
     if (definition->initializer)
         EmitNode(emit, definition->initializer, &type, definition->slot);
+    else if (type.kind == kTypeString)
+        EmitEmptyString(emit, slot);
     else
         emit.EmitDefaultValue(type, definition->slot);
     const TOp value = emit.fValue;
     if (type.IsRefCounted() && !emit.fFresh) emit.AddRef(value, weak);
+    if (type.IsInlineAggregate() && definition->initializer && value.fKind == TOpKind::Reg && value.fReg != slot.fReg)
+        EmitAggregateCopy(emit, type, slot, value, true);
     if (!type.IsInlineAggregate() && value.fKind != TOpKind::None &&
         !(value.fKind == TOpKind::Reg && value.fReg == slot.fReg))
         emit.Append(MoveFor(type.kind), {slot, value});
@@ -438,6 +431,9 @@ void EmitReturn(EmitContext& emit, ReturnNode* node) {
         EmitNode(emit, node->value, &emit.fReturnType, emit.fStackReturnReg);
         value = emit.fValue;
         type = emit.fReturnType;
+        if (type.IsInlineAggregate() && !type.isRef && emit.fStackReturnReg >= 0 && value.fKind == TOpKind::Reg &&
+            int32_t(value.fReg) != emit.fStackReturnReg)
+            EmitAggregateCopy(emit, type, Reg(emit.fStackReturnReg), value, true);
         if (type.IsRefCounted()) {
             if (emit.fFresh) {
                 for (size_t i = emit.fPendingReleases.size(); i-- > 0;)
@@ -566,7 +562,9 @@ void EmitBranch(EmitContext& emit, BranchNode* branch) {
     if (branch->condition && branch->condition->kind == kNodeIs &&
         static_cast<IsNode*>(branch->condition)->TryDecideStatically(decided)) {
         // Checking decided the test from the classes and checked only the
-        // branch that runs; the other one is never generated.
+        // branch that runs; the other one is never generated. A declared
+        // variable still gets its value.
+        if (static_cast<IsNode*>(branch->condition)->name != 0) EmitNode(emit, branch->condition, nullptr, -1);
         EmitBlockBody(emit, decided ? branch->thenBlock : branch->elseBlock);
         return;
     }
@@ -613,6 +611,11 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
             emit.EmitWeakRefCheck(emit.fValue);
         }
         emit.ToInterface(local->ResultType(), expected, true);
+        return;
+    }
+    if (!name->local && name->declaration && name->declaration->kind == kNodeForeach) {
+        emit.fValue = Reg(static_cast<const ForeachNode*>(name->declaration)->slot);
+        emit.ToInterface(name->type, expected, true);
         return;
     }
     if (name->type.kind == kTypeType) {
@@ -733,9 +736,17 @@ bool IsWeakStorage(INode* target) {
 
 }  // namespace
 
+void EmitScopedBody(EmitContext& emit, INode* body) { EmitBlockBody(emit, body); }
+
+void EmitBranchCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel) {
+    EmitCondition(emit, condition, trueLabel, falseLabel, false);
+}
+
 void EmitStore(EmitContext& emit, INode* target, INode* value) {
     // The target is checked as a reference to its storage; the value is of
     // the storage's own type.
+    if (const INode* reached = Unwrapped(target); reached && reached->kind == kNodeTernary)
+        return EmitTernaryStore(emit, static_cast<TernaryNode*>(const_cast<INode*>(reached)), value);
     if (const INode* reached = Unwrapped(target); IsPropertyAccess(reached))
         return EmitPropertyWrite(emit, static_cast<IndexNode*>(const_cast<INode*>(reached)), value);
     if (target->kind == kNodeIndex && EmitIndexOperatorStore(emit, static_cast<IndexNode*>(target), value)) return;
@@ -746,6 +757,16 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
     const bool fresh = emit.fFresh;
     TPlace place = PlaceOf(emit, target);
     if (!place.fValid) return;
+    if (type.IsInlineAggregate()) {
+        // Strings and structs are assigned where they live.
+        TOp address = Reg(place.fReg >= 0 ? place.fReg : place.fBase);
+        if (place.fReg < 0 && place.fDisplacement != 0) {
+            address = Reg(emit.NewTemp(TType::I64, "at", false));
+            emit.Append(TCode::Add, {address, Reg(place.fBase), mir::IntOp(place.fDisplacement)});
+        }
+        EmitAggregateCopy(emit, type, address, stored, false);
+        return;
+    }
     if (type.IsRefCounted() && IsWeakStorage(target)) {
         // A weak place adds and drops weak references only; a fresh object
         // keeps its own release, so nothing else holding it, it goes.
@@ -809,12 +830,13 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         return false;
     }
     case kNodeString: {
-        auto* literal = static_cast<StringNode*>(node);
-        // Interpolated and wide texts are not generated yet.
-        if (literal->wide || !literal->parts.empty()) return false;
-        EmitStringLiteral(emit, literal, destination);
+        EmitStringNode(emit, static_cast<StringNode*>(node), destination);
         return false;
     }
+    case kNodeSwitch: EmitSwitch(emit, static_cast<SwitchNode*>(node)); return false;
+    case kNodeOpt: EmitOpt(emit, static_cast<OptNode*>(node), expected, destination); return false;
+    case kNodeForeach: EmitForeach(emit, static_cast<ForeachNode*>(node)); return false;
+    case kNodeArrayConstructor: EmitArrayLiteral(emit, static_cast<ArrayConstructor*>(node), destination); return false;
     case kNodeInt64: emit.fValue = mir::IntOp(static_cast<Int64Node*>(node)->value); return false;
     case kNodeBool: emit.fValue = mir::IntOp(static_cast<BoolNode*>(node)->value ? 1 : 0); return false;
     case kNodeChar: emit.fValue = mir::IntOp(static_cast<CharNode*>(node)->value); return false;
@@ -887,6 +909,10 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     }
     case kNodeIs: {
         auto* test = static_cast<IsNode*>(node);
+        if (test->name != 0 && !test->unbox && IsClassCast(test)) {
+            EmitNamedTypeTest(emit, test);
+            return false;
+        }
         if (EmitsUnboxTest(test)) {
             EmitUnboxTest(emit, test);
             return false;
@@ -901,6 +927,10 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     case kNodeTernary: {
         auto* ternary = static_cast<TernaryNode*>(node);
         const bpType type = ternary->ResultType();
+        if (type.IsInlineAggregate() && !type.isRef) {
+            EmitAggregateTernary(emit, ternary, destination);
+            return false;
+        }
         TInsn* elseLabel = emit.fContext->NewLabel();
         TInsn* thenLabel = emit.fContext->NewLabel();
         TInsn* done = emit.fContext->NewLabel();

@@ -7,9 +7,13 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "orvek/codegen/CodeGen.h"
+#include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
+#include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/StringCore.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -337,10 +341,14 @@ void RegisterBuiltinTypes() {
     gDiagnostics.clear();
     BuildNativeTypeCodes();
     for (const BuiltinTypeDescriptor& d : BuiltinTypeDescriptors()) RegisterDescriptor(d);
+    BindStringCore();
     RegisterGenericArray();
     RegisterRootClasses();
     RegisterGlobals();
     RegisterDebug();
+    RegisterCoreMembers();
+    RegisterCoreBuiltins();
+    RegisterEventHandlers();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
@@ -373,6 +381,7 @@ void RegisterBuiltinTypes() {
 
 void ShutdownBuiltinTypes() {
     ShutdownOrvekRuntime();
+    orvekgen::ForgetCompiledDefinitions();
     GenericArrayClass = nullptr;
     gGenericArray.reset();
     gNotWrittenNames.clear();

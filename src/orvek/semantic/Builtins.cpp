@@ -4,6 +4,7 @@
 
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/ScriptObject.h"
 
 namespace {
 
@@ -293,5 +294,9 @@ void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context)
         context.unitClasses.GetOrInsert(name) = cls;
         context.madeClasses.push_back(cls);
     }
+    cls->destructor = new FunctionDef("", reinterpret_cast<void*>(&ReleaseArrayObject), SharedTypes::Void(),
+                                      {bpType(kTypeArray, element), SharedTypes::Int()});
+    cls->destructor->owner = cls;
+    cls->destructor->functionKind = 1;
     cls->ResolveBases(context);
 }

@@ -96,8 +96,10 @@ const bpType& IndexNode::ResultType() const { return replacement ? replacement->
 const bpType& VarNode::ResultType() const {
     if (replacement) return replacement->ResultType();
     if (namedClass) return type;
-    if (local) return type.kind != kTypeVoid ? type : local->ResultType();
-    return type;
+    if (!local || type.kind != kTypeVoid) return type;
+    // The variable a type test declares has the tested type; the test itself is a bool.
+    if (local->kind == kNodeIs) return static_cast<const VarDefNode*>(local)->VarDefNode::ResultType();
+    return local->ResultType();
 }
 
 INode* IndexNode::InstanceNode() const {

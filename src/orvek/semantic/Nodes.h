@@ -675,6 +675,7 @@ public:
     INode* moveNextMethod = nullptr;
     INode* currentMember = nullptr;
     INode* body = nullptr;  // owned
+    int32_t slot = -1;      // the loop variable's register while the body is generated
     ForeachNode() : INode(kNodeForeach, {}, true) {}
     explicit ForeachNode(SourceRange r) : INode(kNodeForeach, r, true) {}
     ~ForeachNode() override {

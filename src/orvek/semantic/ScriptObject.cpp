@@ -45,6 +45,16 @@ void ScriptObjectRelease(void* object) {
     if (header->count == 0) std::free(header);
 }
 
+namespace {
+TArrayElementRelease gArrayElementRelease = nullptr;
+}
+
+void SetArrayElementRelease(TArrayElementRelease release) { gArrayElementRelease = release; }
+
+void ReleaseArrayObject(void* array, int) {
+    if (array && gArrayElementRelease) gArrayElementRelease(array);
+}
+
 void ScriptObjectWeakAddRef(void* object) {
     if (!object) return;
     StartOf(object)->count += kWeakReferenceUnit;

@@ -34,6 +34,11 @@ void SetScriptObjectRef(void** slot, void* object);
 // the old one loses its own (and is freed when no reference is left).
 void ObjectAssignWeak(void** slot, void* object);
 void ReleaseClosure(void* closure);
+// The destructor of every array class: lets go of the elements through the
+// routine the runtime installs (nothing until then).
+void ReleaseArrayObject(void* array, int freeMemory);
+using TArrayElementRelease = void (*)(void* array);
+void SetArrayElementRelease(TArrayElementRelease release);
 
 // A value type boxed into an object.
 struct BoxClass {

@@ -1,0 +1,105 @@
+// String literals (plain and interpolated) and copies of inline aggregates.
+#include <string>
+#include <unordered_set>
+
+#include "orvek/codegen/NodeEmit.h"
+#include "orvek/codegen/ValueEmit.h"
+#include "orvek/runtime/StringCore.h"
+#include "orvek/semantic/Names.h"
+#include "orvek/semantic/Nodes.h"
+
+namespace orvekgen {
+
+using mir::TCode;
+using mir::TOp;
+using mir::TOpKind;
+using mir::TType;
+
+namespace {
+
+// The text of a literal for the life of the process: generated code keeps
+// its address after the syntax tree is gone.
+TOp TextAddress(const std::string& text) {
+    static std::unordered_set<std::string> texts;
+    return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(texts.insert(text).first->c_str())));
+}
+
+TOp Routine(const char* name, auto* function) { return ImportNative(name, reinterpret_cast<void*>(function)); }
+
+bool IsLiteralPiece(const INode* part) {
+    if (part->kind != kNodeString) return false;
+    const auto* text = static_cast<const StringNode*>(part);
+    return text->parts.empty() && !text->wide;
+}
+
+}  // namespace
+
+void EmitEmptyString(EmitContext& emit, const TOp& slot) {
+    emit.EmitCall(GetProto(TType::Undef, {TType::P}, true),
+                  {TOp(), Routine("string::Init", &orvekrt::StringInit), slot});
+}
+
+void EmitStringNode(EmitContext& emit, StringNode* literal, int32_t destination) {
+    // Wide texts have no generated form yet; checking still accepts them.
+    if (literal->wide) return;
+    const TOp slot = emit.MakeValueSlot(SharedTypes::String(), destination, "str", false, false, false);
+    if (literal->text.empty())
+        EmitEmptyString(emit, slot);
+    else
+        emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, true),
+                      {TOp(), Routine("string::InitChar", &orvekrt::StringInitChar), slot, TextAddress(literal->text)});
+    for (INode* part : literal->parts) {
+        if (!part) continue;
+        // Each part's temporaries end with it, so that a long text does not
+        // hold every converted value until the statement ends.
+        emit.fStatementDepth++;
+        if (IsLiteralPiece(part)) {
+            emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, false),
+                          {TOp(), Routine("string::AddAssignChar", &orvekrt::StringAddAssignChar), slot,
+                           TextAddress(static_cast<StringNode*>(part)->text)});
+        } else {
+            const bpType text = SharedTypes::String();
+            EmitNode(emit, part, &text, -1);
+            if (emit.fValue.fKind == TOpKind::Reg)
+                emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, false),
+                              {TOp(), Routine("string::AddAssign", &orvekrt::StringAddAssign), slot, emit.fValue});
+        }
+        emit.EndStatement();
+    }
+    emit.fValue = slot;
+    emit.fFresh = true;
+}
+
+void EmitAggregateCopy(EmitContext& emit, const bpType& type, const TOp& target, const TOp& source, bool construct) {
+    if (source.fKind != TOpKind::Reg) return;
+    if (type.kind == kTypeString) {
+        const TOp routine =
+            construct ? Routine("string::Clone", &StringClone) : Routine("string::Assign", &StringAssign);
+        emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, false), {TOp(), routine, target, source});
+        return;
+    }
+    const ClassDef* cls = type.classDef;
+    if (type.kind != kTypeStruct || !cls) return;
+    void* routine = construct ? cls->cloneRoutine : cls->assignRoutine;
+    if (!routine) {
+        // A built-in struct of plain data: its bytes. Script structs have no
+        // generated values yet.
+        if (!cls->isNative) return;
+        for (int32_t offset = 0; offset + 8 <= cls->valueSize; offset += 8) {
+            const TOp word = mir::RegOp(uint32_t(emit.NewTemp(TType::I64, "w", false)));
+            emit.Append(TCode::Mov, {word, mir::MemOp(TType::I64, offset, source.fReg)});
+            emit.Append(TCode::Mov, {mir::MemOp(TType::I64, offset, target.fReg), word});
+        }
+        for (int32_t offset = cls->valueSize & ~7; offset + 4 <= cls->valueSize; offset += 4) {
+            const TOp word = mir::RegOp(uint32_t(emit.NewTemp(TType::I64, "w", false)));
+            emit.Append(TCode::Mov, {word, mir::MemOp(TType::I32, offset, source.fReg)});
+            emit.Append(TCode::Mov, {mir::MemOp(TType::I32, offset, target.fReg), word});
+        }
+        return;
+    }
+    const std::string name = std::string(NameOfId(cls->name)) + (construct ? "::Copy" : "::Assign");
+    emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, false),
+                  {TOp(), ImportNative(name, routine), target, source});
+}
+
+}  // namespace orvekgen

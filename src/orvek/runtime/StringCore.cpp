@@ -1,0 +1,118 @@
+#include "orvek/runtime/StringCore.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "orvek/semantic/Names.h"
+#include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/Types.h"
+
+namespace orvekrt {
+
+namespace {
+
+// Appends length bytes, growing the text geometrically so that a loop of
+// appends stays linear.
+void Append(OrvekString* target, const char* text, uint64_t length) {
+    if (!length) return;
+    const uint64_t size = target->length + length;
+    if (!target->text || size > target->capacity) {
+        uint64_t capacity = target->capacity ? target->capacity : 15;
+        while (capacity < size) capacity *= 2;
+        auto* grown = static_cast<char*>(std::realloc(target->text, capacity + 1));
+        if (!grown) std::abort();
+        target->text = grown;
+        target->capacity = capacity;
+    }
+    std::memmove(target->text + target->length, text, length);
+    target->length = size;
+    target->text[size] = 0;
+}
+
+bool SameBytes(const OrvekString* a, const char* text, uint64_t length) {
+    return a->length == length && (length == 0 || std::memcmp(a->text, text, length) == 0);
+}
+
+}  // namespace
+
+const char* StringText(const OrvekString* value) { return value && value->text ? value->text : ""; }
+
+void StringInit(OrvekString* target) { *target = OrvekString{}; }
+
+void StringInitChar(OrvekString* target, const char* text) {
+    *target = OrvekString{};
+    if (text) OrvekStringSet(target, text, std::strlen(text));
+}
+
+OrvekString* StringAddAssignChar(OrvekString* target, const char* text) {
+    if (text) Append(target, text, std::strlen(text));
+    return target;
+}
+
+void StringAddAssign(OrvekString* target, const OrvekString* source) {
+    if (target == source) {
+        // Appending a string to itself reads the bytes before they move.
+        OrvekString copy{};
+        StringClone(&copy, source);
+        Append(target, StringText(&copy), copy.length);
+        OrvekStringCleanUp(&copy);
+        return;
+    }
+    Append(target, StringText(source), source->length);
+}
+
+OrvekString* StringAdd(OrvekString* result, const OrvekString* a, const OrvekString* b) {
+    *result = OrvekString{};
+    Append(result, StringText(a), a->length);
+    Append(result, StringText(b), b->length);
+    return result;
+}
+
+bool StringEq(const OrvekString* a, const OrvekString* b) { return SameBytes(a, StringText(b), b->length); }
+
+bool StringNeq(const OrvekString* a, const OrvekString* b) { return !StringEq(a, b); }
+
+bool StringEqualsText(const OrvekString* value, const char* text) {
+    return SameBytes(value, text ? text : "", text ? std::strlen(text) : 0);
+}
+
+namespace {
+
+// The parameterless construction as a stack-returned value.
+OrvekString* StringMake(OrvekString* result) {
+    *result = OrvekString{};
+    return result;
+}
+
+void StringAssignRef(OrvekString* target, const OrvekString* source) { StringAssign(target, source); }
+
+bool IsKind(const FunctionDef* f, size_t parameter, uint8_t kind) {
+    return f->signature.args.size() > parameter + 1 && f->signature.args[parameter].kind == kind;
+}
+
+}  // namespace
+
+void BindStringCore() {
+    ClassDef* cls = PrimitiveClassTable().Lookup(static_cast<int8_t>(kTypeString));
+    if (!cls) return;
+    cls->releaseRoutine = reinterpret_cast<void*>(&OrvekStringCleanUp);
+    cls->cloneRoutine = reinterpret_cast<void*>(&StringClone);
+    cls->assignRoutine = reinterpret_cast<void*>(&StringAssignRef);
+    for (FunctionDef* f : cls->methods) {
+        const std::string_view name = NameOfId(f->name);
+        void* code = nullptr;
+        const bool twoStrings = IsKind(f, 0, kTypeString) && IsKind(f, 1, kTypeString);
+        if (name == "Clone") code = reinterpret_cast<void*>(&StringClone);
+        if (name == "Assign") code = reinterpret_cast<void*>(&StringAssignRef);
+        if (name == "AddAssign" && twoStrings) code = reinterpret_cast<void*>(&StringAddAssign);
+        if (name == "Add" && twoStrings) code = reinterpret_cast<void*>(&StringAdd);
+        if (name == "Eq") code = reinterpret_cast<void*>(&StringEq);
+        if (name == "Neq") code = reinterpret_cast<void*>(&StringNeq);
+        if (code) f->nativeCode = code;
+    }
+    if (cls->constructors)
+        for (FunctionDef* f : cls->constructors->members)
+            if (f->signature.args.size() == 1) f->nativeCode = reinterpret_cast<void*>(&StringMake);
+}
+
+}  // namespace orvekrt
