@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/Utf8.h"
+#include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/StringNatives.h"
 #include "orvek/runtime/TextForms.h"
 #include "orvek/runtime/ValueNatives.h"
@@ -444,7 +445,10 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
         Value("APConfigLinkS", 48, true, false, true),
         Based("ActionPartConfig", "object"),
     };
-    for (BuiltinTypeDescriptor& d : descriptors) AttachValueNatives(d);
+    for (BuiltinTypeDescriptor& d : descriptors) {
+        AttachValueNatives(d);
+        AttachRuntimeNatives(d);
+    }
     return descriptors;
 }
 
