@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/Utf8.h"
+#include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/StringNatives.h"
 #include "orvek/runtime/TextForms.h"
@@ -253,11 +254,17 @@ constexpr NativeParam kStringStringString[] = {{"s", kCodeString}, {"a", kCodeSt
 constexpr const char* kStringStringStringNames[] = {"s", "a", "b"};
 constexpr NativeParam kJoin[] = {{"separator", kCodeString}, {"parts", kCodeStringArray}, {}};
 constexpr const char* kJoinNames[] = {"separator", "parts"};
+constexpr NativeParam kJoinChars[] = {{"separator", kCodeString}, {"parts", kCodeCharArray}, {}};
+constexpr const char* kJoinCharsNames[] = {"separator", "parts"};
+constexpr NativeParam kCharArrayA[] = {{"charArray", kCodeCharArray}, {}};
+constexpr const char* kCharArrayANames[] = {"charArray"};
+constexpr NativeParam kIntPtrA[] = {{"ptr", kCodeIntPtr}, {}};
+constexpr const char* kIntPtrANames[] = {"ptr"};
 
 #define QM_TEXT(NAME, RESULT, P) QM_ROW(NAME, kNotWritten, RESULT, P)
 const NativeFunctionRecord kStringMethods[] = {
     QM_TEXT("Init", kCodeString, kNoParams),
-    QM_TEXT("ToCharArray", kCodeCharArray, kStringA),
+    QM_ROW("ToCharArray", Native(&StringToCharArray), kCodeCharArray, kStringA),
     QM_TEXT("Clone", kCodeString, kStringA),
     QM_TEXT("Assign", kCodeVoid, kRefStringAB),
     QM_TEXT("AddAssign", kCodeVoid, kRefStringAB),
@@ -283,7 +290,7 @@ const NativeFunctionRecord kStringMethods[] = {
     QM_ROW("Remove", Native(&StringRemove), kCodeVoid, kStringIntInt),
     QM_ROW("Replace", Native(&StringReplace), kCodeString, kStringStringString),
     QM_ROW("Trim", Native(&StringTrim), kCodeVoid, kStringA),
-    QM_TEXT("Split", kCodeStringArray, kStringAB),
+    QM_ROW("Split", Native(&StringSplit), kCodeStringArray, kStringAB),
     QM_ROW("Le", Native(&StringLess), kCodeBool, kStringAB),
     QM_ROW("Leq", Native(&StringLessOrEqual), kCodeBool, kStringAB),
     QM_ROW("Ge", Native(&StringGreater), kCodeBool, kStringAB),
@@ -293,7 +300,10 @@ const NativeFunctionRecord kStringMethods[] = {
     QM_TEXT("ToString", kCodeString, kStringAB),
     QM_TYPE_ROW("FromHexString", Native(&StringFromHexString), kCodeString, kStringA),
     QM_TYPE_ROW("FromBase64", Native(&StringFromBase64), kCodeString, kStringA),
-    QM_TYPE_ROW("Join", kNotWritten, kCodeString, kJoin),
+    QM_TYPE_ROW("Join", Native(&StringJoin), kCodeString, kJoin),
+    QM_TYPE_ROW("Join", Native(&StringJoinChars), kCodeString, kJoinChars),
+    QM_ROW("Init", Native(&StringFromCharArray), kCodeString, kCharArrayA),
+    QM_ROW("Init", Native(&StringFromPointer), kCodeString, kIntPtrA),
     QM_END,
 };
 const NativePropertyRecord kStringProperties[] = {

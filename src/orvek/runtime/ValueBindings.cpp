@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/DateNatives.h"
 #include "orvek/runtime/ValueNatives.h"
@@ -290,8 +291,8 @@ const NativeFunctionRecord kRangeMethods[] = {
     QM_M("Init", &RangeInitBounds, kCodeRange, kStartEnd),
     QM_M("Clone", &RangeClone, kCodeRange, kRangeI),
     QM_M("ToString", &RangeToString, kCodeString, kRangeV),
-    QM_M("ToArray", &NativeNotWritten, kCodeIntArray, kRangeR),
-    QM_M("Shuffled", &NativeNotWritten, kCodeIntArray, kRangeR),
+    QM_M("ToArray", &RangeToArray, kCodeIntArray, kRangeR),
+    QM_M("Shuffled", &RangeShuffled, kCodeIntArray, kRangeR),
     QM_M("Random", &RangeRandom, kCodeInt, kRangeR),
     QM_M("Contains", &RangeContains, kCodeBool, kRangeContains),
     QM_M("Map", &RangeMap, kCodeFloat, kRangeMap),

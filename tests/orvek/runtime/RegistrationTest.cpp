@@ -294,13 +294,13 @@ uint64_t CallNative(void* data) { return reinterpret_cast<uint64_t (*)()>(data)(
 
 TEST_F(Registration, NativesNotWrittenYetFailWithTheirName) {
     void* ortho = Row(System("mat4"), "Ortho")->nativeCode;
-    void* split = Row(Primitive(kTypeString), "Split")->nativeCode;
-    EXPECT_NE(ortho, split);
+    void* byteText = Row(Primitive(kTypeByte), "ToString")->nativeCode;
+    EXPECT_NE(ortho, byteText);
     EXPECT_EQ(NotWrittenNativeName(ortho), "mat4::Ortho");
     EXPECT_EQ(NotWrittenNativeName(System("wstring")->releaseRoutine), "wstring::CleanUp");
     orvektest::RuntimeLog log;
-    EXPECT_EQ(TrapCall(&CallNative, split), 0u);
-    EXPECT_NE(log.Text().find("fail: native string::Split is not available yet"), std::string::npos) << log.Text();
+    EXPECT_EQ(TrapCall(&CallNative, byteText), 0u);
+    EXPECT_NE(log.Text().find("fail: native byte::ToString is not available yet"), std::string::npos) << log.Text();
 }
 
 TEST_F(Registration, ResolvesEverythingButTheTableClassesBehavioursNeed) {

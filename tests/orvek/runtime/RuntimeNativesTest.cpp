@@ -7,10 +7,12 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_joint.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/DynamicCast.h"
@@ -294,6 +296,85 @@ class Bar : Shape { })"));
     std::snprintf(expected, sizeof(expected), "{Foo:%x}", unsigned(reinterpret_cast<uintptr_t>(object)));
     EXPECT_EQ(form, expected);
     ScriptObjectRelease(object);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace orvekrt;
+
+class ArrayNatives : public orvektest::RegisteredRuntime {
+protected:
+    void SetUp() override {
+        RegisteredRuntime::SetUp();
+        InstallClassGenerator();
+        // Array classes get their tables when a compilation lays them out.
+        ASSERT_TRUE(compilation.Compile(R"(
+class Uses { static void Arrays(string[] s, char[] c, int[] i) { } })"));
+    }
+    void TearDown() override {
+        SetClassGenerator(nullptr);
+        RegisteredRuntime::TearDown();
+    }
+    TCompilation compilation;
+};
+
+std::vector<std::string> Texts(OrvekArray* array) {
+    std::vector<std::string> texts;
+    for (int64_t i = 0; i < array->length; ++i) {
+        const OrvekString& s = array->Elements<OrvekString>()[i];
+        texts.push_back(s.text ? std::string(s.text, s.length) : std::string());
+    }
+    return texts;
+}
+
+std::vector<int32_t> Ints(OrvekArray* array) {
+    return std::vector<int32_t>(array->Elements<int32_t>(), array->Elements<int32_t>() + array->length);
+}
+
+TEST_F(ArrayNatives, SplitJoinAndCharacterArrays) {
+    orvektest::TestString text("a,b,,c"), comma(","), dash("-");
+    OrvekArray* pieces = StringSplit(text, comma);
+    EXPECT_EQ(pieces->count, 1u);
+    EXPECT_EQ(Texts(pieces), (std::vector<std::string>{"a", "b", "", "c"}));
+    OrvekString out;
+    EXPECT_EQ(orvektest::Take(StringJoin(&out, dash, pieces)), "a-b--c");
+    ScriptObjectRelease(pieces);
+    orvektest::TestString empty;
+    OrvekArray* none = StringSplit(empty, comma);
+    EXPECT_EQ(none->length, 0);
+    EXPECT_EQ(orvektest::Take(StringJoin(&out, dash, none)), "");
+    ScriptObjectRelease(none);
+    EXPECT_EQ(orvektest::Take(StringJoin(&out, dash, nullptr)), "");
+
+    orvektest::TestString accented("h\xC3\xA9\xF0\x9F\x98\x80");  // h, e acute, one emoji (two units)
+    OrvekArray* chars = StringToCharArray(accented);
+    EXPECT_EQ(Ints(chars), (std::vector<int32_t>{'h', 0xE9, 0xD83D, 0xDE00}));
+    EXPECT_EQ(orvektest::Take(StringFromCharArray(&out, chars)), accented.text());
+    // Joined unit by unit: the two halves of the emoji have no text alone.
+    EXPECT_EQ(orvektest::Take(StringJoinChars(&out, dash, chars)), "h-\xC3\xA9--");
+    ScriptObjectRelease(chars);
+}
+
+TEST_F(ArrayNatives, RangeValues) {
+    struct Case {
+        OrvekRange range;
+        std::vector<int32_t> values;
+    };
+    for (const Case& c : {Case{{0, 10, 3, 0}, {0, 3, 6, 9}}, Case{{5, 4, 1, 0}, {}}, Case{{1, 3, 1, 1}, {1, 2, 3}},
+                          Case{{0, kOpenBound, 1, 0}, {}}, Case{{0, 5, 0, 0}, {}}, Case{{0, 5, -1, 0}, {}},
+                          Case{{INT32_MAX - 1, INT32_MAX, 1, 0}, {INT32_MAX - 1, INT32_MAX}}}) {
+        OrvekArray* array = RangeToArray(&c.range);
+        EXPECT_EQ(Ints(array), c.values) << c.range.start << ".." << c.range.end;
+        ScriptObjectRelease(array);
+    }
+    const OrvekRange ten{1, 10, 1, 0};
+    OrvekArray* shuffled = RangeShuffled(&ten);
+    std::vector<int32_t> values = Ints(shuffled);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    ScriptObjectRelease(shuffled);
 }
 
 }  // namespace
