@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvek/runtime/BindingTables.h"
+#include "orvek/runtime/RecordNatives.h"
 #include "orvek/semantic/ScriptObject.h"
 
 namespace orvekrt {
@@ -315,12 +316,46 @@ const NativeFieldRecord kLinkPFields[] = {
 const NativeFieldRecord kLinkSFields[] = {
     {"Text", kCodeString, 0}, {"Use", kCodeInt, 32}, {"Options", kCodeStringArray, 40}, {nullptr, 0, 0}};
 
+// ---- text records and sprites ---------------------------------------------------------------
+
+#define QM_ROW(NAME, CODE, RESULT, P)                                                                                  \
+    { NAME, 1, reinterpret_cast<uint64_t>(&CODE), RESULT, P, 0, nullptr, 0 }
+#define QM_VALUE_ROWS(N, T, REF)                                                                                       \
+    const NativeParam N##One[] = {{"s", T}, {}};                                                                       \
+    const NativeParam N##Assign[] = {{"a", REF}, {"b", T}, {}};                                                        \
+    const NativeParam N##Clone[] = {{"to", T}, {"i", T}, {}};
+QM_VALUE_ROWS(kText, kCodeText, kCodeRefText)
+QM_VALUE_ROWS(kSprite, kCodeSprite, kCodeRefSprite)
+#undef QM_VALUE_ROWS
+const NativeParam kSpritePath[] = {{"i", kCodeSprite}, {"path", kCodeString}, {}};
+
+const NativeFunctionRecord kTextRows[] = {
+    QM_ROW("CleanUp", TextRecordCleanUp, kCodeVoid, kTextOne),
+    QM_ROW("Init", TextRecordInit, kCodeVoid, kTextOne),
+    QM_ROW("Assign", TextRecordAssign, kCodeVoid, kTextAssign),
+    QM_ROW("Clone", TextRecordClone, kCodeVoid, kTextClone),
+    QM_ROW("ToString", TextRecordToString, kCodeString, kTextOne),
+    kEnd,
+};
+const NativeFunctionRecord kSpriteRows[] = {
+    QM_ROW("CleanUp", SpriteCleanUp, kCodeVoid, kSpriteOne),
+    QM_ROW("Init", SpriteInit, kCodeVoid, kSpriteOne),
+    QM_ROW("Assign", SpriteAssign, kCodeVoid, kSpriteAssign),
+    QM_ROW("Clone", SpriteClone, kCodeVoid, kSpriteClone),
+    QM_ROW("ToString", SpriteToString, kCodeString, kSpriteOne),
+    QM_ROW("GetPath", SpriteGetPath, kCodeString, kSpriteOne),
+    QM_ROW("SetPath", SpriteSetPath, kCodeVoid, kSpritePath),
+    kEnd,
+};
+#undef QM_ROW
+
 struct TRecordTable {
     const char* name;
     const NativeFunctionRecord* methods;
     const NativeFieldRecord* fields;
     void* cleanUp;
     void* assign;
+    void* copy = nullptr;
 };
 #define QM_R(F) reinterpret_cast<void*>(&F)
 const TRecordTable kRecordTables[] = {
@@ -365,6 +400,7 @@ void AttachRuntimeNatives(BuiltinTypeDescriptor& d) {
             d.fields = table.fields;
             if (table.cleanUp) d.destroy = table.cleanUp;
             if (table.assign) d.assign = table.assign;
+            if (table.copy) d.copy = table.copy;
         }
 }
 

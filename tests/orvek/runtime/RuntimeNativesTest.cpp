@@ -16,7 +16,9 @@
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/DynamicCast.h"
+#include "base/Utf8.h"
 #include "orvek/runtime/NativeTestSupport.h"
+#include "orvek/runtime/RecordNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/semantic/Nodes.h"
@@ -375,6 +377,64 @@ TEST_F(ArrayNatives, RangeValues) {
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     ScriptObjectRelease(shuffled);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace orvekrt;
+
+TEST(RecordNativesTest, TextRecordLifeAndForm) {
+    alignas(8) unsigned char storage[40], copyStorage[40];
+    std::memset(storage, 0xCD, sizeof(storage));
+    auto* record = reinterpret_cast<OrvekTextRecord*>(storage);
+    TextRecordInit(record);
+    EXPECT_EQ(record->language, -1);
+    EXPECT_FALSE(record->text.IsSet());
+    OrvekString out;
+    EXPECT_EQ(orvektest::Take(TextRecordToString(&out, record)), "{text='',sound='',language=-1}");
+    record->text.AssignCString("it's");
+    EXPECT_EQ(orvektest::Take(TextRecordToString(&out, record)), "{text='it\\'s',sound='',language=-1}");
+    record->sound.AssignCString("Sounds\\Voice\\line1.ogg");
+    record->language = 2;
+    auto* copy = reinterpret_cast<OrvekTextRecord*>(copyStorage);
+    TextRecordClone(copy, record);
+    EXPECT_EQ(orvektest::Take(TextRecordToString(&out, copy)),
+              "{text='it\\'s',sound='Sounds/Voice/line1.ogg',language=2}");
+    EXPECT_NE(copy->text.CStr(), record->text.CStr());
+    TextRecordCleanUp(record);
+    TextRecordInit(record);
+    TextRecordAssign(record, copy);
+    TextRecordAssign(record, record);
+    EXPECT_EQ(std::string(record->sound.CStr()), "Sounds\\Voice\\line1.ogg");
+    EXPECT_EQ(record->language, 2);
+    TextRecordCleanUp(record);
+    TextRecordCleanUp(copy);
+    EXPECT_FALSE(copy->text.IsSet());
+}
+
+TEST(RecordNativesTest, SpriteLifePathAndForm) {
+    alignas(8) unsigned char storage[64], copyStorage[64];
+    auto* sprite = reinterpret_cast<TSprite*>(storage);
+    SpriteInit(sprite);
+    EXPECT_EQ(sprite->GetPause(), -1);
+    EXPECT_EQ(sprite->GetFlags(), 0);
+    OrvekString out;
+    EXPECT_EQ(orvektest::Take(SpriteGetPath(&out, sprite)), "");
+    orvektest::TestString path("Pictures\\hero.png");
+    SpriteSetPath(sprite, path);
+    EXPECT_EQ(orvektest::Take(SpriteGetPath(&out, sprite)), "Pictures\\hero.png");
+    EXPECT_EQ(orvektest::Take(SpriteToString(&out, sprite)), WideToUTF8(sprite->ToScriptString()));
+    auto* copy = reinterpret_cast<TSprite*>(copyStorage);
+    SpriteClone(copy, sprite);
+    EXPECT_TRUE(copy->Equals(*sprite));
+    SpriteCleanUp(sprite);
+    SpriteInit(sprite);
+    SpriteAssign(sprite, copy);
+    EXPECT_EQ(orvektest::Take(SpriteGetPath(&out, sprite)), "Pictures\\hero.png");
+    SpriteCleanUp(sprite);
+    SpriteCleanUp(copy);
 }
 
 }  // namespace
