@@ -162,8 +162,8 @@ TEST(StringNativesTest, HexBase64AndDigestsAgreeWithCoreutils) {
     EXPECT_EQ(Take(StringFromHexString(&out, odd)), "");
     EXPECT_EQ(Take(StringFromHexString(&out, bad)), "");
 
-    for (const std::string text : {std::string("abc"), std::string(""), std::string("The quick brown fox\n"),
-                                   std::string("\xFF\x00\x01 bytes", 9)}) {
+    for (const std::string& text : {std::string("abc"), std::string(""), std::string("The quick brown fox\n"),
+                                    std::string("\xFF\x00\x01 bytes", 9)}) {
         Str value(text);
         std::string hexed;
         for (unsigned char c : text) {
