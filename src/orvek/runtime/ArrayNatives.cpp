@@ -1,5 +1,6 @@
 #include "orvek/runtime/ArrayNatives.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -20,8 +21,10 @@ OrvekArray* NewScriptArray(const char* className, int64_t length, int64_t elemen
     ClassDef* cls = GlobalClassTable().Lookup(InternName(std::string_view(className)));
     void* table = orvekgen::MainTableAddress(cls);
     if (!table) {
-        const std::string message = std::string("no array class ") + className;
-        RaiseFail(message.c_str());
+        // No C++ object may be alive here: the raise does not unwind.
+        char message[96];
+        std::snprintf(message, sizeof(message), "no array class %s", className);
+        RaiseFail(message);
     }
     const int64_t size = 24 + length * elementSize;
     auto* array = static_cast<OrvekArray*>(orvekgen::ScriptAllocate(size));
@@ -63,12 +66,16 @@ OrvekArray* IntArray(const std::vector<int32_t>& values) {
 
 }  // namespace
 
+// The natives that hold C++ objects while making an array run under the
+// guard, so running out of memory unwinds them.
 OrvekArray* StringSplit(const OrvekString* a, const OrvekString* separator) {
-    const std::vector<std::string> pieces = SplitPieces(Bytes(a), Bytes(separator));
-    OrvekArray* array = NewScriptArray("string[]", int64_t(pieces.size()), int64_t(sizeof(OrvekString)));
-    OrvekString* elements = array->Elements<OrvekString>();
-    for (size_t i = 0; i < pieces.size(); ++i) MakeString(&elements[i], pieces[i]);
-    return array;
+    return NativeGuard([&] {
+        const std::vector<std::string> pieces = SplitPieces(Bytes(a), Bytes(separator));
+        OrvekArray* array = NewScriptArray("string[]", int64_t(pieces.size()), int64_t(sizeof(OrvekString)));
+        OrvekString* elements = array->Elements<OrvekString>();
+        for (size_t i = 0; i < pieces.size(); ++i) MakeString(&elements[i], pieces[i]);
+        return array;
+    });
 }
 
 OrvekString* StringJoin(OrvekString* out, const OrvekString* separator, OrvekArray* strings) {
@@ -96,24 +103,30 @@ OrvekString* StringJoinChars(OrvekString* out, const OrvekString* separator, Orv
 }
 
 OrvekArray* StringToCharArray(const OrvekString* s) {
-    std::wstring units;
-    FromUTF8(units, s && s->text ? s->text : "");
-    OrvekArray* array = NewScriptArray("char[]", int64_t(units.size()), 4);
-    int32_t* elements = array->Elements<int32_t>();
-    for (size_t i = 0; i < units.size(); ++i) elements[i] = int32_t(uint32_t(units[i]) & 0xFFFF);
-    return array;
+    return NativeGuard([&] {
+        std::wstring units;
+        FromUTF8(units, s && s->text ? s->text : "");
+        OrvekArray* array = NewScriptArray("char[]", int64_t(units.size()), 4);
+        int32_t* elements = array->Elements<int32_t>();
+        for (size_t i = 0; i < units.size(); ++i) elements[i] = int32_t(uint32_t(units[i]) & 0xFFFF);
+        return array;
+    });
 }
 
 OrvekString* StringFromCharArray(OrvekString* out, OrvekArray* chars) {
     return MakeString(out, WideToUTF8(Units(chars)));
 }
 
-OrvekArray* RangeToArray(const OrvekRange* r) { return IntArray(RangeValues(*r)); }
+OrvekArray* RangeToArray(const OrvekRange* r) {
+    return NativeGuard([&] { return IntArray(RangeValues(*r)); });
+}
 
 OrvekArray* RangeShuffled(const OrvekRange* r) {
-    std::vector<int32_t> values = RangeValues(*r);
-    for (size_t n = values.size(); n-- > 1;) std::swap(values[n], values[size_t(EngineRand()) % (n + 1)]);
-    return IntArray(values);
+    return NativeGuard([&] {
+        std::vector<int32_t> values = RangeValues(*r);
+        for (size_t n = values.size(); n-- > 1;) std::swap(values[n], values[size_t(EngineRand()) % (n + 1)]);
+        return IntArray(values);
+    });
 }
 
 }  // namespace orvekrt

@@ -60,17 +60,19 @@ int32_t StringLastIndexOfFrom(const OrvekString* a, const OrvekString* v, int32_
 bool StringStartsWith(const OrvekString* a, const OrvekString* v) { return View(a).starts_with(View(v)); }
 bool StringEndsWith(const OrvekString* a, const OrvekString* v) { return View(a).ends_with(View(v)); }
 
+// The checks come before any C++ object is made: a raise leaves the native
+// without running destructors.
 void StringInsert(OrvekString* a, int32_t position, const OrvekString* b) {
+    if (position < 0 || size_t(position) > View(a).size()) RaiseRangeCheckFail();
     std::string bytes = Bytes(a);
-    if (position < 0 || size_t(position) > bytes.size()) RaiseRangeCheckFail();
     bytes.insert(size_t(position), View(b));
     Store(a, bytes);
 }
 
 void StringRemove(OrvekString* a, int32_t position, int32_t count) {
-    std::string bytes = Bytes(a);
-    if (position < 0 || size_t(position) > bytes.size()) RaiseRangeCheckFail();
+    if (position < 0 || size_t(position) > View(a).size()) RaiseRangeCheckFail();
     if (count <= 0) return;
+    std::string bytes = Bytes(a);
     bytes.erase(size_t(position), std::min(size_t(count), bytes.size() - size_t(position)));
     Store(a, bytes);
 }
@@ -135,9 +137,9 @@ OrvekString* StringSlice(OrvekString* out, const OrvekString* a, const OrvekRang
 }
 
 void StringNewindexSlice(OrvekString* a, const OrvekRange* range, const OrvekString* replacement) {
-    std::string bytes = Bytes(a);
-    const TSliceBounds bounds = SliceOf(*range, int64_t(bytes.size()), true);
+    const TSliceBounds bounds = SliceOf(*range, int64_t(View(a).size()), true);
     if (bounds.failed) RaiseRangeCheckFail();
+    std::string bytes = Bytes(a);
     bytes.replace(size_t(bounds.start), size_t(bounds.count), View(replacement));
     Store(a, bytes);
 }

@@ -79,6 +79,14 @@ TEST(StringNativesTest, PositionsPastTheEndAreRangeChecks) {
         EXPECT_EQ(ErrorOf([&] { StringNewindex(text, position, 'x'); }), "rangecheck fail") << position;
     }
     EXPECT_EQ(ErrorOf([&] { StringResize(text, -1); }), "rangecheck fail");
+    // A text too long for the library's inline buffer: a failed edit leaves
+    // nothing allocated behind (the sanitizer build shows it).
+    Str longText(std::string(100, 'x'));
+    const OrvekRange backwards{9, 2, 1, 0};
+    EXPECT_EQ(ErrorOf([&] { StringInsert(longText, 101, b); }), "rangecheck fail");
+    EXPECT_EQ(ErrorOf([&] { StringRemove(longText, 101, 1); }), "rangecheck fail");
+    EXPECT_EQ(ErrorOf([&] { StringNewindexSlice(longText, &backwards, b); }), "rangecheck fail");
+    EXPECT_EQ(longText.text(), std::string(100, 'x'));
     EXPECT_EQ(text.text(), "abcdef");
 
     StringInsert(text, 6, b);
