@@ -331,6 +331,14 @@ std::vector<std::string> Texts(OrvekArray* array) {
     return texts;
 }
 
+// Releases the texts, then the array: the array classes here free only the
+// array itself.
+void ReleaseTexts(OrvekArray* array) {
+    for (int64_t i = 0; i < array->length; ++i) OrvekStringCleanUp(&array->Elements<OrvekString>()[i]);
+    array->length = 0;
+    ScriptObjectRelease(array);
+}
+
 std::vector<int32_t> Ints(OrvekArray* array) {
     return std::vector<int32_t>(array->Elements<int32_t>(), array->Elements<int32_t>() + array->length);
 }
@@ -342,12 +350,12 @@ TEST_F(ArrayNatives, SplitJoinAndCharacterArrays) {
     EXPECT_EQ(Texts(pieces), (std::vector<std::string>{"a", "b", "", "c"}));
     OrvekString out;
     EXPECT_EQ(orvektest::Take(StringJoin(&out, dash, pieces)), "a-b--c");
-    ScriptObjectRelease(pieces);
+    ReleaseTexts(pieces);
     orvektest::TestString empty;
     OrvekArray* none = StringSplit(empty, comma);
     EXPECT_EQ(none->length, 0);
     EXPECT_EQ(orvektest::Take(StringJoin(&out, dash, none)), "");
-    ScriptObjectRelease(none);
+    ReleaseTexts(none);
     EXPECT_EQ(orvektest::Take(StringJoin(&out, dash, nullptr)), "");
 
     orvektest::TestString accented("h\xC3\xA9\xF0\x9F\x98\x80");  // h, e acute, one emoji (two units)
