@@ -60,13 +60,13 @@ std::string CheckedFormat(const char* format, EArgument argument) {
             continue;
         }
         if (++conversions > 1) return std::string();
-        std::string spec = "%";
+        std::string directive = "%";
         ++p;
-        while (*p && std::strchr("-+ #0'", *p)) spec += *p++;
-        while (*p >= '0' && *p <= '9') spec += *p++;
+        while (*p && std::strchr("-+ #0'", *p)) directive += *p++;
+        while (*p >= '0' && *p <= '9') directive += *p++;
         if (*p == '.') {
-            spec += *p++;
-            while (*p >= '0' && *p <= '9') spec += *p++;
+            directive += *p++;
+            while (*p >= '0' && *p <= '9') directive += *p++;
         }
         std::string length;
         while (*p && std::strchr("hljztL", *p)) length += *p++;
@@ -86,7 +86,7 @@ std::string CheckedFormat(const char* format, EArgument argument) {
                 length.clear();
             }
         }
-        result += spec + length + conversion;
+        result += directive + length + conversion;
     }
     if (conversions != 1) return std::string();
     return result;
