@@ -370,8 +370,12 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
     size_t firstParameter = 0;
     if (INode* receiver = ReceiverOf(call->callee)) {
         EmitNode(emit, receiver, nullptr, -1);
-        TOp object = InRegister(emit, emit.fValue, kTypeClass);
-        emit.EmitNullCheck(object);
+        // Only references can be null: a number's zero is a value, and a
+        // float or double lives in a register of its own kind.
+        const bpType& receiverType = receiver->ResultType();
+        const bool real = receiverType.kind == kTypeFloat || receiverType.kind == kTypeDouble;
+        TOp object = InRegister(emit, emit.fValue, real ? receiverType.kind : kTypeClass);
+        if (receiverType.IsRefCounted() || receiverType.kind == kTypeIntPtr) emit.EmitNullCheck(object);
         receiverReg = int32_t(object.fReg);
         firstParameter = 1;
     } else if (!isStatic && signature.args.size() > 1 + call->arguments.size() && emit.fHasThis &&

@@ -16,7 +16,10 @@ struct ScriptArray {
     void** table;
     uint64_t count;
     int64_t length;
+    template <typename T> T* Elements() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + 24); }
 };
+static_assert(sizeof(ScriptArray) == 24, "elements start at byte 24");
+using OrvekArray = ScriptArray;
 
 // The class of an array object (through its table's locator).
 ClassDef* ArrayClassOf(const void* array);

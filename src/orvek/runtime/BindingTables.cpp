@@ -4,6 +4,11 @@
 #include <memory>
 
 #include "base/Utf8.h"
+#include "orvek/runtime/StringArrayNatives.h"
+#include "orvek/runtime/RuntimeNatives.h"
+#include "orvek/runtime/StringNatives.h"
+#include "orvek/runtime/TextForms.h"
+#include "orvek/runtime/ValueNatives.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Types.h"
 #include "platform/mir/Mir.h"
@@ -104,7 +109,7 @@ constexpr const char* kCharINames[] = {"i"};
 
 // The operator rows of int and long share their shape; W picks the widths.
 #define QM_INTEGER_ROWS(T, AB, REFAB, A, REFA, ADD, SUB, MUL, DIV, MOD, AND, OR, XOR, SHL, SHR, GT, LT, GE, LE, EQ,    \
-                        NE, NEG, NOT, INC, DEC, FORMAT)                                                                \
+                        NE, NEG, NOT, INC, DEC, FORMAT, TOSTRING, TOSTRINGF, PARSE)                                    \
     QM_ROW("AddAssign", ADD, kCodeVoid, REFAB), QM_ROW("SubAssign", SUB, kCodeVoid, REFAB),                            \
         QM_ROW("MulAssign", MUL, kCodeVoid, REFAB), QM_ROW("DivAssign", DIV, kCodeVoid, REFAB),                        \
         QM_ROW("BorAssign", OR, kCodeVoid, REFAB), QM_ROW("BandAssign", AND, kCodeVoid, REFAB),                        \
@@ -116,8 +121,8 @@ constexpr const char* kCharINames[] = {"i"};
         QM_ROW("Neq", NE, kCodeBool, AB), QM_ROW("Bor", OR, T, AB), QM_ROW("Band", AND, T, AB),                        \
         QM_ROW("Bnot", NOT, T, A), QM_ROW("Neg", NEG, T, A), QM_ROW("Shl", SHL, T, AB), QM_ROW("Shr", SHR, T, AB),     \
         QM_ROW("Xor", XOR, T, AB), QM_ROW("Inc", INC, kCodeVoid, REFA), QM_ROW("Dec", DEC, kCodeVoid, REFA),           \
-        QM_ROW("ToString", kNotWritten, kCodeString, A), QM_ROW("ToString", kNotWritten, kCodeString, FORMAT),         \
-        QM_TYPE_ROW("Parse", kNotWritten, T, kStringA)
+        QM_ROW("ToString", Native(TOSTRING), kCodeString, A),                                                          \
+        QM_ROW("ToString", Native(TOSTRINGF), kCodeString, FORMAT), QM_TYPE_ROW("Parse", Native(PARSE), T, kStringA)
 
 #define QM_REAL_ROWS(T, AB, REFAB, A, ADD, SUB, MUL, DIV, MOD, GT, LT, GE, LE, EQ, NE, NEG)                            \
     QM_ROW("AddAssign", ADD, kCodeVoid, REFAB), QM_ROW("SubAssign", SUB, kCodeVoid, REFAB),                            \
@@ -137,7 +142,8 @@ const NativeFunctionRecord kIntMethods[] = {
     QM_INTEGER_ROWS(kCodeInt, kIntAB, kRefIntAB, kIntA, kRefIntA, Mir(C::AddS), Mir(C::SubS), Mir(C::MulS),
                     Mir(C::DivS), Mir(C::ModS), Mir(C::And), Mir(C::Or), Mir(C::Xor), Mir(C::LShS), Mir(C::RShS),
                     Mir(C::GtS), Mir(C::LtS), Mir(C::GeS), Mir(C::LeS), Mir(C::EqS), Mir(C::NeS), Mir(C::NegS),
-                    kIntrinsicIntComplement, kIntrinsicIntIncrement, kIntrinsicIntDecrement, kIntFormat),
+                    kIntrinsicIntComplement, kIntrinsicIntIncrement, kIntrinsicIntDecrement, kIntFormat, &IntToString,
+                    &IntToStringFormat, &IntParse),
     QM_END,
 };
 
@@ -150,7 +156,8 @@ const NativeFunctionRecord kLongMethods[] = {
     QM_INTEGER_ROWS(kCodeLong, kLongAB, kRefLongAB, kLongA, kRefLongA, Mir(C::Add), Mir(C::Sub), Mir(C::Mul),
                     Mir(C::Div), Mir(C::Mod), Mir(C::And), Mir(C::Or), Mir(C::Xor), Mir(C::LSh), Mir(C::RSh),
                     Mir(C::Gt), Mir(C::Lt), Mir(C::Ge), Mir(C::Le), Mir(C::Eq), Mir(C::Ne), Mir(C::Neg),
-                    kIntrinsicLongComplement, kIntrinsicLongIncrement, kIntrinsicLongDecrement, kLongFormat),
+                    kIntrinsicLongComplement, kIntrinsicLongIncrement, kIntrinsicLongDecrement, kLongFormat,
+                    &LongToString, &LongToStringFormat, &LongParse),
     QM_END,
 };
 
@@ -162,9 +169,9 @@ const NativeFunctionRecord kFloatMethods[] = {
     QM_REAL_ROWS(kCodeFloat, kFloatAB, kRefFloatAB, kFloatA, Mir(C::FAdd), Mir(C::FSub), Mir(C::FMul), Mir(C::FDiv),
                  kIntrinsicFloatRemainder, Mir(C::FGt), Mir(C::FLt), Mir(C::FGe), Mir(C::FLe), Mir(C::FEq), Mir(C::FNe),
                  Mir(C::FNeg)),
-    QM_ROW("ToString", kNotWritten, kCodeString, kFloatA),
-    QM_ROW("ToString", kNotWritten, kCodeString, kFloatFormat),
-    QM_TYPE_ROW("Parse", kNotWritten, kCodeFloat, kStringA),
+    QM_ROW("ToString", Native(&FloatToString), kCodeString, kFloatA),
+    QM_ROW("ToString", Native(&FloatToStringFormat), kCodeString, kFloatFormat),
+    QM_TYPE_ROW("Parse", Native(&FloatParse), kCodeFloat, kStringA),
     QM_END,
 };
 
@@ -175,15 +182,19 @@ const NativeFunctionRecord kDoubleMethods[] = {
     QM_REAL_ROWS(kCodeDouble, kDoubleAB, kRefDoubleAB, kDoubleA, Mir(C::DAdd), Mir(C::DSub), Mir(C::DMul), Mir(C::DDiv),
                  kIntrinsicDoubleRemainder, Mir(C::DGt), Mir(C::DLt), Mir(C::DGe), Mir(C::DLe), Mir(C::DEq),
                  Mir(C::DNe), Mir(C::DNeg)),
-    QM_ROW("ToString", kNotWritten, kCodeString, kDoubleA),
+    QM_ROW("ToString", Native(&DoubleToString), kCodeString, kDoubleA),
     QM_END,
 };
 
 const NativeFunctionRecord kBoolMethods[] = {
-    QM_ROW("And", kIntrinsicBoolAnd, kCodeBool, kBoolAB), QM_ROW("Or", kIntrinsicBoolOr, kCodeBool, kBoolAB),
-    QM_ROW("Not", kIntrinsicBoolNot, kCodeBool, kBoolA),  QM_ROW("Xor", Mir(C::Xor), kCodeBool, kBoolAB),
-    QM_ROW("Eq", Mir(C::Eq), kCodeBool, kBoolAB),         QM_ROW("Neq", Mir(C::Ne), kCodeBool, kBoolAB),
-    QM_ROW("ToString", kNotWritten, kCodeString, kBoolA), QM_END,
+    QM_ROW("And", kIntrinsicBoolAnd, kCodeBool, kBoolAB),
+    QM_ROW("Or", kIntrinsicBoolOr, kCodeBool, kBoolAB),
+    QM_ROW("Not", kIntrinsicBoolNot, kCodeBool, kBoolA),
+    QM_ROW("Xor", Mir(C::Xor), kCodeBool, kBoolAB),
+    QM_ROW("Eq", Mir(C::Eq), kCodeBool, kBoolAB),
+    QM_ROW("Neq", Mir(C::Ne), kCodeBool, kBoolAB),
+    QM_ROW("ToString", Native(&BoolToString), kCodeString, kBoolA),
+    QM_END,
 };
 
 constexpr NativeParam kNoParams[] = {{}};
@@ -243,11 +254,17 @@ constexpr NativeParam kStringStringString[] = {{"s", kCodeString}, {"a", kCodeSt
 constexpr const char* kStringStringStringNames[] = {"s", "a", "b"};
 constexpr NativeParam kJoin[] = {{"separator", kCodeString}, {"parts", kCodeStringArray}, {}};
 constexpr const char* kJoinNames[] = {"separator", "parts"};
+constexpr NativeParam kJoinChars[] = {{"separator", kCodeString}, {"parts", kCodeCharArray}, {}};
+constexpr const char* kJoinCharsNames[] = {"separator", "parts"};
+constexpr NativeParam kCharArrayA[] = {{"charArray", kCodeCharArray}, {}};
+constexpr const char* kCharArrayANames[] = {"charArray"};
+constexpr NativeParam kIntPtrA[] = {{"ptr", kCodeIntPtr}, {}};
+constexpr const char* kIntPtrANames[] = {"ptr"};
 
 #define QM_TEXT(NAME, RESULT, P) QM_ROW(NAME, kNotWritten, RESULT, P)
 const NativeFunctionRecord kStringMethods[] = {
     QM_TEXT("Init", kCodeString, kNoParams),
-    QM_TEXT("ToCharArray", kCodeCharArray, kStringA),
+    QM_ROW("ToCharArray", Native(&StringToCharArray), kCodeCharArray, kStringA),
     QM_TEXT("Clone", kCodeString, kStringA),
     QM_TEXT("Assign", kCodeVoid, kRefStringAB),
     QM_TEXT("AddAssign", kCodeVoid, kRefStringAB),
@@ -256,39 +273,50 @@ const NativeFunctionRecord kStringMethods[] = {
     QM_TEXT("Add", kCodeString, kStringChar),
     QM_TEXT("Eq", kCodeBool, kStringAB),
     QM_TEXT("Neq", kCodeBool, kStringAB),
-    QM_TEXT("Index", kCodeChar, kStringInt),
-    QM_TEXT("Newindex", kCodeVoid, kStringIntChar),
-    QM_TEXT("Index", kCodeString, kStringRange),
-    QM_TEXT("Newindex", kCodeVoid, kStringRangeString),
-    QM_TEXT("Reverse", kCodeString, kStringA),
-    QM_TEXT("Substring", kCodeString, kStringIntInt),
-    QM_TEXT("Contains", kCodeBool, kStringAB),
-    QM_TEXT("IndexOf", kCodeInt, kStringAB),
-    QM_TEXT("IndexOf", kCodeInt, kStringStringInt),
-    QM_TEXT("LastIndexOf", kCodeInt, kStringAB),
-    QM_TEXT("LastIndexOf", kCodeInt, kStringStringInt),
-    QM_TEXT("StartsWith", kCodeBool, kStringAB),
-    QM_TEXT("EndsWith", kCodeBool, kStringAB),
-    QM_TEXT("Insert", kCodeVoid, kStringIntString),
-    QM_TEXT("Remove", kCodeVoid, kStringIntInt),
-    QM_TEXT("Replace", kCodeString, kStringStringString),
-    QM_TEXT("Trim", kCodeVoid, kStringA),
-    QM_TEXT("Split", kCodeStringArray, kStringAB),
-    QM_TEXT("Le", kCodeBool, kStringAB),
-    QM_TEXT("Leq", kCodeBool, kStringAB),
-    QM_TEXT("Ge", kCodeBool, kStringAB),
-    QM_TEXT("Geq", kCodeBool, kStringAB),
-    QM_TEXT("Resize", kCodeVoid, kStringInt),
+    QM_ROW("Index", Native(&StringIndex), kCodeChar, kStringInt),
+    QM_ROW("Newindex", Native(&StringNewindex), kCodeVoid, kStringIntChar),
+    QM_ROW("Index", Native(&StringSlice), kCodeString, kStringRange),
+    QM_ROW("Newindex", Native(&StringNewindexSlice), kCodeVoid, kStringRangeString),
+    QM_ROW("Reverse", Native(&StringReverse), kCodeString, kStringA),
+    QM_ROW("Substring", Native(&StringSubstring), kCodeString, kStringIntInt),
+    QM_ROW("Contains", Native(&StringContains), kCodeBool, kStringAB),
+    QM_ROW("IndexOf", Native(&StringIndexOf), kCodeInt, kStringAB),
+    QM_ROW("IndexOf", Native(&StringIndexOfFrom), kCodeInt, kStringStringInt),
+    QM_ROW("LastIndexOf", Native(&StringLastIndexOf), kCodeInt, kStringAB),
+    QM_ROW("LastIndexOf", Native(&StringLastIndexOfFrom), kCodeInt, kStringStringInt),
+    QM_ROW("StartsWith", Native(&StringStartsWith), kCodeBool, kStringAB),
+    QM_ROW("EndsWith", Native(&StringEndsWith), kCodeBool, kStringAB),
+    QM_ROW("Insert", Native(&StringInsert), kCodeVoid, kStringIntString),
+    QM_ROW("Remove", Native(&StringRemove), kCodeVoid, kStringIntInt),
+    QM_ROW("Replace", Native(&StringReplace), kCodeString, kStringStringString),
+    QM_ROW("Trim", Native(&StringTrim), kCodeVoid, kStringA),
+    QM_ROW("Split", Native(&StringSplit), kCodeStringArray, kStringAB),
+    QM_ROW("Le", Native(&StringLess), kCodeBool, kStringAB),
+    QM_ROW("Leq", Native(&StringLessOrEqual), kCodeBool, kStringAB),
+    QM_ROW("Ge", Native(&StringGreater), kCodeBool, kStringAB),
+    QM_ROW("Geq", Native(&StringGreaterOrEqual), kCodeBool, kStringAB),
+    QM_ROW("Resize", Native(&StringResize), kCodeVoid, kStringInt),
     QM_TEXT("ToString", kCodeString, kStringA),
     QM_TEXT("ToString", kCodeString, kStringAB),
-    QM_TYPE_ROW("FromHexString", kNotWritten, kCodeString, kStringA),
-    QM_TYPE_ROW("FromBase64", kNotWritten, kCodeString, kStringA),
-    QM_TYPE_ROW("Join", kNotWritten, kCodeString, kJoin),
+    QM_TYPE_ROW("FromHexString", Native(&StringFromHexString), kCodeString, kStringA),
+    QM_TYPE_ROW("FromBase64", Native(&StringFromBase64), kCodeString, kStringA),
+    QM_TYPE_ROW("Join", Native(&StringJoin), kCodeString, kJoin),
+    QM_TYPE_ROW("Join", Native(&StringJoinChars), kCodeString, kJoinChars),
+    QM_ROW("Init", Native(&StringFromCharArray), kCodeString, kCharArrayA),
+    QM_ROW("Init", Native(&StringFromPointer), kCodeString, kIntPtrA),
     QM_END,
 };
 const NativePropertyRecord kStringProperties[] = {
-    {"Len", 0, 0, NotWritten(), nullptr, kCodeInt},
-    {"Range", 0, 0, NotWritten(), nullptr, kCodeRange},
+    {"Len", 0, 0, Routine(&StringLen), nullptr, kCodeInt},
+    {"Range", 0, 0, Routine(&StringRange), nullptr, kCodeRange},
+    {"Sha1", 0, 0, Routine(&StringSha1), nullptr, kCodeString},
+    {"MD5", 0, 0, Routine(&StringMD5), nullptr, kCodeString},
+    {"Base64", 0, 0, Routine(&StringBase64), nullptr, kCodeString},
+    {"Uppercased", 0, 0, Routine(&StringUppercased), nullptr, kCodeString},
+    {"Lowercased", 0, 0, Routine(&StringLowercased), nullptr, kCodeString},
+    {"HexString", 0, 0, Routine(&StringHexString), nullptr, kCodeString},
+    {"Trimmed", 0, 0, Routine(&StringTrimmed), nullptr, kCodeString},
+    {"IntPtr", 0, 0, Routine(&StringIntPtr), nullptr, kCodeIntPtr},
     QM_PROPERTY_END,
 };
 
@@ -335,7 +363,7 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
     // The behaviours' default bodies and the value routines of the library
     // types come with their natives; rows of types whose natives are not
     // written yet carry no members.
-    return {
+    std::vector<BuiltinTypeDescriptor> descriptors{
         Members(Plain("string"), kStringMethods, kStringProperties),
         Value("wstring", 32, true, true, true),
         Members(Plain("char"), kCharMethods, kCharProperties),
@@ -427,6 +455,11 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
         Value("APConfigLinkS", 48, true, false, true),
         Based("ActionPartConfig", "object"),
     };
+    for (BuiltinTypeDescriptor& d : descriptors) {
+        AttachValueNatives(d);
+        AttachRuntimeNatives(d);
+    }
+    return descriptors;
 }
 
 }  // namespace

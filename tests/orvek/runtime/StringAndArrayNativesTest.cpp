@@ -57,7 +57,7 @@ TEST(StringCore, AppendsCopiesAndCompares) {
     EXPECT_FALSE(StringEqualsText(&empty.fValue, "a"));
 }
 
-TEST(ArrayNatives, StringHashesAgreeWithAPythonTranscription) {
+TEST(ArrayHashes, StringHashesAgreeWithAPythonTranscription) {
     const std::vector<std::string> texts = {
         "", "a", "abc", "Quillmoran", "h\xc3\xa9llo", "\x7f\x80\xff", "zzzzzzzzzzzz"};
     std::string program = "import sys\n"
@@ -95,7 +95,7 @@ TEST(ArrayNatives, StringHashesAgreeWithAPythonTranscription) {
     EXPECT_EQ(out, expected);
 }
 
-TEST(ArrayNatives, NumberAndObjectHashes) {
+TEST(ArrayHashes, NumberAndObjectHashes) {
     EXPECT_EQ(HashInt(-7), -7);
     EXPECT_EQ(HashFloat(1.5f), 1069547520);
     EXPECT_EQ(HashFloat(-0.0f), INT32_MIN);
