@@ -353,13 +353,44 @@ void EmitIntrinsic(EmitContext& emit, FunctionCallNode* call, FunctionDef* funct
     emit.fFresh = false;
 }
 
+// A call of a global the runtime provides ("GetTime"): its type is the
+// signature and its value the native's address.
+void EmitNativeGlobalCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {
+    const INode* callee = Unwrapped(call->callee);
+    if (!callee || callee->kind != kNodeVar) return;
+    const auto* global = static_cast<const VarNode*>(callee);
+    if (!global->nativeCode) return;
+    const bpType signature = callee->ResultType();
+    std::vector<TOp> operands{TOp(), ImportNative(std::string("global ") + NameOfId(global->name), global->nativeCode)};
+    std::vector<TOp> arguments;
+    for (size_t i = 0; i < call->arguments.size(); ++i) {
+        const bpType* parameter = i + 1 < signature.args.size() ? &signature.args[i] : nullptr;
+        EmitNode(emit, call->arguments[i], parameter, -1);
+        arguments.push_back(emit.fValue);
+    }
+    const bpType result = signature.args.empty() ? bpType() : signature.args.back();
+    TOp resultOp;
+    if (result.kind != kTypeVoid) {
+        resultOp = emit.MakeValueSlot(result, destination, "funcret", false, false, false);
+        operands.push_back(resultOp);
+    }
+    for (const TOp& argument : arguments) operands.push_back(argument);
+    emit.EmitCallBySignature(signature, std::move(operands));
+    emit.fValue = resultOp;
+    emit.fFresh = result.IsRefCounted();
+    emit.ToInterface(result, expected, false);
+}
+
 void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {
     if (IsValueCall(call)) return EmitValueCall(emit, call, expected, destination);
     FunctionDef* function = CalledFunction(call->callee);
     INode* definition = function;
     if (!function) {
         definition = CalledDefinition(call->callee);
-        if (!definition || definition->kind != kNodeIFunctionDef) return;
+        if (!definition || definition->kind != kNodeIFunctionDef) {
+            EmitNativeGlobalCall(emit, call, expected, destination);
+            return;
+        }
     }
     if (function && orvekrt::IsIntrinsicCode(uint64_t(reinterpret_cast<uintptr_t>(function->nativeCode))))
         return EmitIntrinsic(emit, call, function, destination);
