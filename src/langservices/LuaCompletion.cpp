@@ -6,6 +6,13 @@
 #include <cctype>
 
 #include "base/Thread.h"
+#include "data/files/XMLNames.h"
+#include "data/model/CountedString.h"
+#include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
+#include "data/model/QulObjRef.h"
+#include "data/model/Table.h"
+#include "data/model/TypeGroup.h"
 #include "gui/Container.h"
 #include "gui/GuiPainter.h"
 #include "gui/skin/CssSkin.h"
@@ -47,6 +54,43 @@ struct LiveWalk {
     TQuillmoran* dataSet = nullptr;
 };
 
+// One entry per data field of an object of the table, named without the
+// prefix its kind puts in front of every field name.
+void AddObjectFields(TQuillmoran* dataSet, int32_t tableId, std::vector<LCompletionItem>& entries) {
+    if (!dataSet) return;
+    TTypeGroup* group = nullptr;
+    size_t prefix = 4;
+    if (tableId == -1) {
+        group = dataSet->GetGameTypeGroup();
+    } else {
+        TTable* table = nullptr;
+        if (!dataSet->GetTableByIndex(tableId, table) || !table) return;
+        group = table->GetTypeGroup();
+        if (tableId == 25)
+            prefix = 6;
+        else if (tableId == 26)
+            prefix = 9;
+        else if (tableId != 24)
+            prefix = table->GetName().size() >= 2 ? table->GetName().size() - 2 : 0;
+    }
+    if (!group) return;
+    for (const TDataField& field : group->GetFieldList()) {
+        const char* xmlName = GetXMLName(field.GetId());
+        const std::string name = xmlName ? xmlName : "";
+        if (name.size() > prefix) entries.push_back({name.substr(prefix), "field", 0, nullptr, {}});
+    }
+}
+
+// Only a userdata of the engine's object type is known to hold an object.
+bool IsEngineObject(lua_State* lua, int index) {
+    if (lua_type(lua, index) != LUA_TUSERDATA || !lua_getmetatable(lua, index)) return false;
+    lua_getfield(lua, -1, "__name");
+    const char* name = lua_tostring(lua, -1);
+    const bool object = name && std::string(name) == "Quillmoran.TQuillmoranObject";
+    lua_pop(lua, 2);
+    return object;
+}
+
 void AddStringKeys(lua_State* lua, int table, std::vector<LCompletionItem>& entries) {
     lua_pushnil(lua);
     while (lua_next(lua, table) != 0) {
@@ -87,9 +131,35 @@ int WalkLiveValue(lua_State* lua) {
         lua_getfield(lua, value, "tableId");
         int isNumber = 0;
         const lua_Integer tableId = lua_tointegerx(lua, -1, &isNumber);
-        (void)tableId;
         for (const char* field : {"id", "empty", "tableId", "name", "order", "parent", "parentField"})
             walk->entries->push_back({field, "field", 0, nullptr, {}});
+        AddObjectFields(walk->dataSet, isNumber ? int32_t(tableId) : 0, *walk->entries);
+    } else if (metaName == "Quillmoran.TQuillmoranTable") {
+        lua_getfield(lua, value, "tableId");
+        int isNumber = 0;
+        const lua_Integer tableId = lua_tointegerx(lua, -1, &isNumber);
+        if (isNumber) {
+            TTable* table = nullptr;
+            if (walk->dataSet && walk->dataSet->GetTableByIndex(int32_t(tableId), table) && table) {
+                TObjectList objects;
+                table->GetObjects(objects, false);
+                for (const TQulObjRef& object : objects)
+                    if (object.HasObject())
+                        walk->entries->push_back({object->GetNameField().CStr(), "field", 0, nullptr, {}});
+            }
+        } else {
+            const lua_Unsigned length = lua_rawlen(lua, value);
+            for (lua_Unsigned k = 1; k <= length; ++k) {
+                lua_geti(lua, value, lua_Integer(k));
+                if (IsEngineObject(lua, lua_gettop(lua))) {
+                    // An object's userdata holds the object pointer as its first word.
+                    auto* block = static_cast<TQuillmoranObject**>(lua_touserdata(lua, -1));
+                    if (block && lua_rawlen(lua, -1) >= sizeof(void*) && *block)
+                        walk->entries->push_back({(*block)->GetNameField().CStr(), "field", 0, nullptr, {}});
+                }
+                lua_pop(lua, 1);
+            }
+        }
     }
     return 0;
 }

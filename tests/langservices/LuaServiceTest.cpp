@@ -228,6 +228,46 @@ TEST_F(LuaServiceTest, MemberCompletionOfFieldsInTheText) {
     EXPECT_EQ(service->CompletionItems()[0].icon, 3);
 }
 
+TEST_F(LuaServiceTest, KnownGlobalsAreNamesAndMembers) {
+    LKnownGlobals known;
+    known["api"] = {"api", {{"open", {}}, {"nested", {{"deep", {}}}}}};
+    service = new LuaLangInterface(editor, &known, nullptr, lua);
+    editor->SetLangInterface(service);
+    SetText("api.nested");
+    EXPECT_EQ(Runs().front(), std::make_pair(std::string("api"), kKnown));
+    SetText("");
+    Type("ap");
+    EXPECT_TRUE(Lists("api"));
+    Key(kEventKeyDown, kKeyEscape);
+    SetText("api");
+    Type(".");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"nested", "open"}));
+    SetText("api.nested");
+    Type(".");
+    EXPECT_EQ(Names(), std::vector<std::string>{"deep"});
+}
+
+TEST_F(LuaServiceTest, AClickOnARowInsertsItAndArrowsDoNot) {
+    luaL_dostring(lua, "things = { alpha = 1, beta = 2 }");
+    SetText("things");
+    Type(".");
+    ASSERT_TRUE(service->IsPopupShown());
+    DataProvider* model = service->GetListBox()->GetProvider();
+    auto* other = new TextBox();
+    root->AddChild(other);
+    other->Focus();
+    ASSERT_FALSE(editor->IsFocused());
+    service->GetListBox()->SetSelection(1);
+    static_cast<LAutocompleteData*>(model)->suppress = 1;
+    model->OnSelectionChanged({1});
+    static_cast<LAutocompleteData*>(model)->suppress = 0;
+    EXPECT_EQ(editor->GetText(), "things.") << "a suppressed change inserts nothing";
+    EXPECT_TRUE(editor->IsFocused()) << "the editor has the keyboard back";
+    model->OnSelectionChanged({1});
+    EXPECT_EQ(editor->GetText(), "things.beta");
+    EXPECT_FALSE(service->IsPopupShown());
+}
+
 TEST_F(LuaServiceTest, RaisingMetamethodLeavesTheStateAsItWas) {
     luaL_dostring(lua, "bad = setmetatable({}, { __index = function() hits = (hits or 0) + 1; error('no') end })");
     lua_settop(lua, 0);
