@@ -440,33 +440,7 @@ void ScriptEditor::Draw() {
         }
         if (font) DrawLineText(line, textX, top, fg);
     }
-    // Caret and selection.
-    if (IsFocused() && !displayLines.empty()) {
-        const uint32_t caretColour = SkinValue("caret");
-        auto xOf = [&](const DisplayLine& line, uint64_t offset) {
-            const uint64_t end = std::min({offset, line.start + line.length, uint64_t(text.size())});
-            return MeasureRange(text.data() + line.start, text.data() + std::max(end, line.start));
-        };
-        const float baseY = oy + float(scrollY) + 2;
-        for (const CaretState& entry : carets) {
-            const size_t d = VisualLineOfPosition(entry.caret);
-            if (blinkWatch.ElapsedMs() > 1000) blinkWatch.Restart();
-            if (blinkWatch.ElapsedMs() < 500)
-                painter.FillRectF(textX + float(xOf(displayLines[d], entry.caret)), baseY + float(d) * float(h), 1,
-                                  float(h), caretColour, 1.0f);
-            const uint64_t lo = std::min(entry.selectionStart, entry.selectionEnd);
-            const uint64_t hi = std::max(entry.selectionStart, entry.selectionEnd);
-            if (lo == hi) continue;
-            const size_t first = VisualLineOfPosition(lo), last = VisualLineOfPosition(hi);
-            for (size_t i = first; i <= last; ++i) {
-                const DisplayLine& line = displayLines[i];
-                const int32_t x1 = i == first ? xOf(line, lo) : 0;
-                const int32_t x2 = i == last ? xOf(line, hi) : xOf(line, line.start + line.length);
-                painter.FillRectF(textX + float(x1), baseY + float(i) * float(h), float(x2 - x1), float(h),
-                                  selectionColour, selectionOpacity);
-            }
-        }
-    }
+    if (IsFocused()) DrawCaretsAndSelection(textX, oy + float(scrollY) + 2, SkinValue("caret"));
     DrawChildren();
     // Range marks.
     for (const RangeMark& mark : rangeMarks) {
