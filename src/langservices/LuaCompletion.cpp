@@ -396,6 +396,7 @@ void LuaLangInterface::MemberCompletion() {
 }
 
 void LuaLangInterface::AddLiveValue(LNode* node, std::vector<LCompletionItem>& entries) {
+    lua_State* lua = LuaState();
     if (!lua) return;
     LiveWalk walk;
     walk.entries = &entries;
@@ -437,7 +438,7 @@ void LuaLangInterface::WordCompletion() {
         TMutexLocker lock(KnownGlobalsMutex());
         for (const auto& [name, description] : *knownGlobals) entries.push_back({name, "global", 0, nullptr, {}});
     }
-    if (lua && lua_checkstack(lua, 4)) {
+    if (lua_State* lua = LuaState(); lua && lua_checkstack(lua, 4)) {
         const int top = lua_gettop(lua);
         lua_rawgeti(lua, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
         if (lua_type(lua, -1) == LUA_TTABLE) AddStringKeys(lua, lua_gettop(lua), entries);

@@ -23,7 +23,11 @@ LuaLangInterface::LuaLangInterface(ScriptEditor* servedEditor, const LKnownGloba
     : editor(servedEditor),
       knownGlobals(known),
       dataSet(data),
-      lua(state ? state : TLuaHost::GetState()) {}
+      lua(state) {}
+
+// The engine's state is asked for each time: it is made again when a game
+// starts, and an editor may outlive one state.
+lua_State* LuaLangInterface::LuaState() const { return lua ? lua : TLuaHost::GetState(); }
 
 LuaLangInterface::~LuaLangInterface() {
     std::fill(tokenNodes.begin(), tokenNodes.end(), nullptr);
@@ -139,7 +143,7 @@ void LuaLangInterface::ParseAndHighlight() {
             TMutexLocker lock(KnownGlobalsMutex());
             return knownGlobals->count(name) != 0;
         };
-    service.lua = lua;
+    service.lua = LuaState();
     ResolveLuaScopes(&service, root);
 
     // Syntax errors: one underline each, in order of their start.

@@ -72,8 +72,8 @@ public:
 
 class LuaLangInterface : public LangInterface {
 public:
-    // The Lua state is the engine's unless one is given; known globals and
-    // the data set may be null.
+    // The Lua state is the engine's current one unless one is given; known
+    // globals and the data set may be null.
     LuaLangInterface(ScriptEditor* editor, const LKnownGlobals* knownGlobals, TQuillmoran* dataSet,
                      lua_State* lua = nullptr);
     ~LuaLangInterface() override;
@@ -132,6 +132,7 @@ private:
     void AddEngineObjectFields(int32_t tableId, std::vector<LCompletionItem>& entries);
     void Mark(int32_t first, int32_t last, uint32_t colour);
     int64_t OffsetOfLineColumn(size_t line, size_t column) const;
+    lua_State* LuaState() const;
 
     ScriptEditor* editor;
     void* context = nullptr;
