@@ -447,8 +447,10 @@ void LuaLangInterface::WordCompletion() {
     for (const char* keyword : kKeywords) entries.push_back({keyword, "keyword", 1, nullptr, {}});
     SetItems(std::move(entries));
     ShowList();
-    UpdateCursorInfo();
+    // In member mode the narrowing would read the token's node, and a node
+    // that is no name would close the list just shown.
     completionMode = 0;
+    UpdateCursorInfo();
 }
 
 bool LuaLangInterface::KeyHook(Event& event) {
