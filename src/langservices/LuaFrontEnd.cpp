@@ -27,11 +27,12 @@ LuaInputStream::LuaInputStream(std::string_view text) {
 class LuaFrontEnd::Listener : public antlr4::BaseErrorListener {
 public:
     explicit Listener(std::vector<LuaSyntaxError>& errors) : errors_(errors) {}
-    void syntaxError(antlr4::Recognizer* recognizer, antlr4::Token*, size_t line, size_t column,
+    void syntaxError(antlr4::Recognizer* recognizer, antlr4::Token* offending, size_t line, size_t column,
                      const std::string& message, std::exception_ptr) override {
         const bool lexer = dynamic_cast<antlr4::Lexer*>(recognizer) != nullptr;
+        const int64_t token = !lexer && offending ? int64_t(offending->getTokenIndex()) : -1;
         errors_.push_back(
-            {lexer ? LuaSyntaxError::EKind::Lexer : LuaSyntaxError::EKind::Parser, line, column, message});
+            {lexer ? LuaSyntaxError::EKind::Lexer : LuaSyntaxError::EKind::Parser, line, column, message, token});
     }
 
 private:

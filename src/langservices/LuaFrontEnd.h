@@ -5,6 +5,7 @@
 
 // Standard headers before the runtime's: its common header undefines EOF.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ struct LuaSyntaxError {
     size_t line;    // from 1
     size_t column;  // from 0, in characters
     std::string message;
+    // The list index of the token the parser stopped at; -1 for errors of
+    // the lexer and for refused texts.
+    int64_t token = -1;
 };
 
 // The runtime's input stream over a UTF-8 text. The runtime's own throws on

@@ -147,6 +147,7 @@ private:
 bool LuaStateHasGlobal(lua_State* lua, const std::string& name) {
     const int top = lua_gettop(lua);
     if (!lua_checkstack(lua, 4)) return false;
+    LuaInstructionLimit limit(lua, kLuaServiceInstructionLimit);
     lua_pushcfunction(lua, ReadGlobal);
     lua_pushlstring(lua, name.data(), name.size());
     const bool known = lua_pcall(lua, 1, 1, 0) == LUA_OK && lua_toboolean(lua, -1);
@@ -158,3 +159,19 @@ void ResolveLuaScopes(const LuaResolveService* service, LScopeNode* root) {
     if (!root) return;
     Resolver(service, root).Walk(root, nullptr, false);
 }
+
+namespace {
+
+void StopRunawayCode(lua_State* lua, lua_Debug*) { luaL_error(lua, "instruction limit reached"); }
+
+}  // namespace
+
+LuaInstructionLimit::LuaInstructionLimit(lua_State* lua, int limit)
+    : lua_(lua),
+      hook_(lua_gethook(lua)),
+      mask_(lua_gethookmask(lua)),
+      count_(lua_gethookcount(lua)) {
+    lua_sethook(lua_, StopRunawayCode, LUA_MASKCOUNT, limit);
+}
+
+LuaInstructionLimit::~LuaInstructionLimit() { lua_sethook(lua_, hook_, mask_, count_); }

@@ -32,3 +32,24 @@ void ResolveLuaScopes(const LuaResolveService* service, LScopeNode* root);
 // table) gives a value other than nil. A Lua error raised on the way is
 // contained and counts as unknown; the stack is left as it was.
 bool LuaStateHasGlobal(lua_State* lua, const std::string& name);
+
+// While it lives, Lua code run on the state (metamethods the language
+// services trigger by reading values) raises an error after `limit`
+// instructions, so a metamethod that loops cannot hang the editor. The hook
+// in place before (a debugger's, a profiler's) comes back afterwards.
+class LuaInstructionLimit {
+public:
+    LuaInstructionLimit(lua_State* lua, int limit);
+    ~LuaInstructionLimit();
+    LuaInstructionLimit(const LuaInstructionLimit&) = delete;
+    LuaInstructionLimit& operator=(const LuaInstructionLimit&) = delete;
+
+private:
+    lua_State* lua_;
+    void (*hook_)(lua_State*, struct lua_Debug*);
+    int mask_;
+    int count_;
+};
+
+// Instructions a metamethod may run during one read of the live state.
+inline constexpr int kLuaServiceInstructionLimit = 1000000;

@@ -363,35 +363,40 @@ void TextBox::Draw() {
     if (!focused && text.empty() && !hintText.empty() && font)
         painter.DrawText(*font, left, GuiDrawOrigin.y + paddingTop, hintText.c_str(), 1.0f);
 
-    if (focused && !displayLines.empty()) {
-        const float baseX = GuiDrawOrigin.x + ox + float(textLeft);
-        const float baseY = GuiDrawOrigin.y + oy + float(scrollY);
-        auto xOf = [&](const DisplayLine& line, uint64_t offset) {
-            const uint64_t end = std::min({offset, line.start + line.length, uint64_t(text.size())});
-            return MeasureRange(text.data() + line.start, text.data() + std::max(end, line.start));
-        };
-        for (const CaretState& entry : carets) {
-            const size_t d = VisualLineOfPosition(entry.caret);
-            if (blinkWatch.ElapsedMs() > 1000) blinkWatch.Restart();
-            if (IsEnabled() && blinkWatch.ElapsedMs() < 500)
-                painter.DrawRect(
-                    TRect(int32_t(baseX) + xOf(displayLines[d], entry.caret), int32_t(baseY) + int32_t(d) * h, 1, h),
-                    selectionColour, 1.0f);
-            const uint64_t lo = std::min(entry.selectionStart, entry.selectionEnd);
-            const uint64_t hi = std::max(entry.selectionStart, entry.selectionEnd);
-            if (lo == hi) continue;
-            const size_t first = VisualLineOfPosition(lo), last = VisualLineOfPosition(hi);
-            for (size_t i = first; i <= last; ++i) {
-                const DisplayLine& line = displayLines[i];
-                const int32_t x1 = i == first ? xOf(line, lo) : 0;
-                const int32_t x2 = i == last ? xOf(line, hi) : xOf(line, line.start + line.length);
-                painter.FillRect(TRect(int32_t(baseX) + x1, int32_t(baseY) + int32_t(i) * h, x2 - x1, h),
-                                 selectionColour, selectionOpacity);
-            }
-        }
-    }
+    if (focused)
+        DrawCaretsAndSelection(GuiDrawOrigin.x + ox + float(textLeft), GuiDrawOrigin.y + oy + float(scrollY),
+                               selectionColour);
     CallEach(afterDrawHooks);
     if (BaseContainer* root = GetRoot()) root->PopClipRect();
+}
+
+void TextBox::DrawCaretsAndSelection(float baseX, float baseY, uint32_t caretColour) {
+    if (displayLines.empty()) return;
+    GuiPainter& painter = GetGuiPainter();
+    const int32_t h = LineHeightPixels();
+    auto xOf = [&](const DisplayLine& line, uint64_t offset) {
+        const uint64_t end = std::min({offset, line.start + line.length, uint64_t(text.size())});
+        return MeasureRange(text.data() + line.start, text.data() + std::max(end, line.start));
+    };
+    for (const CaretState& entry : carets) {
+        const size_t d = VisualLineOfPosition(entry.caret);
+        if (blinkWatch.ElapsedMs() > 1000) blinkWatch.Restart();
+        if (IsEnabled() && blinkWatch.ElapsedMs() < 500)
+            painter.DrawRect(
+                TRect(int32_t(baseX) + xOf(displayLines[d], entry.caret), int32_t(baseY) + int32_t(d) * h, 1, h),
+                caretColour, 1.0f);
+        const uint64_t lo = std::min(entry.selectionStart, entry.selectionEnd);
+        const uint64_t hi = std::max(entry.selectionStart, entry.selectionEnd);
+        if (lo == hi) continue;
+        const size_t first = VisualLineOfPosition(lo), last = VisualLineOfPosition(hi);
+        for (size_t i = first; i <= last; ++i) {
+            const DisplayLine& line = displayLines[i];
+            const int32_t x1 = i == first ? xOf(line, lo) : 0;
+            const int32_t x2 = i == last ? xOf(line, hi) : xOf(line, line.start + line.length);
+            painter.FillRect(TRect(int32_t(baseX) + x1, int32_t(baseY) + int32_t(i) * h, x2 - x1, h), selectionColour,
+                             selectionOpacity);
+        }
+    }
 }
 
 // ---- editing ------------------------------------------------------------------

@@ -143,6 +143,8 @@ protected:
     void CopySelection();
     void HandleCharacter(Event& event, wchar_t unit);
     void ContentOrigin(float& ox, float& oy) const;
+    // The carets (blinking) and the selections, lines starting at baseY.
+    void DrawCaretsAndSelection(float baseX, float baseY, uint32_t caretColour);
     void ApplySelectionStyle();
     // Byte offset in [start, start + length) under x pixels from the line's
     // left edge; past the last character the end of the line's text.

@@ -1,0 +1,162 @@
+#pragma once
+// The language service of the Lua script editors: on every refresh it lexes
+// and parses the whole text, rebuilds the scope tree, colours every token
+// and marks the syntax errors; it marks the occurrences of a symbol, and it
+// completes names and members in a popup list, reading the engine's live Lua
+// state between frames.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gui/widgets/LangInterface.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/ScriptEditor.h"
+
+class Event;
+class LuaFrontEnd;
+class ScrollPane;
+class TMutex;
+class TQuillmoran;
+class Tooltip;
+struct LNode;
+struct LScopeNode;
+struct lua_State;
+
+// What a known global offers: its members, each again a description.
+struct LApiDescription {
+    std::string name;
+    std::vector<LApiDescription> members;
+};
+using LKnownGlobals = std::unordered_map<std::string, LApiDescription>;
+// Guards every read of a known-globals table.
+TMutex& KnownGlobalsMutex();
+
+struct LCompletionItem {
+    std::string name;
+    std::string detail;
+    int32_t icon = 0;
+    void* templateSource = nullptr;
+    // name, a blank and detail, made when the row is first drawn.
+    std::string display;
+};
+
+// Skin images of the completion icons: class, enum, interface, local,
+// method, var (SVG above scale 1, PNG otherwise).
+const char* const* CompletionIconNames(float scale);
+
+class LuaLangInterface;
+
+// The completion list's rows. Choosing a row with the pointer accepts it;
+// moving the selection with the arrow keys does not.
+class LAutocompleteData : public DataProvider {
+public:
+    LAutocompleteData(LuaLangInterface* service, float scale);
+
+    int64_t GetCount() override { return int64_t(items.size()); }
+    const char* GetItemText(int64_t index) override;
+    void MoveItem(int64_t, int64_t) override {}
+    void SetItemText(int64_t, const std::string&) override {}
+    void OnSelectionChanged(const std::vector<int64_t>& selection) override;
+    bool HasCustomDraw() override { return true; }
+    void DrawItem(int64_t index, const GuiRect& rect, ItemStyle& style, bool hovered, bool selected, float textX,
+                  float textY, TextCache* cache) override;
+
+    uint8_t suppress = 0;
+    LuaLangInterface* service = nullptr;
+    const char* const* icons = nullptr;
+    std::vector<LCompletionItem> items;
+    std::vector<ColorSpan> colourRuns;
+};
+
+class LuaLangInterface : public LangInterface {
+public:
+    // The Lua state is the engine's current one unless one is given; known
+    // globals and the data set may be null.
+    LuaLangInterface(ScriptEditor* editor, const LKnownGlobals* knownGlobals, TQuillmoran* dataSet,
+                     lua_State* lua = nullptr);
+    ~LuaLangInterface() override;
+
+    std::string InspectAt(int64_t position) override;
+    void Reset() override;
+    void ParseAndHighlight() override;
+    void OnHotkey() override {}
+    void OnMouseReleased() override {}
+    void Autocomplete(int32_t character) override;
+    void SetContext(void* value) override { context = value; }
+    void UpdateCursorInfo() override;
+    bool ListsLuaFunctions() const override { return true; }
+
+    // The token holding a position, the one after it when the position lies
+    // between tokens, -1 past the last one.
+    int32_t TokenAtPosition(int64_t position) const;
+    // As TokenAtPosition, but -1 between tokens.
+    int32_t TokenAtPositionExact(int64_t position) const;
+    std::string TokenRangeText(int32_t first, int32_t last) const;
+
+    // The service's key hook in the editor: false consumes the event.
+    bool KeyHook(Event& event);
+    // Takes the list's selected row into the text.
+    void AcceptSelected();
+    void HidePopup();
+
+    bool IsPopupShown() const { return popupShown != 0; }
+    int32_t GetCompletionMode() const { return completionMode; }
+    const std::vector<LCompletionItem>& CompletionItems() const;
+    ListBox* GetListBox() const { return listBox; }
+    ScrollPane* GetPopup() const { return popup; }
+    ScriptEditor* GetEditor() const { return editor; }
+    size_t TokenCount() const;
+    const LScopeNode* GetRoot() const { return root; }
+    LNode* TokenNode(int32_t token) const;
+
+    // Lua instructions a metamethod may run while completion or the
+    // resolution pass reads the live state.
+    static constexpr int32_t kInstructionLimit = 1000000;
+
+private:
+    struct Span {
+        int64_t start = 0, end = 0;  // bytes, end exclusive
+    };
+    uint32_t Colour(const char* category) const;
+    const char* NameCategory(int32_t token) const;
+    void MapPositions(const std::string& text);
+    void EnsurePopup();
+    void ShowList();
+    void AutoIndent();
+    void MemberCompletion();
+    void WordCompletion();
+    void SetItems(std::vector<LCompletionItem> entries);
+    void AddLiveValue(LNode* node, std::vector<LCompletionItem>& entries);
+    void AddEngineObjectFields(int32_t tableId, std::vector<LCompletionItem>& entries);
+    void Mark(int32_t first, int32_t last, uint32_t colour);
+    int64_t OffsetOfLineColumn(size_t line, size_t column) const;
+    lua_State* LuaState() const;
+
+    ScriptEditor* editor;
+    void* context = nullptr;
+    std::unique_ptr<LuaFrontEnd> parse;
+    std::vector<Span> spans;
+    std::vector<LNode*> tokenNodes;
+    std::unordered_map<int32_t, LNode*> nodeMap;
+    LScopeNode* root = nullptr;
+    // Byte offset of every character the lexer saw, then the text's length;
+    // and the character index at which each line starts.
+    std::vector<int64_t> charOffsets;
+    std::vector<int64_t> lineStarts;
+    // The completion popup (a scroll pane around the list box). While it is
+    // shown the root holds it too, and a root torn down deletes it itself.
+    ScrollPane* popup = nullptr;
+    ListBox* listBox = nullptr;
+    LAutocompleteData* listModel = nullptr;
+    uint8_t popupShown = 0;
+    std::string completionPrefix;
+    int32_t completionMode = 0;
+    int32_t completionToken = -1;
+    int32_t callTipToken = -1;
+    std::unique_ptr<Tooltip> tooltip;
+    const LKnownGlobals* knownGlobals;
+    TQuillmoran* dataSet;
+    lua_State* lua;
+};
