@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "base/BaseFile.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
@@ -62,14 +64,18 @@ void RegisterCommand(lua_State* L, const TCommandDefinition& command) {
     CommandRegistry().Register(UTF8ToWide(command.name), record);
 }
 
+bool IsObjectCommand(const TCommandDefinition& command) {
+    return command.group && std::wstring_view(command.group) == kObjectCommands;
+}
+
 void RegisterObjectCommands(lua_State* L) {
     for (const TCommandDefinition& command : CommandDefinitions())
-        if (command.group == kObjectCommands) RegisterCommand(L, command);
+        if (IsObjectCommand(command)) RegisterCommand(L, command);
 }
 
 void RegisterPlayerCommands(lua_State* L) {
     for (const TCommandDefinition& command : CommandDefinitions())
-        if (command.group != kObjectCommands) RegisterCommand(L, command);
+        if (!IsObjectCommand(command)) RegisterCommand(L, command);
     SetObjectTweenMethod(StartObjectFieldTweens);
     lua_settop(L, 0);
 }

@@ -41,6 +41,11 @@ extern const TCommandDefinition kShaderUniformCommand;
 inline constexpr const wchar_t* kPlayerCommands = L"QulPlayerCmds";
 inline constexpr const wchar_t* kObjectCommands = L"QulObjectCmds";
 
+// Groups are told apart by their text: each translation unit may hold its own
+// copy of a group's literal (sanitizer builds never merge them), so the
+// pointers of one group need not be equal.
+bool IsObjectCommand(const TCommandDefinition& command);
+
 // The definition of a command class Cmd with its builder.
 template <class Cmd>
 constexpr TCommandDefinition DefineCommand(void (*build)(TArgSyntax&), const wchar_t* group = kPlayerCommands) {

@@ -4,6 +4,7 @@
 #include "lua/commands/ArgSyntax.h"
 #include "lua/commands/CommandRegistry.h"
 #include "lua/commands/Command.h"
+#include "lua/commands/CommandSet.h"
 #include "lua/LuaHost.h"
 
 namespace {
@@ -178,6 +179,25 @@ TEST(ScriptingLifetimeTest, InitRegistersTheObjectCommandsAndShutdownClearsAll) 
     EXPECT_EQ(CommandRegistry().Count(), 0u);
     EXPECT_EQ(CommandResult.GetType(), kScriptNone);
     EXPECT_EQ(TLuaHost::GetState(), nullptr);
+}
+
+// A group's text may sit at a different address in every object file, as in
+// the sanitizer build, where the object commands went unregistered.
+TEST(ScriptingLifetimeTest, CommandGroupsAreToldApartByTheirTextNotTheirAddress) {
+    const std::wstring objectGroup = kObjectCommands;
+    const std::wstring playerGroup = kPlayerCommands;
+    TCommandDefinition copy = kGetTimeCommand;
+    copy.group = objectGroup.c_str();
+    EXPECT_TRUE(IsObjectCommand(copy));
+    copy.group = playerGroup.c_str();
+    EXPECT_FALSE(IsObjectCommand(copy));
+    copy.group = nullptr;
+    EXPECT_FALSE(IsObjectCommand(copy));
+
+    std::vector<std::string> objectCommands;
+    for (const TCommandDefinition& command : CommandDefinitions())
+        if (IsObjectCommand(command)) objectCommands.push_back(command.name);
+    EXPECT_EQ(objectCommands, (std::vector<std::string>{"getObject", "getTime"}));
 }
 
 }  // namespace
