@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -97,47 +96,4 @@ TEST(ObjectPool, ObjectsDeletedOneByOneAndObjectsOutlivingTheirDataSet) {
     EXPECT_EQ(kept->GetDataSet(), nullptr);
     EXPECT_EQ(kept.GetInt(kInt), -1);
     kept = TQulObjRef();
-}
-
-// A loading thread's batch: its blocks are the pool's (freed blocks are taken
-// again by it, and by the pool after), the unused rest goes back when it
-// ends, and a pool whose owner left goes with the batch's last block.
-TEST(ObjectPool, ABatchTakesFreedBlocksAndGivesBackWhatItDidNotHandOut) {
-    TObjectPool* pool = TObjectPool::Create();
-    std::vector<void*> freed;
-    for (int i = 0; i < 3; ++i) freed.push_back(pool->Allocate(48));
-    for (void* block : freed) pool->Free(block, 48);
-    std::map<void*, size_t> handed;
-    void* large = nullptr;
-    {
-        TObjectPool::TBatch batch(pool);
-        EXPECT_EQ(batch.GetPool(), pool);
-        for (int i = 0; i < 200; ++i) {
-            const size_t bytes = i % 2 ? 48 : 100;
-            void* block = batch.Allocate(bytes);
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % TObjectPool::kAlignment, 0u);
-            std::memset(block, i & 0xFF, bytes);
-            EXPECT_TRUE(handed.emplace(block, bytes).second);
-        }
-        large = batch.Allocate(TObjectPool::kLargestPooled + 1);
-        std::memset(large, 1, TObjectPool::kLargestPooled + 1);
-        for (void* block : freed) EXPECT_TRUE(handed.count(block)) << "a freed block was not taken again";
-        // Taken in batches: more blocks are out than were handed out.
-        EXPECT_GT(pool->GetLiveBlocks(), handed.size());
-    }
-    EXPECT_EQ(pool->GetLiveBlocks(), handed.size());
-    pool->Free(large, TObjectPool::kLargestPooled + 1);
-
-    // What the batch gave back serves the pool's own allocations: no new slab.
-    const size_t afterBatch = pool->GetSlabBytes();
-    std::vector<void*> more;
-    for (int i = 0; i < 20; ++i) {
-        more.push_back(pool->Allocate(48));
-        EXPECT_FALSE(handed.count(more.back()));
-    }
-    EXPECT_EQ(pool->GetSlabBytes(), afterBatch);
-    for (void* block : more) pool->Free(block, 48);
-
-    pool->ReleaseOwner();
-    for (const auto& [block, bytes] : handed) pool->Free(block, bytes);  // the last frees the pool
 }

@@ -189,7 +189,6 @@ TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_
       fLoad(true),
       fOneWalk(true) {
     fPiece = true;
-    fPieceBlocks = TQuillmoranObject::MakeBatch(fDataSet);
     // A piece reports nothing and declares no versions: the walk does.
     fOptions.progress = TProgressReceiver();
     fOptions.file = nullptr;
@@ -687,8 +686,8 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             // Made apart from the table; CommitPiece places it.
             TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
             fPieceObjects.push_back({nullptr, id, hasOrder});
-            TQuillmoranObject* object = TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet,
-                                                                          frame.group, fPieceBlocks.get());
+            TQuillmoranObject* object =
+                TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group);
             fPieceObjects.back().object = object;
             TQuillmoranObject::ChainDetached(object, before);
             TCountedString text;

@@ -22,7 +22,6 @@
 #include "data/model/FieldValues.h"
 #include "data/files/ProjectProgress.h"
 #include "data/model/LinkKey.h"
-#include "data/model/ObjectPool.h"
 
 class TQuillmoran;
 class TQuillmoranObject;
@@ -311,9 +310,6 @@ private:
     bool fPiece = false;
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
-    // Where the piece's objects come from: its thread's batch of the data
-    // set's pool.
-    std::unique_ptr<TObjectPool::TBatch> fPieceBlocks;
     std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
     std::vector<TPieceLink> fPieceLinks;
 

@@ -130,61 +130,6 @@ void TObjectPool::Free(void* block, size_t bytes) {
     if (last) delete this;
 }
 
-void TObjectPool::TakeMany(size_t sizeClass, size_t count, std::vector<void*>& out) {
-    size_t blockBytes = sizeClass * kAlignment;
-    out.reserve(out.size() + count);
-    std::lock_guard<std::mutex> lock(fLock);
-    std::vector<void*>& free = fFree[sizeClass];
-    size_t reused = free.size() < count ? free.size() : count;
-    out.insert(out.end(), free.end() - static_cast<std::ptrdiff_t>(reused), free.end());
-    free.resize(free.size() - reused);
-    fLiveBlocks += reused;
-    // Counted one by one: a slab that cannot be had throws with the blocks
-    // taken so far already in `out`.
-    for (size_t i = reused; i < count; ++i) {
-        out.push_back(Carve(blockBytes));
-        ++fLiveBlocks;
-    }
-}
-
-void TObjectPool::GiveBackMany(size_t sizeClass, std::vector<void*>& blocks) {
-    if (blocks.empty()) return;
-    bool last = false;
-    {
-        std::lock_guard<std::mutex> lock(fLock);
-        try {
-            fFree[sizeClass].insert(fFree[sizeClass].end(), blocks.begin(), blocks.end());
-        } catch (const std::bad_alloc&) {
-            // As in Free: the blocks stay unused until the pool goes.
-        }
-        fLiveBlocks -= blocks.size();
-        last = fOwnerGone && fLiveBlocks == 0;
-    }
-    blocks.clear();
-    if (last) delete this;
-}
-
-TObjectPool::TBatch::~TBatch() {
-    for (TRun& run : fRuns) fPool->GiveBackMany(run.sizeClass, run.blocks);
-}
-
-void* TObjectPool::TBatch::Allocate(size_t bytes) {
-    if (bytes > kLargestPooled) return ::operator new(bytes);
-    // Enough to make the lock rare, few enough that a piece of a handful of
-    // objects leaves little unused until it ends.
-    constexpr size_t kBatchBlocks = 64;
-    size_t sizeClass = ClassOf(bytes);
-    TRun* run = nullptr;
-    for (TRun& r : fRuns)
-        if (r.sizeClass == sizeClass) run = &r;
-    if (!run) run = &fRuns.emplace_back(TRun{sizeClass, {}});
-    if (run->blocks.empty()) fPool->TakeMany(sizeClass, kBatchBlocks, run->blocks);
-    void* block = run->blocks.back();
-    run->blocks.pop_back();
-    QM_UNPOISON(block, sizeClass * kAlignment);
-    return block;
-}
-
 size_t TObjectPool::GetLiveBlocks() const {
     std::lock_guard<std::mutex> lock(fLock);
     return fLiveBlocks;

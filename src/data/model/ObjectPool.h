@@ -32,34 +32,6 @@ public:
     // Gives back a block of this pool; `bytes` as asked for at Allocate.
     void Free(void* block, size_t bytes);
 
-    // A thread's run of allocations from one pool: blocks taken a batch at
-    // a time, so that a loading thread making thousands of objects takes the
-    // lock once per batch instead of once per block (several such threads
-    // would otherwise queue on it). What it hands out are the pool's blocks
-    // like any other, given back with Free; the ones it took and did not
-    // hand out go back when it goes. For one thread at a time; the pool must
-    // outlive it.
-    class TBatch {
-    public:
-        explicit TBatch(TObjectPool* pool) : fPool(pool) {}
-        ~TBatch();
-        TBatch(const TBatch&) = delete;
-        TBatch& operator=(const TBatch&) = delete;
-
-        void* Allocate(size_t bytes);
-        TObjectPool* GetPool() const { return fPool; }
-
-    private:
-        // Blocks taken and not yet handed out, all of one size class; a load
-        // makes objects of a few sizes only, so a short list is searched.
-        struct TRun {
-            size_t sizeClass;
-            std::vector<void*> blocks;
-        };
-        TObjectPool* fPool;
-        std::vector<TRun> fRuns;
-    };
-
     // Blocks handed out and not yet given back.
     size_t GetLiveBlocks() const;
     // Bytes of slab memory held (used and free).
@@ -78,10 +50,6 @@ private:
     ~TObjectPool();
     static size_t ClassOf(size_t bytes) { return bytes == 0 ? 1 : (bytes + kAlignment - 1) / kAlignment; }
     void* Carve(size_t blockBytes);
-    // `count` blocks of one size class, taken at one lock, still poisoned.
-    void TakeMany(size_t sizeClass, size_t count, std::vector<void*>& out);
-    // Blocks of one size class that were taken and never handed out.
-    void GiveBackMany(size_t sizeClass, std::vector<void*>& blocks);
 
     mutable std::mutex fLock;
     // fFree[c] holds the free blocks of c * kAlignment bytes. A vector, not

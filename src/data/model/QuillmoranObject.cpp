@@ -70,19 +70,12 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
                                                    TQuillmoran* dataSet, TTypeGroup* typeGroup) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, nullptr,
-                true);
+    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, true);
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
-                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup,
-                                                     TObjectPool::TBatch* batch) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, batch ? batch->GetPool() : nullptr, batch, false);
-}
-
-std::unique_ptr<TObjectPool::TBatch> TQuillmoranObject::MakeBatch(TQuillmoran* dataSet) {
-    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
-    return pool ? std::make_unique<TObjectPool::TBatch>(pool) : nullptr;
+                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup) {
+    return Make(objectId, order, tableId, dataSet, typeGroup, nullptr, false);
 }
 
 void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
@@ -102,15 +95,13 @@ void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
 }
 
 TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup, TObjectPool* pool, TObjectPool::TBatch* batch,
-                                           bool live) {
-    auto allocate = [&](size_t bytes) { return batch ? batch->Allocate(bytes) : AllocateBlock(pool, bytes); };
+                                           TTypeGroup* typeGroup, TObjectPool* pool, bool live) {
     size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
     // Pool blocks and ::operator new both align for every fundamental type;
     // the header size is rounded up so that the inline block keeps that
     // alignment.
     size_t blockBytes = HeaderSize() + inlineBytes;
-    void* memory = allocate(blockBytes);
+    void* memory = AllocateBlock(pool, blockBytes);
     auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, live ? dataSet : nullptr, typeGroup);
     object->fDataSet = dataSet;
     object->fPool = pool;
@@ -118,7 +109,8 @@ TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int3
     object->fInlineStorage = static_cast<int32_t>(inlineBytes);
     if (typeGroup && typeGroup->GetDynamicStorageSize() > 0) {
         object->fDynamicStorage = typeGroup->GetDynamicStorageSize();
-        object->fDynamicBlock = static_cast<uint8_t*>(allocate(static_cast<size_t>(object->fDynamicStorage)));
+        object->fDynamicBlock =
+            static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage)));
     }
     object->InitFields(false);
     return object;

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "data/model/CountedString.h"
 #include "data/model/FieldValues.h"
 #include "data/model/LinkKey.h"
-#include "data/model/ObjectPool.h"
 #include "data/model/LinkKeyMap.h"
 #include "data/model/Sprite.h"
 #include "data/model/TypeGroup.h"
@@ -84,17 +82,14 @@ public:
     static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                                            TTypeGroup* typeGroup);
     // The same for a load that makes objects on other threads and places
-    // them later: from the thread's own batch of the data set's pool (the
-    // heap without one), and not on its live list yet (both would take a lock per object, which
-    // several threads would queue on). The thread that makes them chains each new one in
+    // them later: from the heap rather than the data set's pool, and not on
+    // its live list yet (both take a lock per object, which several threads
+    // would queue on). The thread that makes them chains each new one in
     // front of the one it made before (ChainDetached), so that AttachChain
     // puts the whole chain on the live list in one step, before they are
     // placed; objects dropped instead are unchained first (UnchainDetached).
     static TQuillmoranObject* CreateDetached(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                             TTypeGroup* typeGroup, TObjectPool::TBatch* batch);
-    // A batch of the data set's pool for one thread's CreateDetached calls
-    // (none without a data set).
-    static std::unique_ptr<TObjectPool::TBatch> MakeBatch(TQuillmoran* dataSet);
+                                             TTypeGroup* typeGroup);
     static void ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before);
     static void AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnchainDetached(TQuillmoranObject* object);
@@ -309,7 +304,7 @@ private:
 
     TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet, TTypeGroup* typeGroup);
     static TQuillmoranObject* Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                   TTypeGroup* typeGroup, TObjectPool* pool, TObjectPool::TBatch* batch, bool live);
+                                   TTypeGroup* typeGroup, TObjectPool* pool, bool live);
     virtual ~TQuillmoranObject();
 
     // Only for the deleting destructor the virtual destructor brings along;
