@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 std::string GetSystemDescription() {
     struct utsname name;
@@ -74,4 +75,62 @@ bool GetProcessTimes(uint64_t& kernel, uint64_t& user) {
     user = TicksTo100ns(utime);
     kernel = TicksTo100ns(stime);
     return true;
+}
+
+bool GetMemoryStatus(TMemoryStatus& status) {
+    std::FILE* file = std::fopen("/proc/meminfo", "r");
+    if (!file) return false;
+    struct TKey {
+        const char* name;
+        int64_t* value;
+    };
+    const TKey keys[] = {{"MemTotal:", &status.totalPhysical},
+                         {"MemAvailable:", &status.availablePhysical},
+                         {"SwapTotal:", &status.totalPageFile},
+                         {"SwapFree:", &status.availablePageFile}};
+    int found = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        for (const TKey& key : keys) {
+            const size_t length = std::strlen(key.name);
+            long long kilobytes = 0;
+            if (std::strncmp(line, key.name, length) == 0 && std::sscanf(line + length, "%lld", &kilobytes) == 1) {
+                *key.value = int64_t(kilobytes) * 1024;
+                ++found;
+            }
+        }
+    }
+    std::fclose(file);
+    return found == 4;
+}
+
+bool GetProcessorModel(std::string& model, int32_t& mhz) {
+    std::FILE* file = std::fopen("/proc/cpuinfo", "r");
+    if (!file) return false;
+    model.clear();
+    mhz = 0;
+    bool haveModel = false, haveMhz = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, file) && !(haveModel && haveMhz)) {
+        const char* colon = std::strchr(line, ':');
+        if (!colon) continue;
+        if (!haveModel && std::strncmp(line, "model name", 10) == 0) {
+            std::string value(colon + 1);
+            const size_t first = value.find_first_not_of(" \t\r\n");
+            const size_t last = value.find_last_not_of(" \t\r\n");
+            model = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+            haveModel = true;
+        } else if (!haveMhz && std::strncmp(line, "cpu MHz", 7) == 0) {
+            double value = 0;
+            if (std::sscanf(colon + 1, "%lf", &value) == 1) mhz = static_cast<int32_t>(value);
+            haveMhz = true;
+        }
+    }
+    std::fclose(file);
+    return haveModel;
+}
+
+int32_t GetLogicalProcessorCount() {
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<int32_t>(count) : 1;
 }

@@ -19,3 +19,20 @@ int64_t GetProcessPrivateBytes();
 bool GetSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user);
 // Kernel and user time of this process (all its threads), in 100 ns units.
 bool GetProcessTimes(uint64_t& kernel, uint64_t& user);
+
+// Memory of the whole system in bytes from /proc/meminfo: physical memory
+// (MemTotal, MemAvailable) and swap, which stands for the page file
+// (SwapTotal, SwapFree). False when it cannot be read.
+struct TMemoryStatus {
+    int64_t totalPhysical = 0;
+    int64_t availablePhysical = 0;
+    int64_t totalPageFile = 0;
+    int64_t availablePageFile = 0;
+};
+bool GetMemoryStatus(TMemoryStatus& status);
+// The first processor's model name (trimmed) and clock in MHz from
+// /proc/cpuinfo; false when the file has no model name. mhz stays 0 where
+// the system does not tell it.
+bool GetProcessorModel(std::string& model, int32_t& mhz);
+// Logical processors online.
+int32_t GetLogicalProcessorCount();

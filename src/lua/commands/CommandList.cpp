@@ -14,8 +14,8 @@
 #include "lua/commands/CommandSet.h"
 
 const std::vector<TCommandDefinition>& CommandDefinitions() {
-    // The fixed registration order. The commands of the window, screenshot,
-    // shader and haptic areas take their places here as they are built.
+    // The fixed registration order. The commands of the game replacement and
+    // haptic areas take their places here as they are built.
     static const std::vector<TCommandDefinition> list = {
         kGetObjectCommand,
         kGetTimeCommand,
@@ -25,7 +25,9 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         kStopAnimationCommand,
         kGetVolumeCommand,
         kSetVolumeCommand,
-        // getCursorPos, setCursorPos, createScreenshot
+        kGetCursorPosCommand,
+        kSetCursorPosCommand,
+        kCreateScreenshotCommand,
         kRegisterEventHandlerCommand,
         kUnregisterEventHandlerCommand,
         kRegisterHookFunctionCommand,
@@ -43,13 +45,20 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         kGetSoundPropertyCommand,
         kSetSoundPropertyCommand,
         kToggleSoundPauseCommand,
-        // setWindowTitle ... replaceGame
+        kSetWindowTitleCommand,
+        kGetWindowBrightnessCommand,
+        kSetWindowBrightnessCommand,
+        // replaceGame
         kStartObjectTweenCommand,
         kStartTweenCommand,
         kShaderCompileCommand,
         kShaderSetOptionsCommand,
         kShaderUniformCommand,
-        // ... createHapticEffectLeftRight
+        kIsPointInsidePolygonCommand,
+        kToggleWindowModeCommand,
+        kGetWindowModeCommand,
+        kSetWindowSizeCommand,
+        // startHapticRumble ... createHapticEffectLeftRight
         kCreateEventCommand,
     };
     return list;

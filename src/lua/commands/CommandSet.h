@@ -37,6 +37,20 @@ extern const TCommandDefinition kToggleSoundPauseCommand;
 extern const TCommandDefinition kShaderCompileCommand;
 extern const TCommandDefinition kShaderSetOptionsCommand;
 extern const TCommandDefinition kShaderUniformCommand;
+extern const TCommandDefinition kGetCursorPosCommand;
+extern const TCommandDefinition kSetCursorPosCommand;
+extern const TCommandDefinition kGetWindowBrightnessCommand;
+extern const TCommandDefinition kSetWindowBrightnessCommand;
+extern const TCommandDefinition kGetWindowModeCommand;
+extern const TCommandDefinition kToggleWindowModeCommand;
+extern const TCommandDefinition kSetWindowSizeCommand;
+extern const TCommandDefinition kSetWindowTitleCommand;
+extern const TCommandDefinition kCreateScreenshotCommand;
+extern const TCommandDefinition kIsPointInsidePolygonCommand;
+
+// A game point in window pixels: scaled from the game's resolution into the
+// letterboxed view and truncated toward zero.
+TPoint GameToWindowPoint(TPoint game, TPoint resolution, const TRect& view);
 
 inline constexpr const wchar_t* kPlayerCommands = L"QulPlayerCmds";
 inline constexpr const wchar_t* kObjectCommands = L"QulObjectCmds";
