@@ -42,6 +42,8 @@ TEST(ColourFormulaTest, Cases) {
         // Pushed past either end the value stays there instead of wrapping.
         {"s<20|(v+30)", Grey(255), Grey(255)},
         {"v-90", Grey(40), Grey(0)},
+        {"v+2147483647", Grey(60), Grey(255)},
+        {"v-2147483647", Grey(60), Grey(0)},
         // Operators without an operand use 0.
         {"v+", Grey(60), Grey(60)},
         {"v<", Grey(60), Grey(60)},

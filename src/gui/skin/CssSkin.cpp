@@ -126,7 +126,9 @@ uint32_t ApplyColorFormula(uint32_t colour, const std::vector<FormulaToken>& tok
     HsvToRgb(r, g, b, hue, saturation, v);
     // A value pushed past either end stays at that end instead of wrapping
     // around (white lightened would turn black).
-    auto byte = [](float c) { return uint32_t(std::clamp(int32_t(c), 0, 255)); };
+    // Clamped as a float: a formula can push the value far past what an int
+    // holds, and converting that first is undefined.
+    auto byte = [](float c) { return c > 0.0f ? uint32_t(std::min(c, 255.0f)) : 0u; };
     return byte(r) | (byte(g) << 8) | (byte(b) << 16) | 0xFF000000u;
 }
 
