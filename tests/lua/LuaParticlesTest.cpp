@@ -118,6 +118,56 @@ TEST_F(LuaParticlesTest, InfinitiesAndNaNReadBackAsThemselves) {
     EXPECT_EQ(Text(*again), text);
 }
 
+// The particle_text fuzz input: its emissionDirection is an even list whose
+// min half is {0, -1.5, -10000, 0}, so a key of min is the marker value.
+const char* const kMarkerInMinHalf =
+    R"({warmup=4,creationRate=40,maximum=300,transferMode="blend",imageChoice=0.25,emitter={emitterType="circle",erLife={0,1,1,2},weightOverLife={0,1},spinO3,directionToRotation=true,directionToRotationOffset=1.5,emissionDirection={0,-1.5,-10000,0,1.5,-10000,0,-1.6},life={0,1,1,2},velocity={0,0.5,-10000,1,0.7},size={0,4,06,},weight={0,0.1,0,0.2},spin={0,0.01,0,0.02},angularVelocity={0},weightOverLife={0,1},spinOverLife={0,1},angularVelocityOverLif2e={0,1},motionRLife={0,1},visibilityOverLife={0,0,0.5,1,1,0},numberOfEmitted={0,20,1,0},colorOverLife={0,0xCf8040,1,0x102030}}})";
+
+TEST_F(LuaParticlesTest, ARangeHalfHoldingTheMarkerValueReadsBackTheSame) {
+    std::unique_ptr<TParticleSystem> system = Make(kMarkerInMinHalf);
+    ASSERT_TRUE(system && system->emitter);
+    const ParticleRangeCurve& read = system->emitter->emissionDirection;
+    ASSERT_EQ(read.min.keys, std::vector<float>({0, -10000}));
+    ASSERT_EQ(read.max.keys, std::vector<float>({1.5f, 0}));
+
+    const std::string text = Text(*system);
+    std::unique_ptr<TParticleSystem> again = Make(text);
+    ASSERT_TRUE(again && again->emitter) << text;
+    const ParticleRangeCurve& back = again->emitter->emissionDirection;
+    EXPECT_EQ(back.min.keys, read.min.keys) << text;
+    EXPECT_EQ(back.min.values, read.min.values) << text;
+    EXPECT_EQ(back.max.keys, read.max.keys) << text;
+    EXPECT_EQ(back.max.values, read.max.values) << text;
+    EXPECT_EQ(Text(*again), text);
+}
+
+// Halves of different lengths cannot be told apart by position alone when
+// min holds the marker value; what is read back must still evaluate as the
+// curve that was written, and write the same text again.
+TEST_F(LuaParticlesTest, UnevenRangeHalvesWithTheMarkerValueEvaluateTheSameWhenReadBack) {
+    std::unique_ptr<TParticleSystem> system = Make("{emitter={emitterType='point'}}");
+    ASSERT_TRUE(system && system->emitter);
+    Emitter& e = *system->emitter;
+    e.velocity.min.SetPoints({0, -10000, 0.5f, 2, 1, -10000});
+    e.velocity.max.SetPoints({0.25f, 3});
+    e.size.min.SetPoints({-10000, 1, 1, 4});
+    e.size.max.SetPoints({0, 8, 0.5f, 9, 0.75f, 10});
+    e.weight.min.SetPoints({0, -10000});
+
+    const std::string text = Text(*system);
+    std::unique_ptr<TParticleSystem> again = Make(text);
+    ASSERT_TRUE(again && again->emitter) << text;
+    const Emitter& b = *again->emitter;
+    for (const auto& [written, read] :
+         {std::pair{&e.velocity, &b.velocity}, std::pair{&e.size, &b.size}, std::pair{&e.weight, &b.weight}}) {
+        for (float x : {-1.0f, 0.0f, 0.1f, 0.25f, 0.4f, 0.5f, 0.6f, 0.75f, 0.9f, 1.0f, 2.0f}) {
+            EXPECT_FLOAT_EQ(read->min.Evaluate(x), written->min.Evaluate(x)) << x << ' ' << text;
+            EXPECT_FLOAT_EQ(read->max.Evaluate(x), written->max.Evaluate(x)) << x << ' ' << text;
+        }
+    }
+    EXPECT_EQ(Text(*again), text);
+}
+
 TEST_F(LuaParticlesTest, UnknownShapeAndKeysAreLoggedAndTheRestIsRead) {
     std::unique_ptr<TParticleSystem> system =
         Make("{maximum=5, colour=3, flag=true, emitter={emitterType=\"spiral\", radius=3, life={0,1}}}");

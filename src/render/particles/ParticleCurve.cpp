@@ -1,5 +1,6 @@
 #include "render/particles/ParticleCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,13 +37,37 @@ void AppendF(std::string& text, const char* format, double value) {
     text += buffer;
 }
 
+float PairValue(const ParticleCurve& curve, size_t i) { return i < curve.values.size() ? curve.values[i] : 0.0f; }
+
+void AppendPair(std::string& text, float key, float value) {
+    AppendF(text, "%f", key);
+    text += ',';
+    AppendF(text, "%f", value);
+    text += ',';
+}
+
 void WritePairs(std::string& text, const ParticleCurve& curve) {
-    for (size_t i = 0; i < curve.keys.size(); ++i) {
-        AppendF(text, "%f", curve.keys[i]);
-        text += ',';
-        AppendF(text, "%f", i < curve.values.size() ? curve.values[i] : 0.0f);
-        text += ',';
-    }
+    for (size_t i = 0; i < curve.keys.size(); ++i) AppendPair(text, curve.keys[i], PairValue(curve, i));
+}
+
+// Whether a written number of the curve reads back as the range marker.
+bool WritesMarker(const ParticleCurve& curve) {
+    for (size_t i = 0; i < curve.keys.size(); ++i)
+        if (curve.keys[i] == kParticleRangeMarker || PairValue(curve, i) == kParticleRangeMarker) return true;
+    return false;
+}
+
+// The curve's pairs, then copies of its last point up to count pairs. A
+// repeated last point changes no value the curve gives, and a single point
+// gives its value everywhere, so (0, 0) stands for a curve with none. (A
+// lone point with an infinite value is the one exception: doubled, it gives
+// NaN before its key, as inf - inf enters the interpolation.)
+void WritePaddedPairs(std::string& text, const ParticleCurve& curve, size_t count) {
+    WritePairs(text, curve);
+    const size_t n = curve.keys.size();
+    const float key = n > 0 ? curve.keys[n - 1] : 0.0f;
+    const float value = n > 0 ? PairValue(curve, n - 1) : 0.0f;
+    for (size_t i = n; i < count; ++i) AppendPair(text, key, value);
 }
 
 void DropComma(std::string& text) {
@@ -126,6 +151,17 @@ void WriteParticleCurve(std::string& text, const ParticleCurve& curve) {
 
 void WriteParticleRangeCurve(std::string& text, const ParticleRangeCurve& curve) {
     text += '{';
+    if (WritesMarker(curve.min)) {
+        // An odd list is split at its first marker, which would fall inside
+        // min; an even list is split into halves whatever it holds, so both
+        // halves go out at one length and no marker is written.
+        const size_t count = std::max(curve.min.keys.size(), curve.max.keys.size());
+        WritePaddedPairs(text, curve.min, count);
+        WritePaddedPairs(text, curve.max, count);
+        DropComma(text);
+        text += '}';
+        return;
+    }
     WritePairs(text, curve.min);
     text += "-10000,";
     WritePairs(text, curve.max);
