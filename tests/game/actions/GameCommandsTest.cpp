@@ -269,6 +269,7 @@ TEST_F(GameCommands, AVideoPlaysToItsEndAndTheActionGoesOnAfterIt) {
     TGAction* other = Start({{PlayVideo, {}, {}, 1, 0, 0, L"movies\\next.mkv"}});
     ASSERT_NE(other, nullptr);
 
+    LogCapture log;
     const auto start = std::chrono::steady_clock::now();
     int frames = 0;
     while (h.game.IsMoviePlaying() && h.game.GetMovie()->fileName == file && frames < 100) {
@@ -284,8 +285,8 @@ TEST_F(GameCommands, AVideoPlaysToItsEndAndTheActionGoesOnAfterIt) {
     EXPECT_TRUE(Passed());
 
     // Then the waiting video starts; its file is missing: it ends at the next
-    // frame and its action goes on.
-    LogCapture log;
+    // frame and its action goes on. (The capture began before the first loop:
+    // the waiting video may start, and its reader fail, within that loop.)
     h.game.Actions().RunActions(16, false);
     ASSERT_TRUE(h.game.IsMoviePlaying());
     for (int i = 0; i < 100 && h.game.IsMoviePlaying(); ++i) h.game.RenderFrame();
