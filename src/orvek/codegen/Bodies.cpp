@@ -61,8 +61,6 @@ void BeginFunction(EmitQueue& queue, FunctionDef* function, EmitContext& emit, b
     GetProto(results.empty() ? TType::Undef : results.front(), argTypes, stackReturn);
 }
 
-mir::TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
 bool IsRootOrEnumerable(const ClassDef* base) {
     if (!base || base->name == kNameObject) return true;
     for (const ClassDef* k = base; k; k = k->templateOrigin != k ? k->templateOrigin : nullptr) {

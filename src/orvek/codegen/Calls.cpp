@@ -13,12 +13,6 @@ using mir::TOp;
 using mir::TOpKind;
 using mir::TType;
 
-namespace {
-
-TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
-}  // namespace
-
 TOp EmitContext::CalleeOperand(INode* definition, int32_t receiverReg) {
     if (!definition) return TOp();
     auto tableSlot = [&](int32_t slot) {

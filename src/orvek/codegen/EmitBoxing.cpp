@@ -19,8 +19,6 @@ using mir::TType;
 
 namespace {
 
-TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
 bool Boxable(uint8_t kind) {
     switch (kind) {
     case kTypeBool:

@@ -14,8 +14,6 @@ using mir::TType;
 
 namespace {
 
-TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
 const INode* Unwrapped(const INode* node) {
     while (node && node->kind == kNodeVar && static_cast<const VarNode*>(node)->replacement)
         node = static_cast<const VarNode*>(node)->replacement;

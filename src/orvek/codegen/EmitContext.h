@@ -167,4 +167,10 @@ private:
     void CloseScope(bool statementScoped, int32_t depth);
 };
 
+// The operand of a virtual register.
+inline mir::TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
+
+// Places the label at the end of the function being built.
+inline void Place(EmitContext& emit, mir::TInsn* label) { emit.fContext->Append(emit.fFunction, label); }
+
 }  // namespace orvekgen

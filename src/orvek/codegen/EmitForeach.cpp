@@ -15,10 +15,6 @@ using mir::TType;
 
 namespace {
 
-TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
-void Place(EmitContext& emit, TInsn* label) { emit.fContext->Append(emit.fFunction, label); }
-
 INode* Chosen(INode* member) {
     if (member && member->kind == kNodeOverload) {
         auto* set = static_cast<OverloadNode*>(member);

@@ -18,8 +18,6 @@ using mir::TType;
 
 namespace {
 
-TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
 // An operand in a 64-bit register of its own kind (constants are moved).
 int32_t InRegister(EmitContext& emit, const TOp& value) {
     if (value.fKind == TOpKind::Reg) return int32_t(value.fReg);

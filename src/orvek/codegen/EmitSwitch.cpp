@@ -19,10 +19,6 @@ using mir::TType;
 
 namespace {
 
-TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
-void Place(EmitContext& emit, TInsn* label) { emit.fContext->Append(emit.fFunction, label); }
-
 TOp CaseText(const std::string& text) {
     static std::unordered_set<std::string> texts;
     return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(texts.insert(text).first->c_str())));

@@ -26,15 +26,11 @@ using mir::TType;
 
 namespace {
 
-TOp Reg(int32_t reg) { return mir::RegOp(uint32_t(reg)); }
-
 TCode MoveFor(uint8_t kind) {
     if (kind == kTypeDouble) return TCode::DMov;
     if (kind == kTypeFloat) return TCode::FMov;
     return TCode::Mov;
 }
-
-void Place(EmitContext& emit, TInsn* label) { emit.fContext->Append(emit.fFunction, label); }
 
 // Where a named value lives: a register, or memory at base + displacement.
 struct TPlace {
