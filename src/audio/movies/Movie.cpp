@@ -204,6 +204,14 @@ float TMovie::GetDuration() const {
 int32_t TMovie::GetWidth() const { return player ? player->width.load() : 0; }
 int32_t TMovie::GetHeight() const { return player ? player->height.load() : 0; }
 
+bool TMovie::GetPictureSize(int32_t& width, int32_t& height) const {
+    if (!player || !player->renderTarget || player->renderTarget->width <= 0 || player->renderTarget->height <= 0)
+        return false;
+    width = player->renderTarget->width;
+    height = player->renderTarget->height;
+    return true;
+}
+
 void TMovie::SetLoop(bool loop) {
     if (player) player->loop = loop;
 }

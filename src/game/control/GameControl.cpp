@@ -368,7 +368,7 @@ void TGameControl::MainLoop() {
 // ---------------------------------------------------------------- drawing
 
 void TGameControl::RenderFrame() {
-    if (fMovie) {
+    if (fMovie && fMovieFullScreen) {
         TMutexLocker lock(RenderLock);
         // Shows the next picture when it is due; false once the movie is over.
         if (!fMovie->Update()) CloseMovie();
@@ -440,7 +440,9 @@ bool TGameControl::RunFrame() {
     for (int handled = 0; handled < kMaxEventsPerFrame && SDL_PollEvent(&event) == 1; ++handled) {
         if (fHooks.devToolsEvent && fHooks.devToolsEvent(event)) continue;
         if (fMovie) SetMoviePauseAllowed(fSwitches.moviePauseAllowed);
-        if (fMovie && fMovie->HandleEvent(event)) continue;
+        // A movie over the scene leaves the keys and the mouse to the game;
+        // it hears only of the window's focus.
+        if (fMovie && (fMovieFullScreen || event.type == SDL_WINDOWEVENT) && fMovie->HandleEvent(event)) continue;
         if (fFullscreenMovie && !fMovie && fHooks.movieEvent && fHooks.movieEvent(event)) continue;
         HandleEvent(event);
     }

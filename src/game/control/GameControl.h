@@ -220,14 +220,21 @@ public:
     bool IsFullscreenMoviePlaying() const { return fFullscreenMovie; }
 
     // ---- movies
-    // Plays a movie file in place of the frame (the video command, the
-    // intro): it takes the keys first and each frame waits for its next
-    // picture, so the game runs at the movie's rate until it ends. A movie
-    // that plays already is closed first. Nothing plays while movies are
-    // switched off. Mode is the video command's (1, or 3 before a change of
-    // scene or character); both play alike.
+    // Plays a movie file (the video command, the intro). Full screen it
+    // plays in place of the frame: it takes the keys first and each frame
+    // waits for its next picture, so the game runs at the movie's rate until
+    // it ends. Otherwise the game goes on drawing and the movie lies over the
+    // scene in its own rectangle (DrawWindowedMovie); the keys stay the
+    // game's. A movie that plays already is closed first. Nothing plays while
+    // movies are switched off. Mode is the video command's (1, or 3 before a
+    // change of scene or character); both play alike.
     void PlayMovie(const std::wstring& file, bool fullScreen, int32_t mode);
     bool IsMoviePlaying() const;
+    bool IsMovieFullScreen() const { return fMovie && fMovieFullScreen; }
+    // The frame drawing's step for a movie that is not full screen: its
+    // picture at its own size (shrunk to fit, keeping its shape), centred on
+    // the render area. It closes the movie once it is over.
+    void DrawWindowedMovie();
     void CloseMovie();
     void PauseMovie();
     void ResumeMovie();
@@ -446,6 +453,7 @@ private:
     bool fProfiling = false;
     bool fFullscreenMovie = false;
     std::unique_ptr<TMovie> fMovie;
+    bool fMovieFullScreen = true;
     // The game's pause-screen picture while a full-screen movie plays.
     std::unique_ptr<TPictureIO> fMoviePauseScreen;
     bool fQuitRequested = false;
