@@ -281,6 +281,7 @@ const luaL_Reg kGraphicsFunctions[] = {
     {"registerRenderHook", RegisterRenderHook},
     {"movieOpen", GraphicsMovieOpen},
     {"openedVideos", GraphicsOpenedVideos},
+    {"playObjectMovie", GraphicsPlayObjectMovie},
     {"__index", GraphicsIndex},
     {"__newindex", GraphicsNewIndex},
     {"__gc", GraphicsGc},

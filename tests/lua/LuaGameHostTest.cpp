@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DemoGame.h"
+#include "audio/movies/Movie.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
@@ -454,6 +455,92 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
     const size_t equals = textPosition.find('=');
     ASSERT_NE(equals, std::string::npos);
     EXPECT_EQ(textPosition.substr(0, equals), textPosition.substr(equals + 1));
+}
+
+// playObjectMovie puts a movie on the garden's smoke with the settings in
+// the movie's order (additive, scale, offset, loop); a second call replaces
+// it, dropping the first one's end function unrun; the scene drawing plays
+// it and, at its end, runs the function once and takes the movie away.
+// Anything but a scene object gets no movie.
+TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEnd) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    TSceneRuntimes runtimes;
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    TEntity smoke = kNoEntity, quill = kNoEntity;
+    RMovie first{}, second{};
+    bool firstBlend = false, firstLoop = true, secondBlend = true;
+    size_t listed = 0;
+    std::string endedAtStart, endedAtEnd;
+    bool gone = false, quillHasNone = false;
+    uint32_t startedAt = 0, endedAt = 0;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      lua_State* L = TLuaHost::GetState();
+                      if (n < 20) return true;
+                      if (n == 20) {
+                          TQulObjRef object, character;
+                          if (!GameControl->GetGame()->FindObjectByName(L"Smoke", eObjects, object) ||
+                              !GameControl->GetGame()->FindObjectByName(L"Quill", eCharacters, character))
+                              return false;
+                          smoke = GameControl->FindEntity(object);
+                          quill = GameControl->FindEntity(character);
+                          TLuaHost::RunString(
+                              "ended = '' local s = Scenes['Garden'].Objects['Smoke'] "
+                              "graphics.playObjectMovie(s, 'movies/intro.mkv', true, 0.5, {x = 10, y = 20}, false, "
+                              "function() ended = ended .. 'first;' end)",
+                              "=t");
+                          if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
+                              first = *record;
+                              firstBlend = record->movie->HasBlend();
+                              firstLoop = record->movie->IsLooping();
+                          }
+                          TLuaHost::RunString(
+                              "local s = Scenes['Garden'].Objects['Smoke'] "
+                              "graphics.playObjectMovie(s, 'movies/intro.mkv', false, 1.5, {x = -4}, false, "
+                              "function() ended = ended .. 'second;' end) "
+                              "graphics.playObjectMovie(Characters['Quill'], 'movies/intro.mkv', false, 1, {}, false)",
+                              "=t");
+                          if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
+                              second = *record;
+                              secondBlend = record->movie->HasBlend();
+                          }
+                          quillHasNone = !GetRegistry().Has<RMovie>(quill);
+                          listed = OpenedMovies().size();
+                          endedAtStart = testlua::EvalToString(L, "ended");
+                          startedAt = n;
+                          return true;
+                      }
+                      if (GetRegistry().Has<RMovie>(smoke)) return n < startedAt + 1000;
+                      gone = true;
+                      endedAt = n;
+                      endedAtEnd = testlua::EvalToString(L, "ended");
+                      return false;
+                  }),
+              kExitOk);
+    ASSERT_NE(smoke, kNoEntity);
+    ASSERT_NE(first.movie, nullptr);
+    EXPECT_TRUE(firstBlend);
+    EXPECT_FALSE(firstLoop);
+    EXPECT_FLOAT_EQ(first.x, 10);
+    EXPECT_FLOAT_EQ(first.y, 20);
+    EXPECT_FLOAT_EQ(first.scale, 0.5f);
+    ASSERT_NE(second.movie, nullptr);
+    EXPECT_FALSE(secondBlend);
+    EXPECT_FLOAT_EQ(second.x, -4);
+    EXPECT_FLOAT_EQ(second.y, 0);
+    EXPECT_FLOAT_EQ(second.scale, 1.5f);
+    EXPECT_TRUE(quillHasNone);
+    EXPECT_EQ(listed, 1u);
+    EXPECT_EQ(endedAtStart, "");
+    EXPECT_TRUE(gone);
+    EXPECT_GT(endedAt, startedAt + 10);
+    EXPECT_EQ(endedAtEnd, "second;");
+    EXPECT_TRUE(OpenedMovies().empty());
 }
 
 // A script program on the garden's smoke: the scene asks its object
