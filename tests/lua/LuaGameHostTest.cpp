@@ -471,76 +471,83 @@ TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEn
     InstallLuaScripting();
     TSceneRuntimes runtimes;
     ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
-    TEntity smoke = kNoEntity, quill = kNoEntity;
-    RMovie first{}, second{};
-    bool firstBlend = false, firstLoop = true, secondBlend = true;
-    size_t listed = 0;
-    std::string endedAtStart, endedAtEnd;
-    bool gone = false, quillHasNone = false;
-    uint32_t startedAt = 0, endedAt = 0;
-    EXPECT_EQ(Run({"-w"}, 0,
-                  [&](uint32_t n) {
-                      lua_State* L = TLuaHost::GetState();
-                      if (n < 20) return true;
-                      if (n == 20) {
-                          TQulObjRef object, character;
-                          if (!GameControl->GetGame()->FindObjectByName(L"Smoke", eObjects, object) ||
-                              !GameControl->GetGame()->FindObjectByName(L"Quill", eCharacters, character))
-                              return false;
-                          smoke = GameControl->FindEntity(object);
-                          quill = GameControl->FindEntity(character);
-                          TLuaHost::RunString(
-                              "ended = '' local s = Scenes['Garden'].Objects['Smoke'] "
-                              "graphics.playObjectMovie(s, 'movies/intro.mkv', true, 0.5, {x = 10, y = 20}, false, "
-                              "function() ended = ended .. 'first;' end)",
-                              "=t");
-                          if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
-                              first = *record;
-                              firstBlend = record->movie->HasBlend();
-                              firstLoop = record->movie->IsLooping();
-                          }
-                          TLuaHost::RunString(
-                              "local s = Scenes['Garden'].Objects['Smoke'] "
-                              "graphics.playObjectMovie(s, 'movies/intro.mkv', false, 1.5, {x = -4}, false, "
-                              "function() ended = ended .. 'second;' end) "
-                              "graphics.playObjectMovie(Characters['Quill'], 'movies/intro.mkv', false, 1, {}, false)",
-                              "=t");
-                          if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
-                              second = *record;
-                              secondBlend = record->movie->HasBlend();
-                          }
-                          quillHasNone = !GetRegistry().Has<RMovie>(quill);
-                          listed = OpenedMovies().size();
-                          endedAtStart = testlua::EvalToString(L, "ended");
-                          startedAt = n;
-                          return true;
-                      }
-                      if (GetRegistry().Has<RMovie>(smoke)) return n < startedAt + 1000;
-                      gone = true;
-                      endedAt = n;
-                      endedAtEnd = testlua::EvalToString(L, "ended");
-                      return false;
-                  }),
-              kExitOk);
-    ASSERT_NE(smoke, kNoEntity);
-    ASSERT_NE(first.movie, nullptr);
-    EXPECT_TRUE(firstBlend);
-    EXPECT_FALSE(firstLoop);
-    EXPECT_FLOAT_EQ(first.x, 10);
-    EXPECT_FLOAT_EQ(first.y, 20);
-    EXPECT_FLOAT_EQ(first.scale, 0.5f);
-    ASSERT_NE(second.movie, nullptr);
-    EXPECT_FALSE(secondBlend);
-    EXPECT_FLOAT_EQ(second.x, -4);
-    EXPECT_FLOAT_EQ(second.y, 0);
-    EXPECT_FLOAT_EQ(second.scale, 1.5f);
-    EXPECT_TRUE(quillHasNone);
-    EXPECT_EQ(listed, 1u);
-    EXPECT_EQ(endedAtStart, "");
-    EXPECT_TRUE(gone);
-    EXPECT_GT(endedAt, startedAt + 10);
-    EXPECT_EQ(endedAtEnd, "second;");
-    EXPECT_TRUE(OpenedMovies().empty());
+    // Movies switched off (option nv) do not stop a script's movie.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-w"}, {"-w", "-nv"}}) {
+        SCOPED_TRACE(args.size() == 1 ? "movies on" : "movies switched off");
+        TEntity smoke = kNoEntity, quill = kNoEntity;
+        RMovie first{}, second{};
+        bool firstBlend = false, firstLoop = true, secondBlend = true;
+        size_t listed = 0;
+        std::string endedAtStart, endedAtEnd;
+        bool gone = false, quillHasNone = false, switchedOff = false;
+        uint32_t startedAt = 0, endedAt = 0;
+        EXPECT_EQ(
+            Run(args, 0,
+                [&](uint32_t n) {
+                    lua_State* L = TLuaHost::GetState();
+                    if (n < 20) return true;
+                    if (n == 20) {
+                        TQulObjRef object, character;
+                        if (!GameControl->GetGame()->FindObjectByName(L"Smoke", eObjects, object) ||
+                            !GameControl->GetGame()->FindObjectByName(L"Quill", eCharacters, character))
+                            return false;
+                        smoke = GameControl->FindEntity(object);
+                        quill = GameControl->FindEntity(character);
+                        switchedOff = GameControl->AreMoviesSwitchedOff();
+                        TLuaHost::RunString(
+                            "ended = '' local s = Scenes['Garden'].Objects['Smoke'] "
+                            "graphics.playObjectMovie(s, 'movies/intro.mkv', true, 0.5, {x = 10, y = 20}, false, "
+                            "function() ended = ended .. 'first;' end)",
+                            "=t");
+                        if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
+                            first = *record;
+                            firstBlend = record->movie->HasBlend();
+                            firstLoop = record->movie->IsLooping();
+                        }
+                        TLuaHost::RunString(
+                            "local s = Scenes['Garden'].Objects['Smoke'] "
+                            "graphics.playObjectMovie(s, 'movies/intro.mkv', false, 1.5, {x = -4}, false, "
+                            "function() ended = ended .. 'second;' end) "
+                            "graphics.playObjectMovie(Characters['Quill'], 'movies/intro.mkv', false, 1, {}, false)",
+                            "=t");
+                        if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
+                            second = *record;
+                            secondBlend = record->movie->HasBlend();
+                        }
+                        quillHasNone = !GetRegistry().Has<RMovie>(quill);
+                        listed = OpenedMovies().size();
+                        endedAtStart = testlua::EvalToString(L, "ended");
+                        startedAt = n;
+                        return true;
+                    }
+                    if (GetRegistry().Has<RMovie>(smoke)) return n < startedAt + 1000;
+                    gone = true;
+                    endedAt = n;
+                    endedAtEnd = testlua::EvalToString(L, "ended");
+                    return false;
+                }),
+            kExitOk);
+        ASSERT_NE(smoke, kNoEntity);
+        EXPECT_EQ(switchedOff, args.size() == 2);
+        ASSERT_NE(first.movie, nullptr);
+        EXPECT_TRUE(firstBlend);
+        EXPECT_FALSE(firstLoop);
+        EXPECT_FLOAT_EQ(first.x, 10);
+        EXPECT_FLOAT_EQ(first.y, 20);
+        EXPECT_FLOAT_EQ(first.scale, 0.5f);
+        ASSERT_NE(second.movie, nullptr);
+        EXPECT_FALSE(secondBlend);
+        EXPECT_FLOAT_EQ(second.x, -4);
+        EXPECT_FLOAT_EQ(second.y, 0);
+        EXPECT_FLOAT_EQ(second.scale, 1.5f);
+        EXPECT_TRUE(quillHasNone);
+        EXPECT_EQ(listed, 1u);
+        EXPECT_EQ(endedAtStart, "");
+        EXPECT_TRUE(gone);
+        EXPECT_GT(endedAt, startedAt + 10);
+        EXPECT_EQ(endedAtEnd, "second;");
+        EXPECT_TRUE(OpenedMovies().empty());
+    }
 }
 
 // A script program on the garden's smoke: the scene asks its object
