@@ -460,7 +460,8 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
 // playObjectMovie puts a movie on the garden's smoke with the settings in
 // the movie's order (additive, scale, offset, loop); a second call replaces
 // it, dropping the first one's end function unrun; the scene drawing plays
-// it and, at its end, runs the function once and takes the movie away.
+// it and, at its end, runs the function once, which starts the next movie
+// on the object: that one stays.
 // Anything but a scene object gets no movie.
 TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEnd) {
     ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
@@ -479,7 +480,7 @@ TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEn
         bool firstBlend = false, firstLoop = true, secondBlend = true;
         size_t listed = 0;
         std::string endedAtStart, endedAtEnd;
-        bool gone = false, quillHasNone = false, switchedOff = false;
+        bool chained = false, quillHasNone = false, switchedOff = false;
         uint32_t startedAt = 0, endedAt = 0;
         EXPECT_EQ(
             Run(args, 0,
@@ -507,7 +508,8 @@ TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEn
                         TLuaHost::RunString(
                             "local s = Scenes['Garden'].Objects['Smoke'] "
                             "graphics.playObjectMovie(s, 'movies/intro.mkv', false, 1.5, {x = -4}, false, "
-                            "function() ended = ended .. 'second;' end) "
+                            "function() ended = ended .. 'second;' "
+                            "  graphics.playObjectMovie(s, 'movies/intro.mkv', false, 1, {x = 1}, false) end) "
                             "graphics.playObjectMovie(Characters['Quill'], 'movies/intro.mkv', false, 1, {}, false)",
                             "=t");
                         if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
@@ -520,10 +522,14 @@ TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEn
                         startedAt = n;
                         return true;
                     }
-                    if (GetRegistry().Has<RMovie>(smoke)) return n < startedAt + 1000;
-                    gone = true;
-                    endedAt = n;
                     endedAtEnd = testlua::EvalToString(L, "ended");
+                    if (endedAtEnd.empty()) return n < startedAt + 1000;
+                    endedAt = n;
+                    // The end function started the next movie on the smoke:
+                    // the drawing that ran it keeps the new one.
+                    const RMovie* record = GetRegistry().Get<RMovie>(smoke);
+                    chained = record && record->movie && record->movie->player && record->x == 1.0f &&
+                              OpenedMovies().size() == 1;
                     return false;
                 }),
             kExitOk);
@@ -543,7 +549,7 @@ TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEn
         EXPECT_TRUE(quillHasNone);
         EXPECT_EQ(listed, 1u);
         EXPECT_EQ(endedAtStart, "");
-        EXPECT_TRUE(gone);
+        EXPECT_TRUE(chained);
         EXPECT_GT(endedAt, startedAt + 10);
         EXPECT_EQ(endedAtEnd, "second;");
         EXPECT_TRUE(OpenedMovies().empty());
