@@ -65,6 +65,8 @@ TEST_F(LuaNetworkFiles, IoOpenReadsThroughThePeer) {
 
     EXPECT_EQ(Eval("select('#', io.open('" + Unique("missing.txt") + "'))"), "3");
     EXPECT_EQ(Eval("io.open('" + Unique("missing.txt") + "')"), "nil");
+    // As in plain Lua, lines of a file that cannot be opened is an error.
+    EXPECT_EQ(Eval("pcall(io.lines, '" + Unique("missing.txt") + "')"), "false");
     // The standard streams keep their own methods.
     EXPECT_EQ(Eval("io.stdout:write('') == io.stdout"), "true");
 }
