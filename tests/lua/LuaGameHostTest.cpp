@@ -10,6 +10,7 @@
 #include "DemoGame.h"
 #include "audio/movies/Movie.h"
 #include "data/files/ComposedFile.h"
+#include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
 #include "game/control/GameControl.h"
@@ -616,3 +617,70 @@ TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
 }
 
 }  // namespace
+
+// The running demo hands over to a second game beside it. A missing and a
+// corrupt game file are refused and the demo plays on with its own state.
+TEST_F(DemoWithLuaTest, ReplaceGameLoadsAnotherGameFileInPlaceOfTheRunningOne) {
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    {
+        // The second game starts in the hall.
+        TQuillmoranGame second;
+        FillDemoGame(second);
+        TQulObjRef hall;
+        ASSERT_TRUE(second.FindObjectByName(L"Hall", eScenes, hall));
+        second.GetGameObject().SetLink(NameId::GameFirstScene, hall, false);
+        TXMLStringWriter writer;
+        ASSERT_TRUE(WriteProjectElements(&second, &writer, nullptr) && writer.Finish());
+        WriteGame("second.qzt", std::string(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
+                                            size_t(writer.GetOutputBuffer().GetLength())));
+    }
+    WriteGame("broken.qzt", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game");
+    // Where the loader last started a game.
+    auto sceneName = [&] {
+        const TQulObjRef& scene = projectLoader.GetStartPoint().scene;
+        return scene.IsEmpty() ? std::wstring(L"(none)") : scene.GetName().ToWide();
+    };
+    auto hasObject = [](const wchar_t* name) {
+        TQulObjRef object;
+        return GameControl->GetGame()->FindObjectByName(name, eObjects, object);
+    };
+    std::vector<std::string> refusals;
+    std::wstring before, after;
+    bool renamedKept = false, renamedGone = false, cloudBack = false;
+    EXPECT_EQ(Run({}, 0,
+                  [&](uint32_t n) {
+                      lua_State* L = TLuaHost::GetState();
+                      if (n == 2) {
+                          TQulObjRef cloud;
+                          GameControl->GetGame()->FindObjectByName(L"Cloud", eObjects, cloud);
+                          cloud.SetName(TCountedString("Drifted"));
+                          for (const char* file : {"missing.qzt", "broken.qzt", "../program"})
+                              refusals.push_back(testlua::EvalToString(
+                                  L, std::string("select(2, pcall(replaceGame, '") + file + "'))"));
+                          before = sceneName();
+                          renamedKept = hasObject(L"Drifted");
+                          EXPECT_EQ(testlua::EvalToString(L, "tostring(pcall(replaceGame, 'second.qzt'))"), "true");
+                      }
+                      if (n == 6) {
+                          after = sceneName();
+                          renamedGone = !hasObject(L"Drifted");
+                          cloudBack = hasObject(L"Cloud");
+                      }
+                      return n < 6;
+                  }),
+              kExitOk);
+    for (const std::string& refusal : refusals)
+        EXPECT_NE(refusal.find("Failed to execute command"), std::string::npos) << refusal;
+    EXPECT_EQ(before, L"Garden");
+    EXPECT_TRUE(renamedKept);
+    EXPECT_EQ(after, L"Hall");
+    EXPECT_TRUE(renamedGone);
+    EXPECT_TRUE(cloudBack);
+    const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
+    EXPECT_NE(log.find("game file does not exists"), std::string::npos) << log;
+    EXPECT_NE(log.find("broken.qzt cannot be loaded"), std::string::npos) << log;
+}

@@ -76,6 +76,12 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
 TGameControl::~TGameControl() {
     soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
     CloseMovie();
+    ClearRuntime();
+    if (GameControl == this) GameControl = nullptr;
+    delete TakeGame();
+}
+
+void TGameControl::ClearRuntime() {
     // Texts hold their speakers and their objects of the game data.
     fTexts->Clear();
     fTexts->AttachGame(nullptr);
@@ -83,6 +89,7 @@ TGameControl::~TGameControl() {
     ClearInterfaces();
     // The scenes go before the characters they list.
     fSceneControl->DeleteScenes();
+    fCurrentScene = nullptr;
     fActiveCharacter = nullptr;
     fCharacters.clear();
     fActions.ClearRunningActions();
@@ -90,8 +97,6 @@ TGameControl::~TGameControl() {
     DeleteActionAreaTable();
     fTweens.Clear();
     fCurrentObject->WatchGame(TQulObjRef());
-    if (GameControl == this) GameControl = nullptr;
-    delete TakeGame();
 }
 
 TQuillmoranGame* TGameControl::TakeGame() {

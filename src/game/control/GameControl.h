@@ -11,6 +11,7 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/EngineEventQueue.h"
 #include "game/control/FrameClock.h"
+#include "game/control/GameFileLocator.h"
 #include "game/control/GamePlugins.h"
 #include "game/control/GameServices.h"
 #include "game/control/MouseInput.h"
@@ -401,6 +402,21 @@ public:
     uint32_t GetFrameCount() const { return fFrameCount; }
     uint32_t GetTickCount() const { return fTickCount; }
 
+    // ---- replacing the running game
+    // The game file the player runs and the settings it was read with; other
+    // game files are found relative to it.
+    void SetGameFile(const TGameFile& file, const TPlayerSettings& settings);
+    const TGameFile& GetGameFile() const { return fGameFile; }
+    // Loads the game file at path (relative to the running game's folder) in
+    // place of the running game and, with start, starts it (its intro, first
+    // scene and start action). The file is read in full
+    // first: a missing, unreadable or unplayable one is logged and answered
+    // false, and the running game goes on untouched.
+    bool ReplaceGame(const std::wstring& path, bool start);
+    // Deletes the running game's runtime (texts, interfaces, scenes,
+    // characters, actions, animations, tweens); the data stays.
+    void ClearRuntime();
+
     // 256 paints the loading screen, 4113 runs one tick, 8194 draws one frame.
     void OnSignal(const TSignalMessage& message, TSignalMessage& result) override;
 
@@ -417,6 +433,8 @@ private:
 
     TGameServices fServices;
     TGameHooks fHooks;
+    TGameFile fGameFile;
+    TPlayerSettings fGameSettings;
     TLuaScriptHost* fLua = nullptr;
     TScriptObjectHost* fScriptObjects = nullptr;
     TSystemFrameClock fSystemClock;
