@@ -31,6 +31,7 @@ std::vector<std::unique_ptr<TBaseFile>> gOpenFiles;
 struct TSavedMethods {
     lua_CFunction lines = nullptr, seek = nullptr, read = nullptr, write = nullptr, close = nullptr;
     lua_CFunction flush = nullptr, setvbuf = nullptr;
+    lua_CFunction ioRead = nullptr, ioWrite = nullptr, ioLines = nullptr;
 };
 TSavedMethods gSaved;
 
@@ -180,7 +181,9 @@ int LuaFileRead(lua_State* L) {
     if (!file) return gSaved.read(L);
     if (lua_isnoneornil(L, 2)) return ReadRest(L, *file);
     if (lua_type(L, 2) == LUA_TNUMBER) {
-        const lua_Integer count = luaL_checkinteger(L, 2);
+        // Never more than the file still holds: a script's count may be huge.
+        const int64_t left = std::max<int64_t>(file->Length() - file->Tell(), 0);
+        const lua_Integer count = std::min<lua_Integer>(luaL_checkinteger(L, 2), std::min<int64_t>(left, 1 << 30));
         std::string bytes(size_t(std::max<lua_Integer>(count, 0)), '\0');
         bytes.resize(file->Read(bytes.data(), unsigned(bytes.size())));
         lua_pushlstring(L, bytes.data(), bytes.size());
@@ -204,10 +207,14 @@ int LuaFileSeek(lua_State* L) {
 int LuaFileWrite(lua_State* L) {
     TBaseFile* file = EngineFile(Handle(L));
     if (!file) return gSaved.write(L);
-    size_t length = 0;
-    const char* bytes = luaL_checklstring(L, 2, &length);
-    file->Write(bytes, unsigned(length));
-    lua_pushvalue(L, lua_gettop(L));
+    // As Lua's own write: every argument in order, and the file back.
+    const int count = lua_gettop(L);
+    for (int arg = 2; arg <= count; ++arg) {
+        size_t length = 0;
+        const char* bytes = luaL_checklstring(L, arg, &length);
+        file->Write(bytes, unsigned(length));
+    }
+    lua_settop(L, 1);
     return 1;
 }
 
@@ -225,6 +232,33 @@ int LuaIoLines(lua_State* L) {
     lua_pushnil(L);
     lua_pushvalue(L, handle);
     return 4;
+}
+
+// io.read, io.write and io.lines() work on the default file that io.input and
+// io.output chose; when that is an engine file its stream pointer is not a
+// C library stream, so the call goes to the file method with the handle first.
+bool PushDefaultEngineFile(lua_State* L, const char* key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    auto* stream = static_cast<luaL_Stream*>(luaL_testudata(L, -1, LUA_FILEHANDLE));
+    if (EngineFile(stream)) {
+        lua_insert(L, 1);
+        return true;
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
+int LuaIoRead(lua_State* L) { return PushDefaultEngineFile(L, "_IO_input") ? LuaFileRead(L) : gSaved.ioRead(L); }
+
+int LuaIoWrite(lua_State* L) { return PushDefaultEngineFile(L, "_IO_output") ? LuaFileWrite(L) : gSaved.ioWrite(L); }
+
+int LuaIoLinesDefault(lua_State* L) {
+    if (!lua_isnoneornil(L, 1)) return LuaIoLines(L);
+    lua_settop(L, 0);
+    if (!PushDefaultEngineFile(L, "_IO_input")) return gSaved.ioLines(L);
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, &LuaFileLineIterator, 1);
+    return 1;
 }
 
 int LuaDoFile(lua_State* L) {
@@ -292,9 +326,11 @@ void InstallLuaFileFunctions(lua_State* L) {
     lua_settop(L, top);
 
     lua_getglobal(L, "io");
+    const int io = lua_gettop(L);
     lua_pushcfunction(L, &LuaIoOpen);
-    lua_setfield(L, -2, "open");
-    lua_pushcfunction(L, &LuaIoLines);
-    lua_setfield(L, -2, "lines");
+    lua_setfield(L, io, "open");
+    gSaved.ioLines = Replace(L, io, "lines", &LuaIoLinesDefault);
+    gSaved.ioRead = Replace(L, io, "read", &LuaIoRead);
+    gSaved.ioWrite = Replace(L, io, "write", &LuaIoWrite);
     lua_settop(L, top);
 }

@@ -69,6 +69,18 @@ TEST_F(LuaNetworkFiles, IoOpenReadsThroughThePeer) {
     EXPECT_EQ(Eval("pcall(io.lines, '" + Unique("missing.txt") + "')"), "false");
     // The standard streams keep their own methods.
     EXPECT_EQ(Eval("io.stdout:write('') == io.stdout"), "true");
+
+    // A remote file made the default input reads through the peer too.
+    Run("h = assert(io.open('" + name + "')) saved = io.input() io.input(h)");
+    EXPECT_EQ(Eval("io.read('l')"), "first\r");
+    Run("rest = {} for line in io.lines() do rest[#rest + 1] = line end");
+    EXPECT_EQ(Eval("table.concat(rest, '|')"), "second|last");
+    Run("io.input(saved) h:close()");
+    // A huge count reads what is there instead of reserving it.
+    Run("k = assert(io.open('" + name + "'))");
+    EXPECT_EQ(Eval("k:read(1 << 40)"), "first\r\nsecond\nlast");
+    Run("k:close()");
+    EXPECT_EQ(Eval("io.write('') == io.output()"), "true");
 }
 
 TEST_F(LuaNetworkFiles, DofileLoadfileAndRequireRunRemoteScripts) {
