@@ -315,6 +315,7 @@ void EmitBody(FunctionDef* function, EmitQueue& queue) {
             emit.Append(TCode::Ret, {mir::IntOp(0)});
         break;
     }
+    emit.FinishFrameRecord();
     // A malformed function is reported when the module is finished.
     MirContext().FinishFunc();
     if (function->functionKind == 0 && function->owner && !function->owner->isStruct)

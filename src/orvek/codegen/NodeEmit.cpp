@@ -470,7 +470,7 @@ void EmitReturn(EmitContext& emit, ReturnNode* node) {
                 for (size_t i = emit.fPendingReleases.size(); i-- > 0;)
                     if (value.fKind == TOpKind::Reg && emit.fPendingReleases[i].fValue.fKind == TOpKind::Reg &&
                         emit.fPendingReleases[i].fValue.fReg == value.fReg) {
-                        emit.fPendingReleases.erase(emit.fPendingReleases.begin() + std::ptrdiff_t(i));
+                        emit.DropPending(i);
                         break;
                     }
             } else {
@@ -629,6 +629,7 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
             emit.StoreByKind(type.kind, emit.fFrameReg, offset, Reg(local->slot));
             const int32_t address = emit.NewTemp(TType::I64, "refaddr", false);
             emit.Append(TCode::Add, {Reg(address), Reg(emit.fFrameReg), mir::IntOp(offset)});
+            emit.RootThroughSlot(local->slot, address);
             emit.fRefWriteBacks.push_back({address, offset, local->slot, type.kind});
             emit.fValue = Reg(address);
             return;
@@ -808,7 +809,7 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
         const int32_t keep = emit.NewTemp(TType::I64, "old", false);
         emit.Append(TCode::Mov, {Reg(keep), old});
         StorePlace(emit, place, Reg(counted));
-        emit.fPendingReleases.push_back({Reg(keep), emit.fStatementDepth, true, true});
+        emit.TrackPending({Reg(keep), emit.fStatementDepth, true, true}, true);
         return;
     }
     if (type.IsRefCounted()) {
@@ -819,12 +820,12 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
         const int32_t keep = emit.NewTemp(TType::I64, "old", false);
         emit.Append(TCode::Mov, {Reg(keep), old});
         StorePlace(emit, place, stored);
-        emit.fPendingReleases.push_back({Reg(keep), emit.fStatementDepth, true, false});
+        emit.TrackPending({Reg(keep), emit.fStatementDepth, true, false}, true);
         if (fresh)
             for (size_t i = emit.fPendingReleases.size(); i-- > 0;)
                 if (stored.fKind == TOpKind::Reg && emit.fPendingReleases[i].fValue.fKind == TOpKind::Reg &&
                     emit.fPendingReleases[i].fValue.fReg == stored.fReg) {
-                    emit.fPendingReleases.erase(emit.fPendingReleases.begin() + std::ptrdiff_t(i));
+                    emit.DropPending(i);
                     break;
                 }
         return;
@@ -987,7 +988,7 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         if (type.IsRefCounted()) {
             // A destination owns the reference; a temporary is released with
             // its statement unless taken over.
-            if (destination < 0) emit.fPendingReleases.push_back({result, emit.fStatementDepth, true, false});
+            if (destination < 0) emit.TrackPending({result, emit.fStatementDepth, true, false}, true);
             emit.fFresh = true;
         }
         return false;

@@ -289,10 +289,11 @@ TEST(EmitContextFrame, StatementSlotsAreReusedAndReleasedAtTheirStatementEnd) {
         EXPECT_TRUE(fx.emit.fFrameSlots.empty());
     }
     EXPECT_EQ(offsets[0], offsets[1]);
-    EXPECT_EQ(fx.emit.fFrameSize, 32);
+    // The two values and the one frame-record entry they share in turn.
+    EXPECT_EQ(fx.emit.fFrameSize, 48);
     ASSERT_NE(fx.emit.fFrameAlloc, nullptr);
     EXPECT_EQ(fx.function->fFunc->fFirst, fx.emit.fFrameAlloc);
-    EXPECT_EQ(fx.emit.fFrameAlloc->fOps[1].fInt, 32);
+    EXPECT_EQ(fx.emit.fFrameAlloc->fOps[1].fInt, 48);
     fx.emit.Append(TCode::Ret, {mir::RegOp(1)});
     ASSERT_TRUE(MirContext().FinishFunc()) << MirContext().Error();
     std::unique_ptr<FunctionDef> def(NewFunction(pair.get(), "f", -1, {SharedTypes::Long()}));
