@@ -39,6 +39,8 @@ struct TPlace {
     int32_t fBase = -1;
     int64_t fDisplacement = 0;
     uint8_t fKind = 0;
+    bool fOperator = false;
+    TIndexOperatorPlace fIndexOperator;
 };
 
 const INode* Unwrapped(const INode* node) {
@@ -90,6 +92,11 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
             place.fValid = true;
             return place;
         }
+        if (IndexOperatorPlace(emit, access, place.fIndexOperator)) {
+            place.fValid = place.fOperator = true;
+            place.fKind = place.fIndexOperator.fKind;
+            return place;
+        }
         if (access->mode != 1 || !access->target || access->target->kind != kNodeVariableDef) return place;
         auto* field = static_cast<VariableDef*>(access->target);
         place.fKind = field->ResultType().kind;
@@ -113,6 +120,7 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
 }
 
 TOp LoadPlace(EmitContext& emit, const TPlace& place) {
+    if (place.fOperator) return LoadIndexOperator(emit, place.fIndexOperator);
     if (place.fReg >= 0) return Reg(place.fReg);
     if (place.fKind == kTypeString || place.fKind == kTypeStruct || place.fKind == kTypeRange) {
         // An inline aggregate's value is its address.
@@ -126,6 +134,7 @@ TOp LoadPlace(EmitContext& emit, const TPlace& place) {
 }
 
 void StorePlace(EmitContext& emit, const TPlace& place, const TOp& value) {
+    if (place.fOperator) return StoreIndexOperator(emit, place.fIndexOperator, value);
     if (place.fReg >= 0) {
         if (!(value.fKind == TOpKind::Reg && int32_t(value.fReg) == place.fReg))
             emit.Append(MoveFor(place.fKind), {Reg(place.fReg), value});
