@@ -253,6 +253,21 @@ void CleanUpRecorder(void* value) {
     gCleaned.push_back(first);
 }
 
+// A struct whose clean-up records the value's first word.
+ClassDef* RecordedStruct(const char* name, int32_t size) {
+    ClassDef* cls = NewClass(name);
+    cls->isStruct = true;
+    cls->valueSize = size;
+    cls->releaseRoutine = reinterpret_cast<void*>(&CleanUpRecorder);
+    return cls;
+}
+
+bpType StructType(ClassDef* cls) {
+    bpType type(uint8_t(kTypeStruct), cls->name, false);
+    type.classDef = cls;
+    return type;
+}
+
 }  // namespace
 
 TEST(EmitContextFrame, AFunctionWithoutSlotsHasNoFrame) {
@@ -283,12 +298,8 @@ TEST(EmitContextFrame, ARuntimeErrorReleasesTheValuesOfTheFramesItLeaves) {
     // A struct value is built, then the function stops the script before its
     // statement ends: the trap cleans the value up once, and the thread's
     // chain of frame records is as the recovery point found it.
-    std::unique_ptr<ClassDef> pair(NewClass("PairStop"));
-    pair->isStruct = true;
-    pair->valueSize = 16;
-    pair->releaseRoutine = reinterpret_cast<void*>(&CleanUpRecorder);
-    bpType type(uint8_t(kTypeStruct), pair->name, false);
-    type.classDef = pair.get();
+    std::unique_ptr<ClassDef> pair(RecordedStruct("PairStop", 16));
+    const bpType type = StructType(pair.get());
 
     TEmitFixture fx("Frames::stop(long)");
     fx.emit.fStatementDepth++;
@@ -318,12 +329,8 @@ TEST(EmitContextFrame, ARuntimeErrorReleasesTheValuesOfTheFramesItLeaves) {
 TEST(EmitContextFrame, StatementSlotsAreReusedAndReleasedAtTheirStatementEnd) {
     // Two statements each build a 32-byte struct value; the second reuses the
     // first one's bytes, and each is cleaned up when its statement ends.
-    std::unique_ptr<ClassDef> pair(NewClass("Pair32"));
-    pair->isStruct = true;
-    pair->valueSize = 32;
-    pair->releaseRoutine = reinterpret_cast<void*>(&CleanUpRecorder);
-    bpType type(uint8_t(kTypeStruct), pair->name, false);
-    type.classDef = pair.get();
+    std::unique_ptr<ClassDef> pair(RecordedStruct("Pair32", 32));
+    const bpType type = StructType(pair.get());
 
     TEmitFixture fx("Frames::f(long,long)");
     std::vector<int32_t> offsets;
