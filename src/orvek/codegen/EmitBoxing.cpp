@@ -22,12 +22,11 @@ using mir::TType;
 namespace {
 
 // Strings, ranges and structs whose values can be copied: the built-in ones
-// (plain data) and those with an assign routine. Script structs have no
-// generated routines yet.
+// (their routines, else plain data). Script structs have no generated
+// routines yet.
 bool BoxableAggregate(const bpType& type) {
     if (type.kind == kTypeString || type.kind == kTypeRange) return true;
-    if (type.kind != kTypeStruct || !type.classDef) return false;
-    return type.classDef->assignRoutine ? type.classDef->cloneRoutine != nullptr : type.classDef->isNative;
+    return type.kind == kTypeStruct && type.classDef && type.classDef->isNative;
 }
 
 bool Boxable(const bpType& type) {
@@ -89,10 +88,13 @@ void UnboxAggregate(void* destination, void* object, BoxDescriptor* descriptor, 
         std::memcpy(destination, &box->value, size_t(size));
 }
 
-// Builds a copy of the value in the (zeroed) payload of a new box.
+// Builds a copy of the value in the (zeroed, so an empty value) payload of a
+// new box.
 void BoxAggregate(void* payload, const void* value, BoxDescriptor* descriptor, int64_t size) {
     if (descriptor->clone)
         reinterpret_cast<void* (*)(void*, const void*)>(descriptor->clone)(payload, value);
+    else if (descriptor->assign)
+        reinterpret_cast<void (*)(void*, const void*)>(descriptor->assign)(payload, value);
     else
         std::memcpy(payload, value, size_t(size));
 }
