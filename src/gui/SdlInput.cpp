@@ -32,8 +32,8 @@ int32_t GuiKeyCode(SDL_Keycode key) {
     case SDLK_DELETE: return kKeyDelete;
     case SDLK_LEFT: return kKeyLeft;
     case SDLK_RIGHT: return kKeyRight;
-    case SDLK_UP: return kKeyUp;
-    case SDLK_DOWN: return kKeyDown;
+    case SDLK_UP: return kKeyArrowUp;
+    case SDLK_DOWN: return kKeyArrowDown;
     case SDLK_PAUSE: return kKeyPause;
     case SDLK_KP_ENTER: return kKeyPadEnter;
     default: return kKeyOther;
