@@ -47,24 +47,14 @@
 
 namespace {
 
-// A panel's container; what the panel made besides its widgets goes with it.
-class PanelContainer : public Container {
-public:
-    PanelContainer() : Container("") {}
-    ~PanelContainer() override {
-        for (auto& release : releases) release();
-    }
-    std::vector<std::function<void()>> releases;
-};
-
 struct Columns {
-    PanelContainer* panel;
+    Container* panel;
     AlignSizer* row;
     AlignSizer* column;
 };
 
 Columns RowWithColumn() {
-    auto* panel = new PanelContainer();
+    auto* panel = new Container("");
     auto* row = new AlignSizer(0);
     panel->SetSizer(row);
     auto* column = new AlignSizer(1);
@@ -157,7 +147,7 @@ ScriptEditor* ReadOnlyEditor() {
 
 void TDevTools::BuildOverviewPanel(SwitchableComponent* content, TabBar* bar, Dialog*) {
     BeginPanel(bar, 0);
-    auto* panel = new PanelContainer();
+    auto* panel = new Container("");
     auto* column = new AlignSizer(1);
     panel->SetSizer(column);
     auto* sceneLabel = new Label("");
@@ -548,7 +538,7 @@ void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) 
 
 void TDevTools::BuildSoundsPanel(SwitchableComponent* content, TabBar* bar) {
     BeginPanel(bar, 8);
-    auto* panel = new PanelContainer();
+    auto* panel = new Container("");
     auto* column = new AlignSizer(1);
     panel->SetSizer(column);
     auto* rows = new SoundDataProvider();
@@ -629,16 +619,12 @@ void TDevTools::BuildTexturesPanel(SwitchableComponent* content, TabBar* bar) {
 
 void TDevTools::BuildLuaExecutePanel(SwitchableComponent* content, TabBar* bar) {
     BeginPanel(bar, 11);
-    auto* panel = new PanelContainer();
+    auto* panel = new Container("");
     auto* column = new AlignSizer(1);
     panel->SetSizer(column);
     auto* input = new ScriptEditor();
-    auto* service = new LuaLangInterface(input, nullptr, Game(control));
-    input->SetLangInterface(service);
-    panel->releases.push_back([input, service] {
-        input->SetLangInterface(nullptr);
-        delete service;
-    });
+    // The editor owns its language service.
+    input->SetLangInterface(new LuaLangInterface(input, nullptr, Game(control)));
     column->Add(new ScrollPane(input));
     ScriptEditor* output = ReadOnlyEditor();
     column->Add(new ScrollPane(output));
@@ -677,7 +663,7 @@ void TDevTools::BuildLuaExecutePanel(SwitchableComponent* content, TabBar* bar) 
 
 void TDevTools::BuildLuaHandlersPanel(SwitchableComponent* content, TabBar* bar) {
     BeginPanel(bar, 12);
-    auto* panel = new PanelContainer();
+    auto* panel = new Container("");
     auto* column = new AlignSizer(1);
     panel->SetSizer(column);
     auto* rows = new StringVecDataProvider();
@@ -735,7 +721,7 @@ void MarkLine(ScriptEditor& code, int32_t line) {
 
 void TDevTools::BuildLuaErrorsPanel(SwitchableComponent* content, TabBar* bar) {
     BeginPanel(bar, 13);
-    auto* panel = new PanelContainer();
+    auto* panel = new Container("");
     auto* row = new AlignSizer(0);
     panel->SetSizer(row);
     auto* errors = new ExceptionsProvider();
@@ -748,13 +734,8 @@ void TDevTools::BuildLuaErrorsPanel(SwitchableComponent* content, TabBar* bar) {
     auto* message = new Label("");
     middle->Add(message);
     auto* code = new ScriptEditor();
-    auto* service = new LuaLangInterface(code, nullptr, Game(control));
-    code->SetLangInterface(service);
+    code->SetLangInterface(new LuaLangInterface(code, nullptr, Game(control)));
     code->SetEnabled(false);
-    panel->releases.push_back([code, service] {
-        code->SetLangInterface(nullptr);
-        delete service;
-    });
     middle->Add(new ScrollPane(code));
     auto* right = new AlignSizer(1);
     row->AddSizer(right);
@@ -841,7 +822,7 @@ struct SavegameRows {
 
 void TDevTools::BuildListPanel(SwitchableComponent* content, TabBar* bar) {
     BeginPanel(bar, 14);
-    auto* panel = new PanelContainer();
+    auto* panel = new Container("");
     auto* row = new AlignSizer(0);
     panel->SetSizer(row);
     auto* rows = new StringVecDataProvider();
