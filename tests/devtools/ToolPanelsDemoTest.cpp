@@ -20,9 +20,11 @@
 #include "base/Utf8.h"
 #include "devtools/debuglink/DebugLinkSession.h"
 #include "devtools/debuglink/LuaDebugger.h"
+#include "devtools/overlays/DebugOverlays.h"
 #include "devtools/toolswindow/DataProviders.h"
 #include "devtools/toolswindow/DevTools.h"
 #include "game/scene/Character.h"
+#include "game/scene/RunningAnimations.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Notebook.h"
@@ -462,6 +464,74 @@ TEST_F(ToolPanels, SoundsListARandomBusWithItsCandidatesAndTheMixerDepths) {
     EXPECT_EQ(find("   Mixer: ambience "), music + 1);
     EXPECT_EQ(find("      Mixer: birds "), music + 2);
     EXPECT_GE(find("Mixer: eSoundVolume "), 0);
+}
+
+TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
+    std::vector<std::string> labelsBefore, labelsAfter;
+    std::vector<bool> reopened;
+    bool wayFlag = false, areaFlag = true, stats = false;
+    Play(0, [&](int32_t frame, TDevTools& tools) {
+        auto boxes = Widgets<CheckBox>(tools);
+        auto labels = Widgets<Label>(tools);
+        if (boxes.size() != 6 || labels.size() < 2) return false;
+        if (frame == 1) {
+            labelsBefore = {labels[0]->GetText(), labels[1]->GetText()};
+            InvokeAllWithInt(boxes[0]->changeHandlers, 1);  // display waysystem
+            InvokeAllWithInt(boxes[1]->changeHandlers, 0);  // display interaction area
+            InvokeAllWithInt(boxes[3]->changeHandlers, 1);  // always show stats
+            wayFlag = DisplayWaySystem;
+            areaFlag = DisplayInteractionArea;
+            stats = tools.AlwaysShowStats;
+            tools.OpenPanel(0);
+            for (CheckBox* box : Widgets<CheckBox>(tools)) reopened.push_back(box->IsChecked());
+            GetGameControl()->SetActiveCharacter(Find(L"Wren", eCharacters), false, TQulObjRef());
+        }
+        if (frame == 5) {
+            labelsAfter = {labels[0]->GetText(), labels[1]->GetText()};
+            return false;
+        }
+        return true;
+    });
+    DisplayWaySystem = DisplayInteractionArea = false;
+    EXPECT_EQ(labelsBefore, (std::vector<std::string>{"Garden", "Quill"}));
+    EXPECT_TRUE(wayFlag);
+    EXPECT_FALSE(areaFlag);
+    EXPECT_TRUE(stats);
+    EXPECT_EQ(reopened, (std::vector<bool>{true, false, false, true, false, false}));
+    EXPECT_EQ(labelsAfter, (std::vector<std::string>{"Garden", "Wren"}));
+}
+
+TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) {
+    std::vector<std::string> actions, parts, animations;
+    int32_t current = -2, running = -1;
+    std::string report;
+    Play(7, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        if (frame == 1) {
+            if (lists.size() != 2) return false;
+            actions = Rows(lists[0]->GetProvider());
+            parts = Rows(lists[1]->GetProvider());
+            current = static_cast<QulObjProvider*>(lists[1]->GetProvider())->currentIndex;
+            tools.OpenPanel(9);  // Animations
+        }
+        if (frame == 4) {
+            animations = Rows(Widgets<ListBox>(tools).at(0)->GetProvider());
+            running = int32_t(GetAnimationCount());
+            report = Widgets<Label>(tools).at(0)->GetText();
+            return false;
+        }
+        return true;
+    });
+    // The game's start runs its welcome: the first running action is chosen
+    // with its parts and the executing one marked.
+    ASSERT_FALSE(actions.empty());
+    EXPECT_FALSE(parts.empty());
+    EXPECT_GE(current, 0);
+    EXPECT_LT(current, int32_t(parts.size()));
+    EXPECT_EQ(int32_t(animations.size()), running);
+    ASSERT_FALSE(animations.empty()) << ::testing::PrintToString(actions);
+    EXPECT_NE(report, "\n\n\n\n\n\n");  // the chosen animation's report
+    EXPECT_FALSE(report.empty());
 }
 
 }  // namespace

@@ -169,8 +169,7 @@ void TDevTools::BuildOverviewPanel(SwitchableComponent* content, TabBar* bar, Di
         const bool aabbs = flag == &ShowAabbs;
         box->changeHandlers.push_back([flag, aabbs](int32_t checked) {
             *flag = checked != 0;
-            if (aabbs)
-                if (b2DrawQul* drawer = GetPhysicsDebugDrawer()) drawer->SetFlags(checked ? 23 : 19);
+            if (aabbs) SetPhysicsDebugBounds(checked != 0);
         });
         column->Add(box);
     }
