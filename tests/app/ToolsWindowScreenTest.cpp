@@ -7,31 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "ScreenshotSupport.h"
 #include "base/FileTestSupport.h"
 
 namespace {
-
-struct Shot {
-    int width = 0, height = 0;
-    std::string pixels;
-    bool Read(const std::string& bytes) {
-        int maxValue = 0, consumed = 0;
-        if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 || maxValue != 255)
-            return false;
-        pixels = bytes.substr(size_t(consumed) + 1);
-        return pixels.size() >= size_t(width) * size_t(height) * 3;
-    }
-    uint32_t At(int x, int y) const {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * width + x) * 3;
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-bool Near(uint32_t seen, uint32_t expected) {
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(int((seen >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 12) return false;
-    return true;
-}
 
 TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
     ScopedTempDir home;
@@ -63,7 +42,7 @@ TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
     const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
                                 "' '" + demo + "' '" + before + "' '" + after + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    Shot game, tools;
+    Screenshot game, tools;
     ASSERT_TRUE(game.Read(ReadBytes(before)));
     ASSERT_TRUE(tools.Read(ReadBytes(after)));
     ASSERT_EQ(tools.width, 800);

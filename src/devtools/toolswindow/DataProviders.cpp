@@ -9,7 +9,6 @@
 #include "audio/soundengine/AudioBus.h"
 #include "audio/soundengine/AudioBusPlayer.h"
 #include "audio/soundengine/AudioMixer.h"
-#include "audio/soundengine/AudioSourceBus.h"
 #include "base/Format.h"
 #include "base/Utf8.h"
 #include "data/edit/GameOperations.h"

@@ -14,6 +14,7 @@
 #include "game/actions/RuntimeStatistics.h"
 #include "gui/Container.h"
 #include "gui/GuiPainter.h"
+#include "gui/SdlInput.h"
 #include "gui/Sizer.h"
 #include "gui/skin/ColorTheme.h"
 #include "gui/skin/CssSkin.h"
@@ -91,15 +92,6 @@ bool* ButtonFlag(uint8_t button) {
     case SDL_BUTTON_MIDDLE: return &GuiButtonState.middle;
     case SDL_BUTTON_RIGHT: return &GuiButtonState.right;
     default: return nullptr;
-    }
-}
-
-int32_t ButtonKind(uint8_t button, bool down) {
-    switch (button) {
-    case SDL_BUTTON_LEFT: return down ? kEventLeftDown : kEventLeftUp;
-    case SDL_BUTTON_MIDDLE: return down ? kEventMiddleDown : kEventMiddleUp;
-    case SDL_BUTTON_RIGHT: return down ? kEventRightDown : kEventRightUp;
-    default: return kEventOtherButton;
     }
 }
 
@@ -302,7 +294,7 @@ bool TDevTools::Update(SDL_Event& in) {
         const bool down = in.type == SDL_MOUSEBUTTONDOWN;
         if (in.button.x > -1000) GuiMousePosition = {in.button.x, in.button.y};
         if (bool* flag = ButtonFlag(in.button.button)) *flag = down;
-        e.kind = ButtonKind(in.button.button, down);
+        e.kind = GuiButtonEventKind(in.button.button, down);
         if (!down && in.button.button == SDL_BUTTON_LEFT) {
             const uint32_t now = SDL_GetTicks();
             if (!lastClickEndedDouble && now - lastClickTime < kDoubleClickMs &&
