@@ -534,4 +534,25 @@ TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) 
     EXPECT_FALSE(report.empty());
 }
 
+TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
+    std::vector<std::string> rows;
+    Play(12, [&](int32_t frame, TDevTools& tools) {
+        if (frame == 0)
+            TLuaHost::RunString(
+                "function toolsTick() end\nfunction toolsKeys() end\n"
+                "registerEventHandler('mainLoop', 'toolsTick')\nregisterEventHandler('keyEvent', 'toolsKeys')\n",
+                "test");
+        if (frame == 2) {
+            rows = Rows(Widgets<ListBox>(tools).at(0)->GetProvider());
+            return false;
+        }
+        return true;
+    });
+    const auto tick = std::find(rows.begin(), rows.end(), "toolsTick");
+    const auto keys = std::find(rows.begin(), rows.end(), "toolsKeys");
+    ASSERT_NE(tick, rows.end()) << ::testing::PrintToString(rows);
+    ASSERT_NE(keys, rows.end()) << ::testing::PrintToString(rows);
+    EXPECT_LT(tick, keys);  // main-loop handlers before key handlers
+}
+
 }  // namespace
