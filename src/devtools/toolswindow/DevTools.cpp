@@ -369,6 +369,7 @@ void TDevTools::FirstShownDraw() {
     GuiFont = new TFreetypeFont();
     GuiFont->Open(MakeNativePath(UTF8ToWide(GuiFontFile.c_str())), float(settingsValues.fontSize) * scale, 0xFFFFFF,
                   false, 10.0f, 0xFF0000, false, TPoint(1, 1), 0);
+    GuiFont->lcd = true;
     if (!settingsValues.colors.empty())
         ReadColorTheme(OsFolder(UTF8ToWide((luaFolder + settingsValues.colors).c_str())));
 

@@ -44,6 +44,7 @@
 #include "lua/LuaHost.h"
 #include "lua/ObjectPath.h"
 #include "render/Renderer.h"
+#include "render/fonts/FreetypeFont.h"
 
 namespace {
 
@@ -134,8 +135,15 @@ void ReadLogInto(TextBox& view) {
     if (!view.displayLines.empty()) view.CenterLine(int32_t(view.displayLines.size()) - 1);
 }
 
-ScriptEditor* ReadOnlyEditor() {
+// The editors zoom with the tools' interface font when its file opened.
+ScriptEditor* ToolsEditor() {
     auto* editor = new ScriptEditor();
+    if (GuiFont && GuiFont->isOpen) editor->SetFontPath(GuiFontFile);
+    return editor;
+}
+
+ScriptEditor* ReadOnlyEditor() {
+    auto* editor = ToolsEditor();
     editor->wrap = false;
     editor->SetEnabled(false);
     return editor;
@@ -621,7 +629,7 @@ void TDevTools::BuildLuaExecutePanel(SwitchableComponent* content, TabBar* bar) 
     auto* panel = new Container("");
     auto* column = new AlignSizer(1);
     panel->SetSizer(column);
-    auto* input = new ScriptEditor();
+    ScriptEditor* input = ToolsEditor();
     // The editor owns its language service.
     input->SetLangInterface(new LuaLangInterface(input, nullptr, Game(control)));
     column->Add(new ScrollPane(input));
@@ -732,7 +740,7 @@ void TDevTools::BuildLuaErrorsPanel(SwitchableComponent* content, TabBar* bar) {
     row->AddSizer(middle);
     auto* message = new Label("");
     middle->Add(message);
-    auto* code = new ScriptEditor();
+    ScriptEditor* code = ToolsEditor();
     code->SetLangInterface(new LuaLangInterface(code, nullptr, Game(control)));
     code->SetEnabled(false);
     middle->Add(new ScrollPane(code));
