@@ -542,6 +542,7 @@ TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
                 "function toolsTick() end\nfunction toolsKeys() end\n"
                 "registerEventHandler('mainLoop', 'toolsTick')\nregisterEventHandler('keyEvent', 'toolsKeys')\n",
                 "test");
+        if (frame == 0) GetGameControl()->AddDelayedCode(60000, "toolsLater = 1");
         if (frame == 2) {
             rows = Rows(Widgets<ListBox>(tools).at(0)->GetProvider());
             return false;
@@ -552,7 +553,8 @@ TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
     const auto keys = std::find(rows.begin(), rows.end(), "toolsKeys");
     ASSERT_NE(tick, rows.end()) << ::testing::PrintToString(rows);
     ASSERT_NE(keys, rows.end()) << ::testing::PrintToString(rows);
-    EXPECT_LT(tick, keys);  // main-loop handlers before key handlers
+    EXPECT_LT(tick, keys);                     // main-loop handlers before key handlers
+    EXPECT_EQ(rows.back(), "toolsLater = 1");  // the delayed call's code last
 }
 
 }  // namespace

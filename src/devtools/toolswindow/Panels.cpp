@@ -686,6 +686,10 @@ void TDevTools::BuildLuaHandlersPanel(SwitchableComponent* content, TabBar* bar)
                 texts.push_back(ToUTF8(handler.name));
             for (const std::wstring& name : handlers.GetKeyEventHandlers()) texts.push_back(ToUTF8(name));
             for (const std::string& name : handlers.GetEngineEventHandlers()) texts.push_back(name);
+            TTweenRunner& tweens = game->Tweens();
+            for (const TNamedTween& tween : tweens.GetNamedTweens()) texts.push_back(tween.target);
+            for (const TObjectTween& tween : tweens.GetObjectTweens()) texts.push_back(NameUtf8(tween.target));
+            for (const TDelayedCode& call : tweens.GetDelayedCode()) texts.push_back(call.code);
         }
         rows->SetItems(texts);
     });
