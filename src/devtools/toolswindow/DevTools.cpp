@@ -18,6 +18,7 @@
 #include "gui/Sizer.h"
 #include "gui/skin/ColorTheme.h"
 #include "gui/skin/CssSkin.h"
+#include "gui/skin/StyleSheet.h"
 #include "gui/widgets/Dialog.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ListBox.h"
@@ -194,8 +195,12 @@ TDevTools::~TDevTools() {
     shortcuts.clear();
     panelUpdate = nullptr;
     delete cursorPicture;
-    if (GuiSkin == skin.get()) {
-        if (GetCurrentSkin() == GuiSkin) SetCurrentSkin(nullptr);
+    if (skin && GuiSkin == skin.get()) {
+        // The skin's rules fill the process-wide style sheet; they go with it.
+        if (GetCurrentSkin() == GuiSkin) {
+            SetCurrentSkin(nullptr);
+            GetStyleSheet().Clear();
+        }
         GuiSkin = nullptr;
     }
     if (GuiFont) {
