@@ -557,4 +557,41 @@ TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
     EXPECT_EQ(rows.back(), "toolsLater = 1");  // the delayed call's code last
 }
 
+TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesItCurrent) {
+    std::string characterScene, currentWay, chosenWay;
+    Play(2, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        if (lists.size() != 2) return false;
+        auto* scenes = static_cast<SearchableQulObjProvider*>(lists[0]->GetProvider());
+        auto* ways = static_cast<SearchableQulObjProvider*>(lists[1]->GetProvider());
+        if (frame == 0) {
+            const auto names = Rows(scenes);
+            const auto garden = std::find(names.begin(), names.end(), "Garden");
+            if (garden == names.end()) return false;
+            lists[0]->SetSelection(garden - names.begin());
+            scenes->OnSelectionChanged(lists[0]->GetSelectedIndices());
+            if (ways->rows.empty()) return false;
+            lists[1]->SetSelection(int64_t(ways->rows.size()) - 1);
+            chosenWay = ways->rows.back().GetName().CStr();
+            DoubleClick(lists[1]);
+            currentWay = Find(L"Garden", eScenes).GetLink(NameId::SceneCurrentWaySystem).GetName().CStr();
+            const auto hall = std::find(names.begin(), names.end(), "Hall");
+            if (hall == names.end()) return false;
+            lists[0]->SetSelection(hall - names.begin());
+            auto buttons = Widgets<Button>(tools);
+            InvokeAll(buttons.at(0)->click.clickHandlers);  // "Change to scene"
+        }
+        if (frame == 10) {
+            TGCharacter* active = GetGameControl()->GetActiveCharacter();
+            characterScene =
+                active ? active->GetDataObject().GetLink(NameId::CharacterScene).GetName().CStr() : std::string();
+            return false;
+        }
+        return true;
+    });
+    EXPECT_FALSE(chosenWay.empty());
+    EXPECT_EQ(currentWay, chosenWay);
+    EXPECT_EQ(characterScene, "Hall");
+}
+
 }  // namespace
