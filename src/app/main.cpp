@@ -3,6 +3,7 @@
 
 #include "devtools/Console.h"
 #include "devtools/debuglink/DebugLinkSession.h"
+#include "devtools/toolswindow/DevTools.h"
 #include "game/control/CrashReport.h"
 #include "game/control/EmbeddedGame.h"
 #include "game/control/GameControl.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     InstallIntroMovie();
     InstallStoreClients();
     InstallDeveloperConsole();
+    InstallDeveloperTools();
     InstallDebugLink();
     return PlayerMain(argc, argv);
 }

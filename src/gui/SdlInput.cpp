@@ -32,8 +32,8 @@ int32_t GuiKeyCode(SDL_Keycode key) {
     case SDLK_DELETE: return kKeyDelete;
     case SDLK_LEFT: return kKeyLeft;
     case SDLK_RIGHT: return kKeyRight;
-    case SDLK_UP: return kKeyUp;
-    case SDLK_DOWN: return kKeyDown;
+    case SDLK_UP: return kKeyArrowUp;
+    case SDLK_DOWN: return kKeyArrowDown;
     case SDLK_PAUSE: return kKeyPause;
     case SDLK_KP_ENTER: return kKeyPadEnter;
     default: return kKeyOther;
@@ -65,7 +65,9 @@ Event PointerEvent(int32_t kind, int32_t x, int32_t y) {
     return e;
 }
 
-int32_t ButtonKind(uint8_t button, bool down) {
+}  // namespace
+
+int32_t GuiButtonEventKind(uint8_t button, bool down) {
     switch (button) {
     case SDL_BUTTON_LEFT: return down ? kEventLeftDown : kEventLeftUp;
     case SDL_BUTTON_MIDDLE: return down ? kEventMiddleDown : kEventMiddleUp;
@@ -73,8 +75,6 @@ int32_t ButtonKind(uint8_t button, bool down) {
     default: return kEventOtherButton;
     }
 }
-
-}  // namespace
 
 void TranslateSdlEvent(const SDL_Event& in, std::vector<Event>& out) {
     switch (in.type) {
@@ -87,7 +87,7 @@ void TranslateSdlEvent(const SDL_Event& in, std::vector<Event>& out) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = in.type == SDL_MOUSEBUTTONDOWN;
-        int32_t kind = ButtonKind(in.button.button, down);
+        int32_t kind = GuiButtonEventKind(in.button.button, down);
         if (!down && in.button.button == SDL_BUTTON_LEFT && in.button.clicks == 2) kind = kEventDoubleClick;
         Event e = PointerEvent(kind, in.button.x, in.button.y);
         SetButtons(e, SDL_GetMouseState(nullptr, nullptr));

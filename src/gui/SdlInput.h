@@ -14,6 +14,9 @@ class BaseContainer;
 
 // The toolkit's key code of an SDL key, 255 for keys it does not name.
 int32_t GuiKeyCode(SDL_Keycode key);
+// The event kind of an SDL mouse button pressed or released: left, middle
+// and right have their own, every other button kind 29.
+int32_t GuiButtonEventKind(uint8_t button, bool down);
 // Appends the GUI events one SDL event stands for (none for the others).
 void TranslateSdlEvent(const SDL_Event& in, std::vector<Event>& out);
 // Polls every waiting SDL event, hands its GUI events to the root and

@@ -456,7 +456,7 @@ void LuaLangInterface::WordCompletion() {
 bool LuaLangInterface::KeyHook(Event& event) {
     if (!popupShown) return true;
     const bool keyEvent = event.kind == kEventKeyDown || event.kind == kEventKeyDown2 || event.kind == kEventKeyUp;
-    if (keyEvent && (event.key == kKeyUp || event.key == kKeyDown)) {
+    if (keyEvent && (event.key == kKeyArrowUp || event.key == kKeyArrowDown)) {
         listModel->suppress = 1;
         Event forwarded = event;
         listBox->DispatchEvent(forwarded);

@@ -9,28 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "ScreenshotSupport.h"
 #include "base/FileTestSupport.h"
 
 namespace {
-
-// A binary PPM (P6) image.
-struct Screenshot {
-    int width = 0, height = 0;
-    std::string pixels;
-
-    bool Read(const std::string& bytes) {
-        int maxValue = 0, consumed = 0;
-        if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 || maxValue != 255)
-            return false;
-        pixels = bytes.substr(size_t(consumed) + 1);
-        return pixels.size() >= size_t(width) * size_t(height) * 3;
-    }
-    // Red, green and blue at (x, y) from the top-left, as one number.
-    uint32_t At(int x, int y) const {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * width + x) * 3;
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
 
 // One run of the demo with the player's options on an 800x600 X screen
 // (Xvfb, no window manager, a white root so that the window stands out): once
@@ -89,13 +71,6 @@ TScreenRun PlayOnXScreen(const std::string& options) {
     run.read = run.ran && run.screen.Read(ReadBytes(shot)) && run.later.Read(ReadBytes(laterShot));
     run.log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
     return run;
-}
-
-// Each channel of the colour within 12 of the expected one.
-bool Near(uint32_t seen, uint32_t expected) {
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(int((seen >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 12) return false;
-    return true;
 }
 
 constexpr uint32_t kSky = 0x78B4F0, kLawn = 0x3C7832;

@@ -15,26 +15,31 @@ struct Window {
     std::string error;
 };
 
-// One window and context per test process; tests share it and reset the
-// state they touch through a fresh device's Init.
-Window& SharedWindow() {
-    static Window shared = [] {
-        Window w;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            w.error = std::string("SDL_Init: ") + SDL_GetError();
-            return w;
-        }
-        w.window = SDL_CreateWindow("graphics tests", 0, 0, GLTest::kSurfaceWidth, GLTest::kSurfaceHeight,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!w.window) {
-            w.error = std::string("SDL_CreateWindow: ") + SDL_GetError();
-            return w;
-        }
-        w.context = SDL_GL_CreateContext(w.window);
-        if (!w.context) w.error = std::string("SDL_GL_CreateContext: ") + SDL_GetError();
+Window OpenWindow() {
+    Window w;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        w.error = std::string("SDL_Init: ") + SDL_GetError();
         return w;
-    }();
+    }
+    w.window = SDL_CreateWindow("graphics tests", 0, 0, GLTest::kSurfaceWidth, GLTest::kSurfaceHeight,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w.window) {
+        w.error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+        return w;
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) w.error = std::string("SDL_GL_CreateContext: ") + SDL_GetError();
+    return w;
+}
+
+// One window and context per test process; tests share it and reset the
+// state they touch through a fresh device's Init. A player run in the same
+// process ends with SDL_Quit, which takes the window with it: then the next
+// test opens a new one.
+Window& SharedWindow() {
+    static Window shared = OpenWindow();
+    if (shared.window && SDL_WasInit(SDL_INIT_VIDEO) == 0) shared = OpenWindow();
     return shared;
 }
 

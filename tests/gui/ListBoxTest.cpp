@@ -100,9 +100,9 @@ TEST_F(ListBoxTest, EventSequencesGiveTheSelectionAndTheNotificationsExpected) {
         {"type b wraps", {{Step::kSelectSilently, 3}, {Step::kType, 'b'}, {Step::kType, 'b'}}, {1}, 2, 2},
         {"type B matches b", {{Step::kSelectSilently, 0}, {Step::kType, 'B'}}, {1}, 1, 1},
         {"type z finds none", {{Step::kSelectSilently, 0}, {Step::kType, 'z'}}, {0}, 0, 0},
-        {"up on row 0", {{Step::kSelectSilently, 0}, {Step::kKey, kKeyUp}}, {0}, 1, 1},
-        {"down from 2", {{Step::kSelectSilently, 2}, {Step::kKey, kKeyDown}}, {3}, 1, 1},
-        {"down on the last", {{Step::kSelectSilently, 6}, {Step::kKey, kKeyDown}}, {6}, 1, 1},
+        {"up on row 0", {{Step::kSelectSilently, 0}, {Step::kKey, kKeyArrowUp}}, {0}, 1, 1},
+        {"down from 2", {{Step::kSelectSilently, 2}, {Step::kKey, kKeyArrowDown}}, {3}, 1, 1},
+        {"down on the last", {{Step::kSelectSilently, 6}, {Step::kKey, kKeyArrowDown}}, {6}, 1, 1},
         {"ctrl A", {{Step::kCtrlA}}, {0, 1, 2, 3, 4, 5, 6}, 7, 7},
         {"click below the rows", {{Step::kClick, 3}, {Step::kClick, 10}}, {}, 2, 1},
     };

@@ -100,7 +100,7 @@ TEST_F(ScrollWidgetTest, SpinnerStepsClampAndNotifyEvenAtItsBound) {
     spinner->changeHandlers.push_back([&seen](int32_t v) { seen.push_back(v); });
     spinner->SetText("x");
     Event up = MakeEvent(kEventKeyDown);
-    up.key = kKeyUp;
+    up.key = kKeyArrowUp;
     spinner->DispatchEvent(up);
     EXPECT_EQ(spinner->GetValue(), 10);
     EXPECT_EQ(spinner->GetText(), "10");

@@ -330,7 +330,7 @@ TEST_F(LuaServiceTest, ClosingAndKeepingTheList) {
     Type("c");
     ASSERT_TRUE(service->IsPopupShown());
     const int32_t before = service->GetListBox()->GetSelection();
-    Key(kEventKeyDown, kKeyDown);
+    Key(kEventKeyDown, kKeyArrowDown);
     EXPECT_EQ(service->GetListBox()->GetSelection(), before + 1);
     EXPECT_EQ(editor->GetText(), "x(abc");
     // The caret leaving the token hides the list.

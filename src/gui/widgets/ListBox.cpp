@@ -214,8 +214,8 @@ void ListBox::HandleKey(Event& event) {
         return;
     }
     if (event.control || event.alt) return;
-    if (event.key == kKeyUp) Step(-1);
-    if (event.key == kKeyDown) Step(1);
+    if (event.key == kKeyArrowUp) Step(-1);
+    if (event.key == kKeyArrowDown) Step(1);
 }
 
 void ListBox::ShiftClick(int64_t row) {

@@ -235,9 +235,9 @@ bool Spinner::DispatchEvent(Event& event) {
         return true;
     }
     const bool up =
-        (event.kind == kEventWheelUp && IsHovered()) || (event.kind == kEventKeyDown && event.key == kKeyUp);
+        (event.kind == kEventWheelUp && IsHovered()) || (event.kind == kEventKeyDown && event.key == kKeyArrowUp);
     const bool down =
-        (event.kind == kEventWheelDown && IsHovered()) || (event.kind == kEventKeyDown && event.key == kKeyDown);
+        (event.kind == kEventWheelDown && IsHovered()) || (event.kind == kEventKeyDown && event.key == kKeyArrowDown);
     if (up || down) {
         value = Clamp(int64_t(value) + (up ? 1 : -1));
         Notify();

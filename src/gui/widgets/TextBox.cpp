@@ -566,11 +566,11 @@ bool TextBox::DispatchEvent(Event& event) {
             ScrollToCaret();
             RestartBlink();
             break;
-        case kKeyUp:
-        case kKeyDown: {
+        case kKeyArrowUp:
+        case kKeyArrowDown: {
             if (displayLines.empty()) break;
             clearSelection();
-            const bool up = event.key == kKeyUp;
+            const bool up = event.key == kKeyArrowUp;
             const size_t d = VisualLineOfPosition(c.caret);
             if ((up && d == 0) || (!up && d + 1 >= displayLines.size())) {
                 RestartBlink();

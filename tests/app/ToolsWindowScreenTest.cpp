@@ -1,0 +1,70 @@
+// The tools window in a real X window (Xvfb): Tab over the running demo shows
+// the dialog in the middle of the game window while the game stays visible
+// around it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ScreenshotSupport.h"
+#include "base/FileTestSupport.h"
+
+namespace {
+
+TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
+    ScopedTempDir home;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
+    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
+    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    ScopedEnv display{"DISPLAY", nullptr};
+    const std::string script = home.OS("shoot.sh");
+    // Once the game has started and drawn its garden: a screenshot, then the
+    // pointer over the middle of the window and Tab, then a second one.
+    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                       "\"$1\" -w \"$2\" & pid=$!\n"
+                       "i=0\n"
+                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
+                       "sleep 3\n"
+                       "shoot \"$3\"\n"
+                       "xdotool mousemove 400 300\n"
+                       "sleep 0.5\n"
+                       "xdotool key Tab\n"
+                       "sleep 2\n"
+                       "shoot \"$4\"\n"
+                       "kill -TERM $pid; wait $pid\n");
+    const std::string before = home.OS("before.ppm"), after = home.OS("after.ppm");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
+                                "' '" + demo + "' '" + before + "' '" + after + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Screenshot game, tools;
+    ASSERT_TRUE(game.Read(ReadBytes(before)));
+    ASSERT_TRUE(tools.Read(ReadBytes(after)));
+    ASSERT_EQ(tools.width, 800);
+    // The 640x360 window stands at (80, 120); the dialog takes the middle
+    // 448x252 of it, from (176, 174) to (624, 426).
+    int changed = 0, samples = 0;
+    for (int y = 190; y < 410; y += 20)
+        for (int x = 200; x < 600; x += 40) {
+            ++samples;
+            if (!Near(tools.At(x, y), game.At(x, y))) ++changed;
+        }
+    EXPECT_GT(changed, samples * 3 / 4) << changed << " of " << samples;
+    // Around it the garden's lawn still shows.
+    const uint32_t lawn = 0x3C7832;
+    for (auto [x, y] : {std::pair{82, 460}, {717, 460}}) {
+        EXPECT_PRED2(Near, game.At(x, y), lawn);
+        EXPECT_PRED2(Near, tools.At(x, y), lawn);
+    }
+    // The statistics bar starts at the window's top-left corner.
+    int barChanged = 0;
+    for (int x = 82; x < 160; x += 2) barChanged += !Near(tools.At(x, 132), game.At(x, 132));
+    EXPECT_GT(barChanged, 10);
+}
+
+}  // namespace

@@ -1,0 +1,597 @@
+// The tool panels on the demo game, played headless as the program plays it:
+// each test opens its panel in a running game, works it as a developer would
+// (search texts, selections, double clicks, buttons, keys) and reads back the
+// game's data, the panel's rows and the files it wrote.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../game/DemoPlayTest.h"
+#include "audio/manager/SoundBase.h"
+#include "audio/manager/SoundManager.h"
+#include "audio/soundengine/AudioBus.h"
+#include "base/Log.h"
+#include "base/Utf8.h"
+#include "devtools/debuglink/DebugLinkSession.h"
+#include "devtools/debuglink/LuaDebugger.h"
+#include "devtools/overlays/DebugOverlays.h"
+#include "devtools/toolswindow/DataProviders.h"
+#include "devtools/toolswindow/DevTools.h"
+#include "game/scene/Character.h"
+#include "game/scene/RunningAnimations.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/Notebook.h"
+#include "gui/widgets/ScriptEditor.h"
+#include "gui/widgets/ScrollBar.h"
+#include "gui/widgets/ScrollPane.h"
+#include "gui/widgets/SimpleComponents.h"
+#include "gui/widgets/TextBox.h"
+#include "render/Renderer.h"
+
+namespace {
+
+template <class T> void Collect(Component* c, std::vector<T*>& out) {
+    if (!c) return;
+    if (auto* found = dynamic_cast<T*>(c)) out.push_back(found);
+    if (auto* switchable = dynamic_cast<SwitchableComponent*>(c)) {
+        Collect(switchable->current, out);
+        return;
+    }
+    if (auto* container = dynamic_cast<Container*>(c))
+        for (Component* child : container->children) Collect(child, out);
+}
+
+class ToolPanels : public DemoPlayTest {
+public:
+    std::unique_ptr<ScopedEnv> offscreen;
+    void SetUp() override {
+        DemoPlayTest::SetUp();
+        offscreen = std::make_unique<ScopedEnv>("SDL_VIDEODRIVER", "offscreen");
+        InstallDebugLink();
+        InstallDeveloperTools();
+        LuaExceptions.clear();
+    }
+    void TearDown() override {
+        LuaExceptions.clear();
+        DemoPlayTest::TearDown();
+    }
+
+    // Plays the demo; from the second frame on, step gets each frame's
+    // number (counted from 0 after the window opened) until it answers false.
+    void Play(int32_t panel, const std::function<bool(int32_t, TDevTools&)>& step, uint32_t limit = 400) {
+        int32_t shownFrames = -1;
+        bool failed = false;
+        EXPECT_EQ(Run({"-w"}, 0,
+                      [&](uint32_t n) {
+                          KeepLoadedLibraries();
+                          TDevTools* tools = GetDevTools();
+                          if (!tools) {
+                              failed = true;
+                              return false;
+                          }
+                          if (shownFrames < 0) {
+                              TDevTools::SetDataFolder(UTF8ToWide(QM_SOURCE_DIR));
+                              TDevTools::SetProgramFolder(QM_SOURCE_DIR);
+                              tools->SetShown(true);
+                              shownFrames = 0;
+                              return true;
+                          }
+                          if (shownFrames == 0) tools->OpenPanel(panel);
+                          const bool more = step(shownFrames++, *tools);
+                          return more && n < limit;
+                      }),
+                  kExitOk)
+            << Log();
+        EXPECT_FALSE(failed);
+    }
+    template <class T> static std::vector<T*> Widgets(TDevTools& tools) {
+        std::vector<T*> found;
+        Collect(tools.GetContentArea(), found);
+        return found;
+    }
+    static std::vector<std::string> Rows(DataProvider* provider) {
+        std::vector<std::string> rows;
+        for (int64_t i = 0; i < provider->GetCount(); ++i) rows.push_back(provider->GetItemText(i));
+        return rows;
+    }
+    static void DoubleClick(ListBox* list) {
+        Event e(kEventDoubleClick, nullptr);
+        list->DispatchEvent(e);
+    }
+    static TQulObjRef GameLink(int32_t field) { return GetGameControl()->GetGame()->GetGameObject().GetLink(field); }
+};
+
+TEST_F(ToolPanels, ScenesSearchMarksRangesAndADoubleClickChangesTheScene) {
+    std::vector<std::string> searched, all;
+    std::vector<std::vector<MatchRange>> ranges;
+    std::string sceneAfter;
+    int32_t marked = -2, hallRow = -1;
+    Play(2, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        auto boxes = Widgets<TextBox>(tools);
+        if (lists.size() != 2 || boxes.empty()) return false;
+        auto* scenes = static_cast<SearchableQulObjProvider*>(lists[0]->GetProvider());
+        TextBox* search = boxes[0];
+        if (frame == 0) {
+            TQuillmoranGame& game = *GetGameControl()->GetGame();
+            for (const wchar_t* name : {L"Door", L"Backdoor", L"Floor"}) {
+                TQulObjRef scene;
+                game.CreateObject(scene, eScenes, game.GetGameObject(), NameId::GameSceneLinks, false);
+                scene.SetName(TCountedString::FromWide(name));
+            }
+            search->SetText("door");
+            InvokeAll(search->textChangedCallbacks);
+            searched = Rows(scenes);
+            ranges = scenes->matchRanges;
+            search->SetText("");
+            InvokeAll(search->textChangedCallbacks);
+            all = Rows(scenes);
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i] == "Hall") hallRow = int32_t(i);
+            lists[0]->SetSelection(hallRow);
+            DoubleClick(lists[0]);
+        }
+        if (frame == 10) {
+            sceneAfter = GameLink(NameId::GameCurrentScene).GetName().CStr();
+            marked = scenes->markedIndex;
+            return false;
+        }
+        return true;
+    });
+    EXPECT_EQ(searched, (std::vector<std::string>{"Door", "Backdoor"}));
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_TRUE(ranges[0].empty());  // the case differs
+    EXPECT_EQ(ranges[1], (std::vector<MatchRange>{{4, 8}}));
+    EXPECT_GE(all.size(), 5u);
+    ASSERT_GE(hallRow, 0);
+    EXPECT_EQ(sceneAfter, "Hall");
+    EXPECT_EQ(marked, hallRow);
+}
+
+TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
+    size_t tableConditions = 0, sceneConditions = 0, afterUncheck = 0;
+    bool boxChecked = false, keyLiesAfter = true;
+    int32_t spinnerValue = -5, visitsAfter = 0;
+    Play(6, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        if (lists.empty()) return false;
+        auto* provider = static_cast<SearchableQulObjProvider*>(lists[0]->GetProvider());
+        if (frame == 0) {
+            // A condition of the hall besides the garden's.
+            TQuillmoranGame& game = *GetGameControl()->GetGame();
+            TQulObjRef hall = Find(L"Hall", eScenes), lamp;
+            game.CreateObject(lamp, eConditions, hall, NameId::SceneConditions, false);
+            lamp.SetName(TCountedString::FromWide(L"Lamp lit"));
+            tools.OpenPanel(6);
+            provider = static_cast<SearchableQulObjProvider*>(Widgets<ListBox>(tools).at(0)->GetProvider());
+            tableConditions = provider->rows.size();
+            boxChecked = Widgets<CheckBox>(tools).at(0)->IsChecked();
+        } else if (frame == 1) {
+            sceneConditions = provider->rows.size();
+            auto names = Rows(provider);
+            const auto at = std::find(names.begin(), names.end(), "Key on the lawn");
+            if (at == names.end()) return false;
+            lists[0]->SetSelection(at - names.begin());
+            auto radios = Widgets<RadioButton>(tools);
+            InvokeAllWithInt(radios.at(1)->changeHandlers, 1);  // "false"
+            keyLiesAfter = KeyLies().GetBool(NameId::ConditionValue);
+            InvokeAllWithInt(Widgets<CheckBox>(tools).at(0)->changeHandlers, 0);
+        } else if (frame == 2) {
+            afterUncheck = provider->rows.size();
+            InvokeAllWithInt(Widgets<CheckBox>(tools).at(0)->changeHandlers, 1);
+            tools.OpenPanel(5);  // Values
+        } else if (frame == 4) {
+            auto names = Rows(provider);
+            const auto at = std::find(names.begin(), names.end(), "Visits");
+            if (at == names.end()) return false;
+            lists[0]->SetSelection(at - names.begin());
+            provider->OnSelectionChanged(lists[0]->GetSelectedIndices());
+            Spinner* spinner = Widgets<Spinner>(tools).at(0);
+            spinnerValue = spinner->GetValue();
+            InvokeAllWithInt(spinner->changeHandlers, 42);
+            visitsAfter = Visits();
+            return false;
+        }
+        return true;
+    });
+    EXPECT_TRUE(boxChecked);
+    EXPECT_GT(tableConditions, sceneConditions);  // the first draw narrows to the garden's
+    EXPECT_GE(sceneConditions, 1u);
+    EXPECT_FALSE(keyLiesAfter);
+    EXPECT_EQ(afterUncheck, tableConditions);
+    EXPECT_EQ(spinnerValue, 1);  // one visit of the garden so far
+    EXPECT_EQ(visitsAfter, 42);
+}
+
+TEST_F(ToolPanels, CharactersAndItemsAddAndRemoveItems) {
+    std::vector<std::string> before, afterAdd, afterRemove;
+    std::string activeAfter, outfitAfter, stage;
+    Play(4, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        if (frame < 5 && lists.size() != 2) return false;
+        if (frame == 0) {
+            auto* items = static_cast<SearchableQulObjProvider*>(lists[0]->GetProvider());
+            before = Rows(lists[1]->GetProvider());
+            auto names = Rows(items);
+            const auto at = std::find(names.begin(), names.end(), "Key");
+            if (at == names.end()) return false;
+            lists[0]->SetSelection(at - names.begin());
+            DoubleClick(lists[0]);
+        } else if (frame == 1) {
+            afterAdd = Rows(lists[1]->GetProvider());
+            const auto names = afterAdd;
+            const auto at = std::find(names.begin(), names.end(), "Key");
+            if (at == names.end()) return false;
+            lists[1]->SetSelection(at - names.begin());
+            InvokeAll(Widgets<Button>(tools).at(0)->click.clickHandlers);
+        } else if (frame == 2) {
+            afterRemove = Rows(lists[1]->GetProvider());
+            // A selection past the end of the inventory removes nothing.
+            lists[1]->selection = {99};
+            InvokeAll(Widgets<Button>(tools).at(0)->click.clickHandlers);
+            tools.OpenPanel(3);  // Characters
+        } else if (frame == 4) {
+            auto* characters = static_cast<SearchableQulObjProvider*>(lists[0]->GetProvider());
+            auto names = Rows(characters);
+            const auto at = std::find(names.begin(), names.end(), "Wren");
+            stage = "characters " + ::testing::PrintToString(names);
+            if (at == names.end()) return false;
+            lists[0]->SetSelection(at - names.begin());
+            characters->OnSelectionChanged(lists[0]->GetSelectedIndices());
+            DoubleClick(lists[0]);
+            auto outfits = Rows(lists[1]->GetProvider());
+            stage = "outfits " + ::testing::PrintToString(outfits);
+            const auto clothes = std::find(outfits.begin(), outfits.end(), "Work clothes");
+            if (clothes == outfits.end()) return false;
+            lists[1]->SetSelection(clothes - outfits.begin());
+            DoubleClick(lists[1]);
+            outfitAfter = characters->RowObject(lists[0]->GetSelection())
+                              .GetLink(NameId::CharacterCurrentOutfit)
+                              .GetName()
+                              .CStr();
+        } else if (frame == 8) {
+            TGCharacter* active = GetGameControl()->GetActiveCharacter();
+            activeAfter = active ? active->GetDataObject().GetName().CStr() : "";
+            return false;
+        }
+        return true;
+    });
+    EXPECT_EQ(std::count(afterAdd.begin(), afterAdd.end(), "Key"), std::count(before.begin(), before.end(), "Key") + 1);
+    EXPECT_EQ(std::count(afterRemove.begin(), afterRemove.end(), "Key"),
+              std::count(afterAdd.begin(), afterAdd.end(), "Key") - 1);
+    EXPECT_EQ(activeAfter, "Wren") << stage;
+    EXPECT_EQ(outfitAfter, "Work clothes") << stage;
+}
+
+TEST_F(ToolPanels, SavegamesListRealFilesWriteTheNextSlotAndDelete) {
+    const std::string folder = temp.OS("data/Quillmoran/Demo/Savegames");
+    std::vector<std::string> listed, afterSave, afterDelete;
+    bool loadEnabledOnNew = true, saveEnabledOnNew = false;
+    Play(14, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        auto buttons = Widgets<Button>(tools);
+        if (lists.size() != 1 || buttons.size() != 4) return false;
+        auto* rows = static_cast<StringVecDataProvider*>(lists[0]->GetProvider());
+        if (frame == 0) {
+            mkdir(folder.c_str(), 0755);
+            for (const char* name : {"bookmark01.dat", "savegame02.dat", "savegame10.dat", "savegame7.dat"})
+                WriteBytes(folder + "/" + name, "x");
+            InvokeAll(buttons[0]->click.clickHandlers);  // Reload
+            listed = Rows(rows);
+            lists[0]->SetSelection(int64_t(listed.size()) - 1);  // "<new>"
+            rows->OnSelectionChanged(lists[0]->GetSelectedIndices());
+            loadEnabledOnNew = buttons[1]->IsEnabled();
+            saveEnabledOnNew = buttons[2]->IsEnabled();
+            DoubleClick(lists[0]);  // on "<new>": a new savegame
+            afterSave = Rows(rows);
+            lists[0]->SetSelection(1);  // savegame02
+            InvokeAll(buttons[3]->click.clickHandlers);
+            afterDelete = Rows(rows);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_EQ(listed.size(), 5u);
+    auto ends = [](const std::string& s, const char* tail) {
+        return s.size() >= std::strlen(tail) && s.compare(s.size() - std::strlen(tail), std::string::npos, tail) == 0;
+    };
+    EXPECT_TRUE(ends(listed[0], "bookmark01.dat")) << listed[0];
+    EXPECT_TRUE(ends(listed[1], "savegame02.dat")) << listed[1];
+    EXPECT_TRUE(ends(listed[2], "savegame07.dat")) << listed[2];
+    EXPECT_TRUE(ends(listed[3], "savegame10.dat")) << listed[3];
+    EXPECT_EQ(listed[4], "<new>");
+    EXPECT_FALSE(loadEnabledOnNew);
+    EXPECT_TRUE(saveEnabledOnNew);
+    ASSERT_EQ(afterSave.size(), 6u);
+    EXPECT_TRUE(ends(afterSave[4], "savegame11.dat")) << afterSave[4];
+    EXPECT_TRUE(access((folder + "/savegame11.dat").c_str(), F_OK) == 0);
+    EXPECT_FALSE(access((folder + "/savegame02.dat").c_str(), F_OK) == 0);
+    EXPECT_EQ(afterDelete.size(), 5u);
+}
+
+TEST_F(ToolPanels, TheLogViewGrows) {
+    std::string first, later;
+    Play(1, [&](int32_t frame, TDevTools& tools) {
+        auto editors = Widgets<ScriptEditor>(tools);
+        if (editors.empty()) return false;
+        if (frame == 1) {
+            first = editors[0]->GetText();
+            LogMessage(1, L"%s", L"A line the tools should show");
+        }
+        if (frame == 40) {
+            later = editors[0]->GetText();
+            return false;
+        }
+        return true;
+    });
+    EXPECT_NE(first.find("The game starts"), std::string::npos) << first;
+    EXPECT_EQ(first.find("A line the tools should show"), std::string::npos);
+    EXPECT_NE(later.find("A line the tools should show"), std::string::npos);
+    EXPECT_EQ(later.find("The game starts"), later.rfind("The game starts"));  // read once
+}
+
+TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
+    std::vector<std::string> history;
+    std::string inputAfterRun, inputAfterUp, inputAfterBadRun, message;
+    std::vector<std::string> levels, variables;
+    Play(11, [&](int32_t frame, TDevTools& tools) {
+        if (frame == 0) {
+            ScriptEditor* input = Widgets<ScriptEditor>(tools).at(0);
+            auto key = [&](int32_t code) {
+                Event up(kEventKeyUp, nullptr);
+                up.key = code;
+                input->DispatchEvent(up);
+            };
+            input->SetText("toolsRan = 7\n");
+            key(58);
+            inputAfterRun = input->GetText();
+            key(73);
+            inputAfterUp = input->GetText();
+            input->SetText("x = = 1\n");
+            key(58);
+            inputAfterBadRun = input->GetText();
+            history = tools.executeHistory;
+            input->SetText("function failing(count)\n  local inner = count * 2\n  error('tools test error')\nend\n"
+                           "failing(21)\n");
+            key(58);
+            tools.OpenPanel(13);  // Lua Errors
+            auto lists = Widgets<ListBox>(tools);
+            levels = Rows(lists.at(1)->GetProvider());
+            variables = Rows(lists.at(2)->GetProvider());
+            message = Widgets<Label>(tools).at(0)->GetText();
+            return false;
+        }
+        return true;
+    });
+    EXPECT_EQ(history, (std::vector<std::string>{"toolsRan = 7"}));
+    EXPECT_EQ(inputAfterRun, "");
+    EXPECT_EQ(inputAfterUp, "toolsRan = 7");
+    EXPECT_EQ(inputAfterBadRun, "x = = 1\n");
+    ASSERT_GE(levels.size(), 3u);
+    bool namesFailing = false;
+    for (const std::string& level : levels) namesFailing |= level.find("failing") != std::string::npos;
+    EXPECT_TRUE(namesFailing) << ::testing::PrintToString(levels);
+    EXPECT_NE(message.find("tools test error"), std::string::npos) << message;
+    bool listsCount = false;
+    for (const std::string& v : variables) listsCount |= v.rfind("count", 0) == 0 || v.rfind("inner", 0) == 0;
+    EXPECT_TRUE(listsCount) << ::testing::PrintToString(variables);
+}
+
+TEST_F(ToolPanels, TexturesFollowTheAtlasPages) {
+    std::vector<std::string> rows;
+    int32_t pages = -1;
+    std::string stats;
+    Play(10, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        if (lists.empty()) return false;
+        if (frame == 1) {
+            lists[0]->SetSelection(0);
+            lists[0]->GetProvider()->OnSelectionChanged(lists[0]->GetSelectedIndices());
+        }
+        if (frame == 3) {
+            rows = Rows(lists[0]->GetProvider());
+            pages = GetRenderer()->GetAtlasPageCount();
+            stats = Widgets<Label>(tools).at(0)->GetText();
+            return false;
+        }
+        return true;
+    });
+    ASSERT_GT(pages, 0);
+    ASSERT_EQ(int32_t(rows.size()), pages);
+    for (int32_t i = 0; i < pages; ++i) EXPECT_EQ(rows[size_t(i)], std::to_string(i));
+    EXPECT_NE(stats, "\n");  // page 0's statistics line
+}
+
+TEST_F(ToolPanels, SoundsListARandomBusWithItsCandidatesAndTheMixerDepths) {
+    std::vector<std::string> rows;
+    Play(8, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        auto* sound = dynamic_cast<TSoundFFMPEG*>(GetGameControl()->GetSound());
+        if (lists.empty() || !sound) return false;
+        if (frame == 0) {
+            // A random bus choosing between three sounds, and a mixer tree
+            // music > ambience > birds.
+            TQuillmoranGame& game = *GetGameControl()->GetGame();
+            TQulObjRef random;
+            game.CreateObject(random, eAudioBusses, game.GetGameObject(), NameId::GameAudioContainerLinks, false);
+            random.SetName(TCountedString::FromWide(L"Steps"));
+            random.SetInt(NameId::AudioBusType, 2);
+            random.SetString(NameId::AudioBusSettings, L"[{'type':'random','random':1}]");
+            for (const wchar_t* name : {L"Step one", L"Step two", L"Step three"}) {
+                TQulObjRef step;
+                game.CreateObject(step, eAudioBusses, random, NameId::AudioBusLinks, false);
+                step.SetName(TCountedString::FromWide(name));
+                step.SetInt(NameId::AudioBusType, 3);
+                step.SetString(NameId::AudioBusSettings, L"[{'type':'sound','src':'sounds\\\\music.ogg'}]");
+            }
+            sound->PlayBus(random, 0, 0);
+            TMutexLocker graph(soundengine::GraphMutex());
+            for (soundengine::AudioMixer* mixer : sound->Mixers()) {
+                if (mixer->name != "eMusicVolume") continue;
+                auto* ambience = new soundengine::AudioMixer();
+                ambience->name = "ambience";
+                auto* birds = new soundengine::AudioMixer();
+                birds->name = "birds";
+                ambience->AddChild(birds);
+                mixer->AddChild(ambience);
+            }
+        }
+        if (frame == 3) {
+            rows = Rows(lists[0]->GetProvider());
+            return false;
+        }
+        return true;
+    });
+    auto find = [&](const std::string& start) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].rfind(start, 0) == 0) return int32_t(i);
+        return -1;
+    };
+    const int32_t steps = find("Steps ");
+    ASSERT_GE(steps, 0) << ::testing::PrintToString(rows);
+    EXPECT_EQ(find("   Step one "), steps + 1);
+    EXPECT_EQ(find("   Step two "), steps + 2);
+    EXPECT_EQ(find("   Step three "), steps + 3);
+    const int32_t music = find("Mixer: eMusicVolume ");
+    ASSERT_GE(music, 0) << ::testing::PrintToString(rows);
+    EXPECT_EQ(find("   Mixer: ambience "), music + 1);
+    EXPECT_EQ(find("      Mixer: birds "), music + 2);
+    EXPECT_GE(find("Mixer: eSoundVolume "), 0);
+}
+
+TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
+    std::vector<std::string> labelsBefore, labelsAfter;
+    std::vector<bool> reopened;
+    bool wayFlag = false, areaFlag = true, stats = false;
+    Play(0, [&](int32_t frame, TDevTools& tools) {
+        auto boxes = Widgets<CheckBox>(tools);
+        auto labels = Widgets<Label>(tools);
+        if (boxes.size() != 6 || labels.size() < 2) return false;
+        if (frame == 1) {
+            labelsBefore = {labels[0]->GetText(), labels[1]->GetText()};
+            InvokeAllWithInt(boxes[0]->changeHandlers, 1);  // display waysystem
+            InvokeAllWithInt(boxes[1]->changeHandlers, 0);  // display interaction area
+            InvokeAllWithInt(boxes[3]->changeHandlers, 1);  // always show stats
+            wayFlag = DisplayWaySystem;
+            areaFlag = DisplayInteractionArea;
+            stats = tools.AlwaysShowStats;
+            tools.OpenPanel(0);
+            for (CheckBox* box : Widgets<CheckBox>(tools)) reopened.push_back(box->IsChecked());
+            GetGameControl()->SetActiveCharacter(Find(L"Wren", eCharacters), false, TQulObjRef());
+        }
+        if (frame == 5) {
+            labelsAfter = {labels[0]->GetText(), labels[1]->GetText()};
+            return false;
+        }
+        return true;
+    });
+    DisplayWaySystem = DisplayInteractionArea = false;
+    EXPECT_EQ(labelsBefore, (std::vector<std::string>{"Garden", "Quill"}));
+    EXPECT_TRUE(wayFlag);
+    EXPECT_FALSE(areaFlag);
+    EXPECT_TRUE(stats);
+    EXPECT_EQ(reopened, (std::vector<bool>{true, false, false, true, false, false}));
+    EXPECT_EQ(labelsAfter, (std::vector<std::string>{"Garden", "Wren"}));
+}
+
+TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) {
+    std::vector<std::string> actions, parts, animations;
+    int32_t current = -2, running = -1;
+    std::string report;
+    Play(7, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        if (frame == 1) {
+            if (lists.size() != 2) return false;
+            actions = Rows(lists[0]->GetProvider());
+            parts = Rows(lists[1]->GetProvider());
+            current = static_cast<QulObjProvider*>(lists[1]->GetProvider())->currentIndex;
+            tools.OpenPanel(9);  // Animations
+        }
+        if (frame == 4) {
+            animations = Rows(Widgets<ListBox>(tools).at(0)->GetProvider());
+            running = int32_t(GetAnimationCount());
+            report = Widgets<Label>(tools).at(0)->GetText();
+            return false;
+        }
+        return true;
+    });
+    // The game's start runs its welcome: the first running action is chosen
+    // with its parts and the executing one marked.
+    ASSERT_FALSE(actions.empty());
+    EXPECT_FALSE(parts.empty());
+    EXPECT_GE(current, 0);
+    EXPECT_LT(current, int32_t(parts.size()));
+    EXPECT_EQ(int32_t(animations.size()), running);
+    ASSERT_FALSE(animations.empty()) << ::testing::PrintToString(actions);
+    EXPECT_NE(report, "\n\n\n\n\n\n");  // the chosen animation's report
+    EXPECT_FALSE(report.empty());
+}
+
+TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
+    std::vector<std::string> rows;
+    Play(12, [&](int32_t frame, TDevTools& tools) {
+        if (frame == 0)
+            TLuaHost::RunString(
+                "function toolsTick() end\nfunction toolsKeys() end\n"
+                "registerEventHandler('mainLoop', 'toolsTick')\nregisterEventHandler('keyEvent', 'toolsKeys')\n",
+                "test");
+        if (frame == 0) GetGameControl()->AddDelayedCode(60000, "toolsLater = 1");
+        if (frame == 2) {
+            rows = Rows(Widgets<ListBox>(tools).at(0)->GetProvider());
+            return false;
+        }
+        return true;
+    });
+    const auto tick = std::find(rows.begin(), rows.end(), "toolsTick");
+    const auto keys = std::find(rows.begin(), rows.end(), "toolsKeys");
+    ASSERT_NE(tick, rows.end()) << ::testing::PrintToString(rows);
+    ASSERT_NE(keys, rows.end()) << ::testing::PrintToString(rows);
+    EXPECT_LT(tick, keys);                     // main-loop handlers before key handlers
+    EXPECT_EQ(rows.back(), "toolsLater = 1");  // the delayed call's code last
+}
+
+TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesItCurrent) {
+    std::string characterScene, currentWay, chosenWay;
+    Play(2, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        if (lists.size() != 2) return false;
+        auto* scenes = static_cast<SearchableQulObjProvider*>(lists[0]->GetProvider());
+        auto* ways = static_cast<SearchableQulObjProvider*>(lists[1]->GetProvider());
+        if (frame == 0) {
+            const auto names = Rows(scenes);
+            const auto garden = std::find(names.begin(), names.end(), "Garden");
+            if (garden == names.end()) return false;
+            lists[0]->SetSelection(garden - names.begin());
+            scenes->OnSelectionChanged(lists[0]->GetSelectedIndices());
+            if (ways->rows.empty()) return false;
+            lists[1]->SetSelection(int64_t(ways->rows.size()) - 1);
+            chosenWay = ways->rows.back().GetName().CStr();
+            DoubleClick(lists[1]);
+            currentWay = Find(L"Garden", eScenes).GetLink(NameId::SceneCurrentWaySystem).GetName().CStr();
+            const auto hall = std::find(names.begin(), names.end(), "Hall");
+            if (hall == names.end()) return false;
+            lists[0]->SetSelection(hall - names.begin());
+            auto buttons = Widgets<Button>(tools);
+            InvokeAll(buttons.at(0)->click.clickHandlers);  // "Change to scene"
+        }
+        if (frame == 10) {
+            TGCharacter* active = GetGameControl()->GetActiveCharacter();
+            characterScene =
+                active ? active->GetDataObject().GetLink(NameId::CharacterScene).GetName().CStr() : std::string();
+            return false;
+        }
+        return true;
+    });
+    EXPECT_FALSE(chosenWay.empty());
+    EXPECT_EQ(currentWay, chosenWay);
+    EXPECT_EQ(characterScene, "Hall");
+}
+
+}  // namespace
