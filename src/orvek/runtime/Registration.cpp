@@ -14,6 +14,7 @@
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/SortNatives.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
@@ -350,6 +351,7 @@ void RegisterBuiltinTypes() {
     RegisterCoreMembers();
     RegisterCoreBuiltins();
     RegisterEventHandlers();
+    RegisterSortNatives();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
