@@ -180,7 +180,7 @@ class Main {
         Debug.Print(s);
         List<Pair> pairs = new List<Pair>();
         for (int i = 0; i < 400; i++) { pairs.Add(new Pair(r.Next() % 40, i)); }
-        Pair[] ordered = pairs.OrderBy((Pair p) => p.key);
+        Pair[] ordered = pairs.OrderBy<int>((Pair p) => p.key);
         s = "";
         for p in ordered { s += "${p.key}:${p.id} "; }
         Debug.Print(s);
@@ -325,6 +325,7 @@ enum Mood { Calm, Angry }
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(nodes[0]->kind, kNodeExtensionDef);
     for (INode* node : nodes) delete node;
+    nodes.clear();
 
     // Checked (closures and coroutines lowered), the classes the compiler
     // made stay out and the written ones read back as they were written.
@@ -332,6 +333,7 @@ enum Mood { Calm, Angry }
     const std::string checked = orvekrt::ExportCompiledUnit(result);
     ASSERT_TRUE(DecodeStoredCode("#" + checked, unit));
     ASSERT_TRUE(ReadAstUnit(unit, L"export", nodes));
+    EXPECT_EQ(nodes.size(), 3u);
     for (const INode* node : nodes) {
         const std::string name = node->kind == kNodeClassDef ? NameOfId(static_cast<const ClassDef*>(node)->name) : "";
         EXPECT_EQ(name.find("ScopeNode"), std::string::npos);
