@@ -1,6 +1,8 @@
 // qm_orvek_prelude OUT.cpp NAME=FILE...: compiles the library units written in
 // Orvek (checked together, as one compilation) and writes OUT.cpp, a source
-// that holds each unit as the text of stored code and installs them.
+// that holds each unit as the text of stored code and installs them. A unit
+// named "check" is checked with them but not stored: it instances the
+// templates and calls the generic functions, whose code is checked only so.
 //
 // Exit status 1, with each diagnostic as "FILE:LINE: MESSAGE" on standard
 // error, when a unit does not check clean: the build stops there.
@@ -42,19 +44,21 @@ std::string Literal(const std::string& text) {
 }
 
 int Generate(const std::string& outPath, const std::vector<Source>& sources) {
+    // Lines count on from one unit to the next, so that a line names its unit.
     std::vector<UnitText> texts;
-    for (const Source& s : sources) texts.push_back(UnitText{UTF8ToWide(s.path.c_str()), s.text, 1});
+    std::vector<int32_t> lineCounts;
+    int32_t firstLine = 1;
+    for (const Source& s : sources) {
+        texts.push_back(UnitText{UTF8ToWide(s.path.c_str()), s.text, firstLine});
+        int32_t lines = 1;
+        for (char c : s.text) lines += c == '\n';
+        lineCounts.push_back(lines);
+        firstLine += lines;
+    }
     CheckedUnits checked;
     const bool built = checked.Build(texts, true);
     const auto& diagnostics = checked.Context().diagnostics;
     if (!built || !diagnostics.empty()) {
-        // Lines count on across the units; name the unit a line falls in.
-        std::vector<int32_t> lineCounts;
-        for (const Source& s : sources) {
-            int32_t lines = 1;
-            for (char c : s.text) lines += c == '\n';
-            lineCounts.push_back(lines);
-        }
         for (const Diagnostic& d : diagnostics) {
             int32_t line = checked.LineOf(d.first);
             std::string file = sources.empty() ? "?" : sources[0].path;
@@ -75,6 +79,7 @@ int Generate(const std::string& outPath, const std::vector<Source>& sources) {
            "const orvekrt::PreludeUnitText kUnits[] = {\n";
     const auto& units = checked.Units();
     for (size_t i = 0; i < units.size(); ++i) {
+        if (sources[i].name == "check") continue;
         std::string unit;
         std::string error;
         if (!WriteAstUnit(Definitions(units[i]), unit, &error)) {

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -230,6 +235,52 @@ print('PAIRS', ' '.join('%d:%d' % p for p in pairs))
     std::sort(given.begin(), given.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, given);
+}
+
+// What the library tool prints to standard error, and its exit status.
+int RunLibraryTool(const std::string& arguments, std::string& errors) {
+    const std::string command = std::string(QM_ORVEK_PRELUDE_PATH) + " " + arguments + " 2>&1 >/dev/null";
+    errors.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) errors.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(LibraryTool, AUnitWithADiagnosticStopsTheBuild) {
+    const std::string dir = QM_ORVEK_PRELUDE_SOURCES;
+    char folder[] = "/tmp/orvekpreludetoolXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string bad = std::string(folder) + "/bad.orv", out = std::string(folder) + "/units.cpp";
+    // A fault inside a template's code shows only in its instances.
+    std::ifstream in(dir + "/1-list.orv");
+    std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = list.find("return index < array.Len;");
+    ASSERT_NE(at, std::string::npos);
+    list.replace(at, 25, "return index < array.Length;");
+    std::ofstream(bad) << list;
+    const std::string others = " sequences=" + dir + "/2-sequences.orv maps=" + dir + "/3-maps.orv coroutines=" + dir +
+                               "/4-coroutines.orv check=" + dir + "/checks.orv";
+    std::string errors;
+    EXPECT_EQ(RunLibraryTool(out + " interfaces=" + dir + "/0-interfaces.orv list=" + bad + others, errors), 1);
+    EXPECT_NE(errors.find(bad + ":8: error: List<int> has no field Length"), std::string::npos) << errors;
+    EXPECT_NE(access(out.c_str(), F_OK), 0);
+    // The shipped sources check clean and give one stored text per unit.
+    EXPECT_EQ(
+        RunLibraryTool(out + " interfaces=" + dir + "/0-interfaces.orv list=" + dir + "/1-list.orv" + others, errors),
+        0)
+        << errors;
+    std::ifstream generated(out);
+    const std::string text((std::istreambuf_iterator<char>(generated)), std::istreambuf_iterator<char>());
+    for (const char* name : {"{\"interfaces\",", "{\"list\",", "{\"sequences\",", "{\"maps\",", "{\"coroutines\","})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_EQ(text.find("{\"check\","), std::string::npos);
+    std::remove(bad.c_str());
+    std::remove(out.c_str());
+    rmdir(folder);
 }
 
 TEST(NaturalSort, CombSortGaps) {
