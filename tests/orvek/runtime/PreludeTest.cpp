@@ -283,6 +283,40 @@ TEST(LibraryTool, AUnitWithADiagnosticStopsTheBuild) {
     rmdir(folder);
 }
 
+TEST_F(PreludeRuntime, GenericInstancesForScriptClassesLiveWithTheirCompile) {
+    // Both compiles ask Array for Reverse<Person>; the second Person has
+    // another layout, so an instance kept from the first would read the
+    // wrong field.
+    ASSERT_TRUE(Compile(R"(class Person { int age; Person(int a) { age = a; } }
+class Main {
+    static void Main() {
+        Person[] people = [new Person(1), new Person(2), new Person(3)];
+        Person[] back = Array.Reverse(people);
+        Array.Sort(people, (Person a, Person b) => a.age > b.age);
+        Debug.Print("${back[0].age} ${back[2].age} ${people[0].age}");
+    }
+}
+)"));
+    EXPECT_EQ(RunMain(result), std::vector<std::string>{"3 1 3"});
+    const std::string second = R"(class Person { string name; long pad; int age; Person(int a) { age = a; } }
+class Main {
+    static void Main() {
+        Person[] people = [new Person(7), new Person(8)];
+        Person[] back = Array.Reverse(people);
+        Array.Sort(people, (Person a, Person b) => a.age > b.age);
+        Debug.Print("${back[0].age} ${back[1].age} ${people[0].age}");
+    }
+}
+)";
+    OrvekCompileContext otherContext;
+    CompileResult other = orvekrt::CompileSource(second, otherContext);
+    ASSERT_TRUE(otherContext.diagnostics.empty());
+    ASSERT_TRUE(orvekrt::CompileUnits(other, second));
+    EXPECT_EQ(RunMain(other), std::vector<std::string>{"8 7 8"});
+    other.DeleteAll();
+    orvekrt::ReleaseTokenVector(other.tokens);
+}
+
 TEST(NaturalSort, CombSortGaps) {
     EXPECT_EQ(orvekrt::CombSortGap(12), 11);
     EXPECT_EQ(orvekrt::CombSortGap(13), 11);
