@@ -1,4 +1,5 @@
 #include "lua/LuaGameHost.h"
+#include "lua/Downloads.h"
 #include <lua.hpp>
 
 #include <algorithm>
@@ -359,6 +360,7 @@ void InstallLuaScripting() {
         SetMainLoopRegistration(TLuaHost::GetState());
         CollectGlobalNames();
         control->SetLuaHost(&LuaGameScriptHost());
+        InstallDownloads(*control);
         return true;
     };
     auto stopBefore = player.stopScripting;

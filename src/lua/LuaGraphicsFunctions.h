@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Geometry.h"
+
 class TShader;
 class TTexture;
 class TQulObjRef;
@@ -18,6 +20,10 @@ inline constexpr const char* kScriptSpriteType = "Quillmoran.Sprite";
 
 // Makes the metatables of the buffer and render-target userdata.
 void RegisterScriptDeviceTypes(lua_State* L);
+// A point table's x and y (0 for a missing key; reading stops at the first
+// missing one).
+TPoint ReadPointFields(lua_State* L, int index);
+
 // Makes the metatable of the scripts' drawable pictures.
 void RegisterScriptSpriteType(lua_State* L);
 // Makes the metatable of the scripts' movies ("Quillmoran.TMovie").
@@ -27,6 +33,9 @@ void RegisterScriptMovieType(lua_State* L);
 // settings; and the table of the movies that are open.
 int GraphicsMovieOpen(lua_State* L);
 int GraphicsOpenedVideos(lua_State* L);
+// A movie on a scene object's entity, with an optional function run once at
+// its end.
+int GraphicsPlayObjectMovie(lua_State* L);
 
 int GraphicsCreateBuffer(lua_State* L);
 int GraphicsCreateIndexBuffer(lua_State* L);

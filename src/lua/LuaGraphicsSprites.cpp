@@ -129,18 +129,6 @@ void PushPoint(lua_State* L, int32_t x, int32_t y) {
     lua_setfield(L, -2, "y");
 }
 
-// A point table's x and y; reading stops at the first missing key.
-TPoint ReadPoint(lua_State* L, int index) {
-    TPoint point;
-    if (lua_getfield(L, index, "x") != LUA_TNIL) {
-        point.x = int32_t(lua_tonumber(L, -1));
-        if (lua_getfield(L, index, "y") != LUA_TNIL) point.y = int32_t(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return point;
-}
-
 int SpriteIndex(lua_State* L);
 int SpriteNewIndex(lua_State* L);
 
@@ -210,9 +198,9 @@ int SpriteNewIndex(lua_State* L) {
         break;
     case LUA_TTABLE:
         if (key == "position") {
-            picture.SetPosition(ReadPoint(L, 3));
+            picture.SetPosition(ReadPointFields(L, 3));
         } else if (key == "rotationCenter") {
-            const TPoint centre = ReadPoint(L, 3);
+            const TPoint centre = ReadPointFields(L, 3);
             sprite->centreX = centre.x;
             sprite->centreY = centre.y;
         }
@@ -244,6 +232,17 @@ TShader* SpriteProgram(const TScriptSprite& sprite) {
 }
 
 }  // namespace
+
+TPoint ReadPointFields(lua_State* L, int index) {
+    TPoint point;
+    if (lua_getfield(L, index, "x") != LUA_TNIL) {
+        point.x = int32_t(lua_tonumber(L, -1));
+        if (lua_getfield(L, index, "y") != LUA_TNIL) point.y = int32_t(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return point;
+}
 
 void RegisterScriptSpriteType(lua_State* L) {
     luaL_newmetatable(L, kScriptSpriteType);

@@ -1,4 +1,6 @@
 #include "lua/LuaGraphicsTable.h"
+#include "lua/LuaNetworkFiles.h"
+#include "base/BaseFile.h"
 
 #include <SDL.h>
 
@@ -281,6 +283,7 @@ const luaL_Reg kGraphicsFunctions[] = {
     {"registerRenderHook", RegisterRenderHook},
     {"movieOpen", GraphicsMovieOpen},
     {"openedVideos", GraphicsOpenedVideos},
+    {"playObjectMovie", GraphicsPlayObjectMovie},
     {"__index", GraphicsIndex},
     {"__newindex", GraphicsNewIndex},
     {"__gc", GraphicsGc},
@@ -447,4 +450,8 @@ void RegisterGraphicsBindings(lua_State* L) {
     lua_setglobal(L, "setDelay");
     InstallScriptDrawCallbacks(true);
     SetScriptTextMatrixQuery([] { return ScriptGraphicsSettings().textMatrix.size() == 9; });
+    if (AreNetworkFilesEnabled()) {
+        lua_settop(L, 0);
+        InstallLuaFileFunctions(L);
+    }
 }

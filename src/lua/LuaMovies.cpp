@@ -2,13 +2,19 @@
 // userdata), and the list of the movies that are open.
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 
 #include "audio/movies/Movie.h"
 #include "base/Geometry.h"
+#include "base/Path.h"
 #include "base/Utf8.h"
+#include "data/game/GameNames.h"
 #include "data/model/QulObjRef.h"
 #include "game/control/GameControl.h"
+#include "game/scene/ObjectMovies.h"
+#include "lua/LuaHost.h"
+#include "lua/LuaObject.h"
 #include "lua/LuaGraphicsFunctions.h"
 
 namespace {
@@ -159,6 +165,29 @@ std::wstring Traceback(lua_State* L) {
     return text;
 }
 
+// A script function held in the registry for a movie's end: run once at
+// most, and let go with the movie whether it ran or not (a movie replaced
+// or hidden before its end drops it unrun).
+class TLuaEndFunction {
+public:
+    TLuaEndFunction(lua_State* L, int reference) : fState(L), fReference(reference) {}
+    ~TLuaEndFunction() {
+        // A host made anew since holds other references under these numbers.
+        if (fReference != LUA_NOREF && TLuaHost::GetState() == fState)
+            luaL_unref(fState, LUA_REGISTRYINDEX, fReference);
+    }
+    TLuaEndFunction(const TLuaEndFunction&) = delete;
+    TLuaEndFunction& operator=(const TLuaEndFunction&) = delete;
+    void Run() {
+        if (fReference == LUA_NOREF || TLuaHost::GetState() != fState) return;
+        TLuaHost::RunReference(fReference, 0);
+    }
+
+private:
+    lua_State* fState;
+    int fReference;
+};
+
 }  // namespace
 
 void RegisterScriptMovieType(lua_State* L) {
@@ -195,4 +224,26 @@ int GraphicsOpenedVideos(lua_State* L) {
         lua_rawseti(L, -2, ++index);
     }
     return 1;
+}
+
+int GraphicsPlayObjectMovie(lua_State* L) {
+    const TQulObjRef object(CheckQulObjectArg(L, 1, true)->object);
+    if (object.IsEmpty() || object->GetTableId() != eObjects) return 0;
+    size_t length = 0;
+    const char* path = luaL_checklstring(L, 1, &length);
+    // The movie's own order of settings: additive blend, scale, offset, loop.
+    const bool blend = lua_toboolean(L, 2) != 0;
+    const float scale = float(luaL_checknumber(L, 3));
+    const TPoint position = lua_istable(L, 4) ? ReadPointFields(L, 4) : TPoint{0, 0};
+    const bool loop = lua_toboolean(L, 5) != 0;
+    std::wstring file = WStringFromUTF8(std::string(path, length).c_str());
+    NormalizePath(file);
+    PlayObjectMovie(object, file, blend, scale, position, loop);
+    if (lua_type(L, 6) != LUA_TFUNCTION) return 0;
+    TMovie* movie = ObjectMovieOf(object);
+    if (!movie) return 0;
+    lua_pushvalue(L, 6);
+    auto end = std::make_shared<TLuaEndFunction>(L, luaL_ref(L, LUA_REGISTRYINDEX));
+    movie->luaEndFunction = [end] { end->Run(); };
+    return 0;
 }

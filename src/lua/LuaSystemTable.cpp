@@ -21,6 +21,7 @@
 #include "game/actions/RuntimeStatistics.h"
 #include "game/control/CursorControl.h"
 #include "game/control/GameControl.h"
+#include "game/scene/Character.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/SavegameSlots.h"
 #include "game/texts/TextRuntime.h"
@@ -352,6 +353,7 @@ int ShowComment(lua_State* L) {
     if (!control) return 0;
     TQulObjRef gameObject = GameObject();
     if (gameObject.HasObject()) gameObject.SetLink(NameId::GameActiveCommand, object, true);
+    if (TGCharacter* character = control->FindCharacterOrActive(object)) character->StopCommentsExcept(object);
     return 0;
 }
 

@@ -86,6 +86,78 @@ TEST_F(DemoIntro, PlaysFullScreenBeforeTheGameStarts) {
     EXPECT_NE(log.find("The game starts"), std::string::npos) << log;
 }
 
+// A movie that is not full screen lies over the scene in its own rectangle:
+// the intro's 320 x 180 pictures centred on the 640 x 360 frame, the scene
+// around them drawn as before, and the game going on frame by frame.
+TEST_F(DemoIntro, AMovieNotFullScreenPlaysOverTheSceneInItsOwnRectangle) {
+    GameStartHooks().playIntro = [](const std::wstring&) {};
+    std::vector<uint8_t> sceneCorner, sceneInside, insideAfter;
+    int framesWithMovie = 0, insideShown = 0, cornerKept = 0, edgesRight = 0;
+    uint32_t startedAt = 0, endedAt = 0;
+    std::chrono::steady_clock::time_point started;
+    double played = 0;
+    auto same = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size() || a.empty()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 6) return false;
+        return true;
+    };
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      TGameControl* control = GetGameControl();
+                      if (n == 3) {
+                          sceneCorner = FramePixels(20, 20, 1, 1);
+                          sceneInside = FramePixels(170, 100, 1, 1);
+                          control->PlayMovie(L"movies\\intro.mkv", false, 1);
+                          EXPECT_TRUE(control->IsMoviePlaying());
+                          EXPECT_FALSE(control->IsMovieFullScreen());
+                          startedAt = n;
+                          started = std::chrono::steady_clock::now();
+                          return true;
+                      }
+                      if (startedAt == 0) return true;
+                      if (endedAt != 0) {
+                          if (n == endedAt + 2) insideAfter = FramePixels(170, 100, 1, 1);
+                          return n < endedAt + 2;
+                      }
+                      if (!control->IsMoviePlaying()) {
+                          endedAt = n;
+                          played = Since(started);
+                          return true;
+                      }
+                      const bool shown = IsIntroGround(FramePixels(170, 100, 1, 1));
+                      // Frames before the first picture is decoded show nothing
+                      // of it yet.
+                      if (framesWithMovie == 0 && !shown) return Since(started) < 10;
+                      ++framesWithMovie;
+                      if (shown) ++insideShown;
+                      if (same(FramePixels(20, 20, 1, 1), sceneCorner)) ++cornerKept;
+                      // The rectangle's edges: the movie's ground just inside
+                      // them, not just outside.
+                      if (IsIntroGround(FramePixels(161, 91, 1, 1)) && IsIntroGround(FramePixels(478, 268, 1, 1)) &&
+                          !IsIntroGround(FramePixels(158, 88, 1, 1)) && !IsIntroGround(FramePixels(481, 271, 1, 1)))
+                          ++edgesRight;
+                      return Since(started) < 10;
+                  }),
+              kExitOk);
+    const std::string log = Log();
+    ASSERT_FALSE(sceneCorner.empty());
+    // The scene under the rectangle is not the movie's ground to begin with.
+    EXPECT_FALSE(IsIntroGround(sceneInside));
+    EXPECT_GE(framesWithMovie, 10) << log;
+    EXPECT_GE(insideShown, framesWithMovie - 2) << log;
+    EXPECT_GE(edgesRight, framesWithMovie - 2) << log;
+    EXPECT_EQ(cornerKept, framesWithMovie) << log;
+    EXPECT_GT(endedAt, 0u);
+    EXPECT_GT(played, 1.8);
+    EXPECT_LT(played, 6.0);
+    // Once it is over the scene shows where it lay.
+    ASSERT_FALSE(insideAfter.empty());
+    EXPECT_FALSE(IsIntroGround(insideAfter));
+    EXPECT_TRUE(OpenedMovies().empty());
+}
+
 // The program's own intro loop: without a key the whole intro plays, and
 // the game starts after it; Escape given as the window opens ends it at once.
 struct TIntroCase {

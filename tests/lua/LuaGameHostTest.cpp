@@ -8,7 +8,9 @@
 #include <string>
 
 #include "DemoGame.h"
+#include "audio/movies/Movie.h"
 #include "data/files/ComposedFile.h"
+#include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
 #include "game/control/GameControl.h"
@@ -456,6 +458,105 @@ TEST_F(DemoWithLuaTest, AnimationsAndCharactersAnswerTheGraphicsTable) {
     EXPECT_EQ(textPosition.substr(0, equals), textPosition.substr(equals + 1));
 }
 
+// playObjectMovie puts a movie on the garden's smoke with the settings in
+// the movie's order (additive, scale, offset, loop); a second call replaces
+// it, dropping the first one's end function unrun; the scene drawing plays
+// it and, at its end, runs the function once, which starts the next movie
+// on the object: that one stays.
+// Anything but a scene object gets no movie.
+TEST_F(DemoWithLuaTest, PlayObjectMoviePlaysOnTheObjectAndRunsItsFunctionAtTheEnd) {
+    ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    TSceneRuntimes runtimes;
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    // Movies switched off (option nv) do not stop a script's movie.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-w"}, {"-w", "-nv"}}) {
+        SCOPED_TRACE(args.size() == 1 ? "movies on" : "movies switched off");
+        TEntity smoke = kNoEntity, quill = kNoEntity;
+        RMovie first{}, second{};
+        bool firstBlend = false, firstLoop = true, secondBlend = true;
+        size_t listed = 0;
+        std::string endedAtStart, endedAtEnd;
+        bool chained = false, quillHasNone = false, switchedOff = false;
+        uint32_t startedAt = 0, endedAt = 0;
+        EXPECT_EQ(
+            Run(args, 0,
+                [&](uint32_t n) {
+                    lua_State* L = TLuaHost::GetState();
+                    if (n < 20) return true;
+                    if (n == 20) {
+                        TQulObjRef object, character;
+                        if (!GameControl->GetGame()->FindObjectByName(L"Smoke", eObjects, object) ||
+                            !GameControl->GetGame()->FindObjectByName(L"Quill", eCharacters, character))
+                            return false;
+                        smoke = GameControl->FindEntity(object);
+                        quill = GameControl->FindEntity(character);
+                        switchedOff = GameControl->AreMoviesSwitchedOff();
+                        TLuaHost::RunString(
+                            "ended = '' local s = Scenes['Garden'].Objects['Smoke'] "
+                            "graphics.playObjectMovie(s, 'movies/intro.mkv', true, 0.5, {x = 10, y = 20}, false, "
+                            "function() ended = ended .. 'first;' end)",
+                            "=t");
+                        if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
+                            first = *record;
+                            firstBlend = record->movie->HasBlend();
+                            firstLoop = record->movie->IsLooping();
+                        }
+                        TLuaHost::RunString(
+                            "local s = Scenes['Garden'].Objects['Smoke'] "
+                            "graphics.playObjectMovie(s, 'movies/intro.mkv', false, 1.5, {x = -4}, false, "
+                            "function() ended = ended .. 'second;' "
+                            "  graphics.playObjectMovie(s, 'movies/intro.mkv', false, 1, {x = 1}, false) end) "
+                            "graphics.playObjectMovie(Characters['Quill'], 'movies/intro.mkv', false, 1, {}, false)",
+                            "=t");
+                        if (const RMovie* record = GetRegistry().Get<RMovie>(smoke); record && record->movie) {
+                            second = *record;
+                            secondBlend = record->movie->HasBlend();
+                        }
+                        quillHasNone = !GetRegistry().Has<RMovie>(quill);
+                        listed = OpenedMovies().size();
+                        endedAtStart = testlua::EvalToString(L, "ended");
+                        startedAt = n;
+                        return true;
+                    }
+                    endedAtEnd = testlua::EvalToString(L, "ended");
+                    if (endedAtEnd.empty()) return n < startedAt + 1000;
+                    endedAt = n;
+                    // The end function started the next movie on the smoke:
+                    // the drawing that ran it keeps the new one.
+                    const RMovie* record = GetRegistry().Get<RMovie>(smoke);
+                    chained = record && record->movie && record->movie->player && record->x == 1.0f &&
+                              OpenedMovies().size() == 1;
+                    return false;
+                }),
+            kExitOk);
+        ASSERT_NE(smoke, kNoEntity);
+        EXPECT_EQ(switchedOff, args.size() == 2);
+        ASSERT_NE(first.movie, nullptr);
+        EXPECT_TRUE(firstBlend);
+        EXPECT_FALSE(firstLoop);
+        EXPECT_FLOAT_EQ(first.x, 10);
+        EXPECT_FLOAT_EQ(first.y, 20);
+        EXPECT_FLOAT_EQ(first.scale, 0.5f);
+        ASSERT_NE(second.movie, nullptr);
+        EXPECT_FALSE(secondBlend);
+        EXPECT_FLOAT_EQ(second.x, -4);
+        EXPECT_FLOAT_EQ(second.y, 0);
+        EXPECT_FLOAT_EQ(second.scale, 1.5f);
+        EXPECT_TRUE(quillHasNone);
+        EXPECT_EQ(listed, 1u);
+        EXPECT_EQ(endedAtStart, "");
+        EXPECT_TRUE(chained);
+        EXPECT_GT(endedAt, startedAt + 10);
+        EXPECT_EQ(endedAtEnd, "second;");
+        EXPECT_TRUE(OpenedMovies().empty());
+    }
+}
+
 // A script program on the garden's smoke: the scene asks its object
 // callback before drawing the smoke, and the renderer hands the smoke's
 // picture to its draw callback instead of drawing it.
@@ -516,3 +617,70 @@ TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
 }
 
 }  // namespace
+
+// The running demo hands over to a second game beside it. A missing and a
+// corrupt game file are refused and the demo plays on with its own state.
+TEST_F(DemoWithLuaTest, ReplaceGameLoadsAnotherGameFileInPlaceOfTheRunningOne) {
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    {
+        // The second game starts in the hall.
+        TQuillmoranGame second;
+        FillDemoGame(second);
+        TQulObjRef hall;
+        ASSERT_TRUE(second.FindObjectByName(L"Hall", eScenes, hall));
+        second.GetGameObject().SetLink(NameId::GameFirstScene, hall, false);
+        TXMLStringWriter writer;
+        ASSERT_TRUE(WriteProjectElements(&second, &writer, nullptr) && writer.Finish());
+        WriteGame("second.qzt", std::string(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
+                                            size_t(writer.GetOutputBuffer().GetLength())));
+    }
+    WriteGame("broken.qzt", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game");
+    // Where the loader last started a game.
+    auto sceneName = [&] {
+        const TQulObjRef& scene = projectLoader.GetStartPoint().scene;
+        return scene.IsEmpty() ? std::wstring(L"(none)") : scene.GetName().ToWide();
+    };
+    auto hasObject = [](const wchar_t* name) {
+        TQulObjRef object;
+        return GameControl->GetGame()->FindObjectByName(name, eObjects, object);
+    };
+    std::vector<std::string> refusals;
+    std::wstring before, after;
+    bool renamedKept = false, renamedGone = false, cloudBack = false;
+    EXPECT_EQ(Run({}, 0,
+                  [&](uint32_t n) {
+                      lua_State* L = TLuaHost::GetState();
+                      if (n == 2) {
+                          TQulObjRef cloud;
+                          GameControl->GetGame()->FindObjectByName(L"Cloud", eObjects, cloud);
+                          cloud.SetName(TCountedString("Drifted"));
+                          for (const char* file : {"missing.qzt", "broken.qzt", "../program"})
+                              refusals.push_back(testlua::EvalToString(
+                                  L, std::string("select(2, pcall(replaceGame, '") + file + "'))"));
+                          before = sceneName();
+                          renamedKept = hasObject(L"Drifted");
+                          EXPECT_EQ(testlua::EvalToString(L, "tostring(pcall(replaceGame, 'second.qzt'))"), "true");
+                      }
+                      if (n == 6) {
+                          after = sceneName();
+                          renamedGone = !hasObject(L"Drifted");
+                          cloudBack = hasObject(L"Cloud");
+                      }
+                      return n < 6;
+                  }),
+              kExitOk);
+    for (const std::string& refusal : refusals)
+        EXPECT_NE(refusal.find("Failed to execute command"), std::string::npos) << refusal;
+    EXPECT_EQ(before, L"Garden");
+    EXPECT_TRUE(renamedKept);
+    EXPECT_EQ(after, L"Hall");
+    EXPECT_TRUE(renamedGone);
+    EXPECT_TRUE(cloudBack);
+    const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
+    EXPECT_NE(log.find("game file does not exists"), std::string::npos) << log;
+    EXPECT_NE(log.find("broken.qzt cannot be loaded"), std::string::npos) << log;
+}

@@ -13,6 +13,9 @@
 #include "data/files/ComposedFile.h"
 #include "data/files/ContainerRegistry.h"
 #include "game/control/GameControl.h"
+#include "game/scene/Character.h"
+#include "game/texts/TextRuntime.h"
+#include "lua/LuaObject.h"
 #include "lua/LuaSystemTable.h"
 
 namespace testlua {
@@ -210,6 +213,43 @@ TEST_F(SystemTable, DisplayModesUnderAnXServer) {
         setenv("DISPLAY", saved.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+// A script's own comment for a command ends the active character's comment
+// spoken for another command; one for the same command stays.
+TEST_F(SystemTable, ShowCommentEndsTheCommentsOfOtherCommands) {
+    // The characters live in the game control's own data set.
+    TQuillmoranGame& game = *control->GetGame();
+    auto child = [&](const TQulObjRef& parent, int32_t table, int32_t field) {
+        TQulObjRef object;
+        game.CreateObject(object, table, parent, field, false);
+        return object;
+    };
+    TQulObjRef root = game.GetGameObject();
+    const TQulObjRef scene = child(root, eScenes, NameId::GameSceneLinks);
+    const TQulObjRef look = child(scene, eObjects, NameId::SceneObjects);
+    const TQulObjRef take = child(scene, eObjects, NameId::SceneObjects);
+    TQulObjRef hero = child(root, eCharacters, NameId::GameCharacterLinks);
+    root.SetLink(NameId::GameFirstCharacter, hero, false);
+    const TQulObjRef set = child(hero, eCommentSets, NameId::CharacterCommentSets);
+    TQulObjRef entry = child(set, eCommentSetEntries, NameId::CommentSetEntries);
+    entry.SetLink(NameId::CommentSetEntryCommand, look, false);
+    const TQulObjRef onLook = child(entry, eTexts, NameId::CommentSetEntryText);
+    hero.SetLink(NameId::CharacterCurrentCommentSet, set, false);
+    control->InitCharacters();
+    TGCharacter* character = control->GetActiveCharacter();
+    ASSERT_NE(character, nullptr);
+    for (const auto& [name, object] : {std::pair{"look", look}, std::pair{"take", take}}) {
+        PushQulObjectRef(L, object);
+        lua_setglobal(L, name);
+    }
+
+    character->SpeakComment(look);
+    ASSERT_NE(control->Texts().FindText(onLook), nullptr);
+    Run("system.showComment(look)");
+    EXPECT_NE(control->Texts().FindText(onLook), nullptr);
+    Run("system.showComment(take)");
+    EXPECT_EQ(control->Texts().FindText(onLook), nullptr);
 }
 
 }  // namespace

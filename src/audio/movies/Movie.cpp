@@ -99,16 +99,14 @@ bool TMovie::Open(const std::wstring& file, TSoundInterface* soundManager, TFont
 
     std::wstring path = file;
     NormalizePath(path);
-    // A scrambled head is unscrambled as the movie is read: the game's files
-    // are never written.
+    // A movie of the game's composed files lies in its "vv" file in the
+    // movie folder, scrambled or not: a bare "vv" name would be looked for
+    // in whatever folder the process runs in. A scrambled head is
+    // unscrambled as the movie is read: the game's files are never written.
     std::wstring indexed;
     state.headKey.clear();
-    if (encrypted && IndexedVideoPath(path, indexed)) {
-        openedPath = indexed;
-        state.headKey = ScrambleKey(MovieKey());
-    } else {
-        openedPath = MakeIndexedName(path, indexed) ? indexed : path;
-    }
+    openedPath = IndexedVideoPath(path, indexed) ? indexed : path;
+    if (encrypted && !indexed.empty()) state.headKey = ScrambleKey(MovieKey());
 
     SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
     SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
@@ -203,6 +201,14 @@ float TMovie::GetDuration() const {
 
 int32_t TMovie::GetWidth() const { return player ? player->width.load() : 0; }
 int32_t TMovie::GetHeight() const { return player ? player->height.load() : 0; }
+
+bool TMovie::GetPictureSize(int32_t& width, int32_t& height) const {
+    if (!player || !player->renderTarget || player->renderTarget->width <= 0 || player->renderTarget->height <= 0)
+        return false;
+    width = player->renderTarget->width;
+    height = player->renderTarget->height;
+    return true;
+}
 
 void TMovie::SetLoop(bool loop) {
     if (player) player->loop = loop;

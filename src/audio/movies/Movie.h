@@ -51,6 +51,8 @@ public:
     float GetDuration() const;
     int32_t GetWidth() const;
     int32_t GetHeight() const;
+    // The size of the movie's own pictures; false before the first picture.
+    bool GetPictureSize(int32_t& width, int32_t& height) const;
     void SetLoop(bool loop);
     bool IsLooping() const;
     void SetBlend(int32_t blend);

@@ -17,6 +17,7 @@ constexpr double kSyncThresholdMin = 0.04;
 constexpr double kSyncThresholdMax = 0.1;
 constexpr double kFrameDupThreshold = 0.1;
 constexpr double kNoSyncThreshold = 10.0;
+constexpr double kInsideCorrection = 0.5;
 
 double TargetDelay(MoviePlayerState& state, double delay) {
     if (MovieGetMasterSyncType(state) == eSyncVideo) return delay;
@@ -29,6 +30,13 @@ double TargetDelay(MoviePlayerState& state, double delay) {
             delay = delay + diff;
         else if (diff >= threshold)
             delay = 2 * delay;
+        else if (MovieGetMasterSyncType(state) == eSyncAudio)
+            // Inside the threshold the rules above leave an offset of up to
+            // a whole frame standing for the rest of the movie, which is
+            // heard and seen. Half of it is taken off at each picture: the
+            // pictures settle on the sound within a few frames, and the
+            // small jitter of the sound's clock is not passed on in full.
+            delay = std::max(0.0, delay + diff * kInsideCorrection);
     }
     return delay;
 }

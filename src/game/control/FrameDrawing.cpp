@@ -93,6 +93,7 @@ void TFrameDrawing::DrawFrame() {
         fRenderer.EndScene(false, true);
         fRenderer.BeginScene(false, 0);
     }
+    fControl.DrawWindowedMovie();
     // Interfaces draw through the scene canvas; while the player has
     // installed none, the frame's own stands in.
     const bool ownCanvas = !GetSceneCanvas();

@@ -76,6 +76,12 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
 TGameControl::~TGameControl() {
     soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
     CloseMovie();
+    ClearRuntime();
+    if (GameControl == this) GameControl = nullptr;
+    delete TakeGame();
+}
+
+void TGameControl::ClearRuntime() {
     // Texts hold their speakers and their objects of the game data.
     fTexts->Clear();
     fTexts->AttachGame(nullptr);
@@ -83,6 +89,7 @@ TGameControl::~TGameControl() {
     ClearInterfaces();
     // The scenes go before the characters they list.
     fSceneControl->DeleteScenes();
+    fCurrentScene = nullptr;
     fActiveCharacter = nullptr;
     fCharacters.clear();
     fActions.ClearRunningActions();
@@ -90,8 +97,6 @@ TGameControl::~TGameControl() {
     DeleteActionAreaTable();
     fTweens.Clear();
     fCurrentObject->WatchGame(TQulObjRef());
-    if (GameControl == this) GameControl = nullptr;
-    delete TakeGame();
 }
 
 TQuillmoranGame* TGameControl::TakeGame() {
@@ -368,7 +373,7 @@ void TGameControl::MainLoop() {
 // ---------------------------------------------------------------- drawing
 
 void TGameControl::RenderFrame() {
-    if (fMovie) {
+    if (fMovie && fMovieFullScreen) {
         TMutexLocker lock(RenderLock);
         // Shows the next picture when it is due; false once the movie is over.
         if (!fMovie->Update()) CloseMovie();
@@ -440,7 +445,9 @@ bool TGameControl::RunFrame() {
     for (int handled = 0; handled < kMaxEventsPerFrame && SDL_PollEvent(&event) == 1; ++handled) {
         if (fHooks.devToolsEvent && fHooks.devToolsEvent(event)) continue;
         if (fMovie) SetMoviePauseAllowed(fSwitches.moviePauseAllowed);
-        if (fMovie && fMovie->HandleEvent(event)) continue;
+        // A movie over the scene leaves the keys and the mouse to the game;
+        // it hears only of the window's focus.
+        if (fMovie && (fMovieFullScreen || event.type == SDL_WINDOWEVENT) && fMovie->HandleEvent(event)) continue;
         if (fFullscreenMovie && !fMovie && fHooks.movieEvent && fHooks.movieEvent(event)) continue;
         HandleEvent(event);
     }

@@ -11,6 +11,7 @@
 #include "game/actions/RunningActions.h"
 #include "game/control/EngineEventQueue.h"
 #include "game/control/FrameClock.h"
+#include "game/control/GameFileLocator.h"
 #include "game/control/GamePlugins.h"
 #include "game/control/GameServices.h"
 #include "game/control/MouseInput.h"
@@ -220,14 +221,21 @@ public:
     bool IsFullscreenMoviePlaying() const { return fFullscreenMovie; }
 
     // ---- movies
-    // Plays a movie file in place of the frame (the video command, the
-    // intro): it takes the keys first and each frame waits for its next
-    // picture, so the game runs at the movie's rate until it ends. A movie
-    // that plays already is closed first. Nothing plays while movies are
-    // switched off. Mode is the video command's (1, or 3 before a change of
-    // scene or character); both play alike.
+    // Plays a movie file (the video command, the intro). Full screen it
+    // plays in place of the frame: it takes the keys first and each frame
+    // waits for its next picture, so the game runs at the movie's rate until
+    // it ends. Otherwise the game goes on drawing and the movie lies over the
+    // scene in its own rectangle (DrawWindowedMovie); the keys stay the
+    // game's. A movie that plays already is closed first. Nothing plays while
+    // movies are switched off. Mode is the video command's (1, or 3 before a
+    // change of scene or character); both play alike.
     void PlayMovie(const std::wstring& file, bool fullScreen, int32_t mode);
     bool IsMoviePlaying() const;
+    bool IsMovieFullScreen() const { return fMovie && fMovieFullScreen; }
+    // The frame drawing's step for a movie that is not full screen: its
+    // picture at its own size (shrunk to fit, keeping its shape), centred on
+    // the render area. It closes the movie once it is over.
+    void DrawWindowedMovie();
     void CloseMovie();
     void PauseMovie();
     void ResumeMovie();
@@ -394,6 +402,21 @@ public:
     uint32_t GetFrameCount() const { return fFrameCount; }
     uint32_t GetTickCount() const { return fTickCount; }
 
+    // ---- replacing the running game
+    // The game file the player runs and the settings it was read with; other
+    // game files are found relative to it.
+    void SetGameFile(const TGameFile& file, const TPlayerSettings& settings);
+    const TGameFile& GetGameFile() const { return fGameFile; }
+    // Loads the game file at path (relative to the running game's folder) in
+    // place of the running game and, with start, starts it (its intro, first
+    // scene and start action). The file is read in full
+    // first: a missing, unreadable or unplayable one is logged and answered
+    // false, and the running game goes on untouched.
+    bool ReplaceGame(const std::wstring& path, bool start);
+    // Deletes the running game's runtime (texts, interfaces, scenes,
+    // characters, actions, animations, tweens); the data stays.
+    void ClearRuntime();
+
     // 256 paints the loading screen, 4113 runs one tick, 8194 draws one frame.
     void OnSignal(const TSignalMessage& message, TSignalMessage& result) override;
 
@@ -410,6 +433,8 @@ private:
 
     TGameServices fServices;
     TGameHooks fHooks;
+    TGameFile fGameFile;
+    TPlayerSettings fGameSettings;
     TLuaScriptHost* fLua = nullptr;
     TScriptObjectHost* fScriptObjects = nullptr;
     TSystemFrameClock fSystemClock;
@@ -446,6 +471,7 @@ private:
     bool fProfiling = false;
     bool fFullscreenMovie = false;
     std::unique_ptr<TMovie> fMovie;
+    bool fMovieFullScreen = true;
     // The game's pause-screen picture while a full-screen movie plays.
     std::unique_ptr<TPictureIO> fMoviePauseScreen;
     bool fQuitRequested = false;

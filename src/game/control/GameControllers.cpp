@@ -16,6 +16,47 @@
 
 namespace {
 
+bool SdlIsHaptic(SDL_Joystick* joystick) { return SDL_JoystickIsHaptic(joystick) == SDL_TRUE; }
+
+const THapticBackend kSdlHaptics = {
+    SdlIsHaptic,         SDL_HapticOpenFromJoystick, SDL_HapticClose,     SDL_HapticNumEffects,
+    SDL_HapticQuery,     SDL_HapticNumAxes,          SDL_HapticNewEffect, SDL_HapticUpdateEffect,
+    SDL_HapticRunEffect, SDL_HapticStopEffect,       SDL_HapticStopAll,
+};
+const THapticBackend* gHaptics = &kSdlHaptics;
+
+const THapticBackend& Haptics() { return *gHaptics; }
+
+Uint16 Field16(int32_t value) { return value == -1 ? Uint16(0) : Uint16(value); }
+Uint32 Length(int32_t value) { return value == -1 ? 0 : Uint32(value); }
+
+// The direction of the constant, periodic and ramp records.
+void SetDirection(SDL_HapticDirection& out, int32_t kind, const int32_t direction[3]) {
+    if (kind == 0) return;
+    out.type = kind == 1 ? SDL_HAPTIC_POLAR : kind == 2 ? SDL_HAPTIC_CARTESIAN : kind == 3 ? SDL_HAPTIC_SPHERICAL : 255;
+    const int values = kind == 1 ? 1 : kind == 2 ? 3 : kind == 3 ? 2 : 0;
+    for (int i = 0; i < values; ++i) out.dir[i] = direction[i];
+}
+
+template <class Record>
+void SetEnvelope(Record& record, int32_t attackLength, int32_t attackLevel, int32_t fadeLength, int32_t fadeLevel) {
+    record.attack_length = Field16(attackLength);
+    record.attack_level = Field16(attackLevel);
+    record.fade_length = Field16(fadeLength);
+    record.fade_level = Field16(fadeLevel);
+}
+
+bool RefuseType(bool accepted) {
+    if (!accepted && LogLevel > 0) LogMessage(1, L"Unsupported property for haptic constant effect");
+    return !accepted;
+}
+
+}  // namespace
+
+void SetHapticBackend(const THapticBackend* backend) { gHaptics = backend ? backend : &kSdlHaptics; }
+
+namespace {
+
 // How far one frame of a full left stick walks the character towards.
 constexpr int32_t kWalkReach = 60;
 
@@ -74,16 +115,16 @@ int32_t TGameController::OpenController(int32_t deviceIndex) {
     open.controller = SDL_GameControllerOpen(deviceIndex);
     if (!open.controller) return -1;
     SDL_Joystick* joystick = SDL_GameControllerGetJoystick(open.controller);
-    if (joystick && SDL_JoystickIsHaptic(joystick) == SDL_TRUE) {
-        open.haptic = SDL_HapticOpenFromJoystick(joystick);
+    if (joystick && Haptics().isHaptic(joystick)) {
+        open.haptic = Haptics().open(joystick);
         if (open.haptic) {
             if (LogLevel > 1) {
-                LogMessage(2, L"Haptic Effects: %d", SDL_HapticNumEffects(open.haptic));
-                LogMessage(2, L"Haptic Query: %d", int32_t(SDL_HapticQuery(open.haptic)));
+                LogMessage(2, L"Haptic Effects: %d", Haptics().numEffects(open.haptic));
+                LogMessage(2, L"Haptic Query: %d", int32_t(Haptics().query(open.haptic)));
             }
             SDL_HapticEffect rumble{};
             rumble.type = SDL_HAPTIC_LEFTRIGHT;
-            open.rumble = SDL_HapticNewEffect(open.haptic, &rumble);
+            open.rumble = Haptics().newEffect(open.haptic, &rumble);
         }
     }
     fControllers.push_back(open);
@@ -96,7 +137,7 @@ void TGameController::OpenAttachedControllers() {
 
 void TGameController::CloseAll() {
     for (TOpenController& open : fControllers) {
-        if (open.haptic) SDL_HapticClose(open.haptic);
+        if (open.haptic) Haptics().close(open.haptic);
         if (open.controller) SDL_GameControllerClose(open.controller);
     }
     fControllers.clear();
@@ -167,13 +208,13 @@ int32_t TGameController::CreateEffect(SDL_HapticEffect& effect) {
     int32_t result = -1;
     for (const TOpenController& open : fControllers) {
         if (!open.haptic) continue;
-        if ((SDL_HapticQuery(open.haptic) & effect.type) == 0) {
+        if ((Haptics().query(open.haptic) & effect.type) == 0) {
             if (LogLevel > 0)
                 LogMessageUTF8Arg(1, L"controller: %s does not support this effect",
                                   SDL_GameControllerName(open.controller));
             continue;
         }
-        const int index = SDL_HapticNewEffect(open.haptic, &effect);
+        const int index = Haptics().newEffect(open.haptic, &effect);
         if (index < 0) continue;
         fEffects.push_back({id, index, open.haptic});
         result = id;
@@ -183,59 +224,103 @@ int32_t TGameController::CreateEffect(SDL_HapticEffect& effect) {
 
 int32_t TGameController::CreateLeftRightEffect(int32_t type, int32_t length, int32_t largeMagnitude,
                                                int32_t smallMagnitude) {
-    if (type != 2) {
-        if (LogLevel > 0) LogMessage(1, L"Unsupported property for haptic constant effect");
-        return -1;
-    }
+    if (RefuseType(type == 2)) return -1;
     SDL_HapticEffect effect{};
     effect.type = SDL_HAPTIC_LEFTRIGHT;
-    effect.leftright.length = length == -1 ? 0 : Uint32(length);
-    effect.leftright.large_magnitude = largeMagnitude == -1 ? 0 : Uint16(largeMagnitude);
-    effect.leftright.small_magnitude = smallMagnitude == -1 ? 0 : Uint16(smallMagnitude);
+    effect.leftright.length = Length(length);
+    effect.leftright.large_magnitude = Field16(largeMagnitude);
+    effect.leftright.small_magnitude = Field16(smallMagnitude);
     return CreateEffect(effect);
 }
 
 int32_t TGameController::CreateConstantEffect(int32_t type, int32_t directionKind, const int32_t direction[3],
                                               int32_t length, int32_t delay, int32_t level, int32_t attackLength,
                                               int32_t attackLevel, int32_t fadeLength, int32_t fadeLevel) {
-    if (type != 0) {
-        if (LogLevel > 0) LogMessage(1, L"Unsupported property for haptic constant effect");
-        return -1;
-    }
+    if (RefuseType(type == 0)) return -1;
     SDL_HapticEffect effect{};
-    effect.type = SDL_HAPTIC_CONSTANT;
     SDL_HapticConstant& constant = effect.constant;
     constant.type = SDL_HAPTIC_CONSTANT;
-    if (directionKind != 0) {
-        constant.direction.type = directionKind == 1   ? SDL_HAPTIC_POLAR
-                                  : directionKind == 2 ? SDL_HAPTIC_CARTESIAN
-                                  : directionKind == 3 ? SDL_HAPTIC_SPHERICAL
-                                                       : 255;
-        const int values = directionKind == 1 ? 1 : directionKind == 2 ? 3 : directionKind == 3 ? 2 : 0;
-        for (int i = 0; i < values; ++i) constant.direction.dir[i] = direction[i];
+    SetDirection(constant.direction, directionKind, direction);
+    constant.length = Length(length);
+    constant.delay = Field16(delay);
+    constant.level = Sint16(Field16(level));
+    SetEnvelope(constant, attackLength, attackLevel, fadeLength, fadeLevel);
+    return CreateEffect(effect);
+}
+
+int32_t TGameController::CreatePeriodicEffect(int32_t type, int32_t directionKind, const int32_t direction[3],
+                                              int32_t length, int32_t delay, int32_t period, int32_t magnitude,
+                                              int32_t offset, int32_t phase, int32_t attackLength, int32_t attackLevel,
+                                              int32_t fadeLength, int32_t fadeLevel) {
+    if (RefuseType(type >= 1 && type <= 5)) return -1;
+    SDL_HapticEffect effect{};
+    SDL_HapticPeriodic& periodic = effect.periodic;
+    periodic.type = Uint16(1u << type);
+    SetDirection(periodic.direction, directionKind, direction);
+    periodic.length = Length(length);
+    periodic.delay = Field16(delay);
+    periodic.period = Field16(period);
+    periodic.magnitude = Sint16(Field16(magnitude));
+    periodic.offset = Sint16(Field16(offset));
+    periodic.phase = Field16(phase);
+    SetEnvelope(periodic, attackLength, attackLevel, fadeLength, fadeLevel);
+    return CreateEffect(effect);
+}
+
+int32_t TGameController::CreateRampEffect(int32_t type, int32_t directionKind, const int32_t direction[3],
+                                          int32_t length, int32_t delay, int32_t start, int32_t end,
+                                          int32_t attackLength, int32_t attackLevel, int32_t fadeLength,
+                                          int32_t fadeLevel) {
+    if (RefuseType(type == 6)) return -1;
+    SDL_HapticEffect effect{};
+    SDL_HapticRamp& ramp = effect.ramp;
+    ramp.type = SDL_HAPTIC_RAMP;
+    SetDirection(ramp.direction, directionKind, direction);
+    ramp.length = Length(length);
+    ramp.delay = Field16(delay);
+    ramp.start = Sint16(Field16(start));
+    ramp.end = Sint16(Field16(end));
+    SetEnvelope(ramp, attackLength, attackLevel, fadeLength, fadeLevel);
+    return CreateEffect(effect);
+}
+
+int32_t TGameController::CreateConditionEffect(int32_t type, int32_t length, int32_t delay, int32_t rightSat,
+                                               int32_t leftSat, int32_t rightCoeff, int32_t leftCoeff, int32_t deadband,
+                                               int32_t center) {
+    if (RefuseType(type >= 7 && type <= 10)) return -1;
+    SDL_HapticEffect effect{};
+    SDL_HapticCondition& condition = effect.condition;
+    condition.type = Uint16(1u << type);
+    condition.length = Length(length);
+    condition.delay = Field16(delay);
+    // One record serves every device: it is filled for the most axes any of
+    // them has, at most the three the record holds.
+    int axes = 0;
+    for (const TOpenController& open : fControllers)
+        if (open.haptic) axes = std::max(axes, Haptics().numAxes(open.haptic));
+    axes = std::min(axes, 3);
+    for (int i = 0; i < axes; ++i) {
+        if (rightSat != -1) condition.right_sat[i] = Uint16(rightSat);
+        if (leftSat != -1) condition.left_sat[i] = Uint16(leftSat);
+        if (rightCoeff != -1) condition.right_coeff[i] = Sint16(rightCoeff);
+        if (leftCoeff != -1) condition.left_coeff[i] = Sint16(leftCoeff);
+        if (deadband != -1) condition.deadband[i] = Uint16(deadband);
+        if (center != -1) condition.center[i] = Sint16(center);
     }
-    auto set16 = [](int32_t value) { return value == -1 ? Uint16(0) : Uint16(value); };
-    constant.length = length == -1 ? 0 : Uint32(length);
-    constant.delay = set16(delay);
-    constant.level = Sint16(set16(level));
-    constant.attack_length = set16(attackLength);
-    constant.attack_level = set16(attackLevel);
-    constant.fade_length = set16(fadeLength);
-    constant.fade_level = set16(fadeLevel);
     return CreateEffect(effect);
 }
 
 bool TGameController::StartHapticEffect(int32_t id) {
     bool ran = false;
     for (const TEffect& effect : fEffects)
-        if (effect.id == id && SDL_HapticRunEffect(effect.haptic, effect.index, 1) == 0) ran = true;
+        if (effect.id == id && Haptics().run(effect.haptic, effect.index, 1) == 0) ran = true;
     return ran;
 }
 
 bool TGameController::StopHapticEffect(int32_t id) {
     bool stopped = false;
     for (const TEffect& effect : fEffects)
-        if (effect.id == id && SDL_HapticStopEffect(effect.haptic, effect.index) == 0) stopped = true;
+        if (effect.id == id && Haptics().stop(effect.haptic, effect.index) == 0) stopped = true;
     return stopped;
 }
 
@@ -243,7 +328,7 @@ bool TGameController::StopAllHapticEffects() {
     bool any = false;
     for (const TOpenController& open : fControllers) {
         if (!open.haptic) continue;
-        SDL_HapticStopAll(open.haptic);
+        Haptics().stopAll(open.haptic);
         any = true;
     }
     return any;
@@ -258,8 +343,8 @@ bool TGameController::StartRumble(float large, float small, int32_t length) {
         rumble.leftright.length = length == -1 ? SDL_HAPTIC_INFINITY : Uint32(length);
         rumble.leftright.large_magnitude = Uint16(std::trunc(large * 65000.0));
         rumble.leftright.small_magnitude = Uint16(std::trunc(small * 65000.0));
-        SDL_HapticUpdateEffect(open.haptic, open.rumble, &rumble);
-        SDL_HapticRunEffect(open.haptic, open.rumble, 1);
+        Haptics().updateEffect(open.haptic, open.rumble, &rumble);
+        Haptics().run(open.haptic, open.rumble, 1);
         any = true;
     }
     return any;
@@ -269,7 +354,7 @@ bool TGameController::StopRumble() {
     bool any = false;
     for (const TOpenController& open : fControllers) {
         if (!open.haptic || open.rumble == -1) continue;
-        SDL_HapticStopAll(open.haptic);
+        Haptics().stopAll(open.haptic);
         any = true;
     }
     return any;

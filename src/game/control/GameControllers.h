@@ -13,6 +13,24 @@
 
 class TGameControl;
 
+// The haptic calls the controllers make: SDL's unless a test puts a device of
+// its own behind them (SDL's virtual joysticks have no haptic side).
+struct THapticBackend {
+    bool (*isHaptic)(SDL_Joystick* joystick);
+    SDL_Haptic* (*open)(SDL_Joystick* joystick);
+    void (*close)(SDL_Haptic* haptic);
+    int (*numEffects)(SDL_Haptic* haptic);
+    unsigned (*query)(SDL_Haptic* haptic);
+    int (*numAxes)(SDL_Haptic* haptic);
+    int (*newEffect)(SDL_Haptic* haptic, SDL_HapticEffect* effect);
+    int (*updateEffect)(SDL_Haptic* haptic, int effect, SDL_HapticEffect* data);
+    int (*run)(SDL_Haptic* haptic, int effect, Uint32 iterations);
+    int (*stop)(SDL_Haptic* haptic, int effect);
+    int (*stopAll)(SDL_Haptic* haptic);
+};
+// Null goes back to SDL's. Not owned; set it before controllers are opened.
+void SetHapticBackend(const THapticBackend* backend);
+
 class TGameController {
 public:
     // Dead zone and cursor acceleration of a real right stick (scripts drive
@@ -55,10 +73,23 @@ public:
     void Update(TGameControl& control);
 
     // ---- haptics
+    // Type codes are SDL's effect bits as shifts (0 constant, 1 sine, 2
+    // left/right, 3 triangle, 4 and 5 sawtooth up and down, 6 ramp, 7 to 10
+    // spring, damper, inertia, friction); direction kinds 0 none, 1 polar,
+    // 2 cartesian, 3 spherical. -1 stands for an absent number (0). Each
+    // answers the new effect id, -1 when no controller took the effect.
     int32_t CreateLeftRightEffect(int32_t type, int32_t length, int32_t largeMagnitude, int32_t smallMagnitude);
     int32_t CreateConstantEffect(int32_t type, int32_t directionKind, const int32_t direction[3], int32_t length,
                                  int32_t delay, int32_t level, int32_t attackLength, int32_t attackLevel,
                                  int32_t fadeLength, int32_t fadeLevel);
+    int32_t CreatePeriodicEffect(int32_t type, int32_t directionKind, const int32_t direction[3], int32_t length,
+                                 int32_t delay, int32_t period, int32_t magnitude, int32_t offset, int32_t phase,
+                                 int32_t attackLength, int32_t attackLevel, int32_t fadeLength, int32_t fadeLevel);
+    int32_t CreateRampEffect(int32_t type, int32_t directionKind, const int32_t direction[3], int32_t length,
+                             int32_t delay, int32_t start, int32_t end, int32_t attackLength, int32_t attackLevel,
+                             int32_t fadeLength, int32_t fadeLevel);
+    int32_t CreateConditionEffect(int32_t type, int32_t length, int32_t delay, int32_t rightSat, int32_t leftSat,
+                                  int32_t rightCoeff, int32_t leftCoeff, int32_t deadband, int32_t center);
     bool StartHapticEffect(int32_t id);
     bool StopHapticEffect(int32_t id);
     bool StopAllHapticEffects();

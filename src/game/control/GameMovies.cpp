@@ -2,6 +2,9 @@
 // video command, the intro) and the ones scene objects and buttons draw.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/manager/SoundInterface.h"
 #include "audio/movies/Movie.h"
 #include "base/EngineGlobals.h"
@@ -12,6 +15,7 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "game/control/ProjectGameLoader.h"
+#include "render/Renderer.h"
 #include "render/pictures/Picture.h"
 
 namespace {
@@ -64,9 +68,9 @@ TMovie* TGameControl::OpenOwnedMovie(const std::wstring& file, const TQulObjRef&
 }
 
 void TGameControl::PlayMovie(const std::wstring& file, bool fullScreen, int32_t mode) {
-    (void)fullScreen;
     (void)mode;
     CloseMovie();
+    fMovieFullScreen = fullScreen;
     if (AreMoviesSwitchedOff()) {
         if (LogLevel > 1) LogMessage(2, L"Movies are switched off: %s is not played", file.c_str());
         return;
@@ -77,7 +81,9 @@ void TGameControl::PlayMovie(const std::wstring& file, bool fullScreen, int32_t 
     if (const TQuillmoranGame* game = GetGame()) {
         const TQulObjRef root = game->GetGameObject();
         encrypted = root.GetBool(NameId::GameVideosEncrypted);
-        blackAfterClose = root.GetBool(NameId::GameShowBlackScreenAfterVideo);
+        // The black frame ends a full-screen movie; a movie over the scene
+        // gives the scene back as it goes.
+        blackAfterClose = fullScreen && root.GetBool(NameId::GameShowBlackScreenAfterVideo);
         const TPoint resolution = root.GetPoint(NameId::GameWindowResolution);
         if (resolution.x > 0 && resolution.y > 0) target = resolution;
         const TSprite& pause = root.GetSprite(NameId::GameVideoPauseScreen);
@@ -96,6 +102,24 @@ void TGameControl::PlayMovie(const std::wstring& file, bool fullScreen, int32_t 
 }
 
 bool TGameControl::IsMoviePlaying() const { return fMovie != nullptr; }
+
+void TGameControl::DrawWindowedMovie() {
+    if (!fMovie || fMovieFullScreen) return;
+    float x = -1, y = -1, width = -1, height = -1;
+    int32_t pictureWidth = 0, pictureHeight = 0;
+    TRenderer* renderer = GetRenderer();
+    if (renderer && fMovie->GetPictureSize(pictureWidth, pictureHeight)) {
+        const float areaWidth = float(renderer->GetRenderWidth()), areaHeight = float(renderer->GetRenderHeight());
+        const float scale = std::min({1.0f, areaWidth / float(pictureWidth), areaHeight / float(pictureHeight)});
+        width = float(pictureWidth) * scale;
+        height = float(pictureHeight) * scale;
+        x = std::floor((areaWidth - width) * 0.5f);
+        y = std::floor((areaHeight - height) * 0.5f);
+    }
+    // Before its first picture the movie only advances: it has nothing to
+    // show yet.
+    if (!fMovie->Draw(x, y, width, height)) CloseMovie();
+}
 
 void TGameControl::CloseMovie() {
     if (!fMovie) return;

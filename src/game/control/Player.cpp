@@ -407,6 +407,7 @@ TPlayer::EInit TPlayer::Init() {
     ReadConfigIni(fUserConfigPath, fConfig);
     ApplySettings();
     fGameControl->SetSavegamePassword(fSettings.savegamePassword);
+    fGameControl->SetGameFile(fGameFile, fSettings);
     if (LogLevel > 1) {
         std::wstring system;
         FromUTF8(system, GetSystemDescription().c_str());

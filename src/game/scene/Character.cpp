@@ -165,6 +165,15 @@ void TCharacterServices::ShowCurrentText(TGCharacter& character, const TQulObjRe
     control->Texts().ShowCurrentText(text, &character, alignment, TQulObjRef(), TPoint{0, 0});
 }
 
+bool TCharacterServices::IsTextRunning(const TQulObjRef& text) {
+    TGameControl* control = GetGameControl();
+    return control && control->Texts().FindText(text) != nullptr;
+}
+
+void TCharacterServices::StopText(const TQulObjRef& text) {
+    if (TGameControl* control = GetGameControl()) control->Texts().StopSpeech(text);
+}
+
 void TCharacterServices::ActionAreaEvent(bool entered, const TQulObjRef& area, const TQulObjRef& character) {
     if (TGameControl* control = GetGameControl()) control->ActionAreaEvent(entered, area, character);
 }
@@ -399,7 +408,24 @@ void TGCharacter::SpeakComment(const TQulObjRef& command) {
     }
     if (chosen->texts.empty()) return;
     const size_t pick = static_cast<size_t>(RuntimeRandom()) % chosen->texts.size();
-    CharacterServices().ShowCurrentText(*this, chosen->texts[pick]);
+    TCharacterServices& services = CharacterServices();
+    std::erase_if(fRunningComments, [&](const auto& c) { return !services.IsTextRunning(c.second); });
+    fRunningComments.emplace_back(command, chosen->texts[pick]);
+    services.ShowCurrentText(*this, chosen->texts[pick]);
+}
+
+void TGCharacter::StopCommentsExcept(const TQulObjRef& command) {
+    TCharacterServices& services = CharacterServices();
+    std::vector<std::pair<TQulObjRef, TQulObjRef>> running;
+    running.swap(fRunningComments);
+    for (const auto& [spokenFor, text] : running) {
+        const bool belongs = !command.IsEmpty() && spokenFor.Equals(command);
+        if (!services.IsTextRunning(text)) continue;
+        if (belongs)
+            fRunningComments.emplace_back(spokenFor, text);
+        else
+            services.StopText(text);
+    }
 }
 
 void TGCharacter::GiveAllItems(const TQulObjRef& other) {

@@ -92,6 +92,9 @@ public:
     virtual bool IsSpeaking(const TGCharacter& character);
     virtual bool NoCurrentTextOrDialog();
     virtual void ShowCurrentText(TGCharacter& character, const TQulObjRef& text);
+    // A text still shown (current or speech) and the end of one.
+    virtual bool IsTextRunning(const TQulObjRef& text);
+    virtual void StopText(const TQulObjRef& text);
     virtual bool IsLoadingSavegame() { return false; }
 
     // ---- scripts
@@ -148,6 +151,11 @@ public:
     void ClearOutfit();
     void SetCommentSet(const TQulObjRef& commentSet);
     void SpeakComment(const TQulObjRef& command);
+    // Ends the comments still shown that were spoken for another command (a
+    // script showing its own comment silences the engine's); an empty
+    // command ends them all.
+    void StopCommentsExcept(const TQulObjRef& command);
+    size_t RunningCommentCount() const { return fRunningComments.size(); }
     void GiveAllItems(const TQulObjRef& other);
     bool HandItemTo(const TQulObjRef& target, const TQulObjRef& item);
     void SetActive(bool active);
@@ -302,6 +310,9 @@ private:
     int32_t fTurnTimer = 0;
     std::vector<int32_t> fKinds{kAnimNone};
     std::vector<TCommentEntry> fComments;
+    // The comments spoken and maybe still shown: the command asked for and
+    // the text.
+    std::vector<std::pair<TQulObjRef, TQulObjRef>> fRunningComments;
     bool fWaySystemValid = false;
     int32_t fPreviousWalkIndex = 0;
     int32_t fLastWalkIndex = 0;

@@ -55,10 +55,12 @@ void DrawEntityMovie(TEntity e, const TMatrix3& T) {
     movie->luaEndFunction = nullptr;
     if (compiled) CallUnderScriptTrap(compiled);
     if (lua) CallUnderScriptTrap(lua);
-    // A callback may have replaced the movie or removed the entity.
+    // A callback may have replaced the movie or removed the entity. A
+    // replacing movie may even lie where the ended one was freed: only a
+    // record that still holds a closed movie goes.
     if (!registry.IsAlive(e)) return;
     const RMovie* now = registry.Get<RMovie>(e);
-    if (now && now->movie == movie) registry.Remove<RMovie>(e);
+    if (now && now->movie == movie && !now->movie->player) registry.Remove<RMovie>(e);
 }
 
 void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, float brightness) {

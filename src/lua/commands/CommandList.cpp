@@ -14,8 +14,7 @@
 #include "lua/commands/CommandSet.h"
 
 const std::vector<TCommandDefinition>& CommandDefinitions() {
-    // The fixed registration order. The commands of the game replacement and
-    // haptic areas take their places here as they are built.
+    // The fixed registration order.
     static const std::vector<TCommandDefinition> list = {
         kGetObjectCommand,
         kGetTimeCommand,
@@ -48,7 +47,7 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         kSetWindowTitleCommand,
         kGetWindowBrightnessCommand,
         kSetWindowBrightnessCommand,
-        // replaceGame
+        kReplaceGameCommand,
         kStartObjectTweenCommand,
         kStartTweenCommand,
         kShaderCompileCommand,
@@ -58,7 +57,15 @@ const std::vector<TCommandDefinition>& CommandDefinitions() {
         kToggleWindowModeCommand,
         kGetWindowModeCommand,
         kSetWindowSizeCommand,
-        // startHapticRumble ... createHapticEffectLeftRight
+        kStartHapticRumbleCommand,
+        kStopHapticRumbleCommand,
+        kStartHapticEffectCommand,
+        kStopHapticEffectCommand,
+        kCreateHapticEffectConstantCommand,
+        kCreateHapticEffectPeriodicCommand,
+        kCreateHapticEffectConditionCommand,
+        kCreateHapticEffectRampCommand,
+        kCreateHapticEffectLeftRightCommand,
         kCreateEventCommand,
     };
     return list;

@@ -47,6 +47,16 @@ extern const TCommandDefinition kSetWindowSizeCommand;
 extern const TCommandDefinition kSetWindowTitleCommand;
 extern const TCommandDefinition kCreateScreenshotCommand;
 extern const TCommandDefinition kIsPointInsidePolygonCommand;
+extern const TCommandDefinition kReplaceGameCommand;
+extern const TCommandDefinition kStartHapticRumbleCommand;
+extern const TCommandDefinition kStopHapticRumbleCommand;
+extern const TCommandDefinition kStartHapticEffectCommand;
+extern const TCommandDefinition kStopHapticEffectCommand;
+extern const TCommandDefinition kCreateHapticEffectConstantCommand;
+extern const TCommandDefinition kCreateHapticEffectPeriodicCommand;
+extern const TCommandDefinition kCreateHapticEffectConditionCommand;
+extern const TCommandDefinition kCreateHapticEffectRampCommand;
+extern const TCommandDefinition kCreateHapticEffectLeftRightCommand;
 
 // A game point in window pixels: scaled from the game's resolution into the
 // letterboxed view and truncated toward zero.

@@ -1,4 +1,4 @@
-// Screenshots and the point-in-polygon test for scripts.
+// Screenshots, game replacement and the point-in-polygon test for scripts.
 #include <algorithm>
 #include <span>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/WString.h"
+#include "game/control/GameControl.h"
 #include "lua/commands/CommandSet.h"
 #include "render/Renderer.h"
 #include "render/pictures/Picture.h"
@@ -137,6 +138,32 @@ public:
     TPointList polygon;
 };
 
+class CmdReplaceGame : public TCommand {
+public:
+    static constexpr const char* kName = "replaceGame";
+    bool TakeArguments() override {
+        path = StringOr(Argument(0));
+        NormalizePath(path);
+        return Execute();
+    }
+    bool Execute() override {
+        TGameControl* control = GetGameControl();
+        if (!control) return false;
+        std::wstring relative = path;
+        NormalizePath(relative);
+        return control->ReplaceGame(relative, true);
+    }
+    std::wstring path;
+};
+
+void BuildReplaceGame(TArgSyntax& s) {
+    s.SetVersion(L"4.0");
+    s.SetDescription(L"Replaces the game with a file relative from the current file.");
+    s.AddArgument(kScriptPath, true);
+    s.AddArgumentDoc(L"path", L"Relative filename of game file.");
+    s.AddExample(L"", L"replaceGame(\"episode2.qzb\")");
+}
+
 void BuildCreateScreenshot(TArgSyntax& s) {
     s.SetVersion(L"3.7");
     s.SetDescription(L"Creates a new screenshot which is either used for a savegame or stored to a file.");
@@ -176,5 +203,6 @@ void BuildIsPointInsidePolygon(TArgSyntax& s) {
 }  // namespace
 
 const TCommandDefinition kCreateScreenshotCommand = DefineCommand<CmdCreateScreenshot>(BuildCreateScreenshot);
+const TCommandDefinition kReplaceGameCommand = DefineCommand<CmdReplaceGame>(BuildReplaceGame);
 const TCommandDefinition kIsPointInsidePolygonCommand =
     DefineCommand<CmdIsPointInsidePolygon>(BuildIsPointInsidePolygon);

@@ -256,14 +256,19 @@ void EmitAllocatingWrapper(FunctionDef* function, EmitQueue& queue) {
     EmitContext emit;
     BeginFunction(queue, function, emit, true);
     emit.fStatementDepth++;
+    // Held by this frame until the constructor returns, so that one that
+    // stops the script lets the object go; the caller then owns it.
     const mir::TOp object = Reg(emit.NewTemp(TType::I64, "obj", false));
+    emit.TrackPending({object, emit.fStatementDepth, true, false}, false);
     emit.Append(TCode::Call, {GetProto(TType::P, {TType::I64}, false),
-                              ImportNative("operator new", reinterpret_cast<void*>(&ScriptAllocate)), object,
-                              mir::IntOp(function->owner->InstanceSize())});
+                              ImportNative("operator new zeroed", reinterpret_cast<void*>(&ScriptAllocateZeroed)),
+                              object, mir::IntOp(function->owner->InstanceSize())});
     std::vector<mir::TOp> operands{mir::TOp(), emit.CalleeOperand(function, -1), object, object};
     for (int32_t reg : emit.fArgumentRegs) operands.push_back(Reg(reg));
     emit.EmitCallBySignature(function->signature, std::move(operands));
+    emit.DropPending(emit.fPendingReleases.size() - 1);
     emit.Append(TCode::Ret, {object});
+    emit.FinishFrameRecord();
     MirContext().FinishFunc();
 }
 
@@ -315,6 +320,7 @@ void EmitBody(FunctionDef* function, EmitQueue& queue) {
             emit.Append(TCode::Ret, {mir::IntOp(0)});
         break;
     }
+    emit.FinishFrameRecord();
     // A malformed function is reported when the module is finished.
     MirContext().FinishFunc();
     if (function->functionKind == 0 && function->owner && !function->owner->isStruct)

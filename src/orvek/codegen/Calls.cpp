@@ -81,6 +81,7 @@ void EmitContext::ReloadRefVariables(const std::vector<TOp>& operands) {
             const TRefWriteBack back = fRefWriteBacks[w];
             if (back.fAddressReg != int32_t(operands[i].fReg)) continue;
             LoadByKind(back.fKind, fFrameReg, back.fOffset, Reg(back.fVariableReg));
+            RootBackInRegister(back.fVariableReg);
             fRefWriteBacks.erase(fRefWriteBacks.begin() + std::ptrdiff_t(w));
             break;
         }
@@ -216,7 +217,7 @@ void EmitContext::EmitNewObject(ClassDef* cls, FunctionDef* constructor, const s
     if (useReceiver) {
         for (size_t i = 0; i < fPendingReleases.size(); ++i)
             if (fPendingReleases[i].fValue.fKind == TOpKind::Reg && fPendingReleases[i].fValue.fReg == target.fReg) {
-                fPendingReleases.erase(fPendingReleases.begin() + std::ptrdiff_t(i));
+                DropPending(i);
                 break;
             }
     }
@@ -239,7 +240,7 @@ void EmitContext::EmitNewObject(ClassDef* cls, FunctionDef* constructor, const s
         if (useReceiver && fHasThis && !fArgumentRegs.empty()) {
             operands.push_back(Reg(fArgumentRegs.front()));
         } else {
-            const TOp allocate = ImportNative("operator new", reinterpret_cast<void*>(&ScriptAllocate));
+            const TOp allocate = ImportNative("operator new zeroed", reinterpret_cast<void*>(&ScriptAllocateZeroed));
             Append(TCode::Call,
                    {GetProto(TType::P, {TType::I64}, false), allocate, target, mir::IntOp(cls->InstanceSize())});
             operands.push_back(target);

@@ -240,6 +240,13 @@ void* ScriptAllocate(int64_t size) {
     return memory;
 }
 
+void* ScriptAllocateZeroed(int64_t size) {
+    void* memory = size >= 0 ? std::calloc(1, size_t(size ? size : 1)) : nullptr;
+    if (!memory) orvekrt::RaiseFail("out of memory");
+    if (gAllocationObserver) gAllocationObserver(memory);
+    return memory;
+}
+
 mir::TItem* StaticStorageOf(const ClassDef* cls) {
     auto found = State().fStorage.find(cls);
     return found == State().fStorage.end() ? nullptr : found->second;

@@ -118,6 +118,9 @@ void* MainTableAddress(const ClassDef* cls);
 // The allocation routine of generated code: malloc-compatible, since
 // releases free with free; stops the script when memory runs out.
 void* ScriptAllocate(int64_t size);
+// The same, zero-filled: an object whose constructor stops early is then
+// recognisably unbuilt.
+void* ScriptAllocateZeroed(int64_t size);
 // Called with each block ScriptAllocate hands out (null: none), so that a
 // test can see every object freed exactly once.
 void SetScriptAllocationObserver(void (*observer)(void* memory));

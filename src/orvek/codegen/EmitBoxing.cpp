@@ -1,11 +1,13 @@
-// Boxes of numbers, bool, char, enums and closures: the box class's table,
-// one reference, the type's box information, then the value (a closure's
-// reference) at byte 24.
+// Boxes of numbers, bool, char, enums, closures, strings, ranges and the
+// built-in structs: the box class's table, one reference, the type's box
+// information, then the value (a closure's reference) at byte 24.
 #include "orvek/codegen/EmitBoxing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "orvek/codegen/NodeEmit.h"
+#include "orvek/codegen/ValueEmit.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/ScriptObject.h"
@@ -19,8 +21,18 @@ using mir::TType;
 
 namespace {
 
-bool Boxable(uint8_t kind) {
-    switch (kind) {
+// Strings, ranges and structs whose values can be copied: the built-in ones
+// (their routines, else plain data). Script structs have no generated
+// routines yet.
+bool BoxableAggregate(const bpType& type) {
+    if (type.kind == kTypeString || type.kind == kTypeRange) return true;
+    return type.kind == kTypeStruct && type.classDef && type.classDef->isNative;
+}
+
+bool Boxable(const bpType& type) {
+    if (type.isRef) return false;
+    if (type.IsInlineAggregate()) return BoxableAggregate(type);
+    switch (type.kind) {
     case kTypeBool:
     case kTypeInt:
     case kTypeChar:
@@ -66,6 +78,27 @@ void* UnboxPointer(void* object, BoxDescriptor* descriptor) {
 }
 int64_t IsBoxOf(void* object, BoxDescriptor* descriptor) { return UnboxCastCheck(object, descriptor) ? 1 : 0; }
 
+// A string, range or struct read back into the (live) value at destination:
+// through the type's assign routine, else its bytes.
+void UnboxAggregate(void* destination, void* object, BoxDescriptor* descriptor, int64_t size) {
+    const BoxClass* box = CheckedBox(object, descriptor);
+    if (descriptor->assign)
+        reinterpret_cast<void (*)(void*, const void*)>(descriptor->assign)(destination, &box->value);
+    else
+        std::memcpy(destination, &box->value, size_t(size));
+}
+
+// Builds a copy of the value in the (zeroed, so an empty value) payload of a
+// new box.
+void BoxAggregate(void* payload, const void* value, BoxDescriptor* descriptor, int64_t size) {
+    if (descriptor->clone)
+        reinterpret_cast<void* (*)(void*, const void*)>(descriptor->clone)(payload, value);
+    else if (descriptor->assign)
+        reinterpret_cast<void (*)(void*, const void*)>(descriptor->assign)(payload, value);
+    else
+        std::memcpy(payload, value, size_t(size));
+}
+
 TOp Address(const void* pointer) { return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(pointer))); }
 
 void EmitBox(EmitContext& emit, AsNode* node, int32_t destination) {
@@ -85,20 +118,47 @@ void EmitBox(EmitContext& emit, AsNode* node, int32_t destination) {
         emit.EmitNullCheck(stored);
         emit.AddRef(stored, false);
     }
-    const int32_t size = descriptor && descriptor->size > 0 ? descriptor->size : 8;
-    const TOp allocate = ImportNative("operator new", reinterpret_cast<void*>(&ScriptAllocate));
+    const bool aggregate = value.IsInlineAggregate();
+    int32_t size = descriptor && descriptor->size > 0 ? descriptor->size : 8;
+    if (aggregate) size = std::max(value.SizeOf(), 8);
+    // An aggregate's payload is zeroed, so the box is whole (an empty value)
+    // before the copy is built in it.
+    const TOp allocate = aggregate ? ImportNative("operator new zeroed", reinterpret_cast<void*>(&ScriptAllocateZeroed))
+                                   : ImportNative("operator new", reinterpret_cast<void*>(&ScriptAllocate));
     emit.Append(TCode::Call, {GetProto(TType::P, {TType::I64}, false), allocate, box, mir::IntOp(size + 24)});
     emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 0, box.fReg), Address(BoxClassTable())});
     emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 8, box.fReg), mir::IntOp(1)});
     emit.Append(TCode::Mov, {mir::MemOp(TType::I64, 16, box.fReg), Address(descriptor)});
-    emit.StoreByKind(value.kind, int32_t(box.fReg), 24, stored);
+    if (aggregate) {
+        if (stored.fKind != TOpKind::Reg) return;
+        const TOp payload = Reg(emit.NewTemp(TType::I64, "payload", false));
+        emit.Append(TCode::Add, {payload, box, mir::IntOp(24)});
+        emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P, TType::P, TType::I64}, false),
+                      {TOp(), ImportNative("BoxAggregate", reinterpret_cast<void*>(&BoxAggregate)), payload, stored,
+                       Address(descriptor), mir::IntOp(size)});
+    } else {
+        emit.StoreByKind(value.kind, int32_t(box.fReg), 24, stored);
+    }
     emit.fValue = box;
     emit.fFresh = true;
 }
 
-void EmitUnbox(EmitContext& emit, AsNode* node) {
+void EmitUnbox(EmitContext& emit, AsNode* node, int32_t destination) {
     const bpType& target = *node->type;
     BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : target.GetBoxDescriptor();
+    if (target.IsInlineAggregate()) {
+        // Read into the destination (zero-filled storage), else an empty
+        // value of the statement's own.
+        const TOp slot = emit.MakeValueSlot(target, destination, "cast", false, false, false);
+        if (target.kind == kTypeString && destination < 0) EmitEmptyString(emit, slot);
+        EmitNode(emit, node->initializer, nullptr, -1);
+        emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P, TType::P, TType::I64}, false),
+                      {TOp(), ImportNative("UnboxAggregate", reinterpret_cast<void*>(&UnboxAggregate)), slot,
+                       emit.fValue, Address(descriptor), mir::IntOp(target.SizeOf())});
+        emit.fValue = slot;
+        emit.fFresh = false;
+        return;
+    }
     const bool pointer = target.kind == kTypeClosure;
     const TOp slot = emit.MakeValueSlot(target, -1, "cast", pointer, false, false);
     EmitNode(emit, node->initializer, nullptr, -1);
@@ -123,8 +183,8 @@ void EmitUnbox(EmitContext& emit, AsNode* node) {
 
 bool EmitsBoxing(const AsNode* node) {
     if (!node || !node->type || !node->initializer) return false;
-    if (node->boxing) return Boxable(node->initializer->ResultType().kind);
-    if (node->unboxing) return Boxable(node->type->kind);
+    if (node->boxing) return Boxable(node->initializer->ResultType());
+    if (node->unboxing) return Boxable(*node->type);
     return false;
 }
 
@@ -132,12 +192,12 @@ void EmitBoxing(EmitContext& emit, AsNode* node, const bpType* expected, int32_t
     if (node->boxing)
         EmitBox(emit, node, destination);
     else
-        EmitUnbox(emit, node);
+        EmitUnbox(emit, node, destination);
     emit.ToInterface(*node->type, expected, false);
 }
 
 bool EmitsUnboxTest(const IsNode* node) {
-    return node && node->unbox && node->name == 0 && node->type && node->initializer && Boxable(node->type->kind);
+    return node && node->unbox && node->name == 0 && node->type && node->initializer && Boxable(*node->type);
 }
 
 void EmitUnboxTest(EmitContext& emit, IsNode* node) {

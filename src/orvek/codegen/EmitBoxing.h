@@ -10,7 +10,8 @@ class IsNode;
 namespace orvekgen {
 
 // Whether the cast boxes or unboxes a value this generator can hold in a
-// box (numbers, bool, char, enums and closures).
+// box (numbers, bool, char, enums, closures, strings, ranges and structs
+// whose values can be copied).
 bool EmitsBoxing(const AsNode* node);
 void EmitBoxing(EmitContext& emit, AsNode* node, const bpType* expected, int32_t destination);
 // "x is int" on an object: whether it is a box of that type.

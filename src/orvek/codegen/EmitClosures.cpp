@@ -63,6 +63,7 @@ void EmitClosure(FunctionNode* closure, EmitQueue& queue) {
         emit.EndFunctionScope();
         emit.Append(TCode::Ret, {});
     }
+    emit.FinishFrameRecord();
     // A malformed function is reported when the module is finished.
     MirContext().FinishFunc();
 }

@@ -1,5 +1,7 @@
 #include "orvek/codegen/EmitContext.h"
 
+#include <algorithm>
+
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
@@ -99,17 +101,232 @@ TOp EmitContext::MakeValueSlot(const bpType& type, int32_t destination, const ch
         const int32_t reg = NewTemp(RegMirType(type.kind, type.isRef), prefix ? prefix : "funcret", blockScoped);
         const bool counted = type.kind == kTypeClass || type.kind == kTypeArray || type.kind == kTypeClosure;
         if (counted && !type.isRef && !noRelease)
-            fPendingReleases.push_back(
-                {mir::RegOp(uint32_t(reg)), blockScoped ? fBlockDepth : fStatementDepth, !blockScoped, weak});
+            TrackPending({mir::RegOp(uint32_t(reg)), blockScoped ? fBlockDepth : fStatementDepth, !blockScoped, weak},
+                         false);
         return mir::RegOp(uint32_t(reg));
     }
     const int32_t reg = NewTemp(TType::I64, prefix ? prefix : "stackret", blockScoped);
     if (noRelease) return mir::RegOp(uint32_t(reg));
     const TOp release = ReleaseRoutineOperand(type, false, false);
     const int32_t offset = AllocFrameSlot(type.SizeOf(), release, !blockScoped);
-    if (release.fKind != TOpKind::None) fFrameSlots.back().fAddressReg = reg;
     Append(TCode::Add, {mir::RegOp(uint32_t(reg)), mir::RegOp(uint32_t(fFrameReg)), mir::IntOp(offset)});
+    if (release.fKind != TOpKind::None) {
+        TFrameSlot& slot = fFrameSlots.back();
+        slot.fAddressReg = reg;
+        // Zeroed before anything is built in it, so that a runtime error
+        // before the value is whole releases an empty one.
+        for (int32_t at = 0; at + 8 <= slot.fSize; at += 8)
+            Append(TCode::Mov, {mir::MemOp(TType::I64, offset + at, uint32_t(fFrameReg)), mir::IntOp(0)});
+        if (slot.fSize % 8)
+            Append(TCode::Mov, {mir::MemOp(TType::I32, offset + slot.fSize - 4, uint32_t(fFrameReg)), mir::IntOp(0)});
+        int32_t root;
+        if (fFreeSlotRoots.empty()) {
+            root = NewRootEntry();
+        } else {
+            root = fFreeSlotRoots.back();
+            fFreeSlotRoots.pop_back();
+        }
+        fFrameSlots.back().fRoot = root;
+        StoreRoot(root, mir::RegOp(uint32_t(reg)), type.ReleaseFunction(false, false));
+    }
     return mir::RegOp(uint32_t(reg));
+}
+
+int32_t EmitContext::NewLastingSlot(int32_t size) {
+    // Bytes a scope gave back may be reused by code that runs again later
+    // (the next turn of a loop), so a lasting slot takes new ones.
+    if (!fFrameMade) {
+        AllocFrameSlot(8, TOp(), false);
+        FreeSlotBytes(fFrameSlots.back());
+        fFrameSlots.pop_back();
+    }
+    if (fFrameSize % 8 != 0) {
+        fFreeMap.push_back(true);
+        fFrameSize += 4;
+    }
+    const int32_t offset = fFrameSize;
+    fFreeMap.insert(fFreeMap.end(), size_t(size / 4), false);
+    fFrameSize += size;
+    fFrameAlloc->fOps[1] = mir::IntOp(fFrameSize);
+    return offset;
+}
+
+int32_t EmitContext::NewRootEntry() {
+    const int32_t offset = NewLastingSlot(16);
+    fRootEntries.push_back(offset);
+    return offset;
+}
+
+int32_t EmitContext::RootOfRegister(uint32_t reg) const {
+    for (const auto& [r, root] : fRegisterRoots)
+        if (r == reg) return root;
+    return -1;
+}
+
+void EmitContext::ClearRoot(int32_t root) {
+    if (root < 0) return;
+    Append(TCode::Mov, {mir::MemOp(TType::I64, root, uint32_t(fFrameReg)), mir::IntOp(0)});
+}
+
+void EmitContext::StoreRoot(int32_t root, const TOp& value, void* release) {
+    Append(TCode::Mov, {mir::MemOp(TType::I64, root + 8, uint32_t(fFrameReg)),
+                        mir::IntOp(int64_t(reinterpret_cast<intptr_t>(release)))});
+    if (value.fKind != TOpKind::None) Append(TCode::Mov, {mir::MemOp(TType::I64, root, uint32_t(fFrameReg)), value});
+}
+
+void EmitContext::TrackPending(const TPendingRelease& pending, bool ready) {
+    fPendingReleases.push_back(pending);
+    if (pending.fValue.fKind != TOpKind::Reg) return;
+    const uint32_t reg = pending.fValue.fReg;
+    int32_t root = RootOfRegister(reg);
+    if (root < 0) {
+        root = NewRootEntry();
+        fRegisterRoots.push_back({reg, root});
+    }
+    void* release = pending.fWeak ? reinterpret_cast<void*>(&ScriptObjectWeakRelease)
+                                  : reinterpret_cast<void*>(&orvekrt::ReleaseAbandonedObject);
+    StoreRoot(root, ready ? pending.fValue : TOp(), release);
+    fRootEvents.push_back({fFunction->fFunc->fLast, reg, true});
+}
+
+namespace {
+
+const EmitContext::TPendingRelease* PendingOf(const std::vector<EmitContext::TPendingRelease>& list, int32_t reg) {
+    for (const EmitContext::TPendingRelease& pending : list)
+        if (pending.fValue.fKind == TOpKind::Reg && int32_t(pending.fValue.fReg) == reg) return &pending;
+    return nullptr;
+}
+
+}  // namespace
+
+void EmitContext::RootThroughSlot(int32_t reg, int32_t addressReg) {
+    const TPendingRelease* pending = PendingOf(fPendingReleases, reg);
+    const int32_t root = RootOfRegister(uint32_t(reg));
+    if (!pending || root < 0) return;
+    StoreRoot(root, mir::RegOp(uint32_t(addressReg)),
+              pending->fWeak ? reinterpret_cast<void*>(&orvekrt::ReleaseAbandonedWeakThrough)
+                             : reinterpret_cast<void*>(&orvekrt::ReleaseAbandonedThrough));
+}
+
+void EmitContext::RootBackInRegister(int32_t reg) {
+    const TPendingRelease* pending = PendingOf(fPendingReleases, reg);
+    const int32_t root = RootOfRegister(uint32_t(reg));
+    if (!pending || root < 0) return;
+    StoreRoot(root, mir::RegOp(uint32_t(reg)),
+              pending->fWeak ? reinterpret_cast<void*>(&ScriptObjectWeakRelease)
+                             : reinterpret_cast<void*>(&orvekrt::ReleaseAbandonedObject));
+}
+
+void EmitContext::DropPending(size_t index) {
+    const TOp value = fPendingReleases[index].fValue;
+    fPendingReleases.erase(fPendingReleases.begin() + std::ptrdiff_t(index));
+    if (value.fKind != TOpKind::Reg) return;
+    ClearRoot(RootOfRegister(value.fReg));
+    fRootEvents.push_back({fFunction->fFunc->fLast, value.fReg, false});
+}
+
+namespace {
+
+bool IsBranchOrMarker(TCode code) {
+    return (code >= TCode::Jmp && code <= TCode::DBGe) || code == TCode::Ret || code == TCode::Label;
+}
+
+// The register the instruction writes, or 0.
+uint32_t DefinedRegister(const mir::TInsn& insn) {
+    if (insn.fCode == TCode::Call) {
+        const mir::TItem* proto = insn.fOps.empty() ? nullptr : insn.fOps[0].fItem;
+        if (proto && proto->fProto && !proto->fProto->fResults.empty() && insn.fOps.size() > 2 &&
+            insn.fOps[2].fKind == TOpKind::Reg)
+            return insn.fOps[2].fReg;
+        return 0;
+    }
+    if (IsBranchOrMarker(insn.fCode) || insn.fOps.empty() || insn.fOps[0].fKind != TOpKind::Reg) return 0;
+    return insn.fOps[0].fReg;
+}
+
+std::vector<std::vector<int32_t>>& FrameLayouts() {
+    // Generated code points at these for as long as the process runs.
+    static auto* layouts = new std::vector<std::vector<int32_t>>;
+    return *layouts;
+}
+
+}  // namespace
+
+void EmitContext::FinishFrameRecord() {
+    if (fRootEntries.empty()) return;
+    mir::TFunc& func = *fFunction->fFunc;
+    const uint32_t frame = uint32_t(fFrameReg);
+    auto insertAfter = [&](mir::TInsn* at, mir::TInsn* insn) {
+        if (at->fNext)
+            fContext->InsertBefore(fFunction, at->fNext, insn);
+        else
+            fContext->Append(fFunction, insn);
+        return insn;
+    };
+    // Each value a tracked register takes while its release is pending goes
+    // to the register's entry too.
+    std::vector<uint32_t> open;
+    size_t event = 0;
+    auto applyEvents = [&](const mir::TInsn* after) {
+        while (event < fRootEvents.size() && fRootEvents[event].fAfter == after) {
+            const TRootEvent& e = fRootEvents[event++];
+            auto it = std::find(open.begin(), open.end(), e.fReg);
+            if (e.fOpen && it == open.end()) open.push_back(e.fReg);
+            if (!e.fOpen && it != open.end()) open.erase(it);
+        }
+    };
+    applyEvents(nullptr);
+    for (mir::TInsn* insn = func.fFirst; insn;) {
+        mir::TInsn* next = insn->fNext;
+        const uint32_t reg = DefinedRegister(*insn);
+        if (reg && std::find(open.begin(), open.end(), reg) != open.end())
+            insertAfter(insn, fContext->NewInsn(TCode::Mov,
+                                                {mir::MemOp(TType::I64, RootOfRegister(reg), frame), mir::RegOp(reg)}));
+        applyEvents(insn);
+        insn = next;
+    }
+    // The record, and its layout: its own offset, the count, the entries.
+    const int32_t record = NewLastingSlot(24);
+    std::vector<int32_t> layout{record, int32_t(fRootEntries.size())};
+    layout.insert(layout.end(), fRootEntries.begin(), fRootEntries.end());
+    FrameLayouts().push_back(std::move(layout));
+    const int32_t* layoutAddress = FrameLayouts().back().data();
+    auto newReg = [&](const char* name) {
+        const int32_t reg = int32_t(fContext->NewReg(fFunction, TType::I64, name + std::to_string(fRegisterCounter)));
+        fRegisterCounter = reg;
+        return mir::RegOp(uint32_t(reg));
+    };
+    // At entry (after the frame is made): every entry empty, then linked.
+    mir::TInsn* at = fFrameAlloc;
+    for (int32_t entry : fRootEntries)
+        at = insertAfter(at, fContext->NewInsn(TCode::Mov, {mir::MemOp(TType::I64, entry, frame), mir::IntOp(0)}));
+    const TOp head = newReg("chain");
+    const TOp outer = newReg("outer");
+    const TOp self = newReg("record");
+    at = insertAfter(
+        at,
+        fContext->NewInsn(TCode::Call,
+                          {GetProto(TType::P, {}, false),
+                           ImportNative("FrameChainHead", reinterpret_cast<void*>(&orvekrt::FrameChainHead)), head}));
+    at = insertAfter(at, fContext->NewInsn(TCode::Add, {self, mir::RegOp(frame), mir::IntOp(record)}));
+    at = insertAfter(at, fContext->NewInsn(TCode::Mov, {outer, mir::MemOp(TType::I64, 0, head.fReg)}));
+    at = insertAfter(at, fContext->NewInsn(TCode::Mov, {mir::MemOp(TType::I64, record, frame), outer}));
+    at = insertAfter(at, fContext->NewInsn(TCode::Mov, {mir::MemOp(TType::I64, record + 8, frame), head}));
+    at = insertAfter(at,
+                     fContext->NewInsn(TCode::Mov, {mir::MemOp(TType::I64, record + 16, frame),
+                                                    mir::IntOp(int64_t(reinterpret_cast<intptr_t>(layoutAddress)))}));
+    at = insertAfter(at, fContext->NewInsn(TCode::Mov, {mir::MemOp(TType::I64, 0, head.fReg), self}));
+    // At every return: unlinked.
+    for (mir::TInsn* insn = at->fNext; insn; insn = insn->fNext) {
+        if (insn->fCode != TCode::Ret) continue;
+        const TOp h = newReg("chain");
+        const TOp o = newReg("outer");
+        fContext->InsertBefore(fFunction, insn,
+                               fContext->NewInsn(TCode::Mov, {h, mir::MemOp(TType::I64, record + 8, frame)}));
+        fContext->InsertBefore(fFunction, insn,
+                               fContext->NewInsn(TCode::Mov, {o, mir::MemOp(TType::I64, record, frame)}));
+        fContext->InsertBefore(fFunction, insn, fContext->NewInsn(TCode::Mov, {mir::MemOp(TType::I64, 0, h.fReg), o}));
+    }
 }
 
 namespace {
@@ -202,7 +419,7 @@ void EmitContext::AddRef(const TOp& value, bool weak) {
             const TPendingRelease& pending = fPendingReleases[i];
             if (pending.fValue.fKind != TOpKind::Reg || pending.fValue.fReg != value.fReg) continue;
             if (pending.fStatementScoped) {
-                fPendingReleases.erase(fPendingReleases.begin() + std::ptrdiff_t(i));
+                DropPending(i);
                 return;
             }
             break;
@@ -268,6 +485,8 @@ bool EmitContext::RegisterInUse(int32_t reg) const {
 
 void EmitContext::ReleaseSlot(const TFrameSlot& slot) {
     if (slot.fRelease.fKind == TOpKind::None) return;
+    // Cleared first: a release that stops the script must not find it again.
+    ClearRoot(slot.fRoot);
     int32_t reg = slot.fAddressReg;
     const bool borrowed = reg < 0;
     if (borrowed) reg = NewTemp(TType::I64, "r", false);
@@ -283,6 +502,7 @@ void EmitContext::ReleasePending(const TPendingRelease& pending) {
     const TOp routine = pending.fWeak
                             ? ImportNative("StructWeakDeref", reinterpret_cast<void*>(&ScriptObjectWeakRelease))
                             : ImportNative("StructDeref", reinterpret_cast<void*>(&ScriptObjectRelease));
+    if (pending.fValue.fKind == TOpKind::Reg) ClearRoot(RootOfRegister(pending.fValue.fReg));
     Append(TCode::Call, {GetProto(TType::Undef, {TType::P}, false), routine, pending.fValue});
 }
 
@@ -299,6 +519,7 @@ void EmitContext::CloseScope(bool statementScoped, int32_t depth) {
         }
         ReleaseSlot(slot);
         FreeSlotBytes(slot);
+        if (slot.fRoot >= 0) fFreeSlotRoots.push_back(slot.fRoot);
         fFrameSlots.erase(fFrameSlots.begin() + std::ptrdiff_t(i));
     }
     for (size_t i = 0; i < fPendingReleases.size();) {
@@ -309,6 +530,8 @@ void EmitContext::CloseScope(bool statementScoped, int32_t depth) {
         }
         ReleasePending(pending);
         fPendingReleases.erase(fPendingReleases.begin() + std::ptrdiff_t(i));
+        if (pending.fValue.fKind == TOpKind::Reg)
+            fRootEvents.push_back({fFunction->fFunc->fLast, pending.fValue.fReg, false});
     }
 }
 

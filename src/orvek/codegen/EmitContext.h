@@ -26,6 +26,7 @@ public:
         int32_t fDepth = 0;
         int32_t fAddressReg = -1;
         bool fStatementScoped = false;
+        int32_t fRoot = -1;  // its entry in the frame record, -1 for none
     };
     struct TPendingRelease {
         mir::TOp fValue;
@@ -57,6 +58,23 @@ public:
                     uint8_t scale = 1);
     void StoreByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& value);
     int32_t StaticAddress(const VariableDef& field);
+
+    // A counted register joins the releases due at its scope's end. From
+    // here on each value written to it is also written to the register's
+    // entry in the frame record, which a runtime error releases; a value
+    // already in the register (ready) is written at once.
+    void TrackPending(const TPendingRelease& pending, bool ready);
+    // The pending release at index is taken over by another holder.
+    void DropPending(size_t index);
+    // While a counted register variable lives in a frame slot for a call
+    // that takes it by reference, its entry releases what the slot holds
+    // (the callee may have replaced it); afterwards the register again.
+    void RootThroughSlot(int32_t reg, int32_t addressReg);
+    void RootBackInRegister(int32_t reg);
+    // Once the body is emitted: when the frame holds releasable values,
+    // links its record into the thread's chain at entry and out at every
+    // return, and writes each tracked register's values to its entry.
+    void FinishFrameRecord();
 
     void EndStatement();
     void EndBlock();
@@ -160,6 +178,21 @@ private:
     void WholeObject(int32_t tmp, const mir::TOp& value);
     bool RegisterInUse(int32_t reg) const;
     void ReleaseSlot(const TFrameSlot& slot);
+    // A record entry (16 bytes of the frame, kept for the whole function).
+    int32_t NewLastingSlot(int32_t size);
+    int32_t NewRootEntry();
+    int32_t RootOfRegister(uint32_t reg) const;
+    void ClearRoot(int32_t root);
+    void StoreRoot(int32_t root, const mir::TOp& value, void* release);
+    struct TRootEvent {
+        mir::TInsn* fAfter = nullptr;
+        uint32_t fReg = 0;
+        bool fOpen = false;
+    };
+    std::vector<std::pair<uint32_t, int32_t>> fRegisterRoots;
+    std::vector<int32_t> fRootEntries;
+    std::vector<int32_t> fFreeSlotRoots;
+    std::vector<TRootEvent> fRootEvents;
     void ReleasePending(const TPendingRelease& pending);
     void FreeSlotBytes(const TFrameSlot& slot);
     // Releases and removes the slots and pending releases of that scope kind

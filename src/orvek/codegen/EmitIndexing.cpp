@@ -251,6 +251,77 @@ bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value) {
     return true;
 }
 
+namespace {
+
+// The class's (or a base's) method of that name taking count arguments
+// besides the receiver.
+FunctionDef* MethodOf(const ClassDef* cls, int name, size_t count) {
+    for (; cls; cls = cls->baseClass)
+        for (FunctionDef* method : cls->methods)
+            if (method && method->name == name && !method->isStatic && method->signature.args.size() == count + 2)
+                return method;
+    return nullptr;
+}
+
+bool PlainValueKind(uint8_t kind) {
+    switch (kind) {
+    case kTypeBool:
+    case kTypeInt:
+    case kTypeChar:
+    case kTypeEnum:
+    case kTypeFloat:
+    case kTypeDouble:
+    case kTypeByte:
+    case kTypeLong: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool IndexOperatorPlace(EmitContext& emit, IndexNode* node, TIndexOperatorPlace& place) {
+    if (!node || node->mode != 0 || ArrayClassOf(node) || !node->object || !node->member) return false;
+    const bpType objectType = node->object->ResultType();
+    if (objectType.kind != kTypeClass || !objectType.classDef) return false;
+    FunctionDef* getter = MethodOf(objectType.classDef, kNameIndex, 1);
+    FunctionDef* setter = MethodOf(objectType.classDef, kNameNewindex, 2);
+    if (!getter || !setter) return false;
+    const bpType& result = getter->signature.args.back();
+    if (result.isRef || !PlainValueKind(result.kind) || setter->signature.args[2].kind != result.kind) return false;
+    EmitNode(emit, node->object, nullptr, -1);
+    place.fReceiver = InRegister(emit, emit.fValue);
+    emit.EmitNullCheck(Reg(place.fReceiver));
+    bpType indexType = getter->signature.args[1];
+    indexType.isRef = 0;
+    EmitNode(emit, node->member, &indexType, -1);
+    place.fIndex = emit.fValue;
+    if (place.fIndex.fKind != TOpKind::Reg) {
+        const int32_t reg = emit.NewTemp(RegMirType(indexType.kind, false), "idx", false);
+        const TCode move = indexType.kind == kTypeFloat    ? TCode::FMov
+                           : indexType.kind == kTypeDouble ? TCode::DMov
+                                                           : TCode::Mov;
+        emit.Append(move, {Reg(reg), place.fIndex});
+        place.fIndex = Reg(reg);
+    }
+    place.fGetter = getter;
+    place.fSetter = setter;
+    place.fKind = result.kind;
+    return true;
+}
+
+TOp LoadIndexOperator(EmitContext& emit, const TIndexOperatorPlace& place) {
+    const bpType& result = place.fGetter->signature.args.back();
+    const TOp value = Reg(emit.NewTemp(RegMirType(result.kind, false), "elem", false));
+    emit.EmitCallBySignature(place.fGetter->signature, {TOp(), emit.CalleeOperand(place.fGetter, place.fReceiver),
+                                                        value, Reg(place.fReceiver), place.fIndex});
+    return value;
+}
+
+void StoreIndexOperator(EmitContext& emit, const TIndexOperatorPlace& place, const TOp& value) {
+    emit.EmitCallBySignature(place.fSetter->signature, {TOp(), emit.CalleeOperand(place.fSetter, place.fReceiver),
+                                                        Reg(place.fReceiver), place.fIndex, value});
+}
+
 void EmitObjectInitializers(EmitContext& emit, NewNode* node, const TOp& object) {
     if (object.fKind != TOpKind::Reg) return;
     for (FieldInitializer& initializer : node->initializers) {

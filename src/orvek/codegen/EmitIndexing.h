@@ -24,6 +24,22 @@ void ArrayElementAddress(EmitContext& emit, IndexNode* node, int32_t& base, int6
 void EmitIndexing(EmitContext& emit, IndexNode* node, const bpType* expected, int32_t destination);
 // An assignment through an index operator that stores (true when handled).
 bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value);
+
+// An element behind a class's Index/Newindex pair, for the compound
+// assignments and increments: the receiver and the index are worked out once,
+// a read calls Index and a write Newindex.
+struct TIndexOperatorPlace {
+    FunctionDef* fGetter = nullptr;
+    FunctionDef* fSetter = nullptr;
+    int32_t fReceiver = -1;
+    mir::TOp fIndex;
+    uint8_t fKind = 0;
+};
+// False when the node is no such element of a plain value type (numbers,
+// bool, char, enum).
+bool IndexOperatorPlace(EmitContext& emit, IndexNode* node, TIndexOperatorPlace& place);
+mir::TOp LoadIndexOperator(EmitContext& emit, const TIndexOperatorPlace& place);
+void StoreIndexOperator(EmitContext& emit, const TIndexOperatorPlace& place, const mir::TOp& value);
 void EmitRange(EmitContext& emit, RangeNode* node, int32_t destination);
 // new T(...) { a = 1, b = 2 }: the stores after the constructor, in order,
 // into the object in the register.

@@ -79,18 +79,20 @@ void EmitAggregateCopy(EmitContext& emit, const bpType& type, const TOp& target,
         return;
     }
     const ClassDef* cls = type.classDef;
-    if (type.kind != kTypeStruct || !cls) return;
-    void* routine = construct ? cls->cloneRoutine : cls->assignRoutine;
+    const bool range = type.kind == kTypeRange;
+    if (!range && (type.kind != kTypeStruct || !cls)) return;
+    void* routine = range ? nullptr : construct ? cls->cloneRoutine : cls->assignRoutine;
     if (!routine) {
-        // A built-in struct of plain data: its bytes. Script structs have no
-        // generated values yet.
-        if (!cls->isNative) return;
-        for (int32_t offset = 0; offset + 8 <= cls->valueSize; offset += 8) {
+        // A range or a built-in struct of plain data: its bytes. Script
+        // structs have no generated values yet.
+        if (!range && !cls->isNative) return;
+        const int32_t size = range ? type.SizeOf() : cls->valueSize;
+        for (int32_t offset = 0; offset + 8 <= size; offset += 8) {
             const TOp word = mir::RegOp(uint32_t(emit.NewTemp(TType::I64, "w", false)));
             emit.Append(TCode::Mov, {word, mir::MemOp(TType::I64, offset, source.fReg)});
             emit.Append(TCode::Mov, {mir::MemOp(TType::I64, offset, target.fReg), word});
         }
-        for (int32_t offset = cls->valueSize & ~7; offset + 4 <= cls->valueSize; offset += 4) {
+        for (int32_t offset = size & ~7; offset + 4 <= size; offset += 4) {
             const TOp word = mir::RegOp(uint32_t(emit.NewTemp(TType::I64, "w", false)));
             emit.Append(TCode::Mov, {word, mir::MemOp(TType::I32, offset, source.fReg)});
             emit.Append(TCode::Mov, {mir::MemOp(TType::I32, offset, target.fReg), word});

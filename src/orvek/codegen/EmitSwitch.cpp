@@ -141,7 +141,7 @@ void EmitOpt(EmitContext& emit, OptNode* node, const bpType* expected, int32_t d
         if (side == node->value) emit.Append(TCode::BNe, {mir::LabelOp(end), result, mir::IntOp(0)});
     }
     Place(emit, end);
-    if (destination < 0) emit.fPendingReleases.push_back({result, emit.fStatementDepth, true, false});
+    if (destination < 0) emit.TrackPending({result, emit.fStatementDepth, true, false}, true);
     emit.fValue = result;
     emit.fFresh = true;
     emit.ToInterface(type, expected, false);
@@ -159,7 +159,7 @@ void EmitNamedTypeTest(EmitContext& emit, IsNode* node) {
         const TOp variable = Reg(reg);
         // Released when the function returns: a block's end would leave the
         // register holding a released object for the next run of the block.
-        emit.fPendingReleases.push_back({variable, 0, false, false});
+        emit.TrackPending({variable, 0, false, false}, false);
         node->slot = reg;
         emit.fContext->InsertBefore(emit.fFunction, emit.fFunction->fFunc->fFirst,
                                     emit.fContext->NewInsn(TCode::Mov, {variable, mir::IntOp(0)}));

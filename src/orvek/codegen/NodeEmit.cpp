@@ -39,6 +39,8 @@ struct TPlace {
     int32_t fBase = -1;
     int64_t fDisplacement = 0;
     uint8_t fKind = 0;
+    bool fOperator = false;
+    TIndexOperatorPlace fIndexOperator;
 };
 
 const INode* Unwrapped(const INode* node) {
@@ -90,6 +92,11 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
             place.fValid = true;
             return place;
         }
+        if (IndexOperatorPlace(emit, access, place.fIndexOperator)) {
+            place.fValid = place.fOperator = true;
+            place.fKind = place.fIndexOperator.fKind;
+            return place;
+        }
         if (access->mode != 1 || !access->target || access->target->kind != kNodeVariableDef) return place;
         auto* field = static_cast<VariableDef*>(access->target);
         place.fKind = field->ResultType().kind;
@@ -113,6 +120,7 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
 }
 
 TOp LoadPlace(EmitContext& emit, const TPlace& place) {
+    if (place.fOperator) return LoadIndexOperator(emit, place.fIndexOperator);
     if (place.fReg >= 0) return Reg(place.fReg);
     if (place.fKind == kTypeString || place.fKind == kTypeStruct || place.fKind == kTypeRange) {
         // An inline aggregate's value is its address.
@@ -126,6 +134,7 @@ TOp LoadPlace(EmitContext& emit, const TPlace& place) {
 }
 
 void StorePlace(EmitContext& emit, const TPlace& place, const TOp& value) {
+    if (place.fOperator) return StoreIndexOperator(emit, place.fIndexOperator, value);
     if (place.fReg >= 0) {
         if (!(value.fKind == TOpKind::Reg && int32_t(value.fReg) == place.fReg))
             emit.Append(MoveFor(place.fKind), {Reg(place.fReg), value});
@@ -470,7 +479,7 @@ void EmitReturn(EmitContext& emit, ReturnNode* node) {
                 for (size_t i = emit.fPendingReleases.size(); i-- > 0;)
                     if (value.fKind == TOpKind::Reg && emit.fPendingReleases[i].fValue.fKind == TOpKind::Reg &&
                         emit.fPendingReleases[i].fValue.fReg == value.fReg) {
-                        emit.fPendingReleases.erase(emit.fPendingReleases.begin() + std::ptrdiff_t(i));
+                        emit.DropPending(i);
                         break;
                     }
             } else {
@@ -629,6 +638,7 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
             emit.StoreByKind(type.kind, emit.fFrameReg, offset, Reg(local->slot));
             const int32_t address = emit.NewTemp(TType::I64, "refaddr", false);
             emit.Append(TCode::Add, {Reg(address), Reg(emit.fFrameReg), mir::IntOp(offset)});
+            emit.RootThroughSlot(local->slot, address);
             emit.fRefWriteBacks.push_back({address, offset, local->slot, type.kind});
             emit.fValue = Reg(address);
             return;
@@ -808,7 +818,7 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
         const int32_t keep = emit.NewTemp(TType::I64, "old", false);
         emit.Append(TCode::Mov, {Reg(keep), old});
         StorePlace(emit, place, Reg(counted));
-        emit.fPendingReleases.push_back({Reg(keep), emit.fStatementDepth, true, true});
+        emit.TrackPending({Reg(keep), emit.fStatementDepth, true, true}, true);
         return;
     }
     if (type.IsRefCounted()) {
@@ -819,12 +829,12 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
         const int32_t keep = emit.NewTemp(TType::I64, "old", false);
         emit.Append(TCode::Mov, {Reg(keep), old});
         StorePlace(emit, place, stored);
-        emit.fPendingReleases.push_back({Reg(keep), emit.fStatementDepth, true, false});
+        emit.TrackPending({Reg(keep), emit.fStatementDepth, true, false}, true);
         if (fresh)
             for (size_t i = emit.fPendingReleases.size(); i-- > 0;)
                 if (stored.fKind == TOpKind::Reg && emit.fPendingReleases[i].fValue.fKind == TOpKind::Reg &&
                     emit.fPendingReleases[i].fValue.fReg == stored.fReg) {
-                    emit.fPendingReleases.erase(emit.fPendingReleases.begin() + std::ptrdiff_t(i));
+                    emit.DropPending(i);
                     break;
                 }
         return;
@@ -995,7 +1005,7 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         if (type.IsRefCounted()) {
             // A destination owns the reference; a temporary is released with
             // its statement unless taken over.
-            if (destination < 0) emit.fPendingReleases.push_back({result, emit.fStatementDepth, true, false});
+            if (destination < 0) emit.TrackPending({result, emit.fStatementDepth, true, false}, true);
             emit.fFresh = true;
         }
         return false;

@@ -3,12 +3,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/Log.h"
 #include "orvek/codegen/CodeGen.h"
 #include "platform/mir/Mir.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/ScriptObject.h"
 
 namespace orvekrt {
 
@@ -20,6 +22,10 @@ struct TTrapState {
     const void* fScanStart = nullptr;
     // The trap depth at which each active native guard was entered.
     std::vector<int> fGuards;
+    // The generated frames that hold references, innermost first, and the
+    // chain as each recovery point found it.
+    TFrameRecord* fFrames = nullptr;
+    TFrameRecord* fFramesAt[kMaxTrapDepth] = {};
 };
 
 thread_local TTrapState tTrap;
@@ -65,6 +71,54 @@ std::string gLastRuntimeError;
 
 }  // namespace
 
+namespace {
+
+// Lets go of what the frames between here and the recovery point hold. A
+// record stays linked until all its entries are done and each value is
+// cleared before its release runs, so a release that raises again (a
+// destructor) finds the rest and nothing twice.
+void ReleaseAbandonedFrames(TTrapState& trap) {
+    TFrameRecord* const stop = trap.fFramesAt[trap.fDepth];
+    while (trap.fFrames && trap.fFrames != stop) {
+        TFrameRecord* record = trap.fFrames;
+        const int32_t* layout = record->fLayout;
+        char* base = reinterpret_cast<char*>(record) - layout[0];
+        for (int32_t i = 0; i < layout[1]; ++i) {
+            auto* entry = reinterpret_cast<TFrameEntry*>(base + layout[2 + i]);
+            void* value = entry->fValue;
+            if (!value) continue;
+            entry->fValue = nullptr;
+            entry->fRelease(value);
+        }
+        if (trap.fFrames == record) trap.fFrames = record->fPrev;
+    }
+}
+
+}  // namespace
+
+TFrameRecord** FrameChainHead() { return &tTrap.fFrames; }
+
+void ReleaseAbandonedObject(void* object) {
+    if (!object) return;
+    if (*static_cast<void**>(object) == nullptr) {
+        std::free(object);
+        return;
+    }
+    ScriptObjectRelease(object);
+}
+
+void ReleaseAbandonedThrough(void* slot) {
+    void* object = *static_cast<void**>(slot);
+    *static_cast<void**>(slot) = nullptr;
+    ReleaseAbandonedObject(object);
+}
+
+void ReleaseAbandonedWeakThrough(void* slot) {
+    void* object = *static_cast<void**>(slot);
+    *static_cast<void**>(slot) = nullptr;
+    if (object) ScriptObjectWeakRelease(object);
+}
+
 void detail::JumpToTrap() {
     TTrapState& trap = tTrap;
     if (trap.fDepth < 0 || trap.fDepth >= kMaxTrapDepth) {
@@ -73,6 +127,7 @@ void detail::JumpToTrap() {
         LogMessage(0, L"Orvek: a runtime error outside any script call; given to the caller");
         throw TScriptFailure("runtime error outside any script call");
     }
+    ReleaseAbandonedFrames(trap);
     std::longjmp(trap.fBuffers[trap.fDepth], 1);
 }
 
@@ -145,6 +200,7 @@ uint64_t TrapCall(uint64_t (*entry)(void* data), void* data) {
         return 0;
     }
     const int depth = ++trap.fDepth;
+    trap.fFramesAt[depth] = trap.fFrames;
     if (setjmp(trap.fBuffers[depth]) == 0) {
         volatile int marker = 0;
         trap.fScanStart = const_cast<const int*>(&marker);
@@ -155,6 +211,7 @@ uint64_t TrapCall(uint64_t (*entry)(void* data), void* data) {
     // Back from a raise: whatever the abandoned frames held is gone with them.
     TTrapState& back = tTrap;
     back.fDepth = depth - 1;
+    back.fFrames = back.fFramesAt[depth];
     while (!back.fGuards.empty() && back.fGuards.back() >= depth) back.fGuards.pop_back();
     return 0;
 }

@@ -65,6 +65,32 @@ std::string FormatStackTrace();
 // -1 when no recovery point is active.
 int TrapDepth();
 
+// A generated frame that holds references links one of these into its
+// thread's chain for as long as it runs, so that a runtime error, which
+// abandons the frame, still lets go of what the frame holds. The layout
+// lists the record's own offset in the frame, the number of entries, then
+// each entry's offset; an entry is a value word (0: nothing held) and the
+// routine that releases it.
+struct TFrameRecord {
+    TFrameRecord* fPrev;
+    TFrameRecord** fHead;
+    const int32_t* fLayout;
+};
+struct TFrameEntry {
+    void* fValue;
+    void (*fRelease)(void* value);
+};
+// The head of the calling thread's chain, for generated code to link into.
+TFrameRecord** FrameChainHead();
+// The release a frame entry gives a strong object reference: an object whose
+// constructor stopped before it wrote the header (zero-filled memory) is
+// only freed.
+void ReleaseAbandonedObject(void* object);
+// The same for the reference a frame slot holds (a variable passed by
+// reference lives there during the call), strong or weak.
+void ReleaseAbandonedThrough(void* slot);
+void ReleaseAbandonedWeakThrough(void* slot);
+
 // Calls entry(data) under a recovery point: its result, or 0 after a runtime
 // error or when the nesting limit refuses the call.
 uint64_t TrapCall(uint64_t (*entry)(void* data), void* data);

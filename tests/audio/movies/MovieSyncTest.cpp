@@ -1,9 +1,8 @@
 // Sound and pictures in step: a movie whose one white picture and one click
 // fall at the same time plays through SDL's disk driver; the click reaches
 // the output close to the moment the white picture is shown, for mono and
-// for stereo sound. The pictures follow the sound's clock only once they
-// are 40 ms off it, and the output's length is known to one 256-frame block
-// (5.3 ms) and its file's write buffer: the test allows 48 ms.
+// for stereo sound: within 40 ms (the output's length is known to one
+// 256-frame block, 5.3 ms).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -94,7 +93,7 @@ TEST_P(MovieSync, ClickAndFlashComeTogether) {
     ASSERT_GE(click, 0) << "the click was played";
     const double offsetMs = (double(click) - double(writtenAtFlash) / kOutputFrameBytes) * 1000.0 / 48000.0;
     RecordProperty("offset_ms", std::to_string(offsetMs));
-    EXPECT_LT(std::fabs(offsetMs), 48.0) << "click " << click << ", output at the flash "
+    EXPECT_LT(std::fabs(offsetMs), 40.0) << "click " << click << ", output at the flash "
                                          << writtenAtFlash / kOutputFrameBytes;
 }
 

@@ -204,41 +204,54 @@ TEST_F(MovieTest, SpacePausesWhenAllowedAndEscapeEnds) {
 
 namespace {
 
-// A movie of the game's composed files lies in its "vv" file with its first
-// 300 bytes scrambled by the movie key. Opened with encrypted set it plays,
-// unscrambled as it is read; without, it cannot be read. The file is never
-// written either way.
-TEST_F(MovieTest, AScrambledMoviePlaysFromItsVvFileWhichStaysUntouched) {
+// A movie of the game's composed files lies in its "vv" file in the movie
+// folder, the first 300 bytes scrambled by the movie key or not. Opened with
+// encrypted set the head is unscrambled as it is read; opened plain the file
+// is read as it lies. Either way the file is the one in the movie folder, and
+// it is never written.
+TEST_F(MovieTest, AMovieOfTheComposedFilesPlaysFromItsVvFileWhichStaysUntouched) {
     const std::string folder = audiotest::FixturePath("scrambled");
     mkdir(folder.c_str(), 0755);
-    std::vector<uint8_t> bytes = audiotest::ReadFileBytes(Clip());
-    ASSERT_GT(bytes.size(), 300u);
+    const std::vector<uint8_t> plain = audiotest::ReadFileBytes(Clip());
+    ASSERT_GT(plain.size(), 300u);
     const std::wstring key = L"Q7MOVIE2KY";
-    ScrambleWithKey(bytes.data(), 300, ScrambleKey(key));
-    const std::string vv = folder + "/vv003";
-    ASSERT_TRUE(audiotest::WriteBytes(vv, bytes));
+    std::vector<uint8_t> scrambled = plain;
+    ScrambleWithKey(scrambled.data(), 300, ScrambleKey(key));
+    ASSERT_TRUE(audiotest::WriteBytes(folder + "/vv003", scrambled));
+    ASSERT_TRUE(audiotest::WriteBytes(folder + "/vv004", plain));
     std::wstring engineFolder = UTF8ToWide(folder.c_str());
     NormalizePath(engineFolder);
     SetMovieFolder(engineFolder);
     SetMovieKey(key);
-    const std::wstring entry = L"movies\\intro.mp4#v#000#00003#";
 
-    for (bool encrypted : {true, false}) {
-        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+    const struct {
+        const wchar_t* entry;
+        const char* vv;
+        bool fileScrambled;
+        bool encrypted;
+    } cases[] = {
+        {L"movies\\intro.mp4#v#000#00003#", "vv003", true, true},
+        {L"movies\\intro.mp4#v#000#00003#", "vv003", true, false},
+        {L"movies\\outro.mp4#v#000#00004#", "vv004", false, false},
+        {L"movies\\outro.mp4#v#000#00004#", "vv004", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.vv) + (c.encrypted ? " encrypted" : " plain"));
         testdata::TLogCapture log;
         TMovie movie;
         ASSERT_TRUE(movie.CreatePlayer(false));
-        movie.Open(entry, nullptr, nullptr, TPoint(-1, -1), L"", L"", encrypted, TPoint(0, 0), false, nullptr, -1,
+        movie.Open(c.entry, nullptr, nullptr, TPoint(-1, -1), L"", L"", c.encrypted, TPoint(0, 0), false, nullptr, -1,
                    TQulObjRef());
-        EXPECT_EQ(movie.openedPath.substr(movie.openedPath.size() - 5), L"vv003");
+        EXPECT_EQ(movie.openedPath, engineFolder + L"\\" + UTF8ToWide(c.vv));
         int updates = 0;
         while (movie.Update() && updates < 100) ++updates;
-        if (encrypted)
+        if (c.fileScrambled == c.encrypted)
             EXPECT_GE(updates, 23);
         else
-            EXPECT_EQ(updates, 0) << "a scrambled head cannot be read as it lies";
+            EXPECT_EQ(updates, 0) << "a head read with the wrong key cannot be read";
         EXPECT_FALSE(movie.headRestored);
-        EXPECT_TRUE(audiotest::ReadFileBytes(vv) == bytes) << "the vv file is not written";
+        EXPECT_TRUE(audiotest::ReadFileBytes(folder + "/" + c.vv) == (c.fileScrambled ? scrambled : plain))
+            << "the vv file is not written";
     }
     SetMovieFolder(L"");
     SetMovieKey(L"");

@@ -16,6 +16,7 @@
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "audio/movies/Movie.h"
+#include "audio/movies/MovieState.h"
 #include "game/actions/ActionCommand.h"
 #include "game/actions/Cutscenes.h"
 #include "game/actions/SavegameFiles.h"
@@ -261,6 +262,7 @@ TEST_F(GameCommands, AVideoPlaysToItsEndAndTheActionGoesOnAfterIt) {
     Start({{PlayVideo, {}, {}, 1, 0, 0, file}});
     h.game.Actions().RunActions(16, false);
     ASSERT_TRUE(h.game.IsMoviePlaying());
+    EXPECT_TRUE(h.game.IsMovieFullScreen());
     ASSERT_NE(h.game.GetMovie(), nullptr);
     EXPECT_EQ(h.game.GetMovie()->fileName, file);
     EXPECT_FALSE(Passed());
@@ -313,6 +315,30 @@ TEST_F(GameCommands, EscapeEndsTheVideo) {
     h.game.RunFrame();
     EXPECT_FALSE(h.game.IsMoviePlaying());
     h.game.RunFrame();
+    EXPECT_TRUE(Passed());
+}
+
+// A video part with Int 0 plays its movie over the scene, not in place of
+// the frame: Escape stays the game's and does not end it. The action waits
+// until it is closed.
+TEST_F(GameCommands, AVideoNotFullScreenLeavesTheKeysToTheGame) {
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const std::string clip = VideoClip();
+    if (clip.empty()) GTEST_SKIP() << "ffmpeg cannot make the clip";
+    Start({{PlayVideo, {}, {}, 0, 0, 0, UTF8StringToWide(clip)}});
+    h.game.Actions().RunActions(16, false);
+    ASSERT_TRUE(h.game.IsMoviePlaying());
+    EXPECT_FALSE(h.game.IsMovieFullScreen());
+    h.game.RunFrame();
+    h.PushKey(false, SDLK_ESCAPE);
+    h.game.RunFrame();
+    h.game.RunFrame();
+    ASSERT_TRUE(h.game.IsMoviePlaying());
+    ASSERT_NE(h.game.GetMovie()->player, nullptr);
+    EXPECT_FALSE(h.game.GetMovie()->player->quit);
+    EXPECT_FALSE(Passed());
+    h.game.CloseMovie();
+    h.game.Actions().RunActions(16, false);
     EXPECT_TRUE(Passed());
 }
 

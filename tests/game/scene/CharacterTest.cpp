@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -60,7 +62,19 @@ public:
         log.push_back(entered ? "enter" : "leave");
     }
     std::vector<TQulObjRef> texts;
-    void ShowCurrentText(TGCharacter&, const TQulObjRef& text) override { texts.push_back(text); }
+    void ShowCurrentText(TGCharacter&, const TQulObjRef& text) override {
+        texts.push_back(text);
+        shown.push_back(text);
+    }
+    // The texts still on screen; a stop takes one off.
+    std::vector<TQulObjRef> shown;
+    bool IsTextRunning(const TQulObjRef& text) override {
+        return std::any_of(shown.begin(), shown.end(), [&](const TQulObjRef& t) { return t.Equals(text); });
+    }
+    void StopText(const TQulObjRef& text) override {
+        log.push_back("stop");
+        std::erase_if(shown, [&](const TQulObjRef& t) { return t.Equals(text); });
+    }
     bool CallAnimationIndexHook(const TQulObjRef&, int32_t, int32_t, int32_t& index) override {
         index = hookIndex;
         return hooked;
@@ -593,6 +607,23 @@ TEST_F(Characters, CommentsFindTheirCommandOrItsGroupAndItemsChangeHands) {
     EXPECT_TRUE(services.texts[0].Equals(onLook));
     EXPECT_TRUE(services.texts[1].Equals(onHands));
     EXPECT_TRUE(services.texts[2].Equals(alsoGeneral));  // entry 0, second text (random 1)
+
+    // A script's own comment for a command silences the comments spoken for
+    // other commands; one that ended by itself is not stopped again.
+    services.log.clear();
+    services.shown = {onLook, onHands, alsoGeneral};
+    c->StopCommentsExcept(take);
+    EXPECT_EQ(services.shown, (std::vector<TQulObjRef>{onHands}));
+    EXPECT_EQ(services.log, (std::vector<std::string>{"stop", "stop"}));
+    EXPECT_EQ(c->RunningCommentCount(), 1u);
+    services.shown.clear();
+    c->StopCommentsExcept({});
+    EXPECT_EQ(services.log.size(), 2u);
+    EXPECT_EQ(c->RunningCommentCount(), 0u);
+    c->SpeakComment(look);
+    c->StopCommentsExcept({});  // no command: every comment ends
+    EXPECT_TRUE(services.shown.empty());
+    EXPECT_EQ(services.log.size(), 3u);
 
     TQulObjRef key = Create(eObjects, root, NameId::GameItems);
     TQulObjRef coin = Create(eObjects, root, NameId::GameItems);

@@ -268,9 +268,9 @@ TEST(Calls, ObjectsAreAllocatedAndConstructedAndFunctionTypesYieldNull) {
     EXPECT_EQ(f.fEmit.fValue.fKind, mir::TOpKind::Int);
     EXPECT_EQ(f.fEmit.fValue.fInt, 0);
 
-    RuntimeSymbolTable().Enter("operator new", reinterpret_cast<void*>(&RecordingAllocate));
+    RuntimeSymbolTable().Enter("operator new zeroed", reinterpret_cast<void*>(&RecordingAllocate));
     auto make = f.Build<int64_t* (*)(int64_t)>(mir::RegOp(uint32_t(destination)));
-    RuntimeSymbolTable().Enter("operator new", reinterpret_cast<void*>(&ScriptAllocate));
+    RuntimeSymbolTable().Enter("operator new zeroed", reinterpret_cast<void*>(&ScriptAllocateZeroed));
     gAllocations.clear();
     int64_t* box = make(77);
     EXPECT_EQ(gAllocations, std::vector<int64_t>{cls->InstanceSize()});

@@ -7,6 +7,7 @@
 
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/codegen/EmitContext.h"
+#include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -252,6 +253,21 @@ void CleanUpRecorder(void* value) {
     gCleaned.push_back(first);
 }
 
+// A struct whose clean-up records the value's first word.
+ClassDef* RecordedStruct(const char* name, int32_t size) {
+    ClassDef* cls = NewClass(name);
+    cls->isStruct = true;
+    cls->valueSize = size;
+    cls->releaseRoutine = reinterpret_cast<void*>(&CleanUpRecorder);
+    return cls;
+}
+
+bpType StructType(ClassDef* cls) {
+    bpType type(uint8_t(kTypeStruct), cls->name, false);
+    type.classDef = cls;
+    return type;
+}
+
 }  // namespace
 
 TEST(EmitContextFrame, AFunctionWithoutSlotsHasNoFrame) {
@@ -264,18 +280,57 @@ TEST(EmitContextFrame, AFunctionWithoutSlotsHasNoFrame) {
     EXPECT_EQ(fx.emit.fFrameReg, -1);
     EXPECT_EQ(CountCode(fx.function, TCode::Alloca), 0u);
     for (const mir::TVar& reg : fx.function->fFunc->fRegs) EXPECT_NE(reg.fName.rfind("fp", 0), 0u);
+    // Nothing to release after a runtime error: no record, no cost.
+    const size_t before = fx.function->fFunc->fInsnCount;
+    fx.emit.FinishFrameRecord();
+    EXPECT_EQ(fx.function->fFunc->fInsnCount, before);
     EXPECT_TRUE(MirContext().FinishFunc()) << MirContext().Error();
+}
+
+namespace {
+
+int64_t (*gStopping)(int64_t) = nullptr;
+uint64_t RunStopping(void*) { return uint64_t(gStopping(100)); }
+
+}  // namespace
+
+TEST(EmitContextFrame, ARuntimeErrorReleasesTheValuesOfTheFramesItLeaves) {
+    // A struct value is built, then the function stops the script before its
+    // statement ends: the trap cleans the value up once, and the thread's
+    // chain of frame records is as the recovery point found it.
+    std::unique_ptr<ClassDef> pair(RecordedStruct("PairStop", 16));
+    const bpType type = StructType(pair.get());
+
+    TEmitFixture fx("Frames::stop(long)");
+    fx.emit.fStatementDepth++;
+    const mir::TOp slot = fx.emit.MakeValueSlot(type, -1, nullptr, false, false, false);
+    fx.emit.Append(TCode::Add, {mir::MemOp(TType::I64, 0, slot.fReg), mir::RegOp(1), mir::IntOp(7)});
+    fx.emit.Append(TCode::Call,
+                   {GetProto(TType::Undef, {}, false),
+                    ImportNative("rangecheck_fail", reinterpret_cast<void*>(&orvekrt::RaiseRangeCheckFail))});
+    fx.emit.EndStatement();
+    fx.emit.Append(TCode::Ret, {mir::RegOp(1)});
+    fx.emit.FinishFrameRecord();
+    EXPECT_EQ(CountCode(fx.function, TCode::Call), 3u) << "the chain head, the raise and the statement's clean-up";
+    ASSERT_TRUE(MirContext().FinishFunc()) << MirContext().Error();
+    std::unique_ptr<FunctionDef> def(NewFunction(pair.get(), "stop", -1, {SharedTypes::Long()}));
+    fx.queue.AddFunction(def.get(), fx.function);
+    ASSERT_TRUE(fx.queue.FinishModule());
+
+    gCleaned.clear();
+    gStopping = reinterpret_cast<int64_t (*)(int64_t)>(def->compiledCode);
+    orvekrt::TFrameRecord* const outer = *orvekrt::FrameChainHead();
+    EXPECT_EQ(orvekrt::TrapCall(&RunStopping, nullptr), 0u);
+    EXPECT_EQ(gCleaned, std::vector<int64_t>{107});
+    EXPECT_EQ(*orvekrt::FrameChainHead(), outer);
+    gStopping = nullptr;
 }
 
 TEST(EmitContextFrame, StatementSlotsAreReusedAndReleasedAtTheirStatementEnd) {
     // Two statements each build a 32-byte struct value; the second reuses the
     // first one's bytes, and each is cleaned up when its statement ends.
-    std::unique_ptr<ClassDef> pair(NewClass("Pair32"));
-    pair->isStruct = true;
-    pair->valueSize = 32;
-    pair->releaseRoutine = reinterpret_cast<void*>(&CleanUpRecorder);
-    bpType type(uint8_t(kTypeStruct), pair->name, false);
-    type.classDef = pair.get();
+    std::unique_ptr<ClassDef> pair(RecordedStruct("Pair32", 32));
+    const bpType type = StructType(pair.get());
 
     TEmitFixture fx("Frames::f(long,long)");
     std::vector<int32_t> offsets;
@@ -289,10 +344,11 @@ TEST(EmitContextFrame, StatementSlotsAreReusedAndReleasedAtTheirStatementEnd) {
         EXPECT_TRUE(fx.emit.fFrameSlots.empty());
     }
     EXPECT_EQ(offsets[0], offsets[1]);
-    EXPECT_EQ(fx.emit.fFrameSize, 32);
+    // The two values and the one frame-record entry they share in turn.
+    EXPECT_EQ(fx.emit.fFrameSize, 48);
     ASSERT_NE(fx.emit.fFrameAlloc, nullptr);
     EXPECT_EQ(fx.function->fFunc->fFirst, fx.emit.fFrameAlloc);
-    EXPECT_EQ(fx.emit.fFrameAlloc->fOps[1].fInt, 32);
+    EXPECT_EQ(fx.emit.fFrameAlloc->fOps[1].fInt, 48);
     fx.emit.Append(TCode::Ret, {mir::RegOp(1)});
     ASSERT_TRUE(MirContext().FinishFunc()) << MirContext().Error();
     std::unique_ptr<FunctionDef> def(NewFunction(pair.get(), "f", -1, {SharedTypes::Long()}));

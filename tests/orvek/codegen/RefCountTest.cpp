@@ -86,6 +86,15 @@ public:
     }
 
     size_t Count() const { return fItem->fFunc->fInsnCount; }
+    // The instructions apart from writes of the frame record's entries.
+    size_t Work() const {
+        size_t n = 0;
+        for (const mir::TInsn* insn = fItem->fFunc->fFirst; insn; insn = insn->fNext)
+            if (!(insn->fCode == TCode::Mov && insn->fOps[0].fKind == mir::TOpKind::Mem &&
+                  int32_t(insn->fOps[0].fBase) == fEmit.fFrameReg))
+                ++n;
+        return n;
+    }
 
     EmitQueue fQueue;
     EmitContext fEmit;
@@ -183,12 +192,12 @@ TEST(RefCounting, AStatementValueStoredElsewhereIsTakenOverNotCounted) {
     bpType cls(uint8_t(kTypeClass), "RefCounted", false);
     const TOp value = f.fEmit.MakeValueSlot(cls, -1, nullptr, false, false, false);
     ASSERT_EQ(f.fEmit.fPendingReleases.size(), 1u);
-    const size_t before = f.Count();
+    const size_t before = f.Work();
     f.fEmit.AddRef(value, false);
-    EXPECT_EQ(f.Count(), before);
+    EXPECT_EQ(f.Work(), before);
     EXPECT_TRUE(f.fEmit.fPendingReleases.empty());
     f.fEmit.EndStatement();
-    EXPECT_EQ(f.Count(), before) << "and no release at the statement end";
+    EXPECT_EQ(f.Work(), before) << "and no release at the statement end";
     f.Build<void (*)(void*)>();
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <unordered_set>
 
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
@@ -13,6 +14,9 @@
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/ScriptObject.h"
+
+// Every free of the test executable passes here (RefCountTest.cpp).
+extern void (*gOrvekFreeObserver)(void* pointer);
 
 namespace {
 
@@ -221,6 +225,48 @@ class Pair {
     EXPECT_EQ(*reinterpret_cast<void**>(object), orvekgen::MainTableAddress(pair));  // the header
     EXPECT_EQ(reinterpret_cast<uint64_t*>(object)[1], 1u);
     ScriptObjectRelease(object);
+}
+
+std::unordered_set<void*>* gUnfreed = nullptr;
+size_t gMadeCount = 0, gFreedCount = 0;
+void NoteMade(void* memory) {
+    gUnfreed->insert(memory);
+    ++gMadeCount;
+}
+void NoteFreed(void* pointer) {
+    if (gUnfreed && gUnfreed->erase(pointer)) ++gFreedCount;
+}
+
+TEST_F(ClassGeneration, AConstructorCalledFromNativeCodeThatStopsFreesItsObject) {
+    ASSERT_TRUE(Compile(R"(
+class Inner {
+    int v;
+}
+class Failing {
+    Inner inner = new Inner();
+    Failing(int i) { int[] a = new int[](1); a[i] = 1; }
+})"));
+    FunctionDef* constructor = nullptr;
+    for (ClassDef* cls : result.classes)
+        if (std::strcmp(NameOfId(cls->name), "Failing") == 0) constructor = cls->constructors->members.front();
+    ASSERT_NE(constructor, nullptr);
+    std::unordered_set<void*> unfreed;
+    gUnfreed = &unfreed;
+    gMadeCount = gFreedCount = 0;
+    orvekgen::SetScriptAllocationObserver(&NoteMade);
+    gOrvekFreeObserver = &NoteFreed;
+    orvektest::RuntimeLog log;
+    const uint64_t errors = orvekrt::RuntimeErrorCount();
+    const uint64_t past[] = {5};
+    EXPECT_EQ(orvekrt::CallWithArgs(*constructor, 1, past), 0u);
+    orvekgen::SetScriptAllocationObserver(nullptr);
+    gOrvekFreeObserver = nullptr;
+    gUnfreed = nullptr;
+    EXPECT_EQ(orvekrt::RuntimeErrorCount(), errors + 1);
+    EXPECT_EQ(orvekrt::LastRuntimeError(), "rangecheck fail");
+    // The object, its field's object and the constructor's local array.
+    EXPECT_EQ(gMadeCount, 3u);
+    EXPECT_EQ(gFreedCount, gMadeCount) << unfreed.size() << " never freed";
 }
 
 struct TCastCall {

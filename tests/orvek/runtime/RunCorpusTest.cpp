@@ -173,11 +173,9 @@ TEST_P(RunCorpusObjects, FreesEveryObjectOnce) {
     gOrvekFreeObserver = nullptr;
     EXPECT_EQ(printed, c.lines);
     EXPECT_EQ(orvekrt::RuntimeErrorCount() != errors, !c.runtimeError.empty()) << log.Text();
-    // A runtime error leaves the frames it jumps out of without their
-    // releases: only clean runs must free everything.
-    if (c.runtimeError.empty()) {
-        EXPECT_EQ(gFreed, gAllocated) << live.size() << " objects never freed";
-    }
+    // A runtime error lets go of what the frames it leaves held, so a run
+    // that stops frees everything too.
+    EXPECT_EQ(gFreed, gAllocated) << live.size() << " objects never freed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Orvek, RunCorpusObjects, testing::ValuesIn(LoadRunCorpus()), CaseName);

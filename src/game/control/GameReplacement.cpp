@@ -1,0 +1,84 @@
+// A running game handing over to another game file beside it (a launcher
+// game that starts episodes, an episode going back to the launcher).
+#include "audio/manager/SoundInterface.h"
+#include "base/BaseFile.h"
+#include "base/Log.h"
+#include "base/Path.h"
+#include "data/files/ProjectLoader.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/EmbeddedGame.h"
+#include "game/control/GameControl.h"
+#include "game/control/GameLoader.h"
+
+namespace {
+
+// Reads the whole project into a data set of its own, so that a file that
+// cannot be read or played is found before the running game is touched.
+bool ProjectIsPlayable(const TGameFile& file, const std::wstring& password) {
+    const std::wstring folder = GetCwd();
+    TQuillmoranGame scratch;
+    const bool playable = scratch.LoadProject(file.path, password, kLoadAll, true, TProgressReceiver{});
+    SetWorkingDirectory(folder);
+    return playable;
+}
+
+}  // namespace
+
+void TGameControl::SetGameFile(const TGameFile& file, const TPlayerSettings& settings) {
+    fGameFile = file;
+    fGameSettings = settings;
+}
+
+bool TGameControl::ReplaceGame(const std::wstring& path, bool start) {
+    std::wstring target = fGameFile.folder + L"/" + path;
+    NormalizePath(target);
+    if (!FileExists(target)) {
+        if (LogLevel >= 0) LogMessage(0, L"game file does not exists %s", ShownPath(target).c_str());
+        return false;
+    }
+    TGameFile file;
+    if (!DescribeGameFile(target, file)) return false;
+    TGameLoader* loader = GetGameLoader();
+    if (!loader || !fServices.game) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"ReplaceGame: %s cannot be loaded: no game loader", ShownPath(target).c_str());
+        return false;
+    }
+    // A container would replace the running game's archives before its
+    // project could be checked.
+    if (file.kind == EGameFileKind::kContainer) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"ReplaceGame: %s is a container; only a project file can replace the running game",
+                       ShownPath(target).c_str());
+        return false;
+    }
+    const std::wstring password = GameContainerPassword(file, fGameSettings);
+    if (!ProjectIsPlayable(file, password)) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"ReplaceGame: the game file %s cannot be loaded; the running game goes on",
+                       ShownPath(target).c_str());
+        return false;
+    }
+
+    if (LogLevel > 1) LogMessage(2, L"Replacing the game by %s", ShownPath(target).c_str());
+    CloseMovie();
+    ClearRuntime();
+    loader->CloseGame();
+    fGameFile = file;
+    // The project is opened by its bare name in the current folder.
+    SetWorkingDirectory(file.folder);
+    TGameIdentity identity;
+    // Only a file changed on disk since the check above fails here; the game
+    // then has no data to run and the failure is reported.
+    if (!loader->OpenGame(file, fGameSettings, identity) || !loader->LoadProject(file, fGameSettings, this)) {
+        if (LogLevel >= 0) LogMessage(0, L"ReplaceGame: loading %s failed", ShownPath(target).c_str());
+        return false;
+    }
+    SetGameResolution(identity.width, identity.height);
+    SetFrameRate(identity.frameRate);
+    if (fServices.sound) fServices.sound->LoadSoundGraph(fServices.game);
+    if (!start) return true;
+    TGameStart how;
+    how.intro = fGameSettings.intro;
+    return loader->StartGame(how);
+}

@@ -1,0 +1,216 @@
+// Downloads against a web server on loopback that the test starts: each
+// download calls back exactly once, failures too; a certificate nobody
+// vouches for is refused; no half-written file is left behind.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/FileTestSupport.h"
+#include "base/Utf8.h"
+#include "data/DataTestSupport.h"
+#include "lua/Downloads.h"
+
+extern char** environ;
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The server script on a free port; killed (by its own process id) at the end.
+class TWebServer {
+public:
+    TWebServer(const std::string& root, const std::string& portFile, const std::string& cert = {}) {
+        const std::string script = std::string(QM_TEST_DATA_DIR) + "/http_server.py";
+        std::vector<std::string> args{"/usr/bin/python3", script, root, portFile};
+        if (!cert.empty()) args.push_back(cert);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&fPid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) fPid = 0;
+        for (int i = 0; fPid && i < 500 && !Exists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(portFile);
+        in >> fPort;
+    }
+    ~TWebServer() {
+        if (fPid > 0) {
+            kill(fPid, SIGTERM);
+            waitpid(fPid, nullptr, 0);
+        }
+    }
+    int Port() const { return fPort; }
+
+private:
+    pid_t fPid = 0;
+    int fPort = 0;
+};
+
+// A port that nothing listens on.
+int ClosedPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+class DownloadsTest : public ::testing::Test {
+protected:
+    ScopedTempDir dir;
+    testdata::TLogCapture log;
+    TDownloads downloads;
+
+    void SetUp() override {
+        mkdir(dir.OS("site").c_str(), 0755);
+        mkdir(dir.OS("out").c_str(), 0755);
+        WriteBytes(dir.OS("site/hello.txt"), "hello, world\n");
+        WriteBytes(dir.OS("site/empty.txt"), "");
+        std::string big(300000, 'x');
+        for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+        WriteBytes(dir.OS("site/big.bin"), big);
+    }
+    // Polls until nothing runs (at most 10 s), then a few ticks more to see
+    // that no callback comes twice.
+    void PollToEnd() {
+        for (int i = 0; i < 2000 && downloads.RunningCount() > 0; ++i) {
+            downloads.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int i = 0; i < 5; ++i) downloads.Poll();
+    }
+    std::string Url(int port, const std::string& path, const char* scheme = "http") {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + path;
+    }
+};
+
+TEST_F(DownloadsTest, EachDownloadCallsBackOnceSuccessOrFailure) {
+    TWebServer server(dir.OS("site"), dir.OS("port"));
+    ASSERT_GT(server.Port(), 0);
+    std::map<std::string, int> calls;
+    std::map<std::string, std::string> received;
+    auto memory = [&](const std::string& name, const std::string& url) {
+        ASSERT_TRUE(downloads.DownloadMemory(url, [&, name](const std::string& data) {
+            ++calls[name];
+            received[name] = data;
+        }));
+    };
+    auto file = [&](const std::string& name, const std::string& url) {
+        ASSERT_TRUE(
+            downloads.DownloadFile(url, UTF8ToWide(dir.OS("out/" + name).c_str()), [&, name] { ++calls[name]; }));
+    };
+    memory("hello", Url(server.Port(), "/hello.txt"));
+    memory("slow", Url(server.Port(), "/slow/hello.txt"));
+    memory("empty", Url(server.Port(), "/empty.txt"));
+    memory("missing", Url(server.Port(), "/missing.txt"));
+    memory("refused", Url(ClosedPort(), "/hello.txt"));
+    memory("redirected to ftp", Url(server.Port(), "/to-ftp"));
+    file("big.bin", Url(server.Port(), "/big.bin"));
+    file("absent.bin", Url(server.Port(), "/absent.bin"));
+    EXPECT_EQ(downloads.RunningCount(), 8u);
+    PollToEnd();
+    EXPECT_EQ(downloads.RunningCount(), 0u);
+    for (const char* name :
+         {"hello", "slow", "empty", "missing", "refused", "redirected to ftp", "big.bin", "absent.bin"})
+        EXPECT_EQ(calls[name], 1) << name;
+    EXPECT_EQ(received["hello"], "hello, world\n");
+    EXPECT_EQ(received["slow"], "hello, world\n");
+    EXPECT_EQ(received["empty"], "");
+    EXPECT_EQ(received["refused"], "");
+    EXPECT_EQ(ReadBytes(dir.OS("out/big.bin")), ReadBytes(dir.OS("site/big.bin")));
+    // The 404 leaves no file, and no part file either.
+    EXPECT_FALSE(Exists(dir.OS("out/absent.bin")));
+    EXPECT_FALSE(Exists(dir.OS("out/absent.bin.part")));
+    EXPECT_FALSE(Exists(dir.OS("out/big.bin.part")));
+}
+
+TEST_F(DownloadsTest, ASelfSignedCertificateIsRefused) {
+    const std::string cert = dir.OS("cert.pem");
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                                cert + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TWebServer server(dir.OS("site"), dir.OS("port"), cert);
+    ASSERT_GT(server.Port(), 0);
+    // An older file of the name stays when the new one does not come.
+    WriteBytes(dir.OS("out/hello.txt"), "before");
+    int calls = 0;
+    std::string received = "unset";
+    ASSERT_TRUE(downloads.DownloadMemory(Url(server.Port(), "/hello.txt", "https"), [&](const std::string& data) {
+        ++calls;
+        received = data;
+    }));
+    ASSERT_TRUE(downloads.DownloadFile(Url(server.Port(), "/hello.txt", "https"),
+                                       UTF8ToWide(dir.OS("out/hello.txt").c_str()), [&] { ++calls; }));
+    PollToEnd();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(received, "");
+    EXPECT_EQ(ReadBytes(dir.OS("out/hello.txt")), "before");
+    EXPECT_FALSE(Exists(dir.OS("out/hello.txt.part")));
+
+    // The same server is fine for a client that trusts the certificate.
+    downloads.SetCertificateAuthorities(cert);
+    ASSERT_TRUE(downloads.DownloadMemory(Url(server.Port(), "/hello.txt", "https"),
+                                         [&](const std::string& data) { received = data; }));
+    PollToEnd();
+    EXPECT_EQ(received, "hello, world\n");
+}
+
+TEST_F(DownloadsTest, RefusedAddressesAndTargetsStartNothing) {
+    int calls = 0;
+    WriteBytes(dir.OS("secret.txt"), "local");
+    for (const std::string& url :
+         {"file://" + dir.OS("secret.txt"), std::string("ftp://127.0.0.1/file"), std::string("no address at all")}) {
+        EXPECT_FALSE(downloads.DownloadMemory(url, [&](const std::string&) { ++calls; })) << url;
+        EXPECT_FALSE(downloads.DownloadFile(url, UTF8ToWide(dir.OS("out/x").c_str()), [&] { ++calls; })) << url;
+    }
+    EXPECT_TRUE(log.Contains("only http and https"));
+    // A folder that does not exist cannot take the file.
+    EXPECT_FALSE(
+        downloads.DownloadFile("http://127.0.0.1:1/x", UTF8ToWide(dir.OS("nowhere/x").c_str()), [&] { ++calls; }));
+    EXPECT_TRUE(log.Contains("cannot be written"));
+    EXPECT_EQ(downloads.RunningCount(), 0u);
+    PollToEnd();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(Exists(dir.OS("out/x")));
+}
+
+TEST_F(DownloadsTest, AFailingCallbackDoesNotStopTheOthers) {
+    TWebServer server(dir.OS("site"), dir.OS("port"));
+    ASSERT_GT(server.Port(), 0);
+    std::vector<std::string> order;
+    for (const char* name : {"first", "failing", "last"}) {
+        ASSERT_TRUE(downloads.DownloadMemory(Url(server.Port(), "/hello.txt"), [&order, name](const std::string&) {
+            order.push_back(name);
+            if (std::string(name) == "failing") throw std::runtime_error("script error");
+            order.push_back(std::string(name) + " done");
+        }));
+    }
+    PollToEnd();
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"failing", "first", "first done", "last", "last done"}));
+    EXPECT_TRUE(log.Contains("script error"));
+}
+
+}  // namespace
