@@ -5,6 +5,7 @@
 // as "qm_orvek_tree --check" prints them) or no static Main(); 2 after a
 // runtime error, whose message goes to standard error.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "base/Utf8.h"
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
+#include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/Registration.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Nodes.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     SetLogLevel(-1);
+    orvekrt::InstallPreludeUnits();
     orvekrt::RegisterBuiltinTypes();
     bool hasError = false;
     if (orvektool::PrintDiagnostics(UTF8ToWide(argv[1]), buffer.str(), hasError) > 0) {
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
     const int programFd = dup(STDOUT_FILENO);
     if (programFd >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
         if (FILE* program = fdopen(programFd, "w")) gProgramOutput = program;
-    SetLogLevel(0);
+    SetLogLevel(std::getenv("QM_ORVEK_RUN_LOG") ? 3 : 0);
     const int status = Run(buffer.str());
     std::fflush(gProgramOutput);
     orvekrt::ShutdownBuiltinTypes();

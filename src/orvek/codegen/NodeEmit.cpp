@@ -921,6 +921,14 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         FunctionDef* constructor =
             cls->constructors ? cls->constructors->FindByArguments(creation->arguments) : nullptr;
         if (!constructor) return false;
+        // A number made from another ("new double(n)") is its conversion row, emitted inline.
+        if (creation->type.kind != kTypeClass &&
+            orvekrt::IsIntrinsicCode(uint64_t(reinterpret_cast<uintptr_t>(constructor->nativeCode)))) {
+            FunctionCallNode conversion(nullptr, creation->arguments, creation->range);
+            EmitIntrinsic(emit, &conversion, constructor, destination);
+            conversion.arguments.clear();
+            return false;
+        }
         std::vector<TOp> values;
         for (size_t i = 0; i < creation->arguments.size(); ++i) {
             const bpType* type =

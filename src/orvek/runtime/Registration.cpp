@@ -12,7 +12,9 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/SortNatives.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
@@ -349,6 +351,7 @@ void RegisterBuiltinTypes() {
     RegisterCoreMembers();
     RegisterCoreBuiltins();
     RegisterEventHandlers();
+    RegisterSortNatives();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
@@ -367,6 +370,7 @@ void RegisterBuiltinTypes() {
         for (ClassDef* cls : system) generate(cls, nullptr);
     }
     gDiagnostics = context.diagnostics;
+    LoadPreludeUnits();
     // Expected until the engine's table classes are registered, so only at
     // the detail level, each message once.
     if (LogLevel >= 3) {
@@ -381,6 +385,7 @@ void RegisterBuiltinTypes() {
 
 void ShutdownBuiltinTypes() {
     ShutdownOrvekRuntime();
+    ShutdownPreludeUnits();
     orvekgen::ForgetCompiledDefinitions();
     GenericArrayClass = nullptr;
     gGenericArray.reset();

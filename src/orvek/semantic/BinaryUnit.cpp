@@ -1013,12 +1013,18 @@ std::string EncodeStoredCode(const std::string& unit) {
 }
 
 bool DecodeStoredCode(const std::string& text, std::string& unit, std::string* error) {
+    if (text.empty() || text[0] != '#') {
+        if (error) *error = "stored code does not start with '#'";
+        return false;
+    }
+    return InflateStoredUnit(Base64Decode(text.substr(1)), unit, error);
+}
+
+bool InflateStoredUnit(const std::string& packed, std::string& unit, std::string* error) {
     auto fail = [&](const char* reason) {
         if (error) *error = reason;
         return false;
     };
-    if (text.empty() || text[0] != '#') return fail("stored code does not start with '#'");
-    const std::string packed = Base64Decode(text.substr(1));
     if (packed.size() < 4) return fail("decompressing code failed: no length");
     uint32_t length = 0;
     for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<uint8_t>(packed[static_cast<size_t>(i)])) << (8 * i);

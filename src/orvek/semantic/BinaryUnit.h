@@ -131,3 +131,7 @@ std::string EncodeStoredCode(const std::string& unit);
 // The unit inside a stored-code text; false (with a reason) for a text that is
 // not one or does not inflate to its stated length.
 bool DecodeStoredCode(const std::string& text, std::string& unit, std::string* error = nullptr);
+// The unit inside the decoded bytes of stored code (u32 length, zlib stream);
+// false when the stream does not inflate to exactly the stated length, which
+// may not pass kMaxStoredCodeSize.
+bool InflateStoredUnit(const std::string& packed, std::string& unit, std::string* error = nullptr);

@@ -6,6 +6,20 @@
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/ScriptObject.h"
 
+// Whether a type names only shared classes, so an array class of it may be shared too.
+bool IsSharedType(const bpType& type) {
+    if (type.enumDef) return false;
+    if (ClassDef* cls = type.classDef) {
+        const bool shared = GlobalClassTable().Lookup(cls->name) == cls ||
+                            PrimitiveClassTable().Lookup(static_cast<int8_t>(type.kind)) == cls ||
+                            cls == GenericArrayClass || (cls->isArray && GlobalClassTable().Lookup(cls->name) == cls);
+        if (!shared) return false;
+    }
+    for (const bpType& arg : type.args)
+        if (!IsSharedType(arg)) return false;
+    return true;
+}
+
 namespace {
 
 // The generic array class outlives ShutdownOrvekRuntime's table sweep (the
@@ -20,20 +34,6 @@ ClassDef* NewBuiltinClass(const char* name) {
 
 // "pobject"'s Assign: stores the pointer in the slot without counting.
 void PObjectAssign(void** slot, void* value) { *slot = value; }
-
-// Whether a type names only shared classes, so an array class of it may be shared too.
-bool IsSharedType(const bpType& type) {
-    if (type.enumDef) return false;
-    if (ClassDef* cls = type.classDef) {
-        const bool shared = GlobalClassTable().Lookup(cls->name) == cls ||
-                            PrimitiveClassTable().Lookup(static_cast<int8_t>(type.kind)) == cls ||
-                            cls == GenericArrayClass || (cls->isArray && GlobalClassTable().Lookup(cls->name) == cls);
-        if (!shared) return false;
-    }
-    for (const bpType& arg : type.args)
-        if (!IsSharedType(arg)) return false;
-    return true;
-}
 
 // The member rows of the built-in kinds carry this address until the runtime's
 // registration, which gives every row its intrinsic code or native routine,

@@ -17,3 +17,5 @@ ClassDef* IntPtrClass();
 // GlobalClassTable when the element is a shared type, otherwise in the run's
 // unitClasses, owned by the run.
 void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context);
+// Whether a resolved type names only classes that every run shares.
+bool IsSharedType(const bpType& type);

@@ -11,6 +11,7 @@
 
 class INode;
 class ClassDef;
+class FunctionDef;
 class EnumDef;
 class bpType;
 class FunctionNode;
@@ -90,6 +91,9 @@ public:
     int32_t instantiationDepth = 0;
     // Template instances this run made; see kMaxTemplateInstances.
     int32_t instancesMade = 0;
+    // Instances of generic methods of shared classes made for this run's own
+    // types; a class of the run owns each (see GenericMethodInstance).
+    std::vector<FunctionDef*> runMethodInstances;
     // Classes generated for closures and coroutines so far; numbers their names.
     int32_t generatedClasses = 0;
 

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/Nodes.h"
 
@@ -44,6 +45,27 @@ std::string InstanceName(const FunctionDef& method, const std::vector<bpType>& a
         if (parameter) name += bpType::Substitute(parameter->type, s).ToString() + ",";
     name += bpType::Substitute(method.returnType, s).ToString() + ")";
     return name;
+}
+
+// An instance that a shared class (Array, a library class) would keep for
+// good must not name a class of one run: a later run would find it, naming
+// freed classes. Such an instance belongs to the run's class being checked,
+// and each run makes its own. Null when the instance may be shared.
+ClassDef* RunHolder(ClassDef* cls, const std::vector<bpType>& arguments, OrvekCompileContext& context,
+                    const IndexNode& access) {
+    if (context.globalRegistration || (GlobalClassTable().Lookup(cls->name) != cls && cls != GenericArrayClass))
+        return nullptr;
+    bool shared = true;
+    for (const bpType& argument : arguments) {
+        bpType resolved = argument;
+        const size_t before = context.diagnostics.size();
+        if (!resolved.Resolve(context, &access)) context.diagnostics.resize(before);
+        shared = shared && IsSharedType(resolved);
+    }
+    if (shared) return nullptr;
+    for (ClassDef* checked : context.classStack)
+        if (checked && GlobalClassTable().Lookup(checked->name) != checked) return checked;
+    return nullptr;
 }
 
 }  // namespace
@@ -88,13 +110,23 @@ FunctionDef* GenericMethodInstance(IndexNode& access, FunctionDef* method, const
     access.typeArguments = arguments;
 
     const NameId name = InternName(std::string_view(InstanceName(*method, arguments)));
-    if (INode* found = ClassDef::FindMethod(cls, name, &context))
+    ClassDef* holder = RunHolder(cls, arguments, context, access);
+    if (holder) {
+        for (FunctionDef* made : context.runMethodInstances)
+            if (made->owner == cls && made->name == name) return made;
+    } else if (INode* found = ClassDef::FindMethod(cls, name, &context)) {
         return found->kind == kNodeFunctionDef ? static_cast<FunctionDef*>(found) : nullptr;
+    }
     auto* instance = static_cast<FunctionDef*>(method->Clone(TypeSubstitution{parameters, arguments}));
     instance->owner = cls;
     instance->name = name;
-    cls->members.GetOrInsert(name) = instance;
-    cls->methods.push_back(instance);
+    if (holder) {
+        holder->generatedMembers.push_back(instance);
+        context.runMethodInstances.push_back(instance);
+    } else {
+        cls->members.GetOrInsert(name) = instance;
+        cls->methods.push_back(instance);
+    }
     context.classStack.push_back(cls);
     instance->ResolveSignature(context);
     instance->Resolve(context);

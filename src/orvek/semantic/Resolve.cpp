@@ -142,7 +142,10 @@ bool ResolveTemplateInstance(bpType& type, OrvekCompileContext& context, const I
     }
     if (ClassDef* instance = context.unitClasses.Lookup(name)) return Finish(type, instance, context);
     ClassDef* current = context.classStack.empty() ? nullptr : context.classStack.back();
-    const bool global = context.globalRegistration || (current && GlobalClassTable().Lookup(current->name) == current);
+    // Made inside a shared class, an instance is shared too, unless it names a
+    // class of this run, which it must not outlive.
+    const bool global = context.globalRegistration ||
+                        (current && GlobalClassTable().Lookup(current->name) == current && IsSharedType(type));
     return Instantiate(type, templateClass, name, global, context, node);
 }
 

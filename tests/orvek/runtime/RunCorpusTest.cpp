@@ -134,10 +134,10 @@ void OnFree(void* pointer) {
 }
 void OnPrint(const char* text) { gPrinted->push_back(text); }
 
-class RunCorpusObjects : public orvektest::GeneratedRuntime, public testing::WithParamInterface<RunCase> {
+class RunCorpusObjects : public orvektest::PreludeRuntime, public testing::WithParamInterface<RunCase> {
 protected:
     void SetUp() override {
-        GeneratedRuntime::SetUp();
+        PreludeRuntime::SetUp();
         gLive = &live;
         gPrinted = &printed;
         gAllocated = gFreed = 0;
@@ -149,7 +149,7 @@ protected:
         orvekrt::SetDebugPrintSink(nullptr);
         gLive = nullptr;
         gPrinted = nullptr;
-        GeneratedRuntime::TearDown();
+        PreludeRuntime::TearDown();
     }
     std::unordered_set<void*> live;
     std::vector<std::string> printed;

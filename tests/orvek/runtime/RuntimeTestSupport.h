@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "orvek/runtime/ClassGeneration.h"
 #include "orvek/runtime/CompileDriver.h"
+#include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/Registration.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/FrontEndTestSupport.h"
@@ -65,6 +66,19 @@ protected:
     std::string source;
     OrvekCompileContext context;
     CompileResult result;
+};
+
+// The same with the library units built with the program loaded.
+class PreludeRuntime : public GeneratedRuntime {
+protected:
+    void SetUp() override {
+        orvekrt::InstallPreludeUnits();
+        GeneratedRuntime::SetUp();
+    }
+    void TearDown() override {
+        GeneratedRuntime::TearDown();
+        orvekrt::SetPreludeUnitTexts(nullptr, 0);
+    }
 };
 
 class RuntimeLog {
