@@ -101,6 +101,7 @@ FunctionDef* AddNativeMember(ClassDef* cls, const char* name, void* code, const 
 }
 
 void SetScriptScheduler(TScriptScheduler* scheduler) { gScheduler = scheduler; }
+TScriptScheduler* ScriptScheduler() { return gScheduler; }
 
 bool InvokeScriptCallable(void* object) {
     if (!object) return false;

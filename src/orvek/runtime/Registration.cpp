@@ -340,6 +340,7 @@ void RegisterBuiltinTypes() {
     gNotWrittenNames.clear();
     gDiagnostics.clear();
     BuildNativeTypeCodes();
+    RegisterBuiltinEnums();
     for (const BuiltinTypeDescriptor& d : BuiltinTypeDescriptors()) RegisterDescriptor(d);
     BindStringCore();
     RegisterGenericArray();
@@ -348,6 +349,7 @@ void RegisterBuiltinTypes() {
     RegisterDebug();
     RegisterCoreMembers();
     RegisterCoreBuiltins();
+    RegisterGameBuiltins();
     RegisterEventHandlers();
 
     OrvekCompileContext context;

@@ -304,11 +304,10 @@ TEST_F(Registration, NativesNotWrittenYetFailWithTheirName) {
 }
 
 TEST_F(Registration, ResolvesEverythingButTheTableClassesBehavioursNeed) {
-    // "Game", "Button" and "Interface" come with the engine object classes,
-    // the enumeration "Ease" (Tween.Eval's parameter) with the core ones.
+    // "Game", "Button" and "Interface" come with the engine object classes.
     for (const Diagnostic& d : RegistrationDiagnostics())
         EXPECT_TRUE(d.message.find("Game") != std::string::npos || d.message.find("Button") != std::string::npos ||
-                    d.message.find("Interface") != std::string::npos || d.message.find("Ease") != std::string::npos)
+                    d.message.find("Interface") != std::string::npos)
             << d.message;
     EXPECT_NE(System("object[]"), nullptr);
 }
