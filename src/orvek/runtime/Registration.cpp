@@ -8,12 +8,14 @@
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "orvek/codegen/CodeGen.h"
+#include "orvek/runtime/ArrayEnumerators.h"
 #include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -350,6 +352,7 @@ void RegisterBuiltinTypes() {
     RegisterCoreMembers();
     RegisterCoreBuiltins();
     RegisterGameBuiltins();
+    SetArrayMembersHook(&AddArrayEnumeratorMember);
     RegisterEventHandlers();
 
     OrvekCompileContext context;
@@ -382,6 +385,7 @@ void RegisterBuiltinTypes() {
 }
 
 void ShutdownBuiltinTypes() {
+    SetArrayMembersHook(nullptr);
     ShutdownOrvekRuntime();
     orvekgen::ForgetCompiledDefinitions();
     GenericArrayClass = nullptr;

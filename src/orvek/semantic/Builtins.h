@@ -17,3 +17,7 @@ ClassDef* IntPtrClass();
 // GlobalClassTable when the element is a shared type, otherwise in the run's
 // unitClasses, owned by the run.
 void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context);
+// What the runtime adds to an array class each time its type is resolved
+// (the enumerator factory, once the enumerator interface is registered).
+using TArrayMembersHook = void (*)(ClassDef* arrayClass, OrvekCompileContext& context);
+void SetArrayMembersHook(TArrayMembersHook hook);
