@@ -87,6 +87,20 @@ class W {
         string[] words = ["x", "y", "z"];
         return words.GetEnumerator();
     }
+    static string Loops() {
+        string text = "";
+        string[] words = ["p", "q"];
+        for w in words.GetEnumerator() { text += w; }
+        int[] numbers = [1, 2, 3, 4];
+        for n in numbers.GetEnumerator() {
+            if (n == 2) { continue; }
+            if (n == 4) { break; }
+            text += n.ToString();
+        }
+        int[] none = [];
+        for n in none.GetEnumerator() { text += "never"; }
+        return text;
+    }
     static int Early() {
         int[] numbers = [1];
         Enumerator<int> e = numbers.GetEnumerator();
@@ -112,8 +126,11 @@ class W {
     };
     auto walk = Entry<void (*)(OrvekString*)>("W", "Walk");
     auto outlives = Entry<void (*)(OrvekString*)>("W", "Outlives");
+    auto loops = Entry<void (*)(OrvekString*)>("W", "Loops");
     auto early = Entry<int (*)()>("W", "Early");
-    ASSERT_TRUE(walk && outlives && early);
+    ASSERT_TRUE(walk && outlives && loops && early);
+    // foreach takes an enumerator as it stands.
+    EXPECT_EQ(run(loops), "pq13");
     EXPECT_EQ(run(walk), "345|again 3|0.5|1.5|a|bc|7|8|empty");
     // The enumerator keeps the array of texts alive after its maker returned.
     EXPECT_EQ(run(outlives), "xyz");
