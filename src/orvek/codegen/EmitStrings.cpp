@@ -44,7 +44,10 @@ namespace {
 
 // A wide literal: the UTF-16 form of the tree's UTF-8 text, then its parts.
 void EmitWideStringNode(EmitContext& emit, StringNode* literal, int32_t destination) {
-    const bpType type = literal->ResultType();
+    bpType type = literal->ResultType();
+    // The literal's type is the shared one, without the class that names
+    // its clean-up: a temporary would never be freed.
+    if (!type.classDef) type.classDef = GlobalClassTable().Lookup(kNameWString);
     const TOp slot = emit.MakeValueSlot(type, destination, "wstr", false, false, false);
     emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, true),
                   {TOp(), Routine("wstring::InitUtf8", &orvekrt::WStringInitUtf8), slot, TextAddress(literal->text)});
