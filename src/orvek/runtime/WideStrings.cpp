@@ -9,6 +9,7 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/runtime/TextSlices.h"
 
 namespace orvekrt {
 
@@ -156,6 +157,105 @@ OrvekString* WStringToString(OrvekString* out, const OrvekWString* a) {
     return out;
 }
 
+namespace {
+
+std::u16string Units(const OrvekWString* a) {
+    std::u16string units(size_t(a->length), u'\0');
+    for (uint64_t i = 0; i < a->length; ++i) units[size_t(i)] = char16_t(a->text[i]);
+    return units;
+}
+
+OrvekWString* Make(OrvekWString* out, const std::u16string& units) {
+    WStringInit(out);
+    Append(out, reinterpret_cast<const uint16_t*>(units.data()), units.size());
+    return out;
+}
+
+void Store(OrvekWString* a, const std::u16string& units) {
+    a->length = 0;
+    if (a->text) a->text[0] = 0;
+    Append(a, reinterpret_cast<const uint16_t*>(units.data()), units.size());
+}
+
+int32_t Position(size_t found) { return found == std::u16string::npos ? -1 : int32_t(found); }
+
+}  // namespace
+
+OrvekWString* WStringReverse(OrvekWString* out, const OrvekWString* a) {
+    std::u16string units = Units(a);
+    std::reverse(units.begin(), units.end());
+    return Make(out, units);
+}
+
+OrvekWString* WStringSubstring(OrvekWString* out, const OrvekWString* a, int32_t from, int32_t count) {
+    if (from < 0 || uint64_t(from) > a->length) RaiseRangeCheckFail();
+    // A negative count reaches the end, as the narrow string's does.
+    return Make(out, Units(a).substr(size_t(from), count < 0 ? std::u16string::npos : size_t(count)));
+}
+
+bool WStringContains(const OrvekWString* a, const OrvekWString* v) {
+    return Units(a).find(Units(v)) != std::u16string::npos;
+}
+int32_t WStringIndexOf(const OrvekWString* a, const OrvekWString* v) { return Position(Units(a).find(Units(v))); }
+int32_t WStringIndexOfFrom(const OrvekWString* a, const OrvekWString* v, int32_t offset) {
+    if (offset < 0) return -1;
+    return Position(Units(a).find(Units(v), size_t(offset)));
+}
+int32_t WStringLastIndexOf(const OrvekWString* a, const OrvekWString* v) { return Position(Units(a).rfind(Units(v))); }
+int32_t WStringLastIndexOfFrom(const OrvekWString* a, const OrvekWString* v, int32_t offset) {
+    return Position(Units(a).rfind(Units(v), offset < 0 ? std::u16string::npos : size_t(offset)));
+}
+bool WStringStartsWith(const OrvekWString* a, const OrvekWString* v) { return Units(a).starts_with(Units(v)); }
+bool WStringEndsWith(const OrvekWString* a, const OrvekWString* v) { return Units(a).ends_with(Units(v)); }
+
+void WStringInsert(OrvekWString* a, int32_t position, const OrvekWString* b) {
+    if (position < 0 || uint64_t(position) > a->length) RaiseRangeCheckFail();
+    std::u16string units = Units(a);
+    units.insert(size_t(position), Units(b));
+    Store(a, units);
+}
+
+void WStringRemove(OrvekWString* a, int32_t position, int32_t count) {
+    if (position < 0 || uint64_t(position) > a->length) RaiseRangeCheckFail();
+    if (count <= 0) return;
+    std::u16string units = Units(a);
+    units.erase(size_t(position), std::min(size_t(count), units.size() - size_t(position)));
+    Store(a, units);
+}
+
+OrvekWString* WStringReplace(OrvekWString* out, const OrvekWString* a, const OrvekWString* search,
+                             const OrvekWString* replacement) {
+    return Make(out, ReplaceEvery(Units(a), Units(search), Units(replacement)));
+}
+
+OrvekWString* WStringSlice(OrvekWString* out, const OrvekWString* a, const OrvekRange* range) {
+    const TSliceBounds bounds = SliceOf(*range, int64_t(a->length), false);
+    if (bounds.failed) RaiseRangeCheckFail();
+    WStringInit(out);
+    Append(out, a->text ? a->text + bounds.start : nullptr, uint64_t(bounds.count));
+    return out;
+}
+
+void WStringNewindexSlice(OrvekWString* a, const OrvekRange* range, const OrvekWString* replacement) {
+    const TSliceBounds bounds = SliceOf(*range, int64_t(a->length), true);
+    if (bounds.failed) RaiseRangeCheckFail();
+    std::u16string units = Units(a);
+    units.replace(size_t(bounds.start), size_t(bounds.count), Units(replacement));
+    Store(a, units);
+}
+
+void WStringTrim(OrvekWString* a) {
+    const std::u16string trimmed = Trimmed(Units(a));
+    if (trimmed.size() != a->length) Store(a, trimmed);
+}
+
+OrvekWString* WStringTrimmed(OrvekWString* out, const OrvekWString* a) { return Make(out, Trimmed(Units(a))); }
+
+OrvekRange* WStringRange(OrvekRange* out, const OrvekWString* a) {
+    *out = {0, WStringLen(a) - 1, 1, 0};
+    return out;
+}
+
 void PathInit(OrvekWString* target) { WStringInit(target); }
 
 void PathInitText(OrvekWString* target, const OrvekString* text) {
@@ -203,6 +303,12 @@ QM_W2(kWideText, "a", kCodeWString, "b", kCodeString)
 QM_W2(kWideChar, "a", kCodeWString, "b", kCodeChar)
 QM_W2(kWideInt, "a", kCodeWString, "i", kCodeInt)
 QM_W3(kRefWideIntChar, "a", kCodeRefWString, "i", kCodeInt, "b", kCodeChar)
+QM_W2(kWideRange, "a", kCodeWString, "_r", kCodeRange)
+QM_W3(kRefWideRangeWide, "a", kCodeRefWString, "_r", kCodeRange, "repl", kCodeWString)
+QM_W3(kWideIntInt, "a", kCodeWString, "from", kCodeInt, "count", kCodeInt)
+QM_W3(kWideWideInt, "a", kCodeWString, "v", kCodeWString, "offset", kCodeInt)
+QM_W3(kWideIntWide, "a", kCodeWString, "position", kCodeInt, "b", kCodeWString)
+QM_W3(kWideWideWide, "a", kCodeWString, "search", kCodeWString, "repl", kCodeWString)
 
 const NativeFunctionRecord kWideMethods[] = {
     QM_WROW("Init", &WStringInit, kCodeWString, kNoParams),
@@ -223,10 +329,27 @@ const NativeFunctionRecord kWideMethods[] = {
     QM_WROW("Ge", &WStringGreater, kCodeBool, kWideAB),
     QM_WROW("Geq", &WStringGreaterOrEqual, kCodeBool, kWideAB),
     QM_WROW("ToString", &WStringToString, kCodeString, kWideA),
+    QM_WROW("Index", &WStringSlice, kCodeWString, kWideRange),
+    QM_WROW("Newindex", &WStringNewindexSlice, kCodeVoid, kRefWideRangeWide),
+    QM_WROW("Reverse", &WStringReverse, kCodeWString, kWideA),
+    QM_WROW("Substring", &WStringSubstring, kCodeWString, kWideIntInt),
+    QM_WROW("Contains", &WStringContains, kCodeBool, kWideAB),
+    QM_WROW("IndexOf", &WStringIndexOf, kCodeInt, kWideAB),
+    QM_WROW("IndexOf", &WStringIndexOfFrom, kCodeInt, kWideWideInt),
+    QM_WROW("LastIndexOf", &WStringLastIndexOf, kCodeInt, kWideAB),
+    QM_WROW("LastIndexOf", &WStringLastIndexOfFrom, kCodeInt, kWideWideInt),
+    QM_WROW("StartsWith", &WStringStartsWith, kCodeBool, kWideAB),
+    QM_WROW("EndsWith", &WStringEndsWith, kCodeBool, kWideAB),
+    QM_WROW("Insert", &WStringInsert, kCodeVoid, kWideIntWide),
+    QM_WROW("Remove", &WStringRemove, kCodeVoid, kWideIntInt),
+    QM_WROW("Replace", &WStringReplace, kCodeWString, kWideWideWide),
+    QM_WROW("Trim", &WStringTrim, kCodeVoid, kWideA),
     QM_WEND,
 };
 const NativePropertyRecord kWideProperties[] = {
     {"Len", 0, 0, R(&WStringLen), nullptr, kCodeInt},
+    {"Range", 0, 0, R(&WStringRange), nullptr, kCodeRange},
+    {"Trimmed", 0, 0, R(&WStringTrimmed), nullptr, kCodeWString},
     {nullptr, 0, 0, nullptr, nullptr, 0},
 };
 

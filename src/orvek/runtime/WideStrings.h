@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "orvek/runtime/ValueTypes.h"
 #include "orvek/semantic/FrontEndSupport.h"
 
 namespace orvekrt {
@@ -45,6 +46,28 @@ int32_t WStringLen(const OrvekWString* a);
 OrvekString* WStringToString(OrvekString* out, const OrvekWString* a);
 // The units as the engine's wide string (one unit per element).
 std::wstring WStringWide(const OrvekWString* a);
+
+// The text rows, as the string's with units for bytes: positions past the
+// end (Substring, Insert, Remove, slices) are "rangecheck fail", checked
+// before anything changes.
+OrvekWString* WStringReverse(OrvekWString* out, const OrvekWString* a);
+OrvekWString* WStringSubstring(OrvekWString* out, const OrvekWString* a, int32_t from, int32_t count);
+bool WStringContains(const OrvekWString* a, const OrvekWString* v);
+int32_t WStringIndexOf(const OrvekWString* a, const OrvekWString* v);
+int32_t WStringIndexOfFrom(const OrvekWString* a, const OrvekWString* v, int32_t offset);
+int32_t WStringLastIndexOf(const OrvekWString* a, const OrvekWString* v);
+int32_t WStringLastIndexOfFrom(const OrvekWString* a, const OrvekWString* v, int32_t offset);
+bool WStringStartsWith(const OrvekWString* a, const OrvekWString* v);
+bool WStringEndsWith(const OrvekWString* a, const OrvekWString* v);
+void WStringInsert(OrvekWString* a, int32_t position, const OrvekWString* b);
+void WStringRemove(OrvekWString* a, int32_t position, int32_t count);
+OrvekWString* WStringReplace(OrvekWString* out, const OrvekWString* a, const OrvekWString* search,
+                             const OrvekWString* replacement);
+OrvekWString* WStringSlice(OrvekWString* out, const OrvekWString* a, const OrvekRange* range);
+void WStringNewindexSlice(OrvekWString* a, const OrvekRange* range, const OrvekWString* replacement);
+void WStringTrim(OrvekWString* a);
+OrvekWString* WStringTrimmed(OrvekWString* out, const OrvekWString* a);
+OrvekRange* WStringRange(OrvekRange* out, const OrvekWString* a);
 
 // path: a wide string holding a normalised file path.
 void PathInit(OrvekWString* target);

@@ -136,6 +136,37 @@ TEST(WideStrings, PositionsOutsideTheTextAreRangeErrors) {
     EXPECT_EQ(TrapCall(&Touch, &read), 0xE9u);
 }
 
+struct TEdit {
+    OrvekWString* text;
+    int kind;
+};
+
+uint64_t Edit(void* data) {
+    auto* e = static_cast<TEdit*>(data);
+    OrvekWString other{};
+    const OrvekRange pastEnd{9, 10, 1, 0};
+    switch (e->kind) {
+    case 0: WStringSubstring(&other, e->text, 4, 1); break;
+    case 1: WStringInsert(e->text, -1, e->text); break;
+    case 2: WStringRemove(e->text, 4, 1); break;
+    case 3: WStringSlice(&other, e->text, &pastEnd); break;
+    case 4: WStringNewindexSlice(e->text, &pastEnd, e->text); break;
+    }
+    WStringCleanUp(&other);
+    return 0;
+}
+
+TEST(WideStrings, EditsPastTheEndAreRangeErrorsAndChangeNothing) {
+    TWide text("h\xc3\xa9y");
+    for (int kind = 0; kind < 5; ++kind) {
+        TEdit e{&text.fValue, kind};
+        const uint64_t errors = RuntimeErrorCount();
+        TrapCall(&Edit, &e);
+        EXPECT_EQ(RuntimeErrorCount(), errors + 1) << kind;
+        EXPECT_EQ(text.Utf8(), "h\xc3\xa9y") << kind;
+    }
+}
+
 TEST(WideStrings, PathsAreNormalisedLikeTheEngine) {
     for (const char* raw : {"games/demo//scene.txt", "a\\b/../c", "/abs/./x", ""}) {
         OrvekString text{};
