@@ -101,10 +101,13 @@ class W {
         for n in none.GetEnumerator() { text += "never"; }
         return text;
     }
+    // Held by static fields: the runtime error abandons the frame's locals.
+    static int[] numbers;
+    static Enumerator<int> kept;
     static int Early() {
-        int[] numbers = [1];
-        Enumerator<int> e = numbers.GetEnumerator();
-        return e.Current;
+        numbers = [1];
+        kept = numbers.GetEnumerator();
+        return kept.Current;
     }
 })"));
     struct TCall {
