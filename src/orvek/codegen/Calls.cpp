@@ -95,9 +95,10 @@ void EmitContext::EmitCall(const TOp& proto, std::vector<TOp> operands) {
     ReloadRefVariables(kept);
 }
 
-void EmitContext::EmitCallBySignature(const bpType& signature, std::vector<TOp> operands) {
+void EmitContext::EmitCallBySignature(const bpType& signature, std::vector<TOp> operands, bool nativeCallee) {
     operands[0] = ProtoForSignature(signature);
-    if (!signature.args.empty()) {
+    // A native takes the result's storage first, before its receiver.
+    if (!signature.args.empty() && !nativeCallee) {
         const bpType& result = signature.args.back();
         const bool receiverFirst = (signature.kind == kTypeMemFuncPtr || signature.kind == kTypeClosure) &&
                                    signature.args.size() > 1 && signature.args[0].kind == kTypeClass &&

@@ -115,7 +115,7 @@ public:
     // The getter's or setter's callee into the value operand.
     void AccessorOperand(const FieldDef& property, int32_t receiverReg, bool setter);
     // Operands: [prototype slot, callee, result?, receiver, stack return?, arguments...].
-    void EmitCallBySignature(const bpType& signature, std::vector<mir::TOp> operands);
+    void EmitCallBySignature(const bpType& signature, std::vector<mir::TOp> operands, bool nativeCallee = false);
     void EmitCall(const mir::TOp& proto, std::vector<mir::TOp> operands);
     // Moves the class reference in the value operand to the target interface
     // it implements (null stays null).

@@ -188,24 +188,31 @@ void EmitEnumeratorLoop(EmitContext& emit, ForeachNode* node) {
     INode* moveNext = Chosen(node->moveNextMethod);
     const bpType* getSignature = SignatureOf(getEnumerator);
     const bpType* moveSignature = SignatureOf(moveNext);
-    if (!getSignature || !moveSignature || !node->currentMember || node->currentMember->kind != kNodeFieldDef) return;
+    if ((getEnumerator && !getSignature) || !moveSignature || !node->currentMember ||
+        node->currentMember->kind != kNodeFieldDef)
+        return;
     auto* current = static_cast<FieldDef*>(node->currentMember);
     if (!current->getter || current->nativeGetter) return;
     TInsn* exit = emit.fContext->NewLabel();
     TInsn* next = emit.fContext->NewLabel();
     emit.fBlockDepth++;
     const int32_t loopDepth = emit.fBlockDepth;
-    int32_t enumerableReg = -1;
-    if (!IsStatic(getEnumerator)) {
-        const TOp enumerable = HoldCollection(emit, node->collection, "Enumerable");
-        emit.EmitNullCheck(enumerable);
-        enumerableReg = int32_t(enumerable.fReg);
+    TOp enumerator;
+    if (!getEnumerator) {
+        enumerator = HoldCollection(emit, node->collection, "Enumerator");
+    } else {
+        int32_t enumerableReg = -1;
+        if (!IsStatic(getEnumerator)) {
+            const TOp enumerable = HoldCollection(emit, node->collection, "Enumerable");
+            emit.EmitNullCheck(enumerable);
+            enumerableReg = int32_t(enumerable.fReg);
+        }
+        const bpType enumeratorType = getSignature->args.back();
+        enumerator = emit.MakeValueSlot(enumeratorType, -1, "Enumerator", false, true, false);
+        std::vector<TOp> operands{TOp(), emit.CalleeOperand(getEnumerator, enumerableReg), enumerator};
+        if (enumerableReg >= 0) operands.push_back(Reg(enumerableReg));
+        emit.EmitCallBySignature(*getSignature, std::move(operands));
     }
-    const bpType enumeratorType = getSignature->args.back();
-    const TOp enumerator = emit.MakeValueSlot(enumeratorType, -1, "Enumerator", false, true, false);
-    std::vector<TOp> operands{TOp(), emit.CalleeOperand(getEnumerator, enumerableReg), enumerator};
-    if (enumerableReg >= 0) operands.push_back(Reg(enumerableReg));
-    emit.EmitCallBySignature(*getSignature, std::move(operands));
     emit.EmitNullCheck(enumerator);
     Place(emit, next);
     const TOp more = Reg(emit.NewTemp(TType::I64, "more", true));
@@ -276,7 +283,7 @@ void EmitForeach(EmitContext& emit, ForeachNode* node) {
     if (!node->collection) return;
     const uint8_t kind = node->collection->ResultType().kind;
     if (kind == kTypeRange) return EmitRangeLoop(emit, node);
-    if (node->enumeratorMethod) return EmitEnumeratorLoop(emit, node);
+    if (node->enumeratorMethod || (node->moveNextMethod && kind != kTypeArray)) return EmitEnumeratorLoop(emit, node);
     if (kind == kTypeArray) return EmitArrayLoop(emit, node);
     return EmitIndexerLoop(emit, node);
 }

@@ -5,6 +5,7 @@
 #include "orvek/codegen/NodeEmit.h"
 #include "orvek/codegen/ValueEmit.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/runtime/WideStrings.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 
@@ -39,9 +40,44 @@ void EmitEmptyString(EmitContext& emit, const TOp& slot) {
                   {TOp(), Routine("string::Init", &orvekrt::StringInit), slot});
 }
 
+namespace {
+
+// A wide literal: the UTF-16 form of the tree's UTF-8 text, then its parts.
+void EmitWideStringNode(EmitContext& emit, StringNode* literal, int32_t destination) {
+    bpType type = literal->ResultType();
+    // The literal's type is the shared one, without the class that names
+    // its clean-up: a temporary would never be freed.
+    if (!type.classDef) type.classDef = GlobalClassTable().Lookup(kNameWString);
+    const TOp slot = emit.MakeValueSlot(type, destination, "wstr", false, false, false);
+    emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, true),
+                  {TOp(), Routine("wstring::InitUtf8", &orvekrt::WStringInitUtf8), slot, TextAddress(literal->text)});
+    for (INode* part : literal->parts) {
+        if (!part) continue;
+        emit.fStatementDepth++;
+        if (part->kind == kNodeString && static_cast<StringNode*>(part)->parts.empty()) {
+            emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, false),
+                          {TOp(), Routine("wstring::AddAssignUtf8", &orvekrt::WStringAddAssignUtf8), slot,
+                           TextAddress(static_cast<StringNode*>(part)->text)});
+        } else {
+            const bpType partType = part->ResultType();
+            const bool narrow = partType.kind == kTypeString;
+            EmitNode(emit, part, &partType, -1);
+            if (emit.fValue.fKind == TOpKind::Reg) {
+                const TOp append = narrow ? Routine("wstring::AddAssignText", &orvekrt::WStringAddAssignText)
+                                          : Routine("wstring::AddAssign", &orvekrt::WStringAddAssign);
+                emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P}, false), {TOp(), append, slot, emit.fValue});
+            }
+        }
+        emit.EndStatement();
+    }
+    emit.fValue = slot;
+    emit.fFresh = true;
+}
+
+}  // namespace
+
 void EmitStringNode(EmitContext& emit, StringNode* literal, int32_t destination) {
-    // Wide texts have no generated form yet; checking still accepts them.
-    if (literal->wide) return;
+    if (literal->wide) return EmitWideStringNode(emit, literal, destination);
     const TOp slot = emit.MakeValueSlot(SharedTypes::String(), destination, "str", false, false, false);
     if (literal->text.empty())
         EmitEmptyString(emit, slot);

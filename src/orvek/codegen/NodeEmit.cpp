@@ -436,7 +436,7 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
     }
     if (receiverReg >= 0) operands.push_back(Reg(receiverReg));
     for (const TOp& argument : arguments) operands.push_back(argument);
-    emit.EmitCallBySignature(signature, std::move(operands));
+    emit.EmitCallBySignature(signature, std::move(operands), function && function->nativeCode && !function->body);
     emit.fValue = resultOp;
     emit.fFresh = result.IsRefCounted();
     emit.ToInterface(result, expected, false);

@@ -121,6 +121,11 @@ uint32_t HashBytes(const char* text) {
 
 }  // namespace
 
+void CopyArrayElementInto(const ScriptArray* array, int64_t index, void* target) {
+    const TElements e = ElementsOf(array);
+    CopyElement(e, static_cast<char*>(target), ElementAt(const_cast<ScriptArray*>(array), index, e.fSize), true);
+}
+
 ClassDef* ArrayClassOf(const void* array) {
     if (!array) return nullptr;
     void** table = *static_cast<void** const*>(array);

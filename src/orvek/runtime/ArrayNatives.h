@@ -24,6 +24,11 @@ using OrvekArray = ScriptArray;
 // The class of an array object (through its table's locator).
 ClassDef* ArrayClassOf(const void* array);
 
+// Copies element `index` of the array into fresh storage the way the array's
+// own copies do (a string cloned, a struct through its copy routine, a
+// reference counted).
+void CopyArrayElementInto(const ScriptArray* array, int64_t index, void* target);
+
 // The elements' share of an array's destruction.
 void ReleaseArrayElements(void* array);
 void ArrayClear(ScriptArray* array, int32_t start, int32_t count);

@@ -9,6 +9,7 @@
 #include "orvek/runtime/StringNatives.h"
 #include "orvek/runtime/TextForms.h"
 #include "orvek/runtime/ValueNatives.h"
+#include "orvek/runtime/WideStrings.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Types.h"
 #include "platform/mir/Mir.h"
@@ -458,6 +459,7 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
     for (BuiltinTypeDescriptor& d : descriptors) {
         AttachValueNatives(d);
         AttachRuntimeNatives(d);
+        AttachWideNatives(d);
     }
     return descriptors;
 }

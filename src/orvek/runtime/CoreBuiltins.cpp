@@ -8,6 +8,7 @@
 
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/runtime/TextForms.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/ScriptObject.h"
@@ -101,6 +102,7 @@ FunctionDef* AddNativeMember(ClassDef* cls, const char* name, void* code, const 
 }
 
 void SetScriptScheduler(TScriptScheduler* scheduler) { gScheduler = scheduler; }
+TScriptScheduler* ScriptScheduler() { return gScheduler; }
 
 bool InvokeScriptCallable(void* object) {
     if (!object) return false;
@@ -126,6 +128,7 @@ void RegisterCoreBuiltins() {
     if (FunctionDef* f = Find(Primitive(kTypeByte), "ToString", 1)) f->nativeCode = Code(&ByteToString);
     if (ClassDef* root = GlobalClassTable().Lookup(kNameObject)) {
         if (FunctionDef* assign = Find(root, "Assign", 2)) assign->nativeCode = Code(&SetScriptObjectRef);
+        AddNativeMember(root, "ToString", Code(&ObjectToString), text, {object}, false);
         auto* count = new FieldDef("Refcount", SharedTypes::Int(), Code(&Refcount), nullptr, true);
         count->owner = root;
         count->isReadOnly = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Easing.h"
 #include "orvek/semantic/Types.h"
 
 class ClassDef;
@@ -21,21 +22,42 @@ public:
     // scheduler keeps the reference it is handed and lets go of it after the
     // call.
     virtual void AddDelayedCall(double milliseconds, void* object) = 0;
+    // Starts a tween of the game control that calls the closure with each
+    // value; the scheduler takes over the reference it is handed. A host
+    // without tweens lets go of it at once.
+    virtual void AddTween(const TTween& tween, void* closure);
+    // The game object as scripts see it, with a reference for the caller;
+    // null while no game runs.
+    virtual void* GameObject() { return nullptr; }
+    // Queues a created input event (a CreateEventType value) at the position,
+    // with the two further numbers passed through; false when refused.
+    virtual bool CreateEvent(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/, int32_t /*a*/, int32_t /*b*/) {
+        return false;
+    }
 };
 
-// The scheduler of the delayed calls (null: they are dropped, releasing the
-// reference at once).
+// The scheduler of the delayed calls, tweens, created events and the game
+// object (null: delayed calls and tweens are dropped, releasing the reference
+// at once; there is no game and no event is queued).
 void SetScriptScheduler(TScriptScheduler* scheduler);
+TScriptScheduler* ScriptScheduler();
 
 // Calls the object's invoke operation (a closure's call, a coroutine's
 // resume) under a recovery point: false after a runtime error.
 bool InvokeScriptCallable(void* object);
+// Calls a closure(float) (a tween's callback) with the value, the same way.
+bool InvokeScriptCallableWithValue(void* closure, float value);
 
 // Appends a native member (called on its value, or on the type when static).
 FunctionDef* AddNativeMember(ClassDef* cls, const char* name, void* code, const bpType& result,
                              const std::vector<bpType>& parameters, bool isStatic);
 
 void RegisterCoreBuiltins();
+// Qul.Tween, Qul.CreateEvent, Qul.GetGame and Debug.Break.
+void RegisterGameBuiltins();
+// The built-in enumerations (Ease, EventType, CreateEventType...) in the
+// system enum table.
+void RegisterBuiltinEnums();
 // EventHandler, IEventHandler and IIEventHandler, and the handler lists of Qul.
 void RegisterEventHandlers();
 

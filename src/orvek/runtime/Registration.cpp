@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "orvek/codegen/CodeGen.h"
+#include "orvek/runtime/ArrayEnumerators.h"
 #include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
@@ -16,6 +17,7 @@
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/SortNatives.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -342,6 +344,7 @@ void RegisterBuiltinTypes() {
     gNotWrittenNames.clear();
     gDiagnostics.clear();
     BuildNativeTypeCodes();
+    RegisterBuiltinEnums();
     for (const BuiltinTypeDescriptor& d : BuiltinTypeDescriptors()) RegisterDescriptor(d);
     BindStringCore();
     RegisterGenericArray();
@@ -350,6 +353,8 @@ void RegisterBuiltinTypes() {
     RegisterDebug();
     RegisterCoreMembers();
     RegisterCoreBuiltins();
+    RegisterGameBuiltins();
+    SetArrayMembersHook(&AddArrayEnumeratorMember);
     RegisterEventHandlers();
     RegisterSortNatives();
 
@@ -384,6 +389,7 @@ void RegisterBuiltinTypes() {
 }
 
 void ShutdownBuiltinTypes() {
+    SetArrayMembersHook(nullptr);
     ShutdownOrvekRuntime();
     ShutdownPreludeUnits();
     orvekgen::ForgetCompiledDefinitions();

@@ -272,6 +272,12 @@ void RegisterBuiltinTypes() {
     for (ClassDef* cls : registered) cls->ResolveBases(context);
 }
 
+namespace {
+TArrayMembersHook gArrayMembersHook = nullptr;
+}
+
+void SetArrayMembersHook(TArrayMembersHook hook) { gArrayMembersHook = hook; }
+
 void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context) {
     const NameId name = InternName(std::string_view(element.ToString(true) + "[]"));
     ClassDef* cls = GlobalClassTable().Lookup(name);
@@ -279,6 +285,7 @@ void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context)
     if (cls) {
         // The element's class may be a newer definition of the same name.
         cls->elementType = element;
+        if (gArrayMembersHook) gArrayMembersHook(cls, context);
         return;
     }
     if (!GenericArrayClass) return;
@@ -299,4 +306,5 @@ void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context)
     cls->destructor->owner = cls;
     cls->destructor->functionKind = 1;
     cls->ResolveBases(context);
+    if (gArrayMembersHook) gArrayMembersHook(cls, context);
 }

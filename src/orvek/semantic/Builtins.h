@@ -19,3 +19,7 @@ ClassDef* IntPtrClass();
 void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context);
 // Whether a resolved type names only classes that every run shares.
 bool IsSharedType(const bpType& type);
+// What the runtime adds to an array class each time its type is resolved
+// (the enumerator factory, once the enumerator interface is registered).
+using TArrayMembersHook = void (*)(ClassDef* arrayClass, OrvekCompileContext& context);
+void SetArrayMembersHook(TArrayMembersHook hook);

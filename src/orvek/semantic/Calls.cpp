@@ -151,6 +151,7 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
         if (LookupBuiltinTypeKind(name, kind)) cls = PrimitiveClassTable().Lookup(static_cast<int8_t>(kind));
     }
     EnumDef* namedEnumDef = cls ? nullptr : context.unitEnums.Lookup(name);
+    if (!cls && !namedEnumDef) namedEnumDef = SystemEnumTable().Lookup(name);
     if (!cls && !namedEnumDef) cls = GameClassTable().Lookup(name);
     if (cls || namedEnumDef) {
         if (byRef) {

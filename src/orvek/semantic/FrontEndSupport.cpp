@@ -75,6 +75,8 @@ void ShutdownOrvekRuntime() {
     GlobalClassTable().Clear();
     PrimitiveClassTable().Clear();
     GameClassTable().Clear();
+    SystemEnumTable().ForEach([](const int16_t&, EnumDef*& e) { delete e; });
+    SystemEnumTable().Clear();
     BoxDescriptorCache().ForEach([](const bpType&, BoxDescriptor*& d) { delete d; });
     BoxDescriptorCache().Clear();
     BuiltinTypeKinds().Clear();

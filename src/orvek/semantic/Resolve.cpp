@@ -26,6 +26,11 @@ ClassDef* LookupClass(OrvekCompileContext& context, NameId name) {
     return GameClassTable().Lookup(name);
 }
 
+EnumDef* LookupEnum(OrvekCompileContext& context, NameId name) {
+    if (EnumDef* e = context.unitEnums.Lookup(name)) return e;
+    return SystemEnumTable().Lookup(name);
+}
+
 // Step F: every class found in a table is declared and fixes the kind.
 bool Finish(bpType& type, ClassDef* cls, OrvekCompileContext& context) {
     type.classDef = cls;
@@ -152,7 +157,7 @@ bool ResolveTemplateInstance(bpType& type, OrvekCompileContext& context, const I
 bool ResolveNamed(bpType& type, OrvekCompileContext& context, const INode* node) {
     if (!type.args.empty()) return ResolveTemplateInstance(type, context, node);
     if (ClassDef* cls = LookupClass(context, type.nameId)) return Finish(type, cls, context);
-    if (EnumDef* e = context.unitEnums.Lookup(type.nameId)) {
+    if (EnumDef* e = LookupEnum(context, type.nameId)) {
         type.kind = kTypeEnum;
         type.enumDef = e;
         type.classDef = EnumClass();
@@ -174,7 +179,7 @@ bool ResolveType(bpType& type, OrvekCompileContext& context, const INode* node) 
     case kTypeClosure: return ResolveFunctionType(type, context, node);
     case kTypeArray: return ResolveArray(type, context, node);
     case kTypeEnum:
-        if (EnumDef* e = context.unitEnums.Lookup(type.nameId)) {
+        if (EnumDef* e = LookupEnum(context, type.nameId)) {
             type.enumDef = e;
             type.classDef = EnumClass();
             return true;

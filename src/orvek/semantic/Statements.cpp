@@ -153,6 +153,19 @@ bool ForeachNode::Resolve(OrvekCompileContext& context) {
             }
             break;
         }
+        if (!enumeratorType) {
+            // An enumerator itself (arr.GetEnumerator()) is walked as it stands.
+            enumeratorMethod = nullptr;
+            moveNextMethod = ClassDef::FindMethod(cls, InternName(std::string_view("MoveNext")), &context);
+            currentMember = ClassDef::FindMethod(cls, InternName(std::string_view("Current")), &context);
+            if (moveNextMethod && currentMember && currentMember->kind == kNodeFieldDef) {
+                variableType = static_cast<FieldDef*>(currentMember)->type;
+                defined = true;
+                break;
+            }
+            moveNextMethod = nullptr;
+            currentMember = nullptr;
+        }
         lenMethod = ClassDef::FindMethod(cls, InternName(std::string_view("Len")), &context);
         indexMethod = ClassDef::FindMethod(cls, InternName(std::string_view("Index")), &context);
         if (indexMethod && indexMethod->kind == kNodeOverload) {

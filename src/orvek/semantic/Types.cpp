@@ -269,6 +269,10 @@ THashMap<int8_t, ClassDef*>& PrimitiveClassTable() {
     static THashMap<int8_t, ClassDef*> table;
     return table;
 }
+THashMap<int16_t, EnumDef*>& SystemEnumTable() {
+    static THashMap<int16_t, EnumDef*> table;
+    return table;
+}
 THashMap<int16_t, uint8_t>& BuiltinTypeKinds() {
     static THashMap<int16_t, uint8_t> table;
     return table;

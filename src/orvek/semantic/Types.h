@@ -137,6 +137,9 @@ bpType ClassTypeFromName(const std::string& name);
 THashMap<int16_t, ClassDef*>& GlobalClassTable();
 THashMap<int16_t, ClassDef*>& GameClassTable();
 THashMap<int8_t, ClassDef*>& PrimitiveClassTable();
+// The built-in enumerations (Ease, EventType...) by name; owned by the table
+// until ShutdownOrvekRuntime.
+THashMap<int16_t, EnumDef*>& SystemEnumTable();
 THashMap<int16_t, uint8_t>& BuiltinTypeKinds();
 THashMap<bpType, BoxDescriptor*>& BoxDescriptorCache();
 // An engine function that scripts see as a global name. A coroutine one takes

@@ -294,21 +294,18 @@ uint64_t CallNative(void* data) { return reinterpret_cast<uint64_t (*)()>(data)(
 
 TEST_F(Registration, NativesNotWrittenYetFailWithTheirName) {
     void* ortho = Row(System("mat4"), "Ortho")->nativeCode;
-    void* wideCleanUp = System("wstring")->releaseRoutine;
-    EXPECT_NE(ortho, wideCleanUp);
     EXPECT_EQ(NotWrittenNativeName(ortho), "mat4::Ortho");
-    EXPECT_EQ(NotWrittenNativeName(wideCleanUp), "wstring::CleanUp");
+    EXPECT_EQ(NotWrittenNativeName(System("wstring")->releaseRoutine), "");
     orvektest::RuntimeLog log;
-    EXPECT_EQ(TrapCall(&CallNative, wideCleanUp), 0u);
-    EXPECT_NE(log.Text().find("fail: native wstring::CleanUp is not available yet"), std::string::npos) << log.Text();
+    EXPECT_EQ(TrapCall(&CallNative, ortho), 0u);
+    EXPECT_NE(log.Text().find("fail: native mat4::Ortho is not available yet"), std::string::npos) << log.Text();
 }
 
 TEST_F(Registration, ResolvesEverythingButTheTableClassesBehavioursNeed) {
-    // "Game", "Button" and "Interface" come with the engine object classes,
-    // the enumeration "Ease" (Tween.Eval's parameter) with the core ones.
+    // "Game", "Button" and "Interface" come with the engine object classes.
     for (const Diagnostic& d : RegistrationDiagnostics())
         EXPECT_TRUE(d.message.find("Game") != std::string::npos || d.message.find("Button") != std::string::npos ||
-                    d.message.find("Interface") != std::string::npos || d.message.find("Ease") != std::string::npos)
+                    d.message.find("Interface") != std::string::npos)
             << d.message;
     EXPECT_NE(System("object[]"), nullptr);
 }
