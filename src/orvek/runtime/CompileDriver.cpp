@@ -34,12 +34,6 @@ void ReportSyntaxError(const std::string& source, OrvekCompileContext& context, 
     listener.syntaxError(nullptr, at, at ? at->getLine() : 1, at ? at->getCharPositionInLine() : 0, message, nullptr);
 }
 
-void RunStaticInitializer(ClassDef* cls) {
-    if (!cls->staticInitializer || gStaticInitializersRun.count(cls)) return;
-    gStaticInitializersRun.insert(cls);
-    CallStatic(*cls->staticInitializer);
-}
-
 // Length in bytes of the UTF-8 sequence that starts with the lead byte.
 size_t SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -114,6 +108,12 @@ CompileResult CompileSource(const std::string& source, OrvekCompileContext& cont
     }
     ReleaseTokenVector(tokens);
     return CompileResult();
+}
+
+void RunStaticInitializer(ClassDef* cls) {
+    if (!cls->staticInitializer || gStaticInitializersRun.count(cls)) return;
+    gStaticInitializersRun.insert(cls);
+    CallStatic(*cls->staticInitializer);
 }
 
 bool CompileUnits(CompileResult& result, const std::string& source) {

@@ -39,6 +39,8 @@ TClassGenerator ClassGenerator();
 // Whether the static initialiser of the class has been called (it runs once,
 // whether or not it ended in a runtime error).
 bool StaticInitializerRan(const ClassDef* cls);
+// Runs the class's static initialiser unless it has run.
+void RunStaticInitializer(ClassDef* cls);
 // Forgets every class's record (the runtime's teardown).
 void ForgetStaticInitializers();
 
