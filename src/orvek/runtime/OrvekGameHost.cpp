@@ -350,13 +350,17 @@ std::unique_ptr<TScriptBehaviour> CreateScriptBehaviour(const TQulObjRef& owner,
     void* self = GetScriptWrapper(owner);
     args.objects.push_back(self);
     args.words.push_back(uint64_t(reinterpret_cast<uintptr_t>(self)));
+    // The declared parameters, without the receiver a constructor lists first.
+    std::vector<bpParam*> declared;
+    for (bpParam* parameter : constructor->parameters)
+        if (parameter && parameter->name != kNameThis) declared.push_back(parameter);
     size_t first = 1;
-    if (entity != 0xFFFFFFFFu && constructor->parameters.size() > 1) {
+    if (entity != 0xFFFFFFFFu && declared.size() > 1) {
         args.words.push_back(uint64_t(entity));
         first = 2;
     }
-    for (size_t i = first; i < constructor->parameters.size(); ++i) {
-        bpParam* parameter = constructor->parameters[i];
+    for (size_t i = first; i < declared.size(); ++i) {
+        bpParam* parameter = declared[i];
         if (!parameter) continue;
         AddArgument(args, parameter->type, settings, NameOfId(parameter->name), links);
     }

@@ -5,6 +5,7 @@
 #include "orvek/runtime/EngineTestSupport.h"
 #include "orvek/runtime/GameScripts.h"
 #include "orvek/runtime/OrvekGameHost.h"
+#include "game/services/ScriptBehaviour.h"
 #include "orvek/runtime/UnitExport.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
@@ -116,6 +117,49 @@ TEST_F(GameScriptsTest, TheSourceIsTheGamesOrvekScriptsJoined) {
     first.SetString(Field("ScriptScript"), L"class A {<br/>}");
     TQulObjRef(Root()).SetLinkList(Field("GameScriptLinks"), {lua, first}, false);
     EXPECT_EQ(orvekrt::GameOrvekSource(Root()), "class A {\n}\n");
+}
+
+}  // namespace
+}  // namespace orvektest
+
+namespace orvektest {
+namespace {
+
+constexpr int32_t kComponents = 43, kObjectsTable = 6;
+
+// A behaviour class of the game's source on an object's component record:
+// made by the factory with its record's settings, then driven as the scene
+// runtime drives it each tick.
+TEST_F(GameScriptsTest, ABehaviourFromAComponentRecordAnimatesItsObjectEachUpdate) {
+    const std::string source = R"(
+class Bob : ObjectBehaviour {
+    float speed;
+    float time;
+    Bob(Object o, int id, float speed) : ObjectBehaviour(o, id) { this.speed = speed; }
+    override void Update(float delta) {
+        time = time + delta;
+        point at = obj.Offset;
+        obj.Offset = new point(at.x + 1, 100 + new int(time * speed));
+        if (at.x == 2) { Object none = null; none.Offset = at; }
+    }
+}
+)";
+    TQulObjRef box = MakeFree(kObjectsTable, "Box");
+    TQulObjRef record = MakeFree(kComponents, "bob");
+    record.SetInt(Field("ComponentType"), 8);
+    record.SetString(Field("ComponentData"), L"{'sh':'Bob','speed':10}");
+    orvekrt::CompileGameScripts({}, source);
+    std::unique_ptr<TScriptBehaviour> behaviour = orvekrt::CreateScriptBehaviour(box, record, 7);
+    ASSERT_NE(behaviour, nullptr);
+    RuntimeLog log;
+    for (int tick = 0; tick < 4; ++tick) behaviour->Update(0.5f);
+    // The third update stopped at its null object and the next went on.
+    EXPECT_EQ(box.GetPoint(Field("ObjectOffset")), TPoint(4, 120));
+    EXPECT_NE(log.Text().find("nullcheck fail"), std::string::npos) << log.Text();
+    behaviour.reset();
+    // A record naming no compiled class makes nothing.
+    record.SetString(Field("ComponentData"), L"{'sh':'Nobody'}");
+    EXPECT_EQ(orvekrt::CreateScriptBehaviour(box, record, 7), nullptr);
 }
 
 }  // namespace
