@@ -147,6 +147,16 @@ FunctionDef* ChosenFunction(INode* target) {
     return target && target->kind == kNodeFunctionDef ? static_cast<FunctionDef*>(target) : nullptr;
 }
 
+// The receiver of a native property in a register, checked for null; -1
+// for a static one.
+int32_t NativePropertyReceiver(EmitContext& emit, IndexNode* node, const FieldDef& property) {
+    if (property.isStatic || !node->object || node->object->ResultType().kind == kTypeType) return -1;
+    EmitNode(emit, node->object, nullptr, -1);
+    const int32_t receiver = InRegister(emit, emit.fValue);
+    if (CountedOrPointer(node->object->ResultType())) emit.EmitNullCheck(Reg(receiver));
+    return receiver;
+}
+
 // A property of a built-in type read through its native getter: the value
 // by address, a text or struct result written through a hidden first
 // argument.
@@ -154,12 +164,7 @@ void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* ex
     auto* property = static_cast<FieldDef*>(node->target);
     bpType type = property->type;
     type.isRef = 0;
-    int32_t receiver = -1;
-    if (!property->isStatic && node->object && node->object->ResultType().kind != kTypeType) {
-        EmitNode(emit, node->object, nullptr, -1);
-        receiver = InRegister(emit, emit.fValue);
-        if (CountedOrPointer(node->object->ResultType())) emit.EmitNullCheck(Reg(receiver));
-    }
+    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
     const TOp callee = ImportNative(FieldAccessorName(*property, false), property->nativeGetter);
     const TOp slot = emit.MakeValueSlot(type, destination, "ret", false, false, false);
     const bool aggregate = type.IsInlineAggregate();
@@ -191,12 +196,7 @@ void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value) {
     auto* property = static_cast<FieldDef*>(node->target);
     bpType type = property->type;
     type.isRef = 0;
-    int32_t receiver = -1;
-    if (!property->isStatic && node->object && node->object->ResultType().kind != kTypeType) {
-        EmitNode(emit, node->object, nullptr, -1);
-        receiver = InRegister(emit, emit.fValue);
-        if (CountedOrPointer(node->object->ResultType())) emit.EmitNullCheck(Reg(receiver));
-    }
+    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
     EmitNode(emit, value, &type, -1);
     TOp stored = emit.fValue;
     const bool aggregate = type.IsInlineAggregate();

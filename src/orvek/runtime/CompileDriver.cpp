@@ -116,13 +116,7 @@ void RunStaticInitializer(ClassDef* cls) {
     CallStatic(*cls->staticInitializer);
 }
 
-bool CompileUnits(CompileResult& result, const std::string& source) {
-    OrvekCompileContext context;
-    // Declaration passes (bases, extension members, fields) over the unit.
-    DeclareUnits(context, result.classes, result.enums, result.extensions);
-    // DeclareUnits leaves the phase at 1: checking resolves members on demand.
-    context.phase = 1;
-    CheckBodies(context, result.classes, result.extensions);
+void ResolvePendingClasses(OrvekCompileContext& context) {
     std::vector<ClassDef*> pending;
     context.unitClasses.ForEach([&](const int16_t&, ClassDef*& cls) {
         if (cls && !cls->isResolved) pending.push_back(cls);
@@ -131,6 +125,16 @@ bool CompileUnits(CompileResult& result, const std::string& source) {
         if (cls && !cls->isResolved && cls->templateParameters.empty()) pending.push_back(cls);
     });
     for (ClassDef* cls : pending) cls->Resolve(context);
+}
+
+bool CompileUnits(CompileResult& result, const std::string& source) {
+    OrvekCompileContext context;
+    // Declaration passes (bases, extension members, fields) over the unit.
+    DeclareUnits(context, result.classes, result.enums, result.extensions);
+    // DeclareUnits leaves the phase at 1: checking resolves members on demand.
+    context.phase = 1;
+    CheckBodies(context, result.classes, result.extensions);
+    ResolvePendingClasses(context);
 
     // Classes made while checking join the unit, which owns them from now on.
     context.unitClasses.ForEach([&](const int16_t&, ClassDef*& cls) {

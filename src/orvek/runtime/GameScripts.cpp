@@ -215,14 +215,7 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
     DeclareUnits(context, batch.classes, enums, extensions);
     context.phase = 1;
     CheckBodies(context, batch.classes, extensions);
-    std::vector<ClassDef*> pending;
-    context.unitClasses.ForEach([&](const int16_t&, ClassDef*& cls) {
-        if (cls && !cls->isResolved) pending.push_back(cls);
-    });
-    GlobalClassTable().ForEach([&](const int16_t&, ClassDef*& cls) {
-        if (cls && !cls->isResolved && cls->templateParameters.empty()) pending.push_back(cls);
-    });
-    for (ClassDef* cls : pending) cls->Resolve(context);
+    ResolvePendingClasses(context);
     std::vector<ClassDef*> made;
     context.unitClasses.ForEach([&](const int16_t&, ClassDef*& cls) {
         if (cls && std::find(batch.classes.begin(), batch.classes.end(), cls) == batch.classes.end())
