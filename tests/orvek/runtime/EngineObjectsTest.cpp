@@ -232,6 +232,8 @@ class Probe {
         if (Scenes.Index("None") == null) { answer = answer + 1000; }
         if (Scenes.Index(-1) == null && Scenes.Len() == 1) { answer = answer + 10000; }
         if (d.Name == "Hall" && d.TableId == 4 && d.Parent.Eq(g)) { answer = answer + 100000; }
+        // The index operator on the table: the same lookups.
+        if (Scenes["Hall"].Eq(a) && Scenes[0].Eq(a) && Scenes["None"] == null) { answer = answer + 1000000; }
         return answer;
     }
     static int Lists(Game g) {
@@ -267,7 +269,7 @@ class Probe {
          {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(none), static_cast<void*>(other)})
         ScriptObjectRelease(w);
 
-    EXPECT_EQ(Call("Same", Root()), 111111);
+    EXPECT_EQ(Call("Same", Root()), 1111111);
     EXPECT_EQ(Call("Lists", Root()), 1111);
 
     // Writing no list fails and leaves the field as it was.
