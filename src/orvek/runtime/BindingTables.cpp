@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/Utf8.h"
+#include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/StringArrayNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/StringNatives.h"
@@ -460,6 +461,7 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
         AttachValueNatives(d);
         AttachRuntimeNatives(d);
         AttachWideNatives(d);
+        AttachEngineCallbacks(d);
     }
     return descriptors;
 }

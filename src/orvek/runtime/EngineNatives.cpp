@@ -288,12 +288,38 @@ void GetBehavioursOf(int32_t id, void* callback) {
     CallBehavioursOf(TEntity(id), callback);
 }
 
+// ---- the callback interfaces: one method each, no body of their own
+
+const NativeParam kListenerSlot[] = {
+    {"this", kCodeQuillmoranListener}, {"field", kCodeQulField}, {"ptr", kCodeQulObjPtr}, {}};
+const char* const kListenerNames[] = {"this", "field", "ptr"};
+const NativeParam kTextSlot[] = {{"this", kCodeTextTextHook}, {"text", kCodeActiveText}, {}};
+const char* const kTextNames[] = {"this", "text"};
+const NativeParam kRenderSlot[] = {{"this", kCodeTextRenderHook}, {"text", kCodeActiveText},
+                                   {"strs", kCodeStringArray},    {"widths", kCodeIntArray},
+                                   {"point", kCodePoint},         {"alignment", kCodeTextAlignment},
+                                   {"alpha", kCodeFloat},         {}};
+const char* const kRenderNames[] = {"this", "text", "strs", "widths", "point", "alignment", "alpha"};
+const NativeFunctionRecord kListenerRows[] = {{"OnEvent", 0, 0, kCodeVoid, kListenerSlot, 1, kListenerNames, 0},
+                                              {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0}};
+const NativeFunctionRecord kTextRows[] = {{"TextText", 0, 0, kCodeVoid, kTextSlot, 1, kTextNames, 0},
+                                          {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0}};
+const NativeFunctionRecord kRenderRows[] = {{"TextRender", 0, 0, kCodeBool, kRenderSlot, 1, kRenderNames, 0},
+                                            {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0}};
+
 // ---- text hook lists: the value names its list
 
 const char kTextTextTag = 0;
 const char kTextRenderTag = 0;
 
 }  // namespace
+
+void AttachEngineCallbacks(BuiltinTypeDescriptor& d) {
+    const std::string_view name = d.name;
+    if (name == "QuillmoranListener") d.methods = kListenerRows;
+    if (name == "TextTextHook") d.methods = kTextRows;
+    if (name == "TextRenderHook") d.methods = kRenderRows;
+}
 
 std::unique_ptr<TScriptBehaviour> WrapBehaviour(void* behaviour, EBehaviourKind kind) {
     if (!behaviour) return nullptr;

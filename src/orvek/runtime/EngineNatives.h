@@ -23,6 +23,12 @@ std::unique_ptr<TScriptBehaviour> WrapBehaviour(void* behaviour, EBehaviourKind 
 // The script object a wrapper made by WrapBehaviour holds (null otherwise).
 void* BehaviourObject(const TScriptBehaviour& behaviour);
 
+// Gives the descriptors of the callback interfaces the engine calls (the
+// text hooks, the change listener) their one method, entry 0 of the table a
+// script class fills.
+struct BuiltinTypeDescriptor;
+void AttachEngineCallbacks(BuiltinTypeDescriptor& d);
+
 // Adds the members of the descriptor classes that the engine natives
 // implement (System, Graphics, Editor, Curve, b2Body, ObjectBehaviour).
 void RegisterEngineNatives();
