@@ -1120,7 +1120,8 @@ const wchar_t kButterflyScript[] =
     L"    }<br/>"
     L"}<br/>";
 
-// What the start action's Orvek part runs: it lets the butterfly out.
+// What the start action's Orvek part runs: it lets the butterfly out. It
+// names no built-in type, so it is stored alike without the runtime's types.
 const char kReleaseButterfly[] = "Conditions[\"Butterfly out\"].Value = true;";
 
 // The butterfly waits hidden (its condition does not hold) until the start
