@@ -128,8 +128,10 @@ FunctionDef* GenericMethodInstance(IndexNode& access, FunctionDef* method, const
         cls->methods.push_back(instance);
     }
     context.classStack.push_back(cls);
+    if (holder) ++context.runInstanceDepth;
     instance->ResolveSignature(context);
     instance->Resolve(context);
+    if (holder) --context.runInstanceDepth;
     context.classStack.pop_back();
     return instance;
 }

@@ -2,6 +2,7 @@
 // carries them, the unit export that writes that form, and their random
 // numbers and sorts judged by a Python transcription.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <sys/wait.h>
@@ -315,6 +316,51 @@ class Main {
     EXPECT_EQ(RunMain(other), std::vector<std::string>{"8 7 8"});
     other.DeleteAll();
     orvekrt::ReleaseTokenVector(other.tokens);
+}
+
+TEST_F(PreludeRuntime, GeneratorsOfSharedClassesOutliveTheCompileThatMadeThem) {
+    // Where and Reverse of List<string> are kept by the shared instance for
+    // good; the state machines their first use made must be kept with them,
+    // not freed with that compile while later compiles still create them.
+    const std::string source = R"(class Main {
+    static void Main() {
+        List<string> words = new List<string>();
+        words.Add("one");
+        words.Add("three");
+        string s = "";
+        for w in words.Where((string w) => w.Len > 3) { s += w; }
+        for w in words.Reverse() { s += " " + w; }
+        Debug.Print(s);
+    }
+}
+)";
+    // Freed memory is overwritten at once, so that a class left behind
+    // shows at the next use.
+    struct Perturb {
+        Perturb() { mallopt(M_PERTURB, 0x5A); }
+        ~Perturb() { mallopt(M_PERTURB, 0); }
+    } perturb;
+    ASSERT_TRUE(Compile(source));
+    EXPECT_EQ(RunMain(result), std::vector<std::string>{"three three one"});
+    result.DeleteAll();
+    orvekrt::ReleaseTokenVector(result.tokens);
+    result = CompileResult();
+    for (int round = 0; round < 2; ++round) {
+        // A compile in between takes the memory the first one gave back.
+        const std::string filler = R"(class Filler { int a; string b; Filler() { a = 1; } }
+class Main { static void Main() { List<Filler> f = new List<Filler>(); f.Add(new Filler()); Debug.Print("${f.Len}"); } }
+)";
+        for (const bool isSource : {false, true}) {
+            const std::string& text = isSource ? source : filler;
+            OrvekCompileContext otherContext;
+            CompileResult other = orvekrt::CompileSource(text, otherContext);
+            ASSERT_TRUE(otherContext.diagnostics.empty());
+            ASSERT_TRUE(orvekrt::CompileUnits(other, text));
+            EXPECT_EQ(RunMain(other), std::vector<std::string>{isSource ? "three three one" : "1"});
+            other.DeleteAll();
+            orvekrt::ReleaseTokenVector(other.tokens);
+        }
+    }
 }
 
 TEST(NaturalSort, CombSortGaps) {

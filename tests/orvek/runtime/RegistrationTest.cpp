@@ -293,12 +293,29 @@ TEST_F(Registration, DescriptorProcedureShapesConstructorsVirtualsAndInterfaces)
 uint64_t CallNative(void* data) { return reinterpret_cast<uint64_t (*)()>(data)(); }
 
 TEST_F(Registration, NativesNotWrittenYetFailWithTheirName) {
-    void* ortho = Row(System("mat4"), "Ortho")->nativeCode;
-    EXPECT_EQ(NotWrittenNativeName(ortho), "mat4::Ortho");
+    // Whichever row still waits for its native (the behaviours' engine side,
+    // for one) names itself; a written one is no stand-in.
+    void* waiting = nullptr;
+    std::string name;
+    GlobalClassTable().ForEach([&](const int16_t&, ClassDef*& cls) {
+        if (!cls || waiting) return;
+        std::vector<FunctionDef*> rows(cls->methods.begin(), cls->methods.end());
+        if (cls->constructors)
+            rows.insert(rows.end(), cls->constructors->members.begin(), cls->constructors->members.end());
+        for (FunctionDef* f : rows)
+            if (f && !NotWrittenNativeName(f->nativeCode).empty()) {
+                waiting = f->nativeCode;
+                name = NotWrittenNativeName(f->nativeCode);
+                return;
+            }
+    });
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_NE(name.find("::"), std::string::npos) << name;
+    EXPECT_EQ(NotWrittenNativeName(Row(System("mat4"), "Ortho")->nativeCode), "");
     EXPECT_EQ(NotWrittenNativeName(System("wstring")->releaseRoutine), "");
     orvektest::RuntimeLog log;
-    EXPECT_EQ(TrapCall(&CallNative, ortho), 0u);
-    EXPECT_NE(log.Text().find("fail: native mat4::Ortho is not available yet"), std::string::npos) << log.Text();
+    EXPECT_EQ(TrapCall(&CallNative, waiting), 0u);
+    EXPECT_NE(log.Text().find("fail: native " + name + " is not available yet"), std::string::npos) << log.Text();
 }
 
 TEST_F(Registration, ResolvesEverythingButTheTableClassesBehavioursNeed) {
