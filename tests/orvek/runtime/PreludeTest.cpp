@@ -118,7 +118,8 @@ TEST_F(PreludeRuntime, UnitsLoadWithoutDiagnostics) {
                              "MapEntry", "MapEntryPtr", "MapEnumerator", "Coroutine", "CoroutineVoid",
                              "CoroutineEnumerator", "Enumerable", "Enumerator"})
         EXPECT_TRUE(Registered(name)) << name;
-    EXPECT_EQ(orvekrt::PreludeExtensions().size(), 3u);
+    // Array, string, Enumerable<T> and ObjectBehaviour.
+    EXPECT_EQ(orvekrt::PreludeExtensions().size(), 4u);
 }
 
 TEST_F(PreludeRuntime, RandomFollowsTheSubtractiveGenerator) {
