@@ -167,6 +167,9 @@ class Main {
         Debug.Print(Ints(ints));
         Array.Sort(again, (int a, int b) => a > b);
         Debug.Print(Ints(again));
+        int[] selected = list.ToArray();
+        Array.Sort(selected, (int v) => (v * 37) % 2003);
+        Debug.Print(Ints(selected));
         double[] ds = new double[](300);
         for (int i = 0; i < 300; i++) { ds[i] = new double(r.Next() % 100000 - 50000) / 64.0d; }
         Array.Sort(ds);
@@ -195,10 +198,13 @@ class Main {
 }
 )";
     const std::string python = std::string(kPythonRandom) + R"(
+import math
 r = Random(2024)
 ints = [r.next() % 2001 - 1000 for _ in range(700)]
 print(''.join('%d ' % v for v in sorted(ints)))
 print(''.join('%d ' % v for v in sorted(ints, reverse=True)))
+# C's remainder keeps the dividend's sign; the keys of distinct values differ.
+print(''.join('%d ' % v for v in sorted(ints, key=lambda v: int(math.fmod(v * 37, 2003)))))
 ds = [(r.next() % 100000 - 50000) for _ in range(300)]
 print(''.join('%d ' % v for v in sorted(ds)))
 ls = []
@@ -214,13 +220,13 @@ print('PAIRS', ' '.join('%d:%d' % p for p in pairs))
     ASSERT_TRUE(Compile(script));
     const std::vector<std::string> lines = RunMain(result);
     const std::string out = Python(python);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 7u);
     std::vector<std::string> expected;
     size_t start = 0;
     for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
         expected.push_back(out.substr(start, end - start));
-    ASSERT_EQ(expected.size(), 6u);
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[i], expected[i]) << "sort " << i;
+    ASSERT_EQ(expected.size(), 7u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(lines[i], expected[i]) << "sort " << i;
 
     // OrderBy: the keys in order, every pair kept whole. The sort behind it
     // is not stable, so equal keys may come in any order.
@@ -230,8 +236,8 @@ print('PAIRS', ' '.join('%d:%d' % p for p in pairs))
         for (const char* p = text.c_str(); std::sscanf(p, "%d:%d%n", &key, &id, &used) == 2; p += used)
             out.push_back({key, id});
     };
-    pairsOf(expected[5].substr(6), given);
-    pairsOf(lines[5], got);
+    pairsOf(expected[6].substr(6), given);
+    pairsOf(lines[6], got);
     ASSERT_EQ(got.size(), 400u);
     for (size_t i = 1; i < got.size(); ++i) EXPECT_LE(got[i - 1].first, got[i].first) << i;
     std::sort(given.begin(), given.end());
