@@ -10,6 +10,7 @@
 #include "base/Utf8.h"
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/StringCore.h"
 #include "orvek/runtime/TextForms.h"
 #include "orvek/runtime/TextSlices.h"
 #include "orvek/semantic/Names.h"
@@ -95,9 +96,8 @@ OrvekString* StringJoinChars(OrvekString* out, const OrvekString* separator, Orv
     for (size_t i = 0; i < units.size(); ++i) {
         if (i) joined += sep;
         // Each unit on its own: a surrogate half has no text of its own.
-        char buffer[8] = {};
-        const int length = EncodeUTF8(0, &units[i], 1, buffer, 4);
-        if (length > 0) joined.append(buffer, size_t(length));
+        char buffer[5];
+        joined.append(buffer, size_t(UnitToUtf8(int32_t(units[i]), buffer)));
     }
     return MakeString(out, joined);
 }

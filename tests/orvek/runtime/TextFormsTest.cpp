@@ -112,6 +112,16 @@ TEST(TextFormsTest, FormatsThatWouldReadOtherArgumentsGiveNothing) {
     OrvekString intFormat = Str("%d");
     EXPECT_EQ(Take(FloatToStringFormat(&s, 1.5f, &intFormat)), "");
     OrvekStringCleanUp(&intFormat);
+    OrvekString text = Str("text");
+    for (const char* bad : {"%d", "%s %s", "%n", "%*s", "%ls", "%.*s", "plain"}) {
+        OrvekString format = Str(bad);
+        EXPECT_EQ(Take(StringToStringFormat(&s, &text, &format)), "") << bad;
+        OrvekStringCleanUp(&format);
+    }
+    OrvekString wide = Str("<%-12.3s|%%>");
+    EXPECT_EQ(Take(StringToStringFormat(&s, &text, &wide)), "<tex         |%>");
+    OrvekStringCleanUp(&wide);
+    OrvekStringCleanUp(&text);
 }
 
 TEST(TextFormsTest, Parsing) {
