@@ -522,15 +522,15 @@ void BuildNativeTypeCodes() {
     cls("Regex");                                                                   // 41
     closure({kCodeRegex}, kCodeVoid);                                               // 42
     closure({kCodeRegex}, kCodeString);                                             // 43
-    cls("DateTime");                                                                // 44
-    named(kTypeClass, "DateTime", true);                                            // 45
-    cls("File");                                                                    // 46
-    cls("Shader");                                                                  // 47
-    cls("Framebuffer");                                                             // 48
-    array(bpType(kTypeByte, false));                                                // 49
-    cls("Buffer");                                                                  // 50
-    array(bpType(kTypeFloat, false));                                               // 51
-    enm("Ease");                                                                    // 52
+    strct("DateTime");                 // 44: a value of its own 48 bytes, built and copied whole
+    strct("DateTime", true);           // 45
+    cls("File");                       // 46
+    cls("Shader");                     // 47
+    cls("Framebuffer");                // 48
+    array(bpType(kTypeByte, false));   // 49
+    cls("Buffer");                     // 50
+    array(bpType(kTypeFloat, false));  // 51
+    enm("Ease");                       // 52
     for (const char* name : {"Action", "ActiveAction", "Animation", "ActiveAnimation", "Font", "Object"})
         cls(name);                                                                                   // 53-58
     ptr("b2Body");                                                                                   // 59

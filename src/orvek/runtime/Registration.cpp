@@ -220,8 +220,7 @@ ClassDef* RegisterDescriptor(const BuiltinTypeDescriptor& d) {
     const std::string name = d.name;
     if (d.valueSize > 0) {
         cls->valueSize = d.valueSize;
-        // DateTime keeps its value inline but is a class to scripts.
-        cls->isStruct = name != "DateTime";
+        cls->isStruct = true;
         if (d.destroy) cls->releaseRoutine = Bind(d.destroy, name + "::CleanUp");
         if (d.copy) cls->cloneRoutine = Bind(d.copy, name + "::Copy");
         if (d.assign) cls->assignRoutine = Bind(d.assign, name + "::Assign");

@@ -85,7 +85,7 @@ TEST_F(Registration, DescriptorRowsSetStorageBasesAndHandles) {
                   {"text", 40, true},
                   {"b2Filter", 6, true},
                   {"APConfigInteger", 56, true},
-                  {"DateTime", 48, false}};
+                  {"DateTime", 48, true}};
     for (const auto& v : values) {
         ClassDef* cls = System(v.name);
         ASSERT_NE(cls, nullptr) << v.name;
@@ -190,7 +190,8 @@ TEST_F(Registration, TypeCodesAreTheSharedTypes) {
     EXPECT_EQ(regexAction.args[1].kind, kTypeVoid);
     EXPECT_EQ(NativeTypeCode(kCodeB2Body).kind, kTypeIntPtr);
     EXPECT_EQ(NativeTypeCode(kCodeEase).kind, kTypeEnum);
-    EXPECT_EQ(NativeTypeCode(kCodeDateTime).kind, kTypeClass);
+    // DateTime is a value its natives build in the caller's storage.
+    EXPECT_EQ(NativeTypeCode(kCodeDateTime).kind, kTypeStruct);
     EXPECT_EQ(NativeTypeCode(kCodeVec3).kind, kTypeStruct);
     EXPECT_EQ(NativeTypeCode(kCodeAPConfigLinkS).kind, kTypeStruct);
     EXPECT_EQ(std::string(NameOfId(NativeTypeCode(120).nameId)), "APConfigLinkS");
