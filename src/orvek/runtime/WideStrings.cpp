@@ -63,9 +63,10 @@ int Compare(const OrvekWString* a, const OrvekWString* b) {
     return a->length == b->length ? 0 : (a->length < b->length ? -1 : 1);
 }
 
+// Separators as the engine writes them, and each folder with a parent step
+// after it removed together with the step.
 void Normalize(OrvekWString* s) {
-    std::wstring wide = WStringWide(s);
-    NormalizePath(wide);
+    const std::wstring wide = NormalizedPath(WStringWide(s));
     s->length = 0;
     AppendWide(s, wide);
 }
