@@ -335,6 +335,27 @@ std::vector<ClassDef*> Registered() {
     return classes;
 }
 
+// Natives are never checked as bodies are, so the value types their
+// signatures name get their classes here: code generation sizes the storage
+// of a value (a constructor's result, an argument built in place) by them.
+void BindValueClass(bpType& type) {
+    if (type.kind == kTypeStruct && !type.classDef) type.classDef = GlobalClassTable().Lookup(type.nameId);
+    for (bpType& argument : type.args) BindValueClass(argument);
+}
+
+void BindNativeValueClasses(ClassDef* cls) {
+    std::vector<FunctionDef*> functions(cls->methods.begin(), cls->methods.end());
+    if (cls->constructors)
+        functions.insert(functions.end(), cls->constructors->members.begin(), cls->constructors->members.end());
+    for (FunctionDef* f : functions) {
+        if (!f || !f->nativeCode) continue;
+        BindValueClass(f->signature);
+        BindValueClass(f->returnType);
+        for (bpParam* parameter : f->parameters)
+            if (parameter) BindValueClass(parameter->type);
+    }
+}
+
 }  // namespace
 
 void RegisterBuiltinTypes() {
@@ -362,6 +383,7 @@ void RegisterBuiltinTypes() {
     bpType objects(kTypeArray, bpType(NameId(kNameObject), false));
     objects.Resolve(context, nullptr);
 
+    for (ClassDef* cls : Registered()) BindNativeValueClasses(cls);
     for (ClassDef* cls : Registered()) cls->ResolveBases(context);
     for (ClassDef* cls : Registered()) cls->ResolveFields(context);
     context.phase = 1;
