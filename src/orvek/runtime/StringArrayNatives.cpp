@@ -40,13 +40,7 @@ namespace {
 
 std::string Bytes(const OrvekString* s) { return s && s->text ? std::string(s->text, s->length) : std::string(); }
 
-std::wstring Units(OrvekArray* chars) {
-    std::wstring units;
-    if (!chars) return units;
-    const int32_t* elements = chars->Elements<int32_t>();
-    for (int64_t i = 0; i < chars->length; ++i) units += wchar_t(elements[i] & 0xFFFF);
-    return units;
-}
+std::wstring Units(OrvekArray* chars) { return CharArrayUnits<std::wstring>(chars); }
 
 // The values of the range; none when it is open or its stride never gets
 // past the end.
@@ -71,11 +65,8 @@ OrvekArray* IntArray(const std::vector<int32_t>& values) {
 // guard, so running out of memory unwinds them.
 OrvekArray* StringSplit(const OrvekString* a, const OrvekString* separator) {
     return NativeGuard([&] {
-        const std::vector<std::string> pieces = SplitPieces(Bytes(a), Bytes(separator));
-        OrvekArray* array = NewScriptArray("string[]", int64_t(pieces.size()), int64_t(sizeof(OrvekString)));
-        OrvekString* elements = array->Elements<OrvekString>();
-        for (size_t i = 0; i < pieces.size(); ++i) MakeString(&elements[i], pieces[i]);
-        return array;
+        return PiecesArray<OrvekString>("string[]", SplitPieces(Bytes(a), Bytes(separator)),
+                                        [](OrvekString* out, const std::string& piece) { MakeString(out, piece); });
     });
 }
 

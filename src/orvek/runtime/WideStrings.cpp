@@ -270,14 +270,6 @@ template <typename F> OrvekWString* MapUnits(OrvekWString* out, const OrvekWStri
     return out;
 }
 
-std::u16string CharUnits(ScriptArray* chars) {
-    std::u16string units;
-    if (!chars) return units;
-    const int32_t* elements = chars->Elements<int32_t>();
-    for (int64_t i = 0; i < chars->length; ++i) units += char16_t(elements[i] & 0xFFFF);
-    return units;
-}
-
 }  // namespace
 
 OrvekWString* WStringUppercased(OrvekWString* out, const OrvekWString* a) {
@@ -288,7 +280,7 @@ OrvekWString* WStringLowercased(OrvekWString* out, const OrvekWString* a) {
 }
 
 OrvekWString* WStringFromCharArray(OrvekWString* out, ScriptArray* chars) {
-    return NativeGuard([&] { return Make(out, CharUnits(chars)); });
+    return NativeGuard([&] { return Make(out, CharArrayUnits<std::u16string>(chars)); });
 }
 
 ScriptArray* WStringToCharArray(const OrvekWString* w) {
@@ -299,13 +291,8 @@ ScriptArray* WStringToCharArray(const OrvekWString* w) {
 }
 
 ScriptArray* WStringSplit(const OrvekWString* a, const OrvekWString* separator) {
-    return NativeGuard([&] {
-        const std::vector<std::u16string> pieces = SplitPieces(Units(a), Units(separator));
-        ScriptArray* array = NewScriptArray("wstring[]", int64_t(pieces.size()), int64_t(sizeof(OrvekWString)));
-        OrvekWString* elements = array->Elements<OrvekWString>();
-        for (size_t i = 0; i < pieces.size(); ++i) Make(&elements[i], pieces[i]);
-        return array;
-    });
+    return NativeGuard(
+        [&] { return PiecesArray<OrvekWString>("wstring[]", SplitPieces(Units(a), Units(separator)), &Make); });
 }
 
 OrvekWString* WStringJoin(OrvekWString* out, const OrvekWString* separator, ScriptArray* strings) {
