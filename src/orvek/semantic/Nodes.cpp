@@ -467,8 +467,12 @@ FunctionDef* CopyIntoInstance(ClassDef* instance, const FunctionDef* method, Orv
     instance->methods.push_back(copy);
     if (context) {
         context->classStack.push_back(instance);
+        // The copy belongs to the instance, whatever is being checked around.
+        const int32_t outerDepth = context->runInstanceDepth;
+        context->runInstanceDepth = 0;
         copy->ResolveSignature(*context);
         if (context->phase == 1 || origin->isResolved) copy->Resolve(*context);
+        context->runInstanceDepth = outerDepth;
         context->classStack.pop_back();
     }
     return copy;
