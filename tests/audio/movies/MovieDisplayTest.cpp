@@ -94,4 +94,53 @@ TEST_F(MovieDisplayTest, PictureInTheRenderTargetIsFfmpegsDecode) {
     movie.Close();
 }
 
+// A movie drawn by its owner over what lies below: blend 0 replaces it with
+// the picture times the colour, 1 adds the picture, 2 adds the picture and
+// what lay below times the picture.
+TEST_F(MovieDisplayTest, BlendAndColourDecideHowThePictureMeetsWhatLiesBelow) {
+    TMovie movie;
+    ASSERT_TRUE(movie.CreatePlayer(false));
+    ASSERT_TRUE(movie.Open(std::wstring(DisplayClip().begin(), DisplayClip().end()), nullptr, nullptr, TPoint(-1, -1),
+                           L"", L"", false, TPoint(kWidth, kHeight), false, nullptr, -1, TQulObjRef()));
+    for (int update = 0; update < 5; ++update) ASSERT_TRUE(movie.Update());
+    // Paused, every draw shows the same picture again.
+    movie.Pause();
+    constexpr uint32_t kBelow = 0x00505050;
+    auto drawOverBelow = [&](int32_t blend, TColour colour) {
+        movie.SetBlend(blend);
+        movie.SetColor(colour);
+        renderer->BeginScene(true, 0);
+        renderer->FillRect(TRect(0, 0, kWidth, kHeight), kBelow, 1.0f);
+        EXPECT_TRUE(movie.Draw(0, 0, kWidth, kHeight));
+        std::vector<uint8_t> shown = ReadRGBA(0, 0, kWidth, kHeight);
+        renderer->EndScene(false, true);
+        return shown;
+    };
+    const TColour white{255, 255, 255, 255};
+    const std::vector<uint8_t> picture = drawOverBelow(0, white);
+    const std::vector<uint8_t> tinted = drawOverBelow(0, TColour{255, 128, 0, 255});
+    const std::vector<uint8_t> added = drawOverBelow(1, white);
+    const std::vector<uint8_t> modulated = drawOverBelow(2, white);
+    movie.Close();
+
+    const double below = 0x50;
+    int worst[3] = {0, 0, 0};
+    bool bright = false, dark = false;
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            const double p = picture[i + c];
+            bright = bright || p > 200;
+            dark = dark || p < 50;
+            const double tint = c == 0 ? 1.0 : c == 1 ? 128.0 / 255.0 : 0.0;
+            const double want[3] = {p * tint, std::min(255.0, p + below), std::min(255.0, p + below * p / 255.0)};
+            const uint8_t got[3] = {tinted[i + c], added[i + c], modulated[i + c]};
+            for (int k = 0; k < 3; ++k) worst[k] = std::max(worst[k], int(std::lround(std::fabs(got[k] - want[k]))));
+        }
+    }
+    EXPECT_TRUE(bright && dark) << "the test picture has light and dark parts";
+    EXPECT_LE(worst[0], 2) << "colour";
+    EXPECT_LE(worst[1], 2) << "blend 1";
+    EXPECT_LE(worst[2], 2) << "blend 2";
+}
+
 }  // namespace
