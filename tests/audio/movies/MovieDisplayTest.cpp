@@ -143,4 +143,32 @@ TEST_F(MovieDisplayTest, BlendAndColourDecideHowThePictureMeetsWhatLiesBelow) {
     EXPECT_LE(worst[2], 2) << "blend 2";
 }
 
+// Closing a full-screen movie that asks for it shows one frame of nothing
+// but the clear colour; without the switch the last picture stays.
+TEST_F(MovieDisplayTest, BlackAfterCloseShowsOneEmptyFrame) {
+    for (bool black : {false, true}) {
+        SCOPED_TRACE(black ? "black after close" : "picture stays");
+        TMovie movie;
+        ASSERT_TRUE(movie.CreatePlayer(false));
+        ASSERT_TRUE(movie.Open(std::wstring(DisplayClip().begin(), DisplayClip().end()), nullptr, nullptr,
+                               TPoint(-1, -1), L"", L"", false, TPoint(kWidth, kHeight), black, nullptr, -1,
+                               TQulObjRef()));
+        for (int update = 0; update < 5; ++update) ASSERT_TRUE(movie.Update());
+        auto lit = [] {
+            const std::vector<uint8_t> frame = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+            size_t count = 0;
+            for (size_t i = 0; i < frame.size(); i += 4) count += frame[i] + frame[i + 1] + frame[i + 2] > 60;
+            return count;
+        };
+        device->BindBackBuffer();
+        ASSERT_GT(lit(), size_t(kSurfaceWidth * kSurfaceHeight / 4)) << "the picture is shown";
+        movie.Close();
+        device->BindBackBuffer();
+        if (black)
+            EXPECT_EQ(lit(), 0u);
+        else
+            EXPECT_GT(lit(), size_t(kSurfaceWidth * kSurfaceHeight / 4));
+    }
+}
+
 }  // namespace
