@@ -30,8 +30,7 @@
 
 #include "audio/movies/MovieState.h"
 #include "base/Log.h"
-#include "graphicslib/SubSystemGL.h"
-#include "render/Renderer.h"
+#include "../render/GLBenchContext.h"
 #include "../BenchClocks.h"
 
 extern char** environ;
@@ -68,35 +67,24 @@ const std::string& Movie720() {
     return path;
 }
 
-// The offscreen window and renderer of the showing run, made once.
-struct TShowContext {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<TGraphicsSubSystemGL> device;
-    std::unique_ptr<TRenderer> renderer;
-    bool ready = false;
+// The picture reached the window: the fifth of testsrc's bars is yellow.
+bool ShowsTheBars() {
+    uint8_t pixel[4] = {};
+    glReadPixels(720, 700, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0] > 200 && pixel[1] > 200 && pixel[2] < 60;
+}
 
-    SDL_GLContext gl = nullptr;
-
-    static TShowContext& Get() {
-        static TShowContext context = [] {
-            TShowContext c;
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return c;
-            c.window = SDL_CreateWindow("movie", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            if (!c.window || !(c.gl = SDL_GL_CreateContext(c.window))) return c;
-            c.device = std::make_unique<TGraphicsSubSystemGL>();
-            SetGraphicsSubSystem(c.device.get());
-            c.renderer = std::make_unique<TRenderer>(false, 1, false, false, false, TPoint(1280, 720));
-            TPoint surface(1280, 720), render(1280, 720);
-            TRect viewport;
-            c.ready = c.renderer->InitGraphics(&surface, &render, &viewport);
-            if (c.ready) SetRenderer(c.renderer.get());
-            return c;
-        }();
-        if (context.ready) SDL_GL_MakeCurrent(context.window, context.gl);
-        return context;
-    }
-};
+// The offscreen window and renderer of the showing run, made once, its
+// context made current again for each run.
+TGLBenchContext& ShowContext() {
+    static TGLBenchContext context = [] {
+        TGLBenchContext c = TGLBenchContext::Make(1280, 720);
+        if (c.ready) SetRenderer(c.renderer.get());
+        return c;
+    }();
+    if (context.ready) SDL_GL_MakeCurrent(context.window, context.gl);
+    return context;
+}
 
 int PlayThrough(const std::string& path, bool show = false) {
     auto* state = new movies::MoviePlayerState;
@@ -152,7 +140,7 @@ void BM_MovieShow(benchmark::State& state) {
         state.SkipWithError("ffmpeg could not make the movie");
         return;
     }
-    if (!TShowContext::Get().ready) {
+    if (!ShowContext().ready) {
         state.SkipWithError("no OpenGL context");
         return;
     }
@@ -160,6 +148,7 @@ void BM_MovieShow(benchmark::State& state) {
     int pictures = 0;
     for (auto _ : state) spans.Time([&] { pictures = PlayThrough(Movie720(), true); });
     if (pictures != kPictures) state.SkipWithError("pictures were lost");
+    if (!ShowsTheBars()) state.SkipWithError("the picture was not shown");
     benchclocks::TSpans perPicture{spans.wall / kPictures, spans.cpu / kPictures};
     benchclocks::Publish(state, "picture", perPicture);
 }
@@ -217,6 +206,7 @@ GLuint CompileStage(GLenum kind, const char* source) {
 }
 
 struct TPlainShow {
+    SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     GLuint program = 0, planes[3] = {}, quad = 0;
     bool ready = false;
@@ -224,9 +214,10 @@ struct TPlainShow {
     static TPlainShow& Get() {
         static TPlainShow show = [] {
             TPlainShow s;
-            TShowContext& context = TShowContext::Get();
-            if (!context.ready || !(s.gl = SDL_GL_CreateContext(context.window))) return s;
-            SDL_GL_MakeCurrent(context.window, s.gl);
+            TGLBenchContext& context = ShowContext();
+            s.window = context.window;
+            if (!context.ready || !(s.gl = SDL_GL_CreateContext(s.window))) return s;
+            SDL_GL_MakeCurrent(s.window, s.gl);
             const char* vertex = "#version 130\n"
                                  "in vec2 position; out vec2 uv;\n"
                                  "void main() { uv = vec2(position.x, 1.0 - position.y) * 0.5 + 0.5;"
@@ -271,7 +262,7 @@ struct TPlainShow {
             s.ready = true;
             return s;
         }();
-        if (show.ready) SDL_GL_MakeCurrent(TShowContext::Get().window, show.gl);
+        if (show.ready) SDL_GL_MakeCurrent(show.window, show.gl);
         return show;
     }
 
@@ -284,7 +275,7 @@ struct TPlainShow {
         }
         glClear(GL_COLOR_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        SDL_GL_SwapWindow(TShowContext::Get().window);
+        SDL_GL_SwapWindow(window);
     }
 };
 
@@ -305,6 +296,7 @@ void BM_PlainGLShow(benchmark::State& state) {
             glFinish();
         });
     }
+    if (!ShowsTheBars()) state.SkipWithError("the picture was not drawn");
     benchclocks::TSpans perPicture{spans.wall / kPictures, spans.cpu / kPictures};
     benchclocks::Publish(state, "picture", perPicture);
 }
