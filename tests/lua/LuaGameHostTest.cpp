@@ -621,6 +621,24 @@ TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
 
 }  // namespace
 
+namespace {
+
+// The demo's project text with the game starting in the hall; empty when it
+// cannot be written.
+std::string DemoStartingInTheHall() {
+    TQuillmoranGame game;
+    FillDemoGame(game);
+    TQulObjRef hall;
+    if (!game.FindObjectByName(L"Hall", eScenes, hall)) return std::string();
+    game.GetGameObject().SetLink(NameId::GameFirstScene, hall, false);
+    TXMLStringWriter writer;
+    if (!WriteProjectElements(&game, &writer, nullptr) || !writer.Finish()) return std::string();
+    return std::string(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
+                       size_t(writer.GetOutputBuffer().GetLength()));
+}
+
+}  // namespace
+
 // The running demo hands over to a second game beside it. A missing and a
 // corrupt game file are refused and the demo plays on with its own state.
 TEST_F(DemoWithLuaTest, ReplaceGameLoadsAnotherGameFileInPlaceOfTheRunningOne) {
@@ -629,18 +647,9 @@ TEST_F(DemoWithLuaTest, ReplaceGameLoadsAnotherGameFileInPlaceOfTheRunningOne) {
     InstallScriptCommands();
     InstallLuaScripting();
     ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
-    {
-        // The second game starts in the hall.
-        TQuillmoranGame second;
-        FillDemoGame(second);
-        TQulObjRef hall;
-        ASSERT_TRUE(second.FindObjectByName(L"Hall", eScenes, hall));
-        second.GetGameObject().SetLink(NameId::GameFirstScene, hall, false);
-        TXMLStringWriter writer;
-        ASSERT_TRUE(WriteProjectElements(&second, &writer, nullptr) && writer.Finish());
-        WriteGame("second.qzt", std::string(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
-                                            size_t(writer.GetOutputBuffer().GetLength())));
-    }
+    const std::string second = DemoStartingInTheHall();
+    ASSERT_FALSE(second.empty());
+    WriteGame("second.qzt", second);
     WriteGame("broken.qzt", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game");
     // Where the loader last started a game.
     auto sceneName = [&] {
@@ -706,18 +715,9 @@ TEST_F(DemoWithLuaTest, ReplaceGameTakesContainersAndLeavesNoneBehind) {
         ASSERT_TRUE(BuildComposedFile(builder, 0, UTF8ToWide(temp.OS(std::string("program/") + container).c_str()),
                                       kDefaultContainerPassword));
     };
-    {
-        TQuillmoranGame episode;
-        FillDemoGame(episode);
-        TQulObjRef hall;
-        ASSERT_TRUE(episode.FindObjectByName(L"Hall", eScenes, hall));
-        episode.GetGameObject().SetLink(NameId::GameFirstScene, hall, false);
-        TXMLStringWriter writer;
-        ASSERT_TRUE(WriteProjectElements(&episode, &writer, nullptr) && writer.Finish());
-        pack("episode.qul", L"episode.qzt",
-             std::string(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
-                         size_t(writer.GetOutputBuffer().GetLength())));
-    }
+    const std::string hallFirst = DemoStartingInTheHall();
+    ASSERT_FALSE(hallFirst.empty());
+    pack("episode.qul", L"episode.qzt", hallFirst);
     pack("broken.qul", L"broken.qzt", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game");
     WriteGame("garbage.qul", "QUL5 these bytes are no container header at all");
     auto sceneName = [&] {
