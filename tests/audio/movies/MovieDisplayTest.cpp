@@ -171,4 +171,51 @@ TEST_F(MovieDisplayTest, BlackAfterCloseShowsOneEmptyFrame) {
     }
 }
 
+// A stream whose pictures change size on the way (two streams one after the
+// other): each picture is shown at its own size, through a target of that
+// size, and never read past its own planes.
+TEST_F(MovieDisplayTest, PicturesThatChangeSizeAreShownAtTheirOwnSize) {
+    const std::string first = audiotest::FixturePath("large.ts"), second = audiotest::FixturePath("small.ts");
+    ASSERT_EQ(audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc=size=64x48:rate=25:duration=0.6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  "-f", "mpegts", first}),
+              0);
+    ASSERT_EQ(audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=white:s=32x24:r=25:d=0.6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  "-output_ts_offset", "0.6", "-f", "mpegts", second}),
+              0);
+    std::vector<uint8_t> joined = audiotest::ReadFileBytes(first);
+    const std::vector<uint8_t> tail = audiotest::ReadFileBytes(second);
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    const std::string clip = audiotest::FixturePath("resized.ts");
+    ASSERT_TRUE(audiotest::WriteBytes(clip, joined));
+
+    TMovie movie;
+    ASSERT_TRUE(movie.CreatePlayer(false));
+    int large = 0, small = 0, mismatched = 0;
+    movie.onFrameA = [&] {
+        const movies::MovieFrameSlot* shown = movies::FrameQueuePeekLast(movie.player->pictureQueue);
+        const TRenderTarget* target = movie.player->renderTarget;
+        if (!target || target->width != shown->width || target->height != shown->height) ++mismatched;
+        (shown->width == 64 ? large : small)++;
+    };
+    ASSERT_TRUE(movie.Open(std::wstring(clip.begin(), clip.end()), nullptr, nullptr, TPoint(-1, -1), L"", L"", false,
+                           TPoint(kWidth, kHeight), false, nullptr, -1, TQulObjRef()));
+    std::vector<uint8_t> last;
+    while (movie.Update()) {
+        if (movie.player->renderTarget && movie.player->renderTarget->width == 32) {
+            movie.player->renderTarget->framebuffer->Bind();
+            last = ReadRGBA(0, 0, 32, 24);
+        }
+    }
+    EXPECT_GE(large, 10);
+    EXPECT_GE(small, 10);
+    EXPECT_EQ(mismatched, 0);
+    ASSERT_EQ(last.size(), size_t(32 * 24 * 4));
+    int darkest = 255;
+    for (size_t i = 0; i < last.size(); i += 4)
+        darkest = std::min({darkest, int(last[i]), int(last[i + 1]), int(last[i + 2])});
+    EXPECT_GT(darkest, 220) << "the small pictures are white";
+}
+
 }  // namespace
