@@ -6,7 +6,6 @@
 #include "base/Utf8.h"
 #include "gui/Container.h"
 #include "gui/skin/CssSkin.h"
-#include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/Tooltip.h"
 #include "langservices/LuaFrontEnd.h"
 #include "langservices/LuaResolve.h"
@@ -36,12 +35,7 @@ LuaLangInterface::~LuaLangInterface() {
         callTipToken = -1;
         if (guiRoot && tooltip) guiRoot->ForgetComponent(tooltip.get());
     }
-    if (popupShown && IsGuiTearingDown()) popup = nullptr;
-    if (popupShown) {
-        if (guiRoot && popup) guiRoot->ForgetComponent(popup);
-        popupShown = 0;
-    }
-    delete popup;
+    completion.reset();
     if (editor) editor->keyHook = nullptr;
     delete root;
     root = nullptr;
@@ -287,7 +281,7 @@ void LuaLangInterface::UpdateCursorInfo() {
             if (guiRoot && tooltip) guiRoot->ForgetComponent(tooltip.get());
         }
     }
-    if (!popupShown) return;
+    if (!IsPopupShown()) return;
     if (completionToken < 0 || size_t(completionToken) >= spans.size()) {
         HidePopup();
         return;
@@ -314,11 +308,5 @@ void LuaLangInterface::UpdateCursorInfo() {
         const size_t from = std::min<size_t>(size_t(span.start), text.size());
         word = text.substr(from, std::min<size_t>(size_t(span.end), text.size()) - from);
     }
-    if (!listBox || !listModel) return;
-    for (size_t i = 0; i < listModel->items.size(); ++i) {
-        if (listModel->items[i].name.compare(0, word.size(), word) == 0) {
-            listBox->SetSelection(int64_t(i));
-            break;
-        }
-    }
+    if (completion) completion->SelectPrefix(word);
 }

@@ -13,6 +13,7 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/LoadedClasses.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/SortNatives.h"
@@ -389,6 +390,7 @@ void RegisterBuiltinTypes() {
 }
 
 void ShutdownBuiltinTypes() {
+    UnloadLoadedClasses();
     SetArrayMembersHook(nullptr);
     ShutdownOrvekRuntime();
     ShutdownPreludeUnits();
