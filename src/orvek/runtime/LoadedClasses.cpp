@@ -1,36 +1,47 @@
 #include "orvek/runtime/LoadedClasses.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/TokenStream.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/treebuilder/CompileResult.h"
 
 namespace orvekrt {
 
 namespace {
 
-std::vector<ClassDef*>& Loaded() {
-    static std::vector<ClassDef*> classes;
-    return classes;
+std::vector<CompileResult>& Loaded() {
+    static std::vector<CompileResult> units;
+    return units;
 }
 
 }  // namespace
 
-void AdoptLoadedClasses(const std::vector<ClassDef*>& classes) {
-    for (ClassDef* cls : classes)
-        if (cls && std::find(Loaded().begin(), Loaded().end(), cls) == Loaded().end()) Loaded().push_back(cls);
+void AdoptLoadedUnit(CompileResult& unit) {
+    Loaded().push_back(unit);
+    unit = CompileResult();
 }
 
-size_t LoadedClassCount() { return Loaded().size(); }
+size_t LoadedClassCount() {
+    size_t count = 0;
+    for (const CompileResult& unit : Loaded()) count += unit.classes.size();
+    return count;
+}
 
 void UnloadLoadedClasses() {
-    std::vector<ClassDef*> classes;
-    classes.swap(Loaded());
+    std::vector<CompileResult> units;
+    units.swap(Loaded());
     // Every finaliser runs before any class goes: one may still reach
     // another's statics.
-    for (ClassDef* cls : classes)
-        if (cls->staticFinalizer && cls->staticFinalizer->compiledCode) CallStatic(*cls->staticFinalizer);
-    for (ClassDef* cls : classes) delete cls;
+    for (const CompileResult& unit : units)
+        for (ClassDef* cls : unit.classes)
+            if (cls && cls->staticFinalizer && cls->staticFinalizer->compiledCode) CallStatic(*cls->staticFinalizer);
+    for (CompileResult& unit : units) {
+        unit.WithdrawExtensions();
+        unit.DeleteAll();
+        ReleaseTokenVector(unit.tokens);
+    }
 }
 
 }  // namespace orvekrt
