@@ -34,8 +34,10 @@ std::string ParameterList(const std::vector<bpParam*>& parameters, const bpType&
         out += entry;
     };
     if (!parameters.empty()) {
+        // A constructor's object is no argument of the construction.
         for (size_t i = from; i < parameters.size(); ++i)
-            if (parameters[i]) add(parameters[i]->type.ToString() + " " + NameOfId(parameters[i]->name));
+            if (parameters[i] && !(from == 0 && i == 0 && parameters[i]->name == kNameThis))
+                add(parameters[i]->type.ToString() + " " + NameOfId(parameters[i]->name));
         return out;
     }
     for (size_t i = from; i + 1 < signature.args.size(); ++i)
@@ -161,6 +163,13 @@ void OrvekLangInterface::MemberCompletion(int32_t character) {
     completionToken = t + 1;
     INode* n = TokenNode(t);
     if (!n) return;
+    // After "case " the next token lies in the case's body, a block of the
+    // switch; the value typed there takes that token's place.
+    if (character == ' ' && n->kind == kNodeBlock)
+        if (INode* parent = ParentOf(n); parent && parent->kind == kNodeSwitch) {
+            n = parent;
+            completionToken = t;
+        }
     if (n->kind == kNodeIndex) {
         auto* index = static_cast<IndexNode*>(n);
         // A name missing after '.' (the parser's placeholder, or no name at all).
@@ -272,9 +281,14 @@ void OrvekLangInterface::WordCompletion() {
     });
     addClasses(GameClassTable());
     for (const char* keyword : kKeywords) entries.push_back({keyword, "keyword", 1, nullptr, {}});
-    // Stubs where a member of the class may be written.
+    // Stubs where a member of the class may be written: in the class body,
+    // or in the head of a member (a name typed there parses as the start of
+    // one), but not in a method's body.
     if (n && n->kind == kNodeBlock)
         if (INode* before = TokenNode(t - 1); before && before->kind == kNodeClassDef) n = before;
+    while (n && (n->kind == kNodeFunctionDef || n->kind == kNodeOverload || n->kind == kNodeVariableDef ||
+                 n->kind == kNodeParam))
+        n = ParentOf(n);
     if (n && n->kind == kNodeClassDef) {
         auto* cls = static_cast<ClassDef*>(n);
         cls->members.ForEach([&](const int16_t& name, INode*& member) {
@@ -331,12 +345,19 @@ void OrvekLangInterface::CallTip() {
                 base + "." + (memberName ? NameOfId(static_cast<StringVarNode*>(access->member)->name) : "") + "(";
             text = head;
             const size_t from = objectType.kind == kTypeType ? 0 : 1;
-            if (memberName && access->target && access->target->kind == kNodeFunctionDef) {
-                const auto* function = static_cast<const FunctionDef*>(access->target);
+            // The call resolved to one function; the tip shows every one of
+            // the name.
+            const INode* member = access->target;
+            if (memberName && objectType.classDef)
+                if (INode* named = ClassDef::FindMethod(objectType.classDef,
+                                                        static_cast<StringVarNode*>(access->member)->name, nullptr))
+                    member = named;
+            if (memberName && member && member->kind == kNodeFunctionDef) {
+                const auto* function = static_cast<const FunctionDef*>(member);
                 text = ReturnOf(function->signature).ToString() + " " + head + FunctionParameters(function, from) + ")";
-            } else if (memberName && access->target && access->target->kind == kNodeOverload) {
+            } else if (memberName && member && member->kind == kNodeOverload) {
                 text.clear();
-                for (const FunctionDef* function : static_cast<const OverloadNode*>(access->target)->members) {
+                for (const FunctionDef* function : static_cast<const OverloadNode*>(member)->members) {
                     if (!function) continue;
                     if (!text.empty()) text += "\n";
                     text += ReturnOf(function->signature).ToString() + " " + head + FunctionParameters(function, from) +

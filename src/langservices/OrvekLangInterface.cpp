@@ -294,12 +294,14 @@ void OrvekLangInterface::MapPositions(const std::string& text) {
 void OrvekLangInterface::MapTokenNodes() {
     tokenNodes.assign(tokens->size(), nullptr);
     parents.clear();
-    // Members the checker made (a default constructor, a static
-    // initialiser) carry the whole class's range and come last: a node
-    // takes a token only from a node at least as wide.
+    // Members the checker made (a default constructor, a destructor) carry
+    // the whole class's range: they take no token from the class. Nor does a
+    // node take one from a narrower node.
     const NodeCallback visit = [this](INode* parent, INode* node) {
         parents[node] = parent;
         if (node->range.start < 0) return;
+        if (parent && parent->kind == kNodeClassDef && node->kind != kNodeClassDef && node->range == parent->range)
+            return;
         const int32_t width = node->range.stop - node->range.start;
         for (int32_t i = node->range.start; i <= node->range.stop && size_t(i) < tokenNodes.size(); ++i) {
             INode*& entry = tokenNodes[size_t(i)];

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "OrvekServiceSupport.h"
 #include "gui/Container.h"
@@ -292,6 +294,186 @@ TEST_F(OrvekServiceTest, BlockModeMakesTheActionPartMethod) {
     for (INode* node : nodes) delete node;
     SetText("return 1;");
     EXPECT_FALSE(block->Diagnostics().empty()) << "an int is no bool";
+}
+
+TEST_F(OrvekServiceTest, DotListsTheMembersOfAClass) {
+    SetText("class Box { int width; int Height() { return 1; } void Fill(int a) { } void Fill(string s) { } }\n"
+            "class M { void Run() { Box b = new Box(); b");
+    Type(".");
+    ASSERT_TRUE(service->IsPopupShown());
+    EXPECT_EQ(service->GetCompletionMode(), 1);
+    EXPECT_TRUE(Lists("width"));
+    EXPECT_TRUE(Lists("Height"));
+    EXPECT_TRUE(Lists("Fill"));
+    for (const LCompletionItem& item : service->CompletionItems())
+        if (item.name == "Fill") {
+            EXPECT_EQ(item.detail, "2 overloads");
+        }
+    const auto names = Names();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](std::string a, std::string b) {
+        for (char& c : a) c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : b) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return a < b;
+    }));
+    // Letters narrow the list case-sensitively; a digit keeps it open.
+    Type("wi");
+    ASSERT_TRUE(service->IsPopupShown());
+    EXPECT_EQ(names[size_t(service->GetListBox()->GetSelection())], "width");
+    Type("H");
+    EXPECT_TRUE(service->IsPopupShown());
+    Key(kEventKeyDown, kKeyTab);
+    Key(kEventKeyUp, kKeyTab);
+    EXPECT_FALSE(service->IsPopupShown());
+    const std::string& text = editor->GetText();
+    EXPECT_EQ(text.substr(text.size() - 7), "b.width") << text;
+}
+
+TEST_F(OrvekServiceTest, ListsCloseOnPunctuationAndEscape) {
+    SetText("class Box { int width; }\nclass M { void Run() { Box b = new Box(); b");
+    Type(".w");
+    ASSERT_TRUE(service->IsPopupShown());
+    Type("1");
+    EXPECT_TRUE(service->IsPopupShown()) << "a digit keeps it open";
+    Type("_");
+    EXPECT_FALSE(service->IsPopupShown()) << "'_' closes it";
+    SetText("class M { void Run() { unknown");
+    Type(".");
+    EXPECT_FALSE(service->IsPopupShown()) << "nothing to list";
+    SetText("class Box { int width; }\nclass M { void Run() { Box b = new Box(); b");
+    Type(".");
+    ASSERT_TRUE(service->IsPopupShown());
+    // Up and Down move the selection and insert nothing; Escape closes
+    // without the editor seeing the key.
+    const std::string before = editor->GetText();
+    Key(kEventKeyDown, kKeyArrowDown);
+    EXPECT_EQ(editor->GetText(), before);
+    EXPECT_FALSE(Key(kEventKeyDown, kKeyEscape) && service->IsPopupShown());
+    EXPECT_FALSE(service->IsPopupShown());
+    EXPECT_EQ(editor->GetText(), before);
+}
+
+TEST_F(OrvekServiceTest, ASpaceInASwitchListsTheEnumsValues) {
+    const std::string head = "enum Mood { Calm, Angry }\nclass M { void Run(Mood m) { switch (m) { case";
+    SetText(head + ": } } }");
+    editor->carets[0] = {head.size(), head.size(), head.size(), 0};
+    Type(" ");
+    ASSERT_TRUE(service->IsPopupShown());
+    // The values first in the sorted list, then what an enumeration's value offers.
+    const auto names = Names();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "Angry");
+    EXPECT_EQ(names[1], "Calm");
+    Key(kEventKeyUp, kKeyTab);
+    EXPECT_EQ(editor->GetText(), head + " Mood.Angry: } } }");
+}
+
+TEST_F(OrvekServiceTest, WordsListScopesClassesAndKeywords) {
+    SetText("class Box { int width; void Run(int count) { int local = 1; ");
+    Type("c");
+    ASSERT_TRUE(service->IsPopupShown());
+    EXPECT_EQ(service->GetCompletionMode(), 0);
+    for (const char* name : {"count", "local", "width", "Run", "Box", "int", "while", "outlet"})
+        EXPECT_TRUE(Lists(name)) << name;
+    EXPECT_EQ(Names()[size_t(service->GetListBox()->GetSelection())].substr(0, 1), "c");
+    Type("ou");
+    EXPECT_EQ(Names()[size_t(service->GetListBox()->GetSelection())], "count");
+    Key(kEventKeyUp, kKeyTab);
+    const std::string& text = editor->GetText();
+    EXPECT_EQ(text.substr(text.size() - 5), "count");
+}
+
+TEST_F(OrvekServiceTest, StubsOfOverridesAndImplementations) {
+    const std::string before = "interface Shape { int Area(int scale); }\n"
+                               "class Base { virtual int Run(int a) { return a; } }\n"
+                               "class Square : Base, Shape {\n    ";
+    auto typeInBody = [&](const std::string& letter) {
+        SetText(before + "\n}");
+        editor->carets[0] = {before.size(), before.size(), before.size(), 0};
+        Type(letter);
+    };
+    typeInBody("R");
+    ASSERT_TRUE(service->IsPopupShown());
+    ASSERT_TRUE(Lists("Run (Create Override)"));
+    ASSERT_TRUE(Lists("Area (Create Implementation)"));
+    auto choose = [&](const std::string& name) {
+        const auto names = Names();
+        const auto at = std::find(names.begin(), names.end(), name);
+        service->GetListBox()->SetSelection(int64_t(at - names.begin()));
+        Key(kEventKeyUp, kKeyTab);
+    };
+    choose("Run (Create Override)");
+    EXPECT_EQ(editor->GetText(), before + "override int Run(int a)\n    {\n      \n    }\n}");
+    EXPECT_EQ(editor->carets[0].caret, (before + "override int Run(int a)\n    {\n      ").size())
+        << "the caret on the empty body line";
+    typeInBody("A");
+    ASSERT_TRUE(Lists("Area (Create Implementation)"));
+    choose("Area (Create Implementation)");
+    EXPECT_EQ(editor->GetText(), before + "int Area(int scale)\n    {\n      \n    }\n}");
+}
+
+TEST_F(OrvekServiceTest, CallTipsShowConstructorsAndOverloads) {
+    const std::string head = "class P { P(int x) { } P(string s, int y) { } void Go(int far) { } void Go() { } }\n"
+                             "class M { void Run() { P p = new P";
+    SetText(head + "1); } }");
+    editor->carets[0] = {head.size(), head.size(), head.size(), 0};
+    Type("(");
+    ASSERT_TRUE(service->IsCallTipShown());
+    const std::string tip = service->GetTooltip()->text;
+    EXPECT_NE(tip.find("new P(int x)"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("new P(string s, int y)"), std::string::npos) << tip;
+    EXPECT_EQ(std::count(tip.begin(), tip.end(), '\n'), 1) << "one line per constructor";
+    EXPECT_TRUE(root->IsPopup(service->GetTooltip()));
+    const std::string call = head + "(1); p.Go";
+    SetText(call + "); } }");
+    editor->carets[0] = {call.size(), call.size(), call.size(), 0};
+    Type("(");
+    const std::string calls = service->GetTooltip()->text;
+    EXPECT_NE(calls.find("void P.Go(int far)"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("void P.Go()"), std::string::npos) << calls;
+    // The tip goes when the caret leaves the call.
+    editor->carets[0] = {0, 0, 0, 0};
+    service->UpdateCursorInfo();
+    EXPECT_FALSE(service->IsCallTipShown());
+    EXPECT_FALSE(root->IsPopup(service->GetTooltip()));
+}
+
+TEST_F(OrvekServiceTest, EnterIndentsAndABraceUnindents) {
+    SetText("class A {\n    {");
+    Type("\r");
+    EXPECT_EQ(editor->GetText(), "class A {\n    {\n      ");
+    Type("}");
+    EXPECT_EQ(editor->GetText(), "class A {\n    {\n    }");
+    SetText("\tx");
+    Type("\r");
+    EXPECT_EQ(editor->GetText(), "\tx\n  ") << "a tab counts two";
+    SetText("  ");
+    Type("}");
+    EXPECT_EQ(editor->GetText(), "  }") << "not on the first line";
+}
+
+TEST_F(OrvekServiceTest, EveryPrefixOfASourceIsAnalysed) {
+    // What an editor holds while a text is typed: every prefix is lexed,
+    // parsed, built and checked, and completion runs at each character.
+    StoredCodeHolder holder;
+    service->SetContext(holder.Object());
+    for (const char* name : {"classes.ok", "foreach_kinds.ok"}) {
+        std::ifstream file(std::string(QM_SOURCE_DIR) + "/tests/orvek/data/run/" + name, std::ios::binary);
+        std::ostringstream read;
+        read << file.rdbuf();
+        const std::string source = read.str();
+        ASSERT_FALSE(source.empty()) << name;
+        holder.SetCode("");
+        for (size_t i = 1; i <= source.size(); ++i) {
+            SetText(source.substr(0, i));
+            service->Autocomplete(static_cast<unsigned char>(source[i - 1]) == '\n' ? 13 : source[i - 1]);
+            Key(kEventKeyDown, kKeyEscape);
+            service->UpdateCursorInfo();
+        }
+        SetText(source);
+        EXPECT_FALSE(service->HadSyntaxError()) << name;
+        EXPECT_TRUE(service->Diagnostics().empty()) << name << ": " << service->Diagnostics()[0].message;
+        EXPECT_EQ(holder.Code().substr(0, 1), "#") << name;
+    }
 }
 
 }  // namespace
