@@ -70,8 +70,10 @@ uint64_t RunSnippet(std::string source) {
     RunOnOrvekDeepStack([&] { orvekrt::CheckUnit(unit, context); });
     uint64_t value = 0;
     if (context.diagnostics.empty()) {
+        // The signature was made before the first return fixed the result.
+        FunctionDef* function = unit.classes.front()->methods.front();
+        if (!function->signature.args.empty()) function->signature.args.back() = function->returnType;
         orvekrt::GenerateUnit(unit, &GenerateWithTokens);
-        const FunctionDef* function = unit.classes.front()->methods.front();
         if (function->compiledCode) value = orvekrt::CallStatic(*function);
     }
     Release(unit);
@@ -131,7 +133,9 @@ FunctionDef* ConstructorTaking(ClassDef* cls, const std::vector<bpType>& argumen
 
 void* ConstructWithPointer(ClassDef* cls, const std::string& argumentClass, void* pointer) {
     FunctionDef* constructor = ConstructorTaking(cls, {bpType(InternName(std::string_view(argumentClass)), false)});
-    return constructor ? reinterpret_cast<void*>(orvekrt::CallPtr(*constructor, pointer)) : nullptr;
+    // The allocating wrapper takes the constructor's one argument.
+    const uint64_t argument = uint64_t(reinterpret_cast<uintptr_t>(pointer));
+    return constructor ? reinterpret_cast<void*>(orvekrt::CallWithArgs(*constructor, 1, &argument)) : nullptr;
 }
 
 void* ConstructDefault(ClassDef* cls) {
