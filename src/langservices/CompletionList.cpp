@@ -208,3 +208,17 @@ void InsertAtCaret(ScriptEditor* editor, const std::string& text, int64_t caretA
     caret.caret += caretAt < 0 ? text.size() : uint64_t(std::min<int64_t>(caretAt, int64_t(text.size())));
     FinishServiceEdit(editor);
 }
+
+void RemoveOccurrenceMarks(ScriptEditor* editor, uint32_t colour) {
+    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
+    marks.erase(std::remove_if(marks.begin(), marks.end(),
+                               [&](const AnnotationSpan& m) { return m.underline == 0 && m.colour == colour; }),
+                marks.end());
+}
+
+void AddOccurrenceMark(ScriptEditor* editor, int64_t start, int64_t end, uint32_t colour) {
+    AnnotationSpan mark{uint64_t(start), uint64_t(end), colour, 0, {}};
+    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
+    auto at = std::find_if(marks.begin(), marks.end(), [&](const AnnotationSpan& m) { return m.start > mark.start; });
+    marks.insert(at, mark);
+}

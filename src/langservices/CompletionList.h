@@ -1,7 +1,8 @@
 #pragma once
 // What the completion lists of the language services share: the list's rows,
 // the list model that draws them with their icons and accepts a row chosen
-// with the pointer, and the popup that shows the list under the caret.
+// with the pointer, and the popup that shows the list under the caret; and
+// the services' edits and occurrence marks.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -90,3 +91,8 @@ void IndentAfterEnter(ScriptEditor* editor);
 // Inserts the text at the caret and puts the caret that far into it (the
 // whole text when caretAt is -1).
 void InsertAtCaret(ScriptEditor* editor, const std::string& text, int64_t caretAt);
+
+// Occurrence marks (kind 0) in a colour: every one taken out, or one more
+// inserted after the marks that start no later.
+void RemoveOccurrenceMarks(ScriptEditor* editor, uint32_t colour);
+void AddOccurrenceMark(ScriptEditor* editor, int64_t start, int64_t end, uint32_t colour);

@@ -206,18 +206,12 @@ std::string LuaLangInterface::TokenRangeText(int32_t first, int32_t last) const 
 
 void LuaLangInterface::Mark(int32_t first, int32_t last, uint32_t colour) {
     if (first < 0 || last < 0 || size_t(first) >= spans.size() || size_t(last) >= spans.size()) return;
-    AnnotationSpan mark{uint64_t(spans[size_t(first)].start), uint64_t(spans[size_t(last)].end), colour, 0, {}};
-    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
-    auto at = std::find_if(marks.begin(), marks.end(), [&](const AnnotationSpan& m) { return m.start > mark.start; });
-    marks.insert(at, mark);
+    AddOccurrenceMark(editor, spans[size_t(first)].start, spans[size_t(last)].end, colour);
 }
 
 std::string LuaLangInterface::InspectAt(int64_t position) {
     const uint32_t colour = Colour("scope");
-    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
-    marks.erase(std::remove_if(marks.begin(), marks.end(),
-                               [&](const AnnotationSpan& m) { return m.underline == 0 && m.colour == colour; }),
-                marks.end());
+    RemoveOccurrenceMarks(editor, colour);
     const int32_t token = TokenAtPositionExact(position);
     if (token < 0) return std::string();
     auto found = nodeMap.find(token);

@@ -415,19 +415,12 @@ void OrvekLangInterface::ParseAndHighlight() {
 
 void OrvekLangInterface::AddScopeMark(int32_t first, int32_t last, uint32_t colour) {
     if (first < 0 || last < first || size_t(last) >= tokenSpans.size()) return;
-    AnnotationSpan mark{
-        uint64_t(tokenSpans[size_t(first)].start), uint64_t(tokenSpans[size_t(last)].end), colour, 0, {}};
-    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
-    auto at = std::find_if(marks.begin(), marks.end(), [&](const AnnotationSpan& m) { return m.start > mark.start; });
-    marks.insert(at, mark);
+    AddOccurrenceMark(editor, tokenSpans[size_t(first)].start, tokenSpans[size_t(last)].end, colour);
 }
 
 std::string OrvekLangInterface::InspectAt(int64_t position) {
     const uint32_t scope = Colour("scope");
-    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
-    marks.erase(std::remove_if(marks.begin(), marks.end(),
-                               [&](const AnnotationSpan& m) { return m.underline == 0 && m.colour == scope; }),
-                marks.end());
+    RemoveOccurrenceMarks(editor, scope);
     const int32_t token = TokenAtPosition(position);
     if (token < 0 || tokenSpans[size_t(token)].start > position || !tokens ||
         (*tokens)[size_t(token)]->getType() == antlr4::Token::EOF)
