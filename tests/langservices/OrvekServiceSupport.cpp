@@ -5,6 +5,7 @@
 #include "data/game/QuillmoranGame.h"
 #include "data/model/QulObjRef.h"
 #include "langservices/OrvekStoredCode.h"
+#include "orvek/runtime/GameScripts.h"
 
 struct StoredCodeHolder::Game {
     TQuillmoranGame data;
@@ -23,6 +24,12 @@ TQuillmoranObject* StoredCodeHolder::Object() const { return game_->container.op
 std::string StoredCodeHolder::Code() const { return ReadStoredCode(*Object()); }
 
 void StoredCodeHolder::SetCode(const std::string& code) { WriteStoredCode(*Object(), code); }
+
+void StoredCodeHolder::LoadAsGame() const {
+    TObjectList objects;
+    objects.push_back(game_->container);
+    orvekrt::CompileGameScripts(objects, std::string());
+}
 
 LogCapture::LogCapture(int level) : file_(std::tmpfile()), previous_(SetLogFile(&file_)), level_(LogLevel) {
     SetLogLevel(level);

@@ -15,6 +15,8 @@ public:
     TQuillmoranObject* Object() const;
     std::string Code() const;
     void SetCode(const std::string& code);
+    // Compiles the object's stored code the way a game loads it.
+    void LoadAsGame() const;
 
 private:
     struct Game;

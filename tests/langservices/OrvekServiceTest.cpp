@@ -16,6 +16,7 @@
 #include "gui/widgets/Tooltip.h"
 #include "langservices/OrvekLangInterface.h"
 #include "orvek/runtime/CompileDriver.h"
+#include "orvek/runtime/GameScripts.h"
 #include "orvek/runtime/Registration.h"
 #include "orvek/runtime/UnitExport.h"
 #include "orvek/semantic/BinaryUnit.h"
@@ -256,6 +257,18 @@ TEST_F(OrvekServiceTest, TheTargetReceivesTheUnitAsStoredCode) {
     EXPECT_EQ(loadedTrees, Checked(fresh));
     EXPECT_NE(loadedTrees.find("int Twice(int x)"), std::string::npos) << loadedTrees;
     orvekrt::ReleaseTokenVector(fresh.tokens);
+
+    // The game's script loading compiles the stored code to the same classes.
+    SetText(source);
+    SetText("");
+    holder.SetCode(stored);
+    holder.LoadAsGame();
+    std::string gameTrees;
+    for (const char* name : {"I", "A"})
+        if (ClassDef* cls = GameClassTable().Lookup(InternName(std::string_view(name))))
+            gameTrees += cls->PrintSource(0) + "\n";
+    orvekrt::ShutdownGameScripts();
+    EXPECT_EQ(gameTrees, loadedTrees);
 
     SetText(source);
     // A syntax error and a failed compression both keep the code stored before.

@@ -48,6 +48,11 @@ TClassGenerator ClassGenerator();
 // Whether the static initialiser of the class has been called (it runs once,
 // whether or not it ended in a runtime error).
 bool StaticInitializerRan(const ClassDef* cls);
+// Resolves the classes made while checking (the context's own and the
+// process-wide ones that are not templates) that are not resolved yet.
+void ResolvePendingClasses(OrvekCompileContext& context);
+// Runs the class's static initialiser unless it has run.
+void RunStaticInitializer(ClassDef* cls);
 // Forgets every class's record (the runtime's teardown).
 void ForgetStaticInitializers();
 

@@ -874,6 +874,10 @@ public:
     // object type + "_" + name), shared by all of them.
     ClassDef* methodScopeClass = nullptr;
     bool isCoroutine = false;
+    // A native bound to one engine table: the call passes this value after
+    // the declared arguments.
+    bool hasBoundValue = false;
+    int32_t boundValue = 0;
 
     FunctionDef() : INode(kNodeFunctionDef, {}, false), virtualKind(1) {}
     explicit FunctionDef(SourceRange r) : INode(kNodeFunctionDef, r, false) {}
@@ -958,6 +962,10 @@ public:
     void* nativeSetter = nullptr;
     bool isVirtual = false, isOverride = false, isStatic = false, isAutomatic = false, isReadOnly = false;
     int32_t slot = -1;
+    // Native accessors shared by many properties (the engine tables' fields)
+    // take this value, the field id, after their declared arguments.
+    bool hasBoundValue = false;
+    int32_t boundValue = 0;
     FieldDef() : INode(kNodeFieldDef, {}, false) {}
     explicit FieldDef(SourceRange r) : INode(kNodeFieldDef, r, false) {}
     FieldDef(const char* nameText, const bpType& t, void* getterCode, void* setterCode, bool instance);
