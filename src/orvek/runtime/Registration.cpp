@@ -15,6 +15,7 @@
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/EngineObjects.h"
+#include "orvek/runtime/LoadedClasses.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/SortNatives.h"
@@ -399,6 +400,7 @@ void RegisterBuiltinTypes(TQuillmoran* dataSet) {
 }
 
 void ShutdownBuiltinTypes() {
+    UnloadLoadedClasses();
     ShutdownEngineNatives();
     ShutdownEngineClasses();
     RemoveScriptObjectHooks();
