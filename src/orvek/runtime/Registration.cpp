@@ -14,10 +14,14 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/EngineNatives.h"
+#include "orvek/runtime/EngineObjects.h"
+#include "orvek/runtime/LoadedClasses.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/SortNatives.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/runtime/TableClasses.h"
 #include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
@@ -106,23 +110,23 @@ void AddBehaviourMembers(ClassDef* cls, const BuiltinTypeDescriptor& d) {
     const std::string base = d.base;
     const bpType self(cls->name, false);
     const bpType baseType(InternName(MakeNameView(d.base)), false);
-    cls->fields.push_back(new VariableDef("obj", new bpType(Code(kCodeRootObject)), 0));
+    // After the header: the owner's wrapper, typed as the owner's class so
+    // that a behaviour reaches its object's fields.
+    cls->fields.push_back(new VariableDef("obj", new bpType(baseType), 16));
     FunctionDef* constructor;
+    void* code = BehaviourConstructor(d.name);
     if (base == "Object") {
-        cls->fields.push_back(new VariableDef("ID", new bpType(Code(kCodeInt)), -1));
-        constructor = NativeFunction(cls, "", Bind(NotWritten(), std::string(d.name) + "::.ctor"), self,
-                                     {self, baseType, Code(kCodeInt)});
+        cls->fields.push_back(new VariableDef("ID", new bpType(Code(kCodeInt)), 24));
+        constructor = NativeFunction(cls, "", code, self, {self, baseType, Code(kCodeInt)});
         constructor->parameters.push_back(new bpParam(InternName(MakeNameView("object")), baseType, {}));
         constructor->parameters.push_back(new bpParam(InternName(MakeNameView("id")), Code(kCodeInt), {}));
     } else {
-        constructor =
-            NativeFunction(cls, "", Bind(NotWritten(), std::string(d.name) + "::.ctor"), self, {self, baseType});
+        constructor = NativeFunction(cls, "", code, self, {self, baseType});
         constructor->parameters.push_back(new bpParam(InternName(std::string_view(Lower(base))), baseType, {}));
     }
     constructor->functionKind = -2;
     cls->constructors->AddFunction(constructor);
-    cls->destructor = NativeFunction(cls, "", Bind(NotWritten(), std::string(d.name) + "::.dtor"), Code(kCodeVoid),
-                                     {self, Code(kCodeInt)});
+    cls->destructor = NativeFunction(cls, "", BehaviourDestructor(d.name), Code(kCodeVoid), {self, Code(kCodeInt)});
     cls->destructor->functionKind = -2;
 }
 
@@ -361,7 +365,9 @@ void BindNativeValueClasses(ClassDef* cls) {
 
 }  // namespace
 
-void RegisterBuiltinTypes() {
+void RegisterBuiltinTypes() { RegisterBuiltinTypes(nullptr); }
+
+void RegisterBuiltinTypes(TQuillmoran* dataSet) {
     if (GlobalClassTable().Lookup(kNameObject)) return;
     RegisterTypeKeywords();
     gNotWrittenNames.clear();
@@ -380,6 +386,10 @@ void RegisterBuiltinTypes() {
     SetArrayMembersHook(&AddArrayEnumeratorMember);
     RegisterEventHandlers();
     RegisterSortNatives();
+    if (dataSet) {
+        InstallScriptObjectHooks();
+        RegisterEngineClasses(*dataSet);
+    }
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
@@ -400,6 +410,7 @@ void RegisterBuiltinTypes() {
     }
     gDiagnostics = context.diagnostics;
     LoadPreludeUnits();
+    if (dataSet) FinishEngineClasses(*dataSet);
     // Expected until the engine's table classes are registered, so only at
     // the detail level, each message once.
     if (LogLevel >= 3) {
@@ -413,6 +424,10 @@ void RegisterBuiltinTypes() {
 }
 
 void ShutdownBuiltinTypes() {
+    UnloadLoadedClasses();
+    ShutdownEngineNatives();
+    ShutdownEngineClasses();
+    RemoveScriptObjectHooks();
     SetArrayMembersHook(nullptr);
     ShutdownOrvekRuntime();
     ShutdownPreludeUnits();

@@ -196,12 +196,6 @@ const NativeParam kGameController[] = {{"this", kCodeGameBehaviour}, {"e", kCode
 const NativeParam kObjectContact[] = {{"this", kCodeObjectBehaviour}, {"contact", kCodeB2Contact}, {}};
 const NativeParam kAudioFill[] = {{"this", kCodeAudioSource}, {"buffer", kCodeFloatArray}, {"count", kCodeInt}, {}};
 constexpr NativeFunctionRecord kEnd{nullptr, 0, 0, 0, nullptr, 0, nullptr, 0};
-// The behaviours of an object, each handed to the callback: the engine's
-// side of the bridge gives these their routine.
-const NativeParam kBehavioursOfThis[] = {{"callback", kCodeBehaviourCallback}, {}};
-const char* const kBehavioursOfThisNames[] = {"callback"};
-const NativeParam kBehavioursOfId[] = {{"ID", kCodeInt}, {"callback", kCodeBehaviourCallback}, {}};
-const char* const kBehavioursOfIdNames[] = {"ID", "callback"};
 
 const NativeFunctionRecord kGameRows[] = {
     QM_V("Awake", DoNothing, kCodeVoid, kGame),
@@ -224,10 +218,6 @@ const NativeFunctionRecord kObjectRows[] = {
     QM_V("MouseEvent", DoNothingWith, kCodeVoid, kObjectMouse),
     QM_V("OnContact", DoNothingWith, kCodeVoid, kObjectContact),
     QM_V("OnContactEnd", DoNothingWith, kCodeVoid, kObjectContact),
-    {"GetBehaviours", 1, reinterpret_cast<uint64_t>(&NativeNotWritten), kCodeVoid, kBehavioursOfThis, 0,
-     kBehavioursOfThisNames, 1},
-    {"GetBehaviours", 1, reinterpret_cast<uint64_t>(&NativeNotWritten), kCodeVoid, kBehavioursOfId, 0,
-     kBehavioursOfIdNames, 1},
     kEnd,
 };
 const NativeFunctionRecord kCharacterRows[] = {
