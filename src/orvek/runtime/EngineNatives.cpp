@@ -262,8 +262,10 @@ QulObj* BodyObject(b2Body* body) {
 
 // ---- ObjectBehaviour.GetBehaviours
 
+// A scene object keeps itself on its entity (not as a kind object).
 TObject* SceneObjectOf(TEntity entity) {
-    return static_cast<TObject*>(GetRegistry().FindKindObject(entity, KindId<TObject>()));
+    TObject** object = GetRegistry().Get<TObject*>(entity);
+    return object ? *object : nullptr;
 }
 
 void CallBehavioursOf(TEntity entity, void* callback) {
