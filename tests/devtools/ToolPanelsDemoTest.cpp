@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "audio/manager/SoundManager.h"
 #include "audio/soundengine/AudioBus.h"
 #include "base/Log.h"
+#include "base/StandardPaths.h"
 #include "base/Utf8.h"
 #include "devtools/debuglink/DebugLinkSession.h"
 #include "devtools/debuglink/LuaDebugger.h"
@@ -107,6 +109,103 @@ public:
     }
     static TQulObjRef GameLink(int32_t field) { return GetGameControl()->GetGame()->GetGameObject().GetLink(field); }
 };
+
+// Records the key events that reach it.
+class KeyProbe : public Component {
+public:
+    KeyProbe() : Component("probe") {}
+    bool DispatchEvent(Event& event) override {
+        if (event.kind == kEventKeyDown) keys.push_back(event.key);
+        return true;
+    }
+    std::vector<int32_t> keys;
+};
+
+int32_t SelectedSideButton(TDevTools& tools) {
+    if (!tools.GetSideBar()) return -1;
+    const auto& buttons = tools.GetSideBar()->GetChildren();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (static_cast<TabButton*>(buttons[i])->selected) return int32_t(i);
+    return -1;
+}
+
+void PushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+    SDL_PushEvent(&event);
+}
+
+TEST_F(ToolPanels, EventsPushedOnTheQueueReachTheToolsThroughTheFramePump) {
+    bool shown = false, hiddenAgain = false, built = false;
+    int32_t panel = -1;
+    std::vector<int32_t> keys;
+    KeyProbe* probe = nullptr;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      TDevTools* tools = GetDevTools();
+                      if (!tools) return false;
+                      if (n == 2) {
+                          TDevTools::SetDataFolder(UTF8ToWide(QM_SOURCE_DIR));
+                          TDevTools::SetProgramFolder(QM_SOURCE_DIR);
+                          Press(SDLK_TAB);
+                      } else if (n == 4) {
+                          shown = tools->IsShown();
+                          built = tools->GetDialog() != nullptr;
+                          probe = new KeyProbe();
+                          tools->GetRoot()->AddChild(probe);
+                          tools->GetRoot()->focusedChild = probe;
+                          Press(SDLK_F5);
+                          Press(SDLK_KP_3);
+                          Press(SDLK_MINUS);
+                      } else if (n == 6) {
+                          keys = probe->keys;
+                          tools->GetRoot()->focusedChild = nullptr;
+                          PushText("x");
+                      } else if (n == 8) {
+                          panel = SelectedSideButton(*tools);
+                          Press(SDLK_TAB);
+                      } else if (n == 10) {
+                          hiddenAgain = !tools->IsShown();
+                          return false;
+                      }
+                      return n < 30;
+                  }),
+              kExitOk)
+        << Log();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(keys, (std::vector<int32_t>{89, 78, -1}));
+    EXPECT_EQ(panel, 10);  // Textures
+    EXPECT_TRUE(hiddenAgain);
+}
+
+TEST_F(ToolPanels, AGameRunFromAContainerNeverShowsTheTools) {
+    ASSERT_EQ(remove(temp.OS("program/game.qzt").c_str()), 0);
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kContainer, temp.OS("program"), L"Sesame").empty());
+    bool containers = false, shown = true, built = true;
+    EXPECT_EQ(Run({"-w", "-p", "Sesame"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      TDevTools* tools = GetDevTools();
+                      if (!tools) return false;
+                      if (n == 2) {
+                          containers = AreContainersEnabled();
+                          Press(SDLK_TAB);
+                      } else if (n == 6) {
+                          shown = tools->IsShown();
+                          built = tools->GetDialog() != nullptr;
+                          return false;
+                      }
+                      return n < 30;
+                  }),
+              kExitOk)
+        << Log();
+    EXPECT_TRUE(containers);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(built);
+}
 
 TEST_F(ToolPanels, ScenesSearchMarksRangesAndADoubleClickChangesTheScene) {
     std::vector<std::string> searched, all;
@@ -459,6 +558,18 @@ TEST_F(ToolPanels, SoundsListARandomBusWithItsCandidatesAndTheMixerDepths) {
     EXPECT_EQ(find("   Step one "), steps + 1);
     EXPECT_EQ(find("   Step two "), steps + 2);
     EXPECT_EQ(find("   Step three "), steps + 3);
+    // A bus that decodes a sound file adds its position and length to the
+    // volume, pitch and filters.
+    auto words = [](const std::string& row) {
+        std::istringstream in(row);
+        std::vector<std::string> out;
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+    };
+    EXPECT_EQ(words(rows[size_t(steps)]).size(), 5u) << rows[size_t(steps)];
+    const auto stepOne = words(rows[size_t(steps) + 1]);
+    ASSERT_EQ(stepOne.size(), 8u) << rows[size_t(steps) + 1];
+    EXPECT_GT(std::stod(stepOne[7]), 0.0) << rows[size_t(steps) + 1];  // the file's length in seconds
     const int32_t music = find("Mixer: eMusicVolume ");
     ASSERT_GE(music, 0) << ::testing::PrintToString(rows);
     EXPECT_EQ(find("   Mixer: ambience "), music + 1);
