@@ -20,12 +20,14 @@
 #include "base/Log.h"
 #include "base/StandardPaths.h"
 #include "base/Utf8.h"
+#include "base/WString.h"
 #include "devtools/debuglink/DebugLinkSession.h"
 #include "devtools/debuglink/LuaDebugger.h"
 #include "devtools/overlays/DebugOverlays.h"
 #include "devtools/toolswindow/DataProviders.h"
 #include "devtools/toolswindow/DevTools.h"
 #include "game/scene/Character.h"
+#include "game/scene/PhysicsDebugDraw.h"
 #include "game/scene/RunningAnimations.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ListBox.h"
@@ -415,8 +417,65 @@ TEST_F(ToolPanels, SavegamesListRealFilesWriteTheNextSlotAndDelete) {
     EXPECT_EQ(afterDelete.size(), 5u);
 }
 
+TEST_F(ToolPanels, SavegamesLoadWhatWasSavedAndDoNothingOnceTheirRowIsGone) {
+    const std::string folder = temp.OS("data/Quillmoran/Demo/Savegames");
+    std::vector<std::string> empty, afterSave, afterDelete, afterBookmark;
+    int32_t visitsAfterLoad = -1, visitsUnloaded = -1;
+    Play(14, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        auto buttons = Widgets<Button>(tools);
+        if (lists.size() != 1 || buttons.size() != 4) return false;
+        auto* rows = static_cast<StringVecDataProvider*>(lists[0]->GetProvider());
+        auto click = [&](size_t button) { InvokeAll(buttons[button]->click.clickHandlers); };
+        if (frame == 0) {
+            // No savegame yet: only "<new>", whose Save writes number 0.
+            empty = Rows(rows);
+            lists[0]->SetSelection(0);
+            click(2);
+            afterSave = Rows(rows);
+            Find(L"Visits", eValues).SetInt(NameId::ValueInt, 99, kSetSilentIfChanged);
+            lists[0]->SetSelection(0);
+            DoubleClick(lists[0]);  // loads savegame00
+        } else if (frame == 10) {
+            visitsAfterLoad = Visits();
+            // Deleting the only savegame leaves the selection on "<new>":
+            // Load and Delete then do nothing.
+            lists[0]->SetSelection(0);
+            click(3);
+            afterDelete = Rows(rows);
+            Find(L"Visits", eValues).SetInt(NameId::ValueInt, 77, kSetSilentIfChanged);
+            click(1);
+            click(3);
+            // With only a bookmark, a new savegame takes the number after it.
+            WriteBytes(folder + "/bookmark04.dat", "x");
+            click(0);
+            lists[0]->SetSelection(1);
+            click(2);
+            afterBookmark = Rows(rows);
+        } else if (frame == 20) {
+            visitsUnloaded = Visits();
+            return false;
+        }
+        return true;
+    });
+    auto ends = [](const std::string& s, const char* tail) {
+        return s.size() >= std::strlen(tail) && s.compare(s.size() - std::strlen(tail), std::string::npos, tail) == 0;
+    };
+    EXPECT_EQ(empty, (std::vector<std::string>{"<new>"}));
+    ASSERT_EQ(afterSave.size(), 2u);
+    EXPECT_TRUE(ends(afterSave[0], "savegame00.dat")) << afterSave[0];
+    EXPECT_NE(visitsAfterLoad, 99);
+    EXPECT_EQ(afterDelete, (std::vector<std::string>{"<new>"}));
+    EXPECT_FALSE(access((folder + "/savegame00.dat").c_str(), F_OK) == 0);
+    EXPECT_EQ(visitsUnloaded, 77);  // nothing was loaded
+    ASSERT_EQ(afterBookmark.size(), 3u) << ::testing::PrintToString(afterBookmark);
+    EXPECT_TRUE(ends(afterBookmark[0], "bookmark04.dat")) << afterBookmark[0];
+    EXPECT_TRUE(ends(afterBookmark[1], "savegame05.dat")) << afterBookmark[1];
+    EXPECT_TRUE(access((folder + "/savegame05.dat").c_str(), F_OK) == 0);
+}
+
 TEST_F(ToolPanels, TheLogViewGrows) {
-    std::string first, later;
+    std::string first, later, reopened;
     Play(1, [&](int32_t frame, TDevTools& tools) {
         auto editors = Widgets<ScriptEditor>(tools);
         if (editors.empty()) return false;
@@ -426,10 +485,19 @@ TEST_F(ToolPanels, TheLogViewGrows) {
         }
         if (frame == 40) {
             later = editors[0]->GetText();
+            tools.OpenPanel(0);
+            tools.OpenPanel(1);
+        }
+        if (frame == 42) {
+            reopened = Widgets<ScriptEditor>(tools).at(0)->GetText();
             return false;
         }
         return true;
     });
+    // Opened again, the panel shows the whole log once.
+    EXPECT_EQ(reopened.find("The game starts"), reopened.rfind("The game starts"));
+    EXPECT_NE(reopened.find("The game starts"), std::string::npos);
+    EXPECT_NE(reopened.find("A line the tools should show"), std::string::npos);
     EXPECT_NE(first.find("The game starts"), std::string::npos) << first;
     EXPECT_EQ(first.find("A line the tools should show"), std::string::npos);
     EXPECT_NE(later.find("A line the tools should show"), std::string::npos);
@@ -438,7 +506,8 @@ TEST_F(ToolPanels, TheLogViewGrows) {
 
 TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
     std::vector<std::string> history;
-    std::string inputAfterRun, inputAfterUp, inputAfterBadRun, message;
+    std::string inputAfterRun, inputAfterUp, inputAfterUpOnSecondLine, inputAfterUpAtTheEnd, inputAfterDown,
+        inputAfterBadRun, message;
     std::vector<std::string> levels, variables;
     Play(11, [&](int32_t frame, TDevTools& tools) {
         if (frame == 0) {
@@ -451,8 +520,20 @@ TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
             input->SetText("toolsRan = 7\n");
             key(58);
             inputAfterRun = input->GetText();
+            // Up browses only from the first line; the end of the text is
+            // on the last one.
+            input->SetText("a = 1\nb = 2");
+            input->carets[0] = CaretState{8, 8, 8};
+            key(73);
+            inputAfterUpOnSecondLine = input->GetText();
+            input->carets[0] = CaretState{11, 11, 11};
+            key(73);
+            inputAfterUpAtTheEnd = input->GetText();
+            input->carets[0] = CaretState{};
             key(73);
             inputAfterUp = input->GetText();
+            key(74);  // past the newest entry: nothing
+            inputAfterDown = input->GetText();
             input->SetText("x = = 1\n");
             key(58);
             inputAfterBadRun = input->GetText();
@@ -471,7 +552,10 @@ TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
     });
     EXPECT_EQ(history, (std::vector<std::string>{"toolsRan = 7"}));
     EXPECT_EQ(inputAfterRun, "");
+    EXPECT_EQ(inputAfterUpOnSecondLine, "a = 1\nb = 2");
+    EXPECT_EQ(inputAfterUpAtTheEnd, "a = 1\nb = 2");
     EXPECT_EQ(inputAfterUp, "toolsRan = 7");
+    EXPECT_EQ(inputAfterDown, "toolsRan = 7");
     EXPECT_EQ(inputAfterBadRun, "x = = 1\n");
     ASSERT_GE(levels.size(), 3u);
     bool namesFailing = false;
@@ -481,6 +565,66 @@ TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
     bool listsCount = false;
     for (const std::string& v : variables) listsCount |= v.rfind("count", 0) == 0 || v.rfind("inner", 0) == 0;
     EXPECT_TRUE(listsCount) << ::testing::PrintToString(variables);
+}
+
+TEST_F(ToolPanels, LuaExecuteReadsALargeLogOnlyEvery301stDraw) {
+    bool afterThirtyOne = true, after301 = false;
+    std::string line(100, 'x');
+    Play(11, [&](int32_t frame, TDevTools& tools) {
+        ScriptEditor* output = Widgets<ScriptEditor>(tools).at(1);
+        if (frame == 0)
+            for (int i = 0; i < 1100; ++i) LogMessage(1, L"%s", UTF8ToWide(line.c_str()).c_str());
+        if (frame == 1) LogMessage(1, L"%s", L"A late line");
+        if (frame == 40) afterThirtyOne = output->GetText().find("A late line") != std::string::npos;
+        if (frame == 305) {
+            after301 = output->GetText().find("A late line") != std::string::npos;
+            return false;
+        }
+        return true;
+    });
+    EXPECT_FALSE(afterThirtyOne);
+    EXPECT_TRUE(after301);
+}
+
+TEST_F(ToolPanels, AnErrorInAScriptObjectShowsItsScriptWithTheFailingLineMarked) {
+    std::vector<std::string> levels, variables;
+    std::string code;
+    std::vector<bool> marks;
+    Play(13, [&](int32_t frame, TDevTools& tools) {
+        if (frame == 0) {
+            // The game's script objects run under their object's id pair,
+            // their line breaks stored as markup.
+            TQuillmoranGame& game = *GetGameControl()->GetGame();
+            TQulObjRef script;
+            game.CreateObject(script, eScripts, game.GetGameObject(), NameId::GameScriptLinks, false);
+            script.SetName(TCountedString::FromWide(L"Broken script"));
+            const std::wstring text = L"local function boom(n)<br/>  local twice = n * 2<br/>"
+                                      L"  error('script object error')<br/>end<br/>boom(4)";
+            script.SetString(NameId::ScriptScript, text);
+            std::wstring runnable = text;
+            ReplaceAll(runnable, L"<br/>", L"\n");
+            const TLinkKey key = script.GetObjectKey();
+            TLuaHost::RunString(ToUTF8(runnable),
+                                "(" + std::to_string(key.tableId) + "," + std::to_string(key.id) + ")");
+            tools.OpenPanel(13);
+            auto lists = Widgets<ListBox>(tools);
+            levels = Rows(lists.at(1)->GetProvider());
+            variables = Rows(lists.at(2)->GetProvider());
+            ScriptEditor* editor = Widgets<ScriptEditor>(tools).at(0);
+            code = editor->GetText();
+            for (const auto& line : editor->lines) marks.push_back(line.marked);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_GE(levels.size(), 3u) << ::testing::PrintToString(levels);
+    EXPECT_NE(std::find(levels.begin(), levels.end(), "Broken script:boom:3"), levels.end())
+        << ::testing::PrintToString(levels);
+    EXPECT_EQ(code, "local function boom(n)\n  local twice = n * 2\n  error('script object error')\nend\nboom(4)");
+    EXPECT_EQ(marks, (std::vector<bool>{false, false, true, false, false}));
+    bool listsTwice = false;
+    for (const std::string& v : variables) listsTwice |= v.rfind("twice", 0) == 0;
+    EXPECT_TRUE(listsTwice) << ::testing::PrintToString(variables);
 }
 
 TEST_F(ToolPanels, TexturesFollowTheAtlasPages) {
@@ -581,6 +725,7 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
     std::vector<std::string> labelsBefore, labelsAfter;
     std::vector<bool> reopened;
     bool wayFlag = false, areaFlag = true, stats = false;
+    uint32_t flagsWithBounds = 0, flagsWithout = 0;
     Play(0, [&](int32_t frame, TDevTools& tools) {
         auto boxes = Widgets<CheckBox>(tools);
         auto labels = Widgets<Label>(tools);
@@ -590,6 +735,10 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
             InvokeAllWithInt(boxes[0]->changeHandlers, 1);  // display waysystem
             InvokeAllWithInt(boxes[1]->changeHandlers, 0);  // display interaction area
             InvokeAllWithInt(boxes[3]->changeHandlers, 1);  // always show stats
+            InvokeAllWithInt(boxes[5]->changeHandlers, 1);  // show aabbs
+            if (b2DrawQul* drawer = GetPhysicsDebugDrawer()) flagsWithBounds = drawer->GetFlags();
+            InvokeAllWithInt(boxes[5]->changeHandlers, 0);
+            if (b2DrawQul* drawer = GetPhysicsDebugDrawer()) flagsWithout = drawer->GetFlags();
             wayFlag = DisplayWaySystem;
             areaFlag = DisplayInteractionArea;
             stats = tools.AlwaysShowStats;
@@ -608,6 +757,9 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
     EXPECT_TRUE(wayFlag);
     EXPECT_FALSE(areaFlag);
     EXPECT_TRUE(stats);
+    EXPECT_EQ(flagsWithBounds, 23u);
+    EXPECT_EQ(flagsWithout, 19u);
+    EXPECT_FALSE(ShowAabbs);
     EXPECT_EQ(reopened, (std::vector<bool>{true, false, false, true, false, false}));
     EXPECT_EQ(labelsAfter, (std::vector<std::string>{"Garden", "Wren"}));
 }
@@ -615,7 +767,7 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
 TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) {
     std::vector<std::string> actions, parts, animations;
     int32_t current = -2, running = -1;
-    std::string report;
+    std::string report, reportPastEnd;
     Play(7, [&](int32_t frame, TDevTools& tools) {
         auto lists = Widgets<ListBox>(tools);
         if (frame == 1) {
@@ -629,6 +781,12 @@ TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) 
             animations = Rows(Widgets<ListBox>(tools).at(0)->GetProvider());
             running = int32_t(GetAnimationCount());
             report = Widgets<Label>(tools).at(0)->GetText();
+            // A choice past the running list shows the last animation.
+            auto* names = static_cast<StringVecDataProvider*>(Widgets<ListBox>(tools).at(0)->GetProvider());
+            InvokeAllWithInt(names->selectCallbacks, 999);
+        }
+        if (frame == 6) {
+            reportPastEnd = Widgets<Label>(tools).at(0)->GetText();
             return false;
         }
         return true;
@@ -643,6 +801,7 @@ TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) 
     ASSERT_FALSE(animations.empty()) << ::testing::PrintToString(actions);
     EXPECT_NE(report, "\n\n\n\n\n\n");  // the chosen animation's report
     EXPECT_FALSE(report.empty());
+    EXPECT_EQ(reportPastEnd.rfind("Animation \"" + animations.back() + "\"", 0), 0u) << reportPastEnd;
 }
 
 TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
@@ -669,7 +828,8 @@ TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
 }
 
 TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesItCurrent) {
-    std::string characterScene, currentWay, chosenWay;
+    std::string characterScene, currentWay, chosenWay, shownScene, characterAfterShow;
+    TPoint standsAt;
     Play(2, [&](int32_t frame, TDevTools& tools) {
         auto lists = Widgets<ListBox>(tools);
         if (lists.size() != 2) return false;
@@ -689,12 +849,35 @@ TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesIt
             const auto hall = std::find(names.begin(), names.end(), "Hall");
             if (hall == names.end()) return false;
             lists[0]->SetSelection(hall - names.begin());
+            // The hall's first objects stand on the edges: the first one
+            // inside it is taken.
+            TQuillmoranGame& game = *GetGameControl()->GetGame();
+            TQulObjRef hallScene = Find(L"Hall", eScenes);
+            TObjectList objects;
+            hallScene.GetLinkedObjects(NameId::SceneObjects, objects);
+            for (size_t i = 0; i < objects.size(); ++i)
+                TQulObjRef(objects[i])
+                    .SetPoint(NameId::ObjectPosition, i == 0 ? TPoint(0, 120) : TPoint(35, 0), kSetSilentIfChanged);
+            TQulObjRef inside;
+            game.CreateObject(inside, eObjects, hallScene, NameId::SceneObjects, false);
+            inside.SetPoint(NameId::ObjectPosition, TPoint(1, 1), kSetSilentIfChanged);
             auto buttons = Widgets<Button>(tools);
             InvokeAll(buttons.at(0)->click.clickHandlers);  // "Change to scene"
         }
         if (frame == 10) {
             TGCharacter* active = GetGameControl()->GetActiveCharacter();
             characterScene =
+                active ? active->GetDataObject().GetLink(NameId::CharacterScene).GetName().CStr() : std::string();
+            if (active) standsAt = active->GetDataObject().GetPoint(NameId::CharacterPosition);
+            // "Show scene" shows a scene without the character.
+            const auto names = Rows(scenes);
+            lists[0]->SetSelection(std::find(names.begin(), names.end(), "Garden") - names.begin());
+            InvokeAll(Widgets<Button>(tools).at(1)->click.clickHandlers);
+        }
+        if (frame == 20) {
+            shownScene = GameLink(NameId::GameCurrentScene).GetName().CStr();
+            TGCharacter* active = GetGameControl()->GetActiveCharacter();
+            characterAfterShow =
                 active ? active->GetDataObject().GetLink(NameId::CharacterScene).GetName().CStr() : std::string();
             return false;
         }
@@ -703,6 +886,9 @@ TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesIt
     EXPECT_FALSE(chosenWay.empty());
     EXPECT_EQ(currentWay, chosenWay);
     EXPECT_EQ(characterScene, "Hall");
+    EXPECT_EQ(standsAt, TPoint(1, 1));
+    EXPECT_EQ(shownScene, "Garden");
+    EXPECT_EQ(characterAfterShow, "Hall");
 }
 
 }  // namespace
