@@ -259,7 +259,8 @@ TEST_F(ToolPanels, ScenesSearchMarksRangesAndADoubleClickChangesTheScene) {
 TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
     size_t tableConditions = 0, sceneConditions = 0, afterUncheck = 0;
     bool boxChecked = false, keyLiesAfter = true;
-    int32_t spinnerValue = -5, visitsAfter = 0;
+    std::vector<bool> radiosAfter;
+    int32_t spinnerValue = -5, visitsAfter = 0, spinnerOnTwoRows = 0;
     Play(6, [&](int32_t frame, TDevTools& tools) {
         auto lists = Widgets<ListBox>(tools);
         if (lists.empty()) return false;
@@ -270,6 +271,9 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
             TQulObjRef hall = Find(L"Hall", eScenes), lamp;
             game.CreateObject(lamp, eConditions, hall, NameId::SceneConditions, false);
             lamp.SetName(TCountedString::FromWide(L"Lamp lit"));
+            TQulObjRef coins;
+            game.CreateObject(coins, eValues, Find(L"Garden", eScenes), NameId::SceneValues, false);
+            coins.SetName(TCountedString::FromWide(L"Coins"));
             tools.OpenPanel(6);
             provider = static_cast<SearchableQulObjProvider*>(Widgets<ListBox>(tools).at(0)->GetProvider());
             tableConditions = provider->rows.size();
@@ -283,6 +287,7 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
             auto radios = Widgets<RadioButton>(tools);
             InvokeAllWithInt(radios.at(1)->changeHandlers, 1);  // "false"
             keyLiesAfter = KeyLies().GetBool(NameId::ConditionValue);
+            radiosAfter = {radios[0]->IsChecked(), radios[1]->IsChecked()};
             InvokeAllWithInt(Widgets<CheckBox>(tools).at(0)->changeHandlers, 0);
         } else if (frame == 2) {
             afterUncheck = provider->rows.size();
@@ -298,6 +303,10 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
             spinnerValue = spinner->GetValue();
             InvokeAllWithInt(spinner->changeHandlers, 42);
             visitsAfter = Visits();
+            // Two rows chosen: the spinner shows -1.
+            lists[0]->SelectIndex(at - names.begin() == 0 ? 1 : 0, false);
+            provider->OnSelectionChanged(lists[0]->GetSelectedIndices());
+            spinnerOnTwoRows = spinner->GetValue();
             return false;
         }
         return true;
@@ -306,9 +315,11 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
     EXPECT_GT(tableConditions, sceneConditions);  // the first draw narrows to the garden's
     EXPECT_GE(sceneConditions, 1u);
     EXPECT_FALSE(keyLiesAfter);
+    EXPECT_EQ(radiosAfter, (std::vector<bool>{false, true}));  // the pair shows the stored value
     EXPECT_EQ(afterUncheck, tableConditions);
     EXPECT_EQ(spinnerValue, 1);  // one visit of the garden so far
     EXPECT_EQ(visitsAfter, 42);
+    EXPECT_EQ(spinnerOnTwoRows, -1);
 }
 
 TEST_F(ToolPanels, CharactersAndItemsAddAndRemoveItems) {
