@@ -127,8 +127,7 @@ void ResolvePendingClasses(OrvekCompileContext& context) {
     for (ClassDef* cls : pending) cls->Resolve(context);
 }
 
-bool CompileUnits(CompileResult& result, const std::string& source) {
-    OrvekCompileContext context;
+void CheckUnit(CompileResult& result, OrvekCompileContext& context) {
     // Declaration passes (bases, extension members, fields) over the unit.
     DeclareUnits(context, result.classes, result.enums, result.extensions);
     // DeclareUnits leaves the phase at 1: checking resolves members on demand.
@@ -146,22 +145,29 @@ bool CompileUnits(CompileResult& result, const std::string& source) {
         if (e && std::find(result.enums.begin(), result.enums.end(), e) == result.enums.end())
             result.enums.push_back(e);
     });
+}
 
+void GenerateUnit(CompileResult& result, TClassGenerator generator) {
+    if (!generator) return;
+    for (ClassDef* cls : result.classes)
+        if (cls->templateParameters.empty()) generator(cls, result.tokens);
+    std::vector<ClassDef*> system;
+    GlobalClassTable().ForEach([&](const int16_t&, ClassDef*& cls) {
+        if (cls && cls->staticInitializer && !gStaticInitializersRun.count(cls)) system.push_back(cls);
+    });
+    for (ClassDef* cls : system) {
+        generator(cls, result.tokens);
+        RunStaticInitializer(cls);
+    }
+    for (ClassDef* cls : result.classes)
+        if (cls->staticInitializer && cls->staticInitializer->compiledCode) RunStaticInitializer(cls);
+}
+
+bool CompileUnits(CompileResult& result, const std::string& source) {
+    OrvekCompileContext context;
+    CheckUnit(result, context);
     if (context.diagnostics.empty()) {
-        if (gClassGenerator) {
-            for (ClassDef* cls : result.classes)
-                if (cls->templateParameters.empty()) gClassGenerator(cls, result.tokens);
-            std::vector<ClassDef*> system;
-            GlobalClassTable().ForEach([&](const int16_t&, ClassDef*& cls) {
-                if (cls && cls->staticInitializer && !gStaticInitializersRun.count(cls)) system.push_back(cls);
-            });
-            for (ClassDef* cls : system) {
-                gClassGenerator(cls, result.tokens);
-                RunStaticInitializer(cls);
-            }
-            for (ClassDef* cls : result.classes)
-                if (cls->staticInitializer && cls->staticInitializer->compiledCode) RunStaticInitializer(cls);
-        }
+        GenerateUnit(result, gClassGenerator);
         return true;
     }
     if (LogLevel >= 2 && result.tokens) {

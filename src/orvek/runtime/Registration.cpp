@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/EngineObjects.h"
+#include "orvek/runtime/LoadedClasses.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/SortNatives.h"
@@ -38,9 +40,11 @@ constexpr size_t kNotWrittenSlots = 512;
 std::vector<std::string> gNotWrittenNames;
 
 [[noreturn]] void RaiseNotWritten(size_t slot) {
-    const std::string name = slot < gNotWrittenNames.size() ? gNotWrittenNames[slot] : std::string("a member");
-    const std::string message = "native " + name + " is not available yet";
-    RaiseFail(message.c_str());
+    // A plain buffer: the raise does not come back to free anything.
+    char message[160];
+    std::snprintf(message, sizeof message, "native %s is not available yet",
+                  slot < gNotWrittenNames.size() ? gNotWrittenNames[slot].c_str() : "a member");
+    RaiseFail(message);
 }
 
 template <size_t I> uint64_t NotWrittenSlot() { RaiseNotWritten(I); }
@@ -225,8 +229,7 @@ ClassDef* RegisterDescriptor(const BuiltinTypeDescriptor& d) {
     const std::string name = d.name;
     if (d.valueSize > 0) {
         cls->valueSize = d.valueSize;
-        // DateTime keeps its value inline but is a class to scripts.
-        cls->isStruct = name != "DateTime";
+        cls->isStruct = true;
         if (d.destroy) cls->releaseRoutine = Bind(d.destroy, name + "::CleanUp");
         if (d.copy) cls->cloneRoutine = Bind(d.copy, name + "::Copy");
         if (d.assign) cls->assignRoutine = Bind(d.assign, name + "::Assign");
@@ -341,6 +344,27 @@ std::vector<ClassDef*> Registered() {
     return classes;
 }
 
+// Natives are never checked as bodies are, so the value types their
+// signatures name get their classes here: code generation sizes the storage
+// of a value (a constructor's result, an argument built in place) by them.
+void BindValueClass(bpType& type) {
+    if (type.kind == kTypeStruct && !type.classDef) type.classDef = GlobalClassTable().Lookup(type.nameId);
+    for (bpType& argument : type.args) BindValueClass(argument);
+}
+
+void BindNativeValueClasses(ClassDef* cls) {
+    std::vector<FunctionDef*> functions(cls->methods.begin(), cls->methods.end());
+    if (cls->constructors)
+        functions.insert(functions.end(), cls->constructors->members.begin(), cls->constructors->members.end());
+    for (FunctionDef* f : functions) {
+        if (!f || !f->nativeCode) continue;
+        BindValueClass(f->signature);
+        BindValueClass(f->returnType);
+        for (bpParam* parameter : f->parameters)
+            if (parameter) BindValueClass(parameter->type);
+    }
+}
+
 }  // namespace
 
 void RegisterBuiltinTypes() { RegisterBuiltinTypes(nullptr); }
@@ -374,6 +398,7 @@ void RegisterBuiltinTypes(TQuillmoran* dataSet) {
     bpType objects(kTypeArray, bpType(NameId(kNameObject), false));
     objects.Resolve(context, nullptr);
 
+    for (ClassDef* cls : Registered()) BindNativeValueClasses(cls);
     for (ClassDef* cls : Registered()) cls->ResolveBases(context);
     for (ClassDef* cls : Registered()) cls->ResolveFields(context);
     context.phase = 1;
@@ -401,6 +426,7 @@ void RegisterBuiltinTypes(TQuillmoran* dataSet) {
 }
 
 void ShutdownBuiltinTypes() {
+    UnloadLoadedClasses();
     ShutdownEngineNatives();
     ShutdownEngineClasses();
     RemoveScriptObjectHooks();

@@ -1055,6 +1055,10 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     // The second declaration pass: enters the methods in the extended class's member table.
     void DeclareMembers(OrvekCompileContext& context);
+    // Takes the methods out of the extended class's tables again, for an
+    // extension that goes while the class it extends stays (a unit checked
+    // and dropped again, as an editor does at every change).
+    void WithdrawMembers();
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };

@@ -2,9 +2,12 @@
 // functions, the game's source, and the failures that keep part of it out.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "orvek/runtime/EngineTestSupport.h"
 #include "orvek/runtime/GameScripts.h"
 #include "orvek/runtime/OrvekGameHost.h"
+#include "game/scene/SceneObject.h"
 #include "game/services/ScriptBehaviour.h"
 #include "orvek/runtime/UnitExport.h"
 #include "orvek/semantic/BinaryUnit.h"
@@ -162,6 +165,46 @@ class Bob : ObjectBehaviour {
     // A record naming no compiled class makes nothing.
     record.SetString(Field("ComponentData"), L"{'sh':'Nobody'}");
     EXPECT_EQ(orvekrt::CreateScriptBehaviour(box, record, 7), nullptr);
+}
+
+// The library's GetComponent walks the behaviours of the object the
+// behaviour sits on, through the engine's GetBehaviours, and keeps the last
+// of the type asked for.
+TEST_F(GameScriptsTest, GetComponentFindsAnotherBehaviourOfTheSameObject) {
+    const std::string source = R"(
+class Lamp : ObjectBehaviour {
+    int power;
+    Lamp(Object o, int id, int power) : ObjectBehaviour(o, id) { this.power = power; }
+}
+class Door : ObjectBehaviour {
+    Door(Object o, int id) : ObjectBehaviour(o, id) { }
+    override void Update(float delta) {
+        Lamp lamp = this.GetComponent<Lamp>();
+        Door door = this.GetComponent<Door>();
+        Bell bell = this.GetComponent<Bell>();
+        int found = lamp is Lamp l ? l.power : 0;
+        obj.Offset = new point(found, (door is Door ? 1 : 0) + (bell is Bell ? 10 : 0));
+    }
+}
+class Bell : ObjectBehaviour {
+    Bell(Object o, int id) : ObjectBehaviour(o, id) { }
+}
+)";
+    TQulObjRef box = MakeFree(kObjectsTable, "Box");
+    orvekrt::CompileGameScripts({}, source);
+    TObject object(box);
+    for (const char* data : {"{'sh':'Lamp','power':3}", "{'sh':'Door'}", "{'sh':'Lamp','power':7}"}) {
+        TQulObjRef record = MakeFree(kComponents, "part");
+        record.SetInt(Field("ComponentType"), 8);
+        record.SetString(Field("ComponentData"), std::wstring(data, data + std::strlen(data)));
+        std::unique_ptr<TScriptBehaviour> behaviour =
+            orvekrt::CreateScriptBehaviour(box, record, int32_t(object.GetEntity()));
+        ASSERT_NE(behaviour, nullptr) << data;
+        object.AddBehaviour(std::move(behaviour));
+    }
+    object.GetBehaviours()[1]->Update(0.5f);
+    // The second lamp is the one kept; the door finds itself; no bell.
+    EXPECT_EQ(box.GetPoint(Field("ObjectOffset")), TPoint(7, 1));
 }
 
 }  // namespace
