@@ -455,32 +455,9 @@ void RemoveListener(QulObj* self, void* listener) {
 
 QulObj* Duplicate(QulObj* self, const OrvekString* name) {
     return NativeGuard([&]() -> QulObj* {
-        TQuillmoran* dataSet = EngineDataSet();
-        const TQulObjRef& source = Ref(self);
         TQulObjRef copy;
-        if (dataSet && !source.IsEmpty()) {
-            // The children, level by level, the source itself left out.
-            TObjectList descendants{source};
-            for (size_t i = 0; i < descendants.size(); ++i) {
-                TObjectList children;
-                descendants[i].CollectLinkedObjects(children);
-                for (TQulObjRef& child : children)
-                    if (!child.IsEmpty()) descendants.push_back(std::move(child));
-            }
-            descendants.erase(descendants.begin());
-            dataSet->CountObjects();
-            const TQulObjRef parent = source.GetParent();
-            dataSet->CloneObjectRef(copy, source, parent.IsEmpty() ? TLinkKey() : parent.GetObjectKey(),
-                                    source.GetParentField());
-            copy.SetTemporary(true);
-            for (const TQulObjRef& descendant : descendants) {
-                TQulObjRef clone;
-                dataSet->CloneObjectRef(clone, descendant, TLinkKey(), -1);
-                clone.SetTemporary(true);
-            }
-            dataSet->FinishCreatedObjects(true);
-            if (!copy.IsEmpty()) copy.SetName(TCountedString::FromWide(Wide(name)));
-        }
+        if (TQuillmoran* dataSet = EngineDataSet())
+            dataSet->CloneTemporaryTree(copy, Ref(self), TQulObjRef(), -1, TCountedString::FromWide(Wide(name)));
         return GetScriptWrapper(copy);
     });
 }
