@@ -5,6 +5,7 @@
 
 #include "base/Utf8.h"
 #include "orvek/runtime/StringArrayNatives.h"
+#include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/StringNatives.h"
 #include "orvek/runtime/TextForms.h"
@@ -460,6 +461,7 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
         AttachValueNatives(d);
         AttachRuntimeNatives(d);
         AttachWideNatives(d);
+        AttachLibraryNatives(d);
     }
     return descriptors;
 }

@@ -13,6 +13,7 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/SortNatives.h"
@@ -357,6 +358,7 @@ void RegisterBuiltinTypes() {
     SetArrayMembersHook(&AddArrayEnumeratorMember);
     RegisterEventHandlers();
     RegisterSortNatives();
+    RegisterLibraryMembers();
 
     OrvekCompileContext context;
     context.globalRegistration = 1;

@@ -1,0 +1,175 @@
+#include "orvek/runtime/LibraryBindings.h"
+
+#include <cstring>
+
+#include "orvek/runtime/BindingTables.h"
+#include "orvek/runtime/FileNatives.h"
+#include "orvek/runtime/RegexNatives.h"
+
+namespace orvekrt {
+
+namespace {
+
+template <typename F> constexpr uint64_t N(F* routine) { return reinterpret_cast<uint64_t>(routine); }
+template <typename F> void* R(F* routine) { return reinterpret_cast<void*>(routine); }
+
+#define QM_P1(N, A, TA)                                                                                                \
+    const NativeParam N[] = {{A, TA}, {}};                                                                             \
+    const char* const N##Names[] = {A};
+#define QM_P2(N, A, TA, B, TB)                                                                                         \
+    const NativeParam N[] = {{A, TA}, {B, TB}, {}};                                                                    \
+    const char* const N##Names[] = {A, B};
+#define QM_P3(N, A, TA, B, TB, C, TC)                                                                                  \
+    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {}};                                                           \
+    const char* const N##Names[] = {A, B, C};
+#define QM_P4(N, A, TA, B, TB, C, TC, D, TD)                                                                           \
+    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {D, TD}, {}};                                                  \
+    const char* const N##Names[] = {A, B, C, D};
+
+// A member called on an object (its parameters start with the object); a
+// member called on the class's name.
+#define QM_M(NAME, CODE, RESULT, P)                                                                                    \
+    { NAME, 0, N(CODE), RESULT, P, 0, P##Names, 0 }
+#define QM_S(NAME, CODE, RESULT, P)                                                                                    \
+    { NAME, 1, N(CODE), RESULT, P, 0, P##Names, 1 }
+#define QM_END                                                                                                         \
+    { nullptr, 0, 0, 0, nullptr, 0, nullptr, 0 }
+// Accessors that take the object first; a static one takes nothing.
+#define QM_GET(NAME, GETTER, TYPE)                                                                                     \
+    { NAME, 0, 1, R(GETTER), nullptr, TYPE }
+#define QM_GETSET(NAME, GETTER, SETTER, TYPE)                                                                          \
+    { NAME, 0, 1, R(GETTER), R(SETTER), TYPE }
+#define QM_PROPERTY_END                                                                                                \
+    { nullptr, 0, 0, nullptr, nullptr, 0 }
+
+const NativeParam kNone[] = {{}};
+const char* const* const kNoneNames = nullptr;
+
+// ---- File, Directory, DynLib ---------------------------------------------------------------
+
+QM_P1(kPath, "file", kCodeString)
+QM_P2(kPathText, "file", kCodeString, "text", kCodeString)
+QM_P2(kRename, "file", kCodeString, "newName", kCodeString)
+QM_P1(kFileSelf, "this", kCodeFile)
+QM_P2(kFileWrite, "this", kCodeFile, "data", kCodeString)
+QM_P3(kFileRead, "this", kCodeFile, "data", kCodeString, "len", kCodeInt)
+QM_P2(kFileSeek, "this", kCodeFile, "pos", kCodeInt)
+QM_P3(kFileSeekFrom, "this", kCodeFile, "pos", kCodeInt, "from", kCodeInt)
+
+const NativeFunctionRecord kFileMethods[] = {
+    QM_S("OpenRead", &FileOpenRead, kCodeFile, kPath),
+    QM_S("OpenWrite", &FileOpenWrite, kCodeFile, kPath),
+    QM_S("OpenAppend", &FileOpenAppend, kCodeFile, kPath),
+    QM_S("ReadAllText", &FileReadAllText, kCodeString, kPath),
+    QM_S("WriteAllText", &FileWriteAllText, kCodeVoid, kPathText),
+    QM_S("AppendAllText", &FileAppendAllText, kCodeVoid, kPathText),
+    QM_S("Exists", &FileExistsAt, kCodeBool, kPath),
+    QM_S("Delete", &FileDelete, kCodeBool, kPath),
+    QM_S("Rename", &FileRename, kCodeBool, kRename),
+    QM_S("GetCreationTime", &FileGetCreationTime, kCodeDateTime, kPath),
+    QM_S("GetLastAccessTime", &FileGetLastAccessTime, kCodeDateTime, kPath),
+    QM_S("GetLastWriteTime", &FileGetLastWriteTime, kCodeDateTime, kPath),
+    QM_M("Close", &FileClose, kCodeVoid, kFileSelf),
+    QM_M("Write", &FileWrite, kCodeInt, kFileWrite),
+    QM_M("Read", &FileRead, kCodeInt, kFileRead),
+    QM_M("Seek", &FileSeek, kCodeBool, kFileSeek),
+    QM_M("Seek", &FileSeekFrom, kCodeBool, kFileSeekFrom),
+    QM_END,
+};
+const NativePropertyRecord kFileProperties[] = {
+    QM_GET("Length", &FileLength, kCodeLong),
+    QM_GET("Position", &FilePosition, kCodeLong),
+    QM_GET("IsOpened", &FileIsOpened, kCodeBool),
+    QM_PROPERTY_END,
+};
+
+QM_P1(kDir, "dir", kCodeString)
+const NativeFunctionRecord kDirectoryMethods[] = {
+    QM_S("Create", &DirectoryCreate, kCodeBool, kDir),
+    QM_S("GetFiles", &DirectoryGetFiles, kCodeStringArray, kDir),
+    QM_S("GetDirectories", &DirectoryGetDirectories, kCodeStringArray, kDir),
+    QM_S("Exists", &DirectoryExists, kCodeBool, kDir),
+    QM_S("Delete", &DirectoryDelete, kCodeBool, kDir),
+    QM_S("Rename", &FileRename, kCodeBool, kRename),
+    QM_END,
+};
+
+QM_P1(kLibraryPath, "path", kCodeString)
+QM_P2(kSymbol, "this", kCodeDynLib, "name", kCodeString)
+const NativeFunctionRecord kDynLibMethods[] = {
+    QM_S("Load", &DynLibLoad, kCodeDynLib, kLibraryPath),
+    QM_M("GetSymbol", &DynLibGetSymbol, kCodeIntPtr, kSymbol),
+    QM_END,
+};
+
+// ---- Regex, Json ---------------------------------------------------------------------------
+
+QM_P2(kRegexInit, "regex", kCodeString, "options", kCodeString)
+QM_P1(kRegexSelf, "this", kCodeRegex)
+QM_P2(kRegexText, "this", kCodeRegex, "text", kCodeString)
+QM_P2(kRegexIndex, "this", kCodeRegex, "index", kCodeInt)
+QM_P3(kRegexAll, "this", kCodeRegex, "text", kCodeString, "callback", kCodeRegexAction)
+QM_P3(kRegexReplace, "this", kCodeRegex, "text", kCodeString, "replace", kCodeString)
+QM_P3(kRegexMap, "this", kCodeRegex, "text", kCodeString, "replace", kCodeRegexReplacer)
+
+const NativeFunctionRecord kRegexMethods[] = {
+    {"Init", 1, N(&RegexInit), kCodeRegex, kRegexInit, 0, kRegexInitNames, 0},
+    QM_M("Match", &RegexMatch, kCodeBool, kRegexText),
+    QM_M("BeforeMatch", &RegexBeforeMatch, kCodeRange, kRegexSelf),
+    QM_M("AfterMatch", &RegexAfterMatch, kCodeRange, kRegexSelf),
+    QM_M("Group", &RegexGroup, kCodeRange, kRegexIndex),
+    QM_M("BeforeMatchText", &RegexBeforeMatchText, kCodeString, kRegexSelf),
+    QM_M("AfterMatchText", &RegexAfterMatchText, kCodeString, kRegexSelf),
+    QM_M("GroupText", &RegexGroupText, kCodeString, kRegexIndex),
+    QM_M("MatchAll", &RegexMatchAll, kCodeVoid, kRegexAll),
+    QM_M("Replace", &RegexReplace, kCodeString, kRegexReplace),
+    QM_M("Map", &RegexMap, kCodeString, kRegexMap),
+    QM_M("Split", &RegexSplit, kCodeStringArray, kRegexText),
+    QM_END,
+};
+
+QM_P1(kJsonText, "json", kCodeString)
+QM_P1(kJsonObject, "obj", kCodeRootObject)
+const NativeFunctionRecord kJsonMethods[] = {
+    QM_S("Parse", &JsonParse, kCodeJsonDocument, kJsonText),
+    QM_S("Serialize", &JsonSerialize, kCodeString, kJsonObject),
+    QM_S("Deserialize", &JsonDeserialize, kCodeRootObject, kJsonText),
+    QM_END,
+};
+
+QM_P1(kDocumentSelf, "this", kCodeJsonDocument)
+QM_P2(kDocumentName, "this", kCodeJsonDocument, "name", kCodeString)
+QM_P2(kDocumentIndex, "this", kCodeJsonDocument, "index", kCodeInt)
+const NativeFunctionRecord kJsonDocumentMethods[] = {
+    QM_M("Len", &JsonDocumentLen, kCodeInt, kDocumentSelf),
+    QM_M("IndexInt", &JsonDocumentIndexInt, kCodeJsonObject, kDocumentIndex),
+    QM_M("GetString", &JsonDocumentGetString, kCodeString, kDocumentName),
+    QM_M("GetInt", &JsonDocumentGetInt, kCodeInt, kDocumentName),
+    QM_END,
+};
+
+struct TLibraryRows {
+    const char* name;
+    const NativeFunctionRecord* methods;
+    const NativePropertyRecord* properties;
+};
+
+const TLibraryRows kLibraryRows[] = {
+    {"File", kFileMethods, kFileProperties}, {"Directory", kDirectoryMethods, nullptr},
+    {"DynLib", kDynLibMethods, nullptr},     {"Regex", kRegexMethods, nullptr},
+    {"Json", kJsonMethods, nullptr},         {"JsonDocument", kJsonDocumentMethods, nullptr},
+};
+
+}  // namespace
+
+void AttachLibraryNatives(BuiltinTypeDescriptor& d) {
+    for (const TLibraryRows& rows : kLibraryRows)
+        if (std::strcmp(rows.name, d.name) == 0) {
+            d.methods = rows.methods;
+            d.properties = rows.properties;
+        }
+}
+
+void RegisterLibraryMembers() {}
+
+}  // namespace orvekrt
