@@ -180,6 +180,30 @@ void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* ex
 
 }  // namespace
 
+void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value) {
+    auto* property = static_cast<FieldDef*>(node->target);
+    int32_t receiver = -1;
+    if (!property->isStatic && node->object && node->object->ResultType().kind != kTypeType) {
+        EmitNode(emit, node->object, nullptr, -1);
+        receiver = InRegister(emit, emit.fValue);
+        if (CountedOrPointer(node->object->ResultType())) emit.EmitNullCheck(Reg(receiver));
+    }
+    bpType type = property->type;
+    type.isRef = 0;
+    EmitNode(emit, value, &type, -1);
+    const TOp stored = emit.fValue;
+    const TOp callee = ImportNative(FieldAccessorName(*property, true), property->nativeSetter);
+    std::vector<TType> arguments;
+    std::vector<TOp> operands{TOp(), callee};
+    if (receiver >= 0) {
+        arguments.push_back(ArgMirType(node->object->ResultType().kind, false));
+        operands.push_back(Reg(receiver));
+    }
+    arguments.push_back(ArgMirType(type.kind, false));
+    operands.push_back(stored);
+    emit.EmitCall(GetProto(TType::Undef, arguments, false), std::move(operands));
+}
+
 bool IsArrayElement(const IndexNode* node) {
     return node && node->mode == 0 && ArrayClassOf(node) && node->member &&
            node->member->ResultType().kind != kTypeRange;

@@ -705,7 +705,8 @@ void EmitPropertyRead(EmitContext& emit, IndexNode* access, const bpType* expect
 // A script property written through its setter.
 void EmitPropertyWrite(EmitContext& emit, IndexNode* access, INode* value) {
     auto* property = static_cast<FieldDef*>(access->target);
-    if (!property->setter || property->nativeSetter) return;
+    if (property->nativeSetter) return EmitNativePropertyWrite(emit, access, value);
+    if (!property->setter) return;
     const int32_t receiver = PropertyReceiver(emit, access, *property);
     EmitNode(emit, value, &property->type, -1);
     const TOp stored = emit.fValue;

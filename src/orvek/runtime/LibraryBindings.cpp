@@ -4,6 +4,7 @@
 
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/FileNatives.h"
+#include "orvek/runtime/PhysicsNatives.h"
 #include "orvek/runtime/RegexNatives.h"
 
 namespace orvekrt {
@@ -168,8 +169,9 @@ void AttachLibraryNatives(BuiltinTypeDescriptor& d) {
             d.methods = rows.methods;
             d.properties = rows.properties;
         }
+    AttachPhysicsNatives(d);
 }
 
-void RegisterLibraryMembers() {}
+void RegisterLibraryMembers() { RegisterPhysicsMembers(); }
 
 }  // namespace orvekrt

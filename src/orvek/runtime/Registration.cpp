@@ -150,6 +150,8 @@ void AddMethods(ClassDef* cls, const BuiltinTypeDescriptor& d) {
             cls->destructorFirst = d.callbackInterface != 0;
             if (count > 7) continue;
             auto* method = new IFunctionDef(row->name, Code(row->result), parameters);
+            // Signatures end with the result, as the implementing method's do.
+            method->signature.args.push_back(Code(row->result));
             if (row->paramNames)
                 for (size_t i = 0; i < count; ++i)
                     method->parameters.push_back(
