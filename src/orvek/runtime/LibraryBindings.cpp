@@ -1,11 +1,14 @@
 #include "orvek/runtime/LibraryBindings.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/FileNatives.h"
+#include "orvek/runtime/NativeObjects.h"
 #include "orvek/runtime/PhysicsNatives.h"
 #include "orvek/runtime/RegexNatives.h"
+#include "orvek/runtime/RuntimeNatives.h"
 
 namespace orvekrt {
 
@@ -149,6 +152,59 @@ const NativeFunctionRecord kJsonDocumentMethods[] = {
     QM_END,
 };
 
+// ---- ActionPartConfig --------------------------------------------------------------------
+
+// An editor plugin's description of a custom action part's settings.
+struct oq_ActionPartConfig {
+    ScriptObjectHeader header;
+    uint8_t IsIf;
+    OrvekString Group;
+    APConfigLink Link1, Link2;
+    APConfigIntegers Integers;
+    APConfigInteger Integer1, Integer2, Integer3;
+    APConfigLinkP Path;
+    APConfigLinkS String;
+    void* Link1Filter;
+    void* Link2Filter;
+    void* Link3Filter;
+    ~oq_ActionPartConfig() {
+        for (void* array : {Link1Filter, Link2Filter, Link3Filter, Integer1.Options, Integer2.Options, Integer3.Options,
+                            String.Options})
+            ScriptObjectRelease(array);
+        OrvekStringCleanUp(&Group);
+        ConfigCleanUp(&Link1);
+        ConfigCleanUp(&Link2);
+        ConfigCleanUp(&Integers);
+        ConfigCleanUp(&Integer1);
+        ConfigCleanUp(&Integer2);
+        ConfigCleanUp(&Integer3);
+        ConfigCleanUp(&Path);
+        ConfigCleanUp(&String);
+    }
+};
+
+// Zero-filled memory is every member empty: texts, numbers, flags, arrays.
+void* ActionPartConfigInit() { return NewNativeObject<oq_ActionPartConfig>(); }
+
+const NativeFunctionRecord kActionPartConfigMethods[] = {
+    {"Init", 1, N(&ActionPartConfigInit), kCodeActionPartConfig, kNone, 0, nullptr, 0},
+    QM_END,
+};
+#define QM_AT(NAME, TYPE)                                                                                              \
+    { #NAME, TYPE, int32_t(offsetof(oq_ActionPartConfig, NAME)) }
+const NativeFieldRecord kActionPartConfigFields[] = {
+    QM_AT(IsIf, kCodeBool),
+    QM_AT(Group, kCodeString),
+    QM_AT(Link1, kCodeAPConfigLink),
+    QM_AT(Integers, kCodeAPConfigIntegers),
+    QM_AT(Integer1, kCodeAPConfigInteger),
+    QM_AT(Path, kCodeAPConfigLinkP),
+    QM_AT(String, kCodeAPConfigLinkS),
+    QM_AT(Link1Filter, kCodeStringArray),
+    {nullptr, 0, 0},
+};
+#undef QM_AT
+
 struct TLibraryRows {
     const char* name;
     const NativeFunctionRecord* methods;
@@ -156,9 +212,13 @@ struct TLibraryRows {
 };
 
 const TLibraryRows kLibraryRows[] = {
-    {"File", kFileMethods, kFileProperties}, {"Directory", kDirectoryMethods, nullptr},
-    {"DynLib", kDynLibMethods, nullptr},     {"Regex", kRegexMethods, nullptr},
-    {"Json", kJsonMethods, nullptr},         {"JsonDocument", kJsonDocumentMethods, nullptr},
+    {"File", kFileMethods, kFileProperties},
+    {"Directory", kDirectoryMethods, nullptr},
+    {"DynLib", kDynLibMethods, nullptr},
+    {"Regex", kRegexMethods, nullptr},
+    {"Json", kJsonMethods, nullptr},
+    {"JsonDocument", kJsonDocumentMethods, nullptr},
+    {"ActionPartConfig", kActionPartConfigMethods, nullptr},
 };
 
 }  // namespace
@@ -169,6 +229,7 @@ void AttachLibraryNatives(BuiltinTypeDescriptor& d) {
             d.methods = rows.methods;
             d.properties = rows.properties;
         }
+    if (std::strcmp(d.name, "ActionPartConfig") == 0) d.fields = kActionPartConfigFields;
     AttachPhysicsNatives(d);
 }
 

@@ -468,4 +468,25 @@ class B {
     EXPECT_EQ(orvektest::Take(&text), "false true 0 2 2");
 }
 
+TEST_F(Physics, TheCurrentWorldComesFromTheGame) {
+    ASSERT_TRUE(Compile(R"(
+class W {
+    static b2World Current() { return b2World.Instance; }
+}
+)"));
+    auto current = Entry<b2World* (*)()>("W", "Current");
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current(), nullptr);
+    struct THost : orvekrt::TScriptPhysicsHost {
+        b2World* world = nullptr;
+        b2World* CurrentWorld() override { return world; }
+        b2Body* BodyOfEntity(int32_t) override { return nullptr; }
+    } host;
+    auto world = MakeWorld();
+    host.world = world.get();
+    orvekrt::SetScriptPhysicsHost(&host);
+    EXPECT_EQ(current(), world.get());
+    orvekrt::SetScriptPhysicsHost(nullptr);
+}
+
 }  // namespace
