@@ -5,10 +5,13 @@
 
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/FileNatives.h"
+#include "orvek/runtime/GraphicsNatives.h"
 #include "orvek/runtime/NativeObjects.h"
 #include "orvek/runtime/PhysicsNatives.h"
 #include "orvek/runtime/RegexNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
+#include "orvek/semantic/Names.h"
+#include "orvek/semantic/Nodes.h"
 
 namespace orvekrt {
 
@@ -231,8 +234,24 @@ void AttachLibraryNatives(BuiltinTypeDescriptor& d) {
         }
     if (std::strcmp(d.name, "ActionPartConfig") == 0) d.fields = kActionPartConfigFields;
     AttachPhysicsNatives(d);
+    AttachGraphicsNatives(d);
 }
 
-void RegisterLibraryMembers() { RegisterPhysicsMembers(); }
+void RegisterLibraryMembers() {
+    RegisterPhysicsMembers();
+    RegisterGraphicsMembers();
+}
+
+ClassDef* SystemClassNamed(const char* name) { return GlobalClassTable().Lookup(InternName(std::string_view(name))); }
+
+FieldDef* AddNativeProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter,
+                            bool isStatic) {
+    auto* property = new FieldDef(name, type, getter, setter, !isStatic);
+    property->owner = cls;
+    property->isReadOnly = setter == nullptr;
+    property->isStatic = isStatic;
+    cls->properties.push_back(property);
+    return property;
+}
 
 }  // namespace orvekrt

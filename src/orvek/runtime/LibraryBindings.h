@@ -2,6 +2,11 @@
 // The binding rows of the library classes: files, folders and native
 // libraries, regular expressions and JSON, pictures, programs, buffers and
 // render targets, the physics handles and the action-part configuration.
+#include "orvek/semantic/Types.h"
+
+class ClassDef;
+class FieldDef;
+
 namespace orvekrt {
 
 struct BuiltinTypeDescriptor;
@@ -14,5 +19,12 @@ void AttachLibraryNatives(BuiltinTypeDescriptor& descriptor);
 // b2World's static Instance); called before the registered classes are
 // checked.
 void RegisterLibraryMembers();
+
+// A registered system class by name, or null.
+ClassDef* SystemClassNamed(const char* name);
+// Appends a native property (accessors taking the object first unless it is
+// static; read-only without a setter).
+FieldDef* AddNativeProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter,
+                            bool isStatic);
 
 }  // namespace orvekrt

@@ -9,6 +9,7 @@
 
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/ValueTypes.h"
@@ -708,16 +709,6 @@ const TPhysicsRows kPhysicsRows[] = {
     {"b2RayCastCallback", kRaySlots, nullptr, nullptr},
 };
 
-ClassDef* SystemClass(const char* name) { return GlobalClassTable().Lookup(InternName(std::string_view(name))); }
-
-void AddProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter, bool isStatic) {
-    auto* property = new FieldDef(name, type, getter, setter, !isStatic);
-    property->owner = cls;
-    property->isReadOnly = setter == nullptr;
-    property->isStatic = isStatic;
-    cls->properties.push_back(property);
-}
-
 }  // namespace
 
 void AttachPhysicsNatives(BuiltinTypeDescriptor& d) {
@@ -733,14 +724,15 @@ void RegisterPhysicsMembers() {
     // A mouse joint is made from its own record and handed out as what it
     // is, so that its target can be moved.
     const bpType mouseJoint(kTypeIntPtr, "b2MouseJoint", false);
-    if (ClassDef* world = SystemClass("b2World"))
+    if (ClassDef* world = SystemClassNamed("b2World"))
         AddNativeMember(world, "CreateJoint", R(&WorldCreateMouseJoint), mouseJoint,
                         {NativeTypeCode(kCodeB2World), NativeTypeCode(kCodeB2MouseJointDef)}, false);
-    if (ClassDef* mouse = SystemClass("b2MouseJoint"))
-        AddProperty(mouse, "Target", NativeTypeCode(kCodeVec2), R(&MouseJointTarget), R(&MouseJointSetTarget), false);
-    if (ClassDef* behaviour = SystemClass("ObjectBehaviour"))
-        AddProperty(behaviour, "Body", NativeTypeCode(kCodeB2Body), R(&BehaviourBody), nullptr, false);
-    if (ClassDef* mouse = SystemClass("MouseEvent")) {
+    if (ClassDef* mouse = SystemClassNamed("b2MouseJoint"))
+        AddNativeProperty(mouse, "Target", NativeTypeCode(kCodeVec2), R(&MouseJointTarget), R(&MouseJointSetTarget),
+                          false);
+    if (ClassDef* behaviour = SystemClassNamed("ObjectBehaviour"))
+        AddNativeProperty(behaviour, "Body", NativeTypeCode(kCodeB2Body), R(&BehaviourBody), nullptr, false);
+    if (ClassDef* mouse = SystemClassNamed("MouseEvent")) {
         const std::vector<bpType> self{NativeTypeCode(kCodeMouseEvent)};
         AddNativeMember(mouse, "Capture", R(&MouseEventCapture), NativeTypeCode(kCodeVoid), self, false);
         AddNativeMember(mouse, "Skip", R(&MouseEventSkip), NativeTypeCode(kCodeVoid), self, false);

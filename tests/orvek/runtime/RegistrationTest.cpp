@@ -293,12 +293,21 @@ TEST_F(Registration, DescriptorProcedureShapesConstructorsVirtualsAndInterfaces)
 uint64_t CallNative(void* data) { return reinterpret_cast<uint64_t (*)()>(data)(); }
 
 TEST_F(Registration, NativesNotWrittenYetFailWithTheirName) {
-    void* ortho = Row(System("mat4"), "Ortho")->nativeCode;
-    EXPECT_EQ(NotWrittenNativeName(ortho), "mat4::Ortho");
+    // A row whose native is not written yet.
+    static const NativeParam kNoParams[] = {{}};
+    static const NativeFunctionRecord kRows[] = {
+        {"Later", 1, reinterpret_cast<uint64_t>(NotWritten()), kCodeVoid, kNoParams, 0, nullptr, 1},
+        {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0},
+    };
+    BuiltinTypeDescriptor probe{"ProbeLater", 0,       nullptr, nullptr, nullptr, kRows,
+                                nullptr,      nullptr, nullptr, nullptr, 0,       0};
+    void* ortho = Row(RegisterDescriptor(probe), "Later")->nativeCode;
+    const std::string name = "ProbeLater::Later";
+    EXPECT_EQ(NotWrittenNativeName(ortho), name);
     EXPECT_EQ(NotWrittenNativeName(System("wstring")->releaseRoutine), "");
     orvektest::RuntimeLog log;
     EXPECT_EQ(TrapCall(&CallNative, ortho), 0u);
-    EXPECT_NE(log.Text().find("fail: native mat4::Ortho is not available yet"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("fail: native " + name + " is not available yet"), std::string::npos) << log.Text();
 }
 
 TEST_F(Registration, ResolvesEverythingButTheTableClassesBehavioursNeed) {
