@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "orvek/runtime/BindingRows.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/FileNatives.h"
 #include "orvek/runtime/GraphicsNatives.h"
@@ -17,37 +18,15 @@ namespace orvekrt {
 
 namespace {
 
-template <typename F> constexpr uint64_t N(F* routine) { return reinterpret_cast<uint64_t>(routine); }
-template <typename F> void* R(F* routine) { return reinterpret_cast<void*>(routine); }
-
-#define QM_P1(N, A, TA)                                                                                                \
-    const NativeParam N[] = {{A, TA}, {}};                                                                             \
-    const char* const N##Names[] = {A};
-#define QM_P2(N, A, TA, B, TB)                                                                                         \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {}};                                                                    \
-    const char* const N##Names[] = {A, B};
-#define QM_P3(N, A, TA, B, TB, C, TC)                                                                                  \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {}};                                                           \
-    const char* const N##Names[] = {A, B, C};
-#define QM_P4(N, A, TA, B, TB, C, TC, D, TD)                                                                           \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {D, TD}, {}};                                                  \
-    const char* const N##Names[] = {A, B, C, D};
-
 // A member called on an object (its parameters start with the object); a
 // member called on the class's name.
 #define QM_M(NAME, CODE, RESULT, P)                                                                                    \
     { NAME, 0, N(CODE), RESULT, P, 0, P##Names, 0 }
 #define QM_S(NAME, CODE, RESULT, P)                                                                                    \
     { NAME, 1, N(CODE), RESULT, P, 0, P##Names, 1 }
-#define QM_END                                                                                                         \
-    { nullptr, 0, 0, 0, nullptr, 0, nullptr, 0 }
 // Accessors that take the object first; a static one takes nothing.
 #define QM_GET(NAME, GETTER, TYPE)                                                                                     \
     { NAME, 0, 1, R(GETTER), nullptr, TYPE }
-#define QM_GETSET(NAME, GETTER, SETTER, TYPE)                                                                          \
-    { NAME, 0, 1, R(GETTER), R(SETTER), TYPE }
-#define QM_PROPERTY_END                                                                                                \
-    { nullptr, 0, 0, nullptr, nullptr, 0 }
 
 const NativeParam kNone[] = {{}};
 const char* const* const kNoneNames = nullptr;

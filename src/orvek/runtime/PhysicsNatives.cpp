@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "orvek/runtime/BindingRows.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/LibraryBindings.h"
@@ -435,33 +436,12 @@ void MouseEventSkip(void*) {}
 
 // ---- Rows ---------------------------------------------------------------------------------------------
 
-template <typename F> constexpr uint64_t N(F* routine) { return reinterpret_cast<uint64_t>(routine); }
-template <typename F> void* R(F* routine) { return reinterpret_cast<void*>(routine); }
-
-#define QM_P1(N, A, TA)                                                                                                \
-    const NativeParam N[] = {{A, TA}, {}};                                                                             \
-    const char* const N##Names[] = {A};
-#define QM_P2(N, A, TA, B, TB)                                                                                         \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {}};                                                                    \
-    const char* const N##Names[] = {A, B};
-#define QM_P3(N, A, TA, B, TB, C, TC)                                                                                  \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {}};                                                           \
-    const char* const N##Names[] = {A, B, C};
-#define QM_P4(N, A, TA, B, TB, C, TC, D, TD)                                                                           \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {D, TD}, {}};                                                  \
-    const char* const N##Names[] = {A, B, C, D};
 #define QM_M(NAME, CODE, RESULT, P)                                                                                    \
     { NAME, 0, N(&CODE), RESULT, P, 0, P##Names, 0 }
-#define QM_END                                                                                                         \
-    { nullptr, 0, 0, 0, nullptr, 0, nullptr, 0 }
 #define QM_GET(NAME, GETTER, TYPE)                                                                                     \
     { #NAME, 0, 1, R(&GETTER), nullptr, TYPE }
 #define QM_RW(NAME, PREFIX, TYPE)                                                                                      \
     { #NAME, 0, 1, R(&PREFIX##NAME), R(&PREFIX##Set##NAME), TYPE }
-#define QM_PROPERTY_END                                                                                                \
-    { nullptr, 0, 0, nullptr, nullptr, 0 }
-#define QM_FIELD_END                                                                                                   \
-    { nullptr, 0, 0 }
 
 QM_P1(kWorld, "this", kCodeB2World)
 QM_P2(kWorldFilter, "this", kCodeB2World, "filter", kCodeB2ContactFilter)
@@ -677,9 +657,6 @@ static_assert(offsetof(b2JointDef, bodyB) == 24 && offsetof(b2JointDef, collideC
     { NAME, 0, 0, RESULT, P, 1, P##Names, 0 }
 QM_P3(kFilterSlot, "this", kCodeB2ContactFilter, "fixtureA", kCodeB2Fixture, "fixtureB", kCodeB2Fixture)
 QM_P2(kQuerySlot, "this", kCodeB2QueryCallback, "fixture", kCodeB2Fixture)
-#define QM_P5(N, A, TA, B, TB, C, TC, D, TD, E, TE)                                                                    \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {D, TD}, {E, TE}, {}};                                         \
-    const char* const N##Names[] = {A, B, C, D, E};
 QM_P5(kRaySlot, "this", kCodeB2RayCastCallback, "fixture", kCodeB2Fixture, "point", kCodeVec2, "normal", kCodeVec2,
       "fraction", kCodeFloat)
 const NativeFunctionRecord kContactFilterSlots[] = {QM_SLOT("ShouldCollide", kCodeBool, kFilterSlot), QM_END};

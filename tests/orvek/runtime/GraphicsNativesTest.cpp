@@ -29,7 +29,7 @@ using orvektest::TestString;
 
 // The renderer's headless context with the built-in registration and the
 // class generator.
-class GraphicsNatives : public RendererTest {
+class GraphicsNatives : public RendererTest, protected orvektest::CompiledSource {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
@@ -44,30 +44,13 @@ protected:
         folder = pattern;
     }
     void TearDown() override {
-        result.DeleteAll();
-        orvekrt::ReleaseTokenVector(result.tokens);
+        ReleaseCompiled();
         orvekrt::SetClassGenerator(nullptr);
         orvekrt::ShutdownBuiltinTypes();
         orvektest::ResetFrontEnd();
         SetRenderer(nullptr);
         std::system(("rm -rf '" + folder + "'").c_str());
         RendererTest::TearDown();
-    }
-    bool Compile(const std::string& text) {
-        source = text;
-        result = orvekrt::CompileSource(source, context);
-        if (!context.diagnostics.empty()) return false;
-        return orvekrt::CompileUnits(result, source);
-    }
-    template <typename Fn> Fn Entry(const char* className, const char* method) {
-        for (ClassDef* cls : result.classes) {
-            if (std::strcmp(NameOfId(cls->name), className) != 0) continue;
-            for (FunctionDef* function : cls->methods)
-                if (std::strcmp(NameOfId(function->name), method) == 0)
-                    return reinterpret_cast<Fn>(function->compiledCode);
-        }
-        ADD_FAILURE() << "no method " << className << "." << method;
-        return nullptr;
     }
     // An 8x4 picture file: the left half red, the right half blue.
     std::string WritePicture() {
@@ -88,9 +71,7 @@ protected:
         return path;
     }
 
-    std::string folder, source;
-    OrvekCompileContext context;
-    CompileResult result;
+    std::string folder;
 };
 
 void ClearTarget() {
