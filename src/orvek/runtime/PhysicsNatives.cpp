@@ -410,6 +410,11 @@ void AABBCombine(b2AABB* box, const b2AABB* other) { box->Combine(*other); }
 void AABBCombineTwo(b2AABB* box, const b2AABB* a, const b2AABB* b) { box->Combine(*a, *b); }
 bool AABBContains(const b2AABB* box, const b2AABB* other) { return box->Contains(*other); }
 
+// Plain records are assigned by their bytes.
+template <size_t Size> void AssignBytes(void* a, const void* b) {
+    if (a != b) std::memmove(a, b, Size);
+}
+
 // ---- Behaviours and input --------------------------------------------------------------------------
 
 // The entity number a behaviour holds in its "ID" field.
@@ -622,6 +627,7 @@ QM_P2(kBoxOther, "t", kCodeB2AABB, "aabb", kCodeB2AABB)
 QM_P3(kBoxTwo, "t", kCodeB2AABB, "aabb1", kCodeB2AABB, "aabb2", kCodeB2AABB)
 const NativeFunctionRecord kAABBMethods[] = {
     QM_V("Init", AABBInit, kCodeVoid, kBox),
+    QM_V("Assign", AssignBytes<sizeof(b2AABB)>, kCodeVoid, kBoxOther),
     QM_V("Init", AABBInitBounds, kCodeVoid, kBoxBounds),
     QM_V("IsValid", AABBIsValid, kCodeBool, kBox),
     QM_V("GetCenter", AABBGetCenter, kCodeVec2, kBox),
@@ -630,6 +636,14 @@ const NativeFunctionRecord kAABBMethods[] = {
     QM_V("Combine", AABBCombine, kCodeVoid, kBoxOther),
     QM_V("Combine", AABBCombineTwo, kCodeVoid, kBoxTwo),
     QM_V("Contains", AABBContains, kCodeBool, kBoxOther),
+    QM_END,
+};
+
+QM_P1(kFilterSelf, "self", kCodeB2Filter)
+QM_P2(kFilterPair, "a", kCodeB2Filter, "b", kCodeB2Filter)
+const NativeFunctionRecord kFilterMethods[] = {
+    QM_V("Init", B2FilterInit, kCodeVoid, kFilterSelf),
+    QM_V("Assign", AssignBytes<sizeof(b2Filter)>, kCodeVoid, kFilterPair),
     QM_END,
 };
 
@@ -679,6 +693,7 @@ const TPhysicsRows kPhysicsRows[] = {
     {"b2Contact", kContactMethods, kContactProperties, nullptr},
     {"b2AABB", kAABBMethods, nullptr, kAABBFields},
     {"b2Transform", nullptr, nullptr, kTransformFields},
+    {"b2Filter", kFilterMethods, nullptr, nullptr},
     {"b2JointDef", nullptr, nullptr, kJointDefFields},
     {"b2MouseJointDef", nullptr, nullptr, kMouseJointDefFields},
     {"b2ContactFilter", kContactFilterSlots, nullptr, nullptr},
@@ -695,6 +710,9 @@ void AttachPhysicsNatives(BuiltinTypeDescriptor& d) {
             if (rows.properties) d.properties = rows.properties;
             if (rows.fields) d.fields = rows.fields;
         }
+    // Properties of these types are written as a whole.
+    if (std::strcmp(d.name, "b2Filter") == 0) d.assign = R(&AssignBytes<sizeof(b2Filter)>);
+    if (std::strcmp(d.name, "b2AABB") == 0) d.assign = R(&AssignBytes<sizeof(b2AABB)>);
 }
 
 void RegisterPhysicsMembers() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -466,6 +467,67 @@ class B {
     box->SetAwake(false);
     body(&text, box);
     EXPECT_EQ(orvektest::Take(&text), "false true 0 2 2");
+}
+
+TEST_F(Physics, FixturesJointsAndEdgesAnswerAsBox2D) {
+    ASSERT_TRUE(Compile(R"(
+class F {
+    static string Fixture(b2Fixture f) {
+        vec2 inside = new vec2(-2.0, 2.0);
+        vec2 outside = new vec2(5.0, 5.0);
+        b2AABB box = f.GetAABB(0);
+        b2Filter filter = f.FilterData;
+        f.FilterData = filter;
+        f.Refilter();
+        f.Friction = 0.75;
+        f.IsSensor = true;
+        return "${f.TestPoint(inside)} ${f.TestPoint(outside)} " + box.lowerBound.ToString() + box.upperBound.ToString() +
+            " ${f.Friction} ${f.IsSensor} ${f.GetType() == b2ShapeType.Poly} ${f.Body.Mass}";
+    }
+    static float Child(b2Fixture f, int child) { return f.GetAABB(child).GetPerimeter(); }
+    static string Joint(b2Joint j) {
+        b2JointEdge edge = j.BodyB.JointList;
+        return "${j.Type == b2JointType.Mouse} ${edge.Joint.Type == j.Type} ${edge.OtherBody.Type == b2BodyType.StaticBody} ${j.GetCollideConnected()} ${j.IsActive()} " +
+            j.AnchorB.ToString();
+    }
+    static void Drop(b2World w, b2Joint j) { w.DestroyJoint(j); }
+}
+)"));
+    auto fixture = Entry<void (*)(OrvekString*, b2Fixture*)>("F", "Fixture");
+    auto child = Entry<float (*)(b2Fixture*, int32_t)>("F", "Child");
+    auto joint = Entry<void (*)(OrvekString*, b2Joint*)>("F", "Joint");
+    auto drop = Entry<void (*)(b2World*, b2Joint*)>("F", "Drop");
+    ASSERT_TRUE(fixture && child && joint && drop);
+    auto world = MakeWorld();
+    b2Body* ground = world->GetBodyList()->GetNext()->GetNext()->GetNext();
+    b2Body* light = world->GetBodyList()->GetNext()->GetNext();
+    b2Fixture* f = light->GetFixtureList();
+    const b2AABB box = f->GetAABB(0);
+    const float mass = light->GetMass();
+    OrvekString text{};
+    fixture(&text, f);
+    char bounds[128];
+    std::snprintf(bounds, sizeof(bounds), "(%g,%g)(%g,%g)", box.lowerBound.x, box.lowerBound.y, box.upperBound.x,
+                  box.upperBound.y);
+    char tail[64];
+    std::snprintf(tail, sizeof(tail), " 0.75 true true %g", mass);
+    EXPECT_EQ(orvektest::Take(&text), std::string("true false ") + bounds + tail);
+    EXPECT_TRUE(f->IsSensor());
+    EXPECT_EQ(orvektest::ErrorOf([&] { child(f, 1); }), "rangecheck fail");
+    EXPECT_EQ(orvektest::ErrorOf([&] { child(f, -1); }), "rangecheck fail");
+
+    b2MouseJointDef def;
+    def.bodyA = ground;
+    def.bodyB = light;
+    def.target.Set(-2, 2);
+    def.maxForce = 10;
+    b2Joint* j = world->CreateJoint(&def);
+    joint(&text, j);
+    char anchor[64];
+    std::snprintf(anchor, sizeof(anchor), "(%g,%g)", j->GetAnchorB().x, j->GetAnchorB().y);
+    EXPECT_EQ(orvektest::Take(&text), std::string("true true true false true ") + anchor);
+    drop(world.get(), j);
+    EXPECT_EQ(world->GetJointCount(), 0);
 }
 
 TEST_F(Physics, TheCurrentWorldComesFromTheGame) {
