@@ -85,8 +85,7 @@ class Drive {
     static void Setup(b2World w) {
         w.Gravity = new vec2(0.5, -9.0);
         w.WarmStarting = false;
-        b2BodyDef def = new b2BodyDef();
-        b2Body made = w.CreateBody(def);
+        b2Body made = w.CreateBody(new b2BodyDef());
         made.Type = b2BodyType.DynamicBody;
         made.LinearDamping = 0.5;
         made.AngularDamping = 0.25;
@@ -99,10 +98,7 @@ class Drive {
         vec2 at = b.WorldCenter + new vec2(0.25, 0.0);
         b.ApplyForce(force, at, true);
         b.ApplyTorque(0.25, true);
-        vec2 up = new vec2(0.0, 1.0);
-        vec2 local = new vec2(0.125, 0.0);
-        vec2 point = b.GetWorldPoint(local);
-        if (i % 50 == 0) { b.ApplyLinearImpulse(up, point, true); }
+        if (i % 50 == 0) { b.ApplyLinearImpulse(new vec2(0.0, 1.0), b.GetWorldPoint(new vec2(0.125, 0.0)), true); }
         if (i % 70 == 0) { b.ApplyLinearImpulseToCenter(new vec2(-0.5, 0.0), true); }
         if (i % 90 == 0) { b.ApplyAngularImpulse(0.5, true); b.ApplyForceToCenter(new vec2(3.0, 0.0), false); }
     }
@@ -291,8 +287,7 @@ class M {
         b2MouseJointDef d = new b2MouseJointDef();
         d.bodyA = ground;
         d.bodyB = box;
-        vec2 target = new vec2(0.5, 3.0);
-        d.target = target;
+        d.target = new vec2(0.5, 3.0);
         d.maxForce = 500.0;
         d.frequencyHz = 4.0;
         d.dampingRatio = 0.5;
