@@ -314,14 +314,6 @@ const NativeFunctionRecord kFramebufferMethods[] = {
 
 }  // namespace
 
-OrvekMat4* Mat4Ortho(OrvekMat4* out, float x, float y, float w, float h) {
-    TGraphicsSubSystem* device = Device();
-    TMatrix4 projection;
-    MakeOrthoMatrix(projection, x, w, y, h, device && device->halfPixelOffset);
-    std::memcpy(out->m, projection.m, sizeof(out->m));
-    return out;
-}
-
 void* NewBufferObject(TBuffer* buffer) {
     oq_Buffer* object = NewNativeObject<oq_Buffer>();
     object->buffer = buffer;

@@ -3,8 +3,8 @@
 // (read from a file, drawn with a 3x3 or 4x4 transform), Shader.Compile
 // (programs numbered in the renderer's script list from 1), Buffer and
 // Framebuffer (over device objects the Graphics natives make), the static
-// Graphics helpers (lines, blend modes, noise, culling), mat4.Ortho and the
-// loop, blend, colour and callback of a Movie.
+// Graphics helpers (lines, blend modes, noise, culling) and the loop, blend,
+// colour and callback of a Movie.
 #include <cstdint>
 
 #include "orvek/runtime/ValueTypes.h"
@@ -33,9 +33,5 @@ void* NewMovieObject(TMovie* movie, bool owned);
 TMovie* MovieOfObject(void* object);
 // The picture a script Picture holds.
 TPictureIO* PictureOfObject(void* object);
-
-// Orthographic projection: x maps to -1 and w to +1, y to -1 and h to +1
-// (far edges, not sizes), with the device's half-pixel offset.
-OrvekMat4* Mat4Ortho(OrvekMat4* out, float x, float y, float w, float h);
 
 }  // namespace orvekrt

@@ -61,10 +61,13 @@ __attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uint
 uint64_t gRuntimeErrors = 0;
 std::string gLastRuntimeError;
 
-[[noreturn]] void Raise(const std::string& line) {
+// The message is kept where it outlives the jump: no C++ object of this
+// frame or the caller's may be alive when Leave goes.
+[[noreturn]] void Raise(const char* prefix, const char* message) {
     ++gRuntimeErrors;
-    gLastRuntimeError = line;
-    LogMessageUTF8Arg(0, L"%s", line.c_str());
+    gLastRuntimeError = prefix;
+    gLastRuntimeError += message ? message : "";
+    LogMessageUTF8Arg(0, L"%s", gLastRuntimeError.c_str());
     LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
     Leave();
 }
@@ -153,11 +156,11 @@ void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int
 
 size_t FunctionRecordCount() { return Table().size(); }
 
-void RaiseFail(const char* message) { Raise(std::string("fail: ") + (message ? message : "")); }
+void RaiseFail(const char* message) { Raise("fail: ", message); }
 
-void RaiseNullCheckFail() { Raise("nullcheck fail"); }
+void RaiseNullCheckFail() { Raise("nullcheck fail", nullptr); }
 
-void RaiseRangeCheckFail() { Raise("rangecheck fail"); }
+void RaiseRangeCheckFail() { Raise("rangecheck fail", nullptr); }
 
 __attribute__((noinline)) std::string FormatStackTrace() {
     std::string text;

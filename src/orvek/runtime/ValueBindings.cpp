@@ -7,7 +7,6 @@
 #include "orvek/runtime/BindingRows.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/DateNatives.h"
-#include "orvek/runtime/GraphicsNatives.h"
 #include "orvek/runtime/ValueNatives.h"
 
 namespace orvekrt {
