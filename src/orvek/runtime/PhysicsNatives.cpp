@@ -7,6 +7,9 @@
 #include <cstring>
 #include <map>
 
+#include "game/scene/Components.h"
+#include "game/scene/EntityRegistry.h"
+#include "game/scene/Physics.h"
 #include "orvek/runtime/BindingRows.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CoreBuiltins.h"
@@ -24,8 +27,6 @@ namespace orvekrt {
 namespace {
 
 static_assert(sizeof(b2Vec2) == sizeof(OrvekVec2) && sizeof(b2AABB) == 16 && sizeof(b2Transform) == 16);
-
-TScriptPhysicsHost* gHost = nullptr;
 
 // Box2D's own filter, for a world whose script filter went.
 b2ContactFilter& DefaultFilter() {
@@ -218,7 +219,8 @@ void WorldRayCast(b2World* world, void* callback, const OrvekVec2* a, const Orve
 
 void WorldShiftOrigin(b2World* world, const OrvekVec2* origin) { Live(world)->ShiftOrigin(V(origin)); }
 
-b2World* WorldInstance() { return gHost ? gHost->CurrentWorld() : nullptr; }
+// The world of the game's scenes.
+b2World* WorldInstance() { return GetPhysics().GetWorld(); }
 
 #define QM_WORLD_FLAG(NAME, GET, SET)                                                                                  \
     bool World##NAME(b2World* w) { return Live(w)->GET(); }                                                            \
@@ -432,7 +434,8 @@ int32_t BehaviourEntity(void* behaviour) {
 b2Body* BehaviourBody(void* behaviour) {
     Live(behaviour);
     const int32_t entity = BehaviourEntity(behaviour);
-    return gHost && entity >= 0 ? gHost->BodyOfEntity(entity) : nullptr;
+    const EPhysicsBody* physics = entity >= 0 ? GetRegistry().Get<EPhysicsBody>(TEntity(entity)) : nullptr;
+    return physics ? physics->body : nullptr;
 }
 
 // Input events reach every listener whatever they answer.
@@ -733,8 +736,6 @@ void RegisterPhysicsMembers() {
         AddNativeMember(mouse, "Skip", R(&MouseEventSkip), NativeTypeCode(kCodeVoid), self, false);
     }
 }
-
-void SetScriptPhysicsHost(TScriptPhysicsHost* host) { gHost = host; }
 
 void ForgetScriptContactFilter(b2World* world) {
     auto found = Filters().find(world);

@@ -14,7 +14,6 @@
 // stiffness and damping for the two bodies' masses.
 #include <cstdint>
 
-class b2Body;
 class b2World;
 
 namespace orvekrt {
@@ -27,17 +26,6 @@ void AttachPhysicsNatives(BuiltinTypeDescriptor& descriptor);
 // and of classes whose rows come from elsewhere (b2World's Instance,
 // ObjectBehaviour's Body, MouseEvent's Capture and Skip).
 void RegisterPhysicsMembers();
-
-// What the game tells scripts about its physics: the current scene's world
-// and the body of an entity (null when it has none). Without a host there
-// is no world and no body.
-class TScriptPhysicsHost {
-public:
-    virtual ~TScriptPhysicsHost() = default;
-    virtual b2World* CurrentWorld() = 0;
-    virtual b2Body* BodyOfEntity(int32_t entity) = 0;
-};
-void SetScriptPhysicsHost(TScriptPhysicsHost* host);
 
 // Drops the contact filter a script set on the world (with the script
 // object's reference); the world's owner calls it before destroying it.

@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "game/scene/Components.h"
+#include "game/scene/EntityRegistry.h"
+#include "game/scene/Physics.h"
 #include "orvek/runtime/NativeTestSupport.h"
+#include "orvek/runtime/RuntimeNatives.h"
+#include "orvek/semantic/ScriptObject.h"
 #include "orvek/runtime/PhysicsNatives.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -525,25 +530,38 @@ class F {
     EXPECT_EQ(world->GetJointCount(), 0);
 }
 
-TEST_F(Physics, TheCurrentWorldComesFromTheGame) {
+TEST_F(Physics, TheGamesWorldAndABehavioursBody) {
     ASSERT_TRUE(Compile(R"(
 class W {
     static b2World Current() { return b2World.Instance; }
+    static b2Body BodyOf(ObjectBehaviour b) { return b.Body; }
 }
 )"));
     auto current = Entry<b2World* (*)()>("W", "Current");
-    ASSERT_TRUE(current);
-    EXPECT_EQ(current(), nullptr);
-    struct THost : orvekrt::TScriptPhysicsHost {
-        b2World* world = nullptr;
-        b2World* CurrentWorld() override { return world; }
-        b2Body* BodyOfEntity(int32_t) override { return nullptr; }
-    } host;
-    auto world = MakeWorld();
-    host.world = world.get();
-    orvekrt::SetScriptPhysicsHost(&host);
-    EXPECT_EQ(current(), world.get());
-    orvekrt::SetScriptPhysicsHost(nullptr);
+    auto bodyOf = Entry<b2Body* (*)(void*)>("W", "BodyOf");
+    ASSERT_TRUE(current && bodyOf);
+    EXPECT_EQ(current(), GetPhysics().GetWorld());
+
+    // A behaviour as the engine makes one: table, count, owner, then its
+    // entity's number.
+    TEntityRegistry& registry = GetRegistry();
+    const TEntity entity = registry.CreateEntity();
+    b2BodyDef def;
+    b2Body* body = GetPhysics().GetWorld()->CreateBody(&def);
+    struct TBehaviour {
+        void** table;
+        uint64_t count;
+        void* owner;
+        int32_t id;
+    } behaviour{static_cast<ScriptObjectHeader*>(orvekrt::BehaviourDefaultInstance("ObjectBehaviour"))->table, 1,
+                nullptr, int32_t(entity)};
+    EXPECT_EQ(bodyOf(&behaviour), nullptr);  // no physics component yet
+    registry.Emplace<EPhysicsBody>(entity).body = body;
+    EXPECT_EQ(bodyOf(&behaviour), body);
+    registry.DestroyEntity(entity);
+    GetPhysics().GetWorld()->DestroyBody(body);
+    behaviour.id = -1;
+    EXPECT_EQ(bodyOf(&behaviour), nullptr);
 }
 
 }  // namespace
