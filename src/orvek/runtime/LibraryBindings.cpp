@@ -223,14 +223,4 @@ void RegisterLibraryMembers() {
 
 ClassDef* SystemClassNamed(const char* name) { return GlobalClassTable().Lookup(InternName(std::string_view(name))); }
 
-FieldDef* AddNativeProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter,
-                            bool isStatic) {
-    auto* property = new FieldDef(name, type, getter, setter, !isStatic);
-    property->owner = cls;
-    property->isReadOnly = setter == nullptr;
-    property->isStatic = isStatic;
-    cls->properties.push_back(property);
-    return property;
-}
-
 }  // namespace orvekrt

@@ -5,7 +5,6 @@
 #include "orvek/semantic/Types.h"
 
 class ClassDef;
-class FieldDef;
 
 namespace orvekrt {
 
@@ -22,9 +21,5 @@ void RegisterLibraryMembers();
 
 // A registered system class by name, or null.
 ClassDef* SystemClassNamed(const char* name);
-// Appends a native property (accessors taking the object first unless it is
-// static; read-only without a setter).
-FieldDef* AddNativeProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter,
-                            bool isStatic);
 
 }  // namespace orvekrt
