@@ -5,6 +5,7 @@
 
 #include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/StringArrayNatives.h"
+#include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/StringNatives.h"
@@ -460,6 +461,7 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
         AttachValueNatives(d);
         AttachRuntimeNatives(d);
         AttachWideNatives(d);
+        AttachLibraryNatives(d);
         AttachEngineCallbacks(d);
     }
     return descriptors;

@@ -14,6 +14,7 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/LoadedClasses.h"
@@ -388,6 +389,7 @@ void RegisterBuiltinTypes(TQuillmoran* dataSet) {
     SetArrayMembersHook(&AddArrayEnumeratorMember);
     RegisterEventHandlers();
     RegisterSortNatives();
+    RegisterLibraryMembers();
     if (dataSet) {
         InstallScriptObjectHooks();
         RegisterEngineClasses(*dataSet);
