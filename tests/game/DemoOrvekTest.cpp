@@ -16,6 +16,7 @@
 #include "DemoPlayTest.h"
 #include "OrvekGameSupport.h"
 #include "base/Utf8.h"
+#include "game/scene/ObjectMovies.h"
 #include "orvek/runtime/OrvekGameHost.h"
 #include "orvek/runtime/PreludeUnits.h"
 
@@ -486,6 +487,70 @@ TEST_F(DemoOrvek, ScriptsTweenMakeAndRemoveObjectsAndDrawEachFrame) {
     // first frame) and no more; removed, the other stops too.
     EXPECT_EQ(at["drawn"], 5002);
     EXPECT_EQ(at["drawn later"], 5002);
+}
+
+const char kMovieProbeSource[] = R"(
+class Films {
+    static Movie film;
+    static int Open(int a, int b) {
+        film = Movie.Open("movies/intro.mkv");
+        if (film == null) { return -1; }
+        return 1;
+    }
+    static int Length(int a, int b) { return new int(film.Duration * 1000); }
+    static int Draw(int a, int b) { if (film.Draw(0.0, 0.0, 320.0, 180.0)) { return 1; } return 0; }
+    static int Paused(int a, int b) { film.Pause(); film.Resume(); film.Time = 1.0; return 1; }
+    static int Finish(int a, int b) { film.Finish(); if (film.Draw()) { return 1; } return 0; }
+    static int OnSmoke(int a, int b) {
+        Object smoke = Objects.Index("Smoke");
+        if (smoke.Movie != null) { return -1; }
+        smoke.StartMovie(new path("movies/intro.mkv"), false, 0.5, new point(10, 20), true);
+        Movie shown = smoke.Movie;
+        if (shown == null) { return 0; }
+        if (shown.Loop) { return 2; }
+        return 1;
+    }
+}
+)";
+
+// A script opens a movie of its own and draws it, and starts one on a scene
+// object, which then has it.
+TEST_F(DemoOrvek, ScriptsOpenMoviesAndPlayThemOnObjects) {
+    extraSource = kMovieProbeSource;
+    using orvekgametest::CallStatic;
+    std::map<std::string, int32_t> at;
+    bool smokeHasMovie = false;
+    std::chrono::steady_clock::time_point opened;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      if (n == 2) {
+                          at["opened"] = CallStatic("Films", "Open");
+                          opened = std::chrono::steady_clock::now();
+                          at["on smoke"] = CallStatic("Films", "OnSmoke");
+                          smokeHasMovie = ObjectMovieOf(Object(L"Smoke")) != nullptr;
+                      }
+                      if (n > 2 && at["drawn"] == 0) at["drawn"] = CallStatic("Films", "Draw");
+                      const double since =
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+                      if (n > 2 && (at["drawn"] == 1 || since > 5)) {
+                          at["duration"] = CallStatic("Films", "Length");
+                          at["paused"] = CallStatic("Films", "Paused");
+                          at["after finish"] = CallStatic("Films", "Finish");
+                          return false;
+                      }
+                      return true;
+                  }),
+              kExitOk);
+    const std::string log = Log();
+    // The intro is two seconds long (known once it plays).
+    EXPECT_EQ(at["opened"], 1) << log;
+    EXPECT_NEAR(at["duration"], 2000, 100) << log;
+    EXPECT_EQ(at["drawn"], 1) << log;
+    EXPECT_EQ(at["paused"], 1);
+    EXPECT_EQ(at["after finish"], 0);
+    EXPECT_EQ(at["on smoke"], 2) << log;
+    EXPECT_TRUE(smokeHasMovie);
 }
 
 }  // namespace

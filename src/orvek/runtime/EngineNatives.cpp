@@ -27,6 +27,7 @@
 #include "game/texts/TextHooks.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/MovieNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
@@ -392,6 +393,7 @@ void RegisterEngineNatives() {
         object->isReadOnly = true;
         body->properties.push_back(object);
     }
+    RegisterMovieMembers();
     if (ClassDef* behaviour = cls("ObjectBehaviour")) {
         bpType callback(kTypeClosure, false);
         callback.args = {bpType(behaviour->name, false), none};
