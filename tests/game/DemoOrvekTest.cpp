@@ -160,6 +160,11 @@ class Watcher : GameBehaviour {
     override void Update(float delta) { ticks = ticks + 1; if (ticks == 2) { int[] none = []; none[1] = 1; } }
     override void Render() { drawn = drawn + 1; }
 }
+class Stayer : GameBehaviour {
+    static int ticks;
+    Stayer(Game g) : GameBehaviour(g) { }
+    override void Update(float delta) { ticks = ticks + 1; }
+}
 class Seer : SceneBehaviour {
     static int begun;
     static int ticks;
@@ -190,6 +195,7 @@ class Probe {
         smoke.AttachBehaviour(spin);
         watcher = new Watcher(game);
         game.AttachBehaviour(watcher);
+        game.AttachBehaviour(new Stayer(game));
         seer = new Seer(Scenes.Index("Garden"));
         Scenes.Index("Garden").AttachBehaviour(seer);
         elsewhere = new Seer(Scenes.Index("Hall"));
@@ -210,6 +216,7 @@ class Probe {
     static int WatcherTicks(int a, int b) { return Watcher.ticks; }
     static int WatcherCounts(int a, int b) { return Watcher.woke * 100 + Watcher.drawn; }
     static int SeerTicks(int a, int b) { return Seer.ticks; }
+    static int StayerTicks(int a, int b) { return Stayer.ticks; }
     static int SeerBegun(int a, int b) { return Seer.begun; }
     static int FaceTicks(int a, int b) { return Face.ticks; }
     static int FaceCounts(int a, int b) { return Face.woke * 100 + Face.gone; }
@@ -240,7 +247,8 @@ class Events {
 // Behaviours attached from a script join the game, the current scene (not
 // another), a scene object and an interface: all but the scene's wake up
 // first, each is called every tick, a failing call ends only itself, and
-// removing them ends their calls (the entity-owned ones with OnDestroy).
+// removing them ends their calls (the entity-owned ones with OnDestroy); a
+// game behaviour left attached goes with the game.
 // GetBehaviours finds the object behaviours of the scene, and a raiser
 // calls its event on each behaviour of its class.
 TEST_F(DemoOrvek, ScriptsAttachBehavioursAndFindThem) {
@@ -276,6 +284,7 @@ TEST_F(DemoOrvek, ScriptsAttachBehavioursAndFindThem) {
                           at["face counts"] = CallStatic("Probe", "FaceCounts");
                           at["watcher counts"] = CallStatic("Probe", "WatcherCounts");
                           at["begun"] = CallStatic("Probe", "SeerBegun");
+                          at["stayer"] = CallStatic("Probe", "StayerTicks");
                       }
                       return n < 11;
                   }),
@@ -310,6 +319,8 @@ TEST_F(DemoOrvek, ScriptsAttachBehavioursAndFindThem) {
     EXPECT_EQ(at["watcher counts"] / 100, 1);
     // Scenes take behaviours without waking them.
     EXPECT_EQ(at["begun"], 0);
+    // One left attached runs on until the game ends, and goes with it.
+    EXPECT_EQ(at["stayer"], 9);
 }
 
 const char kDataProbeSource[] = R"(
