@@ -16,7 +16,9 @@
 #include "DemoPlayTest.h"
 #include "OrvekGameSupport.h"
 #include "base/Utf8.h"
+#include "game/scene/Character.h"
 #include "game/scene/ObjectMovies.h"
+#include "game/scene/RunningAnimations.h"
 #include "orvek/runtime/OrvekGameHost.h"
 #include "orvek/runtime/PreludeUnits.h"
 
@@ -562,6 +564,93 @@ TEST_F(DemoOrvek, ScriptsOpenMoviesAndPlayThemOnObjects) {
     EXPECT_EQ(at["after finish"], 0);
     EXPECT_EQ(at["on smoke"], 2) << log;
     EXPECT_TRUE(smokeHasMovie);
+}
+
+const char kRuntimeProbeSource[] = R"(
+class Runs {
+    static int Start(int a, int b) {
+        Action look = Actions.Index("LookAtTree");
+        if (look.IsRunning) { return -1; }
+        look.Start();
+        if (!look.IsRunning || look.GetActiveAction() == null) { return 0; }
+        return 1;
+    }
+    static int Stop(int a, int b) { Actions.Index("LookAtTree").Stop(); return 1; }
+    static int Stopped(int a, int b) {
+        Action look = Actions.Index("LookAtTree");
+        if (look.IsRunning || look.GetActiveAction() != null) { return 0; }
+        return 1;
+    }
+    static int Size(int a, int b) {
+        point p = Characters.Index("Quill").CurrentAnimation.GetSize();
+        return p.x * 1000 + p.y;
+    }
+    static int Inner(int a, int b) {
+        rect r = Characters.Index("Quill").CurrentAnimation.GetInnerSize();
+        if (r.w > 0 && r.w <= 40 && r.h > 0 && r.h <= 90) { return 1; }
+        return 0;
+    }
+    static int Picture(int a, int b) {
+        sprite s = Characters.Index("Quill").CurrentAnimation.GetCurrentSprite();
+        if (s.GetPath() == "pictures\\quill.png") { return 1; }
+        return 0;
+    }
+    static int Text(int a, int b) {
+        point p = Characters.Index("Quill").TextPosition;
+        return p.x * 1000 + p.y;
+    }
+    static int Entity(int a, int b) { return Objects.Index("Smoke").GetEntity(); }
+    static int StopSmoke(int a, int b) { Animations.Index("Rising").Stop(); return 1; }
+    static int StartSmoke(int a, int b) { Animations.Index("Rising").Start(true); return 1; }
+}
+)";
+
+// Actions and animations started and stopped from a script, a running
+// animation's sizes and picture, where a character's texts stand, an
+// object's entity.
+TEST_F(DemoOrvek, ScriptsDriveActionsAndAnimations) {
+    extraSource = kRuntimeProbeSource;
+    using orvekgametest::CallStatic;
+    std::map<std::string, int32_t> at;
+    int32_t entity = -2, textAt = -2;
+    bool stoppedSmoke = true, startedSmoke = false;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      if (n == 3) {
+                          at["start"] = CallStatic("Runs", "Start");
+                          at["stop"] = CallStatic("Runs", "Stop");
+                          at["size"] = CallStatic("Runs", "Size");
+                          at["inner"] = CallStatic("Runs", "Inner");
+                          at["picture"] = CallStatic("Runs", "Picture");
+                          at["text"] = CallStatic("Runs", "Text");
+                          const TRect frame =
+                              GetGameControl()->FindCharacterOrActive(Find(L"Quill", eCharacters))->GetAnimationRect();
+                          textAt = (frame.x + frame.width / 2) * 1000 + frame.y;
+                          at["entity"] = CallStatic("Runs", "Entity");
+                          entity = int32_t(EntityOf(Object(L"Smoke")));
+                          CallStatic("Runs", "StopSmoke");
+                          stoppedSmoke = FindRunningAnimation(Find(L"Rising", eAnimations)) != nullptr;
+                          CallStatic("Runs", "StartSmoke");
+                          startedSmoke = FindRunningAnimation(Find(L"Rising", eAnimations)) != nullptr;
+                      }
+                      // Stopped, it leaves with the next tick's finished actions.
+                      if (n == 4) at["stopped"] = CallStatic("Runs", "Stopped");
+                      return n < 4;
+                  }),
+              kExitOk);
+    const std::string log = Log();
+    EXPECT_EQ(at["start"], 1) << log;
+    EXPECT_EQ(at["stop"], 1);
+    EXPECT_EQ(at["stopped"], 1);
+    // Quill's standing picture is 40 x 90.
+    EXPECT_EQ(at["size"], 40090);
+    EXPECT_EQ(at["inner"], 1);
+    EXPECT_EQ(at["picture"], 1);
+    EXPECT_EQ(at["text"], textAt);
+    EXPECT_EQ(at["entity"], entity);
+    EXPECT_FALSE(stoppedSmoke);
+    EXPECT_TRUE(startedSmoke);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/services/ScriptBehaviour.h"
 #include "game/texts/TextHooks.h"
 #include "orvek/runtime/BindingTables.h"
+#include "orvek/runtime/AnimationNatives.h"
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/MovieNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
@@ -394,6 +395,7 @@ void RegisterEngineNatives() {
         body->properties.push_back(object);
     }
     RegisterMovieMembers();
+    RegisterAnimationMembers();
     if (ClassDef* behaviour = cls("ObjectBehaviour")) {
         bpType callback(kTypeClosure, false);
         callback.args = {bpType(behaviour->name, false), none};
