@@ -653,4 +653,71 @@ TEST_F(DemoOrvek, ScriptsDriveActionsAndAnimations) {
     EXPECT_TRUE(startedSmoke);
 }
 
+const char kFontProbeSource[] = R"(
+class Seen : TextTextHook {
+    void TextText(ActiveText text) { }
+}
+class Letters {
+    static Func<void> write;
+    static void Write() { Fonts.Index("Story").Draw("WWWW", new point(20, 100), 1.0); }
+    static int Measure(int a, int b) {
+        point d = Fonts.Index("Story").Dimension("WWWW");
+        return d.x * 1000 + d.y;
+    }
+    static int Line(int a, int b) { return Fonts.Index("Story").LineHeight; }
+    static int Current(int a, int b) { if (Font.Current == null) { return 0; } return 1; }
+    static int Start(int a, int b) {
+        write = () => Letters.Write();
+        Graphics.AddDrawFunc(write, 1);
+        Game.TextTextHook += new Seen();
+        return 1;
+    }
+}
+)";
+
+// The near-white pixels (the demo font's colour) of the sky left of the
+// tree, x 20..80, y 95..130.
+int BrightPixels() {
+    const std::vector<uint8_t> rgba = FramePixels(20, 95, 60, 35);
+    int count = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (rgba[i] > 225 && rgba[i + 1] > 225 && rgba[i + 2] > 215) ++count;
+    return count;
+}
+
+// A script measures text in a font of the game and draws with it; the draw
+// function and a text hook stay registered when the game ends and go with
+// the game's code.
+TEST_F(DemoOrvek, ScriptsMeasureAndDrawTextInTheGamesFonts) {
+    extraSource = kFontProbeSource;
+    using orvekgametest::CallStatic;
+    std::map<std::string, int32_t> at;
+    int before = -1, after = -1;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      if (n == 3) {
+                          before = BrightPixels();
+                          at["measure"] = CallStatic("Letters", "Measure");
+                          at["line"] = CallStatic("Letters", "Line");
+                          at["current"] = CallStatic("Letters", "Current");
+                          CallStatic("Letters", "Start");
+                      }
+                      if (n == 5) after = BrightPixels();
+                      return n < 5;
+                  }),
+              kExitOk);
+    const std::string log = Log();
+    // Four capital letters of the 18-point serif: wider than tall.
+    const int width = at["measure"] / 1000, height = at["measure"] % 1000;
+    EXPECT_GT(width, 40) << log;
+    EXPECT_LT(width, 120);
+    EXPECT_GT(height, 10);
+    EXPECT_LT(height, 40);
+    EXPECT_GE(at["line"], height);
+    EXPECT_EQ(at["current"], 1);
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 30);
+}
+
 }  // namespace

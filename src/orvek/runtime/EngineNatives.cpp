@@ -28,6 +28,7 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/AnimationNatives.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/FontNatives.h"
 #include "orvek/runtime/MovieNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -396,12 +397,18 @@ void RegisterEngineNatives() {
     }
     RegisterMovieMembers();
     RegisterAnimationMembers();
+    RegisterFontMembers();
     if (ClassDef* behaviour = cls("ObjectBehaviour")) {
         bpType callback(kTypeClosure, false);
         callback.args = {bpType(behaviour->name, false), none};
         AddNativeMember(behaviour, "GetBehaviours", Code(&GetBehaviours), none, {callback}, true);
         AddNativeMember(behaviour, "GetBehaviours", Code(&GetBehavioursOf), none, {number, callback}, true);
     }
+}
+
+void ReleaseCompiledTextHooks() {
+    while (!TextTextHookList().empty()) RemoveTextTextHook(TextTextHookList().front());
+    while (!TextRenderHookList().empty()) RemoveTextRenderHook(TextRenderHookList().front());
 }
 
 void ShutdownEngineNatives() {

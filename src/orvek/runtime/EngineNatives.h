@@ -34,6 +34,8 @@ void AttachEngineCallbacks(BuiltinTypeDescriptor& d);
 void RegisterEngineNatives();
 // Releases what the natives hold (the draw lists, the action-part hooks).
 void ShutdownEngineNatives();
+// Takes every compiled text hook off the text runtime's lists.
+void ReleaseCompiledTextHooks();
 
 // Runs the compiled draw functions of one place in the frame (-1, 0, 1).
 void RunScriptDrawFunctions(int32_t position);
