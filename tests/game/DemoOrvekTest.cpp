@@ -546,8 +546,9 @@ TEST_F(DemoOrvek, ScriptsOpenMoviesAndPlayThemOnObjects) {
                       if (n > 2 && at["drawn"] == 0) at["drawn"] = CallStatic("Films", "Draw");
                       const double since =
                           std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-                      if (n > 2 && (at["drawn"] == 1 || since > 5)) {
-                          at["duration"] = CallStatic("Films", "Length");
+                      // The length is known once the first pictures are decoded.
+                      if (at["drawn"] == 1 && at["duration"] == 0) at["duration"] = CallStatic("Films", "Length");
+                      if (n > 2 && ((at["drawn"] == 1 && at["duration"] > 0) || since > 5)) {
                           at["paused"] = CallStatic("Films", "Paused");
                           at["after finish"] = CallStatic("Films", "Finish");
                           return false;

@@ -252,6 +252,10 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
 
 void ShutdownGameScripts() {
     gPartFunctions.clear();
+    // Every finaliser runs before any class goes: the statics let go of what
+    // they hold, and one finaliser may still reach another class's statics.
+    for (ClassDef* cls : gClasses)
+        if (cls && cls->staticFinalizer && cls->staticFinalizer->compiledCode) CallStatic(*cls->staticFinalizer);
     for (ClassDef* cls : gClasses)
         if (GameClassTable().Lookup(cls->name) == cls) GameClassTable().GetOrInsert(cls->name) = nullptr;
     for (EnumDef* e : gEnums)
