@@ -241,7 +241,7 @@ void UniformTextureFile(int32_t shader, const OrvekString* name, const OrvekStri
 }
 void UniformTarget(int32_t shader, const OrvekString* name, void* framebuffer) {
     auto* object = static_cast<oq_Framebuffer*>(framebuffer);
-    if (!object || !object->target) return;
+    if (!object || !object->target || !object->target->IsValid()) return;
     Uniform(shader, name, [&](TShader& p, const char* n) {
         if (!object->colour) object->colour = object->target->TakeColorTexture();
         if (object->colour) p.SetTexture(n, object->colour);
