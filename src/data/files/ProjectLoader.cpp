@@ -70,7 +70,7 @@ void MoveValueInto(int32_t type, void* slot, void* value) {
     case kFieldFloatList: GetFloatListValue(slot) = std::move(*static_cast<TFloatList*>(value)); break;
     case kFieldPoint: GetPointValue(slot) = *static_cast<TPoint*>(value); break;
     case kFieldRect: GetRectValue(slot) = *static_cast<TRect*>(value); break;
-    case kFieldSprite: GetSpriteValue(slot) = *static_cast<TSprite*>(value); break;
+    case kFieldSprite: GetSpriteValue(slot) = std::move(*static_cast<TSprite*>(value)); break;
     case kFieldTextList: GetTextListValue(slot) = std::move(*static_cast<TTextList*>(value)); break;
     case kFieldBoolList: GetBoolListValue(slot) = std::move(*static_cast<TBoolList*>(value)); break;
     default: break;
