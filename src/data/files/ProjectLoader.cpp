@@ -93,7 +93,7 @@ bool TLoadValue::AsBool() const {
     return false;
 }
 
-void TLoadValue::StoreInto(int32_t type, void* slot) const {
+void TLoadValue::StoreInto(int32_t type, void* slot, char** textSpace) const {
     switch (kind) {
     case kText:
         if (terminated && type == kFieldInt) {
@@ -104,7 +104,7 @@ void TLoadValue::StoreInto(int32_t type, void* slot) const {
             GetFloatValue(slot) = ParseDecimalFloat(text, text + length);
             return;
         }
-        ParseAttributeValue(text, text + length, type, slot);
+        ParseAttributeValue(text, text + length, type, slot, textSpace);
         return;
     case kInt:
         if (type == kFieldInt) {
@@ -438,7 +438,7 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
         }
         return true;
     case EFrame::kGame:
-    case EFrame::kObject: fAttributes.emplace_back(nameId, value); return true;
+    case EFrame::kObject: fAttributes.push_back({nameId, value}); return true;
     case EFrame::kLinkField:
     case EFrame::kLinkEntry:
         if (nameId == kNameParentLink) {
@@ -631,7 +631,9 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
     bool hasId = false;
     bool hasOrder = false;
     const TLoadValue* name = nullptr;
-    for (const auto& [attributeId, value] : fAttributes) {
+    for (const TAttribute& attribute : fAttributes) {
+        const int32_t attributeId = attribute.nameId;
+        const TLoadValue& value = attribute.value;
         switch (attributeId) {
         case kNameName: name = &value; break;
         case kNameId:
@@ -682,31 +684,35 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             }
             ResetOmittedLists(object);
             frame.object = object;
-        } else if (fPiece) {
-            // Made apart from the table; CommitPiece places it.
-            TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
-            fPieceObjects.push_back({nullptr, id, hasOrder});
-            TQuillmoranObject* object =
-                TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group);
-            fPieceObjects.back().object = object;
-            TQuillmoranObject::ChainDetached(object, before);
-            TCountedString text;
-            if (name && name->kind == TLoadValue::kText) text.AssignRange(name->text, name->text + name->length);
-            object->InitLoaded(id, hasOrder ? order : 0, lastModified, std::move(text));
-            frame.object = object;
         } else {
-            TQuillmoranObject* object = table->AppendNewObject(id);
-            if (!object) {
-                // The check pass keeps this from happening; the table has
-                // said why.
-                frame.kind = EFrame::kSkip;
-                return true;
+            // The object's texts go into its own memory, behind its values.
+            const size_t textBytes = ResolveAttributeFields(frame.group, name);
+            TQuillmoranObject* object = nullptr;
+            if (fPiece) {
+                // Made apart from the table; CommitPiece places it.
+                TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
+                fPieceObjects.push_back({nullptr, id, hasOrder});
+                object =
+                    TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes);
+                fPieceObjects.back().object = object;
+                TQuillmoranObject::ChainDetached(object, before);
+            } else {
+                object = table->AppendNewObject(id, textBytes);
+                if (!object) {
+                    // The check pass keeps this from happening; the table
+                    // has said why.
+                    frame.kind = EFrame::kSkip;
+                    return true;
+                }
+                table->RaiseNextId(id);
             }
+            char* textSpace = object->GetTextSpace();
             TCountedString text;
-            if (name && name->kind == TLoadValue::kText) text.AssignRange(name->text, name->text + name->length);
-            object->InitLoaded(id, hasOrder ? order : object->GetOrder(), lastModified, std::move(text));
-            table->RaiseNextId(id);
+            if (name && name->kind == TLoadValue::kText)
+                textSpace += text.AssignRangeAt(name->text, name->text + name->length, textSpace);
+            object->InitLoaded(id, hasOrder ? order : fPiece ? 0 : object->GetOrder(), lastModified, std::move(text));
             frame.object = object;
+            return ApplyObjectAttributes(frame, textSpace);
         }
     } else {
         if (!fLoad || !frame.object) return true;
@@ -719,20 +725,35 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             game->InitLoaded(game->GetObjectId(), hasOrder ? order : game->GetOrder(), lastModified, std::move(text));
         }
     }
-    return ApplyObjectAttributes(frame);
+    ResolveAttributeFields(frame.group, nullptr);
+    return ApplyObjectAttributes(frame, nullptr);
 }
 
-bool TProjectLoader::ApplyObjectAttributes(TFrame& frame) {
+size_t TProjectLoader::ResolveAttributeFields(const TTypeGroup* group, const TLoadValue* name) {
+    size_t bytes =
+        name && name->kind == TLoadValue::kText ? TCountedString::RangeBytes(name->text, name->text + name->length) : 0;
+    for (TAttribute& attribute : fAttributes) {
+        const int32_t id = attribute.nameId;
+        const TDataField* field = nullptr;
+        if (group && id != kNameName && id != kNameId && id != kNameOrder && id != kNameLastModified) {
+            field = group->FindField(id);
+            if (field && (field->GetType() < kFieldBool || field->GetType() > kFieldFloat)) field = nullptr;
+        }
+        attribute.field = field;
+        if (field && attribute.value.kind == TLoadValue::kText &&
+            (field->GetType() == kFieldString || field->GetType() == kFieldPath))
+            bytes += TCountedString::RangeBytes(attribute.value.text, attribute.value.text + attribute.value.length);
+    }
+    return bytes;
+}
+
+bool TProjectLoader::ApplyObjectAttributes(TFrame& frame, char* textSpace) {
     TQuillmoranObject* object = frame.object;
-    TTypeGroup* group = frame.group;
-    if (!object || !group) return true;
-    for (const auto& [attributeId, value] : fAttributes) {
-        if (attributeId == kNameName || attributeId == kNameId || attributeId == kNameOrder ||
-            attributeId == kNameLastModified)
-            continue;
-        const TDataField* field = group->FindField(attributeId);
-        if (!field || field->GetType() < kFieldBool || field->GetType() > kFieldFloat) continue;
-        if (void* slot = object->GetFieldData(*field)) value.StoreInto(field->GetType(), slot);
+    if (!object || !frame.group) return true;
+    for (const TAttribute& attribute : fAttributes) {
+        if (!attribute.field) continue;
+        if (void* slot = object->GetFieldData(*attribute.field))
+            attribute.value.StoreInto(attribute.field->GetType(), slot, textSpace ? &textSpace : nullptr);
     }
     return true;
 }

@@ -29,6 +29,7 @@ class TQztFile;
 class TSignalSlot;
 class TTable;
 class TTypeGroup;
+class TDataField;
 
 // The table whose objects a load in mode 0 reads on its own (Loadings).
 constexpr int32_t kLoadingsTableId = 21;
@@ -83,8 +84,10 @@ struct TLoadValue {
     // text would read.
     int32_t AsInt() const;
     bool AsBool() const;
-    // Stores the value into a slot of a simple field type (0 to 4).
-    void StoreInto(int32_t type, void* slot) const;
+    // Stores the value into a slot of a simple field type (0 to 4); a text
+    // of a string or path takes its bytes from textSpace when there is one
+    // (ParseAttributeValue).
+    void StoreInto(int32_t type, void* slot, char** textSpace = nullptr) const;
 };
 
 // The calls a reader makes. A start tag opens with BeginElement, receives
@@ -257,7 +260,12 @@ private:
     bool ObjectStarted(TFrame& frame);
     bool LinkDone(const TFrame& frame);
     void ObjectDone(TFrame& frame);
-    bool ApplyObjectAttributes(TFrame& frame);
+    // Sets the field of each attribute of the start tag just closed (null
+    // for the object's own attributes and those naming no simple field), and
+    // answers the bytes its texts (name, strings, paths) take borrowed from
+    // the object.
+    size_t ResolveAttributeFields(const TTypeGroup* group, const TLoadValue* name);
+    bool ApplyObjectAttributes(TFrame& frame, char* textSpace);
     bool CheckSchemaType(const TFrame& frame, int32_t fieldId, int32_t type) const;
     void ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type);
     void ResetOmittedLists(TQuillmoranObject* object);
@@ -334,7 +342,13 @@ private:
     std::vector<TRecordedCall> fRecorded;
     std::deque<std::string> fRecordedTexts;
     std::vector<TFrame> fStack;
-    std::vector<std::pair<int32_t, TLoadValue>> fAttributes;
+    struct TAttribute {
+        int32_t nameId;
+        TLoadValue value;
+        // Set by ResolveAttributeFields.
+        const TDataField* field = nullptr;
+    };
+    std::vector<TAttribute> fAttributes;
     std::unordered_map<int32_t, TTable*> fTablesByName;
     std::unordered_map<int32_t, TTableState> fTableStates;
     TLink fLink;
