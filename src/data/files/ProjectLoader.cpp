@@ -247,11 +247,7 @@ const TProjectLoader::TFrame* TProjectLoader::ObjectFrame() const {
 bool TProjectLoader::Push(EFrame kind, int32_t nameId) {
     if (fStack.size() >= size_t(kMaxProjectDepth))
         return Fail(Format(L"elements nest deeper than %d levels", kMaxProjectDepth));
-    TFrame frame;
-    frame.kind = kind;
-    frame.nameId = nameId;
-    frame.tagOpen = true;
-    fStack.push_back(frame);
+    fStack.emplace_back(kind, nameId);
     return true;
 }
 

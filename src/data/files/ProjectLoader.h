@@ -229,23 +229,27 @@ private:
         int32_t lastIdBefore = -1;
         bool seeded = false;
     };
+    // Pointers first, so that a frame packs into 56 bytes: one is pushed
+    // for every element read.
     struct TFrame {
-        EFrame kind;
-        int32_t nameId;
-        bool tagOpen;
+        TFrame(EFrame frameKind, int32_t frameNameId) : nameId(frameNameId), kind(frameKind) {}
+
         TTable* table = nullptr;
         TQuillmoranObject* object = nullptr;
         TTypeGroup* group = nullptr;
-        bool existing = false;
         const TFileSchema::TEntry* schema = nullptr;
-        // The object's key, known in the check pass before any object exists.
-        TLinkKey key;
-        // A link field whose type the schema and the object's fields give
-        // differently: checked by the one, not stored.
-        bool noStore = false;
         // The check's state of the table being read (table and object
         // frames).
         TTableState* tableState = nullptr;
+        // The object's key, known in the check pass before any object exists.
+        TLinkKey key;
+        int32_t nameId;
+        EFrame kind;
+        bool tagOpen = true;
+        bool existing = false;
+        // A link field whose type the schema and the object's fields give
+        // differently: checked by the one, not stored.
+        bool noStore = false;
     };
 
     bool Fail(const std::wstring& error);
