@@ -363,8 +363,11 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     bool existing = tableFrame.existing;
     bool noStore = tableFrame.noStore;
     TTableState* tableState = tableFrame.tableState;
+    if (!tableFrame.names) tableFrame.names = NameTableFor(group, entry);
+    const TNameTable* names = tableFrame.names;
     if (!Push(EFrame::kObject, nameId)) return false;
     TFrame& frame = fStack.back();
+    frame.names = names;
     frame.table = table;
     frame.group = group;
     frame.schema = entry;
@@ -380,10 +383,10 @@ bool TProjectLoader::OpenField(int32_t nameId) {
     if (!fCheck && !objectFrame.object) return Push(EFrame::kSkip, nameId);
     int32_t type = -1;
     int32_t fieldType = -1;
-    if (objectFrame.group && (!fCheck || !objectFrame.schema || objectFrame.object))
-        if (const TDataField* field = objectFrame.group->FindField(nameId)) fieldType = field->GetType();
+    const TNameEntry name = LookUpName(objectFrame, nameId);
+    if (name.field && (!fCheck || !objectFrame.schema || objectFrame.object)) fieldType = name.field->GetType();
     if (fCheck && objectFrame.schema) {
-        type = objectFrame.schema->TypeOf(nameId);
+        type = name.schemaType;
         if (type != kFieldLink && type != kFieldLinkList)
             return Fail(L"the element " + NameOf(nameId) + L" of object " + NameOf(objectFrame.nameId) +
                         L" is no link field of the schema");
@@ -508,8 +511,9 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
     if (frame.kind == EFrame::kSkip) return true;
     if (frame.kind != EFrame::kObject && frame.kind != EFrame::kGame)
         return Fail(L"the value " + NameOf(nameId) + L" stands outside an object");
+    const TNameEntry name = LookUpName(frame, nameId);
     if (fCheck && frame.schema) {
-        const int32_t expected = frame.schema->TypeOf(nameId);
+        const int32_t expected = name.schemaType;
         if (expected < 0 || !ValueTypeFits(expected, type))
             return Fail(L"the value " + NameOf(nameId) + L" of object " + NameOf(frame.nameId) +
                         L" does not match the schema");
@@ -526,7 +530,7 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
     if (!fLoad) return true;
     TQuillmoranObject* object = frame.object;
     if (!object || !frame.group) return true;
-    const TDataField* field = frame.group->FindField(nameId);
+    const TDataField* field = name.field;
     if (!field || !ValueTypeFits(field->GetType(), type)) return true;
     if (void* slot = object->GetFieldData(*field))
         MoveValueInto(field->GetType() == kFieldPathList && type == kFieldStringList ? kFieldPathList : type, slot,
@@ -551,8 +555,46 @@ int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
     const TFrame& frame = fStack.back();
     if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group) return -1;
     if (!fCheck && !frame.object) return -1;
-    const TDataField* field = frame.group->FindField(nameId);
+    const TDataField* field = LookUpName(frame, nameId).field;
     return field ? field->GetType() : -1;
+}
+
+TProjectLoader::TNameEntry TProjectLoader::LookUpName(const TFrame& frame, int32_t nameId) const {
+    if (const TNameTable* names = frame.names) {
+        if (static_cast<uint32_t>(nameId) < names->byName.size()) return names->byName[size_t(nameId)];
+        return TNameEntry();
+    }
+    TNameEntry entry;
+    if (frame.group) entry.field = frame.group->FindField(nameId);
+    if (frame.schema) entry.schemaType = frame.schema->TypeOf(nameId);
+    return entry;
+}
+
+const TProjectLoader::TNameTable* TProjectLoader::NameTableFor(const TTypeGroup* group,
+                                                               const TFileSchema::TEntry* schema) {
+    if (!group) return nullptr;
+    for (const auto& table : fNameTables)
+        if (table->group == group && table->schema == schema) return table.get();
+    // Name ids are small; a table or schema naming a large one is asked
+    // directly.
+    constexpr int32_t kMostNames = 1 << 16;
+    int32_t highest = -1;
+    for (const TDataField& field : group->GetFieldList()) highest = std::max(highest, field.GetId());
+    if (schema)
+        for (const auto& [id, type] : schema->fieldTypes) highest = std::max(highest, id);
+    if (highest >= kMostNames) return nullptr;
+    auto table = std::make_unique<TNameTable>();
+    table->group = group;
+    table->schema = schema;
+    table->byName.resize(size_t(highest + 1));
+    // Asked as a lookup would ask, so that each entry answers what it would.
+    for (const TDataField& field : group->GetFieldList())
+        if (field.GetId() >= 0) table->byName[size_t(field.GetId())].field = group->FindField(field.GetId());
+    if (schema)
+        for (const auto& [id, type] : schema->fieldTypes)
+            if (id >= 0) table->byName[size_t(id)].schemaType = schema->TypeOf(id);
+    fNameTables.push_back(std::move(table));
+    return fNameTables.back().get();
 }
 
 // ---------------------------------------------------------------- start tags
@@ -643,7 +685,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
         case kNameLastModified: lastModified = value.AsInt(); break;
         default:
             if (fCheck && frame.schema) {
-                const int32_t expected = frame.schema->TypeOf(attributeId);
+                const int32_t expected = LookUpName(frame, attributeId).schemaType;
                 if (expected < 0 || !KindFits(value.kind, expected))
                     return Fail(L"the attribute " + NameOf(attributeId) + L" of object " + NameOf(frame.nameId) +
                                 L" does not match the schema");
@@ -682,7 +724,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             frame.object = object;
         } else {
             // The object's texts go into its own memory, behind its values.
-            const size_t textBytes = ResolveAttributeFields(frame.group, name);
+            const size_t textBytes = ResolveAttributeFields(frame, name);
             TQuillmoranObject* object = nullptr;
             if (fPiece) {
                 // Made apart from the table; CommitPiece places it.
@@ -721,18 +763,18 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             game->InitLoaded(game->GetObjectId(), hasOrder ? order : game->GetOrder(), lastModified, std::move(text));
         }
     }
-    ResolveAttributeFields(frame.group, nullptr);
+    ResolveAttributeFields(frame, nullptr);
     return ApplyObjectAttributes(frame, nullptr);
 }
 
-size_t TProjectLoader::ResolveAttributeFields(const TTypeGroup* group, const TLoadValue* name) {
+size_t TProjectLoader::ResolveAttributeFields(const TFrame& frame, const TLoadValue* name) {
     size_t bytes =
         name && name->kind == TLoadValue::kText ? TCountedString::RangeBytes(name->text, name->text + name->length) : 0;
     for (TAttribute& attribute : fAttributes) {
         const int32_t id = attribute.nameId;
         const TDataField* field = nullptr;
-        if (group && id != kNameName && id != kNameId && id != kNameOrder && id != kNameLastModified) {
-            field = group->FindField(id);
+        if (id != kNameName && id != kNameId && id != kNameOrder && id != kNameLastModified) {
+            field = LookUpName(frame, id).field;
             if (field && (field->GetType() < kFieldBool || field->GetType() > kFieldFloat)) field = nullptr;
         }
         attribute.field = field;

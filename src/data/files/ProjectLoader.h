@@ -229,7 +229,24 @@ private:
         int32_t lastIdBefore = -1;
         bool seeded = false;
     };
-    // Pointers first, so that a frame packs into 56 bytes: one is pushed
+    // The field of the group and the type in the schema of every name id
+    // the objects of one table may use, in one entry each: the loader asks
+    // for both for every attribute and value it reads. Made the first time
+    // a table's objects are read (the layout holds still from then on).
+    struct TNameEntry {
+        const TDataField* field = nullptr;
+        int32_t schemaType = -1;
+    };
+    struct TNameTable {
+        const TTypeGroup* group;
+        const TFileSchema::TEntry* schema;
+        std::vector<TNameEntry> byName;
+    };
+    // Null when the names are too sparse for a table by name id.
+    const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
+    std::vector<std::unique_ptr<TNameTable>> fNameTables;
+
+    // Pointers first, so that a frame packs into 64 bytes: one is pushed
     // for every element read.
     struct TFrame {
         TFrame(EFrame frameKind, int32_t frameNameId) : nameId(frameNameId), kind(frameKind) {}
@@ -241,6 +258,8 @@ private:
         // The check's state of the table being read (table and object
         // frames).
         TTableState* tableState = nullptr;
+        // Of the table and object frames (null: ask the group and schema).
+        const TNameTable* names = nullptr;
         // The object's key, known in the check pass before any object exists.
         TLinkKey key;
         int32_t nameId;
@@ -268,7 +287,10 @@ private:
     // for the object's own attributes and those naming no simple field), and
     // answers the bytes its texts (name, strings, paths) take borrowed from
     // the object.
-    size_t ResolveAttributeFields(const TTypeGroup* group, const TLoadValue* name);
+    size_t ResolveAttributeFields(const TFrame& frame, const TLoadValue* name);
+    // The field of the frame's group named so (null: none), and the type
+    // the frame's schema gives it (-1: none, or no schema).
+    TNameEntry LookUpName(const TFrame& frame, int32_t nameId) const;
     bool ApplyObjectAttributes(TFrame& frame, char* textSpace);
     bool CheckSchemaType(const TFrame& frame, int32_t fieldId, int32_t type) const;
     void ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type);
