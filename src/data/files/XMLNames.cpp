@@ -20,13 +20,17 @@ class TNameIndex {
 public:
     TNameIndex() : fSlots(2048), fKeys(2048) {}
 
-    bool Find(std::string_view key, int32_t& id) const {
+    // Inline: the readers look up every element and attribute name.
+    [[gnu::always_inline]] bool Find(std::string_view key, int32_t& id) const {
         const TShape shape = ShapeOf(key);
         const size_t mask = fSlots.size() - 1;
         for (size_t i = SlotOf(shape, mask);; i = (i + 1) & mask) {
             const TSlot& slot = fSlots[i];
             if (slot.id < 0) return false;
-            if (slot.Matches(shape) && (key.size() <= 16 || fKeys[i] == key)) {
+            // Length, head and tail matched: of a longer name only the
+            // bytes between them are left to compare.
+            if (slot.Matches(shape) &&
+                (key.size() <= 16 || std::memcmp(fKeys[i].data() + 8, key.data() + 8, key.size() - 16) == 0)) {
                 id = slot.id;
                 return true;
             }
@@ -65,7 +69,7 @@ private:
     // Reads only the key's own bytes. From 8 bytes on, the head and the tail
     // overlap or meet up to 16; from 4 to 7, the head's two halves do; below
     // that the first, middle and last bytes are all of them.
-    static TShape ShapeOf(std::string_view key) {
+    [[gnu::always_inline]] static TShape ShapeOf(std::string_view key) {
         TShape s;
         const char* p = key.data();
         const size_t n = key.size();
@@ -128,7 +132,7 @@ struct TNameTable {
     bool filled = false;
 };
 
-TNameTable& Names() {
+[[gnu::always_inline]] inline TNameTable& Names() {
     static TNameTable table;
     return table;
 }
