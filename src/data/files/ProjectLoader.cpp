@@ -745,10 +745,13 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
                 table->RaiseNextId(id);
             }
             char* textSpace = object->GetTextSpace();
-            TCountedString text;
-            if (name && name->kind == TLoadValue::kText)
-                textSpace += text.AssignRangeAt(name->text, name->text + name->length, textSpace);
-            object->InitLoaded(id, hasOrder ? order : fPiece ? 0 : object->GetOrder(), lastModified, std::move(text));
+            const bool named = name && name->kind == TLoadValue::kText;
+            textSpace += object->InitLoaded(id,
+                                            hasOrder ? order
+                                            : fPiece ? 0
+                                                     : object->GetOrder(),
+                                            lastModified, named ? name->text : nullptr,
+                                            named ? name->text + name->length : nullptr, textSpace);
             frame.object = object;
             return ApplyObjectAttributes(frame, textSpace);
         }

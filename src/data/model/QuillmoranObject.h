@@ -224,6 +224,11 @@ public:
     // The same, taking over the name's buffer (a loader's name is made for
     // the object alone).
     void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, TCountedString&& name);
+    // The same with the name's bytes [first, end) placed at textSpace, in
+    // the room the object was made with (GetTextSpace); answers the bytes
+    // they take there.
+    size_t InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const char* first, const char* end,
+                      char* textSpace);
     // Empties the name, resets the write list's fields and drops every
     // change handler.
     void ResetName();
