@@ -559,11 +559,7 @@ int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
     return field ? field->GetType() : -1;
 }
 
-TProjectLoader::TNameEntry TProjectLoader::LookUpName(const TFrame& frame, int32_t nameId) const {
-    if (const TNameTable* names = frame.names) {
-        if (static_cast<uint32_t>(nameId) < names->byName.size()) return names->byName[size_t(nameId)];
-        return TNameEntry();
-    }
+TProjectLoader::TNameEntry TProjectLoader::LookUpNameInGroup(const TFrame& frame, int32_t nameId) const {
     TNameEntry entry;
     if (frame.group) entry.field = frame.group->FindField(nameId);
     if (frame.schema) entry.schemaType = frame.schema->TypeOf(nameId);

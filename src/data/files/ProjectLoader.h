@@ -289,8 +289,14 @@ private:
     // the object.
     size_t ResolveAttributeFields(const TFrame& frame, const TLoadValue* name);
     // The field of the frame's group named so (null: none), and the type
-    // the frame's schema gives it (-1: none, or no schema).
-    TNameEntry LookUpName(const TFrame& frame, int32_t nameId) const;
+    // the frame's schema gives it (-1: none, or no schema). Inline: asked
+    // for every attribute and value.
+    TNameEntry LookUpName(const TFrame& frame, int32_t nameId) const {
+        if (const TNameTable* names = frame.names)
+            return static_cast<uint32_t>(nameId) < names->byName.size() ? names->byName[size_t(nameId)] : TNameEntry();
+        return LookUpNameInGroup(frame, nameId);
+    }
+    TNameEntry LookUpNameInGroup(const TFrame& frame, int32_t nameId) const;
     bool ApplyObjectAttributes(TFrame& frame, char* textSpace);
     bool CheckSchemaType(const TFrame& frame, int32_t fieldId, int32_t type) const;
     void ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type);
