@@ -115,7 +115,13 @@ TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int3
         object->fDynamicBlock =
             static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage)));
     }
-    object->InitFields(false);
+    // Every slot of the group's layout lies within the blocks just made.
+    if (typeGroup) {
+        uint8_t* const inlineBlock = object->InlineBlock();
+        uint8_t* const dynamicBlock = object->fDynamicBlock;
+        for (const TSlotStep& step : typeGroup->GetSlotSteps())
+            ConstructValue(step.type, (step.dynamic ? dynamicBlock : inlineBlock) + step.offset);
+    }
     return object;
 }
 
