@@ -10,7 +10,6 @@
 #include "base/Noise.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
-#include "game/control/GameControl.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/ShaderContainer.h"
@@ -362,22 +361,6 @@ void CullingWrite(bool on) {
 
 TMovie* MovieOf(void* object) { return object ? static_cast<oq_Movie*>(object)->movie : nullptr; }
 
-// Set up from the game's subtitle, language and sound settings, as the Lua
-// bridge's movies are; a script opens a movie on purpose, so the switch
-// that turns the game's own movies off does not apply. Without a running
-// game the handle holds no movie.
-void* MovieOpen(const OrvekString* file) {
-    TGameControl* control = GetGameControl();
-    return NativeGuard([&] {
-        std::wstring path;
-        if (file && file->text) FromUTF8(path, std::string(file->text, file->length).c_str());
-        std::unique_ptr<TMovie> movie(control ? control->OpenOwnedMovie(path, TQulObjRef(), false) : nullptr);
-        void* handle = NewMovieObject(movie.get(), true);
-        movie.release();
-        return handle;
-    });
-}
-
 bool MovieLoop(void* object) { return MovieOf(object) && MovieOf(object)->IsLooping(); }
 void MovieSetLoop(void* object, bool loop) {
     if (TMovie* movie = MovieOf(object)) movie->SetLoop(loop);
@@ -547,7 +530,6 @@ void RegisterGraphicsMembers() {
         AddNativeMember(shader, "Compile", R(&ShaderCompileStored), number, {NativeTypeCode(kCodeShader)}, false);
     }
     if (ClassDef* movie = SystemClassNamed("Movie")) {
-        AddNativeMember(movie, "Open", R(&MovieOpen), NativeTypeCode(kCodeMovie), {NativeTypeCode(kCodeString)}, true);
         AddNativeProperty(movie, "Loop", NativeTypeCode(kCodeBool), R(&MovieLoop), R(&MovieSetLoop), false);
         AddNativeProperty(movie, "Blend", NativeTypeCode(kCodeBool), R(&MovieBlend), R(&MovieSetBlend), false);
         AddNativeProperty(movie, "Color", NativeTypeCode(kCodeColor), R(&MovieColor), R(&MovieSetColor), false);

@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "audio/movies/Movie.h"
-#include "base/FileTestSupport.h"
 #include "base/Hash.h"
 #include "base/Noise.h"
 #include "graphicslib/GraphicsSubSystem.h"
-#include "game/control/GameControl.h"
 #include "graphicslib/SubSystemGL.h"
 #include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/EngineTestSupport.h"
@@ -480,44 +478,6 @@ class M {
     ScriptObjectRelease(handle);  // deletes the movie
     ending();
     EXPECT_EQ(calls(), 1);
-}
-
-// Movie.Open sets the movie up as the game's own and the handle owns it;
-// the path loses its "qulpath:" and the movie keeps no call stack. Without
-// a running game the handle holds none.
-TEST_F(GraphicsNatives, MoviesOpenedByScriptsBelongToTheirHandles) {
-    ASSERT_TRUE(Compile(R"(
-class O {
-    static Movie Open(string file) {
-        Movie m = Movie.Open(file);
-        m.Loop = true;
-        return m;
-    }
-    static bool Loop(Movie m) { return m.Loop; }
-}
-)"));
-    auto open = Entry<void* (*)(OrvekString*)>("O", "Open");
-    auto loop = Entry<bool (*)(void*)>("O", "Loop");
-    ASSERT_TRUE(open && loop);
-    TestString file("qulpath:films/missing.mkv");
-    void* none = open(file);
-    ASSERT_NE(none, nullptr);
-    EXPECT_EQ(orvekrt::MovieOfObject(none), nullptr);
-    EXPECT_FALSE(loop(none));
-    ScriptObjectRelease(none);
-
-    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    auto control = std::make_unique<TGameControl>();
-    void* handle = open(file);
-    ASSERT_NE(handle, nullptr);
-    ASSERT_EQ(OpenedMovies().size(), 1u);
-    TMovie* movie = OpenedMovies()[0];
-    EXPECT_EQ(orvekrt::MovieOfObject(handle), movie);
-    EXPECT_EQ(movie->fileName, L"films\\missing.mkv");
-    EXPECT_TRUE(movie->callstack.empty());
-    EXPECT_TRUE(loop(handle));
-    ScriptObjectRelease(handle);  // closes and deletes the movie
-    EXPECT_TRUE(OpenedMovies().empty());
 }
 
 }  // namespace
