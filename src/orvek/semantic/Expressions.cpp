@@ -311,6 +311,12 @@ bool OptNode::Resolve(OrvekCompileContext& context) {
 bool StringNode::Resolve(OrvekCompileContext& context) {
     resolved = true;
     converted.clear();
+    if (wide && !wideType.classDef) {
+        // Its members and operators are looked up on the class, and its
+        // copies made by the class's routines.
+        wideType = SharedTypes::WString();
+        context.ResolveAgain(wideType, this);
+    }
     for (size_t i = 0; i < parts.size(); ++i) {
         INode*& part = parts[i];
         if (!part) continue;

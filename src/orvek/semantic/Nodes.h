@@ -249,6 +249,7 @@ class StringNode : public INode {
 public:
     bool resolved = false;
     bool wide = false;
+    bpType wideType;  // "wstring" with its class once checked
     std::string text;
     std::vector<bool> converted;
     NodeList parts;  // owned
