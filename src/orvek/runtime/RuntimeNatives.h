@@ -53,7 +53,7 @@ struct APConfigLink {
 struct APConfigIntegers {
     int32_t Use;
     uint8_t UseInt3;
-    OrvekString PointLabel;
+    alignas(8) OrvekString PointLabel;  // where the record's layout has it
     int32_t PointDialog;
 };
 struct APConfigInteger {
