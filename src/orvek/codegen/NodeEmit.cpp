@@ -609,7 +609,7 @@ void EmitJumpOut(EmitContext& emit, const INode* target, bool toExit) {
 void EmitBranch(EmitContext& emit, BranchNode* branch) {
     bool decided = false;
     if (branch->condition && branch->condition->kind == kNodeIs &&
-        static_cast<IsNode*>(branch->condition)->TryDecideStatically(decided)) {
+        static_cast<IsNode*>(branch->condition)->DecidesBranch(decided)) {
         // Checking decided the test from the classes and checked only the
         // branch that runs; the other one is never generated. A declared
         // variable still gets its value.

@@ -75,7 +75,7 @@ bool CallObject(TObjectCall& call, bool& answer) {
 // The class of a script object, through its table's locator.
 ClassDef* ClassOfObject(void* object) {
     if (!object) return nullptr;
-    void** table = *static_cast<void***>(object);
+    void** table = ScriptObjectTable(object);
     auto* locator = table ? static_cast<OrvekObjectLocator*>(table[-1]) : nullptr;
     return locator ? locator->cls : nullptr;
 }

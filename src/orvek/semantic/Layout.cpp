@@ -124,6 +124,8 @@ void ClassDef::BuildTypeInfo() {
     }
 }
 
+bool IsNode::DecidesBranch(bool& result) const { return TryDecideStatically(result) && !(result && name != 0); }
+
 bool IsNode::TryDecideStatically(bool& result) const {
     const ClassDef* tested = type ? type->classDef : nullptr;
     const bpType* operandType = initializer ? &initializer->ResultType() : nullptr;
