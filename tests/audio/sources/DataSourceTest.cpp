@@ -426,26 +426,6 @@ TEST(FFmpegSource, BadInputFailsToOpen) {
     EXPECT_TRUE(log.Contains("Ogg/Vorbis failed"));
 }
 
-// A Sun audio file of 16-bit mono samples that claims the given rate.
-std::vector<uint8_t> SunAudio(uint32_t rate, size_t frames) {
-    std::vector<uint8_t> bytes;
-    auto be32 = [&bytes](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(v >> shift));
-    };
-    bytes = {'.', 's', 'n', 'd'};
-    be32(24);
-    be32(uint32_t(frames * 2));
-    be32(3);  // linear 16-bit
-    be32(rate);
-    be32(1);
-    for (size_t i = 0; i < frames; ++i) {
-        const auto value = uint16_t(int16_t(8000 * std::sin(double(i) / 10)));
-        bytes.push_back(uint8_t(value >> 8));
-        bytes.push_back(uint8_t(value));
-    }
-    return bytes;
-}
-
 // The resampler's filter grows with the ratio of the rates: a stream
 // claiming a gigahertz is refused before anything is allocated for it.
 TEST(FFmpegSource, RatesPastTheResamplersReachAreRefused) {
@@ -456,7 +436,7 @@ TEST(FFmpegSource, RatesPastTheResamplersReachAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         LogCapture log;
-        auto source = Open(SunAudio(c.rate, 4000));
+        auto source = Open(BuildSunAudio(c.rate, 4000));
         EXPECT_EQ(bool(source), c.plays);
         if (source) {
             EXPECT_NE(dynamic_cast<soundengine::AudioDataSourceFFMPEG*>(source.get()), nullptr);
