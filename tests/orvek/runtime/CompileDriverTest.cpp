@@ -58,8 +58,11 @@ TEST_F(CompileDriver, SourceParsesIntoItsUnitWithEveryToken) {
     EXPECT_EQ(tokens.front()->getText(), "// leading comment");  // hidden tokens stay in the vector
     EXPECT_EQ(tokens.back()->getType(), antlr4::Token::EOF);
     for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i]->getTokenIndex(), i);
+    // Releasing the lists leaves the definitions to their owner.
+    CompileResult owner = p.result;
     p.result.ReleaseLists();
     EXPECT_TRUE(p.result.classes.empty() && p.result.enums.empty() && p.result.extensions.empty());
+    owner.DeleteAll();
 }
 
 TEST_F(CompileDriver, SyntaxErrorsGiveAnEmptyResultAndTheirDiagnostics) {
