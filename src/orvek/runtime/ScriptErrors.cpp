@@ -61,12 +61,19 @@ __attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uint
 uint64_t gRuntimeErrors = 0;
 std::string gLastRuntimeError;
 
-[[noreturn]] void Raise(const std::string& line) {
+// Raises the error whose text is in gLastRuntimeError. The long jump out
+// skips destructors, so nothing the raising frames own (a composed text
+// among them) may still be alive here.
+[[noreturn]] void RaiseRecorded() {
     ++gRuntimeErrors;
-    gLastRuntimeError = line;
-    LogMessageUTF8Arg(0, L"%s", line.c_str());
+    LogMessageUTF8Arg(0, L"%s", gLastRuntimeError.c_str());
     LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
     Leave();
+}
+
+[[noreturn]] void Raise(const char* line) {
+    gLastRuntimeError = line;
+    RaiseRecorded();
 }
 
 }  // namespace
@@ -153,7 +160,10 @@ void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int
 
 size_t FunctionRecordCount() { return Table().size(); }
 
-void RaiseFail(const char* message) { Raise(std::string("fail: ") + (message ? message : "")); }
+void RaiseFail(const char* message) {
+    gLastRuntimeError = std::string("fail: ") + (message ? message : "");
+    RaiseRecorded();
+}
 
 void RaiseNullCheckFail() { Raise("nullcheck fail"); }
 

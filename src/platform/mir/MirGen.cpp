@@ -797,7 +797,13 @@ bool TContext::ForeignCall(const TItem* protoItem, void* fn, const uint64_t* arg
 
 bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<TVar>& argTypes, void* fn,
                            const uint64_t* args, uint64_t* result) {
-    const TProto proto{results, argTypes};
+    // The callee may raise a script error, which leaves by a long jump that
+    // skips destructors: nothing alive across the call may own memory, so the
+    // shape is read in place and the key goes before the call.
+    const struct {
+        const std::vector<TType>& fResults;
+        const std::vector<TVar>& fArgs;
+    } proto{results, argTypes};
     if (proto.fArgs.size() > kMaxArgs) return Fail("foreign call: more than 16 arguments");
     if (proto.fResults.size() > 1) return Fail("foreign call: more than one result");
     std::string key(1, proto.fResults.empty() ? '_' : TypeLetter(proto.fResults[0]));
@@ -871,8 +877,10 @@ bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<
             return Fail("foreign call thunk " + key + ": " + errors.fText);
         }
     }
+    void* const entry = thunk;
+    std::string().swap(key);
     uint64_t ignored = 0;
-    reinterpret_cast<void (*)(void*, const uint64_t*, uint64_t*)>(thunk)(fn, args, result ? result : &ignored);
+    reinterpret_cast<void (*)(void*, const uint64_t*, uint64_t*)>(entry)(fn, args, result ? result : &ignored);
     return true;
 }
 

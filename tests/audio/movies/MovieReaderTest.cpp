@@ -302,6 +302,8 @@ TEST_F(MovieReaderTest, SoundPastTheResamplersReachPlaysAsSilence) {
             EXPECT_EQ(bytes, -1);
             EXPECT_EQ(state->resampler, nullptr);
         }
+        // This test stands in for the audio thread, which frees its buffer.
+        av_freep(&state->resampled);
     }
 }
 
