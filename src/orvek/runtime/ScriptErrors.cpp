@@ -61,19 +61,15 @@ __attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uint
 uint64_t gRuntimeErrors = 0;
 std::string gLastRuntimeError;
 
-// Raises the error whose text is in gLastRuntimeError. The long jump out
-// skips destructors, so nothing the raising frames own (a composed text
-// among them) may still be alive here.
-[[noreturn]] void RaiseRecorded() {
+// The message is kept where it outlives the jump: no C++ object of this
+// frame or the caller's may be alive when Leave goes.
+[[noreturn]] void Raise(const char* prefix, const char* message) {
     ++gRuntimeErrors;
+    gLastRuntimeError = prefix;
+    gLastRuntimeError += message ? message : "";
     LogMessageUTF8Arg(0, L"%s", gLastRuntimeError.c_str());
     LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
     Leave();
-}
-
-[[noreturn]] void Raise(const char* line) {
-    gLastRuntimeError = line;
-    RaiseRecorded();
 }
 
 }  // namespace
@@ -160,14 +156,11 @@ void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int
 
 size_t FunctionRecordCount() { return Table().size(); }
 
-void RaiseFail(const char* message) {
-    gLastRuntimeError = std::string("fail: ") + (message ? message : "");
-    RaiseRecorded();
-}
+void RaiseFail(const char* message) { Raise("fail: ", message); }
 
-void RaiseNullCheckFail() { Raise("nullcheck fail"); }
+void RaiseNullCheckFail() { Raise("nullcheck fail", nullptr); }
 
-void RaiseRangeCheckFail() { Raise("rangecheck fail"); }
+void RaiseRangeCheckFail() { Raise("rangecheck fail", nullptr); }
 
 __attribute__((noinline)) std::string FormatStackTrace() {
     std::string text;
