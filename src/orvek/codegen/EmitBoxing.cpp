@@ -21,12 +21,11 @@ using mir::TType;
 
 namespace {
 
-// Strings, ranges and structs whose values can be copied: the built-in ones
-// (their routines, else plain data). Script structs have no generated
-// routines yet.
+// Strings, ranges and structs: copied through their routines (a script
+// struct's once its compile is done), else as plain data.
 bool BoxableAggregate(const bpType& type) {
     if (type.kind == kTypeString || type.kind == kTypeRange) return true;
-    return type.kind == kTypeStruct && type.classDef && type.classDef->isNative;
+    return type.kind == kTypeStruct && type.classDef;
 }
 
 bool Boxable(const bpType& type) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orvek/codegen/Bodies.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
@@ -127,7 +128,7 @@ TOp EmitContext::MakeValueSlot(const bpType& type, int32_t destination, const ch
             fFreeSlotRoots.pop_back();
         }
         fFrameSlots.back().fRoot = root;
-        StoreRoot(root, mir::RegOp(uint32_t(reg)), type.ReleaseFunction(false, false));
+        StoreRoot(root, mir::RegOp(uint32_t(reg)), release);
     }
     return mir::RegOp(uint32_t(reg));
 }
@@ -169,8 +170,11 @@ void EmitContext::ClearRoot(int32_t root) {
 }
 
 void EmitContext::StoreRoot(int32_t root, const TOp& value, void* release) {
-    Append(TCode::Mov, {mir::MemOp(TType::I64, root + 8, uint32_t(fFrameReg)),
-                        mir::IntOp(int64_t(reinterpret_cast<intptr_t>(release)))});
+    StoreRoot(root, value, mir::IntOp(int64_t(reinterpret_cast<intptr_t>(release))));
+}
+
+void EmitContext::StoreRoot(int32_t root, const TOp& value, const TOp& release) {
+    Append(TCode::Mov, {mir::MemOp(TType::I64, root + 8, uint32_t(fFrameReg)), release});
     if (value.fKind != TOpKind::None) Append(TCode::Mov, {mir::MemOp(TType::I64, root, uint32_t(fFrameReg)), value});
 }
 
@@ -394,10 +398,14 @@ TOp EmitContext::ReleaseRoutineOperand(const bpType& type, bool includeRefs, boo
         if (weak) return ImportNative("StructWeakDeref", reinterpret_cast<void*>(&ScriptObjectWeakRelease));
         return ImportNative("StructDeref", reinterpret_cast<void*>(&ScriptObjectRelease));
     case kTypeStruct: {
-        // A struct whose destructor is not published yet gets no clean-up.
-        void* routine = type.ReleaseFunction(false, false);
-        if (!routine || !type.classDef) return TOp();
-        return ImportNative(std::string(NameOfId(type.classDef->name)) + "::CleanUp", routine);
+        ClassDef* cls = type.classDef;
+        if (!cls) return TOp();
+        if (void* routine = cls->releaseRoutine)
+            return ImportNative(std::string(NameOfId(cls->name)) + "::CleanUp", routine);
+        // A script struct of this compile: its destructor's own code, which
+        // is published only once the compile is finished.
+        if (cls->isNative || !cls->destructor || !StructNeedsCleanUp(cls)) return TOp();
+        return DirectCallee(*this, cls->destructor);
     }
     case kTypeClosure:
         if (type.isRef && !includeRefs) return TOp();

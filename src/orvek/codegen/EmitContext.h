@@ -184,6 +184,7 @@ private:
     int32_t RootOfRegister(uint32_t reg) const;
     void ClearRoot(int32_t root);
     void StoreRoot(int32_t root, const mir::TOp& value, void* release);
+    void StoreRoot(int32_t root, const mir::TOp& value, const mir::TOp& release);
     struct TRootEvent {
         mir::TInsn* fAfter = nullptr;
         uint32_t fReg = 0;
