@@ -878,6 +878,9 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     case kNodeOpt: EmitOpt(emit, static_cast<OptNode*>(node), expected, destination); return false;
     case kNodeForeach: EmitForeach(emit, static_cast<ForeachNode*>(node)); return false;
     case kNodeArrayConstructor: EmitArrayLiteral(emit, static_cast<ArrayConstructor*>(node), destination); return false;
+    case kNodeMapConstructor:
+        EmitMapLiteral(emit, static_cast<MapConstructor*>(node), expected, destination);
+        return false;
     case kNodeInt64: emit.fValue = mir::IntOp(static_cast<Int64Node*>(node)->value); return false;
     case kNodeBool: emit.fValue = mir::IntOp(static_cast<BoolNode*>(node)->value ? 1 : 0); return false;
     case kNodeChar: emit.fValue = mir::IntOp(static_cast<CharNode*>(node)->value); return false;
