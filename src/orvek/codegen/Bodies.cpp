@@ -83,14 +83,7 @@ FunctionDef* DefaultConstructor(const ClassDef* cls) {
 // Calls a constructor of the class on the receiver (a delegating or base call).
 void EmitConstructorCall(EmitContext& emit, ClassDef* cls, FunctionDef* constructor, const NodeList& arguments) {
     if (!constructor) return;
-    std::vector<mir::TOp> values;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const bpType* expected =
-            i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
-        EmitNode(emit, arguments[i], expected, -1);
-        values.push_back(emit.fValue);
-    }
-    emit.EmitNewObject(cls, constructor, values, -1, true, nullptr);
+    emit.EmitNewObject(cls, constructor, EmitConstructorArguments(emit, constructor, arguments), -1, true, nullptr);
 }
 
 void EmitConstructor(FunctionDef* function, EmitContext& emit) {

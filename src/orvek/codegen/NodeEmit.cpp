@@ -779,6 +779,16 @@ bool IsWeakStorage(INode* target) {
 
 void EmitScopedBody(EmitContext& emit, INode* body) { EmitBlockBody(emit, body); }
 
+std::vector<TOp> EmitConstructorArguments(EmitContext& emit, FunctionDef* constructor, const NodeList& arguments) {
+    std::vector<TOp> values;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const bpType* type = i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
+        EmitNode(emit, arguments[i], type, -1);
+        values.push_back(emit.fValue);
+    }
+    return values;
+}
+
 void EmitBranchCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel) {
     EmitCondition(emit, condition, trueLabel, falseLabel, false);
 }
@@ -932,13 +942,7 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             conversion.arguments.clear();
             return false;
         }
-        std::vector<TOp> values;
-        for (size_t i = 0; i < creation->arguments.size(); ++i) {
-            const bpType* type =
-                i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
-            EmitNode(emit, creation->arguments[i], type, -1);
-            values.push_back(emit.fValue);
-        }
+        const std::vector<TOp> values = EmitConstructorArguments(emit, constructor, creation->arguments);
         if (creation->initializers.empty()) {
             emit.EmitNewObject(cls, constructor, values, destination, false, expected);
             return false;
@@ -948,6 +952,18 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         emit.ToInterface(creation->type, expected, false);
         return false;
     }
+    case kNodeNewClass: {
+        // An object of the class written in place ("new Base() { ... }").
+        auto* creation = static_cast<NewClassNode*>(node);
+        ClassDef* cls = creation->classDef;
+        FunctionDef* constructor =
+            cls && cls->constructors ? cls->constructors->FindByArguments(creation->arguments) : nullptr;
+        if (!constructor) return false;
+        const std::vector<TOp> values = EmitConstructorArguments(emit, constructor, creation->arguments);
+        emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+        return false;
+    }
+    case kNodeDefault: EmitNode(emit, static_cast<DefaultNode*>(node)->value, expected, destination); return false;
     case kNodeAs: {
         auto* cast = static_cast<AsNode*>(node);
         if (EmitsBoxing(cast)) {
