@@ -1031,7 +1031,8 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     }
     case kNodeFunctionCall: {
         auto* call = static_cast<FunctionCallNode*>(node);
-        if (call->construction) return false;
+        // A struct made by calling its type: "vec2(1, 2)".
+        if (call->construction) return EmitNode(emit, call->construction, expected, destination);
         EmitFunctionCall(emit, call, expected, destination);
         return false;
     }
