@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -35,9 +36,11 @@ constexpr size_t kNotWrittenSlots = 512;
 std::vector<std::string> gNotWrittenNames;
 
 [[noreturn]] void RaiseNotWritten(size_t slot) {
-    const std::string name = slot < gNotWrittenNames.size() ? gNotWrittenNames[slot] : std::string("a member");
-    const std::string message = "native " + name + " is not available yet";
-    RaiseFail(message.c_str());
+    // Plain text only: the raise leaves this frame without destroying anything.
+    const char* name = slot < gNotWrittenNames.size() ? gNotWrittenNames[slot].c_str() : "a member";
+    char message[512];
+    std::snprintf(message, sizeof message, "native %s is not available yet", name);
+    RaiseFail(message);
 }
 
 template <size_t I> uint64_t NotWrittenSlot() { RaiseNotWritten(I); }

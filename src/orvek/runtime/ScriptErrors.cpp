@@ -61,10 +61,12 @@ __attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uint
 uint64_t gRuntimeErrors = 0;
 std::string gLastRuntimeError;
 
-[[noreturn]] void Raise(const std::string& line) {
+// No C++ object may be alive in a raising frame: the jump to the recovery
+// point never comes back to destroy it.
+[[noreturn]] void Raise(const char* line) {
     ++gRuntimeErrors;
     gLastRuntimeError = line;
-    LogMessageUTF8Arg(0, L"%s", line.c_str());
+    LogMessageUTF8Arg(0, L"%s", line);
     LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
     Leave();
 }
@@ -153,7 +155,11 @@ void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int
 
 size_t FunctionRecordCount() { return Table().size(); }
 
-void RaiseFail(const char* message) { Raise(std::string("fail: ") + (message ? message : "")); }
+void RaiseFail(const char* message) {
+    char line[1024];
+    std::snprintf(line, sizeof line, "fail: %s", message ? message : "");
+    Raise(line);
+}
 
 void RaiseNullCheckFail() { Raise("nullcheck fail"); }
 
