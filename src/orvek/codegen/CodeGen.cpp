@@ -219,6 +219,10 @@ void ForgetCompiledDefinitions() {
     State().fFunctions.clear();
 }
 
+int32_t ArrayElementSize(const ClassDef* arrayClass) {
+    return arrayClass->elementSize > 0 ? arrayClass->elementSize : arrayClass->elementType.SizeOf();
+}
+
 void* MainTableAddress(const ClassDef* cls) {
     if (!cls) return nullptr;
     if (cls->typeDescriptor) {

@@ -115,6 +115,9 @@ void ForgetCompiledDefinitions();
 
 // The address of a class's main table, or null before it is laid out.
 void* MainTableAddress(const ClassDef* cls);
+// The bytes of one element of an array class: a struct's own size when the
+// class was made before the struct was laid out.
+int32_t ArrayElementSize(const ClassDef* arrayClass);
 // The allocation routine of generated code: malloc-compatible, since
 // releases free with free; stops the script when memory runs out.
 void* ScriptAllocate(int64_t size);

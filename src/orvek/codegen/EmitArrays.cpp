@@ -15,7 +15,7 @@ void EmitArrayLiteral(EmitContext& emit, ArrayConstructor* node, int32_t destina
     ClassDef* cls = node->type.classDef;
     if (!cls || !cls->isArray) return;
     const bpType element = cls->elementType;
-    const int64_t size = cls->elementSize > 0 ? cls->elementSize : element.SizeOf();
+    const int64_t size = ArrayElementSize(cls);
     emit.EmitNewArray(cls, mir::IntOp(int64_t(node->elements.size())), destination);
     const TOp array = emit.fValue;
     if (array.fKind != TOpKind::Reg) return;

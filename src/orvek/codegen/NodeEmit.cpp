@@ -722,6 +722,26 @@ bool IsPropertyAccess(const INode* node) {
            static_cast<const IndexNode*>(node)->target->kind == kNodeFieldDef;
 }
 
+// A property of an interface read through its table slot, on the interface
+// reference (the slot's thunk moves it back to the whole object).
+void EmitInterfacePropertyRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
+    auto* property = static_cast<IFieldDef*>(access->target);
+    if (!access->object) return;
+    EmitNode(emit, access->object, nullptr, -1);
+    const TOp object = InRegister(emit, emit.fValue, kTypeClass);
+    emit.EmitNullCheck(object);
+    const TOp callee = emit.CalleeOperand(property, int32_t(object.fReg));
+    bpType type = property->type;
+    type.isRef = 0;
+    bpType signature(uint8_t(kTypeMemFuncPtr), false);
+    signature.args = {access->object->ResultType(), type};
+    const TOp result = emit.MakeValueSlot(type, destination, "prop", false, false, false);
+    emit.EmitCallBySignature(signature, {TOp(), callee, result, object});
+    emit.fValue = result;
+    emit.fFresh = type.IsRefCounted();
+    emit.ToInterface(type, expected, false);
+}
+
 void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
     if (access->replacement) {
         EmitNode(emit, access->replacement, expected, destination);
@@ -729,9 +749,18 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
     }
     if (EmitsIndexing(access)) return EmitIndexing(emit, access, expected, destination);
     if (IsPropertyAccess(access)) return EmitPropertyRead(emit, access, expected, destination);
+    if (access->mode == 1 && access->target && access->target->kind == kNodeIFieldDef)
+        return EmitInterfacePropertyRead(emit, access, expected, destination);
     emit.fFresh = false;
     TPlace place = PlaceOf(emit, access);
     if (!place.fValid) return;
+    if (access->byRef && !place.fOperator && place.fReg < 0 && !access->ResultType().IsInlineAggregate()) {
+        // A field passed by reference ("ref o.x"): its address.
+        const int32_t address = emit.NewTemp(TType::I64, "refaddr", false);
+        emit.Append(TCode::Add, {Reg(address), Reg(place.fBase), mir::IntOp(place.fDisplacement)});
+        emit.fValue = Reg(address);
+        return;
+    }
     emit.fValue = LoadPlace(emit, place);
     if (access->target->kind == kNodeVariableDef && static_cast<VariableDef*>(access->target)->referenceMode == 2 &&
         access->ResultType().IsRefCounted())

@@ -55,7 +55,9 @@ void ClassDef::LayOut(OrvekCompileContext& context) {
     for (size_t i = interfaceTables.size(); i < interfaces.size(); ++i) {
         ClassDef* iface = interfaces[i];
         const size_t first = iface->destructorFirst ? 1 : 0;
-        std::vector<FunctionDef*> table(first + iface->interfaceMethods.size(), nullptr);
+        // The interface's properties take the slots after its methods.
+        std::vector<FunctionDef*> table(first + iface->interfaceMethods.size() + iface->interfaceProperties.size(),
+                                        nullptr);
         if (first) table[0] = destructor;
         interfaceTables.push_back(std::move(table));
         interfaceOffsets.push_back(offset);
