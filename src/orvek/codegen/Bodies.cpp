@@ -290,7 +290,7 @@ void EmitAllocatingWrapper(FunctionDef* function, EmitQueue& queue) {
     emit.DropPending(emit.fPendingReleases.size() - 1);
     emit.Append(TCode::Ret, {object});
     emit.FinishFrameRecord();
-    MirContext().FinishFunc();
+    FinishFunction();
 }
 
 }  // namespace
@@ -383,8 +383,7 @@ void EmitBody(FunctionDef* function, EmitQueue& queue) {
         break;
     }
     emit.FinishFrameRecord();
-    // A malformed function is reported when the module is finished.
-    MirContext().FinishFunc();
+    FinishFunction();
     if (function->functionKind == 0 && function->owner && !function->owner->isStruct)
         EmitAllocatingWrapper(function, queue);
 }

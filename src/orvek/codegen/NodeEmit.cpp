@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "orvek/codegen/Bodies.h"
 #include "orvek/codegen/EmitBoxing.h"
 #include "orvek/codegen/EmitClosures.h"
 #include "orvek/codegen/EmitIndexing.h"
@@ -751,6 +752,17 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
     if (IsPropertyAccess(access)) return EmitPropertyRead(emit, access, expected, destination);
     if (access->mode == 1 && access->target && access->target->kind == kNodeIFieldDef)
         return EmitInterfacePropertyRead(emit, access, expected, destination);
+    if (access->mode == 1 && access->ResultType().kind == kTypeFuncPtr) {
+        // A static function named as a value ("FuncPtr<int, int> f = Twice"):
+        // its code's address.
+        if (FunctionDef* function = CalledFunction(access)) {
+            const TOp address = Reg(emit.NewTemp(TType::I64, "fn", false));
+            emit.Append(TCode::Mov, {address, DirectCallee(emit, function)});
+            emit.fValue = address;
+            emit.fFresh = false;
+            return;
+        }
+    }
     emit.fFresh = false;
     TPlace place = PlaceOf(emit, access);
     if (!place.fValid) return;
