@@ -1,6 +1,7 @@
 // Delayed calls and tweens of compiled code on the game control's own lists:
 // stepped by the game control, run through the runtime's invoke operation,
-// released once done; a call that stops the script is dropped.
+// released once done; a call that stops the script is dropped; a coroutine
+// waiting with Delay or NextFrame is resumed from there.
 #include <gtest/gtest.h>
 
 #include "game/control/GameControl.h"
@@ -17,10 +18,10 @@ public:
     void CallChangeHandler(TScriptObject*, int32_t, TQuillmoranObject*) override {}
 };
 
-class GameScheduler : public orvektest::GeneratedRuntime {
+class GameScheduler : public orvektest::PreludeRuntime {
 protected:
     void SetUp() override {
-        GeneratedRuntime::SetUp();
+        PreludeRuntime::SetUp();
         fPreviousHooks = SetScriptObjectHooks(&fCounting);
         fControl.SetScriptObjectHost(&fHost);
         orvekrt::SetScriptScheduler(&fScheduler);
@@ -30,7 +31,7 @@ protected:
         fControl.Tweens().Clear();
         fControl.SetScriptObjectHost(nullptr);
         SetScriptObjectHooks(fPreviousHooks);
-        GeneratedRuntime::TearDown();
+        PreludeRuntime::TearDown();
     }
     void Run(void (*entry)()) {
         orvekrt::TrapCall(
@@ -130,6 +131,38 @@ class D {
     EXPECT_EQ(gone(), 0);
     fControl.Tweens().Clear();
     EXPECT_EQ(gone(), 1);
+}
+
+TEST_F(GameScheduler, ACoroutineWaitingWithDelayAndNextFrameIsResumedByTheGameControl) {
+    ASSERT_TRUE(Compile(R"(
+class W {
+    static int steps;
+    static CoroutineVoid Walk() {
+        steps++;
+        Delay(50);
+        steps++;
+        NextFrame();
+        steps++;
+    }
+    static void Start() { CoroutineVoid c = Walk(); c.Resume(); }
+    static int Steps() { return steps; }
+})"));
+    auto start = Entry<void (*)()>("W", "Start");
+    auto steps = Entry<int (*)()>("W", "Steps");
+    ASSERT_TRUE(start && steps);
+    Run(start);
+    EXPECT_EQ(steps(), 1);
+    TTweenRunner& lists = fControl.Tweens();
+    ASSERT_EQ(lists.GetScriptDelays().size(), 1u);
+    lists.Step(30);
+    EXPECT_EQ(steps(), 1);
+    lists.Step(30);
+    EXPECT_EQ(steps(), 2);
+    // Waiting for the next frame: due at the next step.
+    ASSERT_EQ(lists.GetScriptDelays().size(), 1u);
+    lists.Step(16);
+    EXPECT_EQ(steps(), 3);
+    EXPECT_TRUE(lists.GetScriptDelays().empty());
 }
 
 }  // namespace
