@@ -33,15 +33,6 @@ protected:
         SetScriptObjectHooks(fPreviousHooks);
         PreludeRuntime::TearDown();
     }
-    void Run(void (*entry)()) {
-        orvekrt::TrapCall(
-            [](void* fn) -> uint64_t {
-                reinterpret_cast<void (*)()>(fn)();
-                return 0;
-            },
-            reinterpret_cast<void*>(entry));
-    }
-
     TGameControl fControl;
     TCounting fCounting;
     orvekrt::TScriptCallableHost fHost;
@@ -79,7 +70,7 @@ class D {
     auto last = Entry<float (*)()>("D", "Last");
     auto gone = Entry<int (*)()>("D", "Gone");
     ASSERT_TRUE(plan && runs && values && last && gone);
-    Run(plan);
+    orvektest::RunScript(plan);
     TTweenRunner& lists = fControl.Tweens();
     ASSERT_EQ(lists.GetScriptDelays().size(), 2u);
     ASSERT_EQ(lists.GetScriptTweens().size(), 1u);
@@ -126,7 +117,7 @@ class D {
     auto plan = Entry<void (*)()>("D", "Plan");
     auto gone = Entry<int (*)()>("D", "Gone");
     ASSERT_TRUE(plan && gone);
-    Run(plan);
+    orvektest::RunScript(plan);
     fControl.Tweens().Step(10);
     EXPECT_EQ(gone(), 0);
     fControl.Tweens().Clear();
@@ -150,7 +141,7 @@ class W {
     auto start = Entry<void (*)()>("W", "Start");
     auto steps = Entry<int (*)()>("W", "Steps");
     ASSERT_TRUE(start && steps);
-    Run(start);
+    orvektest::RunScript(start);
     EXPECT_EQ(steps(), 1);
     TTweenRunner& lists = fControl.Tweens();
     ASSERT_EQ(lists.GetScriptDelays().size(), 1u);
