@@ -17,6 +17,7 @@ public:
     explicit TGameScheduler(TGameControl& game) : fGame(game) {}
     // The game control counts the object for the wait itself (through the
     // data model's script hooks); the reference handed over goes at once.
+    // With no hooks installed it is kept instead (and never let go).
     void AddDelayedCall(double milliseconds, void* object) override;
     // The game control takes the callback's reference over.
     void AddTween(const TTween& tween, void* closure) override;

@@ -9,6 +9,7 @@
 #include "orvek/runtime/GameScheduler.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/semantic/ScriptObject.h"
 
 namespace {
 
@@ -122,6 +123,31 @@ class D {
     EXPECT_EQ(gone(), 0);
     fControl.Tweens().Clear();
     EXPECT_EQ(gone(), 1);
+}
+
+TEST_F(GameScheduler, WithoutCountingHooksADelayedCallStillRuns) {
+    ASSERT_TRUE(Compile(R"(
+class D {
+    static int runs;
+    static void Bump(int n) { runs += n; }
+    static void Plan() {
+        int one = 1;
+        Qul.SetDelay(10.0, [one] () => Bump(one));
+    }
+    static int Runs() { return runs; }
+})"));
+    auto plan = Entry<void (*)()>("D", "Plan");
+    auto runs = Entry<int (*)()>("D", "Runs");
+    ASSERT_TRUE(plan && runs);
+    SetScriptObjectHooks(nullptr);
+    orvektest::RunScript(plan);
+    ASSERT_EQ(fControl.Tweens().GetScriptDelays().size(), 1u);
+    TScriptObject* held = fControl.Tweens().GetScriptDelays()[0].object;
+    fControl.Tweens().Step(20);
+    EXPECT_EQ(runs(), 1);
+    // The reference it was handed is still there: nothing counted for the list.
+    EXPECT_EQ(static_cast<ScriptObjectHeader*>(static_cast<void*>(held))->count, 1u);
+    ScriptObjectRelease(held);
 }
 
 TEST_F(GameScheduler, ACoroutineWaitingWithDelayAndNextFrameIsResumedByTheGameControl) {
