@@ -178,6 +178,46 @@ void EmitUnbox(EmitContext& emit, AsNode* node, int32_t destination) {
     emit.fFresh = false;
 }
 
+// "o is int n": when the test holds, the variable (one for the whole
+// function) takes the value out of the box; otherwise it keeps what it had.
+void EmitUnboxInto(EmitContext& emit, IsNode* node, const TOp& object, const TOp& holds, BoxDescriptor* descriptor) {
+    bpType target = *node->type;
+    target.isRef = 0;
+    if (node->slot < 0) node->slot = int32_t(emit.MakeFunctionValueSlot(target, "is").fReg);
+    const TOp variable = Reg(node->slot);
+    mir::TInsn* skip = emit.fContext->NewLabel();
+    emit.Append(TCode::BF, {mir::LabelOp(skip), holds});
+    if (target.IsInlineAggregate()) {
+        // Assigned over the value it holds.
+        emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P, TType::P, TType::I64}, false),
+                      {TOp(), ImportNative("UnboxAggregate", reinterpret_cast<void*>(&UnboxAggregate)), variable,
+                       object, Address(descriptor), mir::IntOp(target.SizeOf())});
+    } else if (target.kind == kTypeClosure) {
+        const TOp closure = Reg(emit.NewTemp(TType::I64, "clo", false));
+        emit.EmitCall(GetProto(TType::P, {TType::P, TType::P}, false),
+                      {TOp(), ImportNative("UnboxPointer", reinterpret_cast<void*>(&UnboxPointer)), closure, object,
+                       Address(descriptor)});
+        // The new reference is counted before the old one goes.
+        emit.AddRef(closure, false);
+        emit.EmitCall(GetProto(TType::Undef, {TType::P}, false),
+                      {TOp(), emit.ReleaseRoutineOperand(target, false, false), variable});
+        emit.Append(TCode::Mov, {variable, closure});
+    } else {
+        TType result = TType::I32;
+        void* routine = reinterpret_cast<void*>(&UnboxInt);
+        const char* name = "UnboxInt";
+        if (target.kind == kTypeLong)
+            result = TType::I64, routine = reinterpret_cast<void*>(&UnboxLong), name = "UnboxLong";
+        if (target.kind == kTypeFloat)
+            result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
+        if (target.kind == kTypeDouble)
+            result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
+        emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
+                      {TOp(), ImportNative(name, routine), variable, object, Address(descriptor)});
+    }
+    Place(emit, skip);
+}
+
 }  // namespace
 
 bool EmitsBoxing(const AsNode* node) {
@@ -196,7 +236,7 @@ void EmitBoxing(EmitContext& emit, AsNode* node, const bpType* expected, int32_t
 }
 
 bool EmitsUnboxTest(const IsNode* node) {
-    return node && node->unbox && node->name == 0 && node->type && node->initializer && Boxable(*node->type);
+    return node && node->unbox && node->type && node->initializer && Boxable(*node->type);
 }
 
 void EmitUnboxTest(EmitContext& emit, IsNode* node) {
@@ -207,6 +247,7 @@ void EmitUnboxTest(EmitContext& emit, IsNode* node) {
     emit.EmitCall(
         GetProto(TType::I64, {TType::P, TType::P}, false),
         {TOp(), ImportNative("IsBoxOf", reinterpret_cast<void*>(&IsBoxOf)), result, object, Address(descriptor)});
+    if (node->name != 0) EmitUnboxInto(emit, node, object, result, descriptor);
     emit.fValue = result;
     emit.fFresh = false;
 }

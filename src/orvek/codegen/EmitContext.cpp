@@ -133,6 +133,43 @@ TOp EmitContext::MakeValueSlot(const bpType& type, int32_t destination, const ch
     return mir::RegOp(uint32_t(reg));
 }
 
+TOp EmitContext::MakeFunctionValueSlot(const bpType& type, const char* prefix) {
+    const bool aggregate = type.IsInlineAggregate() && !type.isRef;
+    const TType regType = aggregate ? TType::I64 : RegMirType(type.kind, type.isRef);
+    const int32_t reg = int32_t(fContext->NewReg(fFunction, regType, prefix + std::to_string(fRegisterCounter + 1)));
+    fRegisterCounter = reg;
+    const TOp value = mir::RegOp(uint32_t(reg));
+    if (!aggregate) {
+        TOp zero = mir::IntOp(0);
+        TCode move = TCode::Mov;
+        if (regType == TType::F) zero = mir::FloatOp(0), move = TCode::FMov;
+        if (regType == TType::D) zero = mir::DoubleOp(0), move = TCode::DMov;
+        fContext->InsertBefore(fFunction, fFunction->fFunc->fFirst, fContext->NewInsn(move, {value, zero}));
+        const bool counted = type.kind == kTypeClass || type.kind == kTypeArray || type.kind == kTypeClosure;
+        if (counted && !type.isRef) TrackPending({value, 0, false, false}, false);
+        return value;
+    }
+    const TOp release = ReleaseRoutineOperand(type, false, false);
+    const int32_t offset = NewLastingSlot((type.SizeOf() + 7) & ~7);
+    // Made right after the frame: the storage is whole (empty) wherever
+    // the function is.
+    mir::TInsn* after = fFrameAlloc->fNext;
+    auto atEntry = [&](TCode code, std::vector<TOp> ops) {
+        fContext->InsertBefore(fFunction, after, fContext->NewInsn(code, std::move(ops)));
+    };
+    for (int32_t at = 0; at < type.SizeOf(); at += 8)
+        atEntry(TCode::Mov, {mir::MemOp(TType::I64, offset + at, uint32_t(fFrameReg)), mir::IntOp(0)});
+    atEntry(TCode::Add, {value, mir::RegOp(uint32_t(fFrameReg)), mir::IntOp(offset)});
+    if (release.fKind != TOpKind::None) {
+        fFrameSlots.push_back({offset, (type.SizeOf() + 7) & ~7, release, 0, reg, false});
+        const int32_t root = NewRootEntry();
+        fFrameSlots.back().fRoot = root;
+        atEntry(TCode::Mov, {mir::MemOp(TType::I64, root + 8, uint32_t(fFrameReg)), release});
+        atEntry(TCode::Mov, {mir::MemOp(TType::I64, root, uint32_t(fFrameReg)), value});
+    }
+    return value;
+}
+
 int32_t EmitContext::NewLastingSlot(int32_t size) {
     // Bytes a scope gave back may be reused by code that runs again later
     // (the next turn of a loop), so a lasting slot takes new ones.

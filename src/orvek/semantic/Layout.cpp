@@ -127,6 +127,9 @@ void ClassDef::BuildTypeInfo() {
 }
 
 bool IsNode::TryDecideStatically(bool& result) const {
+    result = false;
+    // Whether an object holds a box of a value type is known at run time only.
+    if (unbox) return false;
     const ClassDef* tested = type ? type->classDef : nullptr;
     const bpType* operandType = initializer ? &initializer->ResultType() : nullptr;
     const ClassDef* operand = operandType ? operandType->classDef : nullptr;
