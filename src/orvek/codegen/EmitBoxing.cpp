@@ -100,6 +100,21 @@ void BoxAggregate(void* payload, const void* value, BoxDescriptor* descriptor, i
 
 TOp Address(const void* pointer) { return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(pointer))); }
 
+// The value of a box of that kind (a closure's reference, lent) read into
+// the register; the routine checks the box.
+void EmitUnboxCall(EmitContext& emit, uint8_t kind, const TOp& into, const TOp& object, BoxDescriptor* descriptor) {
+    TType result = TType::I32;
+    void* routine = reinterpret_cast<void*>(&UnboxInt);
+    const char* name = "UnboxInt";
+    if (kind == kTypeLong) result = TType::I64, routine = reinterpret_cast<void*>(&UnboxLong), name = "UnboxLong";
+    if (kind == kTypeFloat) result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
+    if (kind == kTypeDouble) result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
+    if (kind == kTypeClosure)
+        result = TType::P, routine = reinterpret_cast<void*>(&UnboxPointer), name = "UnboxPointer";
+    emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
+                  {TOp(), ImportNative(name, routine), into, object, Address(descriptor)});
+}
+
 void EmitBox(EmitContext& emit, AsNode* node, int32_t destination) {
     const bpType value = node->initializer->ResultType();
     BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : value.GetBoxDescriptor();
@@ -161,19 +176,7 @@ void EmitUnbox(EmitContext& emit, AsNode* node, int32_t destination) {
     const bool pointer = target.kind == kTypeClosure;
     const TOp slot = emit.MakeValueSlot(target, -1, "cast", pointer, false, false);
     EmitNode(emit, node->initializer, nullptr, -1);
-    const TOp object = emit.fValue;
-    TType result = TType::I32;
-    void* routine = reinterpret_cast<void*>(&UnboxInt);
-    const char* name = "UnboxInt";
-    if (target.kind == kTypeLong)
-        result = TType::I64, routine = reinterpret_cast<void*>(&UnboxLong), name = "UnboxLong";
-    if (target.kind == kTypeFloat)
-        result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
-    if (target.kind == kTypeDouble)
-        result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
-    if (pointer) result = TType::P, routine = reinterpret_cast<void*>(&UnboxPointer), name = "UnboxPointer";
-    emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
-                  {TOp(), ImportNative(name, routine), slot, object, Address(descriptor)});
+    EmitUnboxCall(emit, target.kind, slot, emit.fValue, descriptor);
     emit.fValue = slot;
     emit.fFresh = false;
 }
@@ -194,26 +197,14 @@ void EmitUnboxInto(EmitContext& emit, IsNode* node, const TOp& object, const TOp
                        object, Address(descriptor), mir::IntOp(target.SizeOf())});
     } else if (target.kind == kTypeClosure) {
         const TOp closure = Reg(emit.NewTemp(TType::I64, "clo", false));
-        emit.EmitCall(GetProto(TType::P, {TType::P, TType::P}, false),
-                      {TOp(), ImportNative("UnboxPointer", reinterpret_cast<void*>(&UnboxPointer)), closure, object,
-                       Address(descriptor)});
+        EmitUnboxCall(emit, target.kind, closure, object, descriptor);
         // The new reference is counted before the old one goes.
         emit.AddRef(closure, false);
         emit.EmitCall(GetProto(TType::Undef, {TType::P}, false),
                       {TOp(), emit.ReleaseRoutineOperand(target, false, false), variable});
         emit.Append(TCode::Mov, {variable, closure});
     } else {
-        TType result = TType::I32;
-        void* routine = reinterpret_cast<void*>(&UnboxInt);
-        const char* name = "UnboxInt";
-        if (target.kind == kTypeLong)
-            result = TType::I64, routine = reinterpret_cast<void*>(&UnboxLong), name = "UnboxLong";
-        if (target.kind == kTypeFloat)
-            result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
-        if (target.kind == kTypeDouble)
-            result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
-        emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
-                      {TOp(), ImportNative(name, routine), variable, object, Address(descriptor)});
+        EmitUnboxCall(emit, target.kind, variable, object, descriptor);
     }
     Place(emit, skip);
 }
