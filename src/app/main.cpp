@@ -17,6 +17,8 @@
 #include "game/texts/TextRuntime.h"
 #include "lua/LuaGameHost.h"
 #include "lua/commands/ScriptCommands.h"
+#include "orvek/runtime/OrvekGameHost.h"
+#include "orvek/runtime/PreludeUnits.h"
 #include "store/GameClientSDK.h"
 
 // The demo game, packed at build time (EmbeddedDemo.cpp).
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
     // bridge's, once the state exists and before the game's scripts run.
     InstallScriptCommands();
     InstallLuaScripting();
+    // After the Lua bridge: the compiled code of the game joins once the
+    // game's Lua scripts have set it up.
+    orvekrt::InstallPreludeUnits();
+    orvekrt::InstallOrvekScripting();
     // Texts before characters: a savegame's texts are rebuilt first.
     InstallTextRuntime();
     InstallCharacterRuntime();

@@ -14,15 +14,11 @@
 #include "data/model/Table.h"
 #include "data/model/TypeGroup.h"
 #include "gui/Container.h"
-#include "gui/GuiPainter.h"
-#include "gui/skin/CssSkin.h"
-#include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/Tooltip.h"
 #include "langservices/LuaFrontEnd.h"
 #include "langservices/LuaLangInterface.h"
 #include "langservices/LuaResolve.h"
 #include "langservices/LuaScopeTree.h"
-#include "render/fonts/FreetypeFont.h"
 
 namespace {
 
@@ -30,17 +26,6 @@ const char* const kKeywords[] = {"local",  "if",    "then",     "elseif", "while
                                  "repeat", "until", "function", "return", "break", "goto", "end"};
 
 bool IsAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-
-// Byte-wise comparison of the upper-cased names; a prefix sorts first.
-bool NameBefore(const LCompletionItem& a, const LCompletionItem& b) {
-    const size_t n = std::min(a.name.size(), b.name.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int x = std::toupper(static_cast<unsigned char>(a.name[i]));
-        const int y = std::toupper(static_cast<unsigned char>(b.name[i]));
-        if (x != y) return x < y;
-    }
-    return a.name.size() < b.name.size();
-}
 
 struct PathStep {
     std::string key;
@@ -166,67 +151,9 @@ int WalkLiveValue(lua_State* lua) {
 
 }  // namespace
 
-const char* const* CompletionIconNames(float scale) {
-    static const char* const kSvg[] = {"autocompl/class.svg", "autocompl/enum.svg",   "autocompl/interface.svg",
-                                       "autocompl/local.svg", "autocompl/method.svg", "autocompl/var.svg"};
-    static const char* const kPng[] = {"autocompl/class.png", "autocompl/enum.png",   "autocompl/interface.png",
-                                       "autocompl/local.png", "autocompl/method.png", "autocompl/var.png"};
-    return scale > 1.0f ? kSvg : kPng;
-}
-
-// ---- the list model -----------------------------------------------------------
-
 LAutocompleteData::LAutocompleteData(LuaLangInterface* owningService, float scale)
-    : service(owningService),
-      icons(CompletionIconNames(scale)) {
-    reorderable = false;
-    editable = false;
-    filtered = false;
-    colourRuns.push_back({0, 0, 0x666666, -1, 0});
-}
-
-const char* LAutocompleteData::GetItemText(int64_t index) {
-    if (index < 0 || size_t(index) >= items.size()) return "";
-    return items[size_t(index)].name.c_str();
-}
-
-void LAutocompleteData::OnSelectionChanged(const std::vector<int64_t>&) {
-    ScriptEditor* editor = service ? service->GetEditor() : nullptr;
-    if (!editor) return;
-    if (!suppress) {
-        Event accept(kEventKeyUp, nullptr);
-        accept.key = kKeyTab;
-        editor->DispatchEvent(accept);
-    }
-    editor->Focus();
-}
-
-void LAutocompleteData::DrawItem(int64_t index, const GuiRect& rect, ItemStyle& style, bool hovered, bool selected,
-                                 float textX, float textY, TextCache*) {
-    if (index < 0 || size_t(index) >= items.size()) return;
-    LCompletionItem& item = items[size_t(index)];
-    GuiPainter& painter = GetGuiPainter();
-    style.DrawFace(rect.x, rect.y, rect.width, rect.height, true, hovered, selected, false, int32_t(index));
-    const float scale = GetGuiScale();
-    if (CssSkin* skin = GetCurrentSkin(); skin && item.icon >= 0 && item.icon < 6)
-        skin->DrawImage(rect.x + 4 * scale, rect.y + style.paddingTop, icons[item.icon], 0xFFFFFF);
-    if (item.display.empty()) item.display = item.name + " " + item.detail;
-    TFreetypeFont* font = style.font ? style.font : &GetDefaultGuiFont();
-    if (!font->isOpen) return;
-    // The name in the list's text colour, the detail after it in grey.
-    colourRuns[0].start = item.name.size() + 1;
-    colourRuns[0].end = item.display.size() + 1;
-    const float x = textX + 20 * scale;
-    const uint32_t textColour = uint32_t(style.GetTextColor()) & 0xFFFFFF;
-    font->colour = textColour;
-    const char* text = item.display.c_str();
-    painter.DrawTextRun(*font, x, textY, text, text + item.name.size(), 1.0f, nullptr);
-    const float nameWidth = float(font->GetRangeWidth(text, text + item.name.size()));
-    font->colour = colourRuns[0].colour;
-    painter.DrawTextRun(*font, x + nameWidth, textY, text + item.name.size(), text + item.display.size(), 1.0f,
-                        nullptr);
-    font->colour = textColour;
-}
+    : CompletionListData(owningService->GetEditor(), scale),
+      service(owningService) {}
 
 // ---- the service's completion --------------------------------------------------
 
@@ -236,64 +163,34 @@ const std::vector<LCompletionItem>& LuaLangInterface::CompletionItems() const {
 }
 
 void LuaLangInterface::EnsurePopup() {
-    if (popup) return;
-    const float scale = GetGuiScale();
-    listModel = new LAutocompleteData(this, scale);
-    listBox = new ListBox(listModel);
-    listBox->SetStyleClass("autocomplete");
-    popup = new ScrollPane(listBox);
-    popup->SetName("autocomplete");
+    if (completion) return;
+    listModel = new LAutocompleteData(this, GetGuiScale());
+    completion = std::make_unique<CompletionPopup>(listModel);
     tooltip = std::make_unique<Tooltip>();
     editor->keyHook = [this](Event& event) { return KeyHook(event); };
 }
 
 void LuaLangInterface::HidePopup() {
-    if (BaseContainer* guiRoot = GetGuiRoot(); guiRoot && popup) guiRoot->ForgetComponent(popup);
-    popupShown = 0;
+    if (completion) completion->Hide();
 }
 
 void LuaLangInterface::SetItems(std::vector<LCompletionItem> entries) {
-    std::stable_sort(entries.begin(), entries.end(), NameBefore);
+    SortCompletionItems(entries);
     std::vector<LCompletionItem> unique;
     unique.reserve(entries.size());
     for (LCompletionItem& entry : entries)
         if (unique.empty() || unique.back().name != entry.name) unique.push_back(std::move(entry));
     listModel->items = std::move(unique);
-    listBox->InvalidateRows(-1);
-}
-
-void LuaLangInterface::ShowList() {
-    BaseContainer* guiRoot = GetGuiRoot();
-    if (!guiRoot) return;
-    guiRoot->ForgetComponent(popup);
-    guiRoot->AddPopup(popup);
-    popupShown = 1;
-    listBox->ClearSelection();
-    listBox->SelectIndex(0, false);
-    listBox->UpdateMinSize();
-    const float listHeight = listBox->GetMinSize().second;
-    const float scale = GetGuiScale();
-    int32_t gx = 0, gy = 0;
-    editor->LocalToGlobal(gx, gy);
-    const std::string& text = editor->GetText();
-    const uint64_t caret = std::min<uint64_t>(editor->carets[0].caret, text.size());
-    const size_t line = editor->VisualLineOfPosition(caret);
-    const uint64_t lineStart = line < editor->displayLines.size() ? editor->displayLines[line].start : 0;
-    const int32_t caretX = editor->MeasureRange(text.data() + std::min(lineStart, caret), text.data() + caret);
-    const float x = float(gx + editor->textLeft + caretX);
-    const float y = float(gy + editor->scrollY + editor->LineHeightPixels() * int32_t(line + 1));
-    const float height = float(int32_t(std::min(listHeight, 400 * scale)));
-    popup->SetRect({x, y, 500 * scale, height});
-    popup->ApplyStyle();
+    completion->list->InvalidateRows(-1);
 }
 
 void LuaLangInterface::Autocomplete(int32_t character) {
     EnsurePopup();
-    if (popupShown && completionToken != -1 && !(character >= 'a' && character <= 'z') &&
+    if (IsPopupShown() && completionToken != -1 && !(character >= 'a' && character <= 'z') &&
         !(character >= '0' && character <= '9') && !(character >= 'A' && character <= 'Z'))
         HidePopup();
     switch (character) {
-    case 13: AutoIndent(); return;
+    case 13: IndentAfterEnter(editor); return;
     case '.':
     case ':':
     case ' ': MemberCompletion(); return;
@@ -307,36 +204,7 @@ void LuaLangInterface::Autocomplete(int32_t character) {
     default: break;
     }
     const bool letter = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
-    if (letter && !popupShown) WordCompletion();
-}
-
-void LuaLangInterface::AutoIndent() {
-    const std::string& text = editor->GetText();
-    CaretState& caret = editor->carets[0];
-    const size_t line = editor->LineOfPosition(caret.caret);
-    if (line == 0 || line >= editor->lines.size()) return;
-    int32_t count = 0;
-    const TextLine& previous = editor->lines[line - 1];
-    for (uint64_t i = previous.start; i < previous.start + previous.length && i < text.size(); ++i) {
-        if (text[i] == ' ')
-            count += 1;
-        else if (text[i] == '\t')
-            count += 2;
-        else {
-            if (text[i] == '{') count += 2;
-            break;
-        }
-    }
-    if (count == 0) return;
-    editor->text.insert(size_t(caret.caret), size_t(count), ' ');
-    editor->OnTextEdit(int32_t(caret.caret), count);
-    caret.caret += uint64_t(count);
-    caret.selectionStart = caret.selectionEnd = caret.caret;
-    editor->Relayout();
-    editor->Invalidate();
-    for (auto& callback : editor->textChangedCallbacks)
-        if (callback) callback();
-    editor->ScrollToCaret();
+    if (letter && !IsPopupShown()) WordCompletion();
 }
 
 void LuaLangInterface::MemberCompletion() {
@@ -390,7 +258,7 @@ void LuaLangInterface::MemberCompletion() {
     AddLiveValue(node, entries);
     SetItems(std::move(entries));
     if (!listModel->items.empty()) {
-        ShowList();
+        completion->Show(editor);
         completionMode = 1;
     }
 }
@@ -446,7 +314,7 @@ void LuaLangInterface::WordCompletion() {
     }
     for (const char* keyword : kKeywords) entries.push_back({keyword, "keyword", 1, nullptr, {}});
     SetItems(std::move(entries));
-    ShowList();
+    completion->Show(editor);
     // In member mode the narrowing would read the token's node, and a node
     // that is no name would close the list just shown.
     completionMode = 0;
@@ -454,29 +322,11 @@ void LuaLangInterface::WordCompletion() {
 }
 
 bool LuaLangInterface::KeyHook(Event& event) {
-    if (!popupShown) return true;
-    const bool keyEvent = event.kind == kEventKeyDown || event.kind == kEventKeyDown2 || event.kind == kEventKeyUp;
-    if (keyEvent && (event.key == kKeyArrowUp || event.key == kKeyArrowDown)) {
-        listModel->suppress = 1;
-        Event forwarded = event;
-        listBox->DispatchEvent(forwarded);
-        listModel->suppress = 0;
-        return false;
-    }
-    if (event.IsKey() && event.kind != kEventText && event.key == kKeyEscape) {
-        HidePopup();
-        return false;
-    }
-    if (event.kind == kEventKeyDown && event.key == kKeyTab) return false;
-    if (event.kind == kEventKeyUp && event.key == kKeyTab) {
-        AcceptSelected();
-        return false;
-    }
-    return true;
+    return !completion || completion->HandleKey(event, [this] { AcceptSelected(); });
 }
 
 void LuaLangInterface::AcceptSelected() {
-    const int32_t selected = listBox ? listBox->GetSelection() : -1;
+    const int32_t selected = completion ? int32_t(completion->list->GetSelection()) : -1;
     if (selected < 0 || size_t(selected) >= listModel->items.size()) {
         HidePopup();
         return;
@@ -505,12 +355,6 @@ void LuaLangInterface::AcceptSelected() {
     }
     insert = completionPrefix + insert;
     completionPrefix.clear();
-    text.insert(size_t(caret.caret), insert);
-    editor->OnTextEdit(int32_t(caret.caret), int32_t(insert.size()));
-    caret.caret += insert.size();
-    caret.selectionStart = caret.selectionEnd = caret.caret;
-    editor->Relayout();
-    for (auto& callback : editor->textChangedCallbacks)
-        if (callback) callback();
+    InsertAtCaret(editor, insert, -1);
     HidePopup();
 }

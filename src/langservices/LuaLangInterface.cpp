@@ -6,7 +6,6 @@
 #include "base/Utf8.h"
 #include "gui/Container.h"
 #include "gui/skin/CssSkin.h"
-#include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/Tooltip.h"
 #include "langservices/LuaFrontEnd.h"
 #include "langservices/LuaResolve.h"
@@ -36,12 +35,7 @@ LuaLangInterface::~LuaLangInterface() {
         callTipToken = -1;
         if (guiRoot && tooltip) guiRoot->ForgetComponent(tooltip.get());
     }
-    if (popupShown && IsGuiTearingDown()) popup = nullptr;
-    if (popupShown) {
-        if (guiRoot && popup) guiRoot->ForgetComponent(popup);
-        popupShown = 0;
-    }
-    delete popup;
+    completion.reset();
     if (editor) editor->keyHook = nullptr;
     delete root;
     root = nullptr;
@@ -212,18 +206,12 @@ std::string LuaLangInterface::TokenRangeText(int32_t first, int32_t last) const 
 
 void LuaLangInterface::Mark(int32_t first, int32_t last, uint32_t colour) {
     if (first < 0 || last < 0 || size_t(first) >= spans.size() || size_t(last) >= spans.size()) return;
-    AnnotationSpan mark{uint64_t(spans[size_t(first)].start), uint64_t(spans[size_t(last)].end), colour, 0, {}};
-    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
-    auto at = std::find_if(marks.begin(), marks.end(), [&](const AnnotationSpan& m) { return m.start > mark.start; });
-    marks.insert(at, mark);
+    AddOccurrenceMark(editor, spans[size_t(first)].start, spans[size_t(last)].end, colour);
 }
 
 std::string LuaLangInterface::InspectAt(int64_t position) {
     const uint32_t colour = Colour("scope");
-    std::vector<AnnotationSpan>& marks = editor->annotationSpans;
-    marks.erase(std::remove_if(marks.begin(), marks.end(),
-                               [&](const AnnotationSpan& m) { return m.underline == 0 && m.colour == colour; }),
-                marks.end());
+    RemoveOccurrenceMarks(editor, colour);
     const int32_t token = TokenAtPositionExact(position);
     if (token < 0) return std::string();
     auto found = nodeMap.find(token);
@@ -287,7 +275,7 @@ void LuaLangInterface::UpdateCursorInfo() {
             if (guiRoot && tooltip) guiRoot->ForgetComponent(tooltip.get());
         }
     }
-    if (!popupShown) return;
+    if (!IsPopupShown()) return;
     if (completionToken < 0 || size_t(completionToken) >= spans.size()) {
         HidePopup();
         return;
@@ -314,11 +302,5 @@ void LuaLangInterface::UpdateCursorInfo() {
         const size_t from = std::min<size_t>(size_t(span.start), text.size());
         word = text.substr(from, std::min<size_t>(size_t(span.end), text.size()) - from);
     }
-    if (!listBox || !listModel) return;
-    for (size_t i = 0; i < listModel->items.size(); ++i) {
-        if (listModel->items[i].name.compare(0, word.size(), word) == 0) {
-            listBox->SetSelection(int64_t(i));
-            break;
-        }
-    }
+    if (completion) completion->SelectPrefix(word);
 }

@@ -13,6 +13,7 @@
 #include "gui/widgets/LangInterface.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/ScriptEditor.h"
+#include "langservices/CompletionList.h"
 
 class Event;
 class LuaFrontEnd;
@@ -33,41 +34,14 @@ using LKnownGlobals = std::unordered_map<std::string, LApiDescription>;
 // Guards every read of a known-globals table.
 TMutex& KnownGlobalsMutex();
 
-struct LCompletionItem {
-    std::string name;
-    std::string detail;
-    int32_t icon = 0;
-    void* templateSource = nullptr;
-    // name, a blank and detail, made when the row is first drawn.
-    std::string display;
-};
-
-// Skin images of the completion icons: class, enum, interface, local,
-// method, var (SVG above scale 1, PNG otherwise).
-const char* const* CompletionIconNames(float scale);
-
 class LuaLangInterface;
 
-// The completion list's rows. Choosing a row with the pointer accepts it;
-// moving the selection with the arrow keys does not.
-class LAutocompleteData : public DataProvider {
+// The Lua service's completion list.
+class LAutocompleteData : public CompletionListData {
 public:
     LAutocompleteData(LuaLangInterface* service, float scale);
 
-    int64_t GetCount() override { return int64_t(items.size()); }
-    const char* GetItemText(int64_t index) override;
-    void MoveItem(int64_t, int64_t) override {}
-    void SetItemText(int64_t, const std::string&) override {}
-    void OnSelectionChanged(const std::vector<int64_t>& selection) override;
-    bool HasCustomDraw() override { return true; }
-    void DrawItem(int64_t index, const GuiRect& rect, ItemStyle& style, bool hovered, bool selected, float textX,
-                  float textY, TextCache* cache) override;
-
-    uint8_t suppress = 0;
     LuaLangInterface* service = nullptr;
-    const char* const* icons = nullptr;
-    std::vector<LCompletionItem> items;
-    std::vector<ColorSpan> colourRuns;
 };
 
 class LuaLangInterface : public LangInterface {
@@ -101,11 +75,11 @@ public:
     void AcceptSelected();
     void HidePopup();
 
-    bool IsPopupShown() const { return popupShown != 0; }
+    bool IsPopupShown() const { return completion && completion->IsShown(); }
     int32_t GetCompletionMode() const { return completionMode; }
     const std::vector<LCompletionItem>& CompletionItems() const;
-    ListBox* GetListBox() const { return listBox; }
-    ScrollPane* GetPopup() const { return popup; }
+    ListBox* GetListBox() const { return completion ? completion->list : nullptr; }
+    ScrollPane* GetPopup() const { return completion ? completion->pane : nullptr; }
     ScriptEditor* GetEditor() const { return editor; }
     size_t TokenCount() const;
     const LScopeNode* GetRoot() const { return root; }
@@ -123,8 +97,6 @@ private:
     const char* NameCategory(int32_t token) const;
     void MapPositions(const std::string& text);
     void EnsurePopup();
-    void ShowList();
-    void AutoIndent();
     void MemberCompletion();
     void WordCompletion();
     void SetItems(std::vector<LCompletionItem> entries);
@@ -145,12 +117,9 @@ private:
     // and the character index at which each line starts.
     std::vector<int64_t> charOffsets;
     std::vector<int64_t> lineStarts;
-    // The completion popup (a scroll pane around the list box). While it is
-    // shown the root holds it too, and a root torn down deletes it itself.
-    ScrollPane* popup = nullptr;
-    ListBox* listBox = nullptr;
+    // The completion popup, made on first use.
+    std::unique_ptr<CompletionPopup> completion;
     LAutocompleteData* listModel = nullptr;
-    uint8_t popupShown = 0;
     std::string completionPrefix;
     int32_t completionMode = 0;
     int32_t completionToken = -1;

@@ -88,6 +88,32 @@ TEST_F(ObjectProviders, QulObjProviderListsNamesInOrder) {
     EXPECT_FALSE(provider.reorderable || provider.editable || provider.filtered);
 }
 
+TEST_F(ObjectProviders, PlainConditionsShowTheirValueAndCombinedOnesTheEvaluatedValueUnderTheLinkMark) {
+    auto icons = [](const TQulObjRef& condition) {
+        std::vector<std::string> names;
+        for (const std::string* icon : ConditionIcons(condition)) names.push_back(*icon);
+        return names;
+    };
+    TQulObjRef lit, combined;
+    game->CreateObject(lit, eConditions, scenes[0], NameId::SceneConditions, false);
+    lit.SetBool(NameId::ConditionIsVariable, true, kSetSilentIfChanged);
+    lit.SetBool(NameId::ConditionValue, true, kSetSilentIfChanged);
+    EXPECT_EQ(icons(lit), (std::vector<std::string>{"condition-true.png"}));
+    lit.SetBool(NameId::ConditionValue, false, kSetSilentIfChanged);
+    EXPECT_EQ(icons(lit), (std::vector<std::string>{"condition-false.png"}));
+    // A condition made of the plain one, negated: its own stored value is
+    // false and does not count.
+    game->CreateObject(combined, eConditions, scenes[0], NameId::SceneConditions, false);
+    combined.SetBool(NameId::ConditionIsVariable, false, kSetSilentIfChanged);
+    combined.SetBool(NameId::ConditionValue, false, kSetSilentIfChanged);
+    TObjectList parts;
+    AppendObjRef(parts, lit, false);
+    combined.SetLinkList(NameId::ConditionConditions, parts, false);
+    combined.SetBool(NameId::ConditionReturnNegate, true, kSetSilentIfChanged);
+    EXPECT_EQ(icons(combined), (std::vector<std::string>{"condition-true.png", "condition-linked.png"}));
+    EXPECT_TRUE(icons(TQulObjRef()).empty());
+}
+
 TEST(ToolProviders, BusAndMixerRowsIndentThreeSpacesALevel) {
     soundengine::RandomBus random;
     random.name = "Steps";

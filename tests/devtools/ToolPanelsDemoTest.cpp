@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,16 @@
 #include "audio/manager/SoundManager.h"
 #include "audio/soundengine/AudioBus.h"
 #include "base/Log.h"
+#include "base/StandardPaths.h"
 #include "base/Utf8.h"
+#include "base/WString.h"
 #include "devtools/debuglink/DebugLinkSession.h"
 #include "devtools/debuglink/LuaDebugger.h"
 #include "devtools/overlays/DebugOverlays.h"
 #include "devtools/toolswindow/DataProviders.h"
 #include "devtools/toolswindow/DevTools.h"
 #include "game/scene/Character.h"
+#include "game/scene/PhysicsDebugDraw.h"
 #include "game/scene/RunningAnimations.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ListBox.h"
@@ -108,6 +112,103 @@ public:
     static TQulObjRef GameLink(int32_t field) { return GetGameControl()->GetGame()->GetGameObject().GetLink(field); }
 };
 
+// Records the key events that reach it.
+class KeyProbe : public Component {
+public:
+    KeyProbe() : Component("probe") {}
+    bool DispatchEvent(Event& event) override {
+        if (event.kind == kEventKeyDown) keys.push_back(event.key);
+        return true;
+    }
+    std::vector<int32_t> keys;
+};
+
+int32_t SelectedSideButton(TDevTools& tools) {
+    if (!tools.GetSideBar()) return -1;
+    const auto& buttons = tools.GetSideBar()->GetChildren();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (static_cast<TabButton*>(buttons[i])->selected) return int32_t(i);
+    return -1;
+}
+
+void PushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+    SDL_PushEvent(&event);
+}
+
+TEST_F(ToolPanels, EventsPushedOnTheQueueReachTheToolsThroughTheFramePump) {
+    bool shown = false, hiddenAgain = false, built = false;
+    int32_t panel = -1;
+    std::vector<int32_t> keys;
+    KeyProbe* probe = nullptr;
+    EXPECT_EQ(Run({"-w"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      TDevTools* tools = GetDevTools();
+                      if (!tools) return false;
+                      if (n == 2) {
+                          TDevTools::SetDataFolder(UTF8ToWide(QM_SOURCE_DIR));
+                          TDevTools::SetProgramFolder(QM_SOURCE_DIR);
+                          Press(SDLK_TAB);
+                      } else if (n == 4) {
+                          shown = tools->IsShown();
+                          built = tools->GetDialog() != nullptr;
+                          probe = new KeyProbe();
+                          tools->GetRoot()->AddChild(probe);
+                          tools->GetRoot()->focusedChild = probe;
+                          Press(SDLK_F5);
+                          Press(SDLK_KP_3);
+                          Press(SDLK_MINUS);
+                      } else if (n == 6) {
+                          keys = probe->keys;
+                          tools->GetRoot()->focusedChild = nullptr;
+                          PushText("x");
+                      } else if (n == 8) {
+                          panel = SelectedSideButton(*tools);
+                          Press(SDLK_TAB);
+                      } else if (n == 10) {
+                          hiddenAgain = !tools->IsShown();
+                          return false;
+                      }
+                      return n < 30;
+                  }),
+              kExitOk)
+        << Log();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(keys, (std::vector<int32_t>{89, 78, -1}));
+    EXPECT_EQ(panel, 10);  // Textures
+    EXPECT_TRUE(hiddenAgain);
+}
+
+TEST_F(ToolPanels, AGameRunFromAContainerNeverShowsTheTools) {
+    ASSERT_EQ(remove(temp.OS("program/game.qzt").c_str()), 0);
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kContainer, temp.OS("program"), L"Sesame").empty());
+    bool containers = false, shown = true, built = true;
+    EXPECT_EQ(Run({"-w", "-p", "Sesame"}, 0,
+                  [&](uint32_t n) {
+                      KeepLoadedLibraries();
+                      TDevTools* tools = GetDevTools();
+                      if (!tools) return false;
+                      if (n == 2) {
+                          containers = AreContainersEnabled();
+                          Press(SDLK_TAB);
+                      } else if (n == 6) {
+                          shown = tools->IsShown();
+                          built = tools->GetDialog() != nullptr;
+                          return false;
+                      }
+                      return n < 30;
+                  }),
+              kExitOk)
+        << Log();
+    EXPECT_TRUE(containers);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(built);
+}
+
 TEST_F(ToolPanels, ScenesSearchMarksRangesAndADoubleClickChangesTheScene) {
     std::vector<std::string> searched, all;
     std::vector<std::vector<MatchRange>> ranges;
@@ -158,7 +259,8 @@ TEST_F(ToolPanels, ScenesSearchMarksRangesAndADoubleClickChangesTheScene) {
 TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
     size_t tableConditions = 0, sceneConditions = 0, afterUncheck = 0;
     bool boxChecked = false, keyLiesAfter = true;
-    int32_t spinnerValue = -5, visitsAfter = 0;
+    std::vector<bool> radiosAfter;
+    int32_t spinnerValue = -5, visitsAfter = 0, spinnerOnTwoRows = 0;
     Play(6, [&](int32_t frame, TDevTools& tools) {
         auto lists = Widgets<ListBox>(tools);
         if (lists.empty()) return false;
@@ -169,6 +271,9 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
             TQulObjRef hall = Find(L"Hall", eScenes), lamp;
             game.CreateObject(lamp, eConditions, hall, NameId::SceneConditions, false);
             lamp.SetName(TCountedString::FromWide(L"Lamp lit"));
+            TQulObjRef coins;
+            game.CreateObject(coins, eValues, Find(L"Garden", eScenes), NameId::SceneValues, false);
+            coins.SetName(TCountedString::FromWide(L"Coins"));
             tools.OpenPanel(6);
             provider = static_cast<SearchableQulObjProvider*>(Widgets<ListBox>(tools).at(0)->GetProvider());
             tableConditions = provider->rows.size();
@@ -182,6 +287,7 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
             auto radios = Widgets<RadioButton>(tools);
             InvokeAllWithInt(radios.at(1)->changeHandlers, 1);  // "false"
             keyLiesAfter = KeyLies().GetBool(NameId::ConditionValue);
+            radiosAfter = {radios[0]->IsChecked(), radios[1]->IsChecked()};
             InvokeAllWithInt(Widgets<CheckBox>(tools).at(0)->changeHandlers, 0);
         } else if (frame == 2) {
             afterUncheck = provider->rows.size();
@@ -197,6 +303,10 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
             spinnerValue = spinner->GetValue();
             InvokeAllWithInt(spinner->changeHandlers, 42);
             visitsAfter = Visits();
+            // Two rows chosen: the spinner shows -1.
+            lists[0]->SelectIndex(at - names.begin() == 0 ? 1 : 0, false);
+            provider->OnSelectionChanged(lists[0]->GetSelectedIndices());
+            spinnerOnTwoRows = spinner->GetValue();
             return false;
         }
         return true;
@@ -205,9 +315,11 @@ TEST_F(ToolPanels, ConditionsAndValuesFollowTheCurrentSceneOnlyWhenAsked) {
     EXPECT_GT(tableConditions, sceneConditions);  // the first draw narrows to the garden's
     EXPECT_GE(sceneConditions, 1u);
     EXPECT_FALSE(keyLiesAfter);
+    EXPECT_EQ(radiosAfter, (std::vector<bool>{false, true}));  // the pair shows the stored value
     EXPECT_EQ(afterUncheck, tableConditions);
     EXPECT_EQ(spinnerValue, 1);  // one visit of the garden so far
     EXPECT_EQ(visitsAfter, 42);
+    EXPECT_EQ(spinnerOnTwoRows, -1);
 }
 
 TEST_F(ToolPanels, CharactersAndItemsAddAndRemoveItems) {
@@ -316,8 +428,65 @@ TEST_F(ToolPanels, SavegamesListRealFilesWriteTheNextSlotAndDelete) {
     EXPECT_EQ(afterDelete.size(), 5u);
 }
 
+TEST_F(ToolPanels, SavegamesLoadWhatWasSavedAndDoNothingOnceTheirRowIsGone) {
+    const std::string folder = temp.OS("data/Quillmoran/Demo/Savegames");
+    std::vector<std::string> empty, afterSave, afterDelete, afterBookmark;
+    int32_t visitsAfterLoad = -1, visitsUnloaded = -1;
+    Play(14, [&](int32_t frame, TDevTools& tools) {
+        auto lists = Widgets<ListBox>(tools);
+        auto buttons = Widgets<Button>(tools);
+        if (lists.size() != 1 || buttons.size() != 4) return false;
+        auto* rows = static_cast<StringVecDataProvider*>(lists[0]->GetProvider());
+        auto click = [&](size_t button) { InvokeAll(buttons[button]->click.clickHandlers); };
+        if (frame == 0) {
+            // No savegame yet: only "<new>", whose Save writes number 0.
+            empty = Rows(rows);
+            lists[0]->SetSelection(0);
+            click(2);
+            afterSave = Rows(rows);
+            Find(L"Visits", eValues).SetInt(NameId::ValueInt, 99, kSetSilentIfChanged);
+            lists[0]->SetSelection(0);
+            DoubleClick(lists[0]);  // loads savegame00
+        } else if (frame == 10) {
+            visitsAfterLoad = Visits();
+            // Deleting the only savegame leaves the selection on "<new>":
+            // Load and Delete then do nothing.
+            lists[0]->SetSelection(0);
+            click(3);
+            afterDelete = Rows(rows);
+            Find(L"Visits", eValues).SetInt(NameId::ValueInt, 77, kSetSilentIfChanged);
+            click(1);
+            click(3);
+            // With only a bookmark, a new savegame takes the number after it.
+            WriteBytes(folder + "/bookmark04.dat", "x");
+            click(0);
+            lists[0]->SetSelection(1);
+            click(2);
+            afterBookmark = Rows(rows);
+        } else if (frame == 20) {
+            visitsUnloaded = Visits();
+            return false;
+        }
+        return true;
+    });
+    auto ends = [](const std::string& s, const char* tail) {
+        return s.size() >= std::strlen(tail) && s.compare(s.size() - std::strlen(tail), std::string::npos, tail) == 0;
+    };
+    EXPECT_EQ(empty, (std::vector<std::string>{"<new>"}));
+    ASSERT_EQ(afterSave.size(), 2u);
+    EXPECT_TRUE(ends(afterSave[0], "savegame00.dat")) << afterSave[0];
+    EXPECT_NE(visitsAfterLoad, 99);
+    EXPECT_EQ(afterDelete, (std::vector<std::string>{"<new>"}));
+    EXPECT_FALSE(access((folder + "/savegame00.dat").c_str(), F_OK) == 0);
+    EXPECT_EQ(visitsUnloaded, 77);  // nothing was loaded
+    ASSERT_EQ(afterBookmark.size(), 3u) << ::testing::PrintToString(afterBookmark);
+    EXPECT_TRUE(ends(afterBookmark[0], "bookmark04.dat")) << afterBookmark[0];
+    EXPECT_TRUE(ends(afterBookmark[1], "savegame05.dat")) << afterBookmark[1];
+    EXPECT_TRUE(access((folder + "/savegame05.dat").c_str(), F_OK) == 0);
+}
+
 TEST_F(ToolPanels, TheLogViewGrows) {
-    std::string first, later;
+    std::string first, later, reopened;
     Play(1, [&](int32_t frame, TDevTools& tools) {
         auto editors = Widgets<ScriptEditor>(tools);
         if (editors.empty()) return false;
@@ -327,10 +496,19 @@ TEST_F(ToolPanels, TheLogViewGrows) {
         }
         if (frame == 40) {
             later = editors[0]->GetText();
+            tools.OpenPanel(0);
+            tools.OpenPanel(1);
+        }
+        if (frame == 42) {
+            reopened = Widgets<ScriptEditor>(tools).at(0)->GetText();
             return false;
         }
         return true;
     });
+    // Opened again, the panel shows the whole log once.
+    EXPECT_EQ(reopened.find("The game starts"), reopened.rfind("The game starts"));
+    EXPECT_NE(reopened.find("The game starts"), std::string::npos);
+    EXPECT_NE(reopened.find("A line the tools should show"), std::string::npos);
     EXPECT_NE(first.find("The game starts"), std::string::npos) << first;
     EXPECT_EQ(first.find("A line the tools should show"), std::string::npos);
     EXPECT_NE(later.find("A line the tools should show"), std::string::npos);
@@ -339,7 +517,8 @@ TEST_F(ToolPanels, TheLogViewGrows) {
 
 TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
     std::vector<std::string> history;
-    std::string inputAfterRun, inputAfterUp, inputAfterBadRun, message;
+    std::string inputAfterRun, inputAfterUp, inputAfterUpOnSecondLine, inputAfterUpAtTheEnd, inputAfterDown,
+        inputAfterBadRun, message;
     std::vector<std::string> levels, variables;
     Play(11, [&](int32_t frame, TDevTools& tools) {
         if (frame == 0) {
@@ -352,8 +531,20 @@ TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
             input->SetText("toolsRan = 7\n");
             key(58);
             inputAfterRun = input->GetText();
+            // Up browses only from the first line; the end of the text is
+            // on the last one.
+            input->SetText("a = 1\nb = 2");
+            input->carets[0] = CaretState{8, 8, 8};
+            key(73);
+            inputAfterUpOnSecondLine = input->GetText();
+            input->carets[0] = CaretState{11, 11, 11};
+            key(73);
+            inputAfterUpAtTheEnd = input->GetText();
+            input->carets[0] = CaretState{};
             key(73);
             inputAfterUp = input->GetText();
+            key(74);  // past the newest entry: nothing
+            inputAfterDown = input->GetText();
             input->SetText("x = = 1\n");
             key(58);
             inputAfterBadRun = input->GetText();
@@ -372,7 +563,10 @@ TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
     });
     EXPECT_EQ(history, (std::vector<std::string>{"toolsRan = 7"}));
     EXPECT_EQ(inputAfterRun, "");
+    EXPECT_EQ(inputAfterUpOnSecondLine, "a = 1\nb = 2");
+    EXPECT_EQ(inputAfterUpAtTheEnd, "a = 1\nb = 2");
     EXPECT_EQ(inputAfterUp, "toolsRan = 7");
+    EXPECT_EQ(inputAfterDown, "toolsRan = 7");
     EXPECT_EQ(inputAfterBadRun, "x = = 1\n");
     ASSERT_GE(levels.size(), 3u);
     bool namesFailing = false;
@@ -382,6 +576,66 @@ TEST_F(ToolPanels, LuaExecuteRunsCodeKeepsAHistoryAndErrorsListTheirLevels) {
     bool listsCount = false;
     for (const std::string& v : variables) listsCount |= v.rfind("count", 0) == 0 || v.rfind("inner", 0) == 0;
     EXPECT_TRUE(listsCount) << ::testing::PrintToString(variables);
+}
+
+TEST_F(ToolPanels, LuaExecuteReadsALargeLogOnlyEvery301stDraw) {
+    bool afterThirtyOne = true, after301 = false;
+    std::string line(100, 'x');
+    Play(11, [&](int32_t frame, TDevTools& tools) {
+        ScriptEditor* output = Widgets<ScriptEditor>(tools).at(1);
+        if (frame == 0)
+            for (int i = 0; i < 1100; ++i) LogMessage(1, L"%s", UTF8ToWide(line.c_str()).c_str());
+        if (frame == 1) LogMessage(1, L"%s", L"A late line");
+        if (frame == 40) afterThirtyOne = output->GetText().find("A late line") != std::string::npos;
+        if (frame == 305) {
+            after301 = output->GetText().find("A late line") != std::string::npos;
+            return false;
+        }
+        return true;
+    });
+    EXPECT_FALSE(afterThirtyOne);
+    EXPECT_TRUE(after301);
+}
+
+TEST_F(ToolPanels, AnErrorInAScriptObjectShowsItsScriptWithTheFailingLineMarked) {
+    std::vector<std::string> levels, variables;
+    std::string code;
+    std::vector<bool> marks;
+    Play(13, [&](int32_t frame, TDevTools& tools) {
+        if (frame == 0) {
+            // The game's script objects run under their object's id pair,
+            // their line breaks stored as markup.
+            TQuillmoranGame& game = *GetGameControl()->GetGame();
+            TQulObjRef script;
+            game.CreateObject(script, eScripts, game.GetGameObject(), NameId::GameScriptLinks, false);
+            script.SetName(TCountedString::FromWide(L"Broken script"));
+            const std::wstring text = L"local function boom(n)<br/>  local twice = n * 2<br/>"
+                                      L"  error('script object error')<br/>end<br/>boom(4)";
+            script.SetString(NameId::ScriptScript, text);
+            std::wstring runnable = text;
+            ReplaceAll(runnable, L"<br/>", L"\n");
+            const TLinkKey key = script.GetObjectKey();
+            TLuaHost::RunString(ToUTF8(runnable),
+                                "(" + std::to_string(key.tableId) + "," + std::to_string(key.id) + ")");
+            tools.OpenPanel(13);
+            auto lists = Widgets<ListBox>(tools);
+            levels = Rows(lists.at(1)->GetProvider());
+            variables = Rows(lists.at(2)->GetProvider());
+            ScriptEditor* editor = Widgets<ScriptEditor>(tools).at(0);
+            code = editor->GetText();
+            for (const auto& line : editor->lines) marks.push_back(line.marked);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_GE(levels.size(), 3u) << ::testing::PrintToString(levels);
+    EXPECT_NE(std::find(levels.begin(), levels.end(), "Broken script:boom:3"), levels.end())
+        << ::testing::PrintToString(levels);
+    EXPECT_EQ(code, "local function boom(n)\n  local twice = n * 2\n  error('script object error')\nend\nboom(4)");
+    EXPECT_EQ(marks, (std::vector<bool>{false, false, true, false, false}));
+    bool listsTwice = false;
+    for (const std::string& v : variables) listsTwice |= v.rfind("twice", 0) == 0;
+    EXPECT_TRUE(listsTwice) << ::testing::PrintToString(variables);
 }
 
 TEST_F(ToolPanels, TexturesFollowTheAtlasPages) {
@@ -459,6 +713,18 @@ TEST_F(ToolPanels, SoundsListARandomBusWithItsCandidatesAndTheMixerDepths) {
     EXPECT_EQ(find("   Step one "), steps + 1);
     EXPECT_EQ(find("   Step two "), steps + 2);
     EXPECT_EQ(find("   Step three "), steps + 3);
+    // A bus that decodes a sound file adds its position and length to the
+    // volume, pitch and filters.
+    auto words = [](const std::string& row) {
+        std::istringstream in(row);
+        std::vector<std::string> out;
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+    };
+    EXPECT_EQ(words(rows[size_t(steps)]).size(), 5u) << rows[size_t(steps)];
+    const auto stepOne = words(rows[size_t(steps) + 1]);
+    ASSERT_EQ(stepOne.size(), 8u) << rows[size_t(steps) + 1];
+    EXPECT_GT(std::stod(stepOne[7]), 0.0) << rows[size_t(steps) + 1];  // the file's length in seconds
     const int32_t music = find("Mixer: eMusicVolume ");
     ASSERT_GE(music, 0) << ::testing::PrintToString(rows);
     EXPECT_EQ(find("   Mixer: ambience "), music + 1);
@@ -470,6 +736,7 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
     std::vector<std::string> labelsBefore, labelsAfter;
     std::vector<bool> reopened;
     bool wayFlag = false, areaFlag = true, stats = false;
+    uint32_t flagsWithBounds = 0, flagsWithout = 0;
     Play(0, [&](int32_t frame, TDevTools& tools) {
         auto boxes = Widgets<CheckBox>(tools);
         auto labels = Widgets<Label>(tools);
@@ -479,6 +746,10 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
             InvokeAllWithInt(boxes[0]->changeHandlers, 1);  // display waysystem
             InvokeAllWithInt(boxes[1]->changeHandlers, 0);  // display interaction area
             InvokeAllWithInt(boxes[3]->changeHandlers, 1);  // always show stats
+            InvokeAllWithInt(boxes[5]->changeHandlers, 1);  // show aabbs
+            if (b2DrawQul* drawer = GetPhysicsDebugDrawer()) flagsWithBounds = drawer->GetFlags();
+            InvokeAllWithInt(boxes[5]->changeHandlers, 0);
+            if (b2DrawQul* drawer = GetPhysicsDebugDrawer()) flagsWithout = drawer->GetFlags();
             wayFlag = DisplayWaySystem;
             areaFlag = DisplayInteractionArea;
             stats = tools.AlwaysShowStats;
@@ -497,6 +768,9 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
     EXPECT_TRUE(wayFlag);
     EXPECT_FALSE(areaFlag);
     EXPECT_TRUE(stats);
+    EXPECT_EQ(flagsWithBounds, 23u);
+    EXPECT_EQ(flagsWithout, 19u);
+    EXPECT_FALSE(ShowAabbs);
     EXPECT_EQ(reopened, (std::vector<bool>{true, false, false, true, false, false}));
     EXPECT_EQ(labelsAfter, (std::vector<std::string>{"Garden", "Wren"}));
 }
@@ -504,7 +778,7 @@ TEST_F(ToolPanels, OverviewSwitchesTheOverlaysAndFollowsTheCharacter) {
 TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) {
     std::vector<std::string> actions, parts, animations;
     int32_t current = -2, running = -1;
-    std::string report;
+    std::string report, reportPastEnd;
     Play(7, [&](int32_t frame, TDevTools& tools) {
         auto lists = Widgets<ListBox>(tools);
         if (frame == 1) {
@@ -518,6 +792,12 @@ TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) 
             animations = Rows(Widgets<ListBox>(tools).at(0)->GetProvider());
             running = int32_t(GetAnimationCount());
             report = Widgets<Label>(tools).at(0)->GetText();
+            // A choice past the running list shows the last animation.
+            auto* names = static_cast<StringVecDataProvider*>(Widgets<ListBox>(tools).at(0)->GetProvider());
+            InvokeAllWithInt(names->selectCallbacks, 999);
+        }
+        if (frame == 6) {
+            reportPastEnd = Widgets<Label>(tools).at(0)->GetText();
             return false;
         }
         return true;
@@ -532,6 +812,7 @@ TEST_F(ToolPanels, ActionsMarkTheExecutingPartAndAnimationsPreviewTheChosenOne) 
     ASSERT_FALSE(animations.empty()) << ::testing::PrintToString(actions);
     EXPECT_NE(report, "\n\n\n\n\n\n");  // the chosen animation's report
     EXPECT_FALSE(report.empty());
+    EXPECT_EQ(reportPastEnd.rfind("Animation \"" + animations.back() + "\"", 0), 0u) << reportPastEnd;
 }
 
 TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
@@ -558,7 +839,8 @@ TEST_F(ToolPanels, LuaHandlersListTheRegisteredFunctions) {
 }
 
 TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesItCurrent) {
-    std::string characterScene, currentWay, chosenWay;
+    std::string characterScene, currentWay, chosenWay, shownScene, characterAfterShow;
+    TPoint standsAt;
     Play(2, [&](int32_t frame, TDevTools& tools) {
         auto lists = Widgets<ListBox>(tools);
         if (lists.size() != 2) return false;
@@ -578,12 +860,35 @@ TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesIt
             const auto hall = std::find(names.begin(), names.end(), "Hall");
             if (hall == names.end()) return false;
             lists[0]->SetSelection(hall - names.begin());
+            // The hall's first objects stand on the edges: the first one
+            // inside it is taken.
+            TQuillmoranGame& game = *GetGameControl()->GetGame();
+            TQulObjRef hallScene = Find(L"Hall", eScenes);
+            TObjectList objects;
+            hallScene.GetLinkedObjects(NameId::SceneObjects, objects);
+            for (size_t i = 0; i < objects.size(); ++i)
+                TQulObjRef(objects[i])
+                    .SetPoint(NameId::ObjectPosition, i == 0 ? TPoint(0, 120) : TPoint(35, 0), kSetSilentIfChanged);
+            TQulObjRef inside;
+            game.CreateObject(inside, eObjects, hallScene, NameId::SceneObjects, false);
+            inside.SetPoint(NameId::ObjectPosition, TPoint(1, 1), kSetSilentIfChanged);
             auto buttons = Widgets<Button>(tools);
             InvokeAll(buttons.at(0)->click.clickHandlers);  // "Change to scene"
         }
         if (frame == 10) {
             TGCharacter* active = GetGameControl()->GetActiveCharacter();
             characterScene =
+                active ? active->GetDataObject().GetLink(NameId::CharacterScene).GetName().CStr() : std::string();
+            if (active) standsAt = active->GetDataObject().GetPoint(NameId::CharacterPosition);
+            // "Show scene" shows a scene without the character.
+            const auto names = Rows(scenes);
+            lists[0]->SetSelection(std::find(names.begin(), names.end(), "Garden") - names.begin());
+            InvokeAll(Widgets<Button>(tools).at(1)->click.clickHandlers);
+        }
+        if (frame == 20) {
+            shownScene = GameLink(NameId::GameCurrentScene).GetName().CStr();
+            TGCharacter* active = GetGameControl()->GetActiveCharacter();
+            characterAfterShow =
                 active ? active->GetDataObject().GetLink(NameId::CharacterScene).GetName().CStr() : std::string();
             return false;
         }
@@ -592,6 +897,9 @@ TEST_F(ToolPanels, ChangeToSceneMovesTheCharacterAndAWaySystemDoubleClickMakesIt
     EXPECT_FALSE(chosenWay.empty());
     EXPECT_EQ(currentWay, chosenWay);
     EXPECT_EQ(characterScene, "Hall");
+    EXPECT_EQ(standsAt, TPoint(1, 1));
+    EXPECT_EQ(shownScene, "Garden");
+    EXPECT_EQ(characterAfterShow, "Hall");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,12 @@ public:
     bool DispatchEvent(Event& event) override {
         kinds.push_back(event.kind);
         keys.push_back(event.key);
+        positions.push_back({event.x, event.y});
+        wheels.push_back(event.wheel);
         return true;
     }
-    std::vector<int32_t> kinds, keys;
+    std::vector<int32_t> kinds, keys, wheels;
+    std::vector<std::pair<int32_t, int32_t>> positions;
 };
 
 SDL_Event Key(uint32_t type, SDL_Keycode key) {
@@ -136,6 +140,15 @@ TEST(ToolsWindowKeys, SdlKeysMapThroughTheTable) {
         {SDLK_BACKQUOTE, -1},
     };
     for (const auto& [key, code] : table) EXPECT_EQ(DevToolsKeyCode(key), code) << SDL_GetKeyName(key);
+}
+
+TEST(ToolsWindowScale, TheDisplayDensityOver96OrOneWhenTheQueryFails) {
+    EXPECT_FLOAT_EQ(SkinScaleForDpi(true, 192.0f), 2.0f);
+    EXPECT_FLOAT_EQ(SkinScaleForDpi(true, 96.0f), 1.0f);
+    EXPECT_FLOAT_EQ(SkinScaleForDpi(false, 192.0f), 1.0f);
+    EXPECT_FLOAT_EQ(SkinScaleForDpi(true, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(SkinScaleForDpi(true, std::nanf("")), 1.0f);
+    EXPECT_FLOAT_EQ(SkinScaleForDpi(true, INFINITY), 1.0f);
 }
 
 TEST_F(ToolsWindow, TheFirstShownDrawBuildsTheDialogWithItsSideButtons) {
@@ -272,6 +285,26 @@ TEST_F(ToolsWindow, TwoQuickNearReleasesMakeADoubleClickAndAThirdDoesNot) {
     SDL_Delay(1000);
     EXPECT_EQ(releaseKind(23, 21), kEventLeftUp);  // a second later
     EXPECT_EQ(releaseKind(23, 22), kEventDoubleClick);
+    tools->GetRoot()->popups.pop_back();
+    delete probe;
+}
+
+TEST_F(ToolsWindow, WheelEventsCarryTheirDeltaAndNoPosition) {
+    Open();
+    auto* probe = new Probe();
+    probe->SetRect({0, 0, 10000, 10000});
+    tools->GetRoot()->popups.push_back(probe);
+    probe->SetParent(tools->GetRoot());
+    GuiMousePosition = {30, 20};
+    for (int32_t y : {2, -1}) {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = y;
+        tools->Update(wheel);
+    }
+    EXPECT_EQ(probe->kinds, (std::vector<int32_t>{kEventWheelUp, kEventWheelDown}));
+    EXPECT_EQ(probe->wheels, (std::vector<int32_t>{2, -1}));
+    EXPECT_EQ(probe->positions, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 0}}));
     tools->GetRoot()->popups.pop_back();
     delete probe;
 }

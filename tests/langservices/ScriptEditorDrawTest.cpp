@@ -19,6 +19,8 @@
 #include "gui/widgets/ScriptEditor.h"
 #include "gui/widgets/ScrollPane.h"
 #include "langservices/LuaLangInterface.h"
+#include "langservices/OrvekLangInterface.h"
+#include "orvek/runtime/Registration.h"
 #include "render/RenderTestSupport.h"
 #include "render/fonts/FreetypeFont.h"
 #include "render/pictures/Picture.h"
@@ -219,6 +221,43 @@ TEST_F(ScriptEditorDrawTest, OccurrencesAreMarked) {
         EXPECT_GT(CountNear(box, scope, 2), box.w * box.h / 3) << at;
     }
     EXPECT_EQ(CountNear(TextBox(0, 5), scope, 2), 0) << "the keyword is not marked";
+}
+
+// The Orvek service in the same editor: keywords, types and strings in the
+// theme's colours, a semantic error underlined in the error colour with the
+// checker's message, and a member list opened by '.'.
+TEST_F(ScriptEditorDrawTest, OrvekTokensErrorsAndMembers) {
+    orvekrt::RegisterBuiltinTypes();
+    auto* orvek = new OrvekLangInterface(editor);
+    editor->SetLangInterface(orvek);
+    service = nullptr;
+    editor->SetText("");
+    Type("class Box { int w; void M() { string s = \"quoted\"; Box b = new Box(); b.");
+    ASSERT_TRUE(orvek->IsPopupShown());
+    EXPECT_EQ(orvek->CompletionItems().empty(), false);
+    Press(SDLK_ESCAPE);
+    Type("w = nope; } }");
+    Press(SDLK_ESCAPE);
+    Frame();
+    const std::string text = editor->GetText();
+    const int32_t keyword = skin.FindValue("keyword"), string = skin.FindValue("string"),
+                  error = skin.FindValue("error");
+    ASSERT_NE(keyword, string);
+    const Box word = TextBox(0, 5);
+    const uint64_t quoted = text.find("quoted");
+    EXPECT_GT(CountNear(word, keyword), 5);
+    EXPECT_GT(CountNear(TextBox(quoted, quoted + 6), string), 5);
+    EXPECT_EQ(CountNear(TextBox(quoted, quoted + 6), keyword), 0);
+    const uint64_t bad = text.find("nope");
+    ASSERT_EQ(editor->annotationSpans.size(), 1u);
+    EXPECT_EQ(editor->annotationSpans[0].colour, uint32_t(error));
+    const Box under = TextBox(bad, bad + 4);
+    EXPECT_GT(CountNear(Box{under.x, under.y + under.h - 4, under.w, 4}, error, 2), under.w);
+    int32_t x = 0, y = 0;
+    editor->LocalToGlobal(x, y);
+    EXPECT_NE(editor->GetAnnotationAt(under.x - x + 1, under.y - y + 2).find("nope"), std::string::npos);
+    editor->SetLangInterface(nullptr);
+    orvekrt::ShutdownBuiltinTypes();
 }
 
 }  // namespace

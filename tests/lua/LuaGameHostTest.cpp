@@ -9,12 +9,15 @@
 
 #include "DemoGame.h"
 #include "audio/movies/Movie.h"
+#include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
+#include "data/files/ContainerRegistry.h"
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLWriter.h"
 #include "game/PlayerTestSupport.h"
 #include "game/control/GameControl.h"
 #include "game/control/GameInterfaces.h"
+#include "game/control/PlayerSettings.h"
 #include "game/control/ProjectGameLoader.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Button.h"
@@ -618,6 +621,24 @@ TEST_F(DemoWithLuaTest, AnEarlierScriptingHookRegistersIntoTheNewState) {
 
 }  // namespace
 
+namespace {
+
+// The demo's project text with the game starting in the hall; empty when it
+// cannot be written.
+std::string DemoStartingInTheHall() {
+    TQuillmoranGame game;
+    FillDemoGame(game);
+    TQulObjRef hall;
+    if (!game.FindObjectByName(L"Hall", eScenes, hall)) return std::string();
+    game.GetGameObject().SetLink(NameId::GameFirstScene, hall, false);
+    TXMLStringWriter writer;
+    if (!WriteProjectElements(&game, &writer, nullptr) || !writer.Finish()) return std::string();
+    return std::string(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
+                       size_t(writer.GetOutputBuffer().GetLength()));
+}
+
+}  // namespace
+
 // The running demo hands over to a second game beside it. A missing and a
 // corrupt game file are refused and the demo plays on with its own state.
 TEST_F(DemoWithLuaTest, ReplaceGameLoadsAnotherGameFileInPlaceOfTheRunningOne) {
@@ -626,18 +647,9 @@ TEST_F(DemoWithLuaTest, ReplaceGameLoadsAnotherGameFileInPlaceOfTheRunningOne) {
     InstallScriptCommands();
     InstallLuaScripting();
     ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
-    {
-        // The second game starts in the hall.
-        TQuillmoranGame second;
-        FillDemoGame(second);
-        TQulObjRef hall;
-        ASSERT_TRUE(second.FindObjectByName(L"Hall", eScenes, hall));
-        second.GetGameObject().SetLink(NameId::GameFirstScene, hall, false);
-        TXMLStringWriter writer;
-        ASSERT_TRUE(WriteProjectElements(&second, &writer, nullptr) && writer.Finish());
-        WriteGame("second.qzt", std::string(reinterpret_cast<const char*>(writer.GetOutputBuffer().GetData()),
-                                            size_t(writer.GetOutputBuffer().GetLength())));
-    }
+    const std::string second = DemoStartingInTheHall();
+    ASSERT_FALSE(second.empty());
+    WriteGame("second.qzt", second);
     WriteGame("broken.qzt", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game");
     // Where the loader last started a game.
     auto sceneName = [&] {
@@ -683,4 +695,70 @@ TEST_F(DemoWithLuaTest, ReplaceGameLoadsAnotherGameFileInPlaceOfTheRunningOne) {
     const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
     EXPECT_NE(log.find("game file does not exists"), std::string::npos) << log;
     EXPECT_NE(log.find("broken.qzt cannot be loaded"), std::string::npos) << log;
+}
+
+// A game packed into a container replaces the running one, and hands over
+// in turn: the container is registered while its game runs and goes with it.
+// A container that does not open, or whose project is broken, is refused
+// before the running game is touched.
+TEST_F(DemoWithLuaTest, ReplaceGameTakesContainersAndLeavesNoneBehind) {
+    PlayerHooks() = TPlayerHooks();
+    GameStartHooks() = TGameStartHooks();
+    InstallScriptCommands();
+    InstallLuaScripting();
+    ASSERT_FALSE(WriteDemoGameAs(EDemoForm::kXml, temp.OS("program"), L"").empty());
+    auto pack = [&](const char* container, const wchar_t* entry, const std::string& project) {
+        TComposedFileBuilder builder;
+        builder.Reset(0, kContainerGame, 1);
+        std::wstring key;
+        ASSERT_TRUE(builder.AddFile(project.data(), project.size(), entry, key));
+        ASSERT_TRUE(BuildComposedFile(builder, 0, UTF8ToWide(temp.OS(std::string("program/") + container).c_str()),
+                                      kDefaultContainerPassword));
+    };
+    const std::string hallFirst = DemoStartingInTheHall();
+    ASSERT_FALSE(hallFirst.empty());
+    pack("episode.qul", L"episode.qzt", hallFirst);
+    pack("broken.qul", L"broken.qzt", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game");
+    WriteGame("garbage.qul", "QUL5 these bytes are no container header at all");
+    auto sceneName = [&] {
+        const TQulObjRef& scene = projectLoader.GetStartPoint().scene;
+        return scene.IsEmpty() ? std::wstring(L"(none)") : scene.GetName().ToWide();
+    };
+    std::vector<std::string> refusals;
+    std::wstring first, episode, back;
+    int registeredBefore = -1, registeredInEpisode = -1, registeredBack = -1;
+    EXPECT_EQ(Run({}, 0,
+                  [&](uint32_t n) {
+                      lua_State* L = TLuaHost::GetState();
+                      if (n == 2) {
+                          for (const char* file : {"garbage.qul", "broken.qul"})
+                              refusals.push_back(testlua::EvalToString(
+                                  L, std::string("select(2, pcall(replaceGame, '") + file + "'))"));
+                          first = sceneName();
+                          registeredBefore = GetRegisteredContainerCount();
+                          EXPECT_EQ(testlua::EvalToString(L, "tostring(pcall(replaceGame, 'episode.qul'))"), "true");
+                      }
+                      if (n == 4) {
+                          episode = sceneName();
+                          registeredInEpisode = GetRegisteredContainerCount();
+                          EXPECT_EQ(testlua::EvalToString(L, "tostring(pcall(replaceGame, 'game.qzt'))"), "true");
+                      }
+                      if (n == 6) {
+                          back = sceneName();
+                          registeredBack = GetRegisteredContainerCount();
+                      }
+                      return n < 6;
+                  }),
+              kExitOk);
+    for (const std::string& refusal : refusals)
+        EXPECT_NE(refusal.find("Failed to execute command"), std::string::npos) << refusal;
+    EXPECT_EQ(first, L"Garden");
+    EXPECT_EQ(registeredBefore, 0);
+    EXPECT_EQ(episode, L"Hall");
+    EXPECT_EQ(registeredInEpisode, 1);
+    EXPECT_EQ(back, L"Garden");
+    EXPECT_EQ(registeredBack, 0);
+    const std::string log = ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log"));
+    EXPECT_NE(log.find("garbage.qul cannot be loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("broken.qul cannot be loaded"), std::string::npos) << log;
 }

@@ -115,6 +115,17 @@ void DropDueSubtitles(MoviePlayerState& state) {
     }
 }
 
+// A stream may change its picture size on the way. The target takes the
+// size of the picture shown, so that its planes or rows are never read past
+// their end and the picture is not squeezed into the first one's size.
+void FitTargetTo(MoviePlayerState& state, const MovieFrameSlot& picture) {
+    TRenderer* renderer = GetRenderer();
+    if (!renderer || !state.renderTarget || picture.width <= 0 || picture.height <= 0) return;
+    if (state.renderTarget->width == picture.width && state.renderTarget->height == picture.height) return;
+    renderer->FreeRenderTarget(state.renderTarget);
+    state.renderTarget = renderer->CreateRenderTarget(picture.width, picture.height, true);
+}
+
 }  // namespace
 
 double MovieFrameDuration(const MoviePlayerState& state, const MovieFrameSlot& picture, const MovieFrameSlot& next) {
@@ -127,6 +138,7 @@ double MovieFrameDuration(const MoviePlayerState& state, const MovieFrameSlot& p
 void MovieDisplayPicture(MoviePlayerState& state) {
     MovieFrameSlot* picture = FrameQueuePeekLast(state.pictureQueue);
     if (!picture->buffer) return;
+    FitTargetTo(state, *picture);
     TRenderer* renderer = GetRenderer();
     bool fullScreen = !state.drawnByOwner;
     if (renderer && fullScreen) renderer->BeginScene(true, 0);

@@ -95,6 +95,10 @@ public:
     int64_t resampleFraction = 0;
 };
 
+// The playing position and the length of a sound-file bus's decoded
+// source; false for the other kinds and for a file that did not decode.
+bool SourceBusPlayback(const AudioBus& bus, int64_t& positionMs, int64_t& durationMs);
+
 // A new bus from one document element; null for an unknown type.
 AudioBus* CreateAudioBus(const rapidjson::Value& value, const TObjectList& linked, TQuillmoran* dataSet);
 // The bus tree of a sound-graph object (its children from its links), or

@@ -342,4 +342,13 @@ int GeneratorBus::FillFromScript(float* out, int count) {
     return count;
 }
 
+bool SourceBusPlayback(const AudioBus& bus, int64_t& positionMs, int64_t& durationMs) {
+    if (bus.type != kBusSound) return false;
+    AudioDataSource* decoder = static_cast<const AudioSourceBus&>(bus).decoder;
+    if (!decoder) return false;
+    positionMs = decoder->GetPositionMs();
+    durationMs = decoder->GetDurationMs();
+    return true;
+}
+
 }  // namespace soundengine

@@ -124,6 +124,13 @@ void QulObjProvider::SetObjects(const TObjectList& objects) {
 
 // ---- SearchableQulObjProvider
 
+std::vector<const std::string*> ConditionIcons(const TQulObjRef& condition) {
+    static const std::string yes = "condition-true.png", no = "condition-false.png", linked = "condition-linked.png";
+    if (condition.IsEmpty()) return {};
+    if (condition.GetBool(NameId::ConditionIsVariable)) return {condition.GetBool(NameId::ConditionValue) ? &yes : &no};
+    return {EvaluateConditionRef(condition) ? &yes : &no, &linked};
+}
+
 SearchableQulObjProvider::SearchableQulObjProvider() {
     reorderable = false;
     editable = false;
@@ -207,14 +214,7 @@ void SearchableQulObjProvider::DrawItemOverlay(const GuiRect& rect, int64_t inde
     const float right = float(int32_t(rect.x + rect.width));
     if (table == eConditions) {
         MakeRoomForIcons(*this);
-        static const std::string yes = "condition-true.png", no = "condition-false.png",
-                                 linked = "condition-linked.png";
-        if (object.GetBool(NameId::ConditionIsVariable)) {
-            DrawIcon(rect, style, object.GetBool(NameId::ConditionValue) ? yes : no);
-        } else {
-            DrawIcon(rect, style, EvaluateConditionRef(object) ? yes : no);
-            DrawIcon(rect, style, linked);
-        }
+        for (const std::string* icon : ConditionIcons(object)) DrawIcon(rect, style, *icon);
     } else if (table == eValues) {
         TFreetypeFont* font = style.font;
         if (!font) return;
@@ -306,6 +306,11 @@ std::string SoundItemRowText(TSoundItem& item) {
 
 std::string BusRowText(soundengine::AudioBus& bus, int32_t depth) {
     const std::wstring name = UTF8ToWide(bus.name.c_str());
+    int64_t positionMs = 0, durationMs = 0;
+    if (soundengine::SourceBusPlayback(bus, positionMs, durationMs))
+        return ToUTF8(Format(L"%s%s %.2f %.2f %.2f %.2f %.1f %.1f", Indentation(depth).c_str(), name.c_str(),
+                             double(bus.gain), double(bus.pitchFactor), double(bus.effectiveHpf),
+                             double(bus.effectiveLpf), double(positionMs) / 1000.0, double(durationMs) / 1000.0));
     return ToUTF8(Format(L"%s%s %.2f %.2f %.2f %.2f", Indentation(depth).c_str(), name.c_str(), double(bus.gain),
                          double(bus.pitchFactor), double(bus.effectiveHpf), double(bus.effectiveLpf)));
 }

@@ -37,6 +37,11 @@ struct MatchRange {
 bool NameMatchesSearch(const std::string& name, const std::string& search);
 std::vector<MatchRange> FindMatchRanges(const std::string& name, const std::string& search);
 
+// The icons of a condition row, drawn in this order at one point: a plain
+// variable's stored value; for a condition made of others its evaluated
+// value with the link mark over it.
+std::vector<const std::string*> ConditionIcons(const TQulObjRef& condition);
+
 class QulObjProvider : public DataProvider {
 public:
     QulObjProvider();

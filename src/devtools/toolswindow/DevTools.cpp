@@ -150,6 +150,12 @@ int32_t DevToolsKeyCode(SDL_Keycode key) {
     }
 }
 
+float SkinScaleForDpi(bool answered, float diagonalDpi) {
+    // A display that cannot tell its density draws at the design size.
+    if (!answered || !(diagonalDpi > 0) || !std::isfinite(diagonalDpi)) return 1.0f;
+    return diagonalDpi / 96.0f;
+}
+
 // ---- folders
 
 std::string TDevTools::SkinFolder() { return DataFolder + "skins/" + std::to_string(SkinVariant) + "/png/"; }
@@ -359,9 +365,8 @@ void TDevTools::FirstShownDraw() {
     skin = std::make_unique<CssSkin>();
     GuiSkin = skin.get();
     float ddpi = 0, hdpi = 0, vdpi = 0;
-    float scale = 1.0f;
-    // A display that cannot tell its density draws at the design size.
-    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && ddpi > 0 && std::isfinite(ddpi)) scale = ddpi / 96.0f;
+    const bool answered = SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0;
+    const float scale = SkinScaleForDpi(answered, ddpi);
     skin->SetScale(scale);
     const std::wstring skinFolder = NormalizedPath(UTF8ToWide((SkinFolder() + "../").c_str()));
     skin->SetFolder(OsFolder(skinFolder));

@@ -28,6 +28,10 @@ class Dialog;
 // The toolkit key code of an SDL key symbol; -1 for keys without one.
 int32_t DevToolsKeyCode(SDL_Keycode key);
 
+// The skin's scale for the display's diagonal density: over 96 dpi, or 1
+// when the display did not answer or answered nonsense.
+float SkinScaleForDpi(bool answered, float diagonalDpi);
+
 // Settings of the tools, read from "quleditor.ini" (never written).
 struct TDevToolsSettings {
     std::string font = "consolas.ttf";

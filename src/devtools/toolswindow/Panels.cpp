@@ -639,13 +639,16 @@ void TDevTools::BuildLuaExecutePanel(SwitchableComponent* content, TabBar* bar) 
     LogRefreshCounter = 30;
     EventHandlerFunction keys = [this, input](Event& event) {
         const int32_t lastLine = std::max<int32_t>(0, int32_t(input->displayLines.size()) - 1);
+        // A caret after the last character stands on the last line; taken
+        // for the first, Up there would throw away the code being typed.
+        const int32_t caretLine = int32_t(input->VisualLineOfPosition(input->carets[0].caret));
         if (event.key == 73) {
-            if (input->CaretDisplayLine() == 0 && executeHistoryPosition > 0) {
+            if (caretLine == 0 && executeHistoryPosition > 0) {
                 --executeHistoryPosition;
                 input->SetText(executeHistory[size_t(executeHistoryPosition)]);
             }
         } else if (event.key == 74) {
-            if (input->CaretDisplayLine() == lastLine && executeHistoryPosition < int32_t(executeHistory.size()) - 1) {
+            if (caretLine == lastLine && executeHistoryPosition < int32_t(executeHistory.size()) - 1) {
                 ++executeHistoryPosition;
                 input->SetText(executeHistory[size_t(executeHistoryPosition)]);
             }

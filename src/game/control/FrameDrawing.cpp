@@ -60,6 +60,7 @@ void SetTunnelParameters(TGameControl& control, TRenderer& renderer) {
 }
 
 void RunScriptDrawing(TGameControl& control, int32_t position) {
+    if (TScriptObjectHost* scripts = control.Actions().GetScriptObjectHost()) scripts->RunDrawFunctions(position);
     if (TLuaScriptHost* lua = control.GetLuaHost()) lua->RunDrawFunctions(position);
 }
 

@@ -19,20 +19,25 @@ bool IsProjectEntry(const std::wstring& name) {
 
 }  // namespace
 
-bool OpenGameContainer(TGameFile& file, const std::wstring& password) {
+int FindContainerProject(const std::wstring& path, const std::wstring& password, std::wstring& entry) {
     TComposedFile container;
-    if (!container.Open(file.path, password)) return false;
-    int project = -1;
-    for (int i = 0; i < container.GetEntryCount() && project < 0; ++i)
-        if (IsProjectEntry(container.GetEntry(i).name)) project = i;
-    if (project < 0) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"OpenGameContainer: %s holds no project (no entry ending in .qzb or .qzt)",
-                       ShownPath(file.path).c_str());
-        return false;
+    if (!container.Open(path, password)) return -1;
+    for (int i = 0; i < container.GetEntryCount(); ++i) {
+        if (!IsProjectEntry(container.GetEntry(i).name)) continue;
+        entry = container.GetEntry(i).name;
+        return i;
     }
+    if (LogLevel >= 0)
+        LogMessage(0, L"OpenGameContainer: %s holds no project (no entry ending in .qzb or .qzt)",
+                   ShownPath(path).c_str());
+    return -1;
+}
+
+bool OpenGameContainer(TGameFile& file, const std::wstring& password) {
+    std::wstring project;
+    if (FindContainerProject(file.path, password, project) < 0) return false;
     if (!RegisterContainer(file.path, password)) return false;
-    file.projectEntry = container.GetEntry(project).name;
+    file.projectEntry = project;
     SetContainerRoot(file.folder);
     SetContainersEnabled(true);
     if (LogLevel > 1)

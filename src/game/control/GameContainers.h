@@ -14,6 +14,10 @@ class TGameControl;
 // their root. False, with the reason logged, when it does not open or holds
 // no project.
 bool OpenGameContainer(TGameFile& file, const std::wstring& password);
+// The index of the container's project entry (its name in entry), or -1,
+// logged, when the container does not open or holds no project. Nothing is
+// registered.
+int FindContainerProject(const std::wstring& path, const std::wstring& password, std::wstring& entry);
 
 // Registers the containers a game lists, each named relative to the game's
 // folder. A name that leads outside the folder is refused with an error; a

@@ -123,6 +123,9 @@ public:
     virtual void CallDelayed(TScriptObject* object) = 0;
     // A tween callback receiving the tween's current value.
     virtual void CallWithValue(TScriptObject* object, double value) = 0;
+    // The compiled draw functions of one place in the frame (as for the Lua
+    // host's RunDrawFunctions).
+    virtual void RunDrawFunctions(int32_t position) {}
 
     // ---- action parts. Every call below runs under a recovery point: a
     // runtime error of the script code ends that call and answers false.

@@ -95,6 +95,9 @@ public:
     // The object takes the behaviour over; its callbacks run under the script
     // trap.
     void AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
+    // Every behaviour the test picks hears OnDestroy (under the script trap)
+    // and goes.
+    void RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked);
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
 
     std::vector<TShapeDefinition>& ShapeDefinitions() { return fShapes; }

@@ -147,6 +147,16 @@ FunctionDef* ChosenFunction(INode* target) {
     return target && target->kind == kNodeFunctionDef ? static_cast<FunctionDef*>(target) : nullptr;
 }
 
+// The receiver of a native property in a register, checked for null; -1
+// for a static one.
+int32_t NativePropertyReceiver(EmitContext& emit, IndexNode* node, const FieldDef& property) {
+    if (property.isStatic || !node->object || node->object->ResultType().kind == kTypeType) return -1;
+    EmitNode(emit, node->object, nullptr, -1);
+    const int32_t receiver = InRegister(emit, emit.fValue);
+    if (CountedOrPointer(node->object->ResultType())) emit.EmitNullCheck(Reg(receiver));
+    return receiver;
+}
+
 // A property of a built-in type read through its native getter: the value
 // by address, a text or struct result written through a hidden first
 // argument.
@@ -154,12 +164,7 @@ void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* ex
     auto* property = static_cast<FieldDef*>(node->target);
     bpType type = property->type;
     type.isRef = 0;
-    int32_t receiver = -1;
-    if (!property->isStatic && node->object && node->object->ResultType().kind != kTypeType) {
-        EmitNode(emit, node->object, nullptr, -1);
-        receiver = InRegister(emit, emit.fValue);
-        if (CountedOrPointer(node->object->ResultType())) emit.EmitNullCheck(Reg(receiver));
-    }
+    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
     const TOp callee = ImportNative(FieldAccessorName(*property, false), property->nativeGetter);
     const TOp slot = emit.MakeValueSlot(type, destination, "ret", false, false, false);
     const bool aggregate = type.IsInlineAggregate();
@@ -171,6 +176,10 @@ void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* ex
         arguments.push_back(ArgMirType(node->object->ResultType().kind, false));
         operands.push_back(Reg(receiver));
     }
+    if (property->hasBoundValue) {
+        arguments.push_back(TType::I32);
+        operands.push_back(mir::IntOp(property->boundValue));
+    }
     const TType result = aggregate ? TType::Undef : ArgMirType(type.kind, false);
     emit.EmitCall(GetProto(result, arguments, false), std::move(operands));
     emit.fValue = slot;
@@ -179,6 +188,42 @@ void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* ex
 }
 
 }  // namespace
+
+// A property of a built-in type written through its native setter: the
+// receiver, then the value (a text or struct by address), then the bound
+// value of a shared accessor.
+void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value) {
+    auto* property = static_cast<FieldDef*>(node->target);
+    bpType type = property->type;
+    type.isRef = 0;
+    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
+    EmitNode(emit, value, &type, -1);
+    TOp stored = emit.fValue;
+    const bool aggregate = type.IsInlineAggregate();
+    if (!aggregate && stored.fKind != mir::TOpKind::Reg) {
+        const int32_t reg = emit.NewTemp(RegMirType(type.kind, false), "set", false);
+        const TCode move = type.kind == kTypeFloat ? TCode::FMov : type.kind == kTypeDouble ? TCode::DMov : TCode::Mov;
+        emit.Append(move, {Reg(reg), stored});
+        stored = Reg(reg);
+    }
+    const TOp callee = ImportNative(FieldAccessorName(*property, true), property->nativeSetter);
+    std::vector<TType> arguments;
+    std::vector<TOp> operands{TOp(), callee};
+    if (receiver >= 0) {
+        arguments.push_back(ArgMirType(node->object->ResultType().kind, false));
+        operands.push_back(Reg(receiver));
+    }
+    arguments.push_back(aggregate ? TType::P : ArgMirType(type.kind, false));
+    operands.push_back(stored);
+    if (property->hasBoundValue) {
+        arguments.push_back(TType::I32);
+        operands.push_back(mir::IntOp(property->boundValue));
+    }
+    emit.EmitCall(GetProto(TType::Undef, arguments, false), std::move(operands));
+    emit.fValue = TOp();
+}
+
+namespace {}  // namespace
 
 bool IsArrayElement(const IndexNode* node) {
     return node && node->mode == 0 && ArrayClassOf(node) && node->member &&

@@ -22,6 +22,8 @@ bool EmitsIndexing(const IndexNode* node);
 void ArrayElementAddress(EmitContext& emit, IndexNode* node, int32_t& base, int64_t& displacement, uint8_t& kind);
 
 void EmitIndexing(EmitContext& emit, IndexNode* node, const bpType* expected, int32_t destination);
+// A store into a property of a built-in type through its native setter.
+void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value);
 // An assignment through an index operator that stores (true when handled).
 bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value);
 

@@ -437,7 +437,16 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
     }
     if (receiverReg >= 0) operands.push_back(Reg(receiverReg));
     for (const TOp& argument : arguments) operands.push_back(argument);
-    emit.EmitCallBySignature(signature, std::move(operands), function && function->nativeCode && !function->body);
+    if (function && function->nativeCode && function->hasBoundValue) {
+        // The shared native of an engine table learns which table from its
+        // last argument.
+        bpType bound = signature;
+        bound.args.insert(bound.args.end() - 1, SharedTypes::Int());
+        operands.push_back(mir::IntOp(function->boundValue));
+        emit.EmitCallBySignature(bound, std::move(operands), true);
+    } else {
+        emit.EmitCallBySignature(signature, std::move(operands), function && function->nativeCode && !function->body);
+    }
     emit.fValue = resultOp;
     emit.fFresh = result.IsRefCounted();
     emit.ToInterface(result, expected, false);
@@ -664,6 +673,16 @@ void EmitName(EmitContext& emit, VarNode* name, const bpType* expected, int32_t 
         emit.fValue = mir::IntOp(int64_t(reinterpret_cast<intptr_t>(name->namedClass)));
         return;
     }
+    if (!name->local && name->nativeCode && name->type.kind == kTypeClass) {
+        // A global object of the engine ("game"): its code is the cell that
+        // holds it, read at each use.
+        const int32_t cell = emit.NewTemp(TType::I64, "global", false);
+        emit.Append(TCode::Mov, {Reg(cell), mir::IntOp(int64_t(reinterpret_cast<intptr_t>(name->nativeCode)))});
+        emit.Append(TCode::Mov, {Reg(cell), mir::MemOp(TType::I64, 0, uint32_t(cell))});
+        emit.fValue = Reg(cell);
+        emit.ToInterface(name->type, expected, true);
+        return;
+    }
     if (name->type.kind == kTypeVoid) return;
     if (name->type.isRef && !name->deref && !name->local && name->slot >= 0 &&
         size_t(name->slot) < emit.fArgumentRegs.size()) {
@@ -706,7 +725,8 @@ void EmitPropertyRead(EmitContext& emit, IndexNode* access, const bpType* expect
 // A script property written through its setter.
 void EmitPropertyWrite(EmitContext& emit, IndexNode* access, INode* value) {
     auto* property = static_cast<FieldDef*>(access->target);
-    if (!property->setter || property->nativeSetter) return;
+    if (property->nativeSetter) return EmitNativePropertyWrite(emit, access, value);
+    if (!property->setter) return;
     const int32_t receiver = PropertyReceiver(emit, access, *property);
     EmitNode(emit, value, &property->type, -1);
     const TOp stored = emit.fValue;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "base/Utf8.h"
 #include "orvek/runtime/StringArrayNatives.h"
+#include "orvek/runtime/StringCore.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/StringNatives.h"
 #include "orvek/runtime/TextForms.h"
@@ -42,11 +42,9 @@ int32_t CharInt(int32_t a) { return a; }
 // The character taken as one UTF-16 unit.
 OrvekString* CharToString(OrvekString* out, int32_t a) {
     std::memset(out, 0, sizeof(*out));
-    const wchar_t unit[2] = {static_cast<wchar_t>(a & 0xFFFF), 0};
-    char buffer[5] = {};
+    char buffer[5];
     // A lone surrogate has no UTF-8 form and gives the empty text.
-    const int length = EncodeUTF8(0, unit, 1, buffer, 4);
-    OrvekStringSet(out, buffer, length > 0 ? static_cast<uint64_t>(length) : 0);
+    OrvekStringSet(out, buffer, static_cast<uint64_t>(UnitToUtf8(a, buffer)));
     return out;
 }
 int32_t IntMaxValue() { return 2147483647; }
@@ -266,6 +264,7 @@ constexpr const char* kIntPtrANames[] = {"ptr"};
 const NativeFunctionRecord kStringMethods[] = {
     QM_TEXT("Init", kCodeString, kNoParams),
     QM_ROW("ToCharArray", Native(&StringToCharArray), kCodeCharArray, kStringA),
+    QM_ROW("CleanUp", Native(&OrvekStringCleanUp), kCodeVoid, kStringA),
     QM_TEXT("Clone", kCodeString, kStringA),
     QM_TEXT("Assign", kCodeVoid, kRefStringAB),
     QM_TEXT("AddAssign", kCodeVoid, kRefStringAB),
@@ -297,8 +296,8 @@ const NativeFunctionRecord kStringMethods[] = {
     QM_ROW("Ge", Native(&StringGreater), kCodeBool, kStringAB),
     QM_ROW("Geq", Native(&StringGreaterOrEqual), kCodeBool, kStringAB),
     QM_ROW("Resize", Native(&StringResize), kCodeVoid, kStringInt),
-    QM_TEXT("ToString", kCodeString, kStringA),
-    QM_TEXT("ToString", kCodeString, kStringAB),
+    QM_ROW("ToString", Native(&StringToString), kCodeString, kStringA),
+    QM_ROW("ToString", Native(&StringToStringFormat), kCodeString, kStringAB),
     QM_TYPE_ROW("FromHexString", Native(&StringFromHexString), kCodeString, kStringA),
     QM_TYPE_ROW("FromBase64", Native(&StringFromBase64), kCodeString, kStringA),
     QM_TYPE_ROW("Join", Native(&StringJoin), kCodeString, kJoin),
@@ -523,15 +522,15 @@ void BuildNativeTypeCodes() {
     cls("Regex");                                                                   // 41
     closure({kCodeRegex}, kCodeVoid);                                               // 42
     closure({kCodeRegex}, kCodeString);                                             // 43
-    cls("DateTime");                                                                // 44
-    named(kTypeClass, "DateTime", true);                                            // 45
-    cls("File");                                                                    // 46
-    cls("Shader");                                                                  // 47
-    cls("Framebuffer");                                                             // 48
-    array(bpType(kTypeByte, false));                                                // 49
-    cls("Buffer");                                                                  // 50
-    array(bpType(kTypeFloat, false));                                               // 51
-    enm("Ease");                                                                    // 52
+    strct("DateTime");                 // 44: a value of its own 48 bytes, built and copied whole
+    strct("DateTime", true);           // 45
+    cls("File");                       // 46
+    cls("Shader");                     // 47
+    cls("Framebuffer");                // 48
+    array(bpType(kTypeByte, false));   // 49
+    cls("Buffer");                     // 50
+    array(bpType(kTypeFloat, false));  // 51
+    enm("Ease");                       // 52
     for (const char* name : {"Action", "ActiveAction", "Animation", "ActiveAnimation", "Font", "Object"})
         cls(name);                                                                                   // 53-58
     ptr("b2Body");                                                                                   // 59

@@ -34,12 +34,6 @@ void ReportSyntaxError(const std::string& source, OrvekCompileContext& context, 
     listener.syntaxError(nullptr, at, at ? at->getLine() : 1, at ? at->getCharPositionInLine() : 0, message, nullptr);
 }
 
-void RunStaticInitializer(ClassDef* cls) {
-    if (!cls->staticInitializer || gStaticInitializersRun.count(cls)) return;
-    gStaticInitializersRun.insert(cls);
-    CallStatic(*cls->staticInitializer);
-}
-
 // Length in bytes of the UTF-8 sequence that starts with the lead byte.
 size_t SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -116,13 +110,13 @@ CompileResult CompileSource(const std::string& source, OrvekCompileContext& cont
     return CompileResult();
 }
 
-bool CompileUnits(CompileResult& result, const std::string& source) {
-    OrvekCompileContext context;
-    // Declaration passes (bases, extension members, fields) over the unit.
-    DeclareUnits(context, result.classes, result.enums, result.extensions);
-    // DeclareUnits leaves the phase at 1: checking resolves members on demand.
-    context.phase = 1;
-    CheckBodies(context, result.classes, result.extensions);
+void RunStaticInitializer(ClassDef* cls) {
+    if (!cls->staticInitializer || gStaticInitializersRun.count(cls)) return;
+    gStaticInitializersRun.insert(cls);
+    CallStatic(*cls->staticInitializer);
+}
+
+void ResolvePendingClasses(OrvekCompileContext& context) {
     std::vector<ClassDef*> pending;
     context.unitClasses.ForEach([&](const int16_t&, ClassDef*& cls) {
         if (cls && !cls->isResolved) pending.push_back(cls);
@@ -131,6 +125,15 @@ bool CompileUnits(CompileResult& result, const std::string& source) {
         if (cls && !cls->isResolved && cls->templateParameters.empty()) pending.push_back(cls);
     });
     for (ClassDef* cls : pending) cls->Resolve(context);
+}
+
+void CheckUnit(CompileResult& result, OrvekCompileContext& context) {
+    // Declaration passes (bases, extension members, fields) over the unit.
+    DeclareUnits(context, result.classes, result.enums, result.extensions);
+    // DeclareUnits leaves the phase at 1: checking resolves members on demand.
+    context.phase = 1;
+    CheckBodies(context, result.classes, result.extensions);
+    ResolvePendingClasses(context);
 
     // Classes made while checking join the unit, which owns them from now on.
     context.unitClasses.ForEach([&](const int16_t&, ClassDef*& cls) {
@@ -142,22 +145,29 @@ bool CompileUnits(CompileResult& result, const std::string& source) {
         if (e && std::find(result.enums.begin(), result.enums.end(), e) == result.enums.end())
             result.enums.push_back(e);
     });
+}
 
+void GenerateUnit(CompileResult& result, TClassGenerator generator) {
+    if (!generator) return;
+    for (ClassDef* cls : result.classes)
+        if (cls->templateParameters.empty()) generator(cls, result.tokens);
+    std::vector<ClassDef*> system;
+    GlobalClassTable().ForEach([&](const int16_t&, ClassDef*& cls) {
+        if (cls && cls->staticInitializer && !gStaticInitializersRun.count(cls)) system.push_back(cls);
+    });
+    for (ClassDef* cls : system) {
+        generator(cls, result.tokens);
+        RunStaticInitializer(cls);
+    }
+    for (ClassDef* cls : result.classes)
+        if (cls->staticInitializer && cls->staticInitializer->compiledCode) RunStaticInitializer(cls);
+}
+
+bool CompileUnits(CompileResult& result, const std::string& source) {
+    OrvekCompileContext context;
+    CheckUnit(result, context);
     if (context.diagnostics.empty()) {
-        if (gClassGenerator) {
-            for (ClassDef* cls : result.classes)
-                if (cls->templateParameters.empty()) gClassGenerator(cls, result.tokens);
-            std::vector<ClassDef*> system;
-            GlobalClassTable().ForEach([&](const int16_t&, ClassDef*& cls) {
-                if (cls && cls->staticInitializer && !gStaticInitializersRun.count(cls)) system.push_back(cls);
-            });
-            for (ClassDef* cls : system) {
-                gClassGenerator(cls, result.tokens);
-                RunStaticInitializer(cls);
-            }
-            for (ClassDef* cls : result.classes)
-                if (cls->staticInitializer && cls->staticInitializer->compiledCode) RunStaticInitializer(cls);
-        }
+        GenerateUnit(result, gClassGenerator);
         return true;
     }
     if (LogLevel >= 2 && result.tokens) {

@@ -33,12 +33,26 @@ bool CompileUnits(CompileResult& result, const std::string& source);
 // classes); false when it failed. Class finalisation registers it; until
 // then CompileUnits checks units without generating them.
 using TClassGenerator = bool (*)(ClassDef* cls, const TokenVector* tokens);
+
+// The two halves of CompileUnits for callers with a context of their own (a
+// language service reads the checked trees; a snippet runs one function):
+// CheckUnit declares and checks the unit, leaving the diagnostics in the
+// context and the classes made on the way in the result; GenerateUnit gives
+// every class of a unit without diagnostics its code and runs the static
+// initialisers that are due.
+void CheckUnit(CompileResult& result, OrvekCompileContext& context);
+void GenerateUnit(CompileResult& result, TClassGenerator generator);
 void SetClassGenerator(TClassGenerator generator);
 TClassGenerator ClassGenerator();
 
 // Whether the static initialiser of the class has been called (it runs once,
 // whether or not it ended in a runtime error).
 bool StaticInitializerRan(const ClassDef* cls);
+// Resolves the classes made while checking (the context's own and the
+// process-wide ones that are not templates) that are not resolved yet.
+void ResolvePendingClasses(OrvekCompileContext& context);
+// Runs the class's static initialiser unless it has run.
+void RunStaticInitializer(ClassDef* cls);
 // Forgets every class's record (the runtime's teardown).
 void ForgetStaticInitializers();
 

@@ -40,6 +40,10 @@ OrvekString* EnumToString(OrvekString* result, int32_t value) {
 }
 
 OrvekString* ByteToString(OrvekString* result, uint8_t value) { return EnumToString(result, value); }
+// The byte's value through the script's format, as an int's is.
+OrvekString* ByteToStringFormat(OrvekString* result, uint8_t value, const OrvekString* format) {
+    return IntToStringFormat(result, value, format);
+}
 
 OrvekString* IntPtrToString(OrvekString* result, uint64_t value) {
     char text[24];
@@ -126,6 +130,7 @@ void RegisterCoreBuiltins() {
     if (ClassDef* intPtr = Primitive(kTypeIntPtr))
         AddNativeMember(intPtr, "ToString", Code(&IntPtrToString), text, {bpType(kTypeIntPtr, false)}, false);
     if (FunctionDef* f = Find(Primitive(kTypeByte), "ToString", 1)) f->nativeCode = Code(&ByteToString);
+    if (FunctionDef* f = Find(Primitive(kTypeByte), "ToString", 2)) f->nativeCode = Code(&ByteToStringFormat);
     if (ClassDef* root = GlobalClassTable().Lookup(kNameObject)) {
         if (FunctionDef* assign = Find(root, "Assign", 2)) assign->nativeCode = Code(&SetScriptObjectRef);
         AddNativeMember(root, "ToString", Code(&ObjectToString), text, {object}, false);

@@ -14,10 +14,14 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/EngineNatives.h"
+#include "orvek/runtime/EngineObjects.h"
+#include "orvek/runtime/LoadedClasses.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/SortNatives.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/runtime/TableClasses.h"
 #include "orvek/semantic/Builtins.h"
 #include "orvek/semantic/FrontEndSupport.h"
 #include "orvek/semantic/Nodes.h"
@@ -36,10 +40,10 @@ constexpr size_t kNotWrittenSlots = 512;
 std::vector<std::string> gNotWrittenNames;
 
 [[noreturn]] void RaiseNotWritten(size_t slot) {
-    // Plain text only: the raise leaves this frame without destroying anything.
-    const char* name = slot < gNotWrittenNames.size() ? gNotWrittenNames[slot].c_str() : "a member";
-    char message[512];
-    std::snprintf(message, sizeof message, "native %s is not available yet", name);
+    // A plain buffer: the raise does not come back to free anything.
+    char message[160];
+    std::snprintf(message, sizeof message, "native %s is not available yet",
+                  slot < gNotWrittenNames.size() ? gNotWrittenNames[slot].c_str() : "a member");
     RaiseFail(message);
 }
 
@@ -106,23 +110,23 @@ void AddBehaviourMembers(ClassDef* cls, const BuiltinTypeDescriptor& d) {
     const std::string base = d.base;
     const bpType self(cls->name, false);
     const bpType baseType(InternName(MakeNameView(d.base)), false);
-    cls->fields.push_back(new VariableDef("obj", new bpType(Code(kCodeRootObject)), 0));
+    // After the header: the owner's wrapper, typed as the owner's class so
+    // that a behaviour reaches its object's fields.
+    cls->fields.push_back(new VariableDef("obj", new bpType(baseType), 16));
     FunctionDef* constructor;
+    void* code = BehaviourConstructor(d.name);
     if (base == "Object") {
-        cls->fields.push_back(new VariableDef("ID", new bpType(Code(kCodeInt)), -1));
-        constructor = NativeFunction(cls, "", Bind(NotWritten(), std::string(d.name) + "::.ctor"), self,
-                                     {self, baseType, Code(kCodeInt)});
+        cls->fields.push_back(new VariableDef("ID", new bpType(Code(kCodeInt)), 24));
+        constructor = NativeFunction(cls, "", code, self, {self, baseType, Code(kCodeInt)});
         constructor->parameters.push_back(new bpParam(InternName(MakeNameView("object")), baseType, {}));
         constructor->parameters.push_back(new bpParam(InternName(MakeNameView("id")), Code(kCodeInt), {}));
     } else {
-        constructor =
-            NativeFunction(cls, "", Bind(NotWritten(), std::string(d.name) + "::.ctor"), self, {self, baseType});
+        constructor = NativeFunction(cls, "", code, self, {self, baseType});
         constructor->parameters.push_back(new bpParam(InternName(std::string_view(Lower(base))), baseType, {}));
     }
     constructor->functionKind = -2;
     cls->constructors->AddFunction(constructor);
-    cls->destructor = NativeFunction(cls, "", Bind(NotWritten(), std::string(d.name) + "::.dtor"), Code(kCodeVoid),
-                                     {self, Code(kCodeInt)});
+    cls->destructor = NativeFunction(cls, "", BehaviourDestructor(d.name), Code(kCodeVoid), {self, Code(kCodeInt)});
     cls->destructor->functionKind = -2;
 }
 
@@ -223,8 +227,7 @@ ClassDef* RegisterDescriptor(const BuiltinTypeDescriptor& d) {
     const std::string name = d.name;
     if (d.valueSize > 0) {
         cls->valueSize = d.valueSize;
-        // DateTime keeps its value inline but is a class to scripts.
-        cls->isStruct = name != "DateTime";
+        cls->isStruct = true;
         if (d.destroy) cls->releaseRoutine = Bind(d.destroy, name + "::CleanUp");
         if (d.copy) cls->cloneRoutine = Bind(d.copy, name + "::Copy");
         if (d.assign) cls->assignRoutine = Bind(d.assign, name + "::Assign");
@@ -339,9 +342,32 @@ std::vector<ClassDef*> Registered() {
     return classes;
 }
 
+// Natives are never checked as bodies are, so the value types their
+// signatures name get their classes here: code generation sizes the storage
+// of a value (a constructor's result, an argument built in place) by them.
+void BindValueClass(bpType& type) {
+    if (type.kind == kTypeStruct && !type.classDef) type.classDef = GlobalClassTable().Lookup(type.nameId);
+    for (bpType& argument : type.args) BindValueClass(argument);
+}
+
+void BindNativeValueClasses(ClassDef* cls) {
+    std::vector<FunctionDef*> functions(cls->methods.begin(), cls->methods.end());
+    if (cls->constructors)
+        functions.insert(functions.end(), cls->constructors->members.begin(), cls->constructors->members.end());
+    for (FunctionDef* f : functions) {
+        if (!f || !f->nativeCode) continue;
+        BindValueClass(f->signature);
+        BindValueClass(f->returnType);
+        for (bpParam* parameter : f->parameters)
+            if (parameter) BindValueClass(parameter->type);
+    }
+}
+
 }  // namespace
 
-void RegisterBuiltinTypes() {
+void RegisterBuiltinTypes() { RegisterBuiltinTypes(nullptr); }
+
+void RegisterBuiltinTypes(TQuillmoran* dataSet) {
     if (GlobalClassTable().Lookup(kNameObject)) return;
     RegisterTypeKeywords();
     gNotWrittenNames.clear();
@@ -360,12 +386,17 @@ void RegisterBuiltinTypes() {
     SetArrayMembersHook(&AddArrayEnumeratorMember);
     RegisterEventHandlers();
     RegisterSortNatives();
+    if (dataSet) {
+        InstallScriptObjectHooks();
+        RegisterEngineClasses(*dataSet);
+    }
 
     OrvekCompileContext context;
     context.globalRegistration = 1;
     bpType objects(kTypeArray, bpType(NameId(kNameObject), false));
     objects.Resolve(context, nullptr);
 
+    for (ClassDef* cls : Registered()) BindNativeValueClasses(cls);
     for (ClassDef* cls : Registered()) cls->ResolveBases(context);
     for (ClassDef* cls : Registered()) cls->ResolveFields(context);
     context.phase = 1;
@@ -379,6 +410,7 @@ void RegisterBuiltinTypes() {
     }
     gDiagnostics = context.diagnostics;
     LoadPreludeUnits();
+    if (dataSet) FinishEngineClasses(*dataSet);
     // Expected until the engine's table classes are registered, so only at
     // the detail level, each message once.
     if (LogLevel >= 3) {
@@ -392,6 +424,10 @@ void RegisterBuiltinTypes() {
 }
 
 void ShutdownBuiltinTypes() {
+    UnloadLoadedClasses();
+    ShutdownEngineNatives();
+    ShutdownEngineClasses();
+    RemoveScriptObjectHooks();
     SetArrayMembersHook(nullptr);
     ShutdownOrvekRuntime();
     ShutdownPreludeUnits();

@@ -9,13 +9,17 @@
 #include "orvek/semantic/CompileContext.h"
 
 class ClassDef;
+class TQuillmoran;
 
 namespace orvekrt {
 
 // Fills the registries once per run; again only after ShutdownBuiltinTypes.
-// Registration needs nothing from a game: the table classes and the global
-// "game" join when the engine object bridge registers them.
+// With a data set the engine's classes join: one class per table of the
+// game's data model with its fields as properties, their lists and plural
+// companions, QulObj, QulField and the global "game" (the data set's game
+// object); the behaviour classes then find the classes they derive from.
 void RegisterBuiltinTypes();
+void RegisterBuiltinTypes(TQuillmoran* dataSet);
 // Releases the registries (with ShutdownOrvekRuntime) and the records kept
 // for natives that are not written yet.
 void ShutdownBuiltinTypes();

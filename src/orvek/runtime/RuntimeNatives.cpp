@@ -373,6 +373,8 @@ const TRecordTable kRecordTables[] = {
      QM_R(ConfigAssign<APConfigInteger>)},
     {"APConfigLinkP", kLinkPRows, kLinkPFields, QM_R(ConfigCleanUp<APConfigLinkP>), QM_R(ConfigAssign<APConfigLinkP>)},
     {"APConfigLinkS", kLinkSRows, kLinkSFields, QM_R(ConfigCleanUp<APConfigLinkS>), QM_R(ConfigAssign<APConfigLinkS>)},
+    {"text", kTextRows, nullptr, QM_R(TextRecordCleanUp), QM_R(TextRecordAssign), QM_R(TextRecordClone)},
+    {"sprite", kSpriteRows, nullptr, QM_R(SpriteCleanUp), QM_R(SpriteAssign), QM_R(SpriteClone)},
 };
 #undef QM_R
 

@@ -61,12 +61,13 @@ __attribute__((no_sanitize("address"), noinline)) uintptr_t StackWord(const uint
 uint64_t gRuntimeErrors = 0;
 std::string gLastRuntimeError;
 
-// No C++ object may be alive in a raising frame: the jump to the recovery
-// point never comes back to destroy it.
-[[noreturn]] void Raise(const char* line) {
+// The message is kept where it outlives the jump: no C++ object of this
+// frame or the caller's may be alive when Leave goes.
+[[noreturn]] void Raise(const char* prefix, const char* message) {
     ++gRuntimeErrors;
-    gLastRuntimeError = line;
-    LogMessageUTF8Arg(0, L"%s", line);
+    gLastRuntimeError = prefix;
+    gLastRuntimeError += message ? message : "";
+    LogMessageUTF8Arg(0, L"%s", gLastRuntimeError.c_str());
     LogMessageUTF8Arg(0, L"%s", FormatStackTrace().c_str());
     Leave();
 }
@@ -155,15 +156,11 @@ void SetFunctionLines(const void* codeStart, std::vector<std::pair<uint32_t, int
 
 size_t FunctionRecordCount() { return Table().size(); }
 
-void RaiseFail(const char* message) {
-    char line[1024];
-    std::snprintf(line, sizeof line, "fail: %s", message ? message : "");
-    Raise(line);
-}
+void RaiseFail(const char* message) { Raise("fail: ", message); }
 
-void RaiseNullCheckFail() { Raise("nullcheck fail"); }
+void RaiseNullCheckFail() { Raise("nullcheck fail", nullptr); }
 
-void RaiseRangeCheckFail() { Raise("rangecheck fail"); }
+void RaiseRangeCheckFail() { Raise("rangecheck fail", nullptr); }
 
 __attribute__((noinline)) std::string FormatStackTrace() {
     std::string text;

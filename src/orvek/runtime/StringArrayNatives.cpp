@@ -10,6 +10,7 @@
 #include "base/Utf8.h"
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/StringCore.h"
 #include "orvek/runtime/TextForms.h"
 #include "orvek/runtime/TextSlices.h"
 #include "orvek/semantic/Names.h"
@@ -39,13 +40,7 @@ namespace {
 
 std::string Bytes(const OrvekString* s) { return s && s->text ? std::string(s->text, s->length) : std::string(); }
 
-std::wstring Units(OrvekArray* chars) {
-    std::wstring units;
-    if (!chars) return units;
-    const int32_t* elements = chars->Elements<int32_t>();
-    for (int64_t i = 0; i < chars->length; ++i) units += wchar_t(elements[i] & 0xFFFF);
-    return units;
-}
+std::wstring Units(OrvekArray* chars) { return CharArrayUnits<std::wstring>(chars); }
 
 // The values of the range; none when it is open or its stride never gets
 // past the end.
@@ -70,11 +65,8 @@ OrvekArray* IntArray(const std::vector<int32_t>& values) {
 // guard, so running out of memory unwinds them.
 OrvekArray* StringSplit(const OrvekString* a, const OrvekString* separator) {
     return NativeGuard([&] {
-        const std::vector<std::string> pieces = SplitPieces(Bytes(a), Bytes(separator));
-        OrvekArray* array = NewScriptArray("string[]", int64_t(pieces.size()), int64_t(sizeof(OrvekString)));
-        OrvekString* elements = array->Elements<OrvekString>();
-        for (size_t i = 0; i < pieces.size(); ++i) MakeString(&elements[i], pieces[i]);
-        return array;
+        return PiecesArray<OrvekString>("string[]", SplitPieces(Bytes(a), Bytes(separator)),
+                                        [](OrvekString* out, const std::string& piece) { MakeString(out, piece); });
     });
 }
 
@@ -95,9 +87,8 @@ OrvekString* StringJoinChars(OrvekString* out, const OrvekString* separator, Orv
     for (size_t i = 0; i < units.size(); ++i) {
         if (i) joined += sep;
         // Each unit on its own: a surrogate half has no text of its own.
-        char buffer[8] = {};
-        const int length = EncodeUTF8(0, &units[i], 1, buffer, 4);
-        if (length > 0) joined.append(buffer, size_t(length));
+        char buffer[5];
+        joined.append(buffer, size_t(UnitToUtf8(int32_t(units[i]), buffer)));
     }
     return MakeString(out, joined);
 }

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "base/Utf8.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -68,6 +70,28 @@ OrvekString* StringAdd(OrvekString* result, const OrvekString* a, const OrvekStr
     return result;
 }
 
+int UnitToUtf8(int32_t unit, char buffer[5]) {
+    const wchar_t wide[2] = {static_cast<wchar_t>(unit & 0xFFFF), 0};
+    std::memset(buffer, 0, 5);
+    const int length = EncodeUTF8(0, wide, 1, buffer, 4);
+    return length > 0 ? length : 0;
+}
+
+void StringAddAssignUnit(OrvekString* target, int32_t unit) {
+    char buffer[5];
+    Append(target, buffer, uint64_t(UnitToUtf8(unit, buffer)));
+}
+
+OrvekString* StringAddUnit(OrvekString* result, const OrvekString* a, int32_t unit) {
+    std::wstring wide;
+    FromUTF8(wide, StringText(a));
+    wide += static_cast<wchar_t>(unit & 0xFFFF);
+    const std::string text = ToUTF8(wide);
+    *result = OrvekString{};
+    Append(result, text.data(), text.size());
+    return result;
+}
+
 bool StringEq(const OrvekString* a, const OrvekString* b) { return SameBytes(a, StringText(b), b->length); }
 
 bool StringNeq(const OrvekString* a, const OrvekString* b) { return !StringEq(a, b); }
@@ -106,6 +130,8 @@ void BindStringCore() {
         if (name == "Assign") code = reinterpret_cast<void*>(&StringAssignRef);
         if (name == "AddAssign" && twoStrings) code = reinterpret_cast<void*>(&StringAddAssign);
         if (name == "Add" && twoStrings) code = reinterpret_cast<void*>(&StringAdd);
+        if (name == "AddAssign" && IsKind(f, 1, kTypeChar)) code = reinterpret_cast<void*>(&StringAddAssignUnit);
+        if (name == "Add" && IsKind(f, 1, kTypeChar)) code = reinterpret_cast<void*>(&StringAddUnit);
         if (name == "Eq") code = reinterpret_cast<void*>(&StringEq);
         if (name == "Neq") code = reinterpret_cast<void*>(&StringNeq);
         if (code) f->nativeCode = code;

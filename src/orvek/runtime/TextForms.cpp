@@ -41,7 +41,7 @@ template <typename T> OrvekString* Decimal(OrvekString* out, T value) {
 }
 
 // What one format may hold around its single conversion.
-enum class EArgument { Int, Long, Double };
+enum class EArgument { Int, Long, Double, Text };
 
 // Checks that the format reads exactly one value of the argument's kind and
 // rebuilds its one conversion with the length that matches the argument as it
@@ -72,7 +72,9 @@ std::string CheckedFormat(const char* format, EArgument argument) {
         while (*p && std::strchr("hljztL", *p)) length += *p++;
         const char conversion = *p;
         if (!conversion) return std::string();
-        if (argument == EArgument::Double) {
+        if (argument == EArgument::Text) {
+            if (conversion != 's' || !length.empty()) return std::string();
+        } else if (argument == EArgument::Double) {
             if (!std::strchr("fFeEgGaA", conversion) || !(length.empty() || length == "l")) return std::string();
         } else {
             if (!std::strchr("dioxXuc", conversion)) return std::string();
@@ -132,6 +134,22 @@ OrvekString* LongToStringFormat(OrvekString* out, int64_t value, const OrvekStri
 }
 OrvekString* FloatToStringFormat(OrvekString* out, float value, const OrvekString* format) {
     return Formatted<30>(out, format, double(value));
+}
+
+OrvekString* StringToString(OrvekString* out, const OrvekString* value) {
+    return MakeString(out, StringText(value), value->length);
+}
+
+OrvekString* StringToStringFormat(OrvekString* out, const OrvekString* value, const OrvekString* format) {
+    const std::string checked = CheckedFormat(StringText(format), EArgument::Text);
+    if (checked.empty()) return MakeString(out, "", 0);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int length = std::snprintf(nullptr, 0, checked.c_str(), StringText(value));
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0) std::snprintf(text.data(), text.size() + 1, checked.c_str(), StringText(value));
+#pragma GCC diagnostic pop
+    return MakeString(out, text.data(), text.size());
 }
 
 int32_t IntParse(const OrvekString* text) {

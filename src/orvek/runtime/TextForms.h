@@ -21,6 +21,10 @@ OrvekString* DoubleToString(OrvekString* out, double value);
 OrvekString* IntToStringFormat(OrvekString* out, int32_t value, const OrvekString* format);
 OrvekString* LongToStringFormat(OrvekString* out, int64_t value, const OrvekString* format);
 OrvekString* FloatToStringFormat(OrvekString* out, float value, const OrvekString* format);
+// A text as itself, or through a format that takes exactly the one text
+// ("[%-8s]"); any other format gives the empty text.
+OrvekString* StringToString(OrvekString* out, const OrvekString* value);
+OrvekString* StringToStringFormat(OrvekString* out, const OrvekString* value, const OrvekString* format);
 
 // strtol / strtoll with base 0 (int saturates at its own limits) and strtod
 // narrowed to float; text without a number gives 0.

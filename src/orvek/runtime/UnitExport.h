@@ -13,4 +13,16 @@ namespace orvekrt {
 // out, and so are enumerations. Empty when a list is too long to be stored.
 std::string ExportCompiledUnit(const CompileResult& result);
 
+// The stored-code text (without the "#") of a binary unit: base64 of its u32
+// size and its zlib stream at the default level. False, logged, when
+// compressing fails; text is then left as it was.
+bool PackStoredUnit(const std::string& unit, std::string& text);
+
+// The one-call compression PackStoredUnit uses (zlib's compress, whose result
+// codes it answers). Tests put a failing one in; null restores zlib's. Answers
+// the previous one.
+using TStoredCodeCompressor = int (*)(unsigned char* dest, unsigned long* destLength, const unsigned char* source,
+                                      unsigned long sourceLength);
+TStoredCodeCompressor SetStoredCodeCompressor(TStoredCodeCompressor compressor);
+
 }  // namespace orvekrt

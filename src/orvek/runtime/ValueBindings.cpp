@@ -191,7 +191,7 @@ const NativeFunctionRecord kMat4Methods[] = {
     QM_M("AddAssign", &Mat4AddAssign, kCodeVoid, kMat4RefAB),
     QM_M("SubAssign", &Mat4SubAssign, kCodeVoid, kMat4RefAB),
     QM_M("DivAssign", &Mat4DivAssign, kCodeVoid, kMat4RefAB),
-    QM_T("Ortho", &NativeNotWritten, kCodeMat4, kOrtho),
+    QM_T("Ortho", &Mat4Ortho, kCodeMat4, kOrtho),
     QM_END,
 };
 

@@ -285,6 +285,18 @@ OrvekMat4* Mat4Perspective(OrvekMat4* out, float fovy, float aspect, float zNear
     *out = m;
     return out;
 }
+// x and w are the left and right edges, y and h the bottom and top ones (far
+// edges, not sizes); depth passes through unscaled, as the renderer's own
+// projections do.
+OrvekMat4* Mat4Ortho(OrvekMat4* out, float x, float y, float w, float h) {
+    OrvekMat4 m = Identity();
+    At(m, 0, 0) = 2 / (w - x);
+    At(m, 1, 1) = 2 / (h - y);
+    At(m, 0, 3) = -(w + x) / (w - x);
+    At(m, 1, 3) = -(h + y) / (h - y);
+    *out = m;
+    return out;
+}
 OrvekMat4* Mat4LookAt(OrvekMat4* out, const OrvekVec3* eye, const OrvekVec3* center, const OrvekVec3* up) {
     const OrvekVec3 f = Normalised({center->x - eye->x, center->y - eye->y, center->z - eye->z});
     const OrvekVec3 s = Normalised(Cross(f, *up));

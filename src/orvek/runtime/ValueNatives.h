@@ -54,6 +54,7 @@ OrvekMat4* Mat4Scale(OrvekMat4* out, float x, float y, float z);
 OrvekMat4* Mat4Translate(OrvekMat4* out, float x, float y, float z);
 OrvekMat4* Mat4Rotate(OrvekMat4* out, float angle, float x, float y, float z);
 OrvekMat4* Mat4Perspective(OrvekMat4* out, float fovy, float aspect, float zNear, float zFar);
+OrvekMat4* Mat4Ortho(OrvekMat4* out, float x, float y, float w, float h);
 OrvekMat4* Mat4LookAt(OrvekMat4* out, const OrvekVec3* eye, const OrvekVec3* center, const OrvekVec3* up);
 // Column i; a column outside 0 to 3 raises the range-check failure.
 OrvekVec4* Mat4Index(OrvekVec4* out, const OrvekMat4* m, int32_t i);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
+#include <vector>
 
 #include "base/Path.h"
 #include "base/Utf8.h"
+#include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/runtime/StringArrayNatives.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/runtime/TextSlices.h"
 
@@ -59,9 +63,10 @@ int Compare(const OrvekWString* a, const OrvekWString* b) {
     return a->length == b->length ? 0 : (a->length < b->length ? -1 : 1);
 }
 
+// Separators as the engine writes them, and each folder with a parent step
+// after it removed together with the step.
 void Normalize(OrvekWString* s) {
-    std::wstring wide = WStringWide(s);
-    NormalizePath(wide);
+    const std::wstring wide = NormalizedPath(WStringWide(s));
     s->length = 0;
     AppendWide(s, wide);
 }
@@ -256,6 +261,60 @@ OrvekRange* WStringRange(OrvekRange* out, const OrvekWString* a) {
     return out;
 }
 
+namespace {
+
+template <typename F> OrvekWString* MapUnits(OrvekWString* out, const OrvekWString* a, F f) {
+    WStringInit(out);
+    Append(out, a->text, a->length);
+    for (uint64_t i = 0; i < out->length; ++i) out->text[i] = uint16_t(f(wint_t(out->text[i])));
+    return out;
+}
+
+}  // namespace
+
+OrvekWString* WStringUppercased(OrvekWString* out, const OrvekWString* a) {
+    return MapUnits(out, a, [](wint_t c) { return std::towupper(c); });
+}
+OrvekWString* WStringLowercased(OrvekWString* out, const OrvekWString* a) {
+    return MapUnits(out, a, [](wint_t c) { return std::towlower(c); });
+}
+
+OrvekWString* WStringFromCharArray(OrvekWString* out, ScriptArray* chars) {
+    return NativeGuard([&] { return Make(out, CharArrayUnits<std::u16string>(chars)); });
+}
+
+ScriptArray* WStringToCharArray(const OrvekWString* w) {
+    ScriptArray* array = NewScriptArray("char[]", int64_t(w->length), 4);
+    int32_t* elements = array->Elements<int32_t>();
+    for (uint64_t i = 0; i < w->length; ++i) elements[i] = int32_t(w->text[i]);
+    return array;
+}
+
+ScriptArray* WStringSplit(const OrvekWString* a, const OrvekWString* separator) {
+    return NativeGuard(
+        [&] { return PiecesArray<OrvekWString>("wstring[]", SplitPieces(Units(a), Units(separator)), &Make); });
+}
+
+OrvekWString* WStringJoin(OrvekWString* out, const OrvekWString* separator, ScriptArray* strings) {
+    WStringInit(out);
+    for (int64_t i = 0; strings && i < strings->length; ++i) {
+        if (i) Append(out, separator->text, separator->length);
+        const OrvekWString& piece = strings->Elements<OrvekWString>()[i];
+        Append(out, piece.text, piece.length);
+    }
+    return out;
+}
+
+OrvekWString* WStringJoinChars(OrvekWString* out, const OrvekWString* separator, ScriptArray* chars) {
+    WStringInit(out);
+    for (int64_t i = 0; chars && i < chars->length; ++i) {
+        if (i) Append(out, separator->text, separator->length);
+        const uint16_t unit = uint16_t(chars->Elements<int32_t>()[i] & 0xFFFF);
+        Append(out, &unit, 1);
+    }
+    return out;
+}
+
 void PathInit(OrvekWString* target) { WStringInit(target); }
 
 void PathInitText(OrvekWString* target, const OrvekString* text) {
@@ -290,6 +349,8 @@ template <typename F> void* R(F* routine) { return reinterpret_cast<void*>(routi
     const char* const NAME##Names[] = {A, B, C};
 #define QM_WROW(NAME, CODE, RESULT, P)                                                                                 \
     { NAME, 1, N(CODE), RESULT, P, 0, P##Names, 0 }
+#define QM_WTYPE_ROW(NAME, CODE, RESULT, P)                                                                            \
+    { NAME, 1, N(CODE), RESULT, P, 0, P##Names, 1 }
 #define QM_WEND                                                                                                        \
     { nullptr, 0, 0, 0, nullptr, 0, nullptr, 0 }
 
@@ -309,10 +370,17 @@ QM_W3(kWideIntInt, "a", kCodeWString, "from", kCodeInt, "count", kCodeInt)
 QM_W3(kWideWideInt, "a", kCodeWString, "v", kCodeWString, "offset", kCodeInt)
 QM_W3(kWideIntWide, "a", kCodeWString, "position", kCodeInt, "b", kCodeWString)
 QM_W3(kWideWideWide, "a", kCodeWString, "search", kCodeWString, "repl", kCodeWString)
+QM_W1(kWideChars, "charArray", kCodeCharArray)
+QM_W1(kWideW, "w", kCodeWString)
+QM_W2(kWideJoin, "separator", kCodeWString, "strings", kCodeWStringArray)
+QM_W2(kWideJoinChars, "separator", kCodeWString, "strings", kCodeCharArray)
 
 const NativeFunctionRecord kWideMethods[] = {
     QM_WROW("Init", &WStringInit, kCodeWString, kNoParams),
+    QM_WROW("Init", &WStringFromCharArray, kCodeWString, kWideChars),
     QM_WROW("Init", &WStringInitText, kCodeWString, kText),
+    QM_WROW("ToCharArray", &WStringToCharArray, kCodeCharArray, kWideW),
+    QM_WROW("CleanUp", &WStringCleanUp, kCodeVoid, kWideA),
     QM_WROW("Clone", &WStringClone, kCodeWString, kWideA),
     QM_WROW("Assign", &WStringAssign, kCodeVoid, kRefWideAB),
     QM_WROW("AddAssign", &WStringAddAssign, kCodeVoid, kRefWideAB),
@@ -344,12 +412,17 @@ const NativeFunctionRecord kWideMethods[] = {
     QM_WROW("Remove", &WStringRemove, kCodeVoid, kWideIntInt),
     QM_WROW("Replace", &WStringReplace, kCodeWString, kWideWideWide),
     QM_WROW("Trim", &WStringTrim, kCodeVoid, kWideA),
+    QM_WROW("Split", &WStringSplit, kCodeWStringArray, kWideAB),
+    QM_WTYPE_ROW("Join", &WStringJoin, kCodeWString, kWideJoin),
+    QM_WTYPE_ROW("Join", &WStringJoinChars, kCodeWString, kWideJoinChars),
     QM_WEND,
 };
 const NativePropertyRecord kWideProperties[] = {
     {"Len", 0, 0, R(&WStringLen), nullptr, kCodeInt},
     {"Range", 0, 0, R(&WStringRange), nullptr, kCodeRange},
     {"Trimmed", 0, 0, R(&WStringTrimmed), nullptr, kCodeWString},
+    {"Uppercased", 0, 0, R(&WStringUppercased), nullptr, kCodeWString},
+    {"Lowercased", 0, 0, R(&WStringLowercased), nullptr, kCodeWString},
     {nullptr, 0, 0, nullptr, nullptr, 0},
 };
 
@@ -360,9 +433,13 @@ QM_W2(kRefPathAB, "a", kCodeRefPath, "b", kCodePath)
 QM_W1(kPathI, "i", kCodePath)
 
 const NativeFunctionRecord kPathMethods[] = {
-    QM_WROW("Init", &PathInit, kCodeVoid, kPathF),           QM_WROW("Init", &PathInitText, kCodeVoid, kPathText),
-    QM_WROW("Clone", &PathClone, kCodeVoid, kPathCopy),      QM_WROW("Assign", &WStringAssign, kCodeVoid, kRefPathAB),
-    QM_WROW("ToString", &PathToString, kCodeString, kPathI), QM_WEND,
+    QM_WROW("CleanUp", &WStringCleanUp, kCodeVoid, kPathF),
+    QM_WROW("Init", &PathInit, kCodeVoid, kPathF),
+    QM_WROW("Init", &PathInitText, kCodeVoid, kPathText),
+    QM_WROW("Clone", &PathClone, kCodeVoid, kPathCopy),
+    QM_WROW("Assign", &WStringAssign, kCodeVoid, kRefPathAB),
+    QM_WROW("ToString", &PathToString, kCodeString, kPathI),
+    QM_WEND,
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 namespace orvekrt {
 
+struct ScriptArray;
+
 struct OrvekWString {
     uint16_t* text;
     uint64_t length;
@@ -68,6 +70,17 @@ void WStringNewindexSlice(OrvekWString* a, const OrvekRange* range, const OrvekW
 void WStringTrim(OrvekWString* a);
 OrvekWString* WStringTrimmed(OrvekWString* out, const OrvekWString* a);
 OrvekRange* WStringRange(OrvekRange* out, const OrvekWString* a);
+// Each unit through the C library's towupper / towlower.
+OrvekWString* WStringUppercased(OrvekWString* out, const OrvekWString* a);
+OrvekWString* WStringLowercased(OrvekWString* out, const OrvekWString* a);
+
+// The rows that make or read script arrays, as the narrow string's: a
+// char[] element holds one unit.
+OrvekWString* WStringFromCharArray(OrvekWString* out, ScriptArray* chars);
+ScriptArray* WStringToCharArray(const OrvekWString* w);
+ScriptArray* WStringSplit(const OrvekWString* a, const OrvekWString* separator);
+OrvekWString* WStringJoin(OrvekWString* out, const OrvekWString* separator, ScriptArray* strings);
+OrvekWString* WStringJoinChars(OrvekWString* out, const OrvekWString* separator, ScriptArray* chars);
 
 // path: a wide string holding a normalised file path.
 void PathInit(OrvekWString* target);

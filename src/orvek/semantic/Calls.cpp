@@ -573,8 +573,13 @@ bool FunctionCallNode::Resolve(OrvekCompileContext& context) {
             if (!argument->Resolve(context)) return false;
         }
     } else {
-        for (INode* argument : arguments)
-            if (!argument || !argument->Resolve(context)) return false;
+        {
+            // The type the call's result should have is no argument's: a
+            // closure would take its type arguments for its own.
+            ExpectedTypeEntry none(context, nullptr);
+            for (INode* argument : arguments)
+                if (!argument || !argument->Resolve(context)) return false;
+        }
         NodeList list = arguments;
         if (objectCall) list.insert(list.begin(), static_cast<IndexNode*>(callee)->object);
         ExpectedTypeEntry none(context, nullptr);

@@ -9,6 +9,7 @@
 #include "base/Utf8.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/Types.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ bool ResolvePlainFunction(FunctionNode& node, OrvekCompileContext& context) {
     return true;
 }
 
-std::string ScopeClassName(OrvekCompileContext& context) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%x", static_cast<unsigned>(context.generatedClasses++));
-    return std::string("ScopeNode") + number;
-}
+std::string ScopeClassName(OrvekCompileContext& context) { return context.MadeClassName("ScopeNode"); }
 
 }  // namespace
 
@@ -124,8 +121,11 @@ bool FunctionNode::Resolve(OrvekCompileContext& context) {
                         "ScopeNode" + access->object->ResultType().ToString(true) + "_" + NameOfId(forwarded->name);
             }
         }
-        if (forwarded && forwarded->methodScopeClass) {
-            ClassDef* shared = forwarded->methodScopeClass;
+        ClassDef* known = forwarded ? forwarded->methodScopeClass : nullptr;
+        if (!known && forwarded && !scopeName.empty())
+            known = context.unitClasses.Lookup(InternName(std::string_view(scopeName)));
+        if (known) {
+            ClassDef* shared = known;
             closureClass = shared;
             auto* made = new NewNode(range);
             made->type = bpType(shared->name, false);
@@ -206,8 +206,7 @@ bool FunctionNode::Resolve(OrvekCompileContext& context) {
     call->body = callBody;
     scope->methods.push_back(call);
 
-    context.unitClasses.GetOrInsert(scope->name) = scope;
-    context.madeClasses.push_back(scope);
+    context.EnterMadeClass(scope);
     closureClass = scope;
     scope->ResolveBases(context);
     if (call->returnType.kind == kTypeVoid) call->returnType = bpType(kTypeUnknown, false);
@@ -235,6 +234,10 @@ bool FunctionNode::Resolve(OrvekCompileContext& context) {
     own.args.push_back(lowered->type.args.empty() ? SharedTypes::Void() : lowered->type.args.back());
     type = std::move(own);
     type.Resolve(context, this);
-    if (forwarded) forwarded->methodScopeClass = scope;
+    // A method the process keeps keeps only a scope the process keeps: one
+    // of this run's goes with the run (the run finds it by its name).
+    if (forwarded && (GlobalClassTable().Lookup(scope->name) == scope || !forwarded->owner ||
+                      GlobalClassTable().Lookup(forwarded->owner->name) != forwarded->owner))
+        forwarded->methodScopeClass = scope;
     return true;
 }

@@ -1,13 +1,48 @@
 #include "orvek/semantic/CompileContext.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "base/Utf8.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/Types.h"
 
 OrvekCompileContext::OrvekCompileContext() = default;
 
 OrvekCompileContext::~OrvekCompileContext() {
     while (!symbolTables.empty()) PopScope();
     for (ClassDef* cls : madeClasses) delete cls;
+}
+
+bool OrvekCompileContext::MakesSharedClasses() const {
+    if (globalRegistration || runInstanceDepth > 0 || classStack.empty() || !classStack.back()) return false;
+    ClassDef* current = classStack.back();
+    return GlobalClassTable().Lookup(current->name) == current;
+}
+
+std::string OrvekCompileContext::MadeClassName(const char* prefix) {
+    static uint32_t sharedClasses = 0;
+    char number[24];
+    if (MakesSharedClasses())
+        std::snprintf(number, sizeof number, "s%x", sharedClasses++);
+    else
+        std::snprintf(number, sizeof number, "%x", static_cast<unsigned>(generatedClasses++));
+    return std::string(prefix) + number;
+}
+
+void OrvekCompileContext::EnterMadeClass(ClassDef* cls) {
+    if (MakesSharedClasses()) {
+        GlobalClassTable().GetOrInsert(cls->name) = cls;
+        return;
+    }
+    unitClasses.GetOrInsert(cls->name) = cls;
+    madeClasses.push_back(cls);
+}
+
+void OrvekCompileContext::DropMadeClass(ClassDef* cls) {
+    if (GlobalClassTable().Lookup(cls->name) == cls) GlobalClassTable().Remove(cls->name);
+    unitClasses.Remove(cls->name);
+    madeClasses.erase(std::remove(madeClasses.begin(), madeClasses.end(), cls), madeClasses.end());
 }
 
 namespace {

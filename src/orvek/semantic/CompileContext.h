@@ -96,6 +96,9 @@ public:
     std::vector<FunctionDef*> runMethodInstances;
     // Classes generated for closures and coroutines so far; numbers their names.
     int32_t generatedClasses = 0;
+    // Generic method instances of shared classes being checked for this
+    // run's own types: what they make belongs to the run.
+    int32_t runInstanceDepth = 0;
 
     OrvekCompileContext();
     ~OrvekCompileContext();
@@ -115,6 +118,17 @@ public:
     LocalBinding& DefineLoopVariable(const bpType* type, INode* owner, NameId name);
     void PushExpectedType(const bpType* type);
     void PopExpectedType();
+    // A class made for the code being checked (a closure's scope, a
+    // coroutine's state machine) must live as long as that code: for the
+    // whole process when the code belongs to a class the process keeps (a
+    // shared instance's method, kept for later runs), else with this run.
+    bool MakesSharedClasses() const;
+    // A fresh name for such a class: shared ones are numbered across runs, so
+    // that a later run's own classes never take their names.
+    std::string MadeClassName(const char* prefix);
+    // Registers the class where MakesSharedClasses says; DropMadeClass undoes it.
+    void EnterMadeClass(ClassDef* cls);
+    void DropMadeClass(ClassDef* cls);
     // Appends a closure to the current class's list, where class code generation finds it.
     void AddClosure(FunctionNode* closure);
     // Enters one level of expression nesting; false, after reporting it, when

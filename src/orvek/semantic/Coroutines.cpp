@@ -56,15 +56,12 @@ FunctionDef* AddMethod(ClassDef* cls, const char* name, const bpType& result, ui
 ClassDef* NewClass(OrvekCompileContext& context, const char* prefix, SourceRange range) {
     auto* cls = new ClassDef(range);
     cls->isNative = false;
-    char number[16];
-    std::snprintf(number, sizeof number, "%x", static_cast<unsigned>(context.generatedClasses++));
-    cls->name = Name(std::string(prefix) + number);
+    cls->name = Name(context.MadeClassName(prefix));
     auto* constructor = new FunctionDef(cls, 0);
     constructor->name = cls->name;
     constructor->body = new BlockNode();
     cls->constructors = new OverloadNode(constructor);
-    context.unitClasses.GetOrInsert(cls->name) = cls;
-    context.madeClasses.push_back(cls);
+    context.EnterMadeClass(cls);
     return cls;
 }
 
@@ -198,9 +195,7 @@ void Lowering::TakeBack(FunctionNode& closure) {
     delete closure.creation;
     closure.creation = nullptr;
     if (ClassDef* scope = closure.closureClass) {
-        context_.unitClasses.Remove(scope->name);
-        auto& made = context_.madeClasses;
-        made.erase(std::remove(made.begin(), made.end(), scope), made.end());
+        context_.DropMadeClass(scope);
         delete scope;
     }
     closure.closureClass = nullptr;

@@ -128,8 +128,13 @@ FunctionDef* GenericMethodInstance(IndexNode& access, FunctionDef* method, const
         cls->methods.push_back(instance);
     }
     context.classStack.push_back(cls);
+    // What a kept instance makes is kept too, even when a run's own
+    // instance is being checked around it.
+    const int32_t outerDepth = context.runInstanceDepth;
+    context.runInstanceDepth = holder ? outerDepth + 1 : 0;
     instance->ResolveSignature(context);
     instance->Resolve(context);
+    context.runInstanceDepth = outerDepth;
     context.classStack.pop_back();
     return instance;
 }

@@ -2,6 +2,8 @@
 // filled from the root of the base chain down so an override replaces the
 // inherited entry; the extension pass adds extension methods to the table of
 // the class they extend.
+#include <algorithm>
+
 #include "base/Utf8.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/Nodes.h"
@@ -124,5 +126,23 @@ void ExtensionDef::DeclareMembers(OrvekCompileContext& context) {
         if (!isTemplate) m->ResolveSignature(context);
         const bool isNew = !cls->members.Lookup(m->name);
         if (EnterFunction(cls, cls->members, m, context, !isTemplate) && isNew) cls->extensionMethods.push_back(m);
+    }
+}
+
+void ExtensionDef::WithdrawMembers() {
+    for (FunctionDef* m : methods) {
+        if (!m || !m->owner) continue;
+        ClassDef* cls = m->owner;
+        auto& listed = cls->extensionMethods;
+        listed.erase(std::remove(listed.begin(), listed.end(), m), listed.end());
+        INode* entry = cls->members.Lookup(m->name);
+        if (entry == m) {
+            cls->members.Remove(m->name);
+        } else if (entry && entry->kind == kNodeOverload) {
+            auto* set = static_cast<OverloadNode*>(entry);
+            set->members.erase(std::remove(set->members.begin(), set->members.end(), m), set->members.end());
+            if (set->chosen == m) set->chosen = nullptr;
+        }
+        m->owner = nullptr;
     }
 }

@@ -459,23 +459,43 @@ void ClassDef::ForEachChild(INode* parent, const NodeCallback& callback) {
 
 namespace {
 
-// A method that an instance's template gained after the instance was made
-// (an extension of the template) is copied into the instance on first use.
-FunctionDef* TemplateMethodFor(ClassDef* instance, NameId name, OrvekCompileContext* context) {
+FunctionDef* CopyIntoInstance(ClassDef* instance, const FunctionDef* method, OrvekCompileContext* context) {
     ClassDef* origin = instance->templateOrigin;
-    INode* found = origin ? origin->members.Lookup(name) : nullptr;
-    if (!found || found->kind != kNodeFunctionDef) return nullptr;
     auto* copy = static_cast<FunctionDef*>(
-        found->Clone(TypeSubstitution{origin->templateParameters, instance->templateArguments}));
+        method->Clone(TypeSubstitution{origin->templateParameters, instance->templateArguments}));
     copy->owner = instance;
     instance->methods.push_back(copy);
     if (context) {
         context->classStack.push_back(instance);
+        // The copy belongs to the instance, whatever is being checked around.
+        const int32_t outerDepth = context->runInstanceDepth;
+        context->runInstanceDepth = 0;
         copy->ResolveSignature(*context);
         if (context->phase == 1 || origin->isResolved) copy->Resolve(*context);
+        context->runInstanceDepth = outerDepth;
         context->classStack.pop_back();
     }
     return copy;
+}
+
+// A method that an instance's template gained after the instance was made
+// (an extension of the template) is copied into the instance on first use;
+// overloads of one name are copied together, into a set of the instance.
+INode* TemplateMethodFor(ClassDef* instance, NameId name, OrvekCompileContext* context) {
+    ClassDef* origin = instance->templateOrigin;
+    INode* found = origin ? origin->members.Lookup(name) : nullptr;
+    if (found && found->kind == kNodeFunctionDef)
+        return CopyIntoInstance(instance, static_cast<FunctionDef*>(found), context);
+    if (!found || found->kind != kNodeOverload) return nullptr;
+    const std::vector<FunctionDef*> members = static_cast<OverloadNode*>(found)->members;
+    auto* set = new OverloadNode();
+    instance->generatedMembers.push_back(set);
+    // The set is entered before its members are checked, so that a member
+    // naming another overload finds the set.
+    instance->members.GetOrInsert(name) = set;
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        if (*it) set->AddFunction(CopyIntoInstance(instance, *it, context));
+    return set;
 }
 
 }  // namespace
@@ -484,7 +504,7 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
     if (!cls) return nullptr;
     auto it = cls->members.Find(name);
     if (it != cls->members.end()) return it.GetValue();
-    if (FunctionDef* copy = TemplateMethodFor(cls, name, context)) {
+    if (INode* copy = TemplateMethodFor(cls, name, context)) {
         cls->members.GetOrInsert(name) = copy;
         return copy;
     }
@@ -493,7 +513,7 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
     if (cls->baseClass && cls->baseClass->templateOrigin) {
         INode* inherited = cls->baseClass->members.Lookup(name);
         if (!inherited) inherited = TemplateMethodFor(cls->baseClass, name, context);
-        if (inherited && inherited->kind == kNodeFunctionDef) {
+        if (inherited && (inherited->kind == kNodeFunctionDef || inherited->kind == kNodeOverload)) {
             cls->baseClass->members.GetOrInsert(name) = inherited;
             cls->members.GetOrInsert(name) = inherited;
             return inherited;

@@ -874,6 +874,10 @@ public:
     // object type + "_" + name), shared by all of them.
     ClassDef* methodScopeClass = nullptr;
     bool isCoroutine = false;
+    // A native bound to one engine table: the call passes this value after
+    // the declared arguments.
+    bool hasBoundValue = false;
+    int32_t boundValue = 0;
 
     FunctionDef() : INode(kNodeFunctionDef, {}, false), virtualKind(1) {}
     explicit FunctionDef(SourceRange r) : INode(kNodeFunctionDef, r, false) {}
@@ -958,6 +962,10 @@ public:
     void* nativeSetter = nullptr;
     bool isVirtual = false, isOverride = false, isStatic = false, isAutomatic = false, isReadOnly = false;
     int32_t slot = -1;
+    // Native accessors shared by many properties (the engine tables' fields)
+    // take this value, the field id, after their declared arguments.
+    bool hasBoundValue = false;
+    int32_t boundValue = 0;
     FieldDef() : INode(kNodeFieldDef, {}, false) {}
     explicit FieldDef(SourceRange r) : INode(kNodeFieldDef, r, false) {}
     FieldDef(const char* nameText, const bpType& t, void* getterCode, void* setterCode, bool instance);
@@ -1047,6 +1055,10 @@ public:
     bool Resolve(OrvekCompileContext& context) override;
     // The second declaration pass: enters the methods in the extended class's member table.
     void DeclareMembers(OrvekCompileContext& context);
+    // Takes the methods out of the extended class's tables again, for an
+    // extension that goes while the class it extends stays (a unit checked
+    // and dropped again, as an editor does at every change).
+    void WithdrawMembers();
     void WriteBinary(AstWriter& w) const override;
     void ReadBinary(AstReader& r) override;
 };

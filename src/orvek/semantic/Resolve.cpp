@@ -89,11 +89,16 @@ bool DeclareInstance(bpType& type, ClassDef* instance, NameId name, bool global,
         context.madeClasses.push_back(instance);
     }
     const int32_t phase = context.phase;
+    // A shared instance keeps what its checking makes, even when a run's own
+    // method instance is being checked around it.
+    const int32_t outerDepth = context.runInstanceDepth;
+    if (global) context.runInstanceDepth = 0;
     context.phase = 0;
     instance->ResolveBases(context);
     instance->ResolveFields(context);
     context.phase = phase;
     if (phase == 1) instance->Resolve(context);
+    context.runInstanceDepth = outerDepth;
     type.classDef = instance;
     if (instance->isStruct) type.kind = kTypeStruct;
     return true;

@@ -22,6 +22,9 @@ struct CompileResult {
     bool Empty() const { return classes.empty() && enums.empty() && extensions.empty() && !block; }
     // Deletes every definition and the block (the result does not own them by itself).
     void DeleteAll();
+    // Takes the extensions' methods out of the classes they extend, before a
+    // unit that was declared goes while those classes stay.
+    void WithdrawExtensions();
     // Frees the storage of the three lists (extensions, enums, classes) and
     // leaves them empty; neither the definitions nor the tokens are freed.
     void ReleaseLists();

@@ -26,6 +26,11 @@ void CompileResult::DeleteAll() {
     });
 }
 
+void CompileResult::WithdrawExtensions() {
+    for (ExtensionDef* extension : extensions)
+        if (extension) extension->WithdrawMembers();
+}
+
 void CompileResult::ReleaseLists() {
     std::vector<ExtensionDef*>().swap(extensions);
     std::vector<EnumDef*>().swap(enums);

@@ -94,4 +94,128 @@ TEST_F(MovieDisplayTest, PictureInTheRenderTargetIsFfmpegsDecode) {
     movie.Close();
 }
 
+// A movie drawn by its owner over what lies below: blend 0 replaces it with
+// the picture times the colour, 1 adds the picture, 2 adds the picture and
+// what lay below times the picture.
+TEST_F(MovieDisplayTest, BlendAndColourDecideHowThePictureMeetsWhatLiesBelow) {
+    TMovie movie;
+    ASSERT_TRUE(movie.CreatePlayer(false));
+    ASSERT_TRUE(movie.Open(std::wstring(DisplayClip().begin(), DisplayClip().end()), nullptr, nullptr, TPoint(-1, -1),
+                           L"", L"", false, TPoint(kWidth, kHeight), false, nullptr, -1, TQulObjRef()));
+    for (int update = 0; update < 5; ++update) ASSERT_TRUE(movie.Update());
+    // Paused, every draw shows the same picture again.
+    movie.Pause();
+    constexpr uint32_t kBelow = 0x00505050;
+    auto drawOverBelow = [&](int32_t blend, TColour colour) {
+        movie.SetBlend(blend);
+        movie.SetColor(colour);
+        renderer->BeginScene(true, 0);
+        renderer->FillRect(TRect(0, 0, kWidth, kHeight), kBelow, 1.0f);
+        EXPECT_TRUE(movie.Draw(0, 0, kWidth, kHeight));
+        std::vector<uint8_t> shown = ReadRGBA(0, 0, kWidth, kHeight);
+        renderer->EndScene(false, true);
+        return shown;
+    };
+    const TColour white{255, 255, 255, 255};
+    const std::vector<uint8_t> picture = drawOverBelow(0, white);
+    const std::vector<uint8_t> tinted = drawOverBelow(0, TColour{255, 128, 0, 255});
+    const std::vector<uint8_t> added = drawOverBelow(1, white);
+    const std::vector<uint8_t> modulated = drawOverBelow(2, white);
+    movie.Close();
+
+    const double below = 0x50;
+    int worst[3] = {0, 0, 0};
+    bool bright = false, dark = false;
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            const double p = picture[i + c];
+            bright = bright || p > 200;
+            dark = dark || p < 50;
+            const double tint = c == 0 ? 1.0 : c == 1 ? 128.0 / 255.0 : 0.0;
+            const double want[3] = {p * tint, std::min(255.0, p + below), std::min(255.0, p + below * p / 255.0)};
+            const uint8_t got[3] = {tinted[i + c], added[i + c], modulated[i + c]};
+            for (int k = 0; k < 3; ++k) worst[k] = std::max(worst[k], int(std::lround(std::fabs(got[k] - want[k]))));
+        }
+    }
+    EXPECT_TRUE(bright && dark) << "the test picture has light and dark parts";
+    EXPECT_LE(worst[0], 2) << "colour";
+    EXPECT_LE(worst[1], 2) << "blend 1";
+    EXPECT_LE(worst[2], 2) << "blend 2";
+}
+
+// Closing a full-screen movie that asks for it shows one frame of nothing
+// but the clear colour; without the switch the last picture stays.
+TEST_F(MovieDisplayTest, BlackAfterCloseShowsOneEmptyFrame) {
+    for (bool black : {false, true}) {
+        SCOPED_TRACE(black ? "black after close" : "picture stays");
+        TMovie movie;
+        ASSERT_TRUE(movie.CreatePlayer(false));
+        ASSERT_TRUE(movie.Open(std::wstring(DisplayClip().begin(), DisplayClip().end()), nullptr, nullptr,
+                               TPoint(-1, -1), L"", L"", false, TPoint(kWidth, kHeight), black, nullptr, -1,
+                               TQulObjRef()));
+        for (int update = 0; update < 5; ++update) ASSERT_TRUE(movie.Update());
+        auto lit = [] {
+            const std::vector<uint8_t> frame = ReadRGBA(0, 0, kSurfaceWidth, kSurfaceHeight);
+            size_t count = 0;
+            for (size_t i = 0; i < frame.size(); i += 4) count += frame[i] + frame[i + 1] + frame[i + 2] > 60;
+            return count;
+        };
+        device->BindBackBuffer();
+        ASSERT_GT(lit(), size_t(kSurfaceWidth * kSurfaceHeight / 4)) << "the picture is shown";
+        movie.Close();
+        device->BindBackBuffer();
+        if (black)
+            EXPECT_EQ(lit(), 0u);
+        else
+            EXPECT_GT(lit(), size_t(kSurfaceWidth * kSurfaceHeight / 4));
+    }
+}
+
+// A stream whose pictures change size on the way (two streams one after the
+// other): each picture is shown at its own size, through a target of that
+// size, and never read past its own planes.
+TEST_F(MovieDisplayTest, PicturesThatChangeSizeAreShownAtTheirOwnSize) {
+    const std::string first = audiotest::FixturePath("large.ts"), second = audiotest::FixturePath("small.ts");
+    ASSERT_EQ(audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc=size=64x48:rate=25:duration=0.6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  "-f", "mpegts", first}),
+              0);
+    ASSERT_EQ(audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=white:s=32x24:r=25:d=0.6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                  "-output_ts_offset", "0.6", "-f", "mpegts", second}),
+              0);
+    std::vector<uint8_t> joined = audiotest::ReadFileBytes(first);
+    const std::vector<uint8_t> tail = audiotest::ReadFileBytes(second);
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    const std::string clip = audiotest::FixturePath("resized.ts");
+    ASSERT_TRUE(audiotest::WriteBytes(clip, joined));
+
+    TMovie movie;
+    ASSERT_TRUE(movie.CreatePlayer(false));
+    int large = 0, small = 0, mismatched = 0;
+    movie.onFrameA = [&] {
+        const movies::MovieFrameSlot* shown = movies::FrameQueuePeekLast(movie.player->pictureQueue);
+        const TRenderTarget* target = movie.player->renderTarget;
+        if (!target || target->width != shown->width || target->height != shown->height) ++mismatched;
+        (shown->width == 64 ? large : small)++;
+    };
+    ASSERT_TRUE(movie.Open(std::wstring(clip.begin(), clip.end()), nullptr, nullptr, TPoint(-1, -1), L"", L"", false,
+                           TPoint(kWidth, kHeight), false, nullptr, -1, TQulObjRef()));
+    std::vector<uint8_t> last;
+    while (movie.Update()) {
+        if (movie.player->renderTarget && movie.player->renderTarget->width == 32) {
+            movie.player->renderTarget->framebuffer->Bind();
+            last = ReadRGBA(0, 0, 32, 24);
+        }
+    }
+    EXPECT_GE(large, 10);
+    EXPECT_GE(small, 10);
+    EXPECT_EQ(mismatched, 0);
+    ASSERT_EQ(last.size(), size_t(32 * 24 * 4));
+    int darkest = 255;
+    for (size_t i = 0; i < last.size(); i += 4)
+        darkest = std::min({darkest, int(last[i]), int(last[i + 1]), int(last[i + 2])});
+    EXPECT_GT(darkest, 220) << "the small pictures are white";
+}
+
 }  // namespace

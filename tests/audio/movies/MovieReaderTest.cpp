@@ -259,6 +259,11 @@ TEST_F(MovieReaderTest, UnreadableInputEndsTheMovieWithItsError) {
     ASSERT_TRUE(audiotest::WriteBytes(garbage, bytes));
     std::string audioOnly = audiotest::FixturePath("text.txt");
     ASSERT_TRUE(WriteText(audioOnly, "just text, no movie\n"));
+    // A movie of subtitles alone: nothing to decode that plays.
+    std::string srt = audiotest::FixturePath("lines.srt");
+    ASSERT_TRUE(WriteText(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n"));
+    std::string subtitlesOnly = audiotest::FixturePath("subtitles-only.mkv");
+    ASSERT_EQ(audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-i", srt, subtitlesOnly}), 0);
     struct Case {
         std::string path;
         std::string message;
@@ -266,6 +271,7 @@ TEST_F(MovieReaderTest, UnreadableInputEndsTheMovieWithItsError) {
         {audiotest::FixturePath("missing.mkv"), "Could not open file"},
         {garbage, "Could not open video file"},
         {audioOnly, "Could not open video file"},
+        {subtitlesOnly, "could not open codecs"},
     };
     int oldLevel = LogLevel;
     SetLogLevel(3);

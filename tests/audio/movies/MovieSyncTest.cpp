@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,8 @@ int64_t FileSize(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : -1;
 }
 
-class MovieSync : public ::testing::TestWithParam<int> {
+// Movies whose sound goes to SDL's disk driver.
+class MovieSound : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!audiotest::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is missing";
@@ -61,8 +63,21 @@ protected:
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
+    // The loudest sample the output holds.
+    float Loudest() const {
+        std::vector<uint8_t> bytes = audiotest::ReadFileBytes(output);
+        float loudest = 0;
+        for (size_t i = 0; i + sizeof(float) <= bytes.size(); i += sizeof(float)) {
+            float sample = 0;
+            std::memcpy(&sample, bytes.data() + i, sizeof sample);
+            loudest = std::max(loudest, std::fabs(sample));
+        }
+        return loudest;
+    }
     std::string output;
 };
+
+class MovieSync : public MovieSound, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MovieSync, ClickAndFlashComeTogether) {
     const std::string clip = FlashClip(GetParam());
@@ -100,5 +115,33 @@ TEST_P(MovieSync, ClickAndFlashComeTogether) {
 INSTANTIATE_TEST_SUITE_P(Channels, MovieSync, ::testing::Values(1, 2), [](const auto& info) {
     return info.param == 1 ? std::string("Mono") : std::string("Stereo");
 });
+
+// Samples of a format the output cannot take (unsigned 8-bit) play as
+// silence while the pictures play on; the same tone in 16-bit is heard.
+TEST_F(MovieSound, SoundThatCannotBeConvertedPlaysAsSilence) {
+    for (const char* codec : {"pcm_s16le", "pcm_u8"}) {
+        SCOPED_TRACE(codec);
+        const std::string clip = audiotest::FixturePath(std::string("tone-") + codec + ".mkv");
+        ASSERT_EQ(audiotest::RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                      "testsrc=size=32x24:rate=25:duration=1", "-f", "lavfi", "-i",
+                                      "sine=frequency=1000:sample_rate=48000:duration=1", "-c:v", "libx264", "-pix_fmt",
+                                      "yuv420p", "-c:a", codec, clip}),
+                  0);
+        std::remove(output.c_str());
+        TMovie movie;
+        ASSERT_TRUE(movie.CreatePlayer(false));
+        ASSERT_TRUE(movie.Open(UTF8ToWide(clip.c_str()), nullptr, nullptr, TPoint(-1, -1), L"", L"", false,
+                               TPoint(0, 0), false, nullptr, -1, TQulObjRef()));
+        int updates = 0;
+        while (movie.Update() && updates < 100) ++updates;
+        CloseAudioDevice();
+        EXPECT_GE(updates, 23) << "the pictures played";
+        EXPECT_GT(FileSize(output), 48000 / 2 * kOutputFrameBytes) << "half a second reached the output";
+        if (std::string(codec) == "pcm_u8")
+            EXPECT_EQ(Loudest(), 0.0f);
+        else
+            EXPECT_GT(Loudest(), 0.05f);
+    }
+}
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "base/MemoryBuffer.h"
 #include "data/files/ContainerRegistry.h"
 #include "base/Path.h"
+#include "base/StandardPaths.h"
+#include "data/files/ComposedFile.h"
 #include "base/Utf8.h"
 #include "data/DataTestSupport.h"
 
@@ -255,6 +257,32 @@ TEST_F(MovieTest, AMovieOfTheComposedFilesPlaysFromItsVvFileWhichStaysUntouched)
     }
     SetMovieFolder(L"");
     SetMovieKey(L"");
+}
+
+// A movie packed into one of the game's containers is read from its entry
+// there, by its plain name, as the game's other files are.
+TEST_F(MovieTest, AMovieInsideAGameContainerPlaysFromItsEntry) {
+    const std::string folder = audiotest::FixturePath("packed");
+    mkdir(folder.c_str(), 0755);
+    const std::vector<uint8_t> plain = audiotest::ReadFileBytes(Clip());
+    TComposedFileBuilder builder;
+    builder.Reset(0, kContainerGame, 1);
+    std::wstring key;
+    ASSERT_TRUE(builder.AddFile(plain.data(), plain.size(), L"movies\\packed.mp4", key));
+    const std::wstring container = UTF8ToWide((folder + "/movies.qul").c_str());
+    ASSERT_TRUE(BuildComposedFile(builder, 0, container, L"secret"));
+    ASSERT_TRUE(RegisterContainer(container, L"secret"));
+    SetContainersEnabled(true);
+    for (const std::wstring& name : {std::wstring(L"movies/packed.mp4"), key}) {
+        SCOPED_TRACE(WideToUTF8(name));
+        TMovie movie;
+        ASSERT_TRUE(OpenMovie(movie, WideToUTF8(name)));
+        int updates = 0;
+        while (movie.Update() && updates < 100) ++updates;
+        EXPECT_GE(updates, 23);
+    }
+    SetContainersEnabled(false);
+    UnregisterContainers();
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ TEST(MoviePacketQueue, FlushRaisesSerialAndAbortEndsWaits) {
     EXPECT_EQ(PacketQueueGet(queue, packet, false, &serial), 0);
     EXPECT_EQ(queue.size, 0);
 
+    // The packet taken last still holds its data.
+    av_packet_unref(packet);
     ASSERT_EQ(av_new_packet(packet, 10), 0);
     PacketQueuePut(queue, packet);
     PacketQueuePut(queue, MovieFlushPacket());

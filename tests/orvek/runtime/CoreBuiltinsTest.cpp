@@ -3,14 +3,19 @@
 // operation that runs them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
+#include "orvek/semantic/Names.h"
+#include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/ScriptObject.h"
+#include "orvek/semantic/Types.h"
 
 namespace {
 
@@ -123,6 +128,36 @@ class T {
         reinterpret_cast<void*>(plan));
     // The closure, and the object it captured, are gone with the function.
     EXPECT_EQ(gone(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The byte's rows through the registered class: decimal of the unsigned
+// value, or the script's format with the one value.
+TEST_F(CoreBuiltins, BytesAsText) {
+    ClassDef* byteClass = PrimitiveClassTable().Lookup(static_cast<int8_t>(kTypeByte));
+    ASSERT_NE(byteClass, nullptr);
+    void* plain = nullptr;
+    void* formatted = nullptr;
+    for (FunctionDef* f : byteClass->methods)
+        if (std::string(NameOfId(f->name)) == "ToString")
+            (f->signature.args.size() == 2 ? plain : formatted) = f->nativeCode;
+    ASSERT_TRUE(plain && formatted);
+    OrvekString out{};
+    reinterpret_cast<OrvekString* (*)(OrvekString*, uint8_t)>(plain)(&out, 200);
+    EXPECT_EQ(std::string(orvekrt::StringText(&out)), "200");
+    OrvekStringCleanUp(&out);
+    for (const auto& [format, expected] :
+         {std::pair<const char*, const char*>{"%02x", "c8"}, {"[%4d]", "[ 200]"}, {"%s", ""}}) {
+        OrvekString f{};
+        OrvekStringSet(&f, format, std::strlen(format));
+        reinterpret_cast<OrvekString* (*)(OrvekString*, uint8_t, const OrvekString*)>(formatted)(&out, 200, &f);
+        EXPECT_EQ(std::string(orvekrt::StringText(&out)), expected) << format;
+        OrvekStringCleanUp(&out);
+        OrvekStringCleanUp(&f);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // DateTime natives judged by glibc's own mktime, localtime and strftime in
-// the same time zone, and Tween.Eval against the engine's easing curves.
+// the same time zone and by Python's calendar, and Tween.Eval against the
+// engine's easing curves.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "base/Easing.h"
 #include "orvek/runtime/DateNatives.h"
@@ -94,6 +100,61 @@ TEST(DateNativesTest, Arithmetic) {
     EXPECT_EQ(DateTimeDiff(&r, &d), 7200.0);
     DateTimeAddSeconds(&r, &d, -7);
     EXPECT_EQ(DateTimeDiff(&r, &d), -7.0);
+}
+
+// Months added to many dates, against Python's calendar: the day is kept
+// where the new month has it, else it is the month's last.
+TEST(DateNativesTest, AddMonthsAgreesWithPythonsCalendar) {
+    std::string cases;
+    uint32_t state = 2024;
+    auto next = [&](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % range);
+    };
+    struct Case {
+        int year, month, day, add;
+    };
+    std::vector<Case> all;
+    for (int i = 0; i < 400; ++i) {
+        const Case c{1971 + next(60), 1 + next(12), 1 + next(31), next(61) - 30};
+        all.push_back(c);
+        cases += "(" + std::to_string(c.year) + "," + std::to_string(c.month) + "," + std::to_string(c.day) + "," +
+                 std::to_string(c.add) + "),";
+    }
+    const std::string program = "import calendar\n"
+                                "for y, m, d, n in [" +
+                                cases +
+                                "]:\n"
+                                "    last = calendar.monthrange(y, m)[1]\n"
+                                "    y, m = (y, m) if d <= last else ((y, m + 1) if m < 12 else (y + 1, 1))\n"
+                                "    d = d if d <= last else d - last\n"
+                                "    t = y * 12 + (m - 1) + n\n"
+                                "    y2, m2 = t // 12, t % 12 + 1\n"
+                                "    print(y2, m2, min(d, calendar.monthrange(y2, m2)[1]))\n";
+    char path[] = "/tmp/orvekmonthsXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE* file = fdopen(fd, "w");
+    std::fputs(program.c_str(), file);
+    std::fclose(file);
+    FILE* pipe = popen(("/usr/bin/python3 " + std::string(path)).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    OrvekDateTime d, r;
+    size_t read = 0;
+    for (const Case& c : all) {
+        int year = 0, month = 0, day = 0;
+        if (std::fscanf(pipe, "%d %d %d", &year, &month, &day) != 3) break;
+        ++read;
+        // Noon, so that no change of daylight-saving time moves the day.
+        DateTimeInitFull(&d, c.year, c.month, c.day, 12, 0, 0);
+        DateTimeAddMonths(&r, &d, c.add);
+        EXPECT_EQ(DateTimeYear(&r), year) << c.year << "-" << c.month << "-" << c.day << " + " << c.add;
+        EXPECT_EQ(DateTimeMonth(&r), month) << c.year << "-" << c.month << "-" << c.day << " + " << c.add;
+        EXPECT_EQ(DateTimeDay(&r), day) << c.year << "-" << c.month << "-" << c.day << " + " << c.add;
+    }
+    pclose(pipe);
+    std::remove(path);
+    EXPECT_EQ(read, all.size());
 }
 
 TEST(DateNativesTest, TextFormsAgreeWithStrftimeAndParsingReadsThemBack) {

@@ -2,6 +2,7 @@
 // carries them, the unit export that writes that form, and their random
 // numbers and sorts judged by a Python transcription.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <sys/wait.h>
@@ -117,7 +118,8 @@ TEST_F(PreludeRuntime, UnitsLoadWithoutDiagnostics) {
                              "MapEntry", "MapEntryPtr", "MapEnumerator", "Coroutine", "CoroutineVoid",
                              "CoroutineEnumerator", "Enumerable", "Enumerator"})
         EXPECT_TRUE(Registered(name)) << name;
-    EXPECT_EQ(orvekrt::PreludeExtensions().size(), 3u);
+    // Array, string, Enumerable<T> and ObjectBehaviour.
+    EXPECT_EQ(orvekrt::PreludeExtensions().size(), 4u);
 }
 
 TEST_F(PreludeRuntime, RandomFollowsTheSubtractiveGenerator) {
@@ -165,6 +167,9 @@ class Main {
         Debug.Print(Ints(ints));
         Array.Sort(again, (int a, int b) => a > b);
         Debug.Print(Ints(again));
+        int[] selected = list.ToArray();
+        Array.Sort(selected, (int v) => (v * 37) % 2003);
+        Debug.Print(Ints(selected));
         double[] ds = new double[](300);
         for (int i = 0; i < 300; i++) { ds[i] = new double(r.Next() % 100000 - 50000) / 64.0d; }
         Array.Sort(ds);
@@ -193,10 +198,13 @@ class Main {
 }
 )";
     const std::string python = std::string(kPythonRandom) + R"(
+import math
 r = Random(2024)
 ints = [r.next() % 2001 - 1000 for _ in range(700)]
 print(''.join('%d ' % v for v in sorted(ints)))
 print(''.join('%d ' % v for v in sorted(ints, reverse=True)))
+# C's remainder keeps the dividend's sign; the keys of distinct values differ.
+print(''.join('%d ' % v for v in sorted(ints, key=lambda v: int(math.fmod(v * 37, 2003)))))
 ds = [(r.next() % 100000 - 50000) for _ in range(300)]
 print(''.join('%d ' % v for v in sorted(ds)))
 ls = []
@@ -212,13 +220,13 @@ print('PAIRS', ' '.join('%d:%d' % p for p in pairs))
     ASSERT_TRUE(Compile(script));
     const std::vector<std::string> lines = RunMain(result);
     const std::string out = Python(python);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 7u);
     std::vector<std::string> expected;
     size_t start = 0;
     for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
         expected.push_back(out.substr(start, end - start));
-    ASSERT_EQ(expected.size(), 6u);
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[i], expected[i]) << "sort " << i;
+    ASSERT_EQ(expected.size(), 7u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(lines[i], expected[i]) << "sort " << i;
 
     // OrderBy: the keys in order, every pair kept whole. The sort behind it
     // is not stable, so equal keys may come in any order.
@@ -228,8 +236,8 @@ print('PAIRS', ' '.join('%d:%d' % p for p in pairs))
         for (const char* p = text.c_str(); std::sscanf(p, "%d:%d%n", &key, &id, &used) == 2; p += used)
             out.push_back({key, id});
     };
-    pairsOf(expected[5].substr(6), given);
-    pairsOf(lines[5], got);
+    pairsOf(expected[6].substr(6), given);
+    pairsOf(lines[6], got);
     ASSERT_EQ(got.size(), 400u);
     for (size_t i = 1; i < got.size(); ++i) EXPECT_LE(got[i - 1].first, got[i].first) << i;
     std::sort(given.begin(), given.end());
@@ -315,6 +323,51 @@ class Main {
     EXPECT_EQ(RunMain(other), std::vector<std::string>{"8 7 8"});
     other.DeleteAll();
     orvekrt::ReleaseTokenVector(other.tokens);
+}
+
+TEST_F(PreludeRuntime, GeneratorsOfSharedClassesOutliveTheCompileThatMadeThem) {
+    // Where and Reverse of List<string> are kept by the shared instance for
+    // good; the state machines their first use made must be kept with them,
+    // not freed with that compile while later compiles still create them.
+    const std::string source = R"(class Main {
+    static void Main() {
+        List<string> words = new List<string>();
+        words.Add("one");
+        words.Add("three");
+        string s = "";
+        for w in words.Where((string w) => w.Len > 3) { s += w; }
+        for w in words.Reverse() { s += " " + w; }
+        Debug.Print(s);
+    }
+}
+)";
+    // Freed memory is overwritten at once, so that a class left behind
+    // shows at the next use.
+    struct Perturb {
+        Perturb() { mallopt(M_PERTURB, 0x5A); }
+        ~Perturb() { mallopt(M_PERTURB, 0); }
+    } perturb;
+    ASSERT_TRUE(Compile(source));
+    EXPECT_EQ(RunMain(result), std::vector<std::string>{"three three one"});
+    result.DeleteAll();
+    orvekrt::ReleaseTokenVector(result.tokens);
+    result = CompileResult();
+    for (int round = 0; round < 2; ++round) {
+        // A compile in between takes the memory the first one gave back.
+        const std::string filler = R"(class Filler { int a; string b; Filler() { a = 1; } }
+class Main { static void Main() { List<Filler> f = new List<Filler>(); f.Add(new Filler()); Debug.Print("${f.Len}"); } }
+)";
+        for (const bool isSource : {false, true}) {
+            const std::string& text = isSource ? source : filler;
+            OrvekCompileContext otherContext;
+            CompileResult other = orvekrt::CompileSource(text, otherContext);
+            ASSERT_TRUE(otherContext.diagnostics.empty());
+            ASSERT_TRUE(orvekrt::CompileUnits(other, text));
+            EXPECT_EQ(RunMain(other), std::vector<std::string>{isSource ? "three three one" : "1"});
+            other.DeleteAll();
+            orvekrt::ReleaseTokenVector(other.tokens);
+        }
+    }
 }
 
 TEST(NaturalSort, CombSortGaps) {

@@ -85,7 +85,7 @@ TEST_F(Registration, DescriptorRowsSetStorageBasesAndHandles) {
                   {"text", 40, true},
                   {"b2Filter", 6, true},
                   {"APConfigInteger", 56, true},
-                  {"DateTime", 48, false}};
+                  {"DateTime", 48, true}};
     for (const auto& v : values) {
         ClassDef* cls = System(v.name);
         ASSERT_NE(cls, nullptr) << v.name;
@@ -190,7 +190,8 @@ TEST_F(Registration, TypeCodesAreTheSharedTypes) {
     EXPECT_EQ(regexAction.args[1].kind, kTypeVoid);
     EXPECT_EQ(NativeTypeCode(kCodeB2Body).kind, kTypeIntPtr);
     EXPECT_EQ(NativeTypeCode(kCodeEase).kind, kTypeEnum);
-    EXPECT_EQ(NativeTypeCode(kCodeDateTime).kind, kTypeClass);
+    // DateTime is a value its natives build in the caller's storage.
+    EXPECT_EQ(NativeTypeCode(kCodeDateTime).kind, kTypeStruct);
     EXPECT_EQ(NativeTypeCode(kCodeVec3).kind, kTypeStruct);
     EXPECT_EQ(NativeTypeCode(kCodeAPConfigLinkS).kind, kTypeStruct);
     EXPECT_EQ(std::string(NameOfId(NativeTypeCode(120).nameId)), "APConfigLinkS");
@@ -293,12 +294,29 @@ TEST_F(Registration, DescriptorProcedureShapesConstructorsVirtualsAndInterfaces)
 uint64_t CallNative(void* data) { return reinterpret_cast<uint64_t (*)()>(data)(); }
 
 TEST_F(Registration, NativesNotWrittenYetFailWithTheirName) {
-    void* ortho = Row(System("mat4"), "Ortho")->nativeCode;
-    EXPECT_EQ(NotWrittenNativeName(ortho), "mat4::Ortho");
+    // Whichever row still waits for its native (the behaviours' engine side,
+    // for one) names itself; a written one is no stand-in.
+    void* waiting = nullptr;
+    std::string name;
+    GlobalClassTable().ForEach([&](const int16_t&, ClassDef*& cls) {
+        if (!cls || waiting) return;
+        std::vector<FunctionDef*> rows(cls->methods.begin(), cls->methods.end());
+        if (cls->constructors)
+            rows.insert(rows.end(), cls->constructors->members.begin(), cls->constructors->members.end());
+        for (FunctionDef* f : rows)
+            if (f && !NotWrittenNativeName(f->nativeCode).empty()) {
+                waiting = f->nativeCode;
+                name = NotWrittenNativeName(f->nativeCode);
+                return;
+            }
+    });
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_NE(name.find("::"), std::string::npos) << name;
+    EXPECT_EQ(NotWrittenNativeName(Row(System("mat4"), "Ortho")->nativeCode), "");
     EXPECT_EQ(NotWrittenNativeName(System("wstring")->releaseRoutine), "");
     orvektest::RuntimeLog log;
-    EXPECT_EQ(TrapCall(&CallNative, ortho), 0u);
-    EXPECT_NE(log.Text().find("fail: native mat4::Ortho is not available yet"), std::string::npos) << log.Text();
+    EXPECT_EQ(TrapCall(&CallNative, waiting), 0u);
+    EXPECT_NE(log.Text().find("fail: native " + name + " is not available yet"), std::string::npos) << log.Text();
 }
 
 TEST_F(Registration, ResolvesEverythingButTheTableClassesBehavioursNeed) {

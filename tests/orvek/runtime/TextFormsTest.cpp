@@ -1,10 +1,12 @@
 // Numbers as text and text as numbers. Formatting is judged by Python's
-// printf-style formatting of the same values; the tables hold the rest.
+// printf-style formatting of the same values, reading by the C library's
+// strtol, strtoll and strtod; the tables hold the rest.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +112,16 @@ TEST(TextFormsTest, FormatsThatWouldReadOtherArgumentsGiveNothing) {
     OrvekString intFormat = Str("%d");
     EXPECT_EQ(Take(FloatToStringFormat(&s, 1.5f, &intFormat)), "");
     OrvekStringCleanUp(&intFormat);
+    OrvekString text = Str("text");
+    for (const char* bad : {"%d", "%s %s", "%n", "%*s", "%ls", "%.*s", "plain"}) {
+        OrvekString format = Str(bad);
+        EXPECT_EQ(Take(StringToStringFormat(&s, &text, &format)), "") << bad;
+        OrvekStringCleanUp(&format);
+    }
+    OrvekString wide = Str("<%-12.3s|%%>");
+    EXPECT_EQ(Take(StringToStringFormat(&s, &text, &wide)), "<tex         |%>");
+    OrvekStringCleanUp(&wide);
+    OrvekStringCleanUp(&text);
 }
 
 TEST(TextFormsTest, Parsing) {
@@ -150,6 +162,35 @@ TEST(TextFormsTest, Parsing) {
     OrvekString words = Str("pi");
     EXPECT_EQ(FloatParse(&words), 0);
     OrvekStringCleanUp(&words);
+}
+
+// Texts made of the characters number reading cares about, read by the
+// runtime and by the C library it stands on.
+TEST(TextFormsTest, ParsingAgreesWithTheCLibrary) {
+    const char alphabet[] = " \t+-0123456789xXeE.abcfinINFnaNp";
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        std::string text;
+        const int length = int(next() % 14);
+        for (int k = 0; k < length; ++k) text += alphabet[next() % (sizeof(alphabet) - 1)];
+        if (i % 4 == 0) text = std::to_string(int64_t(next()) * int64_t(next()) * (i % 8 ? 1 : -977)) + text;
+        OrvekString value = Str(text.c_str());
+        const long wide = std::strtol(text.c_str(), nullptr, 0);
+        const int32_t saturated = wide > INT32_MAX ? INT32_MAX : (wide < INT32_MIN ? INT32_MIN : int32_t(wide));
+        EXPECT_EQ(IntParse(&value), saturated) << text;
+        EXPECT_EQ(LongParse(&value), std::strtoll(text.c_str(), nullptr, 0)) << text;
+        const float expected = float(std::strtod(text.c_str(), nullptr));
+        const float got = FloatParse(&value);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(got)) << text;
+        else
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+        OrvekStringCleanUp(&value);
+    }
 }
 
 TEST(TextFormsTest, EscapesAndRecordForm) {

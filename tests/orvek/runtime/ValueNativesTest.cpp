@@ -126,6 +126,15 @@ TEST(MatrixNativesTest, BuildersAgreeWithGlm) {
     const OrvekVec3 eye{1, 2, 3}, center{-1, 0.5f, -2}, up{0, 1, 0};
     Mat4LookAt(&m, &eye, &center, &up);
     ExpectMat(m, glm::lookAtRH(glm::vec3(1, 2, 3), glm::vec3(-1, 0.5f, -2), glm::vec3(0, 1, 0)));
+    // The renderer's orthographic projection: x and y as GLM's, depth kept.
+    Mat4Ortho(&m, 0, 480, 640, 0);
+    glm::mat4 ortho = glm::ortho(0.0f, 640.0f, 480.0f, 0.0f);
+    ortho[2][2] = 1;
+    ExpectMat(m, ortho);
+    Mat4Ortho(&m, -3, 2, 5, 7.5f);
+    ortho = glm::ortho(-3.0f, 5.0f, 2.0f, 7.5f);
+    ortho[2][2] = 1;
+    ExpectMat(m, ortho);
     Mat4InitValues(&m, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(m.m[i], float(i + 1));
 

@@ -168,13 +168,19 @@ TEST(WideStrings, EditsPastTheEndAreRangeErrorsAndChangeNothing) {
 }
 
 TEST(WideStrings, PathsAreNormalisedLikeTheEngine) {
-    for (const char* raw : {"games/demo//scene.txt", "a\\b/../c", "/abs/./x", ""}) {
+    struct Case {
+        const char* raw;
+        const wchar_t* expected;
+    };
+    for (const Case& c : {Case{"games/demo//scene.txt", L"games\\demo\\scene.txt"}, Case{"a\\b/../c", L"a\\c"},
+                          Case{"/abs/./x", L"\\abs\\.\\x"}, Case{"", L""}}) {
+        const char* raw = c.raw;
         OrvekString text{};
         StringInitChar(&text, raw);
         OrvekWString path{};
         PathInitText(&path, &text);
-        std::wstring expected(raw, raw + std::char_traits<char>::length(raw));
-        NormalizePath(expected);
+        const std::wstring expected = NormalizedPath(std::wstring(raw, raw + std::char_traits<char>::length(raw)));
+        EXPECT_EQ(expected, c.expected) << raw;
         EXPECT_EQ(WStringWide(&path), expected) << raw;
         OrvekWString copy{};
         PathClone(&copy, &path);

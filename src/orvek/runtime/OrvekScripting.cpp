@@ -1,0 +1,39 @@
+// The player's hooks for the Orvek runtime (kept apart from the script
+// headers: the game loader's headers bring the data model's names).
+#include "base/Log.h"
+#include "data/game/QuillmoranGame.h"
+#include "game/control/GameControl.h"
+#include "game/control/Player.h"
+#include "game/control/ProjectGameLoader.h"
+#include "orvek/runtime/GameScripts.h"
+#include "orvek/runtime/OrvekGameHost.h"
+
+namespace orvekrt {
+
+void InstallOrvekScripting() {
+    TPlayerHooks& player = PlayerHooks();
+    auto startBefore = player.startScripting;
+    player.startScripting = [startBefore](const TPlayerSettings& settings) {
+        if (startBefore && !startBefore(settings)) return false;
+        TGameControl* control = GetGameControl();
+        if (!control || !control->GetGame()) return false;
+        StartOrvekRuntime(*control->GetGame());
+        return true;
+    };
+    auto stopBefore = player.stopScripting;
+    player.stopScripting = [stopBefore] {
+        TGameControl* control = GetGameControl();
+        StopOrvekRuntime(control ? control->GetGame() : nullptr);
+        if (stopBefore) stopBefore();
+    };
+    TGameStartHooks& start = GameStartHooks();
+    auto setUpBefore = start.setUpGame;
+    start.setUpGame = [setUpBefore](TQuillmoranGame& game) {
+        if (setUpBefore && !setUpBefore(game)) return false;
+        const TQulObjRef root = game.GetGameObject();
+        CompileGameScripts(GameCodeObjects(root), GameOrvekSource(root));
+        return true;
+    };
+}
+
+}  // namespace orvekrt

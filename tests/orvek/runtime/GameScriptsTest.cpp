@@ -1,0 +1,209 @@
+// The game's Orvek code loaded in one batch: stored action parts and event
+// functions, the game's source, and the failures that keep part of it out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "orvek/runtime/EngineTestSupport.h"
+#include "orvek/runtime/GameScripts.h"
+#include "orvek/runtime/OrvekGameHost.h"
+#include "game/scene/SceneObject.h"
+#include "game/services/ScriptBehaviour.h"
+#include "orvek/runtime/UnitExport.h"
+#include "orvek/semantic/Names.h"
+#include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/Types.h"
+
+namespace orvektest {
+namespace {
+
+constexpr int32_t kActionParts = 8, kBlockContainers = 40, kScripts = 30;
+constexpr int32_t kIfOrvek = 171, kExecOrvek = 172;
+
+class GameScriptsTest : public EngineRuntime {
+protected:
+    void TearDown() override {
+        orvekrt::ShutdownGameScripts();
+        EngineRuntime::TearDown();
+    }
+    // An action part of the command whose code object holds the text.
+    TQulObjRef Part(int32_t command, const std::string& stored) {
+        TQulObjRef part = MakeFree(kActionParts, "part");
+        part.SetInt(Field("ActionPartCommand"), command);
+        TQulObjRef code;
+        // The part owns its code object through its link.
+        game->CreateObject(code, kBlockContainers, part, Field("ActionPartLink"), false);
+        std::wstring wide(stored.begin(), stored.end());
+        code.SetString(Field("BlockContainerCode"), wide);
+        objects.push_back(code);
+        return part;
+    }
+    bool Evaluate(const TQulObjRef& part, bool& result) {
+        return orvekrt::OrvekScriptObjectHost().EvaluateActionPartFunction(part.GetObjectKey().id, result);
+    }
+    TObjectList objects;
+};
+
+TEST_F(GameScriptsTest, StoredActionPartsAndTheSourceRunTogether) {
+    // The source's class is what the stored parts call.
+    const std::string source = "class Counter { static int count; static bool Big() { return count > 1; } }";
+    const TQulObjRef condition = Part(kIfOrvek, orvekrt::StoreActionPartCode("return Counter.Big();"));
+    const TQulObjRef step = Part(kExecOrvek, orvekrt::StoreActionPartCode("Counter.count = Counter.count + 1;"));
+    orvekrt::CompileGameScripts(objects, source);
+
+    ClassDef* parts = GameClassTable().Lookup(NameId(kNameActionParts));
+    ASSERT_NE(parts, nullptr);
+    EXPECT_STREQ(NameOfId(parts->name), "__ActionPartsOQ");
+    ASSERT_EQ(parts->methods.size(), 2u);
+    EXPECT_EQ(std::string(NameOfId(parts->methods[0]->name)), "__ap" + std::to_string(condition.GetObjectKey().id));
+    EXPECT_EQ(parts->methods[0]->returnType.kind, kTypeBool);
+    EXPECT_EQ(parts->methods[1]->returnType.kind, kTypeVoid);
+
+    bool big = true;
+    ASSERT_TRUE(Evaluate(condition, big));
+    EXPECT_FALSE(big);
+    auto& host = orvekrt::OrvekScriptObjectHost();
+    EXPECT_EQ(host.StartActionPartFunction(step.GetObjectKey().id), nullptr);  // ran, no coroutine
+    EXPECT_EQ(host.StartActionPartFunction(step.GetObjectKey().id), nullptr);
+    ASSERT_TRUE(Evaluate(condition, big));
+    EXPECT_TRUE(big);
+    // A part without a function: the condition is not the runtime's.
+    bool unused = false;
+    EXPECT_FALSE(host.EvaluateActionPartFunction(99999, unused));
+}
+
+TEST_F(GameScriptsTest, ASyntaxErrorInTheSourceLeavesTheStoredCodeRunning) {
+    const TQulObjRef condition = Part(kIfOrvek, orvekrt::StoreActionPartCode("return 2 > 1;"));
+    RuntimeLog log;
+    orvekrt::CompileGameScripts(objects, "class Broken { void F( }");
+    bool result = false;
+    ASSERT_TRUE(Evaluate(condition, result));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(GameClassTable().Lookup(InternName(std::string_view("Broken"))), nullptr);
+}
+
+TEST_F(GameScriptsTest, SemanticErrorsAreLoggedOnePerLineAndNothingRuns) {
+    const TQulObjRef condition = Part(kIfOrvek, orvekrt::StoreActionPartCode("return Missing.Value();"));
+    RuntimeLog log;
+    orvekrt::CompileGameScripts(objects, "class Other { static int F() { return \"text\"; } }");
+    bool result = true;
+    EXPECT_FALSE(Evaluate(condition, result));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Missing"), std::string::npos) << text;
+    EXPECT_NE(text.find("expected int"), std::string::npos) << text;
+}
+
+TEST_F(GameScriptsTest, UndecodableStoredCodeIsSkippedWithTheMessage) {
+    Part(kIfOrvek, "#bm90IGEgc3RyZWFt");
+    // A stream claiming far more than the limit allows is refused before
+    // anything is allocated.
+    Part(kIfOrvek, "#8P///3icqwAAAHkAeQ==");
+    const TQulObjRef fine = Part(kIfOrvek, orvekrt::StoreActionPartCode("return true;"));
+    RuntimeLog log;
+    orvekrt::CompileGameScripts(objects, "");
+    size_t count = 0;
+    for (size_t at = log.Text().find("decompressing code failed"); at != std::string::npos;
+         at = log.Text().find("decompressing code failed", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << log.Text();
+    bool result = false;
+    ASSERT_TRUE(Evaluate(fine, result));
+    EXPECT_TRUE(result);
+}
+
+TEST_F(GameScriptsTest, TheSourceIsTheGamesOrvekScriptsJoined) {
+    TQulObjRef lua = MakeFree(kScripts, "lua");
+    lua.SetInt(Field("ScriptType"), 1);
+    lua.SetString(Field("ScriptScript"), L"print('lua')");
+    TQulObjRef first = MakeFree(kScripts, "a");
+    first.SetInt(Field("ScriptType"), orvekrt::kScriptTypeOrvek);
+    first.SetString(Field("ScriptScript"), L"class A {<br/>}");
+    TQulObjRef(Root()).SetLinkList(Field("GameScriptLinks"), {lua, first}, false);
+    EXPECT_EQ(orvekrt::GameOrvekSource(Root()), "class A {\n}\n");
+}
+
+}  // namespace
+}  // namespace orvektest
+
+namespace orvektest {
+namespace {
+
+constexpr int32_t kComponents = 43, kObjectsTable = 6;
+
+// A behaviour class of the game's source on an object's component record:
+// made by the factory with its record's settings, then driven as the scene
+// runtime drives it each tick.
+TEST_F(GameScriptsTest, ABehaviourFromAComponentRecordAnimatesItsObjectEachUpdate) {
+    const std::string source = R"(
+class Bob : ObjectBehaviour {
+    float speed;
+    float time;
+    Bob(Object o, int id, float speed) : ObjectBehaviour(o, id) { this.speed = speed; }
+    override void Update(float delta) {
+        time = time + delta;
+        point at = obj.Offset;
+        obj.Offset = new point(at.x + 1, 100 + new int(time * speed));
+        if (at.x == 2) { Object none = null; none.Offset = at; }
+    }
+}
+)";
+    TQulObjRef box = MakeFree(kObjectsTable, "Box");
+    TQulObjRef record = MakeFree(kComponents, "bob");
+    record.SetInt(Field("ComponentType"), 8);
+    record.SetString(Field("ComponentData"), L"{'sh':'Bob','speed':10}");
+    orvekrt::CompileGameScripts({}, source);
+    std::unique_ptr<TScriptBehaviour> behaviour = orvekrt::CreateScriptBehaviour(box, record, 7);
+    ASSERT_NE(behaviour, nullptr);
+    RuntimeLog log;
+    for (int tick = 0; tick < 4; ++tick) behaviour->Update(0.5f);
+    // The third update stopped at its null object and the next went on.
+    EXPECT_EQ(box.GetPoint(Field("ObjectOffset")), TPoint(4, 120));
+    EXPECT_NE(log.Text().find("nullcheck fail"), std::string::npos) << log.Text();
+    behaviour.reset();
+    // A record naming no compiled class makes nothing.
+    record.SetString(Field("ComponentData"), L"{'sh':'Nobody'}");
+    EXPECT_EQ(orvekrt::CreateScriptBehaviour(box, record, 7), nullptr);
+}
+
+// The library's GetComponent walks the behaviours of the object the
+// behaviour sits on, through the engine's GetBehaviours, and keeps the last
+// of the type asked for.
+TEST_F(GameScriptsTest, GetComponentFindsAnotherBehaviourOfTheSameObject) {
+    const std::string source = R"(
+class Lamp : ObjectBehaviour {
+    int power;
+    Lamp(Object o, int id, int power) : ObjectBehaviour(o, id) { this.power = power; }
+}
+class Door : ObjectBehaviour {
+    Door(Object o, int id) : ObjectBehaviour(o, id) { }
+    override void Update(float delta) {
+        Lamp lamp = this.GetComponent<Lamp>();
+        Door door = this.GetComponent<Door>();
+        Bell bell = this.GetComponent<Bell>();
+        int found = lamp is Lamp l ? l.power : 0;
+        obj.Offset = new point(found, (door is Door ? 1 : 0) + (bell is Bell ? 10 : 0));
+    }
+}
+class Bell : ObjectBehaviour {
+    Bell(Object o, int id) : ObjectBehaviour(o, id) { }
+}
+)";
+    TQulObjRef box = MakeFree(kObjectsTable, "Box");
+    orvekrt::CompileGameScripts({}, source);
+    TObject object(box);
+    for (const char* data : {"{'sh':'Lamp','power':3}", "{'sh':'Door'}", "{'sh':'Lamp','power':7}"}) {
+        TQulObjRef record = MakeFree(kComponents, "part");
+        record.SetInt(Field("ComponentType"), 8);
+        record.SetString(Field("ComponentData"), std::wstring(data, data + std::strlen(data)));
+        std::unique_ptr<TScriptBehaviour> behaviour =
+            orvekrt::CreateScriptBehaviour(box, record, int32_t(object.GetEntity()));
+        ASSERT_NE(behaviour, nullptr) << data;
+        object.AddBehaviour(std::move(behaviour));
+    }
+    object.GetBehaviours()[1]->Update(0.5f);
+    // The second lamp is the one kept; the door finds itself; no bell.
+    EXPECT_EQ(box.GetPoint(Field("ObjectOffset")), TPoint(7, 1));
+}
+
+}  // namespace
+}  // namespace orvektest
