@@ -1,7 +1,6 @@
 #include "orvek/runtime/GameScheduler.h"
 
 #include "game/control/GameControl.h"
-#include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/ScriptObject.h"
 
 namespace orvekrt {
@@ -17,16 +16,5 @@ void TGameScheduler::AddDelayedCall(double milliseconds, void* object) {
 void TGameScheduler::AddTween(const TTween& tween, void* closure) {
     fGame.AddNamedTween(tween, static_cast<TScriptObject*>(closure));
 }
-
-void TScriptCallableHost::CallDelayed(TScriptObject* object) {
-    if (!InvokeScriptCallable(object)) throw TScriptRuntimeError(LastRuntimeError());
-}
-
-void TScriptCallableHost::CallWithValue(TScriptObject* object, double value) {
-    if (!InvokeScriptCallableWithValue(object, float(value))) throw TScriptRuntimeError(LastRuntimeError());
-}
-
-void TScriptObjectCounting::AddRef(TScriptObject* object) { ScriptObjectAddRef(object); }
-void TScriptObjectCounting::Release(TScriptObject* object) { ScriptObjectRelease(object); }
 
 }  // namespace orvekrt

@@ -6,39 +6,32 @@
 
 #include "game/control/GameControl.h"
 #include "game/control/Tweens.h"
+#include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/GameScheduler.h"
+#include "orvek/runtime/OrvekGameHost.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/ScriptObject.h"
 
 namespace {
 
-// No listeners of data objects here: only the counting is needed.
-class TCounting : public orvekrt::TScriptObjectCounting {
-public:
-    void CallChangeHandler(TScriptObject*, int32_t, TQuillmoranObject*) override {}
-};
-
 class GameScheduler : public orvektest::PreludeRuntime {
 protected:
     void SetUp() override {
         PreludeRuntime::SetUp();
-        fPreviousHooks = SetScriptObjectHooks(&fCounting);
-        fControl.SetScriptObjectHost(&fHost);
+        orvekrt::InstallScriptObjectHooks();
+        fControl.SetScriptObjectHost(&orvekrt::OrvekScriptObjectHost());
         orvekrt::SetScriptScheduler(&fScheduler);
     }
     void TearDown() override {
         orvekrt::SetScriptScheduler(nullptr);
         fControl.Tweens().Clear();
         fControl.SetScriptObjectHost(nullptr);
-        SetScriptObjectHooks(fPreviousHooks);
+        orvekrt::RemoveScriptObjectHooks();
         PreludeRuntime::TearDown();
     }
     TGameControl fControl;
-    TCounting fCounting;
-    orvekrt::TScriptCallableHost fHost;
     orvekrt::TGameScheduler fScheduler{fControl};
-    IScriptObjectHooks* fPreviousHooks = nullptr;
 };
 
 TEST_F(GameScheduler, DelayedCallsAndTweensRunFromTheGameControlsListsAndAreFreed) {
@@ -139,7 +132,7 @@ class D {
     auto plan = Entry<void (*)()>("D", "Plan");
     auto runs = Entry<int (*)()>("D", "Runs");
     ASSERT_TRUE(plan && runs);
-    SetScriptObjectHooks(nullptr);
+    orvekrt::RemoveScriptObjectHooks();
     orvektest::RunScript(plan);
     ASSERT_EQ(fControl.Tweens().GetScriptDelays().size(), 1u);
     TScriptObject* held = fControl.Tweens().GetScriptDelays()[0].object;
