@@ -445,6 +445,11 @@ bool RemoveEmptyFolders(const std::wstring& path) {
     return RemoveEmptyFoldersOS(MakeOSPath(path), 0);
 }
 
+bool RemoveFolder(const std::wstring& path) {
+    if (!DirExists(path)) return false;
+    return rmdir(MakeOSPath(path).c_str()) == 0;
+}
+
 void ListFiles(const std::wstring& folder, std::vector<std::wstring>& out, const std::wstring& base) {
     std::wstring folderPrefix = folder + L"\\";
     NormalizePath(folderPrefix);

@@ -82,6 +82,8 @@ bool CreateFolderOf(const std::wstring& path);
 // Removes the folder and the folders below it as far as they are empty; a
 // file anywhere below keeps its folders. True when the folder is gone.
 bool RemoveEmptyFolders(const std::wstring& path);
+// Removes one folder, only when it is empty; true when it is gone.
+bool RemoveFolder(const std::wstring& path);
 
 // Appends every file below folder at any depth, sub-folders' files first.
 // Symlinked folders are not descended into.

@@ -214,6 +214,9 @@ void EmitContext::EmitNewObject(ClassDef* cls, FunctionDef* constructor, const s
     bpType result = signature.args.back();
     if (result.kind == kTypeVoid) result = signature.args.front();
     result.isRef = 0;
+    // A built-in constructor's signature may name its struct without the
+    // class; the value's slot needs the class's size.
+    if (result.kind == kTypeStruct && !result.classDef && result.nameId == cls->name) result.classDef = cls;
     const TOp target = MakeValueSlot(result, destination, nullptr, false, false, false);
     if (useReceiver) {
         for (size_t i = 0; i < fPendingReleases.size(); ++i)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "orvek/runtime/StringArrayNatives.h"
+#include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/StringCore.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/StringNatives.h"
@@ -459,6 +460,7 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
         AttachValueNatives(d);
         AttachRuntimeNatives(d);
         AttachWideNatives(d);
+        AttachLibraryNatives(d);
     }
     return descriptors;
 }

@@ -105,6 +105,16 @@ FunctionDef* AddNativeMember(ClassDef* cls, const char* name, void* code, const 
     return f;
 }
 
+FieldDef* AddNativeProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter,
+                            bool isStatic) {
+    auto* property = new FieldDef(name, type, getter, setter, !isStatic);
+    property->owner = cls;
+    property->isReadOnly = setter == nullptr;
+    property->isStatic = isStatic;
+    cls->properties.push_back(property);
+    return property;
+}
+
 void SetScriptScheduler(TScriptScheduler* scheduler) { gScheduler = scheduler; }
 TScriptScheduler* ScriptScheduler() { return gScheduler; }
 

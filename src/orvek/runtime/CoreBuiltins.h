@@ -11,6 +11,7 @@
 #include "orvek/semantic/Types.h"
 
 class ClassDef;
+class FieldDef;
 class FunctionDef;
 
 namespace orvekrt {
@@ -51,6 +52,10 @@ bool InvokeScriptCallableWithValue(void* closure, float value);
 // Appends a native member (called on its value, or on the type when static).
 FunctionDef* AddNativeMember(ClassDef* cls, const char* name, void* code, const bpType& result,
                              const std::vector<bpType>& parameters, bool isStatic);
+// Appends a native property: accessors taking the object first unless it is
+// static; read-only without a setter.
+FieldDef* AddNativeProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter,
+                            bool isStatic = false);
 
 void RegisterCoreBuiltins();
 // Qul.Tween, Qul.CreateEvent, Qul.GetGame and Debug.Break.

@@ -174,6 +174,7 @@ double DateTimeDiff(const OrvekDateTime* a, const OrvekDateTime* b) {
 }
 
 OrvekDateTime* DateTimeNow(OrvekDateTime* out) { return AtTime(out, int64_t(std::time(nullptr))); }
+OrvekDateTime* DateTimeAtTime(OrvekDateTime* out, int64_t time) { return AtTime(out, time); }
 int32_t DateTimeSeconds(const OrvekDateTime* t) { return t->second; }
 int32_t DateTimeMinutes(const OrvekDateTime* t) { return t->minute; }
 int32_t DateTimeHours(const OrvekDateTime* t) { return t->hour; }

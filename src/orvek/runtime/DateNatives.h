@@ -35,6 +35,8 @@ bool DateTimeTryParse(const OrvekString* date, const OrvekString* format, OrvekD
 // Seconds from b to a.
 double DateTimeDiff(const OrvekDateTime* a, const OrvekDateTime* b);
 OrvekDateTime* DateTimeNow(OrvekDateTime* out);
+// The calendar fields of a time in seconds since 1970, in local time.
+OrvekDateTime* DateTimeAtTime(OrvekDateTime* out, int64_t time);
 int32_t DateTimeSeconds(const OrvekDateTime* t);
 int32_t DateTimeMinutes(const OrvekDateTime* t);
 int32_t DateTimeHours(const OrvekDateTime* t);

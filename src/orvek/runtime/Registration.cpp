@@ -14,6 +14,7 @@
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/LoadedClasses.h"
@@ -156,6 +157,8 @@ void AddMethods(ClassDef* cls, const BuiltinTypeDescriptor& d) {
             cls->destructorFirst = d.callbackInterface != 0;
             if (count > 7) continue;
             auto* method = new IFunctionDef(row->name, Code(row->result), parameters);
+            // Signatures end with the result, as the implementing method's do.
+            method->signature.args.push_back(Code(row->result));
             if (row->paramNames)
                 for (size_t i = 0; i < count; ++i)
                     method->parameters.push_back(
@@ -386,6 +389,7 @@ void RegisterBuiltinTypes(TQuillmoran* dataSet) {
     SetArrayMembersHook(&AddArrayEnumeratorMember);
     RegisterEventHandlers();
     RegisterSortNatives();
+    RegisterLibraryMembers();
     if (dataSet) {
         InstallScriptObjectHooks();
         RegisterEngineClasses(*dataSet);

@@ -112,16 +112,6 @@ bpType FieldEnum() { return bpType(kTypeEnum, "QulField", false); }
 
 template <typename F> void* Code(F* function) { return reinterpret_cast<void*>(function); }
 
-FieldDef* AddProperty(ClassDef* cls, const char* name, const bpType& type, void* getter, void* setter,
-                      bool isStatic = false) {
-    auto* property = new FieldDef(name, type, getter, setter, !isStatic);
-    property->owner = cls;
-    property->isReadOnly = setter == nullptr;
-    property->isStatic = isStatic;
-    cls->properties.push_back(property);
-    return property;
-}
-
 FunctionDef* AddDestructor(ClassDef* cls, void* code) {
     auto* destructor = new FunctionDef("", code, SharedTypes::Void(), {bpType(cls->name, false), SharedTypes::Int()});
     destructor->owner = cls;
@@ -185,12 +175,12 @@ void RegisterQulObj() {
     const bpType text = SharedTypes::String();
     const bpType number = SharedTypes::Int();
     const bpType none = SharedTypes::Void();
-    AddProperty(cls, "Name", text, Code(&bridge::Name), nullptr);
-    AddProperty(cls, "Id", number, Code(&bridge::Id), nullptr);
-    AddProperty(cls, "TableId", number, Code(&bridge::TableId), nullptr);
-    AddProperty(cls, "Parent", self, Code(&bridge::Parent), nullptr);
-    AddProperty(cls, "ParentField", FieldEnum(), Code(&bridge::ParentField), nullptr);
-    AddProperty(cls, "EntityId", number, Code(&engine::EntityId), nullptr);
+    AddNativeProperty(cls, "Name", text, Code(&bridge::Name), nullptr);
+    AddNativeProperty(cls, "Id", number, Code(&bridge::Id), nullptr);
+    AddNativeProperty(cls, "TableId", number, Code(&bridge::TableId), nullptr);
+    AddNativeProperty(cls, "Parent", self, Code(&bridge::Parent), nullptr);
+    AddNativeProperty(cls, "ParentField", FieldEnum(), Code(&bridge::ParentField), nullptr);
+    AddNativeProperty(cls, "EntityId", number, Code(&engine::EntityId), nullptr);
     AddNativeMember(cls, "Eq", Code(&bridge::Eq), SharedTypes::Bool(), {self, self}, false);
     AddNativeMember(cls, "Neq", Code(&bridge::Neq), SharedTypes::Bool(), {self, self}, false);
     AddNativeMember(cls, "ToString", Code(&bridge::ToString), text, {self}, false);
@@ -229,8 +219,8 @@ void AddFieldProperties(const TQuillmoran& dataSet, ClassDef* cls, int32_t table
         const std::string name = EnginePropertyName(dataSet, tableId, field.GetId(), field.GetType());
         if (name.empty() || HasMember(cls, InternName(std::string_view(name)))) continue;
         const bpType type = PropertyType(dataSet, field);
-        FieldDef* property = AddProperty(cls, name.c_str(), type, bridge::FieldGetter(field.GetType()),
-                                         bridge::FieldSetter(field.GetType()));
+        FieldDef* property = AddNativeProperty(cls, name.c_str(), type, bridge::FieldGetter(field.GetType()),
+                                               bridge::FieldSetter(field.GetType()));
         property->hasBoundValue = true;
         property->boundValue = field.GetId();
     }
@@ -301,8 +291,8 @@ void RegisterPointerTypes() {
     ClassDef* game = Lookup("Game");
     const bpType textList(kTypeStruct, "TextTextHookList", false);
     const bpType renderList(kTypeStruct, "TextRenderHookList", false);
-    AddProperty(game, "TextTextHook", textList, Code(&engine::TextTextHookListValue), nullptr, true);
-    AddProperty(game, "TextRenderHook", renderList, Code(&engine::TextRenderHookListValue), nullptr, true);
+    AddNativeProperty(game, "TextTextHook", textList, Code(&engine::TextTextHookListValue), nullptr, true);
+    AddNativeProperty(game, "TextRenderHook", renderList, Code(&engine::TextRenderHookListValue), nullptr, true);
 }
 
 // Attaching and removing behaviours on their owner classes.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orvek/runtime/StringArrayNatives.h"
+#include "orvek/runtime/BindingRows.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/DateNatives.h"
 #include "orvek/runtime/ValueNatives.h"
@@ -12,38 +13,13 @@ namespace orvekrt {
 
 namespace {
 
-template <typename F> constexpr uint64_t N(F* routine) { return reinterpret_cast<uint64_t>(routine); }
-template <typename F> void* R(F* routine) { return reinterpret_cast<void*>(routine); }
-
-#define QM_P1(N, A, TA)                                                                                                \
-    const NativeParam N[] = {{A, TA}, {}};                                                                             \
-    const char* const N##Names[] = {A};
-#define QM_P2(N, A, TA, B, TB)                                                                                         \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {}};                                                                    \
-    const char* const N##Names[] = {A, B};
-#define QM_P3(N, A, TA, B, TB, C, TC)                                                                                  \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {}};                                                           \
-    const char* const N##Names[] = {A, B, C};
-#define QM_P4(N, A, TA, B, TB, C, TC, D, TD)                                                                           \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {D, TD}, {}};                                                  \
-    const char* const N##Names[] = {A, B, C, D};
-#define QM_P5(N, A, TA, B, TB, C, TC, D, TD, E, TE)                                                                    \
-    const NativeParam N[] = {{A, TA}, {B, TB}, {C, TC}, {D, TD}, {E, TE}, {}};                                         \
-    const char* const N##Names[] = {A, B, C, D, E};
-
 // A member called on a value; a member called on the type's name.
 #define QM_M(NAME, CODE, RESULT, P)                                                                                    \
     { NAME, 1, N(CODE), RESULT, P, 0, P##Names, 0 }
 #define QM_T(NAME, CODE, RESULT, P)                                                                                    \
     { NAME, 1, N(CODE), RESULT, P, 0, P##Names, 1 }
-#define QM_END                                                                                                         \
-    { nullptr, 0, 0, 0, nullptr, 0, nullptr, 0 }
 #define QM_GET(NAME, STATIC, GETTER, TYPE)                                                                             \
     { NAME, STATIC, 0, R(GETTER), nullptr, TYPE }
-#define QM_PROPERTY_END                                                                                                \
-    { nullptr, 0, 0, nullptr, nullptr, 0 }
-#define QM_FIELD_END                                                                                                   \
-    { nullptr, 0, 0 }
 
 const NativeParam kNone[] = {{}};
 const char* const* const kNoneNames = nullptr;

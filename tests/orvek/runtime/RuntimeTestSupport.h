@@ -30,20 +30,10 @@ protected:
     }
 };
 
-// Sources compiled to machine code through the class generator.
-class GeneratedRuntime : public RegisteredRuntime {
+// A source compiled to machine code through the class generator, with the
+// entries of its methods; for fixtures that register the runtime themselves.
+class CompiledSource {
 protected:
-    void SetUp() override {
-        RegisteredRuntime::SetUp();
-        orvekrt::InstallClassGenerator();
-    }
-    void TearDown() override {
-        result.DeleteAll();
-        orvekrt::ReleaseTokenVector(result.tokens);
-        orvekrt::SetClassGenerator(nullptr);
-        RegisteredRuntime::TearDown();
-    }
-
     // Compiles the source; false (with the log) when it does not compile.
     bool Compile(const std::string& text) {
         source = text;
@@ -64,9 +54,28 @@ protected:
         return nullptr;
     }
 
+    // Before the registration goes.
+    void ReleaseCompiled() {
+        result.DeleteAll();
+        orvekrt::ReleaseTokenVector(result.tokens);
+    }
+
     std::string source;
     OrvekCompileContext context;
     CompileResult result;
+};
+
+class GeneratedRuntime : public RegisteredRuntime, protected CompiledSource {
+protected:
+    void SetUp() override {
+        RegisteredRuntime::SetUp();
+        orvekrt::InstallClassGenerator();
+    }
+    void TearDown() override {
+        ReleaseCompiled();
+        orvekrt::SetClassGenerator(nullptr);
+        RegisteredRuntime::TearDown();
+    }
 };
 
 // The same with the library units built with the program loaded.

@@ -1,0 +1,42 @@
+#pragma once
+// Script objects whose payload is C++: the library classes (File, Regex,
+// JsonDocument, Picture ...) that natives make and scripts hold by counted
+// reference. Each kind has one function table whose only slot is the
+// destructor; the payload is built in place after the header and destroyed
+// when the last reference goes (the release frees the memory).
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "orvek/codegen/CodeGen.h"
+#include "orvek/semantic/ScriptObject.h"
+
+namespace orvekrt {
+
+// T starts with a ScriptObjectHeader named header.
+template <typename T> struct TNativeClass {
+    static void Destroy(void* object, int freeMemory) {
+        static_cast<T*>(object)->~T();
+        if (freeMemory & 1) std::free(object);
+    }
+    // The word before slot 0 would point to a type record; these classes
+    // carry none.
+    static inline void* table[2] = {nullptr, reinterpret_cast<void*>(&Destroy)};
+};
+
+// A new object with one reference. ScriptAllocate stops the script when
+// memory runs out, before anything is built.
+template <typename T, typename... A> T* NewNativeObject(A&&... arguments) {
+    void* memory = orvekgen::ScriptAllocateZeroed(int64_t(sizeof(T)));
+    T* object = new (memory) T(std::forward<A>(arguments)...);
+    object->header.table = &TNativeClass<T>::table[1];
+    object->header.count = 1;
+    return object;
+}
+
+// Whether a script object was made as a T (a null one is not).
+template <typename T> bool IsNativeObject(const void* object) {
+    return object && static_cast<const ScriptObjectHeader*>(object)->table == &TNativeClass<T>::table[1];
+}
+
+}  // namespace orvekrt
