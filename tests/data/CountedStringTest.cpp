@@ -52,6 +52,39 @@ TEST(CountedString, AssignRangeAddsATerminatorOnlyWhenMissing) {
     EXPECT_STREQ(s.CStr(), "oil");
 }
 
+TEST(CountedString, BorrowedBytesStayWithTheirMemory) {
+    char space[16];
+    const char name[] = {'l', 'a', 'm', 'p'};
+    TCountedString s;
+    EXPECT_EQ(TCountedString::RangeBytes(name, name + 4), 5u);
+    EXPECT_EQ(s.AssignRangeAt(name, name + 4, space), 5u);
+    EXPECT_EQ(s.CStr(), space);
+    EXPECT_EQ(s.GetSize(), 5);
+    EXPECT_TRUE(s.EqualsCString("lamp"));
+    // Copies and moves out take bytes of their own; the source keeps its
+    // text, and a new value gets its own buffer.
+    TCountedString copied(s);
+    TCountedString moved(std::move(s));
+    EXPECT_EQ(s.CStr(), space);
+    EXPECT_NE(moved.CStr(), space);
+    TCountedString assigned;
+    assigned = std::move(s);
+    EXPECT_NE(assigned.CStr(), space);
+    TCountedString later;
+    later.AssignRangeAt(name, name + 2, space + 5);
+    later.AssignCString("oil");
+    std::memset(space, 'X', sizeof space);
+    for (const TCountedString* t : {&copied, &moved, &assigned}) {
+        EXPECT_STREQ(t->CStr(), "lamp");
+        EXPECT_EQ(t->GetSize(), 5);
+    }
+    EXPECT_STREQ(later.CStr(), "oil");
+    // An empty range borrows nothing.
+    TCountedString empty;
+    EXPECT_EQ(empty.AssignRangeAt(name, name, space), 0u);
+    EXPECT_FALSE(empty.IsSet());
+}
+
 TEST(CountedString, WideTextTravelsAsUtf8) {
     // Engine strings hold UTF-16 units: the emoji is a surrogate pair.
     const std::wstring text{L'h', wchar_t(0xE9), wchar_t(0xD83D), wchar_t(0xDE00)};

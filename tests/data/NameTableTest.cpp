@@ -71,10 +71,14 @@ TEST(NameTable, NamesDifferingInOneByteAreToldApart) {
         EXPECT_EQ(GetXMLNameIdFromRange(longer.data(), int32_t(longer.size())), -1) << longer;
         EXPECT_EQ(GetXMLNameIdFromRange(longer.data(), int32_t(name.size())), 50000 + int32_t(i)) << name;
     }
-    // Entering a name again replaces its id.
-    InsertXMLName(entered[0].c_str(), 49999);
+    // Entering a name again replaces its id, also for a thread that has
+    // just looked it up.
+    const std::string& first = entered[0];
+    EXPECT_EQ(GetXMLNameIdFromRange(first.data(), int32_t(first.size())), 50000);
+    InsertXMLName(first.c_str(), 49999);
+    EXPECT_EQ(GetXMLNameIdFromRange(first.data(), int32_t(first.size())), 49999);
     int32_t id = -1;
-    EXPECT_TRUE(LookupXMLName(entered[0].c_str(), &id));
+    EXPECT_TRUE(LookupXMLName(first.c_str(), &id));
     EXPECT_EQ(id, 49999);
     EXPECT_EQ(GetXMLNameIdFromRange("", 0), -1);
 }

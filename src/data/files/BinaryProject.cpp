@@ -152,8 +152,8 @@ public:
         int32_t x = 0, y = 0, pause = 0;
         uint8_t flags = 0;
         if (!Counted(path) || !Counted(name) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags)) return false;
-        sprite.SetPath(path);
-        sprite.SetName(name);
+        sprite.SetPath(std::move(path));
+        sprite.SetName(std::move(name));
         sprite.SetPosition(TPoint(x, y));
         sprite.SetPause(pause);
         sprite.SetFlags(flags);

@@ -70,7 +70,7 @@ void MoveValueInto(int32_t type, void* slot, void* value) {
     case kFieldFloatList: GetFloatListValue(slot) = std::move(*static_cast<TFloatList*>(value)); break;
     case kFieldPoint: GetPointValue(slot) = *static_cast<TPoint*>(value); break;
     case kFieldRect: GetRectValue(slot) = *static_cast<TRect*>(value); break;
-    case kFieldSprite: GetSpriteValue(slot) = *static_cast<TSprite*>(value); break;
+    case kFieldSprite: GetSpriteValue(slot) = std::move(*static_cast<TSprite*>(value)); break;
     case kFieldTextList: GetTextListValue(slot) = std::move(*static_cast<TTextList*>(value)); break;
     case kFieldBoolList: GetBoolListValue(slot) = std::move(*static_cast<TBoolList*>(value)); break;
     default: break;
@@ -93,7 +93,7 @@ bool TLoadValue::AsBool() const {
     return false;
 }
 
-void TLoadValue::StoreInto(int32_t type, void* slot) const {
+void TLoadValue::StoreInto(int32_t type, void* slot, char** textSpace) const {
     switch (kind) {
     case kText:
         if (terminated && type == kFieldInt) {
@@ -104,7 +104,7 @@ void TLoadValue::StoreInto(int32_t type, void* slot) const {
             GetFloatValue(slot) = ParseDecimalFloat(text, text + length);
             return;
         }
-        ParseAttributeValue(text, text + length, type, slot);
+        ParseAttributeValue(text, text + length, type, slot, textSpace);
         return;
     case kInt:
         if (type == kFieldInt) {
@@ -247,11 +247,7 @@ const TProjectLoader::TFrame* TProjectLoader::ObjectFrame() const {
 bool TProjectLoader::Push(EFrame kind, int32_t nameId) {
     if (fStack.size() >= size_t(kMaxProjectDepth))
         return Fail(Format(L"elements nest deeper than %d levels", kMaxProjectDepth));
-    TFrame frame;
-    frame.kind = kind;
-    frame.nameId = nameId;
-    frame.tagOpen = true;
-    fStack.push_back(frame);
+    fStack.emplace_back(kind, nameId);
     return true;
 }
 
@@ -367,8 +363,11 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     bool existing = tableFrame.existing;
     bool noStore = tableFrame.noStore;
     TTableState* tableState = tableFrame.tableState;
+    if (!tableFrame.names) tableFrame.names = NameTableFor(group, entry);
+    const TNameTable* names = tableFrame.names;
     if (!Push(EFrame::kObject, nameId)) return false;
     TFrame& frame = fStack.back();
+    frame.names = names;
     frame.table = table;
     frame.group = group;
     frame.schema = entry;
@@ -384,10 +383,10 @@ bool TProjectLoader::OpenField(int32_t nameId) {
     if (!fCheck && !objectFrame.object) return Push(EFrame::kSkip, nameId);
     int32_t type = -1;
     int32_t fieldType = -1;
-    if (objectFrame.group && (!fCheck || !objectFrame.schema || objectFrame.object))
-        if (const TDataField* field = objectFrame.group->FindField(nameId)) fieldType = field->GetType();
+    const TNameEntry name = LookUpName(objectFrame, nameId);
+    if (name.field && (!fCheck || !objectFrame.schema || objectFrame.object)) fieldType = name.field->GetType();
     if (fCheck && objectFrame.schema) {
-        type = objectFrame.schema->TypeOf(nameId);
+        type = name.schemaType;
         if (type != kFieldLink && type != kFieldLinkList)
             return Fail(L"the element " + NameOf(nameId) + L" of object " + NameOf(objectFrame.nameId) +
                         L" is no link field of the schema");
@@ -438,7 +437,7 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
         }
         return true;
     case EFrame::kGame:
-    case EFrame::kObject: fAttributes.emplace_back(nameId, value); return true;
+    case EFrame::kObject: fAttributes.push_back({nameId, value}); return true;
     case EFrame::kLinkField:
     case EFrame::kLinkEntry:
         if (nameId == kNameParentLink) {
@@ -512,8 +511,9 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
     if (frame.kind == EFrame::kSkip) return true;
     if (frame.kind != EFrame::kObject && frame.kind != EFrame::kGame)
         return Fail(L"the value " + NameOf(nameId) + L" stands outside an object");
+    const TNameEntry name = LookUpName(frame, nameId);
     if (fCheck && frame.schema) {
-        const int32_t expected = frame.schema->TypeOf(nameId);
+        const int32_t expected = name.schemaType;
         if (expected < 0 || !ValueTypeFits(expected, type))
             return Fail(L"the value " + NameOf(nameId) + L" of object " + NameOf(frame.nameId) +
                         L" does not match the schema");
@@ -530,7 +530,7 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
     if (!fLoad) return true;
     TQuillmoranObject* object = frame.object;
     if (!object || !frame.group) return true;
-    const TDataField* field = frame.group->FindField(nameId);
+    const TDataField* field = name.field;
     if (!field || !ValueTypeFits(field->GetType(), type)) return true;
     if (void* slot = object->GetFieldData(*field))
         MoveValueInto(field->GetType() == kFieldPathList && type == kFieldStringList ? kFieldPathList : type, slot,
@@ -555,8 +555,42 @@ int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
     const TFrame& frame = fStack.back();
     if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group) return -1;
     if (!fCheck && !frame.object) return -1;
-    const TDataField* field = frame.group->FindField(nameId);
+    const TDataField* field = LookUpName(frame, nameId).field;
     return field ? field->GetType() : -1;
+}
+
+TProjectLoader::TNameEntry TProjectLoader::LookUpNameInGroup(const TFrame& frame, int32_t nameId) const {
+    TNameEntry entry;
+    if (frame.group) entry.field = frame.group->FindField(nameId);
+    if (frame.schema) entry.schemaType = frame.schema->TypeOf(nameId);
+    return entry;
+}
+
+const TProjectLoader::TNameTable* TProjectLoader::NameTableFor(const TTypeGroup* group,
+                                                               const TFileSchema::TEntry* schema) {
+    if (!group) return nullptr;
+    for (const auto& table : fNameTables)
+        if (table->group == group && table->schema == schema) return table.get();
+    // Name ids are small; a table or schema naming a large one is asked
+    // directly.
+    constexpr int32_t kMostNames = 1 << 16;
+    int32_t highest = -1;
+    for (const TDataField& field : group->GetFieldList()) highest = std::max(highest, field.GetId());
+    if (schema)
+        for (const auto& [id, type] : schema->fieldTypes) highest = std::max(highest, id);
+    if (highest >= kMostNames) return nullptr;
+    auto table = std::make_unique<TNameTable>();
+    table->group = group;
+    table->schema = schema;
+    table->byName.resize(size_t(highest + 1));
+    // Asked as a lookup would ask, so that each entry answers what it would.
+    for (const TDataField& field : group->GetFieldList())
+        if (field.GetId() >= 0) table->byName[size_t(field.GetId())].field = group->FindField(field.GetId());
+    if (schema)
+        for (const auto& [id, type] : schema->fieldTypes)
+            if (id >= 0) table->byName[size_t(id)].schemaType = schema->TypeOf(id);
+    fNameTables.push_back(std::move(table));
+    return fNameTables.back().get();
 }
 
 // ---------------------------------------------------------------- start tags
@@ -631,7 +665,9 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
     bool hasId = false;
     bool hasOrder = false;
     const TLoadValue* name = nullptr;
-    for (const auto& [attributeId, value] : fAttributes) {
+    for (const TAttribute& attribute : fAttributes) {
+        const int32_t attributeId = attribute.nameId;
+        const TLoadValue& value = attribute.value;
         switch (attributeId) {
         case kNameName: name = &value; break;
         case kNameId:
@@ -645,7 +681,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
         case kNameLastModified: lastModified = value.AsInt(); break;
         default:
             if (fCheck && frame.schema) {
-                const int32_t expected = frame.schema->TypeOf(attributeId);
+                const int32_t expected = LookUpName(frame, attributeId).schemaType;
                 if (expected < 0 || !KindFits(value.kind, expected))
                     return Fail(L"the attribute " + NameOf(attributeId) + L" of object " + NameOf(frame.nameId) +
                                 L" does not match the schema");
@@ -682,31 +718,38 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             }
             ResetOmittedLists(object);
             frame.object = object;
-        } else if (fPiece) {
-            // Made apart from the table; CommitPiece places it.
-            TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
-            fPieceObjects.push_back({nullptr, id, hasOrder});
-            TQuillmoranObject* object =
-                TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group);
-            fPieceObjects.back().object = object;
-            TQuillmoranObject::ChainDetached(object, before);
-            TCountedString text;
-            if (name && name->kind == TLoadValue::kText) text.AssignRange(name->text, name->text + name->length);
-            object->InitLoaded(id, hasOrder ? order : 0, lastModified, std::move(text));
-            frame.object = object;
         } else {
-            TQuillmoranObject* object = table->AppendNewObject(id);
-            if (!object) {
-                // The check pass keeps this from happening; the table has
-                // said why.
-                frame.kind = EFrame::kSkip;
-                return true;
+            // The object's texts go into its own memory, behind its values.
+            const size_t textBytes = ResolveAttributeFields(frame, name);
+            TQuillmoranObject* object = nullptr;
+            if (fPiece) {
+                // Made apart from the table; CommitPiece places it.
+                TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
+                fPieceObjects.push_back({nullptr, id, hasOrder});
+                object =
+                    TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes);
+                fPieceObjects.back().object = object;
+                TQuillmoranObject::ChainDetached(object, before);
+            } else {
+                object = table->AppendNewObject(id, textBytes);
+                if (!object) {
+                    // The check pass keeps this from happening; the table
+                    // has said why.
+                    frame.kind = EFrame::kSkip;
+                    return true;
+                }
+                table->RaiseNextId(id);
             }
-            TCountedString text;
-            if (name && name->kind == TLoadValue::kText) text.AssignRange(name->text, name->text + name->length);
-            object->InitLoaded(id, hasOrder ? order : object->GetOrder(), lastModified, std::move(text));
-            table->RaiseNextId(id);
+            char* textSpace = object->GetTextSpace();
+            const bool named = name && name->kind == TLoadValue::kText;
+            textSpace += object->InitLoaded(id,
+                                            hasOrder ? order
+                                            : fPiece ? 0
+                                                     : object->GetOrder(),
+                                            lastModified, named ? name->text : nullptr,
+                                            named ? name->text + name->length : nullptr, textSpace);
             frame.object = object;
+            return ApplyObjectAttributes(frame, textSpace);
         }
     } else {
         if (!fLoad || !frame.object) return true;
@@ -719,20 +762,35 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             game->InitLoaded(game->GetObjectId(), hasOrder ? order : game->GetOrder(), lastModified, std::move(text));
         }
     }
-    return ApplyObjectAttributes(frame);
+    ResolveAttributeFields(frame, nullptr);
+    return ApplyObjectAttributes(frame, nullptr);
 }
 
-bool TProjectLoader::ApplyObjectAttributes(TFrame& frame) {
+size_t TProjectLoader::ResolveAttributeFields(const TFrame& frame, const TLoadValue* name) {
+    size_t bytes =
+        name && name->kind == TLoadValue::kText ? TCountedString::RangeBytes(name->text, name->text + name->length) : 0;
+    for (TAttribute& attribute : fAttributes) {
+        const int32_t id = attribute.nameId;
+        const TDataField* field = nullptr;
+        if (id != kNameName && id != kNameId && id != kNameOrder && id != kNameLastModified) {
+            field = LookUpName(frame, id).field;
+            if (field && (field->GetType() < kFieldBool || field->GetType() > kFieldFloat)) field = nullptr;
+        }
+        attribute.field = field;
+        if (field && attribute.value.kind == TLoadValue::kText &&
+            (field->GetType() == kFieldString || field->GetType() == kFieldPath))
+            bytes += TCountedString::RangeBytes(attribute.value.text, attribute.value.text + attribute.value.length);
+    }
+    return bytes;
+}
+
+bool TProjectLoader::ApplyObjectAttributes(TFrame& frame, char* textSpace) {
     TQuillmoranObject* object = frame.object;
-    TTypeGroup* group = frame.group;
-    if (!object || !group) return true;
-    for (const auto& [attributeId, value] : fAttributes) {
-        if (attributeId == kNameName || attributeId == kNameId || attributeId == kNameOrder ||
-            attributeId == kNameLastModified)
-            continue;
-        const TDataField* field = group->FindField(attributeId);
-        if (!field || field->GetType() < kFieldBool || field->GetType() > kFieldFloat) continue;
-        if (void* slot = object->GetFieldData(*field)) value.StoreInto(field->GetType(), slot);
+    if (!object || !frame.group) return true;
+    for (const TAttribute& attribute : fAttributes) {
+        if (!attribute.field) continue;
+        if (void* slot = object->GetFieldData(*attribute.field))
+            attribute.value.StoreInto(attribute.field->GetType(), slot, textSpace ? &textSpace : nullptr);
     }
     return true;
 }

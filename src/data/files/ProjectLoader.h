@@ -29,6 +29,7 @@ class TQztFile;
 class TSignalSlot;
 class TTable;
 class TTypeGroup;
+class TDataField;
 
 // The table whose objects a load in mode 0 reads on its own (Loadings).
 constexpr int32_t kLoadingsTableId = 21;
@@ -83,8 +84,10 @@ struct TLoadValue {
     // text would read.
     int32_t AsInt() const;
     bool AsBool() const;
-    // Stores the value into a slot of a simple field type (0 to 4).
-    void StoreInto(int32_t type, void* slot) const;
+    // Stores the value into a slot of a simple field type (0 to 4); a text
+    // of a string or path takes its bytes from textSpace when there is one
+    // (ParseAttributeValue).
+    void StoreInto(int32_t type, void* slot, char** textSpace = nullptr) const;
 };
 
 // The calls a reader makes. A start tag opens with BeginElement, receives
@@ -226,23 +229,46 @@ private:
         int32_t lastIdBefore = -1;
         bool seeded = false;
     };
+    // The field of the group and the type in the schema of every name id
+    // the objects of one table may use, in one entry each: the loader asks
+    // for both for every attribute and value it reads. Made the first time
+    // a table's objects are read (the layout holds still from then on).
+    struct TNameEntry {
+        const TDataField* field = nullptr;
+        int32_t schemaType = -1;
+    };
+    struct TNameTable {
+        const TTypeGroup* group;
+        const TFileSchema::TEntry* schema;
+        std::vector<TNameEntry> byName;
+    };
+    // Null when the names are too sparse for a table by name id.
+    const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
+    std::vector<std::unique_ptr<TNameTable>> fNameTables;
+
+    // Pointers first, so that a frame packs into 64 bytes: one is pushed
+    // for every element read.
     struct TFrame {
-        EFrame kind;
-        int32_t nameId;
-        bool tagOpen;
+        TFrame(EFrame frameKind, int32_t frameNameId) : nameId(frameNameId), kind(frameKind) {}
+
         TTable* table = nullptr;
         TQuillmoranObject* object = nullptr;
         TTypeGroup* group = nullptr;
-        bool existing = false;
         const TFileSchema::TEntry* schema = nullptr;
-        // The object's key, known in the check pass before any object exists.
-        TLinkKey key;
-        // A link field whose type the schema and the object's fields give
-        // differently: checked by the one, not stored.
-        bool noStore = false;
         // The check's state of the table being read (table and object
         // frames).
         TTableState* tableState = nullptr;
+        // Of the table and object frames (null: ask the group and schema).
+        const TNameTable* names = nullptr;
+        // The object's key, known in the check pass before any object exists.
+        TLinkKey key;
+        int32_t nameId;
+        EFrame kind;
+        bool tagOpen = true;
+        bool existing = false;
+        // A link field whose type the schema and the object's fields give
+        // differently: checked by the one, not stored.
+        bool noStore = false;
     };
 
     bool Fail(const std::wstring& error);
@@ -257,7 +283,21 @@ private:
     bool ObjectStarted(TFrame& frame);
     bool LinkDone(const TFrame& frame);
     void ObjectDone(TFrame& frame);
-    bool ApplyObjectAttributes(TFrame& frame);
+    // Sets the field of each attribute of the start tag just closed (null
+    // for the object's own attributes and those naming no simple field), and
+    // answers the bytes its texts (name, strings, paths) take borrowed from
+    // the object.
+    size_t ResolveAttributeFields(const TFrame& frame, const TLoadValue* name);
+    // The field of the frame's group named so (null: none), and the type
+    // the frame's schema gives it (-1: none, or no schema). Inline: asked
+    // for every attribute and value.
+    TNameEntry LookUpName(const TFrame& frame, int32_t nameId) const {
+        if (const TNameTable* names = frame.names)
+            return static_cast<uint32_t>(nameId) < names->byName.size() ? names->byName[size_t(nameId)] : TNameEntry();
+        return LookUpNameInGroup(frame, nameId);
+    }
+    TNameEntry LookUpNameInGroup(const TFrame& frame, int32_t nameId) const;
+    bool ApplyObjectAttributes(TFrame& frame, char* textSpace);
     bool CheckSchemaType(const TFrame& frame, int32_t fieldId, int32_t type) const;
     void ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type);
     void ResetOmittedLists(TQuillmoranObject* object);
@@ -334,7 +374,13 @@ private:
     std::vector<TRecordedCall> fRecorded;
     std::deque<std::string> fRecordedTexts;
     std::vector<TFrame> fStack;
-    std::vector<std::pair<int32_t, TLoadValue>> fAttributes;
+    struct TAttribute {
+        int32_t nameId;
+        TLoadValue value;
+        // Set by ResolveAttributeFields.
+        const TDataField* field = nullptr;
+    };
+    std::vector<TAttribute> fAttributes;
     std::unordered_map<int32_t, TTable*> fTablesByName;
     std::unordered_map<int32_t, TTableState> fTableStates;
     TLink fLink;

@@ -392,9 +392,9 @@ TSprite ReadSprite(const TXMLNode* node) {
     TSprite sprite;
     TCountedString text;
     CountedOf(a[0], text);
-    sprite.SetPath(text);
+    sprite.SetPath(std::move(text));
     CountedOf(a[1], text);
-    sprite.SetName(text);
+    sprite.SetName(std::move(text));
     sprite.SetPosition(TPoint(IntOf(a[2], 0), IntOf(a[3], 0)));
     sprite.SetPause(IntOf(a[4], -1));
     sprite.SetFlags(uint8_t(IntOf(a[5], 0)));

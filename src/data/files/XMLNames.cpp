@@ -1,5 +1,6 @@
 #include "data/files/XMLNames.h"
 
+#include <atomic>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -20,20 +21,38 @@ class TNameIndex {
 public:
     TNameIndex() : fSlots(2048), fKeys(2048) {}
 
-    bool Find(std::string_view key, int32_t& id) const {
+    // Inline: the readers look up every element and attribute name. The
+    // names found last on this thread are asked first: a reader asks for the
+    // same few dozen names again and again, and the whole table is too large
+    // to stay in the nearest cache.
+    [[gnu::always_inline]] bool Find(std::string_view key, int32_t& id) const {
         const TShape shape = ShapeOf(key);
+        TMemo& memo = Memos()[MemoOf(shape)];
+        const uint64_t generation = fGeneration.load(std::memory_order_relaxed);
+        // Length, head and tail matched: of a longer name only the bytes
+        // between them are left to compare.
+        if (memo.generation == generation && memo.length == shape.length && memo.head == shape.head &&
+            memo.tail == shape.tail &&
+            (key.size() <= 16 || std::memcmp(memo.key + 8, key.data() + 8, key.size() - 16) == 0)) {
+            id = memo.id;
+            return true;
+        }
         const size_t mask = fSlots.size() - 1;
         for (size_t i = SlotOf(shape, mask);; i = (i + 1) & mask) {
             const TSlot& slot = fSlots[i];
             if (slot.id < 0) return false;
-            if (slot.Matches(shape) && (key.size() <= 16 || fKeys[i] == key)) {
+            if (slot.Matches(shape) &&
+                (key.size() <= 16 || std::memcmp(fKeys[i].data() + 8, key.data() + 8, key.size() - 16) == 0)) {
                 id = slot.id;
+                memo = {shape.head, shape.tail, shape.length, slot.id, generation, fKeys[i].data()};
                 return true;
             }
         }
     }
 
     void Insert(std::string_view key, int32_t id) {
+        // What the threads remember goes.
+        fGeneration.fetch_add(1, std::memory_order_relaxed);
         if ((fUsed + 1) * 2 > fSlots.size()) Grow();
         Place(std::string(key), id);
     }
@@ -52,6 +71,25 @@ private:
         bool Matches(const TShape& s) const { return length == s.length && head == s.head && tail == s.tail; }
     };
 
+    // A name found on this thread, with the generation of the table it was
+    // found in (0: none).
+    struct TMemo {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        uint32_t length = 0;
+        int32_t id = -1;
+        uint64_t generation = 0;
+        const char* key = nullptr;  // the table's copy of the name
+    };
+    static constexpr int kMemoBits = 8;
+    static TMemo* Memos() {
+        thread_local TMemo memos[size_t(1) << kMemoBits];
+        return memos;
+    }
+    static size_t MemoOf(const TShape& s) {
+        return size_t(((s.head ^ s.tail ^ s.length) * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits));
+    }
+
     static uint64_t Load8(const char* p) {
         uint64_t v;
         std::memcpy(&v, p, 8);
@@ -65,7 +103,7 @@ private:
     // Reads only the key's own bytes. From 8 bytes on, the head and the tail
     // overlap or meet up to 16; from 4 to 7, the head's two halves do; below
     // that the first, middle and last bytes are all of them.
-    static TShape ShapeOf(std::string_view key) {
+    [[gnu::always_inline]] static TShape ShapeOf(std::string_view key) {
         TShape s;
         const char* p = key.data();
         const size_t n = key.size();
@@ -120,6 +158,7 @@ private:
     std::vector<TSlot> fSlots;
     std::vector<std::string> fKeys;  // the key of each used slot
     size_t fUsed = 0;
+    std::atomic<uint64_t> fGeneration{1};
 };
 
 struct TNameTable {
@@ -128,7 +167,7 @@ struct TNameTable {
     bool filled = false;
 };
 
-TNameTable& Names() {
+[[gnu::always_inline]] inline TNameTable& Names() {
     static TNameTable table;
     return table;
 }

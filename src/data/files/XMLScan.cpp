@@ -254,11 +254,36 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
             if (c != '<') break;
             need(s + kLookAhead);
             const size_t left = size_t(end - s);
+            // Start and end tags are told apart by their second byte alone,
+            // before the rarer kinds are compared.
+            if (left < 2 || (s[1] != '?' && s[1] != '!' && s[1] != '/')) {
+                tagStart = s;
+                if (const char* close = stops.StartTagEnd()) {
+                    if (!closeStartTag(close)) return refuse(close);
+                } else {
+                    state = EState::kStartTag;
+                }
+                break;
+            }
+            if (s[1] == '/') {
+                if (cutting && depth == 2) {
+                    // The end of the child of the root being cut.
+                    cut.contentEnd = size_t(s - text);
+                    if (!cut.ends.empty()) {
+                        addPiece(cut.contentEnd);
+                        cuts->push_back(cut);
+                    }
+                    cutting = false;
+                }
+                --depth;
+                state = EState::kEndTag;
+                break;
+            }
             // Instructions, comments and sections are skipped whole, up to
             // the first marker that ends them.
             const char* marker = nullptr;
             size_t from = 0;
-            if (left >= 2 && s[1] == '?') {
+            if (s[1] == '?') {
                 marker = "?>";
                 from = 2;
             } else if (left >= 4 && std::memcmp(s, "<!--", 4) == 0) {
@@ -273,27 +298,6 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
                 // a scanner can follow reliably (quotes): refuse them, so
                 // that what is counted here is exactly what the parser nests.
                 return refuse(s);
-            } else if (left >= 2 && s[1] == '/') {
-                if (cutting && depth == 2) {
-                    // The end of the child of the root being cut.
-                    cut.contentEnd = size_t(s - text);
-                    if (!cut.ends.empty()) {
-                        addPiece(cut.contentEnd);
-                        cuts->push_back(cut);
-                    }
-                    cutting = false;
-                }
-                --depth;
-                state = EState::kEndTag;
-                break;
-            } else {
-                tagStart = s;
-                if (const char* close = stops.StartTagEnd()) {
-                    if (!closeStartTag(close)) return refuse(close);
-                } else {
-                    state = EState::kStartTag;
-                }
-                break;
             }
             const size_t n = std::strlen(marker);
             need(end);

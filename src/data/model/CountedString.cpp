@@ -71,8 +71,9 @@ void TCountedString::Assign(const TCountedString& other) {
         Free();
         return;
     }
-    char* buf = Allocate(other.fSize);
-    std::memcpy(buf, other.fData, static_cast<size_t>(other.fSize));
+    const int64_t size = other.GetSize();
+    char* buf = Allocate(size);
+    std::memcpy(buf, other.fData, static_cast<size_t>(size));
 }
 
 void TCountedString::AssignCString(const char* text) {
@@ -81,7 +82,7 @@ void TCountedString::AssignCString(const char* text) {
         return;
     }
     // The text may be our own buffer: copy before freeing.
-    if (text >= fData && fData && text < fData + fSize) {
+    if (text >= fData && fData && text < fData + GetSize()) {
         std::string copy(text);
         AssignBytes(*this, copy.data(), copy.size());
         return;
@@ -111,13 +112,39 @@ void TCountedString::AssignRange(const char* first, const char* end) {
     char* buf = new char[total];
     std::memcpy(buf, first, n);
     if (!terminated) buf[n] = 0;
-    delete[] fData;
+    Free();
     fData = buf;
     fSize = static_cast<int64_t>(total);
 }
 
+size_t TCountedString::RangeBytes(const char* first, const char* end) {
+    if (!first || !end || end <= first || first[0] == 0) return 0;
+    const size_t n = static_cast<size_t>(end - first);
+    return first[n - 1] == 0 ? n : n + 1;
+}
+
+size_t TCountedString::AssignRangeAt(const char* first, const char* end, char* place) {
+    const size_t total = RangeBytes(first, end);
+    if (total == 0) {
+        Free();
+        return 0;
+    }
+    const size_t n = static_cast<size_t>(end - first);
+    std::memmove(place, first, n);
+    place[total - 1] = 0;
+    Free();
+    fData = place;
+    fSize = static_cast<int64_t>(total) | kBorrowed;
+    return total;
+}
+
 void TCountedString::MoveFrom(TCountedString& other) noexcept {
     if (this == &other) return;
+    if (other.fSize & kBorrowed) {
+        // The buffer stays with the memory it was borrowed from.
+        Assign(other);
+        return;
+    }
     Free();
     fData = other.fData;
     fSize = other.fSize;
@@ -137,7 +164,7 @@ bool TCountedString::Equals(const TCountedString& other) const {
     bool emptyA = fSize == 0;
     bool emptyB = other.fSize == 0;
     if (emptyA || emptyB) return emptyA == emptyB;
-    return fSize == other.fSize && std::memcmp(fData, other.fData, static_cast<size_t>(fSize)) == 0;
+    return GetSize() == other.GetSize() && std::memcmp(fData, other.fData, static_cast<size_t>(GetSize())) == 0;
 }
 
 bool TCountedString::EqualsCString(const char* text) const {
@@ -149,7 +176,7 @@ bool TCountedString::EqualsCString(const char* text) const {
 bool TCountedString::EqualsWide(const std::wstring& text) const {
     std::string utf8 = ToUTF8(text);
     size_t len = std::strlen(utf8.c_str());
-    if (fSize != static_cast<int64_t>(len) + 1) return false;
+    if (GetSize() != static_cast<int64_t>(len) + 1) return false;
     return std::memcmp(fData, utf8.c_str(), len + 1) == 0;
 }
 
@@ -170,7 +197,7 @@ std::wstring TCountedString::ToWide() const {
 
 std::wstring TCountedString::ToWideByLength() const {
     std::wstring out;
-    size_t len = TextLength(fData, fSize);
+    size_t len = TextLength(fData, GetSize());
     if (len == 0) return out;
     // Decoding a copy bounds the read by the stored size even when a
     // reader-filled buffer lacks its terminator.
@@ -181,7 +208,7 @@ std::wstring TCountedString::ToWideByLength() const {
 
 std::string TCountedString::ToStdString() const {
     if (fSize == 0) return std::string();
-    return std::string(fData, static_cast<size_t>(fSize));
+    return std::string(fData, static_cast<size_t>(GetSize()));
 }
 
 std::wstring TCountedString::PathToWide() const { return MakeNativePath(ToWide()); }

@@ -41,18 +41,26 @@ public:
     // Copies [first, end); a terminating zero is appended unless the range
     // already ends with one.
     void AssignRange(const char* first, const char* end);
+    // The same into memory that the text borrows and never frees: place
+    // holds at least RangeBytes(first, end) bytes and outlives the text (the
+    // memory a loaded object keeps behind its values for the texts it was
+    // loaded with, so that a load makes one allocation per object rather
+    // than one per text). Answers the bytes taken. A later assignment gives
+    // the text a buffer of its own; a move out of it copies.
+    size_t AssignRangeAt(const char* first, const char* end, char* place);
+    static size_t RangeBytes(const char* first, const char* end);
     void MoveFrom(TCountedString& other) noexcept;
     // Replaces the buffer by n bytes of unset content for a reader to fill.
     char* Allocate(int64_t n);
     void Free() noexcept {
-        delete[] fData;
+        if (!(fSize & kBorrowed)) delete[] fData;
         fData = nullptr;
         fSize = 0;
     }
     void Clear() noexcept { Free(); }
 
     // Reading.
-    int64_t GetSize() const { return fSize; }
+    int64_t GetSize() const { return fSize & ~kBorrowed; }
     bool IsSet() const { return fSize != 0; }
     const char* CStr() const { return fData ? fData : ""; }
     char* Data() { return fData; }
@@ -83,6 +91,9 @@ public:
     bool ToDouble(double* out) const;
 
 private:
+    // Marks a size whose buffer is borrowed (AssignRangeAt).
+    static constexpr int64_t kBorrowed = int64_t(1) << 62;
+
     char* fData = nullptr;
     int64_t fSize = 0;
 };

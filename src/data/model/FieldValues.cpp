@@ -517,7 +517,7 @@ std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* data
     }
 }
 
-void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot) {
+void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot, char** textSpace) {
     if (!first || last < first) last = first;
     switch (code) {
     case kFieldBool: GetBoolValue(slot) = IsTrueLetter(first, last); break;
@@ -528,11 +528,14 @@ void ParseAttributeValue(const char* first, const char* last, int32_t code, void
         GetIntValue(slot) = ParseDecimalInt(text.c_str());
         break;
     }
-    case kFieldString: GetStringValue(slot).AssignRange(first, last); break;
+    case kFieldString:
     case kFieldPath: {
-        TCountedString& path = GetPathValue(slot);
-        path.AssignRange(first, last);
-        if (path.IsSet()) ToForwardSlashes(path.Data());
+        TCountedString& text = code == kFieldPath ? GetPathValue(slot) : GetStringValue(slot);
+        if (textSpace)
+            *textSpace += text.AssignRangeAt(first, last, *textSpace);
+        else
+            text.AssignRange(first, last);
+        if (code == kFieldPath && text.IsSet()) ToForwardSlashes(text.Data());
         break;
     }
     case kFieldFloat: GetFloatValue(slot) = ParseFloatRange(first, last); break;

@@ -239,8 +239,10 @@ int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, cons
 // Display text; the data set resolves link targets.
 std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* dataSet);
 // Sets a bool, int, string, path or float slot from the attribute text
-// [first, last); other codes are ignored.
-void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot);
+// [first, last); other codes are ignored. With textSpace, a string or path
+// borrows its bytes from there (TCountedString::AssignRangeAt) and the
+// space moves past them.
+void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot, char** textSpace = nullptr);
 // Writes a simple value as one attribute; other codes write nothing.
 void WriteValueAttribute(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot);
 // Writes a list, composite or link value as a child element; simple codes

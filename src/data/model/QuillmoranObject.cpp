@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -69,13 +70,14 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
-                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, true);
+                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes) {
+    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, true,
+                textBytes);
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
-                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, nullptr, false);
+                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes) {
+    return Make(objectId, order, tableId, dataSet, typeGroup, nullptr, false, textBytes);
 }
 
 void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
@@ -95,12 +97,13 @@ void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
 }
 
 TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup, TObjectPool* pool, bool live) {
+                                           TTypeGroup* typeGroup, TObjectPool* pool, bool live, size_t textBytes) {
     size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
     // Pool blocks and ::operator new both align for every fundamental type;
     // the header size is rounded up so that the inline block keeps that
     // alignment.
-    size_t blockBytes = HeaderSize() + inlineBytes;
+    size_t blockBytes = HeaderSize() + inlineBytes + textBytes;
+    if (blockBytes > UINT32_MAX) throw std::bad_alloc();
     void* memory = AllocateBlock(pool, blockBytes);
     auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, live ? dataSet : nullptr, typeGroup);
     object->fDataSet = dataSet;
@@ -112,7 +115,13 @@ TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int3
         object->fDynamicBlock =
             static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage)));
     }
-    object->InitFields(false);
+    // Every slot of the group's layout lies within the blocks just made.
+    if (typeGroup) {
+        uint8_t* const inlineBlock = object->InlineBlock();
+        uint8_t* const dynamicBlock = object->fDynamicBlock;
+        for (const TSlotStep& step : typeGroup->GetSlotSteps())
+            ConstructValue(step.type, (step.dynamic ? dynamicBlock : inlineBlock) + step.offset);
+    }
     return object;
 }
 
@@ -790,6 +799,14 @@ void TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t last
     fOrder = order;
     StoreInt24(fLastModified, lastModified);
     fName = std::move(name);
+}
+
+size_t TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const char* first,
+                                     const char* end, char* textSpace) {
+    fObjectId = objectId;
+    fOrder = order;
+    StoreInt24(fLastModified, lastModified);
+    return fName.AssignRangeAt(first, end, textSpace);
 }
 
 void TQuillmoranObject::ResetName() {

@@ -79,8 +79,10 @@ enum : int32_t {
 // only older data has live in a separate dynamic block.
 class TQuillmoranObject {
 public:
+    // textBytes: room behind the values for texts a loader places there
+    // (GetTextSpace), which goes with the object's own memory.
     static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup);
+                                           TTypeGroup* typeGroup, size_t textBytes = 0);
     // The same for a load that makes objects on other threads and places
     // them later: from the heap rather than the data set's pool, and not on
     // its live list yet (both take a lock per object, which several threads
@@ -89,7 +91,7 @@ public:
     // puts the whole chain on the live list in one step, before they are
     // placed; objects dropped instead are unchained first (UnchainDetached).
     static TQuillmoranObject* CreateDetached(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                             TTypeGroup* typeGroup);
+                                             TTypeGroup* typeGroup, size_t textBytes = 0);
     static void ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before);
     static void AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnchainDetached(TQuillmoranObject* object);
@@ -230,11 +232,19 @@ public:
     // The same, taking over the name's buffer (a loader's name is made for
     // the object alone).
     void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, TCountedString&& name);
+    // The same with the name's bytes [first, end) placed at textSpace, in
+    // the room the object was made with (GetTextSpace); answers the bytes
+    // they take there.
+    size_t InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const char* first, const char* end,
+                      char* textSpace);
     // Empties the name, resets the write list's fields and drops every
     // change handler.
     void ResetName();
 
     // ---- storage
+    // The room for texts asked for at creation, right behind the values: the
+    // loader's texts borrow it (TCountedString::AssignRangeAt).
+    char* GetTextSpace() const { return reinterpret_cast<char*>(InlineBlock() + fInlineStorage); }
     void AllocateDynamicBlock();
     void FreeDynamicBlock();
     bool HasDynamicBlock() const { return fDynamicBlock != nullptr; }
@@ -312,7 +322,7 @@ private:
 
     TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet, TTypeGroup* typeGroup);
     static TQuillmoranObject* Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                   TTypeGroup* typeGroup, TObjectPool* pool, bool live);
+                                   TTypeGroup* typeGroup, TObjectPool* pool, bool live, size_t textBytes);
     virtual ~TQuillmoranObject();
 
     // Only for the deleting destructor the virtual destructor brings along;

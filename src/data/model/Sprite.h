@@ -18,6 +18,8 @@ public:
     TSprite(const TSprite& other);
     // Member-wise assignment, the size included (the field value copy).
     TSprite& operator=(const TSprite& other) = default;
+    // The same, taking over the texts.
+    TSprite& operator=(TSprite&& other) noexcept = default;
     virtual ~TSprite() = default;
 
     // Assigns position, path, flags, pause and name; keeps the size.
@@ -33,7 +35,9 @@ public:
     void CopyPath(std::wstring& out) const { out = fPath.PathToWide(); }
     bool IsPathEmpty() const { return !fPath.IsSet(); }
     void SetPath(const TCountedString& path) { fPath = path; }
+    void SetPath(TCountedString&& path) { fPath = std::move(path); }
     void SetName(const TCountedString& name) { fName = name; }
+    void SetName(TCountedString&& name) { fName = std::move(name); }
     void GetPosition(TPoint& out) const { out = fPosition; }
     const TPoint& GetPosition() const { return fPosition; }
     void SetPosition(const TPoint& position) { fPosition = position; }

@@ -202,7 +202,7 @@ TQuillmoranObject* TTable::GetActiveObject(const TLinkKey& key) const {
     return nullptr;
 }
 
-TQuillmoranObject* TTable::AppendNewObject(int32_t id) {
+TQuillmoranObject* TTable::AppendNewObject(int32_t id, size_t textBytes) {
     size_t existing = 0;
     // The loaders go in ascending id order: an id above the last one is new
     // and needs no search.
@@ -216,7 +216,7 @@ TQuillmoranObject* TTable::AppendNewObject(int32_t id) {
         return nullptr;
     }
     TQuillmoranObject* object =
-        TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet, fTypeGroup.get());
+        TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet, fTypeGroup.get(), textBytes);
     Place(object);
     return object;
 }

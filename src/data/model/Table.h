@@ -1,6 +1,7 @@
 #pragma once
 // A table of a data set: the objects of one kind in id order, with the
 // indexes that find them by id and by name.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,14 +68,18 @@ public:
     // count, normally appended (the caller goes in ascending id and calls
     // RaiseNextId for each id). An id the table already holds, or one outside
     // 0 to kMaxObjectId, is refused with a logged error: null.
-    TQuillmoranObject* AppendNewObject(int32_t id);
+    // textBytes as TQuillmoranObject::CreateInline takes it.
+    TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0);
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
     // The id is the object's, given so that the object need not be read.
     void AppendLoadedObject(TQuillmoranObject* object, int32_t id) { Place(object, id); }
+    // Grows geometrically: a load reserves once for each run of objects it
+    // places, and an exact reserve would copy the table every time.
     void ReserveObjects(size_t more) {
-        fObjects.reserve(fObjects.size() + more);
-        fIds.reserve(fIds.size() + more);
+        const size_t wanted = fObjects.size() + more;
+        if (wanted > fObjects.capacity()) fObjects.reserve(std::max(wanted, fObjects.capacity() * 2));
+        if (wanted > fIds.capacity()) fIds.reserve(std::max(wanted, fIds.capacity() * 2));
     }
     void RaiseNextId(int32_t id);
     // Takes back what a refused load appended: the objects past the first
