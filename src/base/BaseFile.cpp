@@ -51,7 +51,8 @@ struct OwedReplies {
 OwedReplies gOwed;
 
 // One request and its reply under LinkExchangeMutex, which the caller holds.
-// Messages with other codes that arrive meanwhile are dropped.
+// Messages with other codes that arrive meanwhile are held for the debugger's
+// next poll.
 RequestResult Exchange(int32_t code, std::string payload, std::string& reply) {
     TDebugLink& link = TDebugLink::Get();
     if (!link.IsConnected()) return RequestResult::kNoLink;
@@ -61,7 +62,7 @@ RequestResult Exchange(int32_t code, std::string payload, std::string& reply) {
         if (!link.IsConnected()) return RequestResult::kNoLink;
         if (gOwed.serial != link.GetConnectionSerial()) gOwed = OwedReplies{link.GetConnectionSerial()};
         std::string message;
-        int32_t got = link.ReceiveMessage(message);
+        int32_t got = link.ReceiveNewMessage(message);
         if (got == code) {
             int& owed = gOwed.For(code);
             if (owed > 0) {
@@ -71,7 +72,16 @@ RequestResult Exchange(int32_t code, std::string payload, std::string& reply) {
             reply.swap(message);
             return RequestResult::kReply;
         }
-        if (got != -1) continue;  // another message: dropped
+        if (got == kOpen || got == kRead || got == kExis) {
+            // A late reply to a request of another code that timed out.
+            int& owed = gOwed.For(got);
+            if (owed > 0) --owed;
+            continue;
+        }
+        if (got != -1) {
+            link.HoldMessage(got, std::move(message));
+            continue;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             if (gOwed.serial == link.GetConnectionSerial()) ++gOwed.For(code);
             return RequestResult::kTimeout;

@@ -145,6 +145,7 @@ void TDebugLink::Disconnect() {
     }
     if (old >= 0) close(old);
     fReceiveBuffer.clear();
+    fHeld.clear();
 }
 
 bool TDebugLink::WriteAll(int fd, const void* bytes, size_t count, int& error) {
@@ -235,6 +236,18 @@ void TDebugLink::FillReceiveBuffer() {
 }
 
 int32_t TDebugLink::ReceiveMessage(std::string& payload) {
+    if (!fHeld.empty()) {
+        int32_t code = fHeld.front().first;
+        payload.swap(fHeld.front().second);
+        fHeld.pop_front();
+        return code;
+    }
+    return ReceiveNewMessage(payload);
+}
+
+void TDebugLink::HoldMessage(int32_t code, std::string payload) { fHeld.emplace_back(code, std::move(payload)); }
+
+int32_t TDebugLink::ReceiveNewMessage(std::string& payload) {
     FillReceiveBuffer();
     if (fReceiveBuffer.size() < 8) return -1;
     const auto* b = reinterpret_cast<const unsigned char*>(fReceiveBuffer.data());

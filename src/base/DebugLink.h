@@ -13,7 +13,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "base/Thread.h"
 
@@ -53,10 +55,18 @@ public:
     void SendRaw(int32_t code, const void* bytes, size_t count);
     void SendMessage(int32_t code, std::string payload);
 
-    // One whole message from the receive buffer: its code, its payload in
-    // payload (emptied for a zero-length payload); -1 and payload unchanged
-    // when no whole message is buffered. Never waits.
+    // One whole message: a held one first, else one from the receive
+    // buffer: its code, its payload in payload (emptied for a zero-length
+    // payload); -1 and payload unchanged when no whole message is there.
+    // Never waits.
     int32_t ReceiveMessage(std::string& payload);
+    // The same from the receive buffer alone, for a caller that waits for
+    // the reply to its own request and holds whatever else arrives.
+    int32_t ReceiveNewMessage(std::string& payload);
+    // Keeps a message for the next ReceiveMessage: a command that arrives
+    // while a file request waits for its reply (an exit, a breakpoint) is
+    // the debugger's, not the file layer's, to handle.
+    void HoldMessage(int32_t code, std::string payload);
     // One non-waiting read into the receive buffer. A lost connection is
     // replaced by a new one to the same host and port; when that fails the
     // lost-link handler runs (by default: end the program with exit code 0).
@@ -91,6 +101,7 @@ private:
     bool OpenConnection(std::string& error);
 
     std::string fReceiveBuffer;
+    std::deque<std::pair<int32_t, std::string>> fHeld;
     TMutex fSendMutex;
     std::atomic<int> fSocket{-1};
     std::atomic<uint64_t> fSerial{0};

@@ -95,30 +95,7 @@ bool DuplicateObjectTree(const TQulObjRef& source, const std::wstring& name, TQu
                          const TQulObjRef& parent, int32_t parentField) {
     TQuillmoran* dataSet = TLuaHost::GetDataSet();
     result.Reset();
-    if (dataSet && !source.IsEmpty()) {
-        // Every descendant, breadth first, the source itself left out.
-        TObjectList descendants{source};
-        for (size_t i = 0; i < descendants.size(); ++i) {
-            TObjectList children;
-            descendants[i].CollectLinkedObjects(children);
-            for (TQulObjRef& child : children)
-                if (!child.IsEmpty()) descendants.push_back(std::move(child));
-        }
-        descendants.erase(descendants.begin());
-
-        dataSet->CountObjects();
-        const TQulObjRef newParent = parent.IsEmpty() ? source.GetParent() : parent;
-        const int32_t field = parentField == -1 ? source.GetParentField() : parentField;
-        dataSet->CloneObjectRef(result, source, newParent.IsEmpty() ? TLinkKey() : newParent.GetObjectKey(), field);
-        result.SetTemporary(true);
-        for (const TQulObjRef& descendant : descendants) {
-            TQulObjRef copy;
-            dataSet->CloneObjectRef(copy, descendant, TLinkKey(), -1);
-            copy.SetTemporary(true);
-        }
-        dataSet->FinishCreatedObjects(true);
-        if (!result.IsEmpty()) result.SetName(TCountedString::FromWide(name));
-    }
+    if (dataSet) dataSet->CloneTemporaryTree(result, source, parent, parentField, TCountedString::FromWide(name));
     if (lua_State* L = TLuaHost::GetState()) PushQulObjectRef(L, result);
     return true;
 }

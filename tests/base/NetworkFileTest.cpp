@@ -82,7 +82,8 @@ TEST_F(NetworkFiles, RangedReadsGoOverTheLink) {
 }
 
 TEST_F(NetworkFiles, TextFilesAndWholeReadsUseTheTool) {
-    tool.SetOptions({.noiseBeforeReplies = true});  // unrelated messages are dropped
+    // A debugger command before each reply: it waits for the debugger's poll.
+    tool.SetOptions({.noiseBeforeReplies = true});
     tool.AddFile("config\\lines.txt", "one\r\ntwo\n");
     TTextFile text;
     ASSERT_TRUE(text.Load(L"config\\lines.txt"));
@@ -90,6 +91,15 @@ TEST_F(NetworkFiles, TextFilesAndWholeReadsUseTheTool) {
     EXPECT_EQ(text.WriteLine(L"no"), 0u);
     EXPECT_EQ(ReadFileToString("config\\lines.txt"), "one\r\ntwo\n");
     EXPECT_EQ(ReadFileToString("config\\missing.txt"), "");
+
+    const size_t replies = tool.CountOf("OPEN") + tool.CountOf("READ") + tool.CountOf("EXIS");
+    size_t held = 0;
+    std::string payload;
+    for (int32_t code; (code = TDebugLink::Get().ReceiveMessage(payload)) != -1; ++held) {
+        EXPECT_EQ(code, DebugLinkCode("LSET"));
+        EXPECT_EQ(payload, "script.lua;12;");
+    }
+    EXPECT_EQ(held, replies);
 }
 
 // The peer's announced length is only a promise: room is taken as bytes

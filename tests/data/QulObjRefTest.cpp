@@ -123,15 +123,31 @@ TEST(QulObjRef, ObjectListsHoldReferences) {
     EXPECT_EQ(keep->GetReferenceCount(), 1);
 }
 
+// A script's cached wrapper holds its object in turn: leaving its table, an
+// object lets the wrapper go, after the table's reference.
+TEST(QulObjRef, AnObjectLeavingItsTableLetsItsCachedWrapperGo) {
+    THookRecorder hooks;
+    TScriptObjectStub wrapper;
+    TTestDataSet ds;
+    TQulObjRef kept = ds.Create(kThings);
+    kept->SetCachedWrapper(THookRecorder::AsScript(wrapper));
+    EXPECT_EQ(wrapper.refs, 1);
+    ds.Table(kThings)->RemoveObject(kept.Get(), true);
+    EXPECT_EQ(wrapper.refs, 0);
+    EXPECT_EQ(kept->GetCachedWrapper(), nullptr);
+    EXPECT_EQ(kept->GetReferenceCount(), 1);
+}
+
 TEST(QulObjRef, CountsStayRightAcrossThreads) {
     THookRecorder hooks;
     TScriptObjectStub wrapper;
     TTestDataSet ds;
     TQulObjRef shared = ds.Create(kThings);
-    // The wrapper's release shows the moment the object is destroyed.
-    shared->SetCachedWrapper(THookRecorder::AsScript(wrapper));
     ds.Table(kThings)->RemoveObject(shared.Get(), true);
     ASSERT_EQ(shared->GetReferenceCount(), 1);
+    // The wrapper's release shows the moment the object is destroyed (set
+    // after the removal, which lets a cached wrapper go).
+    shared->SetCachedWrapper(THookRecorder::AsScript(wrapper));
 
     constexpr int kThreads = 8;
     constexpr int kRounds = 20000;

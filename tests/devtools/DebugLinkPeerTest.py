@@ -516,7 +516,11 @@ class DebugLinkPeerTest(unittest.TestCase):
         opened = [Reader(p).text() for c, p in tool.requests if c == "OPEN"]
         self.assertIn("game.qzt", opened)
         self.assertTrue(any(p.startswith("pictures") for p in opened), opened)
+        # The player may be reading a file when the exit comes: the tool goes
+        # on serving until the player closes the link.
         tool.send("EXIT")
+        with self.assertRaises(ConnectionError):
+            tool.receive(60)
         self.assertEqual(run.wait(), 0)
 
     def test_malformed_input_never_crashes(self):

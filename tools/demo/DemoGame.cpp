@@ -28,12 +28,14 @@
 #include "data/model/QulObjRef.h"
 #include "data/model/Sprite.h"
 #include "data/files/XMLWriter.h"
+#include "orvek/runtime/GameScripts.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr int kLanternX = 50, kLanternY = 345;
+constexpr int kButterflyX = 585, kButterflyY = 165;
 
 TQulObjRef Create(TQuillmoranGame& game, int32_t tableId, const TQulObjRef& parent, int32_t field,
                   const wchar_t* name) {
@@ -1087,6 +1089,75 @@ std::vector<TDemoFile> DemoTileMapFiles() {
     return {{"maps/hall_floor.tmx", kHallFloorMap}, {"maps/floor_tiles.png", FloorTiles().EncodePng()}};
 }
 
+// A butterfly in the sky right of the house, in orange with a dark body.
+TPicture Butterfly() {
+    TPicture p(20, 14);
+    p.FillEllipse(5, 5, 5, 5, {240, 150, 40});
+    p.FillEllipse(14, 5, 5, 5, {240, 150, 40});
+    p.FillEllipse(6, 11, 4, 3, {230, 120, 30});
+    p.FillEllipse(13, 11, 4, 3, {230, 120, 30});
+    p.FillRect(9, 2, 2, 11, {60, 40, 30});
+    return p;
+}
+
+// The game's Orvek script: the butterfly's behaviour, which moves it on
+// along a figure of eight each frame by the time that has passed. The
+// component record on the object names the class and gives the constructor
+// its speed and reach.
+const wchar_t kButterflyScript[] =
+    L"// The butterfly flutters in a figure of eight around where its animation stands.<br/>"
+    L"class Flutter : ObjectBehaviour {<br/>"
+    L"    float time;<br/>"
+    L"    float speed;<br/>"
+    L"    float reach;<br/>"
+    L"    Flutter(Object o, int id, float speed, float reach) : ObjectBehaviour(o, id) {<br/>"
+    L"        this.speed = speed;<br/>"
+    L"        this.reach = reach;<br/>"
+    L"    }<br/>"
+    L"    override void Update(float delta) {<br/>"
+    L"        time = time + delta * speed;<br/>"
+    L"        obj.Offset = new point(new int(Math.Sin(time) * reach), new int(Math.Sin(time * 2) * reach / 4));<br/>"
+    L"    }<br/>"
+    L"}<br/>";
+
+// What the start action's Orvek part runs: it lets the butterfly out. It
+// names no built-in type, so it is stored alike without the runtime's types.
+const char kReleaseButterfly[] = "Conditions[\"Butterfly out\"].Value = true;";
+
+// The butterfly waits hidden (its condition does not hold) until the start
+// action's Orvek part lets it out; then its behaviour moves it. The part's
+// code is stored compiled, as the editor stores it, in a block container the
+// part owns.
+void AddButterfly(TQuillmoranGame& game, const TQulObjRef& garden) {
+    TQulObjRef root = game.GetGameObject();
+    TQulObjRef out = Create(game, eConditions, garden, NameId::SceneConditions, L"Butterfly out");
+    out.SetBool(NameId::ConditionIsVariable, true);
+    out.SetBool(NameId::ConditionValue, false);
+    TQulObjRef butterfly = Create(game, eObjects, garden, NameId::SceneObjects, L"Butterfly");
+    butterfly.SetInt(NameId::ObjectVisibility, 100);
+    Link(butterfly, NameId::ObjectCondition, out);
+    TQulObjRef fluttering = Create(game, eAnimations, butterfly, NameId::ObjectAnimations, L"Fluttering");
+    fluttering.SetSpriteList(NameId::AnimationSprites, TSpriteList{Sprite(L"pictures\\butterfly.png")});
+    fluttering.SetPoint(NameId::AnimationPosition, TPoint{kButterflyX, kButterflyY});
+    fluttering.SetInt(NameId::AnimationNumberOfLoops, 0);
+    Link(butterfly, NameId::ObjectAnimation, fluttering);
+    TQulObjRef behaviour = Create(game, eComponents, butterfly, NameId::ObjectComponents, L"Flutter");
+    behaviour.SetInt(NameId::ComponentType, 8);  // a script behaviour
+    behaviour.SetString(NameId::ComponentData, L"{'sh':'Flutter','speed':3,'reach':30}");
+
+    TQulObjRef script = Create(game, eScripts, root, NameId::GameScriptLinks, L"Butterfly");
+    script.SetInt(NameId::ScriptType, 2);  // Orvek source, compiled when the game loads
+    script.SetString(NameId::ScriptScript, kButterflyScript);
+
+    // First of the start action's parts, before the greeting waits for its
+    // text (action part 172 runs Orvek code).
+    TQulObjRef release = ActionPart(game, root.GetLink(NameId::GameStartAction), L"Let the butterfly out", 172, 0);
+    release.Move(2);
+    TQulObjRef code = Create(game, eBlockContainers, release, NameId::ActionPartLink, L"Release");
+    const std::string stored = orvekrt::StoreActionPartCode(kReleaseButterfly);
+    code.SetString(NameId::BlockContainerCode, UTF8StringToWide(stored));
+}
+
 void FillDemoGame(TQuillmoranGame& game) {
     TQulObjRef root = game.GetGameObject();
     root.SetString(NameId::GameCompanyName, L"Quillmoran");
@@ -1154,6 +1225,7 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddWindmill(game, garden);
     AddGardenerDialog(game, garden, quill, english, german);
     AddLantern(game, garden);
+    AddButterfly(game, garden);
     TQulObjRef hall;
     if (root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall)) AddTiledFloor(game, hall);
 }
@@ -1165,6 +1237,7 @@ std::vector<TDemoFile> DemoPictures() {
         {"pictures/arrow_down_lit.png", DialogArrow(false, true).EncodePng()},
         {"pictures/arrow_up.png", DialogArrow(true, false).EncodePng()},
         {"pictures/arrow_up_lit.png", DialogArrow(true, true).EncodePng()},
+        {"pictures/butterfly.png", Butterfly().EncodePng()},
         {"pictures/cloud.png", Cloud().EncodePng()},
         {"pictures/cursor.png", CursorPicture(false).EncodePng()},
         {"pictures/cursor_active.png", CursorPicture(true).EncodePng()},

@@ -2,7 +2,8 @@
 // The demo game that comes with the player (games/demo/): one scene with a
 // walkable lawn, one character with standing and walk animations, a start
 // action that counts the visit (the garden's value "Visits") and greets the
-// player, a loading screen, and its texts in English and German. Its files
+// player, a loading screen, a butterfly that the game's Orvek code lets out
+// and moves, and its texts in English and German. Its files
 // are generated from this code; games/demo/ holds the generated files and a
 // test keeps them equal to a fresh generation.
 #include <string>

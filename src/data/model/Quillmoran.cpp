@@ -466,6 +466,33 @@ void TQuillmoran::CloneObjectRef(TQulObjRef& out, const TQulObjRef& source, cons
     out.AssignPointer(CloneObject(source.Get(), parentKey, parentField));
 }
 
+void TQuillmoran::CloneTemporaryTree(TQulObjRef& copy, const TQulObjRef& source, const TQulObjRef& parent,
+                                     int32_t parentField, const TCountedString& name) {
+    copy.Reset();
+    if (source.IsEmpty()) return;
+    // Every descendant, breadth first, the source itself left out.
+    TObjectList descendants{source};
+    for (size_t i = 0; i < descendants.size(); ++i) {
+        TObjectList children;
+        descendants[i].CollectLinkedObjects(children);
+        for (TQulObjRef& child : children)
+            if (!child.IsEmpty()) descendants.push_back(std::move(child));
+    }
+    descendants.erase(descendants.begin());
+    CountObjects();
+    const TQulObjRef newParent = parent.IsEmpty() ? source.GetParent() : parent;
+    const int32_t field = parentField == -1 ? source.GetParentField() : parentField;
+    CloneObjectRef(copy, source, newParent.IsEmpty() ? TLinkKey() : newParent.GetObjectKey(), field);
+    copy.SetTemporary(true);
+    for (const TQulObjRef& descendant : descendants) {
+        TQulObjRef clone;
+        CloneObjectRef(clone, descendant, TLinkKey(), -1);
+        clone.SetTemporary(true);
+    }
+    FinishCreatedObjects(true);
+    if (!copy.IsEmpty()) copy.SetName(name);
+}
+
 void TQuillmoran::CountObjects() {
     for (TTable* table : fTableOrder) table->StoreCount();
 }

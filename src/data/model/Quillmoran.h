@@ -154,6 +154,13 @@ public:
     void CloneObjectRef(TQulObjRef& out, const TQulObjRef& source, const TLinkKey& parentKey, int32_t parentField);
     void CountObjects();
     void FinishCreatedObjects(bool notify);
+    // What scripts duplicate: a temporary copy of the object and, level by
+    // level, of every object it holds as a child, all through the copying
+    // above. The copy goes under parent in parentField (an empty parent: the
+    // source's own, a field of -1: the source's) and takes the name; an empty
+    // source gives an empty copy.
+    void CloneTemporaryTree(TQulObjRef& copy, const TQulObjRef& source, const TQulObjRef& parent, int32_t parentField,
+                            const TCountedString& name);
     // Moves among siblings, kinds 0 to 3 (see TTable::MoveObjectKind0).
     bool MoveObject(const TQulObjRef& object, int32_t kind);
     // Creates the game object when there is none, empties everything.

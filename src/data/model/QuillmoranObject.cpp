@@ -840,7 +840,13 @@ bool TQuillmoranObject::Delete(bool detach, bool notify, bool release) {
     fTableId = -1;
     fParentKey = TLinkKey();
     fParentField = -1;
-    return ReleaseReference();
+    // The scripts' cached wrapper holds the object in turn: it goes with the
+    // object's place in the data set, last, as its reference may be the
+    // object's last one.
+    TScriptObject* wrapper = TakeCachedWrapper();
+    const bool released = ReleaseReference();
+    if (wrapper) ScriptHooks::Release(wrapper);
+    return released;
 }
 
 bool TQuillmoranObject::Move(int32_t kind) {

@@ -132,6 +132,14 @@ public:
     // The object takes over one reference of the wrapper (released when the
     // object goes or the wrapper is replaced).
     void SetCachedWrapper(TScriptObject* wrapper);
+    // Takes the cached wrapper out without releasing it (the caller does,
+    // once it no longer needs the object: the wrapper may hold its last
+    // reference).
+    TScriptObject* TakeCachedWrapper() {
+        TScriptObject* wrapper = fCachedWrapper;
+        fCachedWrapper = nullptr;
+        return wrapper;
+    }
     bool IsStandalone() const { return (fFlags & kFlagStandalone) != 0; }
     bool IsTemporary() const { return (fFlags & kFlagTemporary) != 0; }
     void SetTemporary(bool on) { SetFlag(kFlagTemporary, on); }

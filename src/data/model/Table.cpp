@@ -1,5 +1,7 @@
 #include "data/model/Table.h"
 
+#include "data/model/ScriptHooks.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -411,7 +413,11 @@ bool TTable::RemoveObject(TQuillmoranObject* object, bool release) {
     // looks objects up and must not meet itself.
     fObjects.erase(fObjects.begin() + static_cast<std::ptrdiff_t>(position));
     fIds.erase(fIds.begin() + static_cast<std::ptrdiff_t>(position));
+    // The scripts' cached wrapper holds the object in turn: it goes with the
+    // object's place, after the table's reference (it may hold the last one).
+    TScriptObject* wrapper = object->TakeCachedWrapper();
     if (release) object->ReleaseReference();
+    if (wrapper) ScriptHooks::Release(wrapper);
     return true;
 }
 

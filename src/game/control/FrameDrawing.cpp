@@ -60,6 +60,8 @@ void SetTunnelParameters(TGameControl& control, TRenderer& renderer) {
 }
 
 void RunScriptDrawing(TGameControl& control, int32_t position) {
+    // The game's behaviours draw with the scene, before the draw lists there.
+    if (position == 0) control.RenderGameBehaviours();
     if (TScriptObjectHost* scripts = control.Actions().GetScriptObjectHost()) scripts->RunDrawFunctions(position);
     if (TLuaScriptHost* lua = control.GetLuaHost()) lua->RunDrawFunctions(position);
 }

@@ -33,6 +33,7 @@
 #include "game/scene/EntityRuntime.h"
 #include "game/scene/EntityUpdate.h"
 #include "game/scene/RunningAnimations.h"
+#include "game/services/ScriptBehaviour.h"
 #include "game/texts/TextRuntime.h"
 #include "render/Renderer.h"
 #include "render/fonts/GameFont.h"
@@ -97,6 +98,9 @@ void TGameControl::ClearRuntime() {
     DeleteActionAreaTable();
     fTweens.Clear();
     fCurrentObject->WatchGame(TQulObjRef());
+    // Taken out first: a behaviour's destructor may reach the game control.
+    std::vector<std::unique_ptr<TScriptBehaviour>> behaviours;
+    behaviours.swap(fGameBehaviours);
 }
 
 TQuillmoranGame* TGameControl::TakeGame() {
@@ -267,6 +271,34 @@ void TGameControl::RemovePolledConditionHandler(TEventHandlerInterface* handler)
     if (found != fPolledHandlers.end()) fPolledHandlers.erase(found);
 }
 
+void TGameControl::AddGameBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
+    if (behaviour) fGameBehaviours.push_back(std::move(behaviour));
+}
+
+void TGameControl::RemoveGameBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked) {
+    RemoveScriptBehaviours(fGameBehaviours, picked, false);
+}
+
+namespace {
+
+// A behaviour may attach or remove behaviours while it runs: each call looks
+// its receiver up again and skips the ones gone meanwhile.
+void ForEachGameBehaviour(const std::vector<std::unique_ptr<TScriptBehaviour>>& list,
+                          const std::function<void(TScriptBehaviour&)>& call) {
+    std::vector<TScriptBehaviour*> receivers;
+    for (const auto& behaviour : list) receivers.push_back(behaviour.get());
+    for (TScriptBehaviour* b : receivers) {
+        const bool present = std::any_of(list.begin(), list.end(), [b](const auto& e) { return e.get() == b; });
+        if (present && b) CallUnderScriptTrap([&] { call(*b); });
+    }
+}
+
+}  // namespace
+
+void TGameControl::RenderGameBehaviours() {
+    ForEachGameBehaviour(fGameBehaviours, [](TScriptBehaviour& b) { b.Render(); });
+}
+
 void TGameControl::UpdateCharacters(int32_t stepMs) {
     for (const auto& character : fCharacters) character->Update(stepMs);
     ApplyCharacterScaling();
@@ -360,7 +392,11 @@ void TGameControl::MainLoop() {
         }
         for (int s = kTickScriptFrameCallbacks; s <= kTickPolledConditions; ++s) {
             RunSection(static_cast<ETickSection>(s), step);
-            if (s == kTickSceneEntities) UpdateSceneEntities(step, fScreenShake);
+            if (s != kTickSceneEntities) continue;
+            UpdateSceneEntities(step, fScreenShake);
+            const float seconds = static_cast<float>(step) / 1000.0f;
+            ForEachGameBehaviour(fGameBehaviours, [](TScriptBehaviour& b) { b.FixedUpdate(); });
+            ForEachGameBehaviour(fGameBehaviours, [seconds](TScriptBehaviour& b) { b.Update(seconds); });
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class TFrameDrawing;
 class TLuaScriptHost;
 class TRenderer;
 class TSavegameSlots;
+class TScriptBehaviour;
 class TScriptObjectHost;
 class TTextRuntime;
 class TEventHandlerInterface;
@@ -145,6 +147,14 @@ public:
     void AddPolledConditionHandler(TEventHandlerInterface* handler);
     void RemovePolledConditionHandler(TEventHandlerInterface* handler);
     size_t PolledConditionHandlerCount() const { return fPolledHandlers.size(); }
+    // Behaviours scripts attach to the game itself: each tick after the
+    // scene's entities their FixedUpdate and Update run, each frame their
+    // Render after the scene, every call under the script trap. They stay
+    // until removed or until the game's runtime is cleared.
+    void AddGameBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
+    void RemoveGameBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked);
+    const std::vector<std::unique_ptr<TScriptBehaviour>>& GetGameBehaviours() const { return fGameBehaviours; }
+    void RenderGameBehaviours();
     // The scene entity under the mouse from the last mouse move (-1: none).
     uint32_t GetEntityUnderMouse() const { return fEntityUnderMouse; }
     std::vector<TGInterface*>& GetAllInterfaces() { return fAllInterfaces; }
@@ -448,6 +458,7 @@ private:
     std::unique_ptr<TDialogState> fDialogState;
     std::unique_ptr<TFrameDrawing> fDrawing;
     std::vector<TEventHandlerInterface*> fPolledHandlers;
+    std::vector<std::unique_ptr<TScriptBehaviour>> fGameBehaviours;
     uint32_t fEntityUnderMouse = 0xFFFFFFFFu;
 
     THScene* fCurrentScene = nullptr;

@@ -229,6 +229,10 @@ void TButton::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
     if (behaviour) fBehaviours.push_back(std::move(behaviour));
 }
 
+void TButton::RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked) {
+    RemoveScriptBehaviours(fBehaviours, picked, true);
+}
+
 void TButton::OnAnimationStarted(TGAnimation* animation) {
     TakeStartedAnimation(fEntity, animation, fData.GetLink(NameId::ButtonAnimation), fOwnAnimation, fFurtherAnimations,
                          [this] { StopOwnAnimation(); });

@@ -80,6 +80,8 @@ public:
 
     // ---- what the button's component records set
     void AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
+    // Takes the picked behaviours off, each after its OnDestroy.
+    void RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked);
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
     TObjectMovie& Movie() { return fMovie; }
     // The shader of a shader record; the button owns it. Setting it leaves

@@ -301,6 +301,10 @@ void TGCharacter::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
     if (behaviour) fBehaviours.push_back(std::move(behaviour));
 }
 
+void TGCharacter::RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked) {
+    RemoveScriptBehaviours(fBehaviours, picked, true);
+}
+
 // ---------------------------------------------------------------- outfits and comments
 
 void TGCharacter::ApplyDataFields() {

@@ -160,6 +160,8 @@ public:
     bool HandItemTo(const TQulObjRef& target, const TQulObjRef& item);
     void SetActive(bool active);
     void AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
+    // Takes the picked behaviours off, each after its OnDestroy.
+    void RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked);
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
 
     // ---- the walking sound

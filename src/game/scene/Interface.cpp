@@ -157,6 +157,16 @@ void TGInterface::RebuildButtonIndex() {
     for (size_t i = 0; i < fButtons.size(); ++i) fButtonIndex[KeyOf(fButtons[i]->GetDataObject())] = i;
 }
 
+void TGInterface::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
+    if (!behaviour) return;
+    if (behaviour->OverridesRender()) GetRegistry().AddTag<RObjBehRender>(fEntity);
+    fBehaviours.push_back(std::move(behaviour));
+}
+
+void TGInterface::RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked) {
+    RemoveScriptBehaviours(fBehaviours, picked, true);
+}
+
 void TGInterface::LoadComponents() {
     TObjectList records;
     fData.GetLinkList(NameId::InterfaceComponents, 0, records);
@@ -171,9 +181,7 @@ void TGInterface::LoadComponents() {
         if (!behaviour) continue;
         TScriptBehaviour* b = behaviour.get();
         CallUnderScriptTrap([b] { b->Awake(); });
-        const bool renders = b->OverridesRender();
-        fBehaviours.push_back(std::move(behaviour));
-        if (renders) GetRegistry().AddTag<RObjBehRender>(fEntity);
+        AddBehaviour(std::move(behaviour));
     }
     // The list may change while a behaviour's Awake runs.
     const std::vector<TButton*> areas = fActionAreas;

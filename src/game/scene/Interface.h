@@ -72,6 +72,10 @@ public:
     TButton* GetScrollForwardButton() const { return fScrollForward; }
     TButton* GetActiveCommandButton() const { return fActiveCommand; }
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
+    // A behaviour of the interface (awake already); one with a Render of its
+    // own is drawn with the interface. Removing runs each one's OnDestroy.
+    void AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
+    void RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked);
 
     // ---- state changes
     void ApplyVisible();

@@ -174,6 +174,14 @@ TGScene::~TGScene() {
 
 bool TGScene::IsMenu() const { return fScene.GetBool(NameId::SceneIsMenu); }
 
+void TGScene::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
+    if (behaviour) fBehaviours.push_back(std::move(behaviour));
+}
+
+void TGScene::RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked) {
+    RemoveScriptBehaviours(fBehaviours, picked, false);
+}
+
 void TGScene::DrawSavegameThumbnails(TSceneCanvas& canvas, const TMatrix3& transform) {
     if (fSavegameSlots) fSavegameSlots->DrawSavegameThumbnails(canvas, transform);
 }

@@ -127,6 +127,10 @@ public:
     TPictureIO& GetBackground() { return *fBackground; }
     float GetBrightness() const;
     const std::vector<std::unique_ptr<TScriptBehaviour>>& GetBehaviours() const { return fBehaviours; }
+    // Behaviours a script attaches to the scene; they go with it, or when
+    // removed (without their EndScene).
+    void AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour);
+    void RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked);
     TEntity GetParticleEntity() const { return fParticleEntity; }
 
 protected:

@@ -286,20 +286,7 @@ void TObject::AddBehaviour(std::unique_ptr<TScriptBehaviour> behaviour) {
 }
 
 void TObject::RemoveBehaviours(const std::function<bool(const TScriptBehaviour&)>& picked) {
-    // Taken out first: OnDestroy may attach or remove behaviours itself.
-    std::vector<std::unique_ptr<TScriptBehaviour>> gone;
-    for (auto it = fBehaviours.begin(); it != fBehaviours.end();) {
-        if (*it && picked(**it)) {
-            gone.push_back(std::move(*it));
-            it = fBehaviours.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& behaviour : gone) {
-        TScriptBehaviour* b = behaviour.get();
-        CallUnderScriptTrap([b] { b->OnDestroy(); });
-    }
+    RemoveScriptBehaviours(fBehaviours, picked, true);
 }
 
 void TObject::HandleDataEvent(int32_t fieldId, TQuillmoranObject* previous) {

@@ -4,7 +4,9 @@
 // counts as having returned nothing (a bool result as false), and the engine
 // goes on with the next receiver.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Geometry.h"
 
@@ -36,3 +38,12 @@ public:
     // the scene drawing call it.
     virtual bool OverridesRender() const { return false; }
 };
+
+// An owner's behaviours, in the order they were attached.
+using TScriptBehaviourList = std::vector<std::unique_ptr<TScriptBehaviour>>;
+
+// Takes every picked behaviour out of the list, then, when asked, runs each
+// one's OnDestroy under the trap before it goes: OnDestroy may attach or
+// remove behaviours itself.
+void RemoveScriptBehaviours(TScriptBehaviourList& list, const std::function<bool(const TScriptBehaviour&)>& picked,
+                            bool runOnDestroy);

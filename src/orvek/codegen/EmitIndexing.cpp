@@ -136,7 +136,7 @@ void EmitIndexOperator(EmitContext& emit, IndexNode* node, FunctionDef* method, 
     EmitNode(emit, node->member, indexType, -1);
     operands.push_back(emit.fValue);
     operands[1] = emit.CalleeOperand(method, receiver);
-    emit.EmitCallBySignature(signature, std::move(operands));
+    EmitNativeOrBoundCall(emit, *method, signature, std::move(operands), false);
     emit.fValue = slot;
     emit.fFresh = result.IsRefCounted();
     emit.ToInterface(result, expected, false);
@@ -224,6 +224,16 @@ void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value) {
 }
 
 namespace {}  // namespace
+
+void EmitNativeOrBoundCall(EmitContext& emit, const FunctionDef& function, const bpType& signature,
+                           std::vector<TOp> operands, bool nativeCallee) {
+    if (!function.nativeCode || !function.hasBoundValue)
+        return emit.EmitCallBySignature(signature, std::move(operands), nativeCallee);
+    bpType bound = signature;
+    bound.args.insert(bound.args.end() - 1, SharedTypes::Int());
+    operands.push_back(mir::IntOp(function.boundValue));
+    emit.EmitCallBySignature(bound, std::move(operands), true);
+}
 
 bool IsArrayElement(const IndexNode* node) {
     return node && node->mode == 0 && ArrayClassOf(node) && node->member &&

@@ -3,6 +3,7 @@
 // array elements, the arrays' own members, slices, index operators, enum
 // members, native properties, and range values.
 #include <cstdint>
+#include <vector>
 
 #include "orvek/codegen/EmitContext.h"
 
@@ -22,6 +23,10 @@ bool EmitsIndexing(const IndexNode* node);
 void ArrayElementAddress(EmitContext& emit, IndexNode* node, int32_t& base, int64_t& displacement, uint8_t& kind);
 
 void EmitIndexing(EmitContext& emit, IndexNode* node, const bpType* expected, int32_t destination);
+// A call of a native by its signature; a native shared by the engine's
+// tables gets its table id after the declared arguments.
+void EmitNativeOrBoundCall(EmitContext& emit, const FunctionDef& function, const bpType& signature,
+                           std::vector<mir::TOp> operands, bool nativeCallee);
 // A store into a property of a built-in type through its native setter.
 void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value);
 // An assignment through an index operator that stores (true when handled).

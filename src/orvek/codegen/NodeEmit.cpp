@@ -437,16 +437,10 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
     }
     if (receiverReg >= 0) operands.push_back(Reg(receiverReg));
     for (const TOp& argument : arguments) operands.push_back(argument);
-    if (function && function->nativeCode && function->hasBoundValue) {
-        // The shared native of an engine table learns which table from its
-        // last argument.
-        bpType bound = signature;
-        bound.args.insert(bound.args.end() - 1, SharedTypes::Int());
-        operands.push_back(mir::IntOp(function->boundValue));
-        emit.EmitCallBySignature(bound, std::move(operands), true);
-    } else {
-        emit.EmitCallBySignature(signature, std::move(operands), function && function->nativeCode && !function->body);
-    }
+    if (function)
+        EmitNativeOrBoundCall(emit, *function, signature, std::move(operands), function->nativeCode && !function->body);
+    else
+        emit.EmitCallBySignature(signature, std::move(operands), false);
     emit.fValue = resultOp;
     emit.fFresh = result.IsRefCounted();
     emit.ToInterface(result, expected, false);

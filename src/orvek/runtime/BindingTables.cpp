@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/StringArrayNatives.h"
 #include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/StringCore.h"
@@ -461,6 +462,7 @@ std::vector<BuiltinTypeDescriptor> MakeDescriptors() {
         AttachRuntimeNatives(d);
         AttachWideNatives(d);
         AttachLibraryNatives(d);
+        AttachEngineCallbacks(d);
     }
     return descriptors;
 }

@@ -19,12 +19,17 @@
 #include "game/scene/Character.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityRegistry.h"
+#include "game/scene/Interface.h"
 #include "game/scene/ObjectComponents.h"
+#include "game/scene/Scene.h"
 #include "game/scene/SceneObject.h"
 #include "game/services/ScriptBehaviour.h"
 #include "game/texts/TextHooks.h"
 #include "orvek/runtime/BindingTables.h"
+#include "orvek/runtime/AnimationNatives.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/FontNatives.h"
+#include "orvek/runtime/MovieNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/runtime/StringCore.h"
@@ -290,12 +295,38 @@ void GetBehavioursOf(int32_t id, void* callback) {
     CallBehavioursOf(TEntity(id), callback);
 }
 
+// ---- the callback interfaces: one method each, no body of their own
+
+const NativeParam kListenerSlot[] = {
+    {"this", kCodeQuillmoranListener}, {"field", kCodeQulField}, {"ptr", kCodeQulObjPtr}, {}};
+const char* const kListenerNames[] = {"this", "field", "ptr"};
+const NativeParam kTextSlot[] = {{"this", kCodeTextTextHook}, {"text", kCodeActiveText}, {}};
+const char* const kTextNames[] = {"this", "text"};
+const NativeParam kRenderSlot[] = {{"this", kCodeTextRenderHook}, {"text", kCodeActiveText},
+                                   {"strs", kCodeStringArray},    {"widths", kCodeIntArray},
+                                   {"point", kCodePoint},         {"alignment", kCodeTextAlignment},
+                                   {"alpha", kCodeFloat},         {}};
+const char* const kRenderNames[] = {"this", "text", "strs", "widths", "point", "alignment", "alpha"};
+const NativeFunctionRecord kListenerRows[] = {{"OnEvent", 0, 0, kCodeVoid, kListenerSlot, 1, kListenerNames, 0},
+                                              {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0}};
+const NativeFunctionRecord kTextRows[] = {{"TextText", 0, 0, kCodeVoid, kTextSlot, 1, kTextNames, 0},
+                                          {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0}};
+const NativeFunctionRecord kRenderRows[] = {{"TextRender", 0, 0, kCodeBool, kRenderSlot, 1, kRenderNames, 0},
+                                            {nullptr, 0, 0, 0, nullptr, 0, nullptr, 0}};
+
 // ---- text hook lists: the value names its list
 
 const char kTextTextTag = 0;
 const char kTextRenderTag = 0;
 
 }  // namespace
+
+void AttachEngineCallbacks(BuiltinTypeDescriptor& d) {
+    const std::string_view name = d.name;
+    if (name == "QuillmoranListener") d.methods = kListenerRows;
+    if (name == "TextTextHook") d.methods = kTextRows;
+    if (name == "TextRenderHook") d.methods = kRenderRows;
+}
 
 std::unique_ptr<TScriptBehaviour> WrapBehaviour(void* behaviour, EBehaviourKind kind) {
     if (!behaviour) return nullptr;
@@ -364,12 +395,20 @@ void RegisterEngineNatives() {
         object->isReadOnly = true;
         body->properties.push_back(object);
     }
+    RegisterMovieMembers();
+    RegisterAnimationMembers();
+    RegisterFontMembers();
     if (ClassDef* behaviour = cls("ObjectBehaviour")) {
         bpType callback(kTypeClosure, false);
         callback.args = {bpType(behaviour->name, false), none};
         AddNativeMember(behaviour, "GetBehaviours", Code(&GetBehaviours), none, {callback}, true);
         AddNativeMember(behaviour, "GetBehaviours", Code(&GetBehavioursOf), none, {number, callback}, true);
     }
+}
+
+void ReleaseCompiledTextHooks() {
+    while (!TextTextHookList().empty()) RemoveTextTextHook(TextTextHookList().front());
+    while (!TextRenderHookList().empty()) RemoveTextRenderHook(TextRenderHookList().front());
 }
 
 void ShutdownEngineNatives() {
@@ -427,32 +466,9 @@ void RemoveListener(QulObj* self, void* listener) {
 
 QulObj* Duplicate(QulObj* self, const OrvekString* name) {
     return NativeGuard([&]() -> QulObj* {
-        TQuillmoran* dataSet = EngineDataSet();
-        const TQulObjRef& source = Ref(self);
         TQulObjRef copy;
-        if (dataSet && !source.IsEmpty()) {
-            // The children, level by level, the source itself left out.
-            TObjectList descendants{source};
-            for (size_t i = 0; i < descendants.size(); ++i) {
-                TObjectList children;
-                descendants[i].CollectLinkedObjects(children);
-                for (TQulObjRef& child : children)
-                    if (!child.IsEmpty()) descendants.push_back(std::move(child));
-            }
-            descendants.erase(descendants.begin());
-            dataSet->CountObjects();
-            const TQulObjRef parent = source.GetParent();
-            dataSet->CloneObjectRef(copy, source, parent.IsEmpty() ? TLinkKey() : parent.GetObjectKey(),
-                                    source.GetParentField());
-            copy.SetTemporary(true);
-            for (const TQulObjRef& descendant : descendants) {
-                TQulObjRef clone;
-                dataSet->CloneObjectRef(clone, descendant, TLinkKey(), -1);
-                clone.SetTemporary(true);
-            }
-            dataSet->FinishCreatedObjects(true);
-            if (!copy.IsEmpty()) copy.SetName(TCountedString::FromWide(Wide(name)));
-        }
+        if (TQuillmoran* dataSet = EngineDataSet())
+            dataSet->CloneTemporaryTree(copy, Ref(self), TQulObjRef(), -1, TCountedString::FromWide(Wide(name)));
         return GetScriptWrapper(copy);
     });
 }
@@ -507,47 +523,91 @@ void** TextRenderHookListValue(void** out) {
     return out;
 }
 
-// Entity-owned behaviours wake up before they join the owner; a scene's
-// behaviours belong to the scene runtime and a game's to the game control.
+namespace {
+
+// What a script attaches a behaviour to: the game, the current scene, or
+// the runtime object of an entity-owned owner (the registry keeps each on
+// its entity).
+template <class T> T* OwnerOn(uint32_t entity) {
+    T** found = GetRegistry().Get<T*>(entity);
+    return found ? *found : nullptr;
+}
+
+struct TBehaviourOwner {
+    bool game = false;
+    TGScene* scene = nullptr;
+    TObject* object = nullptr;
+    TButton* button = nullptr;
+    TGCharacter* character = nullptr;
+    TGInterface* face = nullptr;
+};
+
+TBehaviourOwner FindBehaviourOwner(TGameControl& control, const TQulObjRef& owner) {
+    TBehaviourOwner found;
+    TQuillmoran* dataSet = owner.GetDataSet();
+    if (dataSet && owner.Equals(dataSet->GetGameObject())) {
+        found.game = true;
+        return found;
+    }
+    const int32_t table = owner.GetObjectKey().tableId;
+    if (table == kScenesTable) {
+        // Only the current scene takes behaviours.
+        THScene* current = control.GetCurrentScene();
+        if (current && current->GetDataObject().Equals(owner)) found.scene = current;
+        return found;
+    }
+    const uint32_t entity = control.FindEntity(owner);
+    if (entity == kNoEntity) return found;
+    if (table == kObjectsTable) found.object = OwnerOn<TObject>(entity);
+    if (table == kButtonsTable) found.button = OwnerOn<TButton>(entity);
+    if (table == kCharactersTable) found.character = OwnerOn<TGCharacter>(entity);
+    if (table == kInterfacesTable) found.face = OwnerOn<TGInterface>(entity);
+    return found;
+}
+
+}  // namespace
+
+// Every owner but a scene wakes its behaviour before it joins.
 void AttachBehaviour(QulObj* owner, void* behaviour) {
     TGameControl* control = GetGameControl();
     if (!behaviour || !control || Ref(owner).IsEmpty()) return;
-    const uint32_t entity = control->FindEntity(Ref(owner));
-    if (entity == kNoEntity) return;
-    const int32_t table = Ref(owner).GetObjectKey().tableId;
-    TEntityRegistry& registry = GetRegistry();
-    if (table == kObjectsTable) {
-        auto* object = static_cast<TObject*>(registry.FindKindObject(entity, KindId<TObject>()));
-        if (!object) return;
-        std::unique_ptr<TScriptBehaviour> wrapped = WrapBehaviour(behaviour, EBehaviourKind::Object);
+    const TBehaviourOwner found = FindBehaviourOwner(*control, Ref(owner));
+    auto awake = [](EBehaviourKind kind, void* script) {
+        std::unique_ptr<TScriptBehaviour> wrapped = WrapBehaviour(script, kind);
         wrapped->Awake();
+        return wrapped;
+    };
+    if (found.game) {
+        control->AddGameBehaviour(awake(EBehaviourKind::Game, behaviour));
+    } else if (found.scene) {
+        found.scene->AddBehaviour(WrapBehaviour(behaviour, EBehaviourKind::Scene));
+    } else if (found.object) {
+        std::unique_ptr<TScriptBehaviour> wrapped = awake(EBehaviourKind::Object, behaviour);
         const bool renders = wrapped->OverridesRender();
-        object->AddBehaviour(std::move(wrapped));
-        if (renders) registry.AddTag<RObjBehRender>(entity);
-        registry.AddTag<TObjectBehaviour>(entity);
-    } else if (table == kButtonsTable) {
-        auto* button = static_cast<TButton*>(registry.FindKindObject(entity, KindId<TButton>()));
-        if (!button) return;
-        std::unique_ptr<TScriptBehaviour> wrapped = WrapBehaviour(behaviour, EBehaviourKind::Button);
-        wrapped->Awake();
-        button->AddBehaviour(std::move(wrapped));
-    } else if (table == kCharactersTable) {
-        auto* character = static_cast<TGCharacter*>(registry.FindKindObject(entity, KindId<TGCharacter>()));
-        if (!character) return;
-        std::unique_ptr<TScriptBehaviour> wrapped = WrapBehaviour(behaviour, EBehaviourKind::Character);
-        wrapped->Awake();
-        character->AddBehaviour(std::move(wrapped));
+        found.object->AddBehaviour(std::move(wrapped));
+        TEntityRegistry& registry = GetRegistry();
+        if (renders) registry.AddTag<RObjBehRender>(found.object->GetEntity());
+        registry.AddTag<TObjectBehaviour>(found.object->GetEntity());
+    } else if (found.button) {
+        found.button->AddBehaviour(awake(EBehaviourKind::Button, behaviour));
+    } else if (found.character) {
+        found.character->AddBehaviour(awake(EBehaviourKind::Character, behaviour));
+    } else if (found.face) {
+        found.face->AddBehaviour(awake(EBehaviourKind::Interface, behaviour));
     }
 }
 
 void RemoveBehaviour(QulObj* owner, void* behaviour) {
     TGameControl* control = GetGameControl();
     if (!behaviour || !control || Ref(owner).IsEmpty()) return;
-    const uint32_t entity = control->FindEntity(Ref(owner));
-    if (entity == kNoEntity || Ref(owner).GetObjectKey().tableId != kObjectsTable) return;
-    auto* object = static_cast<TObject*>(GetRegistry().FindKindObject(entity, KindId<TObject>()));
-    if (!object) return;
-    object->RemoveBehaviours([behaviour](const TScriptBehaviour& b) { return BehaviourObject(b) == behaviour; });
+    const TBehaviourOwner found = FindBehaviourOwner(*control, Ref(owner));
+    const auto picked = [behaviour](const TScriptBehaviour& b) { return BehaviourObject(b) == behaviour; };
+    if (found.game) control->RemoveGameBehaviours(picked);
+    if (found.scene) found.scene->RemoveBehaviours(picked);
+    if (found.object) found.object->RemoveBehaviours(picked);
+    if (found.button) found.button->RemoveBehaviours(picked);
+    if (found.character) found.character->RemoveBehaviours(picked);
+    if (found.face) found.face->RemoveBehaviours(picked);
 }
 
 }  // namespace engine

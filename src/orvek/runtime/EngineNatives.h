@@ -23,11 +23,19 @@ std::unique_ptr<TScriptBehaviour> WrapBehaviour(void* behaviour, EBehaviourKind 
 // The script object a wrapper made by WrapBehaviour holds (null otherwise).
 void* BehaviourObject(const TScriptBehaviour& behaviour);
 
+// Gives the descriptors of the callback interfaces the engine calls (the
+// text hooks, the change listener) their one method, entry 0 of the table a
+// script class fills.
+struct BuiltinTypeDescriptor;
+void AttachEngineCallbacks(BuiltinTypeDescriptor& d);
+
 // Adds the members of the descriptor classes that the engine natives
 // implement (System, Graphics, Editor, Curve, b2Body, ObjectBehaviour).
 void RegisterEngineNatives();
 // Releases what the natives hold (the draw lists, the action-part hooks).
 void ShutdownEngineNatives();
+// Takes every compiled text hook off the text runtime's lists.
+void ReleaseCompiledTextHooks();
 
 // Runs the compiled draw functions of one place in the frame (-1, 0, 1).
 void RunScriptDrawFunctions(int32_t position);

@@ -19,7 +19,9 @@ namespace orvekrt {
 // Ids of the data model the bridge names (the data model's own name header
 // clashes with the script names' NameId).
 inline constexpr int32_t kCharactersTable = 0;
+inline constexpr int32_t kInterfacesTable = 1;
 inline constexpr int32_t kButtonsTable = 2;
+inline constexpr int32_t kScenesTable = 4;
 inline constexpr int32_t kObjectsTable = 6;
 inline constexpr int32_t kActionPartCommandField = 179;
 inline constexpr int32_t kShaderCompiledField = 823;

@@ -154,17 +154,17 @@ void AttachEvent(FunctionDef* event, std::vector<ClassDef*>& batch) {
         parameters += event->parameters[i]->PrintSource(0);
         arguments += NameOfId(event->parameters[i]->name);
     }
-    // The event's own receiver is the behaviour.
-    delete event->parameters[0];
-    event->parameters.erase(event->parameters.begin());
+    // The first parameter stays: as a method's first it is its receiver, and
+    // the body names the behaviour by it.
     event->owner = owner;
     event->virtualKind = 1;
     event->isStatic = false;
     owner->methods.push_back(event);
 
+    const std::string captures = arguments.empty() ? "" : "[" + arguments + "] ";
     const std::string text = "class __Raise { static void Raise" + name + "(" + parameters +
-                             ") { ObjectBehaviour.GetBehaviours((ObjectBehaviour b) => { if (b is " + ownerName +
-                             " x) { x." + name + "(" + arguments + "); } }); } }";
+                             ") { ObjectBehaviour.GetBehaviours(" + captures + "(ObjectBehaviour b) { if (b is " +
+                             ownerName + " x) { x." + name + "(" + arguments + "); } }); } }";
     CompileResult result;
     if (!ParseInto(text, L"event raiser", result) || result.classes.size() != 1 ||
         result.classes.front()->methods.empty()) {
@@ -252,6 +252,10 @@ void CompileGameScripts(const TObjectList& objects, const std::string& source) {
 
 void ShutdownGameScripts() {
     gPartFunctions.clear();
+    // Every finaliser runs before any class goes: the statics let go of what
+    // they hold, and one finaliser may still reach another class's statics.
+    for (ClassDef* cls : gClasses)
+        if (cls && cls->staticFinalizer && cls->staticFinalizer->compiledCode) CallStatic(*cls->staticFinalizer);
     for (ClassDef* cls : gClasses)
         if (GameClassTable().Lookup(cls->name) == cls) GameClassTable().GetOrInsert(cls->name) = nullptr;
     for (EnumDef* e : gEnums)

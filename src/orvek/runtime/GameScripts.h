@@ -38,7 +38,9 @@ TObjectList GameCodeObjects(const TQulObjRef& game);
 FunctionDef* ActionPartFunction(int32_t partId);
 
 // Stored code (with its "#") holding the statements as the body of one
-// action part; empty, with the reason, when they do not parse.
+// action part; empty, with the reason, when they do not parse. Built-in type
+// names (int, float ...) are stored as such only once the built-in types are
+// registered, as they are where the editor stores code.
 std::string StoreActionPartCode(const std::string& statements, std::string* error = nullptr);
 
 }  // namespace orvekrt

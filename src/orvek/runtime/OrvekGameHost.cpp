@@ -411,6 +411,10 @@ void StopOrvekRuntime(TQuillmoran* dataSet) {
         if (control->Actions().GetScriptObjectHost() == &OrvekScriptObjectHost()) control->SetScriptObjectHost(nullptr);
     SetComponentBehaviourFactory(nullptr);
     if (dataSet) ReleaseCachedWrappers(*dataSet);
+    // What the runtime holds of the game's code (draw functions, text
+    // hooks) goes while that code's classes are still there.
+    ShutdownEngineNatives();
+    ReleaseCompiledTextHooks();
     ShutdownGameScripts();
     SetClassGenerator(nullptr);
     ShutdownBuiltinTypes();

@@ -5,6 +5,7 @@
 #include "game/control/GameControl.h"
 #include "game/control/Player.h"
 #include "game/control/ProjectGameLoader.h"
+#include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/GameScripts.h"
 #include "orvek/runtime/OrvekGameHost.h"
 
@@ -19,6 +20,13 @@ void InstallOrvekScripting() {
         if (!control || !control->GetGame()) return false;
         StartOrvekRuntime(*control->GetGame());
         return true;
+    };
+    // The game's data set goes before the scripting stops: its objects let go
+    // of their cached wrappers first, which hold them in turn.
+    auto servicesBefore = player.stopServices;
+    player.stopServices = [servicesBefore] {
+        if (TQuillmoran* dataSet = EngineDataSet()) ReleaseCachedWrappers(*dataSet);
+        if (servicesBefore) servicesBefore();
     };
     auto stopBefore = player.stopScripting;
     player.stopScripting = [stopBefore] {

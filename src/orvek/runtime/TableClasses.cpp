@@ -199,13 +199,19 @@ void RegisterQulObj() {
     AddNativeMember(cls, "Remove", Code(&engine::Remove), none, {self}, false);
 }
 
+std::vector<TFieldTableType> gFieldTableTypes;
+
 void RegisterFieldEnum(const TQuillmoran& dataSet) {
     auto* e = new EnumDef();
     e->name = InternName(std::string_view("QulField"));
+    gFieldTableTypes.clear();
     for (int32_t table = kFirstTable; table <= kLastTable; ++table) {
         TTypeGroup* group = dataSet.GetTypeGroupByIndex(table);
         if (!group) continue;
-        for (const TDataField& field : group->GetFieldList()) e->AddEntry(GetXMLName(field.GetId()), field.GetId());
+        for (const TDataField& field : group->GetFieldList()) {
+            e->AddEntry(GetXMLName(field.GetId()), field.GetId());
+            gFieldTableTypes.push_back({table, field.GetType()});
+        }
     }
     EnumDef*& slot = SystemEnumTable().GetOrInsert(e->name);
     delete slot;
@@ -402,7 +408,10 @@ void FinishEngineClasses(TQuillmoran& dataSet) {
     entry->type.Resolve(resolve, nullptr);
 }
 
+const std::vector<TFieldTableType>& QulFieldTableTypes() { return gFieldTableTypes; }
+
 void ShutdownEngineClasses() {
+    gFieldTableTypes.clear();
     ScriptObjectRelease(gGameCell);
     gGameCell = nullptr;
     ForgetEngineTables();

@@ -8,6 +8,7 @@
 // them from the data set's own tables and fields.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TQuillmoran;
 
@@ -21,6 +22,14 @@ void RegisterEngineClasses(const TQuillmoran& dataSet);
 // take, and the global "game".
 void FinishEngineClasses(TQuillmoran& dataSet);
 void ShutdownEngineClasses();
+
+// Beside each item of QulField, in item order: the table the field belongs
+// to (-1 for the game object) and its data type.
+struct TFieldTableType {
+    int32_t tableId;
+    int32_t dataType;
+};
+const std::vector<TFieldTableType>& QulFieldTableTypes();
 
 // The property name a field gets on its table's class (the field's name
 // without its table's prefix, renamed where it would meet a member of

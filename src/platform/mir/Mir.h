@@ -302,6 +302,9 @@ public:
     void* Generate(TItem* func);
 
     const std::string& Error() const { return fError; }
+    // Every module made so far, in order (for statistics over what was
+    // generated).
+    const std::deque<std::unique_ptr<TModule>>& Modules() const { return fModules; }
 
     // Calls the native fn with the prototype's argument types, each argument
     // in an 8-byte slot (integers in the low bits, a float in the low 32

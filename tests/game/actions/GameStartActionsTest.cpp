@@ -105,8 +105,9 @@ TEST_F(StartActions, AGameStartedFromASavegameGoesOnWithItsRunningActions) {
     EXPECT_EQ(Visits(), 1);
     ASSERT_EQ(h.game.Actions().GetRunningActionList().size(), 1u);
     TGAction* welcome = h.game.Actions().GetRunningActionList()[0];
-    // The lantern and Wren placed, counted, greeted, looked at the tree: in the pause.
-    EXPECT_EQ(welcome->active.GetInt(NameId::ActionActionPartIndex), 5);
+    // The butterfly let out, the lantern and Wren placed, counted, greeted,
+    // looked at the tree: in the pause.
+    EXPECT_EQ(welcome->active.GetInt(NameId::ActionActionPartIndex), 6);
     EXPECT_TRUE(welcome->active.GetBool(NameId::ActionTimerStarted));
     for (int i = 0; i < 80; ++i) h.RunFrames(1, 40);
     EXPECT_EQ(Visits(), 42);

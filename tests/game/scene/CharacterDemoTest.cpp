@@ -160,8 +160,9 @@ protected:
 TEST_F(DemoWalk, TheGardenShowsItsBackgroundObjectsQuillAndTheCursor) {
     ASSERT_NE(h.game.GetCurrentScene(), nullptr);
     EXPECT_TRUE(h.game.GetCurrentScene()->GetDataObject().Equals(garden));
-    // Cloud, smoke, door, tree, the key on the lawn, the windmill and the outline over Wren.
-    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 7u);
+    // Cloud, smoke, door, tree, the key on the lawn, the windmill, the
+    // outline over Wren and the butterfly.
+    EXPECT_EQ(h.game.GetCurrentScene()->GetObjects().size(), 8u);
     EXPECT_EQ(h.game.GetCurrentScene()->GetCharacters().size(), 1u);
     h.PushMotion(100, 100);
     h.RunFrames(3, 16);

@@ -232,6 +232,8 @@ class Probe {
         if (Scenes.Index("None") == null) { answer = answer + 1000; }
         if (Scenes.Index(-1) == null && Scenes.Len() == 1) { answer = answer + 10000; }
         if (d.Name == "Hall" && d.TableId == 4 && d.Parent.Eq(g)) { answer = answer + 100000; }
+        // The index operator on the table: the same lookups.
+        if (Scenes["Hall"].Eq(a) && Scenes[0].Eq(a) && Scenes["None"] == null) { answer = answer + 1000000; }
         return answer;
     }
     static int Lists(Game g) {
@@ -267,7 +269,7 @@ class Probe {
          {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(none), static_cast<void*>(other)})
         ScriptObjectRelease(w);
 
-    EXPECT_EQ(Call("Same", Root()), 111111);
+    EXPECT_EQ(Call("Same", Root()), 1111111);
     EXPECT_EQ(Call("Lists", Root()), 1111);
 
     // Writing no list fails and leaves the field as it was.
@@ -296,6 +298,21 @@ class Probe {
     for (const auto& entry : fields->entries)
         if (entry.name == "ObjectRotation") found = entry.value == Field("ObjectRotation");
     EXPECT_TRUE(found);
+    // Beside each item its table and data type, in item order: the game's
+    // fields first.
+    const auto& owners = orvekrt::QulFieldTableTypes();
+    ASSERT_EQ(owners.size(), fields->entries.size());
+    EXPECT_EQ(owners.front().tableId, -1);
+    const struct {
+        const char* name;
+        int32_t table, type;
+    } expected[] = {{"ObjectRotation", kObjects, 4}, {"CharacterName", 0, 16}, {"GameSceneLinks", -1, 17}};
+    for (const auto& e : expected)
+        for (size_t i = 0; i < owners.size(); ++i) {
+            if (fields->entries[i].name != e.name) continue;
+            EXPECT_EQ(owners[i].tableId, e.table) << e.name;
+            EXPECT_EQ(owners[i].dataType, e.type) << e.name;
+        }
     EXPECT_EQ(orvekrt::EnginePropertyName(*game, -1, Field("GameId"), 2), "GameId");
     EXPECT_EQ(orvekrt::EnginePropertyName(*game, 6, Field("ObjectName"), 16), "NameLink");
     EXPECT_EQ(orvekrt::EnginePropertyName(*game, 6, Field("ObjectRotation"), 4), "Rotation");

@@ -10,6 +10,8 @@
 #include "game/scene/SceneObject.h"
 #include "game/services/ScriptBehaviour.h"
 #include "orvek/runtime/UnitExport.h"
+#include "orvek/semantic/BinaryUnit.h"
+#include "orvek/treebuilder/CompileSource.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/Types.h"
@@ -203,6 +205,68 @@ class Bell : ObjectBehaviour {
     object.GetBehaviours()[1]->Update(0.5f);
     // The second lamp is the one kept; the door finds itself; no bell.
     EXPECT_EQ(box.GetPoint(Field("ObjectOffset")), TPoint(7, 1));
+}
+
+}  // namespace
+}  // namespace orvektest
+
+namespace orvektest {
+namespace {
+
+// Stored code holding the static methods of the class text's one class as
+// top-level functions, the form stored event functions take.
+std::string StoredFunctions(const std::string& classText) {
+    OrvekCompileContext context;
+    CompileResult parsed;
+    if (!CompileSourceText(classText, L"events", context, parsed) || parsed.classes.size() != 1) return "";
+    std::vector<const INode*> functions;
+    for (FunctionDef* f : parsed.classes.front()->methods)
+        if (f && f->isStatic) functions.push_back(f);
+    std::string unit;
+    const bool written = WriteAstUnit(functions, unit);
+    parsed.DeleteAll();
+    return written ? EncodeStoredCode(unit) : "";
+}
+
+FunctionDef* MethodOf(ClassDef* cls, const char* name) {
+    for (FunctionDef* f : cls->methods)
+        if (f && std::string(NameOfId(f->name)) == name) return f;
+    return nullptr;
+}
+
+// An event function joins the behaviour class it takes first as a virtual
+// method, with a static raiser taking the rest of its parameters; one named
+// like a member the class has is dropped and gets no raiser.
+TEST_F(GameScriptsTest, StoredEventFunctionsBecomeMethodsWithRaisers) {
+    TQulObjRef container = MakeFree(kBlockContainers, "events");
+    const std::string stored = StoredFunctions(R"(
+class Events {
+    static void OnHit(Bob self, int damage) { self.hits = self.hits + damage; }
+    static void Update(Bob self, float delta) { self.hits = 0; }
+}
+)");
+    ASSERT_FALSE(stored.empty());
+    container.SetString(Field("BlockContainerCode"), std::wstring(stored.begin(), stored.end()));
+    RuntimeLog log;
+    orvekrt::CompileGameScripts({container}, R"(
+class Bob : ObjectBehaviour {
+    int hits;
+    Bob(Object o, int id) : ObjectBehaviour(o, id) { }
+    override void Update(float delta) { }
+}
+)");
+    EXPECT_EQ(log.Text().find("resolve"), std::string::npos) << log.Text();
+    ClassDef* bob = GameClassTable().Lookup(InternName(std::string_view("Bob")));
+    ASSERT_NE(bob, nullptr);
+    FunctionDef* hit = MethodOf(bob, "OnHit");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_FALSE(hit->isStatic);
+    EXPECT_NE(hit->compiledCode, nullptr);
+    FunctionDef* raise = MethodOf(bob, "RaiseOnHit");
+    ASSERT_NE(raise, nullptr);
+    EXPECT_TRUE(raise->isStatic);
+    EXPECT_NE(raise->compiledCode, nullptr);
+    EXPECT_EQ(MethodOf(bob, "RaiseUpdate"), nullptr);
 }
 
 }  // namespace
