@@ -35,6 +35,14 @@ endfunction()
 add_library(qm_sanitizer_defaults OBJECT ${CMAKE_SOURCE_DIR}/tools/sanitizers/SanitizerDefaults.cpp)
 target_compile_definitions(qm_sanitizer_defaults PRIVATE QM_SANITIZER_DIR="${CMAKE_SOURCE_DIR}/tools/sanitizers")
 
+# qm_sanitized_program(<target>): a program that tests start (the player, the
+# tools) gets the same defaults in sanitizer builds, and nothing otherwise.
+function(qm_sanitized_program target)
+  if(NOT QM_SANITIZE STREQUAL "")
+    target_link_libraries(${target} PRIVATE qm_sanitizer_defaults)
+  endif()
+endfunction()
+
 # qm_add_area(<area> [DEPS <targets...>] [FRONT <headers...>])
 # One static library per folder under src/, built from every .cpp in it (not
 # in subfolders listed as EXCLUDE). Headers are included as "<area>/X.h".

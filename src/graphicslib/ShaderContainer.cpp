@@ -206,18 +206,23 @@ bool ReadShaderContainer(const std::string& text, const char* programName, const
     return false;
 }
 
-std::string UnpackShaderBundle(const std::string& text) {
-    if (text.size() < kBundleMarker.size() || text.find(kBundleMarker) == std::string::npos) return std::string();
+bool InflateShaderBundle(const std::string& text, std::string& container) {
+    container.clear();
+    if (text.size() < kBundleMarker.size() || text.find(kBundleMarker) == std::string::npos) return false;
     // Writers put the marker first; the body is taken from the seventh
     // character wherever the marker was found.
-    std::string decoded = Base64Decode(text.substr(kBundleMarker.size()));
+    const std::string decoded = Base64Decode(text.substr(kBundleMarker.size()));
+    if (decoded.size() < 4) return false;
+    const unsigned char* d = reinterpret_cast<const unsigned char*>(decoded.data());
+    const uint32_t length = static_cast<uint32_t>(d[0]) | (static_cast<uint32_t>(d[1]) << 8) |
+                            (static_cast<uint32_t>(d[2]) << 16) | (static_cast<uint32_t>(d[3]) << 24);
+    return InflateExact(d + 4, decoded.size() - 4, length, container);
+}
+
+std::string UnpackShaderBundle(const std::string& text) {
+    if (text.size() < kBundleMarker.size() || text.find(kBundleMarker) == std::string::npos) return std::string();
     std::string container;
-    if (decoded.size() >= 4) {
-        const unsigned char* d = reinterpret_cast<const unsigned char*>(decoded.data());
-        uint32_t length = static_cast<uint32_t>(d[0]) | (static_cast<uint32_t>(d[1]) << 8) |
-                          (static_cast<uint32_t>(d[2]) << 16) | (static_cast<uint32_t>(d[3]) << 24);
-        if (InflateExact(d + 4, decoded.size() - 4, length, container)) return container;
-    }
+    if (InflateShaderBundle(text, container)) return container;
     LogMessage(0, L"decompressing shader failed");
     return std::string();
 }

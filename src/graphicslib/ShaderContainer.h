@@ -39,6 +39,9 @@ bool ReadShaderContainer(const std::string& text, const char* programName, const
 // The container held by a bundle text, or the empty string (logged when the
 // text carries the marker but does not unpack).
 std::string UnpackShaderBundle(const std::string& text);
+// The same without the log line, for callers that report the failure
+// themselves: false when the text carries no marker or does not unpack.
+bool InflateShaderBundle(const std::string& text, std::string& container);
 
 // Inflates the built-in container of that name into out; false when no
 // built-in program has the name or it does not inflate.

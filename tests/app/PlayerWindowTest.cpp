@@ -43,12 +43,15 @@ TScreenRun PlayOnXScreen(const std::string& options) {
         "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
         "done\n"
         "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
-        // The top-left sky of the game in a window and in full screen:
-        // neither the root's white nor the black of an empty window.
+        // The top-left sky of the game in a window and in full screen (its
+        // colour, kSky): not the root's white, the black of an empty window
+        // or the dark blue of the intro movie, which a busy machine may
+        // still show a second after the game starts.
         "drawn() {\n"
         "  for at in '80 120' '1 76'; do\n"
         "    c=$(pamcut -left ${at% *} -top ${at#* } -width 1 -height 1 \"$1\" 2>/dev/null | tail -c 3 | od -An -tu1)\n"
-        "    case $(echo $c) in ''|'255 255 255'|'0 0 0') ;; *) return 0 ;; esac\n"
+        "    echo $c | awk 'function d(a, b) { return a - b <= 12 && b - a <= 12 }\n"
+        "      { ok = NF == 3 && d($1, 120) && d($2, 180) && d($3, 240) } END { exit !ok }' && return 0\n"
         "  done\n"
         "  return 1\n"
         "}\n"

@@ -85,6 +85,24 @@ std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& payload) 
     return chunk;
 }
 
+std::vector<uint8_t> BuildSunAudio(uint32_t rate, size_t frames) {
+    std::vector<uint8_t> bytes = {'.', 's', 'n', 'd'};
+    auto be32 = [&bytes](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(v >> shift));
+    };
+    be32(24);
+    be32(uint32_t(frames * 2));
+    be32(3);  // linear 16-bit
+    be32(rate);
+    be32(1);
+    for (size_t i = 0; i < frames; ++i) {
+        const auto value = uint16_t(int16_t(8000 * std::sin(double(i) / 10)));
+        bytes.push_back(uint8_t(value >> 8));
+        bytes.push_back(uint8_t(value));
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> BuildWav(const WavFormat& format, const std::vector<uint8_t>& samples) {
     std::vector<uint8_t> fmt;
     Put16(fmt, format.tag);

@@ -38,6 +38,9 @@ struct WavFormat {
 };
 std::vector<uint8_t> BuildWav(const WavFormat& format, const std::vector<uint8_t>& samples);
 std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& payload);
+// A Sun audio file (FFmpeg reads it) of frames 16-bit mono samples of a
+// tone, claiming the given rate.
+std::vector<uint8_t> BuildSunAudio(uint32_t rate, size_t frames);
 
 // Root mean square of every stride-th value from first.
 double Rms(const std::vector<float>& samples, size_t first, size_t count, size_t stride = 1);

@@ -10,6 +10,7 @@ extern "C" {
 #include "audio/movies/MovieState.h"
 #include "audio/output/AudioOutput.h"
 #include "audio/soundengine/AudioMixer.h"
+#include "audio/sources/AudioDataSource.h"
 #include "base/Log.h"
 
 namespace movies {
@@ -71,6 +72,13 @@ int MovieSynchronizeAudio(MoviePlayerState& state) {
     if (frame->format != state.sourceFormat || !sameLayout || frame->sample_rate != state.sourceRate ||
         (!state.resampler && (frame->format != AV_SAMPLE_FMT_FLT || frame->sample_rate != state.targetRate))) {
         swr_free(&state.resampler);
+        // The resampler's filter grows with the ratio of the rates; such
+        // frames play as silence.
+        if (frame->sample_rate <= 0 || frame->sample_rate > soundengine::kMaxResampledRate) {
+            av_log(nullptr, AV_LOG_ERROR, "Movie sound of %d Hz cannot be played (at most %d Hz)\n", frame->sample_rate,
+                   soundengine::kMaxResampledRate);
+            return -1;
+        }
         AVChannelLayout input{};
         if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_copy(&input, &frame->ch_layout) < 0)
             av_channel_layout_default(&input, frame->ch_layout.nb_channels);

@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "audio/soundengine/AudioSourceBus.h"
+#include "audio/soundengine/JsonFields.h"
 #include "audio/soundengine/MixBus.h"
 #include "audio/soundengine/RandomBus.h"
 #include "audio/soundengine/SwitchBus.h"
@@ -51,11 +52,7 @@ void AudioBus::ReadJson(const rapidjson::Value& value, const TObjectList&, TQuil
     lpf = number("lpf");
     auto loopsIt = value.FindMember("loops");
     if (loopsIt == value.MemberEnd()) return;
-    if (loopsIt->value.IsInt()) {
-        loops = loopsIt->value.GetInt();
-    } else if (loopsIt->value.IsNumber()) {
-        loops = int32_t(loopsIt->value.GetDouble());
-    }
+    if (loopsIt->value.IsNumber()) loops = JsonInt(value, "loops");
     auto loopingIt = value.FindMember("looping");
     looping = loopingIt != value.MemberEnd() && loopingIt->value.IsTrue();
 }

@@ -46,6 +46,11 @@ public:
 // the interface has none.
 int32_t AudioFormatCode(int32_t channels, int32_t bytesPerSample);
 
+// The highest sample rate a stream resampled by FFmpeg may have: the
+// resampler's filter grows with the ratio to the output rate, so a stream
+// claiming a gigahertz would take gigabytes before the first sample.
+constexpr int32_t kMaxResampledRate = 768000;
+
 // The decoder picked from the first bytes, opened; null when it cannot open.
 AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size);
 

@@ -62,6 +62,13 @@ void Error(const wchar_t* text) {
     if (LogLevel >= 0) LogMessage(0, L"%s", text);
 }
 
+bool RateCanBeResampled(int rate) {
+    if (rate > 0 && rate <= kMaxResampledRate) return true;
+    if (LogLevel >= 0)
+        LogMessage(0, L"Sound stream of %d Hz cannot be played (at most %d Hz)", rate, kMaxResampledRate);
+    return false;
+}
+
 }  // namespace
 
 AudioDataSourceFFMPEG::~AudioDataSourceFFMPEG() {
@@ -126,6 +133,11 @@ bool AudioDataSourceFFMPEG::Open(const uint8_t* bytes, int64_t length) {
         return false;
     }
     AVCodecParameters* parameters = fFormat->streams[fStream]->codecpar;
+    // A rate still unknown here is checked on the first frame.
+    if (parameters->sample_rate != 0 && !RateCanBeResampled(parameters->sample_rate)) {
+        Close();
+        return false;
+    }
     fCodec = avcodec_find_decoder(parameters->codec_id);
     if (!fCodec) {
         Error(L"Codec not found");
@@ -185,6 +197,10 @@ bool AudioDataSourceFFMPEG::ConvertFrame() {
         (fInRate != fFrame->sample_rate || fInFormat != fFrame->format || fInChannels != fFrame->ch_layout.nb_channels))
         swr_free(&fResampler);
     if (!fResampler) {
+        if (!RateCanBeResampled(fFrame->sample_rate)) {
+            av_channel_layout_uninit(&inLayout);
+            return false;
+        }
         fInRate = fFrame->sample_rate;
         fInFormat = fFrame->format;
         fInChannels = fFrame->ch_layout.nb_channels;

@@ -3,6 +3,7 @@
 
 #include "orvek/codegen/EmitContext.h"
 #include "orvek/codegen/NodeEmit.h"
+#include "orvek/codegen/ValueEmit.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/TypeRecords.h"
@@ -82,14 +83,7 @@ FunctionDef* DefaultConstructor(const ClassDef* cls) {
 // Calls a constructor of the class on the receiver (a delegating or base call).
 void EmitConstructorCall(EmitContext& emit, ClassDef* cls, FunctionDef* constructor, const NodeList& arguments) {
     if (!constructor) return;
-    std::vector<mir::TOp> values;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const bpType* expected =
-            i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
-        EmitNode(emit, arguments[i], expected, -1);
-        values.push_back(emit.fValue);
-    }
-    emit.EmitNewObject(cls, constructor, values, -1, true, nullptr);
+    emit.EmitNewObject(cls, constructor, EmitConstructorArguments(emit, constructor, arguments), -1, true, nullptr);
 }
 
 void EmitConstructor(FunctionDef* function, EmitContext& emit) {
@@ -189,18 +183,8 @@ void EmitDestructor(FunctionDef* function, EmitContext& emit) {
         emit.EmitCall(GetProto(TType::Undef, {TType::P}, false), {mir::TOp(), routine, Reg(reg)});
     }
     if (!cls->isStruct && !IsRootOrEnumerable(cls->baseClass) && cls->baseClass->destructor) {
-        const mir::TOp callee = emit.CalleeOperand(cls->baseClass->destructor, -1);
         // The base's own code, not the table slot, which names this class's destructor.
-        mir::TOp direct = callee;
-        if (FunctionDef* base = cls->baseClass->destructor; base->nativeCode)
-            direct = ImportNative(MangledFunctionName(*base), base->nativeCode);
-        else if (base->compiledCode)
-            direct = ImportCompiled(*base);
-        else if (mir::TItem* item = MirFunctionOf(base))
-            direct = mir::RefOp(item);
-        else
-            direct = mir::RefOp(MirContext().NewForward(MangledFunctionName(*base)));
-        if (emit.fQueue) emit.fQueue->GatherClass(cls->baseClass);
+        const mir::TOp direct = DirectCallee(emit, cls->baseClass->destructor);
         emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::I64}, false), {mir::TOp(), direct, self, mir::IntOp(0)});
     }
     if (!cls->isStruct && emit.fArgumentRegs.size() > 1) {
@@ -213,6 +197,43 @@ void EmitDestructor(FunctionDef* function, EmitContext& emit) {
     emit.EndStatement();
     emit.EndFunctionScope();
     emit.Append(TCode::Ret, {});
+}
+
+// A struct's copy into fresh storage ("Clone") or over a live value
+// ("Assign"): texts and structs through their own routines, references
+// counted (the new one before the old one goes), the rest as bytes.
+void EmitStructFields(FunctionDef* function, EmitContext& emit, bool construct) {
+    ClassDef* cls = function->owner;
+    if (emit.fArgumentRegs.size() < 2) return;
+    const mir::TOp target = Reg(emit.fArgumentRegs[0]);
+    const mir::TOp source = Reg(emit.fArgumentRegs[1]);
+    for (VariableDef* field : cls->fields) {
+        if (!field || field->isStatic) continue;
+        const bpType& type = field->ResultType();
+        const bool weak = field->referenceMode == 2;
+        emit.fStatementDepth++;
+        if (type.IsInlineAggregate()) {
+            const mir::TOp to = Reg(emit.NewTemp(TType::I64, "target", false));
+            const mir::TOp from = Reg(emit.NewTemp(TType::I64, "source", false));
+            emit.Append(TCode::Add, {to, target, mir::IntOp(field->offset)});
+            emit.Append(TCode::Add, {from, source, mir::IntOp(field->offset)});
+            EmitAggregateCopy(emit, type, to, from, construct);
+        } else {
+            const mir::TOp value = Reg(emit.NewTemp(RegMirType(type.kind, false), "t", false));
+            emit.LoadByKind(type.kind, int32_t(source.fReg), field->offset, value);
+            if (type.IsRefCounted()) emit.AddRef(value, weak);
+            mir::TOp old;
+            const mir::TOp release = emit.ReleaseRoutineOperand(type, false, weak);
+            if (!construct && release.fKind != mir::TOpKind::None) {
+                old = Reg(emit.NewTemp(TType::I64, "old", false));
+                emit.LoadByKind(type.kind, int32_t(target.fReg), field->offset, old);
+            }
+            emit.StoreByKind(type.kind, int32_t(target.fReg), field->offset, value);
+            if (old.fKind != mir::TOpKind::None)
+                emit.EmitCall(GetProto(TType::Undef, {TType::P}, false), {mir::TOp(), release, old});
+        }
+        emit.EndStatement();
+    }
 }
 
 void EmitStaticFields(FunctionDef* function, EmitContext& emit, bool initialise) {
@@ -269,7 +290,7 @@ void EmitAllocatingWrapper(FunctionDef* function, EmitQueue& queue) {
     emit.DropPending(emit.fPendingReleases.size() - 1);
     emit.Append(TCode::Ret, {object});
     emit.FinishFrameRecord();
-    MirContext().FinishFunc();
+    FinishFunction();
 }
 
 }  // namespace
@@ -283,13 +304,47 @@ void EnsureTables(ClassDef* cls) {
     if (cls->typeDescriptor) static_cast<OrvekTypeDescriptor*>(cls->typeDescriptor)->table = main + 1;
 }
 
+bool StructNeedsCleanUp(const ClassDef* cls) {
+    if (!cls || !cls->isStruct) return false;
+    if (cls->isNative) return cls->releaseRoutine != nullptr;
+    for (const VariableDef* field : cls->fields) {
+        if (!field || field->isStatic) continue;
+        const bpType& type = field->ResultType();
+        if (type.kind == kTypeString || type.IsRefCounted()) return true;
+        if (type.kind == kTypeStruct && type.classDef != cls && StructNeedsCleanUp(type.classDef)) return true;
+    }
+    return false;
+}
+
+FunctionDef* StructCopyFunction(const ClassDef* cls, bool construct) {
+    if (!cls) return nullptr;
+    const NameId name = construct ? NameId(kNameClone) : NameId(kNameAssign);
+    for (FunctionDef* method : cls->methods)
+        if (method && method->name == name && (method->functionKind == 4) == construct) return method;
+    return nullptr;
+}
+
+mir::TOp DirectCallee(EmitContext& emit, FunctionDef* function) {
+    if (function->nativeCode) return ImportNative(MangledFunctionName(*function), function->nativeCode);
+    if (emit.fQueue) {
+        emit.fQueue->GatherFunction(function);
+        // Its class is finalised with the compile, which publishes its code.
+        if (function->owner) emit.fQueue->GatherClass(function->owner);
+    }
+    if (function->compiledCode) return ImportCompiled(*function);
+    if (mir::TItem* item = MirFunctionOf(function)) return mir::RefOp(item);
+    return mir::RefOp(MirContext().NewForward(MangledFunctionName(*function)));
+}
+
 void EmitBody(FunctionDef* function, EmitQueue& queue) {
     if (!function || function->compiledCode || MirFunctionOf(function) || !function->templateParameters.empty() ||
         function->nativeCode)
         return;
     EmitContext emit;
     BeginFunction(queue, function, emit, false);
-    switch (function->functionKind) {
+    const bool structAssign = function->owner && function->owner->isStruct && !function->owner->isNative &&
+                              function == StructCopyFunction(function->owner, false);
+    switch (structAssign ? 4 : function->functionKind) {
     case -1:
         EmitStatement(emit, function->body);
         if (emit.fReturnType.kind == kTypeVoid) {
@@ -310,6 +365,13 @@ void EmitBody(FunctionDef* function, EmitQueue& queue) {
         emit.EndFunctionScope();
         emit.Append(TCode::Ret, {});
         break;
+    case 4:
+        // The assignment the checker made for a script struct is checked
+        // only: its code is the field-wise one, which also copies ranges.
+        EmitStructFields(function, emit, !structAssign);
+        emit.EndFunctionScope();
+        emit.Append(TCode::Ret, {});
+        break;
     default:
         // The other kinds come with classes that have objects; until their
         // bodies are built a call returns at once.
@@ -321,8 +383,7 @@ void EmitBody(FunctionDef* function, EmitQueue& queue) {
         break;
     }
     emit.FinishFrameRecord();
-    // A malformed function is reported when the module is finished.
-    MirContext().FinishFunc();
+    FinishFunction();
     if (function->functionKind == 0 && function->owner && !function->owner->isStruct)
         EmitAllocatingWrapper(function, queue);
 }

@@ -166,7 +166,7 @@ void EmitContext::EmitNewArray(ClassDef* arrayClass, const TOp& count, int32_t d
     bpType arrayType(uint8_t(kTypeArray), arrayClass->elementType);
     arrayType.classDef = arrayClass;
     const TOp array = MakeValueSlot(arrayType, destination, nullptr, false, false, false);
-    const int64_t elementSize = arrayClass->elementSize;
+    const int64_t elementSize = ArrayElementSize(arrayClass);
     const TOp size = Reg(NewTemp(TType::I64, "size", false));
     Append(TCode::Mul, {size, count, mir::IntOp(elementSize)});
     Append(TCode::Add, {size, size, mir::IntOp(24)});

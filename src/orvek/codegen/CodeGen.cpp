@@ -219,6 +219,14 @@ void ForgetCompiledDefinitions() {
     State().fFunctions.clear();
 }
 
+void FinishFunction() {
+    if (!MirContext().FinishFunc()) LogMessageUTF8Arg(0, L"Orvek code generation: %s", MirContext().Error().c_str());
+}
+
+int32_t ArrayElementSize(const ClassDef* arrayClass) {
+    return arrayClass->elementSize > 0 ? arrayClass->elementSize : arrayClass->elementType.SizeOf();
+}
+
 void* MainTableAddress(const ClassDef* cls) {
     if (!cls) return nullptr;
     if (cls->typeDescriptor) {

@@ -113,8 +113,15 @@ void SetMirFunction(const FunctionDef* function, mir::TItem* item);
 // a freed one's address must not pass for compiled.
 void ForgetCompiledDefinitions();
 
+// Finishes the function being built. A malformed one is logged with its
+// fault at once; its module then fails to finish.
+void FinishFunction();
+
 // The address of a class's main table, or null before it is laid out.
 void* MainTableAddress(const ClassDef* cls);
+// The bytes of one element of an array class: a struct's own size when the
+// class was made before the struct was laid out.
+int32_t ArrayElementSize(const ClassDef* arrayClass);
 // The allocation routine of generated code: malloc-compatible, since
 // releases free with free; stops the script when memory runs out.
 void* ScriptAllocate(int64_t size);

@@ -1,4 +1,5 @@
-// Array literals: a new array whose elements are the listed values in order.
+// Array and map literals: a new array whose elements are the listed values
+// in order; a new map given each pair in order through its "Newindex".
 #include "orvek/codegen/NodeEmit.h"
 #include "orvek/codegen/ValueEmit.h"
 #include "orvek/semantic/Nodes.h"
@@ -14,7 +15,7 @@ void EmitArrayLiteral(EmitContext& emit, ArrayConstructor* node, int32_t destina
     ClassDef* cls = node->type.classDef;
     if (!cls || !cls->isArray) return;
     const bpType element = cls->elementType;
-    const int64_t size = cls->elementSize > 0 ? cls->elementSize : element.SizeOf();
+    const int64_t size = ArrayElementSize(cls);
     emit.EmitNewArray(cls, mir::IntOp(int64_t(node->elements.size())), destination);
     const TOp array = emit.fValue;
     if (array.fKind != TOpKind::Reg) return;
@@ -37,6 +38,36 @@ void EmitArrayLiteral(EmitContext& emit, ArrayConstructor* node, int32_t destina
     }
     emit.fValue = array;
     emit.fFresh = true;
+}
+
+void EmitMapLiteral(EmitContext& emit, MapConstructor* node, const bpType* expected, int32_t destination) {
+    ClassDef* cls = node->type.classDef;
+    if (!cls || !cls->constructors) return;
+    FunctionDef* constructor = cls->constructors->FindByArguments({});
+    INode* store = ClassDef::FindMethod(cls, kNameNewindex, nullptr);
+    if (store && store->kind == kNodeOverload) store = static_cast<OverloadNode*>(store)->chosen;
+    if (!constructor || !store || store->kind != kNodeFunctionDef) return;
+    auto* newindex = static_cast<FunctionDef*>(store);
+    const bpType& signature = newindex->signature;
+    if (signature.args.size() < 4) return;
+    emit.EmitNewObject(cls, constructor, {}, destination, false, nullptr);
+    const TOp map = emit.fValue;
+    if (map.fKind != TOpKind::Reg) return;
+    for (size_t i = 0; i < node->keys.size() && i < node->values.size(); ++i) {
+        // What a pair's values hold goes at the end of the pair: the map
+        // keeps what it needs.
+        emit.fStatementDepth++;
+        EmitNode(emit, node->keys[i], &signature.args[1], -1);
+        const TOp key = emit.fValue;
+        EmitNode(emit, node->values[i], &signature.args[2], -1);
+        const TOp value = emit.fValue;
+        const TOp callee = emit.CalleeOperand(newindex, int32_t(map.fReg));
+        emit.EmitCallBySignature(signature, {TOp(), callee, map, key, value});
+        emit.EndStatement();
+    }
+    emit.fValue = map;
+    emit.fFresh = true;
+    emit.ToInterface(node->type, expected, false);
 }
 
 }  // namespace orvekgen

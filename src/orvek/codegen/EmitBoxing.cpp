@@ -21,12 +21,11 @@ using mir::TType;
 
 namespace {
 
-// Strings, ranges and structs whose values can be copied: the built-in ones
-// (their routines, else plain data). Script structs have no generated
-// routines yet.
+// Strings, ranges and structs: copied through their routines (a script
+// struct's once its compile is done), else as plain data.
 bool BoxableAggregate(const bpType& type) {
     if (type.kind == kTypeString || type.kind == kTypeRange) return true;
-    return type.kind == kTypeStruct && type.classDef && type.classDef->isNative;
+    return type.kind == kTypeStruct && type.classDef;
 }
 
 bool Boxable(const bpType& type) {
@@ -101,6 +100,21 @@ void BoxAggregate(void* payload, const void* value, BoxDescriptor* descriptor, i
 
 TOp Address(const void* pointer) { return mir::IntOp(int64_t(reinterpret_cast<intptr_t>(pointer))); }
 
+// The value of a box of that kind (a closure's reference, lent) read into
+// the register; the routine checks the box.
+void EmitUnboxCall(EmitContext& emit, uint8_t kind, const TOp& into, const TOp& object, BoxDescriptor* descriptor) {
+    TType result = TType::I32;
+    void* routine = reinterpret_cast<void*>(&UnboxInt);
+    const char* name = "UnboxInt";
+    if (kind == kTypeLong) result = TType::I64, routine = reinterpret_cast<void*>(&UnboxLong), name = "UnboxLong";
+    if (kind == kTypeFloat) result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
+    if (kind == kTypeDouble) result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
+    if (kind == kTypeClosure)
+        result = TType::P, routine = reinterpret_cast<void*>(&UnboxPointer), name = "UnboxPointer";
+    emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
+                  {TOp(), ImportNative(name, routine), into, object, Address(descriptor)});
+}
+
 void EmitBox(EmitContext& emit, AsNode* node, int32_t destination) {
     const bpType value = node->initializer->ResultType();
     BoxDescriptor* descriptor = node->boxDescriptor ? node->boxDescriptor : value.GetBoxDescriptor();
@@ -162,21 +176,37 @@ void EmitUnbox(EmitContext& emit, AsNode* node, int32_t destination) {
     const bool pointer = target.kind == kTypeClosure;
     const TOp slot = emit.MakeValueSlot(target, -1, "cast", pointer, false, false);
     EmitNode(emit, node->initializer, nullptr, -1);
-    const TOp object = emit.fValue;
-    TType result = TType::I32;
-    void* routine = reinterpret_cast<void*>(&UnboxInt);
-    const char* name = "UnboxInt";
-    if (target.kind == kTypeLong)
-        result = TType::I64, routine = reinterpret_cast<void*>(&UnboxLong), name = "UnboxLong";
-    if (target.kind == kTypeFloat)
-        result = TType::F, routine = reinterpret_cast<void*>(&UnboxFloat), name = "UnboxFloat";
-    if (target.kind == kTypeDouble)
-        result = TType::D, routine = reinterpret_cast<void*>(&UnboxDouble), name = "UnboxDouble";
-    if (pointer) result = TType::P, routine = reinterpret_cast<void*>(&UnboxPointer), name = "UnboxPointer";
-    emit.EmitCall(GetProto(result, {TType::P, TType::P}, false),
-                  {TOp(), ImportNative(name, routine), slot, object, Address(descriptor)});
+    EmitUnboxCall(emit, target.kind, slot, emit.fValue, descriptor);
     emit.fValue = slot;
     emit.fFresh = false;
+}
+
+// "o is int n": when the test holds, the variable (one for the whole
+// function) takes the value out of the box; otherwise it keeps what it had.
+void EmitUnboxInto(EmitContext& emit, IsNode* node, const TOp& object, const TOp& holds, BoxDescriptor* descriptor) {
+    bpType target = *node->type;
+    target.isRef = 0;
+    if (node->slot < 0) node->slot = int32_t(emit.MakeFunctionValueSlot(target, "is").fReg);
+    const TOp variable = Reg(node->slot);
+    mir::TInsn* skip = emit.fContext->NewLabel();
+    emit.Append(TCode::BF, {mir::LabelOp(skip), holds});
+    if (target.IsInlineAggregate()) {
+        // Assigned over the value it holds.
+        emit.EmitCall(GetProto(TType::Undef, {TType::P, TType::P, TType::P, TType::I64}, false),
+                      {TOp(), ImportNative("UnboxAggregate", reinterpret_cast<void*>(&UnboxAggregate)), variable,
+                       object, Address(descriptor), mir::IntOp(target.SizeOf())});
+    } else if (target.kind == kTypeClosure) {
+        const TOp closure = Reg(emit.NewTemp(TType::I64, "clo", false));
+        EmitUnboxCall(emit, target.kind, closure, object, descriptor);
+        // The new reference is counted before the old one goes.
+        emit.AddRef(closure, false);
+        emit.EmitCall(GetProto(TType::Undef, {TType::P}, false),
+                      {TOp(), emit.ReleaseRoutineOperand(target, false, false), variable});
+        emit.Append(TCode::Mov, {variable, closure});
+    } else {
+        EmitUnboxCall(emit, target.kind, variable, object, descriptor);
+    }
+    Place(emit, skip);
 }
 
 }  // namespace
@@ -197,7 +227,7 @@ void EmitBoxing(EmitContext& emit, AsNode* node, const bpType* expected, int32_t
 }
 
 bool EmitsUnboxTest(const IsNode* node) {
-    return node && node->unbox && node->name == 0 && node->type && node->initializer && Boxable(*node->type);
+    return node && node->unbox && node->type && node->initializer && Boxable(*node->type);
 }
 
 void EmitUnboxTest(EmitContext& emit, IsNode* node) {
@@ -208,6 +238,7 @@ void EmitUnboxTest(EmitContext& emit, IsNode* node) {
     emit.EmitCall(
         GetProto(TType::I64, {TType::P, TType::P}, false),
         {TOp(), ImportNative("IsBoxOf", reinterpret_cast<void*>(&IsBoxOf)), result, object, Address(descriptor)});
+    if (node->name != 0) EmitUnboxInto(emit, node, object, result, descriptor);
     emit.fValue = result;
     emit.fFresh = false;
 }

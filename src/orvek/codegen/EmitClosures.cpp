@@ -64,8 +64,7 @@ void EmitClosure(FunctionNode* closure, EmitQueue& queue) {
         emit.Append(TCode::Ret, {});
     }
     emit.FinishFrameRecord();
-    // A malformed function is reported when the module is finished.
-    MirContext().FinishFunc();
+    FinishFunction();
 }
 
 void EmitFunctionValue(EmitContext& emit, FunctionNode* node, int32_t destination) {
@@ -84,8 +83,16 @@ bool IsValueCall(const FunctionCallNode* call) {
     if (callee->kind == kNodeFunction) return true;
     const uint8_t kind = callee->ResultType().kind;
     if (kind == kTypeClosure) return true;
-    // A local or parameter holding a function's address.
-    return kind == kTypeFuncPtr && callee->kind == kNodeVar && static_cast<const VarNode*>(callee)->local;
+    // A field, a local or a parameter holding a function's address.
+    if (kind != kTypeFuncPtr) return false;
+    if (callee->kind == kNodeIndex) {
+        const INode* target = static_cast<const IndexNode*>(callee)->target;
+        return target && target->kind == kNodeVariableDef;
+    }
+    if (callee->kind != kNodeVar) return false;
+    const auto* name = static_cast<const VarNode*>(callee);
+    // A built-in global ("GetTime") is called by its own address.
+    return name->local || (!name->declaration && !name->nativeCode && name->slot >= 0);
 }
 
 void EmitValueCall(EmitContext& emit, FunctionCallNode* call, const bpType* expected, int32_t destination) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orvek/codegen/Bodies.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
@@ -127,9 +128,46 @@ TOp EmitContext::MakeValueSlot(const bpType& type, int32_t destination, const ch
             fFreeSlotRoots.pop_back();
         }
         fFrameSlots.back().fRoot = root;
-        StoreRoot(root, mir::RegOp(uint32_t(reg)), type.ReleaseFunction(false, false));
+        StoreRoot(root, mir::RegOp(uint32_t(reg)), release);
     }
     return mir::RegOp(uint32_t(reg));
+}
+
+TOp EmitContext::MakeFunctionValueSlot(const bpType& type, const char* prefix) {
+    const bool aggregate = type.IsInlineAggregate() && !type.isRef;
+    const TType regType = aggregate ? TType::I64 : RegMirType(type.kind, type.isRef);
+    const int32_t reg = int32_t(fContext->NewReg(fFunction, regType, prefix + std::to_string(fRegisterCounter + 1)));
+    fRegisterCounter = reg;
+    const TOp value = mir::RegOp(uint32_t(reg));
+    if (!aggregate) {
+        TOp zero = mir::IntOp(0);
+        TCode move = TCode::Mov;
+        if (regType == TType::F) zero = mir::FloatOp(0), move = TCode::FMov;
+        if (regType == TType::D) zero = mir::DoubleOp(0), move = TCode::DMov;
+        fContext->InsertBefore(fFunction, fFunction->fFunc->fFirst, fContext->NewInsn(move, {value, zero}));
+        const bool counted = type.kind == kTypeClass || type.kind == kTypeArray || type.kind == kTypeClosure;
+        if (counted && !type.isRef) TrackPending({value, 0, false, false}, false);
+        return value;
+    }
+    const TOp release = ReleaseRoutineOperand(type, false, false);
+    const int32_t offset = NewLastingSlot((type.SizeOf() + 7) & ~7);
+    // Made right after the frame: the storage is whole (empty) wherever
+    // the function is.
+    mir::TInsn* after = fFrameAlloc->fNext;
+    auto atEntry = [&](TCode code, std::vector<TOp> ops) {
+        fContext->InsertBefore(fFunction, after, fContext->NewInsn(code, std::move(ops)));
+    };
+    for (int32_t at = 0; at < type.SizeOf(); at += 8)
+        atEntry(TCode::Mov, {mir::MemOp(TType::I64, offset + at, uint32_t(fFrameReg)), mir::IntOp(0)});
+    atEntry(TCode::Add, {value, mir::RegOp(uint32_t(fFrameReg)), mir::IntOp(offset)});
+    if (release.fKind != TOpKind::None) {
+        fFrameSlots.push_back({offset, (type.SizeOf() + 7) & ~7, release, 0, reg, false});
+        const int32_t root = NewRootEntry();
+        fFrameSlots.back().fRoot = root;
+        atEntry(TCode::Mov, {mir::MemOp(TType::I64, root + 8, uint32_t(fFrameReg)), release});
+        atEntry(TCode::Mov, {mir::MemOp(TType::I64, root, uint32_t(fFrameReg)), value});
+    }
+    return value;
 }
 
 int32_t EmitContext::NewLastingSlot(int32_t size) {
@@ -169,8 +207,11 @@ void EmitContext::ClearRoot(int32_t root) {
 }
 
 void EmitContext::StoreRoot(int32_t root, const TOp& value, void* release) {
-    Append(TCode::Mov, {mir::MemOp(TType::I64, root + 8, uint32_t(fFrameReg)),
-                        mir::IntOp(int64_t(reinterpret_cast<intptr_t>(release)))});
+    StoreRoot(root, value, mir::IntOp(int64_t(reinterpret_cast<intptr_t>(release))));
+}
+
+void EmitContext::StoreRoot(int32_t root, const TOp& value, const TOp& release) {
+    Append(TCode::Mov, {mir::MemOp(TType::I64, root + 8, uint32_t(fFrameReg)), release});
     if (value.fKind != TOpKind::None) Append(TCode::Mov, {mir::MemOp(TType::I64, root, uint32_t(fFrameReg)), value});
 }
 
@@ -394,10 +435,14 @@ TOp EmitContext::ReleaseRoutineOperand(const bpType& type, bool includeRefs, boo
         if (weak) return ImportNative("StructWeakDeref", reinterpret_cast<void*>(&ScriptObjectWeakRelease));
         return ImportNative("StructDeref", reinterpret_cast<void*>(&ScriptObjectRelease));
     case kTypeStruct: {
-        // A struct whose destructor is not published yet gets no clean-up.
-        void* routine = type.ReleaseFunction(false, false);
-        if (!routine || !type.classDef) return TOp();
-        return ImportNative(std::string(NameOfId(type.classDef->name)) + "::CleanUp", routine);
+        ClassDef* cls = type.classDef;
+        if (!cls) return TOp();
+        if (void* routine = cls->releaseRoutine)
+            return ImportNative(std::string(NameOfId(cls->name)) + "::CleanUp", routine);
+        // A script struct of this compile: its destructor's own code, which
+        // is published only once the compile is finished.
+        if (cls->isNative || !cls->destructor || !StructNeedsCleanUp(cls)) return TOp();
+        return DirectCallee(*this, cls->destructor);
     }
     case kTypeClosure:
         if (type.isRef && !includeRefs) return TOp();

@@ -53,6 +53,11 @@ public:
     int32_t AllocFrameSlot(int32_t size, const mir::TOp& release, bool statementScoped);
     mir::TOp MakeValueSlot(const bpType& type, int32_t destination, const char* prefix, bool noRelease,
                            bool blockScoped, bool weak);
+    // A variable that lives as long as the function: its register, made at
+    // the function's entry (null, zero, or for a text or struct its zeroed
+    // frame storage) and released at every return (a counted or aggregate
+    // value; a runtime error releases it too).
+    mir::TOp MakeFunctionValueSlot(const bpType& type, const char* prefix);
     // An index register (0 for none) is scaled by 1, 2, 4 or 8.
     void LoadByKind(uint8_t kind, int32_t base, int64_t displacement, const mir::TOp& destination, int32_t index = 0,
                     uint8_t scale = 1);
@@ -184,6 +189,7 @@ private:
     int32_t RootOfRegister(uint32_t reg) const;
     void ClearRoot(int32_t root);
     void StoreRoot(int32_t root, const mir::TOp& value, void* release);
+    void StoreRoot(int32_t root, const mir::TOp& value, const mir::TOp& release);
     struct TRootEvent {
         mir::TInsn* fAfter = nullptr;
         uint32_t fReg = 0;

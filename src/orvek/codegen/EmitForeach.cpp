@@ -152,7 +152,7 @@ void EmitArrayLoop(EmitContext& emit, ForeachNode* node) {
     const bpType arrayType = node->collection->ResultType();
     const bpType element = node->variableType;
     const ClassDef* arrayClass = arrayType.classDef;
-    const int64_t size = arrayClass && arrayClass->elementSize > 0 ? arrayClass->elementSize : element.SizeOf();
+    const int64_t size = arrayClass ? ArrayElementSize(arrayClass) : element.SizeOf();
     TCountedLoop loop(emit);
     TInsn* body = loop.fBody;
     TInsn* exit = loop.fExit;

@@ -92,7 +92,7 @@ void EmitElementRead(EmitContext& emit, IndexNode* node, const bpType* expected,
     int32_t object = -1, index = -1;
     CheckedElement(emit, node, object, index);
     bpType element = node->type;
-    const int32_t size = cls->elementSize;
+    const int32_t size = ArrayElementSize(cls);
     emit.fFresh = false;
     if ((element.IsInlineAggregate() && !element.isRef) || node->byRef || element.isRef || !ScaleFits(size)) {
         // The element's address; an aggregate is used in place.
@@ -247,7 +247,7 @@ void ArrayElementAddress(EmitContext& emit, IndexNode* node, int32_t& base, int6
     int32_t object = -1, index = -1;
     CheckedElement(emit, node, object, index);
     base = emit.NewTemp(TType::I64, "r", false);
-    emit.Append(TCode::Mul, {Reg(base), Reg(index), mir::IntOp(cls->elementSize)});
+    emit.Append(TCode::Mul, {Reg(base), Reg(index), mir::IntOp(ArrayElementSize(cls))});
     emit.Append(TCode::Add, {Reg(base), Reg(base), Reg(object)});
     displacement = 24;
     kind = cls->elementType.kind;

@@ -2,6 +2,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "orvek/codegen/Bodies.h"
 #include "orvek/codegen/NodeEmit.h"
 #include "orvek/codegen/ValueEmit.h"
 #include "orvek/runtime/StringCore.h"
@@ -117,21 +118,30 @@ void EmitAggregateCopy(EmitContext& emit, const bpType& type, const TOp& target,
     const ClassDef* cls = type.classDef;
     const bool range = type.kind == kTypeRange;
     if (!range && (type.kind != kTypeStruct || !cls)) return;
-    void* routine = range ? nullptr : construct ? cls->cloneRoutine : cls->assignRoutine;
+    if (!range && !cls->isNative && StructNeedsCleanUp(cls)) {
+        // A script struct that holds texts or references: its generated
+        // copy or assignment (published only once its compile is done).
+        if (FunctionDef* copy = StructCopyFunction(cls, construct))
+            emit.EmitCall(GetProto(TType::Undef, {TType::I64, TType::P}, false),
+                          {TOp(), DirectCallee(emit, copy), target, source});
+        return;
+    }
+    void* routine = range || !cls->isNative ? nullptr : construct ? cls->cloneRoutine : cls->assignRoutine;
     if (!routine) {
-        // A range or a built-in struct of plain data: its bytes. Script
-        // structs have no generated values yet.
-        if (!range && !cls->isNative) return;
+        // A range or a struct of plain data: its bytes.
         const int32_t size = range ? type.SizeOf() : cls->valueSize;
         for (int32_t offset = 0; offset + 8 <= size; offset += 8) {
             const TOp word = mir::RegOp(uint32_t(emit.NewTemp(TType::I64, "w", false)));
             emit.Append(TCode::Mov, {word, mir::MemOp(TType::I64, offset, source.fReg)});
             emit.Append(TCode::Mov, {mir::MemOp(TType::I64, offset, target.fReg), word});
         }
-        for (int32_t offset = size & ~7; offset + 4 <= size; offset += 4) {
+        // The rest in words of 4 bytes, then single bytes (byte fields).
+        for (int32_t offset = size & ~7; offset < size;) {
+            const TType unit = offset + 4 <= size ? TType::I32 : TType::I8;
             const TOp word = mir::RegOp(uint32_t(emit.NewTemp(TType::I64, "w", false)));
-            emit.Append(TCode::Mov, {word, mir::MemOp(TType::I32, offset, source.fReg)});
-            emit.Append(TCode::Mov, {mir::MemOp(TType::I32, offset, target.fReg), word});
+            emit.Append(TCode::Mov, {word, mir::MemOp(unit, offset, source.fReg)});
+            emit.Append(TCode::Mov, {mir::MemOp(unit, offset, target.fReg), word});
+            offset += unit == TType::I32 ? 4 : 1;
         }
         return;
     }

@@ -169,15 +169,21 @@ void EmitNamedTypeTest(EmitContext& emit, IsNode* node) {
     const TOp result = Reg(emit.NewTemp(TType::I64, "is", false));
     bool decided = false;
     if (node->TryDecideStatically(decided)) {
-        // The classes decide: the object itself is the cast value.
+        // The classes decide whether the object fits; only a null operand
+        // can still make the test false, and then the variable is null.
         emit.Append(TCode::Call, {GetProto(TType::Undef, {TType::P}, false), release, variable});
         emit.Append(TCode::Mov, {variable, mir::IntOp(0)});
-        if (decided) {
-            EmitNode(emit, node->initializer, nullptr, -1);
-            emit.AddRef(emit.fValue, false);
-            emit.Append(TCode::Mov, {variable, emit.fValue});
+        if (!decided) {
+            emit.fValue = mir::IntOp(0);
+            emit.fFresh = false;
+            return;
         }
-        emit.fValue = mir::IntOp(decided ? 1 : 0);
+        EmitNode(emit, node->initializer, nullptr, -1);
+        emit.ToInterface(node->initializer->ResultType(), &target, true);
+        emit.AddRef(emit.fValue, false);
+        emit.Append(TCode::Mov, {variable, emit.fValue});
+        emit.Append(TCode::Ne, {result, variable, mir::IntOp(0)});
+        emit.fValue = result;
         emit.fFresh = false;
         return;
     }

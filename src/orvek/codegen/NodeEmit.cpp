@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "orvek/codegen/Bodies.h"
 #include "orvek/codegen/EmitBoxing.h"
 #include "orvek/codegen/EmitClosures.h"
 #include "orvek/codegen/EmitIndexing.h"
@@ -609,7 +610,7 @@ void EmitJumpOut(EmitContext& emit, const INode* target, bool toExit) {
 void EmitBranch(EmitContext& emit, BranchNode* branch) {
     bool decided = false;
     if (branch->condition && branch->condition->kind == kNodeIs &&
-        static_cast<IsNode*>(branch->condition)->TryDecideStatically(decided)) {
+        static_cast<IsNode*>(branch->condition)->DecidesBranch(decided)) {
         // Checking decided the test from the classes and checked only the
         // branch that runs; the other one is never generated. A declared
         // variable still gets its value.
@@ -742,6 +743,26 @@ bool IsPropertyAccess(const INode* node) {
            static_cast<const IndexNode*>(node)->target->kind == kNodeFieldDef;
 }
 
+// A property of an interface read through its table slot, on the interface
+// reference (the slot's thunk moves it back to the whole object).
+void EmitInterfacePropertyRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
+    auto* property = static_cast<IFieldDef*>(access->target);
+    if (!access->object) return;
+    EmitNode(emit, access->object, nullptr, -1);
+    const TOp object = InRegister(emit, emit.fValue, kTypeClass);
+    emit.EmitNullCheck(object);
+    const TOp callee = emit.CalleeOperand(property, int32_t(object.fReg));
+    bpType type = property->type;
+    type.isRef = 0;
+    bpType signature(uint8_t(kTypeMemFuncPtr), false);
+    signature.args = {access->object->ResultType(), type};
+    const TOp result = emit.MakeValueSlot(type, destination, "prop", false, false, false);
+    emit.EmitCallBySignature(signature, {TOp(), callee, result, object});
+    emit.fValue = result;
+    emit.fFresh = type.IsRefCounted();
+    emit.ToInterface(type, expected, false);
+}
+
 void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
     if (access->replacement) {
         EmitNode(emit, access->replacement, expected, destination);
@@ -749,9 +770,29 @@ void EmitMemberRead(EmitContext& emit, IndexNode* access, const bpType* expected
     }
     if (EmitsIndexing(access)) return EmitIndexing(emit, access, expected, destination);
     if (IsPropertyAccess(access)) return EmitPropertyRead(emit, access, expected, destination);
+    if (access->mode == 1 && access->target && access->target->kind == kNodeIFieldDef)
+        return EmitInterfacePropertyRead(emit, access, expected, destination);
+    if (access->mode == 1 && access->ResultType().kind == kTypeFuncPtr) {
+        // A static function named as a value ("FuncPtr<int, int> f = Twice"):
+        // its code's address.
+        if (FunctionDef* function = CalledFunction(access)) {
+            const TOp address = Reg(emit.NewTemp(TType::I64, "fn", false));
+            emit.Append(TCode::Mov, {address, DirectCallee(emit, function)});
+            emit.fValue = address;
+            emit.fFresh = false;
+            return;
+        }
+    }
     emit.fFresh = false;
     TPlace place = PlaceOf(emit, access);
     if (!place.fValid) return;
+    if (access->byRef && !place.fOperator && place.fReg < 0 && !access->ResultType().IsInlineAggregate()) {
+        // A field passed by reference ("ref o.x"): its address.
+        const int32_t address = emit.NewTemp(TType::I64, "refaddr", false);
+        emit.Append(TCode::Add, {Reg(address), Reg(place.fBase), mir::IntOp(place.fDisplacement)});
+        emit.fValue = Reg(address);
+        return;
+    }
     emit.fValue = LoadPlace(emit, place);
     if (access->target->kind == kNodeVariableDef && static_cast<VariableDef*>(access->target)->referenceMode == 2 &&
         access->ResultType().IsRefCounted())
@@ -798,6 +839,16 @@ bool IsWeakStorage(INode* target) {
 }  // namespace
 
 void EmitScopedBody(EmitContext& emit, INode* body) { EmitBlockBody(emit, body); }
+
+std::vector<TOp> EmitConstructorArguments(EmitContext& emit, FunctionDef* constructor, const NodeList& arguments) {
+    std::vector<TOp> values;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const bpType* type = i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
+        EmitNode(emit, arguments[i], type, -1);
+        values.push_back(emit.fValue);
+    }
+    return values;
+}
 
 void EmitBranchCondition(EmitContext& emit, INode* condition, TInsn* trueLabel, TInsn* falseLabel) {
     EmitCondition(emit, condition, trueLabel, falseLabel, false);
@@ -898,6 +949,9 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     case kNodeOpt: EmitOpt(emit, static_cast<OptNode*>(node), expected, destination); return false;
     case kNodeForeach: EmitForeach(emit, static_cast<ForeachNode*>(node)); return false;
     case kNodeArrayConstructor: EmitArrayLiteral(emit, static_cast<ArrayConstructor*>(node), destination); return false;
+    case kNodeMapConstructor:
+        EmitMapLiteral(emit, static_cast<MapConstructor*>(node), expected, destination);
+        return false;
     case kNodeInt64: emit.fValue = mir::IntOp(static_cast<Int64Node*>(node)->value); return false;
     case kNodeBool: emit.fValue = mir::IntOp(static_cast<BoolNode*>(node)->value ? 1 : 0); return false;
     case kNodeChar: emit.fValue = mir::IntOp(static_cast<CharNode*>(node)->value); return false;
@@ -949,13 +1003,7 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
             conversion.arguments.clear();
             return false;
         }
-        std::vector<TOp> values;
-        for (size_t i = 0; i < creation->arguments.size(); ++i) {
-            const bpType* type =
-                i + 2 < constructor->signature.args.size() ? &constructor->signature.args[i + 1] : nullptr;
-            EmitNode(emit, creation->arguments[i], type, -1);
-            values.push_back(emit.fValue);
-        }
+        const std::vector<TOp> values = EmitConstructorArguments(emit, constructor, creation->arguments);
         if (creation->initializers.empty()) {
             emit.EmitNewObject(cls, constructor, values, destination, false, expected);
             return false;
@@ -965,6 +1013,18 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
         emit.ToInterface(creation->type, expected, false);
         return false;
     }
+    case kNodeNewClass: {
+        // An object of the class written in place ("new Base() { ... }").
+        auto* creation = static_cast<NewClassNode*>(node);
+        ClassDef* cls = creation->classDef;
+        FunctionDef* constructor =
+            cls && cls->constructors ? cls->constructors->FindByArguments(creation->arguments) : nullptr;
+        if (!constructor) return false;
+        const std::vector<TOp> values = EmitConstructorArguments(emit, constructor, creation->arguments);
+        emit.EmitNewObject(cls, constructor, values, destination, false, expected);
+        return false;
+    }
+    case kNodeDefault: EmitNode(emit, static_cast<DefaultNode*>(node)->value, expected, destination); return false;
     case kNodeAs: {
         auto* cast = static_cast<AsNode*>(node);
         if (EmitsBoxing(cast)) {
@@ -1032,7 +1092,8 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
     }
     case kNodeFunctionCall: {
         auto* call = static_cast<FunctionCallNode*>(node);
-        if (call->construction) return false;
+        // A struct made by calling its type: "vec2(1, 2)".
+        if (call->construction) return EmitNode(emit, call->construction, expected, destination);
         EmitFunctionCall(emit, call, expected, destination);
         return false;
     }

@@ -4,8 +4,10 @@
 // context's value operand. Statements are emitted with destination -1;
 // an expression given a destination register builds its value there.
 #include <cstdint>
+#include <vector>
 
 #include "orvek/codegen/EmitContext.h"
+#include "orvek/semantic/Nodes.h"
 
 class INode;
 
@@ -19,5 +21,7 @@ bool EmitNode(EmitContext& emit, INode* node, const bpType* expected, int32_t de
 void EmitStatement(EmitContext& emit, INode* node);
 // Emits the value and stores it into the place the target names.
 void EmitStore(EmitContext& emit, INode* target, INode* value);
+// A constructor's arguments, each emitted as its parameter's type.
+std::vector<mir::TOp> EmitConstructorArguments(EmitContext& emit, FunctionDef* constructor, const NodeList& arguments);
 
 }  // namespace orvekgen

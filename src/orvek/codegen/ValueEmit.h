@@ -8,6 +8,7 @@
 class ArrayConstructor;
 class ForeachNode;
 class IsNode;
+class MapConstructor;
 class OptNode;
 class StringNode;
 class SwitchNode;
@@ -36,6 +37,7 @@ void EmitTernaryStore(EmitContext& emit, TernaryNode* node, INode* value);
 
 void EmitForeach(EmitContext& emit, ForeachNode* node);
 void EmitArrayLiteral(EmitContext& emit, ArrayConstructor* node, int32_t destination);
+void EmitMapLiteral(EmitContext& emit, MapConstructor* node, const bpType* expected, int32_t destination);
 
 // From NodeEmit.cpp: a body in a block scope of its own, and a condition
 // that branches to the false label when it does not hold.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "orvek/codegen/CodeGen.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/Names.h"
@@ -140,7 +141,7 @@ void* ArrayGetEnumerator(ScriptArray* array) {
     // The copying kind copies out of the array long after this call, and the
     // objects' kind hands out references: both keep the array alive.
     if (kind == TKind::Object || copying) ScriptObjectAddRef(array);
-    if (copying) e->elementSize = cls->elementSize > 0 ? cls->elementSize : cls->elementType.SizeOf();
+    if (copying) e->elementSize = orvekgen::ArrayElementSize(cls);
     return e;
 }
 

@@ -49,7 +49,7 @@ TElements ElementsOf(const void* array) {
     const ClassDef* cls = ArrayClassOf(array);
     if (!cls) return e;
     e.fCategory = CategoryOf(cls->elementType);
-    e.fSize = cls->elementSize > 0 ? cls->elementSize : cls->elementType.SizeOf();
+    e.fSize = orvekgen::ArrayElementSize(cls);
     e.fStruct = cls->elementType.classDef;
     return e;
 }

@@ -90,12 +90,35 @@ std::vector<FunctionDef*> FunctionsOf(ClassDef* cls) {
 
 bool Generated(ClassDef* cls, const TokenVector*) { return GenerateClass(cls); }
 
+// A script struct's clean-up, copy and assignment become the routines that
+// native code (arrays, boxes, enumerators) calls on its values. Plain ones
+// keep none: their values are copied as bytes.
+void PublishStructRoutines(ClassDef* cls) {
+    if (!cls->isStruct || cls->isNative) return;
+    if (orvekgen::StructNeedsCleanUp(cls)) {
+        cls->releaseRoutine = EntryOf(cls->destructor);
+        cls->assignRoutine = EntryOf(orvekgen::StructCopyFunction(cls, false));
+        cls->cloneRoutine = EntryOf(orvekgen::StructCopyFunction(cls, true));
+    }
+    // Box information is kept by type name, so a box made by this compile's
+    // code must find this struct's routines and size there.
+    bpType type(cls->name, false);
+    type.kind = kTypeStruct;
+    type.classDef = cls;
+    BoxDescriptor* box = type.GetBoxDescriptor();
+    box->release = cls->releaseRoutine;
+    box->assign = cls->assignRoutine;
+    box->clone = cls->cloneRoutine;
+    box->size = cls->valueSize;
+}
+
 }  // namespace
 
 void FinalizeClass(ClassDef* cls) {
     if (!cls || !cls->templateParameters.empty() || cls->emitted) return;
     cls->emitted = true;
     FillTables(cls);
+    PublishStructRoutines(cls);
     for (FunctionDef* function : FunctionsOf(cls)) Record(cls, function);
 }
 

@@ -57,7 +57,8 @@ OrvekString* IntPtrToString(OrvekString* result, uint64_t value) {
 int32_t Refcount(void* object) {
     if (!object) RaiseNullCheckFail();
     auto* header = static_cast<ScriptObjectHeader*>(object);
-    auto* locator = header->table ? static_cast<ScriptObjectLocator*>(header->table[-1]) : nullptr;
+    void** table = ScriptObjectTable(object);
+    auto* locator = table ? static_cast<ScriptObjectLocator*>(table[-1]) : nullptr;
     if (locator && locator->offset > 0 && locator->offset < 100)
         header = reinterpret_cast<ScriptObjectHeader*>(static_cast<char*>(object) - locator->offset);
     return int32_t(uint32_t(header->count));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "orvek/runtime/ScriptErrors.h"
+#include "orvek/semantic/ScriptObject.h"
 #include "orvek/semantic/TypeRecords.h"
 
 namespace orvekrt {
@@ -23,7 +24,7 @@ bool SameType(const void* a, const void* b) {
 
 void* RTDynamicCast(void* object, long long, const void*, const void* targetRecord, int isReference) {
     if (!object) return nullptr;
-    void** table = *static_cast<void***>(object);
+    void** table = ScriptObjectTable(object);
     const auto* locator = table ? static_cast<const OrvekObjectLocator*>(table[-1]) : nullptr;
     const auto* hierarchy =
         locator ? static_cast<const OrvekHierarchyDescriptor*>(locator->hierarchyDescriptor) : nullptr;

@@ -22,6 +22,7 @@ inline constexpr int32_t kCharactersTable = 0;
 inline constexpr int32_t kButtonsTable = 2;
 inline constexpr int32_t kObjectsTable = 6;
 inline constexpr int32_t kActionPartCommandField = 179;
+inline constexpr int32_t kShaderCompiledField = 823;
 inline constexpr int32_t kBlockContainerCodeField = 903;
 
 struct QulObj {

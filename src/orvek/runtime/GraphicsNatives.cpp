@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/movies/Movie.h"
 #include "base/Noise.h"
@@ -14,6 +16,7 @@
 #include "orvek/runtime/ArrayNatives.h"
 #include "orvek/runtime/BindingTables.h"
 #include "orvek/runtime/CoreBuiltins.h"
+#include "orvek/runtime/EngineObjects.h"
 #include "orvek/runtime/LibraryBindings.h"
 #include "orvek/runtime/NativeObjects.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -21,6 +24,7 @@
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
 #include "render/Renderer.h"
+#include "render/fonts/TextDraw.h"
 #include "render/pictures/Picture.h"
 
 namespace orvekrt {
@@ -41,7 +45,13 @@ struct oq_Buffer {
 struct oq_Framebuffer {
     ScriptObjectHeader header;
     TFramebuffer* target = nullptr;
-    ~oq_Framebuffer() { delete target; }
+    // The colour image as a texture, taken the first time a program samples
+    // the target; the target keeps drawing into the same image.
+    TTexture* colour = nullptr;
+    ~oq_Framebuffer() {
+        delete colour;
+        delete target;
+    }
 };
 
 struct oq_Movie {
@@ -158,25 +168,148 @@ void PictureSetPosition(void* picture, const OrvekPoint* at) { PictureOf(picture
 
 // Programs are numbered by their place in the renderer's script list, which
 // only grows: one that does not build keeps its number.
-int32_t ShaderCompile(const OrvekString* text) {
+int32_t CompileProgram(const std::string& source) {
     TRenderer* renderer = GetRenderer();
     TGraphicsSubSystem* device = Device();
     if (!renderer || !device) return 0;
     const bool inflated = NativeGuard([&] {
-        const std::string source = Bytes(text);
         TShader* program = device->CreateShader();
         renderer->scriptShaders.push_back(program);
         if (source.find("QMCBIN") == std::string::npos) {
             program->Load(source.c_str());
             return true;
         }
-        const std::string container = UnpackShaderBundle(source);
-        if (container.empty()) return false;
+        std::string container;
+        if (!InflateShaderBundle(source, container)) return false;
         program->Compile(container, "memory-file");
         return true;
     });
+    // The failure is the script's: logged once, with its stack.
     if (!inflated) RaiseFail("decompressing shader failed");
     return int32_t(renderer->scriptShaders.size());
+}
+
+int32_t ShaderCompile(const OrvekString* text) { return CompileProgram(Bytes(text)); }
+
+// A shader object of the game's table builds the program it stores.
+int32_t ShaderCompileStored(void* shader) {
+    const std::wstring stored = WrappedReference(shader).GetString(kShaderCompiledField);
+    return CompileProgram(WideToUTF8(stored));
+}
+
+// The script program of a 1-based number; null outside the list.
+TShader* ScriptShader(int32_t number) {
+    TRenderer* renderer = GetRenderer();
+    if (!renderer || number < 1 || size_t(number) > renderer->scriptShaders.size()) return nullptr;
+    return renderer->scriptShaders[size_t(number - 1)];
+}
+
+// Names go to the device as the script gives them: unlike the Lua bridge,
+// no "_i_" or "_t_" prefix is looked at.
+template <typename Set> void Uniform(int32_t number, const OrvekString* name, Set set) {
+    if (TShader* program = ScriptShader(number)) set(*program, Bytes(name).c_str());
+}
+
+void UniformInt(int32_t shader, const OrvekString* name, int32_t v) {
+    Uniform(shader, name, [&](TShader& p, const char* n) { p.SetInt(n, v); });
+}
+void UniformFloat(int32_t shader, const OrvekString* name, float v) {
+    Uniform(shader, name, [&](TShader& p, const char* n) { p.SetFloat(n, v); });
+}
+void UniformVec2(int32_t shader, const OrvekString* name, float x, float y) {
+    Uniform(shader, name, [&](TShader& p, const char* n) { p.SetVec2(n, x, y); });
+}
+void UniformVec3(int32_t shader, const OrvekString* name, float x, float y, float z) {
+    Uniform(shader, name, [&](TShader& p, const char* n) { p.SetVec3(n, x, y, z); });
+}
+void UniformVec4(int32_t shader, const OrvekString* name, float x, float y, float z, float w) {
+    Uniform(shader, name, [&](TShader& p, const char* n) { p.SetVec4(n, x, y, z, w); });
+}
+void UniformMat4(int32_t shader, const OrvekString* name, const OrvekMat4* m) {
+    Uniform(shader, name, [&](TShader& p, const char* n) { p.SetMat4(n, m->m); });
+}
+void UniformMat3(int32_t shader, const OrvekString* name, const OrvekMat3* m) {
+    Uniform(shader, name, [&](TShader& p, const char* n) { p.SetMat3(n, m->m); });
+}
+void UniformTextureFile(int32_t shader, const OrvekString* name, const OrvekString* file) {
+    Uniform(shader, name, [&](TShader& p, const char* n) {
+        std::string path = Bytes(file);
+        if (path.rfind("qulpath:", 0) == 0) path.erase(0, 8);
+        p.SetTextureFile(n, path.c_str());
+    });
+}
+void UniformTarget(int32_t shader, const OrvekString* name, void* framebuffer) {
+    auto* object = static_cast<oq_Framebuffer*>(framebuffer);
+    if (!object || !object->target || !object->target->IsValid()) return;
+    Uniform(shader, name, [&](TShader& p, const char* n) {
+        if (!object->colour) object->colour = object->target->TakeColorTexture();
+        if (object->colour) p.SetTexture(n, object->colour);
+    });
+}
+
+int32_t ShaderAttrib(int32_t shader, const OrvekString* name) {
+    int32_t location = 0;
+    Uniform(shader, name, [&](TShader& p, const char* n) { location = p.GetAttribLocation(n); });
+    return location;
+}
+
+void ShaderUse(int32_t shader) {
+    if (TShader* program = ScriptShader(shader)) {
+        program->Use();
+        program->Apply();
+    }
+}
+
+void SetupOffsets(int32_t attribute, int32_t count, int32_t stride, int32_t offset) {
+    TGraphicsSubSystem* device = Device();
+    if (device && attribute >= 0 && attribute <= 16) device->SetVertexAttribute(attribute, count, stride, offset, 4);
+}
+
+void DrawIndexed(int32_t offset, int32_t count) {
+    if (TGraphicsSubSystem* device = Device()) device->DrawIndexedTriangles(offset, count);
+}
+
+int32_t FontShaderRead() { return GetFontShader(); }
+void FontShaderWrite(int32_t shader) { SetFontShader(shader); }
+ScriptArray* FontIndizesRead() {
+    const std::vector<int32_t>& indices = FontShaderIndizes();
+    ScriptArray* array = NativeGuard([&] { return NewScriptArray("int[]", int64_t(indices.size()), 4); });
+    if (!indices.empty()) std::memcpy(array->Elements<int32_t>(), indices.data(), indices.size() * 4);
+    return array;
+}
+void FontIndizesWrite(ScriptArray* indices) {
+    const int64_t length = indices ? indices->length : 0;
+    NativeGuard([&] {
+        std::vector<int32_t>& kept = FontShaderIndizes();
+        kept.assign(size_t(length), 0);
+        if (length > 0) std::memcpy(kept.data(), indices->Elements<int32_t>(), size_t(length) * 4);
+    });
+}
+
+// The device objects are made before the script object that owns them, and
+// go with it when making it stops the script.
+void* NewBuffer(bool index, bool dynamic, int32_t size) {
+    TGraphicsSubSystem* device = Device();
+    return NativeGuard([&] {
+        std::unique_ptr<TBuffer> buffer(device ? device->CreateBuffer(index, dynamic, size) : nullptr);
+        oq_Buffer* object = NewNativeObject<oq_Buffer>();
+        object->buffer = buffer.release();
+        return static_cast<void*>(object);
+    });
+}
+void* CreateBuffer(bool dynamic, int32_t size) { return NewBuffer(false, dynamic, size); }
+void* CreateIndexBuffer(bool dynamic, int32_t size) { return NewBuffer(true, dynamic, size); }
+
+// Linear filtering, no depth buffer, 8-bit colour.
+void* CreateFramebuffer(int32_t width, int32_t height) {
+    TGraphicsSubSystem* device = Device();
+    return NativeGuard([&] {
+        std::unique_ptr<TFramebuffer> target(device ? device->CreateFramebuffer() : nullptr);
+        if (target) target->Create(false, false, false, width, height, false);
+        oq_Framebuffer* object = NewNativeObject<oq_Framebuffer>();
+        object->target = target.release();
+        return static_cast<void*>(object);
+    });
 }
 
 void BufferBind(void* object) {
@@ -196,8 +329,10 @@ void FramebufferBind(void* object) {
 // 0 reads as -128 and 255 as 127.
 ScriptArray* FramebufferRead(void* object) {
     TFramebuffer* target = static_cast<oq_Framebuffer*>(object)->target;
-    const int64_t count =
-        target && target->width > 0 && target->height > 0 ? int64_t(target->width) * int64_t(target->height) * 4 : 0;
+    // A target that was not made (a size the device refused) reads as empty.
+    const int64_t count = target && target->IsValid() && target->width > 0 && target->height > 0
+                              ? int64_t(target->width) * int64_t(target->height) * 4
+                              : 0;
     ScriptArray* pixels = NativeGuard([&] { return NewScriptArray("byte[]", count, 1); });
     if (count == 0) return pixels;
     uint8_t* bytes = pixels->Elements<uint8_t>();
@@ -361,9 +496,39 @@ void RegisterGraphicsMembers() {
         AddNativeMember(graphics, "Noise", R(&Noise2), real, {real, real}, true);
         AddNativeProperty(graphics, "EnableCulling", NativeTypeCode(kCodeBool), R(&CullingRead), R(&CullingWrite),
                           true);
+        const bpType flag = NativeTypeCode(kCodeBool);
+        const bpType text = NativeTypeCode(kCodeString);
+        const bpType target = NativeTypeCode(kCodeFramebuffer);
+        AddNativeMember(graphics, "CreateFramebuffer", R(&CreateFramebuffer), target, {number, number}, true);
+        AddNativeMember(graphics, "CreateBuffer", R(&CreateBuffer), NativeTypeCode(kCodeBuffer), {flag, number}, true);
+        AddNativeMember(graphics, "CreateIndexBuffer", R(&CreateIndexBuffer), NativeTypeCode(kCodeBuffer),
+                        {flag, number}, true);
+        for (auto [code, values] : std::initializer_list<std::pair<void*, std::vector<bpType>>>{
+                 {R(&UniformInt), {number}},
+                 {R(&UniformFloat), {real}},
+                 {R(&UniformVec2), {real, real}},
+                 {R(&UniformVec3), {real, real, real}},
+                 {R(&UniformVec4), {real, real, real, real}},
+                 {R(&UniformMat4), {NativeTypeCode(kCodeMat4)}},
+                 {R(&UniformMat3), {NativeTypeCode(kCodeMat3)}},
+                 {R(&UniformTextureFile), {text}},
+                 {R(&UniformTarget), {target}}}) {
+            std::vector<bpType> parameters{number, text};
+            parameters.insert(parameters.end(), values.begin(), values.end());
+            AddNativeMember(graphics, "ShaderUniform", code, none, parameters, true);
+        }
+        AddNativeMember(graphics, "ShaderAttrib", R(&ShaderAttrib), number, {number, text}, true);
+        AddNativeMember(graphics, "SetupOffsets", R(&SetupOffsets), none, {number, number, number, number}, true);
+        AddNativeMember(graphics, "ShaderUse", R(&ShaderUse), none, {number}, true);
+        AddNativeMember(graphics, "DrawIndexed", R(&DrawIndexed), none, {number, number}, true);
+        AddNativeProperty(graphics, "FontShader", number, R(&FontShaderRead), R(&FontShaderWrite), true);
+        AddNativeProperty(graphics, "FontIndizes", NativeTypeCode(kCodeIntArray), R(&FontIndizesRead),
+                          R(&FontIndizesWrite), true);
     }
-    if (ClassDef* shader = SystemClassNamed("Shader"))
+    if (ClassDef* shader = SystemClassNamed("Shader")) {
         AddNativeMember(shader, "Compile", R(&ShaderCompile), number, {NativeTypeCode(kCodeString)}, true);
+        AddNativeMember(shader, "Compile", R(&ShaderCompileStored), number, {NativeTypeCode(kCodeShader)}, false);
+    }
     if (ClassDef* movie = SystemClassNamed("Movie")) {
         AddNativeProperty(movie, "Loop", NativeTypeCode(kCodeBool), R(&MovieLoop), R(&MovieSetLoop), false);
         AddNativeProperty(movie, "Blend", NativeTypeCode(kCodeBool), R(&MovieBlend), R(&MovieSetBlend), false);

@@ -140,7 +140,7 @@ const NativeFunctionRecord kJsonDocumentMethods[] = {
 struct oq_ActionPartConfig {
     ScriptObjectHeader header;
     uint8_t IsIf;
-    OrvekString Group;
+    alignas(8) OrvekString Group;
     APConfigLink Link1, Link2;
     APConfigIntegers Integers;
     APConfigInteger Integer1, Integer2, Integer3;
@@ -166,6 +166,10 @@ struct oq_ActionPartConfig {
 };
 
 // Zero-filled memory is every member empty: texts, numbers, flags, arrays.
+static_assert(offsetof(oq_ActionPartConfig, Group) == 24 && offsetof(oq_ActionPartConfig, Integers) == 136 &&
+                  offsetof(oq_ActionPartConfig, String) == 392 && sizeof(oq_ActionPartConfig) == 464,
+              "the configuration keeps its layout");
+
 void* ActionPartConfigInit() { return NewNativeObject<oq_ActionPartConfig>(); }
 
 const NativeFunctionRecord kActionPartConfigMethods[] = {

@@ -10,8 +10,14 @@
 
 #include "orvek/codegen/CodeGen.h"
 #include "orvek/semantic/ScriptObject.h"
+#include "orvek/semantic/TypeRecords.h"
 
 namespace orvekrt {
+
+// The record in front of each table: the object starts at its table pointer
+// (generated code finds an object's start through it when it counts a
+// reference), and there is no class hierarchy to cast through.
+inline const OrvekObjectLocator kNativeObjectLocator{0, 0, 0, nullptr, nullptr, 0, nullptr};
 
 // T starts with a ScriptObjectHeader named header.
 template <typename T> struct TNativeClass {
@@ -19,9 +25,8 @@ template <typename T> struct TNativeClass {
         static_cast<T*>(object)->~T();
         if (freeMemory & 1) std::free(object);
     }
-    // The word before slot 0 would point to a type record; these classes
-    // carry none.
-    static inline void* table[2] = {nullptr, reinterpret_cast<void*>(&Destroy)};
+    static inline void* table[2] = {const_cast<OrvekObjectLocator*>(&kNativeObjectLocator),
+                                    reinterpret_cast<void*>(&Destroy)};
 };
 
 // A new object with one reference. ScriptAllocate stops the script when

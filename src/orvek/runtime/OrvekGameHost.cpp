@@ -1,12 +1,14 @@
 #include "orvek/runtime/OrvekGameHost.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/model/Quillmoran.h"
+#include "data/model/ScriptHooks.h"
 #include "game/control/GameControl.h"
 #include "game/scene/ComponentSettings.h"
 #include "game/scene/ObjectComponents.h"
@@ -18,6 +20,7 @@
 #include "orvek/runtime/CoreBuiltins.h"
 #include "orvek/runtime/EngineNatives.h"
 #include "orvek/runtime/EngineObjects.h"
+#include "orvek/runtime/GameScheduler.h"
 #include "orvek/runtime/GameScripts.h"
 #include "orvek/runtime/Registration.h"
 #include "orvek/runtime/ScriptErrors.h"
@@ -75,7 +78,7 @@ bool CallObject(TObjectCall& call, bool& answer) {
 // The class of a script object, through its table's locator.
 ClassDef* ClassOfObject(void* object) {
     if (!object) return nullptr;
-    void** table = *static_cast<void***>(object);
+    void** table = ScriptObjectTable(object);
     auto* locator = table ? static_cast<OrvekObjectLocator*>(table[-1]) : nullptr;
     return locator ? locator->cls : nullptr;
 }
@@ -223,10 +226,14 @@ uint64_t MakeRenderArrays(void* data) {
 
 }  // namespace
 
-void TOrvekScriptObjectHost::CallDelayed(TScriptObject* object) { InvokeScriptCallable(object); }
+// A call that stops the script leaves as the host's interface says, so that
+// the game control drops the call or the tween instead of running it again.
+void TOrvekScriptObjectHost::CallDelayed(TScriptObject* object) {
+    if (!InvokeScriptCallable(object)) throw TScriptRuntimeError(LastRuntimeError());
+}
 
 void TOrvekScriptObjectHost::CallWithValue(TScriptObject* object, double value) {
-    InvokeScriptCallableWithValue(object, float(value));
+    if (!InvokeScriptCallableWithValue(object, float(value))) throw TScriptRuntimeError(LastRuntimeError());
 }
 
 bool TOrvekScriptObjectHost::CallActionPartHook(TScriptObject* hook, const TQulObjRef& part, bool& result) {
@@ -374,16 +381,32 @@ std::unique_ptr<TScriptBehaviour> CreateScriptBehaviour(const TQulObjRef& owner,
     return wrapped;
 }
 
+namespace {
+
+std::unique_ptr<TGameScheduler>& GameSchedulerSlot() {
+    static std::unique_ptr<TGameScheduler> scheduler;
+    return scheduler;
+}
+
+}  // namespace
+
 void StartOrvekRuntime(TQuillmoran& dataSet) {
     RegisterBuiltinTypes(&dataSet);
     InstallClassGenerator();
     SetComponentBehaviourFactory([](const TQulObjRef& owner, const TQulObjRef& record, TEntity entity) {
         return CreateScriptBehaviour(owner, record, entity);
     });
-    if (TGameControl* control = GetGameControl()) control->SetScriptObjectHost(&OrvekScriptObjectHost());
+    if (TGameControl* control = GetGameControl()) {
+        control->SetScriptObjectHost(&OrvekScriptObjectHost());
+        // Delayed calls and tweens of scripts go to the game control's lists.
+        GameSchedulerSlot() = std::make_unique<TGameScheduler>(*control);
+        SetScriptScheduler(GameSchedulerSlot().get());
+    }
 }
 
 void StopOrvekRuntime(TQuillmoran* dataSet) {
+    if (GameSchedulerSlot() && ScriptScheduler() == GameSchedulerSlot().get()) SetScriptScheduler(nullptr);
+    GameSchedulerSlot().reset();
     if (TGameControl* control = GetGameControl())
         if (control->Actions().GetScriptObjectHost() == &OrvekScriptObjectHost()) control->SetScriptObjectHost(nullptr);
     SetComponentBehaviourFactory(nullptr);

@@ -45,28 +45,30 @@ void B2MouseJointDefInit(void* out);
 
 // The action-part configuration records. Texts are script strings; the
 // option arrays are plain pointers that the owning configuration releases.
-struct APConfigLink {
+// Each keeps the 8-byte alignment of its layout although a string asks for
+// none.
+struct alignas(8) APConfigLink {
     OrvekString Text;
     uint8_t Use;
     int32_t Control;
 };
-struct APConfigIntegers {
+struct alignas(8) APConfigIntegers {
     int32_t Use;
     uint8_t UseInt3;
-    OrvekString PointLabel;
+    alignas(8) OrvekString PointLabel;
     int32_t PointDialog;
 };
-struct APConfigInteger {
+struct alignas(8) APConfigInteger {
     OrvekString Text;
     int32_t Control, Min, Max, Val;
     void* Options;
 };
-struct APConfigLinkP {
+struct alignas(8) APConfigLinkP {
     OrvekString Text;
     uint8_t Use;
     int32_t Filter;
 };
-struct APConfigLinkS {
+struct alignas(8) APConfigLinkS {
     OrvekString Text;
     int32_t Use;
     void* Options;

@@ -12,6 +12,7 @@
 #include "base/WString.h"
 #include "orvek/semantic/Names.h"
 #include "orvek/semantic/Nodes.h"
+#include "orvek/semantic/ScriptObject.h"
 #include "orvek/semantic/TypeRecords.h"
 
 namespace orvekrt {
@@ -166,7 +167,7 @@ float FloatParse(const OrvekString* text) { return float(std::strtod(StringText(
 OrvekString* ObjectToString(OrvekString* out, void* object) {
     if (!object) return MakeText(out, "{object:null}");
     std::string name = "object";
-    void** table = *static_cast<void***>(object);
+    void** table = ScriptObjectTable(object);
     const auto* locator = table ? static_cast<const OrvekObjectLocator*>(table[-1]) : nullptr;
     if (locator && locator->cls && uint32_t(locator->offset) < 100) name = NameOfId(locator->cls->name);
     std::wstring wide;

@@ -67,7 +67,8 @@ QM_P1(kVec2A, "a", kCodeVec2)
         QM_M("AddAssign", (&VecVectorAssign<T, 1>), kCodeVoid, k##S##RefAB),                                           \
         QM_M("SubAssign", (&VecVectorAssign<T, 2>), kCodeVoid, k##S##RefAB),                                           \
         QM_M("DivAssign", (&VecVectorAssign<T, 3>), kCodeVoid, k##S##RefAB),                                           \
-        QM_M("ToString", &VecToString<T>, kCodeString, k##S##V)
+        QM_M("ToString", &VecToString<T>, kCodeString, k##S##V), QM_M("Eq", &VecEq<T>, kCodeBool, k##S##AB),           \
+        QM_M("Neq", &VecNeq<T>, kCodeBool, k##S##AB)
 
 const NativeFunctionRecord kVec2Methods[] = {
     QM_VECTOR_HEAD(Vec2, kCodeVec2, OrvekVec2, Vec2Init, kXY),

@@ -130,6 +130,13 @@ template <typename V, int Op> V* VecVector(V* out, const V* a, const V* b) {
     return out;
 }
 template <typename V, int Op> void VecVectorAssign(V* a, const V* b) { VecVector<V, Op>(a, a, b); }
+// Component by component, as floats compare (so 0 equals -0 and NaN nothing).
+template <typename V> bool VecEq(const V* a, const V* b) {
+    for (int i = 0; i < kComponents<V>; ++i)
+        if (!(Components(a)[i] == Components(b)[i])) return false;
+    return true;
+}
+template <typename V> bool VecNeq(const V* a, const V* b) { return !VecEq(a, b); }
 template <typename V> OrvekString* VecToString(OrvekString* out, const V* value) {
     constexpr int n = kComponents<V>;
     const char* format = n == 2 ? "(%g,%g)" : n == 3 ? "(%g,%g,%g)" : "(%g,%g,%g,%g)";
@@ -578,6 +585,8 @@ float MathPi() { return 3.1415927f; }
     template float VecDot<V>(const V*, const V*);                                                                      \
     template V* VecReflect<V>(V*, const V*, const V*);                                                                 \
     template float VecDistance<V>(const V*, const V*);                                                                 \
+    template bool VecEq<V>(const V*, const V*);                                                                        \
+    template bool VecNeq<V>(const V*, const V*);                                                                       \
     template OrvekString* VecToString<V>(OrvekString*, const V*);                                                      \
     template float VecLen<V>(const V*);                                                                                \
     template V* VecNormalized<V>(V*, const V*);                                                                        \

@@ -39,6 +39,8 @@ template <typename V, int Op> V* VecScalar(V* out, const V* a, float b);
 template <typename V, int Op> void VecScalarAssign(V* a, float b);
 template <typename V, int Op> V* VecVector(V* out, const V* a, const V* b);
 template <typename V, int Op> void VecVectorAssign(V* a, const V* b);
+template <typename V> bool VecEq(const V* a, const V* b);
+template <typename V> bool VecNeq(const V* a, const V* b);
 template <typename V> OrvekString* VecToString(OrvekString* out, const V* value);
 template <typename V> float VecLen(const V* value);
 template <typename V> V* VecNormalized(V* out, const V* value);

@@ -13,13 +13,14 @@ namespace orvekrt {
 
 struct ScriptArray;
 
-struct OrvekWString {
+// At any address, as the narrow string.
+struct __attribute__((packed)) OrvekWString {
     uint16_t* text;
     uint64_t length;
     uint64_t capacity;
     uint64_t reserved;
 };
-static_assert(sizeof(OrvekWString) == 32, "a wide string is 32 bytes");
+static_assert(sizeof(OrvekWString) == 32 && alignof(OrvekWString) == 1, "a wide string is 32 bytes, any address");
 
 OrvekWString* WStringInit(OrvekWString* out);
 // The UTF-16 form of a UTF-8 text (a wide literal, a string's text).

@@ -283,8 +283,11 @@ void BuildEnumerableMembers(const bpType& element, OrvekCompileContext& context)
     ClassDef* cls = GlobalClassTable().Lookup(name);
     if (!cls) cls = context.unitClasses.Lookup(name);
     if (cls) {
-        // The element's class may be a newer definition of the same name.
+        // The element's class may be a newer definition of the same name,
+        // of another size (0 until a struct is laid out: its size is then
+        // taken from the struct).
         cls->elementType = element;
+        cls->elementSize = element.SizeOf();
         if (gArrayMembersHook) gArrayMembersHook(cls, context);
         return;
     }

@@ -282,6 +282,14 @@ bool ClassDef::Resolve(OrvekCompileContext& context) {
             else if (!implementation)
                 ReportNames(context, this, L"needs to override %s from %s", required->name, iface->name);
         }
+        // A property read through the interface calls the class's getter.
+        for (IFieldDef* required : iface->interfaceProperties) {
+            if (!required || required->slot < 0 || static_cast<size_t>(required->slot) >= interfaceTables[c].size())
+                continue;
+            INode* found = FindMethod(this, required->name, &context);
+            if (found && found->kind == kNodeFieldDef && static_cast<FieldDef*>(found)->getter)
+                interfaceTables[c][static_cast<size_t>(required->slot)] = static_cast<FieldDef*>(found)->getter;
+        }
     }
 
     for (FieldDef* property : properties)

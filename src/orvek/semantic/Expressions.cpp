@@ -105,6 +105,18 @@ bool AsNode::Resolve(OrvekCompileContext& context) {
     return false;
 }
 
+namespace {
+
+// A built-in value type that owns nothing and names no copy routines (the
+// matrices, dates, physics records): assigned by copying its bytes.
+bool IsPlainNativeValue(const bpType& type) {
+    const ClassDef* cls = type.classDef;
+    return type.kind == kTypeStruct && cls && cls->isNative && cls->valueSize > 0 && !cls->assignRoutine &&
+           !cls->cloneRoutine && !cls->releaseRoutine;
+}
+
+}  // namespace
+
 bool IsNode::Resolve(OrvekCompileContext& context) {
     if (name) context.DefineSymbol(this, name);
     if (!type || !initializer) return false;
@@ -275,7 +287,7 @@ bool AssignNode::Resolve(OrvekCompileContext& context) {
         if (!target->Resolve(context)) return false;
         assignOperator =
             targetType.classDef ? ClassDef::FindMethod(targetType.classDef, kNameAssign, &context) : nullptr;
-        if (!assignOperator) context.Error(this, "left has no assign operator");
+        if (!assignOperator && !IsPlainNativeValue(targetType)) context.Error(this, "left has no assign operator");
         return true;
     default: return true;
     }
@@ -299,6 +311,12 @@ bool OptNode::Resolve(OrvekCompileContext& context) {
 bool StringNode::Resolve(OrvekCompileContext& context) {
     resolved = true;
     converted.clear();
+    if (wide && !wideType.classDef) {
+        // Its members and operators are looked up on the class, and its
+        // copies made by the class's routines.
+        wideType = SharedTypes::WString();
+        context.ResolveAgain(wideType, this);
+    }
     for (size_t i = 0; i < parts.size(); ++i) {
         INode*& part = parts[i];
         if (!part) continue;

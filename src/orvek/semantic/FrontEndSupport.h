@@ -15,13 +15,16 @@ class FunctionDef;
 
 // The value of the Orvek string type: 32 bytes held inline, owning its UTF-8
 // text (malloc'd, NUL-terminated) or empty.
-struct OrvekString {
+// Objects and coroutine states lay their fields out without padding, so a
+// string may sit at any address: the type asks for no alignment, and every
+// routine reads and writes its words as unaligned ones.
+struct __attribute__((packed)) OrvekString {
     char* text;
     uint64_t length;
     uint64_t capacity;
     uint64_t reserved;
 };
-static_assert(sizeof(OrvekString) == 32, "the string type is 32 bytes");
+static_assert(sizeof(OrvekString) == 32 && alignof(OrvekString) == 1, "the string type is 32 bytes, any address");
 
 // Frees the text and leaves the string empty ("string::CleanUp").
 void OrvekStringCleanUp(OrvekString* value);

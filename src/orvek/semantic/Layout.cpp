@@ -1,7 +1,12 @@
 // Class layout, size, the subclass test and the run-time type records.
 // Objects start with a header of the primary table pointer and the count
-// word (16 bytes); each interface adds a table pointer; fields follow
-// without padding. Struct values have no header.
+// word (16 bytes); each interface adds a table pointer; fields follow, each
+// on the boundary its type needs (texts, references and 8-byte numbers on
+// 8 bytes), so that the natives that take them by address find them
+// aligned. Struct values have no header; their size is a multiple of their
+// alignment, so that the elements of an array of them are aligned too.
+#include <algorithm>
+
 #include "orvek/semantic/CompileContext.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/TypeRecords.h"
@@ -16,9 +21,31 @@ int32_t ChainSize(const ClassDef* cls, bool withInterfaces) {
     return size;
 }
 
+int32_t AlignUp(int32_t offset, int32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+
+int32_t StructAlignment(const ClassDef* cls);
+
+int32_t AlignmentOf(const bpType& type) {
+    if (type.kind == kTypeStruct && type.classDef) return StructAlignment(type.classDef);
+    const int32_t size = type.SizeOf();
+    return size >= 8 ? 8 : size >= 4 ? 4 : size > 0 ? size : 1;
+}
+
+int32_t StructAlignment(const ClassDef* cls) {
+    if (cls->isNative) return cls->valueSize >= 8 && cls->valueSize % 8 == 0 ? 8 : 4;
+    int32_t alignment = 1;
+    for (const VariableDef* field : cls->fields)
+        if (field && !field->isStatic && field->type) alignment = std::max(alignment, AlignmentOf(*field->type));
+    return alignment;
+}
+
 }  // namespace
 
-int32_t ClassDef::InstanceSize() const { return ChainSize(this, true); }
+int32_t ClassDef::InstanceSize() const {
+    // Once laid out, the size includes the padding the fields need.
+    if (laidOut && !isNative && instanceSize > 0) return instanceSize;
+    return ChainSize(this, true);
+}
 
 int32_t ClassDef::InterfaceOffset(const ClassDef* iface, const ClassDef* cls) {
     if (!cls || iface == cls) return 0;
@@ -55,7 +82,9 @@ void ClassDef::LayOut(OrvekCompileContext& context) {
     for (size_t i = interfaceTables.size(); i < interfaces.size(); ++i) {
         ClassDef* iface = interfaces[i];
         const size_t first = iface->destructorFirst ? 1 : 0;
-        std::vector<FunctionDef*> table(first + iface->interfaceMethods.size(), nullptr);
+        // The interface's properties take the slots after its methods.
+        std::vector<FunctionDef*> table(first + iface->interfaceMethods.size() + iface->interfaceProperties.size(),
+                                        nullptr);
         if (first) table[0] = destructor;
         interfaceTables.push_back(std::move(table));
         interfaceOffsets.push_back(offset);
@@ -68,13 +97,15 @@ void ClassDef::LayOut(OrvekCompileContext& context) {
         // A struct value's size is known once its own fields are laid out.
         if (field->type && field->type->kind == kTypeStruct && field->type->classDef)
             field->type->classDef->LayOut(context);
+        if (field->type) offset = AlignUp(offset, AlignmentOf(*field->type));
         field->offset = offset;
         offset += field->type ? field->type->SizeOf() : 0;
     }
-    instanceSize = offset;
+    instanceSize = isStruct ? AlignUp(offset, StructAlignment(this)) : offset;
     int32_t staticOffset = 0;
     for (VariableDef* field : fields) {
         if (!field || !field->isStatic) continue;
+        if (field->type) staticOffset = AlignUp(staticOffset, AlignmentOf(*field->type));
         field->offset = staticOffset;
         staticOffset += field->type ? field->type->SizeOf() : 0;
     }
@@ -124,7 +155,12 @@ void ClassDef::BuildTypeInfo() {
     }
 }
 
+bool IsNode::DecidesBranch(bool& result) const { return TryDecideStatically(result) && !(result && name != 0); }
+
 bool IsNode::TryDecideStatically(bool& result) const {
+    result = false;
+    // Whether an object holds a box of a value type is known at run time only.
+    if (unbox) return false;
     const ClassDef* tested = type ? type->classDef : nullptr;
     const bpType* operandType = initializer ? &initializer->ResultType() : nullptr;
     const ClassDef* operand = operandType ? operandType->classDef : nullptr;

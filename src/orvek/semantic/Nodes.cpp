@@ -77,7 +77,10 @@ template <class T> void VisitList(const std::vector<T*>& list, INode* parent, co
 // ---- result types ----
 
 const bpType& IntNode::ResultType() const { return asFloat ? SharedTypes::Float() : SharedTypes::Int(); }
-const bpType& StringNode::ResultType() const { return wide ? SharedTypes::WString() : SharedTypes::String(); }
+const bpType& StringNode::ResultType() const {
+    if (!wide) return SharedTypes::String();
+    return wideType.classDef ? wideType : SharedTypes::WString();
+}
 const bpType& LocalNode::ResultType() const { return type ? *type : SharedTypes::Void(); }
 const bpType& TernaryNode::ResultType() const { return thenValue ? thenValue->ResultType() : SharedTypes::Void(); }
 const bpType& OptNode::ResultType() const { return value ? value->ResultType() : SharedTypes::Void(); }

@@ -249,6 +249,7 @@ class StringNode : public INode {
 public:
     bool resolved = false;
     bool wide = false;
+    bpType wideType;  // "wstring" with its class once checked
     std::string text;
     std::vector<bool> converted;
     NodeList parts;  // owned
@@ -791,6 +792,10 @@ public:
     const bpType& ResultType() const override { return SharedTypes::Bool(); }
     // Whether the test can be decided from the classes alone, and then its result.
     bool TryDecideStatically(bool& result) const;
+    // Whether a branch on the test can be chosen from the classes alone: a
+    // declared variable is null when the operand is, so that test waits for
+    // run time.
+    bool DecidesBranch(bool& result) const;
     std::string PrintSource(unsigned indent) const override;
     INode* Clone(const TypeSubstitution& s) const override;
     void WriteBinary(AstWriter& w) const override;

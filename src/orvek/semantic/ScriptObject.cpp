@@ -9,13 +9,13 @@ namespace {
 
 // Moves an interface view back to the object's start.
 ScriptObjectHeader* StartOf(void* object) {
-    auto* header = static_cast<ScriptObjectHeader*>(object);
-    if (header->table) {
-        auto* locator = static_cast<ScriptObjectLocator*>(header->table[-1]);
+    void** table = ScriptObjectTable(object);
+    if (table) {
+        auto* locator = static_cast<ScriptObjectLocator*>(table[-1]);
         if (locator && locator->offset < 100)
-            header = reinterpret_cast<ScriptObjectHeader*>(static_cast<char*>(object) - locator->offset);
+            return reinterpret_cast<ScriptObjectHeader*>(static_cast<char*>(object) - locator->offset);
     }
-    return header;
+    return static_cast<ScriptObjectHeader*>(object);
 }
 
 void CallDestructor(ScriptObjectHeader* header) {
@@ -68,15 +68,15 @@ void ScriptObjectWeakRelease(void* object) {
 }
 
 void SetScriptObjectRef(void** slot, void* object) {
-    void* old = *slot;
-    *slot = object;
+    void* old = LoadUnalignedPointer(slot);
+    StoreUnalignedPointer(slot, object);
     ScriptObjectAddRef(object);
     ScriptObjectRelease(old);
 }
 
 void ObjectAssignWeak(void** slot, void* object) {
-    void* old = *slot;
-    *slot = object;
+    void* old = LoadUnalignedPointer(slot);
+    StoreUnalignedPointer(slot, object);
     ScriptObjectWeakAddRef(object);
     ScriptObjectWeakRelease(old);
 }

@@ -5,6 +5,7 @@
 // locator) and one 64-bit count word: the strong count in bits 0 to 15, weak
 // references in units of 0x10000 above. Not atomic: one thread at a time.
 #include <cstdint>
+#include <cstring>
 
 struct BoxDescriptor;
 
@@ -24,6 +25,18 @@ struct ScriptObjectLocator {
 };
 
 constexpr uint64_t kWeakReferenceUnit = 0x10000;
+
+// Fields follow one another without padding, and an interface view points
+// at its table pointer among them: such words may sit at any address, so
+// they are read and written as bytes.
+inline void* LoadUnalignedPointer(const void* at) {
+    void* value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+inline void StoreUnalignedPointer(void* at, void* value) { std::memcpy(at, &value, sizeof value); }
+// The function table of an object or of an interface view.
+inline void** ScriptObjectTable(const void* object) { return static_cast<void**>(LoadUnalignedPointer(object)); }
 
 void ScriptObjectAddRef(void* object);
 void ScriptObjectRelease(void* object);

@@ -91,7 +91,7 @@ bool BranchNode::Resolve(OrvekCompileContext& context) {
     if (!condition) return false;
     condition->Resolve(context);
     bool decided = false;
-    if (condition->kind == kNodeIs && static_cast<IsNode*>(condition)->TryDecideStatically(decided)) {
+    if (condition->kind == kNodeIs && static_cast<IsNode*>(condition)->DecidesBranch(decided)) {
         // The branch that can never run is not checked: it may use the
         // tested value as a type it cannot have.
         ResolveScoped(context, decided ? thenBlock : elseBlock);

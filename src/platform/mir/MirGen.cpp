@@ -797,82 +797,88 @@ bool TContext::ForeignCall(const TItem* protoItem, void* fn, const uint64_t* arg
 
 bool TContext::ForeignCall(const std::vector<TType>& results, const std::vector<TVar>& argTypes, void* fn,
                            const uint64_t* args, uint64_t* result) {
-    const TProto proto{results, argTypes};
-    if (proto.fArgs.size() > kMaxArgs) return Fail("foreign call: more than 16 arguments");
-    if (proto.fResults.size() > 1) return Fail("foreign call: more than one result");
-    std::string key(1, proto.fResults.empty() ? '_' : TypeLetter(proto.fResults[0]));
-    for (const TVar& arg : proto.fArgs) key += TypeLetter(arg.fType);
-    void*& thunk = fImpl->fThunks[key];
-    if (!thunk) {
-        CodeHolder code;
-        code.init(fImpl->fRuntime.environment());
-        TErrors errors;
-        code.setErrorHandler(&errors);
-        x86::Compiler cc(&code);
-        FuncNode* node = cc.addFunc(FuncSignatureT<void, void*, const uint64_t*, uint64_t*>(CallConvId::kHost));
-        x86::Gp target = cc.newGpq(), in = cc.newGpq(), out = cc.newGpq();
-        node->setArg(0, target);
-        node->setArg(1, in);
-        node->setArg(2, out);
-        // Every argument is loaded before the invoke node.
-        std::vector<Operand> values;
-        const std::vector<TypeId> declared = ArgTypeIds(proto.fArgs);
-        for (size_t i = 0; i < proto.fArgs.size(); ++i) {
-            const TType type = proto.fArgs[i].fType;
-            x86::Mem slot = x86::ptr(in, int32_t(i * 8), MemSize(type));
-            if (type == TType::F) {
-                x86::Xmm v = declared[i] == TypeId::kFloat64 ? cc.newXmmSd() : cc.newXmmSs();
-                cc.movss(v, slot);
-                values.push_back(v);
-            } else if (type == TType::D) {
-                x86::Xmm v = cc.newXmmSd();
-                cc.movsd(v, slot);
-                values.push_back(v);
-            } else {
-                // Sign-extended, as registers of the form hold them: some
-                // callees read narrow arguments as 32 bits.
-                x86::Gp v = cc.newGpq();
-                if (type == TType::I8 || type == TType::I16)
-                    cc.movsx(v, slot);
-                else if (type == TType::I32)
-                    cc.movsxd(v, slot);
-                else
-                    cc.mov(v, slot);
-                values.push_back(declared[i] == TypeId::kInt64 ? v : Narrow(v, type));
+    // Everything made here goes before the call: a callee may leave by a
+    // jump past this frame (a script's runtime error), skipping destructors.
+    void* entry = nullptr;
+    {
+        const TProto proto{results, argTypes};
+        if (proto.fArgs.size() > kMaxArgs) return Fail("foreign call: more than 16 arguments");
+        if (proto.fResults.size() > 1) return Fail("foreign call: more than one result");
+        std::string key(1, proto.fResults.empty() ? '_' : TypeLetter(proto.fResults[0]));
+        for (const TVar& arg : proto.fArgs) key += TypeLetter(arg.fType);
+        void*& thunk = fImpl->fThunks[key];
+        if (!thunk) {
+            CodeHolder code;
+            code.init(fImpl->fRuntime.environment());
+            TErrors errors;
+            code.setErrorHandler(&errors);
+            x86::Compiler cc(&code);
+            FuncNode* node = cc.addFunc(FuncSignatureT<void, void*, const uint64_t*, uint64_t*>(CallConvId::kHost));
+            x86::Gp target = cc.newGpq(), in = cc.newGpq(), out = cc.newGpq();
+            node->setArg(0, target);
+            node->setArg(1, in);
+            node->setArg(2, out);
+            // Every argument is loaded before the invoke node.
+            std::vector<Operand> values;
+            const std::vector<TypeId> declared = ArgTypeIds(proto.fArgs);
+            for (size_t i = 0; i < proto.fArgs.size(); ++i) {
+                const TType type = proto.fArgs[i].fType;
+                x86::Mem slot = x86::ptr(in, int32_t(i * 8), MemSize(type));
+                if (type == TType::F) {
+                    x86::Xmm v = declared[i] == TypeId::kFloat64 ? cc.newXmmSd() : cc.newXmmSs();
+                    cc.movss(v, slot);
+                    values.push_back(v);
+                } else if (type == TType::D) {
+                    x86::Xmm v = cc.newXmmSd();
+                    cc.movsd(v, slot);
+                    values.push_back(v);
+                } else {
+                    // Sign-extended, as registers of the form hold them: some
+                    // callees read narrow arguments as 32 bits.
+                    x86::Gp v = cc.newGpq();
+                    if (type == TType::I8 || type == TType::I16)
+                        cc.movsx(v, slot);
+                    else if (type == TType::I32)
+                        cc.movsxd(v, slot);
+                    else
+                        cc.mov(v, slot);
+                    values.push_back(declared[i] == TypeId::kInt64 ? v : Narrow(v, type));
+                }
+            }
+            InvokeNode* call = nullptr;
+            cc.invoke(&call, target, SignatureOf(proto.fResults, proto.fArgs));
+            for (size_t i = 0; i < values.size(); ++i) call->setArg(i, values[i].as<BaseReg>());
+            if (!proto.fResults.empty()) {
+                const TType type = proto.fResults[0];
+                if (type == TType::F || type == TType::D) {
+                    x86::Xmm v = type == TType::D ? cc.newXmmSd() : cc.newXmmSs();
+                    call->setRet(0, v);
+                    if (type == TType::D)
+                        cc.movsd(x86::ptr(out), v);
+                    else
+                        cc.movss(x86::ptr(out), v);
+                } else {
+                    x86::Gp v = cc.newGpq();
+                    call->setRet(0, Narrow(v, type));
+                    if (type == TType::I8 || type == TType::I16)
+                        cc.movsx(v, Narrow(v, type));
+                    else if (type == TType::I32)
+                        cc.movsxd(v, v.r32());
+                    cc.mov(x86::ptr(out), v);
+                }
+            }
+            cc.endFunc();
+            if (errors.fText.empty()) cc.finalize();
+            if (errors.fText.empty() && fImpl->fRuntime.add(&thunk, &code) != kErrorOk) errors.fText = "no memory";
+            if (!errors.fText.empty()) {
+                thunk = nullptr;
+                return Fail("foreign call thunk " + key + ": " + errors.fText);
             }
         }
-        InvokeNode* call = nullptr;
-        cc.invoke(&call, target, SignatureOf(proto.fResults, proto.fArgs));
-        for (size_t i = 0; i < values.size(); ++i) call->setArg(i, values[i].as<BaseReg>());
-        if (!proto.fResults.empty()) {
-            const TType type = proto.fResults[0];
-            if (type == TType::F || type == TType::D) {
-                x86::Xmm v = type == TType::D ? cc.newXmmSd() : cc.newXmmSs();
-                call->setRet(0, v);
-                if (type == TType::D)
-                    cc.movsd(x86::ptr(out), v);
-                else
-                    cc.movss(x86::ptr(out), v);
-            } else {
-                x86::Gp v = cc.newGpq();
-                call->setRet(0, Narrow(v, type));
-                if (type == TType::I8 || type == TType::I16)
-                    cc.movsx(v, Narrow(v, type));
-                else if (type == TType::I32)
-                    cc.movsxd(v, v.r32());
-                cc.mov(x86::ptr(out), v);
-            }
-        }
-        cc.endFunc();
-        if (errors.fText.empty()) cc.finalize();
-        if (errors.fText.empty() && fImpl->fRuntime.add(&thunk, &code) != kErrorOk) errors.fText = "no memory";
-        if (!errors.fText.empty()) {
-            thunk = nullptr;
-            return Fail("foreign call thunk " + key + ": " + errors.fText);
-        }
+        entry = thunk;
     }
     uint64_t ignored = 0;
-    reinterpret_cast<void (*)(void*, const uint64_t*, uint64_t*)>(thunk)(fn, args, result ? result : &ignored);
+    reinterpret_cast<void (*)(void*, const uint64_t*, uint64_t*)>(entry)(fn, args, result ? result : &ignored);
     return true;
 }
 

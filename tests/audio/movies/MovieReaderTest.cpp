@@ -288,4 +288,29 @@ TEST_F(MovieReaderTest, UnreadableInputEndsTheMovieWithItsError) {
     SetLogLevel(oldLevel);
 }
 
+// A sound claiming a gigahertz would make the resampler's filter take
+// gigabytes: its frames play as silence instead.
+TEST_F(MovieReaderTest, SoundPastTheResamplersReachPlaysAsSilence) {
+    for (uint32_t rate : {44100u, 1000000000u}) {
+        SCOPED_TRACE(rate);
+        std::string path = audiotest::FixturePath("rate" + std::to_string(rate) + ".au");
+        ASSERT_TRUE(audiotest::WriteBytes(path, audiotest::BuildSunAudio(rate, 40000)));
+        StatePtr state = OpenMovie(path, "", "");
+        ASSERT_TRUE(state);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (FrameQueueRemaining(state->sampleQueue) == 0 && std::chrono::steady_clock::now() < until) SDL_Delay(1);
+        ASSERT_GT(FrameQueueRemaining(state->sampleQueue), 0);
+        const int bytes = MovieSynchronizeAudio(*state);
+        if (rate == 44100u) {
+            EXPECT_GT(bytes, 0);
+            EXPECT_NE(state->resampler, nullptr);
+        } else {
+            EXPECT_EQ(bytes, -1);
+            EXPECT_EQ(state->resampler, nullptr);
+        }
+        // This test stands in for the audio thread, which frees its buffer.
+        av_freep(&state->resampled);
+    }
+}
+
 }  // namespace

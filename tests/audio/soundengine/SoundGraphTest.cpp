@@ -80,6 +80,22 @@ TEST(SoundGraphDocument, CommonKeysFollowTheirPresenceRules) {
     EXPECT_FLOAT_EQ(full->hpf, 20.0f);
 }
 
+// A loop count past an int's range stays at the nearest end instead of
+// wrapping to a count of the other sign.
+TEST(SoundGraphDocument, LoopCountsSaturateAndTruncate) {
+    const struct {
+        const char* loops;
+        int32_t expected;
+    } cases[] = {{"2.9", 2},           {"-2.9", -2},
+                 {"1e20", INT32_MAX},  {"233333333333333333333", INT32_MAX},
+                 {"-1e20", INT32_MIN}, {"2147483647", INT32_MAX}};
+    for (const auto& c : cases) {
+        auto bus = Parse(std::string("[{'type':'mix','volume':0,'loops':") + c.loops + "}]");
+        ASSERT_TRUE(bus) << c.loops;
+        EXPECT_EQ(bus->loops, c.expected) << c.loops;
+    }
+}
+
 TEST(SoundGraphDocument, TheFirstAcceptedElementMakesTheBus) {
     auto bus = Parse("[{'type':'nothing'},{'type':'mix'}]");
     ASSERT_TRUE(bus);

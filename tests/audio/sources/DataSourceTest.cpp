@@ -426,6 +426,28 @@ TEST(FFmpegSource, BadInputFailsToOpen) {
     EXPECT_TRUE(log.Contains("Ogg/Vorbis failed"));
 }
 
+// The resampler's filter grows with the ratio of the rates: a stream
+// claiming a gigahertz is refused before anything is allocated for it.
+TEST(FFmpegSource, RatesPastTheResamplersReachAreRefused) {
+    const struct {
+        uint32_t rate;
+        bool plays;
+    } cases[] = {{8000, true}, {44100, true}, {768000, true}, {768001, false}, {1249343351, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        LogCapture log;
+        auto source = Open(BuildSunAudio(c.rate, 4000));
+        EXPECT_EQ(bool(source), c.plays);
+        if (source) {
+            EXPECT_NE(dynamic_cast<soundengine::AudioDataSourceFFMPEG*>(source.get()), nullptr);
+            EXPECT_NEAR(double(DecodeAll(*source).size()), 4000.0 * 48000 / c.rate, 48000.0 / c.rate + 64);
+        } else {
+            EXPECT_TRUE(log.Contains("Sound stream of " + std::to_string(c.rate) + " Hz cannot be played"))
+                << log.Text();
+        }
+    }
+}
+
 TEST(DataSourceFactory, PicksDecoderByFirstBytes) {
     EXPECT_EQ(soundengine::AudioFormatCode(1, 2), 0x1101);
     EXPECT_EQ(soundengine::AudioFormatCode(2, 2), 0x1103);

@@ -58,8 +58,14 @@ TEST_F(CompileDriver, SourceParsesIntoItsUnitWithEveryToken) {
     EXPECT_EQ(tokens.front()->getText(), "// leading comment");  // hidden tokens stay in the vector
     EXPECT_EQ(tokens.back()->getType(), antlr4::Token::EOF);
     for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i]->getTokenIndex(), i);
+    // The lists let go of the definitions without freeing them: their new
+    // owner (here the test) does.
+    const std::vector<ClassDef*> classes = p.result.classes;
+    const std::vector<EnumDef*> enums = p.result.enums;
     p.result.ReleaseLists();
     EXPECT_TRUE(p.result.classes.empty() && p.result.enums.empty() && p.result.extensions.empty());
+    for (ClassDef* cls : classes) delete cls;
+    for (EnumDef* e : enums) delete e;
 }
 
 TEST_F(CompileDriver, SyntaxErrorsGiveAnEmptyResultAndTheirDiagnostics) {

@@ -48,14 +48,7 @@ struct TSchedulerScope {
 
 uint64_t Count(void* object) { return static_cast<ScriptObjectHeader*>(object)->count & 0xFFFF; }
 
-void RunScript(void (*fn)()) {
-    orvekrt::TrapCall(
-        [](void* data) -> uint64_t {
-            reinterpret_cast<void (*)()>(data)();
-            return 0;
-        },
-        reinterpret_cast<void*>(fn));
-}
+using orvektest::RunScript;
 
 FunctionDef* QulMember(const char* name) {
     ClassDef* qul = GlobalClassTable().Lookup(InternName(std::string_view("Qul")));

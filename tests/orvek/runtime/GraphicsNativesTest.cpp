@@ -2,33 +2,39 @@
 // scripts, drawn headless on Mesa and read back: a picture drawn with a
 // 4x4 matrix lands where the matrix puts it (mirrored pictures swap their
 // sides), program numbers count up from 1, a bundle that does not inflate
-// stops the script, and a movie's settings go through its handle.
+// stops the script, a script draws with its own program, buffers and
+// targets, and a movie's settings go through its handle.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "audio/movies/Movie.h"
+#include "base/Hash.h"
 #include "base/Noise.h"
 #include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/SubSystemGL.h"
 #include "orvek/runtime/ArrayNatives.h"
+#include "orvek/runtime/EngineTestSupport.h"
 #include "orvek/runtime/GraphicsNatives.h"
 #include "orvek/runtime/NativeTestSupport.h"
 #include "orvek/runtime/RuntimeTestSupport.h"
 #include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/ScriptObject.h"
 #include "render/RenderTestSupport.h"
+#include "render/fonts/TextDraw.h"
 #include "render/pictures/Picture.h"
 
 namespace {
 
 using orvektest::TestString;
 
-// The renderer's headless context with the built-in registration and the
-// class generator.
+// The renderer's headless context with the built-in registration over a
+// game's data set and the class generator.
 class GraphicsNatives : public RendererTest, protected orvektest::CompiledSource {
 protected:
     void SetUp() override {
@@ -37,7 +43,8 @@ protected:
         MakeRenderer(kSurfaceWidth, kSurfaceHeight);
         SetRenderer(renderer.get());
         orvektest::ResetFrontEnd();
-        orvekrt::RegisterBuiltinTypes();
+        game = orvektest::NewGameDataSet();
+        orvekrt::RegisterBuiltinTypes(game.get());
         orvekrt::InstallClassGenerator();
         char pattern[] = "/tmp/orvekpicturesXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -45,6 +52,8 @@ protected:
     }
     void TearDown() override {
         ReleaseCompiled();
+        if (game) orvekrt::ReleaseCachedWrappers(*game);
+        game.reset();
         orvekrt::SetClassGenerator(nullptr);
         orvekrt::ShutdownBuiltinTypes();
         orvektest::ResetFrontEnd();
@@ -70,9 +79,61 @@ protected:
         EXPECT_TRUE(picture.Save(std::wstring(path.begin(), path.end()), false));
         return path;
     }
+    // A shader object of the game's table storing this text.
+    TQulObjRef StoredShader(const std::string& compiled) {
+        TQulObjRef shader;
+        game->CreateObject(shader, kShadersTable, game->GetGameObject(), orvektest::Field("GameShaderLinks"), false);
+        shader.SetName(TCountedString("Copy"));
+        shader.SetString(orvektest::Field("ShaderCompiled"), std::wstring(compiled.begin(), compiled.end()));
+        return shader;
+    }
 
+    static constexpr int32_t kShadersTable = 36;
+    std::unique_ptr<TQuillmoran> game;
     std::string folder;
 };
+
+std::string ContainerEntry(const std::string& stage, const std::string& layout, const std::string& code) {
+    return "glsl;" + stage + ";" + std::to_string(layout.size()) + ";" + layout + std::to_string(code.size()) + ";" +
+           code;
+}
+
+// The compressed container form the editor stores with a shader.
+std::string Bundle(const char* vertex, const char* fragment) {
+    const std::string container =
+        "QMBIN\n" + ContainerEntry("vs", "position;2;4;POSITION;", vertex) + ContainerEntry("ps", "", fragment);
+    uLongf packedLength = compressBound(container.size());
+    std::vector<unsigned char> packed(packedLength);
+    compress(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(container.data()), container.size());
+    std::string body;
+    for (int i = 0; i < 4; ++i) body += static_cast<char>((container.size() >> (8 * i)) & 0xFF);
+    body.append(reinterpret_cast<const char*>(packed.data()), packedLength);
+    return "QMCBIN" + Base64Encode(body.data(), static_cast<int32_t>(body.size()));
+}
+
+// Copies the render target bound to "_t_source" over the whole target.
+const char* kCopyVertex = "//gl_100\nattribute vec2 position;\nvarying vec2 uv;\n"
+                          "void main() { uv = position * 0.5 + 0.5; gl_Position = vec4(position, 0.0, 1.0); }\n";
+const char* kCopyFragment = "//gl_100\nuniform sampler2D _t_source;\nvarying vec2 uv;\n"
+                            "void main() { gl_FragColor = texture2D(_t_source, uv); }\n";
+
+// The log lines the body wrote, run under a recovery point.
+template <typename F> std::string LogOf(F body) {
+    orvektest::RuntimeLog log;
+    orvekrt::TrapCall(
+        [](void* data) -> uint64_t {
+            (*static_cast<F*>(data))();
+            return 1;
+        },
+        &body);
+    return log.Text();
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
 
 void ClearTarget() {
     glClearColor(0, 0, 0, 0);
@@ -152,6 +213,7 @@ TEST_F(GraphicsNatives, ProgramsAreNumberedFromOneAndABrokenBundleStopsTheScript
     ASSERT_TRUE(Compile(R"(
 class S {
     static int Compile(string s) { return Shader.Compile(s); }
+    static int Stored(Shader s) { return s.Compile(); }
     static int Twice() {
         int first = Shader.Compile("textured.bin");
         int second = Shader.Compile("textured.bin");
@@ -161,16 +223,156 @@ class S {
 )"));
     auto compile = Entry<int32_t (*)(OrvekString*)>("S", "Compile");
     auto twice = Entry<int32_t (*)()>("S", "Twice");
-    ASSERT_TRUE(compile && twice);
+    auto stored = Entry<int32_t (*)(void*)>("S", "Stored");
+    ASSERT_TRUE(compile && twice && stored);
     ASSERT_TRUE(renderer->scriptShaders.empty());
     EXPECT_EQ(twice(), 12);
     EXPECT_TRUE(renderer->scriptShaders[0]->IsValid());
     TestString broken("QMCBIN" + std::string("AAAAAAAA"));
-    EXPECT_EQ(orvektest::ErrorOf([&] { compile(broken); }), "fail: decompressing shader failed");
+    // Reported once, as the script's failure.
+    const std::string logged = LogOf([&] { compile(broken); });
+    EXPECT_EQ(Occurrences(logged, "decompressing shader failed"), 1u) << logged;
+    EXPECT_NE(logged.find("fail: decompressing shader failed"), std::string::npos) << logged;
     // The program that did not build keeps its number.
     EXPECT_EQ(renderer->scriptShaders.size(), 3u);
     TestString name("textured.bin");
     EXPECT_EQ(compile(name), 4);
+
+    // A shader object builds the program it stores: a name, or a bundle.
+    ASSERT_TRUE(renderer->scriptShaders[3]->IsValid());
+    orvekrt::QulObj* named = orvekrt::GetScriptWrapper(StoredShader("textured.bin"));
+    orvekrt::QulObj* damaged = orvekrt::GetScriptWrapper(StoredShader("QMCBIN////"));
+    EXPECT_EQ(stored(named), 5);
+    EXPECT_TRUE(renderer->scriptShaders[4]->IsValid());
+    EXPECT_EQ(orvektest::ErrorOf([&] { stored(damaged); }), "fail: decompressing shader failed");
+    ScriptObjectRelease(named);
+    ScriptObjectRelease(damaged);
+}
+
+// The script draws a picture into a target of its own, then copies that
+// target into a second one with the program a shader object of the game
+// stores, through its own vertex and index buffers and attribute layout.
+TEST_F(GraphicsNatives, AScriptDrawsWithItsOwnProgramBuffersAndTargets) {
+    ASSERT_TRUE(Compile(R"(
+class D {
+    static byte[] Run(Shader stored, string file) {
+        Picture p = Graphics.LoadFromFile(file);
+        Framebuffer source = Graphics.CreateFramebuffer(8, 8);
+        source.Bind();
+        p.Draw(mat4.Ortho(0.0, 4.0, 8.0, 0.0), 1.0, 0xffffff);
+        Framebuffer result = Graphics.CreateFramebuffer(16, 16);
+        result.Bind();
+        int program = stored.Compile();
+        Graphics.ShaderUniform(program, "source", source);
+        Buffer quad = Graphics.CreateBuffer(false, 32);
+        float[] corners = [-1.0, -1.0, 1.0, -1.0, 1.0, 1.0, -1.0, 1.0];
+        quad.Update(corners);
+        Buffer triangles = Graphics.CreateIndexBuffer(false, 24);
+        int[] indices = [0, 1, 2, 0, 2, 3];
+        triangles.Update(indices);
+        Graphics.ShaderUse(program);
+        quad.Bind();
+        triangles.Bind();
+        Graphics.SetupOffsets(Graphics.ShaderAttrib(program, "position"), 2, 8, 0);
+        Graphics.SetBlendMode(2, 1, 0, 0);
+        Graphics.DrawIndexed(0, 6);
+        return result.Read();
+    }
+    static int Sizes() {
+        Framebuffer small = Graphics.CreateFramebuffer(2, 1);
+        Framebuffer refused = Graphics.CreateFramebuffer(-4, 3);
+        return small.Read().Len * 100 + refused.Read().Len;
+    }
+}
+)"));
+    auto run = Entry<void* (*)(void*, OrvekString*)>("D", "Run");
+    auto sizes = Entry<int32_t (*)()>("D", "Sizes");
+    ASSERT_TRUE(run && sizes);
+    orvekrt::QulObj* stored = orvekrt::GetScriptWrapper(StoredShader(Bundle(kCopyVertex, kCopyFragment)));
+    TestString file(WritePicture());
+    orvektest::RuntimeLog log;
+    void* pixels = run(stored, file);
+    ASSERT_NE(pixels, nullptr) << log.Text();
+    ASSERT_EQ(static_cast<orvekrt::ScriptArray*>(pixels)->length, 16 * 16 * 4);
+    ASSERT_EQ(renderer->scriptShaders.size(), 1u);
+    EXPECT_TRUE(renderer->scriptShaders[0]->IsValid()) << log.Text();
+    for (int32_t y : {2, 8, 13}) {
+        for (int32_t x : {2, 5}) EXPECT_TRUE(Near(ReadPixel(pixels, x, y, 16, 16), {255, 0, 0, 255})) << x << "," << y;
+        for (int32_t x : {10, 13})
+            EXPECT_TRUE(Near(ReadPixel(pixels, x, y, 16, 16), {0, 0, 255, 255})) << x << "," << y;
+    }
+    ScriptObjectRelease(pixels);
+    ScriptObjectRelease(stored);
+    // 2x1 gives its 8 bytes; a target the device could not make reads empty.
+    EXPECT_EQ(sizes(), 800);
+}
+
+// Uniforms of each type reach the program under the name as given; numbers
+// outside the list change nothing.
+TEST_F(GraphicsNatives, UniformsReachTheProgramByTheirOwnNames) {
+    ASSERT_TRUE(Compile(R"(
+class U {
+    static int Set(int n) {
+        Graphics.ShaderUniform(n, "i", 7);
+        Graphics.ShaderUniform(n, "f", 0.5);
+        Graphics.ShaderUniform(n, "v2", 1.0, 2.0);
+        Graphics.ShaderUniform(n, "v3", 1.0, 2.0, 3.0);
+        Graphics.ShaderUniform(n, "v4", 1.0, 2.0, 3.0, 4.0);
+        mat3 m3 = mat3.Scale(2.0, 3.0);
+        Graphics.ShaderUniform(n, "m3", m3);
+        mat4 m4 = mat4.Ortho(0.0, 0.0, 2.0, 2.0);
+        Graphics.ShaderUniform(n, "m4", m4);
+        Graphics.ShaderUniform(0, "i", 9);
+        Graphics.ShaderUniform(n + 1, "i", 9);
+        Graphics.SetupOffsets(17, 2, 8, 0);
+        return Graphics.ShaderAttrib(n, "position") * 100 + Graphics.ShaderAttrib(n, "missing") * 10 +
+            Graphics.ShaderAttrib(0, "position");
+    }
+    static string Font() {
+        Graphics.FontShader = 2;
+        int[] groups = [4, 5, 6];
+        Graphics.FontIndizes = groups;
+        groups[0] = 9;
+        int[] back = Graphics.FontIndizes;
+        return "${Graphics.FontShader} ${back.Len} ${back[0]} ${back[2]}";
+    }
+}
+)"));
+    auto set = Entry<int32_t (*)(int32_t)>("U", "Set");
+    auto font = Entry<void (*)(OrvekString*)>("U", "Font");
+    ASSERT_TRUE(set && font);
+    TShader* program = device->CreateShader();
+    ASSERT_TRUE(program->CreateRuntime(
+        "uniform int i;\nuniform float f;\nuniform vec2 v2;\nuniform vec3 v3;\nuniform vec4 v4;\n"
+        "uniform mat3 m3;\nuniform mat4 m4;\n"
+        "void main() { gl_FragColor = vec4(float(i) + f + v2.y + v3.z + v4.w + m3[1][1] + m4[0][0]); }\n",
+        "attribute vec2 position;\nvoid main() { gl_Position = vec4(position, 0.0, 1.0); }\n", nullptr, nullptr));
+    renderer->scriptShaders.push_back(program);
+    EXPECT_EQ(set(1), -10);  // position is location 0, a missing name -1
+
+    const GLuint name = static_cast<GLShader*>(program)->program;
+    auto floats = [&](const char* uniform, int count) {
+        float values[16] = {};
+        glGetUniformfv(name, glGetUniformLocation(name, uniform), values);
+        return std::vector<float>(values, values + count);
+    };
+    GLint integer = 0;
+    glGetUniformiv(name, glGetUniformLocation(name, "i"), &integer);
+    EXPECT_EQ(integer, 7);
+    EXPECT_EQ(floats("f", 1), std::vector<float>{0.5f});
+    EXPECT_EQ(floats("v2", 2), (std::vector<float>{1, 2}));
+    EXPECT_EQ(floats("v3", 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(floats("v4", 4), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(floats("m3", 9), (std::vector<float>{2, 0, 0, 0, 3, 0, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(floats("m4", 16)[0], 1.0f);
+
+    OrvekString text{};
+    font(&text);
+    EXPECT_EQ(orvektest::Take(&text), "2 3 4 6");
+    EXPECT_EQ(GetFontShader(), 2);
+    EXPECT_EQ(FontShaderIndizes(), (std::vector<int32_t>{4, 5, 6}));
+    SetFontShader(0);
+    FontShaderIndizes().clear();
 }
 
 TEST_F(GraphicsNatives, GraphicsHelpersAndTheOrthographicMatrix) {
@@ -250,8 +452,7 @@ class M {
         m.Blend = true;
         Color c = new Color(1.0, 0.5, 0.0, 1.0);
         m.Color = c;
-        Func<void> f = () => Bump();
-        m.Callback = f;
+        m.Callback = () => Bump();
         Color back = m.Color;
         return "${m.Loop} ${m.Blend} ${back.R} ${back.G} ${back.B} ${back.A} ${m.Callback != null}";
     }

@@ -558,6 +558,9 @@ class W {
     EXPECT_EQ(bodyOf(&behaviour), nullptr);  // no physics component yet
     registry.Emplace<EPhysicsBody>(entity).body = body;
     EXPECT_EQ(bodyOf(&behaviour), body);
+    // The test destroys the body itself, whether or not a game that ran in
+    // this process left its hook that destroys an entity's body with it.
+    registry.Get<EPhysicsBody>(entity)->body = nullptr;
     registry.DestroyEntity(entity);
     GetPhysics().GetWorld()->DestroyBody(body);
     behaviour.id = -1;

@@ -12,6 +12,7 @@
 #include "orvek/runtime/CompileDriver.h"
 #include "orvek/runtime/PreludeUnits.h"
 #include "orvek/runtime/Registration.h"
+#include "orvek/runtime/ScriptErrors.h"
 #include "orvek/semantic/Nodes.h"
 #include "orvek/semantic/FrontEndTestSupport.h"
 
@@ -113,5 +114,15 @@ private:
     FILE* file_;
     FILE** previous_;
 };
+
+// Runs a compiled function without arguments under a recovery point.
+inline void RunScript(void (*fn)()) {
+    orvekrt::TrapCall(
+        [](void* data) -> uint64_t {
+            reinterpret_cast<void (*)()>(data)();
+            return 0;
+        },
+        reinterpret_cast<void*>(fn));
+}
 
 }  // namespace orvektest

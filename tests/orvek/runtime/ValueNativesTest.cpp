@@ -98,6 +98,24 @@ TEST(VectorNativesTest, LenCountsComponentsAndOperatorsWorkPerComponent) {
     EXPECT_EQ(p.y, 7);
 }
 
+TEST(VectorNativesTest, EqualityAgreesWithGlm) {
+    const float nan = std::nanf("");
+    const float cases[][2][4] = {
+        {{1, 2, 3, 4}, {1, 2, 3, 4}},    {{0, 2, 3, 4}, {-0.0f, 2, 3, 4}}, {{1, 2, 3, 4}, {1, 2, 3, 5}},
+        {{1, 2, 3, 4}, {1, 2.5f, 3, 4}}, {{nan, 2, 3, 4}, {nan, 2, 3, 4}}, {{1, 2, 3, nan}, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        const OrvekVec2 a2{c[0][0], c[0][1]}, b2{c[1][0], c[1][1]};
+        const OrvekVec3 a3{c[0][0], c[0][1], c[0][2]}, b3{c[1][0], c[1][1], c[1][2]};
+        const OrvekVec4 a4{c[0][0], c[0][1], c[0][2], c[0][3]}, b4{c[1][0], c[1][1], c[1][2], c[1][3]};
+        const glm::vec4 g0(c[0][0], c[0][1], c[0][2], c[0][3]), g1(c[1][0], c[1][1], c[1][2], c[1][3]);
+        EXPECT_EQ(VecEq(&a2, &b2), glm::vec2(g0) == glm::vec2(g1));
+        EXPECT_EQ(VecEq(&a3, &b3), glm::vec3(g0) == glm::vec3(g1));
+        EXPECT_EQ(VecEq(&a4, &b4), g0 == g1);
+        EXPECT_EQ(VecNeq(&a4, &b4), g0 != g1);
+    }
+}
+
 TEST(VectorNativesTest, IndexOutsideTheComponentsIsARangeCheckFailure) {
     OrvekVec3 v{1, 2, 3};
     for (int i : {-1, 3, 1000}) {
