@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -30,6 +34,8 @@
 #include "data/files/XMLWriter.h"
 #include "../BenchClocks.h"
 #include "LoadProjectFile.h"
+
+extern char** environ;
 
 using namespace projtest;
 using benchclocks::TSpans;
@@ -571,5 +577,159 @@ void BM_SaveQbinVsZlib(benchmark::State& state) {
     benchclocks::PublishRatio(state, "ratio_vs_zlib", "ours", ours, "anchor", anchor);
 }
 BENCHMARK(BM_SaveQbinVsZlib)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- a fresh process
+
+// The first load of a process, as the player's is: the memory it takes is
+// new to the process, so the kernel maps and clears every page of it, and
+// the C library's heap has not grown yet. A child (this executable again,
+// with kFreshLoadFile naming the project) loads the file once, then three
+// times more into the emptied data set (warm loads, as the loads above), and
+// writes its figures to the file kFreshLoadOut names; the child's peak
+// resident memory (VmHWM) is taken right after the first load.
+constexpr char kFreshLoadFile[] = "QM_BENCH_FRESH_LOAD_FILE";
+constexpr char kFreshLoadOut[] = "QM_BENCH_FRESH_LOAD_OUT";
+constexpr char kFreshLoadChild[] = "FreshLoadChild";
+
+// One span of the child: wall, user and system time (every thread) and the
+// page faults that needed no disk.
+struct TUsageSpan {
+    double wall = 0, user = 0, system = 0, faults = 0;
+};
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
+
+template <typename Work> TUsageSpan TimeUsage(Work&& work) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const double wall0 = benchclocks::WallSeconds();
+    work();
+    const double wall = benchclocks::WallSeconds() - wall0;
+    getrusage(RUSAGE_SELF, &after);
+    return TUsageSpan{wall, Seconds(after.ru_utime) - Seconds(before.ru_utime),
+                      Seconds(after.ru_stime) - Seconds(before.ru_stime), double(after.ru_minflt - before.ru_minflt)};
+}
+
+// A line of /proc/self/status in kB ("VmHWM:", "VmRSS:").
+double StatusKb(const char* key) {
+    FILE* in = std::fopen("/proc/self/status", "r");
+    if (!in) return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, in))
+        if (std::strncmp(line, key, n) == 0) kb = std::strtod(line + n, nullptr);
+    std::fclose(in);
+    return kb;
+}
+
+void FreshLoadChild(benchmark::State& state) {
+    for (auto _ : state) {
+        const char* file = std::getenv(kFreshLoadFile);
+        const char* out = std::getenv(kFreshLoadOut);
+        const std::string narrow = file ? file : "";
+        const std::wstring path(narrow.begin(), narrow.end());
+        SetLogLevel(0);
+        const double rssBefore = StatusKb("VmRSS:");
+        bool ok = true;
+        // The data set is made before the timed load, as the player's is.
+        auto ds = std::make_unique<TProjectTestSet>();
+        const TUsageSpan first = TimeUsage([&] { ok = LoadOnce(*ds, path) && ok; });
+        const double peak = StatusKb("VmHWM:");
+        std::vector<TUsageSpan> warm;
+        for (int i = 0; i < 3; ++i) {
+            ds->ClearAll();
+            warm.push_back(TimeUsage([&] { ok = LoadOnce(*ds, path) && ok; }));
+        }
+        std::sort(warm.begin(), warm.end(),
+                  [](const TUsageSpan& a, const TUsageSpan& b) { return a.user + a.system < b.user + b.system; });
+        const TUsageSpan& w = warm[1];
+        FILE* result = out ? std::fopen(out, "w") : nullptr;
+        if (!result) std::_Exit(2);
+        std::fprintf(result, "%d %.6f %.6f %.6f %.0f %.6f %.6f %.6f %.0f %.0f %.0f\n", ok ? 1 : 0, first.wall,
+                     first.user, first.system, first.faults, w.wall, w.user, w.system, w.faults, peak, rssBefore);
+        std::fclose(result);
+        std::_Exit(0);
+    }
+}
+
+// Registered only in the child, which runs it alone.
+[[maybe_unused]] const bool gFreshLoadChild =
+    std::getenv(kFreshLoadFile) != nullptr &&
+    benchmark::RegisterBenchmark(kFreshLoadChild, FreshLoadChild)->Iterations(1) != nullptr;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Five fresh children, each loading the generated project's XML (0) or
+// QBIN (1) form; the counters are the medians over them: first_ms and
+// first_cpu_ms (with first_sys_ms, the kernel's part, and first_faults),
+// the same of the median warm load of each child (warm_...),
+// first_over_warm_cpu and first_over_warm (wall), the child's peak resident
+// memory peak_MB (all of it, the executable's own included), what it held
+// before the load (before_MB) and peak_over_file (the peak over the file's
+// size; goal for XML: at most 3).
+void BM_FirstLoadInFreshProcess(benchmark::State& state) {
+    TGenerated& g = Generated();
+    const std::wstring& wide = state.range(0) == 0 ? g.xmlPath : g.qbinPath;
+    const std::string path(wide.begin(), wide.end());
+    const std::string out = g.folder + "/fresh.txt";
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        state.SkipWithError("no project file");
+        return;
+    }
+    const std::string fileVar = std::string(kFreshLoadFile) + "=" + path;
+    const std::string outVar = std::string(kFreshLoadOut) + "=" + out;
+    const std::string filter = std::string("--benchmark_filter=^") + kFreshLoadChild + "/";
+    std::vector<char*> envp{const_cast<char*>(fileVar.c_str()), const_cast<char*>(outVar.c_str())};
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    std::vector<char*> argv{const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
+    std::map<std::string, std::vector<double>> figures;
+    for (auto _ : state) {
+        unlink(out.c_str());
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the child did not end normally");
+            break;
+        }
+        FILE* in = std::fopen(out.c_str(), "r");
+        int ok = 0;
+        double v[10] = {};
+        const int read = in ? std::fscanf(in, "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &ok, &v[0], &v[1], &v[2],
+                                          &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9])
+                            : 0;
+        if (in) std::fclose(in);
+        if (read != 11 || !ok) {
+            state.SkipWithError("the child's load failed");
+            break;
+        }
+        const double firstCpu = v[1] + v[2], warmCpu = v[5] + v[6];
+        figures["first_ms"].push_back(v[0] * 1e3);
+        figures["first_cpu_ms"].push_back(firstCpu * 1e3);
+        figures["first_sys_ms"].push_back(v[2] * 1e3);
+        figures["first_faults"].push_back(v[3]);
+        figures["warm_ms"].push_back(v[4] * 1e3);
+        figures["warm_cpu_ms"].push_back(warmCpu * 1e3);
+        figures["warm_sys_ms"].push_back(v[6] * 1e3);
+        figures["warm_faults"].push_back(v[7]);
+        figures["first_over_warm_cpu"].push_back(warmCpu > 0 ? firstCpu / warmCpu : 0);
+        figures["first_over_warm"].push_back(v[4] > 0 ? v[0] / v[4] : 0);
+        figures["peak_MB"].push_back(v[8] * 1024 / 1e6);
+        figures["before_MB"].push_back(v[9] * 1024 / 1e6);
+        figures["peak_over_file"].push_back(v[8] * 1024 / double(info.st_size));
+    }
+    unlink(out.c_str());
+    for (const auto& [name, values] : figures) state.counters[name] = Median(values);
+    state.counters["file_MB"] = double(info.st_size) / 1e6;
+}
+BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

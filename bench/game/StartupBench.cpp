@@ -9,9 +9,9 @@
 // The window system's share is timed in the same iteration: a fresh process
 // (this executable again) that starts SDL's video, opens the same kind of
 // OpenGL window and context, clears and shows one frame and ends
-// (window_ms, window_cpu_ms). Loading Mesa and making its first context take
-// most of a second on this machine, and no player can avoid them;
-// start_less_window_ms is what the player adds (goal: at most 300 ms).
+// (window_ms, window_cpu_ms): loading Mesa and making its first context,
+// which no player can avoid; start_less_window_ms is what the player adds
+// (goal: at most 300 ms). Each counter is the median over the starts.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -22,6 +22,7 @@
 
 #include <ftw.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,15 +70,24 @@ constexpr char kWindowOnly[] = "QM_BENCH_WINDOW_ONLY";
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
 
-// A home of its own for one start: settings, log and lock of a first run.
+// A home of its own for the starts: settings, log and lock. Without the intro the demo's user folder gets a config.ini
+// that turns it off, as a player may.
 struct TFreshHome {
     std::string folder;
-    TFreshHome() {
+    explicit TFreshHome(bool intro) {
         char pattern[] = "/tmp/qmbench-start.XXXXXX";
         if (!mkdtemp(pattern)) abort();
         folder = pattern;
         mkdir((folder + "/data").c_str(), 0700);
         mkdir((folder + "/run").c_str(), 0700);
+        if (intro) return;
+        const std::string user = folder + "/data/Quillmoran";
+        mkdir(user.c_str(), 0700);
+        mkdir((user + "/Demo").c_str(), 0700);
+        FILE* config = std::fopen((user + "/Demo/config.ini").c_str(), "w");
+        if (!config) abort();
+        std::fputs("Intro = 0\n", config);
+        std::fclose(config);
     }
     ~TFreshHome() {
         nftw(
@@ -118,40 +128,62 @@ bool RunChild(const char* path, std::vector<char*>& argv, std::vector<char*>& en
     return true;
 }
 
+// Argument 0: the intro movie turned off, so that the first frame is the
+// game's; 1: the demo as it ships, whose first game frame follows its intro
+// movie (2.0 s of pictures shown at their pace), which this then measures.
 void BM_PlayerStartToFirstFrame(benchmark::State& state) {
-    benchclocks::TSpans start, window;
-    double startCpu = 0, windowCpu = 0;
+    std::vector<double> startWall, startCpu, windowWall, windowCpu, lessWall, lessCpu;
+    // One home for the run, made by a first start that is not timed: it
+    // writes the embedded demo into the user folder once (with its fsync),
+    // as any player's first start does, and finds it there from then on.
+    TFreshHome home(state.range(0) != 0);
+    std::vector<std::string> env = ChildEnvironment(home);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-w"), nullptr};
+    std::string windowOnly = std::string(kWindowOnly) + "=1";
+    std::vector<char*> windowEnvp(envp);
+    windowEnvp.insert(windowEnvp.begin(), windowOnly.data());
+    std::vector<char*> self{const_cast<char*>("/proc/self/exe"), nullptr};
+    double firstCpu = 0;
+    if (!RunChild(QM_PLAYER_PATH, argv, envp, firstCpu)) {
+        state.SkipWithError("qmplayer did not end normally after its first frame");
+        return;
+    }
     for (auto _ : state) {
-        state.PauseTiming();
-        TFreshHome home;
-        std::vector<std::string> env = ChildEnvironment(home);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-w"), nullptr};
-        std::string windowOnly = std::string(kWindowOnly) + "=1";
-        std::vector<char*> windowEnvp(envp);
-        windowEnvp.insert(windowEnvp.begin(), windowOnly.data());
-        std::vector<char*> self{const_cast<char*>("/proc/self/exe"), nullptr};
-        state.ResumeTiming();
+        benchclocks::TSpans start, window;
+        double playerCpu = 0, bareCpu = 0;
         start.Time([&] {
-            if (!RunChild(QM_PLAYER_PATH, argv, envp, startCpu))
+            if (!RunChild(QM_PLAYER_PATH, argv, envp, playerCpu))
                 state.SkipWithError("qmplayer did not end normally after its first frame");
         });
         window.Time([&] {
-            if (!RunChild("/proc/self/exe", self, windowEnvp, windowCpu))
+            if (!RunChild("/proc/self/exe", self, windowEnvp, bareCpu))
                 state.SkipWithError("the window-only child failed");
         });
+        startWall.push_back(start.wall * 1e3);
+        startCpu.push_back(playerCpu * 1e3);
+        windowWall.push_back(window.wall * 1e3);
+        windowCpu.push_back(bareCpu * 1e3);
+        lessWall.push_back((start.wall - window.wall) * 1e3);
+        lessCpu.push_back((playerCpu - bareCpu) * 1e3);
     }
-    const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
-    state.counters["start_ms"] = start.wall * 1e3 / n;
-    state.counters["start_cpu_ms"] = startCpu * 1e3 / n;
-    state.counters["window_ms"] = window.wall * 1e3 / n;
-    state.counters["window_cpu_ms"] = windowCpu * 1e3 / n;
-    state.counters["start_less_window_ms"] = (start.wall - window.wall) * 1e3 / n;
-    state.counters["start_less_window_cpu_ms"] = (startCpu - windowCpu) * 1e3 / n;
+    // Medians of the starts: one start that meets a burst of the other
+    // processes moves a mean by more than the player's own work.
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["start_ms"] = median(startWall);
+    state.counters["start_cpu_ms"] = median(startCpu);
+    state.counters["window_ms"] = median(windowWall);
+    state.counters["window_cpu_ms"] = median(windowCpu);
+    state.counters["start_less_window_ms"] = median(lessWall);
+    state.counters["start_less_window_cpu_ms"] = median(lessCpu);
 }
-BENCHMARK(BM_PlayerStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #endif
 

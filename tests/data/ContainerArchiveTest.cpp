@@ -492,6 +492,22 @@ std::vector<BadEntry> BadEntries() {
     corrupt[corrupt.size() / 2] ^= 0x55;
     std::string wrongCrc = chunk;
     wrongCrc[8] ^= 1;
+    // A stream of stored blocks inflates whatever its content bytes hold:
+    // one changed there leaves a whole stream whose content and both its
+    // checks are wrong.
+    uLongf size = compressBound(uLong(text.size()));
+    std::string plainStream(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(plainStream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              uLong(text.size()), 0);
+    plainStream.resize(size);
+    std::string changedContent = forge::Chunk(text);
+    changedContent.replace(12, std::string::npos, plainStream);
+    changedContent[12 + 500] ^= 0x20;
+    changedContent.replace(4, 4, std::string{char(size >> 24), char(size >> 16), char(size >> 8), char(size)});
+    // The content is whole and matches the chunk's CRC-32, which is the
+    // container's own check; the stream's check value is not read then.
+    std::string wrongTrailer = chunk;
+    wrongTrailer.back() ^= 1;
     return {
         {"good", chunk, chunked, 1000, crc, nullptr},
         {"frame cut off", chunk.substr(0, 8), chunked, 1000, crc, "frame of chunk 0 is cut off"},
@@ -510,6 +526,8 @@ std::vector<BadEntry> BadEntries() {
         {"chunks beyond the entry", chunk + chunk, chunked, 1000, crc, "more than the declared"},
         {"chunk checksum", wrongCrc, chunked, 1000, crc, "chunk 0 does not match its checksum"},
         {"corrupt deflate data", corrupt, chunked, 1000, crc, "chunk 0 cannot be inflated"},
+        {"content changed in a whole stream", changedContent, chunked, 1000, crc, "chunk 0 cannot be inflated"},
+        {"only the stream's own check value damaged", wrongTrailer, chunked, 1000, crc, nullptr},
         {"entry checksum", chunk, chunked, 1000, crc ^ 1, "does not match its checksum"},
         {"raw entry checksum", text, 0, 1000, crc ^ 1, "does not match its checksum"},
         {"scrambled with another password", forge::Chunk(text, L"other"), chunked | kEntryScrambled, 1000, crc,

@@ -181,6 +181,63 @@ TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
     }
 }
 
+// A piece's document goes once its objects are made. A data set laid out
+// for another version than the text's needs two walks over all of it: the
+// text is read and parsed again, from the file or from the caller's text,
+// and loads as it does without pieces.
+TEST(XMLPieces, ALargeTextThatNeedsTwoWalksIsParsedAgain) {
+    const std::string text = LargeProjectText();
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("large.qzt"), text);
+    TProjectTestSet whole(150);
+    {
+        TSpreadThreadsOverride one(1);
+        ASSERT_TRUE(Load(whole, text));
+    }
+    TSpreadThreadsOverride threads(4);
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "text");
+        TProjectTestSet target(150);
+        LogCapture log;
+        if (fromFile) {
+            TQztFile file;
+            ASSERT_TRUE(file.OpenRead(dir.Engine("large.qzt")));
+            TProjectReader reader(&target);
+            int32_t version = -1;
+            ASSERT_TRUE(ReadProjectFile(reader, file, L"", TLoadOptions{}, version)) << log.Text();
+            EXPECT_EQ(version, 207);
+        } else {
+            ASSERT_TRUE(Load(target, text)) << log.Text();
+        }
+        EXPECT_TRUE(log.Contains("pieces")) << log.Text();
+        EXPECT_EQ(DataSetDifferences(whole, target), std::vector<std::string>{});
+    }
+}
+
+// A table that holds a higher id before the load refuses the first piece's
+// objects when the walk reaches them, after the piece's document went: the
+// text is parsed again and refused in the words of a load without pieces.
+TEST(XMLPieces, APieceRefusedAfterItsDocumentWentIsReadAgain) {
+    const std::string text = LargeProjectText();
+    auto refusal = [&](size_t threads) {
+        TSpreadThreadsOverride spread(threads);
+        TProjectTestSet target;
+        target.Table(kThings)->RaiseNextId(999999);
+        target.Create(kThings, "late");
+        const std::string before = Text(target);
+        LogCapture log;
+        EXPECT_FALSE(Load(target, text, L"late.xml"));
+        EXPECT_EQ(Text(target), before);
+        EXPECT_EQ(log.Contains("pieces"), threads > 1) << log.Text();
+        const std::string all = log.Text();
+        const size_t at = all.find("late.xml");
+        return at == std::string::npos ? std::string() : all.substr(at, all.find('\n', at) - at);
+    };
+    const std::string whole = refusal(1);
+    EXPECT_NE(whole.find("does not follow id 1000000"), std::string::npos) << whole;
+    EXPECT_EQ(refusal(4), whole);
+}
+
 // The pieces' objects are made on other threads and go into the table when
 // the walk reaches them: links, back-links, owners and hooks as in a walk.
 TEST(XMLPieces, PieceObjectsGetTheirLinksAndHooksInOrder) {

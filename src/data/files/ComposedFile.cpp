@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -109,15 +109,29 @@ enum class EChunkResult { kGood, kNotInflated, kWrongSum };
 
 // Unscrambles, inflates and checks one chunk in place. Chunks are independent
 // (each is scrambled and deflated on its own), so any thread may take any one.
+// The chunk's CRC-32 checks the content; zlib's own Adler-32 of the same bytes
+// would double the checking work, so the stream's check value is read but
+// computed only for a chunk whose CRC fails: a stream whose own check fails
+// too is one that cannot be inflated, as zlib would have said.
 EChunkResult InflateChunk(const TChunkFrame& f, uint8_t* stored, uint8_t* content, const std::string* key,
                           uint32_t& chunkCrc) {
     if (key) ScrambleWithKey(stored, f.stored, *key);
-    uLongf produced = f.raw;
-    uLong consumed = f.stored;
-    int rc = uncompress2(content + f.rawAt, &produced, stored, &consumed);
-    if (rc != Z_OK || produced != f.raw || consumed != f.stored) return EChunkResult::kNotInflated;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return EChunkResult::kNotInflated;
+    inflateValidate(&stream, 0);
+    stream.next_in = stored;
+    stream.avail_in = f.stored;
+    stream.next_out = content + f.rawAt;
+    stream.avail_out = f.raw;
+    const int rc = inflate(&stream, Z_FINISH);
+    const bool whole = rc == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
+    inflateEnd(&stream);
+    // A stream's last four bytes hold its Adler-32, big-endian.
+    if (!whole || f.stored < 6) return EChunkResult::kNotInflated;
     chunkCrc = uint32_t(crc32(0, content + f.rawAt, f.raw));
-    return chunkCrc == f.crc ? EChunkResult::kGood : EChunkResult::kWrongSum;
+    if (chunkCrc == f.crc) return EChunkResult::kGood;
+    const uint32_t adler = uint32_t(adler32(adler32(0, nullptr, 0), content + f.rawAt, f.raw));
+    return adler == GetU32(stored + f.stored - 4) ? EChunkResult::kWrongSum : EChunkResult::kNotInflated;
 }
 
 // Inflates a chunked entry. Every frame is checked before any memory is taken
@@ -169,15 +183,11 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
         return false;
     }
 
-    // The whole entry in one read; the frames were all checked against its
-    // length above, so this is at most what the container holds.
+    // The stored bytes are read a chunk at a time while the chunks read so
+    // far inflate on other threads. The frames were all checked against the
+    // entry's length above, so this is at most what the container holds.
     TMemoryBuffer entry;
     entry.Allocate(stored);
-    file.Seek(0, 0);
-    if (file.Read(entry.GetData(), stored) != stored) {
-        error = L"the entry cannot be read";
-        return false;
-    }
     out.Allocate(total + 1);
     const bool scrambled = file.GetFlags() & kEntryScrambled;
     // An empty password leaves the bytes as they are, as it did when stored.
@@ -186,16 +196,42 @@ bool DecodeChunks(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t
     std::vector<uint32_t> sums(frames.size(), 0);
     std::vector<EChunkResult> results(frames.size(), EChunkResult::kGood);
     std::atomic<size_t> next{0};
+    std::atomic<size_t> arrived{0};  // chunks whose stored bytes are read
     auto work = [&] {
-        for (size_t i = next++; i < frames.size(); i = next++)
+        for (size_t i = next++; i < frames.size(); i = next++) {
+            size_t have;
+            while ((have = arrived.load(std::memory_order_acquire)) <= i) arrived.wait(have, std::memory_order_acquire);
+            if (have == SIZE_MAX) return;
             results[i] = InflateChunk(frames[i], entry.GetData() + frames[i].storedAt, out.GetData(),
                                       keyed ? &key : nullptr, sums[i]);
+        }
     };
     const size_t threads = std::min(frames.size(), SpreadThreads());
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    TTaskGroup helpers;
+    for (size_t t = 1; t < threads; ++t)
+        if (!helpers.Start(work)) break;
+    bool readFailed = false;
+    file.Seek(0, 0);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        // Each chunk's bytes with the frame before them: one read a chunk.
+        const uint64_t from = i == 0 ? 0 : frames[i - 1].storedAt + frames[i - 1].stored;
+        const uint64_t to = frames[i].storedAt + frames[i].stored;
+        if (file.Read(entry.GetData() + from, to - from) != to - from) {
+            // The waiting threads wake to the failure and take no chunk.
+            readFailed = true;
+            arrived.store(SIZE_MAX, std::memory_order_release);
+            break;
+        }
+        arrived.store(i + 1, std::memory_order_release);
+        arrived.notify_all();
+    }
+    arrived.notify_all();
+    if (!readFailed) work();
+    helpers.Wait();
+    if (readFailed) {
+        error = L"the entry cannot be read";
+        return false;
+    }
     // The first bad chunk is named, however the work was shared out.
     for (size_t i = 0; i < frames.size(); ++i) {
         if (results[i] == EChunkResult::kNotInflated) {

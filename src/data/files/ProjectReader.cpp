@@ -208,19 +208,38 @@ public:
 
     void* Allocate(size_t bytes) {
         bytes = (bytes + 15) & ~size_t(15);
-        if (fChunks.empty() || fUsed + bytes > fChunks.back().GetCapacity()) {
-            TMemoryBuffer chunk;
-            if (!SpareBlocks().TakeLargest(bytes, chunk)) {
-                chunk.Allocate(std::max<uint64_t>(bytes, fChunkBytes));
-                // Later chunks grow, so that a large document takes few.
-                fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
+        if (fChunks.empty() || fUsed + bytes > fChunks[fCurrent].GetCapacity()) {
+            const size_t next = fChunks.empty() ? 0 : fCurrent + 1;
+            // A chunk given back by a rewind serves again when it is large
+            // enough.
+            if (next == fChunks.size() || fChunks[next].GetCapacity() < bytes) {
+                TMemoryBuffer chunk;
+                if (!SpareBlocks().TakeLargest(bytes, chunk)) {
+                    chunk.Allocate(std::max<uint64_t>(bytes, fChunkBytes));
+                    // Later chunks grow, so that a large document takes few.
+                    fChunkBytes = std::min(fChunkBytes * 2, kMaxChunk);
+                }
+                fChunks.insert(fChunks.begin() + std::ptrdiff_t(next), std::move(chunk));
             }
-            fChunks.push_back(std::move(chunk));
+            fCurrent = next;
             fUsed = 0;
         }
-        void* p = fChunks.back().GetData() + fUsed;
+        void* p = fChunks[fCurrent].GetData() + fUsed;
         fUsed += bytes;
         return p;
+    }
+
+    // What is taken so far; a rewind to it gives back all taken after it
+    // (whose documents must be gone), to be taken again.
+    struct TMark {
+        size_t chunk = 0;
+        size_t used = 0;
+    };
+    TMark Mark() const { return fChunks.empty() ? TMark() : TMark{fCurrent, fUsed}; }
+    void Rewind(const TMark& mark) {
+        if (fChunks.empty()) return;
+        fCurrent = mark.chunk;
+        fUsed = mark.used;
     }
 
     // The parser's allocation hooks are plain functions: the arena of the
@@ -233,7 +252,8 @@ private:
     static constexpr size_t kMinChunk = size_t(1) << 20;
     static constexpr size_t kMaxChunk = size_t(64) << 20;
     std::vector<TMemoryBuffer> fChunks;
-    size_t fUsed = 0;
+    size_t fCurrent = 0;  // the chunk taken from
+    size_t fUsed = 0;     // of the current chunk
     size_t fChunkBytes;
 };
 
@@ -243,7 +263,10 @@ thread_local TDocumentArena* TDocumentArena::current = nullptr;
 struct TTextPiece {
     size_t begin = 0;  // in the text; the piece ends with a zero at end
     size_t end = 0;
-    std::unique_ptr<TXMLDocument> document;  // memory from the arena of the thread that parsed it
+    // Memory from the arena of the thread that parsed it. Null once the
+    // piece's objects were made apart from the walk and the project is not
+    // kept: its memory then serves the next piece the thread parses.
+    std::unique_ptr<TXMLDocument> document;
 };
 
 // A piece as the thread that parsed it loaded it for the first walk, with
@@ -279,6 +302,12 @@ struct TKeptProject {
     TMemoryBuffer skeleton;
     std::unordered_map<size_t, std::pair<size_t, size_t>> piecesOf;  // [first, last) of pieces
     std::vector<TPieceJob> pieceJobs;                                // one per piece, taken by the first walk
+    // Whether the documents of pieces whose objects were made apart may go
+    // (a project kept for a second pass is walked whole again), and whether
+    // some went: a walk that must read such a piece needs the text parsed
+    // again.
+    bool dropsLoadedPieces = false;
+    std::atomic<bool> piecesDropped{false};
     TFileSchema schema;
     size_t dataOffset = 0;
 };
@@ -430,6 +459,8 @@ public:
     bool Walk(const TXMLDocument& document) { return Elements(document, 0); }
     // The objects of a piece, to a piece loader.
     bool WalkPiece(const TTextPiece& piece) { return Elements(*piece.document, 2); }
+    // Whether the walk stopped at a piece whose document is gone.
+    bool MissedPiece() const { return fMissedPiece; }
 
 private:
     bool Elements(const TXMLNode& parent, int level) {
@@ -458,8 +489,15 @@ private:
         for (; child; child = child->next_sibling())
             if (child->type() == rapidxml::node_element && !Element(child, level + 1)) return false;
         if (pieces)
-            for (size_t i = pieces->first; i < pieces->second; ++i)
-                if (!CommitPiece(i) && !Elements(*fProject.pieces[i].document, level + 1)) return false;
+            for (size_t i = pieces->first; i < pieces->second; ++i) {
+                if (CommitPiece(i)) continue;
+                const TXMLDocument* document = fProject.pieces[i].document.get();
+                if (!document) {
+                    fMissedPiece = true;
+                    return false;
+                }
+                if (!Elements(*document, level + 1)) return false;
+            }
         return fSink.EndElement(id);
     }
 
@@ -556,6 +594,7 @@ private:
     const TKeptProject& fProject;
     TProjectLoader* fWalk;
     std::vector<TPieceJob>* fJobs;
+    bool fMissedPiece = false;
 };
 
 // Parses a zero-terminated text in place into a document whose memory comes
@@ -587,6 +626,7 @@ bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_p
 // Texts this large are parsed in pieces on several threads.
 constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
+constexpr size_t kLeastDroppedPieceBytes = size_t(256) << 10;
 
 size_t ParseThreads() { return SpreadThreads(); }
 
@@ -676,6 +716,7 @@ private:
                 i = fTaken++;
             }
             TTextPiece& piece = fProject.pieces[i];
+            const TDocumentArena::TMark mark = arena->Mark();
             try {
                 fText[piece.end] = 0;
                 std::wstring error;
@@ -696,6 +737,13 @@ private:
                 } catch (...) {
                     // The walk reads the piece itself and meets the fault.
                     job.loaded = false;
+                }
+                // The objects are made: the document's memory is worth more
+                // to the next piece than to a walk that will rarely read it.
+                if (job.loaded && fProject.dropsLoadedPieces) {
+                    piece.document.reset();
+                    arena->Rewind(mark);
+                    fProject.piecesDropped.store(true, std::memory_order_relaxed);
                 }
             }
         }
@@ -814,6 +862,18 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
                          kept, error);
 }
 
+// Drops the documents of a parse, for the text to be parsed again.
+void ForgetParse(TKeptProject& project) {
+    project.document.reset();
+    project.arena.reset();
+    project.pieces.clear();
+    project.pieceJobs.clear();
+    project.pieceArenas.clear();
+    project.piecesOf.clear();
+    project.skeleton.Free();
+    project.piecesDropped.store(false);
+}
+
 // Parses the text held in project->buffer (zero-terminated) in place; refill
 // reads the text into the buffer again. With walk given, the pieces of a
 // large text are loaded for it as they are parsed; with reading given, the
@@ -835,7 +895,15 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     std::vector<TXMLCut> cuts;
     const size_t threads = ParseThreads();
     const bool pieced = length >= kPiecedTextBytes && threads > 1;
-    const size_t pieceBytes = pieced ? std::max(length / (threads * 4), kLeastPieceBytes) : 0;
+    // Pieces whose documents go once their objects are made are smaller:
+    // a document takes about six times its text, and every thread holds
+    // the one it works on, which on a first load is memory the kernel must
+    // map and clear.
+    const bool dropping = walk && project.dropsLoadedPieces;
+    const size_t pieceBytes = !pieced ? 0
+                              : dropping
+                                  ? std::clamp(length / (threads * 16), kLeastDroppedPieceBytes, kLeastPieceBytes)
+                                  : std::max(length / (threads * 4), kLeastPieceBytes);
     std::unique_ptr<TPieceWork> work;
     if (pieced) work = std::make_unique<TPieceWork>(project, threads, pieceBytes, walk);
     const TTextScan scan = ScanXMLText(
@@ -874,13 +942,7 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         }
         if (!cuts.empty() && LogLevel >= 2)
             LogMessage(2, L"Project text of %lld bytes parsed whole: a piece of it was refused", int64_t(length));
-        project.document.reset();
-        project.arena.reset();
-        project.pieces.clear();
-        project.pieceJobs.clear();
-        project.pieceArenas.clear();
-        project.piecesOf.clear();
-        project.skeleton.Free();
+        ForgetParse(project);
         if (touched && (!refill() || project.buffer.GetLength() != length)) {
             error = L"the text cannot be read again";
             return false;
@@ -911,7 +973,7 @@ TLoadOptions PlainOptions(int32_t loadMode) {
 // the input is refused; error is set when the reader itself refused it, else
 // the loader knows why. The jobs are the pieces loaded for this walk.
 bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstring& error,
-                 std::vector<TPieceJob>* jobs = nullptr) {
+                 std::vector<TPieceJob>* jobs = nullptr, bool* missedPiece = nullptr) {
     if (project.binary) {
         if (!project.tokens) {
             error = L"nothing was read";
@@ -923,7 +985,10 @@ bool WalkProject(const TKeptProject& project, TProjectLoader& loader, std::wstri
         error = L"nothing was parsed";
         return false;
     }
-    return TXMLSource(loader, project, &loader, jobs).Walk(*project.document);
+    TXMLSource source(loader, project, &loader, jobs);
+    const bool ok = source.Walk(*project.document);
+    if (missedPiece) *missedPiece = source.MissedPiece();
+    return ok;
 }
 
 // Frees what a large load leaves on another thread, so that the load
@@ -957,51 +1022,68 @@ TDisposal& Disposal() {
 // taken back, else in a check walk and a load walk; what a first pass read
 // is kept for the second. A text not parsed yet is parsed by parse (which
 // logs its refusal) once the loader of the one walk is there, so that the
-// pieces of a large text load for it as they are parsed.
+// pieces of a large text load for it as they are parsed; parse reads the
+// text again first when told so.
 bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, TLoadOptions options,
                   const std::wstring& source, int32_t& dataVersion,
-                  const std::function<bool(TKeptProject&, TProjectLoader*)>& parse = nullptr) {
+                  const std::function<bool(TKeptProject&, TProjectLoader*, bool)>& parse = nullptr) {
     if (project->binary) options.schema = &project->schema;
+    project->dropsLoadedPieces = options.loadMode != kLoadFirstPass;
     bool parsed = !parse;
     auto parseOnce = [&](TProjectLoader* walk) {
         if (parsed) return true;
         parsed = true;
-        return parse(*project, walk);
+        return parse(*project, walk, false);
     };
-    auto walk = [&](TProjectLoader& loader, std::vector<TPieceJob>* jobs) {
+    // False when refused (logged unless a two-walk load or a missed piece
+    // is to follow).
+    auto walk = [&](TProjectLoader& loader, std::vector<TPieceJob>* jobs, bool* missedPiece) {
         std::wstring error;
         bool ok;
         try {
-            ok = WalkProject(*project, loader, error, jobs) && loader.Finish();
+            ok = WalkProject(*project, loader, error, jobs, missedPiece) && loader.Finish();
         } catch (...) {
             loader.Rollback();
             throw;
         }
         if (ok) return true;
         loader.Rollback();
-        if (!loader.NeedsTwoWalks()) LogCorrupt(source, error.empty() ? loader.GetError() : error);
+        if (!loader.NeedsTwoWalks() && !(missedPiece && *missedPiece))
+            LogCorrupt(source, error.empty() ? loader.GetError() : error);
         return false;
     };
     bool loaded = false;
     if (TProjectLoader::CanLoadInOneWalk(options)) {
-        TProjectLoader loader(dataSet, options, TProjectLoader::EPass::kCheckAndLoad);
-        if (!parseOnce(loader.MayLoadPieces() ? &loader : nullptr)) return false;
-        // The pieces' objects serve this walk only; what it did not take is
-        // dropped with them.
-        std::vector<TPieceJob> jobs = std::move(project->pieceJobs);
-        project->pieceJobs.clear();
-        if (walk(loader, &jobs)) {
-            loaded = true;
-            dataVersion = loader.GetDataVersion();
-        } else if (!loader.NeedsTwoWalks()) {
-            return false;
+        bool missedPiece = false;
+        {
+            TProjectLoader loader(dataSet, options, TProjectLoader::EPass::kCheckAndLoad);
+            if (!parseOnce(loader.MayLoadPieces() ? &loader : nullptr)) return false;
+            // The pieces' objects serve this walk only; what it did not
+            // take is dropped with them.
+            std::vector<TPieceJob> jobs = std::move(project->pieceJobs);
+            project->pieceJobs.clear();
+            if (walk(loader, &jobs, &missedPiece)) {
+                loaded = true;
+                dataVersion = loader.GetDataVersion();
+            } else if (!missedPiece && !loader.NeedsTwoWalks()) {
+                return false;
+            }
+        }
+        // The walk had to read a piece whose document went (the piece does
+        // not follow what the walk read: the check words the refusal), or
+        // two walks must read them all: the text is read and parsed again,
+        // its pieces kept this time.
+        if (!loaded && project->piecesDropped.load()) {
+            ForgetParse(*project);
+            project->dropsLoadedPieces = false;
+            if (!parse(*project, nullptr, true)) return false;
         }
     }
     if (!loaded) {
         if (!parseOnce(nullptr)) return false;
         for (const auto pass : {TProjectLoader::EPass::kCheck, TProjectLoader::EPass::kLoad}) {
             TProjectLoader loader(dataSet, options, pass);
-            if (!walk(loader, nullptr)) return false;
+            if (!walk(loader, nullptr, nullptr)) return false;
             dataVersion = loader.GetDataVersion();
         }
     }
@@ -1062,7 +1144,7 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             project = TakeKept(dataSet, false);
         else
             DiscardKeptProject(dataSet);
-        std::function<bool(TKeptProject&, TProjectLoader*)> parse;
+        std::function<bool(TKeptProject&, TProjectLoader*, bool)> parse;
         if (!project) {
             Disposal().Wait();
             project = std::make_unique<TKeptProject>();
@@ -1082,7 +1164,11 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
             }
-            parse = [&, follow](TKeptProject& read, TProjectLoader* walk) {
+            parse = [&, follow](TKeptProject& read, TProjectLoader* walk, bool again) {
+                if (again && !follow && !ReadFileContent(file, read.buffer)) {
+                    LogCorrupt(source, L"the file cannot be read again");
+                    return false;
+                }
                 std::wstring error;
                 std::unique_ptr<TTextRead> reading;
                 if (follow) reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()));
@@ -1121,7 +1207,8 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
             return true;
         };
         fill();
-        auto parse = [&](TKeptProject& read, TProjectLoader* walk) {
+        auto parse = [&](TKeptProject& read, TProjectLoader* walk, bool again) {
+            if (again) fill();
             std::wstring error;
             if (ParseText(read, error, fill, walk)) return true;
             LogCorrupt(sourceName, error);
