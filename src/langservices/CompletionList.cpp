@@ -7,6 +7,7 @@
 #include "gui/GuiPainter.h"
 #include "gui/skin/CssSkin.h"
 #include "gui/widgets/ScrollPane.h"
+#include "gui/widgets/Tooltip.h"
 #include "render/fonts/FreetypeFont.h"
 
 const char* const* CompletionIconNames(float scale) {
@@ -221,4 +222,23 @@ void AddOccurrenceMark(ScriptEditor* editor, int64_t start, int64_t end, uint32_
     std::vector<AnnotationSpan>& marks = editor->annotationSpans;
     auto at = std::find_if(marks.begin(), marks.end(), [&](const AnnotationSpan& m) { return m.start > mark.start; });
     marks.insert(at, mark);
+}
+
+CompletionHost::~CompletionHost() = default;
+
+const std::vector<LCompletionItem>& CompletionHost::CompletionItems() const {
+    static const std::vector<LCompletionItem> kNone;
+    return list ? list->items : kNone;
+}
+
+void CompletionHost::EnsurePopup(ScriptEditor* editor, const std::function<CompletionListData*()>& makeList) {
+    if (completion) return;
+    list = makeList();
+    completion = std::make_unique<CompletionPopup>(list);
+    tooltip = std::make_unique<Tooltip>();
+    editor->keyHook = [this](Event& event) { return KeyHook(event); };
+}
+
+void CompletionHost::HidePopup() {
+    if (completion) completion->Hide();
 }

@@ -5,6 +5,7 @@
 // the services' edits and occurrence marks.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class Event;
 class ScrollPane;
+class Tooltip;
 
 struct LCompletionItem {
     std::string name;
@@ -76,6 +78,35 @@ public:
     ListBox* list = nullptr;
     CompletionListData* data = nullptr;
     uint8_t shown = 0;
+};
+
+// What a language service keeps of its completion popup, made on first use,
+// and of its call tip.
+class CompletionHost {
+public:
+    virtual ~CompletionHost();
+
+    // The service's key hook in the editor: false consumes the event.
+    virtual bool KeyHook(Event& event) = 0;
+    void HidePopup();
+    bool IsPopupShown() const { return completion && completion->IsShown(); }
+    int32_t GetCompletionMode() const { return completionMode; }
+    const std::vector<LCompletionItem>& CompletionItems() const;
+    ListBox* GetListBox() const { return completion ? completion->list : nullptr; }
+    ScrollPane* GetPopup() const { return completion ? completion->pane : nullptr; }
+    Tooltip* GetTooltip() const { return tooltip.get(); }
+
+protected:
+    // Makes the popup over the list that makeList returns (the popup owns
+    // it) on first use; from then on the editor's keys pass KeyHook.
+    void EnsurePopup(ScriptEditor* editor, const std::function<CompletionListData*()>& makeList);
+
+    std::unique_ptr<CompletionPopup> completion;
+    CompletionListData* list = nullptr;
+    int32_t completionMode = 0;
+    int32_t completionToken = -1;
+    int32_t callTipToken = -1;
+    std::unique_ptr<Tooltip> tooltip;
 };
 
 // The window position under the caret where a popup or a call tip goes.

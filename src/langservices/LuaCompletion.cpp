@@ -157,21 +157,8 @@ LAutocompleteData::LAutocompleteData(LuaLangInterface* owningService, float scal
 
 // ---- the service's completion --------------------------------------------------
 
-const std::vector<LCompletionItem>& LuaLangInterface::CompletionItems() const {
-    static const std::vector<LCompletionItem> kNone;
-    return listModel ? listModel->items : kNone;
-}
-
 void LuaLangInterface::EnsurePopup() {
-    if (completion) return;
-    listModel = new LAutocompleteData(this, GetGuiScale());
-    completion = std::make_unique<CompletionPopup>(listModel);
-    tooltip = std::make_unique<Tooltip>();
-    editor->keyHook = [this](Event& event) { return KeyHook(event); };
-}
-
-void LuaLangInterface::HidePopup() {
-    if (completion) completion->Hide();
+    CompletionHost::EnsurePopup(editor, [this] { return new LAutocompleteData(this, GetGuiScale()); });
 }
 
 void LuaLangInterface::SetItems(std::vector<LCompletionItem> entries) {
@@ -180,7 +167,7 @@ void LuaLangInterface::SetItems(std::vector<LCompletionItem> entries) {
     unique.reserve(entries.size());
     for (LCompletionItem& entry : entries)
         if (unique.empty() || unique.back().name != entry.name) unique.push_back(std::move(entry));
-    listModel->items = std::move(unique);
+    list->items = std::move(unique);
     completion->list->InvalidateRows(-1);
 }
 
@@ -257,7 +244,7 @@ void LuaLangInterface::MemberCompletion() {
     }
     AddLiveValue(node, entries);
     SetItems(std::move(entries));
-    if (!listModel->items.empty()) {
+    if (!list->items.empty()) {
         completion->Show(editor);
         completionMode = 1;
     }
@@ -327,7 +314,7 @@ bool LuaLangInterface::KeyHook(Event& event) {
 
 void LuaLangInterface::AcceptSelected() {
     const int32_t selected = completion ? int32_t(completion->list->GetSelection()) : -1;
-    if (selected < 0 || size_t(selected) >= listModel->items.size()) {
+    if (selected < 0 || size_t(selected) >= list->items.size()) {
         HidePopup();
         return;
     }
@@ -337,7 +324,7 @@ void LuaLangInterface::AcceptSelected() {
     uint64_t wordStart = caret.caret;
     if (caret.caret > 0 && IsAsciiAlnum(text[size_t(caret.caret - 1)]))
         wordStart = FindWordStart(text, caret.caret, false);
-    std::string insert = listModel->items[size_t(selected)].name;
+    std::string insert = list->items[size_t(selected)].name;
     if (insert.find_first_of(" \"-+/*") != std::string::npos) {
         std::string quoted = "[\"";
         for (char c : insert) {

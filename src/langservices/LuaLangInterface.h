@@ -44,7 +44,7 @@ public:
     LuaLangInterface* service = nullptr;
 };
 
-class LuaLangInterface : public LangInterface {
+class LuaLangInterface : public LangInterface, public CompletionHost {
 public:
     // The Lua state is the engine's current one unless one is given; known
     // globals and the data set may be null.
@@ -69,17 +69,10 @@ public:
     int32_t TokenAtPositionExact(int64_t position) const;
     std::string TokenRangeText(int32_t first, int32_t last) const;
 
-    // The service's key hook in the editor: false consumes the event.
-    bool KeyHook(Event& event);
+    bool KeyHook(Event& event) override;
     // Takes the list's selected row into the text.
     void AcceptSelected();
-    void HidePopup();
 
-    bool IsPopupShown() const { return completion && completion->IsShown(); }
-    int32_t GetCompletionMode() const { return completionMode; }
-    const std::vector<LCompletionItem>& CompletionItems() const;
-    ListBox* GetListBox() const { return completion ? completion->list : nullptr; }
-    ScrollPane* GetPopup() const { return completion ? completion->pane : nullptr; }
     ScriptEditor* GetEditor() const { return editor; }
     size_t TokenCount() const;
     const LScopeNode* GetRoot() const { return root; }
@@ -117,14 +110,7 @@ private:
     // and the character index at which each line starts.
     std::vector<int64_t> charOffsets;
     std::vector<int64_t> lineStarts;
-    // The completion popup, made on first use.
-    std::unique_ptr<CompletionPopup> completion;
-    LAutocompleteData* listModel = nullptr;
     std::string completionPrefix;
-    int32_t completionMode = 0;
-    int32_t completionToken = -1;
-    int32_t callTipToken = -1;
-    std::unique_ptr<Tooltip> tooltip;
     const LKnownGlobals* knownGlobals;
     TQuillmoran* dataSet;
     lua_State* lua;

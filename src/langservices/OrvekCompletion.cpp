@@ -96,21 +96,8 @@ LCompletionItem ClassItem(const ClassDef* cls) {
 
 }  // namespace
 
-const std::vector<LCompletionItem>& OrvekLangInterface::CompletionItems() const {
-    static const std::vector<LCompletionItem> kNone;
-    return data ? data->items : kNone;
-}
-
 void OrvekLangInterface::EnsurePopup() {
-    if (completion) return;
-    data = new AutocompleteData(this, GetGuiScale());
-    completion = std::make_unique<CompletionPopup>(data);
-    tooltip = std::make_unique<Tooltip>();
-    editor->keyHook = [this](Event& event) { return KeyHook(event); };
-}
-
-void OrvekLangInterface::HidePopup() {
-    if (completion) completion->Hide();
+    CompletionHost::EnsurePopup(editor, [this] { return new AutocompleteData(this, GetGuiScale()); });
 }
 
 void OrvekLangInterface::HideCallTip() {
@@ -121,7 +108,7 @@ void OrvekLangInterface::HideCallTip() {
 
 void OrvekLangInterface::ShowItems(std::vector<LCompletionItem> entries) {
     SortCompletionItems(entries);
-    data->items = std::move(entries);
+    list->items = std::move(entries);
     completion->list->InvalidateRows(-1);
 }
 
@@ -204,7 +191,7 @@ void OrvekLangInterface::MemberCompletion(int32_t character) {
             if (member) entries.push_back(MemberItem(name, member));
         });
     ShowItems(std::move(entries));
-    if (!data->items.empty()) {
+    if (!list->items.empty()) {
         completion->Show(editor);
         completion->list->InvalidateRows(-1);
         completionMode = 1;
@@ -465,7 +452,7 @@ std::string OrvekLangInterface::StubText(const LCompletionItem& item, int64_t& c
 
 void OrvekLangInterface::AcceptSelected() {
     const int32_t selected = completion ? int32_t(completion->list->GetSelection()) : -1;
-    if (selected < 0 || size_t(selected) >= data->items.size()) {
+    if (selected < 0 || size_t(selected) >= list->items.size()) {
         HidePopup();
         return;
     }
@@ -480,7 +467,7 @@ void OrvekLangInterface::AcceptSelected() {
         text.erase(size_t(wordStart), size_t(caret.caret - wordStart));
         caret.caret = caret.selectionStart = caret.selectionEnd = wordStart;
     }
-    const LCompletionItem item = data->items[size_t(selected)];
+    const LCompletionItem item = list->items[size_t(selected)];
     std::string insert = item.name;
     int64_t caretAt = -1;
     if (item.templateSource) insert = StubText(item, caretAt);

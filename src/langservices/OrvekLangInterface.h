@@ -45,7 +45,7 @@ public:
     OrvekLangInterface* service = nullptr;
 };
 
-class OrvekLangInterface : public LangInterface {
+class OrvekLangInterface : public LangInterface, public CompletionHost {
 public:
     OrvekLangInterface(ScriptEditor* editor, bool blockMode = false, int32_t actionPartId = 0, bool boolResult = false);
     ~OrvekLangInterface() override;
@@ -77,16 +77,8 @@ public:
     ClassDef* FindClass(const std::string& name) const;
     bool HadSyntaxError() const { return syntaxError; }
 
-    // The service's key hook in the editor: false consumes the event.
-    bool KeyHook(Event& event);
+    bool KeyHook(Event& event) override;
     void AcceptSelected();
-    void HidePopup();
-    bool IsPopupShown() const { return completion && completion->IsShown(); }
-    int32_t GetCompletionMode() const { return completionMode; }
-    const std::vector<LCompletionItem>& CompletionItems() const;
-    ListBox* GetListBox() const { return completion ? completion->list : nullptr; }
-    ScrollPane* GetPopup() const { return completion ? completion->pane : nullptr; }
-    Tooltip* GetTooltip() const { return tooltip.get(); }
     bool IsCallTipShown() const { return callTipToken != -1; }
     ScriptEditor* GetEditor() const { return editor; }
 
@@ -137,13 +129,7 @@ private:
     // Byte offset of every character the lexer saw, then the text's length.
     std::vector<int64_t> charOffsets;
 
-    std::unique_ptr<CompletionPopup> completion;
-    AutocompleteData* data = nullptr;
     std::string prefix;
-    int32_t completionMode = 0;
-    int32_t completionToken = -1;
-    int32_t callTipToken = -1;
-    std::unique_ptr<Tooltip> tooltip;
     // The tooltip is a popup of the root.
     bool tipShown = false;
 
