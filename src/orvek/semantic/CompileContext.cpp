@@ -182,7 +182,7 @@ INode* OrvekCompileContext::FindContinueTarget(INode* node) {
     return FindTarget(*this, node, false, "Can't continue anything");
 }
 
-bool OrvekCompileContext::CheckReturn(INode* node, const bpType& type) {
+bool OrvekCompileContext::CheckReturn(INode* node, const bpType& type, bool elementReturn) {
     for (auto it = statementStack.rbegin(); it != statementStack.rend(); ++it) {
         INode* entry = *it;
         if (!entry) continue;
@@ -200,9 +200,10 @@ bool OrvekCompileContext::CheckReturn(INode* node, const bpType& type) {
             return true;
         }
         const bpType* expected = &function->returnType;
-        // Before lowering, a coroutine's returns yield its element type.
+        // Before lowering, a coroutine's returns yield its element type. A
+        // value returned otherwise is the sequence or coroutine itself.
         const bpType& declared = function->returnType;
-        if (!function->bodyCopy && declared.kind == kTypeClass) {
+        if (elementReturn && !function->bodyCopy && declared.kind == kTypeClass) {
             if ((declared.nameId == kNameCoroutine || declared.nameId == kNameEnumerable) && declared.args.size() == 1)
                 expected = &declared.args[0];
             else if (declared.nameId == kNameCoroutineVoid)

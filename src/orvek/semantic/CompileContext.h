@@ -142,7 +142,9 @@ public:
     // declared: a failure answers false without repeating the report.
     bool ResolveAgain(bpType& type, const INode* node);
     // Checks or infers the type a return yields against the innermost closure or function.
-    bool CheckReturn(INode* node, const bpType& type);
+    // An element return (a yield, or a return without a value) of a function
+    // declared to answer a coroutine or an enumerable gives one element.
+    bool CheckReturn(INode* node, const bpType& type, bool elementReturn);
     // Whether a value of the actual type may stand where the expected type is wanted.
     bool CheckConversion(const bpType* expected, const bpType* actual, const INode* node, bool quiet);
     // The call of a value of a function kind with these arguments.

@@ -15,13 +15,25 @@ std::string TypeMessage(const wchar_t* format, const bpType& actual, const bpTyp
     return WideToUTF8(FormatNames(format, actual.ToString(), expected.ToString()));
 }
 
+// A run's own instance of a template and a shared one with the same
+// arguments, made later for the whole process (the enumerator type of a
+// shared array class), are one type: the same members in the same slots.
+bool SameClass(const ClassDef* a, const ClassDef* b) {
+    return a == b || (a->templateOrigin && a->templateOrigin == b->templateOrigin && a->name == b->name);
+}
+
+// The class is the target, lists it, or has a base that derives from it.
+bool ClassDerives(const ClassDef* cls, const ClassDef* target) {
+    for (const ClassDef* k = cls; k; k = k->baseClass)
+        if (SameClass(k, target) || ClassDef::ListsInterface(k, target)) return true;
+    return false;
+}
+
 // The argument's class is the parameter's, lists it, or has a base that derives from it.
 bool ClassAccepts(const bpType& parameter, const bpType& argument) {
     if (!parameter.IsRefCounted() || !argument.IsRefCounted() || !parameter.classDef || !argument.classDef)
         return false;
-    const ClassDef* p = parameter.classDef;
-    const ClassDef* a = argument.classDef;
-    return a == p || ClassDef::ListsInterface(a, p) || ClassDef::DerivesFrom(p, a->baseClass);
+    return ClassDerives(argument.classDef, parameter.classDef);
 }
 
 bool ParameterAccepts(const bpType& parameter, const INode* argument, bool intLiteralToFloat) {
@@ -65,12 +77,10 @@ bool OrvekCompileContext::CheckConversion(const bpType* expected, const bpType* 
     }
     case kTypeClass: {
         bool derives = e.nameId == a.nameId || actualNull;
-        if (!derives && e.classDef && a.classDef) {
-            derives = a.classDef == e.classDef || ClassDef::ListsInterface(a.classDef, e.classDef) ||
-                      ClassDef::DerivesFrom(e.classDef, a.classDef->baseClass);
-        }
+        if (!derives && e.classDef && a.classDef) derives = ClassDerives(a.classDef, e.classDef);
         const bool sameCount = e.args.size() == a.args.size();
-        const bool directBase = e.classDef && a.classDef && a.classDef->baseClass == e.classDef;
+        const bool directBase =
+            e.classDef && a.classDef && a.classDef->baseClass && SameClass(a.classDef->baseClass, e.classDef);
         bool ok = false;
         if (e.nameId == kNameObject || sameCount || directBase) {
             ok = derives;

@@ -261,7 +261,7 @@ bool ReturnNode::Resolve(OrvekCompileContext& context) {
     if (value && !value->Resolve(context)) return false;
     if (isYield)
         if (FunctionDef* function = InnermostFunction(context)) function->isCoroutine = true;
-    context.CheckReturn(this, value ? value->ResultType() : SharedTypes::Void());
+    context.CheckReturn(this, value ? value->ResultType() : SharedTypes::Void(), isYield || !value);
     return true;
 }
 

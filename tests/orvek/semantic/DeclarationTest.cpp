@@ -263,25 +263,27 @@ TEST_F(Declarations, Returns) {
     OrvekCompileContext& context = Context();
     context.diagnostics.clear();
     ReturnNode node;
-    EXPECT_FALSE(context.CheckReturn(&node, SharedTypes::Int()));
+    EXPECT_FALSE(context.CheckReturn(&node, SharedTypes::Int(), false));
     FunctionDef inferred{SourceRange{}};
     inferred.returnType = bpType(uint8_t(kTypeUnknown), false);
     context.statementStack.push_back(&inferred);
-    EXPECT_TRUE(context.CheckReturn(&node, SharedTypes::Int()));
+    EXPECT_TRUE(context.CheckReturn(&node, SharedTypes::Int(), false));
     EXPECT_EQ(inferred.returnType.kind, kTypeInt) << "the first return fixes it";
-    EXPECT_FALSE(context.CheckReturn(&node, SharedTypes::String()));
+    EXPECT_FALSE(context.CheckReturn(&node, SharedTypes::String(), false));
     FunctionDef coroutine{SourceRange{}};
     coroutine.returnType = bpType(NameId(kNameCoroutine), false);
     coroutine.returnType.args.push_back(SharedTypes::Int());
     context.statementStack.push_back(&coroutine);
-    EXPECT_TRUE(context.CheckReturn(&node, SharedTypes::Int())) << "a coroutine of int returns ints";
+    EXPECT_TRUE(context.CheckReturn(&node, SharedTypes::Int(), true)) << "a coroutine of int yields ints";
+    EXPECT_FALSE(context.CheckReturn(&node, SharedTypes::Int(), false)) << "a value returned is the coroutine";
     FunctionNode closure{SourceRange{}};
     context.statementStack.push_back(&closure);
-    EXPECT_TRUE(context.CheckReturn(&node, SharedTypes::Float()));
+    EXPECT_TRUE(context.CheckReturn(&node, SharedTypes::Float(), false));
     EXPECT_TRUE(closure.returnTypeKnown);
-    EXPECT_FALSE(context.CheckReturn(&node, SharedTypes::Int()));
+    EXPECT_FALSE(context.CheckReturn(&node, SharedTypes::Int(), false));
     context.statementStack.clear();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Can't return anything", "unexpected type string, expected int",
+                                                    "unexpected type int, expected Coroutine<int>",
                                                     "unexpected type int, expected float"}));
 }
 
