@@ -403,7 +403,7 @@ bool TProjectLoader::OpenField(int32_t nameId) {
     return true;
 }
 
-bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
+bool TProjectLoader::OtherAttribute(int32_t nameId, const TLoadValue& value) {
     if (fStack.empty() || !fStack.back().tagOpen)
         return Fail(L"the attribute " + NameOf(nameId) + L" stands outside a start tag");
     if (fRecordDepth && fStack.size() >= fRecordDepth) {
@@ -439,17 +439,7 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
     case EFrame::kGame:
     case EFrame::kObject: fAttributes.push_back({nameId, value}); return true;
     case EFrame::kLinkField:
-    case EFrame::kLinkEntry:
-        if (nameId == kNameParentLink) {
-            if (value.AsBool()) fLink.flags |= TLink::kParentLink;
-        } else if (nameId == kNameId) {
-            fLink.key.id = value.AsInt();
-        } else if (nameId == kNameTableId) {
-            fLink.key.tableId = value.AsInt();
-        } else if (nameId == kNameLinkAny) {
-            if (value.AsBool()) fLink.flags |= TLink::kLinkAny;
-        }
-        return true;
+    case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
     default: return true;
     }
 }

@@ -21,6 +21,7 @@
 
 #include "data/model/FieldValues.h"
 #include "data/files/ProjectProgress.h"
+#include "data/files/XMLNames.h"
 #include "data/model/LinkKey.h"
 
 class TQuillmoran;
@@ -182,7 +183,24 @@ public:
     static bool CanLoadInOneWalk(const TLoadOptions& options);
 
     bool BeginElement(int32_t nameId) override;
-    bool Attribute(int32_t nameId, const TLoadValue& value) override;
+    // Inline for the attributes of objects and links, the most frequent
+    // calls of all: a reader that calls the loader itself builds the value in
+    // place.
+    bool Attribute(int32_t nameId, const TLoadValue& value) override {
+        if (!fStack.empty() && !(fRecordDepth && fStack.size() >= fRecordDepth)) {
+            const TFrame& frame = fStack.back();
+            if (frame.tagOpen) {
+                switch (frame.kind) {
+                case EFrame::kObject:
+                case EFrame::kGame: fAttributes.push_back({nameId, value}); return true;
+                case EFrame::kLinkField:
+                case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
+                default: break;
+                }
+            }
+        }
+        return OtherAttribute(nameId, value);
+    }
     bool CloseStartTag(bool children) override;
     bool EndElement(int32_t nameId) override;
     bool Value(int32_t nameId, int32_t type, void* value) override;
@@ -272,6 +290,20 @@ private:
     };
 
     bool Fail(const std::wstring& error);
+    bool OtherAttribute(int32_t nameId, const TLoadValue& value);
+    void LinkAttribute(int32_t nameId, const TLoadValue& value) {
+        switch (nameId) {
+        case kNameParentLink:
+            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) fLink.flags |= TLink::kParentLink;
+            break;
+        case kNameId: fLink.key.id = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
+        case kNameTableId: fLink.key.tableId = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
+        case kNameLinkAny:
+            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) fLink.flags |= TLink::kLinkAny;
+            break;
+        default: break;
+        }
+    }
     bool Push(EFrame kind, int32_t nameId);
     bool OpenRootChild(int32_t nameId);
     bool OpenObject(int32_t nameId);
