@@ -186,7 +186,7 @@ public:
     // Inline for the attributes of objects and links, the most frequent
     // calls of all: a reader that calls the loader itself builds the value in
     // place.
-    bool Attribute(int32_t nameId, const TLoadValue& value) override {
+    [[gnu::always_inline]] bool Attribute(int32_t nameId, const TLoadValue& value) override {
         if (!fStack.empty() && !(fRecordDepth && fStack.size() >= fRecordDepth)) {
             const TFrame& frame = fStack.back();
             if (frame.tagOpen) {
@@ -291,7 +291,7 @@ private:
 
     bool Fail(const std::wstring& error);
     bool OtherAttribute(int32_t nameId, const TLoadValue& value);
-    void LinkAttribute(int32_t nameId, const TLoadValue& value) {
+    [[gnu::always_inline]] void LinkAttribute(int32_t nameId, const TLoadValue& value) {
         switch (nameId) {
         case kNameParentLink:
             if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) fLink.flags |= TLink::kParentLink;
