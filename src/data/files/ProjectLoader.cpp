@@ -528,27 +528,6 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
     return true;
 }
 
-bool TProjectLoader::WantsOnlyIdAttribute() const {
-    // Without a schema the check of an object reads its id and nothing else
-    // of its start tag.
-    if (fLoad || fOptions.schema || fStack.empty() || !fStack.back().tagOpen) return false;
-    return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
-}
-
-bool TProjectLoader::WantsValueContent() const {
-    // Objects of a table a one-walk load skips are only checked.
-    return fLoad && (fStack.empty() || !fStack.back().noStore);
-}
-
-int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
-    if (fStack.empty()) return -1;
-    const TFrame& frame = fStack.back();
-    if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group) return -1;
-    if (!fCheck && !frame.object) return -1;
-    const TDataField* field = LookUpName(frame, nameId).field;
-    return field ? field->GetType() : -1;
-}
-
 TProjectLoader::TNameEntry TProjectLoader::LookUpNameInGroup(const TFrame& frame, int32_t nameId) const {
     TNameEntry entry;
     if (frame.group) entry.field = frame.group->FindField(nameId);

@@ -23,6 +23,7 @@
 #include "data/files/ProjectProgress.h"
 #include "data/files/XMLNames.h"
 #include "data/model/LinkKey.h"
+#include "data/model/TypeGroup.h"
 
 class TQuillmoran;
 class TQuillmoranObject;
@@ -204,9 +205,26 @@ public:
     bool CloseStartTag(bool children) override;
     bool EndElement(int32_t nameId) override;
     bool Value(int32_t nameId, int32_t type, void* value) override;
-    int32_t GetFieldType(int32_t nameId) const override;
-    bool WantsValueContent() const override;
-    bool WantsOnlyIdAttribute() const override;
+    // Inline: the XML reader asks for every element, and the QBIN walk
+    // for every list.
+    int32_t GetFieldType(int32_t nameId) const override {
+        if (fStack.empty()) return -1;
+        const TFrame& frame = fStack.back();
+        if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group) return -1;
+        if (!fCheck && !frame.object) return -1;
+        const TDataField* field = LookUpName(frame, nameId).field;
+        return field ? field->GetType() : -1;
+    }
+    bool WantsValueContent() const override {
+        // Objects of a table a one-walk load skips are only checked.
+        return fLoad && (fStack.empty() || !fStack.back().noStore);
+    }
+    bool WantsOnlyIdAttribute() const override {
+        // Without a schema the check of an object reads its id and nothing
+        // else of its start tag.
+        if (fLoad || fOptions.schema || fStack.empty() || !fStack.back().tagOpen) return false;
+        return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
+    }
     const std::wstring& GetError() const override { return fError; }
 
     // After the stream: false (with the error set) when the root never ended
