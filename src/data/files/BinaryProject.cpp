@@ -1245,6 +1245,7 @@ bool ReadSchema(TCursor in, TFileSchema& schema, size_t& offset, std::wstring& e
 class TQbinPieces;
 
 bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces* pieces = nullptr);
+bool WalkTokens(TCursor in, TProjectLoader& sink, std::wstring& error, TQbinPieces* pieces = nullptr);
 
 // Passes over one token as WalkTokens reads it, following how deep elements
 // nest and whether a start tag is open. False when the token is unknown or
@@ -1538,7 +1539,10 @@ private:
     TTaskGroup fThreads;  // the run loaders, then the run finder
 };
 
-bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces* pieces) {
+// Made for the loader itself too: its calls then go straight to it, and its
+// inline ones are made in place, with no value handed through memory per
+// token.
+template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstring& error, TQbinPieces* pieces) {
     TRectList rects;
     TSpriteList sprites;
     TPointList points;
@@ -1718,6 +1722,15 @@ bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces
         }
     }
     return true;
+}
+
+bool WalkTokens(TCursor in, TProjectSink& sink, std::wstring& error, TQbinPieces* pieces) {
+    if (auto* loader = dynamic_cast<TProjectLoader*>(&sink)) return WalkTokensInto(in, *loader, error, pieces);
+    return WalkTokensInto(in, sink, error, pieces);
+}
+
+bool WalkTokens(TCursor in, TProjectLoader& sink, std::wstring& error, TQbinPieces* pieces) {
+    return WalkTokensInto(in, sink, error, pieces);
 }
 
 }  // namespace

@@ -403,7 +403,7 @@ bool TProjectLoader::OpenField(int32_t nameId) {
     return true;
 }
 
-bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
+bool TProjectLoader::OtherAttribute(int32_t nameId, const TLoadValue& value) {
     if (fStack.empty() || !fStack.back().tagOpen)
         return Fail(L"the attribute " + NameOf(nameId) + L" stands outside a start tag");
     if (fRecordDepth && fStack.size() >= fRecordDepth) {
@@ -439,17 +439,7 @@ bool TProjectLoader::Attribute(int32_t nameId, const TLoadValue& value) {
     case EFrame::kGame:
     case EFrame::kObject: fAttributes.push_back({nameId, value}); return true;
     case EFrame::kLinkField:
-    case EFrame::kLinkEntry:
-        if (nameId == kNameParentLink) {
-            if (value.AsBool()) fLink.flags |= TLink::kParentLink;
-        } else if (nameId == kNameId) {
-            fLink.key.id = value.AsInt();
-        } else if (nameId == kNameTableId) {
-            fLink.key.tableId = value.AsInt();
-        } else if (nameId == kNameLinkAny) {
-            if (value.AsBool()) fLink.flags |= TLink::kLinkAny;
-        }
-        return true;
+    case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
     default: return true;
     }
 }
@@ -536,27 +526,6 @@ bool TProjectLoader::Value(int32_t nameId, int32_t type, void* value) {
         MoveValueInto(field->GetType() == kFieldPathList && type == kFieldStringList ? kFieldPathList : type, slot,
                       value);
     return true;
-}
-
-bool TProjectLoader::WantsOnlyIdAttribute() const {
-    // Without a schema the check of an object reads its id and nothing else
-    // of its start tag.
-    if (fLoad || fOptions.schema || fStack.empty() || !fStack.back().tagOpen) return false;
-    return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
-}
-
-bool TProjectLoader::WantsValueContent() const {
-    // Objects of a table a one-walk load skips are only checked.
-    return fLoad && (fStack.empty() || !fStack.back().noStore);
-}
-
-int32_t TProjectLoader::GetFieldType(int32_t nameId) const {
-    if (fStack.empty()) return -1;
-    const TFrame& frame = fStack.back();
-    if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group) return -1;
-    if (!fCheck && !frame.object) return -1;
-    const TDataField* field = LookUpName(frame, nameId).field;
-    return field ? field->GetType() : -1;
 }
 
 TProjectLoader::TNameEntry TProjectLoader::LookUpNameInGroup(const TFrame& frame, int32_t nameId) const {

@@ -21,7 +21,9 @@
 
 #include "data/model/FieldValues.h"
 #include "data/files/ProjectProgress.h"
+#include "data/files/XMLNames.h"
 #include "data/model/LinkKey.h"
+#include "data/model/TypeGroup.h"
 
 class TQuillmoran;
 class TQuillmoranObject;
@@ -182,13 +184,47 @@ public:
     static bool CanLoadInOneWalk(const TLoadOptions& options);
 
     bool BeginElement(int32_t nameId) override;
-    bool Attribute(int32_t nameId, const TLoadValue& value) override;
+    // Inline for the attributes of objects and links, the most frequent
+    // calls of all: a reader that calls the loader itself builds the value in
+    // place.
+    [[gnu::always_inline]] bool Attribute(int32_t nameId, const TLoadValue& value) override {
+        if (!fStack.empty() && !(fRecordDepth && fStack.size() >= fRecordDepth)) {
+            const TFrame& frame = fStack.back();
+            if (frame.tagOpen) {
+                switch (frame.kind) {
+                case EFrame::kObject:
+                case EFrame::kGame: fAttributes.push_back({nameId, value}); return true;
+                case EFrame::kLinkField:
+                case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
+                default: break;
+                }
+            }
+        }
+        return OtherAttribute(nameId, value);
+    }
     bool CloseStartTag(bool children) override;
     bool EndElement(int32_t nameId) override;
     bool Value(int32_t nameId, int32_t type, void* value) override;
-    int32_t GetFieldType(int32_t nameId) const override;
-    bool WantsValueContent() const override;
-    bool WantsOnlyIdAttribute() const override;
+    // Inline: the XML reader asks for every element, and the QBIN walk
+    // for every list.
+    int32_t GetFieldType(int32_t nameId) const override {
+        if (fStack.empty()) return -1;
+        const TFrame& frame = fStack.back();
+        if ((frame.kind != EFrame::kObject && frame.kind != EFrame::kGame) || frame.tagOpen || !frame.group) return -1;
+        if (!fCheck && !frame.object) return -1;
+        const TDataField* field = LookUpName(frame, nameId).field;
+        return field ? field->GetType() : -1;
+    }
+    bool WantsValueContent() const override {
+        // Objects of a table a one-walk load skips are only checked.
+        return fLoad && (fStack.empty() || !fStack.back().noStore);
+    }
+    bool WantsOnlyIdAttribute() const override {
+        // Without a schema the check of an object reads its id and nothing
+        // else of its start tag.
+        if (fLoad || fOptions.schema || fStack.empty() || !fStack.back().tagOpen) return false;
+        return fStack.back().kind == EFrame::kObject || fStack.back().kind == EFrame::kGame;
+    }
     const std::wstring& GetError() const override { return fError; }
 
     // After the stream: false (with the error set) when the root never ended
@@ -272,6 +308,20 @@ private:
     };
 
     bool Fail(const std::wstring& error);
+    bool OtherAttribute(int32_t nameId, const TLoadValue& value);
+    [[gnu::always_inline]] void LinkAttribute(int32_t nameId, const TLoadValue& value) {
+        switch (nameId) {
+        case kNameParentLink:
+            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) fLink.flags |= TLink::kParentLink;
+            break;
+        case kNameId: fLink.key.id = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
+        case kNameTableId: fLink.key.tableId = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
+        case kNameLinkAny:
+            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) fLink.flags |= TLink::kLinkAny;
+            break;
+        default: break;
+        }
+    }
     bool Push(EFrame kind, int32_t nameId);
     bool OpenRootChild(int32_t nameId);
     bool OpenObject(int32_t nameId);

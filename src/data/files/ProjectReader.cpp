@@ -449,7 +449,9 @@ class TXMLSource {
 public:
     // The walk's objects of the pieces that were loaded apart from it go in
     // through walk when it reaches them.
-    TXMLSource(TProjectSink& sink, const TKeptProject& project, TProjectLoader* walk = nullptr,
+    // The loader itself, not any sink: its calls go straight to it, and its
+    // inline ones are made in place.
+    TXMLSource(TProjectLoader& sink, const TKeptProject& project, TProjectLoader* walk = nullptr,
                std::vector<TPieceJob>* jobs = nullptr)
         : fSink(sink),
           fProject(project),
@@ -590,7 +592,7 @@ private:
         }
     }
 
-    TProjectSink& fSink;
+    TProjectLoader& fSink;
     const TKeptProject& fProject;
     TProjectLoader* fWalk;
     std::vector<TPieceJob>* fJobs;
