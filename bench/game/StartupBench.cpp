@@ -10,8 +10,15 @@
 // (this executable again) that starts SDL's video, opens the same kind of
 // OpenGL window and context, clears and shows one frame and ends
 // (window_ms, window_cpu_ms): loading Mesa and making its first context,
-// which no player can avoid; start_less_window_ms is what the player adds
-// (goal: at most 300 ms). Each counter is the median over the starts.
+// which no player can avoid; start_less_window_ms is what the player adds.
+//
+// The first frame itself: first_frame_ms runs from the spawn to the line the
+// player logs once its last frame is shown (the log's stamps have whole
+// milliseconds), window_first_frame_ms from the spawn to the anchor's swap;
+// first_frame_less_window_ms is what the player adds before its first frame
+// (goal: at most 300 ms). Neither counts the shutdown. driver_resolve_ms and
+// driver_mipmaps_ms time two calls of the demo's first frame in a bare window
+// (kDriverBlits below). Each counter is the median over the starts.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -21,10 +28,13 @@
 #include <unistd.h>
 
 #include <ftw.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,12 +46,86 @@ extern char** environ;
 
 namespace {
 
-// The window-system anchor runs in a child started with this variable set:
-// it does its work before the benchmarks start and ends the process.
+// The window-system anchor runs in a child started with this variable set to
+// a file for the time of its first frame: it does its work before the
+// benchmarks start and ends the process.
 constexpr char kWindowOnly[] = "QM_BENCH_WINDOW_ONLY";
 
+// Milliseconds of the real-time clock, which the parent and child share.
+double RealMs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+bool StampNow(const char* path) {
+    FILE* file = std::fopen(path, "w");
+    if (!file) return false;
+    const bool written = std::fprintf(file, "%.3f\n", RealMs()) > 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// A second child, started with this variable set to a file for its two
+// times: after the same window it makes a 1024x1024 four-sample colour target
+// and resolves it into a plain one, then makes that one's mipmaps, as the
+// demo's 3D model does in its first frame, each finished with glFinish. On
+// llvmpipe both are the driver compiling its own blit shaders on their first
+// use in the process (its shader cache does not keep them): what any program
+// pays for these two calls, apart from what the player itself does.
+constexpr char kDriverBlits[] = "QM_BENCH_DRIVER_BLITS";
+
+template <typename T> T Gl(const char* name) { return reinterpret_cast<T>(SDL_GL_GetProcAddress(name)); }
+
+bool TimeDriverBlits(const char* path) {
+    constexpr int kSize = 1024;
+    constexpr unsigned kTexture2D = 0x0DE1, kMultisample = 0x9100, kFramebuffer = 0x8D40, kRead = 0x8CA8,
+                       kDraw = 0x8CA9, kColour0 = 0x8CE0, kRgba8 = 0x8058, kRgba = 0x1908, kUnsignedByte = 0x1401,
+                       kColourBit = 0x4000, kLinear = 0x2601, kMinFilter = 0x2801, kLinearMipmapLinear = 0x2703;
+    auto genTextures = Gl<void (*)(int, unsigned*)>("glGenTextures");
+    auto bindTexture = Gl<void (*)(unsigned, unsigned)>("glBindTexture");
+    auto texImage2D = Gl<void (*)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*)>("glTexImage2D");
+    auto texImageMs = Gl<void (*)(unsigned, int, unsigned, int, int, unsigned char)>("glTexImage2DMultisample");
+    auto texParameteri = Gl<void (*)(unsigned, unsigned, int)>("glTexParameteri");
+    auto genFramebuffers = Gl<void (*)(int, unsigned*)>("glGenFramebuffers");
+    auto bindFramebuffer = Gl<void (*)(unsigned, unsigned)>("glBindFramebuffer");
+    auto attach = Gl<void (*)(unsigned, unsigned, unsigned, unsigned, int)>("glFramebufferTexture2D");
+    auto blit = Gl<void (*)(int, int, int, int, int, int, int, int, unsigned, unsigned)>("glBlitFramebuffer");
+    auto generateMipmap = Gl<void (*)(unsigned)>("glGenerateMipmap");
+    auto finish = Gl<void (*)()>("glFinish");
+    if (!genTextures || !bindTexture || !texImage2D || !texImageMs || !texParameteri || !genFramebuffers ||
+        !bindFramebuffer || !attach || !blit || !generateMipmap || !finish)
+        return false;
+    unsigned textures[2] = {}, framebuffers[2] = {};
+    genTextures(2, textures);
+    genFramebuffers(2, framebuffers);
+    bindTexture(kMultisample, textures[0]);
+    texImageMs(kMultisample, 4, kRgba8, kSize, kSize, 0);
+    bindFramebuffer(kFramebuffer, framebuffers[0]);
+    attach(kFramebuffer, kColour0, kMultisample, textures[0], 0);
+    bindTexture(kTexture2D, textures[1]);
+    texImage2D(kTexture2D, 0, kRgba8, kSize, kSize, 0, kRgba, kUnsignedByte, nullptr);
+    bindFramebuffer(kFramebuffer, framebuffers[1]);
+    attach(kFramebuffer, kColour0, kTexture2D, textures[1], 0);
+    finish();
+    const double start = RealMs();
+    bindFramebuffer(kRead, framebuffers[0]);
+    bindFramebuffer(kDraw, framebuffers[1]);
+    blit(0, 0, kSize, kSize, 0, 0, kSize, kSize, kColourBit, kLinear);
+    finish();
+    const double resolved = RealMs();
+    texParameteri(kTexture2D, kMinFilter, int(kLinearMipmapLinear));
+    generateMipmap(kTexture2D);
+    finish();
+    const double mipmapped = RealMs();
+    FILE* file = std::fopen(path, "w");
+    if (!file) return false;
+    const bool written = std::fprintf(file, "%.3f %.3f\n", resolved - start, mipmapped - resolved) > 0;
+    return std::fclose(file) == 0 && written;
+}
+
 [[maybe_unused]] const bool gWindowOnlyChild = [] {
-    if (!std::getenv(kWindowOnly)) return false;
+    const char* blits = std::getenv(kDriverBlits);
+    if (!std::getenv(kWindowOnly) && !blits) return false;
     int code = 1;
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
         SDL_Window* window = SDL_CreateWindow("start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
@@ -56,7 +140,7 @@ constexpr char kWindowOnly[] = "QM_BENCH_WINDOW_ONLY";
                 clearColor(0, 0, 0, 1);
                 clear(0x00004000);  // the colour buffer
                 SDL_GL_SwapWindow(window);
-                code = 0;
+                code = (blits ? TimeDriverBlits(blits) : StampNow(std::getenv(kWindowOnly))) ? 0 : 1;
             }
         }
         if (context) SDL_GL_DeleteContext(context);
@@ -116,6 +200,37 @@ std::vector<std::string> ChildEnvironment(const TFreshHome& home) {
     return out;
 }
 
+// The time of the player's first frame, from the line it logs after its
+// frames (QM_PLAY_FRAMES=1: after the first): the log stamps the local time
+// of day, which is set on the day of the spawn at spawnMs. 0 if not found.
+double FirstFrameMs(const TFreshHome& home, double spawnMs) {
+    FILE* log = std::fopen((home.folder + "/data/Quillmoran/Demo/messages.log").c_str(), "r");
+    if (!log) return 0;
+    char line[4096];
+    int h = -1, m = 0, sec = 0, ms = 0;
+    while (std::fgets(line, sizeof line, log))
+        if (std::strstr(line, ": The game ends after ")) std::sscanf(line, "%d:%d:%d.%d", &h, &m, &sec, &ms);
+    std::fclose(log);
+    if (h < 0) return 0;
+    const time_t spawn = time_t(spawnMs / 1e3);
+    tm local{};
+    localtime_r(&spawn, &local);
+    const double midnight =
+        spawnMs - ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1e3 - std::fmod(spawnMs, 1e3);
+    double at = midnight + ((h * 60.0 + m) * 60.0 + sec) * 1e3 + ms;
+    if (at < spawnMs - 1) at += 86400e3;  // past midnight
+    return at;
+}
+
+double ReadStamp(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return 0;
+    double at = 0;
+    if (std::fscanf(file, "%lf", &at) != 1) at = 0;
+    std::fclose(file);
+    return at;
+}
+
 // Runs one child to its end; false unless it ended with 0. Adds its CPU time
 // (every thread) to cpu.
 bool RunChild(const char* path, std::vector<char*>& argv, std::vector<char*>& envp, double& cpu) {
@@ -133,6 +248,7 @@ bool RunChild(const char* path, std::vector<char*>& argv, std::vector<char*>& en
 // movie (2.0 s of pictures shown at their pace), which this then measures.
 void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     std::vector<double> startWall, startCpu, windowWall, windowCpu, lessWall, lessCpu;
+    std::vector<double> firstFrame, windowFirstFrame, lessFirstFrame, resolves, mipmaps;
     // One home for the run, made by a first start that is not timed: it
     // writes the embedded demo into the user folder once (with its fsync),
     // as any player's first start does, and finds it there from then on.
@@ -142,9 +258,14 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH), const_cast<char*>("-w"), nullptr};
-    std::string windowOnly = std::string(kWindowOnly) + "=1";
+    const std::string stampPath = home.folder + "/window-frame";
+    std::string windowOnly = std::string(kWindowOnly) + "=" + stampPath;
     std::vector<char*> windowEnvp(envp);
     windowEnvp.insert(windowEnvp.begin(), windowOnly.data());
+    const std::string blitsPath = home.folder + "/driver-blits";
+    std::string blitsEntry = std::string(kDriverBlits) + "=" + blitsPath;
+    std::vector<char*> blitsEnvp(envp);
+    blitsEnvp.insert(blitsEnvp.begin(), blitsEntry.data());
     std::vector<char*> self{const_cast<char*>("/proc/self/exe"), nullptr};
     double firstCpu = 0;
     if (!RunChild(QM_PLAYER_PATH, argv, envp, firstCpu)) {
@@ -154,14 +275,43 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         benchclocks::TSpans start, window;
         double playerCpu = 0, bareCpu = 0;
+        const double playerSpawn = RealMs();
         start.Time([&] {
             if (!RunChild(QM_PLAYER_PATH, argv, envp, playerCpu))
                 state.SkipWithError("qmplayer did not end normally after its first frame");
         });
+        const double playerFrame = FirstFrameMs(home, playerSpawn);
+        std::remove(stampPath.c_str());
+        const double windowSpawn = RealMs();
         window.Time([&] {
             if (!RunChild("/proc/self/exe", self, windowEnvp, bareCpu))
                 state.SkipWithError("the window-only child failed");
         });
+        const double windowFrame = ReadStamp(stampPath);
+        if (playerFrame <= 0 || windowFrame <= 0) {
+            state.SkipWithError("no time of the first frame");
+            break;
+        }
+        firstFrame.push_back(playerFrame - playerSpawn);
+        windowFirstFrame.push_back(windowFrame - windowSpawn);
+        lessFirstFrame.push_back(firstFrame.back() - windowFirstFrame.back());
+        // Not timed with the starts: only its own two spans count.
+        state.PauseTiming();
+        double blitsCpu = 0;
+        double resolve = -1, mipmap = -1;
+        if (RunChild("/proc/self/exe", self, blitsEnvp, blitsCpu)) {
+            if (FILE* file = std::fopen(blitsPath.c_str(), "r")) {
+                if (std::fscanf(file, "%lf %lf", &resolve, &mipmap) != 2) resolve = mipmap = -1;
+                std::fclose(file);
+            }
+        }
+        state.ResumeTiming();
+        if (resolve < 0 || mipmap < 0) {
+            state.SkipWithError("the driver-blits child failed");
+            break;
+        }
+        resolves.push_back(resolve);
+        mipmaps.push_back(mipmap);
         startWall.push_back(start.wall * 1e3);
         startCpu.push_back(playerCpu * 1e3);
         windowWall.push_back(window.wall * 1e3);
@@ -182,6 +332,11 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     state.counters["window_cpu_ms"] = median(windowCpu);
     state.counters["start_less_window_ms"] = median(lessWall);
     state.counters["start_less_window_cpu_ms"] = median(lessCpu);
+    state.counters["first_frame_ms"] = median(firstFrame);
+    state.counters["window_first_frame_ms"] = median(windowFirstFrame);
+    state.counters["first_frame_less_window_ms"] = median(lessFirstFrame);
+    state.counters["driver_resolve_ms"] = median(resolves);
+    state.counters["driver_mipmaps_ms"] = median(mipmaps);
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -675,16 +675,29 @@ TFontManager::~TFontManager() {
     TextDrawQueue().clear();
 }
 
+// A font is made on its first use: opening its face, drawing its sample
+// alphabet and making its glyph atlas take milliseconds a font, and a game's
+// first frame shows few of its fonts (the demo's one of four).
 void TFontManager::BuildFonts(const TObjectList& fontObjects) {
     for (const TQulObjRef& object : fontObjects) {
-        fonts.push_back(std::make_unique<TCFont>(object, this));
+        fonts.emplace_back();
+        unmade.push_back(object);
         fontIndex[object.GetObjectKey().id] = int32_t(fonts.size()) - 1;
     }
 }
 
+TCFont* TFontManager::FontAt(size_t index) {
+    if (!fonts[index] && !unmade[index].IsEmpty()) {
+        const TQulObjRef object = unmade[index];
+        unmade[index] = TQulObjRef();
+        fonts[index] = std::make_unique<TCFont>(object, this);
+    }
+    return fonts[index].get();
+}
+
 TCFont* TFontManager::FindFontById(int32_t id) {
     auto it = fontIndex.find(id);
-    return it == fontIndex.end() ? nullptr : fonts[size_t(it->second)].get();
+    return it == fontIndex.end() ? nullptr : FontAt(size_t(it->second));
 }
 
 TCFont* TFontManager::FindFont(const TQulObjRef& fontObject) { return FindFontById(fontObject.GetObjectKey().id); }
@@ -715,7 +728,7 @@ void TFontManager::SelectFontByIndex(int32_t& index) {
     current = index;
 }
 
-TCFont* TFontManager::GetCurrentFont() { return current >= 0 ? fonts[size_t(current)].get() : nullptr; }
+TCFont* TFontManager::GetCurrentFont() { return current >= 0 ? FontAt(size_t(current)) : nullptr; }
 
 int32_t TFontManager::GetLineHeight() {
     TCFont* font = GetCurrentFont();
@@ -768,7 +781,8 @@ void TFontManager::DrawLines(const TMatrix3& transform, const std::vector<std::w
 }
 
 void TFontManager::ResetGlyphAtlases() {
-    for (auto& font : fonts) font->ResetGlyphAtlasIfFull();
+    for (auto& font : fonts)
+        if (font) font->ResetGlyphAtlasIfFull();
 }
 
 void TFontManager::OnSignal(const TSignalMessage& message, TSignalMessage& result) {

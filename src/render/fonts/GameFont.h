@@ -164,9 +164,7 @@ public:
     void SelectFontByIndex(int32_t& index);
     TCFont* GetCurrentFont();
     int32_t GetFontCount() const { return int32_t(fonts.size()); }
-    TCFont* GetFont(int32_t index) {
-        return index >= 0 && index < GetFontCount() ? fonts[size_t(index)].get() : nullptr;
-    }
+    TCFont* GetFont(int32_t index) { return index >= 0 && index < GetFontCount() ? FontAt(size_t(index)) : nullptr; }
 
     int32_t GetLineHeight();
     void MeasureText(const std::wstring& text, int32_t& width, int32_t& height);
@@ -183,7 +181,12 @@ public:
     void ResetGlyphAtlases();
 
 private:
+    // The font of a slot, made from its object on first use.
+    TCFont* FontAt(size_t index);
+
     std::unordered_map<int32_t, int32_t> fontIndex;
     std::vector<std::unique_ptr<TCFont>> fonts;
+    // The objects of the slots whose font is not made yet (empty once made).
+    std::vector<TQulObjRef> unmade;
     int32_t current = -1;
 };

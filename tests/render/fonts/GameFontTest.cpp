@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FontTestSupport.h"
+#include "base/FileTestSupport.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -80,6 +81,34 @@ TEST_F(GameFontTest, SelectingAndMeasuring) {
     manager->BuildFonts({a});
     EXPECT_EQ(manager->GetFontCount(), 4);
     EXPECT_NE(manager->FindFont(a), first);
+}
+
+// The game start registers every font; each is opened when first reached,
+// once, and from the data it holds then.
+TEST_F(GameFontTest, AFontIsMadeOnItsFirstUse) {
+    TQulObjRef broken = TrueTypeFont("Broken", "/nonexistent.ttf", 20);
+    TQulObjRef body = TrueTypeFont("Body", kDejaVu, 20);
+    LogCapture log;
+    manager->BuildFonts({broken, body});
+    EXPECT_EQ(manager->GetFontCount(), 2);
+    manager->ResetGlyphAtlases();
+    EXPECT_EQ(log.Text().find("Failed to create Freetype font"), std::string::npos);
+
+    body.SetFloat(NameId::FontSize, 30);
+    int32_t index = 1;
+    manager->SelectFontByIndex(index);
+    TCFont* font = manager->GetCurrentFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->face, nullptr);
+    EXPECT_TRUE(font->face->isOpen);
+    EXPECT_EQ(font->face->size, 30);
+    EXPECT_EQ(manager->FindFont(body), font);
+    EXPECT_EQ(manager->GetFont(1), font);
+    EXPECT_EQ(log.Text().find("Failed to create Freetype font"), std::string::npos);
+
+    ASSERT_NE(manager->GetFont(0), nullptr);
+    EXPECT_NE(log.Text().find("Failed to create Freetype font 'Broken'"), std::string::npos) << log.Text();
+    EXPECT_EQ(manager->FindFont(broken), manager->GetFont(0));
 }
 
 TEST_F(GameFontTest, LinkedFontsMeasureThroughTheirTarget) {
