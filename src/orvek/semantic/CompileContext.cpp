@@ -20,6 +20,18 @@ bool OrvekCompileContext::MakesSharedClasses() const {
     return GlobalClassTable().Lookup(current->name) == current;
 }
 
+ClassDef* OrvekCompileContext::RunClass() const {
+    for (ClassDef* checked : classStack)
+        if (checked && GlobalClassTable().Lookup(checked->name) != checked) return checked;
+    return nullptr;
+}
+
+INode* OrvekCompileContext::FindRunMember(const ClassDef* owner, NameId name) const {
+    for (const RunMember& made : runMembers)
+        if (made.owner == owner && made.name == name) return made.member;
+    return nullptr;
+}
+
 std::string OrvekCompileContext::MadeClassName(const char* prefix) {
     static uint32_t sharedClasses = 0;
     char number[24];

@@ -91,9 +91,16 @@ public:
     int32_t instantiationDepth = 0;
     // Template instances this run made; see kMaxTemplateInstances.
     int32_t instancesMade = 0;
-    // Instances of generic methods of shared classes made for this run's own
-    // types; a class of the run owns each (see GenericMethodInstance).
-    std::vector<FunctionDef*> runMethodInstances;
+    // Members of shared classes made for this run alone, each owned by a
+    // class of the run: instances of generic methods for the run's own types
+    // (see GenericMethodInstance) and copies of the run's extension methods
+    // of a library template into its shared instances. Found by FindRunMember.
+    struct RunMember {
+        const ClassDef* owner;
+        NameId name;
+        INode* member;
+    };
+    std::vector<RunMember> runMembers;
     // Classes generated for closures and coroutines so far; numbers their names.
     int32_t generatedClasses = 0;
     // Generic method instances of shared classes being checked for this
@@ -126,6 +133,12 @@ public:
     // A fresh name for such a class: shared ones are numbered across runs, so
     // that a later run's own classes never take their names.
     std::string MadeClassName(const char* prefix);
+    // The outermost class being checked that belongs to this run, not to
+    // the process; null when there is none.
+    ClassDef* RunClass() const;
+    // The member of the shared class that this run made for itself under the
+    // name, or null.
+    INode* FindRunMember(const ClassDef* owner, NameId name) const;
     // Registers the class where MakesSharedClasses says; DropMadeClass undoes it.
     void EnterMadeClass(ClassDef* cls);
     void DropMadeClass(ClassDef* cls);

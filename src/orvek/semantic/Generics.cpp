@@ -62,10 +62,7 @@ ClassDef* RunHolder(ClassDef* cls, const std::vector<bpType>& arguments, OrvekCo
         if (!resolved.Resolve(context, &access)) context.diagnostics.resize(before);
         shared = shared && IsSharedType(resolved);
     }
-    if (shared) return nullptr;
-    for (ClassDef* checked : context.classStack)
-        if (checked && GlobalClassTable().Lookup(checked->name) != checked) return checked;
-    return nullptr;
+    return shared ? nullptr : context.RunClass();
 }
 
 }  // namespace
@@ -112,8 +109,7 @@ FunctionDef* GenericMethodInstance(IndexNode& access, FunctionDef* method, const
     const NameId name = InternName(std::string_view(InstanceName(*method, arguments)));
     ClassDef* holder = RunHolder(cls, arguments, context, access);
     if (holder) {
-        for (FunctionDef* made : context.runMethodInstances)
-            if (made->owner == cls && made->name == name) return made;
+        if (INode* made = context.FindRunMember(cls, name)) return static_cast<FunctionDef*>(made);
     } else if (INode* found = ClassDef::FindMethod(cls, name, &context)) {
         return found->kind == kNodeFunctionDef ? static_cast<FunctionDef*>(found) : nullptr;
     }
@@ -122,7 +118,7 @@ FunctionDef* GenericMethodInstance(IndexNode& access, FunctionDef* method, const
     instance->name = name;
     if (holder) {
         holder->generatedMembers.push_back(instance);
-        context.runMethodInstances.push_back(instance);
+        context.runMembers.push_back({cls, name, instance});
     } else {
         cls->members.GetOrInsert(name) = instance;
         cls->methods.push_back(instance);

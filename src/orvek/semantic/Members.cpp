@@ -119,6 +119,7 @@ void ExtensionDef::DeclareMembers(OrvekCompileContext& context) {
             continue;
         }
         m->owner = cls;
+        m->runExtension = !context.globalRegistration;
         // The receiver of an extension of a primitive kind is that kind, not a class of its name.
         if (extended.kind != kTypeClass && extended.kind != kTypeVoid && !m->parameters.empty() &&
             m->parameters.front() && m->parameters.front()->name == kNameThis)

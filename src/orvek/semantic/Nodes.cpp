@@ -462,17 +462,24 @@ void ClassDef::ForEachChild(INode* parent, const NodeCallback& callback) {
 
 namespace {
 
-FunctionDef* CopyIntoInstance(ClassDef* instance, const FunctionDef* method, OrvekCompileContext* context) {
+// The copy belongs to the instance, or to the holder, a class of the run,
+// when there is one.
+FunctionDef* CopyIntoInstance(ClassDef* instance, const FunctionDef* method, OrvekCompileContext* context,
+                              ClassDef* holder) {
     ClassDef* origin = instance->templateOrigin;
     auto* copy = static_cast<FunctionDef*>(
         method->Clone(TypeSubstitution{origin->templateParameters, instance->templateArguments}));
     copy->owner = instance;
-    instance->methods.push_back(copy);
+    if (holder)
+        holder->generatedMembers.push_back(copy);
+    else
+        instance->methods.push_back(copy);
     if (context) {
         context->classStack.push_back(instance);
-        // The copy belongs to the instance, whatever is being checked around.
+        // A kept copy keeps what its checking makes, whatever is being
+        // checked around; a run's copy leaves it to the run.
         const int32_t outerDepth = context->runInstanceDepth;
-        context->runInstanceDepth = 0;
+        context->runInstanceDepth = holder ? outerDepth + 1 : 0;
         copy->ResolveSignature(*context);
         if (context->phase == 1 || origin->isResolved) copy->Resolve(*context);
         context->runInstanceDepth = outerDepth;
@@ -481,23 +488,51 @@ FunctionDef* CopyIntoInstance(ClassDef* instance, const FunctionDef* method, Orv
     return copy;
 }
 
+bool IsRunExtension(const INode* member) {
+    if (member->kind == kNodeFunctionDef) return static_cast<const FunctionDef*>(member)->runExtension;
+    if (member->kind != kNodeOverload) return false;
+    for (const FunctionDef* f : static_cast<const OverloadNode*>(member)->members)
+        if (f && f->runExtension) return true;
+    return false;
+}
+
 // A method that an instance's template gained after the instance was made
 // (an extension of the template) is copied into the instance on first use;
 // overloads of one name are copied together, into a set of the instance.
-INode* TemplateMethodFor(ClassDef* instance, NameId name, OrvekCompileContext* context) {
+// A compile's own extension must not stay in a shared instance, which later
+// compiles reach: that compile keeps the copy, in a class of its own, and
+// finds it again by FindRunMember. *held says that the answer is such a
+// copy, which no member table of the instance may keep.
+INode* TemplateMethodFor(ClassDef* instance, NameId name, OrvekCompileContext* context, bool* held) {
+    *held = false;
     ClassDef* origin = instance->templateOrigin;
     INode* found = origin ? origin->members.Lookup(name) : nullptr;
-    if (found && found->kind == kNodeFunctionDef)
-        return CopyIntoInstance(instance, static_cast<FunctionDef*>(found), context);
-    if (!found || found->kind != kNodeOverload) return nullptr;
+    if (!found || (found->kind != kNodeFunctionDef && found->kind != kNodeOverload)) return nullptr;
+    ClassDef* holder = nullptr;
+    if (context && IsRunExtension(found) && GlobalClassTable().Lookup(instance->name) == instance) {
+        *held = true;
+        if (INode* made = context->FindRunMember(instance, name)) return made;
+        holder = context->RunClass();
+        if (!holder) return nullptr;
+    }
+    if (found->kind == kNodeFunctionDef) {
+        FunctionDef* copy = CopyIntoInstance(instance, static_cast<FunctionDef*>(found), context, holder);
+        if (holder) context->runMembers.push_back({instance, name, copy});
+        return copy;
+    }
     const std::vector<FunctionDef*> members = static_cast<OverloadNode*>(found)->members;
     auto* set = new OverloadNode();
-    instance->generatedMembers.push_back(set);
     // The set is entered before its members are checked, so that a member
     // naming another overload finds the set.
-    instance->members.GetOrInsert(name) = set;
+    if (holder) {
+        holder->generatedMembers.push_back(set);
+        context->runMembers.push_back({instance, name, set});
+    } else {
+        instance->generatedMembers.push_back(set);
+        instance->members.GetOrInsert(name) = set;
+    }
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        if (*it) set->AddFunction(CopyIntoInstance(instance, *it, context));
+        if (*it) set->AddFunction(CopyIntoInstance(instance, *it, context, holder));
     return set;
 }
 
@@ -507,18 +542,22 @@ INode* ClassDef::FindMethod(ClassDef* cls, NameId name, OrvekCompileContext* con
     if (!cls) return nullptr;
     auto it = cls->members.Find(name);
     if (it != cls->members.end()) return it.GetValue();
-    if (INode* copy = TemplateMethodFor(cls, name, context)) {
-        cls->members.GetOrInsert(name) = copy;
+    bool held = false;
+    if (INode* copy = TemplateMethodFor(cls, name, context, &held)) {
+        if (!held) cls->members.GetOrInsert(name) = copy;
         return copy;
     }
     // The same for an instance that is the base class: the copy goes to the
     // base, and both member tables find it.
     if (cls->baseClass && cls->baseClass->templateOrigin) {
         INode* inherited = cls->baseClass->members.Lookup(name);
-        if (!inherited) inherited = TemplateMethodFor(cls->baseClass, name, context);
+        held = false;
+        if (!inherited) inherited = TemplateMethodFor(cls->baseClass, name, context, &held);
         if (inherited && (inherited->kind == kNodeFunctionDef || inherited->kind == kNodeOverload)) {
-            cls->baseClass->members.GetOrInsert(name) = inherited;
-            cls->members.GetOrInsert(name) = inherited;
+            if (!held) {
+                cls->baseClass->members.GetOrInsert(name) = inherited;
+                cls->members.GetOrInsert(name) = inherited;
+            }
             return inherited;
         }
     }

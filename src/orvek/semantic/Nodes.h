@@ -883,6 +883,9 @@ public:
     // the declared arguments.
     bool hasBoundValue = false;
     int32_t boundValue = 0;
+    // A method that one compile's extension gave a class of the process (a
+    // library template): it goes with that compile, and so do its copies.
+    bool runExtension = false;
 
     FunctionDef() : INode(kNodeFunctionDef, {}, false), virtualKind(1) {}
     explicit FunctionDef(SourceRange r) : INode(kNodeFunctionDef, r, false) {}

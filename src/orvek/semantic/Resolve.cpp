@@ -151,12 +151,13 @@ bool ResolveTemplateInstance(bpType& type, OrvekCompileContext& context, const I
         return false;
     }
     if (ClassDef* instance = context.unitClasses.Lookup(name)) return Finish(type, instance, context);
-    ClassDef* current = context.classStack.empty() ? nullptr : context.classStack.back();
-    // Made inside a shared class, an instance is shared too, unless it names a
-    // class of this run, which it must not outlive.
-    const bool global = context.globalRegistration ||
-                        (current && GlobalClassTable().Lookup(current->name) == current && IsSharedType(type));
-    return Instantiate(type, templateClass, name, global, context, node);
+    // An instance that names only shared classes is shared, whoever asks for
+    // it first: shared code reaching it (a library method answering
+    // List<string>) must not keep a class of this run, and a run must not
+    // make a second class of the same name beside the shared one.
+    bool global = true;
+    for (const bpType& arg : type.args) global = global && IsSharedType(arg);
+    return Instantiate(type, templateClass, name, context.globalRegistration || global, context, node);
 }
 
 bool ResolveNamed(bpType& type, OrvekCompileContext& context, const INode* node) {

@@ -52,6 +52,9 @@ std::vector<UnitText> SplitUnits(const std::wstring& name, const std::string& te
 CheckedUnits::CheckedUnits() : context_(std::make_unique<OrvekCompileContext>()) {}
 
 CheckedUnits::~CheckedUnits() {
+    // Extensions of shared classes must not outlive the units: a later
+    // compile would find their freed methods.
+    for (CompileResult& unit : units_) unit.WithdrawExtensions();
     context_.reset();
     for (CompileResult& unit : units_) unit.DeleteAll();
 }

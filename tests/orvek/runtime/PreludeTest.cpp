@@ -50,6 +50,29 @@ std::vector<std::string> RunMain(const CompileResult& result) {
     return lines;
 }
 
+// Compiles the source in a context of its own, runs its Main() and lets the
+// compile go as a game's unload does; the lines printed, or none when it did
+// not compile.
+std::vector<std::string> CompileAndRun(const std::string& source) {
+    OrvekCompileContext context;
+    CompileResult unit = orvekrt::CompileSource(source, context);
+    std::vector<std::string> lines;
+    if (context.diagnostics.empty() && orvekrt::CompileUnits(unit, source)) lines = RunMain(unit);
+    unit.WithdrawExtensions();
+    unit.DeleteAll();
+    orvekrt::ReleaseTokenVector(unit.tokens);
+    return lines;
+}
+
+// Freed memory is overwritten at once, so that a class left behind shows at
+// the next use.
+struct PerturbFreedMemory {
+    PerturbFreedMemory() { mallopt(M_PERTURB, 0x5A); }
+    ~PerturbFreedMemory() { mallopt(M_PERTURB, 0); }
+    PerturbFreedMemory(const PerturbFreedMemory&) = delete;
+    PerturbFreedMemory& operator=(const PerturbFreedMemory&) = delete;
+};
+
 std::string Python(const std::string& program) {
     char path[] = "/tmp/orvekpreludeXXXXXX";
     const int fd = mkstemp(path);
@@ -329,6 +352,7 @@ TEST_F(PreludeRuntime, GeneratorsOfSharedClassesOutliveTheCompileThatMadeThem) {
     // Where and Reverse of List<string> are kept by the shared instance for
     // good; the state machines their first use made must be kept with them,
     // not freed with that compile while later compiles still create them.
+    // So is ToList, whose list is the one List<string> every compile uses.
     const std::string source = R"(class Main {
     static void Main() {
         List<string> words = new List<string>();
@@ -337,18 +361,15 @@ TEST_F(PreludeRuntime, GeneratorsOfSharedClassesOutliveTheCompileThatMadeThem) {
         string s = "";
         for w in words.Where((string w) => w.Len > 3) { s += w; }
         for w in words.Reverse() { s += " " + w; }
-        Debug.Print(s);
+        List<string> copy = words.ToList();
+        copy.Add("four");
+        Debug.Print(s + " ${copy.Len} " + copy[1]);
     }
 }
 )";
-    // Freed memory is overwritten at once, so that a class left behind
-    // shows at the next use.
-    struct Perturb {
-        Perturb() { mallopt(M_PERTURB, 0x5A); }
-        ~Perturb() { mallopt(M_PERTURB, 0); }
-    } perturb;
+    PerturbFreedMemory perturb;
     ASSERT_TRUE(Compile(source));
-    EXPECT_EQ(RunMain(result), std::vector<std::string>{"three three one"});
+    EXPECT_EQ(RunMain(result), std::vector<std::string>{"three three one 3 three"});
     result.DeleteAll();
     orvekrt::ReleaseTokenVector(result.tokens);
     result = CompileResult();
@@ -357,17 +378,66 @@ TEST_F(PreludeRuntime, GeneratorsOfSharedClassesOutliveTheCompileThatMadeThem) {
         const std::string filler = R"(class Filler { int a; string b; Filler() { a = 1; } }
 class Main { static void Main() { List<Filler> f = new List<Filler>(); f.Add(new Filler()); Debug.Print("${f.Len}"); } }
 )";
-        for (const bool isSource : {false, true}) {
-            const std::string& text = isSource ? source : filler;
-            OrvekCompileContext otherContext;
-            CompileResult other = orvekrt::CompileSource(text, otherContext);
-            ASSERT_TRUE(otherContext.diagnostics.empty());
-            ASSERT_TRUE(orvekrt::CompileUnits(other, text));
-            EXPECT_EQ(RunMain(other), std::vector<std::string>{isSource ? "three three one" : "1"});
-            other.DeleteAll();
-            orvekrt::ReleaseTokenVector(other.tokens);
-        }
+        EXPECT_EQ(CompileAndRun(filler), std::vector<std::string>{"1"});
+        EXPECT_EQ(CompileAndRun(source), std::vector<std::string>{"three three one 3 three"});
     }
+}
+
+TEST_F(PreludeRuntime, ACompileFindsTheSharedInstanceOfALibraryTemplate) {
+    // The compile's List<string> is the library's: no class of that name of
+    // its own beside the shared one that ToList's code names.
+    ASSERT_TRUE(Compile(R"(class Main {
+    static void Main() {
+        List<string> a = new List<string>();
+        a.Add("x");
+        Debug.Print("${a.ToList().Len}");
+    }
+}
+)"));
+    EXPECT_EQ(RunMain(result), std::vector<std::string>{"1"});
+    const NameId name = InternName(std::string_view("List<string>"));
+    ClassDef* shared = GlobalClassTable().Lookup(name);
+    ASSERT_NE(shared, nullptr);
+    for (const ClassDef* cls : result.classes) EXPECT_NE(cls->name, name);
+}
+
+TEST_F(PreludeRuntime, AnExtensionOfALibraryTemplateGoesWithItsCompile) {
+    // The extension's copy for the shared List<string> returns a class of
+    // its compile: a later compile neither finds the method nor reaches the
+    // freed class, and declaring it again gives the new compile's own.
+    const std::string declaring = R"(class Tag { string label; Tag(string t) { label = t; } }
+extension List<T> { Tag Tagged() { return new Tag("${Len} " + NAME); } }
+class Main {
+    static void Main() {
+        List<string> a = new List<string>();
+        a.Add("x");
+        Debug.Print(a.Tagged().label);
+    }
+}
+)";
+    auto declaringAs = [&](const char* name) {
+        std::string text = declaring;
+        text.replace(text.find("NAME"), 4, std::string("\"") + name + "\"");
+        return text;
+    };
+    PerturbFreedMemory perturb;
+    {
+        // Checked on its own first, as the run tool does: the check's
+        // extension goes with its units too.
+        CheckedUnits checked;
+        ASSERT_TRUE(checked.Build({UnitText{L"unit.orv", declaringAs("checked"), 1}}, true));
+        EXPECT_TRUE(checked.Context().diagnostics.empty());
+    }
+    EXPECT_EQ(CompileAndRun(declaringAs("first")), std::vector<std::string>{"1 first"});
+    EXPECT_TRUE(CompileAndRun(R"(class Main {
+    static void Main() {
+        List<string> a = new List<string>();
+        Debug.Print(a.Tagged().label);
+    }
+}
+)")
+                    .empty());
+    EXPECT_EQ(CompileAndRun(declaringAs("second")), std::vector<std::string>{"1 second"});
 }
 
 TEST(NaturalSort, CombSortGaps) {
