@@ -167,7 +167,8 @@ void PictureSetPosition(void* picture, const OrvekPoint* at) { PictureOf(picture
 // ---- Programs, buffers, targets --------------------------------------------------------------------
 
 // Programs are numbered by their place in the renderer's script list, which
-// only grows: one that does not build keeps its number.
+// only grows: one that does not build keeps its number. -1 when a stored
+// bundle does not inflate.
 int32_t CompileProgram(const std::string& source) {
     TRenderer* renderer = GetRenderer();
     TGraphicsSubSystem* device = Device();
@@ -184,17 +185,30 @@ int32_t CompileProgram(const std::string& source) {
         program->Compile(container, "memory-file");
         return true;
     });
-    // The failure is the script's: logged once, with its stack.
-    if (!inflated) RaiseFail("decompressing shader failed");
-    return int32_t(renderer->scriptShaders.size());
+    return inflated ? int32_t(renderer->scriptShaders.size()) : -1;
 }
 
-int32_t ShaderCompile(const OrvekString* text) { return CompileProgram(Bytes(text)); }
+// The failure is the script's: logged once, with its stack. The raise does
+// not unwind, so the callers' strings must be gone before it.
+int32_t RaiseIfNotInflated(int32_t number) {
+    if (number < 0) RaiseFail("decompressing shader failed");
+    return number;
+}
+
+int32_t ShaderCompile(const OrvekString* text) {
+    int32_t number;
+    { number = CompileProgram(Bytes(text)); }
+    return RaiseIfNotInflated(number);
+}
 
 // A shader object of the game's table builds the program it stores.
 int32_t ShaderCompileStored(void* shader) {
-    const std::wstring stored = WrappedReference(shader).GetString(kShaderCompiledField);
-    return CompileProgram(WideToUTF8(stored));
+    int32_t number;
+    {
+        const std::wstring stored = WrappedReference(shader).GetString(kShaderCompiledField);
+        number = CompileProgram(WideToUTF8(stored));
+    }
+    return RaiseIfNotInflated(number);
 }
 
 // The script program of a 1-based number; null outside the list.
