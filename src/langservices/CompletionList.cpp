@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Utf8.h"
 #include "gui/Container.h"
 #include "gui/GuiPainter.h"
 #include "gui/skin/CssSkin.h"
 #include "gui/widgets/ScrollPane.h"
+#include "gui/widgets/TextBox.h"
 #include "gui/widgets/Tooltip.h"
 #include "render/fonts/FreetypeFont.h"
 
@@ -241,4 +243,45 @@ void CompletionHost::EnsurePopup(ScriptEditor* editor, const std::function<Compl
 
 void CompletionHost::HidePopup() {
     if (completion) completion->Hide();
+}
+
+int32_t CompletionHost::SelectedRow() {
+    const int32_t selected = completion ? int32_t(completion->list->GetSelection()) : -1;
+    if (selected >= 0 && size_t(selected) < list->items.size()) return selected;
+    HidePopup();
+    return -1;
+}
+
+void MapCharacterOffsets(const std::string& text, std::vector<int64_t>& offsets, std::vector<int64_t>* lineStarts) {
+    offsets.clear();
+    if (lineStarts) lineStarts->assign(1, 0);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* cursor = begin;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) cursor += 3;
+    while (cursor < end) {
+        offsets.push_back(cursor - begin);
+        const unsigned char lead = static_cast<unsigned char>(*cursor++);
+        if (lead == '\n' && lineStarts) lineStarts->push_back(int64_t(offsets.size()));
+        if (lead >= 0x80) DecodeUTF8Char(lead, &cursor, end);
+    }
+    offsets.push_back(int64_t(text.size()));
+}
+
+uint64_t WordStartBeforeCaret(ScriptEditor* editor) {
+    const std::string& text = editor->text;
+    CaretState& caret = editor->carets[0];
+    caret.caret = std::min<uint64_t>(caret.caret, text.size());
+    if (caret.caret == 0) return 0;
+    const unsigned char before = static_cast<unsigned char>(text[size_t(caret.caret - 1)]);
+    if (before >= 128 || std::isalnum(before) == 0) return caret.caret;
+    return FindWordStart(text, caret.caret, false);
+}
+
+void EraseToCaret(ScriptEditor* editor, uint64_t from) {
+    CaretState& caret = editor->carets[0];
+    if (from == caret.caret) return;
+    editor->OnTextEdit(int32_t(from), int32_t(from) - int32_t(caret.caret));
+    editor->text.erase(size_t(from), size_t(caret.caret - from));
+    caret.caret = caret.selectionStart = caret.selectionEnd = from;
 }

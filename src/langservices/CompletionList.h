@@ -97,6 +97,8 @@ public:
     Tooltip* GetTooltip() const { return tooltip.get(); }
 
 protected:
+    // The selected row's index; -1, with the popup hidden, when none is.
+    int32_t SelectedRow();
     // Makes the popup over the list that makeList returns (the popup owns
     // it) on first use; from then on the editor's keys pass KeyHook.
     void EnsurePopup(ScriptEditor* editor, const std::function<CompletionListData*()>& makeList);
@@ -108,6 +110,17 @@ protected:
     int32_t callTipToken = -1;
     std::unique_ptr<Tooltip> tooltip;
 };
+
+// Byte offsets of the characters a lexer counts in the text (a byte order
+// mark skipped, each invalid sequence one character), then the text's
+// length; with lineStarts, the character index at which each line starts.
+void MapCharacterOffsets(const std::string& text, std::vector<int64_t>& offsets,
+                         std::vector<int64_t>* lineStarts = nullptr);
+// Where the word that ends at the caret begins, the caret clamped to the
+// text first; the caret itself when no word ends there.
+uint64_t WordStartBeforeCaret(ScriptEditor* editor);
+// Takes the text from there to the caret out; the caret then stands there.
+void EraseToCaret(ScriptEditor* editor, uint64_t from);
 
 // The window position under the caret where a popup or a call tip goes.
 void PositionBelowCaret(ScriptEditor* editor, float& x, float& y);

@@ -25,8 +25,6 @@ namespace {
 const char* const kKeywords[] = {"local",  "if",    "then",     "elseif", "while", "do",   "for",
                                  "repeat", "until", "function", "return", "break", "goto", "end"};
 
-bool IsAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-
 struct PathStep {
     std::string key;
     int32_t number = 0;
@@ -313,17 +311,9 @@ bool LuaLangInterface::KeyHook(Event& event) {
 }
 
 void LuaLangInterface::AcceptSelected() {
-    const int32_t selected = completion ? int32_t(completion->list->GetSelection()) : -1;
-    if (selected < 0 || size_t(selected) >= list->items.size()) {
-        HidePopup();
-        return;
-    }
-    std::string& text = editor->text;
-    CaretState& caret = editor->carets[0];
-    caret.caret = std::min<uint64_t>(caret.caret, text.size());
-    uint64_t wordStart = caret.caret;
-    if (caret.caret > 0 && IsAsciiAlnum(text[size_t(caret.caret - 1)]))
-        wordStart = FindWordStart(text, caret.caret, false);
+    const int32_t selected = SelectedRow();
+    if (selected < 0) return;
+    uint64_t wordStart = WordStartBeforeCaret(editor);
     std::string insert = list->items[size_t(selected)].name;
     if (insert.find_first_of(" \"-+/*") != std::string::npos) {
         std::string quoted = "[\"";
@@ -335,11 +325,7 @@ void LuaLangInterface::AcceptSelected() {
         insert = quoted;
         if (wordStart > 0) --wordStart;
     }
-    if (wordStart != caret.caret) {
-        editor->OnTextEdit(int32_t(wordStart), int32_t(wordStart) - int32_t(caret.caret));
-        text.erase(size_t(wordStart), size_t(caret.caret - wordStart));
-        caret.caret = caret.selectionStart = caret.selectionEnd = wordStart;
-    }
+    EraseToCaret(editor, wordStart);
     insert = completionPrefix + insert;
     completionPrefix.clear();
     InsertAtCaret(editor, insert, -1);

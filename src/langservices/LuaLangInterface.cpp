@@ -66,21 +66,7 @@ void LuaLangInterface::Reset() {
 // characters, so every character's offset is recorded as the input stream
 // decodes it (a byte order mark is skipped, each invalid sequence is one
 // character).
-void LuaLangInterface::MapPositions(const std::string& text) {
-    charOffsets.clear();
-    lineStarts.assign(1, 0);
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* cursor = begin;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) cursor += 3;
-    while (cursor < end) {
-        charOffsets.push_back(cursor - begin);
-        const unsigned char lead = static_cast<unsigned char>(*cursor++);
-        if (lead == '\n') lineStarts.push_back(int64_t(charOffsets.size()));
-        if (lead >= 0x80) DecodeUTF8Char(lead, &cursor, end);
-    }
-    charOffsets.push_back(int64_t(text.size()));
-}
+void LuaLangInterface::MapPositions(const std::string& text) { MapCharacterOffsets(text, charOffsets, &lineStarts); }
 
 int64_t LuaLangInterface::OffsetOfLineColumn(size_t line, size_t column) const {
     if (line == 0 || line > lineStarts.size()) return int64_t(charOffsets.back());

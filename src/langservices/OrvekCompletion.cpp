@@ -451,22 +451,9 @@ std::string OrvekLangInterface::StubText(const LCompletionItem& item, int64_t& c
 }
 
 void OrvekLangInterface::AcceptSelected() {
-    const int32_t selected = completion ? int32_t(completion->list->GetSelection()) : -1;
-    if (selected < 0 || size_t(selected) >= list->items.size()) {
-        HidePopup();
-        return;
-    }
-    std::string& text = editor->text;
-    CaretState& caret = editor->carets[0];
-    caret.caret = std::min<uint64_t>(caret.caret, text.size());
-    uint64_t wordStart = caret.caret;
-    if (caret.caret > 0 && IsAsciiAlnum(static_cast<unsigned char>(text[size_t(caret.caret - 1)])))
-        wordStart = FindWordStart(text, caret.caret, false);
-    if (wordStart != caret.caret) {
-        editor->OnTextEdit(int32_t(wordStart), int32_t(wordStart) - int32_t(caret.caret));
-        text.erase(size_t(wordStart), size_t(caret.caret - wordStart));
-        caret.caret = caret.selectionStart = caret.selectionEnd = wordStart;
-    }
+    const int32_t selected = SelectedRow();
+    if (selected < 0) return;
+    EraseToCaret(editor, WordStartBeforeCaret(editor));
     const LCompletionItem item = list->items[size_t(selected)];
     std::string insert = item.name;
     int64_t caretAt = -1;

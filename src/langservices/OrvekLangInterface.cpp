@@ -266,17 +266,7 @@ void OrvekLangInterface::Analyse(const std::string& text) {
 // Byte offsets of the characters the lexer counts (a byte order mark is
 // skipped, as the input stream drops it).
 void OrvekLangInterface::MapPositions(const std::string& text) {
-    charOffsets.clear();
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* cursor = begin;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) cursor += 3;
-    while (cursor < end) {
-        charOffsets.push_back(cursor - begin);
-        const unsigned char lead = static_cast<unsigned char>(*cursor++);
-        if (lead >= 0x80) DecodeUTF8Char(lead, &cursor, end);
-    }
-    charOffsets.push_back(int64_t(text.size()));
+    MapCharacterOffsets(text, charOffsets);
     tokenSpans.clear();
     for (antlr4::Token* token : *tokens) {
         if (token->getType() == antlr4::Token::EOF) {
