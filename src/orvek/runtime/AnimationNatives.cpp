@@ -76,7 +76,7 @@ TPictureIO* CurrentPicture(QulObj* self) {
 }
 OrvekPoint* ActiveSize(OrvekPoint* out, QulObj* self) {
     TPictureIO* picture = CurrentPicture(self);
-    *out = picture ? OrvekPoint{picture->GetWidth(), picture->GetHeight()} : OrvekPoint{0, 0};
+    *out = picture ? OrvekPoint{int32_t(picture->GetWidth()), int32_t(picture->GetHeight())} : OrvekPoint{0, 0};
     return out;
 }
 // The first packed part: the picture without its transparent border.
