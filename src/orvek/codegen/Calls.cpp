@@ -148,14 +148,14 @@ void EmitContext::EmitDefaultValue(const bpType& type, int32_t destination) {
         if (destination >= 0) EmitEmptyString(*this, mir::RegOp(uint32_t(destination)));
         return;
     case kTypeStruct: {
-        // The parameterless construction, built at the destination.
+        // The parameterless construction, built at the destination, chosen as
+        // for a construction without arguments: counting parameters would take
+        // a native constructor of one (Color from a packed int) for a script
+        // one that takes only the receiver.
         ClassDef* cls = type.classDef;
         if (!cls || !cls->constructors) return;
-        for (FunctionDef* constructor : cls->constructors->members) {
-            const size_t declared = constructor->signature.args.empty() ? 0 : constructor->signature.args.size() - 1;
-            // The struct's own address is the one argument of a parameterless one.
-            if (declared <= 1) return EmitNewObject(cls, constructor, {}, destination, false, nullptr);
-        }
+        if (FunctionDef* constructor = cls->constructors->FindByArguments({}))
+            EmitNewObject(cls, constructor, {}, destination, false, nullptr);
         return;
     }
     default: return;
