@@ -1,7 +1,7 @@
 // Checking of names, member access, indexing and calls. A bare name finds a
-// local, a class, an enum or a native global, else a member of the current
-// object (rewritten to this.name) or a static member of an enclosing class
-// (rewritten to ClassName.name). Operators reach here as calls of their
+// local, else a member of the current object (rewritten to this.name) or a
+// static member of an enclosing class (rewritten to ClassName.name), else a
+// class, an enum or a native global. Operators reach here as calls of their
 // fixed method names, so they are checked like any member call.
 #include <algorithm>
 
@@ -89,6 +89,90 @@ const bpType& ReturnOf(const FunctionDef* function) {
     return function->signature.args.empty() ? SharedTypes::Void() : function->signature.args.back();
 }
 
+// What a name denotes in the class, enum and native tables: a class (the
+// units', the registry's, a built-in kind's, the game's), an enum or a
+// native global; all null when none has it.
+struct TableName {
+    ClassDef* cls = nullptr;
+    EnumDef* enumDef = nullptr;
+    const NativeGlobal* native = nullptr;
+};
+
+TableName LookupTables(NameId name, OrvekCompileContext& context) {
+    TableName named;
+    named.cls = context.unitClasses.Lookup(name);
+    if (!named.cls) named.cls = GlobalClassTable().Lookup(name);
+    if (!named.cls) {
+        named.native = NativeGlobalTable().Lookup(name);
+        if (named.native) return named;
+        uint8_t kind = 0;
+        if (LookupBuiltinTypeKind(name, kind)) named.cls = PrimitiveClassTable().Lookup(static_cast<int8_t>(kind));
+    }
+    if (named.cls) return named;
+    named.enumDef = context.unitEnums.Lookup(name);
+    if (!named.enumDef) named.enumDef = SystemEnumTable().Lookup(name);
+    if (!named.enumDef) named.cls = GameClassTable().Lookup(name);
+    return named;
+}
+
+// A bare name of a member of the current object becomes this.name (or
+// this.__this.name in a lowered coroutine's step), a static member of the
+// current or an enclosing class ClassName.name. True when it was rewritten.
+bool RewriteToMember(VarNode& node, OrvekCompileContext& context) {
+    const NameId name = node.name;
+    for (size_t i = context.localTables.size(); i-- > 0;) {
+        const LocalBinding* self = nullptr;
+        auto it = context.localTables[i]->Find(kNameThis);
+        if (it != context.localTables[i]->end()) self = &it.GetValue();
+        ClassDef* current = self && self->type ? self->type->classDef : nullptr;
+        if (current) {
+            if (INode* member = ClassDef::FindMethod(current, name, &context)) {
+                if (!node.replacement)
+                    node.replacement =
+                        MemberAccess(IsStaticMember(member) ? current->name : NameId(kNameThis), name, node.range);
+                return true;
+            }
+            // Inside the step method of a lowered coroutine the original
+            // object is the field "__this".
+            const NameId outer = InternName(std::string_view("__this"));
+            INode* field = ClassDef::FindMethod(current, outer, &context);
+            if (field && field->kind == kNodeVariableDef && !IsStaticMember(field)) {
+                ClassDef* original = field->ResultType().classDef;
+                if (original && ClassDef::FindMethod(original, name, &context)) {
+                    delete node.replacement;
+                    auto* outerAccess = MemberAccess(kNameThis, outer, node.range);
+                    node.replacement = new IndexNode(outerAccess, new StringVarNode(name, node.range), node.range, 1);
+                    return true;
+                }
+            }
+        }
+        if (context.barriers[i]) break;
+    }
+    for (size_t i = context.classStack.size(); i-- > 0;) {
+        ClassDef* enclosing = context.classStack[i];
+        INode* member = enclosing ? ClassDef::FindMethod(enclosing, name, &context) : nullptr;
+        if (member && IsStaticForEnclosing(member)) {
+            if (!node.replacement) node.replacement = MemberAccess(enclosing->name, name, node.range);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A member that bears the name of its own type ("Color Color"): a static
+// member reached through the name is the type's, so Color.White stays the
+// type's White. The name is read again as the type.
+void ReadAsOwnType(IndexNode& access, const INode* found, ClassDef* cls, OrvekCompileContext& context) {
+    if (!found || !cls || access.object->kind != kNodeVar || !IsStaticForEnclosing(found)) return;
+    auto* name = static_cast<VarNode*>(access.object);
+    if (name->mode != 0 || !name->replacement || name->name != cls->name) return;
+    if (LookupTables(name->name, context).cls != cls) return;
+    delete name->replacement;
+    name->replacement = nullptr;
+    name->mode = 1;
+    name->Resolve(context);
+}
+
 }  // namespace
 
 // ---- names ----
@@ -133,88 +217,42 @@ bool VarNode::Resolve(OrvekCompileContext& context) {
         if (context.barriers[i]) break;
     }
 
-    ClassDef* cls = context.unitClasses.Lookup(name);
-    if (!cls) cls = GlobalClassTable().Lookup(name);
-    if (!cls) {
-        if (const NativeGlobal* global = NativeGlobalTable().Lookup(name)) {
-            if (byRef) {
-                context.Error(this, "class cannot be converted to ref");
-                return false;
-            }
-            type = global->type;
-            nativeCode = global->code;
-            isCoroutine = global->isCoroutine;
-            if (!context.ResolveAgain(type, this)) return false;
-            return true;
-        }
-        uint8_t kind = 0;
-        if (LookupBuiltinTypeKind(name, kind)) cls = PrimitiveClassTable().Lookup(static_cast<int8_t>(kind));
+    // Members come before the class, enum and native tables: a class body
+    // may name a field "text" or "point" although a library type of that
+    // name exists, as an inner scope hides an outer one.
+    if (mode == 0 && RewriteToMember(*this, context)) {
+        if (replacement->kind == kNodeIndex) static_cast<IndexNode*>(replacement)->byRef = byRef;
+        if (isCallee) return true;
+        return replacement->Resolve(context);
     }
-    EnumDef* namedEnumDef = cls ? nullptr : context.unitEnums.Lookup(name);
-    if (!cls && !namedEnumDef) namedEnumDef = SystemEnumTable().Lookup(name);
-    if (!cls && !namedEnumDef) cls = GameClassTable().Lookup(name);
-    if (cls || namedEnumDef) {
+    const TableName named = LookupTables(name, context);
+    if (named.native) {
+        if (byRef) {
+            context.Error(this, "class cannot be converted to ref");
+            return false;
+        }
+        type = named.native->type;
+        nativeCode = named.native->code;
+        isCoroutine = named.native->isCoroutine;
+        if (!context.ResolveAgain(type, this)) return false;
+        return true;
+    }
+    if (named.cls || named.enumDef) {
         if (byRef) {
             context.Error(this, "class cannot be converted to ref");
             return false;
         }
         type = bpType(kTypeType, false);
         type.nameId = name;
-        if (cls) {
-            namedClass = cls;
-            type.classDef = cls;
+        if (named.cls) {
+            namedClass = named.cls;
+            type.classDef = named.cls;
         } else {
-            namedEnum = namedEnumDef;
-            type.enumDef = namedEnumDef;
+            namedEnum = named.enumDef;
+            type.enumDef = named.enumDef;
             type.classDef = EnumClass();
         }
         return true;
-    }
-
-    if (mode == 0) {
-        bool rewritten = false;
-        for (size_t i = context.localTables.size(); i-- > 0 && !rewritten;) {
-            const LocalBinding* self = nullptr;
-            auto it = context.localTables[i]->Find(kNameThis);
-            if (it != context.localTables[i]->end()) self = &it.GetValue();
-            ClassDef* current = self && self->type ? self->type->classDef : nullptr;
-            if (current) {
-                if (INode* member = ClassDef::FindMethod(current, name, &context)) {
-                    if (!replacement)
-                        replacement =
-                            MemberAccess(IsStaticMember(member) ? current->name : NameId(kNameThis), name, range);
-                    rewritten = true;
-                } else {
-                    // Inside the step method of a lowered coroutine the original
-                    // object is the field "__this".
-                    const NameId outer = InternName(std::string_view("__this"));
-                    INode* field = ClassDef::FindMethod(current, outer, &context);
-                    if (field && field->kind == kNodeVariableDef && !IsStaticMember(field)) {
-                        ClassDef* original = field->ResultType().classDef;
-                        if (original && ClassDef::FindMethod(original, name, &context)) {
-                            delete replacement;
-                            auto* outerAccess = MemberAccess(kNameThis, outer, range);
-                            replacement = new IndexNode(outerAccess, new StringVarNode(name, range), range, 1);
-                            rewritten = true;
-                        }
-                    }
-                }
-            }
-            if (context.barriers[i]) break;
-        }
-        for (size_t i = context.classStack.size(); i-- > 0 && !rewritten;) {
-            ClassDef* enclosing = context.classStack[i];
-            INode* member = enclosing ? ClassDef::FindMethod(enclosing, name, &context) : nullptr;
-            if (member && IsStaticForEnclosing(member)) {
-                if (!replacement) replacement = MemberAccess(enclosing->name, name, range);
-                rewritten = true;
-            }
-        }
-        if (rewritten) {
-            if (replacement->kind == kNodeIndex) static_cast<IndexNode*>(replacement)->byRef = byRef;
-            if (isCallee) return true;
-            return replacement->Resolve(context);
-        }
     }
     ReportName(context, this, L"Can't resolve %s", name);
     return false;
@@ -232,10 +270,11 @@ bool IndexNode::PreselectMethod(OrvekCompileContext& context, const NodeList& ar
     }
     preselected = true;
     if (mode == 0) return false;
-    const bpType& objectType = object->ResultType();
-    ClassDef* cls = MemberClassOf(objectType);
+    ClassDef* cls = MemberClassOf(object->ResultType());
     INode* found = cls ? ClassDef::FindMethod(cls, MemberName(member), &context) : nullptr;
     if (!found) return false;
+    ReadAsOwnType(*this, found, cls, context);
+    const bpType& objectType = object->ResultType();
     if (found->kind == kNodeFunctionDef) {
         auto* function = static_cast<FunctionDef*>(found);
         if (!function->templateParameters.empty() && typeArguments.empty()) {
@@ -394,28 +433,30 @@ bool IndexNode::Resolve(OrvekCompileContext& context) {
     }
     preselected = false;
     if (mode == 0) return ResolveIndexing(*this, context);
-    const bpType objectType = object->ResultType();
+    const bpType valueType = object->ResultType();
     const NameId name = MemberName(member);
-    if (objectType.kind == kTypeVoid) {
+    if (valueType.kind == kTypeVoid) {
         context.Error(this, "can't index field");
         return false;
     }
-    if (object->kind == kNodeVar && objectType.enumDef) {
+    if (object->kind == kNodeVar && valueType.enumDef) {
         const std::string text = NameOfId(name);
-        for (EnumEntry& entry : objectType.enumDef->entries)
+        for (EnumEntry& entry : valueType.enumDef->entries)
             if (entry.name == text) {
                 target = entry.valueNode;
-                type = objectType;
+                type = valueType;
                 type.kind = kTypeEnum;
                 return true;
             }
     }
-    ClassDef* cls = MemberClassOf(objectType);
+    ClassDef* cls = MemberClassOf(valueType);
     if (!cls) {
         context.Error(this, "can't index field");
         return false;
     }
     INode* found = ClassDef::FindMethod(cls, name, &context);
+    ReadAsOwnType(*this, found, cls, context);
+    const bpType objectType = object->ResultType();
     if (cls->isArray && (name == kNameLen || name == kNameIntPtr)) {
         type = name == kNameLen ? SharedTypes::Int() : SharedTypes::IntPtr();
         target = cls;
