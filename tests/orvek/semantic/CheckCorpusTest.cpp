@@ -69,10 +69,28 @@ std::vector<Expectation> ExpectedErrors(const std::string& source) {
 }
 
 // The number in a backing field's name is unique in the process, so it
-// depends on what ran before.
+// depends on what ran before; so does the order it gave the member lines
+// (a number of more digits sorts first), which are ordered again without it.
 std::string StableBackingNames(const std::string& text) {
     static const std::regex backing(R"(_backing_(\w+?)_[0-9a-f]+\b)");
-    return std::regex_replace(text, backing, "_backing_$1_#");
+    std::istringstream in(std::regex_replace(text, backing, "_backing_$1_#"));
+    std::string out;
+    std::vector<std::string> members;
+    auto flush = [&] {
+        std::sort(members.begin(), members.end());
+        for (const std::string& member : members) out += member + '\n';
+        members.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  member ", 0) == 0) {
+            members.push_back(line);
+            continue;
+        }
+        flush();
+        out += line + '\n';
+    }
+    flush();
+    return out;
 }
 
 bool IsLoweringClass(const ClassDef* cls) {
