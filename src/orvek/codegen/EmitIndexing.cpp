@@ -147,8 +147,17 @@ FunctionDef* ChosenFunction(INode* target) {
     return target && target->kind == kNodeFunctionDef ? static_cast<FunctionDef*>(target) : nullptr;
 }
 
-// The receiver of a native property in a register, checked for null; -1
-// for a static one.
+// A property of a built-in type read through its native getter: the value
+// by address, a text or struct result written through a hidden first
+// argument.
+void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* expected, int32_t destination) {
+    auto* property = static_cast<FieldDef*>(node->target);
+    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
+    ReadNativeProperty(emit, node, receiver, expected, destination);
+}
+
+}  // namespace
+
 int32_t NativePropertyReceiver(EmitContext& emit, IndexNode* node, const FieldDef& property) {
     if (property.isStatic || !node->object || node->object->ResultType().kind == kTypeType) return -1;
     EmitNode(emit, node->object, nullptr, -1);
@@ -157,14 +166,11 @@ int32_t NativePropertyReceiver(EmitContext& emit, IndexNode* node, const FieldDe
     return receiver;
 }
 
-// A property of a built-in type read through its native getter: the value
-// by address, a text or struct result written through a hidden first
-// argument.
-void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* expected, int32_t destination) {
+void ReadNativeProperty(EmitContext& emit, IndexNode* node, int32_t receiver, const bpType* expected,
+                        int32_t destination) {
     auto* property = static_cast<FieldDef*>(node->target);
     bpType type = property->type;
     type.isRef = 0;
-    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
     const TOp callee = ImportNative(FieldAccessorName(*property, false), property->nativeGetter);
     const TOp slot = emit.MakeValueSlot(type, destination, "ret", false, false, false);
     const bool aggregate = type.IsInlineAggregate();
@@ -187,18 +193,12 @@ void EmitNativePropertyRead(EmitContext& emit, IndexNode* node, const bpType* ex
     emit.ToInterface(type, expected, false);
 }
 
-}  // namespace
-
-// A property of a built-in type written through its native setter: the
-// receiver, then the value (a text or struct by address), then the bound
+// The receiver, then the value (a text or struct by address), then the bound
 // value of a shared accessor.
-void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value) {
+void StoreNativeProperty(EmitContext& emit, IndexNode* node, int32_t receiver, TOp stored) {
     auto* property = static_cast<FieldDef*>(node->target);
     bpType type = property->type;
     type.isRef = 0;
-    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
-    EmitNode(emit, value, &type, -1);
-    TOp stored = emit.fValue;
     const bool aggregate = type.IsInlineAggregate();
     if (!aggregate && stored.fKind != mir::TOpKind::Reg) {
         const int32_t reg = emit.NewTemp(RegMirType(type.kind, false), "set", false);
@@ -221,6 +221,16 @@ void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value) {
     }
     emit.EmitCall(GetProto(TType::Undef, arguments, false), std::move(operands));
     emit.fValue = TOp();
+}
+
+// A property of a built-in type written through its native setter.
+void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value) {
+    auto* property = static_cast<FieldDef*>(node->target);
+    bpType type = property->type;
+    type.isRef = 0;
+    const int32_t receiver = NativePropertyReceiver(emit, node, *property);
+    EmitNode(emit, value, &type, -1);
+    StoreNativeProperty(emit, node, receiver, emit.fValue);
 }
 
 namespace {}  // namespace

@@ -29,6 +29,13 @@ void EmitNativeOrBoundCall(EmitContext& emit, const FunctionDef& function, const
                            std::vector<mir::TOp> operands, bool nativeCallee);
 // A store into a property of a built-in type through its native setter.
 void EmitNativePropertyWrite(EmitContext& emit, IndexNode* node, INode* value);
+// The same in parts, for a property read and written back on one receiver:
+// the receiver in a register, checked for null (-1 for a static property),
+// the getter's value (in emit.fValue) and the setter's call.
+int32_t NativePropertyReceiver(EmitContext& emit, IndexNode* node, const FieldDef& property);
+void ReadNativeProperty(EmitContext& emit, IndexNode* node, int32_t receiver, const bpType* expected,
+                        int32_t destination);
+void StoreNativeProperty(EmitContext& emit, IndexNode* node, int32_t receiver, mir::TOp stored);
 // An assignment through an index operator that stores (true when handled).
 bool EmitIndexOperatorStore(EmitContext& emit, IndexNode* node, INode* value);
 

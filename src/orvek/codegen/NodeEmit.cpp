@@ -33,7 +33,19 @@ TCode MoveFor(uint8_t kind) {
     return TCode::Mov;
 }
 
-// Where a named value lives: a register, or memory at base + displacement.
+// A property changed in place: its access and the receiver's register.
+struct TPropertyPlace {
+    IndexNode* fAccess = nullptr;
+    int32_t fReceiver = -1;
+};
+bool IsPropertyAccess(const INode* node);
+TOp InRegister(EmitContext& emit, const TOp& value, uint8_t kind);
+bool PropertyPlace(EmitContext& emit, IndexNode* access, TPropertyPlace& place);
+TOp LoadProperty(EmitContext& emit, const TPropertyPlace& place, int32_t destination);
+void StorePropertyPlace(EmitContext& emit, const TPropertyPlace& place, const TOp& value);
+
+// Where a named value lives: a register, memory at base + displacement, an
+// element behind an index operator, or a property behind its accessors.
 struct TPlace {
     bool fValid = false;
     int32_t fReg = -1;
@@ -42,6 +54,10 @@ struct TPlace {
     uint8_t fKind = 0;
     bool fOperator = false;
     TIndexOperatorPlace fIndexOperator;
+    TPropertyPlace fProperty;
+    // A field of a struct read through a property lives in the getter's
+    // copy, which a store hands back to the setter.
+    TPropertyPlace fOwner;
 };
 
 const INode* Unwrapped(const INode* node) {
@@ -98,11 +114,21 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
             place.fKind = place.fIndexOperator.fKind;
             return place;
         }
+        if (IsPropertyAccess(access)) {
+            place.fValid = PropertyPlace(emit, access, place.fProperty);
+            place.fKind = static_cast<FieldDef*>(access->target)->type.kind;
+            return place;
+        }
         if (access->mode != 1 || !access->target || access->target->kind != kNodeVariableDef) return place;
         auto* field = static_cast<VariableDef*>(access->target);
         place.fKind = field->ResultType().kind;
+        INode* owner = const_cast<INode*>(Unwrapped(access->object));
         if (field->isStatic) {
             place.fBase = emit.StaticAddress(*field);
+        } else if (access->object->ResultType().isRef && IsPropertyAccess(owner) &&
+                   PropertyPlace(emit, static_cast<IndexNode*>(owner), place.fOwner)) {
+            place.fBase = int32_t(InRegister(emit, LoadProperty(emit, place.fOwner, -1), kTypeLong).fReg);
+            place.fDisplacement = field->offset;
         } else {
             EmitNode(emit, access->object, nullptr, -1);
             TOp object = emit.fValue;
@@ -122,6 +148,7 @@ TPlace PlaceOf(EmitContext& emit, INode* node) {
 
 TOp LoadPlace(EmitContext& emit, const TPlace& place) {
     if (place.fOperator) return LoadIndexOperator(emit, place.fIndexOperator);
+    if (place.fProperty.fAccess) return LoadProperty(emit, place.fProperty, -1);
     if (place.fReg >= 0) return Reg(place.fReg);
     if (place.fKind == kTypeString || place.fKind == kTypeStruct || place.fKind == kTypeRange) {
         // An inline aggregate's value is its address.
@@ -134,14 +161,21 @@ TOp LoadPlace(EmitContext& emit, const TPlace& place) {
     return Reg(reg);
 }
 
+// Hands a changed struct copy back to the property it was read from.
+void WriteBackOwner(EmitContext& emit, const TPlace& place) {
+    if (place.fOwner.fAccess) StorePropertyPlace(emit, place.fOwner, Reg(place.fBase));
+}
+
 void StorePlace(EmitContext& emit, const TPlace& place, const TOp& value) {
     if (place.fOperator) return StoreIndexOperator(emit, place.fIndexOperator, value);
+    if (place.fProperty.fAccess) return StorePropertyPlace(emit, place.fProperty, value);
     if (place.fReg >= 0) {
         if (!(value.fKind == TOpKind::Reg && int32_t(value.fReg) == place.fReg))
             emit.Append(MoveFor(place.fKind), {Reg(place.fReg), value});
         return;
     }
     emit.StoreByKind(place.fKind, place.fBase, place.fDisplacement, value);
+    WriteBackOwner(emit, place);
 }
 
 // An operand in a register (constants are moved into one).
@@ -405,8 +439,16 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
     std::vector<TOp> operands{TOp(), TOp()};
     int32_t receiverReg = -1;
     size_t firstParameter = 0;
+    // A method that takes its receiver by reference changes a property's
+    // value in a copy read through the getter; the setter gets it back.
+    TPropertyPlace changed;
     if (INode* receiver = ReceiverOf(call->callee)) {
-        EmitNode(emit, receiver, nullptr, -1);
+        INode* reached = const_cast<INode*>(Unwrapped(receiver));
+        if (receiver->ResultType().isRef && IsPropertyAccess(reached) &&
+            PropertyPlace(emit, static_cast<IndexNode*>(reached), changed))
+            LoadProperty(emit, changed, -1);
+        else
+            EmitNode(emit, receiver, nullptr, -1);
         // Only references can be null: a number's zero is a value, and a
         // float or double lives in a register of its own kind.
         const bpType& receiverType = receiver->ResultType();
@@ -441,6 +483,7 @@ void EmitFunctionCall(EmitContext& emit, FunctionCallNode* call, const bpType* e
         EmitNativeOrBoundCall(emit, *function, signature, std::move(operands), function->nativeCode && !function->body);
     else
         emit.EmitCallBySignature(signature, std::move(operands), false);
+    if (changed.fAccess) StorePropertyPlace(emit, changed, Reg(receiverReg));
     emit.fValue = resultOp;
     emit.fFresh = result.IsRefCounted();
     emit.ToInterface(result, expected, false);
@@ -699,11 +742,9 @@ int32_t PropertyReceiver(EmitContext& emit, IndexNode* access, const FieldDef& p
     return int32_t(object.fReg);
 }
 
-// A script property read through its getter.
-void EmitPropertyRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
+// A script property read through its getter, on a receiver in a register.
+void ReadProperty(EmitContext& emit, IndexNode* access, int32_t receiver, const bpType* expected, int32_t destination) {
     auto* property = static_cast<FieldDef*>(access->target);
-    if (!property->getter || property->nativeGetter) return;
-    const int32_t receiver = PropertyReceiver(emit, access, *property);
     emit.AccessorOperand(*property, receiver, false);
     const TOp callee = emit.fValue;
     const bpType type = property->type;
@@ -716,19 +757,60 @@ void EmitPropertyRead(EmitContext& emit, IndexNode* access, const bpType* expect
     emit.ToInterface(type, expected, false);
 }
 
-// A script property written through its setter.
+void EmitPropertyRead(EmitContext& emit, IndexNode* access, const bpType* expected, int32_t destination) {
+    auto* property = static_cast<FieldDef*>(access->target);
+    if (!property->getter || property->nativeGetter) return;
+    ReadProperty(emit, access, PropertyReceiver(emit, access, *property), expected, destination);
+}
+
+// A script property written through its setter, on a receiver in a register.
+void StoreProperty(EmitContext& emit, IndexNode* access, int32_t receiver, const TOp stored) {
+    auto* property = static_cast<FieldDef*>(access->target);
+    emit.AccessorOperand(*property, receiver, true);
+    std::vector<TOp> operands{TOp(), emit.fValue};
+    if (receiver >= 0) operands.push_back(Reg(receiver));
+    operands.push_back(stored);
+    emit.EmitCallBySignature(property->setter->signature, std::move(operands));
+}
+
 void EmitPropertyWrite(EmitContext& emit, IndexNode* access, INode* value) {
     auto* property = static_cast<FieldDef*>(access->target);
     if (property->nativeSetter) return EmitNativePropertyWrite(emit, access, value);
     if (!property->setter) return;
     const int32_t receiver = PropertyReceiver(emit, access, *property);
     EmitNode(emit, value, &property->type, -1);
-    const TOp stored = emit.fValue;
-    emit.AccessorOperand(*property, receiver, true);
-    std::vector<TOp> operands{TOp(), emit.fValue};
-    if (receiver >= 0) operands.push_back(Reg(receiver));
-    operands.push_back(stored);
-    emit.EmitCallBySignature(property->setter->signature, std::move(operands));
+    StoreProperty(emit, access, receiver, emit.fValue);
+}
+
+// A property that a compound assignment, an increment or a method taking its
+// receiver by reference changes: read through the getter and written back
+// through the setter, on one evaluation of the object. False when the
+// property cannot be both read and written.
+bool PropertyPlace(EmitContext& emit, IndexNode* access, TPropertyPlace& place) {
+    auto* property = static_cast<FieldDef*>(access->target);
+    const bool native = property->nativeGetter != nullptr;
+    if (native ? !property->nativeSetter : !property->getter || !property->setter) return false;
+    place.fAccess = access;
+    place.fReceiver =
+        native ? NativePropertyReceiver(emit, access, *property) : PropertyReceiver(emit, access, *property);
+    return true;
+}
+
+TOp LoadProperty(EmitContext& emit, const TPropertyPlace& place, int32_t destination) {
+    auto* property = static_cast<FieldDef*>(place.fAccess->target);
+    if (property->nativeGetter)
+        ReadNativeProperty(emit, place.fAccess, place.fReceiver, nullptr, destination);
+    else
+        ReadProperty(emit, place.fAccess, place.fReceiver, nullptr, destination);
+    return emit.fValue;
+}
+
+void StorePropertyPlace(EmitContext& emit, const TPropertyPlace& place, const TOp& value) {
+    auto* property = static_cast<FieldDef*>(place.fAccess->target);
+    if (property->nativeSetter)
+        StoreNativeProperty(emit, place.fAccess, place.fReceiver, value);
+    else
+        StoreProperty(emit, place.fAccess, place.fReceiver, value);
 }
 
 bool IsPropertyAccess(const INode* node) {
@@ -871,6 +953,7 @@ void EmitStore(EmitContext& emit, INode* target, INode* value) {
             emit.Append(TCode::Add, {address, Reg(place.fBase), mir::IntOp(place.fDisplacement)});
         }
         EmitAggregateCopy(emit, type, address, stored, false);
+        WriteBackOwner(emit, place);
         return;
     }
     if (type.IsRefCounted() && IsWeakStorage(target)) {

@@ -72,17 +72,6 @@ IndexNode* MemberAccess(NameId objectName, NameId member, SourceRange range) {
     return new IndexNode(new VarNode(objectName, range, 1), new StringVarNode(member, range), range, 1);
 }
 
-// Marks an object that a call or a write must reach by reference, and checks it again.
-bool MakeReference(INode* object, OrvekCompileContext& context) {
-    if (object->kind == kNodeIndex) {
-        static_cast<IndexNode*>(object)->byRef = true;
-        static_cast<IndexNode*>(object)->isWritten = true;
-    } else if (object->kind == kNodeVar) {
-        static_cast<VarNode*>(object)->byRef = true;
-    }
-    return object->Resolve(context);
-}
-
 bool IsFunctionKind(uint8_t kind) { return kind == kTypeFuncPtr || kind == kTypeMemFuncPtr || kind == kTypeClosure; }
 
 const bpType& ReturnOf(const FunctionDef* function) {
@@ -176,6 +165,42 @@ void ReadAsOwnType(IndexNode& access, const INode* found, ClassDef* cls, OrvekCo
 }  // namespace
 
 // ---- names ----
+
+namespace {
+
+// A property reached by a member access, named bare or through an object.
+bool IsPropertyAccess(const INode* node) {
+    if (node->kind == kNodeVar) node = static_cast<const VarNode*>(node)->replacement;
+    if (!node || node->kind != kNodeIndex) return false;
+    const INode* target = static_cast<const IndexNode*>(node)->target;
+    return static_cast<const IndexNode*>(node)->mode == 1 && target && target->kind == kNodeFieldDef;
+}
+
+}  // namespace
+
+bool ResolveByReference(INode* node, OrvekCompileContext& context) {
+    if (node->kind == kNodeIndex) {
+        static_cast<IndexNode*>(node)->byRef = true;
+        static_cast<IndexNode*>(node)->isWritten = true;
+    } else if (node->kind == kNodeVar) {
+        auto* name = static_cast<VarNode*>(node);
+        name->byRef = true;
+        // A property named bare (Count += 1, Pos.x = 1 in its class) is
+        // written back through its setter, as this.Count would be.
+        if (name->replacement && name->replacement->kind == kNodeIndex)
+            static_cast<IndexNode*>(name->replacement)->isWritten = true;
+    }
+    if (!node->Resolve(context)) return false;
+    // A field of a struct read through a property (Pos.y += 1) changes the
+    // getter's copy, which goes back through the setter.
+    if (node->kind == kNodeIndex) {
+        auto* access = static_cast<IndexNode*>(node);
+        if (access->mode == 1 && access->target && access->target->kind == kNodeVariableDef && access->object &&
+            IsPropertyAccess(access->object) && !access->object->ResultType().isRef)
+            return ResolveByReference(access->object, context);
+    }
+    return true;
+}
 
 bool VarNode::Resolve(OrvekCompileContext& context) {
     deref = false;
@@ -379,7 +404,7 @@ bool ResolveIndexing(IndexNode& node, OrvekCompileContext& context) {
         setterCall.args.pop_back();
         const std::vector<bpType>& s = setter->signature.args;
         if (!typeValue && !s.empty() && s.front().isRef && !objectType.isRef) {
-            if (!MakeReference(node.object, context)) return false;
+            if (!ResolveByReference(node.object, context)) return false;
             setterCall.args.front() = node.object->ResultType();
         }
         // The written value stands where the setter takes it.
@@ -637,7 +662,7 @@ bool FunctionCallNode::Resolve(OrvekCompileContext& context) {
     NodeList checked = arguments;
     if (instance && instance->ResultType().kind != kTypeType && function.kind != kTypeClosure &&
         arguments.size() + 2 == function.args.size()) {
-        if (function.args.front().isRef && !instance->ResultType().isRef && !MakeReference(instance, context))
+        if (function.args.front().isRef && !instance->ResultType().isRef && !ResolveByReference(instance, context))
             return false;
         checked.insert(checked.begin(), instance);
     }

@@ -236,17 +236,6 @@ FunctionDef* OverloadNode::FindForCall(const NodeList& arguments) const {
 
 namespace {
 
-// Marks an object that must be written through and resolves it again.
-bool WriteThrough(INode* object, OrvekCompileContext& context) {
-    if (object->kind == kNodeIndex) {
-        static_cast<IndexNode*>(object)->byRef = true;
-        static_cast<IndexNode*>(object)->isWritten = true;
-    } else if (object->kind == kNodeVar) {
-        static_cast<VarNode*>(object)->byRef = true;
-    }
-    return object->Resolve(context);
-}
-
 FunctionDef* FindIndexSetter(INode* found, const bpType& objectType, const bpType& indexType) {
     if (!found) return nullptr;
     if (found->kind == kNodeFunctionDef) return static_cast<FunctionDef*>(found);
@@ -299,7 +288,7 @@ bool IndexNode::CheckAssignable(OrvekCompileContext& context, bool quiet) {
         }
         const std::vector<bpType>& s = setter->signature.args;
         if (!s.empty() && s.front().isRef && !objectType.isRef && !quiet) {
-            if (!WriteThrough(object, context)) return false;
+            if (!ResolveByReference(object, context)) return false;
             objectType = object->ResultType();
         }
         bpType built(setter->signature.kind == kTypeMemFuncPtr ? kTypeMemFuncPtr : kTypeFuncPtr, false);
@@ -310,7 +299,7 @@ bool IndexNode::CheckAssignable(OrvekCompileContext& context, bool quiet) {
     }
     if (target && target->kind == kNodeVariableDef && mode == 1) {
         if (!objectType.IsInlineAggregate()) return true;
-        if (object->kind == kNodeIndex || object->kind == kNodeVar) return WriteThrough(object, context);
+        if (object->kind == kNodeIndex || object->kind == kNodeVar) return ResolveByReference(object, context);
         if (object->kind == kNodeLocal) return object->Resolve(context);
         if (!quiet) context.Error(this, "left is no l-value");
         return false;

@@ -124,6 +124,11 @@ public:
 };
 
 void DeleteNodes(NodeList& list);
+
+// Marks a node that a call or a write reaches by reference, a property or an
+// index setter included, and checks it again. A bare member name passes the
+// mark on to the member access that stands for it.
+bool ResolveByReference(INode* node, OrvekCompileContext& context);
 template <class T> void DeleteNodes(std::vector<T*>& list) {
     for (T* node : list) delete node;
     list.clear();

@@ -217,6 +217,36 @@ class Probe {
     EXPECT_EQ((*texts)[1].languageId, 3);
 }
 
+// A compound assignment, an increment or a changed field of a struct value
+// on a data object's property reads the field through the getter and writes
+// the result back through the setter.
+TEST_F(EngineObjectsTest, ScriptsChangeFieldsInPlaceThroughTheirProperties) {
+    ASSERT_TRUE(Compile(R"(
+class Probe {
+    static int Change(Game g) {
+        g.FadeDelay += 5;
+        g.FadeDelay++;
+        g.FadeDelay *= 2;
+        g.Description += "!";
+        g.WindowResolution.x += 100;
+        g.WindowResolution.y = 7;
+        return g.FadeDelay;
+    }
+}
+)")) << source;
+    const TQulObjRef root = Root();
+    TQulObjRef(root).SetInt(Field("GameFadeDelay"), 10);
+    TQulObjRef(root).SetString(Field("GameDescription"), L"Quest");
+    TQulObjRef(root).SetPoint(Field("GameWindowResolution"), TPoint(640, 360));
+    {
+        RuntimeLog log;
+        EXPECT_EQ(Call("Change", root), 32) << log.Text();
+    }
+    EXPECT_EQ(root.GetInt(Field("GameFadeDelay")), 32);
+    EXPECT_EQ(root.GetString(Field("GameDescription")), L"Quest!");
+    EXPECT_EQ(root.GetPoint(Field("GameWindowResolution")), TPoint(740, 7));
+}
+
 TEST_F(EngineObjectsTest, AnObjectReachesScriptsAsOneWrapperWhileTableIndexingMakesNewOnes) {
     ASSERT_TRUE(Compile(R"(
 class Probe {
