@@ -150,6 +150,7 @@ TEST_F(ShaderPassesGL, ResolveEqualsTheDriversBlit) {
 
         const ContextState before = ContextState::Now();
         samples->ResolveTo(ours.get());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         before.ExpectSame(ContextState::Now());
         EXPECT_EQ(device->GetCurrentTarget(), samples.get());
 
@@ -216,6 +217,7 @@ TEST_F(ShaderPassesGL, MipmapsEqualTheDriversGenerateMipmap) {
         }
         const ContextState before = ContextState::Now();
         ours->GenerateMipmaps();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         ContextState after = ContextState::Now();
         after.texture2D = before.texture2D;  // left bound, as the driver's call leaves it
         before.ExpectSame(after);
@@ -247,6 +249,7 @@ TEST_F(ShaderPassesGL, MipmapsEqualTheDriversGenerateMipmap) {
     device->BindBackBuffer();
     for (int frame = 0; frame < 2; ++frame) {
         ours->GenerateMipmaps();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         driver->BindColorTexture(0);
         glGenerateMipmap(GL_TEXTURE_2D);
         for (int32_t level = 1; level < 9; ++level) {
