@@ -74,47 +74,25 @@ Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     return d;
 }
 
-// The context state a pass must give back, beside what the device caches.
-struct ContextState {
-    GLint viewport[4], drawFramebuffer, readFramebuffer, program, vertexArray, arrayBuffer, activeUnit, sampler,
-        texture2D, multisampleTexture;
-    GLboolean blend, depth, cull, scissor;
-
-    static ContextState Now() {
-        ContextState s{};
-        glGetIntegerv(GL_VIEWPORT, s.viewport);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vertexArray);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.arrayBuffer);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeUnit);
-        glGetIntegerv(GL_SAMPLER_BINDING, &s.sampler);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture2D);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &s.multisampleTexture);
-        s.blend = glIsEnabled(GL_BLEND);
-        s.depth = glIsEnabled(GL_DEPTH_TEST);
-        s.cull = glIsEnabled(GL_CULL_FACE);
-        s.scissor = glIsEnabled(GL_SCISSOR_TEST);
-        return s;
+// The context state a pass must give back, beside what the device caches:
+// the viewport, bindings and capabilities, in this order. The 2D texture
+// binding is left out where the call leaves its texture bound, as the
+// driver's does.
+std::vector<GLint> ContextState(bool withTexture2D = true) {
+    std::vector<GLint> state(4);
+    glGetIntegerv(GL_VIEWPORT, state.data());
+    for (GLenum binding : {GL_DRAW_FRAMEBUFFER_BINDING, GL_READ_FRAMEBUFFER_BINDING, GL_CURRENT_PROGRAM,
+                           GL_VERTEX_ARRAY_BINDING, GL_ARRAY_BUFFER_BINDING, GL_ACTIVE_TEXTURE, GL_SAMPLER_BINDING,
+                           GL_TEXTURE_BINDING_2D_MULTISAMPLE, GL_TEXTURE_BINDING_2D}) {
+        if (binding == GL_TEXTURE_BINDING_2D && !withTexture2D) continue;
+        GLint value = -1;
+        glGetIntegerv(binding, &value);
+        state.push_back(value);
     }
-    void ExpectSame(const ContextState& o) const {
-        EXPECT_TRUE(std::equal(viewport, viewport + 4, o.viewport));
-        EXPECT_EQ(drawFramebuffer, o.drawFramebuffer);
-        EXPECT_EQ(readFramebuffer, o.readFramebuffer);
-        EXPECT_EQ(program, o.program);
-        EXPECT_EQ(vertexArray, o.vertexArray);
-        EXPECT_EQ(arrayBuffer, o.arrayBuffer);
-        EXPECT_EQ(activeUnit, o.activeUnit);
-        EXPECT_EQ(sampler, o.sampler);
-        EXPECT_EQ(texture2D, o.texture2D);
-        EXPECT_EQ(multisampleTexture, o.multisampleTexture);
-        EXPECT_EQ(blend, o.blend);
-        EXPECT_EQ(depth, o.depth);
-        EXPECT_EQ(cull, o.cull);
-        EXPECT_EQ(scissor, o.scissor);
-    }
-};
+    for (GLenum capability : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_STENCIL_TEST})
+        state.push_back(glIsEnabled(capability));
+    return state;
+}
 
 // The resolve is exact: both average the same four float samples and store
 // them with the same conversion. Odd sizes catch a pixel-centre slip, the
@@ -148,10 +126,10 @@ TEST_F(ShaderPassesGL, ResolveEqualsTheDriversBlit) {
         DrawScene(*device, *program, c.width, c.height, Scene(float(c.width), float(c.height), seed++));
         if (c.scissor) device->EnableScissor(5, 7, 20, 11);
 
-        const ContextState before = ContextState::Now();
+        const std::vector<GLint> before = ContextState();
         samples->ResolveTo(ours.get());
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        before.ExpectSame(ContextState::Now());
+        EXPECT_EQ(ContextState(), before);
         EXPECT_EQ(device->GetCurrentTarget(), samples.get());
 
         glBindFramebuffer(GL_READ_FRAMEBUFFER, Name(*samples));
@@ -215,12 +193,10 @@ TEST_F(ShaderPassesGL, MipmapsEqualTheDriversGenerateMipmap) {
             t->Create(options);
             t->Upload(texels.data());
         }
-        const ContextState before = ContextState::Now();
+        const std::vector<GLint> before = ContextState(false);
         ours->GenerateMipmaps();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        ContextState after = ContextState::Now();
-        after.texture2D = before.texture2D;  // left bound, as the driver's call leaves it
-        before.ExpectSame(after);
+        EXPECT_EQ(ContextState(false), before);
         driver->Bind(0);
         glGenerateMipmap(GL_TEXTURE_2D);
         const GLenum format = c.bytesPerTexel == 3 ? GL_RGB : GL_RGBA;
