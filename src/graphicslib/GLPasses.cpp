@@ -119,7 +119,7 @@ struct TSavedState {
     GLint drawFramebuffer = 0, readFramebuffer = 0, vertexArray = 0, sampler = 0;
     GLboolean blend = GL_FALSE, depth = GL_FALSE, cull = GL_FALSE, scissor = GL_FALSE, stencil = GL_FALSE;
     int32_t unit = 0;
-    uint32_t program = 0xFFFFFFFFu, arrayBuffer = 0;
+    uint32_t program = kNoGLName, arrayBuffer = 0;
 
     TSavedState() {
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -142,7 +142,8 @@ struct TSavedState {
     }
     ~TSavedState() {
         glBindSampler(GLuint(unit), GLuint(sampler));
-        if (program == 0xFFFFFFFFu)
+        // A program the cache does not know is none, or one already deleted.
+        if (program == kNoGLName)
             GLState().UseProgram(0);
         else
             GLState().UseProgram(program);
