@@ -18,7 +18,9 @@
 // first_frame_less_window_ms is what the player adds before its first frame
 // (goal: at most 300 ms). Neither counts the shutdown. driver_resolve_ms and
 // driver_mipmaps_ms time two calls of the demo's first frame in a bare window
-// (kDriverBlits below). Each counter is the median over the starts.
+// (kDriverBlits below), own_resolve_ms and own_mipmaps_ms the passes the
+// player makes them with instead (kOwnPasses). Each counter is the median
+// over the starts.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -35,12 +37,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
 #include "../BenchClocks.h"
+#include "graphicslib/SubSystemGL.h"
 
 extern char** environ;
 
@@ -123,9 +127,40 @@ bool TimeDriverBlits(const char* path) {
     return std::fclose(file) == 0 && written;
 }
 
+// A third child, started with this variable set to a file for its two
+// times: the same two steps through the OpenGL device, as the demo's 3D model
+// makes them: our own resolve and mipmap passes, their programs built on
+// their first use (from Mesa's disk cache once it holds them).
+constexpr char kOwnPasses[] = "QM_BENCH_OWN_PASSES";
+
+bool TimeOwnPasses(const char* path) {
+    constexpr int kSize = 1024;
+    auto finish = Gl<void (*)()>("glFinish");
+    TGraphicsSubSystemGL device;
+    if (!finish || !device.Init(640, 360)) return false;
+    std::unique_ptr<TFramebuffer> samples(device.CreateFramebuffer()), plain(device.CreateFramebuffer());
+    samples->CreateMultisampled(false, true, kSize, kSize);
+    plain->Create(false, false, false, kSize, kSize, false);
+    finish();
+    const double start = RealMs();
+    samples->ResolveTo(plain.get());
+    finish();
+    const double resolved = RealMs();
+    plain->GenerateMipmaps();
+    finish();
+    const double mipmapped = RealMs();
+    samples.reset();
+    plain.reset();
+    FILE* file = std::fopen(path, "w");
+    if (!file) return false;
+    const bool written = std::fprintf(file, "%.3f %.3f\n", resolved - start, mipmapped - resolved) > 0;
+    return std::fclose(file) == 0 && written;
+}
+
 [[maybe_unused]] const bool gWindowOnlyChild = [] {
     const char* blits = std::getenv(kDriverBlits);
-    if (!std::getenv(kWindowOnly) && !blits) return false;
+    const char* passes = std::getenv(kOwnPasses);
+    if (!std::getenv(kWindowOnly) && !blits && !passes) return false;
     int code = 1;
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
         SDL_Window* window = SDL_CreateWindow("start", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
@@ -140,7 +175,10 @@ bool TimeDriverBlits(const char* path) {
                 clearColor(0, 0, 0, 1);
                 clear(0x00004000);  // the colour buffer
                 SDL_GL_SwapWindow(window);
-                code = (blits ? TimeDriverBlits(blits) : StampNow(std::getenv(kWindowOnly))) ? 0 : 1;
+                const bool done = blits    ? TimeDriverBlits(blits)
+                                  : passes ? TimeOwnPasses(passes)
+                                           : StampNow(std::getenv(kWindowOnly));
+                code = done ? 0 : 1;
             }
         }
         if (context) SDL_GL_DeleteContext(context);
@@ -243,12 +281,25 @@ bool RunChild(const char* path, std::vector<char*>& argv, std::vector<char*>& en
     return true;
 }
 
+// Runs a child that writes two times to path; false unless both came.
+bool RunTwoSpans(std::vector<char*>& argv, std::vector<char*>& envp, const std::string& path, double& first,
+                 double& second) {
+    double cpu = 0;
+    first = second = -1;
+    if (!RunChild("/proc/self/exe", argv, envp, cpu)) return false;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    const bool read = std::fscanf(file, "%lf %lf", &first, &second) == 2;
+    std::fclose(file);
+    return read && first >= 0 && second >= 0;
+}
+
 // Argument 0: the intro movie turned off, so that the first frame is the
 // game's; 1: the demo as it ships, whose first game frame follows its intro
 // movie (2.0 s of pictures shown at their pace), which this then measures.
 void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     std::vector<double> startWall, startCpu, windowWall, windowCpu, lessWall, lessCpu;
-    std::vector<double> firstFrame, windowFirstFrame, lessFirstFrame, resolves, mipmaps;
+    std::vector<double> firstFrame, windowFirstFrame, lessFirstFrame, resolves, mipmaps, ownResolves, ownMipmaps;
     // One home for the run, made by a first start that is not timed: it
     // writes the embedded demo into the user folder once (with its fsync),
     // as any player's first start does, and finds it there from then on.
@@ -266,6 +317,10 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     std::string blitsEntry = std::string(kDriverBlits) + "=" + blitsPath;
     std::vector<char*> blitsEnvp(envp);
     blitsEnvp.insert(blitsEnvp.begin(), blitsEntry.data());
+    const std::string passesPath = home.folder + "/own-passes";
+    std::string passesEntry = std::string(kOwnPasses) + "=" + passesPath;
+    std::vector<char*> passesEnvp(envp);
+    passesEnvp.insert(passesEnvp.begin(), passesEntry.data());
     std::vector<char*> self{const_cast<char*>("/proc/self/exe"), nullptr};
     double firstCpu = 0;
     if (!RunChild(QM_PLAYER_PATH, argv, envp, firstCpu)) {
@@ -295,23 +350,20 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
         firstFrame.push_back(playerFrame - playerSpawn);
         windowFirstFrame.push_back(windowFrame - windowSpawn);
         lessFirstFrame.push_back(firstFrame.back() - windowFirstFrame.back());
-        // Not timed with the starts: only its own two spans count.
+        // Not timed with the starts: only their own two spans count.
         state.PauseTiming();
-        double blitsCpu = 0;
-        double resolve = -1, mipmap = -1;
-        if (RunChild("/proc/self/exe", self, blitsEnvp, blitsCpu)) {
-            if (FILE* file = std::fopen(blitsPath.c_str(), "r")) {
-                if (std::fscanf(file, "%lf %lf", &resolve, &mipmap) != 2) resolve = mipmap = -1;
-                std::fclose(file);
-            }
-        }
+        double resolve = -1, mipmap = -1, ownResolve = -1, ownMipmap = -1;
+        const bool blitsTimed = RunTwoSpans(self, blitsEnvp, blitsPath, resolve, mipmap);
+        const bool passesTimed = RunTwoSpans(self, passesEnvp, passesPath, ownResolve, ownMipmap);
         state.ResumeTiming();
-        if (resolve < 0 || mipmap < 0) {
-            state.SkipWithError("the driver-blits child failed");
+        if (!blitsTimed || !passesTimed) {
+            state.SkipWithError(blitsTimed ? "the own-passes child failed" : "the driver-blits child failed");
             break;
         }
         resolves.push_back(resolve);
         mipmaps.push_back(mipmap);
+        ownResolves.push_back(ownResolve);
+        ownMipmaps.push_back(ownMipmap);
         startWall.push_back(start.wall * 1e3);
         startCpu.push_back(playerCpu * 1e3);
         windowWall.push_back(window.wall * 1e3);
@@ -337,6 +389,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     state.counters["first_frame_less_window_ms"] = median(lessFirstFrame);
     state.counters["driver_resolve_ms"] = median(resolves);
     state.counters["driver_mipmaps_ms"] = median(mipmaps);
+    state.counters["own_resolve_ms"] = median(ownResolves);
+    state.counters["own_mipmaps_ms"] = median(ownMipmaps);
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 

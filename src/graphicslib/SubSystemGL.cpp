@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "base/Utf8.h"
+#include "graphicslib/GLPasses.h"
 #include "graphicslib/GLState.h"
 
 namespace {
@@ -46,6 +47,7 @@ TGraphicsSubSystemGL::TGraphicsSubSystemGL() : pendingAttributes(kAttributeCount
 }
 
 TGraphicsSubSystemGL::~TGraphicsSubSystemGL() {
+    ReleaseGLPasses();
     for (TFramebufferGL* target : liveTargets) target->DetachDevice();
     pendingAttributes.clear();
     enabledArrays = 0;
@@ -103,6 +105,7 @@ bool TGraphicsSubSystemGL::Init(int32_t width, int32_t height) {
 
     // The context may have been used by an earlier device: start the caches
     // and the context from one known state.
+    ReleaseGLPasses();
     ResetGLStateCache();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -419,7 +422,7 @@ void TTextureGL::EnableMipmapFilter(bool nearestMip) {
 
 void TTextureGL::GenerateMipmaps() {
     Bind(0);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (compressed || !MipmapsWithPass(textureId, width, height)) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }
 
@@ -499,6 +502,10 @@ void TFramebufferGL::CreateMultisampled(bool nearest, bool depth, int32_t width,
     colorTexture = name;
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colorTexture);
     glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, 4, GL_RGBA8, width, height, GL_FALSE);
+    // The driver may give more samples than asked for; the resolve averages them all.
+    GLint samples = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &samples);
+    fSamples = samples;
     glBindFramebufferEXT(GL_FRAMEBUFFER, framebufferId);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, colorTexture, 0);
     if (depth) {
@@ -561,6 +568,9 @@ void TFramebufferGL::BindDepthTexture(int32_t unit) {
 void TFramebufferGL::ResolveTo(TFramebuffer* target) {
     auto* glTarget = static_cast<TFramebufferGL*>(target);
     if (!glTarget || framebufferId == kNoGLName || glTarget->framebufferId == kNoGLName) return;
+    if (fMultisampled && !glTarget->integer &&
+        ResolveWithPass(colorTexture, fSamples, glTarget->framebufferId, width, height))
+        return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebufferId);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glTarget->framebufferId);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -569,7 +579,7 @@ void TFramebufferGL::ResolveTo(TFramebuffer* target) {
 void TFramebufferGL::GenerateMipmaps() {
     GLState().BindOnActiveUnit(colorTexture == kNoGLName ? 0 : colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (fMultisampled || integer || !MipmapsWithPass(colorTexture, width, height)) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void TFramebufferGL::ReadPixelsRect(void* out, int32_t x, int32_t y, int32_t width, int32_t height) {

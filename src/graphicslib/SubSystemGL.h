@@ -95,6 +95,14 @@ private:
     void FinishAttributeDraw();
 };
 
+// The shader passes that stand in for the driver's multisample resolve and
+// mipmap generation, built on their first use in a context from the driver's
+// GLSL version. Below 1.50, or where they do not compile (logged once), they
+// are not built and the driver's calls serve. Tests build them for another
+// version to take that path. Release deletes them from the current context.
+bool BuildGLPasses(int32_t glslVersion);
+void ReleaseGLPasses();
+
 // OpenGL names are unsigned; "none" is all bits set.
 constexpr uint32_t kNoGLName = 0xFFFFFFFFu;
 
@@ -147,6 +155,7 @@ private:
 
     TGraphicsSubSystemGL* fDevice;
     bool fMultisampled = false;
+    int32_t fSamples = 0;
 };
 
 class TBufferGL : public TBuffer {

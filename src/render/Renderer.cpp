@@ -114,10 +114,8 @@ bool TRenderer::InitDevice(TPoint* surfaceSize, TPoint* renderSize, TRect* viewp
     ringIndex = 0;
     for (TBuffer*& buffer : vertexRing) buffer = device->CreateBuffer(false, true, kRingBufferBytes);
     maxTextureSize = device->GetMaxTextureSize();
-    if (stagingBuffer.empty()) {
-        const int64_t page = atlasPageSize;
-        stagingBuffer.resize(page > 0 && page <= 1000 ? size_t(page * page * 4) : size_t(4000000));
-    }
+    // The staging buffer for sprite parts grows on its first use: zeroing
+    // megabytes that a game may never need cost every start.
     singleQuadIndexBuffer = device->CreateBuffer(true, false, sizeof(kSingleQuadIndices));
     singleQuadIndexBuffer->UploadIndices(sizeof(kSingleQuadIndices), kSingleQuadIndices);
     EnsureQuadIndices(kInitialQuads);

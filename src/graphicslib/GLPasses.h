@@ -1,0 +1,21 @@
+#pragma once
+// Our own multisample resolve and mipmap passes. On llvmpipe the first
+// glBlitFramebuffer and glGenerateMipmap of a process compile the driver's
+// own blit shaders, which its disk cache does not keep (about 150 ms at every
+// start); these programs are ours, so the cache keeps them. Built once per
+// context on first use; each pass leaves the context as it found it, apart
+// from what the driver call it stands for would change.
+
+#include <cstdint>
+
+// Averages the samples of a multisampled colour texture (bound for the pass
+// on the active unit, unbound after) into the colour
+// image of framebuffer target, over (0, 0)-(width, height), as a blit with
+// the scissor test as it stands. False where the passes cannot be built: the
+// caller then uses the driver's call.
+bool ResolveWithPass(uint32_t multisampled, int32_t samples, uint32_t target, int32_t width, int32_t height);
+
+// Builds levels 1 and up of the 2D texture (bound on the active unit) from its level 0 of width x height: each texel is
+// the average of the 2x2 texels above it. False where the passes cannot be built or the texture's format cannot be
+// drawn into (compressed, integer, float).
+bool MipmapsWithPass(uint32_t texture, int32_t width, int32_t height);
