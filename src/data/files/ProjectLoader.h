@@ -23,6 +23,7 @@
 #include "data/files/ProjectProgress.h"
 #include "data/files/XMLNames.h"
 #include "data/model/LinkKey.h"
+#include "data/model/ObjectPool.h"
 #include "data/model/TypeGroup.h"
 
 class TQuillmoran;
@@ -256,6 +257,10 @@ public:
     // refused or does not follow what the walk read: its objects are gone
     // and the walk reads the piece itself, which words the refusal.
     bool CommitPiece(TProjectLoader& piece);
+    // The blocks a piece loader makes its objects from while the cache is
+    // set (null: the heap); the cache must be of this data set's pool.
+    void SetBlockCache(TObjectPool::TCache* cache) { fBlockCache = cache; }
+    TObjectPool* GetObjectPool() const;
 
 private:
     enum class EFrame : uint8_t { kRoot, kGame, kTable, kObject, kLinkField, kLinkList, kLinkEntry, kSkip };
@@ -398,6 +403,7 @@ private:
     // chained: the objects are still only chained among themselves.
     void DeletePieceObjects(bool chained);
     bool fPiece = false;
+    TObjectPool::TCache* fBlockCache = nullptr;
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
     std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
