@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/BaseFile.h"
+#include "base/Crc32.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
@@ -264,7 +265,7 @@ public:
     uint32_t Finish(uint64_t n) {
         Stop(n);
         if (n > fDone) {
-            fCrc = crc32_z(fCrc, fData + fDone, z_size_t(n - fDone));
+            fCrc = Crc32(uint32_t(fCrc), fData + fDone, size_t(n - fDone));
             fDone = n;
         }
         return uint32_t(fCrc);
@@ -286,7 +287,7 @@ private:
             const uint64_t state = fState.load(std::memory_order_acquire);
             const uint64_t ready = state & ~kStop;
             if (ready > fDone) {
-                fCrc = crc32_z(fCrc, fData + fDone, z_size_t(ready - fDone));
+                fCrc = Crc32(uint32_t(fCrc), fData + fDone, size_t(ready - fDone));
                 fDone = ready;
             } else if (state & kStop) {
                 return;
@@ -752,7 +753,7 @@ void DeflateChunk(TDeflated& chunk) {
         const TSpan& span = chunk.spans[i];
         stream.next_in = const_cast<Bytef*>(span.data);
         stream.avail_in = uInt(span.length);
-        if (span.length) crc = crc32_z(crc, span.data, z_size_t(span.length));
+        if (span.length) crc = Crc32(uint32_t(crc), span.data, size_t(span.length));
         const int rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
         deflated = last ? rc == Z_STREAM_END : (rc == Z_OK || rc == Z_BUF_ERROR) && stream.avail_in == 0;
     }
@@ -1064,7 +1065,7 @@ bool TQbinTokens::Step() {
         fReady.store(uint32_t(made), std::memory_order_release);
         // The walk, the run finder and the run loaders may all be waiting.
         fReady.notify_all();
-        state.crc = crc32_z(state.crc, out + state.checked, z_size_t(made - state.checked));
+        state.crc = Crc32(uint32_t(state.crc), out + state.checked, size_t(made - state.checked));
         state.checked = made;
     }
     if (rc == Z_OK) return true;
@@ -1113,7 +1114,7 @@ bool TQbinTokens::InflateOneChunk(TChunkInflater& inflater) {
     const bool inflated = !fCancel.load(std::memory_order_relaxed) &&
                           InflateChunk(inflater.stream, fFile.GetData(), chunk, out,
                                        [this](uint64_t) { return !fCancel.load(std::memory_order_relaxed); });
-    ChunkInflated(i, inflated, inflated ? uint32_t(crc32_z(0, out, z_size_t(chunk.rawSize))) : 0);
+    ChunkInflated(i, inflated, inflated ? Crc32(0, out, size_t(chunk.rawSize)) : 0);
     // Sequentially consistent with SetChunkHook and ChunkState: a chunk
     // final while the hook is installed is either heard of here or seen
     // final by whoever installed it.
