@@ -437,7 +437,7 @@ bool TProjectLoader::OtherAttribute(int32_t nameId, const TLoadValue& value) {
         }
         return true;
     case EFrame::kGame:
-    case EFrame::kObject: fAttributes.push_back({nameId, value}); return true;
+    case EFrame::kObject: fAttributes.emplace_back(nameId, value); return true;
     case EFrame::kLinkField:
     case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
     default: return true;

@@ -194,7 +194,7 @@ public:
             if (frame.tagOpen) {
                 switch (frame.kind) {
                 case EFrame::kObject:
-                case EFrame::kGame: fAttributes.push_back({nameId, value}); return true;
+                case EFrame::kGame: fAttributes.emplace_back(nameId, value); return true;
                 case EFrame::kLinkField:
                 case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
                 default: break;
@@ -431,6 +431,19 @@ private:
     std::deque<std::string> fRecordedTexts;
     std::vector<TFrame> fStack;
     struct TAttribute {
+        // Made in place, the value copied member by member: a copy of the
+        // whole value in wide moves read what the reader had just written
+        // in narrow ones, which the processor cannot forward (a stall per
+        // attribute).
+        TAttribute(int32_t id, const TLoadValue& v) : nameId(id) {
+            value.kind = v.kind;
+            value.text = v.text;
+            value.length = v.length;
+            value.terminated = v.terminated;
+            value.intValue = v.intValue;
+            value.floatValue = v.floatValue;
+            value.boolValue = v.boolValue;
+        }
         int32_t nameId;
         TLoadValue value;
         // Set by ResolveAttributeFields.
