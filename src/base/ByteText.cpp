@@ -49,6 +49,7 @@ float ParseDecimalFloat(const char* first, const char* end) {
 
 void ToForwardSlashes(char* text) {
     if (!text) return;
-    for (; *text; ++text)
-        if (*text == '\\') *text = '/';
+    // strchr passes over the bytes many at a time: paths mostly hold no
+    // backslash at all, and every loaded path comes through here.
+    while ((text = std::strchr(text, '\\'))) *text++ = '/';
 }

@@ -68,6 +68,53 @@ TEST(ObjectPool, ManyBlocksSpanSeveralSlabs) {
     pool->ReleaseOwner();
 }
 
+// A thread's cache takes blocks in batches; what it hands out is the pool's
+// (freed to it, counted by it), and what it holds back goes to the pool's
+// free lists with the cache, not lost and not kept.
+TEST(ObjectPool, ACacheHandsOutThePoolsBlocksAndGivesBackWhatItHeld) {
+    TObjectPool* pool = TObjectPool::Create();
+    std::vector<void*> freed;
+    for (int i = 0; i < 3; ++i) freed.push_back(pool->Allocate(64));
+    for (void* block : freed) pool->Free(block, 64);
+    std::vector<void*> made;
+    size_t slabBytes = 0;
+    {
+        TObjectPool::TCache cache(pool);
+        // The freed blocks of the class come first.
+        std::set<void*> firstThree;
+        for (int i = 0; i < 3; ++i) firstThree.insert(cache.Allocate(60));
+        EXPECT_EQ(firstThree, std::set<void*>(freed.begin(), freed.end()));
+        made.assign(firstThree.begin(), firstThree.end());
+        for (int i = 0; i < 1000; ++i) {
+            void* block = cache.Allocate(60);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % TObjectPool::kAlignment, 0u);
+            std::memset(block, i & 0xFF, 60);
+            made.push_back(block);
+        }
+        void* large = cache.Allocate(TObjectPool::kLargestPooled + 1);
+        pool->Free(large, TObjectPool::kLargestPooled + 1);
+        EXPECT_EQ(std::set<void*>(made.begin(), made.end()).size(), made.size());
+        EXPECT_GT(cache.GetHeldBlocks(), 0u);
+        EXPECT_EQ(pool->GetLiveBlocks(), made.size() + cache.GetHeldBlocks());
+        slabBytes = pool->GetSlabBytes();
+    }
+    EXPECT_EQ(pool->GetLiveBlocks(), made.size());
+    for (void* block : made) pool->Free(block, 60);
+    // Blocks the cache held back are not made again: the free list has them.
+    std::vector<void*> again;
+    {
+        TObjectPool::TCache cache(pool);
+        for (size_t i = 0; i < made.size(); ++i) again.push_back(cache.Allocate(64));
+        EXPECT_EQ(pool->GetSlabBytes(), slabBytes);
+        // The owner may go while a cache lives: the pool stays.
+        pool->ReleaseOwner();
+    }
+    EXPECT_EQ(pool->GetLiveBlocks(), again.size());
+    // The last block back frees the pool (the sanitizer builds see a leak
+    // otherwise).
+    for (void* block : again) pool->Free(block, 64);
+}
+
 TEST(ObjectPool, ObjectsDeletedOneByOneAndObjectsOutlivingTheirDataSet) {
     TQulObjRef kept;
     {

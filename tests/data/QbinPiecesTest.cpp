@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "base/FileTestSupport.h"
+#include "base/TaskThreads.h"
 #include "data/ContainerTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ProjectReader.h"
+#include "data/model/ObjectPool.h"
 
 using namespace projtest;
 
@@ -143,9 +145,25 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     EXPECT_TRUE(log.Contains("runs of objects loaded apart")) << log.Text();
     EXPECT_FALSE(log.Contains(": 0 of")) << log.Text();
     EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>{});
+    // The objects loaded apart took their memory from the data set's pool
+    // too, not from the heaps of the threads that made them.
+    EXPECT_GE(loaded.GetObjectPool()->GetLiveBlocks(),
+              size_t(loaded.Table(kThings)->GetObjectCount() + loaded.Table(kParts)->GetObjectCount()));
     EXPECT_EQ(hooked, loaded.Table(kThings)->GetObjectCount());
     EXPECT_TRUE(placedWhenHooked);
     EXPECT_TRUE(SaveQbin(loaded) == file);
+
+    // On one or two cores a single thread inflates ahead and the walk
+    // inflates and loads chunks itself while it would wait.
+    for (size_t threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        TSpreadThreadsOverride spread(threads);
+        TProjectTestSet few;
+        LogCapture fewLog;
+        ASSERT_TRUE(LoadLikeADataSet(few, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << fewLog.Text();
+        EXPECT_FALSE(fewLog.Contains(": 0 of")) << fewLog.Text();
+        EXPECT_EQ(DataSetDifferences(source, few), std::vector<std::string>{});
+    }
 
     // The same payload in one stream (the first format), whose runs the
     // reader finds itself.

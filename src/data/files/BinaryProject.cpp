@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/BaseFile.h"
+#include "base/Crc32.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
@@ -264,7 +265,7 @@ public:
     uint32_t Finish(uint64_t n) {
         Stop(n);
         if (n > fDone) {
-            fCrc = crc32_z(fCrc, fData + fDone, z_size_t(n - fDone));
+            fCrc = Crc32(uint32_t(fCrc), fData + fDone, size_t(n - fDone));
             fDone = n;
         }
         return uint32_t(fCrc);
@@ -286,7 +287,7 @@ private:
             const uint64_t state = fState.load(std::memory_order_acquire);
             const uint64_t ready = state & ~kStop;
             if (ready > fDone) {
-                fCrc = crc32_z(fCrc, fData + fDone, z_size_t(ready - fDone));
+                fCrc = Crc32(uint32_t(fCrc), fData + fDone, size_t(ready - fDone));
                 fDone = ready;
             } else if (state & kStop) {
                 return;
@@ -752,7 +753,7 @@ void DeflateChunk(TDeflated& chunk) {
         const TSpan& span = chunk.spans[i];
         stream.next_in = const_cast<Bytef*>(span.data);
         stream.avail_in = uInt(span.length);
-        if (span.length) crc = crc32_z(crc, span.data, z_size_t(span.length));
+        if (span.length) crc = Crc32(uint32_t(crc), span.data, size_t(span.length));
         const int rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
         deflated = last ? rc == Z_STREAM_END : (rc == Z_OK || rc == Z_BUF_ERROR) && stream.avail_in == 0;
     }
@@ -1064,7 +1065,7 @@ bool TQbinTokens::Step() {
         fReady.store(uint32_t(made), std::memory_order_release);
         // The walk, the run finder and the run loaders may all be waiting.
         fReady.notify_all();
-        state.crc = crc32_z(state.crc, out + state.checked, z_size_t(made - state.checked));
+        state.crc = Crc32(uint32_t(state.crc), out + state.checked, size_t(made - state.checked));
         state.checked = made;
     }
     if (rc == Z_OK) return true;
@@ -1091,24 +1092,44 @@ bool TQbinTokens::Step() {
     return false;
 }
 
+struct TQbinTokens::TChunkInflater {
+    TRawInflate stream;
+};
+
 void TQbinTokens::InflateChunks() {
-    TRawInflate inflater;
-    for (;;) {
-        const size_t i = fNextChunk.fetch_add(1);
-        if (i >= fChunks.size()) return;
-        const TQbinChunk& chunk = fChunks[i];
-        uint8_t* out = fPayload.GetData() + chunk.rawBegin;
-        const bool inflated = !fCancel.load(std::memory_order_relaxed) &&
-                              InflateChunk(inflater, fFile.GetData(), chunk, out,
-                                           [this](uint64_t) { return !fCancel.load(std::memory_order_relaxed); });
-        ChunkInflated(i, inflated, inflated ? uint32_t(crc32_z(0, out, z_size_t(chunk.rawSize))) : 0);
-        // Sequentially consistent with SetChunkHook and ChunkState: a chunk
-        // final while the hook is installed is either heard of here or seen
-        // final by whoever installed it.
-        fInHook.fetch_add(1, std::memory_order_seq_cst);
-        if (TChunkHook* hook = fHook.load(std::memory_order_seq_cst)) hook->ChunkReady(i, inflated);
-        if (fInHook.fetch_sub(1, std::memory_order_seq_cst) == 1) fInHook.notify_all();
+    TChunkInflater inflater;
+    while (InflateOneChunk(inflater)) {
     }
+}
+
+bool TQbinTokens::InflateOneChunk(TChunkInflater& inflater) {
+    // Not taken when none is left: fNextChunk stays within reach of the
+    // count however many callers ask.
+    size_t i = fNextChunk.load(std::memory_order_relaxed);
+    do {
+        if (i >= fChunks.size()) return false;
+    } while (!fNextChunk.compare_exchange_weak(i, i + 1, std::memory_order_relaxed));
+    const TQbinChunk& chunk = fChunks[i];
+    uint8_t* out = fPayload.GetData() + chunk.rawBegin;
+    const bool inflated = !fCancel.load(std::memory_order_relaxed) &&
+                          InflateChunk(inflater.stream, fFile.GetData(), chunk, out,
+                                       [this](uint64_t) { return !fCancel.load(std::memory_order_relaxed); });
+    ChunkInflated(i, inflated, inflated ? Crc32(0, out, size_t(chunk.rawSize)) : 0);
+    // Sequentially consistent with SetChunkHook and ChunkState: a chunk
+    // final while the hook is installed is either heard of here or seen
+    // final by whoever installed it.
+    fInHook.fetch_add(1, std::memory_order_seq_cst);
+    if (TChunkHook* hook = fHook.load(std::memory_order_seq_cst)) hook->ChunkReady(i, inflated);
+    if (fInHook.fetch_sub(1, std::memory_order_seq_cst) == 1) fInHook.notify_all();
+    return true;
+}
+
+bool TQbinTokens::InflateNextChunk() {
+    if (!fChunkStates || fNextChunk.load(std::memory_order_relaxed) >= fChunks.size()) return false;
+    std::unique_lock<std::mutex> helping(fHelping, std::try_to_lock);
+    if (!helping.owns_lock()) return false;
+    if (!fHelper) fHelper = std::make_unique<TChunkInflater>();
+    return InflateOneChunk(*fHelper);
 }
 
 void TQbinTokens::SetChunkHook(TChunkHook* hook) {
@@ -1168,6 +1189,7 @@ uint64_t TQbinTokens::WaitFor(uint64_t n) {
             fStep.unlock();
             continue;
         }
+        if (InflateNextChunk()) continue;
         fReady.wait(state, std::memory_order_acquire);
     }
 }
@@ -1401,7 +1423,7 @@ public:
             ++fNextMain;
             uint8_t state;
             while ((state = piece.state.load(std::memory_order_acquire)) == kWaiting)
-                piece.state.wait(kWaiting, std::memory_order_acquire);
+                if (!fTokens.InflateNextChunk()) piece.state.wait(kWaiting, std::memory_order_acquire);
             fCheckAt = at + 1;
             if (state == kLoaded && piece.loader && fWalk.CommitPiece(*piece.loader)) {
                 ++fCommitted;
@@ -1450,10 +1472,20 @@ private:
         if (final && !fStop.load(std::memory_order_relaxed)) {
             try {
                 piece.loader = fWalk.MakePieceLoader(piece.tableNameId);
-                std::wstring error;
-                loaded = piece.loader && WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin,
-                                                            piece.chunk != SIZE_MAX ? nullptr : &fTokens),
-                                                    *piece.loader, error);
+                if (piece.loader) {
+                    // Blocks left over go back to the pool as soon as the
+                    // run is made, for the runs after it.
+                    TObjectPool::TCache blocks(piece.loader->GetObjectPool());
+                    struct TUsing {
+                        TProjectLoader& loader;
+                        ~TUsing() { loader.SetBlockCache(nullptr); }
+                    } cached{*piece.loader};
+                    piece.loader->SetBlockCache(&blocks);
+                    std::wstring error;
+                    loaded = WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin,
+                                                piece.chunk != SIZE_MAX ? nullptr : &fTokens),
+                                        *piece.loader, error);
+                }
             } catch (...) {
                 // The walk reads the run itself and meets the fault.
                 loaded = false;

@@ -218,10 +218,17 @@ public:
     // ChunkState tells them (1 inflated, -1 broken, 0 not yet).
     void SetChunkHook(TChunkHook* hook);
     int ChunkState(size_t i) const;
+    // While chunks inflate several at a time: inflates the next chunk no
+    // thread has taken yet here, as the inflating threads do (the hook
+    // hears of it). False when none is left or another caller is at it. A
+    // reader that would wait for bytes does this meanwhile, so that on a
+    // machine of few cores its own core is not idle while the others work.
+    bool InflateNextChunk();
 
 private:
     struct TInflate;
     struct TChunkState;
+    struct TChunkInflater;
     static constexpr uint32_t kStopped = uint32_t(1) << 31;  // above any payload size
     // Inflates and checks the next slice of the one-at-a-time inflate
     // (fStep held); false once the inflate has ended.
@@ -229,6 +236,8 @@ private:
     // A thread of the inflate of several chunks at once: takes chunks in
     // their order until none is left.
     void InflateChunks();
+    // One chunk of InflateChunks; false when none is left.
+    bool InflateOneChunk(TChunkInflater& inflater);
     void ChunkInflated(size_t i, bool inflated, uint32_t crc);
 
     TMemoryBuffer fFile;
@@ -247,7 +256,9 @@ private:
     std::atomic<uint32_t> fReady{0};  // final bytes, kStopped once the inflate ended
     std::atomic<bool> fCancel{false};
     std::atomic<TChunkHook*> fHook{nullptr};
-    std::atomic<int> fInHook{0};  // threads calling the hook or about to
+    std::atomic<int> fInHook{0};              // threads calling the hook or about to
+    std::unique_ptr<TChunkInflater> fHelper;  // InflateNextChunk's
+    std::mutex fHelping;
     TTaskGroup fThreads;
 };
 

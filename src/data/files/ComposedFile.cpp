@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/BaseFile.h"
+#include "base/Crc32.h"
 #include "base/TaskThreads.h"
 #include "base/Format.h"
 #include "base/Log.h"
@@ -128,7 +129,7 @@ EChunkResult InflateChunk(const TChunkFrame& f, uint8_t* stored, uint8_t* conten
     inflateEnd(&stream);
     // A stream's last four bytes hold its Adler-32, big-endian.
     if (!whole || f.stored < 6) return EChunkResult::kNotInflated;
-    chunkCrc = uint32_t(crc32(0, content + f.rawAt, f.raw));
+    chunkCrc = Crc32(0, content + f.rawAt, f.raw);
     if (chunkCrc == f.crc) return EChunkResult::kGood;
     const uint32_t adler = uint32_t(adler32(adler32(0, nullptr, 0), content + f.rawAt, f.raw));
     return adler == GetU32(stored + f.stored - 4) ? EChunkResult::kWrongSum : EChunkResult::kNotInflated;
@@ -288,7 +289,7 @@ bool DecodeFile(TFile& file, int64_t declaredRaw, TMemoryBuffer& out, uint32_t* 
         return false;
     }
     if ((flags & kEntryHeadScrambled) && length >= int64_t(kHeadEnd)) TransformHead(out.GetData(), file.GetName());
-    if (crc) *crc = uint32_t(crc32(0, out.GetData(), uInt(length)));
+    if (crc) *crc = Crc32(0, out.GetData(), size_t(length));
     out.GetData()[length] = 0;
     return true;
 }
@@ -587,7 +588,7 @@ bool BuildComposedFile(TComposedFileBuilder& builder, int flags, const std::wstr
             uint64_t want = std::min<uint64_t>(kComposedChunkSize, size - done);
             uint64_t got = reader.Read(piece.data(), want);
             if (got != want) return fail(L"the file " + source.filePath + L" ends early");
-            uint32_t pieceCrc = crc32(0, piece.data(), uInt(got));
+            uint32_t pieceCrc = Crc32(0, piece.data(), size_t(got));
             crc = crc32_combine(crc, pieceCrc, z_off_t(got));
             if (compress) {
                 uint8_t frame[kComposedChunkFrameSize];

@@ -437,7 +437,7 @@ bool TProjectLoader::OtherAttribute(int32_t nameId, const TLoadValue& value) {
         }
         return true;
     case EFrame::kGame:
-    case EFrame::kObject: fAttributes.push_back({nameId, value}); return true;
+    case EFrame::kObject: fAttributes.emplace_back(nameId, value); return true;
     case EFrame::kLinkField:
     case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
     default: return true;
@@ -695,8 +695,8 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
                 // Made apart from the table; CommitPiece places it.
                 TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
                 fPieceObjects.push_back({nullptr, id, hasOrder});
-                object =
-                    TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes);
+                object = TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes,
+                                                           fBlockCache);
                 fPieceObjects.back().object = object;
                 TQuillmoranObject::ChainDetached(object, before);
             } else {
@@ -1074,6 +1074,8 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
         for (const TPieceObject& p : objects) frame->group->CallSecondCallback(p.object);
     return true;
 }
+
+TObjectPool* TProjectLoader::GetObjectPool() const { return fDataSet->GetObjectPool(); }
 
 void TProjectLoader::DropPieceObjects() {
     fPieceOwners.clear();

@@ -23,6 +23,7 @@
 #include "data/files/ProjectProgress.h"
 #include "data/files/XMLNames.h"
 #include "data/model/LinkKey.h"
+#include "data/model/ObjectPool.h"
 #include "data/model/TypeGroup.h"
 
 class TQuillmoran;
@@ -193,7 +194,7 @@ public:
             if (frame.tagOpen) {
                 switch (frame.kind) {
                 case EFrame::kObject:
-                case EFrame::kGame: fAttributes.push_back({nameId, value}); return true;
+                case EFrame::kGame: fAttributes.emplace_back(nameId, value); return true;
                 case EFrame::kLinkField:
                 case EFrame::kLinkEntry: LinkAttribute(nameId, value); return true;
                 default: break;
@@ -256,6 +257,10 @@ public:
     // refused or does not follow what the walk read: its objects are gone
     // and the walk reads the piece itself, which words the refusal.
     bool CommitPiece(TProjectLoader& piece);
+    // The blocks a piece loader makes its objects from while the cache is
+    // set (null: the heap); the cache must be of this data set's pool.
+    void SetBlockCache(TObjectPool::TCache* cache) { fBlockCache = cache; }
+    TObjectPool* GetObjectPool() const;
 
 private:
     enum class EFrame : uint8_t { kRoot, kGame, kTable, kObject, kLinkField, kLinkList, kLinkEntry, kSkip };
@@ -398,6 +403,7 @@ private:
     // chained: the objects are still only chained among themselves.
     void DeletePieceObjects(bool chained);
     bool fPiece = false;
+    TObjectPool::TCache* fBlockCache = nullptr;
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
     std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
@@ -425,6 +431,19 @@ private:
     std::deque<std::string> fRecordedTexts;
     std::vector<TFrame> fStack;
     struct TAttribute {
+        // Made in place, the value copied member by member: a copy of the
+        // whole value in wide moves read what the reader had just written
+        // in narrow ones, which the processor cannot forward (a stall per
+        // attribute).
+        TAttribute(int32_t id, const TLoadValue& v) : nameId(id) {
+            value.kind = v.kind;
+            value.text = v.text;
+            value.length = v.length;
+            value.terminated = v.terminated;
+            value.intValue = v.intValue;
+            value.floatValue = v.floatValue;
+            value.boolValue = v.boolValue;
+        }
         int32_t nameId;
         TLoadValue value;
         // Set by ResolveAttributeFields.

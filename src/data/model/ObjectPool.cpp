@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -128,6 +129,82 @@ void TObjectPool::Free(void* block, size_t bytes) {
         last = fOwnerGone && fLiveBlocks == 0;
     }
     if (last) delete this;
+}
+
+void TObjectPool::TakeBatch(size_t sizeClass, size_t n, std::vector<void*>& out) {
+    const size_t blockBytes = sizeClass * kAlignment;
+    out.reserve(out.size() + n);
+    std::lock_guard<std::mutex> lock(fLock);
+    std::vector<void*>& free = fFree[sizeClass];
+    const size_t reused = std::min(n, free.size());
+    // Handed out from the back: freed blocks first, then carved ones in
+    // address order, as the pool itself would.
+    const size_t carvedFrom = out.size();
+    size_t carved = 0;
+    try {
+        for (; carved < n - reused; ++carved) out.push_back(Carve(blockBytes));
+    } catch (const std::bad_alloc&) {
+        // No new slab: what was had so far serves.
+        if (carved + reused == 0) throw;
+    }
+    std::reverse(out.begin() + std::ptrdiff_t(carvedFrom), out.end());
+    out.insert(out.end(), free.end() - std::ptrdiff_t(reused), free.end());
+    free.resize(free.size() - reused);
+    fLiveBlocks += carved + reused;
+}
+
+void TObjectPool::GiveBack(size_t sizeClass, std::vector<void*>& blocks) {
+    if (blocks.empty()) return;
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        std::vector<void*>& free = fFree[sizeClass];
+        try {
+            free.insert(free.end(), blocks.begin(), blocks.end());
+        } catch (const std::bad_alloc&) {
+            // As in Free: unused until the pool goes.
+        }
+        fLiveBlocks -= blocks.size();
+        last = fOwnerGone && fLiveBlocks == 0;
+    }
+    blocks.clear();
+    DeleteIfDone(last);
+}
+
+void TObjectPool::DeleteIfDone(bool last) {
+    if (last) delete this;
+}
+
+TObjectPool::TCache::~TCache() {
+    // The pool may go with the last stock given back: nothing of it is
+    // touched after that.
+    TObjectPool* pool = fPool;
+    for (size_t c = 0; c < fStocks.size(); ++c) pool->GiveBack(c, fStocks[c].blocks);
+}
+
+void* TObjectPool::TCache::Allocate(size_t bytes) {
+    if (bytes > kLargestPooled) return fPool->Allocate(bytes);
+    const size_t sizeClass = ClassOf(bytes);
+    if (sizeClass >= fStocks.size()) fStocks.resize(sizeClass + 1);
+    TStock& stock = fStocks[sizeClass];
+    if (stock.blocks.empty()) {
+        // Batches grow with use, so that a class asked for a few times holds
+        // few blocks back when the cache goes.
+        constexpr size_t kFirstBatch = 8;
+        constexpr size_t kLargestBatch = 256;
+        stock.batch = std::min(std::max(stock.batch * 2, kFirstBatch), kLargestBatch);
+        fPool->TakeBatch(sizeClass, stock.batch, stock.blocks);
+    }
+    void* block = stock.blocks.back();
+    stock.blocks.pop_back();
+    QM_UNPOISON(block, sizeClass * kAlignment);
+    return block;
+}
+
+size_t TObjectPool::TCache::GetHeldBlocks() const {
+    size_t held = 0;
+    for (const TStock& stock : fStocks) held += stock.blocks.size();
+    return held;
 }
 
 size_t TObjectPool::GetLiveBlocks() const {

@@ -40,6 +40,35 @@ public:
     TObjectPool(const TObjectPool&) = delete;
     TObjectPool& operator=(const TObjectPool&) = delete;
 
+    // The blocks of one thread's run of allocations (a load making objects
+    // on threads of its own), taken from the pool a batch at a time under
+    // one lock: threads loading at once then neither queue on the pool's
+    // lock nor grow heaps of their own, whose fresh memory the kernel must
+    // fault in at every first load. Blocks it holds count as handed out
+    // (the pool stays while it lives); those it did not hand out go back to
+    // the pool's free lists with it. One thread at a time.
+    class TCache {
+    public:
+        explicit TCache(TObjectPool* pool) : fPool(pool) {}
+        ~TCache();
+        TCache(const TCache&) = delete;
+        TCache& operator=(const TCache&) = delete;
+
+        // As TObjectPool::Allocate; the block is given back to the pool.
+        void* Allocate(size_t bytes);
+        TObjectPool* GetPool() const { return fPool; }
+        // Blocks taken from the pool and not handed out yet.
+        size_t GetHeldBlocks() const;
+
+    private:
+        struct TStock {
+            std::vector<void*> blocks;  // handed out from the back
+            size_t batch = 0;
+        };
+        TObjectPool* fPool;
+        std::vector<TStock> fStocks;  // by size class
+    };
+
 private:
     struct TSlab {
         void* memory;
@@ -50,6 +79,12 @@ private:
     ~TObjectPool();
     static size_t ClassOf(size_t bytes) { return bytes == 0 ? 1 : (bytes + kAlignment - 1) / kAlignment; }
     void* Carve(size_t blockBytes);
+    // Up to n blocks of the class into out (freed ones first), counted as
+    // handed out.
+    void TakeBatch(size_t sizeClass, size_t n, std::vector<void*>& out);
+    // Blocks of the class a cache did not hand out.
+    void GiveBack(size_t sizeClass, std::vector<void*>& blocks);
+    void DeleteIfDone(bool last);
 
     mutable std::mutex fLock;
     // fFree[c] holds the free blocks of c * kAlignment bytes. A vector, not

@@ -233,6 +233,9 @@ public:
     void SetModified(bool on) { fModified = on; }
     bool IsModified() const { return fModified; }
     bool IsClearing() const { return fClearing; }
+    // Where the objects' memory comes from (a loader on another thread takes
+    // a cache of it).
+    TObjectPool* GetObjectPool() const { return fObjectPool; }
     // While clearing is set, deleted objects leave their referrers' links and
     // the back-link records alone (the whole table goes at once).
     void SetClearing(bool on) { fClearing = on; }
@@ -293,7 +296,6 @@ private:
     void SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnlinkLive(TQuillmoranObject* object);
     void OrphanObjects();
-    TObjectPool* GetObjectPool() const { return fObjectPool; }
 
     struct TCopyKey {
         TLinkKey oldKey;

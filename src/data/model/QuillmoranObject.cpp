@@ -71,13 +71,15 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
                                                    TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, true,
-                textBytes);
+    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, nullptr,
+                true, textBytes);
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
-                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, nullptr, false, textBytes);
+                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
+                                                     TObjectPool::TCache* cache) {
+    return Make(objectId, order, tableId, dataSet, typeGroup, cache ? cache->GetPool() : nullptr, cache, false,
+                textBytes);
 }
 
 void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
@@ -97,14 +99,15 @@ void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
 }
 
 TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup, TObjectPool* pool, bool live, size_t textBytes) {
+                                           TTypeGroup* typeGroup, TObjectPool* pool, TObjectPool::TCache* cache,
+                                           bool live, size_t textBytes) {
     size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
     // Pool blocks and ::operator new both align for every fundamental type;
     // the header size is rounded up so that the inline block keeps that
     // alignment.
     size_t blockBytes = HeaderSize() + inlineBytes + textBytes;
     if (blockBytes > UINT32_MAX) throw std::bad_alloc();
-    void* memory = AllocateBlock(pool, blockBytes);
+    void* memory = AllocateBlock(pool, blockBytes, cache);
     auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, live ? dataSet : nullptr, typeGroup);
     object->fDataSet = dataSet;
     object->fPool = pool;
@@ -113,7 +116,7 @@ TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int3
     if (typeGroup && typeGroup->GetDynamicStorageSize() > 0) {
         object->fDynamicStorage = typeGroup->GetDynamicStorageSize();
         object->fDynamicBlock =
-            static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage)));
+            static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage), cache));
     }
     // Every slot of the group's layout lies within the blocks just made.
     if (typeGroup) {
@@ -154,7 +157,8 @@ TQuillmoranObject::~TQuillmoranObject() {
     ReleaseHandlers();
 }
 
-void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes) {
+void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes, TObjectPool::TCache* cache) {
+    if (cache) return cache->Allocate(bytes);
     return pool ? pool->Allocate(bytes) : ::operator new(bytes);
 }
 

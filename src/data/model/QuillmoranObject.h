@@ -15,10 +15,10 @@
 #include "data/model/FieldValues.h"
 #include "data/model/LinkKey.h"
 #include "data/model/LinkKeyMap.h"
+#include "data/model/ObjectPool.h"
 #include "data/model/Sprite.h"
 #include "data/model/TypeGroup.h"
 
-class TObjectPool;
 class TQuillmoran;
 class TQuillmoranObject;
 class TQulObjRef;
@@ -84,14 +84,16 @@ public:
     static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                                            TTypeGroup* typeGroup, size_t textBytes = 0);
     // The same for a load that makes objects on other threads and places
-    // them later: from the heap rather than the data set's pool, and not on
-    // its live list yet (both take a lock per object, which several threads
-    // would queue on). The thread that makes them chains each new one in
+    // them later: from the thread's cache of the data set's pool (the heap
+    // without one), and not on its live list yet (which takes a lock per
+    // object, that several threads would queue on). The thread that makes
+    // them chains each new one in
     // front of the one it made before (ChainDetached), so that AttachChain
     // puts the whole chain on the live list in one step, before they are
     // placed; objects dropped instead are unchained first (UnchainDetached).
     static TQuillmoranObject* CreateDetached(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                             TTypeGroup* typeGroup, size_t textBytes = 0);
+                                             TTypeGroup* typeGroup, size_t textBytes = 0,
+                                             TObjectPool::TCache* cache = nullptr);
     static void ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before);
     static void AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnchainDetached(TQuillmoranObject* object);
@@ -322,13 +324,14 @@ private:
 
     TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet, TTypeGroup* typeGroup);
     static TQuillmoranObject* Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                   TTypeGroup* typeGroup, TObjectPool* pool, bool live, size_t textBytes);
+                                   TTypeGroup* typeGroup, TObjectPool* pool, TObjectPool::TCache* cache, bool live,
+                                   size_t textBytes);
     virtual ~TQuillmoranObject();
 
     // Only for the deleting destructor the virtual destructor brings along;
     // nothing deletes an object.
     static void operator delete(void* p) { ::operator delete(p); }
-    static void* AllocateBlock(TObjectPool* pool, size_t bytes);
+    static void* AllocateBlock(TObjectPool* pool, size_t bytes, TObjectPool::TCache* cache = nullptr);
     static void FreeBlock(TObjectPool* pool, void* block, size_t bytes);
     // Runs the destructor and gives the memory back where it came from.
     void Destroy();
