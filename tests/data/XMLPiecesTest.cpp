@@ -103,18 +103,22 @@ TEST(XMLPieces, CutsRunsOfWholeElementsBetweenWhitespace) {
     for (const Case& c : cases) EXPECT_EQ(PieceTexts(c.text, c.pieceBytes), c.pieces) << c.what;
 }
 
+// On one thread too: there the pieces are parsed and loaded as the scan
+// finds them, so that a document never holds more than one piece.
 TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
-    // Pieces need more than one thread, whatever the machine gives.
-    TSpreadThreadsOverride threads(4);
     const std::string text = LargeProjectText();
-    TProjectTestSet target;
-    LogCapture log;
-    ASSERT_TRUE(Load(target, text));
-    EXPECT_TRUE(log.Contains("pieces")) << log.Text();
-    target.SetupParents();
-    target.SortLinks();
-    EXPECT_GT(target.Table(kThings)->GetObjectCount(), 40000);
-    EXPECT_EQ(Text(target), text);
+    for (const size_t threads : {size_t(1), size_t(4)}) {
+        SCOPED_TRACE(threads);
+        TSpreadThreadsOverride spread(threads);
+        TProjectTestSet target;
+        LogCapture log;
+        ASSERT_TRUE(Load(target, text));
+        EXPECT_TRUE(log.Contains("pieces")) << log.Text();
+        target.SetupParents();
+        target.SortLinks();
+        EXPECT_GT(target.Table(kThings)->GetObjectCount(), 40000);
+        EXPECT_EQ(Text(target), text);
+    }
 }
 
 TEST(XMLPieces, ABrokenLargeTextIsRefusedWithTheWholeTextsError) {
@@ -216,7 +220,8 @@ TEST(XMLPieces, ALargeTextThatNeedsTwoWalksIsParsedAgain) {
 
 // A table that holds a higher id before the load refuses the first piece's
 // objects when the walk reaches them, after the piece's document went: the
-// text is parsed again and refused in the words of a load without pieces.
+// text is parsed again and refused in the words of a walk over the whole
+// text, on one thread as on four.
 TEST(XMLPieces, APieceRefusedAfterItsDocumentWentIsReadAgain) {
     const std::string text = LargeProjectText();
     auto refusal = [&](size_t threads) {
@@ -228,7 +233,7 @@ TEST(XMLPieces, APieceRefusedAfterItsDocumentWentIsReadAgain) {
         LogCapture log;
         EXPECT_FALSE(Load(target, text, L"late.xml"));
         EXPECT_EQ(Text(target), before);
-        EXPECT_EQ(log.Contains("pieces"), threads > 1) << log.Text();
+        EXPECT_TRUE(log.Contains("pieces")) << log.Text();
         const std::string all = log.Text();
         const size_t at = all.find("late.xml");
         return at == std::string::npos ? std::string() : all.substr(at, all.find('\n', at) - at);

@@ -244,6 +244,84 @@ TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
     EXPECT_GT(refused, 300);
 }
 
+// The scan finds the stop bytes of whole 64-byte blocks with the vector unit
+// and takes a tag's quotes from the bits: it must decide, cut and tell of
+// pieces exactly as the same scan finding them one byte at a time, wherever
+// the blocks fall in the text and wherever the text ends.
+TEST(XMLDepthScan, TheVectorScanAnswersAsTheBytewiseOneAtEveryAlignment) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int maxDepth;
+        size_t pieceBytes;
+        bool within, zero;  // of the whole text
+    } cases[] = {
+        {"objects cut into pieces",
+         "<r a=\"1\"><t>\n<o x=\"1\" y=\"22\"/>\n<o><f v=\"a long value that runs over a block of sixty-four\"/>"
+         "</o>\n<o/>\n<o z='1'/>\n<o q=\"'\" w='\"'/>\n</t>\n<u>\n<p/>\n<p/>\n</u></r>",
+         5, 8, true, false},
+        {"quotes holding '>' and '<', over block ends",
+         "<r><t a=\"" + std::string(60, '>') + "\" b='<>'><x c=\"" + std::string(70, '<') + "\"/></t></r>", 3, 0, true,
+         false},
+        {"a quote left open", "<r><t a=\"1/></t><u/><v/><w/>" + std::string(80, ' ') + "</r>", 3, 0, true, false},
+        {"quotes in end tags and between tags", "<r>\"'<t></t a=\">\"><u/>\"</r>", 2, 0, true, false},
+        {"comments, sections, instructions", "<?p <a>?><r><!-- <a><b> --><![CDATA[<a><b>]]><t/></r>", 2, 0, true,
+         false},
+        {"nesting past the limit", "<a><b><c><d/></c></b></a><a><b><c><d><e/></d></c></b></a>", 4, 0, false, false},
+        {"self-closing past the limit", "<a><b><c/></b></a>", 2, 0, false, false},
+        {"zero bytes", std::string("<r><t a=\"\0\">") + std::string(90, ' ') + std::string(1, '\0') + "</t></r>", 3, 0,
+         true, true},
+        {"a declaration", "<r><t/>" + std::string(70, ' ') + "<!DOCTYPE x></r>", 3, 0, false, false},
+        {"'<' left in a start tag", "<r><t <u>" + std::string(66, ' ') + "</t></r>", 2, 0, true, false},
+    };
+    struct TTold {
+        size_t element, begin, end;
+        bool operator==(const TTold& o) const { return element == o.element && begin == o.begin && end == o.end; }
+    };
+    struct TAnswer {
+        bool within, zero;
+        std::vector<size_t> cuts;
+        std::vector<TTold> told;
+        bool operator==(const TAnswer& o) const {
+            return within == o.within && zero == o.zero && cuts == o.cuts && told == o.told;
+        }
+    };
+    auto answer = [](auto scan, const char* text, size_t length, int maxDepth, size_t pieceBytes) {
+        TAnswer a;
+        std::vector<TXMLCut> cuts;
+        const TTextScan s =
+            scan(text, length, maxDepth, pieceBytes, pieceBytes ? &cuts : nullptr, [&](size_t e, size_t b, size_t f) {
+                a.told.push_back({e, b, f});
+            });
+        a.within = s.withinDepth;
+        a.zero = s.zeroByte;
+        for (const TXMLCut& cut : cuts) {
+            a.cuts.insert(a.cuts.end(), {cut.elementBegin, cut.contentBegin, cut.contentEnd});
+            a.cuts.insert(a.cuts.end(), cut.ends.begin(), cut.ends.end());
+        }
+        return a;
+    };
+    auto vector = [](auto&&... args) { return ScanXMLText(args...); };
+    auto bytewise = [](auto&&... args) { return ScanXMLTextBytewise(args...); };
+    for (const Case& c : cases) {
+        std::vector<char> buffer(c.text.size() + 64);
+        for (size_t align = 0; align < 64; ++align) {
+            char* text = buffer.data() + align;
+            std::memcpy(text, c.text.data(), c.text.size());
+            for (size_t length = 0; length <= c.text.size(); ++length) {
+                const TAnswer expected = answer(bytewise, text, length, c.maxDepth, c.pieceBytes);
+                ASSERT_TRUE(answer(vector, text, length, c.maxDepth, c.pieceBytes) == expected)
+                    << c.what << ", from " << align << ", " << length << " bytes";
+            }
+        }
+        // The whole text is the case it is named for.
+        const TAnswer whole = answer(bytewise, c.text.data(), c.text.size(), c.maxDepth, c.pieceBytes);
+        EXPECT_EQ(whole.within, c.within) << c.what;
+        EXPECT_EQ(whole.zero, c.zero) << c.what;
+        EXPECT_EQ(!whole.cuts.empty(), c.pieceBytes > 0) << c.what;
+    }
+}
+
 // The zero byte check shares the pass of the depth check: a zero byte is
 // found wherever it lies, also past the point where nesting is refused, and
 // is reported first, as before.

@@ -636,7 +636,11 @@ size_t ParseThreads() { return SpreadThreads(); }
 // (a piece's end is overwritten with the zero that ends it there), and at
 // once loaded for the first walk where it can take them, while the document
 // of the piece is still in the caches. The thread that scans joins in once
-// it has parsed the skeleton.
+// it has parsed the skeleton. Without other threads it parses and loads
+// each piece as soon as the scan tells of it: the piece's text is still in
+// the caches, and with the pieces' documents dropped one after the other
+// the load never holds the document of the whole text (about six times the
+// text), which a first load pays for in cleared pages.
 class TPieceWork {
 public:
     TPieceWork(TKeptProject& project, size_t threads, size_t pieceBytes, TProjectLoader* walk)
@@ -690,6 +694,7 @@ public:
             ++fAdded;
         }
         fAdd.notify_one();
+        if (fThreads.GetStarted() == 0) Work(fProject.pieceArenas[0].get(), false);
     }
     size_t GetCount() const { return fAdded; }
 
@@ -896,7 +901,7 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     // parsed while it goes on.
     std::vector<TXMLCut> cuts;
     const size_t threads = ParseThreads();
-    const bool pieced = length >= kPiecedTextBytes && threads > 1;
+    const bool pieced = length >= kPiecedTextBytes;
     // Pieces whose documents go once their objects are made are smaller:
     // a document takes about six times its text, and every thread holds
     // the one it works on, which on a first load is memory the kernel must

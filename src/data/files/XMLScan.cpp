@@ -4,10 +4,14 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -24,152 +28,226 @@ bool BeforeEndTag(const char* p, const char* end) {
     return end - p >= 2 && p[0] == '<' && p[1] == '/';
 }
 
-// The positions of the bytes the scan stops at ('<', '>', quotes and zero)
-// in the 64 bytes from a point, as bits, taken one at a time in order.
-class TStopBytes {
+// The stop bytes of 64 bytes of the text as bits: '<', '>', double and
+// single quotes; and whether a zero byte is among them.
+struct TStopMasks {
+    uint64_t opens = 0;
+    uint64_t closes = 0;
+    uint64_t quotes = 0;
+    uint64_t apostrophes = 0;
+    bool zero = false;
+};
+
+using TMasker = void (*)(const char* p, size_t n, TStopMasks& out);
+
+// For a short last block, and the plain form of the scan.
+void MasksBytewise(const char* p, size_t n, TStopMasks& out) {
+    out = TStopMasks();
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        switch (p[i]) {
+        case '<': out.opens |= bit; break;
+        case '>': out.closes |= bit; break;
+        case '"': out.quotes |= bit; break;
+        case '\'': out.apostrophes |= bit; break;
+        case 0: out.zero = true; break;
+        default: break;
+        }
+    }
+}
+
+#ifdef __SSE2__
+void MasksSse2(const char* p, size_t n, TStopMasks& out) {
+    if (n < 64) return MasksBytewise(p, n, out);
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    __m128i zeros = _mm_setzero_si128();
+    uint64_t opens = 0, closes = 0, quotes = 0, apostrophes = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const int shift = 16 * i;
+        opens |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, open)))) << shift;
+        closes |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, close)))) << shift;
+        quotes |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, quote)))) << shift;
+        apostrophes |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, apostrophe)))) << shift;
+        zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(b, _mm_setzero_si128()));
+    }
+    out.opens = opens;
+    out.closes = closes;
+    out.quotes = quotes;
+    out.apostrophes = apostrophes;
+    out.zero = _mm_movemask_epi8(zeros) != 0;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QM_SCAN_AVX2 1
+[[gnu::target("avx2")]] void MasksAvx2(const char* p, size_t n, TStopMasks& out) {
+    if (n < 64) return MasksBytewise(p, n, out);
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+#define QM_BITS_OF(c)                                                                                                  \
+    (uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, _mm256_set1_epi8(c))))) |                            \
+     uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, _mm256_set1_epi8(c))))) << 32)
+    out.opens = QM_BITS_OF('<');
+    out.closes = QM_BITS_OF('>');
+    out.quotes = QM_BITS_OF('"');
+    out.apostrophes = QM_BITS_OF('\'');
+#undef QM_BITS_OF
+    const __m256i zero = _mm256_setzero_si256();
+    out.zero = _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, zero), _mm256_cmpeq_epi8(hi, zero))) != 0;
+}
+#endif
+
+// Bit i is set when an odd number of bits up to i are.
+uint64_t PrefixXor(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// The text 64 bytes at a time, each block's stop bytes as bits, read in
+// order from the start (or from a point the scan skips to), so that every
+// byte is seen once for the zero byte check. No byte is read before it has
+// come: a block waits for all its bytes (or the end of the text).
+template <typename Need> class TBlocks {
 public:
-    TStopBytes(const char* from, const char* end) : fEnd(end) { Load(from); }
-
-    // The next stop byte, end when there is none.
-    const char* Next() {
-        while (fMask == 0) {
-            if (fEnd - fBlock <= 64) return fEnd;
-            Load(fBlock + 64);
-        }
-        const char* at = fBlock + __builtin_ctzll(fMask);
-        fMask &= fMask - 1;
-        return at;
+    TBlocks(const char* text, const char* end, TMasker masker, const Need& need, const char* const& there)
+        : fEnd(end),
+          fMasker(masker),
+          fNeed(need),
+          fThere(there) {
+        Load(text);
     }
-    // Goes on from a later point, leaving out the stops before it.
+
+    bool SawZero() const { return fZero; }
+    // Goes on from a later point; the bytes between were checked apart.
     void SkipTo(const char* from) { Load(from); }
-    // More of the text is there to read.
-    void Extend(const char* end) {
-        const ptrdiff_t had = fEnd - fBlock;
-        fEnd = end;
-        if (had >= 64) return;
-        const uint64_t untaken = fMask;
-        Load(fBlock);
-        // Of the bytes there before, only the stops not taken yet count.
-        fMask = (fMask & ~((uint64_t(1) << had) - 1)) | untaken;
-    }
 
-    // Right after the '<' of a start tag: the '>' that ends the tag, found
-    // past the double-quoted values in it 64 bytes at a time, with the stops
-    // up to it taken. Null, the stops left as they were, when a single quote
-    // or a zero byte comes first or the text ends in the tag: the scan takes
-    // those stops one at a time.
-    const char* StartTagEnd() {
-        const char* const block = fBlock;
-        const uint64_t mask = fMask;
-        uint64_t quoted = 0;  // all ones while in quotes at the start of the block
+    // The first byte of a kind ('<' or '>') at or after p, end when none.
+    const char* NextOpen(const char* p) { return Next(p, &TStopMasks::opens); }
+    const char* NextClose(const char* p) { return Next(p, &TStopMasks::closes); }
+
+    // Right after the '<' of a start tag: the '>' that ends it past the
+    // quoted values in it, end when the text ends in the tag.
+    const char* StartTagEnd(const char* p) {
+        uint64_t quoted = 0;  // all ones while in double quotes at p
         for (;;) {
-            const uint64_t within = PrefixXor(fQuotes & fMask) ^ quoted;
-            const uint64_t close = fCloses & fMask & ~within;
-            const uint64_t upTo = close ? close ^ (close - 1) : ~uint64_t(0);
-            if ((fOthers & fMask & upTo) != 0) break;
-            if (close) {
-                fMask &= ~upTo;
-                return fBlock + __builtin_ctzll(close);
+            while (size_t(p - fBase) >= 64) {
+                if (!Advance()) return fEnd;
             }
+            // In quotes: an odd number of them from p on, which the quotes of
+            // the whole block up to a bit and up to p tell.
+            const unsigned at = unsigned(p - fBase);
+            const uint64_t from = ~uint64_t(0) << at;
+            const uint64_t before = at == 0 ? 0 : uint64_t(0) - ((fQuoted >> (at - 1)) & 1);
+            const uint64_t within = fQuoted ^ before ^ quoted;
+            const uint64_t close = fMasks.closes & from & ~within;
+            const uint64_t upTo = close ? close ^ (close - 1) : ~uint64_t(0);
+            // A single quote outside double ones before the end: one stop at
+            // a time.
+            if (fMasks.apostrophes & from & upTo) return StartTagEndBytewise(p, quoted != 0);
+            if (close) return fBase + __builtin_ctzll(close);
             quoted = (within >> 63) ? ~uint64_t(0) : 0;
-            if (fEnd - fBlock <= 64) break;
-            Load(fBlock + 64);
+            if (!Advance()) return fEnd;
+            p = fBase;
         }
-        if (fBlock != block) Load(block);
-        fMask = mask;
-        return nullptr;
     }
 
 private:
-    // Bit i is set when an odd number of bits up to i are.
-    static uint64_t PrefixXor(uint64_t x) {
-        x ^= x << 1;
-        x ^= x << 2;
-        x ^= x << 4;
-        x ^= x << 8;
-        x ^= x << 16;
-        x ^= x << 32;
-        return x;
+    const char* Next(const char* p, uint64_t TStopMasks::*kind) {
+        for (;;) {
+            while (size_t(p - fBase) >= 64) {
+                if (!Advance()) return fEnd;
+            }
+            const uint64_t m = fMasks.*kind & (~uint64_t(0) << (p - fBase));
+            if (m) return fBase + __builtin_ctzll(m);
+            if (!Advance()) return fEnd;
+            p = fBase;
+        }
     }
 
-    void Load(const char* from) {
-        fBlock = from;
-        uint64_t opens = 0;
-        fCloses = fQuotes = fOthers = 0;
-        if (fEnd - from >= 64)
-            Masks64(from, opens);
-        else
-            MasksBytewise(from, fEnd, opens);
-        fMask = opens | fCloses | fQuotes | fOthers;
-    }
-    // For a short last block, and where SSE2 is missing.
-    void MasksBytewise(const char* from, const char* end, uint64_t& opens) {
-        for (const char* p = from; p < end; ++p) {
-            const uint64_t bit = uint64_t(1) << (p - from);
-            switch (*p) {
-            case '<': opens |= bit; break;
-            case '>': fCloses |= bit; break;
-            case '"': fQuotes |= bit; break;
-            case '\'':
-            case 0: fOthers |= bit; break;
-            default: break;
+    // The quotes of either kind taken one at a time, from p, which lies in
+    // double quotes when inDouble is set.
+    const char* StartTagEndBytewise(const char* p, bool inDouble) {
+        char quote = inDouble ? '"' : 0;
+        for (;;) {
+            while (size_t(p - fBase) >= 64) {
+                if (!Advance()) return fEnd;
             }
+            uint64_t m = (fMasks.closes | fMasks.quotes | fMasks.apostrophes) & (~uint64_t(0) << (p - fBase));
+            for (; m; m &= m - 1) {
+                const char* s = fBase + __builtin_ctzll(m);
+                const char c = *s;
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else {
+                    return s;
+                }
+            }
+            if (!Advance()) return fEnd;
+            p = fBase;
         }
     }
-    void Masks64(const char* p, uint64_t& opens) {
-#ifdef __SSE2__
-        const __m128i open = _mm_set1_epi8('<');
-        const __m128i close = _mm_set1_epi8('>');
-        const __m128i dquote = _mm_set1_epi8('"');
-        const __m128i squote = _mm_set1_epi8('\'');
-        const __m128i zero = _mm_setzero_si128();
-        for (int i = 0; i < 4; ++i) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const int shift = 16 * i;
-            opens |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, open)))) << shift;
-            fCloses |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, close)))) << shift;
-            fQuotes |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, dquote)))) << shift;
-            fOthers |=
-                uint64_t(uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, squote), _mm_cmpeq_epi8(b, zero)))))
-                << shift;
+
+    // The next block; false at the end of the text.
+    bool Advance() {
+        if (fEnd - fBase <= 64) {
+            fBase = fEnd;
+            fMasks = TStopMasks();
+            return false;
         }
-#else
-        MasksBytewise(p, p + 64, opens);
-#endif
+        Load(fBase + 64);
+        return true;
+    }
+    void Load(const char* from) {
+        fBase = from;
+        const size_t n = size_t(std::min<ptrdiff_t>(64, fEnd - from));
+        if (from + n > fThere) fNeed(from + n);
+        fMasker(from, n, fMasks);
+        fQuoted = PrefixXor(fMasks.quotes);
+        fZero = fZero || fMasks.zero;
     }
 
     const char* fEnd;
-    const char* fBlock = nullptr;
-    uint64_t fMask = 0;  // the stops not taken yet
-    // Of the whole block: '>', '"', and single quotes with zero bytes.
-    uint64_t fCloses = 0;
-    uint64_t fQuotes = 0;
-    uint64_t fOthers = 0;
+    TMasker fMasker;
+    const Need& fNeed;
+    const char* const& fThere;
+    const char* fBase = nullptr;
+    TStopMasks fMasks;
+    uint64_t fQuoted = 0;  // bit i: an odd number of quotes in the block up to i
+    bool fZero = false;
 };
-
-}  // namespace
 
 // One pass over the text for both the zero byte check and the depth check:
 // a large text does not fit in the caches, and each pass reads it from
 // memory again. A zero byte counts as any other byte in the depth check.
-TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts,
-                      const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
+// The pass goes from tag to tag: outside tags only '<' matters, and the end
+// of a tag is found past its quoted values with the bits of whole blocks.
+TTextScan Scan(TMasker masker, const char* text, size_t length, int maxDepth, size_t pieceBytes,
+               std::vector<TXMLCut>* cuts, const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
     TTextScan scan;
     const char* const end = text + length;
     // The bytes there to read, and a wait for those up to a point.
     const char* there = arrived ? text + arrived(std::min(length, kLookAhead)) : end;
-    TStopBytes stops(text, there);
     auto need = [&](const char* upTo) {
         if (upTo <= there || there == end) return;
         there = text + arrived(std::min(length, size_t(upTo - text)));
-        stops.Extend(there);
     };
+    TBlocks<decltype(need)> blocks(text, end, masker, need, there);
     if (cuts) cuts->clear();
     // The child of the root being cut, and where its current piece began.
     TXMLCut cut;
     bool cutting = false;
     size_t pieceStart = 0;
-    const char* tagStart = text;
     // Pieces found and not yet told of: the scan reads a little behind where
     // it stands (the rest of a 64-byte block, the byte before a '>'), and a
     // piece is told of once it lies wholly further back than that.
@@ -208,131 +286,121 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
         need(q + kLookAhead);
         if (!BeforeEndTag(p, end)) addPiece(size_t(p - text));
     };
-    // A refusal ends the depth check; a zero byte may still lie further on.
+    // Zero bytes in what was skipped apart from the blocks.
+    bool skippedZero = false;
+    // A refusal ends the depth check; a zero byte may still lie further on
+    // (the blocks read so far cover every byte before from).
     auto refuse = [&](const char* from) {
         need(end);
         scan.withinDepth = false;
         if (cuts) cuts->clear();
-        scan.zeroByte = scan.zeroByte || std::memchr(from, 0, size_t(end - from)) != nullptr;
+        scan.zeroByte = blocks.SawZero() || skippedZero || std::memchr(from, 0, size_t(end - from)) != nullptr;
         return scan;
     };
     int depth = 0;
-    // The '>' of a start tag; false when the element nests too deep.
-    auto closeStartTag = [&](const char* s) {
-        if (depth + 1 > maxDepth) return false;
-        if (s[-1] != '/') {
-            if (cuts && depth == 1 && pieceBytes > 0) {
-                cut = TXMLCut();
-                cut.elementBegin = size_t(tagStart - text);
-                cut.contentBegin = size_t(s + 1 - text);
-                pieceStart = cut.contentBegin;
-                cutting = true;
-            }
-            ++depth;
-        } else if (depth == 2) {
-            mayEndPiece(s + 1);
-        }
-        return true;
-    };
-    enum class EState { kText, kStartTag, kQuote, kEndTag } state = EState::kText;
-    char quote = 0;
+    const char* p = text;
     for (;;) {
-        const char* const s = stops.Next();
-        if (s == there) {
-            if (there == end) break;
-            need(there + 1);
-            continue;
-        }
+        const char* const s = blocks.NextOpen(p);
+        if (s == end) break;
         if (size_t(s - text) > tellPast) tell(size_t(s - text));
-        const char c = *s;
-        if (c == 0) {
-            scan.zeroByte = true;
+        need(s + kLookAhead);
+        const size_t left = size_t(end - s);
+        // Start and end tags are told apart by their second byte alone,
+        // before the rarer kinds are compared.
+        if (left < 2 || (s[1] != '?' && s[1] != '!' && s[1] != '/')) {
+            const char* const close = blocks.StartTagEnd(s + 1);
+            // A start tag the text ends in still counts.
+            if (depth + 1 > maxDepth) return refuse(close == end ? s : close);
+            if (close == end) break;
+            if (close[-1] != '/') {
+                if (cuts && depth == 1 && pieceBytes > 0) {
+                    cut = TXMLCut();
+                    cut.elementBegin = size_t(s - text);
+                    cut.contentBegin = size_t(close + 1 - text);
+                    pieceStart = cut.contentBegin;
+                    cutting = true;
+                }
+                ++depth;
+            } else if (depth == 2) {
+                mayEndPiece(close + 1);
+            }
+            p = close + 1;
             continue;
         }
-        switch (state) {
-        case EState::kText: {
-            if (c != '<') break;
-            need(s + kLookAhead);
-            const size_t left = size_t(end - s);
-            // Start and end tags are told apart by their second byte alone,
-            // before the rarer kinds are compared.
-            if (left < 2 || (s[1] != '?' && s[1] != '!' && s[1] != '/')) {
-                tagStart = s;
-                if (const char* close = stops.StartTagEnd()) {
-                    if (!closeStartTag(close)) return refuse(close);
-                } else {
-                    state = EState::kStartTag;
+        if (s[1] == '/') {
+            if (cutting && depth == 2) {
+                // The end of the child of the root being cut.
+                cut.contentEnd = size_t(s - text);
+                if (!cut.ends.empty()) {
+                    addPiece(cut.contentEnd);
+                    cuts->push_back(cut);
                 }
-                break;
+                cutting = false;
             }
-            if (s[1] == '/') {
-                if (cutting && depth == 2) {
-                    // The end of the child of the root being cut.
-                    cut.contentEnd = size_t(s - text);
-                    if (!cut.ends.empty()) {
-                        addPiece(cut.contentEnd);
-                        cuts->push_back(cut);
-                    }
-                    cutting = false;
-                }
-                --depth;
-                state = EState::kEndTag;
-                break;
-            }
-            // Instructions, comments and sections are skipped whole, up to
-            // the first marker that ends them.
-            const char* marker = nullptr;
-            size_t from = 0;
-            if (s[1] == '?') {
-                marker = "?>";
-                from = 2;
-            } else if (left >= 4 && std::memcmp(s, "<!--", 4) == 0) {
-                marker = "-->";
-                from = 4;
-            } else if (left >= 9 && std::memcmp(s, "<![CDATA[", 9) == 0) {
-                marker = "]]>";
-                from = 9;
-            } else if (left >= 2 && s[1] == '!') {
-                // Document type declarations have no use in projects, and
-                // the parser skips their internal subset by other rules than
-                // a scanner can follow reliably (quotes): refuse them, so
-                // that what is counted here is exactly what the parser nests.
-                return refuse(s);
-            }
-            const size_t n = std::strlen(marker);
-            need(end);
-            const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
-            const char* past = hit ? static_cast<const char*>(hit) + n : end;
-            if (std::memchr(s, 0, size_t(past - s))) scan.zeroByte = true;
-            if (past == end) return scan;
-            stops.SkipTo(past);
-            break;
+            --depth;
+            const char* const close = blocks.NextClose(s + 2);
+            if (close == end) break;
+            if (depth == 2) mayEndPiece(close + 1);
+            p = close + 1;
+            continue;
         }
-        case EState::kStartTag:
-            if (c == '"' || c == '\'') {
-                quote = c;
-                state = EState::kQuote;
-            } else if (c == '>') {
-                if (!closeStartTag(s)) return refuse(s);
-                state = EState::kText;
-            }
-            break;
-        case EState::kQuote:
-            if (c == quote) state = EState::kStartTag;
-            break;
-        case EState::kEndTag:
-            if (c == '>') {
-                if (depth == 2) mayEndPiece(s + 1);
-                state = EState::kText;
-            }
-            break;
+        // Instructions, comments and sections are skipped whole, up to the
+        // first marker that ends them.
+        const char* marker = nullptr;
+        size_t from = 0;
+        if (s[1] == '?') {
+            marker = "?>";
+            from = 2;
+        } else if (left >= 4 && std::memcmp(s, "<!--", 4) == 0) {
+            marker = "-->";
+            from = 4;
+        } else if (left >= 9 && std::memcmp(s, "<![CDATA[", 9) == 0) {
+            marker = "]]>";
+            from = 9;
+        } else {
+            // Document type declarations have no use in projects, and the
+            // parser skips their internal subset by other rules than a
+            // scanner can follow reliably (quotes): refuse them, so that
+            // what is counted here is exactly what the parser nests.
+            return refuse(s);
         }
+        const size_t n = std::strlen(marker);
+        need(end);
+        const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
+        const char* past = hit ? static_cast<const char*>(hit) + n : end;
+        skippedZero = skippedZero || std::memchr(s, 0, size_t(past - s)) != nullptr;
+        if (past == end) {
+            scan.zeroByte = blocks.SawZero() || skippedZero;
+            return scan;
+        }
+        blocks.SkipTo(past);
+        p = past;
     }
-    // A start tag the text ends in still counts.
-    if ((state == EState::kStartTag || state == EState::kQuote) && depth + 1 > maxDepth) {
-        scan.withinDepth = false;
-        if (cuts) cuts->clear();
-    }
+    scan.zeroByte = blocks.SawZero() || skippedZero;
     if (scan.withinDepth && !scan.zeroByte && ready) tell(SIZE_MAX);
     return scan;
+}
+
+TMasker BestMasker() {
+#ifdef QM_SCAN_AVX2
+    if (__builtin_cpu_supports("avx2")) return MasksAvx2;
+#endif
+#ifdef __SSE2__
+    return MasksSse2;
+#else
+    return MasksBytewise;
+#endif
+}
+
+}  // namespace
+
+TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts,
+                      const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
+    static const TMasker masker = BestMasker();
+    return Scan(masker, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
+}
+
+TTextScan ScanXMLTextBytewise(const char* text, size_t length, int maxDepth, size_t pieceBytes,
+                              std::vector<TXMLCut>* cuts, const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
+    return Scan(MasksBytewise, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
 }

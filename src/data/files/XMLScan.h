@@ -48,3 +48,9 @@ using TXMLTextArrival = std::function<size_t(size_t bytes)>;
 TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes = 0,
                       std::vector<TXMLCut>* cuts = nullptr, const TXMLPieceReady& ready = nullptr,
                       const TXMLTextArrival& arrived = nullptr);
+
+// The same scan with the stop bytes found one byte at a time instead of with
+// the vector unit: what the faster form must answer exactly.
+TTextScan ScanXMLTextBytewise(const char* text, size_t length, int maxDepth, size_t pieceBytes = 0,
+                              std::vector<TXMLCut>* cuts = nullptr, const TXMLPieceReady& ready = nullptr,
+                              const TXMLTextArrival& arrived = nullptr);
