@@ -17,6 +17,7 @@
 #include "data/files/ProjectWriting.h"
 #include "data/files/XMLScan.h"
 #include "data/files/XMLWriter.h"
+#include "data/model/ObjectPool.h"
 
 using namespace projtest;
 
@@ -111,6 +112,7 @@ TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
         SCOPED_TRACE(threads);
         TSpreadThreadsOverride spread(threads);
         TProjectTestSet target;
+        const size_t blocksBefore = target.GetObjectPool()->GetLiveBlocks();
         LogCapture log;
         ASSERT_TRUE(Load(target, text));
         EXPECT_TRUE(log.Contains("pieces")) << log.Text();
@@ -118,6 +120,15 @@ TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
         target.SortLinks();
         EXPECT_GT(target.Table(kThings)->GetObjectCount(), 40000);
         EXPECT_EQ(Text(target), text);
+        // The pieces' objects took their memory from the data set's pool,
+        // not from the heaps of the threads that made them, and the blocks
+        // their caches did not hand out went back: once the objects go,
+        // the pool has out what it had before.
+        const TObjectPool* pool = target.GetObjectPool();
+        EXPECT_GE(pool->GetLiveBlocks(),
+                  size_t(target.Table(kThings)->GetObjectCount() + target.Table(kParts)->GetObjectCount()));
+        target.ClearAll();
+        EXPECT_EQ(pool->GetLiveBlocks(), blocksBefore);
     }
 }
 
@@ -230,9 +241,13 @@ TEST(XMLPieces, APieceRefusedAfterItsDocumentWentIsReadAgain) {
         target.Table(kThings)->RaiseNextId(999999);
         target.Create(kThings, "late");
         const std::string before = Text(target);
+        const size_t blocks = target.GetObjectPool()->GetLiveBlocks();
         LogCapture log;
         EXPECT_FALSE(Load(target, text, L"late.xml"));
         EXPECT_EQ(Text(target), before);
+        // The refused pieces' objects and their caches' blocks are back in
+        // the pool.
+        EXPECT_EQ(target.GetObjectPool()->GetLiveBlocks(), blocks);
         EXPECT_TRUE(log.Contains("pieces")) << log.Text();
         const std::string all = log.Text();
         const size_t at = all.find("late.xml");

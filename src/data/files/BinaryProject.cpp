@@ -1473,18 +1473,13 @@ private:
             try {
                 piece.loader = fWalk.MakePieceLoader(piece.tableNameId);
                 if (piece.loader) {
-                    // Blocks left over go back to the pool as soon as the
-                    // run is made, for the runs after it.
-                    TObjectPool::TCache blocks(piece.loader->GetObjectPool());
-                    struct TUsing {
-                        TProjectLoader& loader;
-                        ~TUsing() { loader.SetBlockCache(nullptr); }
-                    } cached{*piece.loader};
-                    piece.loader->SetBlockCache(&blocks);
-                    std::wstring error;
-                    loaded = WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin,
-                                                piece.chunk != SIZE_MAX ? nullptr : &fTokens),
-                                        *piece.loader, error);
+                    TProjectLoader& loader = *piece.loader;
+                    loaded = loader.LoadFromPool([&]() {
+                        std::wstring error;
+                        return WalkTokens(TCursor(fTokens.GetData(), piece.end, piece.begin,
+                                                  piece.chunk != SIZE_MAX ? nullptr : &fTokens),
+                                          loader, error);
+                    });
                 }
             } catch (...) {
                 // The walk reads the run itself and meets the fault.

@@ -257,10 +257,13 @@ public:
     // refused or does not follow what the walk read: its objects are gone
     // and the walk reads the piece itself, which words the refusal.
     bool CommitPiece(TProjectLoader& piece);
-    // The blocks a piece loader makes its objects from while the cache is
-    // set (null: the heap); the cache must be of this data set's pool.
-    void SetBlockCache(TObjectPool::TCache* cache) { fBlockCache = cache; }
-    TObjectPool* GetObjectPool() const;
+    // Runs load, the calls of one piece to this piece loader on the thread
+    // that makes its objects, with their memory taken from the data set's
+    // pool through a cache of that thread's rather than from the thread's
+    // own heap (whose fresh memory the kernel faults in at every first
+    // load); the blocks the cache did not hand out go back to the pool when
+    // load returns or throws, for the pieces after it.
+    template <typename Load> bool LoadFromPool(Load&& load);
 
 private:
     enum class EFrame : uint8_t { kRoot, kGame, kTable, kObject, kLinkField, kLinkList, kLinkEntry, kSkip };
@@ -402,8 +405,9 @@ private:
     void DropPieceObjects();
     // chained: the objects are still only chained among themselves.
     void DeletePieceObjects(bool chained);
+    TObjectPool* GetObjectPool() const;
     bool fPiece = false;
-    TObjectPool::TCache* fBlockCache = nullptr;
+    TObjectPool::TCache* fBlockCache = nullptr;  // while LoadFromPool runs (null: the heap)
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
     std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
@@ -478,3 +482,14 @@ private:
     int32_t fTablesReported = 0;
     std::wstring fError;
 };
+
+template <typename Load> bool TProjectLoader::LoadFromPool(Load&& load) {
+    TObjectPool::TCache blocks(GetObjectPool());
+    // Unset before the cache goes, however load ends.
+    struct TUsing {
+        TObjectPool::TCache*& cache;
+        ~TUsing() { cache = nullptr; }
+    } unset{fBlockCache};
+    fBlockCache = &blocks;
+    return load();
+}

@@ -740,7 +740,8 @@ private:
             TPieceJob& job = fProject.pieceJobs[i];
             if (job.loader) {
                 try {
-                    job.loaded = TXMLSource(*job.loader, fProject).WalkPiece(piece);
+                    TProjectLoader& loader = *job.loader;
+                    job.loaded = loader.LoadFromPool([&]() { return TXMLSource(loader, fProject).WalkPiece(piece); });
                 } catch (...) {
                     // The walk reads the piece itself and meets the fault.
                     job.loaded = false;
