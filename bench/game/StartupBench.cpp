@@ -69,6 +69,14 @@ bool StampNow(const char* path) {
     return std::fclose(file) == 0 && written;
 }
 
+// The two times a timing child hands back, read by RunTwoSpans.
+bool WriteTwoSpans(const char* path, double first, double second) {
+    FILE* file = std::fopen(path, "w");
+    if (!file) return false;
+    const bool written = std::fprintf(file, "%.3f %.3f\n", first, second) > 0;
+    return std::fclose(file) == 0 && written;
+}
+
 // A second child, started with this variable set to a file for its two
 // times: after the same window it makes a 1024x1024 four-sample colour target
 // and resolves it into a plain one, then makes that one's mipmaps, as the
@@ -121,10 +129,7 @@ bool TimeDriverBlits(const char* path) {
     generateMipmap(kTexture2D);
     finish();
     const double mipmapped = RealMs();
-    FILE* file = std::fopen(path, "w");
-    if (!file) return false;
-    const bool written = std::fprintf(file, "%.3f %.3f\n", resolved - start, mipmapped - resolved) > 0;
-    return std::fclose(file) == 0 && written;
+    return WriteTwoSpans(path, resolved - start, mipmapped - resolved);
 }
 
 // A third child, started with this variable set to a file for its two
@@ -151,10 +156,7 @@ bool TimeOwnPasses(const char* path) {
     const double mipmapped = RealMs();
     samples.reset();
     plain.reset();
-    FILE* file = std::fopen(path, "w");
-    if (!file) return false;
-    const bool written = std::fprintf(file, "%.3f %.3f\n", resolved - start, mipmapped - resolved) > 0;
-    return std::fclose(file) == 0 && written;
+    return WriteTwoSpans(path, resolved - start, mipmapped - resolved);
 }
 
 [[maybe_unused]] const bool gWindowOnlyChild = [] {

@@ -166,8 +166,8 @@ struct TSavedState {
     }
 };
 
-void DrawCover(GLuint program) {
-    GLState().UseProgram(program);
+// With the pass's program in use.
+void DrawCover() {
     glBindVertexArray(gPasses.vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
@@ -253,7 +253,7 @@ bool ResolveWithPass(uint32_t multisampled, int32_t samples, uint32_t target, in
     glUniform1i(gPasses.resolveSource, saved.unit);
     glUniform1i(gPasses.resolveSamples, samples);
     glUniform1f(gPasses.resolveWeight, 1.0f / float(samples));
-    DrawCover(gPasses.resolveProgram);
+    DrawCover();
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     return true;
 }
@@ -302,7 +302,7 @@ bool MipmapsWithPass(uint32_t texture, int32_t width, int32_t height) {
             }
             glViewport(0, 0, w, h);
             glUniform2f(gPasses.mipmapSize, float(w), float(h));
-            DrawCover(gPasses.mipmapProgram);
+            DrawCover();
         }
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     }

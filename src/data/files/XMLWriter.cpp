@@ -3,8 +3,6 @@
 
 #include "base/TaskThreads.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "base/BaseFile.h"
+#include "base/Crc32.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "data/files/ComposedFile.h"
@@ -585,8 +584,8 @@ bool EncodeProjectChunks(TMemoryBuffer& buffer, bool scramble, const std::wstrin
     for (uint64_t at = 0; at < length;) {
         const uint32_t raw = uint32_t(std::min<uint64_t>(kComposedChunkSize, length - at));
         uint8_t frame[kComposedChunkFrameSize];
-        if (!PackComposedChunk(data + at, raw, uint32_t(crc32(0, data + at, raw)), scramble ? password : noPassword,
-                               frame, packed)) {
+        if (!PackComposedChunk(data + at, raw, Crc32(0, data + at, raw), scramble ? password : noPassword, frame,
+                               packed)) {
             if (LogLevel >= 0) LogMessage(0, L"Compressing project data failed");
             return false;
         }

@@ -168,10 +168,6 @@ void TObjectPool::GiveBack(size_t sizeClass, std::vector<void*>& blocks) {
         last = fOwnerGone && fLiveBlocks == 0;
     }
     blocks.clear();
-    DeleteIfDone(last);
-}
-
-void TObjectPool::DeleteIfDone(bool last) {
     if (last) delete this;
 }
 

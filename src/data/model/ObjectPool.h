@@ -84,7 +84,6 @@ private:
     void TakeBatch(size_t sizeClass, size_t n, std::vector<void*>& out);
     // Blocks of the class a cache did not hand out.
     void GiveBack(size_t sizeClass, std::vector<void*>& blocks);
-    void DeleteIfDone(bool last);
 
     mutable std::mutex fLock;
     // fFree[c] holds the free blocks of c * kAlignment bytes. A vector, not
