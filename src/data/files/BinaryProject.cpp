@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -1249,6 +1250,7 @@ bool ReadSchema(TCursor in, TFileSchema& schema, size_t& offset, std::wstring& e
                 return false;
             }
             entry.fieldTypes[fieldId] = type;
+            entry.fieldOrder.emplace_back(fieldId, type);
         }
         if (tableId == -1)
             schema.gameObjectNameId = objectNameId;
@@ -1566,10 +1568,92 @@ private:
     TTaskGroup fThreads;  // the run loaders, then the run finder
 };
 
+// The start tag of an object as its plan says, read whole and handed to the
+// loader at once. False when the tokens are laid out otherwise or the loader
+// leaves them to the calls one by one: the walk then reads them again from
+// the object's beginning.
+bool ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_t nameId, std::vector<TLoadValue>& values) {
+    const TObjectPlan* plan = loader.PlanFor(nameId);
+    if (!plan) return false;
+    const size_t count = plan->steps.size();
+    if (values.size() < count) values.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const TObjectPlan::TStep& step = plan->steps[i];
+        uint8_t op = 0;
+        int32_t id = 0;
+        if (!in.U8(op) || !in.I32(id) || id != step.nameId) return false;
+        TLoadValue& value = values[i];
+        switch (step.kind) {
+        case TLoadValue::kText: {
+            const char* text = nullptr;
+            size_t length = 0;
+            if ((op != kOpText && op != kOpWideText && op != kOpPath) || !in.String(text, length)) return false;
+            value.kind = TLoadValue::kText;
+            value.text = text;
+            value.length = length;
+            value.terminated = false;
+            break;
+        }
+        case TLoadValue::kInt:
+            if (op != kOpInt || !in.I32(value.intValue)) return false;
+            value.kind = TLoadValue::kInt;
+            break;
+        case TLoadValue::kFloat:
+            if (op != kOpFloat || !in.F32(value.floatValue)) return false;
+            value.kind = TLoadValue::kFloat;
+            break;
+        case TLoadValue::kBool:
+            if (op != kOpBool || !in.Flag(value.boolValue)) return false;
+            value.kind = TLoadValue::kBool;
+            break;
+        }
+    }
+    uint8_t op = 0;
+    bool children = false;
+    if (!in.U8(op) || op != kOpClose || !in.Flag(children)) return false;
+    return loader.PlannedObject(*plan, values.data(), children);
+}
+
+// A link element laid out as the writer writes one, read whole.
+bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
+    uint8_t op = 0;
+    int32_t id = 0;
+    bool parent = false, any = false, children = true;
+    TLink link;
+    if (!in.U8(op) || op != kOpBool || !in.I32(id) || id != kNameParentLink || !in.Flag(parent)) return false;
+    if (!in.U8(op) || op != kOpInt || !in.I32(id) || id != kNameId || !in.I32(link.key.id)) return false;
+    if (!in.U8(op) || op != kOpInt || !in.I32(id) || id != kNameTableId || !in.I32(link.key.tableId)) return false;
+    if (!in.U8(op) || op != kOpBool || !in.I32(id) || id != kNameLinkAny || !in.Flag(any)) return false;
+    if (!in.U8(op) || op != kOpClose || !in.Flag(children) || children) return false;
+    if (parent) link.flags |= TLink::kParentLink;
+    if (any) link.flags |= TLink::kLinkAny;
+    return loader.PlannedLink(nameId, link);
+}
+
+// Decodes a list token's elements straight into a field's list.
+template <typename T, typename Read>
+bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
+    out.clear();
+    return ReadList(in, elementBytes, out, read);
+}
+
 // Made for the loader itself too: its calls then go straight to it, and its
 // inline ones are made in place, with no value handed through memory per
-// token.
+// token. The loader also takes what its plans foresee whole, straight into
+// the objects' fields.
 template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstring& error, TQbinPieces* pieces) {
+    constexpr bool kPlanned = std::is_same_v<TSink, TProjectLoader>;
+    std::vector<TLoadValue> planned;
+    // The token a plan did not fit: read one by one.
+    size_t unplanned = SIZE_MAX;
+    // Where a value of the object being read goes straight (null: through
+    // Value).
+    auto slotFor = [&](int32_t nameId, int32_t type) -> void* {
+        if constexpr (kPlanned)
+            return sink.ValueSlot(nameId, type);
+        else
+            return nullptr;
+    };
     TRectList rects;
     TSpriteList sprites;
     TPointList points;
@@ -1594,7 +1678,22 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         bool ok = true;
         bool accepted = true;
         switch (op) {
-        case kOpBegin: ok = in.I32(id) && (accepted = sink.BeginElement(id)); break;
+        case kOpBegin:
+            ok = in.I32(id);
+            if constexpr (kPlanned) {
+                if (ok && at != unplanned) {
+                    const size_t start = in.Position();
+                    if (ReadPlannedObject(in, sink, id, planned)) break;
+                    in.JumpTo(start);
+                    if (ReadPlannedLink(in, sink, id)) break;
+                    // Not as planned: the same tokens one by one.
+                    unplanned = at;
+                    in.JumpTo(at);
+                    continue;
+                }
+            }
+            ok = ok && (accepted = sink.BeginElement(id));
+            break;
         case kOpBeginParent: ok = in.I32(id) && (accepted = sink.BeginElement(id) && sink.CloseStartTag(true)); break;
         case kOpBeginNamed: {
             const char* text = nullptr;
@@ -1642,6 +1741,12 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             if (ok && !sink.WantsValueContent()) {
                 ok = in.Skip(size_t((uint64_t(count) + 31) / 32) * 4);
                 if (ok) accepted = sink.Value(id, kFieldBoolList, nullptr);
+            } else if (void* slot = ok ? slotFor(id, kFieldBoolList) : nullptr) {
+                TBoolList& into = GetBoolListValue(slot);
+                into.Clear();
+                into.words.resize((uint64_t(count) + 31) / 32);
+                for (uint32_t& word : into.words) ok = ok && in.U32(word);
+                into.count = count;
             } else if (ok) {
                 bits.Clear();
                 bits.words.resize((uint64_t(count) + 31) / 32);
@@ -1653,7 +1758,11 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         }
         case kOpTextList:
             if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
+            if (void* slot = slotFor(id, kFieldTextList)) {
+                ok = ReadListInto(in, 12, GetTextListValue(slot), [&](TTextItem& item) {
+                    return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
+                });
+            } else if (sink.WantsValueContent()) {
                 ok = ReadList(in, 12, texts, [&](TTextItem& item) {
                     return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
                 });
@@ -1665,7 +1774,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpFloatList:
             if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
+            if (void* slot = slotFor(id, kFieldFloatList)) {
+                ok = ReadListInto(in, 4, GetFloatListValue(slot), [&](float& v) { return in.F32(v); });
+            } else if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
                 if (ok) accepted = sink.Value(id, kFieldFloatList, &floats);
             } else if ((ok = in.SkipFixedList(4))) {
@@ -1674,7 +1785,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpIntList:
             if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
+            if (void* slot = slotFor(id, kFieldIntList)) {
+                ok = ReadListInto(in, 4, GetIntListValue(slot), [&](int32_t& v) { return in.I32(v); });
+            } else if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
                 if (ok) accepted = sink.Value(id, kFieldIntList, &ints);
             } else if ((ok = in.SkipFixedList(4))) {
@@ -1683,7 +1796,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpPointList:
             if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
+            if (void* slot = slotFor(id, kFieldPointList)) {
+                ok = ReadListInto(in, 8, GetPointListValue(slot), [&](TPoint& p) { return in.Point(p); });
+            } else if (sink.WantsValueContent()) {
                 ok = ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
                 if (ok) accepted = sink.Value(id, kFieldPointList, &points);
             } else if ((ok = in.SkipFixedList(8))) {
@@ -1692,7 +1807,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpPathList:
             if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
+            if (void* slot = slotFor(id, kFieldStringList)) {
+                ok = ReadListInto(in, 4, GetStringListValue(slot), [&](TCountedString& s) { return in.Counted(s); });
+            } else if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
                 if (ok) accepted = sink.Value(id, kFieldStringList, &strings);
             } else if ((ok = in.SkipList(4, [&] { return in.SkipString(); }))) {
@@ -1701,7 +1818,10 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpSpriteList:
             if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
+            if (void* slot = slotFor(id, kFieldSpriteList)) {
+                ok = ReadListInto(in, kMinSpriteBytes, GetSpriteListValue(slot),
+                                  [&](TSprite& s) { return in.Sprite(s); });
+            } else if (sink.WantsValueContent()) {
                 ok = ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
                 if (ok) accepted = sink.Value(id, kFieldSpriteList, &sprites);
             } else if ((ok = in.SkipList(kMinSpriteBytes, [&] { return in.SkipSprite(); }))) {
@@ -1710,7 +1830,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpRectList:
             if (!(ok = in.I32(id))) break;
-            if (sink.WantsValueContent()) {
+            if (void* slot = slotFor(id, kFieldRectList)) {
+                ok = ReadListInto(in, 16, GetRectListValue(slot), [&](TRect& r) { return in.Rect(r); });
+            } else if (sink.WantsValueContent()) {
                 ok = ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
                 if (ok) accepted = sink.Value(id, kFieldRectList, &rects);
             } else if ((ok = in.SkipFixedList(16))) {
@@ -1724,17 +1846,29 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 break;
             }
             TSprite sprite;
+            if (void* slot = slotFor(id, kFieldSprite)) {
+                if ((ok = in.Sprite(sprite))) GetSpriteValue(slot) = std::move(sprite);
+                break;
+            }
             ok = in.Sprite(sprite) && (accepted = sink.Value(id, kFieldSprite, &sprite));
             break;
         }
         case kOpRect: {
             TRect rect;
-            ok = in.I32(id) && in.Rect(rect) && (accepted = sink.Value(id, kFieldRect, &rect));
+            if (!(ok = in.I32(id) && in.Rect(rect))) break;
+            if (void* slot = slotFor(id, kFieldRect))
+                GetRectValue(slot) = rect;
+            else
+                accepted = sink.Value(id, kFieldRect, &rect);
             break;
         }
         case kOpPoint: {
             TPoint point;
-            ok = in.I32(id) && in.Point(point) && (accepted = sink.Value(id, kFieldPoint, &point));
+            if (!(ok = in.I32(id) && in.Point(point))) break;
+            if (void* slot = slotFor(id, kFieldPoint))
+                GetPointValue(slot) = point;
+            else
+                accepted = sink.Value(id, kFieldPoint, &point);
             break;
         }
         default: error = Format(L"unknown token 0x%02x at byte %lld", unsigned(op), int64_t(at)); return false;

@@ -1,10 +1,12 @@
 #include "data/files/ProjectLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #include "base/ByteText.h"
 #include "base/File.h"
@@ -359,11 +361,19 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
         entry = &it->second;
     }
     ++fObjectsSeen;
+    if (!tableFrame.names) tableFrame.names = NameTableFor(group, entry);
+    if (!PushObject(nameId, entry)) return false;
+    fAttributes.clear();
+    return true;
+}
+
+bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
+    const TFrame& tableFrame = fStack.back();
     TTable* table = tableFrame.table;
+    TTypeGroup* group = tableFrame.group;
     bool existing = tableFrame.existing;
     bool noStore = tableFrame.noStore;
     TTableState* tableState = tableFrame.tableState;
-    if (!tableFrame.names) tableFrame.names = NameTableFor(group, entry);
     const TNameTable* names = tableFrame.names;
     if (!Push(EFrame::kObject, nameId)) return false;
     TFrame& frame = fStack.back();
@@ -374,7 +384,6 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     frame.existing = existing;
     frame.noStore = noStore;
     frame.tableState = tableState;
-    fAttributes.clear();
     return true;
 }
 
@@ -562,6 +571,179 @@ const TProjectLoader::TNameTable* TProjectLoader::NameTableFor(const TTypeGroup*
     return fNameTables.back().get();
 }
 
+// ---------------------------------------------------------------- plans
+
+namespace {
+
+std::atomic<bool> gPlansEnabled{true};
+
+// The kind of value the binary form writes for a simple field type, or
+// false for the others (written as elements).
+bool PlannedKind(int32_t type, TLoadValue::Kind& kind) {
+    switch (type) {
+    case kFieldBool: kind = TLoadValue::kBool; return true;
+    case kFieldInt: kind = TLoadValue::kInt; return true;
+    case kFieldString:
+    case kFieldPath: kind = TLoadValue::kText; return true;
+    case kFieldFloat: kind = TLoadValue::kFloat; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void TProjectLoader::SetPlansEnabled(bool enabled) { gPlansEnabled.store(enabled, std::memory_order_relaxed); }
+
+const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
+    if (fStack.empty() || fRecordDepth) return nullptr;
+    TFrame& tableFrame = fStack.back();
+    // A savegame state changes the objects of the game's tables in place.
+    if (tableFrame.kind != EFrame::kTable || tableFrame.tagOpen || tableFrame.existing) return nullptr;
+    TTypeGroup* group = tableFrame.group;
+    const TFileSchema* schema = fOptions.schema;
+    if (!group || nameId != group->GetNameId() || !schema || !schema->present) return nullptr;
+    if (!gPlansEnabled.load(std::memory_order_relaxed)) return nullptr;
+    const TNameTable* names = tableFrame.names;
+    if (!names || !names->planTried) {
+        // As OpenObject asks.
+        auto it = schema->byObjectName.find(nameId);
+        if (it == schema->byObjectName.end()) return nullptr;
+        const TFileSchema::TEntry* entry = nullptr;
+        if (fCheck) {
+            auto tableNames = schema->tableObjectNames.find(tableFrame.nameId);
+            if (tableNames == schema->tableObjectNames.end() || tableNames->second != nameId) return nullptr;
+            entry = &it->second;
+        }
+        if (!names) names = tableFrame.names = NameTableFor(group, entry);
+        if (!names) return nullptr;
+        return MakePlan(*names, &it->second);
+    }
+    return names->plan.get();
+}
+
+const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const {
+    names.planTried = true;
+    auto plan = std::make_unique<TObjectPlan>();
+    plan->schema = names.schema;
+    plan->steps = {{kNameName, TLoadValue::kText},
+                   {kNameId, TLoadValue::kInt},
+                   {kNameOrder, TLoadValue::kInt},
+                   {kNameLastModified, TLoadValue::kInt}};
+    plan->stores.resize(plan->steps.size());
+    std::unordered_set<int32_t> seen;
+    for (const auto& [fieldId, listed] : order->fieldOrder) {
+        // A name the objects' own attributes use is read by the calls one
+        // by one.
+        if (fieldId == kNameName || fieldId == kNameId || fieldId == kNameOrder || fieldId == kNameLastModified)
+            return nullptr;
+        if (!seen.insert(fieldId).second) continue;
+        // A name listed twice has the type listed last.
+        TLoadValue::Kind kind;
+        if (!PlannedKind(order->TypeOf(fieldId), kind)) continue;
+        plan->steps.push_back({fieldId, kind});
+        TObjectPlan::TStore store;
+        // As ResolveAttributeFields resolves it.
+        const TDataField* field =
+            fieldId >= 0 && size_t(fieldId) < names.byName.size() ? names.byName[size_t(fieldId)].field : nullptr;
+        if (field && field->GetType() >= kFieldBool && field->GetType() <= kFieldFloat) {
+            store.field = field;
+            store.type = field->GetType();
+            TLoadValue::Kind fieldKind;
+            PlannedKind(store.type, fieldKind);
+            if (fieldKind != kind)
+                store.store = TObjectPlan::EStore::kConvert;
+            else if (kind == TLoadValue::kText)
+                store.store = TObjectPlan::EStore::kText;
+            else
+                store.store = kind == TLoadValue::kBool  ? TObjectPlan::EStore::kBool
+                              : kind == TLoadValue::kInt ? TObjectPlan::EStore::kInt
+                                                         : TObjectPlan::EStore::kFloat;
+        }
+        plan->stores.push_back(store);
+    }
+    names.plan = std::move(plan);
+    return names.plan.get();
+}
+
+bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children) {
+    const TFrame& tableFrame = fStack.back();
+    const TLoadValue& name = values[0];
+    const int32_t id = values[1].intValue;
+    const int32_t order = values[2].intValue;
+    const int32_t lastModified = values[3].intValue;
+    // What the calls one by one refuse, they word.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    if (fCheck && (id < 0 || id > TTable::kMaxObjectId || id <= tableFrame.tableState->lastId)) return false;
+    ++fObjectsSeen;
+    if (!PushObject(tableFrame.group->GetNameId(), plan.schema)) return false;
+    TFrame& frame = fStack.back();
+    frame.tagOpen = false;
+    if (fCheck) {
+        frame.key = TLinkKey(id, frame.table->GetTableId());
+        frame.tableState->lastId = id;
+    }
+    if (fLoad && !frame.noStore) {
+        const size_t count = plan.steps.size();
+        size_t textBytes = TCountedString::RangeBytes(name.text, name.text + name.length);
+        for (size_t i = 4; i < count; ++i)
+            if (plan.stores[i].store == TObjectPlan::EStore::kText)
+                textBytes += TCountedString::RangeBytes(values[i].text, values[i].text + values[i].length);
+        char* textSpace = MakeObject(frame, id, &order, lastModified, &name, textBytes);
+        if (TQuillmoranObject* object = frame.object) {
+            for (size_t i = 4; i < count; ++i) {
+                const TObjectPlan::TStore& store = plan.stores[i];
+                if (store.store == TObjectPlan::EStore::kNone) continue;
+                void* slot = object->GetFieldData(*store.field);
+                if (!slot) continue;
+                const TLoadValue& value = values[i];
+                switch (store.store) {
+                case TObjectPlan::EStore::kBool: GetBoolValue(slot) = value.boolValue; break;
+                case TObjectPlan::EStore::kInt: GetIntValue(slot) = value.intValue; break;
+                case TObjectPlan::EStore::kFloat: GetFloatValue(slot) = value.floatValue; break;
+                case TObjectPlan::EStore::kText:
+                    ParseAttributeValue(value.text, value.text + value.length, store.type, slot, &textSpace);
+                    break;
+                default: value.StoreInto(store.type, slot, &textSpace); break;
+                }
+            }
+        }
+    }
+    return children || ElementDone();
+}
+
+void* TProjectLoader::ValueSlot(int32_t nameId, int32_t type) {
+    if (!fLoad || fStack.empty() || fRecordDepth) return nullptr;
+    const TFrame& frame = fStack.back();
+    if (frame.kind != EFrame::kObject || frame.tagOpen || frame.existing || !frame.object || !frame.group)
+        return nullptr;
+    if (!gPlansEnabled.load(std::memory_order_relaxed)) return nullptr;
+    const TNameEntry name = LookUpName(frame, nameId);
+    if (fCheck && frame.schema && (name.schemaType < 0 || !ValueTypeFits(name.schemaType, type))) return nullptr;
+    if (!name.field || !ValueTypeFits(name.field->GetType(), type)) return nullptr;
+    return frame.object->GetFieldData(*name.field);
+}
+
+bool TProjectLoader::PlannedLink(int32_t nameId, const TLink& link) {
+    if (fStack.empty() || fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    const TFrame& frame = fStack.back();
+    if (frame.tagOpen || frame.existing || !gPlansEnabled.load(std::memory_order_relaxed)) return false;
+    if (frame.kind == EFrame::kLinkList) {
+        // An entry: as Push, the link's attributes and LinkDone.
+        if (nameId != kNameLink) return false;
+        LinkRead(link, frame.nameId, frame.noStore);
+        return true;
+    }
+    if (frame.kind != EFrame::kObject || (!fCheck && !frame.object)) return false;
+    // A link field, as OpenField opens it.
+    const TNameEntry name = LookUpName(frame, nameId);
+    int32_t fieldType = -1;
+    if (name.field && (!fCheck || !frame.schema || frame.object)) fieldType = name.field->GetType();
+    const int32_t type = fCheck && frame.schema ? name.schemaType : fieldType;
+    if (type != kFieldLink) return false;
+    LinkRead(link, nameId, fieldType != type);
+    return true;
+}
+
 // ---------------------------------------------------------------- start tags
 
 bool TProjectLoader::RootStarted() {
@@ -690,35 +872,8 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
         } else {
             // The object's texts go into its own memory, behind its values.
             const size_t textBytes = ResolveAttributeFields(frame, name);
-            TQuillmoranObject* object = nullptr;
-            if (fPiece) {
-                // Made apart from the table; CommitPiece places it.
-                TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
-                fPieceObjects.push_back({nullptr, id, hasOrder});
-                object = TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes,
-                                                           fBlockCache);
-                fPieceObjects.back().object = object;
-                TQuillmoranObject::ChainDetached(object, before);
-            } else {
-                object = table->AppendNewObject(id, textBytes);
-                if (!object) {
-                    // The check pass keeps this from happening; the table
-                    // has said why.
-                    frame.kind = EFrame::kSkip;
-                    return true;
-                }
-                table->RaiseNextId(id);
-            }
-            char* textSpace = object->GetTextSpace();
-            const bool named = name && name->kind == TLoadValue::kText;
-            textSpace += object->InitLoaded(id,
-                                            hasOrder ? order
-                                            : fPiece ? 0
-                                                     : object->GetOrder(),
-                                            lastModified, named ? name->text : nullptr,
-                                            named ? name->text + name->length : nullptr, textSpace);
-            frame.object = object;
-            return ApplyObjectAttributes(frame, textSpace);
+            char* textSpace = MakeObject(frame, id, hasOrder ? &order : nullptr, lastModified, name, textBytes);
+            return !frame.object || ApplyObjectAttributes(frame, textSpace);
         }
     } else {
         if (!fLoad || !frame.object) return true;
@@ -733,6 +888,40 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
     }
     ResolveAttributeFields(frame, nullptr);
     return ApplyObjectAttributes(frame, nullptr);
+}
+
+char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified,
+                                 const TLoadValue* name, size_t textBytes) {
+    TTable* table = frame.table;
+    TQuillmoranObject* object = nullptr;
+    if (fPiece) {
+        // Made apart from the table; CommitPiece places it.
+        TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
+        fPieceObjects.push_back({nullptr, id, order != nullptr});
+        object = TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes,
+                                                   fBlockCache);
+        fPieceObjects.back().object = object;
+        TQuillmoranObject::ChainDetached(object, before);
+    } else {
+        object = table->AppendNewObject(id, textBytes);
+        if (!object) {
+            // The check pass keeps this from happening; the table has said
+            // why.
+            frame.kind = EFrame::kSkip;
+            return nullptr;
+        }
+        table->RaiseNextId(id);
+    }
+    char* textSpace = object->GetTextSpace();
+    const bool named = name && name->kind == TLoadValue::kText;
+    textSpace += object->InitLoaded(id,
+                                    order    ? *order
+                                    : fPiece ? 0
+                                             : object->GetOrder(),
+                                    lastModified, named ? name->text : nullptr,
+                                    named ? name->text + name->length : nullptr, textSpace);
+    frame.object = object;
+    return textSpace;
 }
 
 size_t TProjectLoader::ResolveAttributeFields(const TFrame& frame, const TLoadValue* name) {
@@ -767,34 +956,30 @@ bool TProjectLoader::ApplyObjectAttributes(TFrame& frame, char* textSpace) {
 // ---------------------------------------------------------------- ends
 
 bool TProjectLoader::LinkDone(const TFrame& frame) {
-    if (fCheck) {
-        if (fLink.IsParentLink() && !fLink.key.IsNone()) {
-            if (const TFrame* owner = ObjectFrame()) {
-                const TLinkKey ownerKey =
-                    owner->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : owner->key;
-                (fPiece ? fPieceOwners : fOwners).emplace_back(fLink.key, ownerKey);
-            }
-        }
-    }
-    if (!fLoad) return true;
     const TFrame& field = frame.kind == EFrame::kLinkEntry ? fStack[fStack.size() - 2] : frame;
-    if (field.noStore) return true;
+    LinkRead(fLink, field.nameId, field.noStore);
+    return true;
+}
+
+void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore) {
     TFrame* objectFrame = ObjectFrame();
-    if (!objectFrame || !objectFrame->object) return true;
-    int32_t fieldId = frame.nameId;
-    if (frame.kind == EFrame::kLinkEntry) fieldId = fStack[fStack.size() - 2].nameId;
-    TLink link = fLink;
+    if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
+        const TLinkKey ownerKey =
+            objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
+        (fPiece ? fPieceOwners : fOwners).emplace_back(read.key, ownerKey);
+    }
+    if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
+    TLink link = read;
     link.fieldId = static_cast<int16_t>(fieldId);
     TQuillmoranObject* object = objectFrame->object;
-    if (!object->StoreLoadedLink(fieldId, link)) return true;
-    if (link.key.IsNone()) return true;
+    if (!object->StoreLoadedLink(fieldId, link)) return;
+    if (link.key.IsNone()) return;
     if (fPiece)
         fPieceLinks.push_back({object->GetObjectKey(), link.key, fieldId, link.IsParentLink()});
     else if (link.IsParentLink())
         fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
     else
         fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
-    return true;
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {

@@ -133,6 +133,9 @@ struct TFileSchema {
         int32_t tableId = -1;
         int32_t tableNameId = -1;
         std::unordered_map<int32_t, int32_t> fieldTypes;
+        // The same fields in the order the file lists them, which is the
+        // order its writer wrote them in.
+        std::vector<std::pair<int32_t, int32_t>> fieldOrder;
         // The type of a field by name id, -1 for none.
         int32_t TypeOf(int32_t nameId) const;
         // The check asks per attribute and value, so the reader turns the map
@@ -153,6 +156,35 @@ struct TFileSchema {
     int64_t objectCount = -1;
     bool versionDeclared = false;
     int32_t dataVersion = -1;
+};
+
+// What each object of one table writes into its start tag, in the writer's
+// order: the object's own attributes (name, id, order, last modified), then
+// its simple fields, each by name id and the kind of value the binary form
+// gives it. A reader that finds a start tag exactly so hands its values over
+// in one call (TProjectLoader::PlannedObject); any other goes through the
+// calls one by one.
+struct TObjectPlan {
+    struct TStep {
+        int32_t nameId;
+        TLoadValue::Kind kind;
+    };
+    // The four own attributes come first.
+    std::vector<TStep> steps;
+
+private:
+    friend class TProjectLoader;
+    // How PlannedObject stores each step's value (in the order of steps).
+    enum class EStore : uint8_t { kNone, kBool, kInt, kFloat, kText, kConvert };
+    struct TStore {
+        const TDataField* field = nullptr;
+        EStore store = EStore::kNone;
+        int32_t type = -1;  // the field's
+    };
+    std::vector<TStore> stores;
+    // The schema entry an object frame of this plan checks by (null when
+    // the load does not check).
+    const TFileSchema::TEntry* schema = nullptr;
 };
 
 struct TLoadOptions {
@@ -228,6 +260,32 @@ public:
     }
     const std::wstring& GetError() const override { return fError; }
 
+    // Plans: a reader that knows how the writer lays out what it writes
+    // hands whole start tags, values and links over at once where they are
+    // laid out so, and takes the calls one by one where they are not. Each
+    // of these answers false or null, having changed nothing, when the calls
+    // one by one must read what follows; those then word any refusal.
+    //
+    // The plan of the object element that begins here, when the loader
+    // stands between two objects of a table whose start tags it can take
+    // whole.
+    const TObjectPlan* PlanFor(int32_t nameId);
+    // The start tag of an object, its values in the plan's order (as
+    // BeginElement, an Attribute per step and CloseStartTag would give
+    // them).
+    bool PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children);
+    // Where a list or composite value of this name and type goes straight
+    // into the object being read (as Value would move it there), or null.
+    void* ValueSlot(int32_t nameId, int32_t type);
+    // A link element read whole: a link field of the object being read, or
+    // an entry of the link list being read (nameId kNameLink), with the
+    // link's attributes as the writer writes them.
+    bool PlannedLink(int32_t nameId, const TLink& link);
+    // For tests that compare what the calls one by one load: with false,
+    // PlanFor, ValueSlot and PlannedLink answer as for input laid out
+    // otherwise. Not for use while a load runs.
+    static void SetPlansEnabled(bool enabled);
+
     // After the stream: false (with the error set) when the root never ended
     // or the declared counts do not match. A one-walk load then applies the
     // game object.
@@ -285,7 +343,12 @@ private:
         const TTypeGroup* group;
         const TFileSchema::TEntry* schema;
         std::vector<TNameEntry> byName;
+        // The plan of the objects that use these names, made when they are
+        // first read (planTried: null when they cannot have one).
+        mutable std::unique_ptr<TObjectPlan> plan;
+        mutable bool planTried = false;
     };
+    const TObjectPlan* MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const;
     // Null when the names are too sparse for a table by name id.
     const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
     std::vector<std::unique_ptr<TNameTable>> fNameTables;
@@ -333,6 +396,14 @@ private:
     bool Push(EFrame kind, int32_t nameId);
     bool OpenRootChild(int32_t nameId);
     bool OpenObject(int32_t nameId);
+    // Pushes the frame of an object of the table frame on top.
+    bool PushObject(int32_t nameId, const TFileSchema::TEntry* entry);
+    // Makes the new object of the frame with its own attributes (order null:
+    // none given) and room for textBytes of texts; answers where the texts
+    // after its name go, or null (the frame then skips) when the table
+    // refused it.
+    char* MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const TLoadValue* name,
+                     size_t textBytes);
     bool OpenField(int32_t nameId);
     bool StartTagDone(TFrame& frame);
     bool ElementDone();
@@ -340,6 +411,8 @@ private:
     bool TableStarted(TFrame& frame);
     bool ObjectStarted(TFrame& frame);
     bool LinkDone(const TFrame& frame);
+    // A link as read, into the field fieldId of the innermost object frame.
+    void LinkRead(const TLink& read, int32_t fieldId, bool noStore);
     void ObjectDone(TFrame& frame);
     // Sets the field of each attribute of the start tag just closed (null
     // for the object's own attributes and those naming no simple field), and

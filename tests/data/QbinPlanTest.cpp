@@ -1,0 +1,404 @@
+// The binary walk hands the loader each object's start tag, values and links
+// whole where they are laid out as the writer lays them out, and the calls
+// one by one elsewhere. Whatever the input, both ways must load the same data
+// set, or refuse it with the same words.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/FileTestSupport.h"
+#include "base/Utf8.h"
+#include "data/ProjectTestSupport.h"
+#include "data/files/BinaryProject.h"
+#include "data/files/ProjectWriting.h"
+#include "data/files/XMLWriter.h"
+#include "data/game/QuillmoranGame.h"
+
+using namespace projtest;
+
+namespace {
+
+// One attribute of a start tag as the writer was given it.
+struct TWritten {
+    enum EKind { kText, kWide, kPath, kInt, kFloat, kBool } kind;
+    int32_t nameId;
+    std::string text;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    bool boolValue = false;
+};
+using TChange = std::function<void(std::vector<TWritten>&)>;
+
+// The binary writer with each start tag's attributes changed before they go
+// out.
+class TChangingWriter final : public TBinaryWriter {
+public:
+    explicit TChangingWriter(TChange change) : fChange(std::move(change)) {}
+
+    void WriteTextAttribute(int32_t nameId, const TCountedString& text) override {
+        fTag.push_back({TWritten::kText, nameId, text.CStr()});
+    }
+    void WriteWideTextAttribute(int32_t nameId, const std::wstring& text) override {
+        fTag.push_back({TWritten::kWide, nameId, ToUTF8(text)});
+    }
+    void WritePathAttribute(int32_t nameId, const std::wstring& path) override {
+        fTag.push_back({TWritten::kPath, nameId, ToUTF8(path)});
+    }
+    void WriteIntAttribute(int32_t nameId, int32_t value) override {
+        fTag.push_back({TWritten::kInt, nameId, {}, value});
+    }
+    void WriteFloatAttribute(int32_t nameId, float value) override {
+        fTag.push_back({TWritten::kFloat, nameId, {}, 0, value});
+    }
+    void WriteBoolAttribute(int32_t nameId, bool value) override {
+        fTag.push_back({TWritten::kBool, nameId, {}, 0, 0.0f, value});
+    }
+    void CloseStartTag(bool children) override {
+        if (fChange) fChange(fTag);
+        for (const TWritten& a : fTag) {
+            switch (a.kind) {
+            case TWritten::kText: TBinaryWriter::WriteTextAttribute(a.nameId, TCountedString(a.text.c_str())); break;
+            case TWritten::kWide: TBinaryWriter::WriteWideTextAttribute(a.nameId, UTF8ToWide(a.text.c_str())); break;
+            case TWritten::kPath: TBinaryWriter::WritePathAttribute(a.nameId, UTF8ToWide(a.text.c_str())); break;
+            case TWritten::kInt: TBinaryWriter::WriteIntAttribute(a.nameId, a.intValue); break;
+            case TWritten::kFloat: TBinaryWriter::WriteFloatAttribute(a.nameId, a.floatValue); break;
+            case TWritten::kBool: TBinaryWriter::WriteBoolAttribute(a.nameId, a.boolValue); break;
+            }
+        }
+        fTag.clear();
+        TBinaryWriter::CloseStartTag(children);
+    }
+
+private:
+    TChange fChange;
+    std::vector<TWritten> fTag;
+};
+
+// The binary form of the data set as WriteBinaryProject writes it, with the
+// start tags changed and the schema's types of some fields replaced (or
+// fields added to every entry that lists the first of them).
+struct TSchemaChange {
+    int32_t after = -1;  // the field behind which added fields are listed
+    std::map<int32_t, int32_t> types;
+};
+std::string WriteChanged(TQuillmoran& ds, const TChange& change, const TSchemaChange& schema = {},
+                         bool savegame = false) {
+    TChangingWriter binary(change);
+    binary.SetSavegame(savegame);
+    const int32_t version = ds.GetVersion();
+    LayOutDataSetFor(&ds, version);
+    binary.SetVersions(version, version);
+    binary.SetDataVersion(version);
+    uint32_t tables = 0, objects = 0;
+    auto fieldsOf = [&](TTypeGroup* group) {
+        group->CollectWriteFields(savegame, false, true);
+        std::vector<std::pair<int32_t, int32_t>> fields;
+        for (const TDataField* field : group->GetWriteList()) {
+            auto type = schema.types.find(field->GetId());
+            fields.emplace_back(field->GetId(), type == schema.types.end() ? field->GetType() : type->second);
+            if (field->GetId() != schema.after) continue;
+            for (const auto& [id, added] : schema.types)
+                if (!group->FindField(id)) fields.emplace_back(id, added);
+        }
+        return fields;
+    };
+    if (TTypeGroup* game = ds.GetGameTypeGroup()) binary.AddSchemaEntry(-1, -1, game->GetNameId(), fieldsOf(game));
+    for (TTable* table : ds.GetTablesInOrder()) {
+        TTypeGroup* group = table->GetTypeGroup();
+        if (!group || !group->ShouldWrite(&binary)) continue;
+        binary.AddSchemaEntry(table->GetTableId(), table->GetNameId(), group->GetNameId(), fieldsOf(group));
+        ++tables;
+        for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
+            TQuillmoranObject* object = nullptr;
+            if (table->GetObjectAt(object, i) && !object->IsTemporary()) ++objects;
+        }
+    }
+    binary.SetCounts(tables, objects);
+    EXPECT_TRUE(WriteProjectElements(&ds, &binary, nullptr));
+    EXPECT_TRUE(binary.Finish());
+    const TMemoryBuffer& out = binary.GetOutputBuffer();
+    return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
+}
+
+bool SaveXML(TQuillmoran& ds, const std::wstring& path) {
+    TXMLFileWriter writer(path);
+    return writer.IsOpened() && WriteProjectElements(&ds, &writer, nullptr) && writer.Finish();
+}
+
+// Plans off while it lives.
+struct TCallsOneByOne {
+    TCallsOneByOne() { TProjectLoader::SetPlansEnabled(false); }
+    ~TCallsOneByOne() { TProjectLoader::SetPlansEnabled(true); }
+};
+
+struct TLoaded {
+    bool ok = false;
+    std::string log;
+};
+
+TLoaded Load(TQuillmoran& into, const std::wstring& path, ELoadKind kind = ELoadKind::kProject) {
+    LogCapture log;
+    TLoaded loaded;
+    loaded.ok = LoadLikeADataSet(into, path, kind, kLoadAll);
+    // How many runs of objects other threads loaded depends on the threads'
+    // timing.
+    const std::string text = log.Text();
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        // Each line begins with the time.
+        if (line.size() > 14 && line[2] == ':' && line[12] == ':') line.erase(0, 14);
+        if (line.find("loaded apart") == std::string::npos) loaded.log += line + "\n";
+    }
+    return loaded;
+}
+
+// Loads the file with the plans and with the calls one by one into fresh
+// data sets made by make (prepare readies each before, e.g. with the project
+// a savegame belongs to), and expects the same outcome; answers whether it
+// loaded.
+template <typename TSet>
+bool ExpectSameLoads(const std::wstring& path, ELoadKind kind = ELoadKind::kProject,
+                     const std::function<void(TSet&)>& prepare = {}, TSet* planned = nullptr) {
+    TSet own, general;
+    TSet& withPlans = planned ? *planned : own;
+    if (prepare) {
+        prepare(withPlans);
+        prepare(general);
+    }
+    const TLoaded a = Load(withPlans, path, kind);
+    TLoaded b;
+    {
+        TCallsOneByOne off;
+        b = Load(general, path, kind);
+    }
+    EXPECT_EQ(a.ok, b.ok);
+    EXPECT_EQ(a.log, b.log);
+    EXPECT_EQ(DataSetDifferences(general, withPlans), std::vector<std::string>{});
+    return a.ok;
+}
+
+struct TChangeCase {
+    const char* what;
+    TChange change;
+    TSchemaChange schema;
+    bool loads;
+};
+
+// The attribute of that name in a start tag, or null.
+TWritten* Find(std::vector<TWritten>& tag, int32_t nameId) {
+    for (TWritten& a : tag)
+        if (a.nameId == nameId) return &a;
+    return nullptr;
+}
+
+// Changes only the start tags of things whose id has this remainder by 3,
+// so that objects as planned and others alternate.
+TChange OnThings(std::function<void(std::vector<TWritten>&)> change) {
+    return [change](std::vector<TWritten>& tag) {
+        TWritten* id = Find(tag, kNameId);
+        if (id && Find(tag, kString) && id->intValue % 3 == 1) change(tag);
+    };
+}
+
+void Swap(std::vector<TWritten>& tag, int32_t a, int32_t b) {
+    TWritten* x = Find(tag, a);
+    TWritten* y = Find(tag, b);
+    if (x && y) std::swap(*x, *y);
+}
+
+void Drop(std::vector<TWritten>& tag, int32_t nameId) {
+    tag.erase(std::remove_if(tag.begin(), tag.end(), [&](const TWritten& a) { return a.nameId == nameId; }), tag.end());
+}
+
+std::vector<TChangeCase> ChangeCases() {
+    return {
+        {"as written", nullptr, {}, true},
+        {"two fields swapped", OnThings([](auto& tag) { Swap(tag, kInt, kString); }), {}, true},
+        {"own attributes swapped", OnThings([](auto& tag) { Swap(tag, kNameName, kNameOrder); }), {}, true},
+        {"a field left out", OnThings([](auto& tag) { Drop(tag, kFloat); }), {}, true},
+        {"the name left out", OnThings([](auto& tag) { Drop(tag, kNameName); }), {}, true},
+        {"a field given twice", OnThings([](auto& tag) { tag.push_back(*Find(tag, kInt)); }), {}, true},
+        {"a field given twice, the second differing",
+         OnThings([](auto& tag) {
+             tag.push_back(*Find(tag, kString));
+             tag.back().text = "second";
+         }),
+         {},
+         true},
+        {"a field of the schema the table lacks, left out by some",
+         [](std::vector<TWritten>& tag) {
+             TWritten* id = Find(tag, kNameId);
+             if (!id || !Find(tag, kString) || id->intValue % 3 == 1) return;
+             tag.insert(tag.begin() + (Find(tag, kInt) - tag.data()) + 1, TWritten{TWritten::kInt, 1199, {}, 7});
+         },
+         {kInt, {{1199, kFieldInt}}},
+         true},
+        {"the schema gives a field another type, the values follow it",
+         [](std::vector<TWritten>& tag) {
+             if (TWritten* v = Find(tag, kInt)) *v = {TWritten::kFloat, kInt, {}, 0, float(v->intValue) + 0.75f};
+         },
+         {-1, {{kInt, kFieldFloat}}},
+         true},
+        {"a string field written as a path",
+         OnThings([](auto& tag) { Find(tag, kString)->kind = TWritten::kPath; }),
+         {},
+         true},
+        {"a link's attributes in another order",
+         [](std::vector<TWritten>& tag) {
+             TWritten* table = Find(tag, kNameTableId);
+             if (table && table->intValue == kParts) Swap(tag, kNameId, kNameTableId);
+         },
+         {},
+         true},
+        {"a link without its any flag",
+         [](std::vector<TWritten>& tag) {
+             if (Find(tag, kNameParentLink) && Find(tag, kNameId) && Find(tag, kNameId)->intValue % 2) {
+                 Drop(tag, kNameLinkAny);
+             }
+         },
+         {},
+         true},
+        {"an attribute the schema does not list",
+         OnThings([](auto& tag) {
+             tag.push_back({TWritten::kInt, 1199});
+         }),
+         {},
+         false},
+        {"a value of another kind than the schema's",
+         OnThings([](auto& tag) {
+             *Find(tag, kInt) = {TWritten::kFloat, kInt, {}, 0, 2.5f};
+         }),
+         {},
+         false},
+        {"an id that does not ascend",
+         OnThings([](auto& tag) {
+             if (Find(tag, kNameId)->intValue > 3) Find(tag, kNameId)->intValue = 1;
+         }),
+         {},
+         false},
+        {"an id out of range", OnThings([](auto& tag) { Find(tag, kNameId)->intValue = -5; }), {}, false},
+        {"no id", OnThings([](auto& tag) { Drop(tag, kNameId); }), {}, false},
+    };
+}
+
+[[maybe_unused]] void PrintTo(const TChangeCase& c, std::ostream* out) { *out << c.what; }
+
+class QbinPlan : public ::testing::TestWithParam<TChangeCase> {};
+
+TEST_P(QbinPlan, LoadsAsTheCallsOneByOneDo) {
+    const TChangeCase& c = GetParam();
+    TProjectTestSet source;
+    FillDataSet(source);
+    for (int i = 0; i < 30; ++i) {
+        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
+        o->SetInt(kInt, i * 11);
+        o->SetStringWide(kString, L"text \u00e9 " + std::to_wstring(i));
+        o->SetFloat(kFloat, float(i) / 4);
+        o->SetIntList(kIntList, {i, -i});
+        o->SetLinkKey(kLinkList, o->GetObjectKey(), false);
+        source.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
+    }
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("game.qzb"), WriteChanged(source, c.change, c.schema));
+    TProjectTestSet planned;
+    EXPECT_EQ(ExpectSameLoads<TProjectTestSet>(dir.Engine("game.qzb"), ELoadKind::kProject, {}, &planned), c.loads);
+    if (!c.change) {
+        EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+    }
+    if (!c.loads) {
+        // Refused whole, by either.
+        EXPECT_EQ(planned.Table(kThings)->GetObjectCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()),
+                         [](const ::testing::TestParamInfo<TChangeCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(uint8_t(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// Large enough for runs of objects loaded on other threads, which plan their
+// objects too; some objects deviate midway through the runs.
+TEST(QbinPlans, RunsLoadedApartLoadAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillLargeDataSet(source);
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("large.qzb"), WriteChanged(source, [](std::vector<TWritten>& tag) {
+                   TWritten* id = Find(tag, kNameId);
+                   if (id && Find(tag, kString) && id->intValue % 1000 == 500) Swap(tag, kInt, kString);
+               }));
+    TProjectTestSet planned;
+    EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("large.qzb"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+
+    // And the XML form of the same project loads the same.
+    ASSERT_TRUE(SaveXML(source, dir.Engine("large.qzt")));
+    TProjectTestSet fromXML;
+    ASSERT_TRUE(LoadLikeADataSet(fromXML, dir.Engine("large.qzt"), ELoadKind::kProject, kLoadAll));
+    EXPECT_EQ(DataSetDifferences(fromXML, planned), std::vector<std::string>{});
+}
+
+TEST(QbinPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
+    TProjectTestSet running;
+    FillDataSet(running);
+    FillSavegameState(running);
+    running.Create(kStates, "second state")->SetInt(kStateValue, -4);
+    TQuillmoranObject* lamp = nullptr;
+    running.Table(kThings)->GetObjectAt(lamp, 0);
+    lamp->SetInt(kStateInt, 1234);
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&running, dir.Engine("game.qzb"), nullptr, false, nullptr));
+    // The states as written, and with the first state's fields out of order.
+    WriteBytes(dir.OS("save.dat"), WriteChanged(running, nullptr, {}, true));
+    WriteBytes(dir.OS("changed.dat"), WriteChanged(
+                                          running,
+                                          [](std::vector<TWritten>& tag) {
+                                              if (Find(tag, kStateValue) && Find(tag, kNameId)->intValue == 0)
+                                                  Swap(tag, kStateValue, kNameLastModified);
+                                          },
+                                          {}, true));
+    auto project = [&](TProjectTestSet& ds) {
+        ASSERT_TRUE(LoadLikeADataSet(ds, dir.Engine("game.qzb"), ELoadKind::kProject, kLoadAll));
+        ds.GetGameObjectPtr()->SetInt(kGameInt, 0);
+    };
+    for (const char* save : {"save.dat", "changed.dat"}) {
+        SCOPED_TRACE(save);
+        TProjectTestSet restored;
+        EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine(save), ELoadKind::kSavegame, project, &restored));
+        EXPECT_EQ(restored.Table(kStates)->GetObjectCount(), 2);
+        EXPECT_EQ(DataSetDifferences(running, restored), std::vector<std::string>{});
+    }
+}
+
+// The demo game: the tables, fields and values of a real game.
+TEST(QbinPlans, TheDemoLoadsAsTheCallsOneByOneDoAndAsItsXMLForm) {
+    char here[4096];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    std::wstring demoPath = UTF8ToWide((std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt").c_str());
+    std::replace(demoPath.begin(), demoPath.end(), L'/', L'\\');
+    TQuillmoranGame demo;
+    const bool loaded = demo.LoadProject(demoPath, L"", 2, true, TProgressReceiver{});
+    ASSERT_EQ(chdir(here), 0);
+    ASSERT_TRUE(loaded);
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&demo, dir.Engine("demo.qzb"), nullptr, false, nullptr));
+    ASSERT_TRUE(SaveXML(demo, dir.Engine("demo.qzt")));
+    TQuillmoranGame planned;
+    ASSERT_TRUE(ExpectSameLoads<TQuillmoranGame>(dir.Engine("demo.qzb"), ELoadKind::kProject, {}, &planned));
+    TQuillmoranGame fromXML;
+    ASSERT_TRUE(LoadLikeADataSet(fromXML, dir.Engine("demo.qzt"), ELoadKind::kProject, kLoadAll));
+    EXPECT_EQ(DataSetDifferences(fromXML, planned), std::vector<std::string>{});
+    EXPECT_EQ(DataSetDifferences(demo, planned), std::vector<std::string>{});
+}
+
+}  // namespace
