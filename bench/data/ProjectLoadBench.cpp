@@ -520,6 +520,32 @@ void BM_WalkQbinTokensOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkQbinTokensOnly)->Unit(benchmark::kMillisecond);
 
+// The loader's own share of a QBIN load: the inflated payload walked into a
+// one-walk load of the data set on this thread alone (no inflate, no runs
+// loaded apart), the data set emptied outside the timed span.
+void BM_LoadQbinPayloadOnOneThread(benchmark::State& state) {
+    TGenerated& g = Generated();
+    const auto* tokens = reinterpret_cast<const uint8_t*>(g.qbinPayload.data());
+    TFileSchema schema;
+    size_t offset = 0;
+    std::wstring error;
+    if (!ReadQbinSchema(tokens, g.qbinPayload.size(), schema, offset, error)) abort();
+    TProjectTestSet ds;
+    TLoadOptions options;
+    options.rootNameId = kNameRoot;
+    options.schema = &schema;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds.ClearAll();
+        state.ResumeTiming();
+        TProjectLoader loader(&ds, options, TProjectLoader::EPass::kCheckAndLoad);
+        if (!WalkQbinTokens(tokens, g.qbinPayload.size(), offset, loader, error) || !loader.Finish())
+            state.SkipWithError("the tokens did not load");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
+}
+BENCHMARK(BM_LoadQbinPayloadOnOneThread)->Unit(benchmark::kMillisecond);
+
 // The anchor of a save: the same bytes written with fwrite, synced and
 // renamed into place, the least any safe save does.
 void PlainSafeWrite(const std::string& folder, const std::string& bytes) {

@@ -35,12 +35,35 @@ struct TWritten {
     bool boolValue = false;
 };
 using TChange = std::function<void(std::vector<TWritten>&)>;
+// What becomes of some values of a third of the things.
+enum class EValues { kAsWritten, kIntListTwice, kPointLeftOut, kRectAsPoint };
+
+// The attribute of that name in a start tag, or null.
+TWritten* Find(std::vector<TWritten>& tag, int32_t nameId) {
+    for (TWritten& a : tag)
+        if (a.nameId == nameId) return &a;
+    return nullptr;
+}
 
 // The binary writer with each start tag's attributes changed before they go
-// out.
+// out, and some values of things changed as values says.
 class TChangingWriter final : public TBinaryWriter {
 public:
-    explicit TChangingWriter(TChange change) : fChange(std::move(change)) {}
+    TChangingWriter(TChange change, EValues values) : fChange(std::move(change)), fValues(values) {}
+
+    void WriteIntList(int32_t nameId, const TIntList& list) override {
+        TBinaryWriter::WriteIntList(nameId, list);
+        if (Changed(EValues::kIntListTwice)) TBinaryWriter::WriteIntList(nameId, list);
+    }
+    void WritePoint(int32_t nameId, const TPoint& point) override {
+        if (!Changed(EValues::kPointLeftOut)) TBinaryWriter::WritePoint(nameId, point);
+    }
+    void WriteRect(int32_t nameId, const TRect& rect) override {
+        if (Changed(EValues::kRectAsPoint))
+            TBinaryWriter::WritePoint(nameId, TPoint(rect.x, rect.y));
+        else
+            TBinaryWriter::WriteRect(nameId, rect);
+    }
 
     void WriteTextAttribute(int32_t nameId, const TCountedString& text) override {
         fTag.push_back({TWritten::kText, nameId, text.CStr()});
@@ -61,6 +84,9 @@ public:
         fTag.push_back({TWritten::kBool, nameId, {}, 0, 0.0f, value});
     }
     void CloseStartTag(bool children) override {
+        // The values that follow are of this thing (-1: of no thing).
+        const TWritten* id = Find(fTag, kNameId);
+        if (id && !Find(fTag, kNameParentLink)) fThing = Find(fTag, kString) ? id->intValue : -1;
         if (fChange) fChange(fTag);
         for (const TWritten& a : fTag) {
             switch (a.kind) {
@@ -77,7 +103,11 @@ public:
     }
 
 private:
+    bool Changed(EValues values) const { return fValues == values && fThing >= 0 && fThing % 3 == 1; }
+
     TChange fChange;
+    EValues fValues;
+    int32_t fThing = -1;
     std::vector<TWritten> fTag;
 };
 
@@ -89,8 +119,8 @@ struct TSchemaChange {
     std::map<int32_t, int32_t> types;
 };
 std::string WriteChanged(TQuillmoran& ds, const TChange& change, const TSchemaChange& schema = {},
-                         bool savegame = false) {
-    TChangingWriter binary(change);
+                         bool savegame = false, EValues values = EValues::kAsWritten) {
+    TChangingWriter binary(change, values);
     binary.SetSavegame(savegame);
     const int32_t version = ds.GetVersion();
     LayOutDataSetFor(&ds, version);
@@ -190,14 +220,8 @@ struct TChangeCase {
     TChange change;
     TSchemaChange schema;
     bool loads;
+    EValues values = EValues::kAsWritten;
 };
-
-// The attribute of that name in a start tag, or null.
-TWritten* Find(std::vector<TWritten>& tag, int32_t nameId) {
-    for (TWritten& a : tag)
-        if (a.nameId == nameId) return &a;
-    return nullptr;
-}
 
 // Changes only the start tags of things whose id has this remainder by 3,
 // so that objects as planned and others alternate.
@@ -286,6 +310,9 @@ std::vector<TChangeCase> ChangeCases() {
          false},
         {"an id out of range", OnThings([](auto& tag) { Find(tag, kNameId)->intValue = -5; }), {}, false},
         {"no id", OnThings([](auto& tag) { Drop(tag, kNameId); }), {}, false},
+        {"a list value given twice", nullptr, {}, true, EValues::kIntListTwice},
+        {"a composite value left out", nullptr, {}, true, EValues::kPointLeftOut},
+        {"a value of another type than the schema's", nullptr, {}, false, EValues::kRectAsPoint},
     };
 }
 
@@ -307,10 +334,10 @@ TEST_P(QbinPlan, LoadsAsTheCallsOneByOneDo) {
         source.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
     }
     ScopedTempDir dir;
-    WriteBytes(dir.OS("game.qzb"), WriteChanged(source, c.change, c.schema));
+    WriteBytes(dir.OS("game.qzb"), WriteChanged(source, c.change, c.schema, false, c.values));
     TProjectTestSet planned;
     EXPECT_EQ(ExpectSameLoads<TProjectTestSet>(dir.Engine("game.qzb"), ELoadKind::kProject, {}, &planned), c.loads);
-    if (!c.change) {
+    if (!c.change && c.values == EValues::kAsWritten) {
         EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
     }
     if (!c.loads) {

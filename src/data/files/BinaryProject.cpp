@@ -168,6 +168,13 @@ public:
         fPos += n;
         return true;
     }
+    // The next n bytes, passed over; null when they are not there.
+    [[gnu::always_inline]] const uint8_t* Take(size_t n) {
+        if (!Have(n)) return nullptr;
+        const uint8_t* p = fData + fPos;
+        fPos += n;
+        return p;
+    }
     bool SkipString() {
         const char* text = nullptr;
         size_t length = 0;
@@ -1572,62 +1579,118 @@ private:
 // loader at once. False when the tokens are laid out otherwise or the loader
 // leaves them to the calls one by one: the walk then reads them again from
 // the object's beginning.
-bool ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_t nameId, std::vector<TLoadValue>& values) {
+const TObjectPlan* ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_t nameId,
+                                     std::vector<TLoadValue>& values) {
     const TObjectPlan* plan = loader.PlanFor(nameId);
-    if (!plan) return false;
+    if (!plan) return nullptr;
     const size_t count = plan->steps.size();
     if (values.size() < count) values.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const TObjectPlan::TStep& step = plan->steps[i];
-        uint8_t op = 0;
-        int32_t id = 0;
-        if (!in.U8(op) || !in.I32(id) || id != step.nameId) return false;
-        TLoadValue& value = values[i];
+    TLoadValue* value = values.data();
+    for (const TObjectPlan::TStep& step : plan->steps) {
+        // The code, the name id and what of the value has a fixed size.
+        const uint8_t* p = in.Take(step.kind == TLoadValue::kBool ? 6 : 9);
+        if (!p || GetU32(p + 1) != uint32_t(step.nameId)) return nullptr;
+        const uint8_t op = p[0];
+        value->kind = step.kind;
         switch (step.kind) {
         case TLoadValue::kText: {
-            const char* text = nullptr;
-            size_t length = 0;
-            if ((op != kOpText && op != kOpWideText && op != kOpPath) || !in.String(text, length)) return false;
-            value.kind = TLoadValue::kText;
-            value.text = text;
-            value.length = length;
-            value.terminated = false;
+            const uint32_t length = GetU32(p + 5);
+            const uint8_t* text = (op == kOpText || op == kOpWideText || op == kOpPath) ? in.Take(length) : nullptr;
+            if (!text) return nullptr;
+            value->text = reinterpret_cast<const char*>(text);
+            value->length = length;
+            value->terminated = false;
             break;
         }
         case TLoadValue::kInt:
-            if (op != kOpInt || !in.I32(value.intValue)) return false;
-            value.kind = TLoadValue::kInt;
+            if (op != kOpInt) return nullptr;
+            value->intValue = int32_t(GetU32(p + 5));
             break;
-        case TLoadValue::kFloat:
-            if (op != kOpFloat || !in.F32(value.floatValue)) return false;
-            value.kind = TLoadValue::kFloat;
-            break;
-        case TLoadValue::kBool:
-            if (op != kOpBool || !in.Flag(value.boolValue)) return false;
-            value.kind = TLoadValue::kBool;
+        case TLoadValue::kFloat: {
+            if (op != kOpFloat) return nullptr;
+            const uint32_t bits = GetU32(p + 5);
+            std::memcpy(&value->floatValue, &bits, sizeof bits);
             break;
         }
+        case TLoadValue::kBool:
+            if (op != kOpBool || p[5] > 1) return nullptr;
+            value->boolValue = p[5] != 0;
+            break;
+        }
+        ++value;
     }
-    uint8_t op = 0;
-    bool children = false;
-    if (!in.U8(op) || op != kOpClose || !in.Flag(children)) return false;
-    return loader.PlannedObject(*plan, values.data(), children);
+    const uint8_t* close = in.Take(2);
+    if (!close || close[0] != kOpClose || close[1] > 1) return nullptr;
+    return loader.PlannedObject(*plan, values.data(), close[1] != 0) ? plan : nullptr;
 }
 
-// A link element laid out as the writer writes one, read whole.
+// The attributes of a link element laid out as the writer writes them, and
+// the end of its start tag.
+bool ReadLinkTokens(TCursor& in, TLink& link) {
+    constexpr size_t kBytes = 6 + 9 + 9 + 6 + 2;
+    const uint8_t* p = in.Take(kBytes);
+    if (!p || p[0] != kOpBool || GetU32(p + 1) != uint32_t(kNameParentLink) || p[5] > 1 || p[6] != kOpInt ||
+        GetU32(p + 7) != uint32_t(kNameId) || p[15] != kOpInt || GetU32(p + 16) != uint32_t(kNameTableId) ||
+        p[24] != kOpBool || GetU32(p + 25) != uint32_t(kNameLinkAny) || p[29] > 1 || p[30] != kOpClose || p[31] != 0)
+        return false;
+    link = TLink();
+    link.key.id = int32_t(GetU32(p + 11));
+    link.key.tableId = int32_t(GetU32(p + 20));
+    link.flags = uint8_t((p[5] ? TLink::kParentLink : 0) | (p[29] ? TLink::kLinkAny : 0));
+    return true;
+}
+
 bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
-    uint8_t op = 0;
-    int32_t id = 0;
-    bool parent = false, any = false, children = true;
     TLink link;
-    if (!in.U8(op) || op != kOpBool || !in.I32(id) || id != kNameParentLink || !in.Flag(parent)) return false;
-    if (!in.U8(op) || op != kOpInt || !in.I32(id) || id != kNameId || !in.I32(link.key.id)) return false;
-    if (!in.U8(op) || op != kOpInt || !in.I32(id) || id != kNameTableId || !in.I32(link.key.tableId)) return false;
-    if (!in.U8(op) || op != kOpBool || !in.I32(id) || id != kNameLinkAny || !in.Flag(any)) return false;
-    if (!in.U8(op) || op != kOpClose || !in.Flag(children) || children) return false;
-    if (parent) link.flags |= TLink::kParentLink;
-    if (any) link.flags |= TLink::kLinkAny;
-    return loader.PlannedLink(nameId, link);
+    return ReadLinkTokens(in, link) && loader.PlannedLink(nameId, link);
+}
+
+// Whether the next token is the end of the element of that name, passed
+// over when it is.
+bool TakeEnd(TCursor& in, int32_t nameId) {
+    const size_t at = in.Position();
+    const uint8_t* p = in.Take(5);
+    if (p && p[0] == kOpEnd && GetU32(p + 1) == uint32_t(nameId)) return true;
+    in.JumpTo(at);
+    return false;
+}
+
+// The type of the value a value token carries, -1 for the other tokens.
+int32_t ValueTypeOf(uint8_t op) {
+    switch (op) {
+    case kOpBoolList: return kFieldBoolList;
+    case kOpTextList: return kFieldTextList;
+    case kOpFloatList: return kFieldFloatList;
+    case kOpIntList: return kFieldIntList;
+    case kOpPointList: return kFieldPointList;
+    case kOpPathList: return kFieldStringList;
+    case kOpSpriteList: return kFieldSpriteList;
+    case kOpRectList: return kFieldRectList;
+    case kOpSprite: return kFieldSprite;
+    case kOpRect: return kFieldRect;
+    case kOpPoint: return kFieldPoint;
+    default: return -1;
+    }
+}
+
+// The token of a value of that type (string and path lists are written
+// alike), 0 for the other types.
+uint8_t ValueOpOf(int32_t type) {
+    switch (type) {
+    case kFieldBoolList: return kOpBoolList;
+    case kFieldTextList: return kOpTextList;
+    case kFieldFloatList: return kOpFloatList;
+    case kFieldIntList: return kOpIntList;
+    case kFieldPointList: return kOpPointList;
+    case kFieldStringList:
+    case kFieldPathList: return kOpPathList;
+    case kFieldSpriteList: return kOpSpriteList;
+    case kFieldRectList: return kOpRectList;
+    case kFieldSprite: return kOpSprite;
+    case kFieldRect: return kOpRect;
+    case kFieldPoint: return kOpPoint;
+    default: return 0;
+    }
 }
 
 // Decodes a list token's elements straight into a field's list.
@@ -1635,6 +1698,99 @@ template <typename T, typename Read>
 bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
     out.clear();
     return ReadList(in, elementBytes, out, read);
+}
+
+// Decodes the operands after the name id of a value token straight into
+// the slot of a field of its type (as the walk decodes them for Value).
+bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
+    switch (op) {
+    case kOpBoolList: {
+        uint32_t count = 0;
+        if (!in.U32(count) || uint64_t((uint64_t(count) + 31) / 32) * 4 > in.Left()) return false;
+        TBoolList& bits = GetBoolListValue(slot);
+        bits.Clear();
+        bits.words.resize((uint64_t(count) + 31) / 32);
+        for (uint32_t& word : bits.words)
+            if (!in.U32(word)) return false;
+        bits.count = count;
+        return true;
+    }
+    case kOpTextList:
+        return ReadListInto(in, 12, GetTextListValue(slot), [&](TTextItem& item) {
+            return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
+        });
+    case kOpFloatList: return ReadListInto(in, 4, GetFloatListValue(slot), [&](float& v) { return in.F32(v); });
+    case kOpIntList: return ReadListInto(in, 4, GetIntListValue(slot), [&](int32_t& v) { return in.I32(v); });
+    case kOpPointList: return ReadListInto(in, 8, GetPointListValue(slot), [&](TPoint& p) { return in.Point(p); });
+    case kOpPathList:
+        return ReadListInto(in, 4, GetStringListValue(slot), [&](TCountedString& s) { return in.Counted(s); });
+    case kOpSpriteList:
+        return ReadListInto(in, kMinSpriteBytes, GetSpriteListValue(slot), [&](TSprite& s) { return in.Sprite(s); });
+    case kOpRectList: return ReadListInto(in, 16, GetRectListValue(slot), [&](TRect& r) { return in.Rect(r); });
+    case kOpSprite: {
+        TSprite sprite;
+        if (!in.Sprite(sprite)) return false;
+        GetSpriteValue(slot) = std::move(sprite);
+        return true;
+    }
+    case kOpRect: return in.Rect(GetRectValue(slot));
+    case kOpPoint: return in.Point(GetPointValue(slot));
+    default: return false;
+    }
+}
+
+// The elements of an object whose start tag went as planned, read as its
+// plan's elements say, straight into its fields, as long as they follow the
+// plan; the walk reads the rest from where this stops.
+void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan) {
+    TQuillmoranObject* object = loader.PlannedBody();
+    if (!object) return;
+    TLink link;
+    for (const TObjectPlan::TElement& element : plan.elements) {
+        const size_t at = in.Position();
+        in.Prefetch();
+        const uint8_t* p = in.Take(5);
+        if (!p) return in.JumpTo(at);
+        const uint8_t op = p[0];
+        if (GetU32(p + 1) != uint32_t(element.nameId)) {
+            in.JumpTo(at);
+            if (element.optional) continue;
+            return;
+        }
+        switch (element.type) {
+        case kFieldLink:
+            if (op != kOpBegin || !ReadLinkTokens(in, link)) return in.JumpTo(at);
+            loader.PlannedElementLink(element, link);
+            break;
+        case kFieldLinkList: {
+            if (op != kOpBeginParent) return in.JumpTo(at);
+            const size_t entries = in.Position();
+            // The plan opened it as the loader would: empty, it changes
+            // nothing.
+            if (TakeEnd(in, element.nameId)) break;
+            if (!loader.PlannedLinkList(element.nameId, false)) return in.JumpTo(at);
+            for (size_t entry = entries;; entry = in.Position()) {
+                const uint8_t* q = in.Take(5);
+                if (!q || q[0] != kOpBegin || GetU32(q + 1) != uint32_t(kNameLink) || !ReadLinkTokens(in, link) ||
+                    !loader.PlannedLink(kNameLink, link)) {
+                    in.JumpTo(entry);
+                    break;
+                }
+            }
+            // Anything else in the list is read one by one.
+            if (!TakeEnd(in, element.nameId) || !loader.EndElement(element.nameId)) return;
+            break;
+        }
+        case -1: return in.JumpTo(at);
+        default: {
+            void* slot =
+                element.field && op == ValueOpOf(element.type) ? object->GetFieldData(*element.field) : nullptr;
+            // A value the calls one by one would word a refusal of, too.
+            if (!slot || !DecodeValueInto(in, op, slot)) return in.JumpTo(at);
+            break;
+        }
+        }
+    }
 }
 
 // Made for the loader itself too: its calls then go straight to it, and its
@@ -1646,14 +1802,6 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
     std::vector<TLoadValue> planned;
     // The token a plan did not fit: read one by one.
     size_t unplanned = SIZE_MAX;
-    // Where a value of the object being read goes straight (null: through
-    // Value).
-    auto slotFor = [&](int32_t nameId, int32_t type) -> void* {
-        if constexpr (kPlanned)
-            return sink.ValueSlot(nameId, type);
-        else
-            return nullptr;
-    };
     TRectList rects;
     TSpriteList sprites;
     TPointList points;
@@ -1677,13 +1825,31 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         in.U8(op);
         bool ok = true;
         bool accepted = true;
+        if constexpr (kPlanned) {
+            // A value that goes straight into the field of the object read.
+            if (const int32_t type = ValueTypeOf(op); type >= 0) {
+                if (!in.I32(id)) {
+                    error = Format(L"token 0x%02x at byte %lld is cut off or malformed", unsigned(op), int64_t(at));
+                    return false;
+                }
+                if (void* slot = sink.ValueSlot(id, type)) {
+                    if (DecodeValueInto(in, op, slot)) continue;
+                    error = Format(L"token 0x%02x at byte %lld is cut off or malformed", unsigned(op), int64_t(at));
+                    return false;
+                }
+                in.JumpTo(at + 1);
+            }
+        }
         switch (op) {
         case kOpBegin:
             ok = in.I32(id);
             if constexpr (kPlanned) {
                 if (ok && at != unplanned) {
                     const size_t start = in.Position();
-                    if (ReadPlannedObject(in, sink, id, planned)) break;
+                    if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, planned)) {
+                        ReadPlannedBody(in, sink, *plan);
+                        break;
+                    }
                     in.JumpTo(start);
                     if (ReadPlannedLink(in, sink, id)) break;
                     // Not as planned: the same tokens one by one.
@@ -1694,7 +1860,21 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             }
             ok = ok && (accepted = sink.BeginElement(id));
             break;
-        case kOpBeginParent: ok = in.I32(id) && (accepted = sink.BeginElement(id) && sink.CloseStartTag(true)); break;
+        case kOpBeginParent:
+            ok = in.I32(id);
+            if constexpr (kPlanned) {
+                if (ok) {
+                    // A link list, often empty.
+                    const size_t start = in.Position();
+                    const uint8_t* end = in.Take(5);
+                    const bool empty = end && end[0] == kOpEnd && GetU32(end + 1) == uint32_t(id);
+                    if (!empty) in.JumpTo(start);
+                    if (sink.PlannedLinkList(id, empty)) break;
+                    in.JumpTo(start);
+                }
+            }
+            ok = ok && (accepted = sink.BeginElement(id) && sink.CloseStartTag(true));
+            break;
         case kOpBeginNamed: {
             const char* text = nullptr;
             size_t length = 0;
@@ -1741,12 +1921,6 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             if (ok && !sink.WantsValueContent()) {
                 ok = in.Skip(size_t((uint64_t(count) + 31) / 32) * 4);
                 if (ok) accepted = sink.Value(id, kFieldBoolList, nullptr);
-            } else if (void* slot = ok ? slotFor(id, kFieldBoolList) : nullptr) {
-                TBoolList& into = GetBoolListValue(slot);
-                into.Clear();
-                into.words.resize((uint64_t(count) + 31) / 32);
-                for (uint32_t& word : into.words) ok = ok && in.U32(word);
-                into.count = count;
             } else if (ok) {
                 bits.Clear();
                 bits.words.resize((uint64_t(count) + 31) / 32);
@@ -1758,11 +1932,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         }
         case kOpTextList:
             if (!(ok = in.I32(id))) break;
-            if (void* slot = slotFor(id, kFieldTextList)) {
-                ok = ReadListInto(in, 12, GetTextListValue(slot), [&](TTextItem& item) {
-                    return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
-                });
-            } else if (sink.WantsValueContent()) {
+            if (sink.WantsValueContent()) {
                 ok = ReadList(in, 12, texts, [&](TTextItem& item) {
                     return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
                 });
@@ -1774,9 +1944,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpFloatList:
             if (!(ok = in.I32(id))) break;
-            if (void* slot = slotFor(id, kFieldFloatList)) {
-                ok = ReadListInto(in, 4, GetFloatListValue(slot), [&](float& v) { return in.F32(v); });
-            } else if (sink.WantsValueContent()) {
+            if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
                 if (ok) accepted = sink.Value(id, kFieldFloatList, &floats);
             } else if ((ok = in.SkipFixedList(4))) {
@@ -1785,9 +1953,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpIntList:
             if (!(ok = in.I32(id))) break;
-            if (void* slot = slotFor(id, kFieldIntList)) {
-                ok = ReadListInto(in, 4, GetIntListValue(slot), [&](int32_t& v) { return in.I32(v); });
-            } else if (sink.WantsValueContent()) {
+            if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
                 if (ok) accepted = sink.Value(id, kFieldIntList, &ints);
             } else if ((ok = in.SkipFixedList(4))) {
@@ -1796,9 +1962,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpPointList:
             if (!(ok = in.I32(id))) break;
-            if (void* slot = slotFor(id, kFieldPointList)) {
-                ok = ReadListInto(in, 8, GetPointListValue(slot), [&](TPoint& p) { return in.Point(p); });
-            } else if (sink.WantsValueContent()) {
+            if (sink.WantsValueContent()) {
                 ok = ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
                 if (ok) accepted = sink.Value(id, kFieldPointList, &points);
             } else if ((ok = in.SkipFixedList(8))) {
@@ -1807,9 +1971,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpPathList:
             if (!(ok = in.I32(id))) break;
-            if (void* slot = slotFor(id, kFieldStringList)) {
-                ok = ReadListInto(in, 4, GetStringListValue(slot), [&](TCountedString& s) { return in.Counted(s); });
-            } else if (sink.WantsValueContent()) {
+            if (sink.WantsValueContent()) {
                 ok = ReadList(in, 4, strings, [&](TCountedString& s) { return in.Counted(s); });
                 if (ok) accepted = sink.Value(id, kFieldStringList, &strings);
             } else if ((ok = in.SkipList(4, [&] { return in.SkipString(); }))) {
@@ -1818,10 +1980,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpSpriteList:
             if (!(ok = in.I32(id))) break;
-            if (void* slot = slotFor(id, kFieldSpriteList)) {
-                ok = ReadListInto(in, kMinSpriteBytes, GetSpriteListValue(slot),
-                                  [&](TSprite& s) { return in.Sprite(s); });
-            } else if (sink.WantsValueContent()) {
+            if (sink.WantsValueContent()) {
                 ok = ReadList(in, kMinSpriteBytes, sprites, [&](TSprite& s) { return in.Sprite(s); });
                 if (ok) accepted = sink.Value(id, kFieldSpriteList, &sprites);
             } else if ((ok = in.SkipList(kMinSpriteBytes, [&] { return in.SkipSprite(); }))) {
@@ -1830,9 +1989,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             break;
         case kOpRectList:
             if (!(ok = in.I32(id))) break;
-            if (void* slot = slotFor(id, kFieldRectList)) {
-                ok = ReadListInto(in, 16, GetRectListValue(slot), [&](TRect& r) { return in.Rect(r); });
-            } else if (sink.WantsValueContent()) {
+            if (sink.WantsValueContent()) {
                 ok = ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
                 if (ok) accepted = sink.Value(id, kFieldRectList, &rects);
             } else if ((ok = in.SkipFixedList(16))) {
@@ -1846,29 +2003,17 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 break;
             }
             TSprite sprite;
-            if (void* slot = slotFor(id, kFieldSprite)) {
-                if ((ok = in.Sprite(sprite))) GetSpriteValue(slot) = std::move(sprite);
-                break;
-            }
             ok = in.Sprite(sprite) && (accepted = sink.Value(id, kFieldSprite, &sprite));
             break;
         }
         case kOpRect: {
             TRect rect;
-            if (!(ok = in.I32(id) && in.Rect(rect))) break;
-            if (void* slot = slotFor(id, kFieldRect))
-                GetRectValue(slot) = rect;
-            else
-                accepted = sink.Value(id, kFieldRect, &rect);
+            ok = in.I32(id) && in.Rect(rect) && (accepted = sink.Value(id, kFieldRect, &rect));
             break;
         }
         case kOpPoint: {
             TPoint point;
-            if (!(ok = in.I32(id) && in.Point(point))) break;
-            if (void* slot = slotFor(id, kFieldPoint))
-                GetPointValue(slot) = point;
-            else
-                accepted = sink.Value(id, kFieldPoint, &point);
+            ok = in.I32(id) && in.Point(point) && (accepted = sink.Value(id, kFieldPoint, &point));
             break;
         }
         default: error = Format(L"unknown token 0x%02x at byte %lld", unsigned(op), int64_t(at)); return false;

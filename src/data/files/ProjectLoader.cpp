@@ -24,6 +24,8 @@
 
 namespace {
 
+std::atomic<bool> gPlansEnabled{true};
+
 std::wstring NameOf(int32_t nameId) {
     if (nameId < 0) return L"(a name the name table lacks)";
     std::wstring name = GetXMLNameWide(nameId);
@@ -58,6 +60,11 @@ bool ValueTypeFits(int32_t fieldType, int32_t valueType) {
     if (fieldType == valueType) return true;
     auto stringish = [](int32_t t) { return t == kFieldStringList || t == kFieldPathList; };
     return stringish(fieldType) && stringish(valueType);
+}
+
+// The types of the values Value receives.
+bool IsValueType(int32_t type) {
+    return (type >= kFieldRectList && type <= kFieldSprite) || type == kFieldTextList || type == kFieldBoolList;
 }
 
 // Moves a decoded list or composite value into a slot of the same type.
@@ -163,7 +170,8 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
       fOptions(options),
       fCheck(pass != EPass::kLoad),
       fLoad(pass != EPass::kCheck),
-      fOneWalk(pass == EPass::kCheckAndLoad && CanLoadInOneWalk(options)) {
+      fOneWalk(pass == EPass::kCheckAndLoad && CanLoadInOneWalk(options)),
+      fPlans(gPlansEnabled.load(std::memory_order_relaxed)) {
     if (pass == EPass::kCheckAndLoad && !fOneWalk) {
         // Changes that cannot be taken back wait for a check of the whole
         // input: this walk only checks.
@@ -189,7 +197,8 @@ TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_
       fOptions(walk.fOptions),
       fCheck(true),
       fLoad(true),
-      fOneWalk(true) {
+      fOneWalk(true),
+      fPlans(walk.fPlans) {
     fPiece = true;
     // A piece reports nothing and declares no versions: the walk does.
     fOptions.progress = TProgressReceiver();
@@ -390,18 +399,11 @@ bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry
 bool TProjectLoader::OpenField(int32_t nameId) {
     TFrame& objectFrame = fStack.back();
     if (!fCheck && !objectFrame.object) return Push(EFrame::kSkip, nameId);
-    int32_t type = -1;
-    int32_t fieldType = -1;
-    const TNameEntry name = LookUpName(objectFrame, nameId);
-    if (name.field && (!fCheck || !objectFrame.schema || objectFrame.object)) fieldType = name.field->GetType();
-    if (fCheck && objectFrame.schema) {
-        type = name.schemaType;
-        if (type != kFieldLink && type != kFieldLinkList)
-            return Fail(L"the element " + NameOf(nameId) + L" of object " + NameOf(objectFrame.nameId) +
-                        L" is no link field of the schema");
-    } else {
-        type = fieldType;
-    }
+    int32_t fieldType;
+    const int32_t type = LinkFieldType(objectFrame, nameId, fieldType);
+    if (fCheck && objectFrame.schema && type != kFieldLink && type != kFieldLinkList)
+        return Fail(L"the element " + NameOf(nameId) + L" of object " + NameOf(objectFrame.nameId) +
+                    L" is no link field of the schema");
     if (type != kFieldLink && type != kFieldLinkList) return Push(EFrame::kSkip, nameId);
     TQuillmoranObject* object = objectFrame.object;
     bool existing = objectFrame.existing;
@@ -567,6 +569,16 @@ const TProjectLoader::TNameTable* TProjectLoader::NameTableFor(const TTypeGroup*
     if (schema)
         for (const auto& [id, type] : schema->fieldTypes)
             if (id >= 0) table->byName[size_t(id)].schemaType = schema->TypeOf(id);
+    // The values Value would move into their fields: a string list's token
+    // fills a path list too.
+    for (TNameEntry& name : table->byName) {
+        if (!name.field) continue;
+        const int32_t fieldType = name.field->GetType();
+        const int32_t valueType = fieldType == kFieldPathList ? kFieldStringList : fieldType;
+        if (!IsValueType(valueType)) continue;
+        if (!schema || (name.schemaType >= 0 && ValueTypeFits(name.schemaType, valueType)))
+            name.valueType = int16_t(valueType);
+    }
     fNameTables.push_back(std::move(table));
     return fNameTables.back().get();
 }
@@ -574,8 +586,6 @@ const TProjectLoader::TNameTable* TProjectLoader::NameTableFor(const TTypeGroup*
 // ---------------------------------------------------------------- plans
 
 namespace {
-
-std::atomic<bool> gPlansEnabled{true};
 
 // The kind of value the binary form writes for a simple field type, or
 // false for the others (written as elements).
@@ -602,7 +612,7 @@ const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
     TTypeGroup* group = tableFrame.group;
     const TFileSchema* schema = fOptions.schema;
     if (!group || nameId != group->GetNameId() || !schema || !schema->present) return nullptr;
-    if (!gPlansEnabled.load(std::memory_order_relaxed)) return nullptr;
+    if (!fPlans) return nullptr;
     const TNameTable* names = tableFrame.names;
     if (!names || !names->planTried) {
         // As OpenObject asks.
@@ -638,8 +648,12 @@ const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFile
             return nullptr;
         if (!seen.insert(fieldId).second) continue;
         // A name listed twice has the type listed last.
+        const int32_t type = order->TypeOf(fieldId);
         TLoadValue::Kind kind;
-        if (!PlannedKind(order->TypeOf(fieldId), kind)) continue;
+        if (!PlannedKind(type, kind)) {
+            plan->elements.push_back(PlanElement(names, fieldId, type));
+            continue;
+        }
         plan->steps.push_back({fieldId, kind});
         TObjectPlan::TStore store;
         // As ResolveAttributeFields resolves it.
@@ -663,6 +677,35 @@ const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFile
     }
     names.plan = std::move(plan);
     return names.plan.get();
+}
+
+TObjectPlan::TElement TProjectLoader::PlanElement(const TNameTable& names, int32_t fieldId, int32_t type) const {
+    TObjectPlan::TElement element{fieldId, -1, nullptr, false, type == kFieldBoolList || type == kFieldTextList};
+    const TNameEntry name =
+        fieldId >= 0 && size_t(fieldId) < names.byName.size() ? names.byName[size_t(fieldId)] : TNameEntry();
+    if (IsValueType(type)) {
+        // As ValueSlot answers.
+        element.type = type;
+        const int32_t valueType = type == kFieldPathList ? kFieldStringList : type;
+        if (name.valueType == valueType) element.field = name.field;
+    } else if (type == kFieldLink || type == kFieldLinkList) {
+        // As OpenField opens it for an object the load makes.
+        const int32_t fieldType = name.field ? name.field->GetType() : -1;
+        const int32_t opened = names.schema ? name.schemaType : fieldType;
+        if (opened == kFieldLink || opened == kFieldLinkList) element.type = opened;
+        element.noStore = fieldType != opened;
+    }
+    return element;
+}
+
+TQuillmoranObject* TProjectLoader::PlannedBody() const {
+    if (!fLoad || fStack.empty()) return nullptr;
+    const TFrame& frame = fStack.back();
+    return frame.kind == EFrame::kObject && !frame.tagOpen && !frame.existing ? frame.object : nullptr;
+}
+
+void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
+    LinkRead(link, element.nameId, element.noStore, &fStack.back());
 }
 
 bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children) {
@@ -712,35 +755,55 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
 }
 
 void* TProjectLoader::ValueSlot(int32_t nameId, int32_t type) {
-    if (!fLoad || fStack.empty() || fRecordDepth) return nullptr;
+    if (!fPlans || !fLoad || fStack.empty() || fRecordDepth) return nullptr;
     const TFrame& frame = fStack.back();
-    if (frame.kind != EFrame::kObject || frame.tagOpen || frame.existing || !frame.object || !frame.group)
+    if (frame.kind != EFrame::kObject || frame.tagOpen || frame.existing || !frame.object || !frame.names)
         return nullptr;
-    if (!gPlansEnabled.load(std::memory_order_relaxed)) return nullptr;
-    const TNameEntry name = LookUpName(frame, nameId);
-    if (fCheck && frame.schema && (name.schemaType < 0 || !ValueTypeFits(name.schemaType, type))) return nullptr;
-    if (!name.field || !ValueTypeFits(name.field->GetType(), type)) return nullptr;
-    return frame.object->GetFieldData(*name.field);
+    const std::vector<TNameEntry>& byName = frame.names->byName;
+    if (uint32_t(nameId) >= byName.size()) return nullptr;
+    const TNameEntry& name = byName[size_t(nameId)];
+    return name.valueType == type ? frame.object->GetFieldData(*name.field) : nullptr;
+}
+
+int32_t TProjectLoader::LinkFieldType(const TFrame& objectFrame, int32_t nameId, int32_t& fieldType) const {
+    const TNameEntry name = LookUpName(objectFrame, nameId);
+    fieldType = -1;
+    if (name.field && (!fCheck || !objectFrame.schema || objectFrame.object)) fieldType = name.field->GetType();
+    return fCheck && objectFrame.schema ? name.schemaType : fieldType;
 }
 
 bool TProjectLoader::PlannedLink(int32_t nameId, const TLink& link) {
-    if (fStack.empty() || fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
-    const TFrame& frame = fStack.back();
-    if (frame.tagOpen || frame.existing || !gPlansEnabled.load(std::memory_order_relaxed)) return false;
+    if (!fPlans || fStack.empty() || fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    TFrame& frame = fStack.back();
+    if (frame.tagOpen || frame.existing) return false;
     if (frame.kind == EFrame::kLinkList) {
         // An entry: as Push, the link's attributes and LinkDone.
         if (nameId != kNameLink) return false;
-        LinkRead(link, frame.nameId, frame.noStore);
+        TFrame& objectFrame = fStack[fStack.size() - 2];
+        LinkRead(link, frame.nameId, frame.noStore, objectFrame.kind == EFrame::kObject ? &objectFrame : ObjectFrame());
         return true;
     }
     if (frame.kind != EFrame::kObject || (!fCheck && !frame.object)) return false;
     // A link field, as OpenField opens it.
-    const TNameEntry name = LookUpName(frame, nameId);
-    int32_t fieldType = -1;
-    if (name.field && (!fCheck || !frame.schema || frame.object)) fieldType = name.field->GetType();
-    const int32_t type = fCheck && frame.schema ? name.schemaType : fieldType;
+    int32_t fieldType;
+    const int32_t type = LinkFieldType(frame, nameId, fieldType);
     if (type != kFieldLink) return false;
-    LinkRead(link, nameId, fieldType != type);
+    LinkRead(link, nameId, fieldType != type, &frame);
+    return true;
+}
+
+bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty) {
+    if (!fPlans || fStack.empty() || fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    const TFrame& frame = fStack.back();
+    // The lists of an object changed in place are emptied first.
+    if (frame.kind != EFrame::kObject || frame.tagOpen || frame.existing || (!fCheck && !frame.object)) return false;
+    int32_t fieldType;
+    const int32_t type = LinkFieldType(frame, nameId, fieldType);
+    if (type != kFieldLinkList) return false;
+    if (empty) return true;
+    Push(EFrame::kLinkList, nameId);
+    fStack.back().noStore = fieldType != type;
+    fStack.back().tagOpen = false;
     return true;
 }
 
@@ -957,12 +1020,11 @@ bool TProjectLoader::ApplyObjectAttributes(TFrame& frame, char* textSpace) {
 
 bool TProjectLoader::LinkDone(const TFrame& frame) {
     const TFrame& field = frame.kind == EFrame::kLinkEntry ? fStack[fStack.size() - 2] : frame;
-    LinkRead(fLink, field.nameId, field.noStore);
+    LinkRead(fLink, field.nameId, field.noStore, ObjectFrame());
     return true;
 }
 
-void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore) {
-    TFrame* objectFrame = ObjectFrame();
+void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame) {
     if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;

@@ -171,6 +171,22 @@ struct TObjectPlan {
     };
     // The four own attributes come first.
     std::vector<TStep> steps;
+    // The elements that follow the start tag, in the writer's order: lists,
+    // composites and links.
+    struct TElement {
+        int32_t nameId;
+        // The schema's type of a value; kFieldLink or kFieldLinkList for a
+        // link field and a link list as the loader opens them; -1 for an
+        // element read one by one.
+        int32_t type;
+        // Of a value that goes straight into it (null: through Value).
+        const TDataField* field;
+        // A link the object's field does not take.
+        bool noStore;
+        // Left out by the writer when empty (bool and text lists).
+        bool optional;
+    };
+    std::vector<TElement> elements;
 
 private:
     friend class TProjectLoader;
@@ -281,6 +297,16 @@ public:
     // an entry of the link list being read (nameId kNameLink), with the
     // link's attributes as the writer writes them.
     bool PlannedLink(int32_t nameId, const TLink& link);
+    // The object whose start tag PlannedObject just read, when what follows
+    // may go straight into it as its plan's elements say (null: one by
+    // one).
+    TQuillmoranObject* PlannedBody() const;
+    // A link field of the plan's elements, read whole, of the object
+    // PlannedBody answered.
+    void PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link);
+    // A link list begins (as BeginElement and CloseStartTag(true) would open
+    // it), and with empty ends at once (as EndElement would end it).
+    bool PlannedLinkList(int32_t nameId, bool empty);
     // For tests that compare what the calls one by one load: with false,
     // PlanFor, ValueSlot and PlannedLink answer as for input laid out
     // otherwise. Not for use while a load runs.
@@ -338,6 +364,9 @@ private:
     struct TNameEntry {
         const TDataField* field = nullptr;
         int32_t schemaType = -1;
+        // The type of a list or composite value that goes straight into the
+        // field (ValueSlot); -1 for none.
+        int16_t valueType = -1;
     };
     struct TNameTable {
         const TTypeGroup* group;
@@ -349,6 +378,7 @@ private:
         mutable bool planTried = false;
     };
     const TObjectPlan* MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const;
+    TObjectPlan::TElement PlanElement(const TNameTable& names, int32_t fieldId, int32_t type) const;
     // Null when the names are too sparse for a table by name id.
     const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
     std::vector<std::unique_ptr<TNameTable>> fNameTables;
@@ -412,7 +442,10 @@ private:
     bool ObjectStarted(TFrame& frame);
     bool LinkDone(const TFrame& frame);
     // A link as read, into the field fieldId of the innermost object frame.
-    void LinkRead(const TLink& read, int32_t fieldId, bool noStore);
+    void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame);
+    // What OpenField opens for a link element of the object frame: the
+    // type it reads (-1: none) and the type the object's field has.
+    int32_t LinkFieldType(const TFrame& objectFrame, int32_t nameId, int32_t& fieldType) const;
     void ObjectDone(TFrame& frame);
     // Sets the field of each attribute of the start tag just closed (null
     // for the object's own attributes and those naming no simple field), and
@@ -492,6 +525,7 @@ private:
     bool fLoad;
     bool fOneWalk;
     bool fNeedsTwoWalks = false;
+    bool fPlans;  // SetPlansEnabled when the loader was made
     std::vector<TTableMark> fTableMarks;
     size_t fBackLinkMark = 0;
     size_t fPendingParentMark = 0;
