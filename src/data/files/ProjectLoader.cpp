@@ -773,9 +773,19 @@ int32_t TProjectLoader::LinkFieldType(const TFrame& objectFrame, int32_t nameId,
 }
 
 bool TProjectLoader::PlannedLink(int32_t nameId, const TLink& link) {
-    if (!fPlans || fStack.empty() || fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    if (!fPlans || fStack.empty() || fStack.size() >= size_t(kMaxProjectDepth)) return false;
     TFrame& frame = fStack.back();
     if (frame.tagOpen || frame.existing) return false;
+    if (fRecordDepth) {
+        // The game object's: the entries of its link lists (all it owns)
+        // wait whole, the rest as calls.
+        if (fStack.size() < fRecordDepth || frame.kind != EFrame::kLinkList || nameId != kNameLink) return false;
+        TRecordedCall call{TRecordedCall::kLink, nameId};
+        call.link = link;
+        Record(call);
+        LinkRead(link, frame.nameId, frame.noStore, ObjectFrame());
+        return true;
+    }
     if (frame.kind == EFrame::kLinkList) {
         // An entry: as Push, the link's attributes and LinkDone.
         if (nameId != kNameLink) return false;
@@ -1223,12 +1233,23 @@ bool TProjectLoader::ReplayGameObject() {
         case TRecordedCall::kClose: ok = CloseStartTag(call.children); break;
         case TRecordedCall::kEnd: ok = EndElement(call.nameId); break;
         case TRecordedCall::kValue: ok = Value(call.nameId, call.type, call.slot); break;
+        case TRecordedCall::kLink:
+            ok = PlannedLink(call.nameId, call.link) || ReplayLink(call.nameId, call.link);
+            break;
         }
         if (!ok) break;
     }
     fStack.clear();
     DropRecording();
     return ok;
+}
+
+bool TProjectLoader::ReplayLink(int32_t nameId, const TLink& link) {
+    // As the writer writes a link.
+    return BeginElement(nameId) && Attribute(kNameParentLink, TLoadValue::Bool(link.IsParentLink())) &&
+           Attribute(kNameId, TLoadValue::Int(link.key.id)) &&
+           Attribute(kNameTableId, TLoadValue::Int(link.key.tableId)) &&
+           Attribute(kNameLinkAny, TLoadValue::Bool(link.IsLinkAny())) && CloseStartTag(false);
 }
 
 void TProjectLoader::MarkTable(TTable* table) {

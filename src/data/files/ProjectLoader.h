@@ -481,16 +481,20 @@ private:
     // The game object's part of the input, kept until the whole input
     // passed (texts and values copied).
     struct TRecordedCall {
-        enum Kind : uint8_t { kBegin, kAttribute, kClose, kEnd, kValue };
+        // kLink: an entry of a link list read whole (PlannedLink).
+        enum Kind : uint8_t { kBegin, kAttribute, kClose, kEnd, kValue, kLink };
         Kind kind;
         int32_t nameId;
         int32_t type = -1;      // kValue
         bool children = false;  // kClose
         TLoadValue value;       // kAttribute; text points into fRecordedTexts
         void* slot = nullptr;   // kValue: owned
+        TLink link;             // kLink
     };
     void Record(const TRecordedCall& call);
     bool ReplayGameObject();
+    // A recorded link entry as the calls one by one give it.
+    bool ReplayLink(int32_t nameId, const TLink& link);
     void DropRecording();
     void MarkTable(TTable* table);
 
