@@ -1727,12 +1727,8 @@ bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
     case kOpSpriteList:
         return ReadListInto(in, kMinSpriteBytes, GetSpriteListValue(slot), [&](TSprite& s) { return in.Sprite(s); });
     case kOpRectList: return ReadListInto(in, 16, GetRectListValue(slot), [&](TRect& r) { return in.Rect(r); });
-    case kOpSprite: {
-        TSprite sprite;
-        if (!in.Sprite(sprite)) return false;
-        GetSpriteValue(slot) = std::move(sprite);
-        return true;
-    }
+    // What decoding sets is all a sprite read holds besides its defaults.
+    case kOpSprite: return in.Sprite(GetSpriteValue(slot));
     case kOpRect: return in.Rect(GetRectValue(slot));
     case kOpPoint: return in.Point(GetPointValue(slot));
     default: return false;
