@@ -500,15 +500,29 @@ private:
     std::wstring fError;
 };
 
+// The generated project's inflated payload, its schema read.
+struct TPayload {
+    const uint8_t* tokens;
+    size_t size;
+    TFileSchema schema;
+    size_t offset = 0;
+
+    TPayload()
+        : tokens(reinterpret_cast<const uint8_t*>(Generated().qbinPayload.data())),
+          size(Generated().qbinPayload.size()) {
+        std::wstring error;
+        if (!ReadQbinSchema(tokens, size, schema, offset, error)) abort();
+    }
+};
+
 // The walk over the tokens of the inflated payload alone, into a sink that
 // takes every call; ns_per_call is its time per sink call.
 void BM_WalkQbinTokensOnly(benchmark::State& state) {
     TGenerated& g = Generated();
-    const auto* tokens = reinterpret_cast<const uint8_t*>(g.qbinPayload.data());
-    TFileSchema schema;
-    size_t offset = 0;
+    const TPayload payload;
+    const uint8_t* tokens = payload.tokens;
+    const size_t offset = payload.offset;
     std::wstring error;
-    if (!ReadQbinSchema(tokens, g.qbinPayload.size(), schema, offset, error)) abort();
     TAcceptingSink sink;
     for (auto _ : state) {
         if (!WalkQbinTokens(tokens, g.qbinPayload.size(), offset, sink, error))
@@ -524,22 +538,18 @@ BENCHMARK(BM_WalkQbinTokensOnly)->Unit(benchmark::kMillisecond);
 // one-walk load of the data set on this thread alone (no inflate, no runs
 // loaded apart), the data set emptied outside the timed span.
 void BM_LoadQbinPayloadOnOneThread(benchmark::State& state) {
-    TGenerated& g = Generated();
-    const auto* tokens = reinterpret_cast<const uint8_t*>(g.qbinPayload.data());
-    TFileSchema schema;
-    size_t offset = 0;
+    const TPayload payload;
     std::wstring error;
-    if (!ReadQbinSchema(tokens, g.qbinPayload.size(), schema, offset, error)) abort();
     TProjectTestSet ds;
     TLoadOptions options;
     options.rootNameId = kNameRoot;
-    options.schema = &schema;
+    options.schema = &payload.schema;
     for (auto _ : state) {
         state.PauseTiming();
         ds.ClearAll();
         state.ResumeTiming();
         TProjectLoader loader(&ds, options, TProjectLoader::EPass::kCheckAndLoad);
-        if (!WalkQbinTokens(tokens, g.qbinPayload.size(), offset, loader, error) || !loader.Finish())
+        if (!WalkQbinTokens(payload.tokens, payload.size, payload.offset, loader, error) || !loader.Finish())
             state.SkipWithError("the tokens did not load");
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
