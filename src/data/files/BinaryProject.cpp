@@ -1480,7 +1480,7 @@ private:
         bool loaded = false;
         if (final && !fStop.load(std::memory_order_relaxed)) {
             try {
-                piece.loader = fWalk.MakePieceLoader(piece.tableNameId);
+                piece.loader = fWalk.MakePieceLoader(piece.tableNameId, piece.end - piece.begin);
                 if (piece.loader) {
                     TProjectLoader& loader = *piece.loader;
                     loaded = loader.LoadFromPool([&]() {

@@ -184,6 +184,11 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
     }
     fStack.reserve(16);
     fAttributes.reserve(64);
+    // Most objects of a project name their owner: room for as many owners
+    // as the header declares objects (within reason: a header may lie),
+    // which pieces append to without moving what is there.
+    if (fCheck && options.schema && options.schema->objectCount > 0)
+        fOwners.reserve(size_t(std::min<int64_t>(options.schema->objectCount, int64_t(1) << 20)));
     if (fOneWalk) {
         fBackLinkMark = dataSet->GetBackLinkCount();
         fPendingParentMark = dataSet->GetPendingParentCount();
@@ -1279,11 +1284,18 @@ void TProjectLoader::Rollback() {
 
 // ---------------------------------------------------------------- pieces
 
-std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNameId) const {
+std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNameId, size_t tokenBytes) const {
     if (!MayLoadPieces()) return nullptr;
     TTable* table = FindTableByName(tableNameId);
     if (!table || !table->GetTypeGroup() || !WantsTable(table->GetTableId())) return nullptr;
-    return std::unique_ptr<TProjectLoader>(new TProjectLoader(*this, table, tableNameId));
+    std::unique_ptr<TProjectLoader> piece(new TProjectLoader(*this, table, tableNameId));
+    // The fewest bytes the tokens of a link element and of an object take.
+    constexpr size_t kLinkBytes = 5 + 32;
+    constexpr size_t kObjectBytes = 5 + 4 * 9 + 2;
+    piece->fPieceLinks.reserve(tokenBytes / kLinkBytes);
+    piece->fPieceObjects.reserve(tokenBytes / kObjectBytes);
+    piece->fPieceOwners.reserve(tokenBytes / kLinkBytes);
+    return piece;
 }
 
 bool TProjectLoader::CommitPiece(TProjectLoader& piece) {

@@ -330,7 +330,11 @@ public:
     // made on the walking thread before the walk; null when this load cannot
     // take that table's objects apart from its walk (a check or a load of a
     // second walk, a savegame state, a table the load skips).
-    std::unique_ptr<TProjectLoader> MakePieceLoader(int32_t tableNameId) const;
+    // With the size of the piece's binary tokens (0: not known), its
+    // records are given room for what so many bytes can hold at most, so
+    // that they grow without moving (the room a piece does not fill is
+    // never touched).
+    std::unique_ptr<TProjectLoader> MakePieceLoader(int32_t tableNameId, size_t tokenBytes = 0) const;
     // Whether MakePieceLoader can answer a loader for some table.
     bool MayLoadPieces() const {
         return !fPiece && fOneWalk && fCheck && fLoad && !fOptions.savegame && !fOptions.gameObjectOnly;
