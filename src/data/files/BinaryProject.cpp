@@ -1700,6 +1700,10 @@ bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read re
     return ReadList(in, elementBytes, out, read);
 }
 
+// The value in a field's slot, which is there (the data model's views of
+// slots also stand in for a missing one, at a cost per call).
+template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
+
 // Decodes the operands after the name id of a value token straight into
 // the slot of a field of its type (as the walk decodes them for Value).
 bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
@@ -1707,7 +1711,7 @@ bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
     case kOpBoolList: {
         uint32_t count = 0;
         if (!in.U32(count) || uint64_t((uint64_t(count) + 31) / 32) * 4 > in.Left()) return false;
-        TBoolList& bits = GetBoolListValue(slot);
+        TBoolList& bits = ValueIn<TBoolList>(slot);
         bits.Clear();
         bits.words.resize((uint64_t(count) + 31) / 32);
         for (uint32_t& word : bits.words)
@@ -1716,21 +1720,21 @@ bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
         return true;
     }
     case kOpTextList:
-        return ReadListInto(in, 12, GetTextListValue(slot), [&](TTextItem& item) {
+        return ReadListInto(in, 12, ValueIn<TTextList>(slot), [&](TTextItem& item) {
             return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
         });
-    case kOpFloatList: return ReadListInto(in, 4, GetFloatListValue(slot), [&](float& v) { return in.F32(v); });
-    case kOpIntList: return ReadListInto(in, 4, GetIntListValue(slot), [&](int32_t& v) { return in.I32(v); });
-    case kOpPointList: return ReadListInto(in, 8, GetPointListValue(slot), [&](TPoint& p) { return in.Point(p); });
+    case kOpFloatList: return ReadListInto(in, 4, ValueIn<TFloatList>(slot), [&](float& v) { return in.F32(v); });
+    case kOpIntList: return ReadListInto(in, 4, ValueIn<TIntList>(slot), [&](int32_t& v) { return in.I32(v); });
+    case kOpPointList: return ReadListInto(in, 8, ValueIn<TPointList>(slot), [&](TPoint& p) { return in.Point(p); });
     case kOpPathList:
-        return ReadListInto(in, 4, GetStringListValue(slot), [&](TCountedString& s) { return in.Counted(s); });
+        return ReadListInto(in, 4, ValueIn<TStringList>(slot), [&](TCountedString& s) { return in.Counted(s); });
     case kOpSpriteList:
-        return ReadListInto(in, kMinSpriteBytes, GetSpriteListValue(slot), [&](TSprite& s) { return in.Sprite(s); });
-    case kOpRectList: return ReadListInto(in, 16, GetRectListValue(slot), [&](TRect& r) { return in.Rect(r); });
+        return ReadListInto(in, kMinSpriteBytes, ValueIn<TSpriteList>(slot), [&](TSprite& s) { return in.Sprite(s); });
+    case kOpRectList: return ReadListInto(in, 16, ValueIn<TRectList>(slot), [&](TRect& r) { return in.Rect(r); });
     // What decoding sets is all a sprite read holds besides its defaults.
-    case kOpSprite: return in.Sprite(GetSpriteValue(slot));
-    case kOpRect: return in.Rect(GetRectValue(slot));
-    case kOpPoint: return in.Point(GetPointValue(slot));
+    case kOpSprite: return in.Sprite(ValueIn<TSprite>(slot));
+    case kOpRect: return in.Rect(ValueIn<TRect>(slot));
+    case kOpPoint: return in.Point(ValueIn<TPoint>(slot));
     default: return false;
     }
 }

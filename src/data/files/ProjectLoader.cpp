@@ -745,9 +745,10 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
                 if (!slot) continue;
                 const TLoadValue& value = values[i];
                 switch (store.store) {
-                case TObjectPlan::EStore::kBool: GetBoolValue(slot) = value.boolValue; break;
-                case TObjectPlan::EStore::kInt: GetIntValue(slot) = value.intValue; break;
-                case TObjectPlan::EStore::kFloat: GetFloatValue(slot) = value.floatValue; break;
+                // The slot is there: stored without the data model's views.
+                case TObjectPlan::EStore::kBool: *static_cast<bool*>(slot) = value.boolValue; break;
+                case TObjectPlan::EStore::kInt: *static_cast<int32_t*>(slot) = value.intValue; break;
+                case TObjectPlan::EStore::kFloat: *static_cast<float*>(slot) = value.floatValue; break;
                 case TObjectPlan::EStore::kText:
                     ParseAttributeValue(value.text, value.text + value.length, store.type, slot, &textSpace);
                     break;
