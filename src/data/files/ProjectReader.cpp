@@ -365,12 +365,19 @@ template <size_t N> const TXMLAttribute* FindAttribute(const TXMLNode* node, con
 }
 
 // The first attribute named by each of the words, found in one walk over
-// the attributes (null for a word without one).
+// the attributes (null for a word without one). The words are distinct and
+// in the order the writers put them: each attribute is compared with the
+// word at its own position first.
 template <size_t N>
 void FindAttributes(const TXMLNode* node, const std::string_view (&words)[N], const TXMLAttribute* (&found)[N]) {
     for (const TXMLAttribute*& f : found) f = nullptr;
-    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+    size_t at = 0;
+    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
         const std::string_view name(a->name(), a->name_size());
+        if (at < N && !found[at] && name == words[at]) {
+            found[at] = a;
+            continue;
+        }
         for (size_t i = 0; i < N; ++i) {
             if (!found[i] && name == words[i]) {
                 found[i] = a;
