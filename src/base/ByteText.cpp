@@ -11,7 +11,10 @@ int32_t ParseDecimalInt(const char* text) {
     bool negative = *text == '-';
     if (negative) ++text;
     uint32_t value = 0;  // unsigned: the wraparound is part of the format
-    for (; *text; ++text) value = value * 10u + uint32_t(int(*text) - '0');
+    // Two bytes a step, as below.
+    for (; text[0] && text[1]; text += 2)
+        value = value * 100u + uint32_t(int(text[0]) - '0') * 10u + uint32_t(int(text[1]) - '0');
+    if (*text) value = value * 10u + uint32_t(int(*text) - '0');
     if (negative) value = 0u - value;
     return int32_t(value);
 }
