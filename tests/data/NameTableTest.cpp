@@ -165,6 +165,13 @@ TEST(NameTable, GuessedIdsAreThoseLookedUp) {
     check(top.children, 0, "ClipboardParentTablf", true);
     check(top.children, 0, "ClipboardParentTable", true);
     EXPECT_LE(top.children.GetCount(), size_t(1));
+    // Elements of thousands of names (numbers): the ids stay those looked
+    // up, and past the names kept the rest share one.
+    for (int32_t n = 0; n < int32_t(2 * TXMLNameGuesses::kMaxElementNames); ++n) {
+        const std::string name = "T" + std::to_string(70000 + n);
+        check(guesses.Of(-1).children, size_t(n), name, true);
+    }
+    EXPECT_EQ(&guesses.Of(70000 + 2 * int32_t(TXMLNameGuesses::kMaxElementNames) - 1), &guesses.Of(-70000));
 }
 
 TEST(AttributeValue, TextOfEveryKind) {

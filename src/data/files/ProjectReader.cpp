@@ -475,9 +475,8 @@ public:
 private:
     using TWithin = TXMLNameGuesses::TWithin;
 
-    // The parser makes element nodes only (no data, comment, declaration or
-    // type nodes with these flags), and ends every name and value with a zero
-    // byte.
+    // The names are the parser's, each ended with a zero byte, as the
+    // guesses need.
     bool Elements(const TXMLNode& parent, int level, TWithin& names) {
         size_t i = 0;
         for (const TXMLNode* node = parent.first_node(); node; node = node->next_sibling(), ++i)

@@ -297,7 +297,8 @@ int32_t TXMLNameGuesses::TWithin::TRun::Miss(TXMLNameGuesses& guesses, size_t i,
 }
 
 TXMLNameGuesses::TWithin& TXMLNameGuesses::Of(int32_t id) {
-    std::unique_ptr<TWithin>& within = fOf[id];
-    if (!within) within = std::make_unique<TWithin>();
-    return *within;
+    auto it = fOf.find(id);
+    if (it != fOf.end()) return *it->second;
+    if (fOf.size() >= kMaxElementNames) return fOthers;
+    return *fOf.emplace(id, std::make_unique<TWithin>()).first->second;
 }

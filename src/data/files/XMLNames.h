@@ -134,11 +134,15 @@ public:
     // The names within the document (its root element) or a run of elements
     // read apart from their parent.
     TWithin& Top() { return fTop; }
-    // The names within elements of the given name id.
+    // The names within elements of the given name id. Past the first
+    // kMaxElementNames ids, the rest share one (a crafted text can name its
+    // elements with millions of numbers).
     TWithin& Of(int32_t id);
+    static constexpr size_t kMaxElementNames = 1024;
 
 private:
     TWithin fTop;
+    TWithin fOthers;
     std::unordered_map<int32_t, std::unique_ptr<TWithin>> fOf;
 };
 
