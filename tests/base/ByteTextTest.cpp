@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -120,6 +122,38 @@ TEST(ByteText, ParseDecimalFloatReadsAsStrtod) {
         for (int n = length(random); n > 0; --n) text.push_back(alphabet[pick(random)]);
         expectSame(text);
     }
+}
+
+// The texts the writers make ("%f" of any float, and shorter forms of it)
+// read bit for bit as strtod reads them, whether they are short enough to
+// be read as a whole number over a power of ten or not.
+TEST(ByteText, ParseDecimalFloatReadsWrittenFloatsAsStrtod) {
+    std::mt19937 random(29);
+    std::uniform_int_distribution<uint32_t> bits;
+    std::uniform_int_distribution<int> digits(0, 9);
+    char text[128];
+    auto expectSame = [](const char* t) {
+        const float expected = static_cast<float>(std::strtod(t, nullptr));
+        const float got = ParseDecimalFloat(t, t + std::strlen(t));
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "[" << t << "] " << expected << " " << got;
+    };
+    for (int round = 0; round < 200000; ++round) {
+        float f;
+        uint32_t b = bits(random);
+        // Mostly floats of the sizes projects hold, else any bit pattern.
+        if (round % 4 != 0) b = (b & 0x807FFFFFu) | (uint32_t(110 + (b >> 23) % 50) << 23);
+        std::memcpy(&f, &b, sizeof f);
+        if (!std::isfinite(f)) continue;
+        std::snprintf(text, sizeof text, "%f", double(f));
+        expectSame(text);
+        // Fewer fraction digits, trailing ones cut, and no integer part.
+        std::snprintf(text, sizeof text, "%.*f", digits(random) % 7, double(f));
+        expectSame(text);
+        if (char* dot = std::strchr(text, '.'); dot && text[0] == '0') expectSame(dot);
+    }
+    for (const char* t : {"0.000000", "-0.000000", "999999999999999", "9999999999999999", "0.999999999999999",
+                          "1234567890.12345", "1234567890.123456", "00000000000001.5", "-.000001", "5.", "-5."})
+        expectSame(t);
 }
 
 TEST(ByteText, ToForwardSlashesChangesInPlace) {

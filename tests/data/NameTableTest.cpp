@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,85 @@ TEST(NameTable, AddingOutOfSequenceFailsWithAnError) {
     EXPECT_TRUE(log.Contains("AddXMLName failed: Skipped"));
     int32_t id = -1;
     EXPECT_FALSE(LookupXMLName("Skipped", &id));
+}
+
+// The guessed ids are always those of a lookup, whatever the order: names
+// that repeat by position, runs of like entries longer than the positions
+// kept, and names that differ from the expected one only in their length,
+// their first, middle or last byte, or (beyond 16 bytes) between the words
+// compared first.
+TEST(NameTable, GuessedIdsAreThoseLookedUp) {
+    RegisterXMLNames();
+    const std::vector<std::string> pool = {
+        "x",
+        "y",
+        "id",
+        "ie",
+        "top",
+        "tip",
+        "tox",
+        "name",
+        "nome",
+        "namf",
+        "order",
+        "parentLink",
+        "parentLinK",
+        "ClipboardParentTable",
+        "ClipboardXarentTable",
+        "ClipboardParentTablf",
+        "ClipboardParentTabl",
+        "T1020",
+        "T1021",
+        "T10200",
+        "T9x",
+        "Link",
+        "LinkAny",
+        "versionedId",
+        "lastModified",
+        "NoSuchName",
+        "",
+        "T5",
+    };
+    TXMLNameGuesses guesses;
+    std::mt19937 random(51);
+    size_t checked = 0;
+    auto check = [&](TXMLNameGuesses::TWithin::TRun& run, size_t i, const std::string& name, bool child) {
+        TXMLNameGuesses::TWithin* within = nullptr;
+        const int32_t id = run.Id(guesses, i, name.c_str(), name.size(), child ? &within : nullptr);
+        const int32_t expected = GetXMLNameIdFromRange(name.c_str(), int32_t(name.size()));
+        EXPECT_EQ(id, expected) << name << " at " << i;
+        if (child) EXPECT_EQ(within, &guesses.Of(expected)) << name;
+        ++checked;
+    };
+    // Elements of three shapes, each mostly repeating the one before it,
+    // with a name changed here and there, and lists of up to 600 entries.
+    std::vector<std::vector<std::string>> shapes(3);
+    for (auto& shape : shapes)
+        for (size_t i = 0; i < 12; ++i) shape.push_back(pool[random() % pool.size()]);
+    for (int element = 0; element < 2000; ++element) {
+        std::vector<std::string>& shape = shapes[random() % shapes.size()];
+        if (random() % 4 == 0) shape[random() % shape.size()] = pool[random() % pool.size()];
+        TXMLNameGuesses::TWithin& within = guesses.Of(int32_t(&shape - shapes.data()));
+        for (size_t i = 0; i < shape.size(); ++i) check(within.attributes, i, shape[i], false);
+        const size_t entries = random() % 8 == 0 ? random() % 600 : random() % 4;
+        const std::string& entry = pool[random() % pool.size()];
+        for (size_t i = 0; i < entries; ++i)
+            check(within.children, i, random() % 50 == 0 ? pool[random() % pool.size()] : entry, true);
+    }
+    EXPECT_GT(checked, size_t(40000));
+    // One position taken in turn by names that differ in their last byte.
+    TXMLNameGuesses::TWithin& top = guesses.Top();
+    check(top.children, 0, "ClipboardParentTable", true);
+    check(top.children, 0, "ClipboardParentTablf", true);
+    check(top.children, 0, "ClipboardParentTable", true);
+    EXPECT_LE(top.children.GetCount(), size_t(1));
+    // Elements of thousands of names (numbers): the ids stay those looked
+    // up, and past the names kept the rest share one.
+    for (int32_t n = 0; n < int32_t(2 * TXMLNameGuesses::kMaxElementNames); ++n) {
+        const std::string name = "T" + std::to_string(70000 + n);
+        check(guesses.Of(-1).children, size_t(n), name, true);
+    }
+    EXPECT_EQ(&guesses.Of(70000 + 2 * int32_t(TXMLNameGuesses::kMaxElementNames) - 1), &guesses.Of(-70000));
 }
 
 TEST(AttributeValue, TextOfEveryKind) {

@@ -436,6 +436,66 @@ struct BrokenCase {
 
 }  // namespace
 
+// The reader expects each object's names where the object before had them:
+// objects that change the order, leave names out, add unknown ones, or use
+// names of the same length at the same place still load field by field.
+TEST(ProjectReading, ObjectsNeedNotRepeatTheNamesOfTheObjectBefore) {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<QuillmoranAdventure projectType=\"1\" revision=\"4\" version=\"207\">\n"
+        "\t<T1024 name=\"G\" id=\"1\" order=\"1\" lastModified=\"-1\"/>\n"
+        "\t<T1000 newId=\"9\" versionedId=\"-1\" tableId=\"0\">\n"
+        "\t\t<T1020 name=\"a\" id=\"1\" order=\"1\" lastModified=\"-1\" T1100=\"T\" T1101=\"11\" T1102=\"s\">\n"
+        "\t\t\t<T1113 x=\"1\" y=\"2\"/>\n"
+        "\t\t</T1020>\n"
+        "\t\t<T1020 T1102=\"t\" T1101=\"12\" name=\"b\" id=\"2\" order=\"2\" lastModified=\"-1\" T1100=\"F\">\n"
+        "\t\t\t<T1110><int value=\"5\"/></T1110>\n"
+        "\t\t\t<T1113 y=\"4\" x=\"3\"/>\n"
+        "\t\t</T1020>\n"
+        "\t\t<T1020 nome=\"x\" id=\"3\" order=\"3\" lastModified=\"-1\" T1140=\"7\" T1101=\"13\" T1103=\"p\">\n"
+        "\t\t\t<T1114 left=\"1\" top=\"1\" right=\"2\" bottom=\"2\"/>\n"
+        "\t\t</T1020>\n"
+        "\t\t<T1020 name=\"d\" id=\"4\" order=\"4\" lastModified=\"-1\" T1100=\"T\" T1101=\"14\" T1102=\"u\">\n"
+        "\t\t\t<T1113 x=\"5\" y=\"6\"/>\n"
+        "\t\t</T1020>\n"
+        "\t</T1000>\n"
+        "</QuillmoranAdventure>\n";
+    TProjectTestSet ds;
+    ds.ClearAll();
+    TProjectReader reader(&ds);
+    int32_t version = -1;
+    ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+    ASSERT_EQ(ds.Table(kThings)->GetObjectCount(), 4);
+    struct Expected {
+        const wchar_t* name;
+        bool flag;
+        int32_t number, state;
+        const wchar_t* string;
+        TPoint point;
+    } expected[] = {
+        {L"a", true, 11, -1, L"s", TPoint(1, 2)},
+        {L"b", false, 12, -1, L"t", TPoint(3, 4)},
+        {L"", false, 13, 7, L"", TPoint(0, 0)},
+        {L"d", true, 14, -1, L"u", TPoint(5, 6)},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const TQuillmoranObject* o = ObjectAt(ds, kThings, i);
+        const Expected& e = expected[i];
+        EXPECT_EQ(o->GetObjectId(), i + 1);
+        EXPECT_EQ(o->GetNameField().ToWide(), e.name) << i;
+        EXPECT_EQ(o->GetBool(kBool), e.flag) << i;
+        EXPECT_EQ(o->GetInt(kInt), e.number) << i;
+        EXPECT_EQ(o->GetInt(kStateInt), e.state) << i;
+        EXPECT_EQ(o->GetString(kString), e.string) << i;
+        EXPECT_EQ(o->GetPoint(kPoint), e.point) << i;
+    }
+    TIntList list;
+    ObjectAt(ds, kThings, 1)->GetIntList(kIntList, list);
+    EXPECT_EQ(list, TIntList{5});
+    EXPECT_EQ(ObjectAt(ds, kThings, 2)->GetPath(kPath), L"p");
+    EXPECT_EQ(ObjectAt(ds, kThings, 2)->GetRect(kRect), TRect(1, 1, 2, 2));
+}
+
 TEST(ProjectReading, TheHighestObjectIdIsTheOneTheFormatsPageGives) {
     ScopedTempDir dir;
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillmoranAdventure version=\"207\">";

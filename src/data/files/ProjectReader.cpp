@@ -365,12 +365,19 @@ template <size_t N> const TXMLAttribute* FindAttribute(const TXMLNode* node, con
 }
 
 // The first attribute named by each of the words, found in one walk over
-// the attributes (null for a word without one).
+// the attributes (null for a word without one). The words are distinct and
+// in the order the writers put them: each attribute is compared with the
+// word at its own position first.
 template <size_t N>
 void FindAttributes(const TXMLNode* node, const std::string_view (&words)[N], const TXMLAttribute* (&found)[N]) {
     for (const TXMLAttribute*& f : found) f = nullptr;
-    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+    size_t at = 0;
+    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
         const std::string_view name(a->name(), a->name_size());
+        if (at < N && !found[at] && name == words[at]) {
+            found[at] = a;
+            continue;
+        }
         for (size_t i = 0; i < N; ++i) {
             if (!found[i] && name == words[i]) {
                 found[i] = a;
@@ -452,53 +459,67 @@ public:
     // The loader itself, not any sink: its calls go straight to it, and its
     // inline ones are made in place.
     TXMLSource(TProjectLoader& sink, const TKeptProject& project, TProjectLoader* walk = nullptr,
-               std::vector<TPieceJob>* jobs = nullptr)
+               std::vector<TPieceJob>* jobs = nullptr, TXMLNameGuesses* names = nullptr)
         : fSink(sink),
           fProject(project),
           fWalk(walk),
-          fJobs(jobs) {}
+          fJobs(jobs),
+          fNames(names ? *names : fOwnNames) {}
 
-    bool Walk(const TXMLDocument& document) { return Elements(document, 0); }
+    bool Walk(const TXMLDocument& document) { return Elements(document, 0, fNames.Top()); }
     // The objects of a piece, to a piece loader.
-    bool WalkPiece(const TTextPiece& piece) { return Elements(*piece.document, 2); }
+    bool WalkPiece(const TTextPiece& piece) { return Elements(*piece.document, 2, fNames.Top()); }
     // Whether the walk stopped at a piece whose document is gone.
     bool MissedPiece() const { return fMissedPiece; }
 
 private:
-    bool Elements(const TXMLNode& parent, int level) {
-        for (const TXMLNode* node = parent.first_node(); node; node = node->next_sibling())
-            if (node->type() == rapidxml::node_element && !Element(node, level)) return false;
+    using TWithin = TXMLNameGuesses::TWithin;
+
+    // The names are the parser's, each ended with a zero byte, as the
+    // guesses need.
+    bool Elements(const TXMLNode& parent, int level, TWithin& names) {
+        size_t i = 0;
+        for (const TXMLNode* node = parent.first_node(); node; node = node->next_sibling(), ++i)
+            if (node->type() == rapidxml::node_element && !Element(node, level, names, i)) return false;
         return true;
     }
 
-    bool Element(const TXMLNode* node, int level) {
-        const int32_t id = NameIdOf(node->name(), node->name_size());
+    // The node is child i of an element whose names are those given.
+    bool Element(const TXMLNode* node, int level, TWithin& parentNames, size_t i) {
+        TWithin* names = nullptr;
+        const int32_t id = parentNames.children.Id(fNames, i, node->name(), node->name_size(), &names);
         const int32_t type = fSink.GetFieldType(id);
         if (IsDecodedType(type)) return DecodeValue(node, id, type);
         if (!fSink.BeginElement(id)) return false;
-        const bool onlyId = fSink.WantsOnlyIdAttribute();
-        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-            if (onlyId && !MayNameId(a->name(), a->name_size())) continue;
-            const int32_t attributeId = NameIdOf(a->name(), a->name_size());
-            if (onlyId && attributeId != kNameId) continue;
-            if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true))) return false;
+        if (!fSink.WantsOnlyIdAttribute()) {
+            size_t at = 0;
+            for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
+                const int32_t attributeId = names->attributes.Id(fNames, at, a->name(), a->name_size());
+                if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true))) return false;
+            }
+        } else {
+            for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+                if (!MayNameId(a->name(), a->name_size())) continue;
+                const int32_t attributeId = NameIdOf(a->name(), a->name_size());
+                if (attributeId != kNameId) continue;
+                if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true))) return false;
+            }
         }
         const TXMLNode* child = node->first_node();
         while (child && child->type() != rapidxml::node_element) child = child->next_sibling();
         const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(fProject, node) : nullptr;
         if (!fSink.CloseStartTag(child != nullptr || pieces)) return false;
         if (!child && !pieces) return true;
-        for (; child; child = child->next_sibling())
-            if (child->type() == rapidxml::node_element && !Element(child, level + 1)) return false;
+        if (child && !Elements(*node, level + 1, *names)) return false;
         if (pieces)
-            for (size_t i = pieces->first; i < pieces->second; ++i) {
-                if (CommitPiece(i)) continue;
-                const TXMLDocument* document = fProject.pieces[i].document.get();
+            for (size_t p = pieces->first; p < pieces->second; ++p) {
+                if (CommitPiece(p)) continue;
+                const TXMLDocument* document = fProject.pieces[p].document.get();
                 if (!document) {
                     fMissedPiece = true;
                     return false;
                 }
-                if (!Elements(*document, level + 1)) return false;
+                if (!Elements(*document, level + 1, *names)) return false;
             }
         return fSink.EndElement(id);
     }
@@ -596,6 +617,8 @@ private:
     const TKeptProject& fProject;
     TProjectLoader* fWalk;
     std::vector<TPieceJob>* fJobs;
+    TXMLNameGuesses fOwnNames;
+    TXMLNameGuesses& fNames;
     bool fMissedPiece = false;
 };
 
@@ -714,6 +737,8 @@ public:
 
 private:
     void Work(TDocumentArena* arena, bool wait) {
+        // The pieces' objects repeat their names from one piece to the next.
+        TXMLNameGuesses names;
         for (;;) {
             size_t i;
             {
@@ -741,7 +766,8 @@ private:
             if (job.loader) {
                 try {
                     TProjectLoader& loader = *job.loader;
-                    job.loaded = loader.LoadFromPool([&]() { return TXMLSource(loader, fProject).WalkPiece(piece); });
+                    job.loaded = loader.LoadFromPool(
+                        [&]() { return TXMLSource(loader, fProject, nullptr, nullptr, &names).WalkPiece(piece); });
                 } catch (...) {
                     // The walk reads the piece itself and meets the fault.
                     job.loaded = false;

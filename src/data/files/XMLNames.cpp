@@ -58,11 +58,7 @@ public:
     }
 
 private:
-    struct TShape {
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        uint32_t length = 0;
-    };
+    using TShape = TXMLNameShape;
     struct TSlot {
         uint64_t head = 0;
         uint64_t tail = 0;
@@ -90,33 +86,8 @@ private:
         return size_t(((s.head ^ s.tail ^ s.length) * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits));
     }
 
-    static uint64_t Load8(const char* p) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        return v;
-    }
-    static uint32_t Load4(const char* p) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
-    // Reads only the key's own bytes. From 8 bytes on, the head and the tail
-    // overlap or meet up to 16; from 4 to 7, the head's two halves do; below
-    // that the first, middle and last bytes are all of them.
     [[gnu::always_inline]] static TShape ShapeOf(std::string_view key) {
-        TShape s;
-        const char* p = key.data();
-        const size_t n = key.size();
-        s.length = uint32_t(n);
-        if (n >= 8) {
-            s.head = Load8(p);
-            s.tail = Load8(p + n - 8);
-        } else if (n >= 4) {
-            s.head = uint64_t(Load4(p)) | uint64_t(Load4(p + n - 4)) << 32;
-        } else if (n > 0) {
-            s.head = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
-        }
-        return s;
+        return TXMLNameShape::Of(key.data(), key.size());
     }
     static size_t SlotOf(const TShape& s, size_t mask) {
         uint64_t h = (s.head ^ (s.tail * 0x9E3779B97F4A7C15ull) ^ s.length) * 0xC2B2AE3D27D4EB4Full;
@@ -304,3 +275,30 @@ void InsertXMLName(const char* name, int32_t id) {
 }
 
 int32_t GetXMLNameCount() { return static_cast<int32_t>(Names().names.size()); }
+
+int32_t TXMLNameGuesses::TWithin::TRun::Miss(TXMLNameGuesses& guesses, size_t i, const char* name, size_t length,
+                                             TWithin** within) {
+    const int32_t id = GetXMLNameIdFromRange(name, int32_t(length));
+    TExpected e;
+    e.shape = TXMLNameShape::Of(name, length);
+    e.id = id;
+    if (length > 16) e.name.assign(name, length);
+    if (within) e.within = *within = &guesses.Of(id);
+    // The name takes its position; beyond the last one kept it replaces the
+    // last, which then predicts what follows.
+    if (i < fExpected.size())
+        fExpected[i] = std::move(e);
+    else if (fExpected.size() < kMaxPositions)
+        fExpected.push_back(std::move(e));
+    else
+        fExpected.back() = std::move(e);
+    fLast = fExpected.size() - 1;
+    return id;
+}
+
+TXMLNameGuesses::TWithin& TXMLNameGuesses::Of(int32_t id) {
+    auto it = fOf.find(id);
+    if (it != fOf.end()) return *it->second;
+    if (fOf.size() >= kMaxElementNames) return fOthers;
+    return *fOf.emplace(id, std::make_unique<TWithin>()).first->second;
+}

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // The process-wide name table of the project format. Name ids 1 to 58 are
 // the generic element and attribute words, 59 to 99 the placeholder
@@ -29,6 +33,118 @@ bool LookupXMLName(const char* name, int32_t* id);
 void InsertXMLName(const char* name, int32_t id);
 // Number of names registered so far (the highest id).
 int32_t GetXMLNameCount();
+
+// A name's length and two words that together hold every byte of a name of
+// up to 16 bytes (nearly all names), read from the name's own bytes only:
+// two names of up to 16 bytes are equal when their shapes are.
+struct TXMLNameShape {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    uint32_t length = 0;
+
+    // From 8 bytes on, the head and the tail overlap or meet up to 16; from
+    // 4 to 7, the head's two halves do; below that the first, middle and last
+    // bytes are all of them.
+    [[gnu::always_inline]] static TXMLNameShape Of(const char* p, size_t n) {
+        TXMLNameShape s;
+        s.length = uint32_t(n);
+        if (n >= 8) {
+            s.head = Load8(p);
+            s.tail = Load8(p + n - 8);
+        } else if (n >= 4) {
+            s.head = uint64_t(Load4(p)) | uint64_t(Load4(p + n - 4)) << 32;
+        } else if (n > 0) {
+            s.head = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
+        }
+        return s;
+    }
+    bool operator==(const TXMLNameShape& o) const { return length == o.length && head == o.head && tail == o.tail; }
+    // Whether the name has this shape, without building its own.
+    [[gnu::always_inline]] bool Fits(const char* p, size_t n) const {
+        if (n != length) return false;
+        if (n >= 8) return Load8(p) == head && Load8(p + n - 8) == tail;
+        if (n >= 4) return (uint64_t(Load4(p)) | uint64_t(Load4(p + n - 4)) << 32) == head;
+        return Of(p, n).head == head;
+    }
+
+private:
+    static uint64_t Load8(const char* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    static uint32_t Load4(const char* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+};
+
+// The name ids of a document read element by element, for a reader of
+// names that end with a zero byte. The objects of a table come one after
+// the other with their attributes and children in the same order, so the
+// names within an element are kept by position as the last element of the
+// same name had them: a name is compared with the one expected at its
+// position (beyond the last position, with the last name, as in a list of
+// like entries) and looked up only when it differs. The ids are those of
+// GetXMLNameIdFromRange; the names registered must not change while it is in
+// use.
+class TXMLNameGuesses {
+public:
+    // The names met inside elements of one name.
+    struct TWithin {
+        class TRun {
+        public:
+            // The id of the name at position i, and for a child the names
+            // within it.
+            [[gnu::always_inline]] int32_t Id(TXMLNameGuesses& guesses, size_t i, const char* name, size_t length,
+                                              TWithin** within = nullptr) {
+                if (!fExpected.empty()) {
+                    const TExpected& e = fExpected[i < fLast ? i : fLast];
+                    if (e.shape.Fits(name, length) &&
+                        (length <= 16 || std::memcmp(name + 8, e.name.data() + 8, length - 16) == 0)) {
+                        if (within) *within = e.within;
+                        return e.id;
+                    }
+                }
+                return Miss(guesses, i, name, length, within);
+            }
+            size_t GetCount() const { return fExpected.size(); }
+
+        private:
+            struct TExpected {
+                TXMLNameShape shape;
+                int32_t id = -1;
+                TWithin* within = nullptr;
+                std::string name;  // of a name longer than 16 bytes
+            };
+            // Positions kept at most: an element with more children than
+            // this (a table's objects) is predicted by its last.
+            static constexpr size_t kMaxPositions = 256;
+
+            int32_t Miss(TXMLNameGuesses& guesses, size_t i, const char* name, size_t length, TWithin** within);
+
+            std::vector<TExpected> fExpected;
+            size_t fLast = 0;  // the last position kept
+        };
+        TRun attributes;
+        TRun children;
+    };
+
+    // The names within the document (its root element) or a run of elements
+    // read apart from their parent.
+    TWithin& Top() { return fTop; }
+    // The names within elements of the given name id. Past the first
+    // kMaxElementNames ids, the rest share one (a crafted text can name its
+    // elements with millions of numbers).
+    TWithin& Of(int32_t id);
+    static constexpr size_t kMaxElementNames = 1024;
+
+private:
+    TWithin fTop;
+    TWithin fOthers;
+    std::unordered_map<int32_t, std::unique_ptr<TWithin>> fOf;
+};
 
 // Generic name ids used by the data model's writers.
 enum : int32_t {

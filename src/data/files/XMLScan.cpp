@@ -146,7 +146,7 @@ public:
             // the whole block up to a bit and up to p tell.
             const unsigned at = unsigned(p - fBase);
             const uint64_t from = ~uint64_t(0) << at;
-            const uint64_t before = at == 0 ? 0 : uint64_t(0) - ((fQuoted >> (at - 1)) & 1);
+            const uint64_t before = uint64_t(0) - (((fQuoted << 1) >> at) & 1);  // the bit below p's, none at 0
             const uint64_t within = fQuoted ^ before ^ quoted;
             const uint64_t close = fMasks.closes & from & ~within;
             const uint64_t upTo = close ? close ^ (close - 1) : ~uint64_t(0);
