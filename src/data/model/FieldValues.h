@@ -195,8 +195,8 @@ constexpr int32_t GetValueAlignment(int32_t code) {
     using namespace field_values_detail;
     return static_cast<uint32_t>(code) < static_cast<uint32_t>(kSlotShapeCount) ? kSlotShapes[code].alignment : 1;
 }
-// InitValue for a slot that exists (never null): objects construct every
-// value of a new object through it.
+// InitValue for a slot that exists (never null): the type group builds the
+// image that new objects are copied from through it.
 inline void ConstructValue(int32_t code, void* slot) {
     switch (code) {
     case kFieldBool: new (slot) bool(false); break;
@@ -232,6 +232,35 @@ constexpr bool ValueOwnsResources(int32_t code) {
     case kFieldPoint:
     case kFieldRect: return false;
     default: return GetValueSize(code) > 0;
+    }
+}
+// Whether DestroyValue would find nothing to release in the slot (no memory
+// of its own, no back-link record), so that an object that goes may pass it
+// by: the empty texts and lists, a sprite without texts of its own, an empty
+// link or a parent link. Others answer false.
+inline bool ValueHoldsNothing(int32_t code, const void* slot) {
+    switch (code) {
+    case kFieldString:
+    case kFieldPath: return !static_cast<const TCountedString*>(slot)->OwnsBuffer();
+    case kFieldRectList: return static_cast<const TRectList*>(slot)->capacity() == 0;
+    case kFieldSpriteList: return static_cast<const TSpriteList*>(slot)->capacity() == 0;
+    case kFieldPointList: return static_cast<const TPointList*>(slot)->capacity() == 0;
+    case kFieldStringList:
+    case kFieldPathList: return static_cast<const TStringList*>(slot)->capacity() == 0;
+    case kFieldIntList: return static_cast<const TIntList*>(slot)->capacity() == 0;
+    case kFieldFloatList: return static_cast<const TFloatList*>(slot)->capacity() == 0;
+    case kFieldLinkList: return static_cast<const TLinkList*>(slot)->capacity() == 0;
+    case kFieldTextList: return static_cast<const TTextList*>(slot)->capacity() == 0;
+    case kFieldBoolList: return static_cast<const TBoolList*>(slot)->words.capacity() == 0;
+    case kFieldSprite: {
+        const auto* sprite = static_cast<const TSprite*>(slot);
+        return !sprite->GetName().OwnsBuffer() && !sprite->GetPath().OwnsBuffer();
+    }
+    case kFieldLink: {
+        const auto* link = static_cast<const TLink*>(slot);
+        return link->key.IsNone() || link->IsParentLink();
+    }
+    default: return !ValueOwnsResources(code);
     }
 }
 // Bytes the value holds outside its slot.

@@ -118,13 +118,10 @@ TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int3
         object->fDynamicBlock =
             static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage), cache));
     }
-    // Every slot of the group's layout lies within the blocks just made.
-    if (typeGroup) {
-        uint8_t* const inlineBlock = object->InlineBlock();
-        uint8_t* const dynamicBlock = object->fDynamicBlock;
-        for (const TSlotStep& step : typeGroup->GetSlotSteps())
-            ConstructValue(step.type, (step.dynamic ? dynamicBlock : inlineBlock) + step.offset);
-    }
+    // The blocks take the group's images: every value at its default.
+    if (inlineBytes > 0) std::memcpy(object->InlineBlock(), typeGroup->GetInlineImage(), inlineBytes);
+    if (object->fDynamicBlock)
+        std::memcpy(object->fDynamicBlock, typeGroup->GetDynamicImage(), static_cast<size_t>(object->fDynamicStorage));
     return object;
 }
 
@@ -200,20 +197,13 @@ uint8_t* TQuillmoranObject::SlotOf(const TSlotStep& step) const {
     return step.end <= fInlineStorage ? InlineBlock() + step.offset : nullptr;
 }
 
-void TQuillmoranObject::InitFields(bool dynamicOnly) {
-    if (!fTypeGroup) return;
-    for (const TSlotStep& step : fTypeGroup->GetSlotSteps()) {
-        if (dynamicOnly && !step.dynamic) continue;
-        if (uint8_t* slot = SlotOf(step)) ConstructValue(step.type, slot);
-    }
-}
-
 void TQuillmoranObject::DestroyFields(bool dynamicOnly) {
     if (!fTypeGroup) return;
     // Values that own nothing need no destruction.
     for (const TSlotStep& step : fTypeGroup->GetOwningSlotSteps()) {
         if (dynamicOnly && !step.dynamic) continue;
-        if (uint8_t* slot = SlotOf(step)) DestroyValue(step.type, slot, this);
+        uint8_t* slot = SlotOf(step);
+        if (slot && !ValueHoldsNothing(step.type, slot)) DestroyValue(step.type, slot, this);
     }
 }
 
@@ -222,7 +212,7 @@ void TQuillmoranObject::AllocateDynamicBlock() {
     if (!fTypeGroup || fTypeGroup->GetDynamicStorageSize() <= 0) return;
     fDynamicStorage = fTypeGroup->GetDynamicStorageSize();
     fDynamicBlock = static_cast<uint8_t*>(AllocateBlock(fPool, static_cast<size_t>(fDynamicStorage)));
-    InitFields(true);
+    std::memcpy(fDynamicBlock, fTypeGroup->GetDynamicImage(), static_cast<size_t>(fDynamicStorage));
 }
 
 void TQuillmoranObject::FreeDynamicBlock() {

@@ -339,7 +339,6 @@ private:
     uint8_t* InlineBlock() const;
     // The slot a step names in this object's blocks, or null.
     uint8_t* SlotOf(const TSlotStep& step) const;
-    void InitFields(bool dynamicOnly);
     void DestroyFields(bool dynamicOnly);
     void AddHandlerEntry(void* handler, bool script);
     void RemoveHandlerEntry(void* handler);

@@ -74,8 +74,9 @@ void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableI
 void TTypeGroup::Reset(int32_t loadVersion, int32_t currentVersion) {
     fFields.clear();
     fWriteList.clear();
-    fSlotSteps.clear();
     fOwningSlotSteps.clear();
+    fInlineImage.clear();
+    fDynamicImage.clear();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
     fLoadVersion = loadVersion;
@@ -87,10 +88,12 @@ void TTypeGroup::Destroy() {
     fFields.shrink_to_fit();
     fWriteList.clear();
     fWriteList.shrink_to_fit();
-    fSlotSteps.clear();
-    fSlotSteps.shrink_to_fit();
     fOwningSlotSteps.clear();
     fOwningSlotSteps.shrink_to_fit();
+    fInlineImage.clear();
+    fInlineImage.shrink_to_fit();
+    fDynamicImage.clear();
+    fDynamicImage.shrink_to_fit();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
 }
@@ -129,8 +132,12 @@ void TTypeGroup::AddField(const TDataField& field) {
     copy.fDynamic = dynamic;
     copy.fActive = dynamic || inLoad;
     fFields.push_back(copy);
+    // The image's bytes are moved as bytes when it grows: that is sound for
+    // defaults that own nothing and point nowhere into themselves.
+    std::vector<uint8_t>& image = dynamic ? fDynamicImage : fInlineImage;
+    image.resize(static_cast<size_t>(storage), 0);
+    if (size > 0) ConstructValue(copy.fType, image.data() + copy.fSlotOffset);
     TSlotStep step{copy.fSlotOffset, copy.fSlotOffset + size, copy.fType, dynamic};
-    fSlotSteps.push_back(step);
     if (ValueOwnsResources(copy.fType)) fOwningSlotSteps.push_back(step);
 }
 

@@ -128,9 +128,14 @@ public:
 
     const std::vector<TDataField>& GetFieldList() const { return fFields; }
     const std::vector<const TDataField*>& GetWriteList() const { return fWriteList; }
-    // Every field's slot, in field order (objects construct their values
-    // from it).
-    const std::vector<TSlotStep>& GetSlotSteps() const { return fSlotSteps; }
+    // A new object's inline and dynamic blocks as they start: every slot
+    // holds its field's default value (GetInlineStorageSize and
+    // GetDynamicStorageSize bytes). An object is made by copying them rather
+    // than by constructing its values one by one: no default value owns
+    // memory, so a copy of its bytes is that value (null when the block has
+    // no bytes).
+    const uint8_t* GetInlineImage() const { return fInlineImage.empty() ? nullptr : fInlineImage.data(); }
+    const uint8_t* GetDynamicImage() const { return fDynamicImage.empty() ? nullptr : fDynamicImage.data(); }
     // The slots whose values own memory or back-links, in field order (the
     // rest need nothing when an object goes).
     const std::vector<TSlotStep>& GetOwningSlotSteps() const { return fOwningSlotSteps; }
@@ -151,8 +156,11 @@ public:
 private:
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
-    std::vector<TSlotStep> fSlotSteps;
     std::vector<TSlotStep> fOwningSlotSteps;
+    // Grown with the layout by AddField, each field's default constructed at
+    // its slot once; the bytes between slots are zero.
+    std::vector<uint8_t> fInlineImage;
+    std::vector<uint8_t> fDynamicImage;
     int32_t fInlineSize = 0;
     int32_t fDynamicSize = 0;
     int32_t fInlineStorage = 0;
