@@ -193,14 +193,34 @@ TEST(ObjectMaking, NewObjectsHoldEveryDefaultInEveryLayout) {
     }
 }
 
+namespace {
+
+// Whether the quick look (GetValueProbe) passes the slot by: every word it
+// names holds its empty value.
+bool ProbeSaysEmpty(int32_t code, const void* slot) {
+    const TValueProbe& probe = GetValueProbe(code);
+    if (probe.words[0] < 0) return false;
+    for (int32_t at : probe.words) {
+        if (at < 0) continue;
+        uint64_t word;
+        std::memcpy(&word, static_cast<const uint8_t*>(slot) + at, sizeof word);
+        if (word != probe.empty) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Which slots an object that goes may pass by: DestroyValue would release
-// nothing in them.
+// nothing in them. The quick look at one or two words passes every default
+// by and never a value that holds something.
 TEST(ObjectMaking, ValuesThatHoldNothingAreTheEmptyOnes) {
     for (int32_t code = 0; code < kCodeCount; ++code) {
-        if (GetValueSize(code) == 0) continue;
+        if (!ValueOwnsResources(code)) continue;
         alignas(16) uint8_t slot[128] = {};
         ConstructValue(code, slot);
         EXPECT_TRUE(ValueHoldsNothing(code, slot)) << "default of code " << code;
+        EXPECT_TRUE(ProbeSaysEmpty(code, slot)) << "default of code " << code;
         DestroyValue(code, slot, nullptr);
     }
     const char text[] = "text";
@@ -223,6 +243,11 @@ TEST(ObjectMaking, ValuesThatHoldNothingAreTheEmptyOnes) {
              GetRectListValue(s).push_back(TRect(0, 0, 1, 1));
              GetRectListValue(s).clear();
          }},
+        {kFieldSpriteList, false, [](void* s, const char*) { GetSpriteListValue(s).emplace_back(); }},
+        {kFieldPointList, false, [](void* s, const char*) { GetPointListValue(s).push_back(TPoint(1, 1)); }},
+        {kFieldStringList, false, [](void* s, const char*) { GetStringListValue(s).emplace_back(); }},
+        {kFieldPathList, false, [](void* s, const char*) { GetPathListValue(s).emplace_back("p"); }},
+        {kFieldFloatList, false, [](void* s, const char*) { GetFloatListValue(s).push_back(1.0f); }},
         {kFieldBoolList, false, [](void* s, const char*) { GetBoolListValue(s).Append(false); }},
         {kFieldTextList, false, [](void* s, const char*) { GetTextListValue(s).resize(1); }},
         {kFieldSprite, false, [](void* s, const char*) { GetSpriteValue(s).SetPath(TCountedString("p.png")); }},
@@ -240,6 +265,9 @@ TEST(ObjectMaking, ValuesThatHoldNothingAreTheEmptyOnes) {
         ConstructValue(c.code, slot);
         c.fill(slot, text);
         EXPECT_EQ(ValueHoldsNothing(c.code, slot), c.holdsNothing) << "code " << c.code;
+        if (!c.holdsNothing) {
+            EXPECT_FALSE(ProbeSaysEmpty(c.code, slot)) << "code " << c.code;
+        }
         DestroyValue(c.code, slot, nullptr);
     }
 }

@@ -1,6 +1,7 @@
 #include "data/model/FieldValues.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -256,6 +257,84 @@ void DestroyValue(int32_t code, void* slot, TQuillmoranObject* owner) {
     }
     default: break;
     }
+}
+
+namespace {
+
+// The offset of the word of `value` that holds `pointer` (-1 when none
+// does): where a type keeps its buffer pointer, found on a value that has
+// one rather than assumed.
+template <typename T> int32_t WordHolding(const T& value, const void* pointer) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    for (size_t at = 0; at + sizeof(uint64_t) <= sizeof(T); at += alignof(void*)) {
+        uintptr_t word = 0;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if (pointer && word == reinterpret_cast<uintptr_t>(pointer)) return static_cast<int32_t>(at);
+    }
+    return -1;
+}
+
+template <typename V> TValueProbe VectorProbe() {
+    V one(1);
+    TValueProbe probe;
+    probe.words[0] = WordHolding(one, one.data());
+    return probe;
+}
+
+TValueProbe MakeValueProbe(int32_t code) {
+    TValueProbe probe;
+    switch (code) {
+    case kFieldString:
+    case kFieldPath: {
+        TCountedString text("x");
+        probe.words[0] = WordHolding(text, text.CStr());
+        break;
+    }
+    case kFieldRectList: return VectorProbe<TRectList>();
+    case kFieldSpriteList: return VectorProbe<TSpriteList>();
+    case kFieldPointList: return VectorProbe<TPointList>();
+    case kFieldStringList:
+    case kFieldPathList: return VectorProbe<TStringList>();
+    case kFieldIntList: return VectorProbe<TIntList>();
+    case kFieldFloatList: return VectorProbe<TFloatList>();
+    case kFieldLinkList: return VectorProbe<TLinkList>();
+    case kFieldTextList: return VectorProbe<TTextList>();
+    case kFieldBoolList: {
+        TBoolList bits;
+        bits.Append(true);
+        probe.words[0] = WordHolding(bits, bits.words.data());
+        break;
+    }
+    case kFieldSprite: {
+        TSprite sprite;
+        sprite.SetName(TCountedString("n"));
+        sprite.SetPath(TCountedString("p"));
+        probe.words[0] = WordHolding(sprite, sprite.GetName().CStr());
+        probe.words[1] = WordHolding(sprite, sprite.GetPath().CStr());
+        break;
+    }
+    case kFieldLink: {
+        static_assert(offsetof(TLink, key) == 0 && sizeof(TLinkKey) == sizeof(uint64_t));
+        const TLinkKey none;
+        probe.words[0] = 0;
+        std::memcpy(&probe.empty, &none, sizeof probe.empty);
+        break;
+    }
+    default: break;
+    }
+    return probe;
+}
+
+}  // namespace
+
+const TValueProbe& GetValueProbe(int32_t code) {
+    static const auto probes = [] {
+        std::vector<TValueProbe> all(field_values_detail::kSlotShapeCount);
+        for (int32_t c = 0; c < field_values_detail::kSlotShapeCount; ++c) all[size_t(c)] = MakeValueProbe(c);
+        return all;
+    }();
+    static const TValueProbe none;
+    return static_cast<uint32_t>(code) < probes.size() ? probes[size_t(code)] : none;
 }
 
 void ResetValue(int32_t code, void* slot) {

@@ -263,6 +263,16 @@ inline bool ValueHoldsNothing(int32_t code, const void* slot) {
     default: return !ValueOwnsResources(code);
     }
 }
+// The quick look at a value of an object that goes: up to two 8-byte words
+// of the slot (offsets; -1 for none) such that a value whose words all hold
+// `empty` holds nothing (a null buffer pointer of a text or list, the none
+// key of a link). A word that differs says nothing yet: ValueHoldsNothing
+// then decides. A code with no words is always asked.
+struct TValueProbe {
+    int32_t words[2] = {-1, -1};
+    uint64_t empty = 0;
+};
+const TValueProbe& GetValueProbe(int32_t code);
 // Bytes the value holds outside its slot.
 int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet);
 // Display text; the data set resolves link targets.

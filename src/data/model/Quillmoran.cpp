@@ -146,6 +146,15 @@ void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
 
 void TQuillmoran::UnlinkLive(TQuillmoranObject* object) {
     std::lock_guard<std::mutex> lock(gLiveListLock);
+    UnlinkLiveLocked(object);
+}
+
+void TQuillmoran::UnlinkLiveMany(TQuillmoranObject* const* objects, size_t n) {
+    std::lock_guard<std::mutex> lock(gLiveListLock);
+    for (size_t i = 0; i < n; ++i) UnlinkLiveLocked(objects[i]);
+}
+
+void TQuillmoran::UnlinkLiveLocked(TQuillmoranObject* object) {
     if (!object->fLiveLinked) return;
     TQuillmoran* ds = object->fDataSet;
     if (object->fLivePrev)

@@ -135,8 +135,85 @@ TQuillmoranObject* TQuillmoranObject::CreateStandalone(int32_t kind, TQuillmoran
     return object;
 }
 
+namespace {
+
+// The release batch in force on this thread, if any.
+thread_local TQuillmoranObject::TReleaseBatch* tReleaseBatch = nullptr;
+
+// Objects a batch destroys together: enough to make the locks rare, few
+// enough that they are still in the cache from their deletion.
+constexpr size_t kReleaseBatchSize = 256;
+
+}  // namespace
+
+TQuillmoranObject::TReleaseBatch::TReleaseBatch() {
+    if (tReleaseBatch) return;
+    fActive = true;
+    fWaiting.reserve(kReleaseBatchSize);
+    tReleaseBatch = this;
+}
+
+TQuillmoranObject::TReleaseBatch::~TReleaseBatch() {
+    if (!fActive) return;
+    Flush();
+    tReleaseBatch = nullptr;
+}
+
+bool TQuillmoranObject::TReleaseBatch::Defer(TQuillmoranObject* object) {
+    try {
+        fWaiting.push_back(object);
+    } catch (const std::bad_alloc&) {
+        return false;  // destroyed at once instead
+    }
+    if (fWaiting.size() >= kReleaseBatchSize && !fFlushing) Flush();
+    return true;
+}
+
+bool TQuillmoranObject::TReleaseBatch::DeferBlock(TObjectPool* pool, void* block, size_t bytes) {
+    try {
+        fPools.push_back(pool);
+        try {
+            fBlocks.push_back({block, bytes});
+        } catch (const std::bad_alloc&) {
+            fPools.pop_back();
+            throw;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void TQuillmoranObject::TReleaseBatch::Flush() {
+    fFlushing = true;
+    // Destructors may let further objects go: they wait for the next round.
+    while (!fWaiting.empty()) {
+        fTaken.swap(fWaiting);
+        TQuillmoran::UnlinkLiveMany(fTaken.data(), fTaken.size());
+        for (TQuillmoranObject* object : fTaken) {
+            TObjectPool* const pool = object->fPool;
+            const size_t bytes = object->fBlockBytes;
+            fUnlinked = object;
+            object->~TQuillmoranObject();
+            fUnlinked = nullptr;
+            if (!pool || !DeferBlock(pool, object, bytes)) FreeBlock(pool, object, bytes);
+        }
+        fTaken.clear();
+    }
+    // Each pool's run of blocks under one lock.
+    for (size_t i = 0; i < fBlocks.size();) {
+        size_t end = i + 1;
+        while (end < fBlocks.size() && fPools[end] == fPools[i]) ++end;
+        fPools[i]->FreeMany(fBlocks.data() + i, end - i);
+        i = end;
+    }
+    fPools.clear();
+    fBlocks.clear();
+    fFlushing = false;
+}
+
 TQuillmoranObject::~TQuillmoranObject() {
-    TQuillmoran::UnlinkLive(this);
+    if (!tReleaseBatch || tReleaseBatch->fUnlinked != this) TQuillmoran::UnlinkLive(this);
     if (fLuaHandle != 0) {
         ScriptHooks::ReleaseLuaHandle(GetObjectKey(), fLuaHandle);
         fLuaHandle = 0;
@@ -160,6 +237,7 @@ void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes, TObjectP
 }
 
 void TQuillmoranObject::FreeBlock(TObjectPool* pool, void* block, size_t bytes) {
+    if (pool && tReleaseBatch && tReleaseBatch->fFlushing && tReleaseBatch->DeferBlock(pool, block, bytes)) return;
     if (pool)
         pool->Free(block, bytes);
     else
@@ -167,6 +245,7 @@ void TQuillmoranObject::FreeBlock(TObjectPool* pool, void* block, size_t bytes) 
 }
 
 void TQuillmoranObject::Destroy() {
+    if (tReleaseBatch && tReleaseBatch->Defer(this)) return;
     TObjectPool* pool = fPool;
     size_t bytes = fBlockBytes;
     this->~TQuillmoranObject();
@@ -190,21 +269,48 @@ bool TQuillmoranObject::ReleaseReference() {
 
 // ---------------------------------------------------------------- storage
 
-uint8_t* TQuillmoranObject::SlotOf(const TSlotStep& step) const {
-    // A layout made after this object was created may reach further than
-    // its blocks: such a slot does not exist in this object.
-    if (step.dynamic) return fDynamicBlock && step.end <= fDynamicStorage ? fDynamicBlock + step.offset : nullptr;
-    return step.end <= fInlineStorage ? InlineBlock() + step.offset : nullptr;
+namespace {
+
+// Destroys the values of one block that hold something. Most values of an
+// object that goes are still empty, so one word of each is looked at first
+// (the group's probes); a value whose words say nothing is looked at whole.
+// A block smaller than the layout (made before a layout change) has only the
+// slots within it.
+void DestroyBlockValues(uint8_t* block, int32_t storage, int32_t layoutStorage, const std::vector<TSlotStep>& steps,
+                        const std::vector<TReleaseProbe>& probes, TQuillmoranObject* owner) {
+    if (storage >= layoutStorage) {
+        int32_t done = -1;
+        for (const TReleaseProbe& probe : probes) {
+            if (probe.word >= 0) {
+                uint64_t word;
+                std::memcpy(&word, block + probe.word, sizeof word);
+                if (word == probe.empty) continue;
+            }
+            if (probe.step == done) continue;
+            done = probe.step;
+            const TSlotStep& step = steps[static_cast<size_t>(probe.step)];
+            uint8_t* const slot = block + step.offset;
+            if (!ValueHoldsNothing(step.type, slot)) DestroyValue(step.type, slot, owner);
+        }
+        return;
+    }
+    for (const TSlotStep& step : steps) {
+        if (step.end > storage) continue;
+        uint8_t* const slot = block + step.offset;
+        if (!ValueHoldsNothing(step.type, slot)) DestroyValue(step.type, slot, owner);
+    }
 }
+
+}  // namespace
 
 void TQuillmoranObject::DestroyFields(bool dynamicOnly) {
     if (!fTypeGroup) return;
-    // Values that own nothing need no destruction.
-    for (const TSlotStep& step : fTypeGroup->GetOwningSlotSteps()) {
-        if (dynamicOnly && !step.dynamic) continue;
-        uint8_t* slot = SlotOf(step);
-        if (slot && !ValueHoldsNothing(step.type, slot)) DestroyValue(step.type, slot, this);
-    }
+    if (!dynamicOnly)
+        DestroyBlockValues(InlineBlock(), fInlineStorage, fTypeGroup->GetInlineStorageSize(),
+                           fTypeGroup->GetOwningSlotSteps(false), fTypeGroup->GetReleaseProbes(false), this);
+    if (fDynamicBlock)
+        DestroyBlockValues(fDynamicBlock, fDynamicStorage, fTypeGroup->GetDynamicStorageSize(),
+                           fTypeGroup->GetOwningSlotSteps(true), fTypeGroup->GetReleaseProbes(true), this);
 }
 
 void TQuillmoranObject::AllocateDynamicBlock() {

@@ -100,6 +100,35 @@ public:
     // An object without table or type group; the flags become kind << 3.
     static TQuillmoranObject* CreateStandalone(int32_t kind, TQuillmoran* dataSet);
 
+    // While one lives on a thread, the objects whose last reference goes on
+    // that thread are destroyed a group at a time instead of one by one:
+    // their places on the live list go under one lock, and their memory goes
+    // back to the pool under one. For loops that let many objects go (a
+    // table that empties); the rest waits for its end. One inside another
+    // leaves the work to the outer one.
+    class TReleaseBatch {
+    public:
+        TReleaseBatch();
+        ~TReleaseBatch();
+        TReleaseBatch(const TReleaseBatch&) = delete;
+        TReleaseBatch& operator=(const TReleaseBatch&) = delete;
+
+    private:
+        friend class TQuillmoranObject;
+        bool Defer(TQuillmoranObject* object);
+        bool DeferBlock(TObjectPool* pool, void* block, size_t bytes);
+        void Flush();
+
+        bool fActive = false;
+        bool fFlushing = false;
+        // The object being destroyed by Flush, already off the live list.
+        const TQuillmoranObject* fUnlinked = nullptr;
+        std::vector<TQuillmoranObject*> fWaiting;
+        std::vector<TQuillmoranObject*> fTaken;
+        std::vector<TObjectPool*> fPools;
+        std::vector<TObjectPool::TBlock> fBlocks;
+    };
+
     TQuillmoranObject(const TQuillmoranObject&) = delete;
     TQuillmoranObject& operator=(const TQuillmoranObject&) = delete;
 
@@ -337,8 +366,6 @@ private:
     void Destroy();
     void SetFlag(uint8_t flag, bool on);
     uint8_t* InlineBlock() const;
-    // The slot a step names in this object's blocks, or null.
-    uint8_t* SlotOf(const TSlotStep& step) const;
     void DestroyFields(bool dynamicOnly);
     void AddHandlerEntry(void* handler, bool script);
     void RemoveHandlerEntry(void* handler);

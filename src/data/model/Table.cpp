@@ -438,6 +438,7 @@ void TTable::TakeBackAppended(int32_t count, int32_t nextId, int32_t versionedId
     drop(fPendingNames);
     drop(fNewObjects);
     // Out of the table before the first deletion, as in Clear.
+    TQuillmoranObject::TReleaseBatch batch;
     for (TQuillmoranObject* object : taken) object->Delete(false, false, true);
 }
 
@@ -454,6 +455,7 @@ void TTable::Clear() {
     fVersionedId = -1;
     // The table is empty before the first deletion: lookups made while the
     // objects go do not meet objects that are already gone.
+    TQuillmoranObject::TReleaseBatch batch;
     for (TQuillmoranObject* object : objects) object->Delete(false, false, true);
 }
 
