@@ -1237,19 +1237,8 @@ void TQuillmoranObject::ResolveLinks() {
     }
 }
 
-bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {
-    if (!fTypeGroup) return false;
-    const TDataField* field = fTypeGroup->FindField(fieldId);
-    if (!field) return false;
-    void* slot = GetFieldData(*field);
-    if (!slot) return false;
-    if (field->GetType() == kFieldLink) {
-        *static_cast<TLink*>(slot) = link;
-        return true;
-    }
-    if (field->GetType() == kFieldLinkList) {
-        static_cast<TLinkList*>(slot)->push_back(link);
-        return true;
-    }
-    return false;
+bool TQuillmoranObject::AppendLoadedLink(int32_t type, void* slot, const TLink& link) {
+    if (type != kFieldLinkList) return false;
+    static_cast<TLinkList*>(slot)->push_back(link);
+    return true;
 }

@@ -367,6 +367,8 @@ private:
     void SetFlag(uint8_t flag, bool on);
     uint8_t* InlineBlock() const;
     void DestroyFields(bool dynamicOnly);
+    // StoreLoadedLink's way for a field other than a single link.
+    static bool AppendLoadedLink(int32_t type, void* slot, const TLink& link);
     void AddHandlerEntry(void* handler, bool script);
     void RemoveHandlerEntry(void* handler);
     void ReleaseHandlers();
@@ -437,4 +439,15 @@ inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
     // its block: such a slot does not exist in this object.
     if (end > fInlineStorage) return nullptr;
     return InlineBlock() + offset;
+}
+
+inline bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {
+    if (!fTypeGroup) return false;
+    const TDataField* field = fTypeGroup->FindField(fieldId);
+    if (!field) return false;
+    void* slot = GetFieldData(*field);
+    if (!slot) return false;
+    if (field->GetType() != kFieldLink) return AppendLoadedLink(field->GetType(), slot, link);
+    *static_cast<TLink*>(slot) = link;
+    return true;
 }
