@@ -3,7 +3,10 @@
 // placed in the table) and a data set empties them (ClearAll). The anchor is
 // what a person would write for objects of that size that start at known
 // values: malloc of the same bytes and a memcpy from a template, and free.
-// make_vs_anchor and clear_vs_anchor are ours over the anchor's two halves.
+// Its heap stays warm as the pool does (a block kept above the others keeps
+// malloc from handing the freed memory back to the system, to be faulted in
+// again at the next round). make_vs_anchor and clear_vs_anchor are ours over
+// the anchor's two halves.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,6 +36,7 @@ void BM_MakeAndClearObjects(benchmark::State& state) {
     std::vector<void*> plain(kObjects);
     std::vector<TQuillmoranObject*> made(kObjects);
     TSpans make, clear, anchorMake, anchorFree;
+    void* fence = nullptr;
     for (auto _ : state) {
         make.Time([&] {
             TObjectPool::TCache cache(ds.GetObjectPool());
@@ -59,11 +63,13 @@ void BM_MakeAndClearObjects(benchmark::State& state) {
             benchmark::DoNotOptimize(plain.data());
             benchmark::ClobberMemory();
         });
+        if (!fence) fence = std::malloc(bytes);
         anchorFree.Time([&] {
             for (void* block : plain) std::free(block);
             benchmark::ClobberMemory();
         });
     }
+    std::free(fence);
     benchclocks::PublishRatio(state, "make_vs_anchor", "make", make, "anchor_make", anchorMake);
     benchclocks::PublishRatio(state, "clear_vs_anchor", "clear", clear, "anchor_free", anchorFree);
     state.counters["object_bytes"] = double(bytes);

@@ -111,26 +111,87 @@ using TTextList = std::vector<TTextItem>;
 // Typed views of a slot. A non-null slot is returned as it is; a null slot
 // (a field the object does not hold) logs "value for … is NULL" at info level
 // and yields a fallback shared by all callers, set back to its fallback value
-// on every return.
-bool& GetBoolValue(void* slot);
-int32_t& GetIntValue(void* slot);
-TCountedString& GetStringValue(void* slot);
-TCountedString& GetPathValue(void* slot);
-float& GetFloatValue(void* slot);
-TRectList& GetRectListValue(void* slot);
-TSpriteList& GetSpriteListValue(void* slot);
-TPointList& GetPointListValue(void* slot);
-TStringList& GetStringListValue(void* slot);
-TIntList& GetIntListValue(void* slot);
-TStringList& GetPathListValue(void* slot);
-TFloatList& GetFloatListValue(void* slot);
-TPoint& GetPointValue(void* slot);
-TRect& GetRectValue(void* slot);
-TSprite& GetSpriteValue(void* slot);
-TLink& GetLinkValue(void* slot);
-TLinkList& GetLinkListValue(void* slot);
-TTextList& GetTextListValue(void* slot);
-TBoolList& GetBoolListValue(void* slot);
+// on every return. Inline: loads and field accesses go through them once per
+// value.
+namespace field_values_detail {
+// The shared fallbacks of the views, for a null slot.
+bool& NullBoolValue();
+int32_t& NullIntValue();
+TCountedString& NullStringValue();
+TCountedString& NullPathValue();
+float& NullFloatValue();
+TRectList& NullRectListValue();
+TSpriteList& NullSpriteListValue();
+TPointList& NullPointListValue();
+TStringList& NullStringListValue();
+TIntList& NullIntListValue();
+TStringList& NullPathListValue();
+TFloatList& NullFloatListValue();
+TPoint& NullPointValue();
+TRect& NullRectValue();
+TSprite& NullSpriteValue();
+TLink& NullLinkValue();
+TLinkList& NullLinkListValue();
+TTextList& NullTextListValue();
+TBoolList& NullBoolListValue();
+}  // namespace field_values_detail
+inline bool& GetBoolValue(void* slot) {
+    return slot ? *static_cast<bool*>(slot) : field_values_detail::NullBoolValue();
+}
+inline int32_t& GetIntValue(void* slot) {
+    return slot ? *static_cast<int32_t*>(slot) : field_values_detail::NullIntValue();
+}
+inline TCountedString& GetStringValue(void* slot) {
+    return slot ? *static_cast<TCountedString*>(slot) : field_values_detail::NullStringValue();
+}
+inline TCountedString& GetPathValue(void* slot) {
+    return slot ? *static_cast<TCountedString*>(slot) : field_values_detail::NullPathValue();
+}
+inline float& GetFloatValue(void* slot) {
+    return slot ? *static_cast<float*>(slot) : field_values_detail::NullFloatValue();
+}
+inline TRectList& GetRectListValue(void* slot) {
+    return slot ? *static_cast<TRectList*>(slot) : field_values_detail::NullRectListValue();
+}
+inline TSpriteList& GetSpriteListValue(void* slot) {
+    return slot ? *static_cast<TSpriteList*>(slot) : field_values_detail::NullSpriteListValue();
+}
+inline TPointList& GetPointListValue(void* slot) {
+    return slot ? *static_cast<TPointList*>(slot) : field_values_detail::NullPointListValue();
+}
+inline TStringList& GetStringListValue(void* slot) {
+    return slot ? *static_cast<TStringList*>(slot) : field_values_detail::NullStringListValue();
+}
+inline TIntList& GetIntListValue(void* slot) {
+    return slot ? *static_cast<TIntList*>(slot) : field_values_detail::NullIntListValue();
+}
+inline TStringList& GetPathListValue(void* slot) {
+    return slot ? *static_cast<TStringList*>(slot) : field_values_detail::NullPathListValue();
+}
+inline TFloatList& GetFloatListValue(void* slot) {
+    return slot ? *static_cast<TFloatList*>(slot) : field_values_detail::NullFloatListValue();
+}
+inline TPoint& GetPointValue(void* slot) {
+    return slot ? *static_cast<TPoint*>(slot) : field_values_detail::NullPointValue();
+}
+inline TRect& GetRectValue(void* slot) {
+    return slot ? *static_cast<TRect*>(slot) : field_values_detail::NullRectValue();
+}
+inline TSprite& GetSpriteValue(void* slot) {
+    return slot ? *static_cast<TSprite*>(slot) : field_values_detail::NullSpriteValue();
+}
+inline TLink& GetLinkValue(void* slot) {
+    return slot ? *static_cast<TLink*>(slot) : field_values_detail::NullLinkValue();
+}
+inline TLinkList& GetLinkListValue(void* slot) {
+    return slot ? *static_cast<TLinkList*>(slot) : field_values_detail::NullLinkListValue();
+}
+inline TTextList& GetTextListValue(void* slot) {
+    return slot ? *static_cast<TTextList*>(slot) : field_values_detail::NullTextListValue();
+}
+inline TBoolList& GetBoolListValue(void* slot) {
+    return slot ? *static_cast<TBoolList*>(slot) : field_values_detail::NullBoolListValue();
+}
 
 // Slot operations. The type code comes first; a slot is the address of one
 // field's value.
