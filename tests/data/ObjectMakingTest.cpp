@@ -57,24 +57,26 @@ public:
     }
 };
 
-// A fresh object's slot against the value the code's default constructor
-// makes in zeroed memory: byte for byte, and by the value comparison where
-// it compares (text lists never compare equal).
+// A slot against the value the code's default constructor makes in zeroed
+// memory: byte for byte, and by the value comparison where it compares (text
+// lists never compare equal).
+void ExpectDefault(int32_t code, const void* slot, int32_t fieldId) {
+    ASSERT_NE(slot, nullptr) << "field " << fieldId;
+    alignas(16) uint8_t expected[128] = {};
+    ConstructValue(code, expected);
+    EXPECT_EQ(std::memcmp(slot, expected, size_t(GetValueSize(code))), 0) << "field " << fieldId << " code " << code;
+    if (code != kFieldTextList) {
+        EXPECT_EQ(CompareValues(code, slot, expected), 0) << "field " << fieldId << " code " << code;
+    }
+    DestroyValue(code, expected, nullptr);
+}
+
+// Every slot of a fresh object.
 void ExpectDefaults(TQuillmoranObject* object, const char* what) {
     SCOPED_TRACE(what);
     for (const TDataField& field : object->GetTypeGroup()->GetFieldList()) {
-        const int32_t code = field.GetType();
-        const size_t size = static_cast<size_t>(GetValueSize(code));
-        void* slot = object->GetFieldData(field);
-        if (size == 0) continue;
-        ASSERT_NE(slot, nullptr) << "field " << field.GetId();
-        alignas(16) uint8_t expected[128] = {};
-        ConstructValue(code, expected);
-        EXPECT_EQ(std::memcmp(slot, expected, size), 0) << "field " << field.GetId() << " code " << code;
-        if (code != kFieldTextList) {
-            EXPECT_EQ(CompareValues(code, slot, expected), 0) << "code " << code;
-        }
-        DestroyValue(code, expected, nullptr);
+        if (GetValueSize(field.GetType()) == 0) continue;
+        ExpectDefault(field.GetType(), object->GetFieldData(field), field.GetId());
     }
 }
 
@@ -162,12 +164,8 @@ TEST(ObjectMaking, NewObjectsHoldEveryDefaultInEveryLayout) {
         // A dynamic block made again starts at its defaults too.
         made->AllocateDynamicBlock();
         for (const TDataField& field : group.GetFieldList())
-            if (field.IsDynamic() && GetValueSize(field.GetType()) > 0) {
-                alignas(16) uint8_t expected[128] = {};
-                ConstructValue(field.GetType(), expected);
-                EXPECT_EQ(std::memcmp(made->GetFieldData(field), expected, size_t(GetValueSize(field.GetType()))), 0);
-                DestroyValue(field.GetType(), expected, nullptr);
-            }
+            if (field.IsDynamic() && GetValueSize(field.GetType()) > 0)
+                ExpectDefault(field.GetType(), made->GetFieldData(field), field.GetId());
 
         // Made on another thread from a cache of the data set's pool, as the
         // loaders make them, and placed by this thread.
