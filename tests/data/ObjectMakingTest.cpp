@@ -310,3 +310,32 @@ TEST(ObjectMaking, ObjectsThatGoReleaseTheirMemoryAndBackLinks) {
         EXPECT_EQ(ds.GetObjectPool()->GetLiveBlocks(), liveBefore);
     }
 }
+
+// A data set that goes while objects wait in a release batch (a hook run
+// while a table empties may let one go): its own objects go with it, and
+// one held elsewhere is emptied once, not destroyed twice.
+TEST(ObjectMaking, ADataSetThatGoesWithinABatchDestroysItsOwnObjects) {
+    TTestDataSet outer;
+    const size_t liveBefore = outer.GetObjectPool()->GetLiveBlocks();
+    for (int i = 0; i < 300; ++i) outer.Create(kThings);
+    TQulObjRef kept;
+    TObjectPool* innerPool = nullptr;
+    {
+        TQuillmoranObject::TReleaseBatch batch;
+        // More than a batch destroys at once, so that some wait.
+        outer.Table(kThings)->Clear();
+        {
+            TTestDataSet inner;
+            for (int i = 0; i < 300; ++i) inner.Create(kThings)->SetStringWide(kString, L"a text of its own");
+            kept = inner.Create(kParts);
+            kept.SetInt(kPartSize, 5);
+            innerPool = inner.GetObjectPool();
+        }
+        EXPECT_EQ(kept->GetDataSet(), nullptr);
+        EXPECT_EQ(kept.GetInt(kPartSize), -1);
+    }
+    EXPECT_EQ(outer.GetObjectPool()->GetLiveBlocks(), liveBefore);
+    // The held object keeps the gone data set's pool, with its one block.
+    EXPECT_EQ(innerPool->GetLiveBlocks(), 1u);
+    kept = TQulObjRef();
+}

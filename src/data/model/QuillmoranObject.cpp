@@ -146,17 +146,14 @@ constexpr size_t kReleaseBatchSize = 256;
 
 }  // namespace
 
-TQuillmoranObject::TReleaseBatch::TReleaseBatch() {
-    if (tReleaseBatch) return;
-    fActive = true;
+TQuillmoranObject::TReleaseBatch::TReleaseBatch() : fOuter(tReleaseBatch) {
     fWaiting.reserve(kReleaseBatchSize);
     tReleaseBatch = this;
 }
 
 TQuillmoranObject::TReleaseBatch::~TReleaseBatch() {
-    if (!fActive) return;
     Flush();
-    tReleaseBatch = nullptr;
+    tReleaseBatch = fOuter;
 }
 
 bool TQuillmoranObject::TReleaseBatch::Defer(TQuillmoranObject* object) {

@@ -104,8 +104,10 @@ public:
     // that thread are destroyed a group at a time instead of one by one:
     // their places on the live list go under one lock, and their memory goes
     // back to the pool under one. For loops that let many objects go (a
-    // table that empties); the rest waits for its end. One inside another
-    // leaves the work to the outer one.
+    // table that empties); the rest waits for its end. One made inside
+    // another takes over until it ends and destroys its own objects then (a
+    // data set that goes while another empties must not find its objects
+    // still waiting in the outer batch).
     class TReleaseBatch {
     public:
         TReleaseBatch();
@@ -119,7 +121,7 @@ public:
         bool DeferBlock(TObjectPool* pool, void* block, size_t bytes);
         void Flush();
 
-        bool fActive = false;
+        TReleaseBatch* fOuter = nullptr;
         bool fFlushing = false;
         // The object being destroyed by Flush, already off the live list.
         const TQuillmoranObject* fUnlinked = nullptr;
