@@ -62,6 +62,9 @@ public:
     // Reading.
     int64_t GetSize() const { return fSize & ~kBorrowed; }
     bool IsSet() const { return fSize != 0; }
+    // Whether freeing the text gives memory back (a borrowed buffer is not
+    // the text's own).
+    bool OwnsBuffer() const { return fData && !(fSize & kBorrowed); }
     const char* CStr() const { return fData ? fData : ""; }
     char* Data() { return fData; }
 

@@ -1,6 +1,7 @@
 #include "data/model/FieldValues.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -94,8 +95,7 @@ void LogNullValue(const wchar_t* what) {
     if (LogAdmits(2)) LogMessage(2, L"value for %s is NULL", what);
 }
 
-template <typename T> T& View(void* slot, const wchar_t* what, const T& fallbackValue) {
-    if (slot) return *static_cast<T*>(slot);
+template <typename T> T& Fallback(const wchar_t* what, const T& fallbackValue) {
     LogNullValue(what);
     // One fallback per thread: the data model runs on the main thread, and
     // no other thread can then see a caller's write to it.
@@ -108,8 +108,7 @@ template <typename T> void EmptyList(T& list) { list.clear(); }
 
 void EmptyList(TBoolList& list) { list.Clear(); }
 
-template <typename T> T& ListView(void* slot) {
-    if (slot) return *static_cast<T*>(slot);
+template <typename T> T& ListFallback() {
     LogNullValue(L"list");
     static thread_local T fallback;
     EmptyList(fallback);
@@ -124,25 +123,27 @@ TSprite ResetSprite() {
 
 }  // namespace
 
-bool& GetBoolValue(void* slot) { return View<bool>(slot, L"bool", false); }
-int32_t& GetIntValue(void* slot) { return View<int32_t>(slot, L"int", 0); }
-TCountedString& GetStringValue(void* slot) { return View<TCountedString>(slot, L"string", TCountedString()); }
-TCountedString& GetPathValue(void* slot) { return View<TCountedString>(slot, L"path", TCountedString()); }
-float& GetFloatValue(void* slot) { return View<float>(slot, L"float", 0.0f); }
-TRectList& GetRectListValue(void* slot) { return ListView<TRectList>(slot); }
-TSpriteList& GetSpriteListValue(void* slot) { return ListView<TSpriteList>(slot); }
-TPointList& GetPointListValue(void* slot) { return ListView<TPointList>(slot); }
-TStringList& GetStringListValue(void* slot) { return ListView<TStringList>(slot); }
-TIntList& GetIntListValue(void* slot) { return ListView<TIntList>(slot); }
-TStringList& GetPathListValue(void* slot) { return ListView<TStringList>(slot); }
-TFloatList& GetFloatListValue(void* slot) { return ListView<TFloatList>(slot); }
-TPoint& GetPointValue(void* slot) { return View<TPoint>(slot, L"point", TPoint{0, 0}); }
-TRect& GetRectValue(void* slot) { return View<TRect>(slot, L"rect", TRect{0, 0, 0, 0}); }
-TSprite& GetSpriteValue(void* slot) { return View<TSprite>(slot, L"sprite", ResetSprite()); }
-TLink& GetLinkValue(void* slot) { return View<TLink>(slot, L"TLink", TLink()); }
-TLinkList& GetLinkListValue(void* slot) { return ListView<TLinkList>(slot); }
-TTextList& GetTextListValue(void* slot) { return ListView<TTextList>(slot); }
-TBoolList& GetBoolListValue(void* slot) { return ListView<TBoolList>(slot); }
+namespace field_values_detail {
+bool& NullBoolValue() { return Fallback<bool>(L"bool", false); }
+int32_t& NullIntValue() { return Fallback<int32_t>(L"int", 0); }
+TCountedString& NullStringValue() { return Fallback<TCountedString>(L"string", TCountedString()); }
+TCountedString& NullPathValue() { return Fallback<TCountedString>(L"path", TCountedString()); }
+float& NullFloatValue() { return Fallback<float>(L"float", 0.0f); }
+TRectList& NullRectListValue() { return ListFallback<TRectList>(); }
+TSpriteList& NullSpriteListValue() { return ListFallback<TSpriteList>(); }
+TPointList& NullPointListValue() { return ListFallback<TPointList>(); }
+TStringList& NullStringListValue() { return ListFallback<TStringList>(); }
+TIntList& NullIntListValue() { return ListFallback<TIntList>(); }
+TStringList& NullPathListValue() { return ListFallback<TStringList>(); }
+TFloatList& NullFloatListValue() { return ListFallback<TFloatList>(); }
+TPoint& NullPointValue() { return Fallback<TPoint>(L"point", TPoint{0, 0}); }
+TRect& NullRectValue() { return Fallback<TRect>(L"rect", TRect{0, 0, 0, 0}); }
+TSprite& NullSpriteValue() { return Fallback<TSprite>(L"sprite", ResetSprite()); }
+TLink& NullLinkValue() { return Fallback<TLink>(L"TLink", TLink()); }
+TLinkList& NullLinkListValue() { return ListFallback<TLinkList>(); }
+TTextList& NullTextListValue() { return ListFallback<TTextList>(); }
+TBoolList& NullBoolListValue() { return ListFallback<TBoolList>(); }
+}  // namespace field_values_detail
 
 // ---------------------------------------------------------------- slot ops
 
@@ -256,6 +257,84 @@ void DestroyValue(int32_t code, void* slot, TQuillmoranObject* owner) {
     }
     default: break;
     }
+}
+
+namespace {
+
+// The offset of the word of `value` that holds `pointer` (-1 when none
+// does): where a type keeps its buffer pointer, found on a value that has
+// one rather than assumed.
+template <typename T> int32_t WordHolding(const T& value, const void* pointer) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    for (size_t at = 0; at + sizeof(uint64_t) <= sizeof(T); at += alignof(void*)) {
+        uintptr_t word = 0;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if (pointer && word == reinterpret_cast<uintptr_t>(pointer)) return static_cast<int32_t>(at);
+    }
+    return -1;
+}
+
+template <typename V> TValueProbe VectorProbe() {
+    V one(1);
+    TValueProbe probe;
+    probe.words[0] = WordHolding(one, one.data());
+    return probe;
+}
+
+TValueProbe MakeValueProbe(int32_t code) {
+    TValueProbe probe;
+    switch (code) {
+    case kFieldString:
+    case kFieldPath: {
+        TCountedString text("x");
+        probe.words[0] = WordHolding(text, text.CStr());
+        break;
+    }
+    case kFieldRectList: return VectorProbe<TRectList>();
+    case kFieldSpriteList: return VectorProbe<TSpriteList>();
+    case kFieldPointList: return VectorProbe<TPointList>();
+    case kFieldStringList:
+    case kFieldPathList: return VectorProbe<TStringList>();
+    case kFieldIntList: return VectorProbe<TIntList>();
+    case kFieldFloatList: return VectorProbe<TFloatList>();
+    case kFieldLinkList: return VectorProbe<TLinkList>();
+    case kFieldTextList: return VectorProbe<TTextList>();
+    case kFieldBoolList: {
+        TBoolList bits;
+        bits.Append(true);
+        probe.words[0] = WordHolding(bits, bits.words.data());
+        break;
+    }
+    case kFieldSprite: {
+        TSprite sprite;
+        sprite.SetName(TCountedString("n"));
+        sprite.SetPath(TCountedString("p"));
+        probe.words[0] = WordHolding(sprite, sprite.GetName().CStr());
+        probe.words[1] = WordHolding(sprite, sprite.GetPath().CStr());
+        break;
+    }
+    case kFieldLink: {
+        static_assert(offsetof(TLink, key) == 0 && sizeof(TLinkKey) == sizeof(uint64_t));
+        const TLinkKey none;
+        probe.words[0] = 0;
+        std::memcpy(&probe.empty, &none, sizeof probe.empty);
+        break;
+    }
+    default: break;
+    }
+    return probe;
+}
+
+}  // namespace
+
+const TValueProbe& GetValueProbe(int32_t code) {
+    static const auto probes = [] {
+        std::vector<TValueProbe> all(field_values_detail::kSlotShapeCount);
+        for (int32_t c = 0; c < field_values_detail::kSlotShapeCount; ++c) all[size_t(c)] = MakeValueProbe(c);
+        return all;
+    }();
+    static const TValueProbe none;
+    return static_cast<uint32_t>(code) < probes.size() ? probes[size_t(code)] : none;
 }
 
 void ResetValue(int32_t code, void* slot) {

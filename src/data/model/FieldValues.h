@@ -111,26 +111,87 @@ using TTextList = std::vector<TTextItem>;
 // Typed views of a slot. A non-null slot is returned as it is; a null slot
 // (a field the object does not hold) logs "value for … is NULL" at info level
 // and yields a fallback shared by all callers, set back to its fallback value
-// on every return.
-bool& GetBoolValue(void* slot);
-int32_t& GetIntValue(void* slot);
-TCountedString& GetStringValue(void* slot);
-TCountedString& GetPathValue(void* slot);
-float& GetFloatValue(void* slot);
-TRectList& GetRectListValue(void* slot);
-TSpriteList& GetSpriteListValue(void* slot);
-TPointList& GetPointListValue(void* slot);
-TStringList& GetStringListValue(void* slot);
-TIntList& GetIntListValue(void* slot);
-TStringList& GetPathListValue(void* slot);
-TFloatList& GetFloatListValue(void* slot);
-TPoint& GetPointValue(void* slot);
-TRect& GetRectValue(void* slot);
-TSprite& GetSpriteValue(void* slot);
-TLink& GetLinkValue(void* slot);
-TLinkList& GetLinkListValue(void* slot);
-TTextList& GetTextListValue(void* slot);
-TBoolList& GetBoolListValue(void* slot);
+// on every return. Inline: loads and field accesses go through them once per
+// value.
+namespace field_values_detail {
+// The shared fallbacks of the views, for a null slot.
+bool& NullBoolValue();
+int32_t& NullIntValue();
+TCountedString& NullStringValue();
+TCountedString& NullPathValue();
+float& NullFloatValue();
+TRectList& NullRectListValue();
+TSpriteList& NullSpriteListValue();
+TPointList& NullPointListValue();
+TStringList& NullStringListValue();
+TIntList& NullIntListValue();
+TStringList& NullPathListValue();
+TFloatList& NullFloatListValue();
+TPoint& NullPointValue();
+TRect& NullRectValue();
+TSprite& NullSpriteValue();
+TLink& NullLinkValue();
+TLinkList& NullLinkListValue();
+TTextList& NullTextListValue();
+TBoolList& NullBoolListValue();
+}  // namespace field_values_detail
+inline bool& GetBoolValue(void* slot) {
+    return slot ? *static_cast<bool*>(slot) : field_values_detail::NullBoolValue();
+}
+inline int32_t& GetIntValue(void* slot) {
+    return slot ? *static_cast<int32_t*>(slot) : field_values_detail::NullIntValue();
+}
+inline TCountedString& GetStringValue(void* slot) {
+    return slot ? *static_cast<TCountedString*>(slot) : field_values_detail::NullStringValue();
+}
+inline TCountedString& GetPathValue(void* slot) {
+    return slot ? *static_cast<TCountedString*>(slot) : field_values_detail::NullPathValue();
+}
+inline float& GetFloatValue(void* slot) {
+    return slot ? *static_cast<float*>(slot) : field_values_detail::NullFloatValue();
+}
+inline TRectList& GetRectListValue(void* slot) {
+    return slot ? *static_cast<TRectList*>(slot) : field_values_detail::NullRectListValue();
+}
+inline TSpriteList& GetSpriteListValue(void* slot) {
+    return slot ? *static_cast<TSpriteList*>(slot) : field_values_detail::NullSpriteListValue();
+}
+inline TPointList& GetPointListValue(void* slot) {
+    return slot ? *static_cast<TPointList*>(slot) : field_values_detail::NullPointListValue();
+}
+inline TStringList& GetStringListValue(void* slot) {
+    return slot ? *static_cast<TStringList*>(slot) : field_values_detail::NullStringListValue();
+}
+inline TIntList& GetIntListValue(void* slot) {
+    return slot ? *static_cast<TIntList*>(slot) : field_values_detail::NullIntListValue();
+}
+inline TStringList& GetPathListValue(void* slot) {
+    return slot ? *static_cast<TStringList*>(slot) : field_values_detail::NullPathListValue();
+}
+inline TFloatList& GetFloatListValue(void* slot) {
+    return slot ? *static_cast<TFloatList*>(slot) : field_values_detail::NullFloatListValue();
+}
+inline TPoint& GetPointValue(void* slot) {
+    return slot ? *static_cast<TPoint*>(slot) : field_values_detail::NullPointValue();
+}
+inline TRect& GetRectValue(void* slot) {
+    return slot ? *static_cast<TRect*>(slot) : field_values_detail::NullRectValue();
+}
+inline TSprite& GetSpriteValue(void* slot) {
+    return slot ? *static_cast<TSprite*>(slot) : field_values_detail::NullSpriteValue();
+}
+inline TLink& GetLinkValue(void* slot) {
+    return slot ? *static_cast<TLink*>(slot) : field_values_detail::NullLinkValue();
+}
+inline TLinkList& GetLinkListValue(void* slot) {
+    return slot ? *static_cast<TLinkList*>(slot) : field_values_detail::NullLinkListValue();
+}
+inline TTextList& GetTextListValue(void* slot) {
+    return slot ? *static_cast<TTextList*>(slot) : field_values_detail::NullTextListValue();
+}
+inline TBoolList& GetBoolListValue(void* slot) {
+    return slot ? *static_cast<TBoolList*>(slot) : field_values_detail::NullBoolListValue();
+}
 
 // Slot operations. The type code comes first; a slot is the address of one
 // field's value.
@@ -195,8 +256,8 @@ constexpr int32_t GetValueAlignment(int32_t code) {
     using namespace field_values_detail;
     return static_cast<uint32_t>(code) < static_cast<uint32_t>(kSlotShapeCount) ? kSlotShapes[code].alignment : 1;
 }
-// InitValue for a slot that exists (never null): objects construct every
-// value of a new object through it.
+// InitValue for a slot that exists (never null): the type group builds the
+// image that new objects are copied from through it.
 inline void ConstructValue(int32_t code, void* slot) {
     switch (code) {
     case kFieldBool: new (slot) bool(false); break;
@@ -234,6 +295,45 @@ constexpr bool ValueOwnsResources(int32_t code) {
     default: return GetValueSize(code) > 0;
     }
 }
+// Whether DestroyValue would find nothing to release in the slot (no memory
+// of its own, no back-link record), so that an object that goes may pass it
+// by: the empty texts and lists, a sprite without texts of its own, an empty
+// link or a parent link. Others answer false.
+inline bool ValueHoldsNothing(int32_t code, const void* slot) {
+    switch (code) {
+    case kFieldString:
+    case kFieldPath: return !static_cast<const TCountedString*>(slot)->OwnsBuffer();
+    case kFieldRectList: return static_cast<const TRectList*>(slot)->capacity() == 0;
+    case kFieldSpriteList: return static_cast<const TSpriteList*>(slot)->capacity() == 0;
+    case kFieldPointList: return static_cast<const TPointList*>(slot)->capacity() == 0;
+    case kFieldStringList:
+    case kFieldPathList: return static_cast<const TStringList*>(slot)->capacity() == 0;
+    case kFieldIntList: return static_cast<const TIntList*>(slot)->capacity() == 0;
+    case kFieldFloatList: return static_cast<const TFloatList*>(slot)->capacity() == 0;
+    case kFieldLinkList: return static_cast<const TLinkList*>(slot)->capacity() == 0;
+    case kFieldTextList: return static_cast<const TTextList*>(slot)->capacity() == 0;
+    case kFieldBoolList: return static_cast<const TBoolList*>(slot)->words.capacity() == 0;
+    case kFieldSprite: {
+        const auto* sprite = static_cast<const TSprite*>(slot);
+        return !sprite->GetName().OwnsBuffer() && !sprite->GetPath().OwnsBuffer();
+    }
+    case kFieldLink: {
+        const auto* link = static_cast<const TLink*>(slot);
+        return link->key.IsNone() || link->IsParentLink();
+    }
+    default: return !ValueOwnsResources(code);
+    }
+}
+// The quick look at a value of an object that goes: up to two 8-byte words
+// of the slot (offsets; -1 for none) such that a value whose words all hold
+// `empty` holds nothing (a null buffer pointer of a text or list, the none
+// key of a link). A word that differs says nothing yet: ValueHoldsNothing
+// then decides. A code with no words is always asked.
+struct TValueProbe {
+    int32_t words[2] = {-1, -1};
+    uint64_t empty = 0;
+};
+const TValueProbe& GetValueProbe(int32_t code);
 // Bytes the value holds outside its slot.
 int64_t GetValuePayloadSize(int32_t code, const void* slot, bool withLinks, const TQuillmoran* dataSet);
 // Display text; the data set resolves link targets.

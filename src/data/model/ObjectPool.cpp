@@ -109,23 +109,38 @@ void* TObjectPool::Allocate(size_t bytes) {
 }
 
 void TObjectPool::Free(void* block, size_t bytes) {
-    if (!block) return;
-    if (bytes > kLargestPooled) {
-        ::operator delete(block);
-        return;
+    const TBlock one{block, bytes};
+    FreeMany(&one, 1);
+}
+
+void TObjectPool::FreeMany(const TBlock* blocks, size_t n) {
+    // Blocks from the heap are not counted, and may outlive the pool: they
+    // go without touching it.
+    size_t pooled = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!blocks[i].block) continue;
+        if (blocks[i].bytes > kLargestPooled)
+            ::operator delete(blocks[i].block);
+        else
+            ++pooled;
     }
-    size_t sizeClass = ClassOf(bytes);
+    if (pooled == 0) return;
     bool last = false;
     {
         std::lock_guard<std::mutex> lock(fLock);
-        try {
-            fFree[sizeClass].push_back(block);
-        } catch (const std::bad_alloc&) {
-            // Out of memory for the list: the block stays unused until the
-            // pool goes, which frees its slab with the rest.
+        for (size_t i = 0; i < n; ++i) {
+            void* const block = blocks[i].block;
+            if (!block || blocks[i].bytes > kLargestPooled) continue;
+            const size_t sizeClass = ClassOf(blocks[i].bytes);
+            try {
+                fFree[sizeClass].push_back(block);
+            } catch (const std::bad_alloc&) {
+                // Out of memory for the list: the block stays unused until the
+                // pool goes, which frees its slab with the rest.
+            }
+            QM_POISON(block, sizeClass * kAlignment);
+            --fLiveBlocks;
         }
-        QM_POISON(block, sizeClass * kAlignment);
-        --fLiveBlocks;
         last = fOwnerGone && fLiveBlocks == 0;
     }
     if (last) delete this;

@@ -31,6 +31,13 @@ public:
     void* Allocate(size_t bytes);
     // Gives back a block of this pool; `bytes` as asked for at Allocate.
     void Free(void* block, size_t bytes);
+    // The same for n blocks under one lock (the memory of many objects that
+    // go together).
+    struct TBlock {
+        void* block;
+        size_t bytes;
+    };
+    void FreeMany(const TBlock* blocks, size_t n);
 
     // Blocks handed out and not yet given back.
     size_t GetLiveBlocks() const;

@@ -146,6 +146,15 @@ void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
 
 void TQuillmoran::UnlinkLive(TQuillmoranObject* object) {
     std::lock_guard<std::mutex> lock(gLiveListLock);
+    UnlinkLiveLocked(object);
+}
+
+void TQuillmoran::UnlinkLiveMany(TQuillmoranObject* const* objects, size_t n) {
+    std::lock_guard<std::mutex> lock(gLiveListLock);
+    for (size_t i = 0; i < n; ++i) UnlinkLiveLocked(objects[i]);
+}
+
+void TQuillmoran::UnlinkLiveLocked(TQuillmoranObject* object) {
     if (!object->fLiveLinked) return;
     TQuillmoran* ds = object->fDataSet;
     if (object->fLivePrev)
@@ -781,8 +790,20 @@ void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& ch
 }
 
 void TQuillmoran::SetupParents() {
-    for (const TPendingParent& record : fPendingParents)
+    // The children lie anywhere in the data set's memory, and each lookup
+    // waits for its child's header: those a few records ahead are fetched
+    // meanwhile, so that the waits overlap.
+    constexpr size_t kAhead = 8;
+    const size_t count = fPendingParents.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const TLinkKey& ahead = fPendingParents[i + kAhead].child;
+            if (ahead.tableId >= 0 && static_cast<size_t>(ahead.tableId) < fTables.size())
+                if (const TTable* table = fTables[static_cast<size_t>(ahead.tableId)]) table->PrefetchObject(ahead.id);
+        }
+        const TPendingParent& record = fPendingParents[i];
         if (TQuillmoranObject* child = FindObject(record.child)) child->SetParentLink(record.parent, record.fieldId);
+    }
     fPendingParents.clear();
 }
 

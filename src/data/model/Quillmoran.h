@@ -295,6 +295,9 @@ private:
     // front of the list.
     void SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnlinkLive(TQuillmoranObject* object);
+    // The same for n objects under one lock.
+    static void UnlinkLiveMany(TQuillmoranObject* const* objects, size_t n);
+    static void UnlinkLiveLocked(TQuillmoranObject* object);
     void OrphanObjects();
 
     struct TCopyKey {

@@ -118,13 +118,10 @@ TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int3
         object->fDynamicBlock =
             static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage), cache));
     }
-    // Every slot of the group's layout lies within the blocks just made.
-    if (typeGroup) {
-        uint8_t* const inlineBlock = object->InlineBlock();
-        uint8_t* const dynamicBlock = object->fDynamicBlock;
-        for (const TSlotStep& step : typeGroup->GetSlotSteps())
-            ConstructValue(step.type, (step.dynamic ? dynamicBlock : inlineBlock) + step.offset);
-    }
+    // The blocks take the group's images: every value at its default.
+    if (inlineBytes > 0) std::memcpy(object->InlineBlock(), typeGroup->GetInlineImage(), inlineBytes);
+    if (object->fDynamicBlock)
+        std::memcpy(object->fDynamicBlock, typeGroup->GetDynamicImage(), static_cast<size_t>(object->fDynamicStorage));
     return object;
 }
 
@@ -138,8 +135,82 @@ TQuillmoranObject* TQuillmoranObject::CreateStandalone(int32_t kind, TQuillmoran
     return object;
 }
 
+namespace {
+
+// The release batch in force on this thread, if any.
+thread_local TQuillmoranObject::TReleaseBatch* tReleaseBatch = nullptr;
+
+// Objects a batch destroys together: enough to make the locks rare, few
+// enough that they are still in the cache from their deletion.
+constexpr size_t kReleaseBatchSize = 256;
+
+}  // namespace
+
+TQuillmoranObject::TReleaseBatch::TReleaseBatch() : fOuter(tReleaseBatch) {
+    fWaiting.reserve(kReleaseBatchSize);
+    tReleaseBatch = this;
+}
+
+TQuillmoranObject::TReleaseBatch::~TReleaseBatch() {
+    Flush();
+    tReleaseBatch = fOuter;
+}
+
+bool TQuillmoranObject::TReleaseBatch::Defer(TQuillmoranObject* object) {
+    try {
+        fWaiting.push_back(object);
+    } catch (const std::bad_alloc&) {
+        return false;  // destroyed at once instead
+    }
+    if (fWaiting.size() >= kReleaseBatchSize && !fFlushing) Flush();
+    return true;
+}
+
+bool TQuillmoranObject::TReleaseBatch::DeferBlock(TObjectPool* pool, void* block, size_t bytes) {
+    try {
+        fPools.push_back(pool);
+        try {
+            fBlocks.push_back({block, bytes});
+        } catch (const std::bad_alloc&) {
+            fPools.pop_back();
+            throw;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void TQuillmoranObject::TReleaseBatch::Flush() {
+    fFlushing = true;
+    // Destructors may let further objects go: they wait for the next round.
+    while (!fWaiting.empty()) {
+        fTaken.swap(fWaiting);
+        TQuillmoran::UnlinkLiveMany(fTaken.data(), fTaken.size());
+        for (TQuillmoranObject* object : fTaken) {
+            TObjectPool* const pool = object->fPool;
+            const size_t bytes = object->fBlockBytes;
+            fUnlinked = object;
+            object->~TQuillmoranObject();
+            fUnlinked = nullptr;
+            if (!pool || !DeferBlock(pool, object, bytes)) FreeBlock(pool, object, bytes);
+        }
+        fTaken.clear();
+    }
+    // Each pool's run of blocks under one lock.
+    for (size_t i = 0; i < fBlocks.size();) {
+        size_t end = i + 1;
+        while (end < fBlocks.size() && fPools[end] == fPools[i]) ++end;
+        fPools[i]->FreeMany(fBlocks.data() + i, end - i);
+        i = end;
+    }
+    fPools.clear();
+    fBlocks.clear();
+    fFlushing = false;
+}
+
 TQuillmoranObject::~TQuillmoranObject() {
-    TQuillmoran::UnlinkLive(this);
+    if (!tReleaseBatch || tReleaseBatch->fUnlinked != this) TQuillmoran::UnlinkLive(this);
     if (fLuaHandle != 0) {
         ScriptHooks::ReleaseLuaHandle(GetObjectKey(), fLuaHandle);
         fLuaHandle = 0;
@@ -163,6 +234,7 @@ void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes, TObjectP
 }
 
 void TQuillmoranObject::FreeBlock(TObjectPool* pool, void* block, size_t bytes) {
+    if (pool && tReleaseBatch && tReleaseBatch->fFlushing && tReleaseBatch->DeferBlock(pool, block, bytes)) return;
     if (pool)
         pool->Free(block, bytes);
     else
@@ -170,6 +242,7 @@ void TQuillmoranObject::FreeBlock(TObjectPool* pool, void* block, size_t bytes) 
 }
 
 void TQuillmoranObject::Destroy() {
+    if (tReleaseBatch && tReleaseBatch->Defer(this)) return;
     TObjectPool* pool = fPool;
     size_t bytes = fBlockBytes;
     this->~TQuillmoranObject();
@@ -193,28 +266,48 @@ bool TQuillmoranObject::ReleaseReference() {
 
 // ---------------------------------------------------------------- storage
 
-uint8_t* TQuillmoranObject::SlotOf(const TSlotStep& step) const {
-    // A layout made after this object was created may reach further than
-    // its blocks: such a slot does not exist in this object.
-    if (step.dynamic) return fDynamicBlock && step.end <= fDynamicStorage ? fDynamicBlock + step.offset : nullptr;
-    return step.end <= fInlineStorage ? InlineBlock() + step.offset : nullptr;
-}
+namespace {
 
-void TQuillmoranObject::InitFields(bool dynamicOnly) {
-    if (!fTypeGroup) return;
-    for (const TSlotStep& step : fTypeGroup->GetSlotSteps()) {
-        if (dynamicOnly && !step.dynamic) continue;
-        if (uint8_t* slot = SlotOf(step)) ConstructValue(step.type, slot);
+// Destroys the values of one block that hold something. Most values of an
+// object that goes are still empty, so one word of each is looked at first
+// (the group's probes); a value whose words say nothing is looked at whole.
+// A block smaller than the layout (made before a layout change) has only the
+// slots within it.
+void DestroyBlockValues(uint8_t* block, int32_t storage, int32_t layoutStorage, const std::vector<TSlotStep>& steps,
+                        const std::vector<TReleaseProbe>& probes, TQuillmoranObject* owner) {
+    if (storage >= layoutStorage) {
+        int32_t done = -1;
+        for (const TReleaseProbe& probe : probes) {
+            if (probe.word >= 0) {
+                uint64_t word;
+                std::memcpy(&word, block + probe.word, sizeof word);
+                if (word == probe.empty) continue;
+            }
+            if (probe.step == done) continue;
+            done = probe.step;
+            const TSlotStep& step = steps[static_cast<size_t>(probe.step)];
+            uint8_t* const slot = block + step.offset;
+            if (!ValueHoldsNothing(step.type, slot)) DestroyValue(step.type, slot, owner);
+        }
+        return;
+    }
+    for (const TSlotStep& step : steps) {
+        if (step.end > storage) continue;
+        uint8_t* const slot = block + step.offset;
+        if (!ValueHoldsNothing(step.type, slot)) DestroyValue(step.type, slot, owner);
     }
 }
+
+}  // namespace
 
 void TQuillmoranObject::DestroyFields(bool dynamicOnly) {
     if (!fTypeGroup) return;
-    // Values that own nothing need no destruction.
-    for (const TSlotStep& step : fTypeGroup->GetOwningSlotSteps()) {
-        if (dynamicOnly && !step.dynamic) continue;
-        if (uint8_t* slot = SlotOf(step)) DestroyValue(step.type, slot, this);
-    }
+    if (!dynamicOnly)
+        DestroyBlockValues(InlineBlock(), fInlineStorage, fTypeGroup->GetInlineStorageSize(),
+                           fTypeGroup->GetOwningSlotSteps(false), fTypeGroup->GetReleaseProbes(false), this);
+    if (fDynamicBlock)
+        DestroyBlockValues(fDynamicBlock, fDynamicStorage, fTypeGroup->GetDynamicStorageSize(),
+                           fTypeGroup->GetOwningSlotSteps(true), fTypeGroup->GetReleaseProbes(true), this);
 }
 
 void TQuillmoranObject::AllocateDynamicBlock() {
@@ -222,7 +315,7 @@ void TQuillmoranObject::AllocateDynamicBlock() {
     if (!fTypeGroup || fTypeGroup->GetDynamicStorageSize() <= 0) return;
     fDynamicStorage = fTypeGroup->GetDynamicStorageSize();
     fDynamicBlock = static_cast<uint8_t*>(AllocateBlock(fPool, static_cast<size_t>(fDynamicStorage)));
-    InitFields(true);
+    std::memcpy(fDynamicBlock, fTypeGroup->GetDynamicImage(), static_cast<size_t>(fDynamicStorage));
 }
 
 void TQuillmoranObject::FreeDynamicBlock() {
@@ -1141,19 +1234,8 @@ void TQuillmoranObject::ResolveLinks() {
     }
 }
 
-bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {
-    if (!fTypeGroup) return false;
-    const TDataField* field = fTypeGroup->FindField(fieldId);
-    if (!field) return false;
-    void* slot = GetFieldData(*field);
-    if (!slot) return false;
-    if (field->GetType() == kFieldLink) {
-        *static_cast<TLink*>(slot) = link;
-        return true;
-    }
-    if (field->GetType() == kFieldLinkList) {
-        static_cast<TLinkList*>(slot)->push_back(link);
-        return true;
-    }
-    return false;
+bool TQuillmoranObject::AppendLoadedLink(int32_t type, void* slot, const TLink& link) {
+    if (type != kFieldLinkList) return false;
+    static_cast<TLinkList*>(slot)->push_back(link);
+    return true;
 }

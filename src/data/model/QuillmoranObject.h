@@ -100,6 +100,37 @@ public:
     // An object without table or type group; the flags become kind << 3.
     static TQuillmoranObject* CreateStandalone(int32_t kind, TQuillmoran* dataSet);
 
+    // While one lives on a thread, the objects whose last reference goes on
+    // that thread are destroyed a group at a time instead of one by one:
+    // their places on the live list go under one lock, and their memory goes
+    // back to the pool under one. For loops that let many objects go (a
+    // table that empties); the rest waits for its end. One made inside
+    // another takes over until it ends and destroys its own objects then (a
+    // data set that goes while another empties must not find its objects
+    // still waiting in the outer batch).
+    class TReleaseBatch {
+    public:
+        TReleaseBatch();
+        ~TReleaseBatch();
+        TReleaseBatch(const TReleaseBatch&) = delete;
+        TReleaseBatch& operator=(const TReleaseBatch&) = delete;
+
+    private:
+        friend class TQuillmoranObject;
+        bool Defer(TQuillmoranObject* object);
+        bool DeferBlock(TObjectPool* pool, void* block, size_t bytes);
+        void Flush();
+
+        TReleaseBatch* fOuter = nullptr;
+        bool fFlushing = false;
+        // The object being destroyed by Flush, already off the live list.
+        const TQuillmoranObject* fUnlinked = nullptr;
+        std::vector<TQuillmoranObject*> fWaiting;
+        std::vector<TQuillmoranObject*> fTaken;
+        std::vector<TObjectPool*> fPools;
+        std::vector<TObjectPool::TBlock> fBlocks;
+    };
+
     TQuillmoranObject(const TQuillmoranObject&) = delete;
     TQuillmoranObject& operator=(const TQuillmoranObject&) = delete;
 
@@ -337,10 +368,9 @@ private:
     void Destroy();
     void SetFlag(uint8_t flag, bool on);
     uint8_t* InlineBlock() const;
-    // The slot a step names in this object's blocks, or null.
-    uint8_t* SlotOf(const TSlotStep& step) const;
-    void InitFields(bool dynamicOnly);
     void DestroyFields(bool dynamicOnly);
+    // StoreLoadedLink's way for a field other than a single link.
+    static bool AppendLoadedLink(int32_t type, void* slot, const TLink& link);
     void AddHandlerEntry(void* handler, bool script);
     void RemoveHandlerEntry(void* handler);
     void ReleaseHandlers();
@@ -411,4 +441,15 @@ inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
     // its block: such a slot does not exist in this object.
     if (end > fInlineStorage) return nullptr;
     return InlineBlock() + offset;
+}
+
+inline bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {
+    if (!fTypeGroup) return false;
+    const TDataField* field = fTypeGroup->FindField(fieldId);
+    if (!field) return false;
+    void* slot = GetFieldData(*field);
+    if (!slot) return false;
+    if (field->GetType() != kFieldLink) return AppendLoadedLink(field->GetType(), slot, link);
+    *static_cast<TLink*>(slot) = link;
+    return true;
 }

@@ -103,6 +103,16 @@ void TTable::RebuildIdIndex() {
 }
 
 bool TTable::LocateId(int32_t id, size_t& position) const {
+    // An object emptied while still listed answers no lookup.
+    return PositionOfId(id, position) && fObjects[position]->GetObjectId() == id;
+}
+
+void TTable::PrefetchObject(int32_t id) const {
+    size_t position = 0;
+    if (PositionOfId(id, position)) __builtin_prefetch(fObjects[position], 1);
+}
+
+bool TTable::PositionOfId(int32_t id, size_t& position) const {
     size_t count = fIds.size();
     if (id < 0 || count == 0) return false;
     // The ids are distinct and ascending, so the position of an id lies
@@ -118,8 +128,7 @@ bool TTable::LocateId(int32_t id, size_t& position) const {
     auto it = std::lower_bound(first, fIds.begin() + high + 1, id);
     if (it == fIds.begin() + high + 1 || *it != id) return false;
     position = static_cast<size_t>(it - fIds.begin());
-    // An object emptied while still listed answers no lookup.
-    return fObjects[position]->GetObjectId() == id;
+    return position < fObjects.size();
 }
 
 bool TTable::IsIdIndexInSync() const {
@@ -438,6 +447,7 @@ void TTable::TakeBackAppended(int32_t count, int32_t nextId, int32_t versionedId
     drop(fPendingNames);
     drop(fNewObjects);
     // Out of the table before the first deletion, as in Clear.
+    TQuillmoranObject::TReleaseBatch batch;
     for (TQuillmoranObject* object : taken) object->Delete(false, false, true);
 }
 
@@ -454,6 +464,7 @@ void TTable::Clear() {
     fVersionedId = -1;
     // The table is empty before the first deletion: lookups made while the
     // objects go do not meet objects that are already gone.
+    TQuillmoranObject::TReleaseBatch batch;
     for (TQuillmoranObject* object : objects) object->Delete(false, false, true);
 }
 

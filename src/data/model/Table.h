@@ -97,6 +97,10 @@ public:
 
     // ---- finding objects
     TQuillmoranObject* FindObjectById(const TLinkKey& key) const;
+    // Has the processor fetch the header of the object with this id ahead of
+    // its lookup (nothing when the table holds no such id): for loops that
+    // look up many objects spread over memory.
+    void PrefetchObject(int32_t id) const;
     // Not found and not quiet: the warning "Can't find object %ld in table
     // %s"; the reference is then left as it was.
     bool FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool quiet) const;
@@ -154,6 +158,8 @@ public:
 
 private:
     bool LocateId(int32_t id, size_t& position) const;
+    // The position the id index gives, before the object is looked at.
+    bool PositionOfId(int32_t id, size_t& position) const;
     // The next free id; false when the table holds every id.
     bool TakeNextId(int32_t& id);
     void SetNextId(int32_t value);

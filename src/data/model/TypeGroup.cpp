@@ -74,8 +74,12 @@ void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableI
 void TTypeGroup::Reset(int32_t loadVersion, int32_t currentVersion) {
     fFields.clear();
     fWriteList.clear();
-    fSlotSteps.clear();
-    fOwningSlotSteps.clear();
+    fOwningInlineSteps.clear();
+    fOwningDynamicSteps.clear();
+    fInlineProbes.clear();
+    fDynamicProbes.clear();
+    fInlineImage.clear();
+    fDynamicImage.clear();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
     fLoadVersion = loadVersion;
@@ -87,10 +91,18 @@ void TTypeGroup::Destroy() {
     fFields.shrink_to_fit();
     fWriteList.clear();
     fWriteList.shrink_to_fit();
-    fSlotSteps.clear();
-    fSlotSteps.shrink_to_fit();
-    fOwningSlotSteps.clear();
-    fOwningSlotSteps.shrink_to_fit();
+    fOwningInlineSteps.clear();
+    fOwningInlineSteps.shrink_to_fit();
+    fOwningDynamicSteps.clear();
+    fOwningDynamicSteps.shrink_to_fit();
+    fInlineProbes.clear();
+    fInlineProbes.shrink_to_fit();
+    fDynamicProbes.clear();
+    fDynamicProbes.shrink_to_fit();
+    fInlineImage.clear();
+    fInlineImage.shrink_to_fit();
+    fDynamicImage.clear();
+    fDynamicImage.shrink_to_fit();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
 }
@@ -129,9 +141,22 @@ void TTypeGroup::AddField(const TDataField& field) {
     copy.fDynamic = dynamic;
     copy.fActive = dynamic || inLoad;
     fFields.push_back(copy);
+    // The image's bytes are moved as bytes when it grows: that is sound for
+    // defaults that own nothing and point nowhere into themselves.
+    std::vector<uint8_t>& image = dynamic ? fDynamicImage : fInlineImage;
+    image.resize(static_cast<size_t>(storage), 0);
+    if (size > 0) ConstructValue(copy.fType, image.data() + copy.fSlotOffset);
     TSlotStep step{copy.fSlotOffset, copy.fSlotOffset + size, copy.fType, dynamic};
-    fSlotSteps.push_back(step);
-    if (ValueOwnsResources(copy.fType)) fOwningSlotSteps.push_back(step);
+    if (ValueOwnsResources(copy.fType)) {
+        std::vector<TSlotStep>& owning = dynamic ? fOwningDynamicSteps : fOwningInlineSteps;
+        std::vector<TReleaseProbe>& probes = dynamic ? fDynamicProbes : fInlineProbes;
+        const TValueProbe& look = GetValueProbe(copy.fType);
+        const int32_t index = static_cast<int32_t>(owning.size());
+        if (look.words[0] < 0) probes.push_back({-1, index, 0});
+        for (int32_t word : look.words)
+            if (word >= 0) probes.push_back({copy.fSlotOffset + word, index, look.empty});
+        owning.push_back(step);
+    }
 }
 
 const TDataField& TTypeGroup::GetField(int32_t fieldId) const {

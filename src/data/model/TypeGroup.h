@@ -86,6 +86,15 @@ struct TSlotStep {
     bool dynamic = false;
 };
 
+// One word that an object that goes looks at first (GetValueProbe), of the
+// step'th owning slot of a block: the slot needs a closer look only when the
+// word differs from `empty` (word -1: always).
+struct TReleaseProbe {
+    int32_t word = -1;
+    int32_t step = 0;
+    uint64_t empty = 0;
+};
+
 // The description of one table: its fields as laid out for a pair of
 // versions (the version of the data being read and the data set's own),
 // where it is saved, and its per-object hooks.
@@ -128,12 +137,24 @@ public:
 
     const std::vector<TDataField>& GetFieldList() const { return fFields; }
     const std::vector<const TDataField*>& GetWriteList() const { return fWriteList; }
-    // Every field's slot, in field order (objects construct their values
-    // from it).
-    const std::vector<TSlotStep>& GetSlotSteps() const { return fSlotSteps; }
-    // The slots whose values own memory or back-links, in field order (the
-    // rest need nothing when an object goes).
-    const std::vector<TSlotStep>& GetOwningSlotSteps() const { return fOwningSlotSteps; }
+    // The words to look at, of the same slots, in the same order.
+    const std::vector<TReleaseProbe>& GetReleaseProbes(bool dynamic) const {
+        return dynamic ? fDynamicProbes : fInlineProbes;
+    }
+    // A new object's inline and dynamic blocks as they start: every slot
+    // holds its field's default value (GetInlineStorageSize and
+    // GetDynamicStorageSize bytes). An object is made by copying them rather
+    // than by constructing its values one by one: no default value owns
+    // memory, so a copy of its bytes is that value (null when the block has
+    // no bytes).
+    const uint8_t* GetInlineImage() const { return fInlineImage.empty() ? nullptr : fInlineImage.data(); }
+    const uint8_t* GetDynamicImage() const { return fDynamicImage.empty() ? nullptr : fDynamicImage.data(); }
+    // The slots of the inline or the dynamic block whose values may own
+    // memory or back-links, in field order (the rest need nothing when an
+    // object goes).
+    const std::vector<TSlotStep>& GetOwningSlotSteps(bool dynamic) const {
+        return dynamic ? fOwningDynamicSteps : fOwningInlineSteps;
+    }
     // Reported sizes: the running sums of the value sizes.
     int32_t GetInlineSize() const { return fInlineSize; }
     int32_t GetDynamicSize() const { return fDynamicSize; }
@@ -151,8 +172,14 @@ public:
 private:
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
-    std::vector<TSlotStep> fSlotSteps;
-    std::vector<TSlotStep> fOwningSlotSteps;
+    std::vector<TSlotStep> fOwningInlineSteps;
+    std::vector<TSlotStep> fOwningDynamicSteps;
+    std::vector<TReleaseProbe> fInlineProbes;
+    std::vector<TReleaseProbe> fDynamicProbes;
+    // Grown with the layout by AddField, each field's default constructed at
+    // its slot once; the bytes between slots are zero.
+    std::vector<uint8_t> fInlineImage;
+    std::vector<uint8_t> fDynamicImage;
     int32_t fInlineSize = 0;
     int32_t fDynamicSize = 0;
     int32_t fInlineStorage = 0;
