@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -516,6 +517,20 @@ private:
         bool parent;
     };
     TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId);
+    // The record vectors of a piece, emptied, their memory kept: a committed
+    // piece hands them to the next piece loader, so that the records a load
+    // writes take the memory of the pieces in flight rather than new memory
+    // for every piece (which the kernel would fault in page by page).
+    struct TPieceRecords {
+        std::vector<TPieceObject> objects;
+        std::vector<std::pair<TLinkKey, TLinkKey>> owners;
+        std::vector<TPieceLink> links;
+    };
+    // Of the walk; piece loaders are made on other threads.
+    void TakeSpareRecords(TProjectLoader& piece) const;
+    void KeepSpareRecords(TProjectLoader& piece);
+    mutable std::mutex fSpareMutex;
+    mutable std::vector<TPieceRecords> fSpareRecords;
     void DropPieceObjects();
     // chained: the objects are still only chained among themselves.
     void DeletePieceObjects(bool chained);
