@@ -205,6 +205,7 @@ TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_
       fOneWalk(true),
       fPlans(walk.fPlans) {
     fPiece = true;
+    fSharedNames = &walk.fPieceNames;
     // A piece reports nothing and declares no versions: the walk does.
     fOptions.progress = TProgressReceiver();
     fOptions.file = nullptr;
@@ -554,6 +555,9 @@ TProjectLoader::TNameEntry TProjectLoader::LookUpNameInGroup(const TFrame& frame
 const TProjectLoader::TNameTable* TProjectLoader::NameTableFor(const TTypeGroup* group,
                                                                const TFileSchema::TEntry* schema) {
     if (!group) return nullptr;
+    if (fSharedNames)
+        for (const TNameTable* table : *fSharedNames)
+            if (table->group == group && table->schema == schema) return table;
     for (const auto& table : fNameTables)
         if (table->group == group && table->schema == schema) return table.get();
     // Name ids are small; a table or schema naming a large one is asked
@@ -631,6 +635,8 @@ const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
         }
         if (!names) names = tableFrame.names = NameTableFor(group, entry);
         if (!names) return nullptr;
+        // A table shared with the walk has its plan already.
+        if (names->planTried) return names->plan.get();
         return MakePlan(*names, &it->second);
     }
     return names->plan.get();
@@ -1292,6 +1298,24 @@ std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNam
     piece->fPieceObjects.reserve(tokenBytes / kObjectBytes);
     piece->fPieceOwners.reserve(tokenBytes / kLinkBytes);
     return piece;
+}
+
+void TProjectLoader::ShareWithPieces(int32_t tableNameId) {
+    const TFileSchema* schema = fOptions.schema;
+    if (!MayLoadPieces() || !schema || !schema->present) return;
+    TTable* table = FindTableByName(tableNameId);
+    TTypeGroup* group = table ? table->GetTypeGroup() : nullptr;
+    if (!group || !WantsTable(table->GetTableId())) return;
+    // The names and plan a piece's first object would make (OpenObject,
+    // PlanFor), made before the pieces share them.
+    auto objectName = schema->tableObjectNames.find(tableNameId);
+    if (objectName == schema->tableObjectNames.end() || objectName->second != group->GetNameId()) return;
+    auto entry = schema->byObjectName.find(objectName->second);
+    if (entry == schema->byObjectName.end()) return;
+    const TNameTable* names = NameTableFor(group, &entry->second);
+    if (!names) return;
+    if (fPlans && !names->planTried) MakePlan(*names, &entry->second);
+    if (std::find(fPieceNames.begin(), fPieceNames.end(), names) == fPieceNames.end()) fPieceNames.push_back(names);
 }
 
 bool TProjectLoader::CommitPiece(TProjectLoader& piece) {

@@ -336,6 +336,10 @@ public:
     // that they grow without moving (the room a piece does not fill is
     // never touched).
     std::unique_ptr<TProjectLoader> MakePieceLoader(int32_t tableNameId, size_t tokenBytes = 0) const;
+    // Before any piece of the table element with this name loads: its
+    // loaders then share the walk's table of the names and the plan of that
+    // table's objects instead of each making its own. Not while pieces load.
+    void ShareWithPieces(int32_t tableNameId);
     // Whether MakePieceLoader can answer a loader for some table.
     bool MayLoadPieces() const {
         return !fPiece && fOneWalk && fCheck && fLoad && !fOptions.savegame && !fOptions.gameObjectOnly;
@@ -387,6 +391,10 @@ private:
     // Null when the names are too sparse for a table by name id.
     const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
     std::vector<std::unique_ptr<TNameTable>> fNameTables;
+    // Of the walk: the tables ShareWithPieces readied, which no loader
+    // changes from then on. Of a piece: the walk's.
+    std::vector<const TNameTable*> fPieceNames;
+    const std::vector<const TNameTable*>* fSharedNames = nullptr;
 
     // Pointers first, so that a frame packs into 64 bytes: one is pushed
     // for every element read.
