@@ -1059,7 +1059,7 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
     if (!object->StoreLoadedLink(fieldId, link)) return;
     if (link.key.IsNone()) return;
     if (fPiece)
-        fPieceLinks.push_back({object->GetObjectKey(), link.key, fieldId, link.IsParentLink()});
+        fPieceLinks.push_back({object->GetObjectId(), link.key, fieldId, link.IsParentLink()});
     else if (link.IsParentLink())
         fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
     else
@@ -1361,11 +1361,13 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     }
     fObjectsSeen += piece.fObjectsSeen;
     fOwners.insert(fOwners.end(), piece.fPieceOwners.begin(), piece.fPieceOwners.end());
+    const int32_t tableId = table->GetTableId();
     for (const TPieceLink& link : piece.fPieceLinks) {
+        const TLinkKey from(link.fromId, tableId);
         if (link.parent)
-            fDataSet->AppendPendingParent(link.from, link.to, link.fieldId);
+            fDataSet->AppendPendingParent(from, link.to, link.fieldId);
         else
-            fDataSet->AddBackLink(link.from, link.to, link.fieldId, false);
+            fDataSet->AddBackLink(from, link.to, link.fieldId, false);
     }
     // The objects are the table's now: the piece must not delete them, even
     // when a callback throws.

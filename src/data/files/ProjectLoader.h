@@ -518,8 +518,9 @@ private:
         int32_t id;
         bool ordered;  // the input gave its order
     };
+    // From an object of the piece's table: its id is enough.
     struct TPieceLink {
-        TLinkKey from;
+        int32_t fromId;
         TLinkKey to;
         int32_t fieldId;
         bool parent;
