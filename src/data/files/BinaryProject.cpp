@@ -1368,6 +1368,7 @@ public:
                 piece.end = size_t(chunk.rawBegin + chunk.rawSize);
                 piece.tableNameId = chunk.tableNameId;
                 piece.chunk = i;
+                walk.ShareWithPieces(chunk.tableNameId);
             }
             fSplit.store(count | kDone, std::memory_order_release);
             if (tokens.InflatesApart() && count > 0) {

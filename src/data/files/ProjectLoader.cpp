@@ -205,6 +205,7 @@ TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_
       fOneWalk(true),
       fPlans(walk.fPlans) {
     fPiece = true;
+    fSharedNames = &walk.fPieceNames;
     // A piece reports nothing and declares no versions: the walk does.
     fOptions.progress = TProgressReceiver();
     fOptions.file = nullptr;
@@ -554,6 +555,9 @@ TProjectLoader::TNameEntry TProjectLoader::LookUpNameInGroup(const TFrame& frame
 const TProjectLoader::TNameTable* TProjectLoader::NameTableFor(const TTypeGroup* group,
                                                                const TFileSchema::TEntry* schema) {
     if (!group) return nullptr;
+    if (fSharedNames)
+        for (const TNameTable* table : *fSharedNames)
+            if (table->group == group && table->schema == schema) return table;
     for (const auto& table : fNameTables)
         if (table->group == group && table->schema == schema) return table.get();
     // Name ids are small; a table or schema naming a large one is asked
@@ -631,6 +635,8 @@ const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
         }
         if (!names) names = tableFrame.names = NameTableFor(group, entry);
         if (!names) return nullptr;
+        // A table shared with the walk has its plan already.
+        if (names->planTried) return names->plan.get();
         return MakePlan(*names, &it->second);
     }
     return names->plan.get();
@@ -1053,7 +1059,7 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
     if (!object->StoreLoadedLink(fieldId, link)) return;
     if (link.key.IsNone()) return;
     if (fPiece)
-        fPieceLinks.push_back({object->GetObjectKey(), link.key, fieldId, link.IsParentLink()});
+        fPieceLinks.push_back({object->GetObjectId(), link.key, fieldId, link.IsParentLink()});
     else if (link.IsParentLink())
         fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
     else
@@ -1128,12 +1134,11 @@ bool TProjectLoader::CheckOwnershipCycles() {
     };
     // The owner of each owned object (a later link of an object counts), in
     // an open-addressing table sized once: a load can name an owner for most
-    // of its objects.
+    // of its objects. A slot holds only where in fOwners its object's link
+    // is, so that the table the kernel clears for it stays small.
     struct TSlot {
-        TLinkKey key;
-        TLinkKey owner;
+        uint32_t link = 0;  // 1 + the index of the link in fOwners; 0: free
         int32_t round = 0;  // the walk below that reached it
-        bool used = false;
     };
     int bits = 4;
     while ((size_t(1) << bits) < fOwners.size() * 2) ++bits;
@@ -1142,33 +1147,28 @@ bool TProjectLoader::CheckOwnershipCycles() {
     auto slotOf = [&](const TLinkKey& key) -> TSlot& {
         const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
         size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (slots[i].used && !(slots[i].key == key)) i = (i + 1) & mask;
+        while (slots[i].link && !(fOwners[slots[i].link - 1].first == key)) i = (i + 1) & mask;
         return slots[i];
     };
-    for (const auto& [child, owner] : fOwners) {
-        TSlot& slot = slotOf(child);
-        slot.key = child;
-        slot.owner = owner;
-        slot.used = true;
-    }
+    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].first).link = uint32_t(i + 1);
     // Each object has at most one owner, so the owners form chains: walk each
     // once, without recursion (a chain may hold every object of the input),
     // in input order. A round marks what one walk reached; a chain reaching
     // its own round again is a cycle.
     std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
-    for (const auto& [child, owner] : fOwners) {
-        TSlot& start = slotOf(child);
+    for (const auto& owned : fOwners) {
+        TSlot& start = slotOf(owned.first);
         if (start.round != 0) continue;
         start.round = ++round;
-        TLinkKey key = start.owner;
+        TLinkKey key = fOwners[start.link - 1].second;
         while (true) {
             int32_t* reached;
             TLinkKey next;
             TSlot& slot = slotOf(key);
-            if (slot.used) {
+            if (slot.link) {
                 reached = &slot.round;
-                next = slot.owner;
+                next = fOwners[slot.link - 1].second;
             } else {
                 if (!ownerOutsideInput(key, next)) break;
                 reached = &outside[key];
@@ -1290,6 +1290,7 @@ std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNam
     TTable* table = FindTableByName(tableNameId);
     if (!table || !table->GetTypeGroup() || !WantsTable(table->GetTableId())) return nullptr;
     std::unique_ptr<TProjectLoader> piece(new TProjectLoader(*this, table, tableNameId));
+    TakeSpareRecords(*piece);
     // The fewest bytes the tokens of a link element and of an object take.
     constexpr size_t kLinkBytes = 5 + 32;
     constexpr size_t kObjectBytes = 5 + 4 * 9 + 2;
@@ -1297,6 +1298,24 @@ std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNam
     piece->fPieceObjects.reserve(tokenBytes / kObjectBytes);
     piece->fPieceOwners.reserve(tokenBytes / kLinkBytes);
     return piece;
+}
+
+void TProjectLoader::ShareWithPieces(int32_t tableNameId) {
+    const TFileSchema* schema = fOptions.schema;
+    if (!MayLoadPieces() || !schema || !schema->present) return;
+    TTable* table = FindTableByName(tableNameId);
+    TTypeGroup* group = table ? table->GetTypeGroup() : nullptr;
+    if (!group || !WantsTable(table->GetTableId())) return;
+    // The names and plan a piece's first object would make (OpenObject,
+    // PlanFor), made before the pieces share them.
+    auto objectName = schema->tableObjectNames.find(tableNameId);
+    if (objectName == schema->tableObjectNames.end() || objectName->second != group->GetNameId()) return;
+    auto entry = schema->byObjectName.find(objectName->second);
+    if (entry == schema->byObjectName.end()) return;
+    const TNameTable* names = NameTableFor(group, &entry->second);
+    if (!names) return;
+    if (fPlans && !names->planTried) MakePlan(*names, &entry->second);
+    if (std::find(fPieceNames.begin(), fPieceNames.end(), names) == fPieceNames.end()) fPieceNames.push_back(names);
 }
 
 bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
@@ -1311,6 +1330,7 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
         fits = false;
     if (!fits) {
         piece.DropPieceObjects();
+        KeepSpareRecords(piece);
         return false;
     }
     TTable* table = frame->table;
@@ -1341,19 +1361,46 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     }
     fObjectsSeen += piece.fObjectsSeen;
     fOwners.insert(fOwners.end(), piece.fPieceOwners.begin(), piece.fPieceOwners.end());
+    const int32_t tableId = table->GetTableId();
     for (const TPieceLink& link : piece.fPieceLinks) {
+        const TLinkKey from(link.fromId, tableId);
         if (link.parent)
-            fDataSet->AppendPendingParent(link.from, link.to, link.fieldId);
+            fDataSet->AppendPendingParent(from, link.to, link.fieldId);
         else
-            fDataSet->AddBackLink(link.from, link.to, link.fieldId, false);
+            fDataSet->AddBackLink(from, link.to, link.fieldId, false);
     }
+    // The objects are the table's now: the piece must not delete them, even
+    // when a callback throws.
     std::vector<TPieceObject> objects;
     objects.swap(piece.fPieceObjects);
     piece.fPieceOwners.clear();
     piece.fPieceLinks.clear();
     if (frame->group && !fOptions.savegame)
         for (const TPieceObject& p : objects) frame->group->CallSecondCallback(p.object);
+    objects.clear();
+    piece.fPieceObjects.swap(objects);
+    KeepSpareRecords(piece);
     return true;
+}
+
+void TProjectLoader::TakeSpareRecords(TProjectLoader& piece) const {
+    std::lock_guard<std::mutex> lock(fSpareMutex);
+    if (fSpareRecords.empty()) return;
+    TPieceRecords& spare = fSpareRecords.back();
+    piece.fPieceObjects.swap(spare.objects);
+    piece.fPieceOwners.swap(spare.owners);
+    piece.fPieceLinks.swap(spare.links);
+    fSpareRecords.pop_back();
+}
+
+void TProjectLoader::KeepSpareRecords(TProjectLoader& piece) {
+    if (!piece.fPieceObjects.empty() || !piece.fPieceOwners.empty() || !piece.fPieceLinks.empty()) return;
+    if (!piece.fPieceObjects.capacity() && !piece.fPieceOwners.capacity() && !piece.fPieceLinks.capacity()) return;
+    std::lock_guard<std::mutex> lock(fSpareMutex);
+    TPieceRecords& spare = fSpareRecords.emplace_back();
+    spare.objects.swap(piece.fPieceObjects);
+    spare.owners.swap(piece.fPieceOwners);
+    spare.links.swap(piece.fPieceLinks);
 }
 
 TObjectPool* TProjectLoader::GetObjectPool() const { return fDataSet->GetObjectPool(); }

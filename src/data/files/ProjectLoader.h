@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -335,6 +336,10 @@ public:
     // that they grow without moving (the room a piece does not fill is
     // never touched).
     std::unique_ptr<TProjectLoader> MakePieceLoader(int32_t tableNameId, size_t tokenBytes = 0) const;
+    // Before any piece of the table element with this name loads: its
+    // loaders then share the walk's table of the names and the plan of that
+    // table's objects instead of each making its own. Not while pieces load.
+    void ShareWithPieces(int32_t tableNameId);
     // Whether MakePieceLoader can answer a loader for some table.
     bool MayLoadPieces() const {
         return !fPiece && fOneWalk && fCheck && fLoad && !fOptions.savegame && !fOptions.gameObjectOnly;
@@ -386,6 +391,10 @@ private:
     // Null when the names are too sparse for a table by name id.
     const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
     std::vector<std::unique_ptr<TNameTable>> fNameTables;
+    // Of the walk: the tables ShareWithPieces readied, which no loader
+    // changes from then on. Of a piece: the walk's.
+    std::vector<const TNameTable*> fPieceNames;
+    const std::vector<const TNameTable*>* fSharedNames = nullptr;
 
     // Pointers first, so that a frame packs into 64 bytes: one is pushed
     // for every element read.
@@ -509,13 +518,28 @@ private:
         int32_t id;
         bool ordered;  // the input gave its order
     };
+    // From an object of the piece's table: its id is enough.
     struct TPieceLink {
-        TLinkKey from;
+        int32_t fromId;
         TLinkKey to;
         int32_t fieldId;
         bool parent;
     };
     TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId);
+    // The record vectors of a piece, emptied, their memory kept: a committed
+    // piece hands them to the next piece loader, so that the records a load
+    // writes take the memory of the pieces in flight rather than new memory
+    // for every piece (which the kernel would fault in page by page).
+    struct TPieceRecords {
+        std::vector<TPieceObject> objects;
+        std::vector<std::pair<TLinkKey, TLinkKey>> owners;
+        std::vector<TPieceLink> links;
+    };
+    // Of the walk; piece loaders are made on other threads.
+    void TakeSpareRecords(TProjectLoader& piece) const;
+    void KeepSpareRecords(TProjectLoader& piece);
+    mutable std::mutex fSpareMutex;
+    mutable std::vector<TPieceRecords> fSpareRecords;
     void DropPieceObjects();
     // chained: the objects are still only chained among themselves.
     void DeletePieceObjects(bool chained);
