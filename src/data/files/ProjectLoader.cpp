@@ -187,8 +187,13 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
     // Most objects of a project name their owner: room for as many owners
     // as the header declares objects (within reason: a header may lie),
     // which pieces append to without moving what is there.
-    if (fCheck && options.schema && options.schema->objectCount > 0)
-        fOwners.reserve(size_t(std::min<int64_t>(options.schema->objectCount, int64_t(1) << 20)));
+    const size_t declared = options.schema && options.schema->objectCount > 0
+                                ? size_t(std::min<int64_t>(options.schema->objectCount, int64_t(1) << 20))
+                                : 0;
+    if (fCheck && declared) fOwners.reserve(declared);
+    // The same for the data set's link records, which the objects' links
+    // append to as they load.
+    if (fLoad && declared && !options.gameObjectOnly) dataSet->ReserveLinkRecords(declared);
     if (fOneWalk) {
         fBackLinkMark = dataSet->GetBackLinkCount();
         fPendingParentMark = dataSet->GetPendingParentCount();

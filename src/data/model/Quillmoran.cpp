@@ -789,6 +789,11 @@ void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& ch
     fPendingParents.push_back(TPendingParent{parent, child, fieldId});
 }
 
+void TQuillmoran::ReserveLinkRecords(size_t more) {
+    fBackLinks.reserve(fBackLinks.size() + more);
+    fPendingParents.reserve(fPendingParents.size() + more);
+}
+
 void TQuillmoran::SetupParents() {
     // The children lie anywhere in the data set's memory, and each lookup
     // waits for its child's header: those a few records ahead are fetched

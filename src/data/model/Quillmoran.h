@@ -194,6 +194,10 @@ public:
     // appended: both lists only grow while a load runs.
     void TruncateBackLinks(size_t count);
     void TruncatePendingParents(size_t count);
+    // Room for about this many more of each before a load appends them, so
+    // that a first load does not copy the lists as they double (a load
+    // after a cleared one finds the room still there).
+    void ReserveLinkRecords(size_t more);
 
     // ---- copy key map (old key to new key of cloned objects), kept sorted
     // by old key
