@@ -15,6 +15,7 @@
 
 #include "base/FileTestSupport.h"
 #include "base/Utf8.h"
+#include "data/PlanTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ProjectWriting.h"
@@ -155,64 +156,6 @@ std::string WriteChanged(TQuillmoran& ds, const TChange& change, const TSchemaCh
     EXPECT_TRUE(binary.Finish());
     const TMemoryBuffer& out = binary.GetOutputBuffer();
     return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
-}
-
-bool SaveXML(TQuillmoran& ds, const std::wstring& path) {
-    TXMLFileWriter writer(path);
-    return writer.IsOpened() && WriteProjectElements(&ds, &writer, nullptr) && writer.Finish();
-}
-
-// Plans off while it lives.
-struct TCallsOneByOne {
-    TCallsOneByOne() { TProjectLoader::SetPlansEnabled(false); }
-    ~TCallsOneByOne() { TProjectLoader::SetPlansEnabled(true); }
-};
-
-struct TLoaded {
-    bool ok = false;
-    std::string log;
-};
-
-TLoaded Load(TQuillmoran& into, const std::wstring& path, ELoadKind kind = ELoadKind::kProject) {
-    LogCapture log;
-    TLoaded loaded;
-    loaded.ok = LoadLikeADataSet(into, path, kind, kLoadAll);
-    // How many runs of objects other threads loaded depends on the threads'
-    // timing.
-    const std::string text = log.Text();
-    for (size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = std::min(text.find('\n', at), text.size());
-        std::string line = text.substr(at, end - at);
-        // Each line begins with the time.
-        if (line.size() > 14 && line[2] == ':' && line[12] == ':') line.erase(0, 14);
-        if (line.find("loaded apart") == std::string::npos) loaded.log += line + "\n";
-    }
-    return loaded;
-}
-
-// Loads the file with the plans and with the calls one by one into fresh
-// data sets made by make (prepare readies each before, e.g. with the project
-// a savegame belongs to), and expects the same outcome; answers whether it
-// loaded.
-template <typename TSet>
-bool ExpectSameLoads(const std::wstring& path, ELoadKind kind = ELoadKind::kProject,
-                     const std::function<void(TSet&)>& prepare = {}, TSet* planned = nullptr) {
-    TSet own, general;
-    TSet& withPlans = planned ? *planned : own;
-    if (prepare) {
-        prepare(withPlans);
-        prepare(general);
-    }
-    const TLoaded a = Load(withPlans, path, kind);
-    TLoaded b;
-    {
-        TCallsOneByOne off;
-        b = Load(general, path, kind);
-    }
-    EXPECT_EQ(a.ok, b.ok);
-    EXPECT_EQ(a.log, b.log);
-    EXPECT_EQ(DataSetDifferences(general, withPlans), std::vector<std::string>{});
-    return a.ok;
 }
 
 struct TChangeCase {
