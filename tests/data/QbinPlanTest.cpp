@@ -267,35 +267,14 @@ TEST_P(QbinPlan, LoadsAsTheCallsOneByOneDo) {
     const TChangeCase& c = GetParam();
     TProjectTestSet source;
     FillDataSet(source);
-    for (int i = 0; i < 30; ++i) {
-        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
-        o->SetInt(kInt, i * 11);
-        o->SetStringWide(kString, L"text \u00e9 " + std::to_wstring(i));
-        o->SetFloat(kFloat, float(i) / 4);
-        o->SetIntList(kIntList, {i, -i});
-        o->SetLinkKey(kLinkList, o->GetObjectKey(), false);
-        source.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
-    }
+    AddChangedThings(source);
     ScopedTempDir dir;
     WriteBytes(dir.OS("game.qzb"), WriteChanged(source, c.change, c.schema, false, c.values));
-    TProjectTestSet planned;
-    EXPECT_EQ(ExpectSameLoads<TProjectTestSet>(dir.Engine("game.qzb"), ELoadKind::kProject, {}, &planned), c.loads);
-    if (!c.change && c.values == EValues::kAsWritten) {
-        EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
-    }
-    if (!c.loads) {
-        // Refused whole, by either.
-        EXPECT_EQ(planned.Table(kThings)->GetObjectCount(), 0);
-    }
+    ExpectChangedLoads(dir.Engine("game.qzb"), c.loads,
+                       !c.change && c.values == EValues::kAsWritten ? &source : nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()),
-                         [](const ::testing::TestParamInfo<TChangeCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(uint8_t(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()), CaseName<TChangeCase>);
 
 // Large enough for runs of objects loaded on other threads, which plan their
 // objects too; some objects deviate midway through the runs.
@@ -352,14 +331,8 @@ TEST(QbinPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
 
 // The demo game: the tables, fields and values of a real game.
 TEST(QbinPlans, TheDemoLoadsAsTheCallsOneByOneDoAndAsItsXMLForm) {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof here));
-    std::wstring demoPath = UTF8ToWide((std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt").c_str());
-    std::replace(demoPath.begin(), demoPath.end(), L'/', L'\\');
     TQuillmoranGame demo;
-    const bool loaded = demo.LoadProject(demoPath, L"", 2, true, TProgressReceiver{});
-    ASSERT_EQ(chdir(here), 0);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadDemo(demo));
     ScopedTempDir dir;
     ASSERT_TRUE(WriteBinaryProject(&demo, dir.Engine("demo.qzb"), nullptr, false, nullptr));
     ASSERT_TRUE(SaveXML(demo, dir.Engine("demo.qzt")));

@@ -143,32 +143,18 @@ TEST_P(XMLPlan, LoadsAsTheCallsOneByOneDo) {
     const TTextCase& c = GetParam();
     TProjectTestSet source;
     FillDataSet(source);
-    for (int i = 0; i < 30; ++i) {
-        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
-        o->SetInt(kInt, i * 11);
-        o->SetStringWide(kString, L"text \u00e9 " + std::to_wstring(i));
-        o->SetIntList(kIntList, {i, -i});
-        o->SetLinkKey(kLinkList, o->GetObjectKey(), false);
-        source.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
-    }
+    AddChangedThings(source);
     const std::string written = TextOf(source);
     const std::string text = c.change(written);
-    if (std::string(c.what) != "as written") ASSERT_NE(text, written);
+    if (std::string(c.what) != "as written") {
+        ASSERT_NE(text, written);
+    }
     ScopedTempDir dir;
     WriteBytes(dir.OS("game.qzt"), text);
-    TProjectTestSet planned;
-    EXPECT_EQ(ExpectSameLoads<TProjectTestSet>(dir.Engine("game.qzt"), ELoadKind::kProject, {}, &planned), c.loads);
-    if (text == written) EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
-    if (!c.loads) EXPECT_EQ(planned.Table(kThings)->GetObjectCount(), 0);
+    ExpectChangedLoads(dir.Engine("game.qzt"), c.loads, text == written ? &source : nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, XMLPlan, ::testing::ValuesIn(TextCases()),
-                         [](const ::testing::TestParamInfo<TTextCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(uint8_t(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, XMLPlan, ::testing::ValuesIn(TextCases()), CaseName<TTextCase>);
 
 // Large enough to be parsed and loaded in pieces on several threads, with
 // links deviating here and there inside the pieces.
@@ -210,14 +196,8 @@ TEST(XMLPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
 
 // The demo game: the tables, fields and values of a real game.
 TEST(XMLPlans, TheDemoLoadsAsTheCallsOneByOneDo) {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof here));
-    std::wstring demoPath = UTF8ToWide((std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt").c_str());
-    std::replace(demoPath.begin(), demoPath.end(), L'/', L'\\');
     TQuillmoranGame demo;
-    const bool loaded = demo.LoadProject(demoPath, L"", 2, true, TProgressReceiver{});
-    ASSERT_EQ(chdir(here), 0);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadDemo(demo));
     ScopedTempDir dir;
     ASSERT_TRUE(SaveXML(demo, dir.Engine("demo.qzt")));
     TQuillmoranGame planned;
