@@ -15,6 +15,7 @@
 
 #include "base/FileTestSupport.h"
 #include "base/Utf8.h"
+#include "data/PlanTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ProjectWriting.h"
@@ -157,64 +158,6 @@ std::string WriteChanged(TQuillmoran& ds, const TChange& change, const TSchemaCh
     return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
 }
 
-bool SaveXML(TQuillmoran& ds, const std::wstring& path) {
-    TXMLFileWriter writer(path);
-    return writer.IsOpened() && WriteProjectElements(&ds, &writer, nullptr) && writer.Finish();
-}
-
-// Plans off while it lives.
-struct TCallsOneByOne {
-    TCallsOneByOne() { TProjectLoader::SetPlansEnabled(false); }
-    ~TCallsOneByOne() { TProjectLoader::SetPlansEnabled(true); }
-};
-
-struct TLoaded {
-    bool ok = false;
-    std::string log;
-};
-
-TLoaded Load(TQuillmoran& into, const std::wstring& path, ELoadKind kind = ELoadKind::kProject) {
-    LogCapture log;
-    TLoaded loaded;
-    loaded.ok = LoadLikeADataSet(into, path, kind, kLoadAll);
-    // How many runs of objects other threads loaded depends on the threads'
-    // timing.
-    const std::string text = log.Text();
-    for (size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = std::min(text.find('\n', at), text.size());
-        std::string line = text.substr(at, end - at);
-        // Each line begins with the time.
-        if (line.size() > 14 && line[2] == ':' && line[12] == ':') line.erase(0, 14);
-        if (line.find("loaded apart") == std::string::npos) loaded.log += line + "\n";
-    }
-    return loaded;
-}
-
-// Loads the file with the plans and with the calls one by one into fresh
-// data sets made by make (prepare readies each before, e.g. with the project
-// a savegame belongs to), and expects the same outcome; answers whether it
-// loaded.
-template <typename TSet>
-bool ExpectSameLoads(const std::wstring& path, ELoadKind kind = ELoadKind::kProject,
-                     const std::function<void(TSet&)>& prepare = {}, TSet* planned = nullptr) {
-    TSet own, general;
-    TSet& withPlans = planned ? *planned : own;
-    if (prepare) {
-        prepare(withPlans);
-        prepare(general);
-    }
-    const TLoaded a = Load(withPlans, path, kind);
-    TLoaded b;
-    {
-        TCallsOneByOne off;
-        b = Load(general, path, kind);
-    }
-    EXPECT_EQ(a.ok, b.ok);
-    EXPECT_EQ(a.log, b.log);
-    EXPECT_EQ(DataSetDifferences(general, withPlans), std::vector<std::string>{});
-    return a.ok;
-}
-
 struct TChangeCase {
     const char* what;
     TChange change;
@@ -324,35 +267,14 @@ TEST_P(QbinPlan, LoadsAsTheCallsOneByOneDo) {
     const TChangeCase& c = GetParam();
     TProjectTestSet source;
     FillDataSet(source);
-    for (int i = 0; i < 30; ++i) {
-        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
-        o->SetInt(kInt, i * 11);
-        o->SetStringWide(kString, L"text \u00e9 " + std::to_wstring(i));
-        o->SetFloat(kFloat, float(i) / 4);
-        o->SetIntList(kIntList, {i, -i});
-        o->SetLinkKey(kLinkList, o->GetObjectKey(), false);
-        source.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
-    }
+    AddChangedThings(source);
     ScopedTempDir dir;
     WriteBytes(dir.OS("game.qzb"), WriteChanged(source, c.change, c.schema, false, c.values));
-    TProjectTestSet planned;
-    EXPECT_EQ(ExpectSameLoads<TProjectTestSet>(dir.Engine("game.qzb"), ELoadKind::kProject, {}, &planned), c.loads);
-    if (!c.change && c.values == EValues::kAsWritten) {
-        EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
-    }
-    if (!c.loads) {
-        // Refused whole, by either.
-        EXPECT_EQ(planned.Table(kThings)->GetObjectCount(), 0);
-    }
+    ExpectChangedLoads(dir.Engine("game.qzb"), c.loads,
+                       !c.change && c.values == EValues::kAsWritten ? &source : nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()),
-                         [](const ::testing::TestParamInfo<TChangeCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(uint8_t(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()), CaseName<TChangeCase>);
 
 // Large enough for runs of objects loaded on other threads, which plan their
 // objects too; some objects deviate midway through the runs.
@@ -409,14 +331,8 @@ TEST(QbinPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
 
 // The demo game: the tables, fields and values of a real game.
 TEST(QbinPlans, TheDemoLoadsAsTheCallsOneByOneDoAndAsItsXMLForm) {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof here));
-    std::wstring demoPath = UTF8ToWide((std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt").c_str());
-    std::replace(demoPath.begin(), demoPath.end(), L'/', L'\\');
     TQuillmoranGame demo;
-    const bool loaded = demo.LoadProject(demoPath, L"", 2, true, TProgressReceiver{});
-    ASSERT_EQ(chdir(here), 0);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadDemo(demo));
     ScopedTempDir dir;
     ASSERT_TRUE(WriteBinaryProject(&demo, dir.Engine("demo.qzb"), nullptr, false, nullptr));
     ASSERT_TRUE(SaveXML(demo, dir.Engine("demo.qzt")));

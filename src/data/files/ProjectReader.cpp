@@ -490,6 +490,15 @@ private:
         const int32_t id = parentNames.children.Id(fNames, i, node->name(), node->name_size(), &names);
         const int32_t type = fSink.GetFieldType(id);
         if (IsDecodedType(type)) return DecodeValue(node, id, type);
+        // Links and link lists go over whole where the loader can take them
+        // so; else, and with their refusals, as the calls one by one.
+        if (type == kFieldLink || id == kNameLink) {
+            if (!FirstChild(node) && PlannedLink(node, id, *names)) return true;
+        } else if (type == kFieldLinkList) {
+            const TXMLNode* child = FirstChild(node);
+            if (fSink.PlannedLinkList(id, !child))
+                return !child || (Elements(*node, level + 1, *names) && fSink.EndElement(id));
+        }
         if (!fSink.BeginElement(id)) return false;
         if (!fSink.WantsOnlyIdAttribute()) {
             size_t at = 0;
@@ -505,8 +514,7 @@ private:
                 if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true))) return false;
             }
         }
-        const TXMLNode* child = node->first_node();
-        while (child && child->type() != rapidxml::node_element) child = child->next_sibling();
+        const TXMLNode* child = FirstChild(node);
         const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(fProject, node) : nullptr;
         if (!fSink.CloseStartTag(child != nullptr || pieces)) return false;
         if (!child && !pieces) return true;
@@ -524,6 +532,34 @@ private:
         return fSink.EndElement(id);
     }
 
+    static const TXMLNode* FirstChild(const TXMLNode* node) {
+        const TXMLNode* child = node->first_node();
+        while (child && child->type() != rapidxml::node_element) child = child->next_sibling();
+        return child;
+    }
+
+    // A link element without children, its attributes read as the loader
+    // reads them one by one (the last id counts, a flag set once stays).
+    bool PlannedLink(const TXMLNode* node, int32_t id, TWithin& names) {
+        TLink link;
+        size_t at = 0;
+        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
+            const TLoadValue value = TLoadValue::Text(a->value(), a->value_size(), true);
+            switch (names.attributes.Id(fNames, at, a->name(), a->name_size())) {
+            case kNameParentLink:
+                if (value.AsBool()) link.flags |= TLink::kParentLink;
+                break;
+            case kNameId: link.key.id = value.AsInt(); break;
+            case kNameTableId: link.key.tableId = value.AsInt(); break;
+            case kNameLinkAny:
+                if (value.AsBool()) link.flags |= TLink::kLinkAny;
+                break;
+            default: break;
+            }
+        }
+        return fSink.PlannedLink(id, link);
+    }
+
     // Whether another thread loaded the piece and its objects went in.
     bool CommitPiece(size_t piece) {
         if (!fJobs || piece >= fJobs->size()) return false;
@@ -536,60 +572,58 @@ private:
             if (child->type() == rapidxml::node_element) each(child);
     }
 
+    // The value goes straight into the field of the object read where the
+    // loader gives its slot, else through Value; fill sets the whole value.
+    template <typename T, typename Fill> bool Deliver(int32_t id, int32_t type, Fill fill) {
+        // A path list's slot is that of a string list.
+        if (void* slot = fSink.ValueSlot(id, type == kFieldPathList ? kFieldStringList : type)) {
+            fill(*static_cast<T*>(slot));
+            return true;
+        }
+        T value;
+        fill(value);
+        return fSink.Value(id, type, &value);
+    }
+    template <typename T, typename Read> bool DeliverList(const TXMLNode* node, int32_t id, int32_t type, Read read) {
+        return Deliver<T>(id, type, [&](T& list) {
+            list.clear();
+            Children(node, [&](const TXMLNode* c) { read(c, list); });
+        });
+    }
+
     bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type) {
         // The document is whole already: a check needs the value's name and
         // type only.
         if (!fSink.WantsValueContent()) return fSink.Value(id, type, nullptr);
         switch (type) {
-        case kFieldPoint: {
-            TPoint p = ReadPoint(node);
-            return fSink.Value(id, type, &p);
-        }
-        case kFieldRect: {
-            TRect r = ReadRect(node);
-            return fSink.Value(id, type, &r);
-        }
-        case kFieldSprite: {
-            TSprite s = ReadSprite(node);
-            return fSink.Value(id, type, &s);
-        }
-        case kFieldRectList: {
-            TRectList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(ReadRect(c)); });
-            return fSink.Value(id, type, &list);
-        }
-        case kFieldSpriteList: {
-            TSpriteList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(ReadSprite(c)); });
-            return fSink.Value(id, type, &list);
-        }
-        case kFieldPointList: {
-            TPointList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(ReadPoint(c)); });
-            return fSink.Value(id, type, &list);
-        }
+        case kFieldPoint: return Deliver<TPoint>(id, type, [&](TPoint& p) { p = ReadPoint(node); });
+        case kFieldRect: return Deliver<TRect>(id, type, [&](TRect& r) { r = ReadRect(node); });
+        case kFieldSprite: return Deliver<TSprite>(id, type, [&](TSprite& s) { s = ReadSprite(node); });
+        case kFieldRectList:
+            return DeliverList<TRectList>(node, id, type,
+                                          [](const TXMLNode* c, TRectList& list) { list.push_back(ReadRect(c)); });
+        case kFieldSpriteList:
+            return DeliverList<TSpriteList>(
+                node, id, type, [](const TXMLNode* c, TSpriteList& list) { list.push_back(ReadSprite(c)); });
+        case kFieldPointList:
+            return DeliverList<TPointList>(node, id, type,
+                                           [](const TXMLNode* c, TPointList& list) { list.push_back(ReadPoint(c)); });
         case kFieldStringList:
-        case kFieldPathList: {
-            TStringList list;
-            Children(node, [&](const TXMLNode* c) {
+        case kFieldPathList:
+            return DeliverList<TStringList>(node, id, type, [](const TXMLNode* c, TStringList& list) {
                 list.emplace_back();
                 CountedOf(FindAttribute(c, "value"), list.back());
             });
-            return fSink.Value(id, type, &list);
-        }
-        case kFieldIntList: {
-            TIntList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(IntOf(FindAttribute(c, "value"), 0)); });
-            return fSink.Value(id, type, &list);
-        }
-        case kFieldFloatList: {
-            TFloatList list;
-            Children(node, [&](const TXMLNode* c) { list.push_back(FloatOf(FindAttribute(c, "value"))); });
-            return fSink.Value(id, type, &list);
-        }
-        case kFieldTextList: {
-            TTextList list;
-            Children(node, [&](const TXMLNode* c) {
+        case kFieldIntList:
+            return DeliverList<TIntList>(node, id, type, [](const TXMLNode* c, TIntList& list) {
+                list.push_back(IntOf(FindAttribute(c, "value"), 0));
+            });
+        case kFieldFloatList:
+            return DeliverList<TFloatList>(node, id, type, [](const TXMLNode* c, TFloatList& list) {
+                list.push_back(FloatOf(FindAttribute(c, "value")));
+            });
+        case kFieldTextList:
+            return DeliverList<TTextList>(node, id, type, [](const TXMLNode* c, TTextList& list) {
                 static constexpr std::string_view kWords[] = {"Text", "path", "int"};
                 const TXMLAttribute* a[3];
                 FindAttributes(c, kWords, a);
@@ -598,17 +632,15 @@ private:
                 CountedOf(a[1], list.back().path);
                 list.back().languageId = IntOf(a[2], 0);
             });
-            return fSink.Value(id, type, &list);
-        }
-        case kFieldBoolList: {
-            TBoolList list;
-            Children(node, [&](const TXMLNode* c) {
-                const TXMLAttribute* a = FindAttribute(c, "value");
-                const char* text = a ? a->value() : nullptr;
-                list.Append(text && IsTrueLetter(text, text + std::strlen(text)));
+        case kFieldBoolList:
+            return Deliver<TBoolList>(id, type, [&](TBoolList& list) {
+                list.Clear();
+                Children(node, [&](const TXMLNode* c) {
+                    const TXMLAttribute* a = FindAttribute(c, "value");
+                    const char* text = a ? a->value() : nullptr;
+                    list.Append(text && IsTrueLetter(text, text + std::strlen(text)));
+                });
             });
-            return fSink.Value(id, type, &list);
-        }
         default: return true;
         }
     }

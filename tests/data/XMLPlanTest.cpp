@@ -1,0 +1,208 @@
+// The XML walk hands the loader values and links whole where the loader can
+// take them so, and the calls one by one elsewhere. Whatever the text, both
+// ways must load the same data set, or refuse it with the same words.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/FileTestSupport.h"
+#include "base/Utf8.h"
+#include "data/PlanTestSupport.h"
+#include "data/ProjectTestSupport.h"
+#include "data/game/QuillmoranGame.h"
+
+using namespace projtest;
+
+namespace {
+
+std::string TextOf(TQuillmoran& ds, bool savegame = false) {
+    TXMLStringWriter writer;
+    writer.SetSavegame(savegame);
+    EXPECT_TRUE(WriteProjectElements(&ds, &writer, nullptr));
+    EXPECT_TRUE(writer.Finish());
+    const TMemoryBuffer& out = writer.GetOutputBuffer();
+    return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
+}
+
+// Every stride-th match of the pattern (from the first) replaced by the
+// format, so that elements as written and changed ones alternate.
+std::string EveryNth(const std::string& text, const char* pattern, const char* format, size_t stride = 2) {
+    const std::regex re(pattern);
+    std::string out;
+    size_t n = 0;
+    auto last = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it, ++n) {
+        out.append(last, (*it)[0].first);
+        out += n % stride == 0 ? it->format(format) : it->str();
+        last = (*it)[0].second;
+    }
+    out.append(last, text.cend());
+    return out;
+}
+
+// A link element as the writer writes it: name, parent flag, id, table id,
+// any flag.
+constexpr const char* kLinkTag = R"~(<(\w+) parentLink="(\w)" id="(-?\d+)" tableId="(-?\d+)" LinkAny="(\w)"/>)~";
+
+struct TTextCase {
+    const char* what;
+    std::string (*change)(const std::string&);
+    bool loads;
+};
+
+std::vector<TTextCase> TextCases() {
+    return {
+        {"as written", [](const std::string& t) { return t; }, true},
+        {"link attributes reordered",
+         [](const std::string& t) {
+             return EveryNth(t, kLinkTag, R"~(<$1 tableId="$4" LinkAny="$5" id="$3" parentLink="$2"/>)~");
+         },
+         true},
+        {"link attributes missing",
+         [](const std::string& t) {
+             return EveryNth(EveryNth(t, kLinkTag, R"~(<$1 parentLink="$2" id="$3" LinkAny="$5"/>)~", 3), kLinkTag,
+                             R"~(<$1 tableId="$4"/>)~", 5);
+         },
+         true},
+        {"link attributes unknown and repeated",
+         [](const std::string& t) {
+             return EveryNth(
+                 t, kLinkTag,
+                 R"~(<$1 parentLink="$2" id="$3" extra="1" tableId="$4" LinkAny="$5" id="0" parentLink="F"/>)~");
+         },
+         true},
+        {"link values of wrong texts",
+         [](const std::string& t) {
+             return EveryNth(t, kLinkTag, R"~(<$1 parentLink="yes" id="x$3" tableId="" LinkAny="1"/>)~");
+         },
+         true},
+        {"links with children",
+         [](const std::string& t) {
+             return EveryNth(t, kLinkTag, R"~(<$1 parentLink="$2" id="$3" tableId="$4" LinkAny="$5"><x a="1"/></$1>)~");
+         },
+         true},
+        {"link list entries of another name",
+         [](const std::string& t) { return EveryNth(t, R"~(<Link )~", "<Lnk ", 3); }, true},
+        {"link lists as one tag, with attributes and with other children",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~(<(T11[0-9]+)>\s*</T11[0-9]+>)~", "<$1/>");
+             s = EveryNth(s, R"~(<T1130>)~", R"~(<T1130 count="2">)~");
+             return EveryNth(s, R"~(<T1117>)~", R"~(<T1117><other id="4" tableId="1"/>)~");
+         },
+         true},
+        {"object attributes reordered, missing and unknown",
+         [](const std::string& t) {
+             std::string s =
+                 EveryNth(t, R"~(name="([^"]*)" id="(\d+)" order="(-?\d+)")~", R"~(order="$3" odd="1" id="$2")~", 3);
+             return EveryNth(s, R"~( T1101="(-?\d+)" T1102=)~", R"~( T1102="first" T1101="$1" T1102=)~");
+         },
+         true},
+        {"values given twice, cut short and of wrong texts",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~((<T1110>[^/]*</T1110>))~", "$1$1");
+             s = EveryNth(s, R"~(<T1113 x="(-?\d+)" y="(-?\d+)"/>)~", R"~(<T1113 y="$2" q="1"/>)~");
+             s = EveryNth(s, R"~(<int value="(-?\d+)"/>)~", R"~(<int value="a$1" extra="2"><int value="9"/></int>)~");
+             return EveryNth(s, R"~(<rect left)~", R"~(<rect bottom="x" left)~");
+         },
+         true},
+        {"an id that does not ascend",
+         [](const std::string& t) {
+             return EveryNth(t, R"~(name="thing 7" id="\d+")~", R"~(name="thing 7" id="1")~", 1);
+         },
+         false},
+        {"an ownership cycle",
+         [](const std::string& t) {
+             return EveryNth(t, R"~((name="PartB"[^\n]*\n[^\n]*\n\s*<T1152>))~",
+                             R"~($1<Link parentLink="T" id="0" tableId="0" LinkAny="F"/>)~", 1);
+         },
+         false},
+        {"a link nested too deep",
+         [](const std::string& t) {
+             std::string open, close;
+             for (int i = 0; i < 62; ++i) {
+                 open += "<deep>";
+                 close += "</deep>";
+             }
+             return EveryNth(t, R"~((name="Other"[^\n]*\n))~",
+                             (std::string("$1") + open + "<Link id=\"1\"/>" + close).c_str(), 1);
+         },
+         false},
+    };
+}
+
+[[maybe_unused]] void PrintTo(const TTextCase& c, std::ostream* out) { *out << c.what; }
+
+class XMLPlan : public ::testing::TestWithParam<TTextCase> {};
+
+TEST_P(XMLPlan, LoadsAsTheCallsOneByOneDo) {
+    const TTextCase& c = GetParam();
+    TProjectTestSet source;
+    FillDataSet(source);
+    AddChangedThings(source);
+    const std::string written = TextOf(source);
+    const std::string text = c.change(written);
+    if (std::string(c.what) != "as written") {
+        ASSERT_NE(text, written);
+    }
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("game.qzt"), text);
+    ExpectChangedLoads(dir.Engine("game.qzt"), c.loads, text == written ? &source : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, XMLPlan, ::testing::ValuesIn(TextCases()), CaseName<TTextCase>);
+
+// Large enough to be parsed and loaded in pieces on several threads, with
+// links deviating here and there inside the pieces.
+TEST(XMLPlans, PiecesLoadAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillLargeDataSet(source);
+    const std::string text = TextOf(source);
+    ASSERT_GT(text.size(), size_t(8) << 20);
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("large.qzt"), text);
+    WriteBytes(dir.OS("changed.qzt"), EveryNth(text, kLinkTag, R"~(<$1 id="$3" tableId="$4" parentLink="$2"/>)~", 997));
+    for (const char* name : {"large.qzt", "changed.qzt"}) {
+        SCOPED_TRACE(name);
+        TProjectTestSet planned;
+        EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine(name), ELoadKind::kProject, {}, &planned));
+        EXPECT_EQ(planned.Table(kThings)->GetObjectCount(), source.Table(kThings)->GetObjectCount());
+    }
+}
+
+// The objects of a savegame state's other tables are changed in place: they
+// take the calls one by one, the savegame table's new objects the plans.
+TEST(XMLPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
+    TProjectTestSet running;
+    FillDataSet(running);
+    FillSavegameState(running);
+    running.Create(kStates, "second state")->SetInt(kStateValue, -4);
+    ScopedTempDir dir;
+    ASSERT_TRUE(SaveXML(running, dir.Engine("game.qzt")));
+    ASSERT_TRUE(SaveXML(running, dir.Engine("save.dat"), true));
+    auto project = [&](TProjectTestSet& ds) {
+        ASSERT_TRUE(LoadLikeADataSet(ds, dir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll));
+        ds.GetGameObjectPtr()->SetInt(kGameInt, 0);
+    };
+    TProjectTestSet restored;
+    EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("save.dat"), ELoadKind::kSavegame, project, &restored));
+    EXPECT_EQ(restored.Table(kStates)->GetObjectCount(), 2);
+    EXPECT_EQ(DataSetDifferences(running, restored), std::vector<std::string>{});
+}
+
+// The demo game: the tables, fields and values of a real game.
+TEST(XMLPlans, TheDemoLoadsAsTheCallsOneByOneDo) {
+    TQuillmoranGame demo;
+    ASSERT_TRUE(LoadDemo(demo));
+    ScopedTempDir dir;
+    ASSERT_TRUE(SaveXML(demo, dir.Engine("demo.qzt")));
+    TQuillmoranGame planned;
+    ASSERT_TRUE(ExpectSameLoads<TQuillmoranGame>(dir.Engine("demo.qzt"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(DataSetDifferences(demo, planned), std::vector<std::string>{});
+}
+
+}  // namespace
