@@ -1811,6 +1811,10 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
     TFloatList floats;
     TTextList texts;
     TBoolList bits;
+    auto cutOff = [&error](uint8_t op, size_t at) {
+        error = Format(L"token 0x%02x at byte %lld is cut off or malformed", unsigned(op), int64_t(at));
+        return false;
+    };
     while (!in.AtEnd()) {
         const size_t at = in.Position();
         if (pieces && pieces->Due(at)) {
@@ -1829,14 +1833,10 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         if constexpr (kPlanned) {
             // A value that goes straight into the field of the object read.
             if (const int32_t type = ValueTypeOf(op); type >= 0) {
-                if (!in.I32(id)) {
-                    error = Format(L"token 0x%02x at byte %lld is cut off or malformed", unsigned(op), int64_t(at));
-                    return false;
-                }
+                if (!in.I32(id)) return cutOff(op, at);
                 if (void* slot = sink.ValueSlot(id, type)) {
                     if (DecodeValueInto(in, op, slot)) continue;
-                    error = Format(L"token 0x%02x at byte %lld is cut off or malformed", unsigned(op), int64_t(at));
-                    return false;
+                    return cutOff(op, at);
                 }
                 in.JumpTo(at + 1);
             }
@@ -2023,10 +2023,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             error = Format(L"token at byte %lld refused: %s", int64_t(at), sink.GetError().c_str());
             return false;
         }
-        if (!ok) {
-            error = Format(L"token 0x%02x at byte %lld is cut off or malformed", unsigned(op), int64_t(at));
-            return false;
-        }
+        if (!ok) return cutOff(op, at);
     }
     return true;
 }

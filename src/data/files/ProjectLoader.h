@@ -308,6 +308,22 @@ public:
     // A link list begins (as BeginElement and CloseStartTag(true) would open
     // it), and with empty ends at once (as EndElement would end it).
     bool PlannedLinkList(int32_t nameId, bool empty);
+    // One attribute of a link element into the link, as the loader reads
+    // them one by one (the last id counts, a flag once set stays; other
+    // names are passed over): for a reader that hands the link over whole.
+    [[gnu::always_inline]] static void ReadLinkAttribute(TLink& link, int32_t nameId, const TLoadValue& value) {
+        switch (nameId) {
+        case kNameParentLink:
+            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) link.flags |= TLink::kParentLink;
+            break;
+        case kNameId: link.key.id = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
+        case kNameTableId: link.key.tableId = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
+        case kNameLinkAny:
+            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) link.flags |= TLink::kLinkAny;
+            break;
+        default: break;
+        }
+    }
     // For tests that compare what the calls one by one load: with false,
     // PlanFor, ValueSlot and PlannedLink answer as for input laid out
     // otherwise. Not for use while a load runs.
@@ -424,17 +440,7 @@ private:
     bool Fail(const std::wstring& error);
     bool OtherAttribute(int32_t nameId, const TLoadValue& value);
     [[gnu::always_inline]] void LinkAttribute(int32_t nameId, const TLoadValue& value) {
-        switch (nameId) {
-        case kNameParentLink:
-            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) fLink.flags |= TLink::kParentLink;
-            break;
-        case kNameId: fLink.key.id = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
-        case kNameTableId: fLink.key.tableId = value.kind == TLoadValue::kInt ? value.intValue : value.AsInt(); break;
-        case kNameLinkAny:
-            if (value.kind == TLoadValue::kBool ? value.boolValue : value.AsBool()) fLink.flags |= TLink::kLinkAny;
-            break;
-        default: break;
-        }
+        ReadLinkAttribute(fLink, nameId, value);
     }
     bool Push(EFrame kind, int32_t nameId);
     bool OpenRootChild(int32_t nameId);

@@ -544,18 +544,8 @@ private:
         TLink link;
         size_t at = 0;
         for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
-            const TLoadValue value = TLoadValue::Text(a->value(), a->value_size(), true);
-            switch (names.attributes.Id(fNames, at, a->name(), a->name_size())) {
-            case kNameParentLink:
-                if (value.AsBool()) link.flags |= TLink::kParentLink;
-                break;
-            case kNameId: link.key.id = value.AsInt(); break;
-            case kNameTableId: link.key.tableId = value.AsInt(); break;
-            case kNameLinkAny:
-                if (value.AsBool()) link.flags |= TLink::kLinkAny;
-                break;
-            default: break;
-            }
+            TProjectLoader::ReadLinkAttribute(link, names.attributes.Id(fNames, at, a->name(), a->name_size()),
+                                              TLoadValue::Text(a->value(), a->value_size(), true));
         }
         return fSink.PlannedLink(id, link);
     }
