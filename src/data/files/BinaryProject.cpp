@@ -1625,20 +1625,65 @@ const TObjectPlan* ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_
     return loader.PlannedObject(*plan, values.data(), close[1] != 0) ? plan : nullptr;
 }
 
+// The 32 bytes of a link element's attributes and the end of its start tag
+// as the writer lays them out, and which of their bits are fixed: the ids'
+// values are free, the two flags may be 0 or 1.
+struct TLinkLayout {
+    uint8_t bytes[32] = {};
+    uint8_t fixed[32] = {};
+    constexpr TLinkLayout() {
+        auto put = [this](size_t at, uint8_t op, uint32_t nameId) {
+            bytes[at] = op;
+            for (size_t i = 0; i < 4; ++i) bytes[at + 1 + i] = uint8_t(nameId >> (24 - 8 * i));
+            for (size_t i = 0; i < 5; ++i) fixed[at + i] = 0xFF;
+        };
+        put(0, kOpBool, uint32_t(kNameParentLink));
+        fixed[5] = 0xFE;
+        put(6, kOpInt, uint32_t(kNameId));
+        put(15, kOpInt, uint32_t(kNameTableId));
+        put(24, kOpBool, uint32_t(kNameLinkAny));
+        fixed[29] = 0xFE;
+        bytes[30] = kOpClose;
+        fixed[30] = fixed[31] = 0xFF;
+    }
+};
+constexpr TLinkLayout kLinkLayout;
+
+uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // The attributes of a link element laid out as the writer writes them, and
 // the end of its start tag.
 bool ReadLinkTokens(TCursor& in, TLink& link) {
     constexpr size_t kBytes = 6 + 9 + 9 + 6 + 2;
+    static_assert(kBytes == sizeof kLinkLayout.bytes, "the layout covers the link's tokens");
     const uint8_t* p = in.Take(kBytes);
-    if (!p || p[0] != kOpBool || GetU32(p + 1) != uint32_t(kNameParentLink) || p[5] > 1 || p[6] != kOpInt ||
-        GetU32(p + 7) != uint32_t(kNameId) || p[15] != kOpInt || GetU32(p + 16) != uint32_t(kNameTableId) ||
-        p[24] != kOpBool || GetU32(p + 25) != uint32_t(kNameLinkAny) || p[29] > 1 || p[30] != kOpClose || p[31] != 0)
-        return false;
+    if (!p) return false;
+    uint64_t differs = 0;
+    for (size_t i = 0; i < kBytes; i += 8)
+        differs |= (Word(p + i) ^ Word(kLinkLayout.bytes + i)) & Word(kLinkLayout.fixed + i);
+    if (differs) return false;
     link = TLink();
     link.key.id = int32_t(GetU32(p + 11));
     link.key.tableId = int32_t(GetU32(p + 20));
     link.flags = uint8_t((p[5] ? TLink::kParentLink : 0) | (p[29] ? TLink::kLinkAny : 0));
     return true;
+}
+
+// How many link entries laid out as the writer writes them follow (looked
+// at, not passed over), so that their list is allocated once.
+size_t CountLinkEntries(const TCursor& in) {
+    TCursor ahead = in;
+    size_t n = 0;
+    TLink link;
+    for (const uint8_t* p; (p = ahead.Take(5)) && p[0] == kOpBegin && GetU32(p + 1) == uint32_t(kNameLink);) {
+        if (!ReadLinkTokens(ahead, link)) break;
+        ++n;
+    }
+    return n;
 }
 
 bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
@@ -1769,7 +1814,7 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             // The plan opened it as the loader would: empty, it changes
             // nothing.
             if (TakeEnd(in, element.nameId)) break;
-            if (!loader.PlannedLinkList(element.nameId, false)) return in.JumpTo(at);
+            if (!loader.PlannedLinkList(element.nameId, false, CountLinkEntries(in))) return in.JumpTo(at);
             for (size_t entry = entries;; entry = in.Position()) {
                 const uint8_t* q = in.Take(5);
                 if (!q || q[0] != kOpBegin || GetU32(q + 1) != uint32_t(kNameLink) || !ReadLinkTokens(in, link) ||

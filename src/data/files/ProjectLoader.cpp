@@ -710,6 +710,8 @@ TObjectPlan::TElement TProjectLoader::PlanElement(const TNameTable& names, int32
         const int32_t opened = names.schema ? name.schemaType : fieldType;
         if (opened == kFieldLink || opened == kFieldLinkList) element.type = opened;
         element.noStore = fieldType != opened;
+        // The field the object's link is stored in, as StoreLoadedLink finds it.
+        if (!element.noStore) element.field = name.field;
     }
     return element;
 }
@@ -721,7 +723,7 @@ TQuillmoranObject* TProjectLoader::PlannedBody() const {
 }
 
 void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
-    LinkRead(link, element.nameId, element.noStore, &fStack.back());
+    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.field);
 }
 
 bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children) {
@@ -819,7 +821,7 @@ bool TProjectLoader::PlannedLink(int32_t nameId, const TLink& link) {
     return true;
 }
 
-bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty) {
+bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty, size_t entries) {
     if (!fPlans || fStack.empty() || fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
     const TFrame& frame = fStack.back();
     // The lists of an object changed in place are emptied first.
@@ -828,6 +830,13 @@ bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty) {
     const int32_t type = LinkFieldType(frame, nameId, fieldType);
     if (type != kFieldLinkList) return false;
     if (empty) return true;
+    if (entries > 1 && fLoad && frame.object && fieldType == type) {
+        const TDataField* field = LookUpName(frame, nameId).field;
+        if (void* slot = field ? frame.object->GetFieldData(*field) : nullptr) {
+            TLinkList& list = GetLinkListValue(slot);
+            list.reserve(list.size() + entries);
+        }
+    }
     Push(EFrame::kLinkList, nameId);
     fStack.back().noStore = fieldType != type;
     fStack.back().tagOpen = false;
@@ -1051,7 +1060,8 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
     return true;
 }
 
-void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame) {
+void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
+                              const TDataField* field) {
     if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
@@ -1061,7 +1071,7 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
     TLink link = read;
     link.fieldId = static_cast<int16_t>(fieldId);
     TQuillmoranObject* object = objectFrame->object;
-    if (!object->StoreLoadedLink(fieldId, link)) return;
+    if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link))) return;
     if (link.key.IsNone()) return;
     if (fPiece)
         fPieceLinks.push_back({object->GetObjectId(), link.key, fieldId, link.IsParentLink()});

@@ -306,8 +306,9 @@ public:
     // PlannedBody answered.
     void PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link);
     // A link list begins (as BeginElement and CloseStartTag(true) would open
-    // it), and with empty ends at once (as EndElement would end it).
-    bool PlannedLinkList(int32_t nameId, bool empty);
+    // it), and with empty ends at once (as EndElement would end it); entries:
+    // how many the reader saw ahead, which the list makes room for.
+    bool PlannedLinkList(int32_t nameId, bool empty, size_t entries = 0);
     // One attribute of a link element into the link, as the loader reads
     // them one by one (the last id counts, a flag once set stays; other
     // names are passed over): for a reader that hands the link over whole.
@@ -461,7 +462,9 @@ private:
     bool ObjectStarted(TFrame& frame);
     bool LinkDone(const TFrame& frame);
     // A link as read, into the field fieldId of the innermost object frame.
-    void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame);
+    // field: the object's field of that id when the caller has it.
+    void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
+                  const TDataField* field = nullptr);
     // What OpenField opens for a link element of the object frame: the
     // type it reads (-1: none) and the type the object's field has.
     int32_t LinkFieldType(const TFrame& objectFrame, int32_t nameId, int32_t& fieldType) const;

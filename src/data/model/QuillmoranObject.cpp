@@ -561,7 +561,8 @@ int32_t TQuillmoranObject::GetListCount(int32_t fieldId) const {
 bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t type, int32_t mode) {
     if (IsEmpty() || !fTypeGroup) return false;
     if (type == kFieldLinkList) InvalidateScriptCache(fieldId);
-    const TDataField& field = fTypeGroup->GetField(fieldId);
+    const TDataField* found = fTypeGroup->FindField(fieldId);
+    const TDataField& field = found ? *found : fTypeGroup->GetField(fieldId);
     int32_t fieldType = field.GetType();
     bool textKinds =
         (type == kFieldString && fieldType == kFieldPath) || (type == kFieldPath && fieldType == kFieldString);
@@ -582,9 +583,36 @@ bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t typ
 
     void* slot = GetFieldData(field);
     SetDataSetModified();
-    if (mode == kSetAndNotify || CompareValueWith(fieldType, slot, value) != 0) {
+    // The plain values are compared and stored in place (the game's hooks
+    // set many of them on every object a load makes).
+    bool plain = true;
+    bool differs;
+    switch (slot ? fieldType : -1) {
+    case kFieldBool: differs = GetBoolValue(slot) != *static_cast<const bool*>(value); break;
+    case kFieldInt: differs = GetIntValue(slot) != *static_cast<const int32_t*>(value); break;
+    case kFieldFloat: {
+        const float was = GetFloatValue(slot);
+        const float now = *static_cast<const float*>(value);
+        differs = std::isnan(was) || std::isnan(now) || was != now;
+        break;
+    }
+    case kFieldPoint: {
+        const TPoint& was = GetPointValue(slot);
+        const TPoint& now = *static_cast<const TPoint*>(value);
+        differs = was.x != now.x || was.y != now.y;
+        break;
+    }
+    default:
+        plain = false;
+        differs = mode == kSetAndNotify || CompareValueWith(fieldType, slot, value) != 0;
+        break;
+    }
+    if (mode == kSetAndNotify || differs) {
         MarkModified();
-        CopyValue(fieldType, slot, value);
+        if (plain)
+            std::memcpy(slot, value, GetValueSize(fieldType));
+        else
+            CopyValue(fieldType, slot, value);
         // A handler may drop the last reference: nothing of this object is
         // touched after the notification.
         if (mode != kSetSilentIfChanged) NotifyChange(fieldId);

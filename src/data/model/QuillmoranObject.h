@@ -323,6 +323,8 @@ public:
     // it, a link list appends it) without notification, modified flags or
     // back-link records, which the reader keeps itself.
     bool StoreLoadedLink(int32_t fieldId, const TLink& link);
+    // The same into a field of the object's type group found already.
+    bool StoreLoadedLink(const TDataField& field, const TLink& link);
     // The stored link of a link field (the empty link when there is none).
     const TLink& GetLinkValueOf(int32_t fieldId) const;
     // The stored entries of a link-list field (empty when there is none).
@@ -446,10 +448,13 @@ inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
 inline bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {
     if (!fTypeGroup) return false;
     const TDataField* field = fTypeGroup->FindField(fieldId);
-    if (!field) return false;
-    void* slot = GetFieldData(*field);
+    return field && StoreLoadedLink(*field, link);
+}
+
+inline bool TQuillmoranObject::StoreLoadedLink(const TDataField& field, const TLink& link) {
+    void* slot = GetFieldData(field);
     if (!slot) return false;
-    if (field->GetType() != kFieldLink) return AppendLoadedLink(field->GetType(), slot, link);
+    if (field.GetType() != kFieldLink) return AppendLoadedLink(field.GetType(), slot, link);
     *static_cast<TLink*>(slot) = link;
     return true;
 }
