@@ -148,18 +148,36 @@ public:
         if (!U32(n)) return false;
         return uint64_t(n) * elementBytes <= Left();
     }
-    bool Sprite(TSprite& sprite) {
-        TCountedString path;
-        TCountedString name;
+    // With room, the texts go into the memory it answers where they fit.
+    template <typename Room> bool Sprite(TSprite& sprite, Room&& room) {
+        const char* path = nullptr;
+        const char* name = nullptr;
+        size_t pathLength = 0, nameLength = 0;
         int32_t x = 0, y = 0, pause = 0;
         uint8_t flags = 0;
-        if (!Counted(path) || !Counted(name) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags)) return false;
-        sprite.SetPath(std::move(path));
-        sprite.SetName(std::move(name));
+        if (!String(path, pathLength) || !String(name, nameLength) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags))
+            return false;
+        auto place = [&](const char* first, size_t length, bool isPath) {
+            const char* end = first + length;
+            const size_t bytes = TCountedString::RangeBytes(first, end);
+            char* at = bytes ? room(bytes) : nullptr;
+            if (at) {
+                isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
+                return;
+            }
+            TCountedString text;
+            text.AssignRange(first, end);
+            isPath ? sprite.SetPath(std::move(text)) : sprite.SetName(std::move(text));
+        };
+        place(path, pathLength, true);
+        place(name, nameLength, false);
         sprite.SetPosition(TPoint(x, y));
         sprite.SetPause(pause);
         sprite.SetFlags(flags);
         return true;
+    }
+    bool Sprite(TSprite& sprite) {
+        return Sprite(sprite, [](size_t) -> char* { return nullptr; });
     }
     // Passing over what a sink does not need decoded, checked as reading it
     // would check it.
@@ -1831,8 +1849,13 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
         default: {
             void* slot =
                 element.field && op == ValueOpOf(element.type) ? object->GetFieldData(*element.field) : nullptr;
-            // A value the calls one by one would word a refusal of, too.
-            if (!slot || !DecodeValueInto(in, op, slot)) return in.JumpTo(at);
+            // A sprite's texts go into the object's own memory where it has
+            // room. A value the calls one by one would word a refusal of,
+            // too.
+            if (!slot || !(op == kOpSprite ? in.Sprite(ValueIn<TSprite>(slot),
+                                                       [&](size_t bytes) { return loader.PlannedBodyText(bytes); })
+                                           : DecodeValueInto(in, op, slot)))
+                return in.JumpTo(at);
             break;
         }
         }

@@ -722,6 +722,14 @@ TQuillmoranObject* TProjectLoader::PlannedBody() const {
     return frame.kind == EFrame::kObject && !frame.tagOpen && !frame.existing ? frame.object : nullptr;
 }
 
+char* TProjectLoader::PlannedBodyText(size_t bytes) {
+    fElementTextAsked += bytes;
+    if (!fElementText || bytes > size_t(fElementTextEnd - fElementText)) return nullptr;
+    char* place = fElementText;
+    fElementText += bytes;
+    return place;
+}
+
 void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
     LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.field);
 }
@@ -749,8 +757,19 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
         for (size_t i = 4; i < count; ++i)
             if (plan.stores[i].store == TObjectPlan::EStore::kText)
                 textBytes += TCountedString::RangeBytes(values[i].text, values[i].text + values[i].length);
-        char* textSpace = MakeObject(frame, id, &order, lastModified, &name, textBytes);
+        // The objects of a table mostly have texts of like sizes: room for
+        // as many as the one before had, in the same block.
+        constexpr size_t kMostElementText = 1024;
+        if (fElementTextPlan == &plan)
+            plan.elementTextBytes.store(uint32_t(std::min(fElementTextAsked, kMostElementText)),
+                                        std::memory_order_relaxed);
+        const size_t elementText = plan.elementTextBytes.load(std::memory_order_relaxed);
+        fElementTextPlan = &plan;
+        fElementTextAsked = 0;
+        fElementText = fElementTextEnd = nullptr;
+        char* textSpace = MakeObject(frame, id, &order, lastModified, &name, textBytes + elementText);
         if (TQuillmoranObject* object = frame.object) {
+            fElementTextEnd = object->GetTextSpace() + textBytes + elementText;
             for (size_t i = 4; i < count; ++i) {
                 const TObjectPlan::TStore& store = plan.stores[i];
                 if (store.store == TObjectPlan::EStore::kNone) continue;
@@ -768,6 +787,7 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
                 default: value.StoreInto(store.type, slot, &textSpace); break;
                 }
             }
+            fElementText = textSpace;
         }
     }
     return children || ElementDone();
@@ -1002,7 +1022,9 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
         fPieceObjects.back().object = object;
         TQuillmoranObject::ChainDetached(object, before);
     } else {
-        object = table->AppendNewObject(id, textBytes);
+        if (!fTableBlocks && fDataSet->GetObjectPool())
+            fTableBlocks = std::make_unique<TObjectPool::TCache>(fDataSet->GetObjectPool());
+        object = table->AppendNewObject(id, textBytes, fTableBlocks.get());
         if (!object) {
             // The check pass keeps this from happening; the table has said
             // why.

@@ -12,6 +12,7 @@
 // Where changes cannot be taken back (a savegame state changes the game's
 // objects in place; a project of another version lays the data set out
 // anew), a first walk only checks and a second loads.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -188,6 +189,10 @@ struct TObjectPlan {
         bool optional;
     };
     std::vector<TElement> elements;
+    // The bytes the texts of the last object's elements (its sprites) took:
+    // the next object is made with that much room for its own. Loaders on
+    // several threads may share the plan.
+    mutable std::atomic<uint32_t> elementTextBytes{0};
 
 private:
     friend class TProjectLoader;
@@ -302,6 +307,11 @@ public:
     // may go straight into it as its plan's elements say (null: one by
     // one).
     TQuillmoranObject* PlannedBody() const;
+    // Where a text of bytes of a value of that object goes in the object's
+    // own memory, which it was made with room for (the plan's last object
+    // needed that much); null when it does not fit, and the text takes
+    // memory of its own.
+    char* PlannedBodyText(size_t bytes);
     // A link field of the plan's elements, read whole, of the object
     // PlannedBody answered.
     void PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link);
@@ -555,6 +565,9 @@ private:
     TObjectPool* GetObjectPool() const;
     bool fPiece = false;
     TObjectPool::TCache* fBlockCache = nullptr;  // while LoadFromPool runs (null: the heap)
+    // Where the objects this loader appends to the tables take their memory
+    // (a batch of blocks at a time, not one lock of the pool per block).
+    std::unique_ptr<TObjectPool::TCache> fTableBlocks;
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
     std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
@@ -627,6 +640,12 @@ private:
     bool fRootEnded = false;
     int64_t fTablesSeen = 0;
     int64_t fObjectsSeen = 0;
+    // The room left in the object PlannedObject made last for the texts of
+    // its elements, the bytes they asked for, and its plan.
+    char* fElementText = nullptr;
+    char* fElementTextEnd = nullptr;
+    size_t fElementTextAsked = 0;
+    const TObjectPlan* fElementTextPlan = nullptr;
     int32_t fTablesReported = 0;
     std::wstring fError;
 };

@@ -70,9 +70,11 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
-                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, nullptr,
-                true, textBytes);
+                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
+                                                   TObjectPool::TCache* blocks) {
+    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
+    return Make(objectId, order, tableId, dataSet, typeGroup, pool,
+                blocks && blocks->GetPool() == pool ? blocks : nullptr, true, textBytes);
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,

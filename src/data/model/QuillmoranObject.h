@@ -81,8 +81,11 @@ class TQuillmoranObject {
 public:
     // textBytes: room behind the values for texts a loader places there
     // (GetTextSpace), which goes with the object's own memory.
+    // blocks: a cache of the data set's pool to take the memory from (a
+    // load making many objects on one thread).
     static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup, size_t textBytes = 0);
+                                           TTypeGroup* typeGroup, size_t textBytes = 0,
+                                           TObjectPool::TCache* blocks = nullptr);
     // The same for a load that makes objects on other threads and places
     // them later: from the thread's cache of the data set's pool (the heap
     // without one), and not on its live list yet (which takes a lock per
