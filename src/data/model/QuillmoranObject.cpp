@@ -592,12 +592,8 @@ bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t typ
     switch (slot ? fieldType : -1) {
     case kFieldBool: differs = GetBoolValue(slot) != *static_cast<const bool*>(value); break;
     case kFieldInt: differs = GetIntValue(slot) != *static_cast<const int32_t*>(value); break;
-    case kFieldFloat: {
-        const float was = GetFloatValue(slot);
-        const float now = *static_cast<const float*>(value);
-        differs = std::isnan(was) || std::isnan(now) || was != now;
-        break;
-    }
+    // A NaN differs from everything.
+    case kFieldFloat: differs = GetFloatValue(slot) != *static_cast<const float*>(value); break;
     case kFieldPoint: {
         const TPoint& was = GetPointValue(slot);
         const TPoint& now = *static_cast<const TPoint*>(value);
