@@ -691,6 +691,13 @@ const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFile
         }
         plan->stores.push_back(store);
     }
+    // A start tag has far fewer attributes than that.
+    if (plan->steps.size() > UINT16_MAX) return nullptr;
+    for (size_t i = 4; i < plan->steps.size(); ++i) {
+        if (plan->stores[i].store == TObjectPlan::EStore::kNone) continue;
+        plan->storedSteps.push_back(uint16_t(i));
+        if (plan->stores[i].store == TObjectPlan::EStore::kText) plan->textSteps.push_back(uint16_t(i));
+    }
     names.plan = std::move(plan);
     return names.plan.get();
 }
@@ -752,11 +759,9 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
         frame.tableState->lastId = id;
     }
     if (fLoad && !frame.noStore) {
-        const size_t count = plan.steps.size();
         size_t textBytes = TCountedString::RangeBytes(name.text, name.text + name.length);
-        for (size_t i = 4; i < count; ++i)
-            if (plan.stores[i].store == TObjectPlan::EStore::kText)
-                textBytes += TCountedString::RangeBytes(values[i].text, values[i].text + values[i].length);
+        for (const uint16_t i : plan.textSteps)
+            textBytes += TCountedString::RangeBytes(values[i].text, values[i].text + values[i].length);
         // The objects of a table mostly have texts of like sizes: room for
         // as many as the one before had, in the same block.
         constexpr size_t kMostElementText = 1024;
@@ -770,9 +775,8 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
         char* textSpace = MakeObject(frame, id, &order, lastModified, &name, textBytes + elementText);
         if (TQuillmoranObject* object = frame.object) {
             fElementTextEnd = object->GetTextSpace() + textBytes + elementText;
-            for (size_t i = 4; i < count; ++i) {
+            for (const uint16_t i : plan.storedSteps) {
                 const TObjectPlan::TStore& store = plan.stores[i];
-                if (store.store == TObjectPlan::EStore::kNone) continue;
                 void* slot = object->GetFieldData(*store.field);
                 if (!slot) continue;
                 const TLoadValue& value = values[i];

@@ -204,6 +204,10 @@ private:
         int32_t type = -1;  // the field's
     };
     std::vector<TStore> stores;
+    // The steps whose values are stored, and of those the texts the object
+    // keeps in its own memory.
+    std::vector<uint16_t> storedSteps;
+    std::vector<uint16_t> textSteps;
     // The schema entry an object frame of this plan checks by (null when
     // the load does not check).
     const TFileSchema::TEntry* schema = nullptr;

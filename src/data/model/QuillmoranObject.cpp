@@ -607,10 +607,13 @@ bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t typ
     }
     if (mode == kSetAndNotify || differs) {
         MarkModified();
-        if (plain)
-            std::memcpy(slot, value, GetValueSize(fieldType));
-        else
-            CopyValue(fieldType, slot, value);
+        switch (plain ? fieldType : -1) {
+        case kFieldBool: GetBoolValue(slot) = *static_cast<const bool*>(value); break;
+        case kFieldInt: GetIntValue(slot) = *static_cast<const int32_t*>(value); break;
+        case kFieldFloat: GetFloatValue(slot) = *static_cast<const float*>(value); break;
+        case kFieldPoint: GetPointValue(slot) = *static_cast<const TPoint*>(value); break;
+        default: CopyValue(fieldType, slot, value); break;
+        }
         // A handler may drop the last reference: nothing of this object is
         // touched after the notification.
         if (mode != kSetSilentIfChanged) NotifyChange(fieldId);
