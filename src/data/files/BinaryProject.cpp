@@ -1691,16 +1691,15 @@ bool ReadLinkTokens(TCursor& in, TLink& link) {
     return true;
 }
 
-// How many link entries laid out as the writer writes them follow (looked
-// at, not passed over), so that their list is allocated once.
+// About how many link entries follow (each a link element laid out as the
+// writer writes it), looked at and not passed over, so that their list is
+// allocated once: only the entries' beginnings are looked at.
 size_t CountLinkEntries(const TCursor& in) {
     TCursor ahead = in;
     size_t n = 0;
-    TLink link;
-    for (const uint8_t* p; (p = ahead.Take(5)) && p[0] == kOpBegin && GetU32(p + 1) == uint32_t(kNameLink);) {
-        if (!ReadLinkTokens(ahead, link)) break;
+    for (const uint8_t* p;
+         (p = ahead.Take(5 + sizeof kLinkLayout.bytes)) && p[0] == kOpBegin && GetU32(p + 1) == uint32_t(kNameLink);)
         ++n;
-    }
     return n;
 }
 
