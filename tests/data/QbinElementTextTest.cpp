@@ -113,4 +113,22 @@ TEST(QbinElementTexts, SpritesInTheObjectsMemoryCopyChangeAndGoAsOthers) {
     }
 }
 
+// The loader takes the blocks of the objects it appends a batch at a time:
+// once it is done, the blocks it took and did not hand out are back in the
+// pool, so that emptying the data set gives back every block the load took.
+TEST(QbinElementTexts, ALoadHoldsNoBlocksOfThePoolOnceItIsDone) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    FillSpritesAndLists(source);
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("game.qzb"), nullptr, false, nullptr));
+    TProjectTestSet ds;
+    ds.ClearAll();
+    const size_t before = ds.GetObjectPool()->GetLiveBlocks();
+    ASSERT_TRUE(LoadLikeADataSet(ds, dir.Engine("game.qzb"), ELoadKind::kProject, kLoadAll));
+    EXPECT_GT(ds.GetObjectPool()->GetLiveBlocks(), before + size_t(ds.Table(kThings)->GetObjectCount()));
+    ds.ClearAll();
+    EXPECT_EQ(ds.GetObjectPool()->GetLiveBlocks(), before);
+}
+
 }  // namespace
