@@ -131,4 +131,33 @@ TEST(QbinElementTexts, ALoadHoldsNoBlocksOfThePoolOnceItIsDone) {
     EXPECT_EQ(ds.GetObjectPool()->GetLiveBlocks(), before);
 }
 
+// The cycle check finds an owner by its table and id when the owned objects'
+// ids lie close together, and by a hash of them when they are spread: both
+// find a cycle through the whole chain, and pass the chain without it.
+TEST(QbinElementTexts, OwnershipCyclesAreFoundWhereverTheIdsLie) {
+    // Enough objects that the hash table's slots collide.
+    constexpr int32_t kChain = 600;
+    for (const int32_t step : {1, 7919}) {
+        for (const bool cycle : {false, true}) {
+            SCOPED_TRACE(std::to_string(step) + (cycle ? ", a cycle" : ", a chain"));
+            TProjectTestSet source;
+            std::vector<TQuillmoranObject*> parts;
+            for (int32_t i = 0; i < kChain; ++i) {
+                parts.push_back(source.Table(kParts)->InsertObjectWithId(TLinkKey(3 + i * step, kParts), i));
+                ASSERT_NE(parts.back(), nullptr);
+            }
+            for (size_t i = 0; i + 1 < parts.size(); ++i)
+                parts[i]->SetLinkKeyWithParent(kPartNext, parts[i + 1]->GetObjectKey(), false);
+            if (cycle) parts.back()->SetLinkKeyWithParent(kPartNext, parts.front()->GetObjectKey(), false);
+            ScopedTempDir dir;
+            ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("game.qzb"), nullptr, false, nullptr));
+            TProjectTestSet ds;
+            LogCapture log;
+            EXPECT_EQ(LoadLikeADataSet(ds, dir.Engine("game.qzb"), ELoadKind::kProject, kLoadAll), !cycle);
+            EXPECT_EQ(log.Contains("ownership links form a cycle through object"), cycle) << log.Text();
+            EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), cycle ? 0 : kChain);
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -1174,24 +1175,62 @@ bool TProjectLoader::CheckOwnershipCycles() {
         return true;
     };
     // The owner of each owned object (a later link of an object counts), in
-    // an open-addressing table sized once: a load can name an owner for most
-    // of its objects. A slot holds only where in fOwners its object's link
-    // is, so that the table the kernel clears for it stays small.
+    // a table sized once: a load can name an owner for most of its objects.
+    // A slot holds only where in fOwners its object's link is, so that the
+    // table the kernel clears for it stays small.
     struct TSlot {
         uint32_t link = 0;  // 1 + the index of the link in fOwners; 0: free
         int32_t round = 0;  // the walk below that reached it
     };
+    // The owned objects' ids are mostly dense in their tables, and an
+    // object's children follow each other: a slot by table and id keeps the
+    // walk's lookups near each other. Ids spread wider than that go into an
+    // open-addressing table.
+    constexpr int32_t kDenseTables = 4096;
+    struct TSpan {
+        int32_t first = INT32_MAX;
+        int32_t last = -1;
+        size_t base = 0;
+    };
+    std::vector<TSpan> spans;
+    size_t dense = 0;
+    for (const auto& owned : fOwners) {
+        const TLinkKey& key = owned.first;
+        if (key.tableId < -1 || key.tableId >= kDenseTables - 1 || key.id < 0) {
+            dense = SIZE_MAX;
+            break;
+        }
+        if (size_t(key.tableId + 1) >= spans.size()) spans.resize(size_t(key.tableId + 2));
+        TSpan& span = spans[size_t(key.tableId + 1)];
+        span.first = std::min(span.first, key.id);
+        span.last = std::max(span.last, key.id);
+    }
+    if (dense != SIZE_MAX)
+        for (TSpan& span : spans) {
+            span.base = dense;
+            if (span.last >= span.first) dense += size_t(span.last - span.first) + 1;
+        }
+    const bool byId = dense <= fOwners.size() * 4 + 1024;
     int bits = 4;
     while ((size_t(1) << bits) < fOwners.size() * 2) ++bits;
-    std::vector<TSlot> slots(size_t(1) << bits);
+    std::vector<TSlot> slots(byId ? dense : size_t(1) << bits);
     const size_t mask = slots.size() - 1;
-    auto slotOf = [&](const TLinkKey& key) -> TSlot& {
+    // The slot of an owned object, null for an object the input gives no
+    // owner (the slot of a new one when adding).
+    auto slotOf = [&](const TLinkKey& key, bool adding) -> TSlot* {
+        if (byId) {
+            if (key.tableId + 1 < 0 || size_t(key.tableId + 1) >= spans.size()) return nullptr;
+            const TSpan& span = spans[size_t(key.tableId + 1)];
+            if (key.id < span.first || key.id > span.last) return nullptr;
+            TSlot& slot = slots[span.base + size_t(key.id - span.first)];
+            return adding || slot.link ? &slot : nullptr;
+        }
         const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
         size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
         while (slots[i].link && !(fOwners[slots[i].link - 1].first == key)) i = (i + 1) & mask;
-        return slots[i];
+        return adding || slots[i].link ? &slots[i] : nullptr;
     };
-    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].first).link = uint32_t(i + 1);
+    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].first, true)->link = uint32_t(i + 1);
     // Each object has at most one owner, so the owners form chains: walk each
     // once, without recursion (a chain may hold every object of the input),
     // in input order. A round marks what one walk reached; a chain reaching
@@ -1199,17 +1238,16 @@ bool TProjectLoader::CheckOwnershipCycles() {
     std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
     for (const auto& owned : fOwners) {
-        TSlot& start = slotOf(owned.first);
+        TSlot& start = *slotOf(owned.first, false);
         if (start.round != 0) continue;
         start.round = ++round;
         TLinkKey key = fOwners[start.link - 1].second;
         while (true) {
             int32_t* reached;
             TLinkKey next;
-            TSlot& slot = slotOf(key);
-            if (slot.link) {
-                reached = &slot.round;
-                next = fOwners[slot.link - 1].second;
+            if (TSlot* slot = slotOf(key, false)) {
+                reached = &slot->round;
+                next = fOwners[slot->link - 1].second;
             } else {
                 if (!ownerOutsideInput(key, next)) break;
                 reached = &outside[key];
