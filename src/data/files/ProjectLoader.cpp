@@ -766,10 +766,7 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
         // The objects of a table mostly have texts of like sizes: room for
         // as many as the one before had, in the same block.
         constexpr size_t kMostElementText = 1024;
-        if (fElementTextPlan == &plan)
-            plan.elementTextBytes.store(uint32_t(std::min(fElementTextAsked, kMostElementText)),
-                                        std::memory_order_relaxed);
-        const size_t elementText = plan.elementTextBytes.load(std::memory_order_relaxed);
+        const size_t elementText = fElementTextPlan == &plan ? std::min(fElementTextAsked, kMostElementText) : 0;
         fElementTextPlan = &plan;
         fElementTextAsked = 0;
         fElementText = fElementTextEnd = nullptr;

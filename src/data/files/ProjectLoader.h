@@ -12,7 +12,6 @@
 // Where changes cannot be taken back (a savegame state changes the game's
 // objects in place; a project of another version lays the data set out
 // anew), a first walk only checks and a second loads.
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -189,10 +188,6 @@ struct TObjectPlan {
         bool optional;
     };
     std::vector<TElement> elements;
-    // The bytes the texts of the last object's elements (its sprites) took:
-    // the next object is made with that much room for its own. Loaders on
-    // several threads may share the plan.
-    mutable std::atomic<uint32_t> elementTextBytes{0};
 
 private:
     friend class TProjectLoader;
@@ -645,7 +640,8 @@ private:
     int64_t fTablesSeen = 0;
     int64_t fObjectsSeen = 0;
     // The room left in the object PlannedObject made last for the texts of
-    // its elements, the bytes they asked for, and its plan.
+    // its elements, the bytes they asked for, and its plan (kept by each
+    // loader: loaders on other threads share the plans).
     char* fElementText = nullptr;
     char* fElementTextEnd = nullptr;
     size_t fElementTextAsked = 0;
