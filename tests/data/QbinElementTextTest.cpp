@@ -44,14 +44,19 @@ void FillSpritesAndLists(TProjectTestSet& ds) {
     }
 }
 
+// The data set filled so and written in the binary form as game.qzb.
+bool WriteSpritesAndLists(TProjectTestSet& source, ScopedTempDir& dir) {
+    FillDataSet(source);
+    FillSpritesAndLists(source);
+    return WriteBinaryProject(&source, dir.Engine("game.qzb"), nullptr, false, nullptr);
+}
+
 std::wstring SpritePath(const TQuillmoranObject* o) { return o->GetSprite(kSprite).GetPath().ToWide(); }
 
 TEST(QbinElementTexts, SpritesAndLinkListsLoadAsWrittenAndAsTheCallsOneByOneLoadThem) {
     TProjectTestSet source;
-    FillDataSet(source);
-    FillSpritesAndLists(source);
     ScopedTempDir dir;
-    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("game.qzb"), nullptr, false, nullptr));
+    ASSERT_TRUE(WriteSpritesAndLists(source, dir));
     TProjectTestSet planned;
     ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("game.qzb"), ELoadKind::kProject, {}, &planned));
     EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
@@ -73,10 +78,8 @@ TEST(QbinElementTexts, SpritesAndLinkListsLoadAsWrittenAndAsTheCallsOneByOneLoad
 // holds in its own memory: the copies own theirs, and outlive the object.
 TEST(QbinElementTexts, SpritesInTheObjectsMemoryCopyChangeAndGoAsOthers) {
     TProjectTestSet source;
-    FillDataSet(source);
-    FillSpritesAndLists(source);
     ScopedTempDir dir;
-    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("game.qzb"), nullptr, false, nullptr));
+    ASSERT_TRUE(WriteSpritesAndLists(source, dir));
     TProjectTestSet ds;
     ASSERT_TRUE(LoadLikeADataSet(ds, dir.Engine("game.qzb"), ELoadKind::kProject, kLoadAll));
     TTable* things = ds.Table(kThings);
@@ -118,10 +121,8 @@ TEST(QbinElementTexts, SpritesInTheObjectsMemoryCopyChangeAndGoAsOthers) {
 // pool, so that emptying the data set gives back every block the load took.
 TEST(QbinElementTexts, ALoadHoldsNoBlocksOfThePoolOnceItIsDone) {
     TProjectTestSet source;
-    FillDataSet(source);
-    FillSpritesAndLists(source);
     ScopedTempDir dir;
-    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("game.qzb"), nullptr, false, nullptr));
+    ASSERT_TRUE(WriteSpritesAndLists(source, dir));
     TProjectTestSet ds;
     ds.ClearAll();
     const size_t before = ds.GetObjectPool()->GetLiveBlocks();
