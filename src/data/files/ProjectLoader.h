@@ -287,6 +287,14 @@ public:
     // stands between two objects of a table whose start tags it can take
     // whole.
     const TObjectPlan* PlanFor(int32_t nameId);
+    // The same for a text that carries no schema (the XML form). Its plan
+    // comes from the type group's fields as the writer writes them: the
+    // own attributes, then the fields it writes as attributes in its order,
+    // each of the kind its field reads, and the other fields as elements
+    // after the start tag. A reader that finds a start tag so reads each
+    // attribute's text as the calls one by one would read it into that kind
+    // and hands the values over through PlannedObject.
+    const TObjectPlan* TextPlanFor(int32_t nameId);
     // The start tag of an object, its values in the plan's order (as
     // BeginElement, an Attribute per step and CloseStartTag would give
     // them).
@@ -401,8 +409,12 @@ private:
         // first read (planTried: null when they cannot have one).
         mutable std::unique_ptr<TObjectPlan> plan;
         mutable bool planTried = false;
+        // The plan of a text without a schema (TextPlanFor).
+        mutable std::unique_ptr<TObjectPlan> textPlan;
+        mutable bool textPlanTried = false;
     };
     const TObjectPlan* MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const;
+    const TObjectPlan* MakeTextPlan(const TNameTable& names) const;
     TObjectPlan::TElement PlanElement(const TNameTable& names, int32_t fieldId, int32_t type) const;
     // Null when the names are too sparse for a table by name id.
     const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
