@@ -110,6 +110,44 @@ std::vector<TTextCase> TextCases() {
              return EveryNth(s, R"~(<rect left)~", R"~(<rect bottom="x" left)~");
          },
          true},
+        {"object attributes given twice, extra, with entities and of wrong texts",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~( T1140="(-?\d+)">)~", R"~( T1140="$1" T1101="7">)~");
+             s = EveryNth(s, R"~( T1101="(-?\d+)")~", R"~( T1101="&#49;$1")~", 3);
+             s = EveryNth(s, R"~( T1102="([^"]*)")~", R"~( T1102="&lt;$1&#x41;&amp;")~");
+             s = EveryNth(s, R"~( T1103="([^"]*)")~", R"~( T1103="a\\$1")~", 3);
+             s = EveryNth(s, R"~( T1100="(\w)")~", R"~( T1100="true")~", 3);
+             s = EveryNth(s, R"~( T1104="([^"]*)")~", R"~( T1104="1e3x")~", 4);
+             return EveryNth(s, R"~( T1101="(-?\d+)")~", R"~( T1101=" 4-2")~", 5);
+         },
+         true},
+        {"objects without a name, an order or a last change",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~(<(T10\d\d) name="[^"]*" )~", "<$1 ");
+             s = EveryNth(s, R"~( order="-?\d+" )~", " ", 3);
+             return EveryNth(s, R"~( lastModified="-?\d+")~", "", 5);
+         },
+         true},
+        {"fields added, dropped and retyped since the text was written",
+         [](const std::string& t) {
+             // An attribute the table has no more, one it did not have yet,
+             // a list written as an attribute, a simple field and a point
+             // written as elements.
+             std::string s = EveryNth(t, R"~( T1140="-?\d+")~", "");
+             s = EveryNth(s, R"~( T1101=)~", R"~( T1133="5" T1101=)~", 3);
+             s = EveryNth(s, R"~( T1100=)~", R"~( T1110="4" T1100=)~", 5);
+             s = EveryNth(s, R"~(<T1113 )~", R"~(<T1101><int value="3"/></T1101><T1199 a="1"/><T1113 )~");
+             return EveryNth(s, R"~(<T1113 x="(-?\d+)" y="(-?\d+)"/>)~", R"~(<T1113><point x="$1" y="$2"/></T1113>)~",
+                             3);
+         },
+         true},
+        {"elements of an object reordered, left out and unknown",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~((<T1113 [^>]*/>)(\s*)(<T1114 [^>]*/>))~", "$3$2$1");
+             s = EveryNth(s, R"~(<T1115 [^>]*/>)~", "", 3);
+             return EveryNth(s, R"~(<T1116 )~", R"~(<T1116b a="1"/><T1116 )~", 5);
+         },
+         true},
         {"an id that does not ascend",
          [](const std::string& t) {
              return EveryNth(t, R"~(name="thing 7" id="\d+")~", R"~(name="thing 7" id="1")~", 1);
@@ -192,6 +230,25 @@ TEST(XMLPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
     EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("save.dat"), ELoadKind::kSavegame, project, &restored));
     EXPECT_EQ(restored.Table(kStates)->GetObjectCount(), 2);
     EXPECT_EQ(DataSetDifferences(running, restored), std::vector<std::string>{});
+}
+
+// A text of an older version loads in two walks into the data set laid out
+// for it: a field that version has and the present one lacks (read into
+// the dynamic block) makes some of its objects differ from the plan.
+TEST(XMLPlans, AnOlderVersionLoadsAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    AddChangedThings(source);
+    std::string text = TextOf(source);
+    text = std::regex_replace(text, std::regex(R"~( version="\d+">)~"), R"~( version="140">)~",
+                              std::regex_constants::format_first_only);
+    text = EveryNth(text, R"~( T1101="(-?\d+)")~", R"~( T1133="$1" T1101="$1")~", 3);
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("old.qzt"), text);
+    TProjectTestSet planned;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("old.qzt"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(planned.GetGameTypeGroup()->GetLoadVersion(), 140);
+    EXPECT_EQ(planned.Table(kThings)->GetObjectCount(), source.Table(kThings)->GetObjectCount());
 }
 
 // The demo game: the tables, fields and values of a real game.
