@@ -653,7 +653,9 @@ private:
             if (e == count || !spelled.elements[e].Is(name, length)) {
                 for (e = 0; e < count && !spelled.elements[e].Is(name, length);) ++e;
             }
-            if (e < count && PlannedElement(child, plan.elements[e], *spelled.within[e], body)) {
+            const int planned = e < count ? PlannedElement(child, plan.elements[e], *spelled.within[e], body) : -1;
+            if (planned >= 0) {
+                if (!planned) return false;
                 next = e + 1;
                 continue;
             }
@@ -662,22 +664,26 @@ private:
         return true;
     }
 
-    // False when the element is to be read as the calls one by one read it.
-    bool PlannedElement(const TXMLNode* node, const TObjectPlan::TElement& element, TWithin& names,
-                        TQuillmoranObject& body) {
+    // -1 when the element is to be read as the calls one by one read it,
+    // else whether it was read.
+    int PlannedElement(const TXMLNode* node, const TObjectPlan::TElement& element, TWithin& names,
+                       TQuillmoranObject& body) {
         if (element.field) {
             // As ValueSlot answers for it.
             void* slot = body.GetFieldData(*element.field);
-            return slot && DecodeValue(node, element.nameId, element.type, slot);
+            return slot ? DecodeValue(node, element.nameId, element.type, slot) : -1;
         }
         const TXMLNode* child = FirstChild(node);
         if (element.type == kFieldLink) {
-            if (child) return false;
+            if (child) return -1;
             fSink.PlannedElementLink(element, LinkOf(node, names));
-            return true;
+            return 1;
         }
-        if (element.type != kFieldLinkList || !fSink.PlannedLinkList(element.nameId, !child)) return false;
-        return !child || (PlannedEntries(node, names) && fSink.EndElement(element.nameId));
+        if (element.type != kFieldLinkList) return -1;
+        // Opened as the loader would open it: empty, it changes nothing.
+        if (!child) return 1;
+        if (!fSink.PlannedLinkList(element.nameId, false)) return -1;
+        return PlannedEntries(node, names) && fSink.EndElement(element.nameId);
     }
 
     // The entries of a link list: those named as the writer names them
@@ -759,6 +765,7 @@ private:
     bool DeliverList(const TXMLNode* node, int32_t id, int32_t type, void* slot, Read read) {
         return Deliver<T>(id, type, slot, [&](T& list) {
             list.clear();
+            if (!node->first_node()) return;
             // Room for all at once: lists are short, and grown one by one
             // they take a new block at every doubling.
             size_t count = 0;
