@@ -716,6 +716,20 @@ TObjectPlan::TElement TProjectLoader::PlanElement(const TNameTable& names, int32
 
 // ---------------------------------------------------------------- plans of texts
 
+int32_t TProjectLoader::FieldTypeAndSlot(int32_t nameId, void*& slot) const {
+    slot = nullptr;
+    const int32_t type = GetFieldType(nameId);
+    // As ValueSlot answers.
+    if (type < 0 || !fPlans || !fLoad || fRecordDepth) return type;
+    const TFrame& frame = fStack.back();
+    if (frame.kind != EFrame::kObject || frame.existing || !frame.object || !frame.names) return type;
+    // The entry GetFieldType found the field in.
+    const TNameEntry& name = frame.names->byName[size_t(nameId)];
+    if (name.valueType == (type == kFieldPathList ? kFieldStringList : type))
+        slot = frame.object->GetFieldData(*name.field);
+    return type;
+}
+
 const TObjectPlan* TProjectLoader::TextPlanFor(int32_t nameId) {
     // A check alone reads only the ids; a savegame state changes the objects
     // of the game's tables in place; the game object's calls are recorded.

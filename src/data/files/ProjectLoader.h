@@ -265,6 +265,11 @@ public:
         const TDataField* field = LookUpName(frame, nameId).field;
         return field ? field->GetType() : -1;
     }
+    // GetFieldType and ValueSlot in one lookup: the type of the field named
+    // so of the object being read (-1: none), and with slot where its list
+    // or composite value goes straight into the object, as ValueSlot would
+    // answer for that type (null: through Value).
+    int32_t FieldTypeAndSlot(int32_t nameId, void*& slot) const;
     bool WantsValueContent() const override {
         // Objects of a table a one-walk load skips are only checked.
         return fLoad && (fStack.empty() || !fStack.back().noStore);

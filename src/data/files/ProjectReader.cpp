@@ -510,8 +510,9 @@ private:
                 const int planned = PlannedObject(node, id, *plan, *names);
                 if (planned >= 0) return planned > 0;
             }
-        const int32_t type = fSink.GetFieldType(id);
-        if (IsDecodedType(type)) return DecodeValue(node, id, type);
+        void* slot;
+        const int32_t type = fSink.FieldTypeAndSlot(id, slot);
+        if (IsDecodedType(type)) return DecodeValue(node, id, type, slot);
         // Links and link lists go over whole where the loader can take them
         // so; else, and with their refusals, as the calls one by one.
         if (type == kFieldLink || id == kNameLink) {
@@ -749,11 +750,10 @@ private:
     }
 
     // The value goes straight into the field of the object read where the
-    // loader gives its slot (or the plan gave it), else through Value; fill
-    // sets the whole value.
+    // loader or the plan gave its slot, else through Value; fill sets the
+    // whole value.
     template <typename T, typename Fill> bool Deliver(int32_t id, int32_t type, void* slot, Fill fill) {
-        // A path list's slot is that of a string list.
-        if (slot || (slot = fSink.ValueSlot(id, type == kFieldPathList ? kFieldStringList : type))) {
+        if (slot) {
             fill(*static_cast<T*>(slot));
             return true;
         }
@@ -775,8 +775,9 @@ private:
         });
     }
 
-    // With slot given, the field's slot in the object the plan reads.
-    bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type, void* slot = nullptr) {
+    // The slot is the field's in the object read, as the loader or the plan
+    // gave it (null: the value goes through Value).
+    bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type, void* slot) {
         // The document is whole already: a check needs the value's name and
         // type only.
         if (!slot && !fSink.WantsValueContent()) return fSink.Value(id, type, nullptr);
