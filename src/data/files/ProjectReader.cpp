@@ -648,12 +648,17 @@ private:
             if (child->type() != rapidxml::node_element) continue;
             const char* name = child->name();
             const size_t length = child->name_size();
+            // The one expected next, past those the writer leaves out when
+            // empty; else any.
             size_t e = next;
-            // Past those the writer leaves out when empty.
-            while (e < count && !spelled.elements[e].Is(name, length) && plan.elements[e].optional) ++e;
-            if (e == count || !spelled.elements[e].Is(name, length)) {
-                for (e = 0; e < count && !spelled.elements[e].Is(name, length);) ++e;
+            while (e < count && !spelled.elements[e].Is(name, length)) {
+                if (!plan.elements[e].optional)
+                    e = count;
+                else
+                    ++e;
             }
+            if (e == count)
+                for (e = 0; e < count && !spelled.elements[e].Is(name, length);) ++e;
             const int planned = e < count ? PlannedElement(child, plan.elements[e], *spelled.within[e], body) : -1;
             if (planned >= 0) {
                 if (!planned) return false;
