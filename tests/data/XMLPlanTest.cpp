@@ -148,6 +148,15 @@ std::vector<TTextCase> TextCases() {
              return EveryNth(s, R"~(<T1116 )~", R"~(<T1116b a="1"/><T1116 )~", 5);
          },
          true},
+        {"lists given twice, the second empty or with other entries",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~((<T1110>(?:\s*<int value="-?\d+"/>)+\s*</T1110>))~", "$1<T1110/>");
+             s = EveryNth(s, R"~((<T1112>(?:\s*<float value="[^"]*"/>)+\s*</T1112>))~",
+                          R"~($1<T1112><float value="2.5"/></T1112>)~", 1);
+             return EveryNth(s, R"~(<T1106/>)~",
+                             R"~(<T1106><rect left="1" top="2" right="3" bottom="4"/></T1106><T1106/>)~", 3);
+         },
+         true},
         {"an id that does not ascend",
          [](const std::string& t) {
              return EveryNth(t, R"~(name="thing 7" id="\d+")~", R"~(name="thing 7" id="1")~", 1);

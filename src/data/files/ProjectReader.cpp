@@ -454,6 +454,11 @@ bool IsDecodedType(int32_t type) {
     return (type >= kFieldRectList && type <= kFieldSprite) || type == kFieldTextList || type == kFieldBoolList;
 }
 
+// The decoded types that are lists of entries.
+bool IsListType(int32_t type) {
+    return (type >= kFieldRectList && type <= kFieldFloatList) || type == kFieldTextList || type == kFieldBoolList;
+}
+
 // The pieces holding the content of a child of the root, if it was cut.
 const std::pair<size_t, size_t>* PiecesOf(const TKeptProject& project, const TXMLNode* node) {
     if (project.piecesOf.empty()) return nullptr;
@@ -677,7 +682,14 @@ private:
         if (element.field) {
             // As ValueSlot answers for it.
             void* slot = body.GetFieldData(*element.field);
-            return slot ? DecodeValue(node, element.nameId, element.type, slot) : -1;
+            if (!slot) return -1;
+            // A list without entries is emptied, as decoding it would empty
+            // it (a list given twice holds the last).
+            if (!node->first_node() && IsListType(element.type)) {
+                ResetValue(element.type, slot);
+                return 1;
+            }
+            return DecodeValue(node, element.nameId, element.type, slot);
         }
         const TXMLNode* child = FirstChild(node);
         if (element.type == kFieldLink) {
