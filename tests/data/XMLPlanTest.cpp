@@ -81,6 +81,17 @@ std::vector<TTextCase> TextCases() {
              return EveryNth(t, kLinkTag, R"~(<$1 parentLink="yes" id="x$3" tableId="" LinkAny="1"/>)~");
          },
          true},
+        {"ints of every length and sign, and flags in other letters",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, kLinkTag, R"~(<$1 parentLink="t" id="-$3" tableId="0$4" LinkAny="TT"/>)~", 3);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="123456789$3" tableId="-" LinkAny="t"/>)~", 5);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="4294967297" tableId="-2147483649" LinkAny="$5"/>)~",
+                          7);
+             s = EveryNth(s, R"~( T1101="(-?\d+)")~", R"~( T1101="99999999999$1")~", 3);
+             s = EveryNth(s, R"~( T1140="(-?\d+)")~", R"~( T1140="-000000001")~", 4);
+             return EveryNth(s, R"~( T1100="(\w)")~", R"~( T1100="t")~", 3);
+         },
+         true},
         {"links with children",
          [](const std::string& t) {
              return EveryNth(t, kLinkTag, R"~(<$1 parentLink="$2" id="$3" tableId="$4" LinkAny="$5"><x a="1"/></$1>)~");

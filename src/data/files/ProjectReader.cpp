@@ -397,9 +397,29 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
     }
 }
 
+// What ParseDecimalInt gives for [first, end), inline for the texts the
+// writers give ints (an optional '-' and digits, wrapping as it does); a
+// text with any other byte goes to ParseDecimalInt itself.
+[[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
+    const bool negative = first < end && *first == '-';
+    const char* p = first + negative;
+    uint32_t value = 0;
+    for (; p < end; ++p) {
+        const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
+        if (digit > 9) return ParseDecimalInt(first, end);
+        value = value * 10u + digit;
+    }
+    return int32_t(negative ? 0u - value : value);
+}
+
+// As IsTrueLetter reads a range, inline.
+[[gnu::always_inline]] inline bool TrueLetter(const char* first, const char* end) {
+    return end - first == 1 && (*first == 'T' || *first == 't');
+}
+
 // The parser ends every value with a zero byte: the range reads as the text.
 int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
-    return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : fallback;
+    return a ? IntOfText(a->value(), a->value() + a->value_size()) : fallback;
 }
 
 float FloatOf(const TXMLAttribute* a) { return a ? ParseDecimalFloat(a->value(), a->value() + a->value_size()) : 0.0f; }
@@ -626,9 +646,9 @@ private:
                 value.length = a->value_size();
                 value.terminated = true;
                 break;
-            case TLoadValue::kInt: value.intValue = ParseDecimalInt(text, end); break;
+            case TLoadValue::kInt: value.intValue = IntOfText(text, end); break;
             case TLoadValue::kFloat: value.floatValue = ParseDecimalFloat(text, end); break;
-            case TLoadValue::kBool: value.boolValue = IsTrueLetter(text, end); break;
+            case TLoadValue::kBool: value.boolValue = TrueLetter(text, end); break;
             }
         }
         if (at != count) return -1;
@@ -740,10 +760,10 @@ private:
             fLinkAttributes.spelled[1].Is(a[1]->name(), a[1]->name_size()) &&
             fLinkAttributes.spelled[2].Is(a[2]->name(), a[2]->name_size()) &&
             fLinkAttributes.spelled[3].Is(a[3]->name(), a[3]->name_size())) {
-            if (IsTrueLetter(a[0]->value(), a[0]->value() + a[0]->value_size())) link.flags |= TLink::kParentLink;
+            if (TrueLetter(a[0]->value(), a[0]->value() + a[0]->value_size())) link.flags |= TLink::kParentLink;
             link.key.id = IntOf(a[1], 0);
             link.key.tableId = IntOf(a[2], 0);
-            if (IsTrueLetter(a[3]->value(), a[3]->value() + a[3]->value_size())) link.flags |= TLink::kLinkAny;
+            if (TrueLetter(a[3]->value(), a[3]->value() + a[3]->value_size())) link.flags |= TLink::kLinkAny;
             return link;
         }
         size_t at = 0;
