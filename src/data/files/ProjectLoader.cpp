@@ -616,6 +616,17 @@ bool PlannedKind(int32_t type, TLoadValue::Kind& kind) {
 
 }  // namespace
 
+// A plan of the objects' own attributes, which every start tag begins with.
+std::unique_ptr<TObjectPlan> TProjectLoader::PlanOfOwnAttributes() {
+    auto plan = std::make_unique<TObjectPlan>();
+    plan->steps = {{kNameName, TLoadValue::kText},
+                   {kNameId, TLoadValue::kInt},
+                   {kNameOrder, TLoadValue::kInt},
+                   {kNameLastModified, TLoadValue::kInt}};
+    plan->stores.resize(plan->steps.size());
+    return plan;
+}
+
 void TProjectLoader::SetPlansEnabled(bool enabled) { gPlansEnabled.store(enabled, std::memory_order_relaxed); }
 
 const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
@@ -649,13 +660,8 @@ const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
 
 const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const {
     names.planTried = true;
-    auto plan = std::make_unique<TObjectPlan>();
+    std::unique_ptr<TObjectPlan> plan = PlanOfOwnAttributes();
     plan->schema = names.schema;
-    plan->steps = {{kNameName, TLoadValue::kText},
-                   {kNameId, TLoadValue::kInt},
-                   {kNameOrder, TLoadValue::kInt},
-                   {kNameLastModified, TLoadValue::kInt}};
-    plan->stores.resize(plan->steps.size());
     std::unordered_set<int32_t> seen;
     for (const auto& [fieldId, listed] : order->fieldOrder) {
         // A name the objects' own attributes use is read by the calls one
@@ -747,12 +753,7 @@ const TObjectPlan* TProjectLoader::TextPlanFor(int32_t nameId) {
 
 const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
     names.textPlanTried = true;
-    auto plan = std::make_unique<TObjectPlan>();
-    plan->steps = {{kNameName, TLoadValue::kText},
-                   {kNameId, TLoadValue::kInt},
-                   {kNameOrder, TLoadValue::kInt},
-                   {kNameLastModified, TLoadValue::kInt}};
-    plan->stores.resize(plan->steps.size());
+    std::unique_ptr<TObjectPlan> plan = PlanOfOwnAttributes();
     std::unordered_set<int32_t> seen;
     // As the group's write list holds them (TTypeGroup::CollectWriteFields).
     for (const TDataField& listed : names.group->GetFieldList()) {

@@ -420,6 +420,7 @@ private:
     };
     const TObjectPlan* MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const;
     const TObjectPlan* MakeTextPlan(const TNameTable& names) const;
+    static std::unique_ptr<TObjectPlan> PlanOfOwnAttributes();
     TObjectPlan::TElement PlanElement(const TNameTable& names, int32_t fieldId, int32_t type) const;
     // Null when the names are too sparse for a table by name id.
     const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);
