@@ -89,6 +89,9 @@ std::vector<TTextCase> TextCases() {
                           7);
              s = EveryNth(s, R"~( T1101="(-?\d+)")~", R"~( T1101="99999999999$1")~", 3);
              s = EveryNth(s, R"~( T1140="(-?\d+)")~", R"~( T1140="-000000001")~", 4);
+             // A zero byte ends an int's text.
+             s = EveryNth(s, R"~( T1140="(-?\d+)")~", R"~( T1140="12&#0;")~", 7);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="1&#0;2" tableId="$4" LinkAny="$5"/>)~", 11);
              return EveryNth(s, R"~( T1100="(\w)")~", R"~( T1100="t")~", 3);
          },
          true},

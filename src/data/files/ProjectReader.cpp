@@ -399,12 +399,20 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
 
 // What ParseDecimalInt gives for [first, end), inline for the texts the
 // writers give ints (an optional '-' and digits, wrapping as it does); a
-// text with any other byte goes to ParseDecimalInt itself.
+// text with any other byte goes to ParseDecimalInt itself (a zero byte, which
+// an entity can give, ends the text there).
 [[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
     const bool negative = first < end && *first == '-';
     const char* p = first + negative;
     uint32_t value = 0;
-    for (; p < end; ++p) {
+    // Two digits a step, as ParseDecimalInt takes them.
+    for (; end - p >= 2; p += 2) {
+        const uint32_t tens = uint32_t(uint8_t(p[0])) - '0';
+        const uint32_t ones = uint32_t(uint8_t(p[1])) - '0';
+        if (tens > 9 || ones > 9) return ParseDecimalInt(first, end);
+        value = value * 100u + tens * 10u + ones;
+    }
+    if (p < end) {
         const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
         if (digit > 9) return ParseDecimalInt(first, end);
         value = value * 10u + digit;
