@@ -162,9 +162,8 @@ struct TFileSchema {
 // What each object of one table writes into its start tag, in the writer's
 // order: the object's own attributes (name, id, order, last modified), then
 // its simple fields, each by name id and the kind of value the binary form
-// gives it. A reader that finds a start tag exactly so hands its values over
-// in one call (TProjectLoader::PlannedObject); any other goes through the
-// calls one by one.
+// gives it (in a plan of a text, the kind its field reads). A reader that finds a start tag exactly so hands its values
+// over in one call (TProjectLoader::PlannedObject); any other goes through the calls one by one.
 struct TObjectPlan {
     struct TStep {
         int32_t nameId;
