@@ -227,7 +227,14 @@ TEST(XMLPlans, PiecesLoadAsTheCallsOneByOneDo) {
     ScopedTempDir dir;
     WriteBytes(dir.OS("large.qzt"), text);
     WriteBytes(dir.OS("changed.qzt"), EveryNth(text, kLinkTag, R"~(<$1 id="$3" tableId="$4" parentLink="$2"/>)~", 997));
-    for (const char* name : {"large.qzt", "changed.qzt"}) {
+    // Start tags and elements of objects deviating here and there.
+    const std::string objectsChanged =
+        EveryNth(EveryNth(text, R"~(name="([^"]*)" id="(\d+)" order="(-?\d+)")~", R"~(id="$2" name="$1")~", 991),
+                 R"~(<(T1\d\d\d) x="(-?\d+)" y="(-?\d+)"/>)~", R"~(<$1 y="$3" x="$2"/><T1199/>)~", 983);
+    ASSERT_NE(objectsChanged.find("<T1199/>"), std::string::npos);
+    ASSERT_NE(objectsChanged.find(R"~(" name=")~"), std::string::npos);
+    WriteBytes(dir.OS("objects changed.qzt"), objectsChanged);
+    for (const char* name : {"large.qzt", "changed.qzt", "objects changed.qzt"}) {
         SCOPED_TRACE(name);
         TProjectTestSet planned;
         EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine(name), ELoadKind::kProject, {}, &planned));
