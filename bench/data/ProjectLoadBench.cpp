@@ -775,8 +775,8 @@ BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // 3, 4, 6, 8 and 15 threads (whatever the policy would choose), each count
 // in turn in every iteration, so that the whole curve is measured in the
 // same minutes, and the anchors once per iteration. The counters are medians
-// over the iterations: <form>_t<N>_ms and _cpu_ms (the process's CPU time),
-// and <form>_t<N>_cpu_ratio, the load's CPU over its anchor's (rapidxml for
+// over the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
+// _sys_ms (its kernel part), and <form>_t<N>_cpu_ratio, the load's CPU over its anchor's (rapidxml for
 // the XML forms, inflate + one pass for the QBIN forms).
 void BM_LoadThreadCurve(benchmark::State& state) {
     TGenerated& g = Generated();
@@ -790,6 +790,7 @@ void BM_LoadThreadCurve(benchmark::State& state) {
     auto keep = [&](const std::string& name, const TSpans& spans) {
         figures[name + "_ms"].push_back(spans.wall * 1e3);
         figures[name + "_cpu_ms"].push_back(spans.cpu * 1e3);
+        figures[name + "_sys_ms"].push_back(spans.system * 1e3);
     };
     TProjectTestSet ds;
     for (auto _ : state) {
