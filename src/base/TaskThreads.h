@@ -24,8 +24,9 @@ size_t SpreadThreads();
 
 // The threads worth spreading work of the given size over (bytes or objects,
 // as the caller counts it): SpreadThreads(), but no more than one for each
-// workPerThread of it, so that a smaller load does not start threads whose
-// hand-offs and cold caches cost more CPU time than they save in wall time.
+// workPerThread of it, so that a smaller load does not start threads that
+// cost CPU time (cold caches, data handed from core to core) and save
+// little wall time.
 // workPerThread 0: the size does not count.
 size_t SpreadThreadsFor(uint64_t work, uint64_t workPerThread);
 

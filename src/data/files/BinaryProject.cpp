@@ -231,8 +231,9 @@ constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
 // it saves.
 constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 
-// A load's threads: one for every 4 MiB of payload. Past that the runs
-// handed about cost more CPU time than the threads save in wall time.
+// A load's threads: one for every 4 MiB of payload at most. A thread the
+// payload cannot keep busy still costs CPU time (the runs and their objects
+// cross from cache to cache) for little wall time.
 constexpr uint64_t kPayloadBytesPerThread = uint64_t(4) << 20;
 
 // Threads for work spread over the machine, leaving `spare` to the caller

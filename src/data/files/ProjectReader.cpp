@@ -675,8 +675,9 @@ constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 constexpr size_t kLeastDroppedPieceBytes = size_t(256) << 10;
 
-// A thread for every 4 MiB of text: fewer would leave a large text's wall
-// time on the table, more would cost CPU time for pieces handed about.
+// A thread for every 4 MiB of text at most: a thread the text cannot keep
+// busy still costs CPU time (its pieces and objects cross from cache to
+// cache) for little wall time.
 constexpr size_t kTextBytesPerThread = size_t(4) << 20;
 
 size_t ParseThreads(size_t length) { return SpreadThreadsFor(length, kTextBytesPerThread); }
