@@ -927,7 +927,12 @@ constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 constexpr size_t kLeastDroppedPieceBytes = size_t(256) << 10;
 
-size_t ParseThreads() { return SpreadThreads(); }
+// A thread for every 4 MiB of text at most: a thread the text cannot keep
+// busy still costs CPU time (its pieces and objects cross from cache to
+// cache) for little wall time.
+constexpr size_t kTextBytesPerThread = size_t(4) << 20;
+
+size_t ParseThreads(size_t length) { return SpreadThreadsFor(length, kTextBytesPerThread); }
 
 // The pieces of a large text, parsed on other threads as the scan finds them
 // (a piece's end is overwritten with the zero that ends it there), and at
@@ -1201,7 +1206,7 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     // A large text is cut into pieces by the same scan, and the pieces are
     // parsed while it goes on.
     std::vector<TXMLCut> cuts;
-    const size_t threads = ParseThreads();
+    const size_t threads = ParseThreads(length);
     const bool pieced = length >= kPiecedTextBytes;
     // Pieces whose documents go once their objects are made are smaller:
     // a document takes about six times its text, and every thread holds
@@ -1467,7 +1472,8 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             if (!file.IsCompressed() && file.GetLength() >= 0)
                 SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + 1, project->buffer);
             const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
-                                file.GetLength() >= int64_t(kPiecedTextBytes) && ParseThreads() > 1;
+                                file.GetLength() >= int64_t(kPiecedTextBytes) &&
+                                ParseThreads(size_t(file.GetLength())) > 1;
             if (!follow && !ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
