@@ -7,6 +7,7 @@
 // waits when the cores are free.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <string>
@@ -26,26 +27,40 @@ inline double ProcessCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Both clocks summed over the spans timed.
+// The part of the process's CPU time spent in the kernel (page faults,
+// futex waits and wake-ups, file reads), every thread; microseconds fine.
+inline double ProcessSystemSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Both clocks summed over the spans timed, and the kernel's part of the CPU
+// time.
 struct TSpans {
     double wall = 0;
     double cpu = 0;
+    double system = 0;
 
     // Times one call of work.
     template <typename Work> void Time(Work&& work) {
         const double wall0 = WallSeconds();
         const double cpu0 = ProcessCpuSeconds();
+        const double system0 = ProcessSystemSeconds();
         work();
+        system += ProcessSystemSeconds() - system0;
         cpu += ProcessCpuSeconds() - cpu0;
         wall += WallSeconds() - wall0;
     }
 };
 
-// <name>_ms and <name>_cpu_ms: each clock's time per iteration.
+// <name>_ms and <name>_cpu_ms: each clock's time per iteration, and
+// <name>_sys_ms, the kernel's part of the CPU time.
 inline void Publish(benchmark::State& state, const std::string& name, const TSpans& spans) {
     const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
     state.counters[name + "_ms"] = spans.wall * 1e3 / n;
     state.counters[name + "_cpu_ms"] = spans.cpu * 1e3 / n;
+    state.counters[name + "_sys_ms"] = spans.system * 1e3 / n;
 }
 
 // Both sides, and <ratio> (wall) and <ratio>_cpu: top over bottom.

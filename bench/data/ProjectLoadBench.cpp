@@ -24,6 +24,7 @@
 
 #include "../../tests/data/ProjectTestSupport.h"
 #include "base/Log.h"
+#include "base/TaskThreads.h"
 #include "data/edit/QuillmoranClipboard.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ProjectProgress.h"
@@ -794,5 +795,73 @@ void BM_FirstLoadInFreshProcess(benchmark::State& state) {
     state.counters["file_MB"] = double(info.st_size) / 1e6;
 }
 BENCHMARK(BM_FirstLoadInFreshProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---------------------------------------------------------------- thread counts
+
+// The loads of both projects in both forms with their work spread over 1, 2,
+// 3, 4, 6, 8 and 15 threads (whatever the policy would choose), each count
+// in turn in every iteration, so that the whole curve is measured in the
+// same minutes, and the anchors once per iteration. The counters are medians
+// over the iterations: <form>_t<N>_ms, _cpu_ms (the process's CPU time) and
+// _sys_ms (its kernel part), and <form>_t<N>_cpu_ratio, the load's CPU over its anchor's (rapidxml for
+// the XML forms, inflate + one pass for the QBIN forms).
+void BM_LoadThreadCurve(benchmark::State& state) {
+    TGenerated& g = Generated();
+    TRealShaped& r = RealShaped();
+    std::unique_ptr<char[]> copy(new char[std::max(g.xmlText.size(), r.xmlText.size()) + 1]);
+    std::string payload(std::max(g.qbinPayload.size(), r.qbinPayload.size()), '\0');
+    ParseWithRapidxml(g.xmlText, copy.get());
+    InflateAndPass(g.qbinBytes, payload);
+    const size_t counts[] = {1, 2, 3, 4, 6, 8, 15};
+    std::map<std::string, std::vector<double>> figures;
+    auto keep = [&](const std::string& name, const TSpans& spans) {
+        figures[name + "_ms"].push_back(spans.wall * 1e3);
+        figures[name + "_cpu_ms"].push_back(spans.cpu * 1e3);
+        figures[name + "_sys_ms"].push_back(spans.system * 1e3);
+    };
+    TProjectTestSet ds;
+    for (auto _ : state) {
+        for (size_t threads : counts) {
+            TSpreadThreadsOverride fixed(threads);
+            const std::string t = "_t" + std::to_string(threads);
+            TSpans xml, qbin, realXml, realQbin;
+            ds.ClearAll();
+            xml.Time([&] {
+                if (!LoadOnce(ds, g.xmlPath)) state.SkipWithError("the XML project did not load");
+            });
+            ds.ClearAll();
+            qbin.Time([&] {
+                if (!LoadOnce(ds, g.qbinPath)) state.SkipWithError("the QBIN project did not load");
+            });
+            if (!LoadRealShaped(r.xmlPath, realXml)) state.SkipWithError("the real-shaped XML did not load");
+            if (!LoadRealShaped(r.qbinPath, realQbin)) state.SkipWithError("the real-shaped QBIN did not load");
+            keep("xml" + t, xml);
+            keep("qbin" + t, qbin);
+            keep("real_xml" + t, realXml);
+            keep("real_qbin" + t, realQbin);
+        }
+        TSpans rapid, inflate, realRapid, realInflate;
+        rapid.Time([&] { ParseWithRapidxml(g.xmlText, copy.get()); });
+        inflate.Time([&] { InflateAndPass(g.qbinBytes, payload); });
+        realRapid.Time([&] { ParseWithRapidxml(r.xmlText, copy.get()); });
+        realInflate.Time([&] { InflateAndPass(r.qbinBytes, payload); });
+        keep("rapidxml", rapid);
+        keep("inflate", inflate);
+        keep("real_rapidxml", realRapid);
+        keep("real_inflate", realInflate);
+    }
+    for (const auto& [name, values] : figures) state.counters[name] = Median(values);
+    for (size_t threads : counts) {
+        const std::string t = "_t" + std::to_string(threads);
+        for (const auto& [form, anchor] : {std::pair<std::string, std::string>{"xml", "rapidxml"},
+                                           {"qbin", "inflate"},
+                                           {"real_xml", "real_rapidxml"},
+                                           {"real_qbin", "real_inflate"}}) {
+            const double bottom = Median(figures[anchor + "_cpu_ms"]);
+            state.counters[form + t + "_cpu_ratio"] = bottom > 0 ? Median(figures[form + t + "_cpu_ms"]) / bottom : 0;
+        }
+    }
+}
+BENCHMARK(BM_LoadThreadCurve)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -183,16 +183,26 @@ size_t CachedCgroupCpuLimit() {
 
 }  // namespace
 
-size_t SpreadThreads() {
+size_t ChooseSpreadThreads(size_t cpus, size_t quota, uint64_t work, uint64_t workPerThread) {
+    size_t threads = std::min(cpus, kMostSpreadThreads);
+    if (quota != 0) threads = std::min(threads, quota);
+    // Rounded down: the last thread must have a whole share to be worth it.
+    if (workPerThread != 0) threads = size_t(std::min<uint64_t>(threads, work / workPerThread));
+    return std::max<size_t>(threads, 1);
+}
+
+size_t SpreadThreadsFor(uint64_t work, uint64_t workPerThread) {
+    // Forced counts stand whatever the work, so that tests and benchmarks
+    // can take any path on any machine.
     if (const size_t forced = gSpreadOverride.load(std::memory_order_relaxed)) return forced;
     size_t cpus = std::thread::hardware_concurrency();
     cpu_set_t mask;
     CPU_ZERO(&mask);
     if (sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = size_t(CPU_COUNT(&mask));
-    const size_t quota = CachedCgroupCpuLimit();
-    if (quota != 0) cpus = std::min(cpus, quota);
-    return std::clamp<size_t>(cpus, 1, 8);
+    return ChooseSpreadThreads(cpus, CachedCgroupCpuLimit(), work, workPerThread);
 }
+
+size_t SpreadThreads() { return SpreadThreadsFor(0, 0); }
 
 bool TTaskGroup::Start(std::function<void()> task) {
     TWaiting& waiting = Waiting();

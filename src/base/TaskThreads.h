@@ -6,19 +6,38 @@
 // other without starving.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+
+// Past eight threads a load's wall time gains little on this kind of
+// machine, while its CPU time grows by a sixth or more.
+constexpr size_t kMostSpreadThreads = 8;
 
 // The threads worth spreading one piece of work over: the CPUs this thread
 // may run on (its affinity mask, as taskset or a cpuset sets it), fewer when
 // the process's control group has a CPU quota (a container's CPU limit), at
-// least one and at most eight. The mask is asked at every call and the quota
+// least one and at most kMostSpreadThreads. The mask is asked at every call and the quota
 // once a second at most, so that either changed while the program runs
 // counts from the next load on.
 size_t SpreadThreads();
 
+// The threads worth spreading work of the given size over (bytes or objects,
+// as the caller counts it): SpreadThreads(), but no more than one for each
+// workPerThread of it, so that a smaller load does not start threads that
+// cost CPU time (cold caches, data handed from core to core) and save
+// little wall time.
+// workPerThread 0: the size does not count.
+size_t SpreadThreadsFor(uint64_t work, uint64_t workPerThread);
+
+// The choice of both, from the CPUs the affinity mask allows, the control
+// group's quota in whole CPUs (0: none) and the work: the fewest of the
+// three, at least one and at most kMostSpreadThreads.
+size_t ChooseSpreadThreads(size_t cpus, size_t quota, uint64_t work, uint64_t workPerThread);
+
 // For tests of the spread paths, which must not depend on the machine they
-// run on: SpreadThreads answers this count while the object lives.
+// run on: SpreadThreads and SpreadThreadsFor answer this count while the
+// object lives.
 class TSpreadThreadsOverride {
 public:
     explicit TSpreadThreadsOverride(size_t threads);

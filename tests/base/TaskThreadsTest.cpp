@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -78,7 +79,7 @@ TEST(SpreadThreads, FollowsTheAffinityMask) {
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &old)) allowed.push_back(cpu);
     const size_t before = SpreadThreads();
-    EXPECT_LE(before, std::min<size_t>(allowed.size(), 8));
+    EXPECT_LE(before, std::min<size_t>(allowed.size(), kMostSpreadThreads));
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(first, &one);
@@ -100,6 +101,57 @@ TEST(SpreadThreads, FollowsTheAffinityMask) {
         EXPECT_EQ(SpreadThreads(), 3u);
     }
     EXPECT_EQ(SpreadThreads(), before);
+}
+
+// The count chosen from the CPUs, the quota and the work: the fewest of
+// them, never none, never past the ceiling.
+TEST(SpreadThreads, ChosenFromCoresQuotaAndWork) {
+    constexpr uint64_t kMiB = uint64_t(1) << 20;
+    struct TCase {
+        size_t cpus, quota;
+        uint64_t work, perThread;
+        size_t threads;
+    } cases[] = {
+        // The size does not count: the cores, the quota, the ceiling.
+        {1, 0, 0, 0, 1},
+        {2, 0, 0, 0, 2},
+        {15, 0, 0, 0, kMostSpreadThreads},
+        {64, 0, 0, 0, kMostSpreadThreads},
+        {15, 3, 0, 0, 3},
+        {2, 6, 0, 0, 2},
+        {0, 0, 0, 0, 1},  // no count known
+        // A thread per whole share of the work, rounded down.
+        {15, 0, 67 * kMiB, 4 * kMiB, kMostSpreadThreads},
+        {15, 0, 25 * kMiB, 4 * kMiB, 6},
+        {15, 0, 24 * kMiB - 1, 4 * kMiB, 5},
+        {15, 0, 8 * kMiB, 4 * kMiB, 2},
+        {15, 0, 4 * kMiB, 4 * kMiB, 1},
+        {15, 0, 1, 4 * kMiB, 1},
+        {15, 0, 0, 4 * kMiB, 1},
+        // The work never raises the count past the cores or the quota.
+        {2, 0, 67 * kMiB, 4 * kMiB, 2},
+        {1, 0, 67 * kMiB, 4 * kMiB, 1},
+        {15, 2, 67 * kMiB, 4 * kMiB, 2},
+        {4, 3, 20 * kMiB, 4 * kMiB, 3},
+        {4, 0, 10 * kMiB, 4 * kMiB, 2},
+        {15, 0, UINT64_MAX, 1, kMostSpreadThreads},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ChooseSpreadThreads(c.cpus, c.quota, c.work, c.perThread), c.threads)
+            << "cpus " << c.cpus << " quota " << c.quota << " work " << c.work << " per thread " << c.perThread;
+}
+
+// The machine's answer follows the same rule, and a forced count stands
+// whatever the work, so that tests take the spread paths on any machine.
+TEST(SpreadThreads, ForWorkOnThisMachine) {
+    const size_t all = SpreadThreads();
+    EXPECT_EQ(SpreadThreadsFor(0, 0), all);
+    EXPECT_EQ(SpreadThreadsFor(100, 1000), 1u);
+    EXPECT_EQ(SpreadThreadsFor(uint64_t(1) << 40, 1), all);
+    EXPECT_EQ(SpreadThreadsFor(3000, 1000), std::min<size_t>(all, 3));
+    TSpreadThreadsOverride fixed(5);
+    EXPECT_EQ(SpreadThreadsFor(100, 1000), 5u);
+    EXPECT_EQ(SpreadThreads(), 5u);
 }
 
 namespace {

@@ -106,6 +106,7 @@ inline void AddChangedThings(TProjectTestSet& ds) {
         o->SetStringWide(kString, L"text \u00e9 " + std::to_wstring(i));
         o->SetFloat(kFloat, float(i) / 4);
         o->SetIntList(kIntList, {i, -i});
+        o->SetInt(kStateInt, 3 * i - 1);
         o->SetLinkKey(kLinkList, o->GetObjectKey(), false);
         ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
     }

@@ -81,6 +81,20 @@ std::vector<TTextCase> TextCases() {
              return EveryNth(t, kLinkTag, R"~(<$1 parentLink="yes" id="x$3" tableId="" LinkAny="1"/>)~");
          },
          true},
+        {"ints of every length and sign, and flags in other letters",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, kLinkTag, R"~(<$1 parentLink="t" id="-$3" tableId="0$4" LinkAny="TT"/>)~", 3);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="123456789$3" tableId="-" LinkAny="t"/>)~", 5);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="4294967297" tableId="-2147483649" LinkAny="$5"/>)~",
+                          7);
+             s = EveryNth(s, R"~( T1101="(-?\d+)")~", R"~( T1101="99999999999$1")~", 3);
+             s = EveryNth(s, R"~( T1140="(-?\d+)")~", R"~( T1140="-000000001")~", 4);
+             // A zero byte ends an int's text.
+             s = EveryNth(s, R"~( T1140="(-?\d+)")~", R"~( T1140="12&#0;")~", 7);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="1&#0;2" tableId="$4" LinkAny="$5"/>)~", 11);
+             return EveryNth(s, R"~( T1100="(\w)")~", R"~( T1100="t")~", 3);
+         },
+         true},
         {"links with children",
          [](const std::string& t) {
              return EveryNth(t, kLinkTag, R"~(<$1 parentLink="$2" id="$3" tableId="$4" LinkAny="$5"><x a="1"/></$1>)~");
@@ -108,6 +122,53 @@ std::vector<TTextCase> TextCases() {
              s = EveryNth(s, R"~(<T1113 x="(-?\d+)" y="(-?\d+)"/>)~", R"~(<T1113 y="$2" q="1"/>)~");
              s = EveryNth(s, R"~(<int value="(-?\d+)"/>)~", R"~(<int value="a$1" extra="2"><int value="9"/></int>)~");
              return EveryNth(s, R"~(<rect left)~", R"~(<rect bottom="x" left)~");
+         },
+         true},
+        {"object attributes given twice, extra, with entities and of wrong texts",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~( T1140="(-?\d+)">)~", R"~( T1140="$1" T1101="7">)~");
+             s = EveryNth(s, R"~( T1101="(-?\d+)")~", R"~( T1101="&#49;$1")~", 3);
+             s = EveryNth(s, R"~( T1102="([^"]*)")~", R"~( T1102="&lt;$1&#x41;&amp;")~");
+             s = EveryNth(s, R"~( T1103="([^"]*)")~", R"~( T1103="a\\$1")~", 3);
+             s = EveryNth(s, R"~( T1100="(\w)")~", R"~( T1100="true")~", 3);
+             s = EveryNth(s, R"~( T1104="([^"]*)")~", R"~( T1104="1e3x")~", 4);
+             return EveryNth(s, R"~( T1101="(-?\d+)")~", R"~( T1101=" 4-2")~", 5);
+         },
+         true},
+        {"objects without a name, an order or a last change",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~(<(T10\d\d) name="[^"]*" )~", "<$1 ");
+             s = EveryNth(s, R"~( order="-?\d+" )~", " ", 3);
+             return EveryNth(s, R"~( lastModified="-?\d+")~", "", 5);
+         },
+         true},
+        {"fields added, dropped and retyped since the text was written",
+         [](const std::string& t) {
+             // An attribute the table has no more, one it did not have yet,
+             // a list written as an attribute, a simple field and a point
+             // written as elements.
+             std::string s = EveryNth(t, R"~( T1140="-?\d+")~", "");
+             s = EveryNth(s, R"~( T1101=)~", R"~( T1133="5" T1101=)~", 3);
+             s = EveryNth(s, R"~( T1100=)~", R"~( T1110="4" T1100=)~", 5);
+             s = EveryNth(s, R"~(<T1113 )~", R"~(<T1101><int value="3"/></T1101><T1199 a="1"/><T1113 )~");
+             return EveryNth(s, R"~(<T1113 x="(-?\d+)" y="(-?\d+)"/>)~", R"~(<T1113><point x="$1" y="$2"/></T1113>)~",
+                             3);
+         },
+         true},
+        {"elements of an object reordered, left out and unknown",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~((<T1113 [^>]*/>)(\s*)(<T1114 [^>]*/>))~", "$3$2$1");
+             s = EveryNth(s, R"~(<T1115 [^>]*/>)~", "", 3);
+             return EveryNth(s, R"~(<T1116 )~", R"~(<T1116b a="1"/><T1116 )~", 5);
+         },
+         true},
+        {"lists given twice, the second empty or with other entries",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~((<T1110>(?:\s*<int value="-?\d+"/>)+\s*</T1110>))~", "$1<T1110/>");
+             s = EveryNth(s, R"~((<T1112>(?:\s*<float value="[^"]*"/>)+\s*</T1112>))~",
+                          R"~($1<T1112><float value="2.5"/></T1112>)~", 1);
+             return EveryNth(s, R"~(<T1106/>)~",
+                             R"~(<T1106><rect left="1" top="2" right="3" bottom="4"/></T1106><T1106/>)~", 3);
          },
          true},
         {"an id that does not ascend",
@@ -166,7 +227,14 @@ TEST(XMLPlans, PiecesLoadAsTheCallsOneByOneDo) {
     ScopedTempDir dir;
     WriteBytes(dir.OS("large.qzt"), text);
     WriteBytes(dir.OS("changed.qzt"), EveryNth(text, kLinkTag, R"~(<$1 id="$3" tableId="$4" parentLink="$2"/>)~", 997));
-    for (const char* name : {"large.qzt", "changed.qzt"}) {
+    // Start tags and elements of objects deviating here and there.
+    const std::string objectsChanged =
+        EveryNth(EveryNth(text, R"~(name="([^"]*)" id="(\d+)" order="(-?\d+)")~", R"~(id="$2" name="$1")~", 991),
+                 R"~(<(T1\d\d\d) x="(-?\d+)" y="(-?\d+)"/>)~", R"~(<$1 y="$3" x="$2"/><T1199/>)~", 983);
+    ASSERT_NE(objectsChanged.find("<T1199/>"), std::string::npos);
+    ASSERT_NE(objectsChanged.find(R"~(" name=")~"), std::string::npos);
+    WriteBytes(dir.OS("objects changed.qzt"), objectsChanged);
+    for (const char* name : {"large.qzt", "changed.qzt", "objects changed.qzt"}) {
         SCOPED_TRACE(name);
         TProjectTestSet planned;
         EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine(name), ELoadKind::kProject, {}, &planned));
@@ -192,6 +260,25 @@ TEST(XMLPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
     EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("save.dat"), ELoadKind::kSavegame, project, &restored));
     EXPECT_EQ(restored.Table(kStates)->GetObjectCount(), 2);
     EXPECT_EQ(DataSetDifferences(running, restored), std::vector<std::string>{});
+}
+
+// A text of an older version loads in two walks into the data set laid out
+// for it: a field that version has and the present one lacks (read into
+// the dynamic block) makes some of its objects differ from the plan.
+TEST(XMLPlans, AnOlderVersionLoadsAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    AddChangedThings(source);
+    std::string text = TextOf(source);
+    text = std::regex_replace(text, std::regex(R"~( version="\d+">)~"), R"~( version="140">)~",
+                              std::regex_constants::format_first_only);
+    text = EveryNth(text, R"~( T1101="(-?\d+)")~", R"~( T1133="$1" T1101="$1")~", 3);
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("old.qzt"), text);
+    TProjectTestSet planned;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("old.qzt"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(planned.GetGameTypeGroup()->GetLoadVersion(), 140);
+    EXPECT_EQ(planned.Table(kThings)->GetObjectCount(), source.Table(kThings)->GetObjectCount());
 }
 
 // The demo game: the tables, fields and values of a real game.

@@ -249,10 +249,16 @@ constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
 // it saves.
 constexpr uint64_t kFollowedPayload = uint64_t(4) << 20;
 
+// A load's threads: one for every 4 MiB of payload at most. A thread the
+// payload cannot keep busy still costs CPU time (the runs and their objects
+// cross from cache to cache) for little wall time.
+constexpr uint64_t kPayloadBytesPerThread = uint64_t(4) << 20;
+
 // Threads for work spread over the machine, leaving `spare` to the caller
-// and the others under way: at least one, at most eight in all.
-size_t WorkerThreads(size_t spare) {
-    const size_t threads = std::max<size_t>(SpreadThreads(), 2);
+// and the others under way: at least one, at most eight in all; for a load,
+// no more than its payload is worth (payload 0: a save).
+size_t WorkerThreads(size_t spare, uint64_t payload = 0) {
+    const size_t threads = std::max<size_t>(SpreadThreadsFor(payload, payload ? kPayloadBytesPerThread : 0), 2);
     return threads > spare ? threads - spare : 1;
 }
 
@@ -1036,7 +1042,7 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     // by threads that go ahead of the reader: one per chunk at a time, the
     // chunks in their order.
     if (header.rawSize >= kFollowedPayload && fChunks.size() > 1) {
-        const size_t threads = std::min(fChunks.size(), WorkerThreads(1));
+        const size_t threads = std::min(fChunks.size(), WorkerThreads(1, header.rawSize));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());
         // Fewer threads (when no more can be had) take every chunk in turn.
         for (size_t i = 0; i < threads; ++i) fThreads.Start([this] { InflateChunks(); });
@@ -1369,7 +1375,7 @@ class TQbinPieces final : public TQbinTokens::TChunkHook {
 public:
     TQbinPieces(TQbinTokens& tokens, size_t offset, TProjectLoader& walk) : fTokens(tokens), fWalk(walk) {
         const size_t length = size_t(tokens.GetLength());
-        const size_t workers = WorkerThreads(2);
+        const size_t workers = WorkerThreads(2, length);
         if (tokens.GetChunkCount() > 1) {
             // The writer cut the runs: the chunks it found to hold whole
             // objects of one table, each loaded once it has inflated.

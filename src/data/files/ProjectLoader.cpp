@@ -617,6 +617,17 @@ bool PlannedKind(int32_t type, TLoadValue::Kind& kind) {
 
 }  // namespace
 
+// A plan of the objects' own attributes, which every start tag begins with.
+std::unique_ptr<TObjectPlan> TProjectLoader::PlanOfOwnAttributes() {
+    auto plan = std::make_unique<TObjectPlan>();
+    plan->steps = {{kNameName, TLoadValue::kText},
+                   {kNameId, TLoadValue::kInt},
+                   {kNameOrder, TLoadValue::kInt},
+                   {kNameLastModified, TLoadValue::kInt}};
+    plan->stores.resize(plan->steps.size());
+    return plan;
+}
+
 void TProjectLoader::SetPlansEnabled(bool enabled) { gPlansEnabled.store(enabled, std::memory_order_relaxed); }
 
 const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
@@ -650,13 +661,8 @@ const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
 
 const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const {
     names.planTried = true;
-    auto plan = std::make_unique<TObjectPlan>();
+    std::unique_ptr<TObjectPlan> plan = PlanOfOwnAttributes();
     plan->schema = names.schema;
-    plan->steps = {{kNameName, TLoadValue::kText},
-                   {kNameId, TLoadValue::kInt},
-                   {kNameOrder, TLoadValue::kInt},
-                   {kNameLastModified, TLoadValue::kInt}};
-    plan->stores.resize(plan->steps.size());
     std::unordered_set<int32_t> seen;
     for (const auto& [fieldId, listed] : order->fieldOrder) {
         // A name the objects' own attributes use is read by the calls one
@@ -722,6 +728,74 @@ TObjectPlan::TElement TProjectLoader::PlanElement(const TNameTable& names, int32
         if (!element.noStore) element.field = name.field;
     }
     return element;
+}
+
+// ---------------------------------------------------------------- plans of texts
+
+int32_t TProjectLoader::FieldTypeAndSlot(int32_t nameId, void*& slot) const {
+    slot = nullptr;
+    const int32_t type = GetFieldType(nameId);
+    // As ValueSlot answers.
+    if (type < 0 || !fPlans || !fLoad || fRecordDepth) return type;
+    const TFrame& frame = fStack.back();
+    if (frame.kind != EFrame::kObject || frame.existing || !frame.object || !frame.names) return type;
+    // The entry GetFieldType found the field in.
+    const TNameEntry& name = frame.names->byName[size_t(nameId)];
+    if (name.valueType == (type == kFieldPathList ? kFieldStringList : type))
+        slot = frame.object->GetFieldData(*name.field);
+    return type;
+}
+
+const TObjectPlan* TProjectLoader::TextPlanFor(int32_t nameId) {
+    // A check alone reads only the ids; a savegame state changes the objects
+    // of the game's tables in place; the game object's calls are recorded.
+    if (!fPlans || !fLoad || fStack.empty() || fRecordDepth) return nullptr;
+    TFrame& tableFrame = fStack.back();
+    if (tableFrame.kind != EFrame::kTable || tableFrame.tagOpen || tableFrame.existing) return nullptr;
+    const TTypeGroup* group = tableFrame.group;
+    if (!group || nameId != group->GetNameId() || (fOptions.schema && fOptions.schema->present)) return nullptr;
+    // As OpenObject finds them.
+    if (!tableFrame.names) tableFrame.names = NameTableFor(group, nullptr);
+    const TNameTable* names = tableFrame.names;
+    if (!names) return nullptr;
+    return names->textPlanTried ? names->textPlan.get() : MakeTextPlan(*names);
+}
+
+const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
+    names.textPlanTried = true;
+    std::unique_ptr<TObjectPlan> plan = PlanOfOwnAttributes();
+    std::unordered_set<int32_t> seen;
+    // As the group's write list holds them (TTypeGroup::CollectWriteFields).
+    for (const TDataField& listed : names.group->GetFieldList()) {
+        if (!listed.IsSavedIn(fOptions.savegame) || !listed.IsActive() || listed.IsDynamic()) continue;
+        const int32_t fieldId = listed.GetId();
+        if (fieldId == kNameName || fieldId == kNameId || fieldId == kNameOrder || fieldId == kNameLastModified)
+            return nullptr;
+        // The field an attribute or value of this name goes into, as the
+        // calls one by one find it: a group naming two fields alike has none.
+        const TDataField* field =
+            fieldId >= 0 && size_t(fieldId) < names.byName.size() ? names.byName[size_t(fieldId)].field : nullptr;
+        if (!field || field != &listed || !seen.insert(fieldId).second) return nullptr;
+        const int32_t type = field->GetType();
+        TLoadValue::Kind kind;
+        if (!PlannedKind(type, kind)) {
+            // Types the writer writes nothing of have no element.
+            if (IsValueType(type) || type == kFieldLink || type == kFieldLinkList)
+                plan->elements.push_back(PlanElement(names, fieldId, type));
+            continue;
+        }
+        plan->steps.push_back({fieldId, kind});
+        TObjectPlan::TStore store;
+        store.field = field;
+        store.type = type;
+        store.store = kind == TLoadValue::kText   ? TObjectPlan::EStore::kText
+                      : kind == TLoadValue::kBool ? TObjectPlan::EStore::kBool
+                      : kind == TLoadValue::kInt  ? TObjectPlan::EStore::kInt
+                                                  : TObjectPlan::EStore::kFloat;
+        plan->stores.push_back(store);
+    }
+    names.textPlan = std::move(plan);
+    return names.textPlan.get();
 }
 
 TQuillmoranObject* TProjectLoader::PlannedBody() const {

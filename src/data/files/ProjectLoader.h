@@ -162,9 +162,8 @@ struct TFileSchema {
 // What each object of one table writes into its start tag, in the writer's
 // order: the object's own attributes (name, id, order, last modified), then
 // its simple fields, each by name id and the kind of value the binary form
-// gives it. A reader that finds a start tag exactly so hands its values over
-// in one call (TProjectLoader::PlannedObject); any other goes through the
-// calls one by one.
+// gives it (in a plan of a text, the kind its field reads). A reader that finds a start tag exactly so hands its values
+// over in one call (TProjectLoader::PlannedObject); any other goes through the calls one by one.
 struct TObjectPlan {
     struct TStep {
         int32_t nameId;
@@ -269,6 +268,11 @@ public:
         const TDataField* field = LookUpName(frame, nameId).field;
         return field ? field->GetType() : -1;
     }
+    // GetFieldType and ValueSlot in one lookup: the type of the field named
+    // so of the object being read (-1: none), and with slot where its list
+    // or composite value goes straight into the object, as ValueSlot would
+    // answer for that type (null: through Value).
+    int32_t FieldTypeAndSlot(int32_t nameId, void*& slot) const;
     bool WantsValueContent() const override {
         // Objects of a table a one-walk load skips are only checked.
         return fLoad && (fStack.empty() || !fStack.back().noStore);
@@ -291,6 +295,14 @@ public:
     // stands between two objects of a table whose start tags it can take
     // whole.
     const TObjectPlan* PlanFor(int32_t nameId);
+    // The same for a text that carries no schema (the XML form). Its plan
+    // comes from the type group's fields as the writer writes them: the
+    // own attributes, then the fields it writes as attributes in its order,
+    // each of the kind its field reads, and the other fields as elements
+    // after the start tag. A reader that finds a start tag so reads each
+    // attribute's text as the calls one by one would read it into that kind
+    // and hands the values over through PlannedObject.
+    const TObjectPlan* TextPlanFor(int32_t nameId);
     // The start tag of an object, its values in the plan's order (as
     // BeginElement, an Attribute per step and CloseStartTag would give
     // them).
@@ -411,8 +423,13 @@ private:
         // first read (planTried: null when they cannot have one).
         mutable std::unique_ptr<TObjectPlan> plan;
         mutable bool planTried = false;
+        // The plan of a text without a schema (TextPlanFor).
+        mutable std::unique_ptr<TObjectPlan> textPlan;
+        mutable bool textPlanTried = false;
     };
     const TObjectPlan* MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const;
+    const TObjectPlan* MakeTextPlan(const TNameTable& names) const;
+    static std::unique_ptr<TObjectPlan> PlanOfOwnAttributes();
     TObjectPlan::TElement PlanElement(const TNameTable& names, int32_t fieldId, int32_t type) const;
     // Null when the names are too sparse for a table by name id.
     const TNameTable* NameTableFor(const TTypeGroup* group, const TFileSchema::TEntry* schema);

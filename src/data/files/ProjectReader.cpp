@@ -364,22 +364,32 @@ template <size_t N> const TXMLAttribute* FindAttribute(const TXMLNode* node, con
     return nullptr;
 }
 
+// Words spelled once for comparing names with.
+template <size_t N> struct TWords {
+    TWords() = default;
+    explicit TWords(const std::string_view (&words)[N]) {
+        for (size_t i = 0; i < N; ++i) spelled[i] = TXMLSpelledName::Of(words[i].data(), words[i].size());
+    }
+    TXMLSpelledName spelled[N];
+};
+
 // The first attribute named by each of the words, found in one walk over
 // the attributes (null for a word without one). The words are distinct and
 // in the order the writers put them: each attribute is compared with the
 // word at its own position first.
 template <size_t N>
-void FindAttributes(const TXMLNode* node, const std::string_view (&words)[N], const TXMLAttribute* (&found)[N]) {
+void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttribute* (&found)[N]) {
     for (const TXMLAttribute*& f : found) f = nullptr;
     size_t at = 0;
     for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
-        const std::string_view name(a->name(), a->name_size());
-        if (at < N && !found[at] && name == words[at]) {
+        const char* name = a->name();
+        const size_t length = a->name_size();
+        if (at < N && !found[at] && words.spelled[at].Is(name, length)) {
             found[at] = a;
             continue;
         }
         for (size_t i = 0; i < N; ++i) {
-            if (!found[i] && name == words[i]) {
+            if (!found[i] && words.spelled[i].Is(name, length)) {
                 found[i] = a;
                 break;
             }
@@ -387,9 +397,37 @@ void FindAttributes(const TXMLNode* node, const std::string_view (&words)[N], co
     }
 }
 
+// What ParseDecimalInt gives for [first, end), inline for the texts the
+// writers give ints (an optional '-' and digits, wrapping as it does); a
+// text with any other byte goes to ParseDecimalInt itself (a zero byte, which
+// an entity can give, ends the text there).
+[[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
+    const bool negative = first < end && *first == '-';
+    const char* p = first + negative;
+    uint32_t value = 0;
+    // Two digits a step, as ParseDecimalInt takes them.
+    for (; end - p >= 2; p += 2) {
+        const uint32_t tens = uint32_t(uint8_t(p[0])) - '0';
+        const uint32_t ones = uint32_t(uint8_t(p[1])) - '0';
+        if (tens > 9 || ones > 9) return ParseDecimalInt(first, end);
+        value = value * 100u + tens * 10u + ones;
+    }
+    if (p < end) {
+        const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
+        if (digit > 9) return ParseDecimalInt(first, end);
+        value = value * 10u + digit;
+    }
+    return int32_t(negative ? 0u - value : value);
+}
+
+// As IsTrueLetter reads a range, inline.
+[[gnu::always_inline]] inline bool TrueLetter(const char* first, const char* end) {
+    return end - first == 1 && (*first == 'T' || *first == 't');
+}
+
 // The parser ends every value with a zero byte: the range reads as the text.
 int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
-    return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : fallback;
+    return a ? IntOfText(a->value(), a->value() + a->value_size()) : fallback;
 }
 
 float FloatOf(const TXMLAttribute* a) { return a ? ParseDecimalFloat(a->value(), a->value() + a->value_size()) : 0.0f; }
@@ -402,7 +440,8 @@ void CountedOf(const TXMLAttribute* a, TCountedString& out) {
 }
 
 TRect ReadRect(const TXMLNode* node) {
-    static constexpr std::string_view kWords[] = {"left", "top", "right", "bottom"};
+    static constexpr std::string_view kNames[] = {"left", "top", "right", "bottom"};
+    static const TWords kWords(kNames);
     const TXMLAttribute* a[4];
     FindAttributes(node, kWords, a);
     // Right and bottom are the last column and row.
@@ -415,14 +454,16 @@ TRect ReadRect(const TXMLNode* node) {
 }
 
 TPoint ReadPoint(const TXMLNode* node) {
-    static constexpr std::string_view kWords[] = {"x", "y"};
+    static constexpr std::string_view kNames[] = {"x", "y"};
+    static const TWords kWords(kNames);
     const TXMLAttribute* a[2];
     FindAttributes(node, kWords, a);
     return TPoint(IntOf(a[0], 0), IntOf(a[1], 0));
 }
 
 TSprite ReadSprite(const TXMLNode* node) {
-    static constexpr std::string_view kWords[] = {"path", "name", "x", "y", "pause", "type"};
+    static constexpr std::string_view kNames[] = {"path", "name", "x", "y", "pause", "type"};
+    static const TWords kWords(kNames);
     const TXMLAttribute* a[6];
     FindAttributes(node, kWords, a);
     TSprite sprite;
@@ -439,6 +480,11 @@ TSprite ReadSprite(const TXMLNode* node) {
 
 bool IsDecodedType(int32_t type) {
     return (type >= kFieldRectList && type <= kFieldSprite) || type == kFieldTextList || type == kFieldBoolList;
+}
+
+// The decoded types that are lists of entries.
+bool IsListType(int32_t type) {
+    return (type >= kFieldRectList && type <= kFieldFloatList) || type == kFieldTextList || type == kFieldBoolList;
 }
 
 // The pieces holding the content of a child of the root, if it was cut.
@@ -464,7 +510,9 @@ public:
           fProject(project),
           fWalk(walk),
           fJobs(jobs),
-          fNames(names ? *names : fOwnNames) {}
+          fNames(names ? *names : fOwnNames),
+          fLinkSpelled(Spell(kNameLink, fLinkName) && SpellAll(kLinkAttributeIds, fLinkAttributes)),
+          fLinkNames(&fNames.Of(kNameLink)) {}
 
     bool Walk(const TXMLDocument& document) { return Elements(document, 0, fNames.Top()); }
     // The objects of a piece, to a piece loader.
@@ -488,8 +536,16 @@ private:
     bool Element(const TXMLNode* node, int level, TWithin& parentNames, size_t i) {
         TWithin* names = nullptr;
         const int32_t id = parentNames.children.Id(fNames, i, node->name(), node->name_size(), &names);
-        const int32_t type = fSink.GetFieldType(id);
-        if (IsDecodedType(type)) return DecodeValue(node, id, type);
+        // An object's start tag goes over whole where it is laid out as the
+        // plan of its table says.
+        if (level == 2)
+            if (const TObjectPlan* plan = fSink.TextPlanFor(id)) {
+                const int planned = PlannedObject(node, id, *plan, *names);
+                if (planned >= 0) return planned > 0;
+            }
+        void* slot;
+        const int32_t type = fSink.FieldTypeAndSlot(id, slot);
+        if (IsDecodedType(type)) return DecodeValue(node, id, type, slot);
         // Links and link lists go over whole where the loader can take them
         // so; else, and with their refusals, as the calls one by one.
         if (type == kFieldLink || id == kNameLink) {
@@ -532,6 +588,164 @@ private:
         return fSink.EndElement(id);
     }
 
+    // The names of a plan's steps and elements as the writer spells them.
+    struct TPlanNames {
+        const TObjectPlan* plan = nullptr;
+        // False when a name does not read back as its id: such a plan is
+        // never followed.
+        bool usable = true;
+        std::vector<TXMLSpelledName> steps;
+        std::vector<TXMLSpelledName> elements;
+        // The names within each element.
+        std::vector<TWithin*> within;
+    };
+
+    // As TXMLWriter::AppendName spells a name.
+    static bool Spell(int32_t id, TXMLSpelledName& spelled) {
+        std::string name(GetXMLNameView(id));
+        if (name.empty()) name = "T" + std::to_string(id);
+        spelled = TXMLSpelledName::Of(name.data(), name.size());
+        return NameIdOf(name.c_str(), name.size()) == id;
+    }
+
+    template <size_t N> static bool SpellAll(const int32_t (&ids)[N], TWords<N>& words) {
+        bool all = true;
+        for (size_t i = 0; i < N; ++i) all &= Spell(ids[i], words.spelled[i]);
+        return all;
+    }
+
+    const TPlanNames& SpelledFor(const TObjectPlan& plan) {
+        for (const TPlanNames& names : fPlanNames)
+            if (names.plan == &plan) return names;
+        TPlanNames& names = fPlanNames.emplace_back();
+        names.plan = &plan;
+        names.steps.resize(plan.steps.size());
+        for (size_t i = 0; i < plan.steps.size(); ++i) names.usable &= Spell(plan.steps[i].nameId, names.steps[i]);
+        names.elements.resize(plan.elements.size());
+        for (size_t i = 0; i < plan.elements.size(); ++i) {
+            names.usable &= Spell(plan.elements[i].nameId, names.elements[i]);
+            names.within.push_back(&fNames.Of(plan.elements[i].nameId));
+        }
+        if (fValues.size() < plan.steps.size()) fValues.resize(plan.steps.size());
+        return names;
+    }
+
+    // An object whose start tag names the plan's steps in their order and
+    // no other: its values go to the loader at once, each read from its
+    // text as the loader reads a text into a field of that kind. -1 when
+    // the start tag differs (or the loader answers no), for the calls one
+    // by one to read it; else whether the object was read.
+    int PlannedObject(const TXMLNode* node, int32_t id, const TObjectPlan& plan, TWithin& names) {
+        const TPlanNames& spelled = SpelledFor(plan);
+        if (!spelled.usable) return -1;
+        const size_t count = plan.steps.size();
+        size_t at = 0;
+        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
+            if (at == count || !spelled.steps[at].Is(a->name(), a->name_size())) return -1;
+            const char* text = a->value();
+            const char* end = text + a->value_size();
+            TLoadValue& value = fValues[at];
+            value.kind = plan.steps[at].kind;
+            // As TLoadValue::AsInt and StoreInto read a text that a zero
+            // byte ends.
+            switch (value.kind) {
+            case TLoadValue::kText:
+                value.text = text;
+                value.length = a->value_size();
+                value.terminated = true;
+                break;
+            case TLoadValue::kInt: value.intValue = IntOfText(text, end); break;
+            case TLoadValue::kFloat: value.floatValue = ParseDecimalFloat(text, end); break;
+            case TLoadValue::kBool: value.boolValue = TrueLetter(text, end); break;
+            }
+        }
+        if (at != count) return -1;
+        const TXMLNode* child = FirstChild(node);
+        if (!fSink.PlannedObject(plan, fValues.data(), child != nullptr)) return -1;
+        if (!child) return 1;
+        TQuillmoranObject* body = fSink.PlannedBody();
+        const bool read = body ? PlannedChildren(node, plan, spelled, names, *body) : Elements(*node, 3, names);
+        return read && fSink.EndElement(id) ? 1 : 0;
+    }
+
+    // The children of an object the plan read: each named as an element of
+    // the plan (the one expected next first) goes into the object's field
+    // as the calls one by one would store it; where the loader would not
+    // take it so, and for any other, the element is read as those calls.
+    bool PlannedChildren(const TXMLNode* node, const TObjectPlan& plan, const TPlanNames& spelled, TWithin& names,
+                         TQuillmoranObject& body) {
+        const size_t count = plan.elements.size();
+        size_t next = 0;
+        size_t i = 0;
+        for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
+            if (child->type() != rapidxml::node_element) continue;
+            const char* name = child->name();
+            const size_t length = child->name_size();
+            // The one expected next, past those the writer leaves out when
+            // empty; else any.
+            size_t e = next;
+            while (e < count && !spelled.elements[e].Is(name, length)) {
+                if (!plan.elements[e].optional)
+                    e = count;
+                else
+                    ++e;
+            }
+            if (e == count)
+                for (e = 0; e < count && !spelled.elements[e].Is(name, length);) ++e;
+            const int planned = e < count ? PlannedElement(child, plan.elements[e], *spelled.within[e], body) : -1;
+            if (planned >= 0) {
+                if (!planned) return false;
+                next = e + 1;
+                continue;
+            }
+            if (!Element(child, 3, names, i)) return false;
+        }
+        return true;
+    }
+
+    // -1 when the element is to be read as the calls one by one read it,
+    // else whether it was read.
+    int PlannedElement(const TXMLNode* node, const TObjectPlan::TElement& element, TWithin& names,
+                       TQuillmoranObject& body) {
+        if (element.field) {
+            // As ValueSlot answers for it.
+            void* slot = body.GetFieldData(*element.field);
+            if (!slot) return -1;
+            // A list without entries is emptied, as decoding it would empty
+            // it (a list given twice holds the last).
+            if (!node->first_node() && IsListType(element.type)) {
+                ResetValue(element.type, slot);
+                return 1;
+            }
+            return DecodeValue(node, element.nameId, element.type, slot);
+        }
+        const TXMLNode* child = FirstChild(node);
+        if (element.type == kFieldLink) {
+            if (child) return -1;
+            fSink.PlannedElementLink(element, LinkOf(node, names));
+            return 1;
+        }
+        if (element.type != kFieldLinkList) return -1;
+        // Opened as the loader would open it: empty, it changes nothing.
+        if (!child) return 1;
+        if (!fSink.PlannedLinkList(element.nameId, false)) return -1;
+        return PlannedEntries(node, names) && fSink.EndElement(element.nameId);
+    }
+
+    // The entries of a link list: those named as the writer names them
+    // and without children go over whole where the loader takes them.
+    bool PlannedEntries(const TXMLNode* node, TWithin& names) {
+        size_t i = 0;
+        for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
+            if (child->type() != rapidxml::node_element) continue;
+            if (fLinkSpelled && fLinkName.Is(child->name(), child->name_size()) && !FirstChild(child) &&
+                fSink.PlannedLink(kNameLink, LinkOf(child, *fLinkNames)))
+                continue;
+            if (!Element(child, 4, names, i)) return false;
+        }
+        return true;
+    }
+
     static const TXMLNode* FirstChild(const TXMLNode* node) {
         const TXMLNode* child = node->first_node();
         while (child && child->type() != rapidxml::node_element) child = child->next_sibling();
@@ -541,13 +755,31 @@ private:
     // A link element without children, its attributes read as the loader
     // reads them one by one (the last id counts, a flag set once stays).
     bool PlannedLink(const TXMLNode* node, int32_t id, TWithin& names) {
+        return fSink.PlannedLink(id, LinkOf(node, names));
+    }
+    TLink LinkOf(const TXMLNode* node, TWithin& names) {
         TLink link;
+        // As the writer writes a link, each attribute once: read as
+        // ReadLinkAttribute reads them.
+        const TXMLAttribute* a[4] = {node->first_attribute(), nullptr, nullptr, nullptr};
+        for (size_t i = 1; i < 4 && a[i - 1]; ++i) a[i] = a[i - 1]->next_attribute();
+        if (fLinkSpelled && a[0] && a[3] && !a[3]->next_attribute() &&
+            fLinkAttributes.spelled[0].Is(a[0]->name(), a[0]->name_size()) &&
+            fLinkAttributes.spelled[1].Is(a[1]->name(), a[1]->name_size()) &&
+            fLinkAttributes.spelled[2].Is(a[2]->name(), a[2]->name_size()) &&
+            fLinkAttributes.spelled[3].Is(a[3]->name(), a[3]->name_size())) {
+            if (TrueLetter(a[0]->value(), a[0]->value() + a[0]->value_size())) link.flags |= TLink::kParentLink;
+            link.key.id = IntOf(a[1], 0);
+            link.key.tableId = IntOf(a[2], 0);
+            if (TrueLetter(a[3]->value(), a[3]->value() + a[3]->value_size())) link.flags |= TLink::kLinkAny;
+            return link;
+        }
         size_t at = 0;
         for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
             TProjectLoader::ReadLinkAttribute(link, names.attributes.Id(fNames, at, a->name(), a->name_size()),
                                               TLoadValue::Text(a->value(), a->value_size(), true));
         }
-        return fSink.PlannedLink(id, link);
+        return link;
     }
 
     // Whether another thread loaded the piece and its objects went in.
@@ -563,10 +795,10 @@ private:
     }
 
     // The value goes straight into the field of the object read where the
-    // loader gives its slot, else through Value; fill sets the whole value.
-    template <typename T, typename Fill> bool Deliver(int32_t id, int32_t type, Fill fill) {
-        // A path list's slot is that of a string list.
-        if (void* slot = fSink.ValueSlot(id, type == kFieldPathList ? kFieldStringList : type)) {
+    // loader or the plan gave its slot, else through Value; fill sets the
+    // whole value.
+    template <typename T, typename Fill> bool Deliver(int32_t id, int32_t type, void* slot, Fill fill) {
+        if (slot) {
             fill(*static_cast<T*>(slot));
             return true;
         }
@@ -574,47 +806,57 @@ private:
         fill(value);
         return fSink.Value(id, type, &value);
     }
-    template <typename T, typename Read> bool DeliverList(const TXMLNode* node, int32_t id, int32_t type, Read read) {
-        return Deliver<T>(id, type, [&](T& list) {
+    template <typename T, typename Read>
+    bool DeliverList(const TXMLNode* node, int32_t id, int32_t type, void* slot, Read read) {
+        return Deliver<T>(id, type, slot, [&](T& list) {
             list.clear();
+            if (!node->first_node()) return;
+            // Room for all at once: lists are short, and grown one by one
+            // they take a new block at every doubling.
+            size_t count = 0;
+            Children(node, [&](const TXMLNode*) { ++count; });
+            list.reserve(count);
             Children(node, [&](const TXMLNode* c) { read(c, list); });
         });
     }
 
-    bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type) {
+    // The slot is the field's in the object read, as the loader or the plan
+    // gave it (null: the value goes through Value).
+    bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type, void* slot) {
         // The document is whole already: a check needs the value's name and
         // type only.
-        if (!fSink.WantsValueContent()) return fSink.Value(id, type, nullptr);
+        if (!slot && !fSink.WantsValueContent()) return fSink.Value(id, type, nullptr);
         switch (type) {
-        case kFieldPoint: return Deliver<TPoint>(id, type, [&](TPoint& p) { p = ReadPoint(node); });
-        case kFieldRect: return Deliver<TRect>(id, type, [&](TRect& r) { r = ReadRect(node); });
-        case kFieldSprite: return Deliver<TSprite>(id, type, [&](TSprite& s) { s = ReadSprite(node); });
+        case kFieldPoint: return Deliver<TPoint>(id, type, slot, [&](TPoint& p) { p = ReadPoint(node); });
+        case kFieldRect: return Deliver<TRect>(id, type, slot, [&](TRect& r) { r = ReadRect(node); });
+        case kFieldSprite: return Deliver<TSprite>(id, type, slot, [&](TSprite& s) { s = ReadSprite(node); });
         case kFieldRectList:
-            return DeliverList<TRectList>(node, id, type,
+            return DeliverList<TRectList>(node, id, type, slot,
                                           [](const TXMLNode* c, TRectList& list) { list.push_back(ReadRect(c)); });
         case kFieldSpriteList:
             return DeliverList<TSpriteList>(
-                node, id, type, [](const TXMLNode* c, TSpriteList& list) { list.push_back(ReadSprite(c)); });
+                node, id, type, slot, [](const TXMLNode* c, TSpriteList& list) { list.push_back(ReadSprite(c)); });
         case kFieldPointList:
-            return DeliverList<TPointList>(node, id, type,
+            return DeliverList<TPointList>(node, id, type, slot,
                                            [](const TXMLNode* c, TPointList& list) { list.push_back(ReadPoint(c)); });
         case kFieldStringList:
         case kFieldPathList:
-            return DeliverList<TStringList>(node, id, type, [](const TXMLNode* c, TStringList& list) {
+            return DeliverList<TStringList>(node, id, type, slot, [](const TXMLNode* c, TStringList& list) {
                 list.emplace_back();
                 CountedOf(FindAttribute(c, "value"), list.back());
             });
         case kFieldIntList:
-            return DeliverList<TIntList>(node, id, type, [](const TXMLNode* c, TIntList& list) {
+            return DeliverList<TIntList>(node, id, type, slot, [](const TXMLNode* c, TIntList& list) {
                 list.push_back(IntOf(FindAttribute(c, "value"), 0));
             });
         case kFieldFloatList:
-            return DeliverList<TFloatList>(node, id, type, [](const TXMLNode* c, TFloatList& list) {
+            return DeliverList<TFloatList>(node, id, type, slot, [](const TXMLNode* c, TFloatList& list) {
                 list.push_back(FloatOf(FindAttribute(c, "value")));
             });
         case kFieldTextList:
-            return DeliverList<TTextList>(node, id, type, [](const TXMLNode* c, TTextList& list) {
-                static constexpr std::string_view kWords[] = {"Text", "path", "int"};
+            return DeliverList<TTextList>(node, id, type, slot, [](const TXMLNode* c, TTextList& list) {
+                static constexpr std::string_view kNames[] = {"Text", "path", "int"};
+                static const TWords kWords(kNames);
                 const TXMLAttribute* a[3];
                 FindAttributes(c, kWords, a);
                 list.emplace_back();
@@ -623,7 +865,7 @@ private:
                 list.back().languageId = IntOf(a[2], 0);
             });
         case kFieldBoolList:
-            return Deliver<TBoolList>(id, type, [&](TBoolList& list) {
+            return Deliver<TBoolList>(id, type, slot, [&](TBoolList& list) {
                 list.Clear();
                 Children(node, [&](const TXMLNode* c) {
                     const TXMLAttribute* a = FindAttribute(c, "value");
@@ -641,6 +883,16 @@ private:
     std::vector<TPieceJob>* fJobs;
     TXMLNameGuesses fOwnNames;
     TXMLNameGuesses& fNames;
+    std::vector<TPlanNames> fPlanNames;
+    // The entries of link lists, as the writer names them.
+    TXMLSpelledName fLinkName;
+    // A link's attributes in the writer's order.
+    static constexpr int32_t kLinkAttributeIds[] = {kNameParentLink, kNameId, kNameTableId, kNameLinkAny};
+    TWords<4> fLinkAttributes;
+    bool fLinkSpelled;
+    TWithin* fLinkNames;
+    // The values of a planned start tag.
+    std::vector<TLoadValue> fValues;
     bool fMissedPiece = false;
 };
 
@@ -675,7 +927,12 @@ constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 constexpr size_t kLeastDroppedPieceBytes = size_t(256) << 10;
 
-size_t ParseThreads() { return SpreadThreads(); }
+// A thread for every 4 MiB of text at most: a thread the text cannot keep
+// busy still costs CPU time (its pieces and objects cross from cache to
+// cache) for little wall time.
+constexpr size_t kTextBytesPerThread = size_t(4) << 20;
+
+size_t ParseThreads(size_t length) { return SpreadThreadsFor(length, kTextBytesPerThread); }
 
 // The pieces of a large text, parsed on other threads as the scan finds them
 // (a piece's end is overwritten with the zero that ends it there), and at
@@ -949,7 +1206,7 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     // A large text is cut into pieces by the same scan, and the pieces are
     // parsed while it goes on.
     std::vector<TXMLCut> cuts;
-    const size_t threads = ParseThreads();
+    const size_t threads = ParseThreads(length);
     const bool pieced = length >= kPiecedTextBytes;
     // Pieces whose documents go once their objects are made are smaller:
     // a document takes about six times its text, and every thread holds
@@ -1215,7 +1472,8 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             if (!file.IsCompressed() && file.GetLength() >= 0)
                 SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + 1, project->buffer);
             const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
-                                file.GetLength() >= int64_t(kPiecedTextBytes) && ParseThreads() > 1;
+                                file.GetLength() >= int64_t(kPiecedTextBytes) &&
+                                ParseThreads(size_t(file.GetLength())) > 1;
             if (!follow && !ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;

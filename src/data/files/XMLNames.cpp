@@ -280,9 +280,8 @@ int32_t TXMLNameGuesses::TWithin::TRun::Miss(TXMLNameGuesses& guesses, size_t i,
                                              TWithin** within) {
     const int32_t id = GetXMLNameIdFromRange(name, int32_t(length));
     TExpected e;
-    e.shape = TXMLNameShape::Of(name, length);
+    e.spelled = TXMLSpelledName::Of(name, length);
     e.id = id;
-    if (length > 16) e.name.assign(name, length);
     if (within) e.within = *within = &guesses.Of(id);
     // The name takes its position; beyond the last one kept it replaces the
     // last, which then predicts what follows.

@@ -80,6 +80,23 @@ private:
     }
 };
 
+// A name as a text spells it, compared byte for byte with the names of
+// another text.
+struct TXMLSpelledName {
+    TXMLNameShape shape;
+    std::string name;  // of a name longer than 16 bytes
+
+    static TXMLSpelledName Of(const char* p, size_t n) {
+        TXMLSpelledName s;
+        s.shape = TXMLNameShape::Of(p, n);
+        if (n > 16) s.name.assign(p, n);
+        return s;
+    }
+    [[gnu::always_inline]] bool Is(const char* p, size_t n) const {
+        return shape.Fits(p, n) && (n <= 16 || std::memcmp(p + 8, name.data() + 8, n - 16) == 0);
+    }
+};
+
 // The name ids of a document read element by element, for a reader of
 // names that end with a zero byte. The objects of a table come one after
 // the other with their attributes and children in the same order, so the
@@ -101,8 +118,7 @@ public:
                                               TWithin** within = nullptr) {
                 if (!fExpected.empty()) {
                     const TExpected& e = fExpected[i < fLast ? i : fLast];
-                    if (e.shape.Fits(name, length) &&
-                        (length <= 16 || std::memcmp(name + 8, e.name.data() + 8, length - 16) == 0)) {
+                    if (e.spelled.Is(name, length)) {
                         if (within) *within = e.within;
                         return e.id;
                     }
@@ -113,10 +129,9 @@ public:
 
         private:
             struct TExpected {
-                TXMLNameShape shape;
+                TXMLSpelledName spelled;
                 int32_t id = -1;
                 TWithin* within = nullptr;
-                std::string name;  // of a name longer than 16 bytes
             };
             // Positions kept at most: an element with more children than
             // this (a table's objects) is predicted by its last.
