@@ -617,6 +617,19 @@ bool PlannedKind(int32_t type, TLoadValue::Kind& kind) {
 
 }  // namespace
 
+bool TObjectPlan::ListStores() {
+    // A start tag has far fewer attributes than that.
+    if (steps.size() > UINT16_MAX || stores.size() != steps.size()) return false;
+    storedSteps.clear();
+    textSteps.clear();
+    for (size_t i = 4; i < steps.size(); ++i) {
+        if (stores[i].store == EStore::kNone) continue;
+        storedSteps.push_back(uint16_t(i));
+        if (stores[i].store == EStore::kText) textSteps.push_back(uint16_t(i));
+    }
+    return true;
+}
+
 // A plan of the objects' own attributes, which every start tag begins with.
 std::unique_ptr<TObjectPlan> TProjectLoader::PlanOfOwnAttributes() {
     auto plan = std::make_unique<TObjectPlan>();
@@ -698,13 +711,7 @@ const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFile
         }
         plan->stores.push_back(store);
     }
-    // A start tag has far fewer attributes than that.
-    if (plan->steps.size() > UINT16_MAX) return nullptr;
-    for (size_t i = 4; i < plan->steps.size(); ++i) {
-        if (plan->stores[i].store == TObjectPlan::EStore::kNone) continue;
-        plan->storedSteps.push_back(uint16_t(i));
-        if (plan->stores[i].store == TObjectPlan::EStore::kText) plan->textSteps.push_back(uint16_t(i));
-    }
+    if (!plan->ListStores()) return nullptr;
     names.plan = std::move(plan);
     return names.plan.get();
 }
@@ -725,7 +732,7 @@ TObjectPlan::TElement TProjectLoader::PlanElement(const TNameTable& names, int32
         if (opened == kFieldLink || opened == kFieldLinkList) element.type = opened;
         element.noStore = fieldType != opened;
         // The field the object's link is stored in, as StoreLoadedLink finds it.
-        if (!element.noStore) element.field = name.field;
+        if (!element.noStore) element.linkField = name.field;
     }
     return element;
 }
@@ -794,6 +801,7 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
                                                   : TObjectPlan::EStore::kFloat;
         plan->stores.push_back(store);
     }
+    if (!plan->ListStores()) return nullptr;
     names.textPlan = std::move(plan);
     return names.textPlan.get();
 }
@@ -813,7 +821,7 @@ char* TProjectLoader::PlannedBodyText(size_t bytes) {
 }
 
 void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
-    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.field);
+    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
 }
 
 bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children) {

@@ -185,6 +185,8 @@ struct TObjectPlan {
         bool noStore;
         // Left out by the writer when empty (bool and text lists).
         bool optional;
+        // Of a link field the object stores its link in (null: found by id).
+        const TDataField* linkField = nullptr;
     };
     std::vector<TElement> elements;
 
@@ -199,9 +201,11 @@ private:
     };
     std::vector<TStore> stores;
     // The steps whose values are stored, and of those the texts the object
-    // keeps in its own memory.
+    // keeps in its own memory, listed from the stores once they are all
+    // there (false: too many steps to list).
     std::vector<uint16_t> storedSteps;
     std::vector<uint16_t> textSteps;
+    bool ListStores();
     // The schema entry an object frame of this plan checks by (null when
     // the load does not check).
     const TFileSchema::TEntry* schema = nullptr;
