@@ -557,6 +557,33 @@ void BM_LoadQbinPayloadOnOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadQbinPayloadOnOneThread)->Unit(benchmark::kMillisecond);
 
+// The same for the real-shaped project: its payload walked into a one-walk
+// load of a game data set on this thread alone, emptied outside the timed
+// span (the tables a real game has: texts, lists, sprites, links, actions).
+void BM_LoadRealShapedPayloadOnOneThread(benchmark::State& state) {
+    TRealShaped& r = RealShaped();
+    const auto* tokens = reinterpret_cast<const uint8_t*>(r.qbinPayload.data());
+    TFileSchema schema;
+    size_t offset = 0;
+    std::wstring error;
+    if (!ReadQbinSchema(tokens, r.qbinPayload.size(), schema, offset, error)) abort();
+    TQuillmoranGame game;
+    TLoadOptions options;
+    options.rootNameId = kNameRoot;
+    options.schema = &schema;
+    options.tableCount = int32_t(game.GetTablesInOrder().size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.ClearAll();
+        state.ResumeTiming();
+        TProjectLoader loader(&game, options, TProjectLoader::EPass::kCheckAndLoad);
+        if (!WalkQbinTokens(tokens, r.qbinPayload.size(), offset, loader, error) || !loader.Finish())
+            state.SkipWithError("the tokens did not load");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * r.objects);
+}
+BENCHMARK(BM_LoadRealShapedPayloadOnOneThread)->Unit(benchmark::kMillisecond);
+
 // The anchor of a save: the same bytes written with fwrite, synced and
 // renamed into place, the least any safe save does.
 void PlainSafeWrite(const std::string& folder, const std::string& bytes) {

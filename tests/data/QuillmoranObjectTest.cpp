@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "DataTestSupport.h"
 
@@ -158,6 +159,68 @@ TEST(QuillmoranObject, SetModesDecideAboutChangesAndNotices) {
         }
         thing->RemoveChangeHandler(&recorder);
     }
+}
+
+// The plain types are compared and stored in place: each as its own
+// comparison decides (a NaN differs from everything, itself included; the
+// two zeros of a float are equal, so the stored one stays).
+TEST(QuillmoranObject, PlainValuesChangeOnlyWhenTheyDiffer) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        std::function<bool(TQuillmoranObject*, int32_t)> set;  // sets the value with the mode
+        std::function<bool(const TQuillmoranObject*)> isNew;   // the value the set stores
+        bool differs;
+    } cases[] = {
+        {"bool, the same", [](TQuillmoranObject* o, int32_t m) { return o->SetBool(kBool, true, m); },
+         [](const TQuillmoranObject* o) { return o->GetBool(kBool); }, false},
+        {"bool, another", [](TQuillmoranObject* o, int32_t m) { return o->SetBool(kBool, false, m); },
+         [](const TQuillmoranObject* o) { return !o->GetBool(kBool); }, true},
+        {"float, the same", [](TQuillmoranObject* o, int32_t m) { return o->SetFloat(kFloat, 2.5f, m); },
+         [](const TQuillmoranObject* o) { return o->GetFloat(kFloat) == 2.5f; }, false},
+        {"float, another", [](TQuillmoranObject* o, int32_t m) { return o->SetFloat(kFloat, -2.5f, m); },
+         [](const TQuillmoranObject* o) { return o->GetFloat(kFloat) == -2.5f; }, true},
+        {"float, NaN", [nan](TQuillmoranObject* o, int32_t m) { return o->SetFloat(kFloat, nan, m); },
+         [](const TQuillmoranObject* o) { return std::isnan(o->GetFloat(kFloat)); }, true},
+        {"point, the same", [](TQuillmoranObject* o, int32_t m) { return o->SetPoint(kPoint, TPoint(3, -4), m); },
+         [](const TQuillmoranObject* o) { return o->GetPoint(kPoint) == TPoint(3, -4); }, false},
+        {"point, another y", [](TQuillmoranObject* o, int32_t m) { return o->SetPoint(kPoint, TPoint(3, 4), m); },
+         [](const TQuillmoranObject* o) { return o->GetPoint(kPoint) == TPoint(3, 4); }, true},
+        {"point, another x", [](TQuillmoranObject* o, int32_t m) { return o->SetPoint(kPoint, TPoint(-3, -4), m); },
+         [](const TQuillmoranObject* o) { return o->GetPoint(kPoint) == TPoint(-3, -4); }, true},
+    };
+    for (const Case& c : cases) {
+        for (int32_t mode : {kSetAndNotify, kSetNotifyIfChanged, kSetSilentIfChanged}) {
+            SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
+            TTestDataSet ds;
+            TQulObjRef thing = ds.Create(kThings);
+            thing->SetBool(kBool, true, kSetSilentIfChanged);
+            thing->SetFloat(kFloat, 2.5f, kSetSilentIfChanged);
+            thing->SetPoint(kPoint, TPoint(3, -4), kSetSilentIfChanged);
+            thing->ClearModified();
+            TRecorder recorder;
+            thing->AddChangeHandler(&recorder);
+            EXPECT_TRUE(c.set(thing.Get(), mode));
+            EXPECT_TRUE(c.isNew(thing.Get()));
+            const bool changes = mode == kSetAndNotify || c.differs;
+            EXPECT_EQ(thing->IsModified(), changes);
+            EXPECT_EQ(recorder.notices.size(), changes && mode != kSetSilentIfChanged ? 1u : 0u);
+            thing->RemoveChangeHandler(&recorder);
+        }
+    }
+    // A NaN stored differs from the NaN set again; a zero of the other sign
+    // equals the zero stored, which keeps its sign.
+    TTestDataSet ds;
+    TQulObjRef thing = ds.Create(kThings);
+    thing->SetFloat(kFloat, nan);
+    thing->ClearModified();
+    thing->SetFloat(kFloat, nan);
+    EXPECT_TRUE(thing->IsModified());
+    thing->SetFloat(kFloat, 0.0f);
+    thing->ClearModified();
+    thing->SetFloat(kFloat, -0.0f);
+    EXPECT_FALSE(thing->IsModified());
+    EXPECT_FALSE(std::signbit(thing->GetFloat(kFloat)));
 }
 
 TEST(QuillmoranObject, TypeRulesOfTheSetters) {

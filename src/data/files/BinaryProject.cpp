@@ -148,18 +148,36 @@ public:
         if (!U32(n)) return false;
         return uint64_t(n) * elementBytes <= Left();
     }
-    bool Sprite(TSprite& sprite) {
-        TCountedString path;
-        TCountedString name;
+    // With room, the texts go into the memory it answers where they fit.
+    template <typename Room> bool Sprite(TSprite& sprite, Room&& room) {
+        const char* path = nullptr;
+        const char* name = nullptr;
+        size_t pathLength = 0, nameLength = 0;
         int32_t x = 0, y = 0, pause = 0;
         uint8_t flags = 0;
-        if (!Counted(path) || !Counted(name) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags)) return false;
-        sprite.SetPath(std::move(path));
-        sprite.SetName(std::move(name));
+        if (!String(path, pathLength) || !String(name, nameLength) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags))
+            return false;
+        auto place = [&](const char* first, size_t length, bool isPath) {
+            const char* end = first + length;
+            const size_t bytes = TCountedString::RangeBytes(first, end);
+            char* at = bytes ? room(bytes) : nullptr;
+            if (at) {
+                isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
+                return;
+            }
+            TCountedString text;
+            text.AssignRange(first, end);
+            isPath ? sprite.SetPath(std::move(text)) : sprite.SetName(std::move(text));
+        };
+        place(path, pathLength, true);
+        place(name, nameLength, false);
         sprite.SetPosition(TPoint(x, y));
         sprite.SetPause(pause);
         sprite.SetFlags(flags);
         return true;
+    }
+    bool Sprite(TSprite& sprite) {
+        return Sprite(sprite, [](size_t) -> char* { return nullptr; });
     }
     // Passing over what a sink does not need decoded, checked as reading it
     // would check it.
@@ -1631,20 +1649,64 @@ const TObjectPlan* ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_
     return loader.PlannedObject(*plan, values.data(), close[1] != 0) ? plan : nullptr;
 }
 
+// The 32 bytes of a link element's attributes and the end of its start tag
+// as the writer lays them out, and which of their bits are fixed: the ids'
+// values are free, the two flags may be 0 or 1.
+struct TLinkLayout {
+    uint8_t bytes[32] = {};
+    uint8_t fixed[32] = {};
+    constexpr TLinkLayout() {
+        auto put = [this](size_t at, uint8_t op, uint32_t nameId) {
+            bytes[at] = op;
+            for (size_t i = 0; i < 4; ++i) bytes[at + 1 + i] = uint8_t(nameId >> (24 - 8 * i));
+            for (size_t i = 0; i < 5; ++i) fixed[at + i] = 0xFF;
+        };
+        put(0, kOpBool, uint32_t(kNameParentLink));
+        fixed[5] = 0xFE;
+        put(6, kOpInt, uint32_t(kNameId));
+        put(15, kOpInt, uint32_t(kNameTableId));
+        put(24, kOpBool, uint32_t(kNameLinkAny));
+        fixed[29] = 0xFE;
+        bytes[30] = kOpClose;
+        fixed[30] = fixed[31] = 0xFF;
+    }
+};
+constexpr TLinkLayout kLinkLayout;
+
+uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // The attributes of a link element laid out as the writer writes them, and
 // the end of its start tag.
 bool ReadLinkTokens(TCursor& in, TLink& link) {
     constexpr size_t kBytes = 6 + 9 + 9 + 6 + 2;
+    static_assert(kBytes == sizeof kLinkLayout.bytes, "the layout covers the link's tokens");
     const uint8_t* p = in.Take(kBytes);
-    if (!p || p[0] != kOpBool || GetU32(p + 1) != uint32_t(kNameParentLink) || p[5] > 1 || p[6] != kOpInt ||
-        GetU32(p + 7) != uint32_t(kNameId) || p[15] != kOpInt || GetU32(p + 16) != uint32_t(kNameTableId) ||
-        p[24] != kOpBool || GetU32(p + 25) != uint32_t(kNameLinkAny) || p[29] > 1 || p[30] != kOpClose || p[31] != 0)
-        return false;
+    if (!p) return false;
+    uint64_t differs = 0;
+    for (size_t i = 0; i < kBytes; i += 8)
+        differs |= (Word(p + i) ^ Word(kLinkLayout.bytes + i)) & Word(kLinkLayout.fixed + i);
+    if (differs) return false;
     link = TLink();
     link.key.id = int32_t(GetU32(p + 11));
     link.key.tableId = int32_t(GetU32(p + 20));
     link.flags = uint8_t((p[5] ? TLink::kParentLink : 0) | (p[29] ? TLink::kLinkAny : 0));
     return true;
+}
+
+// About how many link entries follow (each a link element laid out as the
+// writer writes it), looked at and not passed over, so that their list is
+// allocated once: only the entries' beginnings are looked at.
+size_t CountLinkEntries(const TCursor& in) {
+    TCursor ahead = in;
+    size_t n = 0;
+    for (const uint8_t* p;
+         (p = ahead.Take(5 + sizeof kLinkLayout.bytes)) && p[0] == kOpBegin && GetU32(p + 1) == uint32_t(kNameLink);)
+        ++n;
+    return n;
 }
 
 bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
@@ -1775,7 +1837,7 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             // The plan opened it as the loader would: empty, it changes
             // nothing.
             if (TakeEnd(in, element.nameId)) break;
-            if (!loader.PlannedLinkList(element.nameId, false)) return in.JumpTo(at);
+            if (!loader.PlannedLinkList(element.nameId, false, CountLinkEntries(in))) return in.JumpTo(at);
             for (size_t entry = entries;; entry = in.Position()) {
                 const uint8_t* q = in.Take(5);
                 if (!q || q[0] != kOpBegin || GetU32(q + 1) != uint32_t(kNameLink) || !ReadLinkTokens(in, link) ||
@@ -1792,8 +1854,13 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
         default: {
             void* slot =
                 element.field && op == ValueOpOf(element.type) ? object->GetFieldData(*element.field) : nullptr;
-            // A value the calls one by one would word a refusal of, too.
-            if (!slot || !DecodeValueInto(in, op, slot)) return in.JumpTo(at);
+            // A sprite's texts go into the object's own memory where it has
+            // room. A value the calls one by one would word a refusal of,
+            // too.
+            if (!slot || !(op == kOpSprite ? in.Sprite(ValueIn<TSprite>(slot),
+                                                       [&](size_t bytes) { return loader.PlannedBodyText(bytes); })
+                                           : DecodeValueInto(in, op, slot)))
+                return in.JumpTo(at);
             break;
         }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -616,6 +617,19 @@ bool PlannedKind(int32_t type, TLoadValue::Kind& kind) {
 
 }  // namespace
 
+bool TObjectPlan::ListStores() {
+    // A start tag has far fewer attributes than that.
+    if (steps.size() > UINT16_MAX || stores.size() != steps.size()) return false;
+    storedSteps.clear();
+    textSteps.clear();
+    for (size_t i = 4; i < steps.size(); ++i) {
+        if (stores[i].store == EStore::kNone) continue;
+        storedSteps.push_back(uint16_t(i));
+        if (stores[i].store == EStore::kText) textSteps.push_back(uint16_t(i));
+    }
+    return true;
+}
+
 // A plan of the objects' own attributes, which every start tag begins with.
 std::unique_ptr<TObjectPlan> TProjectLoader::PlanOfOwnAttributes() {
     auto plan = std::make_unique<TObjectPlan>();
@@ -697,6 +711,7 @@ const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFile
         }
         plan->stores.push_back(store);
     }
+    if (!plan->ListStores()) return nullptr;
     names.plan = std::move(plan);
     return names.plan.get();
 }
@@ -716,6 +731,8 @@ TObjectPlan::TElement TProjectLoader::PlanElement(const TNameTable& names, int32
         const int32_t opened = names.schema ? name.schemaType : fieldType;
         if (opened == kFieldLink || opened == kFieldLinkList) element.type = opened;
         element.noStore = fieldType != opened;
+        // The field the object's link is stored in, as StoreLoadedLink finds it.
+        if (!element.noStore) element.linkField = name.field;
     }
     return element;
 }
@@ -784,6 +801,7 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
                                                   : TObjectPlan::EStore::kFloat;
         plan->stores.push_back(store);
     }
+    if (!plan->ListStores()) return nullptr;
     names.textPlan = std::move(plan);
     return names.textPlan.get();
 }
@@ -794,8 +812,16 @@ TQuillmoranObject* TProjectLoader::PlannedBody() const {
     return frame.kind == EFrame::kObject && !frame.tagOpen && !frame.existing ? frame.object : nullptr;
 }
 
+char* TProjectLoader::PlannedBodyText(size_t bytes) {
+    fElementTextAsked += bytes;
+    if (!fElementText || bytes > size_t(fElementTextEnd - fElementText)) return nullptr;
+    char* place = fElementText;
+    fElementText += bytes;
+    return place;
+}
+
 void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
-    LinkRead(link, element.nameId, element.noStore, &fStack.back());
+    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
 }
 
 bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children) {
@@ -816,16 +842,21 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
         frame.tableState->lastId = id;
     }
     if (fLoad && !frame.noStore) {
-        const size_t count = plan.steps.size();
         size_t textBytes = TCountedString::RangeBytes(name.text, name.text + name.length);
-        for (size_t i = 4; i < count; ++i)
-            if (plan.stores[i].store == TObjectPlan::EStore::kText)
-                textBytes += TCountedString::RangeBytes(values[i].text, values[i].text + values[i].length);
-        char* textSpace = MakeObject(frame, id, &order, lastModified, &name, textBytes);
+        for (const uint16_t i : plan.textSteps)
+            textBytes += TCountedString::RangeBytes(values[i].text, values[i].text + values[i].length);
+        // The objects of a table mostly have texts of like sizes: room for
+        // as many as the one before had, in the same block.
+        constexpr size_t kMostElementText = 1024;
+        const size_t elementText = fElementTextPlan == &plan ? std::min(fElementTextAsked, kMostElementText) : 0;
+        fElementTextPlan = &plan;
+        fElementTextAsked = 0;
+        fElementText = fElementTextEnd = nullptr;
+        char* textSpace = MakeObject(frame, id, &order, lastModified, &name, textBytes + elementText);
         if (TQuillmoranObject* object = frame.object) {
-            for (size_t i = 4; i < count; ++i) {
+            fElementTextEnd = object->GetTextSpace() + textBytes + elementText;
+            for (const uint16_t i : plan.storedSteps) {
                 const TObjectPlan::TStore& store = plan.stores[i];
-                if (store.store == TObjectPlan::EStore::kNone) continue;
                 void* slot = object->GetFieldData(*store.field);
                 if (!slot) continue;
                 const TLoadValue& value = values[i];
@@ -840,6 +871,7 @@ bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* va
                 default: value.StoreInto(store.type, slot, &textSpace); break;
                 }
             }
+            fElementText = textSpace;
         }
     }
     return children || ElementDone();
@@ -893,7 +925,7 @@ bool TProjectLoader::PlannedLink(int32_t nameId, const TLink& link) {
     return true;
 }
 
-bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty) {
+bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty, size_t entries) {
     if (!fPlans || fStack.empty() || fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
     const TFrame& frame = fStack.back();
     // The lists of an object changed in place are emptied first.
@@ -902,6 +934,13 @@ bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty) {
     const int32_t type = LinkFieldType(frame, nameId, fieldType);
     if (type != kFieldLinkList) return false;
     if (empty) return true;
+    if (entries > 1 && fLoad && frame.object && fieldType == type) {
+        const TDataField* field = LookUpName(frame, nameId).field;
+        if (void* slot = field ? frame.object->GetFieldData(*field) : nullptr) {
+            TLinkList& list = GetLinkListValue(slot);
+            list.reserve(list.size() + entries);
+        }
+    }
     Push(EFrame::kLinkList, nameId);
     fStack.back().noStore = fieldType != type;
     fStack.back().tagOpen = false;
@@ -1067,7 +1106,9 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
         fPieceObjects.back().object = object;
         TQuillmoranObject::ChainDetached(object, before);
     } else {
-        object = table->AppendNewObject(id, textBytes);
+        if (!fTableBlocks && fDataSet->GetObjectPool())
+            fTableBlocks = std::make_unique<TObjectPool::TCache>(fDataSet->GetObjectPool());
+        object = table->AppendNewObject(id, textBytes, fTableBlocks.get());
         if (!object) {
             // The check pass keeps this from happening; the table has said
             // why.
@@ -1125,7 +1166,8 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
     return true;
 }
 
-void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame) {
+void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
+                              const TDataField* field) {
     if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
@@ -1135,7 +1177,7 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
     TLink link = read;
     link.fieldId = static_cast<int16_t>(fieldId);
     TQuillmoranObject* object = objectFrame->object;
-    if (!object->StoreLoadedLink(fieldId, link)) return;
+    if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link))) return;
     if (link.key.IsNone()) return;
     if (fPiece)
         fPieceLinks.push_back({object->GetObjectId(), link.key, fieldId, link.IsParentLink()});
@@ -1212,24 +1254,62 @@ bool TProjectLoader::CheckOwnershipCycles() {
         return true;
     };
     // The owner of each owned object (a later link of an object counts), in
-    // an open-addressing table sized once: a load can name an owner for most
-    // of its objects. A slot holds only where in fOwners its object's link
-    // is, so that the table the kernel clears for it stays small.
+    // a table sized once: a load can name an owner for most of its objects.
+    // A slot holds only where in fOwners its object's link is, so that the
+    // table the kernel clears for it stays small.
     struct TSlot {
         uint32_t link = 0;  // 1 + the index of the link in fOwners; 0: free
         int32_t round = 0;  // the walk below that reached it
     };
+    // The owned objects' ids are mostly dense in their tables, and an
+    // object's children follow each other: a slot by table and id keeps the
+    // walk's lookups near each other. Ids spread wider than that go into an
+    // open-addressing table.
+    constexpr int32_t kDenseTables = 4096;
+    struct TSpan {
+        int32_t first = INT32_MAX;
+        int32_t last = -1;
+        size_t base = 0;
+    };
+    std::vector<TSpan> spans;
+    size_t dense = 0;
+    for (const auto& owned : fOwners) {
+        const TLinkKey& key = owned.first;
+        if (key.tableId < -1 || key.tableId >= kDenseTables - 1 || key.id < 0) {
+            dense = SIZE_MAX;
+            break;
+        }
+        if (size_t(key.tableId + 1) >= spans.size()) spans.resize(size_t(key.tableId + 2));
+        TSpan& span = spans[size_t(key.tableId + 1)];
+        span.first = std::min(span.first, key.id);
+        span.last = std::max(span.last, key.id);
+    }
+    if (dense != SIZE_MAX)
+        for (TSpan& span : spans) {
+            span.base = dense;
+            if (span.last >= span.first) dense += size_t(span.last - span.first) + 1;
+        }
+    const bool byId = dense <= fOwners.size() * 4 + 1024;
     int bits = 4;
     while ((size_t(1) << bits) < fOwners.size() * 2) ++bits;
-    std::vector<TSlot> slots(size_t(1) << bits);
+    std::vector<TSlot> slots(byId ? dense : size_t(1) << bits);
     const size_t mask = slots.size() - 1;
-    auto slotOf = [&](const TLinkKey& key) -> TSlot& {
+    // The slot of an owned object, null for an object the input gives no
+    // owner (the slot of a new one when adding).
+    auto slotOf = [&](const TLinkKey& key, bool adding) -> TSlot* {
+        if (byId) {
+            if (key.tableId + 1 < 0 || size_t(key.tableId + 1) >= spans.size()) return nullptr;
+            const TSpan& span = spans[size_t(key.tableId + 1)];
+            if (key.id < span.first || key.id > span.last) return nullptr;
+            TSlot& slot = slots[span.base + size_t(key.id - span.first)];
+            return adding || slot.link ? &slot : nullptr;
+        }
         const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
         size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
         while (slots[i].link && !(fOwners[slots[i].link - 1].first == key)) i = (i + 1) & mask;
-        return slots[i];
+        return adding || slots[i].link ? &slots[i] : nullptr;
     };
-    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].first).link = uint32_t(i + 1);
+    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].first, true)->link = uint32_t(i + 1);
     // Each object has at most one owner, so the owners form chains: walk each
     // once, without recursion (a chain may hold every object of the input),
     // in input order. A round marks what one walk reached; a chain reaching
@@ -1237,17 +1317,16 @@ bool TProjectLoader::CheckOwnershipCycles() {
     std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
     for (const auto& owned : fOwners) {
-        TSlot& start = slotOf(owned.first);
+        TSlot& start = *slotOf(owned.first, false);
         if (start.round != 0) continue;
         start.round = ++round;
         TLinkKey key = fOwners[start.link - 1].second;
         while (true) {
             int32_t* reached;
             TLinkKey next;
-            TSlot& slot = slotOf(key);
-            if (slot.link) {
-                reached = &slot.round;
-                next = fOwners[slot.link - 1].second;
+            if (TSlot* slot = slotOf(key, false)) {
+                reached = &slot->round;
+                next = fOwners[slot->link - 1].second;
             } else {
                 if (!ownerOutsideInput(key, next)) break;
                 reached = &outside[key];

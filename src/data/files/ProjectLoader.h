@@ -185,6 +185,8 @@ struct TObjectPlan {
         bool noStore;
         // Left out by the writer when empty (bool and text lists).
         bool optional;
+        // Of a link field the object stores its link in (null: found by id).
+        const TDataField* linkField = nullptr;
     };
     std::vector<TElement> elements;
 
@@ -198,6 +200,12 @@ private:
         int32_t type = -1;  // the field's
     };
     std::vector<TStore> stores;
+    // The steps whose values are stored, and of those the texts the object
+    // keeps in its own memory, listed from the stores once they are all
+    // there (false: too many steps to list).
+    std::vector<uint16_t> storedSteps;
+    std::vector<uint16_t> textSteps;
+    bool ListStores();
     // The schema entry an object frame of this plan checks by (null when
     // the load does not check).
     const TFileSchema::TEntry* schema = nullptr;
@@ -314,12 +322,18 @@ public:
     // may go straight into it as its plan's elements say (null: one by
     // one).
     TQuillmoranObject* PlannedBody() const;
+    // Where a text of bytes of a value of that object goes in the object's
+    // own memory, which it was made with room for (the plan's last object
+    // needed that much); null when it does not fit, and the text takes
+    // memory of its own.
+    char* PlannedBodyText(size_t bytes);
     // A link field of the plan's elements, read whole, of the object
     // PlannedBody answered.
     void PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link);
     // A link list begins (as BeginElement and CloseStartTag(true) would open
-    // it), and with empty ends at once (as EndElement would end it).
-    bool PlannedLinkList(int32_t nameId, bool empty);
+    // it), and with empty ends at once (as EndElement would end it); entries:
+    // how many the reader saw ahead, which the list makes room for.
+    bool PlannedLinkList(int32_t nameId, bool empty, size_t entries = 0);
     // One attribute of a link element into the link, as the loader reads
     // them one by one (the last id counts, a flag once set stays; other
     // names are passed over): for a reader that hands the link over whole.
@@ -478,7 +492,9 @@ private:
     bool ObjectStarted(TFrame& frame);
     bool LinkDone(const TFrame& frame);
     // A link as read, into the field fieldId of the innermost object frame.
-    void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame);
+    // field: the object's field of that id when the caller has it.
+    void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
+                  const TDataField* field = nullptr);
     // What OpenField opens for a link element of the object frame: the
     // type it reads (-1: none) and the type the object's field has.
     int32_t LinkFieldType(const TFrame& objectFrame, int32_t nameId, int32_t& fieldType) const;
@@ -569,6 +585,9 @@ private:
     TObjectPool* GetObjectPool() const;
     bool fPiece = false;
     TObjectPool::TCache* fBlockCache = nullptr;  // while LoadFromPool runs (null: the heap)
+    // Where the objects this loader appends to the tables take their memory
+    // (a batch of blocks at a time, not one lock of the pool per block).
+    std::unique_ptr<TObjectPool::TCache> fTableBlocks;
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
     std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
@@ -641,6 +660,13 @@ private:
     bool fRootEnded = false;
     int64_t fTablesSeen = 0;
     int64_t fObjectsSeen = 0;
+    // The room left in the object PlannedObject made last for the texts of
+    // its elements, the bytes they asked for, and its plan (kept by each
+    // loader: loaders on other threads share the plans).
+    char* fElementText = nullptr;
+    char* fElementTextEnd = nullptr;
+    size_t fElementTextAsked = 0;
+    const TObjectPlan* fElementTextPlan = nullptr;
     int32_t fTablesReported = 0;
     std::wstring fError;
 };

@@ -117,12 +117,6 @@ void TCountedString::AssignRange(const char* first, const char* end) {
     fSize = static_cast<int64_t>(total);
 }
 
-size_t TCountedString::RangeBytes(const char* first, const char* end) {
-    if (!first || !end || end <= first || first[0] == 0) return 0;
-    const size_t n = static_cast<size_t>(end - first);
-    return first[n - 1] == 0 ? n : n + 1;
-}
-
 size_t TCountedString::AssignRangeAt(const char* first, const char* end, char* place) {
     const size_t total = RangeBytes(first, end);
     if (total == 0) {

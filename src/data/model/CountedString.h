@@ -48,7 +48,11 @@ public:
     // than one per text). Answers the bytes taken. A later assignment gives
     // the text a buffer of its own; a move out of it copies.
     size_t AssignRangeAt(const char* first, const char* end, char* place);
-    static size_t RangeBytes(const char* first, const char* end);
+    static size_t RangeBytes(const char* first, const char* end) {
+        if (!first || !end || end <= first || first[0] == 0) return 0;
+        const size_t n = static_cast<size_t>(end - first);
+        return first[n - 1] == 0 ? n : n + 1;
+    }
     void MoveFrom(TCountedString& other) noexcept;
     // Replaces the buffer by n bytes of unset content for a reader to fill.
     char* Allocate(int64_t n);

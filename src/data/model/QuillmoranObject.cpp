@@ -70,9 +70,11 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
-                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, dataSet ? dataSet->GetObjectPool() : nullptr, nullptr,
-                true, textBytes);
+                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
+                                                   TObjectPool::TCache* blocks) {
+    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
+    return Make(objectId, order, tableId, dataSet, typeGroup, pool,
+                blocks && blocks->GetPool() == pool ? blocks : nullptr, true, textBytes);
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
@@ -561,7 +563,8 @@ int32_t TQuillmoranObject::GetListCount(int32_t fieldId) const {
 bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t type, int32_t mode) {
     if (IsEmpty() || !fTypeGroup) return false;
     if (type == kFieldLinkList) InvalidateScriptCache(fieldId);
-    const TDataField& field = fTypeGroup->GetField(fieldId);
+    const TDataField* found = fTypeGroup->FindField(fieldId);
+    const TDataField& field = found ? *found : fTypeGroup->GetField(fieldId);
     int32_t fieldType = field.GetType();
     bool textKinds =
         (type == kFieldString && fieldType == kFieldPath) || (type == kFieldPath && fieldType == kFieldString);
@@ -582,9 +585,35 @@ bool TQuillmoranObject::SetValue(int32_t fieldId, const void* value, int32_t typ
 
     void* slot = GetFieldData(field);
     SetDataSetModified();
-    if (mode == kSetAndNotify || CompareValueWith(fieldType, slot, value) != 0) {
+    // The plain values are compared and stored in place (the game's hooks
+    // set many of them on every object a load makes).
+    bool plain = true;
+    bool differs;
+    switch (slot ? fieldType : -1) {
+    case kFieldBool: differs = GetBoolValue(slot) != *static_cast<const bool*>(value); break;
+    case kFieldInt: differs = GetIntValue(slot) != *static_cast<const int32_t*>(value); break;
+    // A NaN differs from everything.
+    case kFieldFloat: differs = GetFloatValue(slot) != *static_cast<const float*>(value); break;
+    case kFieldPoint: {
+        const TPoint& was = GetPointValue(slot);
+        const TPoint& now = *static_cast<const TPoint*>(value);
+        differs = was.x != now.x || was.y != now.y;
+        break;
+    }
+    default:
+        plain = false;
+        differs = mode == kSetAndNotify || CompareValueWith(fieldType, slot, value) != 0;
+        break;
+    }
+    if (mode == kSetAndNotify || differs) {
         MarkModified();
-        CopyValue(fieldType, slot, value);
+        switch (plain ? fieldType : -1) {
+        case kFieldBool: GetBoolValue(slot) = *static_cast<const bool*>(value); break;
+        case kFieldInt: GetIntValue(slot) = *static_cast<const int32_t*>(value); break;
+        case kFieldFloat: GetFloatValue(slot) = *static_cast<const float*>(value); break;
+        case kFieldPoint: GetPointValue(slot) = *static_cast<const TPoint*>(value); break;
+        default: CopyValue(fieldType, slot, value); break;
+        }
         // A handler may drop the last reference: nothing of this object is
         // touched after the notification.
         if (mode != kSetSilentIfChanged) NotifyChange(fieldId);

@@ -81,8 +81,11 @@ class TQuillmoranObject {
 public:
     // textBytes: room behind the values for texts a loader places there
     // (GetTextSpace), which goes with the object's own memory.
+    // blocks: a cache of the data set's pool to take the memory from (a
+    // load making many objects on one thread).
     static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup, size_t textBytes = 0);
+                                           TTypeGroup* typeGroup, size_t textBytes = 0,
+                                           TObjectPool::TCache* blocks = nullptr);
     // The same for a load that makes objects on other threads and places
     // them later: from the thread's cache of the data set's pool (the heap
     // without one), and not on its live list yet (which takes a lock per
@@ -323,6 +326,8 @@ public:
     // it, a link list appends it) without notification, modified flags or
     // back-link records, which the reader keeps itself.
     bool StoreLoadedLink(int32_t fieldId, const TLink& link);
+    // The same into a field of the object's type group found already.
+    bool StoreLoadedLink(const TDataField& field, const TLink& link);
     // The stored link of a link field (the empty link when there is none).
     const TLink& GetLinkValueOf(int32_t fieldId) const;
     // The stored entries of a link-list field (empty when there is none).
@@ -446,10 +451,13 @@ inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
 inline bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {
     if (!fTypeGroup) return false;
     const TDataField* field = fTypeGroup->FindField(fieldId);
-    if (!field) return false;
-    void* slot = GetFieldData(*field);
+    return field && StoreLoadedLink(*field, link);
+}
+
+inline bool TQuillmoranObject::StoreLoadedLink(const TDataField& field, const TLink& link) {
+    void* slot = GetFieldData(field);
     if (!slot) return false;
-    if (field->GetType() != kFieldLink) return AppendLoadedLink(field->GetType(), slot, link);
+    if (field.GetType() != kFieldLink) return AppendLoadedLink(field.GetType(), slot, link);
     *static_cast<TLink*>(slot) = link;
     return true;
 }

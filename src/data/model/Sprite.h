@@ -38,6 +38,10 @@ public:
     void SetPath(TCountedString&& path) { fPath = std::move(path); }
     void SetName(const TCountedString& name) { fName = name; }
     void SetName(TCountedString&& name) { fName = std::move(name); }
+    // The path's or the name's bytes [first, end) placed in memory the text
+    // borrows (TCountedString::AssignRangeAt); answer the bytes taken.
+    size_t PlacePath(const char* first, const char* end, char* place) { return fPath.AssignRangeAt(first, end, place); }
+    size_t PlaceName(const char* first, const char* end, char* place) { return fName.AssignRangeAt(first, end, place); }
     void GetPosition(TPoint& out) const { out = fPosition; }
     const TPoint& GetPosition() const { return fPosition; }
     void SetPosition(const TPoint& position) { fPosition = position; }

@@ -211,7 +211,7 @@ TQuillmoranObject* TTable::GetActiveObject(const TLinkKey& key) const {
     return nullptr;
 }
 
-TQuillmoranObject* TTable::AppendNewObject(int32_t id, size_t textBytes) {
+TQuillmoranObject* TTable::AppendNewObject(int32_t id, size_t textBytes, TObjectPool::TCache* blocks) {
     size_t existing = 0;
     // The loaders go in ascending id order: an id above the last one is new
     // and needs no search.
@@ -225,7 +225,7 @@ TQuillmoranObject* TTable::AppendNewObject(int32_t id, size_t textBytes) {
         return nullptr;
     }
     TQuillmoranObject* object =
-        TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet, fTypeGroup.get(), textBytes);
+        TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet, fTypeGroup.get(), textBytes, blocks);
     Place(object);
     return object;
 }

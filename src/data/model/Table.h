@@ -68,8 +68,8 @@ public:
     // count, normally appended (the caller goes in ascending id and calls
     // RaiseNextId for each id). An id the table already holds, or one outside
     // 0 to kMaxObjectId, is refused with a logged error: null.
-    // textBytes as TQuillmoranObject::CreateInline takes it.
-    TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0);
+    // textBytes and blocks as TQuillmoranObject::CreateInline takes them.
+    TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0, TObjectPool::TCache* blocks = nullptr);
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
     // The id is the object's, given so that the object need not be read.
