@@ -617,6 +617,13 @@ bool PlannedKind(int32_t type, TLoadValue::Kind& kind) {
 
 }  // namespace
 
+TObjectPlan::EStore TObjectPlan::StoreOfKind(TLoadValue::Kind kind) {
+    return kind == TLoadValue::kText   ? EStore::kText
+           : kind == TLoadValue::kBool ? EStore::kBool
+           : kind == TLoadValue::kInt  ? EStore::kInt
+                                       : EStore::kFloat;
+}
+
 bool TObjectPlan::ListStores() {
     // A start tag has far fewer attributes than that.
     if (steps.size() > UINT16_MAX || stores.size() != steps.size()) return false;
@@ -700,14 +707,7 @@ const TObjectPlan* TProjectLoader::MakePlan(const TNameTable& names, const TFile
             store.type = field->GetType();
             TLoadValue::Kind fieldKind;
             PlannedKind(store.type, fieldKind);
-            if (fieldKind != kind)
-                store.store = TObjectPlan::EStore::kConvert;
-            else if (kind == TLoadValue::kText)
-                store.store = TObjectPlan::EStore::kText;
-            else
-                store.store = kind == TLoadValue::kBool  ? TObjectPlan::EStore::kBool
-                              : kind == TLoadValue::kInt ? TObjectPlan::EStore::kInt
-                                                         : TObjectPlan::EStore::kFloat;
+            store.store = fieldKind != kind ? TObjectPlan::EStore::kConvert : TObjectPlan::StoreOfKind(kind);
         }
         plan->stores.push_back(store);
     }
@@ -795,10 +795,7 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
         TObjectPlan::TStore store;
         store.field = field;
         store.type = type;
-        store.store = kind == TLoadValue::kText   ? TObjectPlan::EStore::kText
-                      : kind == TLoadValue::kBool ? TObjectPlan::EStore::kBool
-                      : kind == TLoadValue::kInt  ? TObjectPlan::EStore::kInt
-                                                  : TObjectPlan::EStore::kFloat;
+        store.store = TObjectPlan::StoreOfKind(kind);
         plan->stores.push_back(store);
     }
     if (!plan->ListStores()) return nullptr;

@@ -205,6 +205,8 @@ private:
     // there (false: too many steps to list).
     std::vector<uint16_t> storedSteps;
     std::vector<uint16_t> textSteps;
+    // How a value of its field's own kind is stored.
+    static EStore StoreOfKind(TLoadValue::Kind kind);
     bool ListStores();
     // The schema entry an object frame of this plan checks by (null when
     // the load does not check).
