@@ -67,7 +67,8 @@ inline TLoaded LoadLogged(TQuillmoran& into, const std::wstring& path, ELoadKind
         std::string line = text.substr(at, end - at);
         // Each line begins with the time, its hour not padded ("6:46:09.763: ").
         const size_t stamp = line.find(": ");
-        if (stamp != std::string::npos && stamp >= 11 && stamp <= 12 && line[stamp - 4] == '.') line.erase(0, stamp + 2);
+        if (stamp != std::string::npos && stamp >= 11 && stamp <= 12 && line[stamp - 4] == '.')
+            line.erase(0, stamp + 2);
         if (line.find("loaded apart") == std::string::npos) loaded.log += line + "\n";
     }
     return loaded;
