@@ -232,15 +232,22 @@ private:
 // memory again. A zero byte counts as any other byte in the depth check.
 // The pass goes from tag to tag: outside tags only '<' matters, and the end
 // of a tag is found past its quoted values with the bits of whole blocks.
+// Made apart for a text read whole (kFollows false, no arrival told): then
+// no tag waits for its bytes, and the check of that goes.
+template <bool kFollows>
 TTextScan Scan(TMasker masker, const char* text, size_t length, int maxDepth, size_t pieceBytes,
                std::vector<TXMLCut>* cuts, const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
     TTextScan scan;
     const char* const end = text + length;
     // The bytes there to read, and a wait for those up to a point.
-    const char* there = arrived ? text + arrived(std::min(length, kLookAhead)) : end;
+    const char* there = kFollows ? text + arrived(std::min(length, kLookAhead)) : end;
     auto need = [&](const char* upTo) {
-        if (upTo <= there || there == end) return;
-        there = text + arrived(std::min(length, size_t(upTo - text)));
+        if constexpr (kFollows) {
+            if (upTo <= there || there == end) return;
+            there = text + arrived(std::min(length, size_t(upTo - text)));
+        } else {
+            (void)upTo;
+        }
     };
     TBlocks<decltype(need)> blocks(text, end, masker, need, there);
     if (cuts) cuts->clear();
@@ -397,10 +404,12 @@ TMasker BestMasker() {
 TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts,
                       const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
     static const TMasker masker = BestMasker();
-    return Scan(masker, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
+    return arrived ? Scan<true>(masker, text, length, maxDepth, pieceBytes, cuts, ready, arrived)
+                   : Scan<false>(masker, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
 }
 
 TTextScan ScanXMLTextBytewise(const char* text, size_t length, int maxDepth, size_t pieceBytes,
                               std::vector<TXMLCut>* cuts, const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
-    return Scan(MasksBytewise, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
+    return arrived ? Scan<true>(MasksBytewise, text, length, maxDepth, pieceBytes, cuts, ready, arrived)
+                   : Scan<false>(MasksBytewise, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
 }
