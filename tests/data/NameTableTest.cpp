@@ -89,9 +89,9 @@ TEST(NameTable, NamesDifferingInOneByteAreToldApart) {
 // the compare reads with it in a text) do not count, and a byte changed
 // anywhere in it tells the names apart.
 TEST(NameTable, SpelledNamesCompareTheirOwnBytesOnly) {
-    for (size_t length = 0; length <= 20; ++length) {
+    for (size_t length = 0; length <= 40; ++length) {
         std::string name;
-        for (size_t i = 0; i < length; ++i) name += char('a' + i);
+        for (size_t i = 0; i < length; ++i) name += char('A' + i);
         const TXMLSpelledName spelled = TXMLSpelledName::Of(name.data(), length);
         for (const char past : {'\0', 'z', char(0xFF)}) {
             const std::string text = name + std::string(kXMLNameReadPast + 1, past);

@@ -87,7 +87,10 @@ struct TXMLSpelledName {
     // keeps the name's own bytes only.
     uint64_t word = 0;
     uint64_t mask = 0;
-    std::string name;  // of a name longer than 16 bytes
+    // Of a longer name: bytes 8 to 15, which with the shape's head and tail
+    // hold every byte of a name of up to 24 bytes.
+    uint64_t middle = 0;
+    std::string name;  // of a name longer than 24 bytes
 
     static TXMLSpelledName Of(const char* p, size_t n) {
         TXMLSpelledName s;
@@ -96,7 +99,8 @@ struct TXMLSpelledName {
             std::memcpy(&s.word, p, n);
             std::memset(&s.mask, 0xFF, n);
         }
-        if (n > 16) s.name.assign(p, n);
+        if (n > 16) s.middle = TXMLNameShape::Load8(p + 8);
+        if (n > 24) s.name.assign(p, n);
         return s;
     }
     // Reads the 8 bytes from p whatever n is: the names compared lie in
@@ -107,7 +111,8 @@ struct TXMLSpelledName {
         if (n - 1 < 8) return (TXMLNameShape::Load8(p) & mask) == word;
         if (n == 0) return true;
         return TXMLNameShape::Load8(p) == shape.head && TXMLNameShape::Load8(p + n - 8) == shape.tail &&
-               (n <= 16 || std::memcmp(p + 8, name.data() + 8, n - 16) == 0);
+               (n <= 16 || (TXMLNameShape::Load8(p + 8) == middle &&
+                            (n <= 24 || std::memcmp(p + 16, name.data() + 16, n - 24) == 0)));
     }
 };
 
