@@ -410,9 +410,10 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
 // What ParseDecimalInt gives for [first, end), inline for the texts the
 // writers give ints (an optional '-' and digits, wrapping as it does); a
 // text with any other byte goes to ParseDecimalInt itself (a zero byte, which
-// an entity can give, ends the text there).
+// an entity can give, ends the text there). The text is an attribute's
+// value, which the parser ends with a zero: *end is read.
 [[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
-    const bool negative = first < end && *first == '-';
+    const bool negative = *first == '-';
     const char* p = first + negative;
     uint32_t value = 0;
     // Two digits a step, as ParseDecimalInt takes them.
@@ -436,7 +437,8 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
 }
 
 // The parser ends every value with a zero byte: the range reads as the text.
-int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
+// Inline: a link reads two, a rectangle four.
+[[gnu::always_inline]] inline int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
     return a ? IntOfText(a->value(), a->value() + a->value_size()) : fallback;
 }
 
