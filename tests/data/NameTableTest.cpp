@@ -84,6 +84,29 @@ TEST(NameTable, NamesDifferingInOneByteAreToldApart) {
     EXPECT_EQ(GetXMLNameIdFromRange("", 0), -1);
 }
 
+// A spelled name is the name it is compared with only when that has the
+// same length and bytes, at every length: the bytes past the name (which
+// the compare reads with it in a text) do not count, and a byte changed
+// anywhere in it tells the names apart.
+TEST(NameTable, SpelledNamesCompareTheirOwnBytesOnly) {
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string name;
+        for (size_t i = 0; i < length; ++i) name += char('A' + i);
+        const TXMLSpelledName spelled = TXMLSpelledName::Of(name.data(), length);
+        for (const char past : {'\0', 'z', char(0xFF)}) {
+            const std::string text = name + std::string(kXMLNameReadPast + 1, past);
+            EXPECT_TRUE(spelled.Is(text.data(), length)) << name;
+            for (size_t at = 0; at < length; ++at) {
+                std::string other = text;
+                other[at] = char(other[at] ^ 0x20);
+                EXPECT_FALSE(spelled.Is(other.data(), length)) << other;
+            }
+            if (length > 0) EXPECT_FALSE(spelled.Is(text.data(), length - 1)) << name;
+            EXPECT_FALSE(spelled.Is(text.data(), length + 1)) << name;
+        }
+    }
+}
+
 TEST(NameTable, AddingOutOfSequenceFailsWithAnError) {
     RegisterXMLNames();
     testdata::TLogCapture log;

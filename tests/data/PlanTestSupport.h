@@ -99,6 +99,19 @@ bool ExpectSameLoads(const std::wstring& path, ELoadKind kind = ELoadKind::kProj
     return a.ok;
 }
 
+// How many things' sprite paths lie in the things' own memory.
+inline int BorrowedSpritePaths(TProjectTestSet& ds) {
+    TTable* things = ds.Table(kThings);
+    int borrowed = 0;
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        if (!things->GetObjectAt(o, i)) continue;
+        const TCountedString& path = o->GetSprite(kSprite).GetPath();
+        if (path.IsSet() && !path.OwnsBuffer()) ++borrowed;
+    }
+    return borrowed;
+}
+
 // Things whose start tags, values and links the cases change: each with
 // simple values, a list, a link to itself and an owned part.
 inline void AddChangedThings(TProjectTestSet& ds) {

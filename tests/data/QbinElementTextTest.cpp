@@ -63,15 +63,7 @@ TEST(QbinElementTexts, SpritesAndLinkListsLoadAsWrittenAndAsTheCallsOneByOneLoad
 
     // The paths that fit the room of the thing before are in the thing's own
     // memory; the rest own theirs.
-    TTable* things = planned.Table(kThings);
-    int borrowed = 0;
-    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
-        TQuillmoranObject* o = nullptr;
-        ASSERT_TRUE(things->GetObjectAt(o, i));
-        const TCountedString& path = o->GetSprite(kSprite).GetPath();
-        if (path.IsSet() && !path.OwnsBuffer()) ++borrowed;
-    }
-    EXPECT_GT(borrowed, 10);
+    EXPECT_GT(BorrowedSpritePaths(planned), 10);
 }
 
 // What an edit, a copy or a delete does with a value whose texts the object

@@ -242,6 +242,48 @@ TEST(XMLPlans, PiecesLoadAsTheCallsOneByOneDo) {
     }
 }
 
+// Things one after the other with sprites whose paths grow, shrink and
+// vanish, some with names: a planned object's sprite takes its texts into
+// the object's own memory where the object was made with room for them (as
+// much as the thing before needed), else into buffers of their own. Both
+// load as the calls one by one do, also where the text spells a sprite
+// otherwise than the writer: given twice, its texts with entities or left
+// out, its attributes in another order.
+TEST(XMLPlans, SpritesInTheObjectsMemoryLoadAsTheCallsOneByOneDo) {
+    static const wchar_t* const kPaths[] = {
+        L"a.png",          L"pictures\\a rather longer path\\b.png", L"c.png", L"", L"pictures\\d\u00e9.png",
+        L"pictures\\e.png"};
+    TProjectTestSet source;
+    FillDataSet(source);
+    for (int i = 0; i < 36; ++i) {
+        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
+        TSprite sprite(kPaths[i % 6]);
+        if (i % 4 == 1) sprite.SetName(TCountedString(("frame " + std::to_string(i)).c_str()));
+        sprite.SetPosition(TPoint(i, -i));
+        o->SetSprite(kSprite, sprite);
+    }
+    const std::string written = TextOf(source);
+    constexpr const char* kSpriteTag = R"~(<T1115 path="([^"]*)" name="([^"]*)" ([^>]*)/>)~";
+    std::string changed =
+        EveryNth(written, kSpriteTag, R"~(<T1115 path="$1" name="$2" $3/><T1115 path="$1x" $3/>)~", 3);
+    changed = EveryNth(changed, kSpriteTag, R"~(<T1115 path="&lt;$1&#x41;" name="$2&amp;" $3/>)~", 4);
+    changed = EveryNth(changed, kSpriteTag, R"~(<T1115 name="$1" path="$2" $3/>)~", 5);
+    changed = EveryNth(changed, kSpriteTag, R"~(<T1115 $3/>)~", 7);
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("written.qzt"), written);
+    WriteBytes(dir.OS("changed.qzt"), changed);
+    ASSERT_NE(changed, written);
+
+    TProjectTestSet planned, changedPlanned;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("written.qzt"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("changed.qzt"), ELoadKind::kProject, {}, &changedPlanned));
+    // The paths that fit the room of the thing before are in the thing's own
+    // memory, in both texts.
+    EXPECT_GT(BorrowedSpritePaths(planned), 10);
+    EXPECT_GT(BorrowedSpritePaths(changedPlanned), 10);
+}
+
 // The objects of a savegame state's other tables are changed in place: they
 // take the calls one by one, the savegame table's new objects the plans.
 TEST(XMLPlans, ASavegameLoadsAsTheCallsOneByOneDo) {

@@ -347,6 +347,16 @@ std::wstring SourceName(const TQztFile& file) {
     return name;
 }
 
+// The bytes a text's buffer holds past the text: its terminating zero and
+// what the walk's name compares read past a name (TXMLSpelledName::Is).
+constexpr size_t kTextPast = 1 + kXMLNameReadPast;
+
+// Clears those bytes, first making room for them where the buffer has none.
+void PadText(TMemoryBuffer& buffer, size_t length) {
+    if (buffer.GetCapacity() < length + kTextPast) buffer.Reserve(length + kTextPast);
+    std::memset(buffer.GetData() + length, 0, kTextPast);
+}
+
 int32_t NameIdOf(const char* name, size_t length) { return GetXMLNameIdFromRange(name, int32_t(length)); }
 
 // Whether a name can stand for the id attribute: "id" itself, or a number
@@ -400,9 +410,10 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
 // What ParseDecimalInt gives for [first, end), inline for the texts the
 // writers give ints (an optional '-' and digits, wrapping as it does); a
 // text with any other byte goes to ParseDecimalInt itself (a zero byte, which
-// an entity can give, ends the text there).
+// an entity can give, ends the text there). The text is an attribute's
+// value, which the parser ends with a zero: *end is read.
 [[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
-    const bool negative = first < end && *first == '-';
+    const bool negative = *first == '-';
     const char* p = first + negative;
     uint32_t value = 0;
     // Two digits a step, as ParseDecimalInt takes them.
@@ -426,7 +437,8 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
 }
 
 // The parser ends every value with a zero byte: the range reads as the text.
-int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
+// Inline: a link reads two, a rectangle four.
+[[gnu::always_inline]] inline int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
     return a ? IntOfText(a->value(), a->value() + a->value_size()) : fallback;
 }
 
@@ -461,20 +473,39 @@ TPoint ReadPoint(const TXMLNode* node) {
     return TPoint(IntOf(a[0], 0), IntOf(a[1], 0));
 }
 
-TSprite ReadSprite(const TXMLNode* node) {
+// The sprite an element spells, over whatever the sprite held. Its path and
+// name go into memory room(bytes) gives (null: none there), as an object's
+// own texts do, else into buffers of their own.
+template <typename Room> void ReadSpriteInto(const TXMLNode* node, TSprite& sprite, Room&& room) {
     static constexpr std::string_view kNames[] = {"path", "name", "x", "y", "pause", "type"};
     static const TWords kWords(kNames);
     const TXMLAttribute* a[6];
     FindAttributes(node, kWords, a);
-    TSprite sprite;
-    TCountedString text;
-    CountedOf(a[0], text);
-    sprite.SetPath(std::move(text));
-    CountedOf(a[1], text);
-    sprite.SetName(std::move(text));
+    sprite = TSprite();
+    auto place = [&](const TXMLAttribute* attribute, bool isPath) {
+        if (attribute) {
+            const char* first = attribute->value();
+            const char* end = first + attribute->value_size();
+            const size_t bytes = TCountedString::RangeBytes(first, end);
+            if (char* at = bytes ? room(bytes) : nullptr) {
+                isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
+                return;
+            }
+        }
+        TCountedString text;
+        CountedOf(attribute, text);
+        isPath ? sprite.SetPath(std::move(text)) : sprite.SetName(std::move(text));
+    };
+    place(a[0], true);
+    place(a[1], false);
     sprite.SetPosition(TPoint(IntOf(a[2], 0), IntOf(a[3], 0)));
     sprite.SetPause(IntOf(a[4], -1));
     sprite.SetFlags(uint8_t(IntOf(a[5], 0)));
+}
+
+TSprite ReadSprite(const TXMLNode* node) {
+    TSprite sprite;
+    ReadSpriteInto(node, sprite, [](size_t) -> char* { return nullptr; });
     return sprite;
 }
 
@@ -715,6 +746,13 @@ private:
             // it (a list given twice holds the last).
             if (!node->first_node() && IsListType(element.type)) {
                 ResetValue(element.type, slot);
+                return 1;
+            }
+            // A sprite's texts go into the object's own memory where it has
+            // room, as the object's other texts do.
+            if (element.type == kFieldSprite) {
+                ReadSpriteInto(node, *static_cast<TSprite*>(slot),
+                               [&](size_t bytes) { return fSink.PlannedBodyText(bytes); });
                 return 1;
             }
             return DecodeValue(node, element.nameId, element.type, slot);
@@ -1079,10 +1117,10 @@ private:
 class TTextRead {
 public:
     TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length) : fLength(length) {
-        buffer.Allocate(length + 1);
+        buffer.Allocate(length + kTextPast);
         buffer.SetLength(length);
+        PadText(buffer, length);
         fData = buffer.GetData();
-        fData[length] = 0;
         file.Seek(0, 0);
         if (!fThread.Start([this, &file]() { Read(file); })) Read(file);
     }
@@ -1155,7 +1193,7 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
         }
     }
     if (piece != project.pieces.size()) return false;
-    project.skeleton.Allocate(kept + 1);
+    project.skeleton.Allocate(kept + kTextPast);
     size_t from = 0;
     piece = 0;
     for (const TXMLCut& cut : cuts) {
@@ -1168,7 +1206,7 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
         from = cut.contentEnd + 1;
     }
     project.skeleton.Append(text + from, length - from);
-    project.skeleton.AppendByte(0);
+    PadText(project.skeleton, kept);
     std::wstring error;
     project.arena = std::make_unique<TDocumentArena>(kept);
     return ParseDocument(reinterpret_cast<char*>(project.skeleton.GetData()), 0, project.arena.get(), project.document,
@@ -1202,6 +1240,8 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         error = Format(L"the text holds %lld bytes, more than %lld", int64_t(length), int64_t(kMaxProjectTextSize));
         return false;
     }
+    // A text still being read has its room already: its buffer stays.
+    if (!reading) PadText(project.buffer, length);
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
     // A large text is cut into pieces by the same scan, and the pieces are
     // parsed while it goes on.
@@ -1261,6 +1301,8 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
             return false;
         }
     }
+    // A text read again may lie in another block.
+    PadText(project.buffer, length);
     project.arena = std::make_unique<TDocumentArena>(length);
     return ParseDocument(reinterpret_cast<char*>(project.buffer.GetData()), 0, project.arena.get(), project.document,
                          length, error);
@@ -1470,7 +1512,7 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             // A plain file is read whole into the buffer of an earlier text;
             // a large one while the scan follows it.
             if (!file.IsCompressed() && file.GetLength() >= 0)
-                SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + 1, project->buffer);
+                SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + kTextPast, project->buffer);
             const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
                                 file.GetLength() >= int64_t(kPiecedTextBytes) &&
                                 ParseThreads(size_t(file.GetLength())) > 1;
@@ -1515,9 +1557,9 @@ bool ReadProjectText(TProjectReader& reader, const char* text, size_t length, in
         auto project = std::make_unique<TKeptProject>();
         TMemoryBuffer& buffer = project->buffer;
         auto fill = [&]() {
-            buffer.Allocate(length + 1);
+            buffer.Allocate(length + kTextPast);
             buffer.Append(text, length);
-            buffer.GetData()[length] = 0;
+            PadText(buffer, length);
             return true;
         };
         fill();

@@ -59,20 +59,14 @@ struct TXMLNameShape {
         return s;
     }
     bool operator==(const TXMLNameShape& o) const { return length == o.length && head == o.head && tail == o.tail; }
-    // Whether the name has this shape, without building its own.
-    [[gnu::always_inline]] bool Fits(const char* p, size_t n) const {
-        if (n != length) return false;
-        if (n >= 8) return Load8(p) == head && Load8(p + n - 8) == tail;
-        if (n >= 4) return (uint64_t(Load4(p)) | uint64_t(Load4(p + n - 4)) << 32) == head;
-        return Of(p, n).head == head;
-    }
 
-private:
     static uint64_t Load8(const char* p) {
         uint64_t v;
         std::memcpy(&v, p, 8);
         return v;
     }
+
+private:
     static uint32_t Load4(const char* p) {
         uint32_t v;
         std::memcpy(&v, p, 4);
@@ -80,25 +74,51 @@ private:
     }
 };
 
+// How many bytes past its end a text must hold readable for its names to
+// be compared with TXMLSpelledName::Is: the project reader's buffers hold
+// that many past a text's terminating zero.
+constexpr size_t kXMLNameReadPast = 8;
+
 // A name as a text spells it, compared byte for byte with the names of
 // another text.
 struct TXMLSpelledName {
     TXMLNameShape shape;
-    std::string name;  // of a name longer than 16 bytes
+    // A name of up to 8 bytes as its first 8 bytes read with mask, which
+    // keeps the name's own bytes only.
+    uint64_t word = 0;
+    uint64_t mask = 0;
+    // Of a longer name: bytes 8 to 15, which with the shape's head and tail
+    // hold every byte of a name of up to 24 bytes.
+    uint64_t middle = 0;
+    std::string name;  // of a name longer than 24 bytes
 
     static TXMLSpelledName Of(const char* p, size_t n) {
         TXMLSpelledName s;
         s.shape = TXMLNameShape::Of(p, n);
-        if (n > 16) s.name.assign(p, n);
+        if (n <= 8) {
+            std::memcpy(&s.word, p, n);
+            std::memset(&s.mask, 0xFF, n);
+        }
+        if (n > 16) s.middle = TXMLNameShape::Load8(p + 8);
+        if (n > 24) s.name.assign(p, n);
         return s;
     }
+    // Reads the 8 bytes from p whatever n is: the names compared lie in
+    // texts holding kXMLNameReadPast readable bytes past their end.
+    // Nothing is read of an empty name, which need not lie in a text.
     [[gnu::always_inline]] bool Is(const char* p, size_t n) const {
-        return shape.Fits(p, n) && (n <= 16 || std::memcmp(p + 8, name.data() + 8, n - 16) == 0);
+        if (n != shape.length) return false;
+        if (n - 1 < 8) return (TXMLNameShape::Load8(p) & mask) == word;
+        if (n == 0) return true;
+        return TXMLNameShape::Load8(p) == shape.head && TXMLNameShape::Load8(p + n - 8) == shape.tail &&
+               (n <= 16 || (TXMLNameShape::Load8(p + 8) == middle &&
+                            (n <= 24 || std::memcmp(p + 16, name.data() + 16, n - 24) == 0)));
     }
 };
 
 // The name ids of a document read element by element, for a reader of
-// names that end with a zero byte. The objects of a table come one after
+// names that end with a zero byte in a text that holds kXMLNameReadPast
+// readable bytes past its end. The objects of a table come one after
 // the other with their attributes and children in the same order, so the
 // names within an element are kept by position as the last element of the
 // same name had them: a name is compared with the one expected at its

@@ -29,16 +29,29 @@ bool BeforeEndTag(const char* p, const char* end) {
 }
 
 // The stop bytes of 64 bytes of the text as bits: '<', '>', double and
-// single quotes; and whether a zero byte is among them.
+// single quotes; the bytes after an odd number of double quotes; and
+// whether a zero byte is among them.
 struct TStopMasks {
     uint64_t opens = 0;
     uint64_t closes = 0;
     uint64_t quotes = 0;
     uint64_t apostrophes = 0;
+    uint64_t quoted = 0;  // bit i: an odd number of quotes up to i
     bool zero = false;
 };
 
 using TMasker = void (*)(const char* p, size_t n, TStopMasks& out);
+
+// Bit i is set when an odd number of bits up to i are.
+uint64_t PrefixXor(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
 
 // For a short last block, and the plain form of the scan.
 void MasksBytewise(const char* p, size_t n, TStopMasks& out) {
@@ -54,6 +67,7 @@ void MasksBytewise(const char* p, size_t n, TStopMasks& out) {
         default: break;
         }
     }
+    out.quoted = PrefixXor(out.quotes);
 }
 
 #ifdef __SSE2__
@@ -78,13 +92,16 @@ void MasksSse2(const char* p, size_t n, TStopMasks& out) {
     out.closes = closes;
     out.quotes = quotes;
     out.apostrophes = apostrophes;
+    out.quoted = PrefixXor(quotes);
     out.zero = _mm_movemask_epi8(zeros) != 0;
 }
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QM_SCAN_AVX2 1
-[[gnu::target("avx2")]] void MasksAvx2(const char* p, size_t n, TStopMasks& out) {
+// The bytes in quotes by one carry-less multiplication with all ones, which
+// sums every bit below each bit modulo 2.
+[[gnu::target("avx2,pclmul")]] void MasksAvx2(const char* p, size_t n, TStopMasks& out) {
     if (n < 64) return MasksBytewise(p, n, out);
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -96,21 +113,12 @@ void MasksSse2(const char* p, size_t n, TStopMasks& out) {
     out.quotes = QM_BITS_OF('"');
     out.apostrophes = QM_BITS_OF('\'');
 #undef QM_BITS_OF
+    out.quoted = uint64_t(
+        _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(out.quotes)), _mm_set1_epi8(char(0xFF)), 0)));
     const __m256i zero = _mm256_setzero_si256();
     out.zero = _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(lo, zero), _mm256_cmpeq_epi8(hi, zero))) != 0;
 }
 #endif
-
-// Bit i is set when an odd number of bits up to i are.
-uint64_t PrefixXor(uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-}
 
 // The text 64 bytes at a time, each block's stop bytes as bits, read in
 // order from the start (or from a point the scan skips to), so that every
@@ -213,8 +221,8 @@ private:
         const size_t n = size_t(std::min<ptrdiff_t>(64, fEnd - from));
         if (from + n > fThere) fNeed(from + n);
         fMasker(from, n, fMasks);
-        fQuoted = PrefixXor(fMasks.quotes);
-        fZero = fZero || fMasks.zero;
+        fQuoted = fMasks.quoted;
+        fZero |= fMasks.zero;
     }
 
     const char* fEnd;
@@ -232,15 +240,22 @@ private:
 // memory again. A zero byte counts as any other byte in the depth check.
 // The pass goes from tag to tag: outside tags only '<' matters, and the end
 // of a tag is found past its quoted values with the bits of whole blocks.
+// Made apart for a text read whole (kFollows false, no arrival told): then
+// no tag waits for its bytes, and the check of that goes.
+template <bool kFollows>
 TTextScan Scan(TMasker masker, const char* text, size_t length, int maxDepth, size_t pieceBytes,
                std::vector<TXMLCut>* cuts, const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
     TTextScan scan;
     const char* const end = text + length;
     // The bytes there to read, and a wait for those up to a point.
-    const char* there = arrived ? text + arrived(std::min(length, kLookAhead)) : end;
+    const char* there = kFollows ? text + arrived(std::min(length, kLookAhead)) : end;
     auto need = [&](const char* upTo) {
-        if (upTo <= there || there == end) return;
-        there = text + arrived(std::min(length, size_t(upTo - text)));
+        if constexpr (kFollows) {
+            if (upTo <= there || there == end) return;
+            there = text + arrived(std::min(length, size_t(upTo - text)));
+        } else {
+            (void)upTo;
+        }
     };
     TBlocks<decltype(need)> blocks(text, end, masker, need, there);
     if (cuts) cuts->clear();
@@ -383,7 +398,7 @@ TTextScan Scan(TMasker masker, const char* text, size_t length, int maxDepth, si
 
 TMasker BestMasker() {
 #ifdef QM_SCAN_AVX2
-    if (__builtin_cpu_supports("avx2")) return MasksAvx2;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul")) return MasksAvx2;
 #endif
 #ifdef __SSE2__
     return MasksSse2;
@@ -397,10 +412,12 @@ TMasker BestMasker() {
 TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t pieceBytes, std::vector<TXMLCut>* cuts,
                       const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
     static const TMasker masker = BestMasker();
-    return Scan(masker, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
+    return arrived ? Scan<true>(masker, text, length, maxDepth, pieceBytes, cuts, ready, arrived)
+                   : Scan<false>(masker, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
 }
 
 TTextScan ScanXMLTextBytewise(const char* text, size_t length, int maxDepth, size_t pieceBytes,
                               std::vector<TXMLCut>* cuts, const TXMLPieceReady& ready, const TXMLTextArrival& arrived) {
-    return Scan(MasksBytewise, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
+    return arrived ? Scan<true>(MasksBytewise, text, length, maxDepth, pieceBytes, cuts, ready, arrived)
+                   : Scan<false>(MasksBytewise, text, length, maxDepth, pieceBytes, cuts, ready, arrived);
 }
