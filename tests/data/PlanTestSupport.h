@@ -65,8 +65,10 @@ inline TLoaded LoadLogged(TQuillmoran& into, const std::wstring& path, ELoadKind
     for (size_t at = 0, end; at < text.size(); at = end + 1) {
         end = std::min(text.find('\n', at), text.size());
         std::string line = text.substr(at, end - at);
-        // Each line begins with the time.
-        if (line.size() > 14 && line[2] == ':' && line[12] == ':') line.erase(0, 14);
+        // Each line begins with the time, its hour not padded ("6:46:09.763: ").
+        const size_t stamp = line.find(": ");
+        if (stamp != std::string::npos && stamp >= 11 && stamp <= 12 && line[stamp - 4] == '.')
+            line.erase(0, stamp + 2);
         if (line.find("loaded apart") == std::string::npos) loaded.log += line + "\n";
     }
     return loaded;
