@@ -1819,7 +1819,7 @@ constexpr TLinkLayout kLinkLayout;
 
 // The attributes of a link element laid out as the writer writes them, and
 // the end of its start tag.
-bool ReadLinkTokens(TCursor& in, TLink& link) {
+[[gnu::always_inline]] inline bool ReadLinkTokens(TCursor& in, TLink& link) {
     constexpr size_t kBytes = 6 + 9 + 9 + 6 + 2;
     static_assert(kBytes == sizeof kLinkLayout.bytes, "the layout covers the link's tokens");
     const uint8_t* p = in.Take(kBytes);
@@ -1850,7 +1850,7 @@ bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
 
 // Whether the next token is the end of the element of that name, passed
 // over when it is.
-bool TakeEnd(TCursor& in, int32_t nameId) {
+[[gnu::always_inline]] inline bool TakeEnd(TCursor& in, int32_t nameId) {
     const size_t at = in.Position();
     const uint8_t* p = in.Take(5);
     if (p && p[0] == kOpEnd && GetU32(p + 1) == uint32_t(nameId)) return true;
