@@ -1909,7 +1909,7 @@ template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
 
 // Decodes the operands after the name id of a value token straight into
 // the slot of a field of its type (as the walk decodes them for Value).
-bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
+[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
     switch (op) {
     case kOpBoolList: {
         uint32_t count = 0;
