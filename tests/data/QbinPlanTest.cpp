@@ -15,6 +15,7 @@
 
 #include "base/FileTestSupport.h"
 #include "base/Utf8.h"
+#include "data/ContainerTestSupport.h"
 #include "data/PlanTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/BinaryProject.h"
@@ -158,12 +159,75 @@ std::string WriteChanged(TQuillmoran& ds, const TChange& change, const TSchemaCh
     return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
 }
 
+// A change of the tokens themselves, where the writer cannot be made to
+// write them so.
+using TPatch = std::function<void(std::string& payload)>;
+
+// The file with its payload patched, stored again as one stream.
+std::string Patched(const std::string& file, const TPatch& patch) {
+    if (!patch) return file;
+    TQbinHeader header;
+    TMemoryBuffer decoded;
+    std::wstring error;
+    EXPECT_TRUE(DecodeQbin(reinterpret_cast<const uint8_t*>(file.data()), file.size(), false, header, decoded, error));
+    std::string payload(reinterpret_cast<const char*>(decoded.GetData()), header.rawSize);
+    patch(payload);
+    const std::string stored = forge::Deflate(payload);
+    std::string out = file.substr(0, 4);
+    forge::PutU32(out, kQbinOneStreamFormat);
+    out += file.substr(8, 16);
+    forge::PutU32(out, uint32_t(payload.size()));
+    forge::PutU32(out, uint32_t(stored.size()));
+    forge::PutU32(out, forge::Crc(payload));
+    return out + stored;
+}
+
+// Sets the byte at `offset` from the end of the code and name id of the nth
+// token of that code and name id (counted from 0) to `value`.
+TPatch SetByteBehind(uint8_t op, int32_t nameId, int nth, ptrdiff_t offset, uint8_t value) {
+    return [=](std::string& payload) {
+        std::string token(1, char(op));
+        forge::PutU32(token, uint32_t(nameId));
+        size_t at = 0;
+        for (int i = 0; i <= nth; ++i, at += token.size()) {
+            at = payload.find(token, at);
+            ASSERT_NE(at, std::string::npos);
+        }
+        ASSERT_LT(size_t(ptrdiff_t(at) + offset), payload.size());
+        payload[size_t(ptrdiff_t(at) + offset)] = char(value);
+    };
+}
+
+// Sets the flag of the end of the start tag the nth token of that code and
+// name id is in (its attributes are passed over by their sizes) to `value`.
+TPatch SetEndOfTagAfter(uint8_t op, int32_t nameId, int nth, uint8_t value) {
+    return [=](std::string& payload) {
+        size_t at = 0;
+        std::string token(1, char(op));
+        forge::PutU32(token, uint32_t(nameId));
+        for (int i = 0; i <= nth; ++i) at = payload.find(token, i ? at + 1 : 0);
+        ASSERT_NE(at, std::string::npos);
+        auto u32 = [&](size_t p) {
+            return uint32_t(uint8_t(payload[p])) << 24 | uint32_t(uint8_t(payload[p + 1])) << 16 |
+                   uint32_t(uint8_t(payload[p + 2])) << 8 | uint32_t(uint8_t(payload[p + 3]));
+        };
+        while (at + 1 < payload.size() && payload[at] != 0x08) {
+            const uint8_t code = uint8_t(payload[at]);
+            ASSERT_TRUE(code == 0x03 || code == 0x04 || code == 0x05 || code == 0x06 || code == 0x07 || code == 0x15);
+            at += code == 0x04 ? 6 : code == 0x05 || code == 0x06 ? 9 : 9 + u32(at + 5);
+        }
+        ASSERT_LT(at + 1, payload.size());
+        payload[at + 1] = char(value);
+    };
+}
+
 struct TChangeCase {
     const char* what;
     TChange change;
     TSchemaChange schema;
     bool loads;
     EValues values = EValues::kAsWritten;
+    TPatch patch = nullptr;
 };
 
 // Changes only the start tags of things whose id has this remainder by 3,
@@ -256,6 +320,48 @@ std::vector<TChangeCase> ChangeCases() {
         {"a list value given twice", nullptr, {}, true, EValues::kIntListTwice},
         {"a composite value left out", nullptr, {}, true, EValues::kPointLeftOut},
         {"a value of another type than the schema's", nullptr, {}, false, EValues::kRectAsPoint},
+        // The token codes of the binary form.
+        {"a flag in a start tag neither 0 nor 1",
+         nullptr,
+         {},
+         false,
+         EValues::kAsWritten,
+         SetByteBehind(0x04, kBool, 2, 0, 2)},
+        {"a start tag's end neither with nor without children",
+         nullptr,
+         {},
+         false,
+         EValues::kAsWritten,
+         SetEndOfTagAfter(0x04, kBool, 2, 2)},
+        // Where the checks of the start tag by words overlap at their ends.
+        {"the last attribute of a start tag of another name",
+         nullptr,
+         {},
+         false,
+         EValues::kAsWritten,
+         SetByteBehind(0x05, kFloat, 2, -1, uint8_t(kInt))},
+        {"a start tag's end neither with nor without children, behind a text and one more value",
+         [](std::vector<TWritten>& tag) {
+             TWritten* id = Find(tag, kNameId);
+             if (!id || !Find(tag, kString) || id->intValue % 3 == 1) return;
+             tag.insert(tag.begin() + (Find(tag, kFloat) - tag.data()) + 1, TWritten{TWritten::kText, 1199, "x"});
+         },
+         {kFloat, {{1199, kFieldString}}},
+         false,
+         EValues::kAsWritten,
+         SetEndOfTagAfter(0x07, 1199, 1, 2)},
+        {"a text's code another value's",
+         nullptr,
+         {},
+         false,
+         EValues::kAsWritten,
+         SetByteBehind(0x07, kString, 2, -5, 0x06)},
+        {"the string field named as the path field",
+         nullptr,
+         {},
+         true,
+         EValues::kAsWritten,
+         SetByteBehind(0x07, kString, 2, -1, uint8_t(kPath))},
     };
 }
 
@@ -269,9 +375,9 @@ TEST_P(QbinPlan, LoadsAsTheCallsOneByOneDo) {
     FillDataSet(source);
     AddChangedThings(source);
     ScopedTempDir dir;
-    WriteBytes(dir.OS("game.qzb"), WriteChanged(source, c.change, c.schema, false, c.values));
+    WriteBytes(dir.OS("game.qzb"), Patched(WriteChanged(source, c.change, c.schema, false, c.values), c.patch));
     ExpectChangedLoads(dir.Engine("game.qzb"), c.loads,
-                       !c.change && c.values == EValues::kAsWritten ? &source : nullptr);
+                       !c.change && c.values == EValues::kAsWritten && !c.patch ? &source : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()), CaseName<TChangeCase>);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <type_traits>
+#include <unordered_map>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -1600,53 +1601,196 @@ private:
     TTaskGroup fThreads;  // the run loaders, then the run finder
 };
 
+uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether n bytes read are the bytes laid out wherever fixed says their bits
+// are fixed; 16 bytes at a time where there are as many. Inline, so that a
+// size known at compile time unrolls.
+[[gnu::always_inline]] inline bool FitsLayout(const uint8_t* p, const uint8_t* bytes, const uint8_t* fixed, size_t n) {
+    using TWords = uint64_t __attribute__((vector_size(16)));
+    auto words = [](const uint8_t* at) {
+        TWords w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    uint64_t differs = 0;
+    size_t i = 0;
+    if (n >= 16) {
+        TWords wide = {0, 0};
+        for (; i + 16 <= n; i += 16) wide |= (words(p + i) ^ words(bytes + i)) & words(fixed + i);
+        // The last bytes overlap those before rather than read past them.
+        if (i < n) wide |= (words(p + n - 16) ^ words(bytes + n - 16)) & words(fixed + n - 16);
+        return (wide[0] | wide[1]) == 0;
+    }
+    for (; i + 8 <= n; i += 8) differs |= (Word(p + i) ^ Word(bytes + i)) & Word(fixed + i);
+    if (i < n && n >= 8) {
+        i = n - 8;
+        differs |= (Word(p + i) ^ Word(bytes + i)) & Word(fixed + i);
+    } else {
+        for (; i < n; ++i) differs |= uint64_t((p[i] ^ bytes[i]) & fixed[i]);
+    }
+    return differs == 0;
+}
+
+// A plan's start tag as the writer lays it out: the steps of fixed size
+// between two texts form a run whose codes, name ids and the unused bits of
+// its flags are checked by whole words; each run but the last ends with a
+// text's code, name id and length, and the text's bytes follow it. The last
+// ends with the end of the start tag. The values of fixed size are taken
+// once all runs fit.
+class TStartTagLayout {
+public:
+    explicit TStartTagLayout(const TObjectPlan& plan) {
+        auto put = [this](uint8_t op, uint32_t nameId, size_t operand) {
+            fBytes.push_back(op);
+            for (size_t i = 0; i < 4; ++i) fBytes.push_back(uint8_t(nameId >> (24 - 8 * i)));
+            fBytes.insert(fBytes.end(), operand, 0);
+            fFixed.insert(fFixed.end(), 5, 0xFF);
+            fFixed.insert(fFixed.end(), operand, 0);
+        };
+        TRun run;
+        for (size_t i = 0; i < plan.steps.size(); ++i) {
+            const TObjectPlan::TStep& step = plan.steps[i];
+            // The step's operand, from its run's beginning, and its value.
+            const TTake take{uint32_t(fRuns.size()), uint32_t(fBytes.size() - run.at + 5), uint32_t(i),
+                             uint32_t(i * sizeof(TLoadValue))};
+            switch (step.kind) {
+            case TLoadValue::kText:
+                // Any of the text codes reads alike.
+                put(kOpText, uint32_t(step.nameId), 4);
+                fFixed[fFixed.size() - 9] = 0;
+                run.text = take;
+                EndRun(run);
+                break;
+            case TLoadValue::kInt:
+                put(kOpInt, uint32_t(step.nameId), 4);
+                fWords.push_back(take);
+                fWords.back().value += offsetof(TLoadValue, intValue);
+                break;
+            case TLoadValue::kFloat:
+                put(kOpFloat, uint32_t(step.nameId), 4);
+                fWords.push_back(take);
+                fWords.back().value += offsetof(TLoadValue, floatValue);
+                break;
+            case TLoadValue::kBool:
+                put(kOpBool, uint32_t(step.nameId), 1);
+                fFixed.back() = 0xFE;
+                fBools.push_back(take);
+                break;
+            }
+        }
+        fBytes.push_back(kOpClose);
+        fBytes.push_back(0);
+        fFixed.push_back(0xFF);
+        fFixed.push_back(0xFE);
+        EndRun(run);
+    }
+
+    size_t Runs() const { return fRuns.size(); }
+
+    // The values of the steps and whether children follow, into values
+    // whose kinds are the steps' (SetKinds), the runs' beginnings into
+    // runs (Runs of them); false when the tokens are laid out otherwise.
+    bool Read(TCursor& in, TLoadValue* values, const uint8_t** runs, bool& children) const {
+        const uint8_t* p = nullptr;
+        for (const TRun& run : fRuns) {
+            p = in.Take(run.size);
+            if (!p || !FitsLayout(p, fBytes.data() + run.at, fFixed.data() + run.at, run.size)) return false;
+            *runs++ = p;
+            if (run.text.at == 0) break;
+            const uint8_t op = p[run.text.at - 5];
+            const uint32_t length = GetU32(p + run.text.at);
+            const uint8_t* text = op == kOpText || op == kOpWideText || op == kOpPath ? in.Take(length) : nullptr;
+            if (!text) return false;
+            values[run.text.step].text = reinterpret_cast<const char*>(text);
+            values[run.text.step].length = length;
+        }
+        children = p[fRuns.back().size - 1] != 0;
+        runs -= fRuns.size();
+        char* into = reinterpret_cast<char*>(values);
+        for (const TTake& word : fWords) {
+            const uint32_t v = GetU32(runs[word.run] + word.at);
+            std::memcpy(into + word.value, &v, sizeof v);
+        }
+        for (const TTake& flag : fBools) values[flag.step].boolValue = runs[flag.run][flag.at] != 0;
+        return true;
+    }
+
+    // Values of the kinds of the steps, with what Read leaves as it is.
+    void SetKinds(const TObjectPlan& plan, std::vector<TLoadValue>& values) const {
+        values.resize(std::max(values.size(), plan.steps.size()));
+        for (size_t i = 0; i < plan.steps.size(); ++i) {
+            values[i].kind = plan.steps[i].kind;
+            values[i].terminated = false;
+        }
+    }
+
+private:
+    struct TTake {
+        uint32_t run = 0;
+        uint32_t at = 0;  // the operand, from its run's beginning (0: none)
+        uint32_t step = 0;
+        uint32_t value = 0;  // of an int or float: the bytes it goes to, from the first value's
+    };
+    struct TRun {
+        uint32_t at = 0;  // in fBytes and fFixed
+        uint32_t size = 0;
+        TTake text;  // the length of the text that follows
+    };
+    void EndRun(TRun& run) {
+        run.size = uint32_t(fBytes.size()) - run.at;
+        fRuns.push_back(run);
+        run = TRun();
+        run.at = uint32_t(fBytes.size());
+    }
+
+    std::vector<TRun> fRuns;
+    std::vector<TTake> fWords, fBools;
+    std::vector<uint8_t> fBytes;
+    std::vector<uint8_t> fFixed;
+};
+
+// The start tags of the plans one walk met, each laid out once, and the
+// values they are read into: a plan lives as long as the loader the walk
+// feeds.
+class TStartTagReader {
+public:
+    // The values of an object's start tag laid out as its plan says, and
+    // whether children follow; null when it is laid out otherwise.
+    const TLoadValue* Read(TCursor& in, const TObjectPlan& plan, bool& children) {
+        if (&plan != fLastPlan) {
+            std::unique_ptr<TStartTagLayout>& layout = fLayouts[&plan];
+            if (!layout) layout = std::make_unique<TStartTagLayout>(plan);
+            layout->SetKinds(plan, fValues);
+            fRuns.resize(std::max(fRuns.size(), layout->Runs()));
+            fLastPlan = &plan;
+            fLast = layout.get();
+        }
+        return fLast->Read(in, fValues.data(), fRuns.data(), children) ? fValues.data() : nullptr;
+    }
+
+private:
+    std::unordered_map<const TObjectPlan*, std::unique_ptr<TStartTagLayout>> fLayouts;
+    const TObjectPlan* fLastPlan = nullptr;
+    const TStartTagLayout* fLast = nullptr;
+    std::vector<TLoadValue> fValues;
+    std::vector<const uint8_t*> fRuns;
+};
+
 // The start tag of an object as its plan says, read whole and handed to the
 // loader at once. False when the tokens are laid out otherwise or the loader
 // leaves them to the calls one by one: the walk then reads them again from
 // the object's beginning.
-const TObjectPlan* ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_t nameId,
-                                     std::vector<TLoadValue>& values) {
+const TObjectPlan* ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_t nameId, TStartTagReader& tags) {
     const TObjectPlan* plan = loader.PlanFor(nameId);
     if (!plan) return nullptr;
-    const size_t count = plan->steps.size();
-    if (values.size() < count) values.resize(count);
-    TLoadValue* value = values.data();
-    for (const TObjectPlan::TStep& step : plan->steps) {
-        // The code, the name id and what of the value has a fixed size.
-        const uint8_t* p = in.Take(step.kind == TLoadValue::kBool ? 6 : 9);
-        if (!p || GetU32(p + 1) != uint32_t(step.nameId)) return nullptr;
-        const uint8_t op = p[0];
-        value->kind = step.kind;
-        switch (step.kind) {
-        case TLoadValue::kText: {
-            const uint32_t length = GetU32(p + 5);
-            const uint8_t* text = (op == kOpText || op == kOpWideText || op == kOpPath) ? in.Take(length) : nullptr;
-            if (!text) return nullptr;
-            value->text = reinterpret_cast<const char*>(text);
-            value->length = length;
-            value->terminated = false;
-            break;
-        }
-        case TLoadValue::kInt:
-            if (op != kOpInt) return nullptr;
-            value->intValue = int32_t(GetU32(p + 5));
-            break;
-        case TLoadValue::kFloat: {
-            if (op != kOpFloat) return nullptr;
-            const uint32_t bits = GetU32(p + 5);
-            std::memcpy(&value->floatValue, &bits, sizeof bits);
-            break;
-        }
-        case TLoadValue::kBool:
-            if (op != kOpBool || p[5] > 1) return nullptr;
-            value->boolValue = p[5] != 0;
-            break;
-        }
-        ++value;
-    }
-    const uint8_t* close = in.Take(2);
-    if (!close || close[0] != kOpClose || close[1] > 1) return nullptr;
-    return loader.PlannedObject(*plan, values.data(), close[1] != 0) ? plan : nullptr;
+    bool children = false;
+    const TLoadValue* values = tags.Read(in, *plan, children);
+    return values && loader.PlannedObject(*plan, values, children) ? plan : nullptr;
 }
 
 // The 32 bytes of a link element's attributes and the end of its start tag
@@ -1673,23 +1817,13 @@ struct TLinkLayout {
 };
 constexpr TLinkLayout kLinkLayout;
 
-uint64_t Word(const uint8_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
 // The attributes of a link element laid out as the writer writes them, and
 // the end of its start tag.
-bool ReadLinkTokens(TCursor& in, TLink& link) {
+[[gnu::always_inline]] inline bool ReadLinkTokens(TCursor& in, TLink& link) {
     constexpr size_t kBytes = 6 + 9 + 9 + 6 + 2;
     static_assert(kBytes == sizeof kLinkLayout.bytes, "the layout covers the link's tokens");
     const uint8_t* p = in.Take(kBytes);
-    if (!p) return false;
-    uint64_t differs = 0;
-    for (size_t i = 0; i < kBytes; i += 8)
-        differs |= (Word(p + i) ^ Word(kLinkLayout.bytes + i)) & Word(kLinkLayout.fixed + i);
-    if (differs) return false;
+    if (!p || !FitsLayout(p, kLinkLayout.bytes, kLinkLayout.fixed, kBytes)) return false;
     link = TLink();
     link.key.id = int32_t(GetU32(p + 11));
     link.key.tableId = int32_t(GetU32(p + 20));
@@ -1716,7 +1850,7 @@ bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
 
 // Whether the next token is the end of the element of that name, passed
 // over when it is.
-bool TakeEnd(TCursor& in, int32_t nameId) {
+[[gnu::always_inline]] inline bool TakeEnd(TCursor& in, int32_t nameId) {
     const size_t at = in.Position();
     const uint8_t* p = in.Take(5);
     if (p && p[0] == kOpEnd && GetU32(p + 1) == uint32_t(nameId)) return true;
@@ -1775,7 +1909,7 @@ template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
 
 // Decodes the operands after the name id of a value token straight into
 // the slot of a field of its type (as the walk decodes them for Value).
-bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
+[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
     switch (op) {
     case kOpBoolList: {
         uint32_t count = 0;
@@ -1873,7 +2007,7 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
 // the objects' fields.
 template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstring& error, TQbinPieces* pieces) {
     constexpr bool kPlanned = std::is_same_v<TSink, TProjectLoader>;
-    std::vector<TLoadValue> planned;
+    TStartTagReader tags;
     // The token a plan did not fit: read one by one.
     size_t unplanned = SIZE_MAX;
     TRectList rects;
@@ -1920,7 +2054,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             if constexpr (kPlanned) {
                 if (ok && at != unplanned) {
                     const size_t start = in.Position();
-                    if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, planned)) {
+                    if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, tags)) {
                         ReadPlannedBody(in, sink, *plan);
                         break;
                     }
