@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "DataTestSupport.h"
-#include "base/TaskThreads.h"
 
 using namespace testdata;
 
@@ -422,43 +421,6 @@ TEST(DataSet, PendingParentsAreSetUpAfterALoad) {
     EXPECT_TRUE(log.Contains("does not have a valid parent"));
     EXPECT_TRUE(log.Contains("(id: 5)"));
     EXPECT_FALSE(log.Contains("(id: 4)"));
-}
-
-// A large load's parents are set on several threads, each child's records
-// on one of them in their order: the last record of a child counts.
-TEST(DataSet, ManyPendingParentsAreSetUpAsFew) {
-    for (const size_t threads : {size_t(1), size_t(4)}) {
-        SCOPED_TRACE(threads);
-        TSpreadThreadsOverride spread(threads);
-        TTestDataSet ds;
-        TTable* parts = ds.Table(kParts);
-        TTable* things = ds.Table(kThings);
-        for (int32_t id = 0; id < 100; ++id) things->AppendNewObject(id);
-        constexpr int32_t kChildren = 40000;
-        // Ids with gaps, as a table that lost objects has them.
-        for (int32_t i = 0; i < kChildren; ++i) parts->AppendNewObject(i + i / 7);
-        std::map<int32_t, std::pair<TLinkKey, int32_t>> expected;
-        auto append = [&](int32_t child, int32_t parent, int32_t field) {
-            const TLinkKey key(child, kParts);
-            ds.AppendPendingParent(TLinkKey(parent, kThings), key, field);
-            if (parts->FindObjectById(key)) expected[child] = {TLinkKey(parent, kThings), field};
-        };
-        for (int32_t i = 0; i < kChildren; ++i) append(i + i / 7, i % 100, kLink);
-        // A second owner for every third child, far later in the records.
-        for (int32_t i = 0; i < kChildren; i += 3) append(i + i / 7, (i + 1) % 100, kOwnedPart);
-        for (int32_t i = 0; i < 100; ++i) append(6 + 8 * i, 0, kLink);  // in the gaps: no such child
-        ASSERT_GE(ds.GetPendingParentCount(), size_t(1) << 15);
-        ds.SetupParents();
-        EXPECT_EQ(ds.GetPendingParentCount(), 0u);
-        size_t wrong = 0;
-        for (int32_t i = 0; i < kChildren; ++i) {
-            TQuillmoranObject* child = parts->FindObjectById(TLinkKey(i + i / 7, kParts));
-            ASSERT_NE(child, nullptr);
-            const auto& want = expected.at(i + i / 7);
-            wrong += !(child->GetParentKey() == want.first) || child->GetParentField() != want.second;
-        }
-        EXPECT_EQ(wrong, 0u);
-    }
 }
 
 TEST(DataSet, NewProjectForgetsThePath) {

@@ -794,47 +794,20 @@ void TQuillmoran::ReserveLinkRecords(size_t more) {
     fPendingParents.reserve(fPendingParents.size() + more);
 }
 
-namespace {
-
-// Below this many parents are set on one thread: the lookups of a thread
-// of its own would not pay for its start.
-constexpr size_t kParentsApart = size_t(1) << 15;
-
-}  // namespace
-
 void TQuillmoran::SetupParents() {
+    // The children lie anywhere in the data set's memory, and each lookup
+    // waits for its child's header: those a few records ahead are fetched
+    // meanwhile, so that the waits overlap.
+    constexpr size_t kAhead = 8;
     const size_t count = fPendingParents.size();
-    size_t parts = 1;
-    if (count >= kParentsApart) parts = std::min(SpreadThreads(), count / (kParentsApart / 2));
-    // On several threads, each child's records go to one of them, by its
-    // key, and it reads them in their order: the last one counts. Runs of
-    // ids stay on one thread, whose lookups then fall near each other.
-    auto setUp = [this, count, parts](size_t part) {
-        auto mine = [&](const TLinkKey& key) {
-            return parts == 1 || ((uint32_t(key.id) >> 6) + uint32_t(key.tableId)) % parts == part;
-        };
-        // The children lie anywhere in the data set's memory, and each lookup
-        // waits for its child's header: those a few records ahead are fetched
-        // meanwhile, so that the waits overlap.
-        const size_t ahead = 8 * parts;
-        for (size_t i = 0; i < count; ++i) {
-            if (i + ahead < count) {
-                const TLinkKey& next = fPendingParents[i + ahead].child;
-                if (next.tableId >= 0 && static_cast<size_t>(next.tableId) < fTables.size() && mine(next))
-                    if (const TTable* table = fTables[static_cast<size_t>(next.tableId)])
-                        table->PrefetchObject(next.id);
-            }
-            const TPendingParent& record = fPendingParents[i];
-            if (!mine(record.child)) continue;
-            if (TQuillmoranObject* child = FindObject(record.child))
-                child->SetParentLink(record.parent, record.fieldId);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const TLinkKey& ahead = fPendingParents[i + kAhead].child;
+            if (ahead.tableId >= 0 && static_cast<size_t>(ahead.tableId) < fTables.size())
+                if (const TTable* table = fTables[static_cast<size_t>(ahead.tableId)]) table->PrefetchObject(ahead.id);
         }
-    };
-    {
-        TTaskGroup threads;
-        for (size_t part = 1; part < parts; ++part)
-            if (!threads.Start([&setUp, part] { setUp(part); })) setUp(part);
-        setUp(0);
+        const TPendingParent& record = fPendingParents[i];
+        if (TQuillmoranObject* child = FindObject(record.child)) child->SetParentLink(record.parent, record.fieldId);
     }
     fPendingParents.clear();
 }
