@@ -4,7 +4,9 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,6 +367,130 @@ TEST(XMLPieces, ALoaderRefusalInAPieceIsTheWalksAndChangesNothing) {
         EXPECT_FALSE(log.Contains("parsed whole")) << log.Text();
         EXPECT_EQ(target.GetBackLinkCount(), backLinks);
         EXPECT_EQ(Text(target), before);
+    }
+}
+
+namespace {
+
+// Holds the threads that parse pieces apart from the walk before they take
+// one, until the walk has taken one itself: nothing is parsed before the
+// walk begins, and the walk meets pieces not taken yet, others being
+// parsed, and others done.
+class TWalkTakesFirst {
+public:
+    TWalkTakesFirst() {
+        SetPieceTakeHook([this](bool walking) {
+            std::unique_lock<std::mutex> lock(fMutex);
+            if (walking) {
+                ++fWalkTakes;
+                fTaken.notify_all();
+                return;
+            }
+            // Not for ever: a walk that never takes one fails the test.
+            if (!fGaveUp && !fTaken.wait_for(lock, std::chrono::seconds(5), [&] { return fWalkTakes > 0; }))
+                fGaveUp = true;
+        });
+    }
+    ~TWalkTakesFirst() { SetPieceTakeHook(nullptr); }
+    TWalkTakesFirst(const TWalkTakesFirst&) = delete;
+    TWalkTakesFirst& operator=(const TWalkTakesFirst&) = delete;
+    int WalkTakes() {
+        std::lock_guard<std::mutex> lock(fMutex);
+        return fWalkTakes;
+    }
+
+private:
+    std::mutex fMutex;
+    std::condition_variable fTaken;
+    int fWalkTakes = 0;
+    bool fGaveUp = false;
+};
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The walk goes over the skeleton while the pieces are parsed, and takes
+// those not taken yet where it would wait: one walk over the pieces as they
+// come loads what the whole parse loads.
+TEST(XMLPieces, TheWalkTakesPiecesItselfWhileOthersAreParsed) {
+    const std::string text = LargeProjectText();
+    TSpreadThreadsOverride threads(4);
+    TProjectTestSet target;
+    LogCapture log;
+    {
+        TWalkTakesFirst gate;
+        ASSERT_TRUE(Load(target, text)) << log.Text();
+        EXPECT_GT(gate.WalkTakes(), 0);
+        // The other threads parsed some too.
+        EXPECT_LT(gate.WalkTakes(), int(PieceTexts(text, size_t(1) << 18).size()));
+    }
+    // Parsed once, in pieces, and walked once.
+    EXPECT_EQ(Occurrences(log.Text(), "parsed in"), 1u) << log.Text();
+    EXPECT_FALSE(log.Contains("parsed whole")) << log.Text();
+    target.SetupParents();
+    target.SortLinks();
+    EXPECT_EQ(Text(target), text);
+}
+
+// A piece the parser refuses once the walk has begun still decides as when
+// every piece was parsed before it: the whole text is parsed and its error
+// words the refusal, also where the walk met a refusal of its own before
+// that piece; a text the whole parse passes loads as it does on one thread.
+TEST(XMLPieces, APieceRefusedWhileTheWalkGoesOnLeavesTheWholeTextToDecide) {
+    const std::string good = LargeProjectText();
+    const size_t late = good.find("<T1020", good.size() * 3 / 4);
+    const size_t early = good.find(" id=\"", good.find("<T1020 ", good.size() / 50)) + 5;
+    ASSERT_NE(late, std::string::npos);
+    const std::string brokenLate = good.substr(0, late) + "<T1020></T1021>" + good.substr(late);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"a tag closed as another", brokenLate, false},
+        {"text between objects", good.substr(0, late) + "loose text " + good.substr(late), true},
+        // The walk refuses an id that goes back first.
+        {"an id that goes back before a broken tag",
+         brokenLate.substr(0, early) + "3" + brokenLate.substr(brokenLate.find('"', early)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectTestSet whole;
+        {
+            TSpreadThreadsOverride one(1);
+            LogCapture quiet;
+            EXPECT_EQ(Load(whole, c.text), c.loads) << quiet.Text();
+        }
+        TSpreadThreadsOverride threads(4);
+        TProjectTestSet target;
+        LogCapture log;
+        bool loaded;
+        {
+            TWalkTakesFirst gate;
+            loaded = Load(target, c.text, L"broken.xml");
+            EXPECT_GT(gate.WalkTakes(), 0);
+        }
+        EXPECT_EQ(loaded, c.loads) << log.Text();
+        EXPECT_TRUE(log.Contains("parsed whole: a piece of it was refused")) << log.Text();
+        if (c.loads) {
+            for (TProjectTestSet* set : {&whole, &target}) {
+                set->SetupParents();
+                set->SortLinks();
+            }
+            EXPECT_EQ(DataSetDifferences(whole, target), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_TRUE(log.Contains("broken.xml: " + WholeParseError(c.text)) || log.Contains(WholeParseError(c.text)))
+            << WholeParseError(c.text) << "\n"
+            << log.Text();
+        EXPECT_FALSE(log.Contains("does not follow")) << log.Text();
+        EXPECT_EQ(target.Table(kThings)->GetObjectCount(), 0);
+        EXPECT_EQ(target.GetBackLinkCount(), 0u);
     }
 }
 

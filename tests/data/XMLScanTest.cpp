@@ -179,6 +179,9 @@ TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
         "<?p?>",
         std::string(100, ' '),
         "<o v=\"" + std::string(150, 'v') + "\"/>",
+        // Longer than the scan looks ahead: their end comes later.
+        "<!--" + std::string(150, '-') + " </t> -->",
+        "<?p " + std::string(100, '?') + "?>",
     };
     // Rarely, a byte that breaks the text or its nesting.
     const std::vector<std::string> strays = {"\"", "'", ">", "<", std::string(1, '\0'), "<!x>", "<a><a><a><a>"};
@@ -242,6 +245,31 @@ TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
     // Texts with pieces and refused texts both occur often enough.
     EXPECT_GT(withCuts, 1000);
     EXPECT_GT(refused, 300);
+}
+
+// A text's declaration, and a comment, are skipped as far as the text has
+// come: the scan tells of the pieces after them long before the read ends.
+TEST(XMLDepthScan, AScanFollowingTheReadGoesOnPastADeclarationBeforeTheRest) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n<t>";
+    for (int i = 0; i < 2000; ++i) {
+        text += "\n<o a=\"1\"/>";
+        if (i == 1000) text += "<!-- " + std::string(300, 'c') + " -->";
+    }
+    text += "\n</t>\n</r>\n";
+    std::vector<size_t> thereWhenTold;
+    size_t there = 0;
+    std::vector<TXMLCut> cuts;
+    const TTextScan scan = ScanXMLText(
+        text.data(), text.size(), 4, 1000, &cuts, [&](size_t, size_t, size_t) { thereWhenTold.push_back(there); },
+        [&](size_t bytes) {
+            there = std::min(text.size(), std::max(bytes, there + 64));
+            return there;
+        });
+    ASSERT_TRUE(scan.withinDepth);
+    ASSERT_GT(thereWhenTold.size(), size_t(10));
+    EXPECT_LT(thereWhenTold.front(), size_t(4000));
+    // Past the comment too.
+    EXPECT_LT(thereWhenTold[thereWhenTold.size() / 2 + 1], text.size() * 3 / 4);
 }
 
 // The scan finds the stop bytes of whole 64-byte blocks with the vector unit

@@ -276,16 +276,16 @@ struct TPieceJob {
     bool loaded = false;
 };
 
+class TPieceWork;
+
 // What a read in mode 0 keeps for the second pass, per data set.
 struct TKeptProject {
     TKeptProject() = default;
     TKeptProject(const TKeptProject&) = delete;
     TKeptProject& operator=(const TKeptProject&) = delete;
     // The text's buffer serves the next load (the document's memory goes
-    // back with its arena).
-    ~TKeptProject() {
-        if (!binary) SpareBlocks().Give(buffer);
-    }
+    // back with its arena), once no thread parses pieces of it.
+    ~TKeptProject();
 
     int32_t serial = 0;
     bool binary = false;
@@ -310,6 +310,9 @@ struct TKeptProject {
     std::atomic<bool> piecesDropped{false};
     TFileSchema schema;
     size_t dataOffset = 0;
+    // While the first walk goes on: the pieces still being parsed and
+    // loaded on other threads (see TPieceWork::Await).
+    std::unique_ptr<TPieceWork> work;
 };
 
 // Reads and loads happen on the main thread, as everything that changes a
@@ -526,6 +529,10 @@ const std::pair<size_t, size_t>* PiecesOf(const TKeptProject& project, const TXM
     return it == project.piecesOf.end() ? nullptr : &it->second;
 }
 
+// Whether the piece is parsed and its job done with, once every piece is
+// known (see TPieceWork::Await).
+bool AwaitPiece(const TKeptProject& project, size_t piece);
+
 // Turns the parsed document into the loader's calls. Lists and composite
 // values are decoded by the type of their field; their content never makes a
 // read fail (a missing attribute gives its default).
@@ -548,7 +555,8 @@ public:
     bool Walk(const TXMLDocument& document) { return Elements(document, 0, fNames.Top()); }
     // The objects of a piece, to a piece loader.
     bool WalkPiece(const TTextPiece& piece) { return Elements(*piece.document, 2, fNames.Top()); }
-    // Whether the walk stopped at a piece whose document is gone.
+    // Whether the walk stopped at a piece whose document is gone, or that
+    // the parser refused.
     bool MissedPiece() const { return fMissedPiece; }
 
 private:
@@ -608,6 +616,12 @@ private:
         if (child && !Elements(*node, level + 1, *names)) return false;
         if (pieces)
             for (size_t p = pieces->first; p < pieces->second; ++p) {
+                // A piece still parsed elsewhere, or refused by the parser,
+                // is missed as a piece whose document went.
+                if (!AwaitPiece(fProject, p)) {
+                    fMissedPiece = true;
+                    return false;
+                }
                 if (CommitPiece(p)) continue;
                 const TXMLDocument* document = fProject.pieces[p].document.get();
                 if (!document) {
@@ -972,15 +986,22 @@ constexpr size_t kTextBytesPerThread = size_t(4) << 20;
 
 size_t ParseThreads(size_t length) { return SpreadThreadsFor(length, kTextBytesPerThread); }
 
+std::function<void(bool walking)>& PieceTakeHook() {
+    static std::function<void(bool walking)> hook;
+    return hook;
+}
+
 // The pieces of a large text, parsed on other threads as the scan finds them
 // (a piece's end is overwritten with the zero that ends it there), and at
 // once loaded for the first walk where it can take them, while the document
 // of the piece is still in the caches. The thread that scans joins in once
-// it has parsed the skeleton. Without other threads it parses and loads
-// each piece as soon as the scan tells of it: the piece's text is still in
-// the caches, and with the pieces' documents dropped one after the other
-// the load never holds the document of the whole text (about six times the
-// text), which a first load pays for in cleared pages.
+// it has parsed the skeleton, or, when the pieces load for a walk, walks the
+// skeleton while they are parsed, taking them as it reaches them. Without
+// other threads it parses and loads each piece as soon as the scan tells of
+// it: the piece's text is still in the caches, and with the pieces'
+// documents dropped one after the other the load never holds the document
+// of the whole text (about six times the text), which a first load pays for
+// in cleared pages.
 class TPieceWork {
 public:
     TPieceWork(TKeptProject& project, size_t threads, size_t pieceBytes, TProjectLoader* walk)
@@ -993,11 +1014,18 @@ public:
         // past this, so the threads may read them while they are added to.
         project.pieces.reserve(2 * (length / pieceBytes) + 2);
         project.pieceJobs.reserve(project.pieces.capacity());
+        // The walk takes the jobs' list, not their place.
+        fJobs = project.pieceJobs.data();
+        fDone = std::make_unique<bool[]>(project.pieces.capacity());
         for (size_t i = 0; i < threads; ++i)
             project.pieceArenas.push_back(std::make_unique<TDocumentArena>(length / threads));
         // Fewer threads when no more can be had; the pieces still get parsed.
         for (size_t i = 1; i < threads; ++i)
-            if (!fThreads.Start([this, i]() { Work(fProject.pieceArenas[i].get(), true); })) break;
+            if (!fThreads.Start([this, i]() {
+                    TXMLNameGuesses names;
+                    Work(fProject.pieceArenas[i].get(), names, true);
+                }))
+                break;
     }
     // Without a Finish before, what is not parsed yet is left.
     ~TPieceWork() {
@@ -1034,29 +1062,60 @@ public:
             ++fAdded;
         }
         fAdd.notify_one();
-        if (fThreads.GetStarted() == 0) Work(fProject.pieceArenas[0].get(), false);
+        if (fThreads.GetStarted() == 0) Work(fProject.pieceArenas[0].get(), fNames, false);
     }
     size_t GetCount() const { return fAdded; }
+    // Whether a piece was refused already.
+    bool Refused() const { return fFailed; }
 
-    // Takes its part of what is left on this thread too and waits for the
-    // others; false when a piece was refused by the parser.
-    bool Finish() {
-        if (!fThreads.GetStarted() && fFinished) return !fFailed;
+    // Once every piece was added: the other threads stop when none is left.
+    void Close() {
         {
             std::lock_guard<std::mutex> lock(fMutex);
             fFinished = true;
         }
         fAdd.notify_all();
-        Work(fProject.pieceArenas[0].get(), false);
+    }
+
+    // Takes its part of what is left on this thread too and waits for the
+    // others; false when a piece was refused by the parser.
+    bool Finish() {
+        if (!fThreads.GetStarted() && fFinished) return !fFailed;
+        Close();
+        Work(fProject.pieceArenas[0].get(), fNames, false);
         fThreads.Wait();
         return !fFailed;
     }
 
-private:
-    void Work(TDocumentArena* arena, bool wait) {
-        // The pieces' objects repeat their names from one piece to the next.
-        TXMLNameGuesses names;
+    // For the walk, on the thread that scanned, once every piece was added:
+    // waits until the piece is parsed, and its job loaded or refused, while
+    // it parses and loads the next ones not taken yet itself. False when a
+    // piece was refused by the parser (it may be another one): the whole
+    // text then decides.
+    bool Await(size_t i) {
         for (;;) {
+            size_t take;
+            {
+                std::unique_lock<std::mutex> lock(fMutex);
+                for (;;) {
+                    if (fFailed || i >= fAdded) return false;
+                    if (fDone[i]) return true;
+                    if (fTaken < fAdded) {
+                        take = fTaken++;
+                        break;
+                    }
+                    fDoneCv.wait(lock);
+                }
+            }
+            if (PieceTakeHook()) PieceTakeHook()(true);
+            Piece(take, fProject.pieceArenas[0].get(), fNames);
+        }
+    }
+
+private:
+    void Work(TDocumentArena* arena, TXMLNameGuesses& names, bool wait) {
+        for (;;) {
+            if (PieceTakeHook()) PieceTakeHook()(false);
             size_t i;
             {
                 std::unique_lock<std::mutex> lock(fMutex);
@@ -1064,53 +1123,76 @@ private:
                 if (fTaken == fAdded || fFailed) return;
                 i = fTaken++;
             }
-            TTextPiece& piece = fProject.pieces[i];
-            const TDocumentArena::TMark mark = arena->Mark();
+            Piece(i, arena, names);
+        }
+    }
+
+    // Parses piece i, and loads it where it has a job; the pieces' objects
+    // repeat their names from one piece to the next.
+    void Piece(size_t i, TDocumentArena* arena, TXMLNameGuesses& names) {
+        TTextPiece& piece = fProject.pieces[i];
+        const TDocumentArena::TMark mark = arena->Mark();
+        bool parsed = false;
+        try {
+            fText[piece.end] = 0;
+            std::wstring error;
+            parsed =
+                ParseDocument(fText + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin, error);
+        } catch (...) {
+            // Out of memory: the whole parse after it reports it.
+        }
+        TPieceJob& job = fJobs[i];
+        if (!parsed) {
+            // What the parser made of it is never read.
+            fFailed = true;
+            piece.document.reset();
+        } else if (job.loader) {
             try {
-                fText[piece.end] = 0;
-                std::wstring error;
-                if (!ParseDocument(fText + piece.begin, piece.begin, arena, piece.document, piece.end - piece.begin,
-                                   error)) {
-                    fFailed = true;
-                    continue;
-                }
+                TProjectLoader& loader = *job.loader;
+                job.loaded = loader.LoadFromPool(
+                    [&]() { return TXMLSource(loader, fProject, nullptr, nullptr, &names).WalkPiece(piece); });
             } catch (...) {
-                // Out of memory: the whole parse after it reports it.
-                fFailed = true;
-                continue;
+                // The walk reads the piece itself and meets the fault.
+                job.loaded = false;
             }
-            TPieceJob& job = fProject.pieceJobs[i];
-            if (job.loader) {
-                try {
-                    TProjectLoader& loader = *job.loader;
-                    job.loaded = loader.LoadFromPool(
-                        [&]() { return TXMLSource(loader, fProject, nullptr, nullptr, &names).WalkPiece(piece); });
-                } catch (...) {
-                    // The walk reads the piece itself and meets the fault.
-                    job.loaded = false;
-                }
-                // The objects are made: the document's memory is worth more
-                // to the next piece than to a walk that will rarely read it.
-                if (job.loaded && fProject.dropsLoadedPieces) {
-                    piece.document.reset();
-                    arena->Rewind(mark);
-                    fProject.piecesDropped.store(true, std::memory_order_relaxed);
-                }
+            // The objects are made: the document's memory is worth more
+            // to the next piece than to a walk that will rarely read it.
+            if (job.loaded && fProject.dropsLoadedPieces) {
+                piece.document.reset();
+                arena->Rewind(mark);
+                fProject.piecesDropped.store(true, std::memory_order_relaxed);
             }
         }
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fDone[i] = true;
+        }
+        fDoneCv.notify_all();
     }
 
     TKeptProject& fProject;
     char* fText;
     TProjectLoader* fWalk;
+    TPieceJob* fJobs = nullptr;
+    // Of the thread that scans, and walks.
+    TXMLNameGuesses fNames;
     std::mutex fMutex;
     std::condition_variable fAdd;
-    size_t fAdded = 0;  // under the mutex, as are the two below
+    std::condition_variable fDoneCv;  // a piece is done
+    size_t fAdded = 0;                // under the mutex, as are the three below
     size_t fTaken = 0;
+    std::unique_ptr<bool[]> fDone;  // by piece
     bool fFinished = false;
     std::atomic<bool> fFailed{false};
     TTaskGroup fThreads;
 };
+
+bool AwaitPiece(const TKeptProject& project, size_t piece) { return !project.work || project.work->Await(piece); }
+
+TKeptProject::~TKeptProject() {
+    work.reset();
+    if (!binary) SpareBlocks().Give(buffer);
+}
 
 // A plain file's text read into a buffer on another thread a block at a
 // time, so that the scan follows the read instead of waiting for its end.
@@ -1213,8 +1295,25 @@ bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
                          kept, error);
 }
 
+void LogParsedInPieces(const TKeptProject& project) {
+    if (LogLevel >= 2)
+        LogMessage(2, L"Project text of %lld bytes parsed in %lld pieces", int64_t(project.buffer.GetLength()),
+                   int64_t(project.pieces.size()));
+}
+
+// After the first walk, over the pieces it did not wait for: false when the
+// parser refused one of them (the walk did not decide then).
+bool FinishPieces(TKeptProject& project) {
+    if (!project.work) return true;
+    const bool parsed = project.work->Finish();
+    project.work.reset();
+    if (parsed) LogParsedInPieces(project);
+    return parsed;
+}
+
 // Drops the documents of a parse, for the text to be parsed again.
 void ForgetParse(TKeptProject& project) {
+    project.work.reset();
     project.document.reset();
     project.arena.reset();
     project.pieces.clear();
@@ -1285,12 +1384,16 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         } catch (const std::bad_alloc&) {
             // The whole parse after it reports it.
         }
+        if (ok && walk && !work->Refused()) {
+            // The walk goes on while they are parsed, and ends their work.
+            work->Close();
+            project.work = std::move(work);
+            return true;
+        }
         ok = work->Finish() && ok;
         work.reset();
         if (ok) {
-            if (LogLevel >= 2)
-                LogMessage(2, L"Project text of %lld bytes parsed in %lld pieces", int64_t(length),
-                           int64_t(project.pieces.size()));
+            LogParsedInPieces(project);
             return true;
         }
         if (!cuts.empty() && LogLevel >= 2)
@@ -1396,8 +1499,17 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
         std::wstring error;
         bool ok;
         try {
-            ok = WalkProject(*project, loader, error, jobs, missedPiece) && loader.Finish();
+            ok = WalkProject(*project, loader, error, jobs, missedPiece);
+            // Pieces the parser refuses decide before anything the walk
+            // found, as when they were all parsed before it.
+            if (!FinishPieces(*project)) {
+                ok = false;
+                if (missedPiece) *missedPiece = true;
+            }
+            ok = ok && loader.Finish();
         } catch (...) {
+            // No thread makes objects of pieces any more.
+            project->work.reset();
             loader.Rollback();
             throw;
         }
@@ -1426,9 +1538,10 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
         }
         // The walk had to read a piece whose document went (the piece does
         // not follow what the walk read: the check words the refusal), or
+        // that the parser refused (the whole text's parse words that), or
         // two walks must read them all: the text is read and parsed again,
         // its pieces kept this time.
-        if (!loaded && project->piecesDropped.load()) {
+        if (!loaded && (project->piecesDropped.load() || missedPiece)) {
             ForgetParse(*project);
             project->dropsLoadedPieces = false;
             if (!parse(*project, nullptr, true)) return false;
@@ -1452,6 +1565,8 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
 }  // namespace
 
 void CountSpareBlocks(size_t& kept, size_t& marked) { SpareBlocks().Count(kept, marked); }
+
+void SetPieceTakeHook(std::function<void(bool walking)> hook) { PieceTakeHook() = std::move(hook); }
 
 bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
     return ScanXMLText(text, length, maxDepth).withinDepth;

@@ -15,6 +15,7 @@
 // answers false.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TQuillmoran;
@@ -72,6 +73,13 @@ size_t KeptProjectCount();
 // document memory), and how many of them are marked as free to the kernel:
 // a block is marked once no block has come back for about a second.
 void CountSpareBlocks(size_t& kept, size_t& marked);
+
+// For tests of the order in which a large text's pieces are parsed: called
+// on a thread that parses pieces before it looks for one to take, and on the
+// thread that walks once it has taken one (it takes those not taken yet
+// where it would wait for a piece), with whether it is that thread. Null:
+// none. Set only while no text is read.
+void SetPieceTakeHook(std::function<void(bool walking)> hook);
 
 // True when the text nests elements at most maxDepth deep and holds no
 // document type declaration (or other "<!" markup than comments and CDATA).

@@ -380,8 +380,18 @@ TTextScan Scan(TMasker masker, const char* text, size_t length, int maxDepth, si
             return refuse(s);
         }
         const size_t n = std::strlen(marker);
-        need(end);
-        const void* hit = memmem(s + from, size_t(end - s) - from, marker, n);
+        // Searched in what has come, waiting for more only while it is not
+        // found: a text's declaration opens it, and a wait for the whole
+        // text there would keep the scan, and the pieces after it, from
+        // following the read.
+        const void* hit = nullptr;
+        for (const char* searched = s + from;;) {
+            if (there - searched >= std::ptrdiff_t(n)) hit = memmem(searched, size_t(there - searched), marker, n);
+            if (hit || there == end) break;
+            // A marker may straddle what has come and what is to come.
+            searched = std::max(searched, there - (n - 1));
+            need(there + kLookAhead);
+        }
         const char* past = hit ? static_cast<const char*>(hit) + n : end;
         skippedZero = skippedZero || std::memchr(s, 0, size_t(past - s)) != nullptr;
         if (past == end) {
