@@ -339,3 +339,51 @@ TEST(ObjectMaking, ADataSetThatGoesWithinABatchDestroysItsOwnObjects) {
     EXPECT_EQ(innerPool->GetLiveBlocks(), 1u);
     kept = TQulObjRef();
 }
+
+// The large slabs of a data set that went serve the next data sets as they
+// are, with what they held: objects made in them hold their defaults all the
+// same, in the table's way and in a loading thread's, with the dynamic block
+// of an older layout. The kept slabs are filled with a pattern first, so
+// that anything relying on fresh memory being zero shows.
+TEST(ObjectMaking, ObjectsMadeInSlabsOfADataSetThatWentHoldTheirDefaults) {
+    constexpr int32_t kObjects = 12000;  // past the heap's slabs, into mapped ones
+    for (int32_t version : {207, 100}) {
+        SCOPED_TRACE(version);
+        {
+            TEveryCodeDataSet gone(version);
+            for (int32_t id = 0; id < kObjects; ++id)
+                FillEveryField(gone.Things()->AppendNewObject(id), TLinkKey(0, 0));
+            ASSERT_GT(gone.GetObjectPool()->GetSlabBytes(), uint64_t(4) << 20);
+        }
+        const uint64_t spare = TObjectPool::GetSpareSlabBytes();
+        ASSERT_GT(spare, 0u);
+        TObjectPool::FillSpareSlabs(0xA5);
+
+        TEveryCodeDataSet ds(version);
+        for (int32_t id = 0; id < kObjects; ++id) ds.Things()->AppendNewObject(id);
+        std::vector<TQuillmoranObject*> detached;
+        std::thread([&] {
+            TObjectPool::TCache cache(ds.GetObjectPool());
+            TQuillmoranObject* previous = nullptr;
+            for (int32_t id = kObjects; id < 2 * kObjects; ++id) {
+                TQuillmoranObject* object = TQuillmoranObject::CreateDetached(id, 0, 0, &ds, &ds.Group(), 0, &cache);
+                TQuillmoranObject::ChainDetached(object, previous);
+                detached.push_back(previous = object);
+            }
+        }).join();
+        TQuillmoranObject::AttachChain(detached.back(), detached.front());
+        for (TQuillmoranObject* object : detached) ds.Things()->AppendLoadedObject(object, object->GetObjectId());
+        EXPECT_LT(TObjectPool::GetSpareSlabBytes(), spare);  // the new pool took kept slabs
+
+        // Every object of an 8 MiB slab lies within a few hundred of the
+        // ones looked at.
+        TTable* things = ds.Things();
+        for (int32_t i = 0; i < things->GetObjectCount(); i += 97) {
+            TQuillmoranObject* object = nullptr;
+            ASSERT_TRUE(things->GetObjectAt(object, i));
+            EXPECT_EQ(object->HasDynamicBlock(), version == 100);
+            ExpectDefaults(object, i < kObjects ? "made by the table" : "made on a loading thread");
+            if (HasFailure()) break;
+        }
+    }
+}

@@ -9,7 +9,9 @@
 // A pool belongs to its data set, but objects may outlive the data set while
 // something still holds them: the pool goes when its owner has let it go and
 // its last block has come back. Blocks may come back on any thread (the last
-// reference of an object may be dropped anywhere), so the pool locks.
+// reference of an object may be dropped anywhere), so the pool locks. Its
+// large slabs then go to a process-wide stock that the next pools take from
+// before they map memory of their own.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -43,6 +45,14 @@ public:
     size_t GetLiveBlocks() const;
     // Bytes of slab memory held (used and free).
     size_t GetSlabBytes() const;
+
+    // Bytes of the slabs that pools gone by left for the next ones, kept
+    // process-wide (at most what the largest pool that went had, and never
+    // more than 1 GiB).
+    static uint64_t GetSpareSlabBytes();
+    // Fills every kept slab with the byte (tests: nothing may rely on what
+    // a slab held before).
+    static void FillSpareSlabs(uint8_t value);
 
     TObjectPool(const TObjectPool&) = delete;
     TObjectPool& operator=(const TObjectPool&) = delete;
