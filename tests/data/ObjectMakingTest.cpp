@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -386,4 +387,80 @@ TEST(ObjectMaking, ObjectsMadeInSlabsOfADataSetThatWentHoldTheirDefaults) {
             if (HasFailure()) break;
         }
     }
+}
+
+// Objects a loading run makes in its table join the data set's live list a
+// batch at a time, and each of them is the data set's as before: one held
+// elsewhere is emptied when the data set goes, whether the run's cache went
+// before or after it, and whether one of the waiting objects was destroyed
+// (its memory taken by the next object) before its batch joined.
+TEST(ObjectMaking, ALoadingRunsObjectsJoinTheLiveListInBatches) {
+    constexpr int32_t kMade = int32_t(TQuillmoran::kLiveBatch) * 2 + 40;
+    const struct {
+        const char* what;
+        bool dataSetFirst;
+        bool destroyWaiting;
+    } cases[] = {
+        {"the cache goes first", false, false},
+        {"the data set goes with objects waiting", true, false},
+        {"a waiting object is destroyed", false, true},
+        {"a waiting object is destroyed, then the data set goes", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ds = std::make_unique<TTestDataSet>();
+        auto cache = std::make_unique<TObjectPool::TCache>(ds->GetObjectPool());
+        TTable* things = ds->Table(kThings);
+        std::vector<TQulObjRef> held;
+        for (int32_t id = 0; id < kMade; ++id) {
+            TQuillmoranObject* object = things->AppendNewObject(id, 0, cache.get());
+            ASSERT_NE(object, nullptr);
+            object->SetInt(kInt, id);
+            // Every waiting one is held, so that none goes with the table.
+            if (id % 50 == 0 || size_t(id) >= size_t(kMade) / TQuillmoran::kLiveBatch * TQuillmoran::kLiveBatch)
+                held.emplace_back(object);
+        }
+        EXPECT_EQ(cache->GetPendingLive().count, size_t(kMade) % TQuillmoran::kLiveBatch);
+        if (c.destroyWaiting) {
+            TQuillmoranObject* waiting = nullptr;
+            ASSERT_TRUE(things->GetObjectAt(waiting, kMade - 2));
+            EXPECT_TRUE(ds->DeleteObject(waiting, false, true));
+            held.emplace_back(things->AppendNewObject(kMade, 0, cache.get()));
+            held.back().SetInt(kInt, kMade);
+        }
+        EXPECT_EQ(ds->FindObject(TLinkKey(kMade - 1, kThings)), held[held.size() - (c.destroyWaiting ? 2 : 1)].Get());
+        if (c.dataSetFirst) {
+            ds.reset();
+            cache.reset();
+        } else {
+            cache.reset();
+            ds.reset();
+        }
+        for (const TQulObjRef& object : held) {
+            EXPECT_EQ(object->GetDataSet(), nullptr) << object->GetObjectId();
+            EXPECT_EQ(object.GetInt(kInt), -1) << object->GetObjectId();
+        }
+    }
+}
+
+// Objects of the data set destroyed on another thread while a loading run
+// makes and joins its batches: both go through the live list's lock.
+TEST(ObjectMaking, ObjectsGoOnAnotherThreadWhileARunJoinsItsBatches) {
+    TTestDataSet ds;
+    std::vector<TQulObjRef> elsewhere;
+    for (int i = 0; i < 2000; ++i) elsewhere.push_back(ds.Create(kThings));
+    ds.Table(kParts)->Clear();
+    // Only the references here hold them now.
+    for (const TQulObjRef& object : elsewhere) EXPECT_TRUE(ds.DeleteObject(object.Get(), false, true));
+    std::thread other([&] {
+        for (TQulObjRef& object : elsewhere) object = TQulObjRef();
+    });
+    {
+        TObjectPool::TCache cache(ds.GetObjectPool());
+        TTable* parts = ds.Table(kParts);
+        for (int32_t id = 0; id < 2000; ++id) ASSERT_NE(parts->AppendNewObject(id, 0, &cache), nullptr);
+    }
+    other.join();
+    EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), 2000);
+    EXPECT_EQ(ds.Table(kThings)->GetObjectCount(), 0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/SpareBlocks.h"
+#include "data/model/Quillmoran.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -271,6 +272,7 @@ void TObjectPool::GiveBack(size_t sizeClass, std::vector<void*>& blocks) {
 }
 
 TObjectPool::TCache::~TCache() {
+    TQuillmoran::JoinPendingLive(fPendingLive);
     // The pool may go with the last stock given back: nothing of it is
     // touched after that.
     TObjectPool* pool = fPool;

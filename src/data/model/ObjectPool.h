@@ -17,6 +17,20 @@
 #include <mutex>
 #include <vector>
 
+class TQuillmoran;
+class TQuillmoranObject;
+
+// Objects a loading run made in its table and that wait to join their data
+// set's live list, a batch at a time under one lock instead of one lock per
+// object (TQuillmoran::PendLive). Until they join they are the making
+// thread's: nothing else holds them yet.
+struct TPendingLive {
+    TQuillmoranObject* head = nullptr;  // newest first
+    TQuillmoranObject* tail = nullptr;
+    size_t count = 0;
+    TQuillmoran* dataSet = nullptr;  // while it has taken this chain as its one
+};
+
 class TObjectPool {
 public:
     // Blocks are this aligned (as ::operator new aligns for the fundamental
@@ -76,6 +90,9 @@ public:
         TObjectPool* GetPool() const { return fPool; }
         // Blocks taken from the pool and not handed out yet.
         size_t GetHeldBlocks() const;
+        // The objects made with this cache that wait to join the live list;
+        // they join at the latest when the cache goes.
+        TPendingLive& GetPendingLive() { return fPendingLive; }
 
     private:
         struct TStock {
@@ -84,6 +101,7 @@ public:
         };
         TObjectPool* fPool;
         std::vector<TStock> fStocks;  // by size class
+        TPendingLive fPendingLive;
     };
 
 private:

@@ -73,8 +73,11 @@ TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t ord
                                                    TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
                                                    TObjectPool::TCache* blocks) {
     TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
-    return Make(objectId, order, tableId, dataSet, typeGroup, pool,
-                blocks && blocks->GetPool() == pool ? blocks : nullptr, true, textBytes);
+    TObjectPool::TCache* cache = blocks && pool && blocks->GetPool() == pool ? blocks : nullptr;
+    // A loading run's objects join the live list a batch at a time.
+    TQuillmoranObject* object = Make(objectId, order, tableId, dataSet, typeGroup, pool, cache, !cache, textBytes);
+    if (cache) dataSet->PendLive(object, cache->GetPendingLive());
+    return object;
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
