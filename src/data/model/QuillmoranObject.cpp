@@ -192,7 +192,17 @@ void TQuillmoranObject::TReleaseBatch::Flush() {
     while (!fWaiting.empty()) {
         fTaken.swap(fWaiting);
         TQuillmoran::UnlinkLiveMany(fTaken.data(), fTaken.size());
-        for (TQuillmoranObject* object : fTaken) {
+        for (size_t i = 0; i < fTaken.size(); ++i) {
+            // The values of an object that goes are read from memory long
+            // out of the cache (its header was read by now): a few objects
+            // ahead are asked for while this one goes.
+            constexpr size_t kAhead = 4;
+            if (i + kAhead < fTaken.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(fTaken[i + kAhead]);
+                const size_t bytes = fTaken[i + kAhead]->fBlockBytes;
+                for (size_t at = 64; at < bytes; at += 64) __builtin_prefetch(ahead + at);
+            }
+            TQuillmoranObject* const object = fTaken[i];
             TObjectPool* const pool = object->fPool;
             const size_t bytes = object->fBlockBytes;
             fUnlinked = object;
