@@ -416,8 +416,10 @@ TEST(ObjectMaking, ALoadingRunsObjectsJoinTheLiveListInBatches) {
             TQuillmoranObject* object = things->AppendNewObject(id, 0, cache.get());
             ASSERT_NE(object, nullptr);
             object->SetInt(kInt, id);
-            // Every waiting one is held, so that none goes with the table.
-            if (id % 50 == 0 || size_t(id) >= size_t(kMade) / TQuillmoran::kLiveBatch * TQuillmoran::kLiveBatch)
+            // Every waiting one but the one destroyed is held, so that none
+            // goes with the table.
+            const bool waits = size_t(id) >= size_t(kMade) / TQuillmoran::kLiveBatch * TQuillmoran::kLiveBatch;
+            if ((id % 50 == 1 && !waits) || (waits && !(c.destroyWaiting && id == kMade - 2)))
                 held.emplace_back(object);
         }
         EXPECT_EQ(cache->GetPendingLive().count, size_t(kMade) % TQuillmoran::kLiveBatch);
@@ -425,6 +427,7 @@ TEST(ObjectMaking, ALoadingRunsObjectsJoinTheLiveListInBatches) {
             TQuillmoranObject* waiting = nullptr;
             ASSERT_TRUE(things->GetObjectAt(waiting, kMade - 2));
             EXPECT_TRUE(ds->DeleteObject(waiting, false, true));
+            EXPECT_EQ(ds->FindObject(TLinkKey(kMade - 2, kThings)), nullptr);
             held.emplace_back(things->AppendNewObject(kMade, 0, cache.get()));
             held.back().SetInt(kInt, kMade);
         }
