@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -338,4 +339,131 @@ TEST(ObjectMaking, ADataSetThatGoesWithinABatchDestroysItsOwnObjects) {
     // The held object keeps the gone data set's pool, with its one block.
     EXPECT_EQ(innerPool->GetLiveBlocks(), 1u);
     kept = TQulObjRef();
+}
+
+// The large slabs of a data set that went serve the next data sets as they
+// are, with what they held: objects made in them hold their defaults all the
+// same, in the table's way and in a loading thread's, with the dynamic block
+// of an older layout. The kept slabs are filled with a pattern first, so
+// that anything relying on fresh memory being zero shows.
+TEST(ObjectMaking, ObjectsMadeInSlabsOfADataSetThatWentHoldTheirDefaults) {
+    constexpr int32_t kObjects = 12000;  // past the heap's slabs, into mapped ones
+    for (int32_t version : {207, 100}) {
+        SCOPED_TRACE(version);
+        {
+            TEveryCodeDataSet gone(version);
+            for (int32_t id = 0; id < kObjects; ++id)
+                FillEveryField(gone.Things()->AppendNewObject(id), TLinkKey(0, 0));
+            ASSERT_GT(gone.GetObjectPool()->GetSlabBytes(), uint64_t(4) << 20);
+        }
+        const uint64_t spare = TObjectPool::GetSpareSlabBytes();
+        ASSERT_GT(spare, 0u);
+        TObjectPool::FillSpareSlabs(0xA5);
+
+        TEveryCodeDataSet ds(version);
+        for (int32_t id = 0; id < kObjects; ++id) ds.Things()->AppendNewObject(id);
+        std::vector<TQuillmoranObject*> detached;
+        std::thread([&] {
+            TObjectPool::TCache cache(ds.GetObjectPool());
+            TQuillmoranObject* previous = nullptr;
+            for (int32_t id = kObjects; id < 2 * kObjects; ++id) {
+                TQuillmoranObject* object = TQuillmoranObject::CreateDetached(id, 0, 0, &ds, &ds.Group(), 0, &cache);
+                TQuillmoranObject::ChainDetached(object, previous);
+                detached.push_back(previous = object);
+            }
+        }).join();
+        TQuillmoranObject::AttachChain(detached.back(), detached.front());
+        for (TQuillmoranObject* object : detached) ds.Things()->AppendLoadedObject(object, object->GetObjectId());
+        EXPECT_LT(TObjectPool::GetSpareSlabBytes(), spare);  // the new pool took kept slabs
+
+        // Every object of an 8 MiB slab lies within a few hundred of the
+        // ones looked at.
+        TTable* things = ds.Things();
+        for (int32_t i = 0; i < things->GetObjectCount(); i += 97) {
+            TQuillmoranObject* object = nullptr;
+            ASSERT_TRUE(things->GetObjectAt(object, i));
+            EXPECT_EQ(object->HasDynamicBlock(), version == 100);
+            ExpectDefaults(object, i < kObjects ? "made by the table" : "made on a loading thread");
+            if (HasFailure()) break;
+        }
+    }
+}
+
+// Objects a loading run makes in its table join the data set's live list a
+// batch at a time, and each of them is the data set's as before: one held
+// elsewhere is emptied when the data set goes, whether the run's cache went
+// before or after it, and whether one of the waiting objects was destroyed
+// (its memory taken by the next object) before its batch joined.
+TEST(ObjectMaking, ALoadingRunsObjectsJoinTheLiveListInBatches) {
+    constexpr int32_t kMade = int32_t(TQuillmoran::kLiveBatch) * 2 + 40;
+    const struct {
+        const char* what;
+        bool dataSetFirst;
+        bool destroyWaiting;
+    } cases[] = {
+        {"the cache goes first", false, false},
+        {"the data set goes with objects waiting", true, false},
+        {"a waiting object is destroyed", false, true},
+        {"a waiting object is destroyed, then the data set goes", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ds = std::make_unique<TTestDataSet>();
+        auto cache = std::make_unique<TObjectPool::TCache>(ds->GetObjectPool());
+        TTable* things = ds->Table(kThings);
+        std::vector<TQulObjRef> held;
+        for (int32_t id = 0; id < kMade; ++id) {
+            TQuillmoranObject* object = things->AppendNewObject(id, 0, cache.get());
+            ASSERT_NE(object, nullptr);
+            object->SetInt(kInt, id);
+            // Every waiting one but the one destroyed is held, so that none
+            // goes with the table.
+            const bool waits = size_t(id) >= size_t(kMade) / TQuillmoran::kLiveBatch * TQuillmoran::kLiveBatch;
+            if ((id % 50 == 1 && !waits) || (waits && !(c.destroyWaiting && id == kMade - 2)))
+                held.emplace_back(object);
+        }
+        EXPECT_EQ(cache->GetPendingLive().count, size_t(kMade) % TQuillmoran::kLiveBatch);
+        if (c.destroyWaiting) {
+            TQuillmoranObject* waiting = nullptr;
+            ASSERT_TRUE(things->GetObjectAt(waiting, kMade - 2));
+            EXPECT_TRUE(ds->DeleteObject(waiting, false, true));
+            EXPECT_EQ(ds->FindObject(TLinkKey(kMade - 2, kThings)), nullptr);
+            held.emplace_back(things->AppendNewObject(kMade, 0, cache.get()));
+            held.back().SetInt(kInt, kMade);
+        }
+        EXPECT_EQ(ds->FindObject(TLinkKey(kMade - 1, kThings)), held[held.size() - (c.destroyWaiting ? 2 : 1)].Get());
+        if (c.dataSetFirst) {
+            ds.reset();
+            cache.reset();
+        } else {
+            cache.reset();
+            ds.reset();
+        }
+        for (const TQulObjRef& object : held) {
+            EXPECT_EQ(object->GetDataSet(), nullptr) << object->GetObjectId();
+            EXPECT_EQ(object.GetInt(kInt), -1) << object->GetObjectId();
+        }
+    }
+}
+
+// Objects of the data set destroyed on another thread while a loading run
+// makes and joins its batches: both go through the live list's lock.
+TEST(ObjectMaking, ObjectsGoOnAnotherThreadWhileARunJoinsItsBatches) {
+    TTestDataSet ds;
+    std::vector<TQulObjRef> elsewhere;
+    for (int i = 0; i < 2000; ++i) elsewhere.push_back(ds.Create(kThings));
+    ds.Table(kParts)->Clear();
+    // Only the references here hold them now.
+    for (const TQulObjRef& object : elsewhere) EXPECT_TRUE(ds.DeleteObject(object.Get(), false, true));
+    std::thread other([&] {
+        for (TQulObjRef& object : elsewhere) object = TQulObjRef();
+    });
+    {
+        TObjectPool::TCache cache(ds.GetObjectPool());
+        TTable* parts = ds.Table(kParts);
+        for (int32_t id = 0; id < 2000; ++id) ASSERT_NE(parts->AppendNewObject(id, 0, &cache), nullptr);
+    }
+    other.join();
+    EXPECT_EQ(ds.Table(kParts)->GetObjectCount(), 2000);
+    EXPECT_EQ(ds.Table(kThings)->GetObjectCount(), 0);
 }

@@ -26,6 +26,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/MemoryBuffer.h"
+#include "base/SpareBlocks.h"
 #include "base/TaskThreads.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ComposedFile.h"
@@ -46,149 +47,10 @@ constexpr int kParseFlags =
     rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values | rapidxml::parse_validate_closing_tags;
 
 // Large blocks of the loads gone by, kept for the next: the memory of
-// parsed documents and the buffers of project texts. Filling a fresh block
-// costs a page fault and a cleared page per 4 KiB, more than the parse
-// itself on a large project. Blocks that lie unused for a while are marked
-// as free to the kernel: under memory pressure it takes the pages back, else
-// the next load finds them mapped and cleared once. Marking them as soon as
-// they came back cost the load after it a sixth of its CPU time: the kernel
-// took back and cleared again many of the pages that load wrote at once.
-class TSpareBlocks {
-public:
-    // Blocks smaller than this are not worth keeping.
-    static constexpr uint64_t kMinBlock = uint64_t(1) << 20;
-    // How long a block given back lies unused before it is marked free.
-    static constexpr std::chrono::milliseconds kIdleBeforeMark{1000};
-
-    // The largest kept block of at least the given size.
-    bool TakeLargest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, false); }
-    // The smallest kept block of at least the given size.
-    bool TakeSmallest(uint64_t atLeast, TMemoryBuffer& out) { return Take(atLeast, out, true); }
-
-    void Give(std::vector<TMemoryBuffer>& given) {
-        {
-            std::lock_guard<std::mutex> lock(fMutex);
-            for (TMemoryBuffer& block : given) Keep(block);
-            SortBlocks();
-        }
-        MarkLater();
-    }
-    void Give(TMemoryBuffer& given) {
-        {
-            std::lock_guard<std::mutex> lock(fMutex);
-            Keep(given);
-            SortBlocks();
-        }
-        MarkLater();
-    }
-
-    // Marks every kept block not marked yet as free to the kernel.
-    void MarkIdle() {
-        std::lock_guard<std::mutex> lock(fMutex);
-        for (TBlock& b : fBlocks)
-            if (!b.marked) {
-                MarkFree(b.buffer);
-                b.marked = true;
-            }
-    }
-
-    // The kept blocks, and those of them marked free.
-    void Count(size_t& kept, size_t& marked) {
-        std::lock_guard<std::mutex> lock(fMutex);
-        kept = fBlocks.size();
-        marked = size_t(std::count_if(fBlocks.begin(), fBlocks.end(), [](const TBlock& b) { return b.marked; }));
-    }
-
-private:
-    // At most this much memory is kept.
-    static constexpr uint64_t kMaxSpareBytes = uint64_t(1) << 30;
-
-    struct TBlock {
-        TMemoryBuffer buffer;
-        bool marked = false;
-    };
-
-    bool Take(uint64_t atLeast, TMemoryBuffer& out, bool smallest) {
-        std::lock_guard<std::mutex> lock(fMutex);
-        size_t found = fBlocks.size();
-        for (size_t i = 0; i < fBlocks.size(); ++i) {
-            if (fBlocks[i].buffer.GetCapacity() < atLeast) break;  // largest first: none further fits
-            found = i;
-            if (!smallest) break;
-        }
-        if (found == fBlocks.size()) return false;
-        fBytes -= fBlocks[found].buffer.GetCapacity();
-        out = std::move(fBlocks[found].buffer);
-        fBlocks.erase(fBlocks.begin() + std::ptrdiff_t(found));
-        return true;
-    }
-    // A block too small to keep, or beyond the bound, stays with its owner
-    // and is freed with it.
-    void Keep(TMemoryBuffer& block) {
-        if (block.GetCapacity() < kMinBlock || fBytes + block.GetCapacity() > kMaxSpareBytes) return;
-        fBytes += block.GetCapacity();
-        fBlocks.push_back(TBlock{std::move(block), false});
-    }
-    void SortBlocks() {
-        std::sort(fBlocks.begin(), fBlocks.end(),
-                  [](const TBlock& a, const TBlock& b) { return a.buffer.GetCapacity() > b.buffer.GetCapacity(); });
-    }
-    static void MarkFree(TMemoryBuffer& block) {
-#ifdef MADV_FREE
-        // Whole pages inside the block only; advice, so its answer does not
-        // matter.
-        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-        const uintptr_t at = reinterpret_cast<uintptr_t>(block.GetData());
-        const uintptr_t begin = (at + page - 1) & ~(page - 1);
-        const uintptr_t end = (at + uintptr_t(block.GetCapacity())) & ~(page - 1);
-        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE);
-#else
-        (void)block;
-#endif
-    }
-
-    // The marking waits on a thread of its own until no block has come back
-    // for the idle time; each block given back moves its time on.
-    void MarkLater() {
-        std::unique_lock<std::mutex> lock(fMarkMutex);
-        fMarkAt = std::chrono::steady_clock::now() + kIdleBeforeMark;
-        if (fMarkWaiting) return;
-        fMarkWaiting = true;
-        lock.unlock();
-        {
-            // Two threads giving blocks back start one marking at a time.
-            std::lock_guard<std::mutex> starting(fMarkStart);
-            fMarkThread.Wait();  // one that saw its time come and is marking
-            if (fMarkThread.Start([this]() { WaitAndMark(); })) return;
-        }
-        // Without a thread the blocks are marked now.
-        lock.lock();
-        fMarkWaiting = false;
-        lock.unlock();
-        MarkIdle();
-    }
-    void WaitAndMark() {
-        {
-            std::unique_lock<std::mutex> lock(fMarkMutex);
-            while (std::chrono::steady_clock::now() < fMarkAt) fMarkWake.wait_until(lock, fMarkAt);
-            fMarkWaiting = false;
-        }
-        MarkIdle();
-    }
-
-    std::mutex fMutex;
-    std::vector<TBlock> fBlocks;  // largest first
-    uint64_t fBytes = 0;
-    std::mutex fMarkMutex;
-    std::mutex fMarkStart;
-    std::condition_variable fMarkWake;
-    std::chrono::steady_clock::time_point fMarkAt;  // under fMarkMutex, as is the flag
-    bool fMarkWaiting = false;
-    TTaskGroup fMarkThread;
-};
-
-TSpareBlocks& SpareBlocks() {
-    static TSpareBlocks* spare = new TSpareBlocks;  // outlives every load
+// parsed documents and the buffers of project texts (see TSpareBlocks). At
+// most 1 GiB is kept; blocks under 1 MiB are not worth it.
+TSpareBlocks<TMemoryBuffer>& SpareBlocks() {
+    static auto* spare = new TSpareBlocks<TMemoryBuffer>(uint64_t(1) << 20, uint64_t(1) << 30);  // outlives every load
     return *spare;
 }
 

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <vector>
+
+#include "base/SpareBlocks.h"
+#include "data/model/Quillmoran.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -26,8 +31,70 @@ constexpr size_t kLargestSlab = 8u * 1024 * 1024;
 // one fault per 2 MiB instead of one per 4 KiB takes most of that cost away.
 constexpr size_t kHugePage = 2u * 1024 * 1024;
 
-void* AllocateSlab(size_t bytes) {
-    if (bytes < kHugePage) return ::operator new(bytes);
+// A slab mapped from the system; it owns its memory.
+class TMappedSlab {
+public:
+    TMappedSlab() = default;
+    TMappedSlab(void* memory, size_t bytes) : fMemory(static_cast<uint8_t*>(memory)), fBytes(bytes) {}
+    TMappedSlab(TMappedSlab&& other) noexcept : fMemory(other.fMemory), fBytes(other.fBytes) {
+        other.fMemory = nullptr;
+        other.fBytes = 0;
+    }
+    TMappedSlab& operator=(TMappedSlab&& other) noexcept {
+        if (this != &other) {
+            Unmap();
+            fMemory = other.fMemory;
+            fBytes = other.fBytes;
+            other.fMemory = nullptr;
+            other.fBytes = 0;
+        }
+        return *this;
+    }
+    ~TMappedSlab() { Unmap(); }
+
+    uint8_t* GetData() const { return fMemory; }
+    uint64_t GetCapacity() const { return fBytes; }
+    // The memory is the caller's now.
+    void* Release() {
+        void* memory = fMemory;
+        fMemory = nullptr;
+        fBytes = 0;
+        return memory;
+    }
+
+private:
+    void Unmap() {
+        if (!fMemory) return;
+        // The next mapping at these addresses must not find them poisoned.
+        QM_UNPOISON(fMemory, fBytes);
+        munmap(fMemory, fBytes);
+    }
+
+    uint8_t* fMemory = nullptr;
+    size_t fBytes = 0;
+};
+
+// The mapped slabs of pools gone by, for the next pools to take before they
+// map fresh ones: a load into a new data set (a game checked before it
+// replaces the running one, a benchmark's round) otherwise has the kernel
+// clear and fault in all of its object memory again, and unmap it after.
+// Kept slabs stay poisoned for the address sanitizer; the pool that takes
+// one carves it afresh, and every block it hands out is written before it is
+// read (an object starts as a copy of its group's images), so stale bytes or
+// pages the kernel cleared do not matter. At most what one pool gave back is
+// kept (the slabs of the largest data set that went), never more than
+// kMaxSpareSlabBytes.
+constexpr uint64_t kMaxSpareSlabBytes = uint64_t(1) << 30;
+
+TSpareBlocks<TMappedSlab>& SpareSlabs() {
+    static auto* spare = new TSpareBlocks<TMappedSlab>(kHugePage, kMaxSpareSlabBytes);  // outlives every pool
+    return *spare;
+}
+
+// A kept slab when there is one, else a fresh one of the size asked for.
+TMappedSlab MapSlab(size_t bytes) {
+    TMappedSlab slab;
+    if (SpareSlabs().TakeLargest(kHugePage, slab)) return slab;
     // Straight from the system, not through malloc: the same mapping
     // behaviour however often data sets come and go (malloc's own threshold
     // moves with what was freed before).
@@ -39,18 +106,11 @@ void* AllocateSlab(size_t bytes) {
     if (aligned > start) munmap(region, aligned - start);
     uintptr_t end = start + mapped;
     if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-    void* slab = reinterpret_cast<void*>(aligned);
+    void* memory = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    madvise(slab, bytes, MADV_HUGEPAGE);  // advice only: without it, small pages
+    madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: without it, small pages
 #endif
-    return slab;
-}
-
-void FreeSlab(void* slab, size_t bytes) {
-    if (bytes < kHugePage)
-        ::operator delete(slab);
-    else
-        munmap(slab, bytes);
+    return TMappedSlab(memory, bytes);
 }
 
 }  // namespace
@@ -58,10 +118,27 @@ void FreeSlab(void* slab, size_t bytes) {
 TObjectPool* TObjectPool::Create() { return new TObjectPool(); }
 
 TObjectPool::~TObjectPool() {
-    for (const TSlab& slab : fSlabs) {
-        QM_UNPOISON(slab.memory, slab.bytes);
-        FreeSlab(slab.memory, slab.bytes);
+    // Every block has come back: the slabs hold nothing of use. The mapped
+    // ones go to the spare slabs (those not kept are unmapped with the
+    // vector), the others back to the heap.
+    std::vector<TMappedSlab> mapped;
+    try {
+        mapped.reserve(fSlabs.size());
+    } catch (const std::bad_alloc&) {
+        // Without room for the list each slab is unmapped on its own below.
     }
+    for (const TSlab& slab : fSlabs) {
+        if (slab.bytes >= kHugePage && mapped.capacity() > mapped.size()) {
+            QM_POISON(slab.memory, slab.bytes);
+            mapped.emplace_back(slab.memory, slab.bytes);
+        } else if (slab.bytes >= kHugePage) {
+            TMappedSlab unmapped(slab.memory, slab.bytes);
+        } else {
+            QM_UNPOISON(slab.memory, slab.bytes);
+            ::operator delete(slab.memory);
+        }
+    }
+    if (!mapped.empty()) SpareSlabs().Give(mapped, fSlabBytes);
 }
 
 void TObjectPool::ReleaseOwner() {
@@ -77,8 +154,16 @@ void TObjectPool::ReleaseOwner() {
 void* TObjectPool::Carve(size_t blockBytes) {
     if (static_cast<size_t>(fSlabEnd - fCursor) < blockBytes) {
         size_t slabBytes = fNextSlabBytes;
+        uint8_t* slab = nullptr;
+        fSlabs.reserve(fSlabs.size() + 1);  // a slab had is not lost to a full list
+        if (slabBytes < kHugePage) {
+            slab = static_cast<uint8_t*>(::operator new(slabBytes));
+        } else {
+            TMappedSlab mapped = MapSlab(slabBytes);
+            slabBytes = size_t(mapped.GetCapacity());
+            slab = static_cast<uint8_t*>(mapped.Release());
+        }
         if (fNextSlabBytes < kLargestSlab) fNextSlabBytes *= 2;
-        auto* slab = static_cast<uint8_t*>(AllocateSlab(slabBytes));
         fSlabs.push_back({slab, slabBytes});
         fSlabBytes += slabBytes;
         QM_POISON(slab, slabBytes);
@@ -187,6 +272,7 @@ void TObjectPool::GiveBack(size_t sizeClass, std::vector<void*>& blocks) {
 }
 
 TObjectPool::TCache::~TCache() {
+    TQuillmoran::JoinPendingLive(fPendingLive);
     // The pool may go with the last stock given back: nothing of it is
     // touched after that.
     TObjectPool* pool = fPool;
@@ -226,4 +312,14 @@ size_t TObjectPool::GetLiveBlocks() const {
 size_t TObjectPool::GetSlabBytes() const {
     std::lock_guard<std::mutex> lock(fLock);
     return fSlabBytes;
+}
+
+uint64_t TObjectPool::GetSpareSlabBytes() { return SpareSlabs().GetBytes(); }
+
+void TObjectPool::FillSpareSlabs(uint8_t value) {
+    SpareSlabs().VisitKept([value](TMappedSlab& slab) {
+        QM_UNPOISON(slab.GetData(), slab.GetCapacity());
+        std::memset(slab.GetData(), value, slab.GetCapacity());
+        QM_POISON(slab.GetData(), slab.GetCapacity());
+    });
 }

@@ -9,11 +9,27 @@
 // A pool belongs to its data set, but objects may outlive the data set while
 // something still holds them: the pool goes when its owner has let it go and
 // its last block has come back. Blocks may come back on any thread (the last
-// reference of an object may be dropped anywhere), so the pool locks.
+// reference of an object may be dropped anywhere), so the pool locks. Its
+// large slabs then go to a process-wide stock that the next pools take from
+// before they map memory of their own.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+class TQuillmoran;
+class TQuillmoranObject;
+
+// Objects a loading run made in its table and that wait to join their data
+// set's live list, a batch at a time under one lock instead of one lock per
+// object (TQuillmoran::PendLive). Until they join they are the making
+// thread's: nothing else holds them yet.
+struct TPendingLive {
+    TQuillmoranObject* head = nullptr;  // newest first
+    TQuillmoranObject* tail = nullptr;
+    size_t count = 0;
+    TQuillmoran* dataSet = nullptr;  // while it has taken this chain as its one
+};
 
 class TObjectPool {
 public:
@@ -44,6 +60,14 @@ public:
     // Bytes of slab memory held (used and free).
     size_t GetSlabBytes() const;
 
+    // Bytes of the slabs that pools gone by left for the next ones, kept
+    // process-wide (at most what the largest pool that went had, and never
+    // more than 1 GiB).
+    static uint64_t GetSpareSlabBytes();
+    // Fills every kept slab with the byte (tests: nothing may rely on what
+    // a slab held before).
+    static void FillSpareSlabs(uint8_t value);
+
     TObjectPool(const TObjectPool&) = delete;
     TObjectPool& operator=(const TObjectPool&) = delete;
 
@@ -66,6 +90,9 @@ public:
         TObjectPool* GetPool() const { return fPool; }
         // Blocks taken from the pool and not handed out yet.
         size_t GetHeldBlocks() const;
+        // The objects made with this cache that wait to join the live list;
+        // they join at the latest when the cache goes.
+        TPendingLive& GetPendingLive() { return fPendingLive; }
 
     private:
         struct TStock {
@@ -74,6 +101,7 @@ public:
         };
         TObjectPool* fPool;
         std::vector<TStock> fStocks;  // by size class
+        TPendingLive fPendingLive;
     };
 
 private:

@@ -107,6 +107,7 @@ TQuillmoran::~TQuillmoran() {
     // A first loading pass keeps the parsed project for the second; a data
     // set that goes away in between must not leave it behind.
     DiscardKeptProject(this);
+    if (fPendingLive) JoinPendingLive(*fPendingLive);
     fClearing = true;
     ClearTables();
     fBackLinks.clear();
@@ -144,6 +145,45 @@ void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
     tail->fLiveLinked = true;
 }
 
+void TQuillmoran::PendLive(TQuillmoranObject* object, TPendingLive& pending) {
+    if (fPendingLive != &pending) {
+        if (fPendingLive) JoinPendingLive(*fPendingLive);
+        JoinPendingLive(pending);  // objects of another data set
+        fPendingLive = &pending;
+        pending.dataSet = this;
+    }
+    object->fLivePrev = nullptr;
+    object->fLiveNext = pending.head;
+    if (pending.head)
+        pending.head->fLivePrev = object;
+    else
+        pending.tail = object;
+    pending.head = object;
+    object->fLivePending = true;
+    if (++pending.count >= kLiveBatch) JoinPendingLive(pending);
+}
+
+void TQuillmoran::JoinPendingLive(TPendingLive& pending) {
+    if (!pending.dataSet) return;
+    std::lock_guard<std::mutex> lock(gLiveListLock);
+    pending.dataSet->JoinPendingLocked();
+}
+
+void TQuillmoran::JoinPendingLocked() {
+    TPendingLive& pending = *fPendingLive;
+    for (TQuillmoranObject* object = pending.head; object; object = object->fLiveNext) {
+        object->fLivePending = false;
+        object->fLiveLinked = true;
+    }
+    if (pending.head) {
+        pending.tail->fLiveNext = fLiveHead;
+        if (fLiveHead) fLiveHead->fLivePrev = pending.tail;
+        fLiveHead = pending.head;
+    }
+    pending = TPendingLive();
+    fPendingLive = nullptr;
+}
+
 void TQuillmoran::UnlinkLive(TQuillmoranObject* object) {
     std::lock_guard<std::mutex> lock(gLiveListLock);
     UnlinkLiveLocked(object);
@@ -155,6 +195,9 @@ void TQuillmoran::UnlinkLiveMany(TQuillmoranObject* const* objects, size_t n) {
 }
 
 void TQuillmoran::UnlinkLiveLocked(TQuillmoranObject* object) {
+    // A pending object's chain joins first: the object then leaves the list
+    // as any other does.
+    if (object->fLivePending) object->fDataSet->JoinPendingLocked();
     if (!object->fLiveLinked) return;
     TQuillmoran* ds = object->fDataSet;
     if (object->fLivePrev)

@@ -15,6 +15,7 @@
 #include "data/model/TypeGroup.h"
 
 class TObjectPool;
+struct TPendingLive;
 
 class TTable;
 class TQuillmoranObject;
@@ -284,6 +285,17 @@ public:
     // Number of data sets that exist.
     static int32_t GetLiveCount();
 
+    // A new object of this data set, not on the live list yet, goes in front
+    // of the chain of a loading run's objects; every kLiveBatch objects the
+    // chain joins the live list under one lock. A data set takes one chain
+    // at a time (a second one makes the first join). The chain joins at the
+    // latest when its owner lets it go (JoinPendingLive), when one of its
+    // objects is destroyed, or when the data set goes. Its objects must not
+    // be handed to other threads before they joined.
+    static constexpr size_t kLiveBatch = 256;
+    void PendLive(TQuillmoranObject* object, TPendingLive& pending);
+    static void JoinPendingLive(TPendingLive& pending);
+
 protected:
     int32_t fVersion;
 
@@ -302,6 +314,8 @@ private:
     // The same for n objects under one lock.
     static void UnlinkLiveMany(TQuillmoranObject* const* objects, size_t n);
     static void UnlinkLiveLocked(TQuillmoranObject* object);
+    // The data set's chain of pending objects joins the list (under the lock).
+    void JoinPendingLocked();
     void OrphanObjects();
 
     struct TCopyKey {
@@ -354,6 +368,7 @@ private:
     TTableNameMap fPluralNames{128};
     std::vector<TTableNames> fTableNames;
     TQuillmoranObject* fLiveHead = nullptr;
+    TPendingLive* fPendingLive = nullptr;  // the chain of pending objects taken, if any
     // The memory of this data set's objects; it outlasts the data set while
     // objects held elsewhere still use it.
     TObjectPool* fObjectPool = nullptr;

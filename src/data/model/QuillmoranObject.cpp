@@ -73,8 +73,11 @@ TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t ord
                                                    TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
                                                    TObjectPool::TCache* blocks) {
     TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
-    return Make(objectId, order, tableId, dataSet, typeGroup, pool,
-                blocks && blocks->GetPool() == pool ? blocks : nullptr, true, textBytes);
+    TObjectPool::TCache* cache = blocks && pool && blocks->GetPool() == pool ? blocks : nullptr;
+    // A loading run's objects join the live list a batch at a time.
+    TQuillmoranObject* object = Make(objectId, order, tableId, dataSet, typeGroup, pool, cache, !cache, textBytes);
+    if (cache) dataSet->PendLive(object, cache->GetPendingLive());
+    return object;
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
@@ -189,7 +192,17 @@ void TQuillmoranObject::TReleaseBatch::Flush() {
     while (!fWaiting.empty()) {
         fTaken.swap(fWaiting);
         TQuillmoran::UnlinkLiveMany(fTaken.data(), fTaken.size());
-        for (TQuillmoranObject* object : fTaken) {
+        for (size_t i = 0; i < fTaken.size(); ++i) {
+            // The values of an object that goes are read from memory long
+            // out of the cache (its header was read by now): a few objects
+            // ahead are asked for while this one goes.
+            constexpr size_t kAhead = 4;
+            if (i + kAhead < fTaken.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(fTaken[i + kAhead]);
+                const size_t bytes = fTaken[i + kAhead]->fBlockBytes;
+                for (size_t at = 64; at < bytes; at += 64) __builtin_prefetch(ahead + at);
+            }
+            TQuillmoranObject* const object = fTaken[i];
             TObjectPool* const pool = object->fPool;
             const size_t bytes = object->fBlockBytes;
             fUnlinked = object;

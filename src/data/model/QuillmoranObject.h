@@ -82,7 +82,9 @@ public:
     // textBytes: room behind the values for texts a loader places there
     // (GetTextSpace), which goes with the object's own memory.
     // blocks: a cache of the data set's pool to take the memory from (a
-    // load making many objects on one thread).
+    // load making many objects on one thread); the object then joins the
+    // live list with the cache's others, a batch at a time
+    // (TQuillmoran::PendLive).
     static TQuillmoranObject* CreateInline(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
                                            TTypeGroup* typeGroup, size_t textBytes = 0,
                                            TObjectPool::TCache* blocks = nullptr);
@@ -420,6 +422,8 @@ private:
     uint8_t fLastModified[3] = {0xFF, 0xFF, 0xFF};
     uint8_t fFlags = 0;
     bool fLiveLinked = false;
+    // On its data set's chain of pending objects (TQuillmoran::PendLive).
+    bool fLivePending = false;
     // The inline block follows the header in the same allocation.
 };
 
