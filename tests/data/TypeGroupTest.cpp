@@ -310,3 +310,17 @@ TEST(TypeGroup, SecondDefaultsKeepTheValueFieldsMirrored) {
         EXPECT_EQ(value.GetFloat(kFieldIdValueFloat), 5.0f) << byLookup;
     }
 }
+
+TEST(TypeGroup, SecondDefaultsOnAnObjectOfAnotherTableGoByItsOwnFields) {
+    for (bool byLookup : {false, true}) {
+        TLogCapture log;
+        TTestDataSet ds;
+        TTypeGroup* things = ds.Table(kThings)->GetTypeGroup();
+        things->SetDefaultsByLookup(byLookup);
+        things->SetSecondDefaults({TFieldDefault::Int(kInt, 9), TFieldDefault::Int(kPartSize, 5)});
+        TQulObjRef part = ds.Create(kParts);
+        things->CallSecondCallback(part.Get());
+        EXPECT_EQ(part.GetInt(kPartSize), 5) << byLookup;
+        EXPECT_TRUE(log.Contains("(id: 201) does not exist in table")) << byLookup;
+    }
+}
