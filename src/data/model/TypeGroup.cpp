@@ -273,11 +273,6 @@ void TTypeGroup::CallCreateCallback(TQuillmoranObject* object) const {
     if (fCreateHook) fCreateHook(object);
 }
 
-void TTypeGroup::CallSecondCallback(TQuillmoranObject* object) const {
-    if (!fSecondDefaults.empty()) ApplySecondDefaults(object);
-    if (fSecondHook) fSecondHook(object);
-}
-
 void TTypeGroup::SetSecondDefaults(std::vector<TFieldDefault> defaults) {
     fSecondDefaults = std::move(defaults);
     ResolveDefaults(-1);

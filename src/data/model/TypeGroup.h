@@ -243,6 +243,13 @@ private:
     const std::vector<TFieldIndexEntry>* fFieldIndex = nullptr;
 };
 
+// Called at the end of every object a load reads, most of them of tables
+// without a second hook: inline.
+inline void TTypeGroup::CallSecondCallback(TQuillmoranObject* object) const {
+    if (!fSecondDefaults.empty()) ApplySecondDefaults(object);
+    if (fSecondHook) fSecondHook(object);
+}
+
 // Called per attribute and per value of every load: inline.
 inline const TDataField* TTypeGroup::FindField(int32_t fieldId) const {
     if (!fFieldIndex || static_cast<uint32_t>(fieldId) >= fFieldIndex->size()) return nullptr;
