@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameFilesTestSupport.h"
+#include "ProjectTestSupport.h"
 #include "data/files/XMLNames.h"
 #include "data/model/FieldValues.h"
 #include "data/model/Table.h"
@@ -51,10 +52,10 @@ void MakeObjects(TQuillmoranGame& game, bool notify) {
     }
 }
 
-// Each difference of the two games' objects in the hooked tables, field by
-// field, and of their modified marks.
+// Each difference of the two games: what a project holds, and in the hooked
+// tables every slot of every object and the objects' modified marks.
 std::vector<std::string> Differences(TQuillmoranGame& a, TQuillmoranGame& b) {
-    std::vector<std::string> out;
+    std::vector<std::string> out = projtest::DataSetDifferences(a, b);
     for (int32_t tableId : HookedTables(a)) {
         TTable* ta = nullptr;
         TTable* tb = nullptr;

@@ -17,13 +17,6 @@ bool SavedIn(int32_t saveKind, bool savegame) {
 
 int32_t AlignUp(int32_t value, int32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
-TFieldDefault MakeDefault(int32_t fieldId, int32_t type) {
-    TFieldDefault d;
-    d.fieldId = fieldId;
-    d.type = type;
-    return d;
-}
-
 // Stores the value when it differs from the slot's, compared as SetValue
 // compares plain values (a NaN differs from everything, -0 equals 0).
 template <typename T> bool StoreIfDiffers(T& slot, const T& value) {
@@ -76,29 +69,10 @@ const TDataField& TDataField::Placeholder() {
 
 // ---------------------------------------------------------------- TFieldDefault
 
-TFieldDefault TFieldDefault::Bool(int32_t fieldId, bool value) {
-    TFieldDefault d = MakeDefault(fieldId, kFieldBool);
-    d.value.flag = value;
-    return d;
-}
-
-TFieldDefault TFieldDefault::Int(int32_t fieldId, int32_t value) {
-    TFieldDefault d = MakeDefault(fieldId, kFieldInt);
-    d.value.integer = value;
-    return d;
-}
-
-TFieldDefault TFieldDefault::Float(int32_t fieldId, float value) {
-    TFieldDefault d = MakeDefault(fieldId, kFieldFloat);
-    d.value.real = value;
-    return d;
-}
-
-TFieldDefault TFieldDefault::Point(int32_t fieldId, TPoint value) {
-    TFieldDefault d = MakeDefault(fieldId, kFieldPoint);
-    d.value.point = value;
-    return d;
-}
+TFieldDefault TFieldDefault::Bool(int32_t fieldId, bool value) { return {fieldId, kFieldBool, value}; }
+TFieldDefault TFieldDefault::Int(int32_t fieldId, int32_t value) { return {fieldId, kFieldInt, value}; }
+TFieldDefault TFieldDefault::Float(int32_t fieldId, float value) { return {fieldId, kFieldFloat, value}; }
+TFieldDefault TFieldDefault::Point(int32_t fieldId, TPoint value) { return {fieldId, kFieldPoint, value}; }
 
 // ---------------------------------------------------------------- TTypeGroup
 
@@ -285,16 +259,18 @@ void TTypeGroup::SetDefaultsByLookup(bool on) {
 
 // The defaults of the field (-1: all) found again in the layout. A default
 // keeps the placeholder, and goes through SetValue, where the layout has no
-// such field or one of another kind, and for the two value fields that
-// mirror each other.
+// such field or one of another kind, for a kind other than the plain ones
+// and for the two value fields that mirror each other.
 void TTypeGroup::ResolveDefaults(int32_t fieldId) {
     fDefaultFields.resize(fSecondDefaults.size());
     for (size_t i = 0; i < fSecondDefaults.size(); ++i) {
         const TFieldDefault& d = fSecondDefaults[i];
         if (fieldId >= 0 && d.fieldId != fieldId) continue;
         const TDataField* field = fDefaultsByLookup ? nullptr : FindField(d.fieldId);
+        const bool plain =
+            d.type == kFieldBool || d.type == kFieldInt || d.type == kFieldFloat || d.type == kFieldPoint;
         const bool mirrored = d.fieldId == kFieldIdValueInt || d.fieldId == kFieldIdValueFloat;
-        fDefaultFields[i] = field && field->fType == d.type && !mirrored ? *field : TDataField::Placeholder();
+        fDefaultFields[i] = field && field->fType == d.type && plain && !mirrored ? *field : TDataField::Placeholder();
     }
 }
 

@@ -101,6 +101,18 @@ struct TReleaseProbe {
 // stored as SetBool, SetInt, SetFloat or SetPoint with their default mode
 // store it: marks, data set modified flag and change notification alike.
 struct TFieldDefault {
+    union TValue {
+        constexpr TValue() : point() {}
+        constexpr TValue(bool v) : flag(v) {}
+        constexpr TValue(int32_t v) : integer(v) {}
+        constexpr TValue(float v) : real(v) {}
+        constexpr TValue(TPoint v) : point(v) {}
+        bool flag;
+        int32_t integer;
+        float real;
+        TPoint point;
+    };
+
     static TFieldDefault Bool(int32_t fieldId, bool value);
     static TFieldDefault Int(int32_t fieldId, int32_t value);
     static TFieldDefault Float(int32_t fieldId, float value);
@@ -110,13 +122,7 @@ struct TFieldDefault {
 
     int32_t fieldId = -1;
     int32_t type = -1;
-    union TValue {
-        TValue() : point() {}
-        bool flag;
-        int32_t integer;
-        float real;
-        TPoint point;
-    } value;
+    TValue value;
 };
 
 // The description of one table: its fields as laid out for a pair of
