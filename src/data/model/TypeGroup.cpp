@@ -94,6 +94,7 @@ void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int
     fSecondDefaults.clear();
     fDefaultFields.clear();
     fDefaultsByLookup = false;
+    fHasSecondHooks = false;
 }
 
 void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t from, int32_t to) {
@@ -247,8 +248,14 @@ void TTypeGroup::CallCreateCallback(TQuillmoranObject* object) const {
     if (fCreateHook) fCreateHook(object);
 }
 
+void TTypeGroup::SetSecondCallback(TObjectHook hook) {
+    fSecondHook = std::move(hook);
+    fHasSecondHooks = fSecondHook || !fSecondDefaults.empty();
+}
+
 void TTypeGroup::SetSecondDefaults(std::vector<TFieldDefault> defaults) {
     fSecondDefaults = std::move(defaults);
+    fHasSecondHooks = fSecondHook || !fSecondDefaults.empty();
     ResolveDefaults(-1);
 }
 
@@ -274,7 +281,7 @@ void TTypeGroup::ResolveDefaults(int32_t fieldId) {
     }
 }
 
-void TTypeGroup::ApplySecondDefaults(TQuillmoranObject* object) const {
+void TTypeGroup::CallSecondHooks(TQuillmoranObject* object) const {
     // An object laid out by another group finds its fields itself.
     const bool ours = object->GetTypeGroup() == this;
     for (size_t i = 0; i < fSecondDefaults.size(); ++i) {
@@ -292,4 +299,5 @@ void TTypeGroup::ApplySecondDefaults(TQuillmoranObject* object) const {
         object->MarkModified();
         object->NotifyChange(d.fieldId);
     }
+    if (fSecondHook) fSecondHook(object);
 }

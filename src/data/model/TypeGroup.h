@@ -160,7 +160,7 @@ public:
 
     bool GetDisplayName(TQuillmoranObject* object, std::wstring& out) const;
     void SetCreateCallback(TObjectHook hook) { fCreateHook = std::move(hook); }
-    void SetSecondCallback(TObjectHook hook) { fSecondHook = std::move(hook); }
+    void SetSecondCallback(TObjectHook hook);
     // The values the second hook gives each object, before the callback set
     // above runs. Each is found in the layout once, here and whenever the
     // layout changes, and stored into its slot without a lookup per object.
@@ -209,7 +209,7 @@ public:
 
 private:
     void ResolveDefaults(int32_t fieldId);
-    void ApplySecondDefaults(TQuillmoranObject* object) const;
+    void CallSecondHooks(TQuillmoranObject* object) const;
 
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
@@ -243,6 +243,8 @@ private:
     // copies, not pointers, as the field list moves when it grows.
     std::vector<TDataField> fDefaultFields;
     bool fDefaultsByLookup = false;
+    // Defaults or a second callback are set.
+    bool fHasSecondHooks = false;
     TQuillmoran* fDataSet = nullptr;
     // The data set's field index (a member of the data set, so its address
     // holds while the data set lives); null without a data set.
@@ -252,8 +254,7 @@ private:
 // Called at the end of every object a load reads, most of them of tables
 // without a second hook: inline.
 inline void TTypeGroup::CallSecondCallback(TQuillmoranObject* object) const {
-    if (!fSecondDefaults.empty()) ApplySecondDefaults(object);
-    if (fSecondHook) fSecondHook(object);
+    if (fHasSecondHooks) CallSecondHooks(object);
 }
 
 // Called per attribute and per value of every load: inline.
