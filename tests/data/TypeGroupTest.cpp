@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
+
 #include "DataTestSupport.h"
 
 using namespace testdata;
@@ -153,4 +158,169 @@ TEST(TypeGroup, HooksRunWhenSet) {
     EXPECT_EQ(thing->GetDisplayName(), L"Lamp");
     g->SetNameCallback([](TQuillmoranObject* o) { return L"<" + o->GetNameField().ToWide() + L">"; });
     EXPECT_EQ(thing->GetDisplayName(), L"<Lamp>");
+}
+
+namespace {
+
+// The fields a change handler was told of, in order.
+class TChangeRecorder : public TEventHandlerInterface {
+public:
+    void OnDataChanged(int32_t fieldId, TQuillmoranObject*) override { fields.push_back(fieldId); }
+    std::vector<int32_t> fields;
+};
+
+// What an object holds after its second hook: every slot of its layout (a
+// float in hex, so that -0 and NaN show), its modified mark and the fields
+// it notified.
+std::string Describe(const TQuillmoranObject& object, const TChangeRecorder& changes) {
+    std::string out = object.IsModified() ? "modified:" : "unchanged:";
+    for (const TDataField& field : object.GetTypeGroup()->GetFieldList()) {
+        out += " " + std::to_string(field.GetId()) + "=";
+        void* slot = object.GetFieldData(field);
+        if (!slot) {
+            out += "none";
+            continue;
+        }
+        char text[64];
+        switch (field.GetType()) {
+        case kFieldBool: std::snprintf(text, sizeof text, "%d", GetBoolValue(slot) ? 1 : 0); break;
+        case kFieldInt: std::snprintf(text, sizeof text, "%d", GetIntValue(slot)); break;
+        case kFieldFloat: std::snprintf(text, sizeof text, "%a", static_cast<double>(GetFloatValue(slot))); break;
+        case kFieldPoint:
+            std::snprintf(text, sizeof text, "%d,%d", GetPointValue(slot).x, GetPointValue(slot).y);
+            break;
+        default: std::snprintf(text, sizeof text, "?");
+        }
+        out += text;
+    }
+    out += " notified:";
+    for (int32_t id : changes.fields) out += " " + std::to_string(id);
+    return out;
+}
+
+// One run of a hand-laid table's second hook over objects made before and
+// after its layout grew and after it was laid out again in another order,
+// some holding loaded values already; each answer is what an object holds
+// and the log of the run.
+std::vector<std::string> RunSecondDefaults(bool byLookup) {
+    TLogCapture log;
+    TLayoutDataSet ds;
+    TTypeGroup& g = ds.Group();
+    TTable* table = nullptr;
+    ds.GetTableByIndex(0, table);
+    std::vector<std::string> out;
+    std::vector<std::unique_ptr<TChangeRecorder>> recorders;
+    auto apply = [&](const std::function<void(TQuillmoranObject*)>& loaded) {
+        int32_t id = table->GetNextId();
+        TQuillmoranObject* object = table->AppendNewObject(id);
+        table->RaiseNextId(id);
+        if (loaded) loaded(object);
+        recorders.push_back(std::make_unique<TChangeRecorder>());
+        object->AddChangeHandler(recorders.back().get());
+        object->ClearModified();
+        ds.SetModified(false);
+        g.CallSecondCallback(object);
+        out.push_back(Describe(*object, *recorders.back()) + (ds.IsModified() ? " data set modified" : ""));
+        object->RemoveChangeHandler(recorders.back().get());
+        return object;
+    };
+    auto slot = [&](TQuillmoranObject* object, int32_t id) { return object->GetFieldData(g.GetField(id)); };
+
+    g.SetDefaultsByLookup(byLookup);
+    g.Reset(207, 207);
+    g.AddField(Field(300, kFieldBool, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(301, kFieldInt, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(302, kFieldFloat, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(303, kFieldPoint, kSaveProject, -1, -1, -1, -1));
+    g.SetSecondDefaults({
+        TFieldDefault::Bool(300, true), TFieldDefault::Int(301, 500), TFieldDefault::Float(302, 0.0f),
+        TFieldDefault::Point(303, TPoint{3, 4}), TFieldDefault::Int(304, 9),  // added to the layout later
+        TFieldDefault::Int(399, 1),                                           // not in the layout: a warning
+        TFieldDefault::Float(301, 1.0f)                                       // of another kind: left alone
+    });
+    TQuillmoranObject* early = apply(nullptr);
+    // Loaded values: the defaults override them; -0 equals the default 0
+    // and stays, a NaN differs from it.
+    apply([&](TQuillmoranObject* o) {
+        GetIntValue(slot(o, 301)) = 7;
+        GetFloatValue(slot(o, 302)) = -0.0f;
+        GetPointValue(slot(o, 303)) = TPoint{3, 4};
+    });
+    apply([&](TQuillmoranObject* o) { GetFloatValue(slot(o, 302)) = std::numeric_limits<float>::quiet_NaN(); });
+    g.AddField(Field(304, kFieldInt, kSaveProject, -1, -1, -1, -1));
+    g.CallSecondCallback(early);  // made before the layout grew: no slot for 304
+    out.push_back(Describe(*early, TChangeRecorder()));
+    apply(nullptr);
+
+    // Laid out again in another order, the defaults not declared again:
+    // every slot moves.
+    g.Reset(207, 207);
+    g.AddField(Field(304, kFieldInt, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(303, kFieldPoint, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(301, kFieldInt, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(302, kFieldFloat, kSaveProject, -1, -1, -1, -1));
+    apply(nullptr);
+    g.AddField(Field(300, kFieldBool, kSaveProject, -1, -1, -1, -1));
+    apply([&](TQuillmoranObject* o) { GetBoolValue(slot(o, 300)) = true; });
+    // The log's lines without their times.
+    std::string text = log.Text();
+    std::string lines;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const size_t cut = text.find(": ", at);
+        lines += text.substr(cut < end ? cut + 2 : at, end - (cut < end ? cut + 2 : at)) + "\n";
+    }
+    out.push_back(lines);
+    return out;
+}
+
+}  // namespace
+
+TEST(TypeGroup, SecondDefaultsStoreWhatTheirLookupsByIdStore) {
+    const std::vector<std::string> slots = RunSecondDefaults(false);
+    const std::vector<std::string> lookups = RunSecondDefaults(true);
+    EXPECT_EQ(slots, lookups);
+    // The lookups themselves did what the defaults say, so that a fault both
+    // shared would not pass.
+    ASSERT_EQ(lookups.size(), 8u);
+    EXPECT_EQ(lookups[0].substr(0, lookups[0].find(" notified")), "modified: 300=1 301=500 302=0x0p+0 303=3,4");
+    EXPECT_NE(lookups[0].find("notified: 300 301 302 303 data set modified"), std::string::npos) << lookups[0];
+    EXPECT_NE(lookups[1].find("301=500 302=-0x0p+0 303=3,4 notified: 300 301 data set"), std::string::npos)
+        << lookups[1];
+    EXPECT_NE(lookups[2].find("302=0x0p+0 303=3,4 notified: 300 301 302 303"), std::string::npos) << lookups[2];
+    EXPECT_NE(lookups[3].find("304=none"), std::string::npos) << lookups[3];
+    EXPECT_NE(lookups[4].find("304=9 notified: 300 301 302 303 304 data"), std::string::npos) << lookups[4];
+    // Notified in the order the defaults are declared, whatever the layout.
+    EXPECT_EQ(lookups[5], "modified: 304=9 303=3,4 301=500 302=0x0p+0 notified: 301 302 303 304 data set modified");
+    EXPECT_NE(lookups[6].find("302=0x0p+0 300=1 notified: 301 302 303 304 data"), std::string::npos) << lookups[6];
+    EXPECT_NE(lookups[7].find("(id: 399) does not exist"), std::string::npos) << lookups[7];
+    EXPECT_NE(lookups[7].find("(id: 300) does not exist"), std::string::npos) << lookups[7];
+}
+
+TEST(TypeGroup, SecondDefaultsKeepTheValueFieldsMirrored) {
+    for (bool byLookup : {false, true}) {
+        TTestDataSet ds;
+        TTypeGroup* g = ds.Table(kValues)->GetTypeGroup();
+        g->SetDefaultsByLookup(byLookup);
+        g->SetSecondDefaults({TFieldDefault::Int(kFieldIdValueInt, 5)});
+        TQulObjRef value = ds.Create(kValues);
+        g->CallSecondCallback(value.Get());
+        EXPECT_EQ(value.GetInt(kFieldIdValueInt), 5) << byLookup;
+        EXPECT_EQ(value.GetFloat(kFieldIdValueFloat), 5.0f) << byLookup;
+    }
+}
+
+TEST(TypeGroup, SecondDefaultsOnAnObjectOfAnotherTableGoByItsOwnFields) {
+    for (bool byLookup : {false, true}) {
+        TLogCapture log;
+        TTestDataSet ds;
+        TTypeGroup* things = ds.Table(kThings)->GetTypeGroup();
+        things->SetDefaultsByLookup(byLookup);
+        things->SetSecondDefaults({TFieldDefault::Int(kInt, 9), TFieldDefault::Int(kPartSize, 5)});
+        TQulObjRef part = ds.Create(kParts);
+        things->CallSecondCallback(part.Get());
+        EXPECT_EQ(part.GetInt(kPartSize), 5) << byLookup;
+        EXPECT_TRUE(log.Contains("(id: 201) does not exist in table")) << byLookup;
+    }
 }

@@ -107,9 +107,9 @@ void InstallScenesHooks(TTypeGroup& group) {
         scene->SetInt(NameId::SceneMusicBalance, 0);
         scene->SetInt(NameId::SceneSavegameScrollStep, 1);
     });
-    group.SetSecondCallback([](TQuillmoranObject* scene) {
-        scene->SetInt(NameId::SceneBrightness, 100);
-        scene->SetInt(NameId::SceneShaderSet, -1);
+    group.SetSecondDefaults({
+        TFieldDefault::Int(NameId::SceneBrightness, 100),
+        TFieldDefault::Int(NameId::SceneShaderSet, -1),
     });
 }
 
@@ -121,17 +121,17 @@ void InstallObjectsHooks(TTypeGroup& group) {
         object->SetInt(NameId::ObjectValueOperator, 0);
         object->SetInt(NameId::ObjectValueInt, 0);
     });
-    group.SetSecondCallback([](TQuillmoranObject* object) {
-        object->SetInt(NameId::ObjectVisibility, 100);
-        object->SetInt(NameId::ObjectDestVisibility, 100);
-        object->SetPoint(NameId::ObjectOffset, TPoint{0, 0});
-        object->SetFloat(NameId::ObjectRotation, 0.0f);
-        object->SetPoint(NameId::ObjectRotationCenter, TPoint{-1, -1});
-        object->SetInt(NameId::ObjectShaderSet, -1);
-        object->SetFloat(NameId::ObjectScale, 1.0f);
-        object->SetFloat(NameId::ObjectScaleX, 1.0f);
-        object->SetFloat(NameId::ObjectScaleY, 1.0f);
-        object->SetInt(NameId::ObjectMatrixId, 1);
+    group.SetSecondDefaults({
+        TFieldDefault::Int(NameId::ObjectVisibility, 100),
+        TFieldDefault::Int(NameId::ObjectDestVisibility, 100),
+        TFieldDefault::Point(NameId::ObjectOffset, TPoint{0, 0}),
+        TFieldDefault::Float(NameId::ObjectRotation, 0.0f),
+        TFieldDefault::Point(NameId::ObjectRotationCenter, TPoint{-1, -1}),
+        TFieldDefault::Int(NameId::ObjectShaderSet, -1),
+        TFieldDefault::Float(NameId::ObjectScale, 1.0f),
+        TFieldDefault::Float(NameId::ObjectScaleX, 1.0f),
+        TFieldDefault::Float(NameId::ObjectScaleY, 1.0f),
+        TFieldDefault::Int(NameId::ObjectMatrixId, 1),
     });
 }
 
@@ -184,21 +184,21 @@ void InstallCharactersHooks(TTypeGroup& group) {
         character->SetInt(NameId::CharacterDialogVerticalSpace, 10);
         character->SetPoint(NameId::CharacterActionDestPosition, TPoint{-1, -1});
     });
-    group.SetSecondCallback([](TQuillmoranObject* character) {
-        character->SetBool(NameId::CharacterActive, true);
-        character->SetInt(NameId::CharacterAnimIndex, 0);
-        character->SetInt(NameId::CharacterVisibility, 100);
-        character->SetInt(NameId::CharacterDestVisibility, 100);
-        character->SetInt(NameId::CharacterTimeToDestVisibility, 0);
-        character->SetInt(NameId::CharacterDirection, 0);
-        character->SetInt(NameId::CharacterFollowReachDistance, -1);
-        character->SetInt(NameId::CharacterTint, -1);
-        character->SetFloat(NameId::CharacterSize, 100.0f);
-        character->SetInt(NameId::CharacterMatrixId, 1);
-        character->SetInt(NameId::CharacterShaderSet, -1);
-        character->SetBool(NameId::CharacterLightmapActive, true);
-        character->SetFloat(NameId::CharacterScaleX, 1.0f);
-        character->SetFloat(NameId::CharacterScaleY, 1.0f);
+    group.SetSecondDefaults({
+        TFieldDefault::Bool(NameId::CharacterActive, true),
+        TFieldDefault::Int(NameId::CharacterAnimIndex, 0),
+        TFieldDefault::Int(NameId::CharacterVisibility, 100),
+        TFieldDefault::Int(NameId::CharacterDestVisibility, 100),
+        TFieldDefault::Int(NameId::CharacterTimeToDestVisibility, 0),
+        TFieldDefault::Int(NameId::CharacterDirection, 0),
+        TFieldDefault::Int(NameId::CharacterFollowReachDistance, -1),
+        TFieldDefault::Int(NameId::CharacterTint, -1),
+        TFieldDefault::Float(NameId::CharacterSize, 100.0f),
+        TFieldDefault::Int(NameId::CharacterMatrixId, 1),
+        TFieldDefault::Int(NameId::CharacterShaderSet, -1),
+        TFieldDefault::Bool(NameId::CharacterLightmapActive, true),
+        TFieldDefault::Float(NameId::CharacterScaleX, 1.0f),
+        TFieldDefault::Float(NameId::CharacterScaleY, 1.0f),
     });
 }
 
@@ -213,13 +213,13 @@ void InstallInterfacesHooks(TTypeGroup& group) {
         dataSet->GetGameObject().GetLinkList(NameId::GameInterfaceClasses, 1, classes);
         if (!classes.empty()) LinkTo(interface, NameId::InterfaceInterfaceClass, classes.front());
     });
-    group.SetSecondCallback([](TQuillmoranObject* interface) {
-        interface->SetBool(NameId::InterfaceVisible, true);
-        interface->SetInt(NameId::InterfaceVisibility, 100);
-        interface->SetInt(NameId::InterfaceDestVisibility, 100);
-        interface->SetInt(NameId::InterfaceTimeToDestVisibility, 0);
-        interface->SetInt(NameId::InterfaceItemsScrollPosition, 0);
-        interface->SetInt(NameId::InterfaceMatrixId, 1);
+    group.SetSecondDefaults({
+        TFieldDefault::Bool(NameId::InterfaceVisible, true),
+        TFieldDefault::Int(NameId::InterfaceVisibility, 100),
+        TFieldDefault::Int(NameId::InterfaceDestVisibility, 100),
+        TFieldDefault::Int(NameId::InterfaceTimeToDestVisibility, 0),
+        TFieldDefault::Int(NameId::InterfaceItemsScrollPosition, 0),
+        TFieldDefault::Int(NameId::InterfaceMatrixId, 1),
     });
 }
 
@@ -234,16 +234,16 @@ void InstallButtonsHooks(TTypeGroup& group) {
         button->SetInt(NameId::ButtonUse, 2);          // used on objects
         button->SetBool(NameId::ButtonDraggable, false);
     });
-    group.SetSecondCallback([](TQuillmoranObject* button) {
-        button->SetInt(NameId::ButtonVisibility, 100);
-        button->SetFloat(NameId::ButtonRotation, 0.0f);
-        button->SetPoint(NameId::ButtonRotationCenter, TPoint{-1, -1});
-        button->SetInt(NameId::ButtonShaderSet, -1);
-        button->SetFloat(NameId::ButtonScale, 1.0f);
-        button->SetFloat(NameId::ButtonScaleX, 1.0f);
-        button->SetFloat(NameId::ButtonScaleY, 1.0f);
-        button->SetInt(NameId::ButtonMatrixId, 1);
-        button->SetPoint(NameId::ButtonOffset, TPoint{0, 0});
+    group.SetSecondDefaults({
+        TFieldDefault::Int(NameId::ButtonVisibility, 100),
+        TFieldDefault::Float(NameId::ButtonRotation, 0.0f),
+        TFieldDefault::Point(NameId::ButtonRotationCenter, TPoint{-1, -1}),
+        TFieldDefault::Int(NameId::ButtonShaderSet, -1),
+        TFieldDefault::Float(NameId::ButtonScale, 1.0f),
+        TFieldDefault::Float(NameId::ButtonScaleX, 1.0f),
+        TFieldDefault::Float(NameId::ButtonScaleY, 1.0f),
+        TFieldDefault::Int(NameId::ButtonMatrixId, 1),
+        TFieldDefault::Point(NameId::ButtonOffset, TPoint{0, 0}),
     });
 }
 

@@ -6,6 +6,7 @@
 #include "data/model/FieldValues.h"
 #include "data/files/ProjectFileWriter.h"
 #include "data/model/Quillmoran.h"
+#include "data/model/QuillmoranObject.h"
 #include "data/files/XMLNames.h"
 
 namespace {
@@ -15,6 +16,24 @@ bool SavedIn(int32_t saveKind, bool savegame) {
 }
 
 int32_t AlignUp(int32_t value, int32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+// Stores the value when it differs from the slot's, compared as SetValue
+// compares plain values (a NaN differs from everything, -0 equals 0).
+template <typename T> bool StoreIfDiffers(T& slot, const T& value) {
+    if (!(slot != value)) return false;
+    slot = value;
+    return true;
+}
+
+bool StoreDefault(const TFieldDefault& d, void* slot) {
+    switch (d.type) {
+    case kFieldBool: return StoreIfDiffers(GetBoolValue(slot), d.value.flag);
+    case kFieldInt: return StoreIfDiffers(GetIntValue(slot), d.value.integer);
+    case kFieldFloat: return StoreIfDiffers(GetFloatValue(slot), d.value.real);
+    case kFieldPoint: return StoreIfDiffers(GetPointValue(slot), d.value.point);
+    default: return false;
+    }
+}
 
 }  // namespace
 
@@ -48,6 +67,13 @@ const TDataField& TDataField::Placeholder() {
     return placeholder;
 }
 
+// ---------------------------------------------------------------- TFieldDefault
+
+TFieldDefault TFieldDefault::Bool(int32_t fieldId, bool value) { return {fieldId, kFieldBool, value}; }
+TFieldDefault TFieldDefault::Int(int32_t fieldId, int32_t value) { return {fieldId, kFieldInt, value}; }
+TFieldDefault TFieldDefault::Float(int32_t fieldId, float value) { return {fieldId, kFieldFloat, value}; }
+TFieldDefault TFieldDefault::Point(int32_t fieldId, TPoint value) { return {fieldId, kFieldPoint, value}; }
+
 // ---------------------------------------------------------------- TTypeGroup
 
 void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t saveKind, int32_t projectFrom,
@@ -65,6 +91,10 @@ void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int
     fCreateHook = nullptr;
     fSecondHook = nullptr;
     fNameHook = nullptr;
+    fSecondDefaults.clear();
+    fDefaultFields.clear();
+    fDefaultsByLookup = false;
+    fHasSecondHooks = false;
 }
 
 void TTypeGroup::InitSimple(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int32_t from, int32_t to) {
@@ -84,6 +114,9 @@ void TTypeGroup::Reset(int32_t loadVersion, int32_t currentVersion) {
     fInlineStorage = fDynamicStorage = 0;
     fLoadVersion = loadVersion;
     fCurrentVersion = currentVersion;
+    // Like the default image, the defaults' slots follow the layout as it is
+    // laid out again: none until their fields are added.
+    ResolveDefaults(-1);
 }
 
 void TTypeGroup::Destroy() {
@@ -105,6 +138,7 @@ void TTypeGroup::Destroy() {
     fDynamicImage.shrink_to_fit();
     fInlineSize = fDynamicSize = 0;
     fInlineStorage = fDynamicStorage = 0;
+    ResolveDefaults(-1);
 }
 
 void TTypeGroup::AddField(const TDataField& field) {
@@ -157,6 +191,7 @@ void TTypeGroup::AddField(const TDataField& field) {
             if (word >= 0) probes.push_back({copy.fSlotOffset + word, index, look.empty});
         owning.push_back(step);
     }
+    ResolveDefaults(copy.fId);
 }
 
 const TDataField& TTypeGroup::GetField(int32_t fieldId) const {
@@ -213,6 +248,56 @@ void TTypeGroup::CallCreateCallback(TQuillmoranObject* object) const {
     if (fCreateHook) fCreateHook(object);
 }
 
-void TTypeGroup::CallSecondCallback(TQuillmoranObject* object) const {
+void TTypeGroup::SetSecondCallback(TObjectHook hook) {
+    fSecondHook = std::move(hook);
+    fHasSecondHooks = fSecondHook || !fSecondDefaults.empty();
+}
+
+void TTypeGroup::SetSecondDefaults(std::vector<TFieldDefault> defaults) {
+    fSecondDefaults = std::move(defaults);
+    fHasSecondHooks = fSecondHook || !fSecondDefaults.empty();
+    ResolveDefaults(-1);
+}
+
+void TTypeGroup::SetDefaultsByLookup(bool on) {
+    fDefaultsByLookup = on;
+    ResolveDefaults(-1);
+}
+
+// The defaults of the field (-1: all) found again in the layout. A default
+// keeps the placeholder, and goes through SetValue, where the layout has no
+// such field or one of another kind, for a kind other than the plain ones
+// and for the two value fields that mirror each other.
+void TTypeGroup::ResolveDefaults(int32_t fieldId) {
+    fDefaultFields.resize(fSecondDefaults.size());
+    for (size_t i = 0; i < fSecondDefaults.size(); ++i) {
+        const TFieldDefault& d = fSecondDefaults[i];
+        if (fieldId >= 0 && d.fieldId != fieldId) continue;
+        const TDataField* field = fDefaultsByLookup ? nullptr : FindField(d.fieldId);
+        const bool plain =
+            d.type == kFieldBool || d.type == kFieldInt || d.type == kFieldFloat || d.type == kFieldPoint;
+        const bool mirrored = d.fieldId == kFieldIdValueInt || d.fieldId == kFieldIdValueFloat;
+        fDefaultFields[i] = field && field->fType == d.type && plain && !mirrored ? *field : TDataField::Placeholder();
+    }
+}
+
+void TTypeGroup::CallSecondHooks(TQuillmoranObject* object) const {
+    // An object laid out by another group finds its fields itself.
+    const bool ours = object->GetTypeGroup() == this;
+    for (size_t i = 0; i < fSecondDefaults.size(); ++i) {
+        const TFieldDefault& d = fSecondDefaults[i];
+        const TDataField& field = fDefaultFields[i];
+        // An object made before its layout grew has no slot for the fields
+        // added since.
+        void* slot = ours && field.fType >= 0 && !object->IsEmpty() ? object->GetFieldData(field) : nullptr;
+        if (!slot) {
+            object->SetValue(d.fieldId, d.Value(), d.type, kSetNotifyIfChanged);
+            continue;
+        }
+        if (TQuillmoran* dataSet = object->GetDataSet()) dataSet->SetModified(true);
+        if (!StoreDefault(d, slot)) continue;
+        object->MarkModified();
+        object->NotifyChange(d.fieldId);
+    }
     if (fSecondHook) fSecondHook(object);
 }

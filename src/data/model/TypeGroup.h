@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Geometry.h"
+
 class TQuillmoran;
 class TQuillmoranObject;
 class TProjectFileWriter;
@@ -95,6 +97,34 @@ struct TReleaseProbe {
     uint64_t empty = 0;
 };
 
+// A play-state value a table's second hook gives every object it runs on,
+// stored as SetBool, SetInt, SetFloat or SetPoint with their default mode
+// store it: marks, data set modified flag and change notification alike.
+struct TFieldDefault {
+    union TValue {
+        constexpr TValue() : point() {}
+        constexpr TValue(bool v) : flag(v) {}
+        constexpr TValue(int32_t v) : integer(v) {}
+        constexpr TValue(float v) : real(v) {}
+        constexpr TValue(TPoint v) : point(v) {}
+        bool flag;
+        int32_t integer;
+        float real;
+        TPoint point;
+    };
+
+    static TFieldDefault Bool(int32_t fieldId, bool value);
+    static TFieldDefault Int(int32_t fieldId, int32_t value);
+    static TFieldDefault Float(int32_t fieldId, float value);
+    static TFieldDefault Point(int32_t fieldId, TPoint value);
+    // The value as the setters take it.
+    const void* Value() const { return &value; }
+
+    int32_t fieldId = -1;
+    int32_t type = -1;
+    TValue value;
+};
+
 // The description of one table: its fields as laid out for a pair of
 // versions (the version of the data being read and the data set's own),
 // where it is saved, and its per-object hooks.
@@ -130,7 +160,15 @@ public:
 
     bool GetDisplayName(TQuillmoranObject* object, std::wstring& out) const;
     void SetCreateCallback(TObjectHook hook) { fCreateHook = std::move(hook); }
-    void SetSecondCallback(TObjectHook hook) { fSecondHook = std::move(hook); }
+    void SetSecondCallback(TObjectHook hook);
+    // The values the second hook gives each object, before the callback set
+    // above runs. Each is found in the layout once, here and whenever the
+    // layout changes, and stored into its slot without a lookup per object.
+    void SetSecondDefaults(std::vector<TFieldDefault> defaults);
+    const std::vector<TFieldDefault>& GetSecondDefaults() const { return fSecondDefaults; }
+    // On: every default is looked up by its field id on every object, as
+    // SetValue does it (what the slots must match; kept across layouts).
+    void SetDefaultsByLookup(bool on);
     void SetNameCallback(TNameHook hook) { fNameHook = std::move(hook); }
     void CallCreateCallback(TQuillmoranObject* object) const;
     void CallSecondCallback(TQuillmoranObject* object) const;
@@ -170,6 +208,9 @@ public:
     void Destroy();
 
 private:
+    void ResolveDefaults(int32_t fieldId);
+    void CallSecondHooks(TQuillmoranObject* object) const;
+
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
     std::vector<TSlotStep> fOwningInlineSteps;
@@ -196,11 +237,25 @@ private:
     TObjectHook fCreateHook;
     TObjectHook fSecondHook;
     TNameHook fNameHook;
+    std::vector<TFieldDefault> fSecondDefaults;
+    // Per default, a copy of the field it resolved to (placeholder: stored
+    // through SetValue by id, which also finds and logs what is wrong):
+    // copies, not pointers, as the field list moves when it grows.
+    std::vector<TDataField> fDefaultFields;
+    bool fDefaultsByLookup = false;
+    // Defaults or a second callback are set.
+    bool fHasSecondHooks = false;
     TQuillmoran* fDataSet = nullptr;
     // The data set's field index (a member of the data set, so its address
     // holds while the data set lives); null without a data set.
     const std::vector<TFieldIndexEntry>* fFieldIndex = nullptr;
 };
+
+// Called at the end of every object a load reads, most of them of tables
+// without a second hook: inline.
+inline void TTypeGroup::CallSecondCallback(TQuillmoranObject* object) const {
+    if (fHasSecondHooks) CallSecondHooks(object);
+}
 
 // Called per attribute and per value of every load: inline.
 inline const TDataField* TTypeGroup::FindField(int32_t fieldId) const {
