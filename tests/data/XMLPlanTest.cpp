@@ -284,6 +284,101 @@ TEST(XMLPlans, SpritesInTheObjectsMemoryLoadAsTheCallsOneByOneDo) {
     EXPECT_GT(BorrowedSpritePaths(changedPlanned), 10);
 }
 
+// The texts of list entries not in buffers of their own: in the object's
+// memory.
+int BorrowedListTexts(TProjectTestSet& ds) {
+    TTable* things = ds.Table(kThings);
+    int borrowed = 0;
+    auto count = [&](const TCountedString& text) { borrowed += text.IsSet() && !text.OwnsBuffer(); };
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        if (!things->GetObjectAt(o, i)) continue;
+        auto slot = [&](int32_t id) { return o->GetFieldData(*o->GetTypeGroup()->FindField(id)); };
+        for (const TTextItem& item : GetTextListValue(slot(kTextList))) {
+            count(item.text);
+            count(item.path);
+        }
+        for (const TCountedString& text : GetStringListValue(slot(kStringList))) count(text);
+        for (const TCountedString& text : GetStringListValue(slot(kPathList))) count(text);
+        for (const TSprite& sprite : GetSpriteListValue(slot(kSpriteList))) count(sprite.GetPath());
+    }
+    return borrowed;
+}
+
+// Things whose text, string, path and sprite lists hold texts that grow,
+// shrink and vanish from one thing to the next: a planned object's list
+// entries take their texts into the object's memory where the room (as much
+// as the thing before needed) holds them, else buffers of their own. Both
+// load as the calls one by one do, also where a list is given twice, its
+// entries spell entities or leave a text out.
+TEST(XMLPlans, ListTextsInTheObjectsMemoryLoadAsTheCallsOneByOneDo) {
+    static const char* const kTexts[] = {"a", "a rather longer text of the list", "", "d\xc3\xa9", "e f"};
+    TProjectTestSet source;
+    FillDataSet(source);
+    for (int i = 0; i < 40; ++i) {
+        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
+        TTextList texts;
+        TStringList strings;
+        TSpriteList sprites;
+        for (int e = 0; e < 1 + i % 4; ++e) {
+            const char* t = kTexts[(i + e) % 5];
+            TTextItem& item = texts.emplace_back();
+            item.text = TCountedString(t);
+            item.path = TCountedString(kTexts[(i + 2 * e) % 5]);
+            item.languageId = e;
+            strings.emplace_back(t);
+            sprites.emplace_back().SetPath(TCountedString(t));
+        }
+        o->SetTextList(kTextList, texts);
+        o->SetStringList(kStringList, strings);
+        o->SetPathList(kPathList, strings);
+        o->SetSpriteList(kSpriteList, sprites);
+    }
+    const std::string written = TextOf(source);
+    constexpr const char* kEntry = R"~(<(\w+) value="([a-z][^"]*)"/>)~";
+    std::string changed = EveryNth(written, kEntry, R"~(<$1 value="&lt;$2&#x41;"/>)~", 3);
+    changed = EveryNth(changed, kEntry, R"~(<$1/>)~", 5);
+    changed = EveryNth(changed, R"~(<(T\d+)>((?:\s*<\w+ Text="[^"]*" path="[^"]*" int="\d+"/>)+)\s*</\1>)~",
+                       R"~(<$1>$2</$1><$1>$2$2</$1>)~", 3);
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("written.qzt"), written);
+    WriteBytes(dir.OS("changed.qzt"), changed);
+    ASSERT_NE(changed.find("&lt;"), std::string::npos);
+    ASSERT_TRUE(std::regex_search(changed, std::regex(R"~(</(T\d+)><\1>)~")));
+
+    TProjectTestSet planned, changedPlanned;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("written.qzt"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("changed.qzt"), ELoadKind::kProject, {}, &changedPlanned));
+    EXPECT_GT(BorrowedListTexts(planned), 100);
+    EXPECT_GT(BorrowedListTexts(changedPlanned), 50);
+}
+
+// Things whose children stand at other places from one thing to the next
+// (elements swapped, left out, unknown ones put before them), each with
+// values other than the defaults: every element goes into its own field,
+// wherever it stands, as the calls one by one put it.
+TEST(XMLPlans, ElementsAtOtherPlacesLoadAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    for (int i = 0; i < 24; ++i) {
+        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
+        o->SetPoint(kPoint, TPoint(i + 1, -i));
+        o->SetRect(kRect, TRect(i, 2 * i, 3 + i, 4 + i));
+        o->SetIntList(kIntList, {i, i + 1});
+        o->SetSprite(kSprite, TSprite(L"s.png"));
+    }
+    const std::string written = TextOf(source);
+    std::string changed = EveryNth(written, R"~((<T1113 [^>]*/>)(\s*)(<T1114 [^>]*/>))~", "$3$2$1", 2);
+    changed = EveryNth(changed, R"~(<T1115 [^>]*/>)~", "", 3);
+    changed = EveryNth(changed, R"~(<T1106/>)~", R"~(<T1199 a="1"/><T1199/>)~", 5);
+    ASSERT_NE(changed, written);
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("changed.qzt"), changed);
+    TProjectTestSet planned;
+    EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("changed.qzt"), ELoadKind::kProject, {}, &planned));
+}
+
 // The objects of a savegame state's other tables are changed in place: they
 // take the calls one by one, the savegame table's new objects the plans.
 TEST(XMLPlans, ASavegameLoadsAsTheCallsOneByOneDo) {

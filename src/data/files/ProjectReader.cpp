@@ -316,6 +316,22 @@ void CountedOf(const TXMLAttribute* a, TCountedString& out) {
         out.Clear();
 }
 
+// Where room(bytes) gives memory for the attribute's text (null: none
+// there), as an object's own texts go.
+template <typename Room> [[gnu::always_inline]] inline char* RoomFor(const TXMLAttribute* a, Room&& room) {
+    if (!a) return nullptr;
+    const size_t bytes = TCountedString::RangeBytes(a->value(), a->value() + a->value_size());
+    return bytes ? room(bytes) : nullptr;
+}
+
+template <typename Room>
+[[gnu::always_inline]] inline void CountedInto(const TXMLAttribute* a, TCountedString& out, Room&& room) {
+    if (char* at = RoomFor(a, room))
+        out.AssignRangeAt(a->value(), a->value() + a->value_size(), at);
+    else
+        CountedOf(a, out);
+}
+
 TRect ReadRect(const TXMLNode* node) {
     static constexpr std::string_view kNames[] = {"left", "top", "right", "bottom"};
     static const TWords kWords(kNames);
@@ -348,14 +364,11 @@ template <typename Room> void ReadSpriteInto(const TXMLNode* node, TSprite& spri
     FindAttributes(node, kWords, a);
     sprite = TSprite();
     auto place = [&](const TXMLAttribute* attribute, bool isPath) {
-        if (attribute) {
+        if (char* at = RoomFor(attribute, room)) {
             const char* first = attribute->value();
             const char* end = first + attribute->value_size();
-            const size_t bytes = TCountedString::RangeBytes(first, end);
-            if (char* at = bytes ? room(bytes) : nullptr) {
-                isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
-                return;
-            }
+            isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
+            return;
         }
         TCountedString text;
         CountedOf(attribute, text);
@@ -366,12 +379,6 @@ template <typename Room> void ReadSpriteInto(const TXMLNode* node, TSprite& spri
     sprite.SetPosition(TPoint(IntOf(a[2], 0), IntOf(a[3], 0)));
     sprite.SetPause(IntOf(a[4], -1));
     sprite.SetFlags(uint8_t(IntOf(a[5], 0)));
-}
-
-TSprite ReadSprite(const TXMLNode* node) {
-    TSprite sprite;
-    ReadSpriteInto(node, sprite, [](size_t) -> char* { return nullptr; });
-    return sprite;
 }
 
 bool IsDecodedType(int32_t type) {
@@ -505,6 +512,9 @@ private:
         std::vector<TXMLSpelledName> elements;
         // The names within each element.
         std::vector<TWithin*> within;
+        // The values of a start tag that names the steps, each of its
+        // step's kind.
+        std::vector<TLoadValue> values;
     };
 
     // As TXMLWriter::AppendName spells a name.
@@ -521,19 +531,22 @@ private:
         return all;
     }
 
-    const TPlanNames& SpelledFor(const TObjectPlan& plan) {
-        for (const TPlanNames& names : fPlanNames)
+    TPlanNames& SpelledFor(const TObjectPlan& plan) {
+        for (TPlanNames& names : fPlanNames)
             if (names.plan == &plan) return names;
         TPlanNames& names = fPlanNames.emplace_back();
         names.plan = &plan;
         names.steps.resize(plan.steps.size());
-        for (size_t i = 0; i < plan.steps.size(); ++i) names.usable &= Spell(plan.steps[i].nameId, names.steps[i]);
+        names.values.resize(plan.steps.size());
+        for (size_t i = 0; i < plan.steps.size(); ++i) {
+            names.usable &= Spell(plan.steps[i].nameId, names.steps[i]);
+            names.values[i].kind = plan.steps[i].kind;
+        }
         names.elements.resize(plan.elements.size());
         for (size_t i = 0; i < plan.elements.size(); ++i) {
             names.usable &= Spell(plan.elements[i].nameId, names.elements[i]);
             names.within.push_back(&fNames.Of(plan.elements[i].nameId));
         }
-        if (fValues.size() < plan.steps.size()) fValues.resize(plan.steps.size());
         return names;
     }
 
@@ -543,7 +556,7 @@ private:
     // the start tag differs (or the loader answers no), for the calls one
     // by one to read it; else whether the object was read.
     int PlannedObject(const TXMLNode* node, int32_t id, const TObjectPlan& plan, TWithin& names) {
-        const TPlanNames& spelled = SpelledFor(plan);
+        TPlanNames& spelled = SpelledFor(plan);
         if (!spelled.usable) return -1;
         const size_t count = plan.steps.size();
         size_t at = 0;
@@ -551,8 +564,7 @@ private:
             if (at == count || !spelled.steps[at].Is(a->name(), a->name_size())) return -1;
             const char* text = a->value();
             const char* end = text + a->value_size();
-            TLoadValue& value = fValues[at];
-            value.kind = plan.steps[at].kind;
+            TLoadValue& value = spelled.values[at];
             // As TLoadValue::AsInt and StoreInto read a text that a zero
             // byte ends.
             switch (value.kind) {
@@ -568,7 +580,7 @@ private:
         }
         if (at != count) return -1;
         const TXMLNode* child = FirstChild(node);
-        if (!fSink.PlannedObject(plan, fValues.data(), child != nullptr)) return -1;
+        if (!fSink.PlannedObject(plan, spelled.values.data(), child != nullptr)) return -1;
         if (!child) return 1;
         TQuillmoranObject* body = fSink.PlannedBody();
         const bool read = body ? PlannedChildren(node, plan, spelled, names, *body) : Elements(*node, 3, names);
@@ -625,13 +637,14 @@ private:
                 return 1;
             }
             // A sprite's texts go into the object's own memory where it has
-            // room, as the object's other texts do.
+            // room, as the object's other texts do (lists' as DecodeValue
+            // reads them).
             if (element.type == kFieldSprite) {
                 ReadSpriteInto(node, *static_cast<TSprite*>(slot),
                                [&](size_t bytes) { return fSink.PlannedBodyText(bytes); });
                 return 1;
             }
-            return DecodeValue(node, element.nameId, element.type, slot);
+            return DecodeValue(node, element.nameId, element.type, slot, true);
         }
         const TXMLNode* child = FirstChild(node);
         if (element.type == kFieldLink) {
@@ -735,29 +748,33 @@ private:
     }
 
     // The slot is the field's in the object read, as the loader or the plan
-    // gave it (null: the value goes through Value).
-    bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type, void* slot) {
+    // gave it (null: the value goes through Value). In the body of an object
+    // the plan read, the entries' texts go into the object's own memory
+    // where it has room, as its other texts do (the list's entries are
+    // reserved at once, so none moves out of that memory).
+    bool DecodeValue(const TXMLNode* node, int32_t id, int32_t type, void* slot, bool inBody = false) {
         // The document is whole already: a check needs the value's name and
         // type only.
         if (!slot && !fSink.WantsValueContent()) return fSink.Value(id, type, nullptr);
+        auto room = [this, inBody](size_t bytes) { return inBody ? fSink.PlannedBodyText(bytes) : nullptr; };
         switch (type) {
         case kFieldPoint: return Deliver<TPoint>(id, type, slot, [&](TPoint& p) { p = ReadPoint(node); });
         case kFieldRect: return Deliver<TRect>(id, type, slot, [&](TRect& r) { r = ReadRect(node); });
-        case kFieldSprite: return Deliver<TSprite>(id, type, slot, [&](TSprite& s) { s = ReadSprite(node); });
+        case kFieldSprite: return Deliver<TSprite>(id, type, slot, [&](TSprite& s) { ReadSpriteInto(node, s, room); });
         case kFieldRectList:
             return DeliverList<TRectList>(node, id, type, slot,
                                           [](const TXMLNode* c, TRectList& list) { list.push_back(ReadRect(c)); });
         case kFieldSpriteList:
-            return DeliverList<TSpriteList>(
-                node, id, type, slot, [](const TXMLNode* c, TSpriteList& list) { list.push_back(ReadSprite(c)); });
+            return DeliverList<TSpriteList>(node, id, type, slot, [&](const TXMLNode* c, TSpriteList& list) {
+                ReadSpriteInto(c, list.emplace_back(), room);
+            });
         case kFieldPointList:
             return DeliverList<TPointList>(node, id, type, slot,
                                            [](const TXMLNode* c, TPointList& list) { list.push_back(ReadPoint(c)); });
         case kFieldStringList:
         case kFieldPathList:
-            return DeliverList<TStringList>(node, id, type, slot, [](const TXMLNode* c, TStringList& list) {
-                list.emplace_back();
-                CountedOf(FindAttribute(c, "value"), list.back());
+            return DeliverList<TStringList>(node, id, type, slot, [&](const TXMLNode* c, TStringList& list) {
+                CountedInto(FindAttribute(c, "value"), list.emplace_back(), room);
             });
         case kFieldIntList:
             return DeliverList<TIntList>(node, id, type, slot, [](const TXMLNode* c, TIntList& list) {
@@ -768,15 +785,15 @@ private:
                 list.push_back(FloatOf(FindAttribute(c, "value")));
             });
         case kFieldTextList:
-            return DeliverList<TTextList>(node, id, type, slot, [](const TXMLNode* c, TTextList& list) {
+            return DeliverList<TTextList>(node, id, type, slot, [&](const TXMLNode* c, TTextList& list) {
                 static constexpr std::string_view kNames[] = {"Text", "path", "int"};
                 static const TWords kWords(kNames);
                 const TXMLAttribute* a[3];
                 FindAttributes(c, kWords, a);
-                list.emplace_back();
-                CountedOf(a[0], list.back().text);
-                CountedOf(a[1], list.back().path);
-                list.back().languageId = IntOf(a[2], 0);
+                TTextItem& item = list.emplace_back();
+                CountedInto(a[0], item.text, room);
+                CountedInto(a[1], item.path, room);
+                item.languageId = IntOf(a[2], 0);
             });
         case kFieldBoolList:
             return Deliver<TBoolList>(id, type, slot, [&](TBoolList& list) {
@@ -805,8 +822,6 @@ private:
     TWords<4> fLinkAttributes;
     bool fLinkSpelled;
     TWithin* fLinkNames;
-    // The values of a planned start tag.
-    std::vector<TLoadValue> fValues;
     bool fMissedPiece = false;
 };
 
