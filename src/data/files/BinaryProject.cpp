@@ -242,6 +242,40 @@ template <typename T, typename Read> bool ReadList(TCursor& in, size_t elementBy
     return true;
 }
 
+// Values of fixed size from their bytes, which are there.
+void FromBytes(const uint8_t* p, int32_t& v) { v = int32_t(GetU32(p)); }
+void FromBytes(const uint8_t* p, float& v) {
+    const uint32_t u = GetU32(p);
+    std::memcpy(&v, &u, sizeof v);
+}
+void FromBytes(const uint8_t* p, TPoint& v) {
+    FromBytes(p, v.x);
+    FromBytes(p + 4, v.y);
+}
+void FromBytes(const uint8_t* p, TRect& v) {
+    FromBytes(p, v.x);
+    FromBytes(p + 4, v.y);
+    FromBytes(p + 8, v.width);
+    FromBytes(p + 12, v.height);
+}
+
+// A list token's values of fixed size (int, float, point, rect): their
+// bytes are taken at once and decoded without a check per value.
+template <typename T> bool ReadFixedList(TCursor& in, std::vector<T>& out) {
+    constexpr size_t kBytes = sizeof(T);
+    static_assert(kBytes % 4 == 0, "the list's values are whole words");
+    uint32_t n = 0;
+    if (!in.Count(n, kBytes)) return false;
+    const uint8_t* p = in.Take(size_t(n) * kBytes);
+    if (!p) return false;
+    out.resize(n);
+    for (T& v : out) {
+        FromBytes(p, v);
+        p += kBytes;
+    }
+    return true;
+}
+
 // The payload inflates in slices of this many bytes; each finished slice is
 // checked while the next one inflates.
 constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
@@ -1903,6 +1937,11 @@ bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read re
     return ReadList(in, elementBytes, out, read);
 }
 
+template <typename T> bool ReadFixedListInto(TCursor& in, std::vector<T>& out) {
+    out.clear();
+    return ReadFixedList(in, out);
+}
+
 // The value in a field's slot, which is there (the data model's views of
 // slots also stand in for a missing one, at a cost per call).
 template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
@@ -1926,14 +1965,14 @@ template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
         return ReadListInto(in, 12, ValueIn<TTextList>(slot), [&](TTextItem& item) {
             return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
         });
-    case kOpFloatList: return ReadListInto(in, 4, ValueIn<TFloatList>(slot), [&](float& v) { return in.F32(v); });
-    case kOpIntList: return ReadListInto(in, 4, ValueIn<TIntList>(slot), [&](int32_t& v) { return in.I32(v); });
-    case kOpPointList: return ReadListInto(in, 8, ValueIn<TPointList>(slot), [&](TPoint& p) { return in.Point(p); });
+    case kOpFloatList: return ReadFixedListInto(in, ValueIn<TFloatList>(slot));
+    case kOpIntList: return ReadFixedListInto(in, ValueIn<TIntList>(slot));
+    case kOpPointList: return ReadFixedListInto(in, ValueIn<TPointList>(slot));
     case kOpPathList:
         return ReadListInto(in, 4, ValueIn<TStringList>(slot), [&](TCountedString& s) { return in.Counted(s); });
     case kOpSpriteList:
         return ReadListInto(in, kMinSpriteBytes, ValueIn<TSpriteList>(slot), [&](TSprite& s) { return in.Sprite(s); });
-    case kOpRectList: return ReadListInto(in, 16, ValueIn<TRectList>(slot), [&](TRect& r) { return in.Rect(r); });
+    case kOpRectList: return ReadFixedListInto(in, ValueIn<TRectList>(slot));
     // What decoding sets is all a sprite read holds besides its defaults.
     case kOpSprite: return in.Sprite(ValueIn<TSprite>(slot));
     case kOpRect: return in.Rect(ValueIn<TRect>(slot));
@@ -2153,7 +2192,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpFloatList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
+                ok = ReadFixedList(in, floats);
                 if (ok) accepted = sink.Value(id, kFieldFloatList, &floats);
             } else if ((ok = in.SkipFixedList(4))) {
                 accepted = sink.Value(id, kFieldFloatList, nullptr);
@@ -2162,7 +2201,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpIntList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
+                ok = ReadFixedList(in, ints);
                 if (ok) accepted = sink.Value(id, kFieldIntList, &ints);
             } else if ((ok = in.SkipFixedList(4))) {
                 accepted = sink.Value(id, kFieldIntList, nullptr);
@@ -2171,7 +2210,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpPointList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
+                ok = ReadFixedList(in, points);
                 if (ok) accepted = sink.Value(id, kFieldPointList, &points);
             } else if ((ok = in.SkipFixedList(8))) {
                 accepted = sink.Value(id, kFieldPointList, nullptr);
@@ -2198,7 +2237,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpRectList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
+                ok = ReadFixedList(in, rects);
                 if (ok) accepted = sink.Value(id, kFieldRectList, &rects);
             } else if ((ok = in.SkipFixedList(16))) {
                 accepted = sink.Value(id, kFieldRectList, nullptr);
