@@ -1670,6 +1670,17 @@ uint64_t Word(const uint8_t* p) {
     return differs == 0;
 }
 
+uint8_t ValueOpOf(int32_t type);
+
+// How each element of a plan's body is found: the bytes of its name id as
+// the tokens hold them, and the token that carries it.
+struct TBodyStep {
+    enum EKind : uint8_t { kStop, kLink, kLinkList, kValue };
+    uint32_t nameBytes = 0;
+    uint8_t op = 0;  // of a value: 0 when it does not go straight into its field
+    EKind kind = kStop;
+};
+
 // A plan's start tag as the writer lays it out: the steps of fixed size
 // between two texts form a run whose codes, name ids and the unused bits of
 // its flags are checked by whole words; each run but the last ends with a
@@ -1722,7 +1733,26 @@ public:
         fFixed.push_back(0xFF);
         fFixed.push_back(0xFE);
         EndRun(run);
+        for (const TObjectPlan::TElement& element : plan.elements) {
+            TBodyStep step;
+            uint8_t name[4];
+            PutU32(name, uint32_t(element.nameId));
+            std::memcpy(&step.nameBytes, name, sizeof name);
+            switch (element.type) {
+            case kFieldLink: step = {step.nameBytes, kOpBegin, TBodyStep::kLink}; break;
+            case kFieldLinkList: step = {step.nameBytes, kOpBeginParent, TBodyStep::kLinkList}; break;
+            case -1: break;
+            default:
+                step.kind = TBodyStep::kValue;
+                step.op = element.field ? ValueOpOf(element.type) : 0;
+                break;
+            }
+            fBody.push_back(step);
+        }
     }
+
+    // One for each of the plan's elements.
+    const TBodyStep* Body() const { return fBody.data(); }
 
     size_t Runs() const { return fRuns.size(); }
 
@@ -1786,6 +1816,7 @@ private:
     std::vector<TTake> fWords, fBools;
     std::vector<uint8_t> fBytes;
     std::vector<uint8_t> fFixed;
+    std::vector<TBodyStep> fBody;
 };
 
 // The start tags of the plans one walk met, each laid out once, and the
@@ -1806,6 +1837,8 @@ public:
         }
         return fLast->Read(in, fValues.data(), fRuns.data(), children) ? fValues.data() : nullptr;
     }
+    // How the elements of the plan read last are found.
+    const TBodyStep* Body() const { return fLast->Body(); }
 
 private:
     std::unordered_map<const TObjectPlan*, std::unique_ptr<TStartTagLayout>> fLayouts;
@@ -1877,7 +1910,7 @@ size_t CountLinkEntries(const TCursor& in) {
     return n;
 }
 
-bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
+[[gnu::always_inline]] inline bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
     TLink link;
     return ReadLinkTokens(in, link) && loader.PlannedLink(nameId, link);
 }
@@ -1984,27 +2017,30 @@ template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
 // The elements of an object whose start tag went as planned, read as its
 // plan's elements say, straight into its fields, as long as they follow the
 // plan; the walk reads the rest from where this stops.
-void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan) {
+void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan, const TBodyStep* steps) {
     TQuillmoranObject* object = loader.PlannedBody();
     if (!object) return;
     TLink link;
     for (const TObjectPlan::TElement& element : plan.elements) {
+        const TBodyStep& step = *steps++;
         const size_t at = in.Position();
         in.Prefetch();
         const uint8_t* p = in.Take(5);
         if (!p) return in.JumpTo(at);
         const uint8_t op = p[0];
-        if (GetU32(p + 1) != uint32_t(element.nameId)) {
+        uint32_t name;
+        std::memcpy(&name, p + 1, sizeof name);
+        if (name != step.nameBytes) {
             in.JumpTo(at);
             if (element.optional) continue;
             return;
         }
-        switch (element.type) {
-        case kFieldLink:
+        switch (step.kind) {
+        case TBodyStep::kLink:
             if (op != kOpBegin || !ReadLinkTokens(in, link)) return in.JumpTo(at);
             loader.PlannedElementLink(element, link);
             break;
-        case kFieldLinkList: {
+        case TBodyStep::kLinkList: {
             if (op != kOpBeginParent) return in.JumpTo(at);
             const size_t entries = in.Position();
             // The plan opened it as the loader would: empty, it changes
@@ -2023,10 +2059,9 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             if (!TakeEnd(in, element.nameId) || !loader.EndElement(element.nameId)) return;
             break;
         }
-        case -1: return in.JumpTo(at);
-        default: {
-            void* slot =
-                element.field && op == ValueOpOf(element.type) ? object->GetFieldData(*element.field) : nullptr;
+        case TBodyStep::kStop: return in.JumpTo(at);
+        case TBodyStep::kValue: {
+            void* slot = step.op && op == step.op ? object->GetFieldData(*element.field) : nullptr;
             // A sprite's texts go into the object's own memory where it has
             // room. A value the calls one by one would word a refusal of,
             // too.
@@ -2094,7 +2129,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 if (ok && at != unplanned) {
                     const size_t start = in.Position();
                     if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, tags)) {
-                        ReadPlannedBody(in, sink, *plan);
+                        ReadPlannedBody(in, sink, *plan, tags.Body());
                         break;
                     }
                     in.JumpTo(start);
