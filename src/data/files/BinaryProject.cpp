@@ -2021,20 +2021,25 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
     TQuillmoranObject* object = loader.PlannedBody();
     if (!object) return;
     TLink link;
+    // The code and name id of the token at `at`, taken once while the
+    // optional elements it is not are passed over.
+    const uint8_t* p = nullptr;
+    size_t at = 0;
     for (const TObjectPlan::TElement& element : plan.elements) {
         const TBodyStep& step = *steps++;
-        const size_t at = in.Position();
-        in.Prefetch();
-        const uint8_t* p = in.Take(5);
-        if (!p) return in.JumpTo(at);
-        const uint8_t op = p[0];
+        if (!p) {
+            at = in.Position();
+            in.Prefetch();
+            if (!(p = in.Take(5))) return in.JumpTo(at);
+        }
         uint32_t name;
         std::memcpy(&name, p + 1, sizeof name);
         if (name != step.nameBytes) {
-            in.JumpTo(at);
             if (element.optional) continue;
-            return;
+            return in.JumpTo(at);
         }
+        const uint8_t op = p[0];
+        p = nullptr;
         switch (step.kind) {
         case TBodyStep::kLink:
             if (op != kOpBegin || !ReadLinkTokens(in, link)) return in.JumpTo(at);
@@ -2073,6 +2078,7 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
         }
         }
     }
+    if (p) in.JumpTo(at);
 }
 
 // Made for the loader itself too: its calls then go straight to it, and its
