@@ -263,7 +263,10 @@ void FromBytes(const uint8_t* p, TRect& v) {
 // bytes are taken at once and decoded without a check per value.
 template <typename T> bool ReadFixedList(TCursor& in, std::vector<T>& out) {
     constexpr size_t kBytes = sizeof(T);
-    static_assert(kBytes % 4 == 0, "the list's values are whole words");
+    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, float> ? kBytes == 4
+                  : std::is_same_v<T, TPoint>                            ? kBytes == 8
+                                                                         : kBytes == 16,
+                  "a value's bytes in memory are its bytes in the tokens");
     uint32_t n = 0;
     if (!in.Count(n, kBytes)) return false;
     const uint8_t* p = in.Take(size_t(n) * kBytes);
