@@ -403,6 +403,38 @@ TEST(QbinPlans, RunsLoadedApartLoadAsTheCallsOneByOneDo) {
     EXPECT_EQ(DataSetDifferences(fromXML, planned), std::vector<std::string>{});
 }
 
+// The lists of values of fixed size are decoded from their bytes taken at
+// once: empty, of one value, and long enough to be inflated in slices that
+// the read waits for (from a file large enough to be read as it inflates).
+TEST(QbinPlans, ListsOfFixedSizeValuesOfAnyLengthLoadAsWritten) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    for (const size_t length : {size_t(0), size_t(1), size_t(2), size_t(200000)}) {
+        TQuillmoranObject* o = source.Create(kThings, ("lists " + std::to_string(length)).c_str());
+        TIntList ints(length);
+        TFloatList floats(length);
+        TPointList points(length);
+        TRectList rects(length);
+        for (size_t i = 0; i < length; ++i) {
+            // Every byte of the values differs, in every place.
+            const int32_t v = int32_t(uint32_t(i) * 2654435761u);
+            ints[i] = v;
+            floats[i] = float(v) / 7.0f;
+            points[i] = TPoint(v, -v);
+            rects[i] = TRect(v, v ^ 0x5A5A5A5A, int32_t(i), INT32_MIN + int32_t(i));
+        }
+        o->SetIntList(kIntList, ints);
+        o->SetFloatList(kFloatList, floats);
+        o->SetPointList(kPointList, points);
+        o->SetRectList(kRectList, rects);
+    }
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("lists.qzb"), nullptr, false, nullptr));
+    TProjectTestSet planned;
+    EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("lists.qzb"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+}
+
 TEST(QbinPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
     TProjectTestSet running;
     FillDataSet(running);

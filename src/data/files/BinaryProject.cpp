@@ -242,6 +242,43 @@ template <typename T, typename Read> bool ReadList(TCursor& in, size_t elementBy
     return true;
 }
 
+// Values of fixed size from their bytes, which are there.
+void FromBytes(const uint8_t* p, int32_t& v) { v = int32_t(GetU32(p)); }
+void FromBytes(const uint8_t* p, float& v) {
+    const uint32_t u = GetU32(p);
+    std::memcpy(&v, &u, sizeof v);
+}
+void FromBytes(const uint8_t* p, TPoint& v) {
+    FromBytes(p, v.x);
+    FromBytes(p + 4, v.y);
+}
+void FromBytes(const uint8_t* p, TRect& v) {
+    FromBytes(p, v.x);
+    FromBytes(p + 4, v.y);
+    FromBytes(p + 8, v.width);
+    FromBytes(p + 12, v.height);
+}
+
+// A list token's values of fixed size (int, float, point, rect): their
+// bytes are taken at once and decoded without a check per value.
+template <typename T> bool ReadFixedList(TCursor& in, std::vector<T>& out) {
+    constexpr size_t kBytes = sizeof(T);
+    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, float> ? kBytes == 4
+                  : std::is_same_v<T, TPoint>                            ? kBytes == 8
+                                                                         : kBytes == 16,
+                  "a value's bytes in memory are its bytes in the tokens");
+    uint32_t n = 0;
+    if (!in.Count(n, kBytes)) return false;
+    const uint8_t* p = in.Take(size_t(n) * kBytes);
+    if (!p) return false;
+    out.resize(n);
+    for (T& v : out) {
+        FromBytes(p, v);
+        p += kBytes;
+    }
+    return true;
+}
+
 // The payload inflates in slices of this many bytes; each finished slice is
 // checked while the next one inflates.
 constexpr uint64_t kInflateSlice = uint64_t(1) << 20;
@@ -1636,6 +1673,17 @@ uint64_t Word(const uint8_t* p) {
     return differs == 0;
 }
 
+uint8_t ValueOpOf(int32_t type);
+
+// How each element of a plan's body is found: the bytes of its name id as
+// the tokens hold them, and the token that carries it.
+struct TBodyStep {
+    enum EKind : uint8_t { kStop, kLink, kLinkList, kValue };
+    uint32_t nameBytes = 0;
+    uint8_t op = 0;  // of a value: 0 when it does not go straight into its field
+    EKind kind = kStop;
+};
+
 // A plan's start tag as the writer lays it out: the steps of fixed size
 // between two texts form a run whose codes, name ids and the unused bits of
 // its flags are checked by whole words; each run but the last ends with a
@@ -1688,7 +1736,26 @@ public:
         fFixed.push_back(0xFF);
         fFixed.push_back(0xFE);
         EndRun(run);
+        for (const TObjectPlan::TElement& element : plan.elements) {
+            TBodyStep step;
+            uint8_t name[4];
+            PutU32(name, uint32_t(element.nameId));
+            std::memcpy(&step.nameBytes, name, sizeof name);
+            switch (element.type) {
+            case kFieldLink: step = {step.nameBytes, kOpBegin, TBodyStep::kLink}; break;
+            case kFieldLinkList: step = {step.nameBytes, kOpBeginParent, TBodyStep::kLinkList}; break;
+            case -1: break;
+            default:
+                step.kind = TBodyStep::kValue;
+                step.op = element.field ? ValueOpOf(element.type) : 0;
+                break;
+            }
+            fBody.push_back(step);
+        }
     }
+
+    // One for each of the plan's elements.
+    const TBodyStep* Body() const { return fBody.data(); }
 
     size_t Runs() const { return fRuns.size(); }
 
@@ -1752,6 +1819,7 @@ private:
     std::vector<TTake> fWords, fBools;
     std::vector<uint8_t> fBytes;
     std::vector<uint8_t> fFixed;
+    std::vector<TBodyStep> fBody;
 };
 
 // The start tags of the plans one walk met, each laid out once, and the
@@ -1772,6 +1840,8 @@ public:
         }
         return fLast->Read(in, fValues.data(), fRuns.data(), children) ? fValues.data() : nullptr;
     }
+    // How the elements of the plan read last are found.
+    const TBodyStep* Body() const { return fLast->Body(); }
 
 private:
     std::unordered_map<const TObjectPlan*, std::unique_ptr<TStartTagLayout>> fLayouts;
@@ -1843,7 +1913,7 @@ size_t CountLinkEntries(const TCursor& in) {
     return n;
 }
 
-bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
+[[gnu::always_inline]] inline bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
     TLink link;
     return ReadLinkTokens(in, link) && loader.PlannedLink(nameId, link);
 }
@@ -1903,6 +1973,11 @@ bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read re
     return ReadList(in, elementBytes, out, read);
 }
 
+template <typename T> bool ReadFixedListInto(TCursor& in, std::vector<T>& out) {
+    out.clear();
+    return ReadFixedList(in, out);
+}
+
 // The value in a field's slot, which is there (the data model's views of
 // slots also stand in for a missing one, at a cost per call).
 template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
@@ -1926,14 +2001,14 @@ template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
         return ReadListInto(in, 12, ValueIn<TTextList>(slot), [&](TTextItem& item) {
             return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
         });
-    case kOpFloatList: return ReadListInto(in, 4, ValueIn<TFloatList>(slot), [&](float& v) { return in.F32(v); });
-    case kOpIntList: return ReadListInto(in, 4, ValueIn<TIntList>(slot), [&](int32_t& v) { return in.I32(v); });
-    case kOpPointList: return ReadListInto(in, 8, ValueIn<TPointList>(slot), [&](TPoint& p) { return in.Point(p); });
+    case kOpFloatList: return ReadFixedListInto(in, ValueIn<TFloatList>(slot));
+    case kOpIntList: return ReadFixedListInto(in, ValueIn<TIntList>(slot));
+    case kOpPointList: return ReadFixedListInto(in, ValueIn<TPointList>(slot));
     case kOpPathList:
         return ReadListInto(in, 4, ValueIn<TStringList>(slot), [&](TCountedString& s) { return in.Counted(s); });
     case kOpSpriteList:
         return ReadListInto(in, kMinSpriteBytes, ValueIn<TSpriteList>(slot), [&](TSprite& s) { return in.Sprite(s); });
-    case kOpRectList: return ReadListInto(in, 16, ValueIn<TRectList>(slot), [&](TRect& r) { return in.Rect(r); });
+    case kOpRectList: return ReadFixedListInto(in, ValueIn<TRectList>(slot));
     // What decoding sets is all a sprite read holds besides its defaults.
     case kOpSprite: return in.Sprite(ValueIn<TSprite>(slot));
     case kOpRect: return in.Rect(ValueIn<TRect>(slot));
@@ -1945,27 +2020,35 @@ template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
 // The elements of an object whose start tag went as planned, read as its
 // plan's elements say, straight into its fields, as long as they follow the
 // plan; the walk reads the rest from where this stops.
-void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan) {
+void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan, const TBodyStep* steps) {
     TQuillmoranObject* object = loader.PlannedBody();
     if (!object) return;
     TLink link;
+    // The code and name id of the token at `at`, taken once while the
+    // optional elements it is not are passed over.
+    const uint8_t* p = nullptr;
+    size_t at = 0;
     for (const TObjectPlan::TElement& element : plan.elements) {
-        const size_t at = in.Position();
-        in.Prefetch();
-        const uint8_t* p = in.Take(5);
-        if (!p) return in.JumpTo(at);
-        const uint8_t op = p[0];
-        if (GetU32(p + 1) != uint32_t(element.nameId)) {
-            in.JumpTo(at);
-            if (element.optional) continue;
-            return;
+        const TBodyStep& step = *steps++;
+        if (!p) {
+            at = in.Position();
+            in.Prefetch();
+            if (!(p = in.Take(5))) return in.JumpTo(at);
         }
-        switch (element.type) {
-        case kFieldLink:
+        uint32_t name;
+        std::memcpy(&name, p + 1, sizeof name);
+        if (name != step.nameBytes) {
+            if (element.optional) continue;
+            return in.JumpTo(at);
+        }
+        const uint8_t op = p[0];
+        p = nullptr;
+        switch (step.kind) {
+        case TBodyStep::kLink:
             if (op != kOpBegin || !ReadLinkTokens(in, link)) return in.JumpTo(at);
             loader.PlannedElementLink(element, link);
             break;
-        case kFieldLinkList: {
+        case TBodyStep::kLinkList: {
             if (op != kOpBeginParent) return in.JumpTo(at);
             const size_t entries = in.Position();
             // The plan opened it as the loader would: empty, it changes
@@ -1984,10 +2067,9 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             if (!TakeEnd(in, element.nameId) || !loader.EndElement(element.nameId)) return;
             break;
         }
-        case -1: return in.JumpTo(at);
-        default: {
-            void* slot =
-                element.field && op == ValueOpOf(element.type) ? object->GetFieldData(*element.field) : nullptr;
+        case TBodyStep::kStop: return in.JumpTo(at);
+        case TBodyStep::kValue: {
+            void* slot = step.op && op == step.op ? object->GetFieldData(*element.field) : nullptr;
             // A sprite's texts go into the object's own memory where it has
             // room. A value the calls one by one would word a refusal of,
             // too.
@@ -1999,6 +2081,7 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
         }
         }
     }
+    if (p) in.JumpTo(at);
 }
 
 // Made for the loader itself too: its calls then go straight to it, and its
@@ -2055,7 +2138,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 if (ok && at != unplanned) {
                     const size_t start = in.Position();
                     if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, tags)) {
-                        ReadPlannedBody(in, sink, *plan);
+                        ReadPlannedBody(in, sink, *plan, tags.Body());
                         break;
                     }
                     in.JumpTo(start);
@@ -2153,7 +2236,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpFloatList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 4, floats, [&](float& v) { return in.F32(v); });
+                ok = ReadFixedList(in, floats);
                 if (ok) accepted = sink.Value(id, kFieldFloatList, &floats);
             } else if ((ok = in.SkipFixedList(4))) {
                 accepted = sink.Value(id, kFieldFloatList, nullptr);
@@ -2162,7 +2245,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpIntList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 4, ints, [&](int32_t& v) { return in.I32(v); });
+                ok = ReadFixedList(in, ints);
                 if (ok) accepted = sink.Value(id, kFieldIntList, &ints);
             } else if ((ok = in.SkipFixedList(4))) {
                 accepted = sink.Value(id, kFieldIntList, nullptr);
@@ -2171,7 +2254,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpPointList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 8, points, [&](TPoint& p) { return in.Point(p); });
+                ok = ReadFixedList(in, points);
                 if (ok) accepted = sink.Value(id, kFieldPointList, &points);
             } else if ((ok = in.SkipFixedList(8))) {
                 accepted = sink.Value(id, kFieldPointList, nullptr);
@@ -2198,7 +2281,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
         case kOpRectList:
             if (!(ok = in.I32(id))) break;
             if (sink.WantsValueContent()) {
-                ok = ReadList(in, 16, rects, [&](TRect& r) { return in.Rect(r); });
+                ok = ReadFixedList(in, rects);
                 if (ok) accepted = sink.Value(id, kFieldRectList, &rects);
             } else if ((ok = in.SkipFixedList(16))) {
                 accepted = sink.Value(id, kFieldRectList, nullptr);
