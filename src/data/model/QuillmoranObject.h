@@ -197,6 +197,13 @@ public:
     // The slot of the field when it has the type expected; null (and a
     // warning) otherwise.
     void* GetValue(int32_t fieldId, int32_t expectedType) const;
+    // The slot of a field the group found once (TTypeGroup::ResolveSlotField);
+    // null when the object must be asked by the field's id instead: it is
+    // empty or laid out by another group, the group did not find the field,
+    // or the object was made before its layout grew.
+    void* GetResolvedSlot(const TTypeGroup* group, const TDataField& resolved) const {
+        return group == fTypeGroup && resolved.GetType() >= 0 && !IsEmpty() ? GetFieldData(resolved) : nullptr;
+    }
 
     // ---- typed getters (an empty object answers without any lookup)
     bool GetBool(int32_t fieldId) const;
