@@ -6,6 +6,7 @@
 #include "GameFilesTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "data/game/GameUpgrade.h"
+#include "data/game/GameUpgradeSteps.h"
 #include "data/model/Table.h"
 #include "data/model/TypeGroup.h"
 #include "base/Random.h"
@@ -497,4 +498,60 @@ TEST_F(GameUpgrade, SavegameStatesLoadIntoAFreshDataSetAndAreUpgradedByTheirVers
         EXPECT_EQ(fresh.GetLayoutVersion(), TQuillmoranGame::kCurrentVersion) << version;
         EXPECT_TRUE(log.Contains("The savegame state state has data version")) << version;
     }
+}
+
+// The upgrade's loops read fields found once per table: each read must give
+// what a read by id gives, the warnings too, and an object the field was not
+// found for (another table's, an empty one) must be asked by id.
+TEST(GameUpgradeFields, ATableFieldReadsWhatTheFieldsIdReads) {
+    using namespace testdata;
+    TTestDataSet ds;
+    TQulObjRef thing = ds.Create(kThings);
+    ASSERT_TRUE(thing->SetBool(kBool, true));
+    ASSERT_TRUE(thing->SetInt(kInt, 42));
+    ASSERT_TRUE(thing->SetPoint(kPoint, TPoint(5, -6)));
+    TQulObjRef plain = ds.Create(kThings);  // every value at its default
+    // A part's first slot lies where a thing's bool does: read by the
+    // thing's layout it would say true.
+    TQulObjRef part = ds.Create(kParts);
+    ASSERT_TRUE(part->SetInt(kPartSize, 1));
+    ASSERT_EQ(ds.Table(kParts)->GetTypeGroup()->FindField(kPartSize)->GetSlotOffset(),
+              ds.Table(kThings)->GetTypeGroup()->FindField(kBool)->GetSlotOffset());
+    TQulObjRef gone = ds.Create(kThings);
+    TQulObjRef keep = gone;
+    gone.Delete();
+    ASSERT_TRUE(keep->IsEmpty());
+    TQulObjRef value = ds.Create(kValues);
+    ASSERT_TRUE(value->SetInt(kFieldIdValueInt, 9));
+
+    const upgrade::TTableField<bool> boolOf(ds, kThings, kBool);
+    const upgrade::TTableField<int32_t> intOf(ds, kThings, kInt);
+    const upgrade::TTableField<TPoint> pointOf(ds, kThings, kPoint);
+    const upgrade::TTableField<int32_t> floatAsInt(ds, kThings, kFloat);          // another type
+    const upgrade::TTableField<int32_t> mirrored(ds, kValues, kFieldIdValueInt);  // found by id only
+    const upgrade::TTableField<int32_t> noTable(ds, 999, kInt);
+    for (const TQulObjRef* object : {&thing, &plain, &part, &keep, &value}) {
+        SCOPED_TRACE(testing::Message() << "object of table " << (*object)->GetTableId());
+        auto same = [&](auto read, auto byId) {
+            TLogCapture fast;
+            auto got = read(*object);
+            std::string fastLog = fast.Text();
+            TLogCapture slow;
+            EXPECT_EQ(got, byId(*object));
+            EXPECT_EQ(fastLog.find("GetValue") != std::string::npos, slow.Text().find("GetValue") != std::string::npos);
+        };
+        same(boolOf, [](const TQulObjRef& o) { return o.GetBool(kBool); });
+        same(intOf, [](const TQulObjRef& o) { return o.GetInt(kInt); });
+        same(pointOf, [](const TQulObjRef& o) { return o.GetPoint(kPoint); });
+        same(floatAsInt, [](const TQulObjRef& o) { return o.GetInt(kFloat); });
+        same(mirrored, [](const TQulObjRef& o) { return o.GetInt(kFieldIdValueInt); });
+        same(noTable, [](const TQulObjRef& o) { return o.GetInt(kInt); });
+    }
+    EXPECT_TRUE(boolOf(thing));
+    EXPECT_EQ(intOf(thing), 42);
+    EXPECT_EQ(pointOf(thing), TPoint(5, -6));
+    EXPECT_EQ(mirrored(value), 9);
+    EXPECT_FALSE(boolOf(part));
+    EXPECT_EQ(intOf(keep), -1);
+    EXPECT_EQ(intOf(TQulObjRef()), -1);
 }

@@ -572,6 +572,54 @@ TEST(QuillmoranObject, DynamicBlockHoldsFieldsOfOlderData) {
     EXPECT_EQ(thing->GetInt(kOldInt), -1);
 }
 
+// GetValue answers a field's slot at once when the field is there with the
+// type asked for, and leaves the rest to the lookup that warns: every case
+// must answer the slot the layout gives (or null with a warning).
+TEST(QuillmoranObject, GetValueAnswersTheLayoutsSlotOrWarns) {
+    TTestDataSet ds(100);  // kOldInt lives in the dynamic block
+    TQulObjRef thing = ds.Create(kThings);
+    const TTypeGroup* group = ds.Table(kThings)->GetTypeGroup();
+    struct TCase {
+        int32_t fieldId;
+        int32_t type;
+        bool freeDynamic;
+        bool found;
+    };
+    // clang-format off
+    const TCase cases[] = {
+        {kInt, kFieldInt, false, true},
+        {kBool, kFieldBool, false, true},
+        {kPoint, kFieldPoint, false, true},
+        {kOldInt, kFieldInt, false, true},
+        {kFloat, kFieldInt, false, false},     // another type
+        {kInt, kFieldFloat, false, false},     // the same the other way round
+        {kPartSize, kFieldInt, false, false},  // a field of another table
+        {kOldInt, kFieldInt, true, false},     // its block is gone
+        {-5, kFieldInt, false, false},
+        {1 << 20, kFieldInt, false, false},
+    };
+    // clang-format on
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "field " << c.fieldId << " type " << c.type);
+        if (c.freeDynamic)
+            thing->FreeDynamicBlock();
+        else if (!thing->HasDynamicBlock())
+            thing->AllocateDynamicBlock();
+        const TDataField* field = group->FindField(c.fieldId);
+        void* expected = c.found && field ? thing->GetFieldData(*field) : nullptr;
+        EXPECT_EQ(expected != nullptr, c.found);
+        TLogCapture log;
+        EXPECT_EQ(thing->GetValue(c.fieldId, c.type), expected);
+        EXPECT_EQ(log.Contains("TDataGroup::GetValue:"), !c.found);
+    }
+    // Without a type group every lookup misses.
+    TQuillmoranObject* standalone = TQuillmoranObject::CreateStandalone(0, &ds);
+    TLogCapture log;
+    EXPECT_EQ(standalone->GetValue(kInt, kFieldInt), nullptr);
+    EXPECT_TRUE(log.Contains("Cannot find field in object"));
+    standalone->ReleaseReference();
+}
+
 TEST(QuillmoranObject, MemorySizeCountsHeapValues) {
     TTestDataSet ds;
     TQulObjRef thing = ds.Create(kThings);

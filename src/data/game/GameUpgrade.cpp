@@ -104,9 +104,14 @@ void SwapLinks(const TQulObjRef& owner, int32_t first, int32_t second) {
     PutLink(owner.Get(), second, a);
 }
 
-TPartValues ReadPart(const TQulObjRef& part) {
-    return TPartValues{part.GetInt(ActionPartCommand), part.GetInt(ActionPartInt), part.GetInt(ActionPartAltInt),
-                       part.GetInt(ActionPartAltInt2)};
+TPartReader::TPartReader(TQuillmoran& dataSet)
+    : fCommand(dataSet, eActionParts, ActionPartCommand),
+      fInt(dataSet, eActionParts, ActionPartInt),
+      fAltInt(dataSet, eActionParts, ActionPartAltInt),
+      fAltInt2(dataSet, eActionParts, ActionPartAltInt2) {}
+
+TPartValues TPartReader::operator()(const TQulObjRef& part) const {
+    return TPartValues{fCommand(part), fInt(part), fAltInt(part), fAltInt2(part)};
 }
 
 namespace {
@@ -256,8 +261,9 @@ void Below104(TQuillmoran& dataSet) {
 }
 
 void Below105(TQuillmoran& dataSet) {
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         switch (v.c) {
         case 119: SetPart(part, 31, 1, v.a, v.a2); break;
         case 120: SetPart(part, 47, v.i, v.a, 1); break;
@@ -273,8 +279,9 @@ void Below105(TQuillmoran& dataSet) {
 }
 
 void Below106(TQuillmoran& dataSet) {
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         switch (v.c) {
         case 15:
         case 93: SetPart(part, 148, v.c == 15 ? 0 : 1, v.a, v.a2); break;
@@ -317,8 +324,9 @@ void Below107(TQuillmoran& dataSet) {
         if (!interfaces.empty())
             game.SetLink(GameActionTextFont, interfaces.front().GetLink(InterfaceActionTextFont), false);
     }
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         if (v.c == 56)
             SetPart(part, v.c, v.a, v.i == 0 ? 1 : v.i == 1 ? 0 : v.i, v.a2);
         else if (v.c == 112)
@@ -340,8 +348,9 @@ void Below108(TQuillmoran& dataSet) {
 }
 
 void Below109(TQuillmoran& dataSet) {
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         switch (v.c) {
         case 24:
         case 59:
@@ -612,8 +621,9 @@ void Below114(TQuillmoran& dataSet) {
         if (anyCopied) character.SetLinkList(CharacterInterfaces, result, false);
     }
 
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         if (v.c == 56 || v.c == 112) {
             TQulObjRef target;
             if (!LinkIsSet(part, ActionPartLink)) {

@@ -23,8 +23,9 @@ void ForEach(TQuillmoran& dataSet, int32_t tableId, void (*change)(TQulObjRef&))
 }
 
 void ForEachPart(TQuillmoran& dataSet, int32_t command, void (*change)(TQulObjRef&, const TPartValues&)) {
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         if (v.c == command) change(part, v);
     }
 }
@@ -75,8 +76,9 @@ void WarnInvalidCurrentObjectPart(TQuillmoran& dataSet, const TQulObjRef& part) 
 }
 
 void Below124(TQuillmoran& dataSet, int32_t) {
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         if (v.c != 103) continue;
         int32_t i = v.i;
         bool invalid = false;
@@ -422,8 +424,9 @@ void Below191(TQuillmoran& dataSet, int32_t) {
     ForEach(dataSet, eAnimationFrames, [](TQulObjRef& f) {
         f.SetInt(AnimationFrameSoundVolume, PercentToDecibels(f.GetInt(AnimationFrameSoundVolume)), kHeard);
     });
+    const TPartReader readPart(dataSet);
     for (TQulObjRef& part : All(dataSet, eActionParts)) {
-        TPartValues v = ReadPart(part);
+        TPartValues v = readPart(part);
         if (v.c == 24 || v.c == 59 || v.c == 72 || v.c == 77 || v.c == 166)
             part.SetInt(ActionPartInt, PercentToDecibels(v.i), kHeard);
     }
@@ -492,10 +495,15 @@ void RunSteps(TQuillmoran& dataSet, int32_t version, const TStep* first, const T
 
 // ---------------------------------------------------------------- every load
 
+// These run on every load, over every object of their tables: the fields
+// they read are found once per table.
 void PlaceObjectsOnWaySystems(TQuillmoran& dataSet) {
+    const TTableField<bool> isItem(dataSet, eObjects, ObjectIsItem);
+    const TTableField<TPoint> positionOf(dataSet, eObjects, ObjectPosition);
+    const TTableField<int32_t> valueOperator(dataSet, eObjects, ObjectValueOperator);
     for (TQulObjRef& object : All(dataSet, eObjects)) {
-        if (!object.GetBool(ObjectIsItem)) {
-            const TPoint& position = object.GetPoint(ObjectPosition);
+        if (!isItem(object)) {
+            const TPoint position = positionOf(object);
             if (position.x == -1 && position.y == -1) {
                 TQulObjRef scene = object.GetParent();
                 TQulObjRef waySystem = IsInTable(scene, eScenes) ? scene.GetLink(SceneCurrentWaySystem) : TQulObjRef();
@@ -503,11 +511,11 @@ void PlaceObjectsOnWaySystems(TQuillmoran& dataSet) {
                 if (!points.empty()) object.SetPoint(ObjectPosition, points.front().GetPoint(PointPosition), kHeard);
             }
         }
-        if (object.GetInt(ObjectValueOperator) < 0) object.SetInt(ObjectValueOperator, 0, kHeard);
+        if (valueOperator(object) < 0) object.SetInt(ObjectValueOperator, 0, kHeard);
     }
-    ForEach(dataSet, eDialogParts, [](TQulObjRef& p) {
-        if (p.GetInt(DialogPartValueOperator) < 0) p.SetInt(DialogPartValueOperator, 0, kHeard);
-    });
+    const TTableField<int32_t> partOperator(dataSet, eDialogParts, DialogPartValueOperator);
+    for (TQulObjRef& p : All(dataSet, eDialogParts))
+        if (partOperator(p) < 0) p.SetInt(DialogPartValueOperator, 0, kHeard);
 }
 
 void CopyMirrors(TQuillmoran& dataSet) {
@@ -553,9 +561,9 @@ void RunStepsBelow174(TQuillmoran& dataSet, int32_t version) {
 
 bool RunEveryLoadFixes(TQuillmoran& dataSet, bool skipChecks) {
     PlaceObjectsOnWaySystems(dataSet);
-    ForEach(dataSet, eValues, [](TQulObjRef& v) {
-        if (v.GetBool(ValueRandom)) SetValueRandom(v, v.GetInt(ValueRandomMin), v.GetInt(ValueRandomMax));
-    });
+    const TTableField<bool> random(dataSet, eValues, ValueRandom);
+    for (TQulObjRef& v : All(dataSet, eValues))
+        if (random(v)) SetValueRandom(v, v.GetInt(ValueRandomMin), v.GetInt(ValueRandomMax));
     TQulObjRef game = dataSet.GetGameObject();
     const TPoint& resolution = game.GetPoint(GameWindowResolution);
     bool sized = resolution.x > 0 && resolution.y > 0;

@@ -394,10 +394,6 @@ void TQuillmoranObject::SetCachedWrapper(TScriptObject* wrapper) {
     ScriptHooks::Release(old);
 }
 
-void TQuillmoranObject::SetFlag(uint8_t flag, bool on) {
-    fFlags = static_cast<uint8_t>(on ? (fFlags | flag) : (fFlags & ~flag));
-}
-
 void TQuillmoranObject::SetLastModified(int32_t revision) {
     if (!IsEmpty()) StoreInt24(fLastModified, revision);
 }
@@ -419,7 +415,7 @@ int32_t TQuillmoranObject::GetFieldType(int32_t fieldId) const {
     return fTypeGroup->GetFieldType(fieldId, true);
 }
 
-void* TQuillmoranObject::GetValue(int32_t fieldId, int32_t expectedType) const {
+void* TQuillmoranObject::GetValueOrWarn(int32_t fieldId, int32_t expectedType) const {
     const TDataField& field = fTypeGroup ? fTypeGroup->GetField(fieldId) : TDataField::Placeholder();
     if (field.GetType() == expectedType && field.GetOffset() != -1) {
         if (void* slot = GetFieldData(field)) return slot;
@@ -762,8 +758,7 @@ void TQuillmoranObject::RemoveChangeHandler(TEventHandlerInterface* handler) { R
 
 void TQuillmoranObject::RemoveChangeHandler(TScriptObject* handler) { RemoveHandlerEntry(handler); }
 
-void TQuillmoranObject::NotifyChange(int32_t fieldId, const TLinkKey* key) {
-    if (fHandlers.empty()) return;
+void TQuillmoranObject::NotifyHandlers(int32_t fieldId, const TLinkKey* key) {
     TQulObjRef target;
     if (key && !key->IsNone() && !IsEmpty() && fDataSet) target.AssignPointer(fDataSet->FindObject(*key));
     // A handler may release the last outside reference of this object.

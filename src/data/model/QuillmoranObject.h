@@ -194,7 +194,16 @@ public:
     // ---- field metadata
     int32_t GetFieldType(int32_t fieldId) const;
     void* GetFieldData(const TDataField& field) const;
+    // The slot of the field when it has the type expected; null (and a
+    // warning) otherwise.
     void* GetValue(int32_t fieldId, int32_t expectedType) const;
+    // The slot of a field the group found once (TTypeGroup::ResolveSlotField);
+    // null when the object must be asked by the field's id instead: it is
+    // empty or laid out by another group, the group did not find the field,
+    // or the object was made before its layout grew.
+    void* GetResolvedSlot(const TTypeGroup* group, const TDataField& resolved) const {
+        return group == fTypeGroup && resolved.GetType() >= 0 && !IsEmpty() ? GetFieldData(resolved) : nullptr;
+    }
 
     // ---- typed getters (an empty object answers without any lookup)
     bool GetBool(int32_t fieldId) const;
@@ -255,7 +264,11 @@ public:
     void AddChangeHandler(TScriptObject* handler, bool script);
     void RemoveChangeHandler(TEventHandlerInterface* handler);
     void RemoveChangeHandler(TScriptObject* handler);
-    void NotifyChange(int32_t fieldId, const TLinkKey* key = nullptr);
+    // Inline: most objects have no handler, and the setters and the second
+    // defaults call this once per value stored.
+    void NotifyChange(int32_t fieldId, const TLinkKey* key = nullptr) {
+        if (!fHandlers.empty()) NotifyHandlers(fieldId, key);
+    }
     size_t GetChangeHandlerCount() const { return fHandlers.size(); }
 
     // ---- copying
@@ -373,7 +386,9 @@ private:
     static void FreeBlock(TObjectPool* pool, void* block, size_t bytes);
     // Runs the destructor and gives the memory back where it came from.
     void Destroy();
-    void SetFlag(uint8_t flag, bool on);
+    // Inline: MarkModified runs once per value a setter changes.
+    void SetFlag(uint8_t flag, bool on) { fFlags = static_cast<uint8_t>(on ? (fFlags | flag) : (fFlags & ~flag)); }
+    void NotifyHandlers(int32_t fieldId, const TLinkKey* key);
     uint8_t* InlineBlock() const;
     void DestroyFields(bool dynamicOnly);
     // StoreLoadedLink's way for a field other than a single link.
@@ -387,6 +402,9 @@ private:
     // longer refers to the data set or its type group.
     void Orphan();
     void SetDataSetModified();
+    // GetValue's way for a field it does not find at once: the same lookup
+    // again, with the warnings.
+    void* GetValueOrWarn(int32_t fieldId, int32_t expectedType) const;
     void InvalidateScriptCache(int32_t fieldId) const;
     TQuillmoranObject* FindLinkedBy(const std::wstring& name, int32_t fieldId, bool noCase) const;
 
@@ -450,6 +468,15 @@ inline void* TQuillmoranObject::GetFieldData(const TDataField& field) const {
     // its block: such a slot does not exist in this object.
     if (end > fInlineStorage) return nullptr;
     return InlineBlock() + offset;
+}
+
+// The typed getters read through this once per value (the game's fixes at
+// every load read a few fields of every object by id).
+inline void* TQuillmoranObject::GetValue(int32_t fieldId, int32_t expectedType) const {
+    if (const TDataField* field = fTypeGroup ? fTypeGroup->FindField(fieldId) : nullptr;
+        field && field->GetType() == expectedType && field->GetOffset() != -1)
+        if (void* slot = GetFieldData(*field)) return slot;
+    return GetValueOrWarn(fieldId, expectedType);
 }
 
 inline bool TQuillmoranObject::StoreLoadedLink(int32_t fieldId, const TLink& link) {

@@ -268,28 +268,27 @@ void TTypeGroup::SetDefaultsByLookup(bool on) {
 // keeps the placeholder, and goes through SetValue, where the layout has no
 // such field or one of another kind, for a kind other than the plain ones
 // and for the two value fields that mirror each other.
+TDataField TTypeGroup::ResolveSlotField(int32_t fieldId, int32_t type) const {
+    const TDataField* field = FindField(fieldId);
+    const bool plain = type == kFieldBool || type == kFieldInt || type == kFieldFloat || type == kFieldPoint;
+    // A store into one of these must also store the other (SetValue).
+    const bool mirrored = fieldId == kFieldIdValueInt || fieldId == kFieldIdValueFloat;
+    return field && field->fType == type && plain && !mirrored ? *field : TDataField::Placeholder();
+}
+
 void TTypeGroup::ResolveDefaults(int32_t fieldId) {
     fDefaultFields.resize(fSecondDefaults.size());
     for (size_t i = 0; i < fSecondDefaults.size(); ++i) {
         const TFieldDefault& d = fSecondDefaults[i];
         if (fieldId >= 0 && d.fieldId != fieldId) continue;
-        const TDataField* field = fDefaultsByLookup ? nullptr : FindField(d.fieldId);
-        const bool plain =
-            d.type == kFieldBool || d.type == kFieldInt || d.type == kFieldFloat || d.type == kFieldPoint;
-        const bool mirrored = d.fieldId == kFieldIdValueInt || d.fieldId == kFieldIdValueFloat;
-        fDefaultFields[i] = field && field->fType == d.type && plain && !mirrored ? *field : TDataField::Placeholder();
+        fDefaultFields[i] = fDefaultsByLookup ? TDataField::Placeholder() : ResolveSlotField(d.fieldId, d.type);
     }
 }
 
 void TTypeGroup::CallSecondHooks(TQuillmoranObject* object) const {
-    // An object laid out by another group finds its fields itself.
-    const bool ours = object->GetTypeGroup() == this;
     for (size_t i = 0; i < fSecondDefaults.size(); ++i) {
         const TFieldDefault& d = fSecondDefaults[i];
-        const TDataField& field = fDefaultFields[i];
-        // An object made before its layout grew has no slot for the fields
-        // added since.
-        void* slot = ours && field.fType >= 0 && !object->IsEmpty() ? object->GetFieldData(field) : nullptr;
+        void* slot = object->GetResolvedSlot(this, fDefaultFields[i]);
         if (!slot) {
             object->SetValue(d.fieldId, d.Value(), d.type, kSetNotifyIfChanged);
             continue;

@@ -169,6 +169,12 @@ public:
     // On: every default is looked up by its field id on every object, as
     // SetValue does it (what the slots must match; kept across layouts).
     void SetDefaultsByLookup(bool on);
+    // A field found once for many objects of this group: a copy of the field
+    // when it is there with the type asked for and holds a plain value
+    // (bool, int, float or point) that mirrors no other, else the
+    // placeholder. Read or stored through
+    // TQuillmoranObject::GetResolvedSlot; good until the layout changes.
+    TDataField ResolveSlotField(int32_t fieldId, int32_t type) const;
     void SetNameCallback(TNameHook hook) { fNameHook = std::move(hook); }
     void CallCreateCallback(TQuillmoranObject* object) const;
     void CallSecondCallback(TQuillmoranObject* object) const;
