@@ -278,6 +278,31 @@ std::vector<TChangeCase> ChangeCases() {
          },
          {-1, {{kInt, kFieldFloat}}},
          true},
+        // Values of another kind than their field's, converted from where
+        // they lie in the tokens: a text whose last digit is its last byte,
+        // ints read as a float's text, flags as a string's.
+        {"the schema gives an int field a text's type, the values follow it",
+         [](std::vector<TWritten>& tag) {
+             if (TWritten* v = Find(tag, kInt))
+                 *v = {TWritten::kText, kInt, "-" + std::to_string(v->intValue * 10 + 7)};
+         },
+         {-1, {{kInt, kFieldString}}},
+         true},
+        {"the schema gives a float field an int's type, the values follow it",
+         [](std::vector<TWritten>& tag) {
+             TWritten* id = Find(tag, kNameId);
+             if (TWritten* v = Find(tag, kFloat); v && id) *v = {TWritten::kInt, kFloat, {}, id->intValue * 37 - 100};
+         },
+         {-1, {{kFloat, kFieldInt}}},
+         true},
+        {"the schema gives a string field a flag's type, the values follow it",
+         [](std::vector<TWritten>& tag) {
+             TWritten* id = Find(tag, kNameId);
+             if (TWritten* v = Find(tag, kString); v && id)
+                 *v = {TWritten::kBool, kString, {}, 0, 0.0f, id->intValue % 2 == 1};
+         },
+         {-1, {{kString, kFieldBool}}},
+         true},
         {"a string field written as a path",
          OnThings([](auto& tag) { Find(tag, kString)->kind = TWritten::kPath; }),
          {},

@@ -1684,12 +1684,63 @@ struct TBodyStep {
     EKind kind = kStop;
 };
 
+// Where a step's value lies in the start tag's tokens: its operand, from
+// the beginning of its run (of a text: its length, which its bytes follow).
+struct TStepPlace {
+    uint32_t run = 0;
+    uint32_t at = 0;
+};
+
+// The values of a start tag read where they lie in the tokens, for the
+// loader to store straight from there (TPlannedValues).
+class TStartTagBytes {
+public:
+    TStartTagBytes(const uint8_t* const* runs, const TStepPlace* places, const TObjectPlan::TStep* steps)
+        : fRuns(runs),
+          fPlaces(places),
+          fSteps(steps) {}
+    int32_t Int(size_t i) const { return int32_t(GetU32(At(i))); }
+    float Float(size_t i) const {
+        const uint32_t u = GetU32(At(i));
+        float v;
+        std::memcpy(&v, &u, sizeof v);
+        return v;
+    }
+    bool Bool(size_t i) const { return *At(i) != 0; }
+    const char* Text(size_t i, size_t& length) const {
+        const uint8_t* p = At(i);
+        length = GetU32(p);
+        return reinterpret_cast<const char*>(p + 4);
+    }
+    // As the calls one by one are given it.
+    TLoadValue Value(size_t i) const {
+        switch (fSteps[i].kind) {
+        case TLoadValue::kText: {
+            size_t length = 0;
+            const char* text = Text(i, length);
+            return TLoadValue::Text(text, length, false);
+        }
+        case TLoadValue::kInt: return TLoadValue::Int(Int(i));
+        case TLoadValue::kFloat: return TLoadValue::Float(Float(i));
+        case TLoadValue::kBool: break;
+        }
+        return TLoadValue::Bool(Bool(i));
+    }
+
+private:
+    const uint8_t* At(size_t i) const { return fRuns[fPlaces[i].run] + fPlaces[i].at; }
+
+    const uint8_t* const* fRuns;
+    const TStepPlace* fPlaces;
+    const TObjectPlan::TStep* fSteps;
+};
+
 // A plan's start tag as the writer lays it out: the steps of fixed size
 // between two texts form a run whose codes, name ids and the unused bits of
 // its flags are checked by whole words; each run but the last ends with a
 // text's code, name id and length, and the text's bytes follow it. The last
-// ends with the end of the start tag. The values of fixed size are taken
-// once all runs fit.
+// ends with the end of the start tag. The values stay where they are, for
+// the loader to take once all runs fit.
 class TStartTagLayout {
 public:
     explicit TStartTagLayout(const TObjectPlan& plan) {
@@ -1701,33 +1752,22 @@ public:
             fFixed.insert(fFixed.end(), operand, 0);
         };
         TRun run;
-        for (size_t i = 0; i < plan.steps.size(); ++i) {
-            const TObjectPlan::TStep& step = plan.steps[i];
-            // The step's operand, from its run's beginning, and its value.
-            const TTake take{uint32_t(fRuns.size()), uint32_t(fBytes.size() - run.at + 5), uint32_t(i),
-                             uint32_t(i * sizeof(TLoadValue))};
+        for (const TObjectPlan::TStep& step : plan.steps) {
+            // The step's operand, from its run's beginning.
+            fPlaces.push_back({uint32_t(fRuns.size()), uint32_t(fBytes.size() - run.at + 5)});
             switch (step.kind) {
             case TLoadValue::kText:
                 // Any of the text codes reads alike.
                 put(kOpText, uint32_t(step.nameId), 4);
                 fFixed[fFixed.size() - 9] = 0;
-                run.text = take;
+                run.textAt = fPlaces.back().at;
                 EndRun(run);
                 break;
-            case TLoadValue::kInt:
-                put(kOpInt, uint32_t(step.nameId), 4);
-                fWords.push_back(take);
-                fWords.back().value += offsetof(TLoadValue, intValue);
-                break;
-            case TLoadValue::kFloat:
-                put(kOpFloat, uint32_t(step.nameId), 4);
-                fWords.push_back(take);
-                fWords.back().value += offsetof(TLoadValue, floatValue);
-                break;
+            case TLoadValue::kInt: put(kOpInt, uint32_t(step.nameId), 4); break;
+            case TLoadValue::kFloat: put(kOpFloat, uint32_t(step.nameId), 4); break;
             case TLoadValue::kBool:
                 put(kOpBool, uint32_t(step.nameId), 1);
                 fFixed.back() = 0xFE;
-                fBools.push_back(take);
                 break;
             }
         }
@@ -1756,57 +1796,33 @@ public:
 
     // One for each of the plan's elements.
     const TBodyStep* Body() const { return fBody.data(); }
+    // One for each of the plan's steps.
+    const TStepPlace* Places() const { return fPlaces.data(); }
 
     size_t Runs() const { return fRuns.size(); }
 
-    // The values of the steps and whether children follow, into values
-    // whose kinds are the steps' (SetKinds), the runs' beginnings into
-    // runs (Runs of them); false when the tokens are laid out otherwise.
-    bool Read(TCursor& in, TLoadValue* values, const uint8_t** runs, bool& children) const {
+    // Whether the tokens are laid out so, with the runs' beginnings into
+    // runs (Runs of them) and whether children follow.
+    bool Read(TCursor& in, const uint8_t** runs, bool& children) const {
         const uint8_t* p = nullptr;
         for (const TRun& run : fRuns) {
             p = in.Take(run.size);
             if (!p || !FitsLayout(p, fBytes.data() + run.at, fFixed.data() + run.at, run.size)) return false;
             *runs++ = p;
-            if (run.text.at == 0) break;
-            const uint8_t op = p[run.text.at - 5];
-            const uint32_t length = GetU32(p + run.text.at);
-            const uint8_t* text = op == kOpText || op == kOpWideText || op == kOpPath ? in.Take(length) : nullptr;
-            if (!text) return false;
-            values[run.text.step].text = reinterpret_cast<const char*>(text);
-            values[run.text.step].length = length;
+            if (run.textAt == 0) break;
+            const uint8_t op = p[run.textAt - 5];
+            if (!(op == kOpText || op == kOpWideText || op == kOpPath) || !in.Take(GetU32(p + run.textAt)))
+                return false;
         }
         children = p[fRuns.back().size - 1] != 0;
-        runs -= fRuns.size();
-        char* into = reinterpret_cast<char*>(values);
-        for (const TTake& word : fWords) {
-            const uint32_t v = GetU32(runs[word.run] + word.at);
-            std::memcpy(into + word.value, &v, sizeof v);
-        }
-        for (const TTake& flag : fBools) values[flag.step].boolValue = runs[flag.run][flag.at] != 0;
         return true;
     }
 
-    // Values of the kinds of the steps, with what Read leaves as it is.
-    void SetKinds(const TObjectPlan& plan, std::vector<TLoadValue>& values) const {
-        values.resize(std::max(values.size(), plan.steps.size()));
-        for (size_t i = 0; i < plan.steps.size(); ++i) {
-            values[i].kind = plan.steps[i].kind;
-            values[i].terminated = false;
-        }
-    }
-
 private:
-    struct TTake {
-        uint32_t run = 0;
-        uint32_t at = 0;  // the operand, from its run's beginning (0: none)
-        uint32_t step = 0;
-        uint32_t value = 0;  // of an int or float: the bytes it goes to, from the first value's
-    };
     struct TRun {
         uint32_t at = 0;  // in fBytes and fFixed
         uint32_t size = 0;
-        TTake text;  // the length of the text that follows
+        uint32_t textAt = 0;  // the length of the text that follows, from the run's beginning (0: none)
     };
     void EndRun(TRun& run) {
         run.size = uint32_t(fBytes.size()) - run.at;
@@ -1816,30 +1832,30 @@ private:
     }
 
     std::vector<TRun> fRuns;
-    std::vector<TTake> fWords, fBools;
+    std::vector<TStepPlace> fPlaces;
     std::vector<uint8_t> fBytes;
     std::vector<uint8_t> fFixed;
     std::vector<TBodyStep> fBody;
 };
 
-// The start tags of the plans one walk met, each laid out once, and the
-// values they are read into: a plan lives as long as the loader the walk
-// feeds.
+// The start tags of the plans one walk met, each laid out once: a plan
+// lives as long as the loader the walk feeds.
 class TStartTagReader {
 public:
-    // The values of an object's start tag laid out as its plan says, and
-    // whether children follow; null when it is laid out otherwise.
-    const TLoadValue* Read(TCursor& in, const TObjectPlan& plan, bool& children) {
+    // Whether an object's start tag is laid out as its plan says, and
+    // whether children follow; its values then are Values().
+    bool Read(TCursor& in, const TObjectPlan& plan, bool& children) {
         if (&plan != fLastPlan) {
             std::unique_ptr<TStartTagLayout>& layout = fLayouts[&plan];
             if (!layout) layout = std::make_unique<TStartTagLayout>(plan);
-            layout->SetKinds(plan, fValues);
             fRuns.resize(std::max(fRuns.size(), layout->Runs()));
             fLastPlan = &plan;
             fLast = layout.get();
         }
-        return fLast->Read(in, fValues.data(), fRuns.data(), children) ? fValues.data() : nullptr;
+        return fLast->Read(in, fRuns.data(), children);
     }
+    // The values of the start tag read last.
+    TStartTagBytes Values() const { return {fRuns.data(), fLast->Places(), fLastPlan->steps.data()}; }
     // How the elements of the plan read last are found.
     const TBodyStep* Body() const { return fLast->Body(); }
 
@@ -1847,7 +1863,6 @@ private:
     std::unordered_map<const TObjectPlan*, std::unique_ptr<TStartTagLayout>> fLayouts;
     const TObjectPlan* fLastPlan = nullptr;
     const TStartTagLayout* fLast = nullptr;
-    std::vector<TLoadValue> fValues;
     std::vector<const uint8_t*> fRuns;
 };
 
@@ -1859,8 +1874,7 @@ const TObjectPlan* ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_
     const TObjectPlan* plan = loader.PlanFor(nameId);
     if (!plan) return nullptr;
     bool children = false;
-    const TLoadValue* values = tags.Read(in, *plan, children);
-    return values && loader.PlannedObject(*plan, values, children) ? plan : nullptr;
+    return tags.Read(in, *plan, children) && loader.PlannedObject(*plan, tags.Values(), children) ? plan : nullptr;
 }
 
 // The 32 bytes of a link element's attributes and the end of its start tag

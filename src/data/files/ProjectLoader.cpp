@@ -627,11 +627,11 @@ TObjectPlan::EStore TObjectPlan::StoreOfKind(TLoadValue::Kind kind) {
 bool TObjectPlan::ListStores() {
     // A start tag has far fewer attributes than that.
     if (steps.size() > UINT16_MAX || stores.size() != steps.size()) return false;
-    storedSteps.clear();
+    stored.clear();
     textSteps.clear();
     for (size_t i = 4; i < steps.size(); ++i) {
         if (stores[i].store == EStore::kNone) continue;
-        storedSteps.push_back(uint16_t(i));
+        stored.push_back({stores[i].field, uint16_t(i), stores[i].store, stores[i].type});
         if (stores[i].store == EStore::kText) textSteps.push_back(uint16_t(i));
     }
     return true;
@@ -821,57 +821,34 @@ void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, co
     LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
 }
 
-bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children) {
+TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPlan& plan, int32_t id) {
     const TFrame& tableFrame = fStack.back();
-    const TLoadValue& name = values[0];
-    const int32_t id = values[1].intValue;
-    const int32_t order = values[2].intValue;
-    const int32_t lastModified = values[3].intValue;
     // What the calls one by one refuse, they word.
-    if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
-    if (fCheck && (id < 0 || id > TTable::kMaxObjectId || id <= tableFrame.tableState->lastId)) return false;
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return nullptr;
+    if (fCheck && (id < 0 || id > TTable::kMaxObjectId || id <= tableFrame.tableState->lastId)) return nullptr;
     ++fObjectsSeen;
-    if (!PushObject(tableFrame.group->GetNameId(), plan.schema)) return false;
+    if (!PushObject(tableFrame.group->GetNameId(), plan.schema)) return nullptr;
     TFrame& frame = fStack.back();
     frame.tagOpen = false;
     if (fCheck) {
         frame.key = TLinkKey(id, frame.table->GetTableId());
         frame.tableState->lastId = id;
     }
-    if (fLoad && !frame.noStore) {
-        size_t textBytes = TCountedString::RangeBytes(name.text, name.text + name.length);
-        for (const uint16_t i : plan.textSteps)
-            textBytes += TCountedString::RangeBytes(values[i].text, values[i].text + values[i].length);
-        // The objects of a table mostly have texts of like sizes: room for
-        // as many as the one before had, in the same block.
-        constexpr size_t kMostElementText = 1024;
-        const size_t elementText = fElementTextPlan == &plan ? std::min(fElementTextAsked, kMostElementText) : 0;
-        fElementTextPlan = &plan;
-        fElementTextAsked = 0;
-        fElementText = fElementTextEnd = nullptr;
-        char* textSpace = MakeObject(frame, id, &order, lastModified, &name, textBytes + elementText);
-        if (TQuillmoranObject* object = frame.object) {
-            fElementTextEnd = object->GetTextSpace() + textBytes + elementText;
-            for (const uint16_t i : plan.storedSteps) {
-                const TObjectPlan::TStore& store = plan.stores[i];
-                void* slot = object->GetFieldData(*store.field);
-                if (!slot) continue;
-                const TLoadValue& value = values[i];
-                switch (store.store) {
-                // The slot is there: stored without the data model's views.
-                case TObjectPlan::EStore::kBool: *static_cast<bool*>(slot) = value.boolValue; break;
-                case TObjectPlan::EStore::kInt: *static_cast<int32_t*>(slot) = value.intValue; break;
-                case TObjectPlan::EStore::kFloat: *static_cast<float*>(slot) = value.floatValue; break;
-                case TObjectPlan::EStore::kText:
-                    ParseAttributeValue(value.text, value.text + value.length, store.type, slot, &textSpace);
-                    break;
-                default: value.StoreInto(store.type, slot, &textSpace); break;
-                }
-            }
-            fElementText = textSpace;
-        }
-    }
-    return children || ElementDone();
+    return &frame;
+}
+
+char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
+                                        int32_t lastModified, const char* name, size_t nameLength, size_t textBytes) {
+    // The objects of a table mostly have texts of like sizes: room for
+    // as many as the one before had, in the same block.
+    constexpr size_t kMostElementText = 1024;
+    const size_t elementText = fElementTextPlan == &plan ? std::min(fElementTextAsked, kMostElementText) : 0;
+    fElementTextPlan = &plan;
+    fElementTextAsked = 0;
+    fElementText = fElementTextEnd = nullptr;
+    char* textSpace = MakeObject(frame, id, &order, lastModified, name, name + nameLength, textBytes + elementText);
+    if (frame.object) fElementTextEnd = frame.object->GetTextSpace() + textBytes + elementText;
+    return textSpace;
 }
 
 void* TProjectLoader::ValueSlot(int32_t nameId, int32_t type) {
@@ -1072,7 +1049,10 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
         } else {
             // The object's texts go into its own memory, behind its values.
             const size_t textBytes = ResolveAttributeFields(frame, name);
-            char* textSpace = MakeObject(frame, id, hasOrder ? &order : nullptr, lastModified, name, textBytes);
+            const bool named = name && name->kind == TLoadValue::kText;
+            char* textSpace =
+                MakeObject(frame, id, hasOrder ? &order : nullptr, lastModified, named ? name->text : nullptr,
+                           named ? name->text + name->length : nullptr, textBytes);
             return !frame.object || ApplyObjectAttributes(frame, textSpace);
         }
     } else {
@@ -1091,7 +1071,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
 }
 
 char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified,
-                                 const TLoadValue* name, size_t textBytes) {
+                                 const char* name, const char* nameEnd, size_t textBytes) {
     TTable* table = frame.table;
     TQuillmoranObject* object = nullptr;
     if (fPiece) {
@@ -1115,13 +1095,11 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
         table->RaiseNextId(id);
     }
     char* textSpace = object->GetTextSpace();
-    const bool named = name && name->kind == TLoadValue::kText;
     textSpace += object->InitLoaded(id,
                                     order    ? *order
                                     : fPiece ? 0
                                              : object->GetOrder(),
-                                    lastModified, named ? name->text : nullptr,
-                                    named ? name->text + name->length : nullptr, textSpace);
+                                    lastModified, name, nameEnd, textSpace);
     frame.object = object;
     return textSpace;
 }

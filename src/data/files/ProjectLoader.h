@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "data/files/XMLNames.h"
 #include "data/model/LinkKey.h"
 #include "data/model/ObjectPool.h"
+#include "data/model/QuillmoranObject.h"
 #include "data/model/TypeGroup.h"
 
 class TQuillmoran;
@@ -200,10 +202,16 @@ private:
         int32_t type = -1;  // the field's
     };
     std::vector<TStore> stores;
-    // The steps whose values are stored, and of those the texts the object
-    // keeps in its own memory, listed from the stores once they are all
-    // there (false: too many steps to list).
-    std::vector<uint16_t> storedSteps;
+    // The steps whose values are stored, each with its store, and of those
+    // the texts the object keeps in its own memory, listed from the stores
+    // once they are all there (false: too many steps to list).
+    struct TStored {
+        const TDataField* field;
+        uint16_t step;
+        EStore store;
+        int32_t type;  // the field's
+    };
+    std::vector<TStored> stored;
     std::vector<uint16_t> textSteps;
     // How a value of its field's own kind is stored.
     static EStore StoreOfKind(TLoadValue::Kind kind);
@@ -224,6 +232,22 @@ struct TLoadOptions {
     // Reads the game object and no table (start-up wants the game's names and
     // resolution before the rest of the project).
     bool gameObjectOnly = false;
+};
+
+// The values of a start tag a reader took whole, as PlannedObject reads
+// them: by step, each of its step's kind (Value: the same as the calls one
+// by one would give it). These are a reader's values in an array; a reader
+// may hand its own over that reads them where they are.
+struct TPlannedValues {
+    const TLoadValue* values;
+    int32_t Int(size_t i) const { return values[i].intValue; }
+    float Float(size_t i) const { return values[i].floatValue; }
+    bool Bool(size_t i) const { return values[i].boolValue; }
+    const char* Text(size_t i, size_t& length) const {
+        length = values[i].length;
+        return values[i].text;
+    }
+    const TLoadValue& Value(size_t i) const { return values[i]; }
 };
 
 class TProjectLoader final : public TProjectSink {
@@ -312,7 +336,13 @@ public:
     // The start tag of an object, its values in the plan's order (as
     // BeginElement, an Attribute per step and CloseStartTag would give
     // them).
-    bool PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children);
+    bool PlannedObject(const TObjectPlan& plan, const TLoadValue* values, bool children) {
+        return PlannedObject(plan, TPlannedValues{values}, children);
+    }
+    // The same with the values read as TPlannedValues reads them.
+    template <typename TValues>
+    requires(!std::is_pointer_v<TValues>) bool PlannedObject(const TObjectPlan& plan, const TValues& values,
+                                                             bool children);
     // Where a list or composite value of this name and type goes straight
     // into the object being read (as Value would move it there), or null.
     void* ValueSlot(int32_t nameId, int32_t type);
@@ -484,8 +514,22 @@ private:
     // none given) and room for textBytes of texts; answers where the texts
     // after its name go, or null (the frame then skips) when the table
     // refused it.
-    char* MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const TLoadValue* name,
-                     size_t textBytes);
+    // name: the bytes [name, nameEnd) (null: no name given).
+    char* MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const char* name,
+                     const char* nameEnd, size_t textBytes);
+    // PlannedObject's parts. The frame of an object of the plan's table
+    // with that id, pushed with its start tag closed; null, having changed
+    // nothing, when the calls one by one must read it.
+    TFrame* PushPlannedObject(const TObjectPlan& plan, int32_t id);
+    // MakeObject for the plan's object, with room for the texts of its
+    // elements too.
+    char* MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order, int32_t lastModified,
+                            const char* name, size_t nameLength, size_t textBytes);
+    // The one store of a plan's values into the object both walks make:
+    // each where the calls one by one would store it.
+    template <typename TValues>
+    static void StorePlannedValues(const TObjectPlan& plan, TQuillmoranObject& object, const TValues& values,
+                                   char*& textSpace);
     bool OpenField(int32_t nameId);
     bool StartTagDone(TFrame& frame);
     bool ElementDone();
@@ -672,6 +716,54 @@ private:
     int32_t fTablesReported = 0;
     std::wstring fError;
 };
+
+template <typename TValues>
+requires(!std::is_pointer_v<TValues>) bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TValues& values,
+                                                                         bool children) {
+    const int32_t id = values.Int(1);
+    TFrame* frame = PushPlannedObject(plan, id);
+    if (!frame) return false;
+    if (fLoad && !frame->noStore) {
+        size_t nameLength = 0;
+        const char* name = values.Text(0, nameLength);
+        size_t textBytes = TCountedString::RangeBytes(name, name + nameLength);
+        for (const uint16_t i : plan.textSteps) {
+            size_t length = 0;
+            const char* text = values.Text(i, length);
+            textBytes += TCountedString::RangeBytes(text, text + length);
+        }
+        char* textSpace =
+            MakePlannedObject(*frame, plan, id, values.Int(2), values.Int(3), name, nameLength, textBytes);
+        if (TQuillmoranObject* object = frame->object) {
+            StorePlannedValues(plan, *object, values, textSpace);
+            fElementText = textSpace;
+        }
+    }
+    return children || ElementDone();
+}
+
+template <typename TValues>
+void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObject& object, const TValues& values,
+                                        char*& textSpace) {
+    for (const TObjectPlan::TStored& store : plan.stored) {
+        void* slot = object.GetFieldData(*store.field);
+        if (!slot) continue;
+        const size_t i = store.step;
+        switch (store.store) {
+        // The slot is there: stored without the data model's views.
+        case TObjectPlan::EStore::kBool: *static_cast<bool*>(slot) = values.Bool(i); break;
+        case TObjectPlan::EStore::kInt: *static_cast<int32_t*>(slot) = values.Int(i); break;
+        case TObjectPlan::EStore::kFloat: *static_cast<float*>(slot) = values.Float(i); break;
+        case TObjectPlan::EStore::kText: {
+            size_t length = 0;
+            const char* text = values.Text(i, length);
+            ParseAttributeValue(text, text + length, store.type, slot, &textSpace);
+            break;
+        }
+        default: values.Value(i).StoreInto(store.type, slot, &textSpace); break;
+        }
+    }
+}
 
 template <typename Load> bool TProjectLoader::LoadFromPool(Load&& load) {
     TObjectPool::TCache blocks(GetObjectPool());
