@@ -389,22 +389,17 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
 }
 
 bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
-    const TFrame& tableFrame = fStack.back();
-    TTable* table = tableFrame.table;
-    TTypeGroup* group = tableFrame.group;
-    bool existing = tableFrame.existing;
-    bool noStore = tableFrame.noStore;
-    TTableState* tableState = tableFrame.tableState;
-    const TNameTable* names = tableFrame.names;
-    if (!Push(EFrame::kObject, nameId)) return false;
-    TFrame& frame = fStack.back();
-    frame.names = names;
-    frame.table = table;
-    frame.group = group;
+    if (fStack.size() >= size_t(kMaxProjectDepth))
+        return Fail(Format(L"elements nest deeper than %d levels", kMaxProjectDepth));
+    // The table's frame, with what an object's has of its own: one copy
+    // rather than a frame made empty and filled member by member.
+    TFrame& frame = fStack.emplace_back(fStack.back());
+    frame.kind = EFrame::kObject;
+    frame.nameId = nameId;
+    frame.object = nullptr;
     frame.schema = entry;
-    frame.existing = existing;
-    frame.noStore = noStore;
-    frame.tableState = tableState;
+    frame.key = TLinkKey();
+    frame.tagOpen = true;
     return true;
 }
 
@@ -650,7 +645,7 @@ std::unique_ptr<TObjectPlan> TProjectLoader::PlanOfOwnAttributes() {
 
 void TProjectLoader::SetPlansEnabled(bool enabled) { gPlansEnabled.store(enabled, std::memory_order_relaxed); }
 
-const TObjectPlan* TProjectLoader::PlanFor(int32_t nameId) {
+const TObjectPlan* TProjectLoader::FirstPlanFor(int32_t nameId) {
     if (fStack.empty() || fRecordDepth) return nullptr;
     TFrame& tableFrame = fStack.back();
     // A savegame state changes the objects of the game's tables in place.

@@ -324,7 +324,19 @@ public:
     // The plan of the object element that begins here, when the loader
     // stands between two objects of a table whose start tags it can take
     // whole.
-    const TObjectPlan* PlanFor(int32_t nameId);
+    // Inline, as the table's plan is asked for every object once it is
+    // made; the first asks out of line.
+    const TObjectPlan* PlanFor(int32_t nameId) {
+        if (!fStack.empty() && !fRecordDepth && fPlans) {
+            const TFrame& tableFrame = fStack.back();
+            const TNameTable* names = tableFrame.names;
+            if (names && names->planTried && tableFrame.kind == EFrame::kTable && !tableFrame.tagOpen &&
+                !tableFrame.existing && tableFrame.group && nameId == tableFrame.group->GetNameId() &&
+                fOptions.schema && fOptions.schema->present)
+                return names->plan.get();
+        }
+        return FirstPlanFor(nameId);
+    }
     // The same for a text that carries no schema (the XML form). Its plan
     // comes from the type group's fields as the writer writes them: the
     // own attributes, then the fields it writes as attributes in its order,
@@ -464,6 +476,8 @@ private:
         mutable bool textPlanTried = false;
     };
     const TObjectPlan* MakePlan(const TNameTable& names, const TFileSchema::TEntry* order) const;
+    // PlanFor where the table frame has no plan yet (or none at all).
+    const TObjectPlan* FirstPlanFor(int32_t nameId);
     const TObjectPlan* MakeTextPlan(const TNameTable& names) const;
     static std::unique_ptr<TObjectPlan> PlanOfOwnAttributes();
     TObjectPlan::TElement PlanElement(const TNameTable& names, int32_t fieldId, int32_t type) const;
