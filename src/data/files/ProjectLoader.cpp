@@ -832,6 +832,21 @@ TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPlan& pla
     return &frame;
 }
 
+void TProjectLoader::FindPlannedSlots(const TObjectPlan& plan, const TQuillmoranObject& object, ptrdiff_t textSpaceAt) {
+    const char* end = object.GetTextSpace();
+    fSlots.clear();
+    for (const TObjectPlan::TStored& store : plan.stored) {
+        int32_t place = kNoSlot;
+        if (store.field->IsDynamic())
+            place = kAskSlot;
+        else if (const void* slot = object.GetFieldData(*store.field))
+            place = int32_t(static_cast<const char*>(slot) - end);
+        fSlots.push_back(place);
+    }
+    fSlotsPlan = &plan;
+    fSlotsTextSpaceAt = textSpaceAt;
+}
+
 char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
                                         int32_t lastModified, const char* name, size_t nameLength, size_t textBytes) {
     // The objects of a table mostly have texts of like sizes: room for

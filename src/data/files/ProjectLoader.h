@@ -542,8 +542,20 @@ private:
     // The one store of a plan's values into the object both walks make:
     // each where the calls one by one would store it.
     template <typename TValues>
-    static void StorePlannedValues(const TObjectPlan& plan, TQuillmoranObject& object, const TValues& values,
-                                   char*& textSpace);
+    void StorePlannedValues(const TObjectPlan& plan, TQuillmoranObject& object, const TValues& values,
+                            char*& textSpace);
+    // Where the plan's stored values go in objects laid out as this one,
+    // into fSlots: per stored step its slot from the object's text space
+    // (below 0), kNoSlot where the object has none, kAskSlot for a field of
+    // the dynamic block. The fields hold still while a load makes objects,
+    // and a table's new objects are laid out alike: found once per plan
+    // rather than per value.
+    void FindPlannedSlots(const TObjectPlan& plan, const TQuillmoranObject& object, ptrdiff_t textSpaceAt);
+    static constexpr int32_t kNoSlot = 0;
+    static constexpr int32_t kAskSlot = 1;
+    const TObjectPlan* fSlotsPlan = nullptr;
+    ptrdiff_t fSlotsTextSpaceAt = 0;
+    std::vector<int32_t> fSlots;
     bool OpenField(int32_t nameId);
     bool StartTagDone(TFrame& frame);
     bool ElementDone();
@@ -759,8 +771,15 @@ requires(!std::is_pointer_v<TValues>) bool TProjectLoader::PlannedObject(const T
 template <typename TValues>
 void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObject& object, const TValues& values,
                                         char*& textSpace) {
+    char* const end = object.GetTextSpace();
+    // The text space follows the values: its place in the object tells how
+    // the object is laid out.
+    const ptrdiff_t textSpaceAt = end - reinterpret_cast<char*>(&object);
+    if (&plan != fSlotsPlan || textSpaceAt != fSlotsTextSpaceAt) FindPlannedSlots(plan, object, textSpaceAt);
+    const int32_t* at = fSlots.data();
     for (const TObjectPlan::TStored& store : plan.stored) {
-        void* slot = object.GetFieldData(*store.field);
+        const int32_t place = *at++;
+        void* slot = place < 0 ? end + place : place == kAskSlot ? object.GetFieldData(*store.field) : nullptr;
         if (!slot) continue;
         const size_t i = store.step;
         switch (store.store) {
