@@ -147,11 +147,15 @@ void TTable::Place(TQuillmoranObject* object, int32_t id) {
         if (LogAdmits(0)) LogMessage(0, L"table %d not in sync, recreating index", fTableId);
         RebuildIdIndex();
     }
-    size_t position = fObjects.size();
-    if (!fIds.empty() && fIds.back() > id)
-        position = static_cast<size_t>(std::lower_bound(fIds.begin(), fIds.end(), id) - fIds.begin());
-    fObjects.insert(fObjects.begin() + static_cast<std::ptrdiff_t>(position), object);
-    fIds.insert(fIds.begin() + static_cast<std::ptrdiff_t>(position), id);
+    if (fIds.empty() || fIds.back() <= id) {
+        // Loads place their objects in ascending id order, at the end.
+        fObjects.push_back(object);
+        fIds.push_back(id);
+    } else {
+        const auto position = std::lower_bound(fIds.begin(), fIds.end(), id) - fIds.begin();
+        fObjects.insert(fObjects.begin() + position, object);
+        fIds.insert(fIds.begin() + position, id);
+    }
     if (fNameIndexBuilt) fPendingNames.push_back(object);
     if (fStoredCount >= 0) fNewObjects.push_back(object);
 }
