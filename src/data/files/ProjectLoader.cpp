@@ -388,9 +388,10 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     return true;
 }
 
-bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
-    if (fStack.size() >= size_t(kMaxProjectDepth))
-        return Fail(Format(L"elements nest deeper than %d levels", kMaxProjectDepth));
+// Inline: made for every object, planned or not.
+[[gnu::always_inline]] inline bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
+    // Push words the refusal.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return Push(EFrame::kObject, nameId);
     // The table's frame, with what an object's has of its own: one copy
     // rather than a frame made empty and filled member by member.
     TFrame& frame = fStack.emplace_back(fStack.back());
@@ -845,20 +846,6 @@ void TProjectLoader::FindPlannedSlots(const TObjectPlan& plan, const TQuillmoran
     }
     fSlotsPlan = &plan;
     fSlotsTextSpaceAt = textSpaceAt;
-}
-
-char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
-                                        int32_t lastModified, const char* name, size_t nameLength, size_t textBytes) {
-    // The objects of a table mostly have texts of like sizes: room for
-    // as many as the one before had, in the same block.
-    constexpr size_t kMostElementText = 1024;
-    const size_t elementText = fElementTextPlan == &plan ? std::min(fElementTextAsked, kMostElementText) : 0;
-    fElementTextPlan = &plan;
-    fElementTextAsked = 0;
-    fElementText = fElementTextEnd = nullptr;
-    char* textSpace = MakeObject(frame, id, &order, lastModified, name, name + nameLength, textBytes + elementText);
-    if (frame.object) fElementTextEnd = frame.object->GetTextSpace() + textBytes + elementText;
-    return textSpace;
 }
 
 void* TProjectLoader::ValueSlot(int32_t nameId, int32_t type) {

@@ -743,6 +743,21 @@ private:
     std::wstring fError;
 };
 
+inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
+                                               int32_t lastModified, const char* name, size_t nameLength,
+                                               size_t textBytes) {
+    // The objects of a table mostly have texts of like sizes: room for
+    // as many as the one before had, in the same block.
+    constexpr size_t kMostElementText = 1024;
+    const size_t elementText = fElementTextPlan == &plan ? std::min(fElementTextAsked, kMostElementText) : 0;
+    fElementTextPlan = &plan;
+    fElementTextAsked = 0;
+    fElementText = fElementTextEnd = nullptr;
+    char* textSpace = MakeObject(frame, id, &order, lastModified, name, name + nameLength, textBytes + elementText);
+    if (frame.object) fElementTextEnd = frame.object->GetTextSpace() + textBytes + elementText;
+    return textSpace;
+}
+
 template <typename TValues>
 requires(!std::is_pointer_v<TValues>) bool TProjectLoader::PlannedObject(const TObjectPlan& plan, const TValues& values,
                                                                          bool children) {
