@@ -117,21 +117,6 @@ void TCountedString::AssignRange(const char* first, const char* end) {
     fSize = static_cast<int64_t>(total);
 }
 
-size_t TCountedString::AssignRangeAt(const char* first, const char* end, char* place) {
-    const size_t total = RangeBytes(first, end);
-    if (total == 0) {
-        Free();
-        return 0;
-    }
-    const size_t n = static_cast<size_t>(end - first);
-    std::memmove(place, first, n);
-    place[total - 1] = 0;
-    Free();
-    fData = place;
-    fSize = static_cast<int64_t>(total) | kBorrowed;
-    return total;
-}
-
 void TCountedString::MoveFrom(TCountedString& other) noexcept {
     if (this == &other) return;
     if (other.fSize & kBorrowed) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // UTF-8 text as data objects store it (names, strings, paths): an owned
@@ -47,7 +48,21 @@ public:
     // loaded with, so that a load makes one allocation per object rather
     // than one per text). Answers the bytes taken. A later assignment gives
     // the text a buffer of its own; a move out of it copies.
-    size_t AssignRangeAt(const char* first, const char* end, char* place);
+    // Inline: a load places every name and text so.
+    size_t AssignRangeAt(const char* first, const char* end, char* place) {
+        const size_t total = RangeBytes(first, end);
+        if (total == 0) {
+            Free();
+            return 0;
+        }
+        // Placed before the old buffer goes: the range may lie in it.
+        std::memmove(place, first, static_cast<size_t>(end - first));
+        place[total - 1] = 0;
+        Free();
+        fData = place;
+        fSize = static_cast<int64_t>(total) | kBorrowed;
+        return total;
+    }
     static size_t RangeBytes(const char* first, const char* end) {
         if (!first || !end || end <= first || first[0] == 0) return 0;
         const size_t n = static_cast<size_t>(end - first);
@@ -57,7 +72,7 @@ public:
     // Replaces the buffer by n bytes of unset content for a reader to fill.
     char* Allocate(int64_t n);
     void Free() noexcept {
-        if (!(fSize & kBorrowed)) delete[] fData;
+        if (fData && !(fSize & kBorrowed)) delete[] fData;
         fData = nullptr;
         fSize = 0;
     }

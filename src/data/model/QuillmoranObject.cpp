@@ -935,14 +935,6 @@ void TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t last
     fName = std::move(name);
 }
 
-size_t TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const char* first,
-                                     const char* end, char* textSpace) {
-    fObjectId = objectId;
-    fOrder = order;
-    StoreInt24(fLastModified, lastModified);
-    return fName.AssignRangeAt(first, end, textSpace);
-}
-
 void TQuillmoranObject::ResetName() {
     fName.Clear();
     WriteFields(kPassReset, nullptr, nullptr, nullptr);

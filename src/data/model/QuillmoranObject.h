@@ -13,6 +13,7 @@
 #include "base/Geometry.h"
 #include "data/model/CountedString.h"
 #include "data/model/FieldValues.h"
+#include "data/model/Int24.h"
 #include "data/model/LinkKey.h"
 #include "data/model/LinkKeyMap.h"
 #include "data/model/ObjectPool.h"
@@ -446,6 +447,14 @@ private:
 };
 
 // Loads and field accesses go through these once per value: inline.
+
+inline size_t TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const char* first,
+                                            const char* end, char* textSpace) {
+    fObjectId = objectId;
+    fOrder = order;
+    StoreInt24(fLastModified, lastModified);
+    return fName.AssignRangeAt(first, end, textSpace);
+}
 
 inline size_t TQuillmoranObject::HeaderSize() {
     constexpr size_t kBlockAlignment = 16;
