@@ -673,6 +673,16 @@ private:
     std::wstring fError;
 };
 
+// Inline: the binary walk asks once for every text of the values it reads
+// into an object, and most fit.
+inline char* TProjectLoader::PlannedBodyText(size_t bytes) {
+    fElementTextAsked += bytes;
+    if (!fElementText || bytes > size_t(fElementTextEnd - fElementText)) return nullptr;
+    char* place = fElementText;
+    fElementText += bytes;
+    return place;
+}
+
 template <typename Load> bool TProjectLoader::LoadFromPool(Load&& load) {
     TObjectPool::TCache blocks(GetObjectPool());
     // Unset before the cache goes, however load ends.
