@@ -242,14 +242,25 @@ private:
     TQbinTokens* fSource;
 };
 
-// Reads the elements of a list token into a vector.
-template <typename T, typename Read> bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
-    uint32_t n = 0;
-    if (!in.Count(n, elementBytes)) return false;
+// The n elements of a list token into a vector.
+template <typename T, typename Read> bool ReadElements(uint32_t n, std::vector<T>& out, Read& read) {
     out.resize(n);
     for (uint32_t i = 0; i < n; ++i)
         if (!read(out[i])) return false;
     return true;
+}
+
+// Reads the elements of a list token into a vector. Inline up to its
+// count: most lists of most objects are empty.
+template <typename T, typename Read>
+[[gnu::always_inline]] inline bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
+    uint32_t n = 0;
+    if (!in.Count(n, elementBytes)) return false;
+    if (n == 0) {
+        out.clear();
+        return true;
+    }
+    return ReadElements(n, out, read);
 }
 
 // Values of fixed size from their bytes, which are there.
@@ -269,9 +280,19 @@ void FromBytes(const uint8_t* p, TRect& v) {
     FromBytes(p + 12, v.height);
 }
 
+// The n values of fixed size whose bytes are at p.
+template <typename T> void DecodeFixed(const uint8_t* p, uint32_t n, std::vector<T>& out) {
+    out.resize(n);
+    for (T& v : out) {
+        FromBytes(p, v);
+        p += sizeof(T);
+    }
+}
+
 // A list token's values of fixed size (int, float, point, rect): their
-// bytes are taken at once and decoded without a check per value.
-template <typename T> bool ReadFixedList(TCursor& in, std::vector<T>& out) {
+// bytes are taken at once and decoded without a check per value. Inline up
+// to its count, as ReadList.
+template <typename T> [[gnu::always_inline]] inline bool ReadFixedList(TCursor& in, std::vector<T>& out) {
     constexpr size_t kBytes = sizeof(T);
     static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, float> ? kBytes == 4
                   : std::is_same_v<T, TPoint>                            ? kBytes == 8
@@ -279,13 +300,13 @@ template <typename T> bool ReadFixedList(TCursor& in, std::vector<T>& out) {
                   "a value's bytes in memory are its bytes in the tokens");
     uint32_t n = 0;
     if (!in.Count(n, kBytes)) return false;
+    if (n == 0) {
+        out.clear();
+        return true;
+    }
     const uint8_t* p = in.Take(size_t(n) * kBytes);
     if (!p) return false;
-    out.resize(n);
-    for (T& v : out) {
-        FromBytes(p, v);
-        p += kBytes;
-    }
+    DecodeFixed(p, n, out);
     return true;
 }
 
@@ -1986,12 +2007,12 @@ uint8_t ValueOpOf(int32_t type) {
 
 // Decodes a list token's elements straight into a field's list.
 template <typename T, typename Read>
-bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
+[[gnu::always_inline]] inline bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
     out.clear();
     return ReadList(in, elementBytes, out, read);
 }
 
-template <typename T> bool ReadFixedListInto(TCursor& in, std::vector<T>& out) {
+template <typename T> [[gnu::always_inline]] inline bool ReadFixedListInto(TCursor& in, std::vector<T>& out) {
     out.clear();
     return ReadFixedList(in, out);
 }
