@@ -1933,10 +1933,11 @@ constexpr TLinkLayout kLinkLayout;
     static_assert(kBytes == sizeof kLinkLayout.bytes, "the layout covers the link's tokens");
     const uint8_t* p = in.Take(kBytes);
     if (!p || !FitsLayout(p, kLinkLayout.bytes, kLinkLayout.fixed, kBytes)) return false;
-    link = TLink();
-    link.key.id = int32_t(GetU32(p + 11));
-    link.key.tableId = int32_t(GetU32(p + 20));
-    link.flags = uint8_t((p[5] ? TLink::kParentLink : 0) | (p[29] ? TLink::kLinkAny : 0));
+    // Every part of the link (the flags are 0 or 1, as the layout checked).
+    link.key = TLinkKey(int32_t(GetU32(p + 11)), int32_t(GetU32(p + 20)));
+    link.fieldId = TLink().fieldId;
+    link.flags = uint8_t(p[5] * TLink::kParentLink | p[29] * TLink::kLinkAny);
+    static_assert(sizeof(TLink) == sizeof(TLinkKey) + 4, "the link has no other parts");
     return true;
 }
 
