@@ -164,7 +164,7 @@ public:
         uint8_t flags = 0;
         if (!String(path, pathLength) || !String(name, nameLength) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags))
             return false;
-        auto place = [&](const char* first, size_t length, bool isPath) {
+        auto place = [&](const char* first, size_t length, bool isPath) __attribute__((always_inline)) {
             const char* end = first + length;
             if (char* at = RoomFor(first, end, room)) {
                 isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
