@@ -129,16 +129,14 @@ void FillTextLists(TProjectTestSet& ds) {
 }
 
 // Copies of a thing's lists.
-template <typename TList> TList ListOf(const TQuillmoranObject* o, int32_t (TQuillmoranObject::*get)(int32_t, TList&) const,
-                                       int32_t fieldId) {
+template <typename TList>
+TList ListOf(const TQuillmoranObject* o, int32_t (TQuillmoranObject::*get)(int32_t, TList&) const, int32_t fieldId) {
     TList out;
     (o->*get)(fieldId, out);
     return out;
 }
 TTextList TextsOf(const TQuillmoranObject* o) { return ListOf(o, &TQuillmoranObject::GetTextList, kTextList); }
-TSpriteList SpritesOf(const TQuillmoranObject* o) {
-    return ListOf(o, &TQuillmoranObject::GetSpriteList, kSpriteList);
-}
+TSpriteList SpritesOf(const TQuillmoranObject* o) { return ListOf(o, &TQuillmoranObject::GetSpriteList, kSpriteList); }
 TStringList PathsOf(const TQuillmoranObject* o) { return ListOf(o, &TQuillmoranObject::GetPathList, kPathList); }
 
 // How many texts of the listers' lists lie in the things' own memory.
