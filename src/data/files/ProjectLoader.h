@@ -673,6 +673,13 @@ private:
     std::wstring fError;
 };
 
+// Inline, as PlannedBodyText: the binary walk asks once for every object.
+inline TQuillmoranObject* TProjectLoader::PlannedBody() const {
+    if (!fLoad || fStack.empty()) return nullptr;
+    const TFrame& frame = fStack.back();
+    return frame.kind == EFrame::kObject && !frame.tagOpen && !frame.existing ? frame.object : nullptr;
+}
+
 // Inline: the binary walk asks once for every text of the values it reads
 // into an object, and most fit.
 inline char* TProjectLoader::PlannedBodyText(size_t bytes) {
