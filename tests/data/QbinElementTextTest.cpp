@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "data/PlanTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/BinaryProject.h"
@@ -105,6 +106,128 @@ TEST(QbinElementTexts, SpritesInTheObjectsMemoryCopyChangeAndGoAsOthers) {
         EXPECT_EQ(copies[i].GetPath().ToWide(), paths[i]);
         EXPECT_TRUE(copies[i].GetPath().OwnsBuffer());
         EXPECT_EQ(SpritePath(clones[i].Get()), paths[i]);
+    }
+}
+
+// Text, path and sprite lists whose texts grow, shrink and vanish from one
+// thing to the next, as the sprites' do.
+void FillTextLists(TProjectTestSet& ds) {
+    for (int i = 0; i < 36; ++i) {
+        TQuillmoranObject* o = ds.Create(kThings, ("lister " + std::to_string(i)).c_str());
+        TTextList texts(size_t(i % 3 + 1));
+        for (size_t k = 0; k < texts.size(); ++k) {
+            texts[k].text = TCountedString(ToUTF8(PathOf(i + int(k)) + L" said").c_str());
+            texts[k].path = TCountedString(ToUTF8(PathOf(i + 2 * int(k))).c_str());
+            texts[k].languageId = int32_t(k);
+        }
+        o->SetTextList(kTextList, texts);
+        o->SetPathList(kPathList, {TCountedString(ToUTF8(PathOf(i + 1)).c_str()), TCountedString("b.ogg")});
+        TSprite frame(PathOf(i + 3));
+        frame.SetName(TCountedString(("listed " + std::to_string(i)).c_str()));
+        o->SetSpriteList(kSpriteList, {frame, TSprite(PathOf(i))});
+    }
+}
+
+// Copies of a thing's lists.
+template <typename TList>
+TList ListOf(const TQuillmoranObject* o, int32_t (TQuillmoranObject::*get)(int32_t, TList&) const, int32_t fieldId) {
+    TList out;
+    (o->*get)(fieldId, out);
+    return out;
+}
+TTextList TextsOf(const TQuillmoranObject* o) { return ListOf(o, &TQuillmoranObject::GetTextList, kTextList); }
+TSpriteList SpritesOf(const TQuillmoranObject* o) { return ListOf(o, &TQuillmoranObject::GetSpriteList, kSpriteList); }
+TStringList PathsOf(const TQuillmoranObject* o) { return ListOf(o, &TQuillmoranObject::GetPathList, kPathList); }
+
+// How many texts of the listers' lists lie in the things' own memory.
+int BorrowedListTexts(TProjectTestSet& ds) {
+    int borrowed = 0;
+    auto count = [&](const TCountedString& text) { borrowed += text.IsSet() && !text.OwnsBuffer(); };
+    TTable* things = ds.Table(kThings);
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        if (!things->GetObjectAt(o, i)) continue;
+        const TTextList* texts = nullptr;
+        if (o->GetTextListView(kTextList, texts) > 0)
+            for (const TTextItem& item : *texts) count(item.text), count(item.path);
+        const TSpriteList* sprites = nullptr;
+        if (o->GetSpriteListView(kSpriteList, sprites) > 0)
+            for (const TSprite& sprite : *sprites) count(sprite.GetPath()), count(sprite.GetName());
+        const TStringList* paths = nullptr;
+        if (o->GetPathListView(kPathList, paths) > 0)
+            for (const TCountedString& path : *paths) count(path);
+    }
+    return borrowed;
+}
+
+bool OwnsOrEmpty(const TCountedString& text) { return !text.IsSet() || text.OwnsBuffer(); }
+
+// A text list as one string, to compare with after the lists went.
+std::string Spelled(const TTextList& texts) {
+    std::string out;
+    for (const TTextItem& item : texts)
+        out += std::string(item.text.CStr()) + "|" + item.path.CStr() + "|" + std::to_string(item.languageId) + ";";
+    return out;
+}
+
+TEST(QbinElementTexts, ListTextsInTheObjectsMemoryLoadCopyChangeAndGoAsOthers) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    FillTextLists(source);
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("game.qzb"), nullptr, false, nullptr));
+    TProjectTestSet ds;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("game.qzb"), ELoadKind::kProject, {}, &ds));
+    EXPECT_EQ(DataSetDifferences(source, ds), std::vector<std::string>{});
+    EXPECT_GT(BorrowedListTexts(ds), 100);
+
+    TTable* things = ds.Table(kThings);
+    std::vector<TQuillmoranObject*> listers;
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        ASSERT_TRUE(things->GetObjectAt(o, i));
+        if (std::string(o->GetNameField().CStr()).rfind("lister ", 0) == 0) listers.push_back(o);
+    }
+    ASSERT_EQ(listers.size(), 36u);
+    std::vector<std::string> spelled;
+    std::vector<TTextList> copies;
+    std::vector<TSpriteList> sprites;
+    std::vector<TStringList> paths;
+    std::vector<TQulObjRef> clones;
+    TQuillmoranObject* other = ds.Create(kThings, "other");
+    for (TQuillmoranObject* o : listers) {
+        copies.push_back(TextsOf(o));
+        spelled.push_back(Spelled(copies.back()));
+        sprites.push_back(SpritesOf(o));
+        paths.push_back(PathsOf(o));
+        clones.push_back(TQulObjRef(ds.CloneObject(o, TLinkKey(), -1)));
+        ASSERT_TRUE(clones.back().HasObject());
+    }
+    // An assignment into another object's list, a change of every other
+    // original and a list emptied; then the originals go and new objects
+    // take their memory.
+    ASSERT_TRUE(other->SetTextList(kTextList, copies[1]));
+    for (size_t i = 0; i < listers.size(); i += 2) {
+        TTextList changed = copies[i];
+        changed.push_back({TCountedString("added"), TCountedString("added.ogg"), 9});
+        EXPECT_TRUE(listers[i]->SetTextList(kTextList, changed));
+        EXPECT_EQ(Spelled(TextsOf(listers[i])), spelled[i] + "added|added.ogg|9;");
+    }
+    EXPECT_TRUE(listers[3]->SetTextList(kTextList, {}));
+    for (TQuillmoranObject* o : listers) EXPECT_TRUE(ds.DeleteObject(o, false, true));
+    for (int i = 0; i < 50; ++i)
+        ds.Create(kThings, "newcomer")
+            ->SetTextList(kTextList, {{TCountedString("newcomer overwriting memory"), TCountedString("x.ogg"), 1}});
+    EXPECT_EQ(Spelled(TextsOf(other)), spelled[1]);
+    for (size_t i = 0; i < listers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Spelled(copies[i]), spelled[i]);
+        for (const TTextItem& item : copies[i]) EXPECT_TRUE(OwnsOrEmpty(item.text) && OwnsOrEmpty(item.path));
+        EXPECT_EQ(Spelled(TextsOf(clones[i].Get())), spelled[i]);
+        EXPECT_EQ(SpritesOf(clones[i].Get()), sprites[i]);
+        EXPECT_EQ(PathsOf(clones[i].Get()), paths[i]);
+        EXPECT_TRUE(OwnsOrEmpty(sprites[i][0].GetPath()) && OwnsOrEmpty(sprites[i][0].GetName()) &&
+                    OwnsOrEmpty(paths[i][0]));
     }
 }
 

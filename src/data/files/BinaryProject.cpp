@@ -136,13 +136,19 @@ public:
         fPos += n;
         return true;
     }
-    bool Counted(TCountedString& out) {
+    // With room, the text goes into the memory it answers where it fits
+    // (as Sprite's do), else into a buffer of its own.
+    template <typename Room> bool Counted(TCountedString& out, Room&& room) {
         const char* text = nullptr;
         size_t length = 0;
         if (!String(text, length)) return false;
-        out.AssignRange(text, text + length);
+        if (char* at = RoomFor(text, text + length, room))
+            out.AssignRangeAt(text, text + length, at);
+        else
+            out.AssignRange(text, text + length);
         return true;
     }
+    bool Counted(TCountedString& out) { return Counted(out, NoRoom); }
     // A count of elements of at least elementBytes each that must fit what
     // is left, checked before anything is allocated for them.
     bool Count(uint32_t& n, size_t elementBytes) {
@@ -158,11 +164,9 @@ public:
         uint8_t flags = 0;
         if (!String(path, pathLength) || !String(name, nameLength) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags))
             return false;
-        auto place = [&](const char* first, size_t length, bool isPath) {
+        auto place = [&](const char* first, size_t length, bool isPath) __attribute__((always_inline)) {
             const char* end = first + length;
-            const size_t bytes = TCountedString::RangeBytes(first, end);
-            char* at = bytes ? room(bytes) : nullptr;
-            if (at) {
+            if (char* at = RoomFor(first, end, room)) {
                 isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
                 return;
             }
@@ -177,9 +181,9 @@ public:
         sprite.SetFlags(flags);
         return true;
     }
-    bool Sprite(TSprite& sprite) {
-        return Sprite(sprite, [](size_t) -> char* { return nullptr; });
-    }
+    bool Sprite(TSprite& sprite) { return Sprite(sprite, NoRoom); }
+    // The room of a read that has none.
+    static char* NoRoom(size_t) { return nullptr; }
     // Passing over what a sink does not need decoded, checked as reading it
     // would check it.
     bool Skip(size_t n) {
@@ -217,6 +221,12 @@ public:
     bool Point(TPoint& p) { return I32(p.x) && I32(p.y); }
 
 private:
+    // Where a text's bytes [first, end) go: the memory room answers for
+    // them, null for a buffer of the text's own (and for the empty text).
+    template <typename Room> static char* RoomFor(const char* first, const char* end, Room& room) {
+        const size_t bytes = TCountedString::RangeBytes(first, end);
+        return bytes ? room(bytes) : nullptr;
+    }
     // Whether the next n bytes are there (and final).
     [[gnu::always_inline]] bool Have(size_t n) { return __builtin_expect(fPos + n <= fReady, 1) || Refill(n); }
     __attribute__((noinline)) bool Refill(size_t n) {
@@ -232,14 +242,25 @@ private:
     TQbinTokens* fSource;
 };
 
-// Reads the elements of a list token into a vector.
-template <typename T, typename Read> bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
-    uint32_t n = 0;
-    if (!in.Count(n, elementBytes)) return false;
+// The n elements of a list token into a vector.
+template <typename T, typename Read> bool ReadElements(uint32_t n, std::vector<T>& out, Read& read) {
     out.resize(n);
     for (uint32_t i = 0; i < n; ++i)
         if (!read(out[i])) return false;
     return true;
+}
+
+// Reads the elements of a list token into a vector. Inline up to its
+// count: most lists of most objects are empty.
+template <typename T, typename Read>
+[[gnu::always_inline]] inline bool ReadList(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
+    uint32_t n = 0;
+    if (!in.Count(n, elementBytes)) return false;
+    if (n == 0) {
+        out.clear();
+        return true;
+    }
+    return ReadElements(n, out, read);
 }
 
 // Values of fixed size from their bytes, which are there.
@@ -259,9 +280,19 @@ void FromBytes(const uint8_t* p, TRect& v) {
     FromBytes(p + 12, v.height);
 }
 
+// The n values of fixed size whose bytes are at p.
+template <typename T> void DecodeFixed(const uint8_t* p, uint32_t n, std::vector<T>& out) {
+    out.resize(n);
+    for (T& v : out) {
+        FromBytes(p, v);
+        p += sizeof(T);
+    }
+}
+
 // A list token's values of fixed size (int, float, point, rect): their
-// bytes are taken at once and decoded without a check per value.
-template <typename T> bool ReadFixedList(TCursor& in, std::vector<T>& out) {
+// bytes are taken at once and decoded without a check per value. Inline up
+// to its count, as ReadList.
+template <typename T> [[gnu::always_inline]] inline bool ReadFixedList(TCursor& in, std::vector<T>& out) {
     constexpr size_t kBytes = sizeof(T);
     static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, float> ? kBytes == 4
                   : std::is_same_v<T, TPoint>                            ? kBytes == 8
@@ -269,13 +300,13 @@ template <typename T> bool ReadFixedList(TCursor& in, std::vector<T>& out) {
                   "a value's bytes in memory are its bytes in the tokens");
     uint32_t n = 0;
     if (!in.Count(n, kBytes)) return false;
+    if (n == 0) {
+        out.clear();
+        return true;
+    }
     const uint8_t* p = in.Take(size_t(n) * kBytes);
     if (!p) return false;
-    out.resize(n);
-    for (T& v : out) {
-        FromBytes(p, v);
-        p += kBytes;
-    }
+    DecodeFixed(p, n, out);
     return true;
 }
 
@@ -1676,12 +1707,13 @@ uint64_t Word(const uint8_t* p) {
 uint8_t ValueOpOf(int32_t type);
 
 // How each element of a plan's body is found: the bytes of its name id as
-// the tokens hold them, and the token that carries it.
+// the tokens hold them, and the code of the token that carries it (0: the
+// element is read one by one).
 struct TBodyStep {
-    enum EKind : uint8_t { kStop, kLink, kLinkList, kValue };
     uint32_t nameBytes = 0;
-    uint8_t op = 0;  // of a value: 0 when it does not go straight into its field
-    EKind kind = kStop;
+    uint8_t op = 0;
+    bool optional = false;
+    const TObjectPlan::TElement* element = nullptr;
 };
 
 // Where a step's value lies in the start tag's tokens: its operand, from
@@ -1735,6 +1767,28 @@ private:
     const TObjectPlan::TStep* fSteps;
 };
 
+// The steps of a plan's elements, one for each.
+std::vector<TBodyStep> BodyStepsOf(const TObjectPlan& plan) {
+    std::vector<TBodyStep> steps;
+    for (const TObjectPlan::TElement& element : plan.elements) {
+        TBodyStep step;
+        uint8_t name[4];
+        PutU32(name, uint32_t(element.nameId));
+        std::memcpy(&step.nameBytes, name, sizeof name);
+        step.optional = element.optional;
+        step.element = &element;
+        switch (element.type) {
+        case kFieldLink: step.op = kOpBegin; break;
+        case kFieldLinkList: step.op = kOpBeginParent; break;
+        case -1: break;
+        // A value that does not go straight into its field is read one by one.
+        default: step.op = element.field ? ValueOpOf(element.type) : 0; break;
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 // A plan's start tag as the writer lays it out: the steps of fixed size
 // between two texts form a run whose codes, name ids and the unused bits of
 // its flags are checked by whole words; each run but the last ends with a
@@ -1776,22 +1830,7 @@ public:
         fFixed.push_back(0xFF);
         fFixed.push_back(0xFE);
         EndRun(run);
-        for (const TObjectPlan::TElement& element : plan.elements) {
-            TBodyStep step;
-            uint8_t name[4];
-            PutU32(name, uint32_t(element.nameId));
-            std::memcpy(&step.nameBytes, name, sizeof name);
-            switch (element.type) {
-            case kFieldLink: step = {step.nameBytes, kOpBegin, TBodyStep::kLink}; break;
-            case kFieldLinkList: step = {step.nameBytes, kOpBeginParent, TBodyStep::kLinkList}; break;
-            case -1: break;
-            default:
-                step.kind = TBodyStep::kValue;
-                step.op = element.field ? ValueOpOf(element.type) : 0;
-                break;
-            }
-            fBody.push_back(step);
-        }
+        fBody = BodyStepsOf(plan);
     }
 
     // One for each of the plan's elements.
@@ -1908,10 +1947,11 @@ constexpr TLinkLayout kLinkLayout;
     static_assert(kBytes == sizeof kLinkLayout.bytes, "the layout covers the link's tokens");
     const uint8_t* p = in.Take(kBytes);
     if (!p || !FitsLayout(p, kLinkLayout.bytes, kLinkLayout.fixed, kBytes)) return false;
-    link = TLink();
-    link.key.id = int32_t(GetU32(p + 11));
-    link.key.tableId = int32_t(GetU32(p + 20));
-    link.flags = uint8_t((p[5] ? TLink::kParentLink : 0) | (p[29] ? TLink::kLinkAny : 0));
+    // Every part of the link (the flags are 0 or 1, as the layout checked).
+    link.key = TLinkKey(int32_t(GetU32(p + 11)), int32_t(GetU32(p + 20)));
+    link.fieldId = TLink().fieldId;
+    link.flags = uint8_t(p[5] * TLink::kParentLink | p[29] * TLink::kLinkAny);
+    static_assert(sizeof(TLink) == sizeof(TLinkKey) + 4, "the link has no other parts");
     return true;
 }
 
@@ -1982,12 +2022,12 @@ uint8_t ValueOpOf(int32_t type) {
 
 // Decodes a list token's elements straight into a field's list.
 template <typename T, typename Read>
-bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
+[[gnu::always_inline]] inline bool ReadListInto(TCursor& in, size_t elementBytes, std::vector<T>& out, Read read) {
     out.clear();
     return ReadList(in, elementBytes, out, read);
 }
 
-template <typename T> bool ReadFixedListInto(TCursor& in, std::vector<T>& out) {
+template <typename T> [[gnu::always_inline]] inline bool ReadFixedListInto(TCursor& in, std::vector<T>& out) {
     out.clear();
     return ReadFixedList(in, out);
 }
@@ -1997,8 +2037,11 @@ template <typename T> bool ReadFixedListInto(TCursor& in, std::vector<T>& out) {
 template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
 
 // Decodes the operands after the name id of a value token straight into
-// the slot of a field of its type (as the walk decodes them for Value).
-[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot) {
+// the slot of a field of its type (as the walk decodes them for Value). The
+// texts of the value go into the memory room answers where they fit: the
+// object's own (TProjectLoader::PlannedBodyText), whose value it is.
+template <typename Room>
+[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot, Room&& room) {
     switch (op) {
     case kOpBoolList: {
         uint32_t count = 0;
@@ -2013,18 +2056,19 @@ template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
     }
     case kOpTextList:
         return ReadListInto(in, 12, ValueIn<TTextList>(slot), [&](TTextItem& item) {
-            return in.Counted(item.text) && in.Counted(item.path) && in.I32(item.languageId);
+            return in.Counted(item.text, room) && in.Counted(item.path, room) && in.I32(item.languageId);
         });
     case kOpFloatList: return ReadFixedListInto(in, ValueIn<TFloatList>(slot));
     case kOpIntList: return ReadFixedListInto(in, ValueIn<TIntList>(slot));
     case kOpPointList: return ReadFixedListInto(in, ValueIn<TPointList>(slot));
     case kOpPathList:
-        return ReadListInto(in, 4, ValueIn<TStringList>(slot), [&](TCountedString& s) { return in.Counted(s); });
+        return ReadListInto(in, 4, ValueIn<TStringList>(slot), [&](TCountedString& s) { return in.Counted(s, room); });
     case kOpSpriteList:
-        return ReadListInto(in, kMinSpriteBytes, ValueIn<TSpriteList>(slot), [&](TSprite& s) { return in.Sprite(s); });
+        return ReadListInto(in, kMinSpriteBytes, ValueIn<TSpriteList>(slot),
+                            [&](TSprite& s) { return in.Sprite(s, room); });
     case kOpRectList: return ReadFixedListInto(in, ValueIn<TRectList>(slot));
     // What decoding sets is all a sprite read holds besides its defaults.
-    case kOpSprite: return in.Sprite(ValueIn<TSprite>(slot));
+    case kOpSprite: return in.Sprite(ValueIn<TSprite>(slot), room);
     case kOpRect: return in.Rect(ValueIn<TRect>(slot));
     case kOpPoint: return in.Point(ValueIn<TPoint>(slot));
     default: return false;
@@ -2042,8 +2086,8 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
     // optional elements it is not are passed over.
     const uint8_t* p = nullptr;
     size_t at = 0;
-    for (const TObjectPlan::TElement& element : plan.elements) {
-        const TBodyStep& step = *steps++;
+    for (const TBodyStep* const end = steps + plan.elements.size(); steps != end; ++steps) {
+        const TBodyStep& step = *steps;
         if (!p) {
             at = in.Position();
             in.Prefetch();
@@ -2052,18 +2096,21 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
         uint32_t name;
         std::memcpy(&name, p + 1, sizeof name);
         if (name != step.nameBytes) {
-            if (element.optional) continue;
+            if (step.optional) continue;
             return in.JumpTo(at);
         }
         const uint8_t op = p[0];
         p = nullptr;
-        switch (step.kind) {
-        case TBodyStep::kLink:
-            if (op != kOpBegin || !ReadLinkTokens(in, link)) return in.JumpTo(at);
+        // The element's token, as the step foresees it, says how it reads.
+        if (op != step.op) return in.JumpTo(at);
+        const TObjectPlan::TElement& element = *step.element;
+        switch (op) {
+        case 0: return in.JumpTo(at);
+        case kOpBegin:
+            if (!ReadLinkTokens(in, link)) return in.JumpTo(at);
             loader.PlannedElementLink(element, link);
             break;
-        case TBodyStep::kLinkList: {
-            if (op != kOpBeginParent) return in.JumpTo(at);
+        case kOpBeginParent: {
             const size_t entries = in.Position();
             // The plan opened it as the loader would: empty, it changes
             // nothing.
@@ -2081,15 +2128,12 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             if (!TakeEnd(in, element.nameId) || !loader.EndElement(element.nameId)) return;
             break;
         }
-        case TBodyStep::kStop: return in.JumpTo(at);
-        case TBodyStep::kValue: {
-            void* slot = step.op && op == step.op ? object->GetFieldData(*element.field) : nullptr;
-            // A sprite's texts go into the object's own memory where it has
-            // room. A value the calls one by one would word a refusal of,
-            // too.
-            if (!slot || !(op == kOpSprite ? in.Sprite(ValueIn<TSprite>(slot),
-                                                       [&](size_t bytes) { return loader.PlannedBodyText(bytes); })
-                                           : DecodeValueInto(in, op, slot)))
+        default: {
+            void* slot = object->GetFieldData(*element.field);
+            // The value's texts (a sprite's, those of the items of a list)
+            // go into the object's own memory where it has room. A value
+            // the calls one by one would word a refusal of, too.
+            if (!slot || !DecodeValueInto(in, op, slot, [&](size_t bytes) { return loader.PlannedBodyText(bytes); }))
                 return in.JumpTo(at);
             break;
         }
@@ -2139,7 +2183,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
             if (const int32_t type = ValueTypeOf(op); type >= 0) {
                 if (!in.I32(id)) return cutOff(op, at);
                 if (void* slot = sink.ValueSlot(id, type)) {
-                    if (DecodeValueInto(in, op, slot)) continue;
+                    // The texts get buffers of their own: the room the
+                    // loader has may be that of another object.
+                    if (DecodeValueInto(in, op, slot, TCursor::NoRoom)) continue;
                     return cutOff(op, at);
                 }
                 in.JumpTo(at + 1);

@@ -799,20 +799,6 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
     return names.textPlan.get();
 }
 
-TQuillmoranObject* TProjectLoader::PlannedBody() const {
-    if (!fLoad || fStack.empty()) return nullptr;
-    const TFrame& frame = fStack.back();
-    return frame.kind == EFrame::kObject && !frame.tagOpen && !frame.existing ? frame.object : nullptr;
-}
-
-char* TProjectLoader::PlannedBodyText(size_t bytes) {
-    fElementTextAsked += bytes;
-    if (!fElementText || bytes > size_t(fElementTextEnd - fElementText)) return nullptr;
-    char* place = fElementText;
-    fElementText += bytes;
-    return place;
-}
-
 void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
     LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
 }

@@ -813,6 +813,23 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
     }
 }
 
+// Inline, as PlannedBodyText: the binary walk asks once for every object.
+inline TQuillmoranObject* TProjectLoader::PlannedBody() const {
+    if (!fLoad || fStack.empty()) return nullptr;
+    const TFrame& frame = fStack.back();
+    return frame.kind == EFrame::kObject && !frame.tagOpen && !frame.existing ? frame.object : nullptr;
+}
+
+// Inline: the binary walk asks once for every text of the values it reads
+// into an object, and most fit.
+inline char* TProjectLoader::PlannedBodyText(size_t bytes) {
+    fElementTextAsked += bytes;
+    if (!fElementText || bytes > size_t(fElementTextEnd - fElementText)) return nullptr;
+    char* place = fElementText;
+    fElementText += bytes;
+    return place;
+}
+
 template <typename Load> bool TProjectLoader::LoadFromPool(Load&& load) {
     TObjectPool::TCache blocks(GetObjectPool());
     // Unset before the cache goes, however load ends.
