@@ -296,7 +296,7 @@ inline void FillDataSet(TProjectTestSet& ds) {
 // A filled data set with 40,000 more things owning parts, large enough for
 // its files to be loaded in pieces on several threads: names that need
 // escaping, every thing linking the one before.
-inline void FillLargeDataSet(TProjectTestSet& ds) {
+inline void FillLargeDataSet(TProjectTestSet& ds, int partEvery = 3) {
     FillDataSet(ds);
     TQuillmoranObject* owner = nullptr;
     for (int i = 0; i < 40000; ++i) {
@@ -307,7 +307,7 @@ inline void FillLargeDataSet(TProjectTestSet& ds) {
         o->SetIntList(kIntList, {1, 2, 3, i});
         o->SetRect(kRect, TRect(i, i, 64, 48));
         if (owner) o->SetLinkKey(kLink, owner->GetObjectKey(), false);
-        if (i % 3 == 0) ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
+        if (i % partEvery == 0) ds.CreateChild(kParts, o, kChildren, "part")->SetInt(kPartSize, i);
         owner = o;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -131,6 +132,56 @@ TEST(XMLPieces, ALargeTextLoadsAsItsWholeParseWould) {
                   size_t(target.Table(kThings)->GetObjectCount() + target.Table(kParts)->GetObjectCount()));
         target.ClearAll();
         EXPECT_EQ(pool->GetLiveBlocks(), blocksBefore);
+    }
+}
+
+// The scan cuts every child of the root with more than 64 KiB of content, so
+// that the walk has little to read alone after the last piece; the runs it
+// cuts a large child into join into pieces of at least 256 KiB, so that a
+// piece's fixed costs stay few. Here the parts table, the last child, holds
+// less than the least piece.
+TEST(XMLPieces, SmallChildrenAreCutAndTheRunsOfLargeOnesJoin) {
+    constexpr size_t kCutBytes = size_t(64) << 10;
+    constexpr size_t kLeastPieceBytes = size_t(256) << 10;
+    TProjectTestSet ds;
+    FillLargeDataSet(ds, 40);
+    const std::string text = Text(ds);
+    ASSERT_GT(text.size(), size_t(8) << 20);
+    std::vector<TXMLCut> cuts;
+    ASSERT_TRUE(ScanXMLText(text.data(), text.size(), 5, kCutBytes, &cuts).withinDepth);
+    ASSERT_EQ(cuts.size(), 2u);
+    ASSERT_GT(cuts[1].contentEnd - cuts[1].contentBegin, kCutBytes);
+    ASSERT_LT(cuts[1].contentEnd - cuts[1].contentBegin, kLeastPieceBytes);
+    for (const size_t threads : {size_t(1), size_t(4)}) {
+        SCOPED_TRACE(threads);
+        TSpreadThreadsOverride spread(threads);
+        std::vector<std::pair<size_t, size_t>> pieces;
+        SetPieceMadeHook([&](size_t begin, size_t end) { pieces.emplace_back(begin, end); });
+        TProjectTestSet target;
+        const bool loaded = Load(target, text);
+        SetPieceMadeHook(nullptr);
+        ASSERT_TRUE(loaded);
+        target.SetupParents();
+        target.SortLinks();
+        EXPECT_EQ(Text(target), text);
+        // Each child's pieces follow each other over its content and end
+        // where runs end; all but its last hold the least piece or more.
+        size_t p = 0;
+        for (const TXMLCut& cut : cuts) {
+            size_t start = cut.contentBegin;
+            while (p < pieces.size() && pieces[p].first == start) {
+                const size_t end = pieces[p].second;
+                EXPECT_NE(std::find(cut.ends.begin(), cut.ends.end(), end), cut.ends.end()) << end;
+                if (end != cut.ends.back()) {
+                    EXPECT_GE(end - start, kLeastPieceBytes) << end;
+                }
+                ++p;
+                start = end + 1;
+                if (end == cut.ends.back()) break;
+            }
+            EXPECT_EQ(start, cut.ends.back() + 1) << "a child's content is not covered by its pieces";
+        }
+        EXPECT_EQ(p, pieces.size());
     }
 }
 

@@ -855,6 +855,7 @@ bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_p
 constexpr size_t kPiecedTextBytes = size_t(8) << 20;
 constexpr size_t kLeastPieceBytes = size_t(1) << 20;
 constexpr size_t kLeastDroppedPieceBytes = size_t(256) << 10;
+constexpr size_t kCutBytes = size_t(64) << 10;
 
 // A thread for every 4 MiB of text at most: a thread the text cannot keep
 // busy still costs CPU time (its pieces and objects cross from cache to
@@ -865,6 +866,11 @@ size_t ParseThreads(size_t length) { return SpreadThreadsFor(length, kTextBytesP
 
 std::function<void(bool walking)>& PieceTakeHook() {
     static std::function<void(bool walking)> hook;
+    return hook;
+}
+
+std::function<void(size_t begin, size_t end)>& PieceMadeHook() {
+    static std::function<void(size_t begin, size_t end)> hook;
     return hook;
 }
 
@@ -881,15 +887,20 @@ std::function<void(bool walking)>& PieceTakeHook() {
 // in cleared pages.
 class TPieceWork {
 public:
-    TPieceWork(TKeptProject& project, size_t threads, size_t pieceBytes, TProjectLoader* walk)
+    // The scan cuts the children of the root with more than cutBytes of
+    // content into runs of about cutBytes; runs that follow each other in a
+    // child make one piece until it holds pieceBytes.
+    TPieceWork(TKeptProject& project, size_t threads, size_t pieceBytes, size_t cutBytes, TProjectLoader* walk)
         : fProject(project),
           fText(reinterpret_cast<char*>(project.buffer.GetData())),
-          fWalk(walk) {
+          fWalk(walk),
+          fPieceBytes(pieceBytes) {
         const size_t length = project.buffer.GetLength();
         // Every piece but the last of its child of the root holds pieceBytes
-        // or more, and each child has one of those: the lists never grow
-        // past this, so the threads may read them while they are added to.
-        project.pieces.reserve(2 * (length / pieceBytes) + 2);
+        // or more, and each child holds more than cutBytes: the lists never
+        // grow past this, so the threads may read them while they are added
+        // to.
+        project.pieces.reserve(length / pieceBytes + length / cutBytes + 2);
         project.pieceJobs.reserve(project.pieces.capacity());
         // The walk takes the jobs' list, not their place.
         fJobs = project.pieceJobs.data();
@@ -912,34 +923,25 @@ public:
     TPieceWork(const TPieceWork&) = delete;
     TPieceWork& operator=(const TPieceWork&) = delete;
 
+    // A run the scan cut, [begin, end) of the child of the root whose '<' is
+    // at elementBegin. The last run of a child ends at the '<' of its end
+    // tag; the others end at whitespace between two of its children, which
+    // the piece that joins them parses as the whole text would.
     void Add(size_t elementBegin, size_t begin, size_t end) {
-        TPieceJob job;
-        if (fWalk) {
-            // The name of the child of the root, in its start tag (no piece
-            // holds it), ended as the parser ends names.
-            const char* name = fText + elementBegin + 1;
-            size_t n = 0;
-            while (name[n] != '>' && name[n] != '/' && name[n] != ' ' && name[n] != '\t' && name[n] != '\n' &&
-                   name[n] != '\r')
-                ++n;
-            const std::string ended(name, n);
-            job.loader = fWalk->MakePieceLoader(NameIdOf(ended.c_str(), n));
+        if (fHeld && fHeldElement != elementBegin) Flush();
+        if (!fHeld) {
+            fHeld = true;
+            fHeldElement = elementBegin;
+            fHeldBegin = begin;
         }
-        {
-            std::lock_guard<std::mutex> lock(fMutex);
-            if (fProject.pieces.size() == fProject.pieces.capacity()) {
-                fFailed = true;
-                return;
-            }
-            TTextPiece piece;
-            piece.begin = begin;
-            piece.end = end;
-            fProject.pieces.push_back(std::move(piece));
-            fProject.pieceJobs.push_back(std::move(job));
-            ++fAdded;
-        }
-        fAdd.notify_one();
-        if (fThreads.GetStarted() == 0) Work(fProject.pieceArenas[0].get(), fNames, false);
+        fHeldEnd = end;
+        if (end - fHeldBegin >= fPieceBytes || fText[end] == '<') Flush();
+    }
+    // Makes a piece of the runs held back, once the scan is done.
+    void Flush() {
+        if (!fHeld) return;
+        fHeld = false;
+        Push(fHeldElement, fHeldBegin, fHeldEnd);
     }
     size_t GetCount() const { return fAdded; }
     // Whether a piece was refused already.
@@ -990,6 +992,37 @@ public:
     }
 
 private:
+    void Push(size_t elementBegin, size_t begin, size_t end) {
+        if (PieceMadeHook()) PieceMadeHook()(begin, end);
+        TPieceJob job;
+        if (fWalk) {
+            // The name of the child of the root, in its start tag (no piece
+            // holds it), ended as the parser ends names.
+            const char* name = fText + elementBegin + 1;
+            size_t n = 0;
+            while (name[n] != '>' && name[n] != '/' && name[n] != ' ' && name[n] != '\t' && name[n] != '\n' &&
+                   name[n] != '\r')
+                ++n;
+            const std::string ended(name, n);
+            job.loader = fWalk->MakePieceLoader(NameIdOf(ended.c_str(), n));
+        }
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (fProject.pieces.size() == fProject.pieces.capacity()) {
+                fFailed = true;
+                return;
+            }
+            TTextPiece piece;
+            piece.begin = begin;
+            piece.end = end;
+            fProject.pieces.push_back(std::move(piece));
+            fProject.pieceJobs.push_back(std::move(job));
+            ++fAdded;
+        }
+        fAdd.notify_one();
+        if (fThreads.GetStarted() == 0) Work(fProject.pieceArenas[0].get(), fNames, false);
+    }
+
     void Work(TDocumentArena* arena, TXMLNameGuesses& names, bool wait) {
         for (;;) {
             if (PieceTakeHook()) PieceTakeHook()(false);
@@ -1051,6 +1084,12 @@ private:
     char* fText;
     TProjectLoader* fWalk;
     TPieceJob* fJobs = nullptr;
+    size_t fPieceBytes;
+    // Runs of one child not made a piece yet (on the thread that scans).
+    bool fHeld = false;
+    size_t fHeldElement = 0;
+    size_t fHeldBegin = 0;
+    size_t fHeldEnd = 0;
     // Of the thread that scans, and walks.
     TXMLNameGuesses fNames;
     std::mutex fMutex;
@@ -1134,32 +1173,41 @@ private:
 };
 
 // After the scan: whether the pieces parsed (or being parsed) are those of
-// the cuts; if so, parses the skeleton, the text without them.
+// the cuts, each made of one run of a cut or of several that follow each
+// other; if so, parses the skeleton, the text without them.
 bool ParseSkeleton(TKeptProject& project, const std::vector<TXMLCut>& cuts) {
     const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
     const size_t length = project.buffer.GetLength();
     size_t piece = 0;
     size_t kept = length;
+    std::vector<size_t> piecesPerCut;
+    piecesPerCut.reserve(cuts.size());
     for (const TXMLCut& cut : cuts) {
+        if (cut.ends.empty()) return false;
         kept -= cut.contentEnd - cut.contentBegin;
+        const size_t first = piece;
         size_t start = cut.contentBegin;
-        for (size_t e : cut.ends) {
-            if (piece == project.pieces.size() || project.pieces[piece].begin != start ||
-                project.pieces[piece].end != e)
-                return false;
+        size_t e = 0;
+        while (start <= cut.ends.back()) {
+            if (piece == project.pieces.size() || project.pieces[piece].begin != start) return false;
+            const size_t end = project.pieces[piece].end;
+            while (e < cut.ends.size() && cut.ends[e] < end) ++e;
+            if (e == cut.ends.size() || cut.ends[e] != end) return false;
             ++piece;
-            start = e + 1;
+            start = end + 1;
         }
+        piecesPerCut.push_back(piece - first);
     }
     if (piece != project.pieces.size()) return false;
     project.skeleton.Allocate(kept + kTextPast);
     size_t from = 0;
     piece = 0;
-    for (const TXMLCut& cut : cuts) {
+    for (size_t c = 0; c < cuts.size(); ++c) {
+        const TXMLCut& cut = cuts[c];
         const size_t at = size_t(project.skeleton.GetLength()) + (cut.elementBegin - from);
         project.skeleton.Append(text + from, cut.contentBegin - from);
-        project.piecesOf[at] = {piece, piece + cut.ends.size()};
-        piece += cut.ends.size();
+        project.piecesOf[at] = {piece, piece + piecesPerCut[c]};
+        piece += piecesPerCut[c];
         // The '<' of the child's end tag ends its last piece in the text.
         project.skeleton.AppendByte('<');
         from = cut.contentEnd + 1;
@@ -1233,10 +1281,14 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
                               : dropping
                                   ? std::clamp(length / (threads * 16), kLeastDroppedPieceBytes, kLeastPieceBytes)
                                   : std::max(length / (threads * 4), kLeastPieceBytes);
+    // The children of the root are cut at a smaller size, so that the
+    // skeleton keeps little: what it holds after the last piece, the walk
+    // reads alone once the other threads have nothing left to do.
+    const size_t cutBytes = std::min(kCutBytes, pieceBytes);
     std::unique_ptr<TPieceWork> work;
-    if (pieced) work = std::make_unique<TPieceWork>(project, threads, pieceBytes, walk);
+    if (pieced) work = std::make_unique<TPieceWork>(project, threads, pieceBytes, cutBytes, walk);
     const TTextScan scan = ScanXMLText(
-        text, length, kMaxProjectDepth, pieceBytes, pieced ? &cuts : nullptr,
+        text, length, kMaxProjectDepth, cutBytes, pieced ? &cuts : nullptr,
         pieced ? TXMLPieceReady([&](size_t element, size_t begin, size_t end) { work->Add(element, begin, end); })
                : TXMLPieceReady(),
         reading ? TXMLTextArrival([&](size_t bytes) { return reading->WaitFor(bytes); }) : TXMLTextArrival());
@@ -1255,6 +1307,7 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
         return false;
     }
     if (work) {
+        work->Flush();
         bool ok = false;
         try {
             ok = !cuts.empty() && ParseSkeleton(project, cuts);
@@ -1444,6 +1497,8 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
 void CountSpareBlocks(size_t& kept, size_t& marked) { SpareBlocks().Count(kept, marked); }
 
 void SetPieceTakeHook(std::function<void(bool walking)> hook) { PieceTakeHook() = std::move(hook); }
+
+void SetPieceMadeHook(std::function<void(size_t begin, size_t end)> hook) { PieceMadeHook() = std::move(hook); }
 
 bool CheckXMLDepth(const char* text, size_t length, int maxDepth) {
     return ScanXMLText(text, length, maxDepth).withinDepth;

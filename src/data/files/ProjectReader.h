@@ -81,6 +81,11 @@ void CountSpareBlocks(size_t& kept, size_t& marked);
 // none. Set only while no text is read.
 void SetPieceTakeHook(std::function<void(bool walking)> hook);
 
+// For tests of how a large text is cut into pieces: called on the thread that
+// scans with each piece's [begin, end) in the text, as the piece is made.
+// Null: none. Set only while no text is read.
+void SetPieceMadeHook(std::function<void(size_t begin, size_t end)> hook);
+
 // True when the text nests elements at most maxDepth deep and holds no
 // document type declaration (or other "<!" markup than comments and CDATA).
 // It is checked before the parser (which recurses per level) sees the text.
