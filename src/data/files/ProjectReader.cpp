@@ -248,15 +248,36 @@ template <size_t N> struct TWords {
     TXMLSpelledName spelled[N];
 };
 
+// Whether the attributes are the words, each once in their order and no
+// other, as the writers lay them out; found holds those matched in order
+// from the first (the rest are left as they were), and the return tells how
+// many matched. A name compared here lies in a text holding
+// kXMLNameReadPast bytes past its end.
+template <size_t N>
+[[gnu::always_inline]] inline size_t AttributesInOrder(const TXMLNode* node, const TWords<N>& words,
+                                                       const TXMLAttribute* (&found)[N], const TXMLAttribute*& rest) {
+    const TXMLAttribute* a = node->first_attribute();
+    size_t at = 0;
+    for (; at < N && a && words.spelled[at].Is(a->name(), a->name_size()); ++at, a = a->next_attribute()) found[at] = a;
+    rest = a;
+    return at;
+}
+
 // The first attribute named by each of the words, found in one walk over
 // the attributes (null for a word without one). The words are distinct and
 // in the order the writers put them: each attribute is compared with the
-// word at its own position first.
+// word at its own position first, and while the attributes are those words
+// in that order, with nothing else.
 template <size_t N>
 void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttribute* (&found)[N]) {
-    for (const TXMLAttribute*& f : found) f = nullptr;
-    size_t at = 0;
-    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
+    const TXMLAttribute* a;
+    size_t at = AttributesInOrder(node, words, found, a);
+    // Each word found: what follows changes nothing.
+    if (at == N) return;
+    // The first at attributes are the first of their words: the rest as
+    // the walk over them all would find them.
+    for (size_t i = at; i < N; ++i) found[i] = nullptr;
+    for (; a; a = a->next_attribute(), ++at) {
         const char* name = a->name();
         const size_t length = a->name_size();
         if (at < N && !found[at] && words.spelled[at].Is(name, length)) {
@@ -276,22 +297,42 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
 // writers give ints (an optional '-' and digits, wrapping as it does); a
 // text with any other byte goes to ParseDecimalInt itself (a zero byte, which
 // an entity can give, ends the text there). The text is an attribute's
-// value, which the parser ends with a zero: *end is read.
+// value, which the parser ends with a zero: *end is read, and up to 8 bytes
+// from the first digit, which the text's buffer holds readable as it does
+// for its names (kXMLNameReadPast).
 [[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
     const bool negative = *first == '-';
     const char* p = first + negative;
+    const size_t n = size_t(end - p);
     uint32_t value = 0;
-    // Two digits a step, as ParseDecimalInt takes them.
-    for (; end - p >= 2; p += 2) {
-        const uint32_t tens = uint32_t(uint8_t(p[0])) - '0';
-        const uint32_t ones = uint32_t(uint8_t(p[1])) - '0';
-        if (tens > 9 || ones > 9) return ParseDecimalInt(first, end);
-        value = value * 100u + tens * 10u + ones;
-    }
-    if (p < end) {
-        const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
-        if (digit > 9) return ParseDecimalInt(first, end);
-        value = value * 10u + digit;
+    if (n - 1 < 8) {
+        // Up to 8 digits in one word, without a branch per digit (the
+        // lengths of ids and coordinates vary from one to the next): each
+        // digit's byte becomes its value, any other byte fails the check
+        // (a byte of 10 or more gets its high half set, and a carry out of a
+        // byte only follows one that failed).
+        // The text's bytes at the top of the word, zeros (as digits) before
+        // them, the first byte the highest digit; what follows the text
+        // shifted out.
+        uint64_t d = (TXMLNameShape::Load8(p) ^ 0x3030303030303030ull) << (8 * (8 - n));
+        if (((d | (d + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull) != 0) return ParseDecimalInt(first, end);
+        // Pairs, then fours, then all eight.
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+        value = uint32_t(d * 10000 + (d >> 32));
+    } else {
+        // Two digits a step, as ParseDecimalInt takes them.
+        for (; end - p >= 2; p += 2) {
+            const uint32_t tens = uint32_t(uint8_t(p[0])) - '0';
+            const uint32_t ones = uint32_t(uint8_t(p[1])) - '0';
+            if (tens > 9 || ones > 9) return ParseDecimalInt(first, end);
+            value = value * 100u + tens * 10u + ones;
+        }
+        if (p < end) {
+            const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
+            if (digit > 9) return ParseDecimalInt(first, end);
+            value = value * 10u + digit;
+        }
     }
     return int32_t(negative ? 0u - value : value);
 }
@@ -688,13 +729,9 @@ private:
         TLink link;
         // As the writer writes a link, each attribute once: read as
         // ReadLinkAttribute reads them.
-        const TXMLAttribute* a[4] = {node->first_attribute(), nullptr, nullptr, nullptr};
-        for (size_t i = 1; i < 4 && a[i - 1]; ++i) a[i] = a[i - 1]->next_attribute();
-        if (fLinkSpelled && a[0] && a[3] && !a[3]->next_attribute() &&
-            fLinkAttributes.spelled[0].Is(a[0]->name(), a[0]->name_size()) &&
-            fLinkAttributes.spelled[1].Is(a[1]->name(), a[1]->name_size()) &&
-            fLinkAttributes.spelled[2].Is(a[2]->name(), a[2]->name_size()) &&
-            fLinkAttributes.spelled[3].Is(a[3]->name(), a[3]->name_size())) {
+        const TXMLAttribute* a[4];
+        const TXMLAttribute* rest;
+        if (fLinkSpelled && AttributesInOrder(node, fLinkAttributes, a, rest) == 4 && !rest) {
             if (TrueLetter(a[0]->value(), a[0]->value() + a[0]->value_size())) link.flags |= TLink::kParentLink;
             link.key.id = IntOf(a[1], 0);
             link.key.tableId = IntOf(a[2], 0);
