@@ -236,6 +236,15 @@ std::vector<TTextCase> TextCases() {
                              R"~(<T1106><rect left="1" top="2" right="3" bottom="4"/></T1106><T1106/>)~", 3);
          },
          true},
+        {"elements of other names among a table's objects",
+         [](const std::string& t) {
+             // One laid out as the table's objects are, before the object
+             // it copies, and others.
+             std::string s = EveryNth(t, R"~(<T1020 (name="thing 3" [\s\S]*?)</T1020>)~",
+                                      R"~(<T1021 $1</T1021><T1020 $1</T1020>)~", 1);
+             return EveryNth(s, R"~((<T1020 name="thing 1\d" ))~", R"~(<T1021 name="odd"/><other/>$1)~", 3);
+         },
+         true},
         {"an id that does not ascend",
          [](const std::string& t) {
              return EveryNth(t, R"~(name="thing 7" id="\d+")~", R"~(name="thing 7" id="1")~", 1);

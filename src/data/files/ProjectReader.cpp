@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <functional>
 #include <mutex>
@@ -475,23 +476,44 @@ private:
     // The names are the parser's, each ended with a zero byte, as the
     // guesses need.
     bool Elements(const TXMLNode& parent, int level, TWithin& names) {
+        TObjectRun run;
         size_t i = 0;
         for (const TXMLNode* node = parent.first_node(); node; node = node->next_sibling(), ++i)
-            if (node->type() == rapidxml::node_element && !Element(node, level, names, i)) return false;
+            if (node->type() == rapidxml::node_element && !Element(node, level, names, i, level == 2 ? &run : nullptr))
+                return false;
         return true;
     }
 
-    // The node is child i of an element whose names are those given.
-    bool Element(const TXMLNode* node, int level, TWithin& parentNames, size_t i) {
+    struct TPlanNames;
+    // The plan the loader gave for objects of one name among the children
+    // of one element (the objects of a table): between two of them it
+    // stands where it stood before the first, and answers alike.
+    struct TObjectRun {
+        int32_t id = -1;
+        const TObjectPlan* plan = nullptr;
+        TPlanNames* spelled = nullptr;
+    };
+
+    // The node is child i of an element whose names are those given; run is
+    // the plan its siblings before had, for an object.
+    bool Element(const TXMLNode* node, int level, TWithin& parentNames, size_t i, TObjectRun* run = nullptr) {
         TWithin* names = nullptr;
         const int32_t id = parentNames.children.Id(fNames, i, node->name(), node->name_size(), &names);
         // An object's start tag goes over whole where it is laid out as the
         // plan of its table says.
-        if (level == 2)
-            if (const TObjectPlan* plan = fSink.TextPlanFor(id)) {
-                const int planned = PlannedObject(node, id, *plan, *names);
+        if (level == 2) {
+            TObjectRun own;
+            TObjectRun& r = run ? *run : own;
+            if (r.id != id || !r.plan) {
+                r.id = id;
+                r.plan = fSink.TextPlanFor(id);
+                r.spelled = r.plan ? &SpelledFor(*r.plan) : nullptr;
+            }
+            if (r.plan) {
+                const int planned = PlannedObject(node, id, *r.plan, *r.spelled, *names);
                 if (planned >= 0) return planned > 0;
             }
+        }
         void* slot;
         const int32_t type = fSink.FieldTypeAndSlot(id, slot);
         if (IsDecodedType(type)) return DecodeValue(node, id, type, slot);
@@ -572,6 +594,7 @@ private:
         return all;
     }
 
+    // The names stay where they are while the walk goes (runs point to them).
     TPlanNames& SpelledFor(const TObjectPlan& plan) {
         for (TPlanNames& names : fPlanNames)
             if (names.plan == &plan) return names;
@@ -596,8 +619,7 @@ private:
     // text as the loader reads a text into a field of that kind. -1 when
     // the start tag differs (or the loader answers no), for the calls one
     // by one to read it; else whether the object was read.
-    int PlannedObject(const TXMLNode* node, int32_t id, const TObjectPlan& plan, TWithin& names) {
-        TPlanNames& spelled = SpelledFor(plan);
+    int PlannedObject(const TXMLNode* node, int32_t id, const TObjectPlan& plan, TPlanNames& spelled, TWithin& names) {
         if (!spelled.usable) return -1;
         const size_t count = plan.steps.size();
         size_t at = 0;
@@ -851,7 +873,7 @@ private:
     std::vector<TPieceJob>* fJobs;
     TXMLNameGuesses fOwnNames;
     TXMLNameGuesses& fNames;
-    std::vector<TPlanNames> fPlanNames;
+    std::deque<TPlanNames> fPlanNames;
     // The entries of link lists, as the writer names them.
     TXMLSpelledName fLinkName;
     // A link's attributes in the writer's order.
