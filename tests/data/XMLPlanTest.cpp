@@ -126,10 +126,14 @@ std::vector<TTextCase> TextCases() {
         {"link attributes unknown and repeated",
          [](const std::string& t) {
              // Also after the four as written: the last id counts.
-             const std::string s = EveryNth(
+             std::string s = EveryNth(
                  t, kLinkTag,
                  R"~(<$1 parentLink="$2" id="$3" extra="1" tableId="$4" LinkAny="$5" id="0" parentLink="F"/>)~", 3);
-             return EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="$3" tableId="$4" LinkAny="$5" id="7"/>)~", 2);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="$3" tableId="$4" LinkAny="$5" id="7"/>)~", 2);
+             // Names that begin or end as a link's do.
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" idx="7" tableId="$4" LinkAny="$5"/>)~", 5);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLinc="T" id="$3" tableId="$4" LinkAny="$5"/>)~", 7);
+             return EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="$3" xableId="7" LinkAny="$5"/>)~", 11);
          },
          true},
         {"link values of wrong texts",

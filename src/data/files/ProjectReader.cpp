@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ByteText.h"
@@ -254,14 +255,23 @@ template <size_t N> struct TWords {
 // from the first (the rest are left as they were), and the return tells how
 // many matched. A name compared here lies in a text holding
 // kXMLNameReadPast bytes past its end.
-template <size_t N>
-[[gnu::always_inline]] inline size_t AttributesInOrder(const TXMLNode* node, const TWords<N>& words,
-                                                       const TXMLAttribute* (&found)[N], const TXMLAttribute*& rest) {
+template <typename Word, size_t N, size_t... I>
+[[gnu::always_inline]] inline size_t AttributesInOrder(const TXMLNode* node, const Word (&words)[N],
+                                                       const TXMLAttribute* (&found)[N], const TXMLAttribute*& rest,
+                                                       std::index_sequence<I...>) {
     const TXMLAttribute* a = node->first_attribute();
     size_t at = 0;
-    for (; at < N && a && words.spelled[at].Is(a->name(), a->name_size()); ++at, a = a->next_attribute()) found[at] = a;
+    // Unrolled, so that each word's compare is made with what is known of
+    // it.
+    ((a && words[I].Is(a->name(), a->name_size()) ? (found[I] = a, a = a->next_attribute(), ++at, true) : false) &&
+     ...);
     rest = a;
     return at;
+}
+template <typename Word, size_t N>
+[[gnu::always_inline]] inline size_t AttributesInOrder(const TXMLNode* node, const Word (&words)[N],
+                                                       const TXMLAttribute* (&found)[N], const TXMLAttribute*& rest) {
+    return AttributesInOrder(node, words, found, rest, std::make_index_sequence<N>());
 }
 
 // The first attribute named by each of the words, found in one walk over
@@ -272,7 +282,7 @@ template <size_t N>
 template <size_t N>
 void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttribute* (&found)[N]) {
     const TXMLAttribute* a;
-    size_t at = AttributesInOrder(node, words, found, a);
+    size_t at = AttributesInOrder(node, words.spelled, found, a);
     // Each word found: what follows changes nothing.
     if (at == N) return;
     // The first at attributes are the first of their words: the rest as
@@ -460,7 +470,9 @@ public:
           fWalk(walk),
           fJobs(jobs),
           fNames(names ? *names : fOwnNames),
-          fLinkSpelled(Spell(kNameLink, fLinkName) && SpellAll(kLinkAttributeIds, fLinkAttributes)),
+          fLinkSpelled(SpelledAs(kNameLink, kLinkName) && SpelledAs(kNameParentLink, kLinkAttributes[0]) &&
+                       SpelledAs(kNameId, kLinkAttributes[1]) && SpelledAs(kNameTableId, kLinkAttributes[2]) &&
+                       SpelledAs(kNameLinkAny, kLinkAttributes[3])),
           fLinkNames(&fNames.Of(kNameLink)) {}
 
     bool Walk(const TXMLDocument& document) { return Elements(document, 0, fNames.Top()); }
@@ -588,10 +600,9 @@ private:
         return NameIdOf(name.c_str(), name.size()) == id;
     }
 
-    template <size_t N> static bool SpellAll(const int32_t (&ids)[N], TWords<N>& words) {
-        bool all = true;
-        for (size_t i = 0; i < N; ++i) all &= Spell(ids[i], words.spelled[i]);
-        return all;
+    static bool SpelledAs(int32_t id, const TXMLFixedName& word) {
+        TXMLSpelledName spelled;
+        return Spell(id, spelled) && GetXMLNameView(id) == word.name;
     }
 
     // The names stay where they are while the walk goes (runs point to them).
@@ -728,7 +739,7 @@ private:
         size_t i = 0;
         for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
             if (child->type() != rapidxml::node_element) continue;
-            if (fLinkSpelled && fLinkName.Is(child->name(), child->name_size()) && !FirstChild(child) &&
+            if (fLinkSpelled && kLinkName.Is(child->name(), child->name_size()) && !FirstChild(child) &&
                 fSink.PlannedLink(kNameLink, LinkOf(child, *fLinkNames)))
                 continue;
             if (!Element(child, 4, names, i)) return false;
@@ -753,7 +764,7 @@ private:
         // ReadLinkAttribute reads them.
         const TXMLAttribute* a[4];
         const TXMLAttribute* rest;
-        if (fLinkSpelled && AttributesInOrder(node, fLinkAttributes, a, rest) == 4 && !rest) {
+        if (fLinkSpelled && AttributesInOrder(node, kLinkAttributes, a, rest) == 4 && !rest) {
             if (TrueLetter(a[0]->value(), a[0]->value() + a[0]->value_size())) link.flags |= TLink::kParentLink;
             link.key.id = IntOf(a[1], 0);
             link.key.tableId = IntOf(a[2], 0);
@@ -875,10 +886,12 @@ private:
     TXMLNameGuesses& fNames;
     std::deque<TPlanNames> fPlanNames;
     // The entries of link lists, as the writer names them.
-    TXMLSpelledName fLinkName;
+    static constexpr TXMLFixedName kLinkName = TXMLFixedName::Of("Link");
     // A link's attributes in the writer's order.
-    static constexpr int32_t kLinkAttributeIds[] = {kNameParentLink, kNameId, kNameTableId, kNameLinkAny};
-    TWords<4> fLinkAttributes;
+    static constexpr TXMLFixedName kLinkAttributes[] = {TXMLFixedName::Of("parentLink"), TXMLFixedName::Of("id"),
+                                                        TXMLFixedName::Of("tableId"), TXMLFixedName::Of("LinkAny")};
+    // Whether the writer spells those names so (and they read back as
+    // theirs): else links are read one attribute after the other.
     bool fLinkSpelled;
     TWithin* fLinkNames;
     bool fMissedPiece = false;
