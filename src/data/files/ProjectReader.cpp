@@ -241,15 +241,6 @@ template <size_t N> const TXMLAttribute* FindAttribute(const TXMLNode* node, con
     return nullptr;
 }
 
-// Words spelled once for comparing names with.
-template <size_t N> struct TWords {
-    TWords() = default;
-    explicit TWords(const std::string_view (&words)[N]) {
-        for (size_t i = 0; i < N; ++i) spelled[i] = TXMLSpelledName::Of(words[i].data(), words[i].size());
-    }
-    TXMLSpelledName spelled[N];
-};
-
 // Whether the attributes are the words, each once in their order and no
 // other, as the writers lay them out; found holds those matched in order
 // from the first (the rest are left as they were), and the return tells how
@@ -274,34 +265,41 @@ template <typename Word, size_t N>
     return AttributesInOrder(node, words, found, rest, std::make_index_sequence<N>());
 }
 
-// The first attribute named by each of the words, found in one walk over
-// the attributes (null for a word without one). The words are distinct and
-// in the order the writers put them: each attribute is compared with the
-// word at its own position first, and while the attributes are those words
-// in that order, with nothing else.
+// The rest of FindAttributes' walk, from attribute a at position at: the
+// attributes before it are the first at words.
 template <size_t N>
-void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttribute* (&found)[N]) {
-    const TXMLAttribute* a;
-    size_t at = AttributesInOrder(node, words.spelled, found, a);
-    // Each word found: what follows changes nothing.
-    if (at == N) return;
-    // The first at attributes are the first of their words: the rest as
-    // the walk over them all would find them.
+void FindOtherAttributes(const TXMLAttribute* a, size_t at, const TXMLFixedName (&words)[N],
+                         const TXMLAttribute* (&found)[N]) {
     for (size_t i = at; i < N; ++i) found[i] = nullptr;
     for (; a; a = a->next_attribute(), ++at) {
         const char* name = a->name();
         const size_t length = a->name_size();
-        if (at < N && !found[at] && words.spelled[at].Is(name, length)) {
+        if (at < N && !found[at] && words[at].Is(name, length)) {
             found[at] = a;
             continue;
         }
         for (size_t i = 0; i < N; ++i) {
-            if (!found[i] && words.spelled[i].Is(name, length)) {
+            if (!found[i] && words[i].Is(name, length)) {
                 found[i] = a;
                 break;
             }
         }
     }
+}
+
+// The first attribute named by each of the words, found in one walk over
+// the attributes (null for a word without one). The words are distinct and
+// in the order the writers put them: each attribute is compared with the
+// word at its own position first, and while the attributes are those words
+// in that order, inline; once they are not, the rest of the walk is made
+// apart.
+template <size_t N>
+[[gnu::always_inline]] inline void FindAttributes(const TXMLNode* node, const TXMLFixedName (&words)[N],
+                                                  const TXMLAttribute* (&found)[N]) {
+    const TXMLAttribute* a;
+    const size_t at = AttributesInOrder(node, words, found, a);
+    // Each word found: what follows changes nothing.
+    if (at < N) FindOtherAttributes(a, at, words, found);
 }
 
 // What ParseDecimalInt gives for [first, end), inline for the texts the
@@ -385,8 +383,8 @@ template <typename Room>
 }
 
 TRect ReadRect(const TXMLNode* node) {
-    static constexpr std::string_view kNames[] = {"left", "top", "right", "bottom"};
-    static const TWords kWords(kNames);
+    static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("left"), TXMLFixedName::Of("top"),
+                                               TXMLFixedName::Of("right"), TXMLFixedName::Of("bottom")};
     const TXMLAttribute* a[4];
     FindAttributes(node, kWords, a);
     // Right and bottom are the last column and row.
@@ -399,8 +397,7 @@ TRect ReadRect(const TXMLNode* node) {
 }
 
 TPoint ReadPoint(const TXMLNode* node) {
-    static constexpr std::string_view kNames[] = {"x", "y"};
-    static const TWords kWords(kNames);
+    static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("x"), TXMLFixedName::Of("y")};
     const TXMLAttribute* a[2];
     FindAttributes(node, kWords, a);
     return TPoint(IntOf(a[0], 0), IntOf(a[1], 0));
@@ -410,8 +407,9 @@ TPoint ReadPoint(const TXMLNode* node) {
 // name go into memory room(bytes) gives (null: none there), as an object's
 // own texts do, else into buffers of their own.
 template <typename Room> void ReadSpriteInto(const TXMLNode* node, TSprite& sprite, Room&& room) {
-    static constexpr std::string_view kNames[] = {"path", "name", "x", "y", "pause", "type"};
-    static const TWords kWords(kNames);
+    static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("path"),  TXMLFixedName::Of("name"),
+                                               TXMLFixedName::Of("x"),     TXMLFixedName::Of("y"),
+                                               TXMLFixedName::Of("pause"), TXMLFixedName::Of("type")};
     const TXMLAttribute* a[6];
     FindAttributes(node, kWords, a);
     sprite = TSprite();
@@ -856,8 +854,8 @@ private:
             });
         case kFieldTextList:
             return DeliverList<TTextList>(node, id, type, slot, [&](const TXMLNode* c, TTextList& list) {
-                static constexpr std::string_view kNames[] = {"Text", "path", "int"};
-                static const TWords kWords(kNames);
+                static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("Text"), TXMLFixedName::Of("path"),
+                                                           TXMLFixedName::Of("int")};
                 const TXMLAttribute* a[3];
                 FindAttributes(c, kWords, a);
                 TTextItem& item = list.emplace_back();
