@@ -325,10 +325,12 @@ template <size_t N>
         // shifted out.
         uint64_t d = (TXMLNameShape::Load8(p) ^ 0x3030303030303030ull) << (8 * (8 - n));
         if (((d | (d + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull) != 0) return ParseDecimalInt(first, end);
-        // Pairs, then fours, then all eight.
-        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
-        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
-        value = uint32_t(d * 10000 + (d >> 32));
+        // Pairs, then fours, then all eight: one multiply each puts a group
+        // times ten (a hundred, ten thousand) and the group after it in one
+        // place (what it carries past the top is of no group kept).
+        d = ((d * (10 * 256 + 1)) >> 8) & 0x00FF00FF00FF00FFull;
+        d = ((d * (100 * 65536 + 1)) >> 16) & 0x0000FFFF0000FFFFull;
+        value = uint32_t((d * (10000 * (uint64_t(1) << 32) + 1)) >> 32);
     } else {
         // Two digits a step, as ParseDecimalInt takes them.
         for (; end - p >= 2; p += 2) {
