@@ -31,39 +31,38 @@ std::string TextOf(TQuillmoran& ds, bool savegame = false) {
     return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
 }
 
-// Every stride-th match of the pattern (from the first) replaced by the
-// format, so that elements as written and changed ones alternate.
-std::string EveryNth(const std::string& text, const char* pattern, const char* format, size_t stride = 2) {
+// Each match n of the pattern (from 0) replaced by what spell(n, match)
+// gives.
+template <typename Spell> std::string Replaced(const std::string& text, const char* pattern, Spell spell) {
     const std::regex re(pattern);
     std::string out;
     size_t n = 0;
     auto last = text.cbegin();
     for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it, ++n) {
         out.append(last, (*it)[0].first);
-        out += n % stride == 0 ? it->format(format) : it->str();
+        out += spell(n, *it);
         last = (*it)[0].second;
     }
     out.append(last, text.cend());
     return out;
 }
 
+// Every stride-th match of the pattern (from the first) replaced by the
+// format, so that elements as written and changed ones alternate.
+std::string EveryNth(const std::string& text, const char* pattern, const char* format, size_t stride = 2) {
+    return Replaced(text, pattern,
+                    [&](size_t n, const std::smatch& m) { return n % stride == 0 ? m.format(format) : m.str(); });
+}
+
 // Each match of the pattern replaced by the format with its '@' spelled as
 // the next of the texts in turn.
 std::string InTurn(const std::string& text, const char* pattern, const std::string& format,
                    const std::vector<std::string>& texts) {
-    const std::regex re(pattern);
-    std::string out;
-    size_t n = 0;
-    auto last = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it, ++n) {
-        out.append(last, (*it)[0].first);
+    return Replaced(text, pattern, [&](size_t n, const std::smatch& m) {
         std::string spelled = format;
         spelled.replace(spelled.find('@'), 1, texts[n % texts.size()]);
-        out += it->format(spelled);
-        last = (*it)[0].second;
-    }
-    out.append(last, text.cend());
-    return out;
+        return m.format(spelled);
+    });
 }
 
 // Texts of ints as a text may spell them, each with the bytes it stands for
