@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "base/ByteText.h"
 #include "base/FileTestSupport.h"
 #include "base/Utf8.h"
 #include "data/PlanTestSupport.h"
@@ -29,20 +31,71 @@ std::string TextOf(TQuillmoran& ds, bool savegame = false) {
     return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
 }
 
-// Every stride-th match of the pattern (from the first) replaced by the
-// format, so that elements as written and changed ones alternate.
-std::string EveryNth(const std::string& text, const char* pattern, const char* format, size_t stride = 2) {
+// Each match n of the pattern (from 0) replaced by what spell(n, match)
+// gives.
+template <typename Spell> std::string Replaced(const std::string& text, const char* pattern, Spell spell) {
     const std::regex re(pattern);
     std::string out;
     size_t n = 0;
     auto last = text.cbegin();
     for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it, ++n) {
         out.append(last, (*it)[0].first);
-        out += n % stride == 0 ? it->format(format) : it->str();
+        out += spell(n, *it);
         last = (*it)[0].second;
     }
     out.append(last, text.cend());
     return out;
+}
+
+// Every stride-th match of the pattern (from the first) replaced by the
+// format, so that elements as written and changed ones alternate.
+std::string EveryNth(const std::string& text, const char* pattern, const char* format, size_t stride = 2) {
+    return Replaced(text, pattern,
+                    [&](size_t n, const std::smatch& m) { return n % stride == 0 ? m.format(format) : m.str(); });
+}
+
+// Each match of the pattern replaced by the format with its '@' spelled as
+// the next of the texts in turn.
+std::string InTurn(const std::string& text, const char* pattern, const std::string& format,
+                   const std::vector<std::string>& texts) {
+    return Replaced(text, pattern, [&](size_t n, const std::smatch& m) {
+        std::string spelled = format;
+        spelled.replace(spelled.find('@'), 1, texts[n % texts.size()]);
+        return m.format(spelled);
+    });
+}
+
+// Texts of ints as a text may spell them, each with the bytes it stands for
+// once parsed: digits of one to nine and more bytes, bytes just before and
+// after the digits, signs, spaces, entities (a zero byte ends the text).
+struct TIntText {
+    std::string xml;
+    std::string bytes;
+};
+const std::vector<TIntText>& IntTexts() {
+    static const std::vector<TIntText> texts = [] {
+        std::vector<TIntText> t;
+        for (const char* plain :
+             {"0",          "7",        "/",        ":",        "/1",       "1/",        ":9",         "9:",
+              "-",          "-0",       "-/",       "--1",      "+5",       "5 ",        " 5",         "12",
+              "-12",        "123",      "4567",     "89012",    "345678",   "9012345",   "12345678",   "-12345678",
+              "99999999",   "00000000", "1234567:", "/2345678", "1234/678", "123456789", "-123456789", "0000000000001",
+              "4294967297", "7a",       "A7",       "1.5"})
+            t.push_back({plain, plain});
+        t.push_back({"&#xFF;", "\xc3\xbf"});
+        t.push_back({"1&#xFF;", "1\xc3\xbf"});
+        t.push_back({"4&#0;5", std::string("4\0"
+                                           "5",
+                                           3)});
+        t.push_back({"&#49;2", "12"});
+        return t;
+    }();
+    return texts;
+}
+std::vector<std::string> IntXML() {
+    std::vector<std::string> xml;
+    for (const TIntText& t : IntTexts()) xml.push_back(t.xml);
+    return xml;
 }
 
 // A link element as the writer writes it: name, parent flag, id, table id,
@@ -71,9 +124,15 @@ std::vector<TTextCase> TextCases() {
          true},
         {"link attributes unknown and repeated",
          [](const std::string& t) {
-             return EveryNth(
+             // Also after the four as written: the last id counts.
+             std::string s = EveryNth(
                  t, kLinkTag,
-                 R"~(<$1 parentLink="$2" id="$3" extra="1" tableId="$4" LinkAny="$5" id="0" parentLink="F"/>)~");
+                 R"~(<$1 parentLink="$2" id="$3" extra="1" tableId="$4" LinkAny="$5" id="0" parentLink="F"/>)~", 3);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="$3" tableId="$4" LinkAny="$5" id="7"/>)~", 2);
+             // Names that begin or end as a link's do.
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" idx="7" tableId="$4" LinkAny="$5"/>)~", 5);
+             s = EveryNth(s, kLinkTag, R"~(<$1 parentLinc="T" id="$3" tableId="$4" LinkAny="$5"/>)~", 7);
+             return EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="$3" xableId="7" LinkAny="$5"/>)~", 11);
          },
          true},
         {"link values of wrong texts",
@@ -93,6 +152,15 @@ std::vector<TTextCase> TextCases() {
              s = EveryNth(s, R"~( T1140="(-?\d+)")~", R"~( T1140="12&#0;")~", 7);
              s = EveryNth(s, kLinkTag, R"~(<$1 parentLink="$2" id="1&#0;2" tableId="$4" LinkAny="$5"/>)~", 11);
              return EveryNth(s, R"~( T1100="(\w)")~", R"~( T1100="t")~", 3);
+         },
+         true},
+        {"ints of one to many bytes, with bytes next to the digits",
+         [](const std::string& t) {
+             std::string s = InTurn(t, R"~( T1101="(-?\d+)")~", R"~( T1101="@")~", IntXML());
+             s = InTurn(s, kLinkTag, R"~(<$1 parentLink="$2" id="@" tableId="$4" LinkAny="$5"/>)~", IntXML());
+             std::vector<std::string> reversed = IntXML();
+             std::reverse(reversed.begin(), reversed.end());
+             return InTurn(s, R"~(tableId="(-?\d+)")~", R"~(tableId="@")~", reversed);
          },
          true},
         {"links with children",
@@ -169,6 +237,15 @@ std::vector<TTextCase> TextCases() {
                           R"~($1<T1112><float value="2.5"/></T1112>)~", 1);
              return EveryNth(s, R"~(<T1106/>)~",
                              R"~(<T1106><rect left="1" top="2" right="3" bottom="4"/></T1106><T1106/>)~", 3);
+         },
+         true},
+        {"elements of other names among a table's objects",
+         [](const std::string& t) {
+             // One laid out as the table's objects are, before the object
+             // it copies, and others.
+             std::string s = EveryNth(t, R"~(<T1020 (name="thing 3" [\s\S]*?)</T1020>)~",
+                                      R"~(<T1021 $1</T1021><T1020 $1</T1020>)~", 1);
+             return EveryNth(s, R"~((<T1020 name="thing 1\d" ))~", R"~(<T1021 name="odd"/><other/>$1)~", 3);
          },
          true},
         {"an id that does not ascend",
@@ -377,6 +454,75 @@ TEST(XMLPlans, ElementsAtOtherPlacesLoadAsTheCallsOneByOneDo) {
     WriteBytes(dir.OS("changed.qzt"), changed);
     TProjectTestSet planned;
     EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("changed.qzt"), ELoadKind::kProject, {}, &planned));
+}
+
+// The ints of points, rectangles, sprites and int lists read as
+// ParseDecimalInt reads their texts, whatever those are, both ways; a point's
+// attributes in another order, repeated or among others are each read from
+// the first of its name.
+TEST(XMLPlans, IntsOfValuesReadAsTheirTexts) {
+    const std::vector<TIntText>& texts = IntTexts();
+    const size_t count = texts.size();
+    auto parsed = [&](size_t i) {
+        const std::string& b = texts[i % count].bytes;
+        return ParseDecimalInt(b.data(), b.data() + b.size());
+    };
+    TProjectTestSet source;
+    FillDataSet(source);
+    std::map<int32_t, size_t> textOf;  // by object id
+    for (size_t i = 0; i < count; ++i) {
+        TQuillmoranObject* o = source.Create(kThings, ("thing " + std::to_string(i)).c_str());
+        textOf[o->GetObjectId()] = i;
+        o->SetPoint(kPoint, TPoint(int32_t(10000 + i), int32_t(20000 + i)));
+        o->SetRect(kRect, TRect(int32_t(30000 + i), 0, 1, 1));
+        o->SetIntList(kIntList, {int32_t(40000 + i)});
+        TSprite sprite(L"s.png");
+        sprite.SetPosition(TPoint(int32_t(50000 + i), 0));
+        o->SetSprite(kSprite, sprite);
+    }
+    std::string text = TextOf(source);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const std::string x = std::to_string(10000 + i), y = std::to_string(20000 + i);
+        const std::string& a = texts[i].xml;
+        const std::string& b = texts[(i + 1) % count].xml;
+        // As written, in the other order, with x given twice, among others.
+        const char* const kPoints[] = {R"(x="A" y="B")", R"(y="B" x="A")", R"(x="A" x="9" y="B")",
+                                       R"(q="1" x="A" y="B" z="2")"};
+        std::string point = kPoints[i % 4];
+        point.replace(point.find('A'), 1, a);
+        point.replace(point.find('B'), 1, b);
+        replace("<T1113 x=\"" + x + "\" y=\"" + y + "\"/>", "<T1113 " + point + "/>");
+        replace("left=\"" + std::to_string(30000 + i) + "\"", "left=\"" + a + "\"");
+        replace("<int value=\"" + std::to_string(40000 + i) + "\"/>", "<int value=\"" + a + "\"/>");
+        replace(" x=\"" + std::to_string(50000 + i) + "\"", " x=\"" + b + "\"");
+    }
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("ints.qzt"), text);
+    TProjectTestSet planned;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("ints.qzt"), ELoadKind::kProject, {}, &planned));
+    TTable* things = planned.Table(kThings);
+    size_t checked = 0;
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        ASSERT_TRUE(things->GetObjectAt(o, i));
+        const auto it = textOf.find(o->GetObjectId());
+        if (it == textOf.end()) continue;
+        const size_t n = it->second;
+        SCOPED_TRACE(texts[n].xml);
+        ++checked;
+        EXPECT_EQ(o->GetPoint(kPoint), TPoint(parsed(n), parsed(n + 1)));
+        EXPECT_EQ(o->GetRect(kRect).x, parsed(n));
+        TIntList ints;
+        o->GetIntList(kIntList, ints);
+        EXPECT_EQ(ints, TIntList{parsed(n)});
+        EXPECT_EQ(o->GetSprite(kSprite).GetPosition().x, parsed(n + 1));
+    }
+    EXPECT_EQ(checked, count);
 }
 
 // The objects of a savegame state's other tables are changed in place: they

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <functional>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ByteText.h"
@@ -239,32 +241,45 @@ template <size_t N> const TXMLAttribute* FindAttribute(const TXMLNode* node, con
     return nullptr;
 }
 
-// Words spelled once for comparing names with.
-template <size_t N> struct TWords {
-    TWords() = default;
-    explicit TWords(const std::string_view (&words)[N]) {
-        for (size_t i = 0; i < N; ++i) spelled[i] = TXMLSpelledName::Of(words[i].data(), words[i].size());
-    }
-    TXMLSpelledName spelled[N];
-};
-
-// The first attribute named by each of the words, found in one walk over
-// the attributes (null for a word without one). The words are distinct and
-// in the order the writers put them: each attribute is compared with the
-// word at its own position first.
-template <size_t N>
-void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttribute* (&found)[N]) {
-    for (const TXMLAttribute*& f : found) f = nullptr;
+// Whether the attributes are the words, each once in their order and no
+// other, as the writers lay them out; found holds those matched in order
+// from the first (the rest are left as they were), and the return tells how
+// many matched. A name compared here lies in a text holding
+// kXMLNameReadPast bytes past its end.
+template <typename Word, size_t N, size_t... I>
+[[gnu::always_inline]] inline size_t AttributesInOrder(const TXMLNode* node, const Word (&words)[N],
+                                                       const TXMLAttribute* (&found)[N], const TXMLAttribute*& rest,
+                                                       std::index_sequence<I...>) {
+    const TXMLAttribute* a = node->first_attribute();
     size_t at = 0;
-    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
+    // Unrolled, so that each word's compare is made with what is known of
+    // it.
+    ((a && words[I].Is(a->name(), a->name_size()) ? (found[I] = a, a = a->next_attribute(), ++at, true) : false) &&
+     ...);
+    rest = a;
+    return at;
+}
+template <typename Word, size_t N>
+[[gnu::always_inline]] inline size_t AttributesInOrder(const TXMLNode* node, const Word (&words)[N],
+                                                       const TXMLAttribute* (&found)[N], const TXMLAttribute*& rest) {
+    return AttributesInOrder(node, words, found, rest, std::make_index_sequence<N>());
+}
+
+// The rest of FindAttributes' walk, from attribute a at position at: the
+// attributes before it are the first at words.
+template <size_t N>
+void FindOtherAttributes(const TXMLAttribute* a, size_t at, const TXMLFixedName (&words)[N],
+                         const TXMLAttribute* (&found)[N]) {
+    for (size_t i = at; i < N; ++i) found[i] = nullptr;
+    for (; a; a = a->next_attribute(), ++at) {
         const char* name = a->name();
         const size_t length = a->name_size();
-        if (at < N && !found[at] && words.spelled[at].Is(name, length)) {
+        if (at < N && !found[at] && words[at].Is(name, length)) {
             found[at] = a;
             continue;
         }
         for (size_t i = 0; i < N; ++i) {
-            if (!found[i] && words.spelled[i].Is(name, length)) {
+            if (!found[i] && words[i].Is(name, length)) {
                 found[i] = a;
                 break;
             }
@@ -272,26 +287,63 @@ void FindAttributes(const TXMLNode* node, const TWords<N>& words, const TXMLAttr
     }
 }
 
+// The first attribute named by each of the words, found in one walk over
+// the attributes (null for a word without one). The words are distinct and
+// in the order the writers put them: each attribute is compared with the
+// word at its own position first, and while the attributes are those words
+// in that order, inline; once they are not, the rest of the walk is made
+// apart.
+template <size_t N>
+[[gnu::always_inline]] inline void FindAttributes(const TXMLNode* node, const TXMLFixedName (&words)[N],
+                                                  const TXMLAttribute* (&found)[N]) {
+    const TXMLAttribute* a;
+    const size_t at = AttributesInOrder(node, words, found, a);
+    // Each word found: what follows changes nothing.
+    if (at < N) FindOtherAttributes(a, at, words, found);
+}
+
 // What ParseDecimalInt gives for [first, end), inline for the texts the
 // writers give ints (an optional '-' and digits, wrapping as it does); a
 // text with any other byte goes to ParseDecimalInt itself (a zero byte, which
 // an entity can give, ends the text there). The text is an attribute's
-// value, which the parser ends with a zero: *end is read.
+// value, which the parser ends with a zero: *end is read, and up to 8 bytes
+// from the first digit, which the text's buffer holds readable as it does
+// for its names (kXMLNameReadPast).
 [[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
     const bool negative = *first == '-';
     const char* p = first + negative;
+    const size_t n = size_t(end - p);
     uint32_t value = 0;
-    // Two digits a step, as ParseDecimalInt takes them.
-    for (; end - p >= 2; p += 2) {
-        const uint32_t tens = uint32_t(uint8_t(p[0])) - '0';
-        const uint32_t ones = uint32_t(uint8_t(p[1])) - '0';
-        if (tens > 9 || ones > 9) return ParseDecimalInt(first, end);
-        value = value * 100u + tens * 10u + ones;
-    }
-    if (p < end) {
-        const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
-        if (digit > 9) return ParseDecimalInt(first, end);
-        value = value * 10u + digit;
+    if (n - 1 < 8) {
+        // Up to 8 digits in one word, without a branch per digit (the
+        // lengths of ids and coordinates vary from one to the next): each
+        // digit's byte becomes its value, any other byte fails the check
+        // (a byte of 10 or more gets its high half set, and a carry out of a
+        // byte only follows one that failed).
+        // The text's bytes at the top of the word, zeros (as digits) before
+        // them, the first byte the highest digit; what follows the text
+        // shifted out.
+        uint64_t d = (TXMLNameShape::Load8(p) ^ 0x3030303030303030ull) << (8 * (8 - n));
+        if (((d | (d + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull) != 0) return ParseDecimalInt(first, end);
+        // Pairs, then fours, then all eight: one multiply each puts a group
+        // times ten (a hundred, ten thousand) and the group after it in one
+        // place (what it carries past the top is of no group kept).
+        d = ((d * (10 * 256 + 1)) >> 8) & 0x00FF00FF00FF00FFull;
+        d = ((d * (100 * 65536 + 1)) >> 16) & 0x0000FFFF0000FFFFull;
+        value = uint32_t((d * (10000 * (uint64_t(1) << 32) + 1)) >> 32);
+    } else {
+        // Two digits a step, as ParseDecimalInt takes them.
+        for (; end - p >= 2; p += 2) {
+            const uint32_t tens = uint32_t(uint8_t(p[0])) - '0';
+            const uint32_t ones = uint32_t(uint8_t(p[1])) - '0';
+            if (tens > 9 || ones > 9) return ParseDecimalInt(first, end);
+            value = value * 100u + tens * 10u + ones;
+        }
+        if (p < end) {
+            const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
+            if (digit > 9) return ParseDecimalInt(first, end);
+            value = value * 10u + digit;
+        }
     }
     return int32_t(negative ? 0u - value : value);
 }
@@ -333,8 +385,8 @@ template <typename Room>
 }
 
 TRect ReadRect(const TXMLNode* node) {
-    static constexpr std::string_view kNames[] = {"left", "top", "right", "bottom"};
-    static const TWords kWords(kNames);
+    static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("left"), TXMLFixedName::Of("top"),
+                                               TXMLFixedName::Of("right"), TXMLFixedName::Of("bottom")};
     const TXMLAttribute* a[4];
     FindAttributes(node, kWords, a);
     // Right and bottom are the last column and row.
@@ -347,8 +399,7 @@ TRect ReadRect(const TXMLNode* node) {
 }
 
 TPoint ReadPoint(const TXMLNode* node) {
-    static constexpr std::string_view kNames[] = {"x", "y"};
-    static const TWords kWords(kNames);
+    static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("x"), TXMLFixedName::Of("y")};
     const TXMLAttribute* a[2];
     FindAttributes(node, kWords, a);
     return TPoint(IntOf(a[0], 0), IntOf(a[1], 0));
@@ -358,8 +409,9 @@ TPoint ReadPoint(const TXMLNode* node) {
 // name go into memory room(bytes) gives (null: none there), as an object's
 // own texts do, else into buffers of their own.
 template <typename Room> void ReadSpriteInto(const TXMLNode* node, TSprite& sprite, Room&& room) {
-    static constexpr std::string_view kNames[] = {"path", "name", "x", "y", "pause", "type"};
-    static const TWords kWords(kNames);
+    static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("path"),  TXMLFixedName::Of("name"),
+                                               TXMLFixedName::Of("x"),     TXMLFixedName::Of("y"),
+                                               TXMLFixedName::Of("pause"), TXMLFixedName::Of("type")};
     const TXMLAttribute* a[6];
     FindAttributes(node, kWords, a);
     sprite = TSprite();
@@ -418,7 +470,9 @@ public:
           fWalk(walk),
           fJobs(jobs),
           fNames(names ? *names : fOwnNames),
-          fLinkSpelled(Spell(kNameLink, fLinkName) && SpellAll(kLinkAttributeIds, fLinkAttributes)),
+          fLinkSpelled(SpelledAs(kNameLink, kLinkName) && SpelledAs(kNameParentLink, kLinkAttributes[0]) &&
+                       SpelledAs(kNameId, kLinkAttributes[1]) && SpelledAs(kNameTableId, kLinkAttributes[2]) &&
+                       SpelledAs(kNameLinkAny, kLinkAttributes[3])),
           fLinkNames(&fNames.Of(kNameLink)) {}
 
     bool Walk(const TXMLDocument& document) { return Elements(document, 0, fNames.Top()); }
@@ -434,23 +488,44 @@ private:
     // The names are the parser's, each ended with a zero byte, as the
     // guesses need.
     bool Elements(const TXMLNode& parent, int level, TWithin& names) {
+        TObjectRun run;
         size_t i = 0;
         for (const TXMLNode* node = parent.first_node(); node; node = node->next_sibling(), ++i)
-            if (node->type() == rapidxml::node_element && !Element(node, level, names, i)) return false;
+            if (node->type() == rapidxml::node_element && !Element(node, level, names, i, level == 2 ? &run : nullptr))
+                return false;
         return true;
     }
 
-    // The node is child i of an element whose names are those given.
-    bool Element(const TXMLNode* node, int level, TWithin& parentNames, size_t i) {
+    struct TPlanNames;
+    // The plan the loader gave for objects of one name among the children
+    // of one element (the objects of a table): between two of them it
+    // stands where it stood before the first, and answers alike.
+    struct TObjectRun {
+        int32_t id = -1;
+        const TObjectPlan* plan = nullptr;
+        TPlanNames* spelled = nullptr;
+    };
+
+    // The node is child i of an element whose names are those given; run is
+    // the plan its siblings before had, for an object.
+    bool Element(const TXMLNode* node, int level, TWithin& parentNames, size_t i, TObjectRun* run = nullptr) {
         TWithin* names = nullptr;
         const int32_t id = parentNames.children.Id(fNames, i, node->name(), node->name_size(), &names);
         // An object's start tag goes over whole where it is laid out as the
         // plan of its table says.
-        if (level == 2)
-            if (const TObjectPlan* plan = fSink.TextPlanFor(id)) {
-                const int planned = PlannedObject(node, id, *plan, *names);
+        if (level == 2) {
+            TObjectRun own;
+            TObjectRun& r = run ? *run : own;
+            if (r.id != id || !r.plan) {
+                r.id = id;
+                r.plan = fSink.TextPlanFor(id);
+                r.spelled = r.plan ? &SpelledFor(*r.plan) : nullptr;
+            }
+            if (r.plan) {
+                const int planned = PlannedObject(node, id, *r.plan, *r.spelled, *names);
                 if (planned >= 0) return planned > 0;
             }
+        }
         void* slot;
         const int32_t type = fSink.FieldTypeAndSlot(id, slot);
         if (IsDecodedType(type)) return DecodeValue(node, id, type, slot);
@@ -525,12 +600,12 @@ private:
         return NameIdOf(name.c_str(), name.size()) == id;
     }
 
-    template <size_t N> static bool SpellAll(const int32_t (&ids)[N], TWords<N>& words) {
-        bool all = true;
-        for (size_t i = 0; i < N; ++i) all &= Spell(ids[i], words.spelled[i]);
-        return all;
+    static bool SpelledAs(int32_t id, const TXMLFixedName& word) {
+        TXMLSpelledName spelled;
+        return Spell(id, spelled) && GetXMLNameView(id) == word.name;
     }
 
+    // The names stay where they are while the walk goes (runs point to them).
     TPlanNames& SpelledFor(const TObjectPlan& plan) {
         for (TPlanNames& names : fPlanNames)
             if (names.plan == &plan) return names;
@@ -555,8 +630,7 @@ private:
     // text as the loader reads a text into a field of that kind. -1 when
     // the start tag differs (or the loader answers no), for the calls one
     // by one to read it; else whether the object was read.
-    int PlannedObject(const TXMLNode* node, int32_t id, const TObjectPlan& plan, TWithin& names) {
-        TPlanNames& spelled = SpelledFor(plan);
+    int PlannedObject(const TXMLNode* node, int32_t id, const TObjectPlan& plan, TPlanNames& spelled, TWithin& names) {
         if (!spelled.usable) return -1;
         const size_t count = plan.steps.size();
         size_t at = 0;
@@ -665,7 +739,7 @@ private:
         size_t i = 0;
         for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
             if (child->type() != rapidxml::node_element) continue;
-            if (fLinkSpelled && fLinkName.Is(child->name(), child->name_size()) && !FirstChild(child) &&
+            if (fLinkSpelled && kLinkName.Is(child->name(), child->name_size()) && !FirstChild(child) &&
                 fSink.PlannedLink(kNameLink, LinkOf(child, *fLinkNames)))
                 continue;
             if (!Element(child, 4, names, i)) return false;
@@ -688,13 +762,9 @@ private:
         TLink link;
         // As the writer writes a link, each attribute once: read as
         // ReadLinkAttribute reads them.
-        const TXMLAttribute* a[4] = {node->first_attribute(), nullptr, nullptr, nullptr};
-        for (size_t i = 1; i < 4 && a[i - 1]; ++i) a[i] = a[i - 1]->next_attribute();
-        if (fLinkSpelled && a[0] && a[3] && !a[3]->next_attribute() &&
-            fLinkAttributes.spelled[0].Is(a[0]->name(), a[0]->name_size()) &&
-            fLinkAttributes.spelled[1].Is(a[1]->name(), a[1]->name_size()) &&
-            fLinkAttributes.spelled[2].Is(a[2]->name(), a[2]->name_size()) &&
-            fLinkAttributes.spelled[3].Is(a[3]->name(), a[3]->name_size())) {
+        const TXMLAttribute* a[4];
+        const TXMLAttribute* rest;
+        if (fLinkSpelled && AttributesInOrder(node, kLinkAttributes, a, rest) == 4 && !rest) {
             if (TrueLetter(a[0]->value(), a[0]->value() + a[0]->value_size())) link.flags |= TLink::kParentLink;
             link.key.id = IntOf(a[1], 0);
             link.key.tableId = IntOf(a[2], 0);
@@ -786,8 +856,8 @@ private:
             });
         case kFieldTextList:
             return DeliverList<TTextList>(node, id, type, slot, [&](const TXMLNode* c, TTextList& list) {
-                static constexpr std::string_view kNames[] = {"Text", "path", "int"};
-                static const TWords kWords(kNames);
+                static constexpr TXMLFixedName kWords[] = {TXMLFixedName::Of("Text"), TXMLFixedName::Of("path"),
+                                                           TXMLFixedName::Of("int")};
                 const TXMLAttribute* a[3];
                 FindAttributes(c, kWords, a);
                 TTextItem& item = list.emplace_back();
@@ -814,12 +884,14 @@ private:
     std::vector<TPieceJob>* fJobs;
     TXMLNameGuesses fOwnNames;
     TXMLNameGuesses& fNames;
-    std::vector<TPlanNames> fPlanNames;
+    std::deque<TPlanNames> fPlanNames;
     // The entries of link lists, as the writer names them.
-    TXMLSpelledName fLinkName;
+    static constexpr TXMLFixedName kLinkName = TXMLFixedName::Of("Link");
     // A link's attributes in the writer's order.
-    static constexpr int32_t kLinkAttributeIds[] = {kNameParentLink, kNameId, kNameTableId, kNameLinkAny};
-    TWords<4> fLinkAttributes;
+    static constexpr TXMLFixedName kLinkAttributes[] = {TXMLFixedName::Of("parentLink"), TXMLFixedName::Of("id"),
+                                                        TXMLFixedName::Of("tableId"), TXMLFixedName::Of("LinkAny")};
+    // Whether the writer spells those names so (and they read back as
+    // theirs): else links are read one attribute after the other.
     bool fLinkSpelled;
     TWithin* fLinkNames;
     bool fMissedPiece = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -113,6 +114,35 @@ struct TXMLSpelledName {
         return TXMLNameShape::Load8(p) == shape.head && TXMLNameShape::Load8(p + n - 8) == shape.tail &&
                (n <= 16 || (TXMLNameShape::Load8(p + 8) == middle &&
                             (n <= 24 || std::memcmp(p + 16, name.data() + 16, n - 24) == 0)));
+    }
+};
+
+// A name of 1 to 16 bytes known when the reader is compiled, compared as
+// TXMLSpelledName::Is compares (reading the same bytes past a name), its
+// length and words there to be folded into the compare.
+struct TXMLFixedName {
+    uint64_t head = 0;  // the first 8 bytes, of a shorter name those it has
+    uint64_t tail = 0;  // of a name longer than 8 bytes, its last 8
+    uint64_t mask = 0;  // of a name of up to 8 bytes, its bytes
+    uint32_t length = 0;
+    std::string_view name;
+
+    template <size_t N> static constexpr TXMLFixedName Of(const char (&word)[N]) {
+        static_assert(N >= 2 && N <= 17, "a name of 1 to 16 bytes");
+        static_assert(std::endian::native == std::endian::little, "words as Load8 reads them");
+        TXMLFixedName f;
+        f.length = uint32_t(N - 1);
+        f.name = std::string_view(word, N - 1);
+        for (size_t i = 0; i < 8 && i < N - 1; ++i) f.head |= uint64_t(uint8_t(word[i])) << (8 * i);
+        if (N - 1 > 8)
+            for (size_t i = 0; i < 8; ++i) f.tail |= uint64_t(uint8_t(word[N - 9 + i])) << (8 * i);
+        f.mask = N - 1 >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * (N - 1))) - 1;
+        return f;
+    }
+    [[gnu::always_inline]] bool Is(const char* p, size_t n) const {
+        if (n != length) return false;
+        if (length <= 8) return (TXMLNameShape::Load8(p) & mask) == head;
+        return TXMLNameShape::Load8(p) == head && TXMLNameShape::Load8(p + length - 8) == tail;
     }
 };
 
