@@ -127,9 +127,7 @@ template <typename Unit, bool kCuts>
     uint64_t inTagBefore = run.carry.inTag;
     uint64_t inQuotesBefore = run.carry.inQuotes;
     uint64_t inEndTagBefore = run.carry.inEndTag;
-    // The last block with a start tag, and their '<'.
-    const char* startsBase = nullptr;
-    uint64_t lastStarts = 0;
+    const char* tagOpen = run.tagOpen;
     uint64_t slashBefore = base[-1] == '/';
     for (; base < limit; base += 64) {
         TTagMasks m;
@@ -141,9 +139,13 @@ template <typename Unit, bool kCuts>
         const uint64_t inTag = Unit::PrefixXor(opens | closes) ^ inTagBefore;
         if ((opens & ~inTag) | (closes & inTag)) break;
         // A '<' in the last byte has its second byte after the block.
-        const char after = base[64];
-        if ((opens >> 63) && (after == '?' || after == '!')) break;
-        const uint64_t ends = opens & ((m.slashes >> 1) | uint64_t(after == '/') << 63);
+        uint64_t slashAfter = 0;
+        if (opens >> 63) {
+            const char after = base[64];
+            if (after == '?' || after == '!') break;
+            slashAfter = uint64_t(after == '/') << 63;
+        }
+        const uint64_t ends = opens & ((m.slashes >> 1) | slashAfter);
         // From each end tag's '<' to its '>': the borrow of each '<' bit
         // runs up to the next '>' bit, which is its own.
         const uint64_t inEndTag = (closes - (ends | inEndTagBefore)) ^ closes;
@@ -166,13 +168,12 @@ template <typename Unit, bool kCuts>
         inTagBefore = uint64_t(int64_t(inTag) >> 63);
         inQuotesBefore = uint64_t(int64_t(inQuotes) >> 63);
         inEndTagBefore = (inEndTag & inTag) >> 63;  // not when its '>' is the last byte
-        startsBase = starts ? base : startsBase;
-        lastStarts = starts ? starts : lastStarts;
+        tagOpen = starts ? base + (63 ^ __builtin_clzll(starts)) : tagOpen;
         slashBefore = m.slashes >> 63;
     }
     run.depth = depth;
     run.carry = {inTagBefore, inQuotesBefore, inEndTagBefore, false};
-    if (lastStarts) run.tagOpen = startsBase + 63 - __builtin_clzll(lastStarts);
+    run.tagOpen = tagOpen;
     return base;
 }
 
