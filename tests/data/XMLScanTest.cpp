@@ -430,6 +430,9 @@ TEST(XMLDepthScan, EveryWayAnswersAsTheReferenceAtEveryAlignment) {
         {"quotes in end tags and between tags",
          "<r>\"'<t></t a=\">\"><u/>\"" + std::string(70, ' ') + "<v></v b='>'>'<w/>" + std::string(70, ' ') + "</r>", 2,
          0, true, false},
+        // An end tag ends at its first '>', in quotes or not.
+        {"an end tag holding quotes",
+         "<r>" + std::string(60, ' ') + "<t></t x=\"><u>\">" + std::string(60, ' ') + "<v/></r>", 2, 0, false, false},
         {"single-quoted values",
          "<r>" + std::string(40, ' ') + "<a b='x\">y' c=\"'\"/><d e='" + std::string(80, '>') + "'></d>" +
              std::string(40, ' ') + "</r>",
