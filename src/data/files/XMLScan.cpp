@@ -89,6 +89,14 @@ uint64_t PrefixXorByShifts(uint64_t x) {
     return x;
 }
 
+// The bits set, without the instruction that counts them.
+int CountBySums(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return int((x * 0x0101010101010101) >> 56);
+}
+
 // Where the scan stands at a block's end, as masks to go on with into the
 // next block: all ones in a tag, and in a start tag's value in double
 // quotes; 1 when the tag is an end tag; a start tag's value in single
@@ -152,8 +160,8 @@ template <typename Unit, bool kCuts>
         if (m.quotes & ~(inTag & ~inEndTag)) break;
         const uint64_t starts = opens & ~ends;
         const uint64_t ups = closes & ~inEndTag & ~((m.slashes << 1) | slashBefore);
-        const int upCount = __builtin_popcountll(ups);
-        const int downCount = __builtin_popcountll(ends);
+        const int upCount = Unit::Count(ups);
+        const int downCount = Unit::Count(ends);
         // No start tag may pass the limit.
         if (starts && depth + upCount >= maxDepth) break;
         if (kCuts && depth - downCount < 2) {
@@ -161,7 +169,7 @@ template <typename Unit, bool kCuts>
             bool taken = depth >= 2;
             int k = 0;
             for (uint64_t e = ends; e && taken; e &= e - 1, ++k)
-                taken = depth + __builtin_popcountll(ups & ((e & (0 - e)) - 1)) - k > 2;
+                taken = depth + Unit::Count(ups & ((e & (0 - e)) - 1)) - k > 2;
             if (!taken) break;
         }
         depth += upCount - downCount;
@@ -215,6 +223,7 @@ struct TSse2Unit {
     }
     static TBlockMasks Masks(const char* p) { return MasksOf<TSse2Unit>(p); }
     static uint64_t PrefixXor(uint64_t x) { return PrefixXorByShifts(x); }
+    static int Count(uint64_t x) { return CountBySums(x); }
     static const char* TakeRun(const char* base, const char* limit, int maxDepth, TRun& run) {
         return TakeWholeBlocks<TSse2Unit, false>(base, limit, maxDepth, run);
     }
@@ -253,6 +262,7 @@ struct TAvx2Unit {
         return _mm256_testz_si256(rare, rare);
     }
     [[QM_SCAN_AVX2_TARGET]] static TBlockMasks Masks(const char* p) { return MasksOf<TAvx2Unit>(p); }
+    [[QM_SCAN_AVX2_TARGET]] static int Count(uint64_t x) { return __builtin_popcountll(x); }
     // One carry-less multiplication with all ones sums every bit below
     // each bit modulo 2.
     [[QM_SCAN_AVX2_TARGET]] static uint64_t PrefixXor(uint64_t x) {
