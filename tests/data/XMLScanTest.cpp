@@ -334,38 +334,40 @@ TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
         for (int n = count(random); n > 0; --n)
             text += percent(random) < 2 ? strays[pickStray(random)] : pieces[pick(random)];
         text += "\n</t></r>";
-        for (size_t step : {size_t(1), size_t(7), size_t(64), size_t(1000)}) {
-            std::vector<TXMLCut> wholeCuts, followedCuts;
-            std::vector<TTold> wholeTold, followedTold;
-            const TTextScan whole =
-                ScanXMLText(text.data(), text.size(), 4, 3, &wholeCuts, [&](size_t e, size_t b, size_t f) {
-                    wholeTold.push_back({e, b, f});
-                });
-            static const char kToCome[] = {'<', '!', '\0', '\'', '>', '"'};
-            std::string arriving(text.size(), ' ');
-            for (size_t i = 0; i < arriving.size(); ++i) arriving[i] = kToCome[i % sizeof(kToCome)];
-            size_t there = 0;
-            const TTextScan followed = ScanXMLText(
-                arriving.data(), arriving.size(), 4, 3, &followedCuts,
-                [&](size_t e, size_t b, size_t f) {
-                    followedTold.push_back({e, b, f});
-                },
-                [&](size_t bytes) {
-                    const size_t to = std::min(text.size(), std::max(bytes, there + step));
-                    std::copy(text.begin() + std::ptrdiff_t(there), text.begin() + std::ptrdiff_t(to),
-                              arriving.begin() + std::ptrdiff_t(there));
-                    there = std::max(there, to);
-                    return there;
-                });
-            ASSERT_EQ(followed.withinDepth, whole.withinDepth) << step << " " << text;
-            ASSERT_EQ(followed.zeroByte, whole.zeroByte) << step << " " << text;
-            ASSERT_EQ(ends(followedCuts), ends(wholeCuts)) << step << " " << text;
-            ASSERT_TRUE(followedTold == wholeTold) << step << " " << text;
-            if (step == 1) {
-                withCuts += !wholeCuts.empty();
-                refused += !whole.withinDepth || whole.zeroByte;
+        // Pieces of 300 bytes leave whole blocks between the cuts.
+        for (size_t step : {size_t(1), size_t(7), size_t(64), size_t(1000)})
+            for (size_t pieceBytes : {size_t(3), size_t(300)}) {
+                std::vector<TXMLCut> wholeCuts, followedCuts;
+                std::vector<TTold> wholeTold, followedTold;
+                const TTextScan whole =
+                    ScanXMLText(text.data(), text.size(), 4, pieceBytes, &wholeCuts, [&](size_t e, size_t b, size_t f) {
+                        wholeTold.push_back({e, b, f});
+                    });
+                static const char kToCome[] = {'<', '!', '\0', '\'', '>', '"'};
+                std::string arriving(text.size(), ' ');
+                for (size_t i = 0; i < arriving.size(); ++i) arriving[i] = kToCome[i % sizeof(kToCome)];
+                size_t there = 0;
+                const TTextScan followed = ScanXMLText(
+                    arriving.data(), arriving.size(), 4, pieceBytes, &followedCuts,
+                    [&](size_t e, size_t b, size_t f) {
+                        followedTold.push_back({e, b, f});
+                    },
+                    [&](size_t bytes) {
+                        const size_t to = std::min(text.size(), std::max(bytes, there + step));
+                        std::copy(text.begin() + std::ptrdiff_t(there), text.begin() + std::ptrdiff_t(to),
+                                  arriving.begin() + std::ptrdiff_t(there));
+                        there = std::max(there, to);
+                        return there;
+                    });
+                ASSERT_EQ(followed.withinDepth, whole.withinDepth) << step << ", " << pieceBytes << " " << text;
+                ASSERT_EQ(followed.zeroByte, whole.zeroByte) << step << ", " << pieceBytes << " " << text;
+                ASSERT_EQ(ends(followedCuts), ends(wholeCuts)) << step << ", " << pieceBytes << " " << text;
+                ASSERT_TRUE(followedTold == wholeTold) << step << ", " << pieceBytes << " " << text;
+                if (step == 1 && pieceBytes == 3) {
+                    withCuts += !wholeCuts.empty();
+                    refused += !whole.withinDepth || whole.zeroByte;
+                }
             }
-        }
     }
     // Texts with pieces and refused texts both occur often enough.
     EXPECT_GT(withCuts, 1000);
@@ -462,13 +464,17 @@ TEST(XMLDepthScan, EveryWayAnswersAsTheReferenceAtEveryAlignment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_GT(c.text.size(), size_t(140));
-        std::vector<char> buffer(c.text.size() + 64);
-        for (size_t align = 0; align < 64; ++align) {
-            char* text = buffer.data() + align;
-            std::memcpy(text, c.text.data(), c.text.size());
-            for (size_t length = 0; length <= c.text.size(); ++length)
+        // Blocks begin at the text's first byte: whitespace before it moves
+        // every byte over the blocks' edges, and the buffer moves the blocks
+        // over the memory's.
+        std::vector<char> buffer(c.text.size() + 128);
+        for (size_t shift = 0; shift < 64; ++shift) {
+            const std::string shifted = std::string(shift, ' ') + c.text;
+            char* text = buffer.data() + shift;
+            std::memcpy(text, shifted.data(), shifted.size());
+            for (size_t length = 0; length <= shifted.size(); ++length)
                 ASSERT_TRUE(AnswersAsTheReference(text, length, c.maxDepth, c.pieceBytes))
-                    << "from " << align << ", " << length << " bytes";
+                    << "shifted by " << shift << ", " << length << " bytes";
         }
         // The whole text is the case it is named for.
         const TAnswer whole = ReferenceScan(c.text.data(), c.text.size(), c.maxDepth, c.pieceBytes);
