@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,59 +14,182 @@
 #include "data/DataTestSupport.h"
 #include "data/ProjectTestSupport.h"
 #include "data/files/ProjectReader.h"
+#include "data/files/ProjectWriting.h"
 #include "data/files/XMLScan.h"
+#include "data/files/XMLWriter.h"
 
 using namespace projtest;
 
 namespace {
 
-// The depth scan as first written, byte by byte: the faster scan must take
-// exactly its decisions.
-bool ReferenceDepthCheck(const char* text, size_t length, int maxDepth) {
-    const char* p = text;
-    const char* end = text + length;
+struct TTold {
+    size_t element, begin, end;
+    bool operator==(const TTold&) const = default;
+};
+
+// What a scan answers: whether the text is within the depth and holds a zero
+// byte, its cuts (each one's element, content begin and end, then its piece
+// ends) and the pieces it told of, in their order.
+struct TAnswer {
+    bool within = true, zero = false;
+    std::vector<size_t> cuts;
+    std::vector<TTold> told;
+    bool operator==(const TAnswer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TAnswer& a) {
+    out << (a.within ? "within" : "too deep") << (a.zero ? ", zero" : "") << ", cuts";
+    for (size_t c : a.cuts) out << " " << c;
+    out << ", told";
+    for (const TTold& t : a.told) out << " " << t.element << ":" << t.begin << "-" << t.end;
+    return out;
+}
+
+// The scan as plainly as it can be written, byte by byte, apart from the
+// scan's code: the faster forms must take exactly its decisions, cut where it
+// cuts and tell of each piece at the '<' where it does (once the piece ends
+// more than 128 bytes before it).
+TAnswer ReferenceScan(const char* text, size_t length, int maxDepth, size_t pieceBytes) {
+    TAnswer a;
+    a.zero = std::memchr(text, 0, length) != nullptr;
+    const char* const end = text + length;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    // Past the first marker from a point, the end when there is none.
     auto skipPast = [&](const char* from, const char* marker) -> const char* {
         const size_t n = std::strlen(marker);
         for (const char* q = from; q + n <= end; ++q)
             if (std::memcmp(q, marker, n) == 0) return q + n;
         return end;
     };
+    std::vector<TTold> found;
+    size_t toldCount = 0;
+    std::vector<size_t> cut;  // the cut being made: element and content begin, then its ends
+    bool cutting = false;
+    size_t pieceStart = 0;
+    auto addPiece = [&](size_t at) {
+        found.push_back({cut[0], pieceStart, at});
+        cut.push_back(at);
+        pieceStart = at + 1;
+    };
     int depth = 0;
+    // After an element in a child of the root.
+    auto mayEndPiece = [&](const char* q) {
+        if (!cutting || size_t(q - text) - pieceStart < pieceBytes || q == end || !isSpace(*q)) return;
+        const char* r = q;
+        while (r < end && isSpace(*r)) ++r;
+        if (end - r >= 2 && r[0] == '<' && r[1] == '/') return;
+        addPiece(size_t(q - text));
+    };
+    auto refuse = [&]() {
+        a.within = false;
+        a.cuts.clear();
+        return a;
+    };
+    const char* p = text;
     while (p < end) {
         if (*p != '<') {
             ++p;
             continue;
         }
-        const size_t left = size_t(end - p);
-        if (left >= 2 && p[1] == '?') {
-            p = skipPast(p + 2, "?>");
-        } else if (left >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-            p = skipPast(p + 4, "-->");
-        } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-            p = skipPast(p + 9, "]]>");
-        } else if (left >= 2 && p[1] == '!') {
-            return false;
-        } else if (left >= 2 && p[1] == '/') {
-            --depth;
-            p = skipPast(p + 2, ">");
-        } else {
-            char quote = 0;
-            const char* q = p + 1;
-            for (; q < end; ++q) {
-                if (quote) {
-                    if (*q == quote) quote = 0;
-                } else if (*q == '"' || *q == '\'') {
-                    quote = *q;
-                } else if (*q == '>') {
-                    break;
+        const char* const s = p;
+        while (toldCount < found.size() && found[toldCount].end + 128 < size_t(s - text))
+            a.told.push_back(found[toldCount++]);
+        const size_t left = size_t(end - s);
+        const char* marker = left >= 2 && s[1] == '?'                           ? "?>"
+                             : left >= 4 && std::memcmp(s, "<!--", 4) == 0      ? "-->"
+                             : left >= 9 && std::memcmp(s, "<![CDATA[", 9) == 0 ? "]]>"
+                                                                                : nullptr;
+        if (marker) {
+            // Skipped past their first marker; a text that ends in one, or
+            // right after one, has its pieces left untold.
+            p = skipPast(s + (marker[0] == '?' ? 2 : marker[0] == '-' ? 4 : 9), marker);
+            if (p == end) return a;
+            continue;
+        }
+        if (left >= 2 && s[1] == '!') return refuse();  // a declaration
+        if (left >= 2 && s[1] == '/') {
+            if (cutting && depth == 2) {
+                if (cut.size() > 2) {
+                    addPiece(size_t(s - text));
+                    a.cuts.insert(a.cuts.end(), {cut[0], cut[1], size_t(s - text)});
+                    a.cuts.insert(a.cuts.end(), cut.begin() + 2, cut.end());
                 }
+                cutting = false;
             }
-            if (depth + 1 > maxDepth) return false;
-            if (!(q < end && q[-1] == '/')) ++depth;
-            p = q < end ? q + 1 : end;
+            --depth;
+            const char* q = s + 2;
+            while (q < end && *q != '>') ++q;
+            if (q == end) break;
+            p = q + 1;
+            if (depth == 2) mayEndPiece(p);
+            continue;
+        }
+        // A start tag, counted when the text ends in it too.
+        if (depth + 1 > maxDepth) return refuse();
+        char quote = 0;
+        const char* q = s + 1;
+        for (; q < end; ++q) {
+            if (quote) {
+                if (*q == quote) quote = 0;
+            } else if (*q == '"' || *q == '\'') {
+                quote = *q;
+            } else if (*q == '>') {
+                break;
+            }
+        }
+        if (q == end) break;
+        p = q + 1;
+        if (q[-1] != '/') {
+            if (pieceBytes > 0 && depth == 1) {
+                cut = {size_t(s - text), size_t(p - text)};
+                pieceStart = size_t(p - text);
+                cutting = true;
+            }
+            ++depth;
+        } else if (depth == 2) {
+            mayEndPiece(p);
         }
     }
-    return true;
+    if (a.within && !a.zero)
+        while (toldCount < found.size()) a.told.push_back(found[toldCount++]);
+    return a;
+}
+
+// One of the scan's ways, with the cuts and tellings asked for when
+// pieceBytes is given.
+TAnswer Answer(EXMLScanWay way, const char* text, size_t length, int maxDepth, size_t pieceBytes) {
+    TAnswer a;
+    std::vector<TXMLCut> cuts;
+    const TTextScan s = ScanXMLTextWith(way, text, length, maxDepth, pieceBytes, pieceBytes ? &cuts : nullptr,
+                                        [&](size_t e, size_t b, size_t f) {
+                                            a.told.push_back({e, b, f});
+                                        });
+    a.within = s.withinDepth;
+    a.zero = s.zeroByte;
+    for (const TXMLCut& cut : cuts) {
+        a.cuts.insert(a.cuts.end(), {cut.elementBegin, cut.contentBegin, cut.contentEnd});
+        a.cuts.insert(a.cuts.end(), cut.ends.begin(), cut.ends.end());
+    }
+    return a;
+}
+
+constexpr EXMLScanWay kWays[] = {EXMLScanWay::kFastest, EXMLScanWay::kPortable, EXMLScanWay::kTagByTag};
+
+const char* WayName(EXMLScanWay way) {
+    return way == EXMLScanWay::kFastest ? "fastest" : way == EXMLScanWay::kPortable ? "portable" : "tag by tag";
+}
+
+// Every way answers as the reference; false (with the difference reported)
+// when one does not.
+::testing::AssertionResult AnswersAsTheReference(const char* text, size_t length, int maxDepth, size_t pieceBytes) {
+    const TAnswer expected = ReferenceScan(text, length, maxDepth, pieceBytes);
+    for (EXMLScanWay way : kWays) {
+        const TAnswer got = Answer(way, text, length, maxDepth, pieceBytes);
+        if (!(got == expected))
+            return ::testing::AssertionFailure() << WayName(way) << ": " << got << "\n  expected: " << expected
+                                                 << "\n  text: " << std::string(text, length);
+    }
+    return ::testing::AssertionSuccess();
 }
 
 TEST(XMLDepthScan, DecidesAsTheByteScanOnEdgeCases) {
@@ -108,7 +232,8 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnEdgeCases) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckXMLDepth(c.text.data(), c.text.size(), 2), c.within2) << c.text;
-        EXPECT_EQ(ReferenceDepthCheck(c.text.data(), c.text.size(), 2), c.within2) << c.text;
+        EXPECT_EQ(ReferenceScan(c.text.data(), c.text.size(), 2, 0).within, c.within2) << c.text;
+        EXPECT_TRUE(AnswersAsTheReference(c.text.data(), c.text.size(), 2, 0));
     }
 }
 
@@ -151,7 +276,7 @@ TEST(XMLDepthScan, DecidesAsTheByteScanOnRandomTexts) {
         std::string text;
         for (int n = count(random); n > 0; --n) text += pieces[pick(random)];
         for (int maxDepth = 1; maxDepth <= 4; ++maxDepth) {
-            const bool expected = ReferenceDepthCheck(text.data(), text.size(), maxDepth);
+            const bool expected = ReferenceScan(text.data(), text.size(), maxDepth, 0).within;
             ASSERT_EQ(CheckXMLDepth(text.data(), text.size(), maxDepth), expected) << maxDepth << " " << text;
             refused += !expected;
         }
@@ -209,38 +334,40 @@ TEST(XMLDepthScan, AScanFollowingTheReadDecidesAsOnTheWholeText) {
         for (int n = count(random); n > 0; --n)
             text += percent(random) < 2 ? strays[pickStray(random)] : pieces[pick(random)];
         text += "\n</t></r>";
-        for (size_t step : {size_t(1), size_t(7), size_t(64), size_t(1000)}) {
-            std::vector<TXMLCut> wholeCuts, followedCuts;
-            std::vector<TTold> wholeTold, followedTold;
-            const TTextScan whole =
-                ScanXMLText(text.data(), text.size(), 4, 3, &wholeCuts, [&](size_t e, size_t b, size_t f) {
-                    wholeTold.push_back({e, b, f});
-                });
-            static const char kToCome[] = {'<', '!', '\0', '\'', '>', '"'};
-            std::string arriving(text.size(), ' ');
-            for (size_t i = 0; i < arriving.size(); ++i) arriving[i] = kToCome[i % sizeof(kToCome)];
-            size_t there = 0;
-            const TTextScan followed = ScanXMLText(
-                arriving.data(), arriving.size(), 4, 3, &followedCuts,
-                [&](size_t e, size_t b, size_t f) {
-                    followedTold.push_back({e, b, f});
-                },
-                [&](size_t bytes) {
-                    const size_t to = std::min(text.size(), std::max(bytes, there + step));
-                    std::copy(text.begin() + std::ptrdiff_t(there), text.begin() + std::ptrdiff_t(to),
-                              arriving.begin() + std::ptrdiff_t(there));
-                    there = std::max(there, to);
-                    return there;
-                });
-            ASSERT_EQ(followed.withinDepth, whole.withinDepth) << step << " " << text;
-            ASSERT_EQ(followed.zeroByte, whole.zeroByte) << step << " " << text;
-            ASSERT_EQ(ends(followedCuts), ends(wholeCuts)) << step << " " << text;
-            ASSERT_TRUE(followedTold == wholeTold) << step << " " << text;
-            if (step == 1) {
-                withCuts += !wholeCuts.empty();
-                refused += !whole.withinDepth || whole.zeroByte;
+        // Pieces of 300 bytes leave whole blocks between the cuts.
+        for (size_t step : {size_t(1), size_t(7), size_t(64), size_t(1000)})
+            for (size_t pieceBytes : {size_t(3), size_t(300)}) {
+                std::vector<TXMLCut> wholeCuts, followedCuts;
+                std::vector<TTold> wholeTold, followedTold;
+                const TTextScan whole =
+                    ScanXMLText(text.data(), text.size(), 4, pieceBytes, &wholeCuts, [&](size_t e, size_t b, size_t f) {
+                        wholeTold.push_back({e, b, f});
+                    });
+                static const char kToCome[] = {'<', '!', '\0', '\'', '>', '"'};
+                std::string arriving(text.size(), ' ');
+                for (size_t i = 0; i < arriving.size(); ++i) arriving[i] = kToCome[i % sizeof(kToCome)];
+                size_t there = 0;
+                const TTextScan followed = ScanXMLText(
+                    arriving.data(), arriving.size(), 4, pieceBytes, &followedCuts,
+                    [&](size_t e, size_t b, size_t f) {
+                        followedTold.push_back({e, b, f});
+                    },
+                    [&](size_t bytes) {
+                        const size_t to = std::min(text.size(), std::max(bytes, there + step));
+                        std::copy(text.begin() + std::ptrdiff_t(there), text.begin() + std::ptrdiff_t(to),
+                                  arriving.begin() + std::ptrdiff_t(there));
+                        there = std::max(there, to);
+                        return there;
+                    });
+                ASSERT_EQ(followed.withinDepth, whole.withinDepth) << step << ", " << pieceBytes << " " << text;
+                ASSERT_EQ(followed.zeroByte, whole.zeroByte) << step << ", " << pieceBytes << " " << text;
+                ASSERT_EQ(ends(followedCuts), ends(wholeCuts)) << step << ", " << pieceBytes << " " << text;
+                ASSERT_TRUE(followedTold == wholeTold) << step << ", " << pieceBytes << " " << text;
+                if (step == 1 && pieceBytes == 3) {
+                    withCuts += !wholeCuts.empty();
+                    refused += !whole.withinDepth || whole.zeroByte;
+                }
             }
-        }
     }
     // Texts with pieces and refused texts both occur often enough.
     EXPECT_GT(withCuts, 1000);
@@ -272,11 +399,15 @@ TEST(XMLDepthScan, AScanFollowingTheReadGoesOnPastADeclarationBeforeTheRest) {
     EXPECT_LT(thereWhenTold[thereWhenTold.size() / 2 + 1], text.size() * 3 / 4);
 }
 
-// The scan finds the stop bytes of whole 64-byte blocks with the vector unit
-// and takes a tag's quotes from the bits: it must decide, cut and tell of
-// pieces exactly as the same scan finding them one byte at a time, wherever
-// the blocks fall in the text and wherever the text ends.
-TEST(XMLDepthScan, TheVectorScanAnswersAsTheBytewiseOneAtEveryAlignment) {
+// The scan finds the stop bytes of 64-byte blocks with the vector unit,
+// takes most blocks whole from counts of their tags and the others tag by
+// tag: every way must decide, cut and tell of pieces as the reference,
+// wherever the blocks fall in the text and wherever the text ends. Each
+// case is long enough for blocks in its middle to be taken whole.
+TEST(XMLDepthScan, EveryWayAnswersAsTheReferenceAtEveryAlignment) {
+    const std::string objects =
+        "\n<o x=\"1\" y=\"22\"/>\n<o><f v=\"a long value that runs over a block of sixty-four\"/>"
+        "</o>\n<o/>\n<o z='1'/>\n<o q=\"'\" w='\"'/>\n";
     struct Case {
         const char* what;
         std::string text;
@@ -284,69 +415,133 @@ TEST(XMLDepthScan, TheVectorScanAnswersAsTheBytewiseOneAtEveryAlignment) {
         size_t pieceBytes;
         bool within, zero;  // of the whole text
     } cases[] = {
-        {"objects cut into pieces",
-         "<r a=\"1\"><t>\n<o x=\"1\" y=\"22\"/>\n<o><f v=\"a long value that runs over a block of sixty-four\"/>"
-         "</o>\n<o/>\n<o z='1'/>\n<o q=\"'\" w='\"'/>\n</t>\n<u>\n<p/>\n<p/>\n</u></r>",
-         5, 8, true, false},
+        {"objects cut into pieces", "<r a=\"1\"><t>" + objects + objects + "</t>\n<u>\n<p/>\n<p/>\n</u></r>", 5, 8,
+         true, false},
+        {"pieces longer than a block",
+         "<r a=\"1\"><t>" + objects + objects + objects + "</t>\n<u>\n<p/>\n<p/>\n</u></r>", 5, 150, true, false},
         {"quotes holding '>' and '<', over block ends",
-         "<r><t a=\"" + std::string(60, '>') + "\" b='<>'><x c=\"" + std::string(70, '<') + "\"/></t></r>", 3, 0, true,
+         "<r><t a=\"" + std::string(60, '>') + "\" b='<>'><x c=\"" + std::string(70, '<') + "\"/>" +
+             "<y d=\"/>\" e=\"'\"/><z f=\"" + std::string(64, '=') + "\"></z></t></r>",
+         3, 0, true, false},
+        {"self-closing and end tags over block ends",
+         "<r>" + std::string(58, ' ') + "<a/><b></b><c x=\"1\"/>" + std::string(50, '\t') + "<d\n/><e></e\n><f/></r>",
+         3, 0, true, false},
+        {"a quote left open",
+         "<r><t a=\"1/></t><u/><v/><w/>" + std::string(80, ' ') + "<x/>" + std::string(60, ' ') + "</r>", 3, 0, true,
          false},
-        {"a quote left open", "<r><t a=\"1/></t><u/><v/><w/>" + std::string(80, ' ') + "</r>", 3, 0, true, false},
-        {"quotes in end tags and between tags", "<r>\"'<t></t a=\">\"><u/>\"</r>", 2, 0, true, false},
-        {"comments, sections, instructions", "<?p <a>?><r><!-- <a><b> --><![CDATA[<a><b>]]><t/></r>", 2, 0, true,
+        {"quotes in end tags and between tags",
+         "<r>\"'<t></t a=\">\"><u/>\"" + std::string(70, ' ') + "<v></v b='>'>'<w/>" + std::string(70, ' ') + "</r>", 2,
+         0, true, false},
+        // An end tag ends at its first '>', in quotes or not.
+        {"an end tag holding quotes",
+         "<r>" + std::string(60, ' ') + "<t></t x=\"><u>\">" + std::string(60, ' ') + "<v/></r>", 2, 0, false, false},
+        {"single-quoted values",
+         "<r>" + std::string(40, ' ') + "<a b='x\">y' c=\"'\"/><d e='" + std::string(80, '>') + "'></d>" +
+             std::string(40, ' ') + "</r>",
+         3, 0, true, false},
+        {"comments, sections, instructions",
+         "<?p <a>?><r>" + std::string(60, ' ') + "<!-- <a><b> --><![CDATA[<a><b>]]><t/>" + std::string(60, ' ') +
+             "<?q?><!----><t/></r>",
+         2, 0, true, false},
+        {"nesting past the limit",
+         "<a><b><c><d/></c></b></a>" + std::string(70, ' ') + "<a><b><c><d><e/></d></c></b></a>" + std::string(70, ' '),
+         4, 0, false, false},
+        {"nesting up to the limit", std::string(70, ' ') + "<a><b><c><d/><d></d></c></b></a>" + std::string(70, ' '), 4,
+         0, true, false},
+        {"self-closing past the limit", std::string(70, ' ') + "<a><b><c/></b></a>" + std::string(70, ' '), 2, 0, false,
          false},
-        {"nesting past the limit", "<a><b><c><d/></c></b></a><a><b><c><d><e/></d></c></b></a>", 4, 0, false, false},
-        {"self-closing past the limit", "<a><b><c/></b></a>", 2, 0, false, false},
-        {"zero bytes", std::string("<r><t a=\"\0\">") + std::string(90, ' ') + std::string(1, '\0') + "</t></r>", 3, 0,
-         true, true},
-        {"a declaration", "<r><t/>" + std::string(70, ' ') + "<!DOCTYPE x></r>", 3, 0, false, false},
-        {"'<' left in a start tag", "<r><t <u>" + std::string(66, ' ') + "</t></r>", 2, 0, true, false},
+        {"end tags past the root",
+         "<a></a></a></a>" + std::string(70, ' ') + "<a><b><c/></b></a>" + std::string(70, ' '), 3, 0, true, false},
+        {"zero bytes",
+         std::string("<r><t a=\"\0\">") + std::string(90, ' ') + std::string(1, '\0') + std::string(70, ' ') +
+             "</t></r>",
+         3, 0, true, true},
+        {"a declaration", "<r><t/>" + std::string(70, ' ') + "<!DOCTYPE x>" + std::string(70, ' ') + "</r>", 3, 0,
+         false, false},
+        {"'<' and '>' left in and between tags",
+         "<r><t <u>" + std::string(66, ' ') + "</t> > <v/>" + std::string(66, ' ') + "</r>", 2, 0, true, false},
     };
-    struct TTold {
-        size_t element, begin, end;
-        bool operator==(const TTold& o) const { return element == o.element && begin == o.begin && end == o.end; }
-    };
-    struct TAnswer {
-        bool within, zero;
-        std::vector<size_t> cuts;
-        std::vector<TTold> told;
-        bool operator==(const TAnswer& o) const {
-            return within == o.within && zero == o.zero && cuts == o.cuts && told == o.told;
-        }
-    };
-    auto answer = [](auto scan, const char* text, size_t length, int maxDepth, size_t pieceBytes) {
-        TAnswer a;
-        std::vector<TXMLCut> cuts;
-        const TTextScan s =
-            scan(text, length, maxDepth, pieceBytes, pieceBytes ? &cuts : nullptr, [&](size_t e, size_t b, size_t f) {
-                a.told.push_back({e, b, f});
-            });
-        a.within = s.withinDepth;
-        a.zero = s.zeroByte;
-        for (const TXMLCut& cut : cuts) {
-            a.cuts.insert(a.cuts.end(), {cut.elementBegin, cut.contentBegin, cut.contentEnd});
-            a.cuts.insert(a.cuts.end(), cut.ends.begin(), cut.ends.end());
-        }
-        return a;
-    };
-    auto vector = [](auto&&... args) { return ScanXMLText(args...); };
-    auto bytewise = [](auto&&... args) { return ScanXMLTextBytewise(args...); };
     for (const Case& c : cases) {
-        std::vector<char> buffer(c.text.size() + 64);
-        for (size_t align = 0; align < 64; ++align) {
-            char* text = buffer.data() + align;
-            std::memcpy(text, c.text.data(), c.text.size());
-            for (size_t length = 0; length <= c.text.size(); ++length) {
-                const TAnswer expected = answer(bytewise, text, length, c.maxDepth, c.pieceBytes);
-                ASSERT_TRUE(answer(vector, text, length, c.maxDepth, c.pieceBytes) == expected)
-                    << c.what << ", from " << align << ", " << length << " bytes";
-            }
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.text.size(), size_t(140));
+        // Blocks begin at the text's first byte: whitespace before it moves
+        // every byte over the blocks' edges, and the buffer moves the blocks
+        // over the memory's.
+        std::vector<char> buffer(c.text.size() + 128);
+        for (size_t shift = 0; shift < 64; ++shift) {
+            const std::string shifted = std::string(shift, ' ') + c.text;
+            char* text = buffer.data() + shift;
+            std::memcpy(text, shifted.data(), shifted.size());
+            for (size_t length = 0; length <= shifted.size(); ++length)
+                ASSERT_TRUE(AnswersAsTheReference(text, length, c.maxDepth, c.pieceBytes))
+                    << "shifted by " << shift << ", " << length << " bytes";
         }
         // The whole text is the case it is named for.
-        const TAnswer whole = answer(bytewise, c.text.data(), c.text.size(), c.maxDepth, c.pieceBytes);
-        EXPECT_EQ(whole.within, c.within) << c.what;
-        EXPECT_EQ(whole.zero, c.zero) << c.what;
-        EXPECT_EQ(!whole.cuts.empty(), c.pieceBytes > 0) << c.what;
+        const TAnswer whole = ReferenceScan(c.text.data(), c.text.size(), c.maxDepth, c.pieceBytes);
+        EXPECT_EQ(whole.within, c.within);
+        EXPECT_EQ(whole.zero, c.zero);
+        EXPECT_EQ(!whole.cuts.empty(), c.pieceBytes > 0);
+    }
+}
+
+// Texts shaped as projects, tags and values of any length with now and
+// then a byte that breaks them, scanned with and without cuts.
+TEST(XMLDepthScan, EveryWayAnswersAsTheReferenceOnRandomProjectTexts) {
+    const std::vector<std::string> pieces = {
+        "\n<o a=\"1\" b=\"two\"/>",
+        "\n<o><f/></o>",
+        "\n<o>\n\t<f v=\"" + std::string(40, 'v') + "\"/>\n</o>",
+        "\n<o c=\"" + std::string(100, 'c') + "\"><g h=\"<>/'\"/></o>",
+        "\n<o><g h='\"<>'/>\n</o\n>",
+        "\n",
+        std::string(30, ' '),
+        "</t>\n<t>",
+        "<!-- </o> -->",
+        "<?p <o>?>",
+        "<![CDATA[<o>]]>",
+    };
+    const std::vector<std::string> strays = {"\"", "'", ">", "<", "/", std::string(1, '\0'), "<!x>", "<o><o><o><o>"};
+    std::mt19937 random(43);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<size_t> pickStray(0, strays.size() - 1);
+    std::uniform_int_distribution<int> count(0, 80);
+    std::uniform_int_distribution<int> percent(0, 99);
+    int withCuts = 0, refused = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text = "<r><t>";
+        for (int n = count(random); n > 0; --n)
+            text += percent(random) < 1 ? strays[pickStray(random)] : pieces[pick(random)];
+        text += "\n</t></r>";
+        for (int maxDepth : {4, 64})
+            for (size_t pieceBytes : {size_t(0), size_t(40), size_t(300)}) {
+                ASSERT_TRUE(AnswersAsTheReference(text.data(), text.size(), maxDepth, pieceBytes))
+                    << maxDepth << ", " << pieceBytes;
+                const TAnswer a = ReferenceScan(text.data(), text.size(), maxDepth, pieceBytes);
+                withCuts += !a.cuts.empty();
+                refused += !a.within || a.zero;
+            }
+    }
+    EXPECT_GT(withCuts, 5000);
+    EXPECT_GT(refused, 3000);
+}
+
+// A text as the writer makes it, large enough to be cut into pieces of the
+// sizes the reader asks for: nearly every block is taken whole.
+TEST(XMLDepthScan, EveryWayCutsALargeProjectTextAsTheReference) {
+    TProjectTestSet ds;
+    FillLargeDataSet(ds);
+    TXMLStringWriter writer;
+    ASSERT_TRUE(WriteProjectElements(&ds, &writer, nullptr));
+    ASSERT_TRUE(writer.Finish());
+    const TMemoryBuffer& out = writer.GetOutputBuffer();
+    const std::string text(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
+    for (size_t pieceBytes : {size_t(0), size_t(4096), size_t(1) << 20}) {
+        const TAnswer expected = ReferenceScan(text.data(), text.size(), 64, pieceBytes);
+        EXPECT_TRUE(expected.within);
+        EXPECT_EQ(expected.cuts.empty(), pieceBytes == 0);
+        for (EXMLScanWay way : kWays)
+            EXPECT_TRUE(Answer(way, text.data(), text.size(), 64, pieceBytes) == expected)
+                << WayName(way) << ", pieces of " << pieceBytes;
     }
 }
 

@@ -49,8 +49,14 @@ TTextScan ScanXMLText(const char* text, size_t length, int maxDepth, size_t piec
                       std::vector<TXMLCut>* cuts = nullptr, const TXMLPieceReady& ready = nullptr,
                       const TXMLTextArrival& arrived = nullptr);
 
-// The same scan with the stop bytes found one byte at a time instead of with
-// the vector unit: what the faster form must answer exactly.
-TTextScan ScanXMLTextBytewise(const char* text, size_t length, int maxDepth, size_t pieceBytes = 0,
-                              std::vector<TXMLCut>* cuts = nullptr, const TXMLPieceReady& ready = nullptr,
-                              const TXMLTextArrival& arrived = nullptr);
+// The ways the scan can take: the scan above takes the fastest this
+// processor has, and the others stay reachable for tests to compare.
+enum class EXMLScanWay {
+    kFastest,   // AVX2 and carry-less multiplication where the processor has them
+    kPortable,  // what a processor without them takes: SSE2, or plain code off x86
+    kTagByTag,  // every tag taken alone, its stop bytes found one byte at a time
+};
+
+TTextScan ScanXMLTextWith(EXMLScanWay way, const char* text, size_t length, int maxDepth, size_t pieceBytes = 0,
+                          std::vector<TXMLCut>* cuts = nullptr, const TXMLPieceReady& ready = nullptr,
+                          const TXMLTextArrival& arrived = nullptr);
