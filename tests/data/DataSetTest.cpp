@@ -423,6 +423,60 @@ TEST(DataSet, PendingParentsAreSetUpAfterALoad) {
     EXPECT_FALSE(log.Contains("(id: 4)"));
 }
 
+// More records than are looked up ahead, in the orders a load gives them:
+// runs of children in id order, ids with gaps, ids given out of order,
+// missing children and tables, the game object, and a child named twice
+// (its last record counts).
+TEST(DataSet, EveryPendingChildGetsItsOwnRecordsParent) {
+    TTestDataSet ds;
+    TTable* parts = ds.Table(kParts);
+    TTable* things = ds.Table(kThings);
+    std::vector<TQuillmoranObject*> owners;
+    for (int32_t id = 0; id < 4; ++id) owners.push_back(things->AppendNewObject(id));
+    for (int32_t id = 0; id < 60; ++id)
+        if (id % 7 != 3) parts->AppendNewObject(id);  // gaps in the ids
+    for (int32_t id = 10; id < 20; ++id) things->AppendNewObject(id);
+    struct TRecord {
+        TLinkKey parent, child;
+        int32_t fieldId;
+    };
+    std::vector<TRecord> records;
+    for (int32_t id = 0; id < 60; ++id)  // a run in id order, the missing ones too
+        records.push_back({owners[size_t(id % 3)]->GetObjectKey(), TLinkKey(id, kParts), kChildren});
+    for (int32_t id = 19; id >= 10; --id)  // another table, ids descending
+        records.push_back({owners[3]->GetObjectKey(), TLinkKey(id, kThings), kOwnedPart});
+    records.push_back({owners[1]->GetObjectKey(), TLinkKey(99, kParts), kChildren});  // missing child
+    records.push_back({owners[1]->GetObjectKey(), TLinkKey(4, 44), kChildren});       // no such table
+    records.push_back({owners[2]->GetObjectKey(), ds.GetGameObject()->GetObjectKey(), kOwnedPart});
+    for (int32_t id : {41, 5, 58, 6})  // named again, out of order
+        records.push_back({owners[3]->GetObjectKey(), TLinkKey(id, kParts), kOwnedPart});
+    std::map<std::pair<int32_t, int32_t>, std::pair<TLinkKey, int32_t>> expected;
+    for (const TRecord& r : records) {
+        ds.AppendPendingParent(r.parent, r.child, r.fieldId);
+        if (ds.FindObject(r.child)) expected[{r.child.tableId, r.child.id}] = {r.parent, r.fieldId};
+    }
+    ds.SetupParents();
+    EXPECT_EQ(ds.GetPendingParentCount(), 0u);
+    size_t checked = 0;
+    for (int32_t table : {kParts, kThings})
+        for (int32_t id = 0; id < 60; ++id) {
+            TQuillmoranObject* child = ds.FindObject(TLinkKey(id, table));
+            if (!child) continue;
+            auto it = expected.find({table, id});
+            SCOPED_TRACE(std::to_string(table) + ":" + std::to_string(id));
+            if (it == expected.end()) {
+                EXPECT_TRUE(child->GetParentKey().IsNone());
+                continue;
+            }
+            EXPECT_EQ(child->GetParentKey(), it->second.first);
+            EXPECT_EQ(child->GetParentField(), it->second.second);
+            ++checked;
+        }
+    EXPECT_EQ(checked, expected.size() - 1);  // all but the game object's
+    EXPECT_EQ(ds.GetGameObject()->GetParentKey(), owners[2]->GetObjectKey());
+    EXPECT_EQ(ds.GetGameObject()->GetParentField(), kOwnedPart);
+}
+
 TEST(DataSet, NewProjectForgetsThePath) {
     TTestDataSet ds;
     ds.SetProjectPath(L"games\\one.qzt");

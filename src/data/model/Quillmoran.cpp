@@ -839,18 +839,42 @@ void TQuillmoran::ReserveLinkRecords(size_t more) {
 
 void TQuillmoran::SetupParents() {
     // The children lie anywhere in the data set's memory, and each lookup
-    // waits for its child's header: those a few records ahead are fetched
-    // meanwhile, so that the waits overlap.
+    // waits for its child's header: each child is found (without its header
+    // being read) a few records ahead, its header fetched meanwhile, so that
+    // the waits overlap; its record then takes it from where it was found.
+    // A list's children mostly follow each other in their table, so each
+    // lookup tries the place after the one before first.
     constexpr size_t kAhead = 8;
+    struct TFound {
+        const TTable* table;  // null: the game object, or nothing
+        size_t position;
+    };
+    TFound found[kAhead];
+    const TTable* lastTable = nullptr;
+    size_t lastPosition = SIZE_MAX;
+    auto find = [&](const TLinkKey& child) {
+        TFound f{nullptr, SIZE_MAX};
+        if (fGameObject && child.Equals(fGameObject->GetObjectKey())) return f;
+        if (child.tableId < 0 || static_cast<size_t>(child.tableId) >= fTables.size()) return f;
+        const TTable* table = fTables[static_cast<size_t>(child.tableId)];
+        if (!table) return f;
+        const size_t hint = table == lastTable && lastPosition != SIZE_MAX ? lastPosition + 1 : SIZE_MAX;
+        f.table = table;
+        f.position = table->PrefetchObject(child.id, hint);
+        lastTable = table;
+        lastPosition = f.position;
+        return f;
+    };
     const size_t count = fPendingParents.size();
+    for (size_t i = 0; i < count && i < kAhead; ++i) found[i] = find(fPendingParents[i].child);
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const TLinkKey& ahead = fPendingParents[i + kAhead].child;
-            if (ahead.tableId >= 0 && static_cast<size_t>(ahead.tableId) < fTables.size())
-                if (const TTable* table = fTables[static_cast<size_t>(ahead.tableId)]) table->PrefetchObject(ahead.id);
-        }
         const TPendingParent& record = fPendingParents[i];
-        if (TQuillmoranObject* child = FindObject(record.child)) child->SetParentLink(record.parent, record.fieldId);
+        const TFound f = found[i % kAhead];
+        if (i + kAhead < count) found[i % kAhead] = find(fPendingParents[i + kAhead].child);
+        TQuillmoranObject* child = f.table ? f.table->ObjectAtPosition(f.position, record.child.id)
+                                   : fGameObject && record.child.Equals(fGameObject->GetObjectKey()) ? fGameObject
+                                                                                                     : nullptr;
+        if (child) child->SetParentLink(record.parent, record.fieldId);
     }
     fPendingParents.clear();
 }
