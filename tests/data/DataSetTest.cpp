@@ -477,6 +477,40 @@ TEST(DataSet, EveryPendingChildGetsItsOwnRecordsParent) {
     EXPECT_EQ(ds.GetGameObject()->GetParentField(), kOwnedPart);
 }
 
+// A loader hands its owner records over whole: those of links no object
+// stored set nothing, and records handed over after others follow them (the
+// last record of a child counts).
+TEST(DataSet, OwnerRecordsHandedOverFollowThePendingParents) {
+    TTestDataSet ds;
+    TTable* parts = ds.Table(kParts);
+    TQuillmoranObject* first = ds.Table(kThings)->AppendNewObject(0);
+    TQuillmoranObject* second = ds.Table(kThings)->AppendNewObject(1);
+    for (int32_t id = 0; id < 4; ++id) parts->AppendNewObject(id);
+    auto part = [&](int32_t id) { return TLinkKey(id, kParts); };
+    for (const bool pendingBefore : {false, true}) {
+        SCOPED_TRACE(pendingBefore ? "after a pending parent" : "none pending");
+        for (int32_t id = 0; id < 4; ++id) ds.FindObject(part(id))->SetParentLink(TLinkKey(), -1);
+        if (pendingBefore) ds.AppendPendingParent(second->GetObjectKey(), part(3), kOwnedPart);
+        std::vector<TPendingParent> records = {
+            {first->GetObjectKey(), part(0), kChildren},
+            {first->GetObjectKey(), part(1), kNoParentField},
+            {first->GetObjectKey(), part(2), kChildren},
+            {second->GetObjectKey(), part(2), kNoParentField},
+        };
+        ds.TakePendingParents(records);
+        EXPECT_TRUE(records.empty());
+        EXPECT_EQ(ds.GetPendingParentCount(), pendingBefore ? 3u : 2u);
+        std::vector<TPendingParent> later = {{second->GetObjectKey(), part(0), kOwnedPart}};
+        ds.TakePendingParents(later);
+        ds.SetupParents();
+        EXPECT_EQ(ds.FindObject(part(0))->GetParentKey(), second->GetObjectKey());
+        EXPECT_EQ(ds.FindObject(part(0))->GetParentField(), kOwnedPart);
+        EXPECT_TRUE(ds.FindObject(part(1))->GetParentKey().IsNone());
+        EXPECT_EQ(ds.FindObject(part(2))->GetParentKey(), first->GetObjectKey());
+        EXPECT_EQ(ds.FindObject(part(3))->GetParentKey().IsNone(), !pendingBefore);
+    }
+}
+
 TEST(DataSet, NewProjectForgetsThePath) {
     TTestDataSet ds;
     ds.SetProjectPath(L"games\\one.qzt");

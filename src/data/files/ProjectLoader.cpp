@@ -193,8 +193,9 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
                                 : 0;
     if (fCheck && declared) fOwners.reserve(declared);
     // The same for the data set's link records, which the objects' links
-    // append to as they load.
-    if (fLoad && declared && !options.gameObjectOnly) dataSet->ReserveLinkRecords(declared);
+    // append to as they load (a load that checks too hands its owners over
+    // as the pending parents).
+    if (fLoad && declared && !options.gameObjectOnly) dataSet->ReserveLinkRecords(declared, fCheck ? 0 : declared);
     if (fOneWalk) {
         fBackLinkMark = dataSet->GetBackLinkCount();
         fPendingParentMark = dataSet->GetPendingParentCount();
@@ -1165,10 +1166,13 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
 
 void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
                               const TDataField* field) {
+    // The check's record of an ownership link; once the object stores the
+    // link it names the field too and stands for the pending parent.
+    TPendingParent* owner = nullptr;
     if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
-        (fPiece ? fPieceOwners : fOwners).emplace_back(read.key, ownerKey);
+        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
     }
     if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
     TLink link = read;
@@ -1176,10 +1180,12 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
     TQuillmoranObject* object = objectFrame->object;
     if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link))) return;
     if (link.key.IsNone()) return;
-    if (fPiece)
-        fPieceLinks.push_back({object->GetObjectId(), link.key, fieldId, link.IsParentLink()});
+    if (owner)  // the owner is this object (its frame's key)
+        owner->fieldId = fieldId;
     else if (link.IsParentLink())
         fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
+    else if (fPiece)
+        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), link.key, fieldId});
     else
         fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
 }
@@ -1270,8 +1276,8 @@ bool TProjectLoader::CheckOwnershipCycles() {
     };
     std::vector<TSpan> spans;
     size_t dense = 0;
-    for (const auto& owned : fOwners) {
-        const TLinkKey& key = owned.first;
+    for (const TPendingParent& owned : fOwners) {
+        const TLinkKey& key = owned.child;
         if (key.tableId < -1 || key.tableId >= kDenseTables - 1 || key.id < 0) {
             dense = SIZE_MAX;
             break;
@@ -1303,27 +1309,27 @@ bool TProjectLoader::CheckOwnershipCycles() {
         }
         const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
         size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (slots[i].link && !(fOwners[slots[i].link - 1].first == key)) i = (i + 1) & mask;
+        while (slots[i].link && !(fOwners[slots[i].link - 1].child == key)) i = (i + 1) & mask;
         return adding || slots[i].link ? &slots[i] : nullptr;
     };
-    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].first, true)->link = uint32_t(i + 1);
+    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].child, true)->link = uint32_t(i + 1);
     // Each object has at most one owner, so the owners form chains: walk each
     // once, without recursion (a chain may hold every object of the input),
     // in input order. A round marks what one walk reached; a chain reaching
     // its own round again is a cycle.
     std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
-    for (const auto& owned : fOwners) {
-        TSlot& start = *slotOf(owned.first, false);
+    for (const TPendingParent& owned : fOwners) {
+        TSlot& start = *slotOf(owned.child, false);
         if (start.round != 0) continue;
         start.round = ++round;
-        TLinkKey key = fOwners[start.link - 1].second;
+        TLinkKey key = fOwners[start.link - 1].parent;
         while (true) {
             int32_t* reached;
             TLinkKey next;
             if (TSlot* slot = slotOf(key, false)) {
                 reached = &slot->round;
-                next = fOwners[slot->link - 1].second;
+                next = fOwners[slot->link - 1].parent;
             } else {
                 if (!ownerOutsideInput(key, next)) break;
                 reached = &outside[key];
@@ -1357,6 +1363,9 @@ bool TProjectLoader::Finish() {
             return Fail(
                 Format(L"the header declares version %d, the data version %d", schema->dataVersion, fDataVersion));
     }
+    // The input passed: the owners the objects store are their pending
+    // parents (those of the game object follow as it is replayed).
+    if (fCheck && fLoad && !fPiece) fDataSet->TakePendingParents(fOwners);
     if (fGameRecorded) return ReplayGameObject();
     return true;
 }
@@ -1516,14 +1525,7 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     }
     fObjectsSeen += piece.fObjectsSeen;
     fOwners.insert(fOwners.end(), piece.fPieceOwners.begin(), piece.fPieceOwners.end());
-    const int32_t tableId = table->GetTableId();
-    for (const TPieceLink& link : piece.fPieceLinks) {
-        const TLinkKey from(link.fromId, tableId);
-        if (link.parent)
-            fDataSet->AppendPendingParent(from, link.to, link.fieldId);
-        else
-            fDataSet->AddBackLink(from, link.to, link.fieldId, false);
-    }
+    fDataSet->AppendBackLinks(piece.fPieceLinks);
     // The objects are the table's now: the piece must not delete them, even
     // when a callback throws.
     std::vector<TPieceObject> objects;

@@ -832,9 +832,29 @@ void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& ch
     fPendingParents.push_back(TPendingParent{parent, child, fieldId});
 }
 
-void TQuillmoran::ReserveLinkRecords(size_t more) {
-    fBackLinks.reserve(fBackLinks.size() + more);
-    fPendingParents.reserve(fPendingParents.size() + more);
+void TQuillmoran::TakePendingParents(std::vector<TPendingParent>& records) {
+    auto stored = [](const TPendingParent& r) { return r.fieldId != kNoParentField; };
+    if (fPendingParents.empty()) {
+        fPendingParents.swap(records);
+        if (!std::all_of(fPendingParents.begin(), fPendingParents.end(), stored))
+            fPendingParents.erase(std::remove_if(fPendingParents.begin(), fPendingParents.end(),
+                                                 [&](const TPendingParent& r) { return !stored(r); }),
+                                  fPendingParents.end());
+    } else {
+        for (const TPendingParent& r : records)
+            if (stored(r)) fPendingParents.push_back(r);
+    }
+    records.clear();
+}
+
+void TQuillmoran::AppendBackLinks(const std::vector<TBackLink>& records) {
+    if (IsPlayerMode()) return;
+    fBackLinks.insert(fBackLinks.end(), records.begin(), records.end());
+}
+
+void TQuillmoran::ReserveLinkRecords(size_t backLinks, size_t parents) {
+    fBackLinks.reserve(fBackLinks.size() + backLinks);
+    fPendingParents.reserve(fPendingParents.size() + parents);
 }
 
 void TQuillmoran::SetupParents() {
