@@ -272,6 +272,7 @@ bool TProjectLoader::Push(EFrame kind, int32_t nameId) {
     if (fStack.size() >= size_t(kMaxProjectDepth))
         return Fail(Format(L"elements nest deeper than %d levels", kMaxProjectDepth));
     fStack.emplace_back(kind, nameId);
+    fEntryListDepth = 0;
     return true;
 }
 
@@ -932,16 +933,21 @@ bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty, size_t entries)
     const int32_t type = LinkFieldType(frame, nameId, fieldType);
     if (type != kFieldLinkList) return false;
     if (empty) return true;
-    if (entries > 1 && fLoad && frame.object && fieldType == type) {
+    // The list the entries go into, found once for them all and sized for
+    // as many as the input shows.
+    TLinkList* list = nullptr;
+    if (fLoad && frame.object && fieldType == type) {
         const TDataField* field = LookUpName(frame, nameId).field;
         if (void* slot = field ? frame.object->GetFieldData(*field) : nullptr) {
-            TLinkList& list = GetLinkListValue(slot);
-            list.reserve(list.size() + entries);
+            list = &GetLinkListValue(slot);
+            if (entries > 1) list->reserve(list->size() + entries);
         }
     }
     Push(EFrame::kLinkList, nameId);
     fStack.back().noStore = fieldType != type;
     fStack.back().tagOpen = false;
+    fEntryList = list;
+    fEntryListDepth = list ? fStack.size() : 0;
     return true;
 }
 
@@ -1178,7 +1184,11 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
     TLink link = read;
     link.fieldId = static_cast<int16_t>(fieldId);
     TQuillmoranObject* object = objectFrame->object;
-    if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link))) return;
+    // An entry of the list PlannedLinkList opened goes straight into it.
+    if (fEntryListDepth == fStack.size())
+        fEntryList->push_back(link);
+    else if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link)))
+        return;
     if (link.key.IsNone()) return;
     if (owner)  // the owner is this object (its frame's key)
         owner->fieldId = fieldId;

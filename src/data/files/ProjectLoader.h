@@ -635,6 +635,11 @@ private:
     std::unordered_map<int32_t, TTable*> fTablesByName;
     std::unordered_map<int32_t, TTableState> fTableStates;
     TLink fLink;
+    // The list of the link list PlannedLinkList opened, while its frame is
+    // the one at this depth on top (0: none; any frame pushed ends it): the
+    // entries LinkRead reads then are that list's.
+    TLinkList* fEntryList = nullptr;
+    size_t fEntryListDepth = 0;
     // Owner of each object that an ownership link of the input names, as the
     // check pass reads them: a cycle is refused before anything changes.
     struct TKeyHash {
