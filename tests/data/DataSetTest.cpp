@@ -366,37 +366,56 @@ TEST(DataSet, BackLinkRegistryThroughALoad) {
     EXPECT_EQ(records(to), (std::vector<std::string>{"0:1/217", "0:4/216"}));
 }
 
-// A large load's back-links are sorted in parts on several threads and
-// merged: every target finds all of its records, in order.
+// A load's back-links are sorted by their bytes, and a large load's in
+// parts on several threads and merged: every target finds all of its
+// records, in order, whatever the ids (negative ones, the none key, the
+// ends of the range) and fields.
 TEST(DataSet, ManyBackLinksSortAsFew) {
-    TTestDataSet ds;
-    std::map<std::tuple<int32_t, int32_t>, std::vector<std::tuple<int32_t, int32_t, int32_t>>> expected;
-    uint32_t state = 7;
-    auto next = [&](uint32_t range) {
-        state = state * 1103515245u + 12345u;
-        return int32_t((state >> 8) % range);
+    // Few targets and sources: records then differ by their field alone;
+    // without odd ids and the game's table, by fewer bytes.
+    struct TCase {
+        int count;
+        uint32_t targets, sources;
+        bool odd = true;
     };
-    ds.MarkLinksSorted();
-    for (int i = 0; i < 300000; ++i) {
-        // The game's table id is -1: it sorts first.
-        const TLinkKey to(next(5000), next(3) - 1);
-        const TLinkKey from(next(100000), next(2));
-        const int32_t field = kLink + next(2);
-        ds.AddBackLink(from, to, field, false);
-        expected[{to.tableId, to.id}].emplace_back(from.tableId, from.id, field);
+    for (const TCase& c : {TCase{300000, 5000, 100000},
+                           {20000, 5000, 100000},
+                           {5000, 20, 40},
+                           {5000, 20, 40, false},
+                           {600, 5000, 100000}}) {
+        const int count = c.count;
+        SCOPED_TRACE(count);
+        TTestDataSet ds;
+        std::map<std::tuple<int32_t, int32_t>, std::vector<std::tuple<int32_t, int32_t, int32_t>>> expected;
+        uint32_t state = 7;
+        auto next = [&](uint32_t range) {
+            state = state * 1103515245u + 12345u;
+            return int32_t((state >> 8) % range);
+        };
+        const int32_t odd[] = {INT32_MIN, -2, -1, 0x00FFFFFF, 0x01000000, INT32_MAX};
+        auto odds = [&](int32_t usual) { return !c.odd || next(50) ? usual : odd[next(6)]; };
+        ds.MarkLinksSorted();
+        for (int i = 0; i < count; ++i) {
+            // The game's table id is -1: it sorts first.
+            const TLinkKey to(odds(next(c.targets)), odds(next(3) - (c.odd ? 1 : 0)));
+            const TLinkKey from(odds(next(c.sources)), odds(next(2)));
+            const int32_t field = odds(kLink + next(2));
+            ds.AddBackLink(from, to, field, false);
+            expected[{to.tableId, to.id}].emplace_back(from.tableId, from.id, field);
+        }
+        ds.SortLinks();
+        size_t checked = 0;
+        for (auto& [target, records] : expected) {
+            std::sort(records.begin(), records.end());
+            std::vector<TBackLink> out;
+            ds.GetBackLinks(TLinkKey(std::get<1>(target), std::get<0>(target)), out);
+            std::vector<std::tuple<int32_t, int32_t, int32_t>> found;
+            for (const TBackLink& r : out) found.emplace_back(r.from.tableId, r.from.id, r.fieldId);
+            ASSERT_EQ(found, records) << std::get<0>(target) << ":" << std::get<1>(target);
+            checked += found.size();
+        }
+        EXPECT_EQ(checked, ds.GetBackLinkCount());
     }
-    ds.SortLinks();
-    size_t checked = 0;
-    for (auto& [target, records] : expected) {
-        std::sort(records.begin(), records.end());
-        std::vector<TBackLink> out;
-        ds.GetBackLinks(TLinkKey(std::get<1>(target), std::get<0>(target)), out);
-        std::vector<std::tuple<int32_t, int32_t, int32_t>> found;
-        for (const TBackLink& r : out) found.emplace_back(r.from.tableId, r.from.id, r.fieldId);
-        ASSERT_EQ(found, records) << std::get<0>(target) << ":" << std::get<1>(target);
-        checked += found.size();
-    }
-    EXPECT_EQ(checked, ds.GetBackLinkCount());
 }
 
 TEST(DataSet, PendingParentsAreSetUpAfterALoad) {
