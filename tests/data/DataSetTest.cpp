@@ -366,37 +366,56 @@ TEST(DataSet, BackLinkRegistryThroughALoad) {
     EXPECT_EQ(records(to), (std::vector<std::string>{"0:1/217", "0:4/216"}));
 }
 
-// A large load's back-links are sorted in parts on several threads and
-// merged: every target finds all of its records, in order.
+// A load's back-links are sorted by their bytes, and a large load's in
+// parts on several threads and merged: every target finds all of its
+// records, in order, whatever the ids (negative ones, the none key, the
+// ends of the range) and fields.
 TEST(DataSet, ManyBackLinksSortAsFew) {
-    TTestDataSet ds;
-    std::map<std::tuple<int32_t, int32_t>, std::vector<std::tuple<int32_t, int32_t, int32_t>>> expected;
-    uint32_t state = 7;
-    auto next = [&](uint32_t range) {
-        state = state * 1103515245u + 12345u;
-        return int32_t((state >> 8) % range);
+    // Few targets and sources: records then differ by their field alone;
+    // without odd ids and the game's table, by fewer bytes.
+    struct TCase {
+        int count;
+        uint32_t targets, sources;
+        bool odd = true;
     };
-    ds.MarkLinksSorted();
-    for (int i = 0; i < 300000; ++i) {
-        // The game's table id is -1: it sorts first.
-        const TLinkKey to(next(5000), next(3) - 1);
-        const TLinkKey from(next(100000), next(2));
-        const int32_t field = kLink + next(2);
-        ds.AddBackLink(from, to, field, false);
-        expected[{to.tableId, to.id}].emplace_back(from.tableId, from.id, field);
+    for (const TCase& c : {TCase{300000, 5000, 100000},
+                           {20000, 5000, 100000},
+                           {5000, 20, 40},
+                           {5000, 20, 40, false},
+                           {600, 5000, 100000}}) {
+        const int count = c.count;
+        SCOPED_TRACE(count);
+        TTestDataSet ds;
+        std::map<std::tuple<int32_t, int32_t>, std::vector<std::tuple<int32_t, int32_t, int32_t>>> expected;
+        uint32_t state = 7;
+        auto next = [&](uint32_t range) {
+            state = state * 1103515245u + 12345u;
+            return int32_t((state >> 8) % range);
+        };
+        const int32_t odd[] = {INT32_MIN, -2, -1, 0x00FFFFFF, 0x01000000, INT32_MAX};
+        auto odds = [&](int32_t usual) { return !c.odd || next(50) ? usual : odd[next(6)]; };
+        ds.MarkLinksSorted();
+        for (int i = 0; i < count; ++i) {
+            // The game's table id is -1: it sorts first.
+            const TLinkKey to(odds(next(c.targets)), odds(next(3) - (c.odd ? 1 : 0)));
+            const TLinkKey from(odds(next(c.sources)), odds(next(2)));
+            const int32_t field = odds(kLink + next(2));
+            ds.AddBackLink(from, to, field, false);
+            expected[{to.tableId, to.id}].emplace_back(from.tableId, from.id, field);
+        }
+        ds.SortLinks();
+        size_t checked = 0;
+        for (auto& [target, records] : expected) {
+            std::sort(records.begin(), records.end());
+            std::vector<TBackLink> out;
+            ds.GetBackLinks(TLinkKey(std::get<1>(target), std::get<0>(target)), out);
+            std::vector<std::tuple<int32_t, int32_t, int32_t>> found;
+            for (const TBackLink& r : out) found.emplace_back(r.from.tableId, r.from.id, r.fieldId);
+            ASSERT_EQ(found, records) << std::get<0>(target) << ":" << std::get<1>(target);
+            checked += found.size();
+        }
+        EXPECT_EQ(checked, ds.GetBackLinkCount());
     }
-    ds.SortLinks();
-    size_t checked = 0;
-    for (auto& [target, records] : expected) {
-        std::sort(records.begin(), records.end());
-        std::vector<TBackLink> out;
-        ds.GetBackLinks(TLinkKey(std::get<1>(target), std::get<0>(target)), out);
-        std::vector<std::tuple<int32_t, int32_t, int32_t>> found;
-        for (const TBackLink& r : out) found.emplace_back(r.from.tableId, r.from.id, r.fieldId);
-        ASSERT_EQ(found, records) << std::get<0>(target) << ":" << std::get<1>(target);
-        checked += found.size();
-    }
-    EXPECT_EQ(checked, ds.GetBackLinkCount());
 }
 
 TEST(DataSet, PendingParentsAreSetUpAfterALoad) {
@@ -421,6 +440,94 @@ TEST(DataSet, PendingParentsAreSetUpAfterALoad) {
     EXPECT_TRUE(log.Contains("does not have a valid parent"));
     EXPECT_TRUE(log.Contains("(id: 5)"));
     EXPECT_FALSE(log.Contains("(id: 4)"));
+}
+
+// More records than are looked up ahead, in the orders a load gives them:
+// runs of children in id order, ids with gaps, ids given out of order,
+// missing children and tables, the game object, and a child named twice
+// (its last record counts).
+TEST(DataSet, EveryPendingChildGetsItsOwnRecordsParent) {
+    TTestDataSet ds;
+    TTable* parts = ds.Table(kParts);
+    TTable* things = ds.Table(kThings);
+    std::vector<TQuillmoranObject*> owners;
+    for (int32_t id = 0; id < 4; ++id) owners.push_back(things->AppendNewObject(id));
+    for (int32_t id = 0; id < 60; ++id)
+        if (id % 7 != 3) parts->AppendNewObject(id);  // gaps in the ids
+    for (int32_t id = 10; id < 20; ++id) things->AppendNewObject(id);
+    struct TRecord {
+        TLinkKey parent, child;
+        int32_t fieldId;
+    };
+    std::vector<TRecord> records;
+    for (int32_t id = 0; id < 60; ++id)  // a run in id order, the missing ones too
+        records.push_back({owners[size_t(id % 3)]->GetObjectKey(), TLinkKey(id, kParts), kChildren});
+    for (int32_t id = 19; id >= 10; --id)  // another table, ids descending
+        records.push_back({owners[3]->GetObjectKey(), TLinkKey(id, kThings), kOwnedPart});
+    records.push_back({owners[1]->GetObjectKey(), TLinkKey(99, kParts), kChildren});  // missing child
+    records.push_back({owners[1]->GetObjectKey(), TLinkKey(4, 44), kChildren});       // no such table
+    records.push_back({owners[2]->GetObjectKey(), ds.GetGameObject()->GetObjectKey(), kOwnedPart});
+    for (int32_t id : {41, 5, 58, 6})  // named again, out of order
+        records.push_back({owners[3]->GetObjectKey(), TLinkKey(id, kParts), kOwnedPart});
+    std::map<std::pair<int32_t, int32_t>, std::pair<TLinkKey, int32_t>> expected;
+    for (const TRecord& r : records) {
+        ds.AppendPendingParent(r.parent, r.child, r.fieldId);
+        if (ds.FindObject(r.child)) expected[{r.child.tableId, r.child.id}] = {r.parent, r.fieldId};
+    }
+    ds.SetupParents();
+    EXPECT_EQ(ds.GetPendingParentCount(), 0u);
+    size_t checked = 0;
+    for (int32_t table : {kParts, kThings})
+        for (int32_t id = 0; id < 60; ++id) {
+            TQuillmoranObject* child = ds.FindObject(TLinkKey(id, table));
+            if (!child) continue;
+            auto it = expected.find({table, id});
+            SCOPED_TRACE(std::to_string(table) + ":" + std::to_string(id));
+            if (it == expected.end()) {
+                EXPECT_TRUE(child->GetParentKey().IsNone());
+                continue;
+            }
+            EXPECT_EQ(child->GetParentKey(), it->second.first);
+            EXPECT_EQ(child->GetParentField(), it->second.second);
+            ++checked;
+        }
+    EXPECT_EQ(checked, expected.size() - 1);  // all but the game object's
+    EXPECT_EQ(ds.GetGameObject()->GetParentKey(), owners[2]->GetObjectKey());
+    EXPECT_EQ(ds.GetGameObject()->GetParentField(), kOwnedPart);
+}
+
+// A loader hands its owner records over whole: those of links no object
+// stored set nothing, and records handed over after others follow them (the
+// last record of a child counts).
+TEST(DataSet, OwnerRecordsHandedOverFollowThePendingParents) {
+    TTestDataSet ds;
+    TTable* parts = ds.Table(kParts);
+    TQuillmoranObject* first = ds.Table(kThings)->AppendNewObject(0);
+    TQuillmoranObject* second = ds.Table(kThings)->AppendNewObject(1);
+    for (int32_t id = 0; id < 4; ++id) parts->AppendNewObject(id);
+    auto part = [&](int32_t id) { return TLinkKey(id, kParts); };
+    for (const bool pendingBefore : {false, true}) {
+        SCOPED_TRACE(pendingBefore ? "after a pending parent" : "none pending");
+        for (int32_t id = 0; id < 4; ++id) ds.FindObject(part(id))->SetParentLink(TLinkKey(), -1);
+        if (pendingBefore) ds.AppendPendingParent(second->GetObjectKey(), part(3), kOwnedPart);
+        std::vector<TPendingParent> records = {
+            {first->GetObjectKey(), part(0), kChildren},
+            {first->GetObjectKey(), part(1), kNoParentField},
+            {first->GetObjectKey(), part(2), kChildren},
+            {second->GetObjectKey(), part(2), kNoParentField},
+        };
+        ds.TakePendingParents(records);
+        EXPECT_TRUE(records.empty());
+        EXPECT_EQ(ds.GetPendingParentCount(), pendingBefore ? 3u : 2u);
+        std::vector<TPendingParent> later = {{second->GetObjectKey(), part(0), kOwnedPart}};
+        ds.TakePendingParents(later);
+        ds.SetupParents();
+        EXPECT_EQ(ds.FindObject(part(0))->GetParentKey(), second->GetObjectKey());
+        EXPECT_EQ(ds.FindObject(part(0))->GetParentField(), kOwnedPart);
+        EXPECT_TRUE(ds.FindObject(part(1))->GetParentKey().IsNone());
+        EXPECT_EQ(ds.FindObject(part(2))->GetParentKey(), first->GetObjectKey());
+        EXPECT_EQ(ds.FindObject(part(3))->GetParentKey().IsNone(), !pendingBefore);
+    }
 }
 
 TEST(DataSet, NewProjectForgetsThePath) {

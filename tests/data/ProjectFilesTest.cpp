@@ -159,6 +159,9 @@ TEST_P(ProjectFiles, FirstAndSecondPassGiveWhatOnePassGives) {
     EXPECT_EQ(twice.Table(kLoadings)->GetObjectCount(), 2);
     EXPECT_EQ(twice.Table(kThings)->GetObjectCount(), 0);
     EXPECT_FALSE(twice.GetGameObjectPtr()->GetNameField().IsSet());
+    // The things own parts: of what the first pass only checks, no parent
+    // waits to be set.
+    EXPECT_EQ(twice.GetPendingParentCount(), 0u);
     EXPECT_TRUE(HasKeptProject(&twice));
     // The second pass reads what the first kept, not the file: a file that
     // only starts like the project would fail.

@@ -193,8 +193,9 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
                                 : 0;
     if (fCheck && declared) fOwners.reserve(declared);
     // The same for the data set's link records, which the objects' links
-    // append to as they load.
-    if (fLoad && declared && !options.gameObjectOnly) dataSet->ReserveLinkRecords(declared);
+    // append to as they load (a load that checks too hands its owners over
+    // as the pending parents).
+    if (fLoad && declared && !options.gameObjectOnly) dataSet->ReserveLinkRecords(declared, fCheck ? 0 : declared);
     if (fOneWalk) {
         fBackLinkMark = dataSet->GetBackLinkCount();
         fPendingParentMark = dataSet->GetPendingParentCount();
@@ -271,6 +272,7 @@ bool TProjectLoader::Push(EFrame kind, int32_t nameId) {
     if (fStack.size() >= size_t(kMaxProjectDepth))
         return Fail(Format(L"elements nest deeper than %d levels", kMaxProjectDepth));
     fStack.emplace_back(kind, nameId);
+    fEntryListDepth = 0;
     return true;
 }
 
@@ -891,16 +893,21 @@ bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty, size_t entries)
     const int32_t type = LinkFieldType(frame, nameId, fieldType);
     if (type != kFieldLinkList) return false;
     if (empty) return true;
-    if (entries > 1 && fLoad && frame.object && fieldType == type) {
+    // The list the entries go into, found once for them all and sized for
+    // as many as the input shows.
+    TLinkList* list = nullptr;
+    if (fLoad && frame.object && fieldType == type) {
         const TDataField* field = LookUpName(frame, nameId).field;
         if (void* slot = field ? frame.object->GetFieldData(*field) : nullptr) {
-            TLinkList& list = GetLinkListValue(slot);
-            list.reserve(list.size() + entries);
+            list = &GetLinkListValue(slot);
+            if (entries > 1) list->reserve(list->size() + entries);
         }
     }
     Push(EFrame::kLinkList, nameId);
     fStack.back().noStore = fieldType != type;
     fStack.back().tagOpen = false;
+    fEntryList = list;
+    fEntryListDepth = list ? fStack.size() : 0;
     return true;
 }
 
@@ -1126,21 +1133,30 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
 
 void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
                               const TDataField* field) {
+    // The check's record of an ownership link; once the object stores the
+    // link it names the field too and stands for the pending parent.
+    TPendingParent* owner = nullptr;
     if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
-        (fPiece ? fPieceOwners : fOwners).emplace_back(read.key, ownerKey);
+        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
     }
     if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
     TLink link = read;
     link.fieldId = static_cast<int16_t>(fieldId);
     TQuillmoranObject* object = objectFrame->object;
-    if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link))) return;
+    // An entry of the list PlannedLinkList opened goes straight into it.
+    if (fEntryListDepth == fStack.size())
+        fEntryList->push_back(link);
+    else if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link)))
+        return;
     if (link.key.IsNone()) return;
-    if (fPiece)
-        fPieceLinks.push_back({object->GetObjectId(), link.key, fieldId, link.IsParentLink()});
+    if (owner)  // the owner is this object (its frame's key)
+        owner->fieldId = fieldId;
     else if (link.IsParentLink())
         fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
+    else if (fPiece)
+        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), link.key, fieldId});
     else
         fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
 }
@@ -1231,8 +1247,8 @@ bool TProjectLoader::CheckOwnershipCycles() {
     };
     std::vector<TSpan> spans;
     size_t dense = 0;
-    for (const auto& owned : fOwners) {
-        const TLinkKey& key = owned.first;
+    for (const TPendingParent& owned : fOwners) {
+        const TLinkKey& key = owned.child;
         if (key.tableId < -1 || key.tableId >= kDenseTables - 1 || key.id < 0) {
             dense = SIZE_MAX;
             break;
@@ -1264,27 +1280,27 @@ bool TProjectLoader::CheckOwnershipCycles() {
         }
         const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
         size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (slots[i].link && !(fOwners[slots[i].link - 1].first == key)) i = (i + 1) & mask;
+        while (slots[i].link && !(fOwners[slots[i].link - 1].child == key)) i = (i + 1) & mask;
         return adding || slots[i].link ? &slots[i] : nullptr;
     };
-    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].first, true)->link = uint32_t(i + 1);
+    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].child, true)->link = uint32_t(i + 1);
     // Each object has at most one owner, so the owners form chains: walk each
     // once, without recursion (a chain may hold every object of the input),
     // in input order. A round marks what one walk reached; a chain reaching
     // its own round again is a cycle.
     std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
-    for (const auto& owned : fOwners) {
-        TSlot& start = *slotOf(owned.first, false);
+    for (const TPendingParent& owned : fOwners) {
+        TSlot& start = *slotOf(owned.child, false);
         if (start.round != 0) continue;
         start.round = ++round;
-        TLinkKey key = fOwners[start.link - 1].second;
+        TLinkKey key = fOwners[start.link - 1].parent;
         while (true) {
             int32_t* reached;
             TLinkKey next;
             if (TSlot* slot = slotOf(key, false)) {
                 reached = &slot->round;
-                next = fOwners[slot->link - 1].second;
+                next = fOwners[slot->link - 1].parent;
             } else {
                 if (!ownerOutsideInput(key, next)) break;
                 reached = &outside[key];
@@ -1318,6 +1334,9 @@ bool TProjectLoader::Finish() {
             return Fail(
                 Format(L"the header declares version %d, the data version %d", schema->dataVersion, fDataVersion));
     }
+    // The input passed: the owners the objects store are their pending
+    // parents (those of the game object follow as it is replayed).
+    if (fCheck && fLoad && !fPiece) fDataSet->TakePendingParents(fOwners);
     if (fGameRecorded) return ReplayGameObject();
     return true;
 }
@@ -1477,14 +1496,7 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     }
     fObjectsSeen += piece.fObjectsSeen;
     fOwners.insert(fOwners.end(), piece.fPieceOwners.begin(), piece.fPieceOwners.end());
-    const int32_t tableId = table->GetTableId();
-    for (const TPieceLink& link : piece.fPieceLinks) {
-        const TLinkKey from(link.fromId, tableId);
-        if (link.parent)
-            fDataSet->AppendPendingParent(from, link.to, link.fieldId);
-        else
-            fDataSet->AddBackLink(from, link.to, link.fieldId, false);
-    }
+    fDataSet->AppendBackLinks(piece.fPieceLinks);
     // The objects are the table's now: the piece must not delete them, even
     // when a callback throws.
     std::vector<TPieceObject> objects;

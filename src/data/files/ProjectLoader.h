@@ -629,13 +629,6 @@ private:
         int32_t id;
         bool ordered;  // the input gave its order
     };
-    // From an object of the piece's table: its id is enough.
-    struct TPieceLink {
-        int32_t fromId;
-        TLinkKey to;
-        int32_t fieldId;
-        bool parent;
-    };
     TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId);
     // The record vectors of a piece, emptied, their memory kept: a committed
     // piece hands them to the next piece loader, so that the records a load
@@ -643,8 +636,8 @@ private:
     // for every piece (which the kernel would fault in page by page).
     struct TPieceRecords {
         std::vector<TPieceObject> objects;
-        std::vector<std::pair<TLinkKey, TLinkKey>> owners;
-        std::vector<TPieceLink> links;
+        std::vector<TPendingParent> owners;
+        std::vector<TBackLink> links;
     };
     // Of the walk; piece loaders are made on other threads.
     void TakeSpareRecords(TProjectLoader& piece) const;
@@ -662,8 +655,10 @@ private:
     std::unique_ptr<TObjectPool::TCache> fTableBlocks;
     TTableState fPieceState;
     std::vector<TPieceObject> fPieceObjects;
-    std::vector<std::pair<TLinkKey, TLinkKey>> fPieceOwners;
-    std::vector<TPieceLink> fPieceLinks;
+    // Its ownership links as fOwners holds them, and its other links'
+    // back-link records.
+    std::vector<TPendingParent> fPieceOwners;
+    std::vector<TBackLink> fPieceLinks;
 
     TQuillmoran* fDataSet;
     TLoadOptions fOptions;
@@ -710,6 +705,11 @@ private:
     std::unordered_map<int32_t, TTable*> fTablesByName;
     std::unordered_map<int32_t, TTableState> fTableStates;
     TLink fLink;
+    // The list of the link list PlannedLinkList opened, while its frame is
+    // the one at this depth on top (0: none; any frame pushed ends it): the
+    // entries LinkRead reads then are that list's.
+    TLinkList* fEntryList = nullptr;
+    size_t fEntryListDepth = 0;
     // Owner of each object that an ownership link of the input names, as the
     // check pass reads them: a cycle is refused before anything changes.
     struct TKeyHash {
@@ -717,9 +717,12 @@ private:
             return std::hash<int64_t>()((int64_t(k.tableId) << 32) ^ uint32_t(k.id));
         }
     };
-    // Owned object and owner, in input order (a later link of the same
-    // object counts).
-    std::vector<std::pair<TLinkKey, TLinkKey>> fOwners;
+    // Owner (parent) and owned object (child), in input order (a later link
+    // of the same object counts). A one-walk load keeps one record per
+    // ownership link: of a link an object stores, the record carries its
+    // field (else kNoParentField) and is the pending parent SetupParents
+    // sets once the input passed (Finish hands the records over).
+    std::vector<TPendingParent> fOwners;
     bool CheckOwnershipCycles();
     int32_t fDataVersion = -1;
     bool fVersionSeen = false;

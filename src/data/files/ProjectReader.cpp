@@ -535,7 +535,7 @@ private:
             if (!FirstChild(node) && PlannedLink(node, id, *names)) return true;
         } else if (type == kFieldLinkList) {
             const TXMLNode* child = FirstChild(node);
-            if (fSink.PlannedLinkList(id, !child))
+            if (fSink.PlannedLinkList(id, !child, CountElements(child)))
                 return !child || (Elements(*node, level + 1, *names) && fSink.EndElement(id));
         }
         if (!fSink.BeginElement(id)) return false;
@@ -729,7 +729,7 @@ private:
         if (element.type != kFieldLinkList) return -1;
         // Opened as the loader would open it: empty, it changes nothing.
         if (!child) return 1;
-        if (!fSink.PlannedLinkList(element.nameId, false)) return -1;
+        if (!fSink.PlannedLinkList(element.nameId, false, CountElements(child))) return -1;
         return PlannedEntries(node, names) && fSink.EndElement(element.nameId);
     }
 
@@ -751,6 +751,14 @@ private:
         const TXMLNode* child = node->first_node();
         while (child && child->type() != rapidxml::node_element) child = child->next_sibling();
         return child;
+    }
+
+    // The elements from this one on among its siblings: as many entries as
+    // a link list may take, for the loader to make room for at once.
+    static size_t CountElements(const TXMLNode* node) {
+        size_t n = 0;
+        for (; node; node = node->next_sibling()) n += node->type() == rapidxml::node_element;
+        return n;
     }
 
     // A link element without children, its attributes read as the loader

@@ -25,3 +25,23 @@ struct TLinkKey {
         return none;
     }
 };
+
+// A back-link record: the object `from` links to the object `to` through
+// its field `fieldId`.
+struct TBackLink {
+    TLinkKey from;
+    TLinkKey to;
+    int32_t fieldId = -1;
+};
+
+// A parent link read by a loader, resolved by SetupParents.
+struct TPendingParent {
+    TLinkKey parent;
+    TLinkKey child;
+    int32_t fieldId = -1;
+};
+
+// The field of a loader's record of an ownership link that no object
+// stores (only the check of the input needs it): no field has this id,
+// a stored link keeps its field's id in 16 bits.
+constexpr int32_t kNoParentField = INT32_MIN;

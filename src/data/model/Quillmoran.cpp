@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "base/TaskThreads.h"
 
@@ -778,6 +779,99 @@ struct TBackLinkOrder {
 // Below this many a sort on one thread is quicker than handing out parts.
 constexpr size_t kSortedApart = size_t(1) << 16;
 
+// The parts TBackLinkOrder compares, the last first, each biased so that it
+// orders as unsigned.
+constexpr int kLinkParts = 5;
+void PartsOf(const TBackLink& r, uint32_t (&v)[kLinkParts]) {
+    v[0] = uint32_t(r.fieldId) ^ 0x80000000u;
+    v[1] = uint32_t(r.from.id) ^ 0x80000000u;
+    v[2] = uint32_t(r.from.tableId) ^ 0x80000000u;
+    v[3] = uint32_t(r.to.id) ^ 0x80000000u;
+    v[4] = uint32_t(r.to.tableId) ^ 0x80000000u;
+}
+
+// The records in TBackLinkOrder through numbers that order as they do: a
+// load's records span few values in each part (a few tables and fields, ids
+// up to the tables' sizes), so each record's parts, less the least of each,
+// mostly fit one 64-bit number together. Those numbers are sorted by their
+// digits, the least significant first, and give the records back. False,
+// having changed nothing, when the parts need more bits than that.
+bool SortByDigits(std::vector<TBackLink>& records) {
+    const size_t count = records.size();
+    uint32_t least[kLinkParts], most[kLinkParts];
+    std::fill(std::begin(least), std::end(least), ~0u);
+    std::fill(std::begin(most), std::end(most), 0u);
+    for (const TBackLink& r : records) {
+        uint32_t v[kLinkParts];
+        PartsOf(r, v);
+        for (int i = 0; i < kLinkParts; ++i) {
+            least[i] = std::min(least[i], v[i]);
+            most[i] = std::max(most[i], v[i]);
+        }
+    }
+    // Each part's place in the number, the first part lowest.
+    int shift[kLinkParts], bits[kLinkParts];
+    uint32_t mask[kLinkParts];
+    int total = 0;
+    for (int i = 0; i < kLinkParts; ++i) {
+        bits[i] = 0;
+        while (bits[i] < 32 && ((most[i] - least[i]) >> bits[i]) != 0) ++bits[i];
+        mask[i] = bits[i] >= 32 ? ~0u : (uint32_t(1) << bits[i]) - 1;
+        shift[i] = total;
+        total += bits[i];
+    }
+    if (total > 64) return false;
+    std::vector<uint64_t> keys(count), other(count);
+    for (size_t n = 0; n < count; ++n) {
+        uint32_t v[kLinkParts];
+        PartsOf(records[n], v);
+        keys[n] = uint64_t(v[0] - least[0]) | uint64_t(v[1] - least[1]) << shift[1] |
+                  uint64_t(v[2] - least[2]) << shift[2] | uint64_t(v[3] - least[3]) << shift[3] |
+                  uint64_t(v[4] - least[4]) << shift[4];
+    }
+    // Digits of at most 11 bits, as few passes as the bits need; each
+    // pass's counts in one look at the numbers.
+    constexpr int kMostBits = 11;
+    constexpr size_t kDigits = size_t(1) << kMostBits;
+    const int passes = (total + kMostBits - 1) / kMostBits;
+    int low[64 / kMostBits + 1];
+    uint64_t digit[64 / kMostBits + 1];
+    for (int pass = 0; pass < passes; ++pass) {
+        low[pass] = total * pass / passes;
+        digit[pass] = (uint64_t(1) << (total * (pass + 1) / passes - low[pass])) - 1;
+    }
+    std::vector<size_t> at(size_t(passes) * kDigits);
+    for (const uint64_t key : keys)
+        for (int pass = 0; pass < passes; ++pass) ++at[size_t(pass) * kDigits + ((key >> low[pass]) & digit[pass])];
+    uint64_t* from = keys.data();
+    uint64_t* to = other.data();
+    for (int pass = 0; pass < passes; ++pass) {
+        size_t* place = at.data() + size_t(pass) * kDigits;
+        size_t sum = 0;
+        for (size_t d = 0; d <= digit[pass]; ++d) sum += std::exchange(place[d], sum);
+        const int by = low[pass];
+        const uint64_t of = digit[pass];
+        for (size_t n = 0; n < count; ++n) to[place[(from[n] >> by) & of]++] = from[n];
+        std::swap(from, to);
+    }
+    auto part = [&](uint64_t key, int i) {
+        return int32_t(((uint32_t(key >> shift[i]) & mask[i]) + least[i]) ^ 0x80000000u);
+    };
+    for (size_t n = 0; n < count; ++n) {
+        const uint64_t key = from[n];
+        TBackLink& r = records[n];
+        r.fieldId = part(key, 0);
+        r.from.id = part(key, 1);
+        r.from.tableId = part(key, 2);
+        r.to.id = part(key, 3);
+        r.to.tableId = part(key, 4);
+    }
+    return true;
+}
+
+// Below this many records the digit sort's passes cost more than a sort.
+constexpr size_t kSortedByDigits = 1024;
+
 }  // namespace
 
 void TQuillmoran::SortLinks() {
@@ -786,7 +880,8 @@ void TQuillmoran::SortLinks() {
     if (std::is_sorted(fBackLinks.begin(), fBackLinks.end(), order)) {
         // A load that came in order.
     } else if (count < kSortedApart) {
-        std::sort(fBackLinks.begin(), fBackLinks.end(), order);
+        if (count < kSortedByDigits || !SortByDigits(fBackLinks))
+            std::sort(fBackLinks.begin(), fBackLinks.end(), order);
     } else {
         // Parts sorted on several threads, then merged pairwise, each level's
         // merges on several threads too.
@@ -832,25 +927,69 @@ void TQuillmoran::AppendPendingParent(const TLinkKey& parent, const TLinkKey& ch
     fPendingParents.push_back(TPendingParent{parent, child, fieldId});
 }
 
-void TQuillmoran::ReserveLinkRecords(size_t more) {
-    fBackLinks.reserve(fBackLinks.size() + more);
-    fPendingParents.reserve(fPendingParents.size() + more);
+void TQuillmoran::TakePendingParents(std::vector<TPendingParent>& records) {
+    auto stored = [](const TPendingParent& r) { return r.fieldId != kNoParentField; };
+    if (fPendingParents.empty()) {
+        fPendingParents.swap(records);
+        if (!std::all_of(fPendingParents.begin(), fPendingParents.end(), stored))
+            fPendingParents.erase(std::remove_if(fPendingParents.begin(), fPendingParents.end(),
+                                                 [&](const TPendingParent& r) { return !stored(r); }),
+                                  fPendingParents.end());
+    } else {
+        for (const TPendingParent& r : records)
+            if (stored(r)) fPendingParents.push_back(r);
+    }
+    records.clear();
+}
+
+void TQuillmoran::AppendBackLinks(const std::vector<TBackLink>& records) {
+    if (IsPlayerMode()) return;
+    fBackLinks.insert(fBackLinks.end(), records.begin(), records.end());
+}
+
+void TQuillmoran::ReserveLinkRecords(size_t backLinks, size_t parents) {
+    fBackLinks.reserve(fBackLinks.size() + backLinks);
+    fPendingParents.reserve(fPendingParents.size() + parents);
 }
 
 void TQuillmoran::SetupParents() {
     // The children lie anywhere in the data set's memory, and each lookup
-    // waits for its child's header: those a few records ahead are fetched
-    // meanwhile, so that the waits overlap.
+    // waits for its child's header: each child is found (without its header
+    // being read) a few records ahead, its header fetched meanwhile, so that
+    // the waits overlap; its record then takes it from where it was found.
+    // A list's children mostly follow each other in their table, so each
+    // lookup tries the place after the one before first.
     constexpr size_t kAhead = 8;
+    struct TFound {
+        const TTable* table;  // null: the game object, or nothing
+        size_t position;
+    };
+    TFound found[kAhead];
+    const TTable* lastTable = nullptr;
+    size_t lastPosition = SIZE_MAX;
+    auto find = [&](const TLinkKey& child) {
+        TFound f{nullptr, SIZE_MAX};
+        if (fGameObject && child.Equals(fGameObject->GetObjectKey())) return f;
+        if (child.tableId < 0 || static_cast<size_t>(child.tableId) >= fTables.size()) return f;
+        const TTable* table = fTables[static_cast<size_t>(child.tableId)];
+        if (!table) return f;
+        const size_t hint = table == lastTable && lastPosition != SIZE_MAX ? lastPosition + 1 : SIZE_MAX;
+        f.table = table;
+        f.position = table->PrefetchObject(child.id, hint);
+        lastTable = table;
+        lastPosition = f.position;
+        return f;
+    };
     const size_t count = fPendingParents.size();
+    for (size_t i = 0; i < count && i < kAhead; ++i) found[i] = find(fPendingParents[i].child);
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const TLinkKey& ahead = fPendingParents[i + kAhead].child;
-            if (ahead.tableId >= 0 && static_cast<size_t>(ahead.tableId) < fTables.size())
-                if (const TTable* table = fTables[static_cast<size_t>(ahead.tableId)]) table->PrefetchObject(ahead.id);
-        }
         const TPendingParent& record = fPendingParents[i];
-        if (TQuillmoranObject* child = FindObject(record.child)) child->SetParentLink(record.parent, record.fieldId);
+        const TFound f = found[i % kAhead];
+        if (i + kAhead < count) found[i % kAhead] = find(fPendingParents[i + kAhead].child);
+        TQuillmoranObject* child = f.table ? f.table->ObjectAtPosition(f.position, record.child.id)
+                                   : fGameObject && record.child.Equals(fGameObject->GetObjectKey()) ? fGameObject
+                                                                                                     : nullptr;
+        if (child) child->SetParentLink(record.parent, record.fieldId);
     }
     fPendingParents.clear();
 }

@@ -25,21 +25,6 @@ class TSignalSlot;
 class TProgressTarget;
 struct TLoadOptions;
 
-// A back-link record: the object `from` links to the object `to` through
-// its field `fieldId`.
-struct TBackLink {
-    TLinkKey from;
-    TLinkKey to;
-    int32_t fieldId = -1;
-};
-
-// A parent link read by a loader, resolved by SetupParents.
-struct TPendingParent {
-    TLinkKey parent;
-    TLinkKey child;
-    int32_t fieldId = -1;
-};
-
 // Where a merge of two data sets stands, filled by MergeStep for its caller.
 struct TMergeState {
     // -1 before the game objects have been looked at.
@@ -187,6 +172,13 @@ public:
     void MarkLinksSorted();
     size_t GetBackLinkCount() const { return fBackLinks.size(); }
     void AppendPendingParent(const TLinkKey& parent, const TLinkKey& child, int32_t fieldId);
+    // A loader's records of the ownership links it read, in their order,
+    // appended (and the vector emptied), those of field kNoParentField left
+    // out: the records move over whole when none are pending.
+    void TakePendingParents(std::vector<TPendingParent>& records);
+    // A loader's back-link records, appended in their order (none in player
+    // mode, as AddBackLink).
+    void AppendBackLinks(const std::vector<TBackLink>& records);
     // Gives every pending child its parent key and field, then empties the
     // pending parents.
     void SetupParents();
@@ -195,10 +187,10 @@ public:
     // appended: both lists only grow while a load runs.
     void TruncateBackLinks(size_t count);
     void TruncatePendingParents(size_t count);
-    // Room for about this many more of each before a load appends them, so
-    // that a first load does not copy the lists as they double (a load
-    // after a cleared one finds the room still there).
-    void ReserveLinkRecords(size_t more);
+    // Room for about this many more back-links and pending parents before a
+    // load appends them, so that a first load does not copy the lists as
+    // they double (a load after a cleared one finds the room still there).
+    void ReserveLinkRecords(size_t backLinks, size_t parents);
 
     // ---- copy key map (old key to new key of cloned objects), kept sorted
     // by old key

@@ -107,9 +107,17 @@ bool TTable::LocateId(int32_t id, size_t& position) const {
     return PositionOfId(id, position) && fObjects[position]->GetObjectId() == id;
 }
 
-void TTable::PrefetchObject(int32_t id) const {
-    size_t position = 0;
-    if (PositionOfId(id, position)) __builtin_prefetch(fObjects[position], 1);
+size_t TTable::PrefetchObject(int32_t id, size_t hint) const {
+    size_t position = hint;
+    if (!(hint < fIds.size() && fIds[hint] == id && hint < fObjects.size()) && !PositionOfId(id, position))
+        return SIZE_MAX;
+    __builtin_prefetch(fObjects[position], 1);
+    return position;
+}
+
+TQuillmoranObject* TTable::ObjectAtPosition(size_t position, int32_t id) const {
+    // As LocateId: an object emptied while still listed answers no lookup.
+    return position < fObjects.size() && fObjects[position]->GetObjectId() == id ? fObjects[position] : nullptr;
 }
 
 bool TTable::PositionOfId(int32_t id, size_t& position) const {

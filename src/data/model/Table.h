@@ -98,9 +98,14 @@ public:
     // ---- finding objects
     TQuillmoranObject* FindObjectById(const TLinkKey& key) const;
     // Has the processor fetch the header of the object with this id ahead of
-    // its lookup (nothing when the table holds no such id): for loops that
-    // look up many objects spread over memory.
-    void PrefetchObject(int32_t id) const;
+    // its lookup (nothing when the table holds no such id), and answers the
+    // position ObjectAtPosition then takes (SIZE_MAX: none): for loops that
+    // look up many objects spread over memory. The id is tried at hint
+    // first (the position after the one before, say) before it is searched.
+    size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const;
+    // The object at a position PrefetchObject answered, as FindObjectById
+    // answers for that id (null when the table changed since).
+    TQuillmoranObject* ObjectAtPosition(size_t position, int32_t id) const;
     // Not found and not quiet: the warning "Can't find object %ld in table
     // %s"; the reference is then left as it was.
     bool FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool quiet) const;
