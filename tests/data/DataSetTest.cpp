@@ -496,6 +496,21 @@ TEST(DataSet, EveryPendingChildGetsItsOwnRecordsParent) {
     EXPECT_EQ(ds.GetGameObject()->GetParentField(), kOwnedPart);
 }
 
+// Clearing the data set drops the parents still pending: the objects they
+// name are gone, and the next objects of those ids are not theirs.
+TEST(DataSet, ClearingDropsPendingParents) {
+    TTestDataSet ds;
+    TQuillmoranObject* owner = ds.Table(kThings)->AppendNewObject(0);
+    ds.Table(kParts)->AppendNewObject(5);
+    ds.AppendPendingParent(owner->GetObjectKey(), TLinkKey(5, kParts), kChildren);
+    ds.ClearAll();
+    EXPECT_EQ(ds.GetPendingParentCount(), 0u);
+    ds.Table(kThings)->AppendNewObject(0);
+    TQuillmoranObject* part = ds.Table(kParts)->AppendNewObject(5);
+    ds.SetupParents();
+    EXPECT_TRUE(part->GetParentKey().IsNone());
+}
+
 // A loader hands its owner records over whole: those of links no object
 // stored set nothing, and records handed over after others follow them (the
 // last record of a child counts).

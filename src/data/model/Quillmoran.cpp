@@ -608,6 +608,9 @@ void TQuillmoran::ClearAll() {
     fClearing = true;
     ClearTables();
     fBackLinks.clear();
+    // Parents still pending name objects that are gone: kept, they would
+    // give the next load's objects of the same ids the old owners.
+    fPendingParents.clear();
     fSortedBackLinks = -1;
     fClearing = false;
 }
