@@ -327,10 +327,14 @@ void* TObjectPool::Carve(size_t blockBytes) {
             TMappedSlab mapped;
             bool fresh = false;
             const bool made = fAhead->Take(mapped);
-            if (!made) mapped = MapSlab(slabBytes, &fresh);
+            // While slabs are made ahead, one the pool maps itself (none
+            // was ready) is no larger than they are: the pool's threads
+            // fault in less of it before the next one made is taken.
+            if (!made) mapped = MapSlab(fMakesAhead ? kAheadSlab : slabBytes, &fresh);
             // A pool that grows past the spare slabs grows on: the next
             // slabs are made ahead.
             fStartAhead = made || fresh;
+            fMakesAhead = fMakesAhead || fStartAhead;
             slabBytes = size_t(mapped.GetCapacity());
             slab = static_cast<uint8_t*>(mapped.Release());
         }

@@ -72,7 +72,7 @@ public:
     // Once a pool maps fresh memory for its slabs (no spare slab was left),
     // threads of its own fault in the next few slabs ahead of its need, at
     // most this many bytes at a time, made or being made and not taken yet.
-    static constexpr size_t kAheadBytes = 8u * 1024 * 1024;
+    static constexpr size_t kAheadBytes = 4u * 1024 * 1024;
     // Tests: waits until no slab is being made ahead, and answers the bytes
     // made and not taken yet, and how many made slabs were taken.
     size_t WaitForSlabsAhead(size_t* taken = nullptr);
@@ -147,6 +147,7 @@ private:
     size_t fSlabBytes = 0;
     size_t fLiveBlocks = 0;
     bool fOwnerGone = false;
-    bool fStartAhead = false;  // under fLock
+    bool fStartAhead = false;  // under fLock, as is the next
+    bool fMakesAhead = false;  // slabs were made ahead for the pool
     std::unique_ptr<TAhead> fAhead;
 };
