@@ -110,8 +110,11 @@ public:
             // What is left of the last step is too small: it is given up.
             if (fEnd > fNext) munmap(fNext, size_t(fEnd - fNext));
             fNext = fEnd = nullptr;
-            const size_t step = std::max(bytes, kSpaceStep);
+            size_t step = std::max(bytes, kSpaceStep);
             uint8_t* space = MapAligned(step);
+            // Where reserved space counts as committed (strict overcommit),
+            // a large step may be refused when the slab alone is not.
+            if (!space && step > bytes) space = MapAligned(step = bytes);
             if (!space) return nullptr;
             fNext = space;
             fEnd = space + step;
