@@ -144,3 +144,76 @@ TEST(ObjectPool, ObjectsDeletedOneByOneAndObjectsOutlivingTheirDataSet) {
     EXPECT_EQ(kept.GetInt(kInt), -1);
     kept = TQulObjRef();
 }
+
+namespace {
+
+// Allocates pages from the pool (each tagged with its index) until the pool
+// holds at least the given slab bytes.
+void GrowTo(TObjectPool* pool, size_t slabBytes, std::vector<void*>& blocks) {
+    while (pool->GetSlabBytes() < slabBytes) {
+        void* block = pool->Allocate(TObjectPool::kLargestPooled);
+        const size_t tag = blocks.size();
+        std::memcpy(block, &tag, sizeof tag);
+        blocks.push_back(block);
+    }
+}
+
+// Allocates pages until the pool, past the spare slabs of pools gone before,
+// maps fresh memory and makes slabs ahead; answers the bytes made.
+size_t GrowUntilMadeAhead(TObjectPool* pool, std::vector<void*>& blocks) {
+    size_t slabBytes = pool->GetSlabBytes();
+    for (;;) {
+        GrowTo(pool, slabBytes + 1, blocks);
+        slabBytes = pool->GetSlabBytes();
+        if (const size_t made = pool->WaitForSlabsAhead()) return made;
+    }
+}
+
+}  // namespace
+
+// Once a pool grows past the spare slabs into fresh memory, its next slabs
+// are made ahead: never more than kAheadBytes wait made, the pool takes
+// them as it grows, their blocks keep what is written into them, and what
+// was made and not taken goes with the pool within the spare slabs' bound.
+TEST(ObjectPool, SlabsMadeAheadAreBoundedTakenAndGivenBack) {
+    TObjectPool* pool = TObjectPool::Create();
+    std::vector<void*> blocks;
+    EXPECT_EQ(GrowUntilMadeAhead(pool, blocks), TObjectPool::kAheadBytes);
+    size_t taken = 0;
+    pool->WaitForSlabsAhead(&taken);
+    EXPECT_EQ(taken, 0u);
+    // Growing on takes the slabs made; more are made as they go, never more
+    // than the bound at a time.
+    for (int round = 0; round < 3; ++round) {
+        GrowTo(pool, pool->GetSlabBytes() + TObjectPool::kAheadBytes, blocks);
+        size_t takenNow = 0;
+        EXPECT_LE(pool->WaitForSlabsAhead(&takenNow), TObjectPool::kAheadBytes);
+        EXPECT_GT(takenNow, taken);
+        taken = takenNow;
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        size_t tag = 0;
+        std::memcpy(&tag, blocks[i], sizeof tag);
+        ASSERT_EQ(tag, i);
+    }
+    const size_t slabBytes = pool->GetSlabBytes();
+    for (void* block : blocks) pool->Free(block, TObjectPool::kLargestPooled);
+    pool->ReleaseOwner();
+    // Kept for the next pools at most what the pool carved from.
+    EXPECT_GT(TObjectPool::GetSpareSlabBytes(), 0u);
+    EXPECT_LE(TObjectPool::GetSpareSlabBytes(), slabBytes);
+}
+
+// A pool may go while its slabs are being made ahead: it stops and waits
+// for them first (the sanitizer builds see what touched it after).
+TEST(ObjectPool, APoolGoingWhileSlabsAreMadeAheadWaitsForThem) {
+    for (int i = 0; i < 3; ++i) {
+        TObjectPool* pool = TObjectPool::Create();
+        std::vector<void*> blocks;
+        GrowUntilMadeAhead(pool, blocks);
+        // Its last slab wants the next ones made.
+        GrowTo(pool, pool->GetSlabBytes() + 1, blocks);
+        for (void* block : blocks) pool->Free(block, TObjectPool::kLargestPooled);
+        pool->ReleaseOwner();
+    }
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/SpareBlocks.h"
+#include "base/TaskThreads.h"
 #include "data/model/Quillmoran.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -91,39 +92,201 @@ TSpareBlocks<TMappedSlab>& SpareSlabs() {
     return *spare;
 }
 
-// A kept slab when there is one, else a fresh one of the size asked for.
-TMappedSlab MapSlab(size_t bytes) {
+// Address space for fresh slabs, mapped in large steps and handed out a
+// slab at a time. Each mapping, trim and advice changes the process's memory
+// map under the kernel's one lock for it, which waits for every page fault
+// under way in the process and holds back those that come after: a load's
+// threads, which fault in their memory at the same time, then queue behind
+// the thread mapping a slab (and the pool's lock with it) once per slab. The
+// address space is only reserved: a page takes memory when it is first
+// written, as with a mapping per slab, and a slab unmapped goes back whole.
+class TSlabSpace {
+public:
+    // Huge-page aligned, bytes a multiple of kHugePage; nullptr when no
+    // address space could be had.
+    uint8_t* Take(size_t bytes) {
+        std::lock_guard<std::mutex> lock(fLock);
+        if (size_t(fEnd - fNext) < bytes) {
+            // What is left of the last step is too small: it is given up.
+            if (fEnd > fNext) munmap(fNext, size_t(fEnd - fNext));
+            fNext = fEnd = nullptr;
+            size_t step = std::max(bytes, kSpaceStep);
+            uint8_t* space = MapAligned(step);
+            // Where reserved space counts as committed (strict overcommit),
+            // a large step may be refused when the slab alone is not.
+            if (!space && step > bytes) space = MapAligned(step = bytes);
+            if (!space) return nullptr;
+            fNext = space;
+            fEnd = space + step;
+        }
+        uint8_t* slab = fNext;
+        fNext += bytes;
+        return slab;
+    }
+
+private:
+    // Slabs are at most kLargestSlab; a step holds many.
+    static constexpr size_t kSpaceStep = 128u * 1024 * 1024;
+
+    static uint8_t* MapAligned(size_t bytes) {
+        const size_t mapped = bytes + kHugePage;
+        // Reserved, not committed: only what is written counts against the
+        // system's memory, as for memory mapped a slab at a time.
+        void* region =
+            mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (region == MAP_FAILED) return nullptr;
+        const auto start = reinterpret_cast<uintptr_t>(region);
+        const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
+        if (aligned > start) munmap(region, aligned - start);
+        const uintptr_t end = start + mapped;
+        if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+        void* memory = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+        madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: without it, small pages
+#endif
+        return static_cast<uint8_t*>(memory);
+    }
+
+    std::mutex fLock;
+    uint8_t* fNext = nullptr;
+    uint8_t* fEnd = nullptr;
+};
+
+TSlabSpace& SlabSpace() {
+    static auto* space = new TSlabSpace;  // outlives every pool
+    return *space;
+}
+
+// A kept slab when there is one, else a fresh one of the size asked for
+// (a multiple of kHugePage).
+TMappedSlab MapSlab(size_t bytes, bool* fresh = nullptr) {
     TMappedSlab slab;
     if (SpareSlabs().TakeLargest(kHugePage, slab)) return slab;
+    if (fresh) *fresh = true;
     // Straight from the system, not through malloc: the same mapping
     // behaviour however often data sets come and go (malloc's own threshold
     // moves with what was freed before).
-    size_t mapped = bytes + kHugePage;
-    void* region = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED) throw std::bad_alloc();
-    auto start = reinterpret_cast<uintptr_t>(region);
-    uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
-    if (aligned > start) munmap(region, aligned - start);
-    uintptr_t end = start + mapped;
-    if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-    void* memory = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: without it, small pages
-#endif
+    uint8_t* memory = SlabSpace().Take(bytes);
+    if (!memory) throw std::bad_alloc();
     return TMappedSlab(memory, bytes);
 }
 
+// The slabs made ahead are one huge page each: a few of them keep a load's
+// threads supplied while little memory waits unused when the load ends.
+constexpr size_t kAheadSlab = kHugePage;
+constexpr size_t kAheadSlabs = TObjectPool::kAheadBytes / kAheadSlab;
+static_assert(kAheadSlabs >= 1, "at least one slab ahead");
+
 }  // namespace
+
+// The slabs a pool's own threads fault in ahead of its need. The first load
+// of a process makes its objects in fresh memory, and the first write to
+// each page of it waits on the kernel (on a virtual machine, on the host as
+// well) to clear the page, at about a gigabyte a second per thread: the
+// threads of a large load each wait there at every page they reach, on the
+// path that decides the load's wall time. Made ahead, the faults run on
+// cores the load leaves idle. A slab is faulted in whole before the pool
+// may take it, so no thread writes it while another does; the pool does
+// not wait for one: while none is ready it maps its own, as it would
+// without.
+struct TObjectPool::TAhead {
+    std::mutex lock;
+    std::vector<TMappedSlab> ready;  // faulted in, not taken yet
+    size_t making = 0;               // slabs being made
+    size_t tasks = 0;                // tasks running
+    size_t taken = 0;
+    std::atomic<bool> stop{false};
+    // Serialises the starts and the waits, which the task group does not.
+    std::mutex starting;
+    TTaskGroup group;
+
+    // Under the pool's lock: a slab made ahead, if one is ready.
+    bool Take(TMappedSlab& out) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (ready.empty()) return false;
+        out = std::move(ready.back());
+        ready.pop_back();
+        ++taken;
+        return true;
+    }
+    // One task: makes slabs until as many are made or being made as may be.
+    void Make() {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (stop.load(std::memory_order_relaxed) || ready.size() + making >= kAheadSlabs) {
+                    --tasks;
+                    return;
+                }
+                ++making;
+            }
+            // Without address space none is made: the pool maps its own when
+            // it needs one.
+            TMappedSlab slab(SlabSpace().Take(kAheadSlab), kAheadSlab);
+            // One write per small page: the pages are the pool's only once
+            // the slab is ready, and hold nothing of use before.
+            if (volatile uint8_t* data = slab.GetData())
+                for (size_t at = 0; at < kAheadSlab; at += 4096) data[at] = 0;
+            std::lock_guard<std::mutex> hold(lock);
+            --making;
+            if (!slab.GetData()) {
+                --tasks;
+                return;
+            }
+            try {
+                ready.push_back(std::move(slab));
+            } catch (const std::bad_alloc&) {
+                // Not kept: unmapped with the slab.
+            }
+        }
+    }
+};
+
+TObjectPool::TObjectPool() : fAhead(std::make_unique<TAhead>()) {}
 
 TObjectPool* TObjectPool::Create() { return new TObjectPool(); }
 
+void TObjectPool::StartAhead() {
+    TAhead& ahead = *fAhead;
+    std::lock_guard<std::mutex> starting(ahead.starting);
+    // One task per slab missing, each going on while slabs are missing.
+    size_t start = 0;
+    {
+        std::lock_guard<std::mutex> hold(ahead.lock);
+        // A task running makes at least one more while slabs are missing.
+        const size_t held = ahead.ready.size() + ahead.tasks;
+        start = held < kAheadSlabs ? kAheadSlabs - held : 0;
+        ahead.tasks += start;
+    }
+    for (size_t i = 0; i < start; ++i) {
+        if (ahead.group.Start([&ahead] { ahead.Make(); })) continue;
+        std::lock_guard<std::mutex> hold(ahead.lock);
+        ahead.tasks -= start - i;
+        break;
+    }
+}
+
+size_t TObjectPool::WaitForSlabsAhead(size_t* taken) {
+    TAhead& ahead = *fAhead;
+    {
+        std::lock_guard<std::mutex> starting(ahead.starting);
+        ahead.group.Wait();
+    }
+    std::lock_guard<std::mutex> hold(ahead.lock);
+    if (taken) *taken = ahead.taken;
+    return ahead.ready.size() * kAheadSlab;
+}
+
 TObjectPool::~TObjectPool() {
+    fAhead->stop.store(true, std::memory_order_relaxed);
+    fAhead->group.Wait();
     // Every block has come back: the slabs hold nothing of use. The mapped
     // ones go to the spare slabs (those not kept are unmapped with the
-    // vector), the others back to the heap.
+    // vector), the others back to the heap; so do those made ahead, after
+    // the pool's own within the bound.
     std::vector<TMappedSlab> mapped;
     try {
-        mapped.reserve(fSlabs.size());
+        mapped.reserve(fSlabs.size() + fAhead->ready.size());
     } catch (const std::bad_alloc&) {
         // Without room for the list each slab is unmapped on its own below.
     }
@@ -137,6 +300,11 @@ TObjectPool::~TObjectPool() {
             QM_UNPOISON(slab.memory, slab.bytes);
             ::operator delete(slab.memory);
         }
+    }
+    for (TMappedSlab& slab : fAhead->ready) {
+        if (mapped.capacity() == mapped.size()) break;  // the rest are unmapped with fAhead
+        QM_POISON(slab.GetData(), slab.GetCapacity());
+        mapped.push_back(std::move(slab));
     }
     if (!mapped.empty()) SpareSlabs().Give(mapped, fSlabBytes);
 }
@@ -159,7 +327,17 @@ void* TObjectPool::Carve(size_t blockBytes) {
         if (slabBytes < kHugePage) {
             slab = static_cast<uint8_t*>(::operator new(slabBytes));
         } else {
-            TMappedSlab mapped = MapSlab(slabBytes);
+            TMappedSlab mapped;
+            bool fresh = false;
+            const bool made = fAhead->Take(mapped);
+            // While slabs are made ahead, one the pool maps itself (none
+            // was ready) is no larger than they are: the pool's threads
+            // fault in less of it before the next one made is taken.
+            if (!made) mapped = MapSlab(fMakesAhead ? kAheadSlab : slabBytes, &fresh);
+            // A pool that grows past the spare slabs grows on: the next
+            // slabs are made ahead.
+            fStartAhead = made || fresh;
+            fMakesAhead = fMakesAhead || fStartAhead;
             slabBytes = size_t(mapped.GetCapacity());
             slab = static_cast<uint8_t*>(mapped.Release());
         }
@@ -179,17 +357,22 @@ void* TObjectPool::Allocate(size_t bytes) {
     if (bytes > kLargestPooled) return ::operator new(bytes);
     size_t sizeClass = ClassOf(bytes);
     size_t blockBytes = sizeClass * kAlignment;
-    std::lock_guard<std::mutex> lock(fLock);
     void* block = nullptr;
-    std::vector<void*>& free = fFree[sizeClass];
-    if (!free.empty()) {
-        block = free.back();
-        free.pop_back();
-    } else {
-        block = Carve(blockBytes);
+    bool ahead = false;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        std::vector<void*>& free = fFree[sizeClass];
+        if (!free.empty()) {
+            block = free.back();
+            free.pop_back();
+        } else {
+            block = Carve(blockBytes);
+        }
+        QM_UNPOISON(block, blockBytes);
+        ++fLiveBlocks;
+        std::swap(ahead, fStartAhead);
     }
-    QM_UNPOISON(block, blockBytes);
-    ++fLiveBlocks;
+    if (ahead) StartAhead();
     return block;
 }
 
@@ -234,23 +417,28 @@ void TObjectPool::FreeMany(const TBlock* blocks, size_t n) {
 void TObjectPool::TakeBatch(size_t sizeClass, size_t n, std::vector<void*>& out) {
     const size_t blockBytes = sizeClass * kAlignment;
     out.reserve(out.size() + n);
-    std::lock_guard<std::mutex> lock(fLock);
-    std::vector<void*>& free = fFree[sizeClass];
-    const size_t reused = std::min(n, free.size());
-    // Handed out from the back: freed blocks first, then carved ones in
-    // address order, as the pool itself would.
-    const size_t carvedFrom = out.size();
-    size_t carved = 0;
-    try {
-        for (; carved < n - reused; ++carved) out.push_back(Carve(blockBytes));
-    } catch (const std::bad_alloc&) {
-        // No new slab: what was had so far serves.
-        if (carved + reused == 0) throw;
+    bool ahead = false;
+    {
+        std::lock_guard<std::mutex> lock(fLock);
+        std::vector<void*>& free = fFree[sizeClass];
+        const size_t reused = std::min(n, free.size());
+        // Handed out from the back: freed blocks first, then carved ones in
+        // address order, as the pool itself would.
+        const size_t carvedFrom = out.size();
+        size_t carved = 0;
+        try {
+            for (; carved < n - reused; ++carved) out.push_back(Carve(blockBytes));
+        } catch (const std::bad_alloc&) {
+            // No new slab: what was had so far serves.
+            if (carved + reused == 0) throw;
+        }
+        std::reverse(out.begin() + std::ptrdiff_t(carvedFrom), out.end());
+        out.insert(out.end(), free.end() - std::ptrdiff_t(reused), free.end());
+        free.resize(free.size() - reused);
+        fLiveBlocks += carved + reused;
+        std::swap(ahead, fStartAhead);
     }
-    std::reverse(out.begin() + std::ptrdiff_t(carvedFrom), out.end());
-    out.insert(out.end(), free.end() - std::ptrdiff_t(reused), free.end());
-    free.resize(free.size() - reused);
-    fLiveBlocks += carved + reused;
+    if (ahead) StartAhead();
 }
 
 void TObjectPool::GiveBack(size_t sizeClass, std::vector<void*>& blocks) {

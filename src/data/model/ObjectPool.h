@@ -14,6 +14,7 @@
 // before they map memory of their own.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -68,6 +69,14 @@ public:
     // a slab held before).
     static void FillSpareSlabs(uint8_t value);
 
+    // Once a pool maps fresh memory for its slabs (no spare slab was left),
+    // threads of its own fault in the next few slabs ahead of its need, at
+    // most this many bytes at a time, made or being made and not taken yet.
+    static constexpr size_t kAheadBytes = 4u * 1024 * 1024;
+    // Tests: waits until no slab is being made ahead, and answers the bytes
+    // made and not taken yet, and how many made slabs were taken.
+    size_t WaitForSlabsAhead(size_t* taken = nullptr);
+
     TObjectPool(const TObjectPool&) = delete;
     TObjectPool& operator=(const TObjectPool&) = delete;
 
@@ -110,10 +119,15 @@ private:
         size_t bytes;
     };
 
-    TObjectPool() = default;
+    struct TAhead;
+
+    TObjectPool();
     ~TObjectPool();
     static size_t ClassOf(size_t bytes) { return bytes == 0 ? 1 : (bytes + kAlignment - 1) / kAlignment; }
+    // Sets fStartAhead when slabs should be made ahead: the caller starts
+    // them (StartAhead) once it let go of the lock.
     void* Carve(size_t blockBytes);
+    void StartAhead();
     // Up to n blocks of the class into out (freed ones first), counted as
     // handed out.
     void TakeBatch(size_t sizeClass, size_t n, std::vector<void*>& out);
@@ -133,4 +147,7 @@ private:
     size_t fSlabBytes = 0;
     size_t fLiveBlocks = 0;
     bool fOwnerGone = false;
+    bool fStartAhead = false;  // under fLock, as is the next
+    bool fMakesAhead = false;  // slabs were made ahead for the pool
+    std::unique_ptr<TAhead> fAhead;
 };
