@@ -146,24 +146,6 @@ void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
     tail->fLiveLinked = true;
 }
 
-void TQuillmoran::PendLive(TQuillmoranObject* object, TPendingLive& pending) {
-    if (fPendingLive != &pending) {
-        if (fPendingLive) JoinPendingLive(*fPendingLive);
-        JoinPendingLive(pending);  // objects of another data set
-        fPendingLive = &pending;
-        pending.dataSet = this;
-    }
-    object->fLivePrev = nullptr;
-    object->fLiveNext = pending.head;
-    if (pending.head)
-        pending.head->fLivePrev = object;
-    else
-        pending.tail = object;
-    pending.head = object;
-    object->fLivePending = true;
-    if (++pending.count >= kLiveBatch) JoinPendingLive(pending);
-}
-
 void TQuillmoran::JoinPendingLive(TPendingLive& pending) {
     if (!pending.dataSet) return;
     std::lock_guard<std::mutex> lock(gLiveListLock);

@@ -59,14 +59,68 @@ std::string LowerAscii(const char* text) {
 
 // ---------------------------------------------------------------- creation
 
-TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                     TTypeGroup* typeGroup)
+// Defined beside CreateInline, its one caller, so that the step each new
+// object of a load takes is made there rather than called.
+[[gnu::always_inline]] inline void TQuillmoran::PendLive(TQuillmoranObject* object, TPendingLive& pending) {
+    if (fPendingLive != &pending) [[unlikely]] {
+        if (fPendingLive) JoinPendingLive(*fPendingLive);
+        JoinPendingLive(pending);  // objects of another data set
+        fPendingLive = &pending;
+        pending.dataSet = this;
+    }
+    object->fLivePrev = nullptr;
+    object->fLiveNext = pending.head;
+    if (pending.head)
+        pending.head->fLivePrev = object;
+    else
+        pending.tail = object;
+    pending.head = object;
+    object->fLivePending = true;
+    if (++pending.count >= kLiveBatch) [[unlikely]]
+        JoinPendingLive(pending);
+}
+
+inline TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
+                                            TTypeGroup* typeGroup)
     : fDataSet(dataSet),
       fTypeGroup(typeGroup),
       fObjectId(objectId),
       fTableId(tableId),
       fOrder(order) {
     if (dataSet) dataSet->LinkLive(this);
+}
+
+inline void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes, TObjectPool::TCache* cache) {
+    if (cache) return cache->Allocate(bytes);
+    return pool ? pool->Allocate(bytes) : ::operator new(bytes);
+}
+
+// Made where it is called: a load makes every object through it.
+[[gnu::always_inline]] inline TQuillmoranObject*
+TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet, TTypeGroup* typeGroup,
+                        TObjectPool* pool, TObjectPool::TCache* cache, bool live, size_t textBytes) {
+    size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
+    // Pool blocks and ::operator new both align for every fundamental type;
+    // the header size is rounded up so that the inline block keeps that
+    // alignment.
+    size_t blockBytes = HeaderSize() + inlineBytes + textBytes;
+    if (blockBytes > UINT32_MAX) throw std::bad_alloc();
+    void* memory = AllocateBlock(pool, blockBytes, cache);
+    auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, live ? dataSet : nullptr, typeGroup);
+    object->fDataSet = dataSet;
+    object->fPool = pool;
+    object->fBlockBytes = static_cast<uint32_t>(blockBytes);
+    object->fInlineStorage = static_cast<int32_t>(inlineBytes);
+    if (typeGroup && typeGroup->GetDynamicStorageSize() > 0) {
+        object->fDynamicStorage = typeGroup->GetDynamicStorageSize();
+        object->fDynamicBlock =
+            static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage), cache));
+    }
+    // The blocks take the group's images: every value at its default.
+    if (inlineBytes > 0) std::memcpy(object->InlineBlock(), typeGroup->GetInlineImage(), inlineBytes);
+    if (object->fDynamicBlock)
+        std::memcpy(object->fDynamicBlock, typeGroup->GetDynamicImage(), static_cast<size_t>(object->fDynamicStorage));
+    return object;
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
@@ -101,33 +155,6 @@ void TQuillmoranObject::AttachChain(TQuillmoranObject* head, TQuillmoranObject* 
 void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
     object->fLivePrev = object->fLiveNext = nullptr;
     object->fLiveLinked = false;
-}
-
-TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup, TObjectPool* pool, TObjectPool::TCache* cache,
-                                           bool live, size_t textBytes) {
-    size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
-    // Pool blocks and ::operator new both align for every fundamental type;
-    // the header size is rounded up so that the inline block keeps that
-    // alignment.
-    size_t blockBytes = HeaderSize() + inlineBytes + textBytes;
-    if (blockBytes > UINT32_MAX) throw std::bad_alloc();
-    void* memory = AllocateBlock(pool, blockBytes, cache);
-    auto* object = new (memory) TQuillmoranObject(objectId, order, tableId, live ? dataSet : nullptr, typeGroup);
-    object->fDataSet = dataSet;
-    object->fPool = pool;
-    object->fBlockBytes = static_cast<uint32_t>(blockBytes);
-    object->fInlineStorage = static_cast<int32_t>(inlineBytes);
-    if (typeGroup && typeGroup->GetDynamicStorageSize() > 0) {
-        object->fDynamicStorage = typeGroup->GetDynamicStorageSize();
-        object->fDynamicBlock =
-            static_cast<uint8_t*>(AllocateBlock(pool, static_cast<size_t>(object->fDynamicStorage), cache));
-    }
-    // The blocks take the group's images: every value at its default.
-    if (inlineBytes > 0) std::memcpy(object->InlineBlock(), typeGroup->GetInlineImage(), inlineBytes);
-    if (object->fDynamicBlock)
-        std::memcpy(object->fDynamicBlock, typeGroup->GetDynamicImage(), static_cast<size_t>(object->fDynamicStorage));
-    return object;
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateStandalone(int32_t kind, TQuillmoran* dataSet) {
@@ -241,11 +268,6 @@ TQuillmoranObject::~TQuillmoranObject() {
         fDynamicBlock = nullptr;
     }
     ReleaseHandlers();
-}
-
-void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes, TObjectPool::TCache* cache) {
-    if (cache) return cache->Allocate(bytes);
-    return pool ? pool->Allocate(bytes) : ::operator new(bytes);
 }
 
 void TQuillmoranObject::FreeBlock(TObjectPool* pool, void* block, size_t bytes) {
