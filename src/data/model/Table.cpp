@@ -66,15 +66,6 @@ bool TTable::IsSavegameTable() const { return fTypeGroup && fTypeGroup->GetSaveK
 
 // ---------------------------------------------------------------- ids
 
-int32_t TTable::GetNextId() const { return LoadInt24(fNextId); }
-
-void TTable::SetNextId(int32_t value) { StoreInt24(fNextId, value); }
-
-void TTable::RaiseNextId(int32_t id) {
-    if (id < GetNextId()) return;
-    SetNextId(id + 1);
-}
-
 bool TTable::TakeNextId(int32_t& id) {
     int32_t next = GetNextId();
     if (next < 0) {
@@ -223,7 +214,7 @@ TQuillmoranObject* TTable::GetActiveObject(const TLinkKey& key) const {
     return nullptr;
 }
 
-TQuillmoranObject* TTable::AppendNewObject(int32_t id, size_t textBytes, TObjectPool::TCache* blocks) {
+TQuillmoranObject* TTable::AppendNewObjectCarefully(int32_t id, size_t textBytes, TObjectPool::TCache* blocks) {
     size_t existing = 0;
     // The loaders go in ascending id order: an id above the last one is new
     // and needs no search.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/model/Int24.h"
 #include "data/model/LinkKey.h"
 #include "data/model/QulObjRef.h"
 #include "data/model/TypeGroup.h"
@@ -43,7 +44,7 @@ public:
     int32_t GetObjectCount() const { return static_cast<int32_t>(fObjects.size()); }
     bool GetObjectAt(TQuillmoranObject*& out, int32_t position) const;
     // The next id counter, read as a signed 24-bit number.
-    int32_t GetNextId() const;
+    int32_t GetNextId() const { return LoadInt24(fNextId); }
     int32_t GetActiveObjectField() const { return fActiveObjectField; }
     uint8_t GetRegistrationFlag() const { return fRegistrationFlag; }
     int32_t GetDataSetSerial() const { return fDataSetSerial; }
@@ -69,7 +70,20 @@ public:
     // RaiseNextId for each id). An id the table already holds, or one outside
     // 0 to kMaxObjectId, is refused with a logged error: null.
     // textBytes and blocks as TQuillmoranObject::CreateInline takes them.
-    TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0, TObjectPool::TCache* blocks = nullptr);
+    // Inline: a load makes every object of the table through it.
+    TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0, TObjectPool::TCache* blocks = nullptr) {
+        // A new id above the last one, in a table whose indexes take it at
+        // the end and nothing else: the common case, without a search.
+        if (id <= kMaxObjectId && (fIds.empty() ? id >= 0 : fIds.back() < id) && fIds.size() == fObjects.size() &&
+            !fNameIndexBuilt && fStoredCount < 0) [[likely]] {
+            TQuillmoranObject* object = TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet,
+                                                                        fTypeGroup.get(), textBytes, blocks);
+            fObjects.push_back(object);
+            fIds.push_back(id);
+            return object;
+        }
+        return AppendNewObjectCarefully(id, textBytes, blocks);
+    }
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
     // The id is the object's, given so that the object need not be read.
@@ -81,7 +95,9 @@ public:
         if (wanted > fObjects.capacity()) fObjects.reserve(std::max(wanted, fObjects.capacity() * 2));
         if (wanted > fIds.capacity()) fIds.reserve(std::max(wanted, fIds.capacity() * 2));
     }
-    void RaiseNextId(int32_t id);
+    void RaiseNextId(int32_t id) {
+        if (id >= GetNextId()) SetNextId(id + 1);
+    }
     // Takes back what a refused load appended: the objects past the first
     // count go (deleted as Clear deletes them) and the counters return to the
     // values given.
@@ -167,7 +183,10 @@ private:
     bool PositionOfId(int32_t id, size_t& position) const;
     // The next free id; false when the table holds every id.
     bool TakeNextId(int32_t& id);
-    void SetNextId(int32_t value);
+    void SetNextId(int32_t value) { StoreInt24(fNextId, value); }
+    // AppendNewObject's way for every other case: the id is searched for,
+    // refused with the logged error when taken or out of range, and placed.
+    TQuillmoranObject* AppendNewObjectCarefully(int32_t id, size_t textBytes, TObjectPool::TCache* blocks);
     // Places a new object at its sorted position and enters it in the
     // indexes and in the window of new objects.
     void Place(TQuillmoranObject* object);
