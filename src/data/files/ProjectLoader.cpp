@@ -391,21 +391,6 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
 }
 
 // Inline: made for every object, planned or not.
-[[gnu::always_inline]] inline bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
-    // Push words the refusal.
-    if (fStack.size() >= size_t(kMaxProjectDepth)) return Push(EFrame::kObject, nameId);
-    // The table's frame, with what an object's has of its own: one copy
-    // rather than a frame made empty and filled member by member.
-    TFrame& frame = fStack.emplace_back(fStack.back());
-    frame.kind = EFrame::kObject;
-    frame.nameId = nameId;
-    frame.object = nullptr;
-    frame.schema = entry;
-    frame.key = TLinkKey();
-    frame.tagOpen = true;
-    return true;
-}
-
 bool TProjectLoader::OpenField(int32_t nameId) {
     TFrame& objectFrame = fStack.back();
     if (!fCheck && !objectFrame.object) return Push(EFrame::kSkip, nameId);
@@ -803,22 +788,6 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
 
 void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
     LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
-}
-
-TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPlan& plan, int32_t id) {
-    const TFrame& tableFrame = fStack.back();
-    // What the calls one by one refuse, they word.
-    if (fStack.size() >= size_t(kMaxProjectDepth)) return nullptr;
-    if (fCheck && (id < 0 || id > TTable::kMaxObjectId || id <= tableFrame.tableState->lastId)) return nullptr;
-    ++fObjectsSeen;
-    if (!PushObject(tableFrame.group->GetNameId(), plan.schema)) return nullptr;
-    TFrame& frame = fStack.back();
-    frame.tagOpen = false;
-    if (fCheck) {
-        frame.key = TLinkKey(id, frame.table->GetTableId());
-        frame.tableState->lastId = id;
-    }
-    return &frame;
 }
 
 void TProjectLoader::FindPlannedSlots(const TObjectPlan& plan, const TQuillmoranObject& object, ptrdiff_t textSpaceAt) {

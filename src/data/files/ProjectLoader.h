@@ -27,6 +27,7 @@
 #include "data/model/LinkKey.h"
 #include "data/model/ObjectPool.h"
 #include "data/model/QuillmoranObject.h"
+#include "data/model/Table.h"
 #include "data/model/TypeGroup.h"
 
 class TQuillmoran;
@@ -745,6 +746,37 @@ private:
     int32_t fTablesReported = 0;
     std::wstring fError;
 };
+
+inline bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
+    // Push words the refusal.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return Push(EFrame::kObject, nameId);
+    // The table's frame, with what an object's has of its own: one copy
+    // rather than a frame made empty and filled member by member.
+    TFrame& frame = fStack.emplace_back(fStack.back());
+    frame.kind = EFrame::kObject;
+    frame.nameId = nameId;
+    frame.object = nullptr;
+    frame.schema = entry;
+    frame.key = TLinkKey();
+    frame.tagOpen = true;
+    return true;
+}
+
+inline TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPlan& plan, int32_t id) {
+    const TFrame& tableFrame = fStack.back();
+    // What the calls one by one refuse, they word.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return nullptr;
+    if (fCheck && (id < 0 || id > TTable::kMaxObjectId || id <= tableFrame.tableState->lastId)) return nullptr;
+    ++fObjectsSeen;
+    if (!PushObject(tableFrame.group->GetNameId(), plan.schema)) return nullptr;
+    TFrame& frame = fStack.back();
+    frame.tagOpen = false;
+    if (fCheck) {
+        frame.key = TLinkKey(id, frame.table->GetTableId());
+        frame.tableState->lastId = id;
+    }
+    return &frame;
+}
 
 inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
                                                int32_t lastModified, const char* name, size_t nameLength,
