@@ -148,8 +148,7 @@ void TTable::Place(TQuillmoranObject* object, int32_t id) {
     }
     if (fIds.empty() || fIds.back() <= id) {
         // Loads place their objects in ascending id order, at the end.
-        fObjects.push_back(object);
-        fIds.push_back(id);
+        PlaceAtTheEnd(object, id);
     } else {
         const auto position = std::lower_bound(fIds.begin(), fIds.end(), id) - fIds.begin();
         fObjects.insert(fObjects.begin() + position, object);

@@ -74,12 +74,10 @@ public:
     TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0, TObjectPool::TCache* blocks = nullptr) {
         // A new id above the last one, in a table whose indexes take it at
         // the end and nothing else: the common case, without a search.
-        if (id <= kMaxObjectId && (fIds.empty() ? id >= 0 : fIds.back() < id) && fIds.size() == fObjects.size() &&
-            !fNameIndexBuilt && fStoredCount < 0) [[likely]] {
+        if (id <= kMaxObjectId && (fIds.empty() ? id >= 0 : fIds.back() < id) && PlacesAtTheEnd()) [[likely]] {
             TQuillmoranObject* object = TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet,
                                                                         fTypeGroup.get(), textBytes, blocks);
-            fObjects.push_back(object);
-            fIds.push_back(id);
+            PlaceAtTheEnd(object, id);
             return object;
         }
         return AppendNewObjectCarefully(id, textBytes, blocks);
@@ -87,7 +85,14 @@ public:
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
     // The id is the object's, given so that the object need not be read.
-    void AppendLoadedObject(TQuillmoranObject* object, int32_t id) { Place(object, id); }
+    // Inline as AppendNewObject is: a load places the runs it made apart
+    // an object at a time.
+    void AppendLoadedObject(TQuillmoranObject* object, int32_t id) {
+        if ((fIds.empty() || fIds.back() <= id) && PlacesAtTheEnd()) [[likely]]
+            PlaceAtTheEnd(object, id);
+        else
+            Place(object, id);
+    }
     // Grows geometrically: a load reserves once for each run of objects it
     // places, and an exact reserve would copy the table every time.
     void ReserveObjects(size_t more) {
@@ -191,6 +196,14 @@ private:
     // indexes and in the window of new objects.
     void Place(TQuillmoranObject* object);
     void Place(TQuillmoranObject* object, int32_t id);
+    // True when Place would only append an object whose id sorts last: the
+    // indexes are in step and no name index or window of new objects waits
+    // for it.
+    bool PlacesAtTheEnd() const { return fIds.size() == fObjects.size() && !fNameIndexBuilt && fStoredCount < 0; }
+    void PlaceAtTheEnd(TQuillmoranObject* object, int32_t id) {
+        fObjects.push_back(object);
+        fIds.push_back(id);
+    }
     void RebuildIdIndex();
     void MergePendingNames();
     bool SiblingsOf(TQuillmoranObject* object, TObjectList& siblings, size_t& at) const;
