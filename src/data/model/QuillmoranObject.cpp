@@ -141,13 +141,6 @@ TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t o
                 textBytes);
 }
 
-void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
-    object->fLivePrev = nullptr;
-    object->fLiveNext = before;
-    if (before) before->fLivePrev = object;
-    object->fLiveLinked = true;
-}
-
 void TQuillmoranObject::AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail) {
     if (head && head->fDataSet) head->fDataSet->SpliceLive(head, tail);
 }

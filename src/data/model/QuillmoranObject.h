@@ -456,6 +456,14 @@ inline size_t TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int
     return fName.AssignRangeAt(first, end, textSpace);
 }
 
+// Once per object a load makes on another thread.
+inline void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
+    object->fLivePrev = nullptr;
+    object->fLiveNext = before;
+    if (before) before->fLivePrev = object;
+    object->fLiveLinked = true;
+}
+
 inline size_t TQuillmoranObject::HeaderSize() {
     constexpr size_t kBlockAlignment = 16;
     return (sizeof(TQuillmoranObject) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
