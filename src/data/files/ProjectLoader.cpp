@@ -390,7 +390,6 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     return true;
 }
 
-// Inline: made for every object, planned or not.
 bool TProjectLoader::OpenField(int32_t nameId) {
     TFrame& objectFrame = fStack.back();
     if (!fCheck && !objectFrame.object) return Push(EFrame::kSkip, nameId);

@@ -747,6 +747,7 @@ private:
     std::wstring fError;
 };
 
+// Inline: made for every object, planned or not, in both walks.
 inline bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
     // Push words the refusal.
     if (fStack.size() >= size_t(kMaxProjectDepth)) return Push(EFrame::kObject, nameId);
