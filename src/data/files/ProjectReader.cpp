@@ -345,7 +345,17 @@ template <size_t N>
     const char* p = first + negative;
     const size_t n = size_t(end - p);
     uint32_t value = 0;
-    if (n - 1 < 8) {
+    if (n - 1 < 4) {
+        // Up to 4 digits (table ids, orders, flags and most coordinates), as
+        // the 8 below in a 32-bit word: two multiplies, and no constant
+        // that takes an instruction of its own.
+        uint32_t d;
+        std::memcpy(&d, p, 4);
+        d = (d ^ 0x30303030u) << (8 * (4 - n));
+        if (((d | (d + 0x06060606u)) & 0xF0F0F0F0u) != 0) return ParseDecimalInt(first, end);
+        d = ((d * (10 * 256 + 1)) >> 8) & 0x00FF00FFu;
+        value = (d * (100 * 65536 + 1)) >> 16;
+    } else if (n - 1 < 8) {
         // Up to 8 digits in one word, without a branch per digit (the
         // lengths of ids and coordinates vary from one to the next): each
         // digit's byte becomes its value, any other byte fails the check
