@@ -389,9 +389,11 @@ template <size_t N>
     return int32_t(negative ? 0u - value : value);
 }
 
-// As IsTrueLetter reads a range, inline.
+// As IsTrueLetter reads a range of a text that a zero byte ends, inline and
+// without a branch: the byte at first is there, and only 'T' and 't' read
+// 't' in lower case.
 [[gnu::always_inline]] inline bool TrueLetter(const char* first, const char* end) {
-    return end - first == 1 && (*first == 'T' || *first == 't');
+    return (end - first == 1) & ((uint8_t(*first) | 0x20) == 't');
 }
 
 // The parser ends every value with a zero byte: the range reads as the text.
@@ -654,9 +656,24 @@ private:
         // never followed.
         bool usable = true;
         std::vector<TXMLSpelledName> steps;
-        std::vector<TXMLSpelledName> elements;
-        // The names within each element.
-        std::vector<TWithin*> within;
+        // The plan's elements, each with how it is read, found once for
+        // the plan.
+        struct TElement {
+            enum class ERead : uint8_t {
+                kValue,     // decoded into its field
+                kList,      // the same, emptied when it has no entries
+                kSprite,    // a sprite into its field
+                kLink,      // a link field
+                kLinkList,  // a link list
+                kOneByOne,  // as the calls one by one read it
+            };
+            TXMLSpelledName name;
+            const TObjectPlan::TElement* planned = nullptr;
+            TWithin* within = nullptr;  // the names within it
+            bool optional = false;
+            ERead read = ERead::kOneByOne;
+        };
+        std::vector<TElement> elements;
         // The attributes of a start tag that names the steps, by step.
         std::vector<const TXMLAttribute*> found;
     };
@@ -685,8 +702,19 @@ private:
         for (size_t i = 0; i < plan.steps.size(); ++i) names.usable &= Spell(plan.steps[i].nameId, names.steps[i]);
         names.elements.resize(plan.elements.size());
         for (size_t i = 0; i < plan.elements.size(); ++i) {
-            names.usable &= Spell(plan.elements[i].nameId, names.elements[i]);
-            names.within.push_back(&fNames.Of(plan.elements[i].nameId));
+            const TObjectPlan::TElement& planned = plan.elements[i];
+            TPlanNames::TElement& element = names.elements[i];
+            names.usable &= Spell(planned.nameId, element.name);
+            element.planned = &planned;
+            element.within = &fNames.Of(planned.nameId);
+            element.optional = planned.optional;
+            using ERead = TPlanNames::TElement::ERead;
+            element.read = planned.field ? (IsListType(planned.type)         ? ERead::kList
+                                            : planned.type == kFieldSprite ? ERead::kSprite
+                                                                           : ERead::kValue)
+                           : planned.type == kFieldLink     ? ERead::kLink
+                           : planned.type == kFieldLinkList ? ERead::kLinkList
+                                                            : ERead::kOneByOne;
         }
         return names;
     }
@@ -722,6 +750,7 @@ private:
     bool PlannedChildren(const TXMLNode* node, const TObjectPlan& plan, const TPlanNames& spelled, TWithin& names,
                          TQuillmoranObject& body) {
         const size_t count = plan.elements.size();
+        const TPlanNames::TElement* elements = spelled.elements.data();
         size_t next = 0;
         size_t i = 0;
         for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
@@ -731,15 +760,15 @@ private:
             // The one expected next, past those the writer leaves out when
             // empty; else any.
             size_t e = next;
-            while (e < count && !spelled.elements[e].Is(name, length)) {
-                if (!plan.elements[e].optional)
+            while (e < count && !elements[e].name.Is(name, length)) {
+                if (!elements[e].optional)
                     e = count;
                 else
                     ++e;
             }
             if (e == count)
-                for (e = 0; e < count && !spelled.elements[e].Is(name, length);) ++e;
-            const int planned = e < count ? PlannedElement(child, plan.elements[e], *spelled.within[e], body) : -1;
+                for (e = 0; e < count && !elements[e].name.Is(name, length);) ++e;
+            const int planned = e < count ? PlannedElement(child, elements[e], body) : -1;
             if (planned >= 0) {
                 if (!planned) return false;
                 next = e + 1;
@@ -752,39 +781,46 @@ private:
 
     // -1 when the element is to be read as the calls one by one read it,
     // else whether it was read.
-    int PlannedElement(const TXMLNode* node, const TObjectPlan::TElement& element, TWithin& names,
-                       TQuillmoranObject& body) {
-        if (element.field) {
+    int PlannedElement(const TXMLNode* node, const TPlanNames::TElement& spelled, TQuillmoranObject& body) {
+        using ERead = TPlanNames::TElement::ERead;
+        const TObjectPlan::TElement& element = *spelled.planned;
+        switch (spelled.read) {
+        case ERead::kValue:
+        case ERead::kList:
+        case ERead::kSprite: {
             // As ValueSlot answers for it.
             void* slot = body.GetFieldData(*element.field);
             if (!slot) return -1;
             // A list without entries is emptied, as decoding it would empty
             // it (a list given twice holds the last).
-            if (!node->first_node() && IsListType(element.type)) {
+            if (spelled.read == ERead::kList && !node->first_node()) {
                 ResetValue(element.type, slot);
                 return 1;
             }
             // A sprite's texts go into the object's own memory where it has
             // room, as the object's other texts do (lists' as DecodeValue
             // reads them).
-            if (element.type == kFieldSprite) {
+            if (spelled.read == ERead::kSprite) {
                 ReadSpriteInto(node, *static_cast<TSprite*>(slot),
                                [&](size_t bytes) { return fSink.PlannedBodyText(bytes); });
                 return 1;
             }
             return DecodeValue(node, element.nameId, element.type, slot, true);
         }
-        const TXMLNode* child = FirstChild(node);
-        if (element.type == kFieldLink) {
-            if (child) return -1;
-            fSink.PlannedElementLink(element, LinkOf(node, names));
+        case ERead::kLink:
+            if (FirstChild(node)) return -1;
+            fSink.PlannedElementLink(element, LinkOf(node, *spelled.within));
             return 1;
+        case ERead::kLinkList: {
+            // Opened as the loader would open it: empty, it changes nothing.
+            const TXMLNode* child = FirstChild(node);
+            if (!child) return 1;
+            if (!fSink.PlannedLinkList(element.nameId, false, CountElements(child))) return -1;
+            return PlannedEntries(node, *spelled.within) && fSink.EndElement(element.nameId);
         }
-        if (element.type != kFieldLinkList) return -1;
-        // Opened as the loader would open it: empty, it changes nothing.
-        if (!child) return 1;
-        if (!fSink.PlannedLinkList(element.nameId, false, CountElements(child))) return -1;
-        return PlannedEntries(node, names) && fSink.EndElement(element.nameId);
+        case ERead::kOneByOne: break;
+        }
+        return -1;
     }
 
     // The entries of a link list: those named as the writer names them
