@@ -80,10 +80,11 @@ const std::vector<TIntText>& IntTexts() {
               "-",          "-0",       "-/",       "--1",      "+5",       "5 ",        " 5",         "12",
               "-12",        "123",      "4567",     "89012",    "345678",   "9012345",   "12345678",   "-12345678",
               "99999999",   "00000000", "1234567:", "/2345678", "1234/678", "123456789", "-123456789", "0000000000001",
-              "4294967297", "7a",       "A7",       "1.5",
-              // Four bytes and fewer read in a smaller word than five to
-              // eight: a wrong byte at each place of it, and the largest.
-              "123:", "12/4", "1:34", "/234", "-9999", "9999", "0009", "-/12", "99:"})
+              "4294967297", "7a",       "A7",       "1.5"})
+            t.push_back({plain, plain});
+        // Four bytes and fewer read in a smaller word than five to eight: a
+        // wrong byte at each place of it, and the largest.
+        for (const char* plain : {"123:", "12/4", "1:34", "/234", "-9999", "9999", "0009", "-/12", "99:"})
             t.push_back({plain, plain});
         t.push_back({"&#xFF;", "\xc3\xbf"});
         t.push_back({"1&#xFF;", "1\xc3\xbf"});

@@ -50,9 +50,7 @@ using TXMLDocument = rapidxml::xml_document<char>;
 // reads the parser's nodes only, straight from their members.
 struct TParsedNode : rapidxml::xml_base<char> {
     [[gnu::always_inline]] static const char* Name(const xml_base<char>* n) { return n->*(&TParsedNode::m_name); }
-    [[gnu::always_inline]] static size_t NameLength(const xml_base<char>* n) {
-        return n->*(&TParsedNode::m_name_size);
-    }
+    [[gnu::always_inline]] static size_t NameLength(const xml_base<char>* n) { return n->*(&TParsedNode::m_name_size); }
     [[gnu::always_inline]] static const char* Value(const xml_base<char>* n) { return n->*(&TParsedNode::m_value); }
     [[gnu::always_inline]] static size_t ValueLength(const xml_base<char>* n) {
         return n->*(&TParsedNode::m_value_size);
@@ -285,8 +283,7 @@ template <typename Word, size_t N, size_t... I>
     size_t at = 0;
     // Unrolled, so that each word's compare is made with what is known of
     // it.
-    ((a && words[I].Is(NameOf(a), NameLength(a)) ? (found[I] = a, a = NextAttribute(a), ++at, true) : false) &&
-     ...);
+    ((a && words[I].Is(NameOf(a), NameLength(a)) ? (found[I] = a, a = NextAttribute(a), ++at, true) : false) && ...);
     rest = a;
     return at;
 }
@@ -709,9 +706,9 @@ private:
             element.within = &fNames.Of(planned.nameId);
             element.optional = planned.optional;
             using ERead = TPlanNames::TElement::ERead;
-            element.read = planned.field ? (IsListType(planned.type)         ? ERead::kList
-                                            : planned.type == kFieldSprite ? ERead::kSprite
-                                                                           : ERead::kValue)
+            element.read = planned.field                    ? (IsListType(planned.type)       ? ERead::kList
+                                                               : planned.type == kFieldSprite ? ERead::kSprite
+                                                                                              : ERead::kValue)
                            : planned.type == kFieldLink     ? ERead::kLink
                            : planned.type == kFieldLinkList ? ERead::kLinkList
                                                             : ERead::kOneByOne;
