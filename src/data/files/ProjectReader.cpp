@@ -491,12 +491,16 @@ struct TAttributeValues {
     const TXMLAttribute* const* found;
     const TObjectPlan::TStep* steps;
 
-    int32_t Int(size_t i) const { return IntOfText(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i])); }
-    float Float(size_t i) const {
+    [[gnu::always_inline]] int32_t Int(size_t i) const {
+        return IntOfText(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
+    }
+    [[gnu::always_inline]] float Float(size_t i) const {
         return ParseDecimalFloat(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
     }
-    bool Bool(size_t i) const { return TrueLetter(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i])); }
-    const char* Text(size_t i, size_t& length) const {
+    [[gnu::always_inline]] bool Bool(size_t i) const {
+        return TrueLetter(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
+    }
+    [[gnu::always_inline]] const char* Text(size_t i, size_t& length) const {
         length = ValueLength(found[i]);
         return ValueOf(found[i]);
     }
