@@ -1662,8 +1662,8 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             // a large one while the scan follows it.
             if (!file.IsCompressed() && file.GetLength() >= 0)
                 SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + kTextPast, project->buffer);
-            const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
-                                file.GetLength() >= int64_t(kPiecedTextBytes);
+            const bool follow =
+                file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() && file.GetLength() >= int64_t(kPiecedTextBytes);
             if (!follow && !ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
