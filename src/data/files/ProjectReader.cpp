@@ -1286,17 +1286,24 @@ TKeptProject::~TKeptProject() {
     if (!binary) SpareBlocks().Give(buffer);
 }
 
-// A plain file's text read into a buffer on another thread a block at a
-// time, so that the scan follows the read instead of waiting for its end.
+// A plain file's text read into a buffer a block at a time, so that the
+// scan follows the read instead of waiting for its end: on another thread
+// when the load has more than one, else on the scan's own thread, a block
+// whenever the scan reaches bytes not read yet. Read ahead of the scan on
+// the same thread, a block is still in the caches when the scan and the
+// parse of its pieces read it; read whole first, the text (larger than the
+// caches) came from memory again for each.
 class TTextRead {
 public:
-    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length) : fLength(length) {
+    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length, bool threaded) : fFile(file), fLength(length) {
         buffer.Allocate(length + kTextPast);
         buffer.SetLength(length);
         PadText(buffer, length);
         fData = buffer.GetData();
         file.Seek(0, 0);
-        if (!fThread.Start([this, &file]() { Read(file); })) Read(file);
+        // Set before the thread starts: it reads the flag too.
+        fThreaded = threaded;
+        if (fThreaded && !fThread.Start([this]() { ReadTo(fLength); })) fThreaded = false;
     }
     ~TTextRead() { Finish(); }
     TTextRead(const TTextRead&) = delete;
@@ -1304,46 +1311,61 @@ public:
 
     // Waits until the first bytes (or all there will be) are there.
     size_t WaitFor(size_t bytes) {
+        if (!fThreaded) {
+            ReadTo(std::min(bytes, fLength));
+            return fGot.load(std::memory_order_relaxed);
+        }
         size_t got;
         while ((got = fGot.load(std::memory_order_acquire)) < bytes) fGot.wait(got, std::memory_order_acquire);
         return got;
     }
     // Whether the whole text was read.
     bool Finish() {
-        fThread.Wait();
+        if (fThreaded)
+            fThread.Wait();
+        else
+            ReadTo(fLength);
         return !fFailed;
     }
 
 private:
     static constexpr size_t kBlockBytes = size_t(1) << 20;
 
-    void Read(TFile& file) {
-        size_t got = 0;
+    // Reads on until at least the first bytes are there (or all there will
+    // be).
+    void ReadTo(size_t bytes) {
+        size_t got = fGot.load(std::memory_order_relaxed);
+        bool whole = true;
         try {
-            while (got < fLength) {
+            while (got < bytes) {
                 const size_t want = std::min(kBlockBytes, fLength - got);
-                const size_t read = size_t(file.Read(fData + got, want));
+                const size_t read = size_t(fFile.Read(fData + got, want));
                 got += read;
-                if (read != want) break;
+                if (read != want) {
+                    whole = false;
+                    break;
+                }
                 fGot.store(got, std::memory_order_release);
-                fGot.notify_all();
+                if (fThreaded) fGot.notify_all();
             }
         } catch (...) {
-            // A failed read, as below.
+            whole = false;
         }
-        if (got < fLength) {
+        if (!whole) {
             // The scan waiting for the rest reads zeros; the read's failure
             // decides.
             fFailed = true;
             std::memset(fData + got, 0, fLength - got);
             fGot.store(fLength, std::memory_order_release);
-            fGot.notify_all();
+            if (fThreaded) fGot.notify_all();
         }
     }
 
+    TFile& fFile;
     uint8_t* fData = nullptr;
     size_t fLength;
     std::atomic<size_t> fGot{0};
+    bool fThreaded = false;
     bool fFailed = false;  // set before the last bytes are given
     TTaskGroup fThread;
 };
@@ -1736,9 +1758,8 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             // a large one while the scan follows it.
             if (!file.IsCompressed() && file.GetLength() >= 0)
                 SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + kTextPast, project->buffer);
-            const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
-                                file.GetLength() >= int64_t(kPiecedTextBytes) &&
-                                ParseThreads(size_t(file.GetLength())) > 1;
+            const bool follow =
+                file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() && file.GetLength() >= int64_t(kPiecedTextBytes);
             if (!follow && !ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
@@ -1750,7 +1771,9 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 }
                 std::wstring error;
                 std::unique_ptr<TTextRead> reading;
-                if (follow) reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()));
+                if (follow)
+                    reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()),
+                                                          ParseThreads(size_t(file.GetLength())) > 1);
                 if (ParseText(
                         read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
                     return true;
