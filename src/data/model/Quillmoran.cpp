@@ -961,27 +961,22 @@ void TQuillmoran::SetupParents() {
     // being read) a few records ahead, its header fetched meanwhile, so that
     // the waits overlap; its record then takes it from where it was found.
     // A list's children mostly follow each other in their table, so each
-    // lookup tries the place after the one before first.
+    // lookup tries the place after its table's last one first (the owners'
+    // lists of children in several tables take turns).
     constexpr size_t kAhead = 8;
     struct TFound {
-        const TTable* table;  // null: the game object, or nothing
+        const TTable* table;  // null: the game object (of table -1), or nothing
         size_t position;
     };
     TFound found[kAhead];
-    const TTable* lastTable = nullptr;
-    size_t lastPosition = SIZE_MAX;
+    std::vector<size_t> after(fTables.size(), SIZE_MAX);
     auto find = [&](const TLinkKey& child) {
-        TFound f{nullptr, SIZE_MAX};
-        if (fGameObject && child.Equals(fGameObject->GetObjectKey())) return f;
-        if (child.tableId < 0 || static_cast<size_t>(child.tableId) >= fTables.size()) return f;
-        const TTable* table = fTables[static_cast<size_t>(child.tableId)];
-        if (!table) return f;
-        const size_t hint = table == lastTable && lastPosition != SIZE_MAX ? lastPosition + 1 : SIZE_MAX;
-        f.table = table;
-        f.position = table->PrefetchObject(child.id, hint);
-        lastTable = table;
-        lastPosition = f.position;
-        return f;
+        const size_t t = size_t(uint32_t(child.tableId));
+        const TTable* table = t < fTables.size() ? fTables[t] : nullptr;
+        if (!table) return TFound{nullptr, SIZE_MAX};
+        const size_t position = table->PrefetchObject(child.id, after[t]);
+        after[t] = position + 1;
+        return TFound{table, position};
     };
     const size_t count = fPendingParents.size();
     for (size_t i = 0; i < count && i < kAhead; ++i) found[i] = find(fPendingParents[i].child);

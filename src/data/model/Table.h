@@ -73,7 +73,16 @@ public:
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
     // The id is the object's, given so that the object need not be read.
-    void AppendLoadedObject(TQuillmoranObject* object, int32_t id) { Place(object, id); }
+    void AppendLoadedObject(TQuillmoranObject* object, int32_t id) {
+        // A load's objects mostly go at the end of a table no index follows.
+        if (fIds.size() == fObjects.size() && (fIds.empty() || fIds.back() <= id) && !fNameIndexBuilt &&
+            fStoredCount < 0) {
+            fObjects.push_back(object);
+            fIds.push_back(id);
+            return;
+        }
+        Place(object, id);
+    }
     // Grows geometrically: a load reserves once for each run of objects it
     // places, and an exact reserve would copy the table every time.
     void ReserveObjects(size_t more) {
@@ -102,10 +111,19 @@ public:
     // position ObjectAtPosition then takes (SIZE_MAX: none): for loops that
     // look up many objects spread over memory. The id is tried at hint
     // first (the position after the one before, say) before it is searched.
-    size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const;
+    size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const {
+        size_t position = hint;
+        if (!(hint < fIds.size() && fIds[hint] == id && hint < fObjects.size()) && !PositionOfId(id, position))
+            return SIZE_MAX;
+        __builtin_prefetch(fObjects[position], 1);
+        return position;
+    }
     // The object at a position PrefetchObject answered, as FindObjectById
     // answers for that id (null when the table changed since).
-    TQuillmoranObject* ObjectAtPosition(size_t position, int32_t id) const;
+    TQuillmoranObject* ObjectAtPosition(size_t position, int32_t id) const {
+        // As LocateId: an object emptied while still listed answers no lookup.
+        return position < fObjects.size() && fObjects[position]->GetObjectId() == id ? fObjects[position] : nullptr;
+    }
     // Not found and not quiet: the warning "Can't find object %ld in table
     // %s"; the reference is then left as it was.
     bool FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool quiet) const;
