@@ -875,6 +875,65 @@ bool SortByDigits(std::vector<TBackLink>& records) {
 // Below this many records the digit sort's passes cost more than a sort.
 constexpr size_t kSortedByDigits = 1024;
 
+// The records in TBackLinkOrder by the objects they link to: a load's
+// targets lie close together in few tables, so each record's place follows
+// from the counts of the records whose targets come before its own, in one
+// table of counts by target. The records of one target keep the order they
+// came in, mostly that of their sources already: only those that do not are
+// sorted among themselves. False, having changed nothing, when the targets
+// spread too wide for that table.
+bool SortByTargets(std::vector<TBackLink>& records) {
+    constexpr size_t kTables = 64;  // table ids -1 to 62
+    const size_t count = records.size();
+    if (count >= UINT32_MAX) return false;
+    int32_t first[kTables], last[kTables];
+    std::fill(std::begin(first), std::end(first), INT32_MAX);
+    std::fill(std::begin(last), std::end(last), INT32_MIN);
+    for (const TBackLink& r : records) {
+        const size_t t = size_t(uint32_t(r.to.tableId + 1));
+        if (t >= kTables) return false;
+        first[t] = std::min(first[t], r.to.id);
+        last[t] = std::max(last[t], r.to.id);
+    }
+    size_t base[kTables];
+    size_t targets = 0;
+    for (size_t t = 0; t < kTables; ++t) {
+        base[t] = targets;
+        if (last[t] >= first[t]) targets += size_t(int64_t(last[t]) - first[t]) + 1;
+        if (targets > count * 4 + 1024) return false;
+    }
+    // at[i + 1]: how many records link to target i; then where its first goes.
+    std::vector<uint32_t> at(targets + 1, 0);
+    std::vector<uint32_t> target(count);
+    for (size_t n = 0; n < count; ++n) {
+        const TLinkKey& to = records[n].to;
+        const size_t t = size_t(to.tableId + 1);
+        const uint32_t i = uint32_t(base[t] + size_t(int64_t(to.id) - first[t]));
+        target[n] = i;
+        ++at[i + 1];
+    }
+    for (size_t i = 1; i <= targets; ++i) at[i] += at[i - 1];
+    std::vector<TBackLink> sorted(count);
+    for (size_t n = 0; n < count; ++n) sorted[at[target[n]]++] = records[n];
+    // Out of order only among the records of one target.
+    const TBackLinkOrder order;
+    for (size_t n = 1; n < count;) {
+        if (!order(sorted[n], sorted[n - 1])) {
+            ++n;
+            continue;
+        }
+        const TLinkKey to = sorted[n].to;
+        size_t begin = n - 1;
+        while (begin > 0 && sorted[begin - 1].to == to) --begin;
+        size_t end = n + 1;
+        while (end < count && sorted[end].to == to) ++end;
+        std::sort(sorted.begin() + std::ptrdiff_t(begin), sorted.begin() + std::ptrdiff_t(end), order);
+        n = end;
+    }
+    records.swap(sorted);
+    return true;
+}
+
 }  // namespace
 
 void TQuillmoran::SortLinks() {
@@ -882,6 +941,8 @@ void TQuillmoran::SortLinks() {
     const size_t count = fBackLinks.size();
     if (std::is_sorted(fBackLinks.begin(), fBackLinks.end(), order)) {
         // A load that came in order.
+    } else if (count >= kSortedByDigits && SortByTargets(fBackLinks)) {
+        // A load's targets, close together.
     } else if (count < kSortedApart) {
         if (count < kSortedByDigits || !SortByDigits(fBackLinks))
             std::sort(fBackLinks.begin(), fBackLinks.end(), order);
