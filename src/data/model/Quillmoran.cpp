@@ -878,10 +878,13 @@ constexpr size_t kSortedByDigits = 1024;
 // The records in TBackLinkOrder by the objects they link to: a load's
 // targets lie close together in few tables, so each record's place follows
 // from the counts of the records whose targets come before its own, in one
-// table of counts by target. The records of one target keep the order they
-// came in, mostly that of their sources already: only those that do not are
-// sorted among themselves. False, having changed nothing, when the targets
-// spread too wide for that table.
+// table of counts by target. The records are taken by the table of their
+// source first, in the order they came in otherwise: a load's sources then
+// ascend (its tables are read in their own order, each by ascending ids),
+// and the records of each target come out in order but where one source
+// links to a target in several fields, or the load went otherwise; those
+// are sorted among themselves. False, having changed nothing, when the
+// targets spread too wide for the table of counts.
 bool SortByTargets(std::vector<TBackLink>& records) {
     constexpr size_t kTables = 64;  // table ids -1 to 62
     const size_t count = records.size();
@@ -889,11 +892,16 @@ bool SortByTargets(std::vector<TBackLink>& records) {
     int32_t first[kTables], last[kTables];
     std::fill(std::begin(first), std::end(first), INT32_MAX);
     std::fill(std::begin(last), std::end(last), INT32_MIN);
+    // bySource[t + 1]: how many records come from table t - 1; then where
+    // the first of them goes.
+    uint32_t bySource[kTables + 1] = {};
     for (const TBackLink& r : records) {
         const size_t t = size_t(uint32_t(r.to.tableId + 1));
-        if (t >= kTables) return false;
+        const size_t s = size_t(uint32_t(r.from.tableId + 1));
+        if (t >= kTables || s >= kTables) return false;
         first[t] = std::min(first[t], r.to.id);
         last[t] = std::max(last[t], r.to.id);
+        ++bySource[s + 1];
     }
     size_t base[kTables];
     size_t targets = 0;
@@ -901,20 +909,24 @@ bool SortByTargets(std::vector<TBackLink>& records) {
         base[t] = targets;
         if (last[t] >= first[t]) targets += size_t(int64_t(last[t]) - first[t]) + 1;
         if (targets > count * 4 + 1024) return false;
+        bySource[t + 1] += bySource[t];
     }
-    // at[i + 1]: how many records link to target i; then where its first goes.
+    // at[i + 1]: how many records link to target i; then where the first
+    // of them goes. Each record's target, and the records by their source.
     std::vector<uint32_t> at(targets + 1, 0);
     std::vector<uint32_t> target(count);
+    std::vector<uint32_t> bySourceOrder(count);
     for (size_t n = 0; n < count; ++n) {
-        const TLinkKey& to = records[n].to;
-        const size_t t = size_t(to.tableId + 1);
-        const uint32_t i = uint32_t(base[t] + size_t(int64_t(to.id) - first[t]));
+        const TBackLink& r = records[n];
+        const size_t t = size_t(r.to.tableId + 1);
+        const uint32_t i = uint32_t(base[t] + size_t(int64_t(r.to.id) - first[t]));
         target[n] = i;
         ++at[i + 1];
+        bySourceOrder[bySource[size_t(r.from.tableId + 1)]++] = uint32_t(n);
     }
     for (size_t i = 1; i <= targets; ++i) at[i] += at[i - 1];
     std::vector<TBackLink> sorted(count);
-    for (size_t n = 0; n < count; ++n) sorted[at[target[n]]++] = records[n];
+    for (const uint32_t n : bySourceOrder) sorted[at[target[n]]++] = records[n];
     // Out of order only among the records of one target.
     const TBackLinkOrder order;
     for (size_t n = 1; n < count;) {
