@@ -725,6 +725,12 @@ private:
     // sets once the input passed (Finish hands the records over).
     std::vector<TPendingParent> fOwners;
     bool CheckOwnershipCycles();
+    // The tables (bit 1 + table id; bit 0: the game object) that a cycle
+    // among fOwners can only lie within, by the links' tables and ids alone;
+    // false when those cannot tell.
+    bool CycleTables(uint64_t& core) const;
+    // Whether the owners form a cycle, and the object it was met at.
+    bool FindOwnershipCycle(const std::vector<TPendingParent>& owners, TLinkKey& through) const;
     int32_t fDataVersion = -1;
     bool fVersionSeen = false;
     int32_t fTableNewId = -1;

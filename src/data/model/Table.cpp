@@ -98,19 +98,6 @@ bool TTable::LocateId(int32_t id, size_t& position) const {
     return PositionOfId(id, position) && fObjects[position]->GetObjectId() == id;
 }
 
-size_t TTable::PrefetchObject(int32_t id, size_t hint) const {
-    size_t position = hint;
-    if (!(hint < fIds.size() && fIds[hint] == id && hint < fObjects.size()) && !PositionOfId(id, position))
-        return SIZE_MAX;
-    __builtin_prefetch(fObjects[position], 1);
-    return position;
-}
-
-TQuillmoranObject* TTable::ObjectAtPosition(size_t position, int32_t id) const {
-    // As LocateId: an object emptied while still listed answers no lookup.
-    return position < fObjects.size() && fObjects[position]->GetObjectId() == id ? fObjects[position] : nullptr;
-}
-
 bool TTable::PositionOfId(int32_t id, size_t& position) const {
     size_t count = fIds.size();
     if (id < 0 || count == 0) return false;

@@ -123,10 +123,19 @@ public:
     // position ObjectAtPosition then takes (SIZE_MAX: none): for loops that
     // look up many objects spread over memory. The id is tried at hint
     // first (the position after the one before, say) before it is searched.
-    size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const;
+    size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const {
+        size_t position = hint;
+        if (!(hint < fIds.size() && fIds[hint] == id && hint < fObjects.size()) && !PositionOfId(id, position))
+            return SIZE_MAX;
+        __builtin_prefetch(fObjects[position], 1);
+        return position;
+    }
     // The object at a position PrefetchObject answered, as FindObjectById
     // answers for that id (null when the table changed since).
-    TQuillmoranObject* ObjectAtPosition(size_t position, int32_t id) const;
+    TQuillmoranObject* ObjectAtPosition(size_t position, int32_t id) const {
+        // As LocateId: an object emptied while still listed answers no lookup.
+        return position < fObjects.size() && fObjects[position]->GetObjectId() == id ? fObjects[position] : nullptr;
+    }
     // Not found and not quiet: the warning "Can't find object %ld in table
     // %s"; the reference is then left as it was.
     bool FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool quiet) const;
