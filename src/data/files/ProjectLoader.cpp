@@ -627,10 +627,27 @@ bool TObjectPlan::ListStores() {
     if (steps.size() > UINT16_MAX || stores.size() != steps.size()) return false;
     stored.clear();
     textSteps.clear();
+    storedBools = storedInts = storedFloats = 0;
     for (size_t i = 4; i < steps.size(); ++i) {
         if (stores[i].store == EStore::kNone) continue;
         stored.push_back({stores[i].field, uint16_t(i), stores[i].store, stores[i].type});
         if (stores[i].store == EStore::kText) textSteps.push_back(uint16_t(i));
+    }
+    // Grouped by kind where no field is stored twice (whose last value
+    // must win as it does one by one).
+    std::vector<const TDataField*> fields;
+    for (const TStored& s : stored) fields.push_back(s.field);
+    std::sort(fields.begin(), fields.end());
+    if (std::adjacent_find(fields.begin(), fields.end()) != fields.end()) return true;
+    auto rank = [](EStore store) {
+        return store == EStore::kBool ? 0 : store == EStore::kInt ? 1 : store == EStore::kFloat ? 2 : 3;
+    };
+    std::stable_sort(stored.begin(), stored.end(),
+                     [&](const TStored& a, const TStored& b) { return rank(a.store) < rank(b.store); });
+    for (const TStored& s : stored) {
+        storedBools += s.store == EStore::kBool;
+        storedInts += s.store == EStore::kInt;
+        storedFloats += s.store == EStore::kFloat;
     }
     return true;
 }
