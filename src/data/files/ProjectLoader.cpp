@@ -1152,30 +1152,35 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
                               const TDataField* field) {
     // The check's record of an ownership link; once the object stores the
     // link it names the field too and stands for the pending parent.
+    const TLinkKey key = read.key;
+    const uint8_t flags = read.flags;
     TPendingParent* owner = nullptr;
-    if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
+    if (fCheck && (flags & TLink::kParentLink) && !key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
-        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
+        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, key, kNoParentField});
     }
     if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
-    TLink link = read;
-    link.fieldId = static_cast<int16_t>(fieldId);
+    auto stored = [&]() {
+        TLink link;
+        link.SetParts(key, static_cast<int16_t>(fieldId), flags);
+        return link;
+    };
     TQuillmoranObject* object = objectFrame->object;
     // An entry of the list PlannedLinkList opened goes straight into it.
     if (fEntryListDepth == fStack.size())
-        fEntryList->push_back(link);
-    else if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link)))
+        fEntryList->push_back(stored());
+    else if (!(field ? object->StoreLoadedLink(*field, stored()) : object->StoreLoadedLink(fieldId, stored())))
         return;
-    if (link.key.IsNone()) return;
+    if (key.IsNone()) return;
     if (owner)  // the owner is this object (its frame's key)
         owner->fieldId = fieldId;
-    else if (link.IsParentLink())
-        fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
+    else if (flags & TLink::kParentLink)
+        fDataSet->AppendPendingParent(object->GetObjectKey(), key, fieldId);
     else if (fPiece)
-        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), link.key, fieldId});
+        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), key, fieldId});
     else
-        fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
+        fDataSet->AddBackLink(object->GetObjectKey(), key, fieldId, false);
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {

@@ -575,6 +575,8 @@ private:
     bool LinkDone(const TFrame& frame);
     // A link as read, into the field fieldId of the innermost object frame.
     // field: the object's field of that id when the caller has it.
+    // The walks make read with TLink::SetParts, in the stores its whole
+    // copies read at once.
     void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
                   const TDataField* field = nullptr);
     // What OpenField opens for a link element of the object frame: the
