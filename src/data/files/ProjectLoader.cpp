@@ -611,10 +611,27 @@ bool TObjectPlan::ListStores() {
     if (steps.size() > UINT16_MAX || stores.size() != steps.size()) return false;
     stored.clear();
     textSteps.clear();
+    storedBools = storedInts = storedFloats = 0;
     for (size_t i = 4; i < steps.size(); ++i) {
         if (stores[i].store == EStore::kNone) continue;
         stored.push_back({stores[i].field, uint16_t(i), stores[i].store, stores[i].type});
         if (stores[i].store == EStore::kText) textSteps.push_back(uint16_t(i));
+    }
+    // Grouped by kind where no field is stored twice (whose last value
+    // must win as it does one by one).
+    std::vector<const TDataField*> fields;
+    for (const TStored& s : stored) fields.push_back(s.field);
+    std::sort(fields.begin(), fields.end());
+    if (std::adjacent_find(fields.begin(), fields.end()) != fields.end()) return true;
+    auto rank = [](EStore store) {
+        return store == EStore::kBool ? 0 : store == EStore::kInt ? 1 : store == EStore::kFloat ? 2 : 3;
+    };
+    std::stable_sort(stored.begin(), stored.end(),
+                     [&](const TStored& a, const TStored& b) { return rank(a.store) < rank(b.store); });
+    for (const TStored& s : stored) {
+        storedBools += s.store == EStore::kBool;
+        storedInts += s.store == EStore::kInt;
+        storedFloats += s.store == EStore::kFloat;
     }
     return true;
 }
@@ -1103,30 +1120,35 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
                               const TDataField* field) {
     // The check's record of an ownership link; once the object stores the
     // link it names the field too and stands for the pending parent.
+    const TLinkKey key = read.key;
+    const uint8_t flags = read.flags;
     TPendingParent* owner = nullptr;
-    if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
+    if (fCheck && (flags & TLink::kParentLink) && !key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
-        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
+        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, key, kNoParentField});
     }
     if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
-    TLink link = read;
-    link.fieldId = static_cast<int16_t>(fieldId);
+    auto stored = [&]() {
+        TLink link;
+        link.SetParts(key, static_cast<int16_t>(fieldId), flags);
+        return link;
+    };
     TQuillmoranObject* object = objectFrame->object;
     // An entry of the list PlannedLinkList opened goes straight into it.
     if (fEntryListDepth == fStack.size())
-        fEntryList->push_back(link);
-    else if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link)))
+        fEntryList->push_back(stored());
+    else if (!(field ? object->StoreLoadedLink(*field, stored()) : object->StoreLoadedLink(fieldId, stored())))
         return;
-    if (link.key.IsNone()) return;
+    if (key.IsNone()) return;
     if (owner)  // the owner is this object (its frame's key)
         owner->fieldId = fieldId;
-    else if (link.IsParentLink())
-        fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
+    else if (flags & TLink::kParentLink)
+        fDataSet->AppendPendingParent(object->GetObjectKey(), key, fieldId);
     else if (fPiece)
-        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), link.key, fieldId});
+        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), key, fieldId});
     else
-        fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
+        fDataSet->AddBackLink(object->GetObjectKey(), key, fieldId, false);
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {

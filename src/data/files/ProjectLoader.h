@@ -212,7 +212,17 @@ private:
         EStore store;
         int32_t type;  // the field's
     };
+    // The bools first, then the ints, then the floats (as many as the
+    // counts say), then the texts and conversions in the steps' order (they
+    // fill the object's text space in turn): each kind stored in a loop of
+    // its own, with no branch per value on what its kind is, which the
+    // processor cannot foresee from one step to the next. In the steps'
+    // order with counts of 0 where a field is stored twice (the last
+    // store counts).
     std::vector<TStored> stored;
+    uint16_t storedBools = 0;
+    uint16_t storedInts = 0;
+    uint16_t storedFloats = 0;
     std::vector<uint16_t> textSteps;
     // How a value of its field's own kind is stored.
     static EStore StoreOfKind(TLoadValue::Kind kind);
@@ -566,6 +576,8 @@ private:
     bool LinkDone(const TFrame& frame);
     // A link as read, into the field fieldId of the innermost object frame.
     // field: the object's field of that id when the caller has it.
+    // The walks make read with TLink::SetParts, in the stores its whole
+    // copies read at once.
     void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
                   const TDataField* field = nullptr);
     // What OpenField opens for a link element of the object frame: the
@@ -834,23 +846,33 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
     const ptrdiff_t textSpaceAt = end - reinterpret_cast<char*>(&object);
     if (&plan != fSlotsPlan || textSpaceAt != fSlotsTextSpaceAt) FindPlannedSlots(plan, object, textSpaceAt);
     const int32_t* at = fSlots.data();
-    for (const TObjectPlan::TStored& store : plan.stored) {
+    const TObjectPlan::TStored* store = plan.stored.data();
+    // The slot is there: stored without the data model's views.
+    auto slotOf = [&](const TObjectPlan::TStored& s) -> void* {
         const int32_t place = *at++;
-        void* slot = place < 0 ? end + place : place == kAskSlot ? object.GetFieldData(*store.field) : nullptr;
+        return place < 0 ? end + place : place == kAskSlot ? object.GetFieldData(*s.field) : nullptr;
+    };
+    for (const TObjectPlan::TStored* to = store + plan.storedBools; store != to; ++store)
+        if (void* slot = slotOf(*store)) *static_cast<bool*>(slot) = values.Bool(store->step);
+    for (const TObjectPlan::TStored* to = store + plan.storedInts; store != to; ++store)
+        if (void* slot = slotOf(*store)) *static_cast<int32_t*>(slot) = values.Int(store->step);
+    for (const TObjectPlan::TStored* to = store + plan.storedFloats; store != to; ++store)
+        if (void* slot = slotOf(*store)) *static_cast<float*>(slot) = values.Float(store->step);
+    for (const TObjectPlan::TStored* to = plan.stored.data() + plan.stored.size(); store != to; ++store) {
+        void* slot = slotOf(*store);
         if (!slot) continue;
-        const size_t i = store.step;
-        switch (store.store) {
-        // The slot is there: stored without the data model's views.
+        const size_t i = store->step;
+        switch (store->store) {
         case TObjectPlan::EStore::kBool: *static_cast<bool*>(slot) = values.Bool(i); break;
         case TObjectPlan::EStore::kInt: *static_cast<int32_t*>(slot) = values.Int(i); break;
         case TObjectPlan::EStore::kFloat: *static_cast<float*>(slot) = values.Float(i); break;
         case TObjectPlan::EStore::kText: {
             size_t length = 0;
             const char* text = values.Text(i, length);
-            ParseAttributeValue(text, text + length, store.type, slot, &textSpace);
+            ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
             break;
         }
-        default: values.Value(i).StoreInto(store.type, slot, &textSpace); break;
+        default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;
         }
     }
 }

@@ -506,6 +506,12 @@ inline bool TQuillmoranObject::StoreLoadedLink(const TDataField& field, const TL
     void* slot = GetFieldData(field);
     if (!slot) return false;
     if (field.GetType() != kFieldLink) return AppendLoadedLink(field.GetType(), slot, link);
-    *static_cast<TLink*>(slot) = link;
+    // Part by part: the loader makes the link so, and a copy of the whole
+    // would read it back in loads that span those stores (which wait for
+    // them to land).
+    TLink& to = *static_cast<TLink*>(slot);
+    to.key = link.key;
+    to.fieldId = link.fieldId;
+    to.flags = link.flags;
     return true;
 }
