@@ -494,19 +494,7 @@ void* TObjectPool::TCache::Restock(size_t bytes) {
         stock.batch = std::min(std::max(stock.batch * 2, kFirstBatch), kLargestBatch);
         fPool->TakeBatch(sizeClass, stock.batch, stock.blocks);
     }
-    void* block = stock.blocks.back();
-    stock.blocks.pop_back();
-    QM_UNPOISON(block, sizeClass * kAlignment);
-    // The blocks are handed out in the stock's order, and a new object's
-    // memory is written before it is read: the block after the next is
-    // fetched for writing now, while this one and the next are filled,
-    // rather than line by line as its object is made.
-    if (stock.blocks.size() >= 2) {
-        char* ahead = static_cast<char*>(stock.blocks[stock.blocks.size() - 2]);
-        const size_t bytes = sizeClass * kAlignment;
-        for (size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(ahead + line, 1);
-    }
-    return block;
+    return TakeFromStock(stock.blocks, sizeClass);
 }
 
 size_t TObjectPool::TCache::GetHeldBlocks() const {

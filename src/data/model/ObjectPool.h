@@ -110,13 +110,8 @@ public:
         void* Allocate(size_t bytes) {
             if (bytes <= kLargestPooled) {
                 const size_t sizeClass = ClassOf(bytes);
-                if (sizeClass < fStocks.size() && !fStocks[sizeClass].blocks.empty()) {
-                    std::vector<void*>& blocks = fStocks[sizeClass].blocks;
-                    void* block = blocks.back();
-                    blocks.pop_back();
-                    QM_UNPOISON(block, sizeClass * kAlignment);
-                    return block;
-                }
+                if (sizeClass < fStocks.size() && !fStocks[sizeClass].blocks.empty())
+                    return TakeFromStock(fStocks[sizeClass].blocks, sizeClass);
             }
             return Restock(bytes);
         }
@@ -131,6 +126,21 @@ public:
         // Allocate's way when the class has no block in stock (or is too
         // large for the pool).
         void* Restock(size_t bytes);
+        // The blocks are handed out in the stock's order, and a new object's
+        // memory is written before it is read: the block after the next is
+        // fetched for writing now, while this one and the next are filled,
+        // rather than line by line as its object is made.
+        static void* TakeFromStock(std::vector<void*>& blocks, size_t sizeClass) {
+            void* block = blocks.back();
+            blocks.pop_back();
+            QM_UNPOISON(block, sizeClass * kAlignment);
+            if (blocks.size() >= 2) {
+                char* ahead = static_cast<char*>(blocks[blocks.size() - 2]);
+                const size_t bytes = sizeClass * kAlignment;
+                for (size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(ahead + line, 1);
+            }
+            return block;
+        }
         struct TStock {
             std::vector<void*> blocks;  // handed out from the back
             size_t batch = 0;
