@@ -866,11 +866,13 @@ private:
         const TXMLAttribute* rest;
         if (!fLinkSpelled || AttributesInOrder(node, kLinkAttributes, a, rest) != 4 || rest)
             return LinkOneByOne(node, names);
+        uint8_t flags = 0;
+        if (TrueLetter(ValueOf(a[0]), ValueOf(a[0]) + ValueLength(a[0]))) flags |= TLink::kParentLink;
+        const int32_t id = IntOfText(ValueOf(a[1]), ValueOf(a[1]) + ValueLength(a[1]));
+        const int32_t tableId = IntOfText(ValueOf(a[2]), ValueOf(a[2]) + ValueLength(a[2]));
+        if (TrueLetter(ValueOf(a[3]), ValueOf(a[3]) + ValueLength(a[3]))) flags |= TLink::kLinkAny;
         TLink link;
-        if (TrueLetter(ValueOf(a[0]), ValueOf(a[0]) + ValueLength(a[0]))) link.flags |= TLink::kParentLink;
-        link.key.id = IntOfText(ValueOf(a[1]), ValueOf(a[1]) + ValueLength(a[1]));
-        link.key.tableId = IntOfText(ValueOf(a[2]), ValueOf(a[2]) + ValueLength(a[2]));
-        if (TrueLetter(ValueOf(a[3]), ValueOf(a[3]) + ValueLength(a[3]))) link.flags |= TLink::kLinkAny;
+        link.SetParts(TLinkKey(id, tableId), TLink().fieldId, flags);
         return link;
     }
     [[gnu::noinline]] TLink LinkOneByOne(const TXMLNode* node, TWithin& names) {
