@@ -240,5 +240,22 @@ void TTaskGroup::Done() {
 void TTaskGroup::Wait() {
     size_t running;
     while ((running = fRunning.load(std::memory_order_acquire)) != 0) fRunning.wait(running, std::memory_order_acquire);
-    fStarted = 0;
+    fStarted.store(0, std::memory_order_relaxed);
+}
+
+bool TTaskGroup::StartChain(size_t n, std::function<void()> task) {
+    if (n == 0) return true;
+    if (n == 1) return Start(std::move(task));
+    const TShared shared = std::make_shared<const std::function<void()>>(std::move(task));
+    return Start([this, n, shared] { RunChained(n - 1, shared); });
+}
+
+void TTaskGroup::RunChained(size_t left, const TShared& task) {
+    // This task still runs: the group's Wait cannot return while the next
+    // one is started.
+    if (left > 0) {
+        TShared next = task;
+        Start([this, left, next] { RunChained(left - 1, next); });
+    }
+    (*task)();
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Past eight threads a load's wall time gains little on this kind of
@@ -64,17 +65,31 @@ public:
     TTaskGroup& operator=(const TTaskGroup&) = delete;
 
     // Runs task on a waiting thread or a new one. False when no thread could
-    // be had (the task does not run). The task must not throw.
+    // be had (the task does not run). The task must not throw. A task of the
+    // group may start more.
     bool Start(std::function<void()> task);
+    // Runs task n times at once, each on a thread as Start runs it: the
+    // first is started here, and each one started starts the next before it
+    // runs the task. A thread that has to be made (the first load of a
+    // process, or after the idle threads ended) takes its stack mapped and
+    // its clone under the process's memory-map lock, queueing behind the
+    // page faults of the threads already at work: made one after the other
+    // by the caller, a load's threads kept it from its own work for a
+    // millisecond or more. False when not even the first could be started;
+    // fewer than n run when no more threads could be had.
+    bool StartChain(size_t n, std::function<void()> task);
     // Waits until every task started has returned.
     void Wait();
     // Tasks started since the last Wait.
-    size_t GetStarted() const { return fStarted; }
+    size_t GetStarted() const { return fStarted.load(std::memory_order_relaxed); }
 
 private:
     friend struct TTaskThread;
     void Done();
+    using TShared = std::shared_ptr<const std::function<void()>>;
+    // Starts the rest of a chain (left more after this one), then runs it.
+    void RunChained(size_t left, const TShared& task);
 
     std::atomic<size_t> fRunning{0};
-    size_t fStarted = 0;
+    std::atomic<size_t> fStarted{0};
 };

@@ -1114,8 +1114,7 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1, header.rawSize));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());
         // Fewer threads (when no more can be had) take every chunk in turn.
-        for (size_t i = 0; i < threads; ++i) fThreads.Start([this] { InflateChunks(); });
-        if (fThreads.GetStarted()) return true;
+        if (fThreads.StartChain(threads, [this] { InflateChunks(); })) return true;
         fChunkStates.reset();
     }
     auto state = std::make_unique<TInflate>();
@@ -1470,9 +1469,7 @@ public:
                 fHooked = true;
                 fCheckAt = 0;
                 tokens.SetChunkHook(this);
-                for (size_t i = 0; i < std::min<size_t>(workers, 3); ++i)
-                    if (!fThreads.Start([this] { CatchUp(); })) break;
-                if (!fThreads.GetStarted()) CatchUp();
+                if (!fThreads.StartChain(std::min<size_t>(workers, 3), [this] { CatchUp(); })) CatchUp();
                 return;
             }
             StartWorkers(std::min(workers, count));
@@ -1634,7 +1631,7 @@ private:
 
     void StartWorkers(size_t count) {
         // Fewer threads (when no more can be had) take every run in turn.
-        for (size_t i = 0; i < count; ++i) fThreads.Start([this] { Work(); });
+        fThreads.StartChain(count, [this] { Work(); });
     }
 
     // Takes runs in their order, so the one the walk waits for is soon done.
