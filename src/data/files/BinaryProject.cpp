@@ -2412,8 +2412,10 @@ bool WalkInflating(TQbinTokens& tokens, size_t offset, TProjectSink& sink, TProj
         // Runs the writer cut cost nothing to find: they are taken from a
         // smaller size on.
         const uint64_t pieced = tokens.GetChunkCount() > 1 ? kFollowedPayload : kPiecedPayload;
-        if (loader && tokens.GetLength() >= pieced && loader->MayLoadPieces())
+        if (loader && tokens.GetLength() >= pieced && loader->MayLoadPieces()) {
+            loader->ExpectManyObjects();
             pieces = std::make_unique<TQbinPieces>(tokens, offset, *loader);
+        }
         walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error,
                             pieces.get());
         if (pieces && LogLevel >= 2)
