@@ -68,15 +68,15 @@ public:
     // be had (the task does not run). The task must not throw. A task of the
     // group may start more.
     bool Start(std::function<void()> task);
-    // Runs task n times at once, each on a thread as Start runs it: the
-    // first is started here, and each one started starts the next before it
-    // runs the task. A thread that has to be made (the first load of a
-    // process, or after the idle threads ended) takes its stack mapped and
-    // its clone under the process's memory-map lock, queueing behind the
-    // page faults of the threads already at work: made one after the other
-    // by the caller, a load's threads kept it from its own work for a
-    // millisecond or more. False when not even the first could be started;
-    // fewer than n run when no more threads could be had.
+    // Runs task n times at once, each on a thread as Start runs it. Waiting
+    // threads are handed theirs here; the first thread that has to be made
+    // starts the rest before it runs the task, and so on. A thread made
+    // (the first load of a process, or once the idle threads ended) takes
+    // its stack mapped and its clone under the process's memory-map lock,
+    // queueing behind the page faults of the threads already at work: made
+    // one after the other by the caller, a load's threads kept it from its
+    // own work for a millisecond or more. False when not even the first
+    // could be started; fewer than n run when no more threads could be had.
     bool StartChain(size_t n, std::function<void()> task);
     // Waits until every task started has returned.
     void Wait();
@@ -86,9 +86,13 @@ public:
 private:
     friend struct TTaskThread;
     void Done();
+    // Start's two ways: a waiting thread (false when none waits; the task
+    // is left as it was), or a new one.
+    bool HandToWaiting(std::function<void()>& task);
+    bool StartNew(std::function<void()> task);
     using TShared = std::shared_ptr<const std::function<void()>>;
-    // Starts the rest of a chain (left more after this one), then runs it.
-    void RunChained(size_t left, const TShared& task);
+    // StartChain's n runs of the task.
+    bool StartLinks(size_t n, const TShared& task);
 
     std::atomic<size_t> fRunning{0};
     std::atomic<size_t> fStarted{0};
