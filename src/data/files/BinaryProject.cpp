@@ -2157,11 +2157,11 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             // The plan opened it as the loader would: empty, it changes
             // nothing.
             if (TakeEnd(in, element.nameId)) break;
-            if (!loader.PlannedLinkList(element.nameId, false, CountLinkEntries(in))) return in.JumpTo(at);
+            if (!loader.PlannedElementLinkList(element, CountLinkEntries(in))) return in.JumpTo(at);
             for (size_t entry = entries;; entry = in.Position()) {
                 const uint8_t* q = in.Take(5);
                 if (!q || q[0] != kOpBegin || GetU32(q + 1) != uint32_t(kNameLink) || !ReadLinkTokens(in, link) ||
-                    !loader.PlannedLink(kNameLink, link)) {
+                    !loader.PlannedElementLinkEntry(link)) {
                     in.JumpTo(entry);
                     break;
                 }

@@ -893,22 +893,32 @@ bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty, size_t entries)
     const int32_t type = LinkFieldType(frame, nameId, fieldType);
     if (type != kFieldLinkList) return false;
     if (empty) return true;
+    const TDataField* field = fLoad && frame.object && fieldType == type ? LookUpName(frame, nameId).field : nullptr;
+    OpenPlannedLinkList(nameId, fieldType != type, field, entries);
+    return true;
+}
+
+bool TProjectLoader::PlannedElementLinkList(const TObjectPlan::TElement& element, size_t entries) {
+    // PlannedBody answered for the object on top, which the plan's elements
+    // before left there.
+    if (fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    OpenPlannedLinkList(element.nameId, element.noStore, element.linkField, entries);
+    return true;
+}
+
+void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries) {
     // The list the entries go into, found once for them all and sized for
     // as many as the input shows.
     TLinkList* list = nullptr;
-    if (fLoad && frame.object && fieldType == type) {
-        const TDataField* field = LookUpName(frame, nameId).field;
-        if (void* slot = field ? frame.object->GetFieldData(*field) : nullptr) {
-            list = &GetLinkListValue(slot);
-            if (entries > 1) list->reserve(list->size() + entries);
-        }
+    if (void* slot = field ? fStack.back().object->GetFieldData(*field) : nullptr) {
+        list = &GetLinkListValue(slot);
+        if (entries > 1) list->reserve(list->size() + entries);
     }
     Push(EFrame::kLinkList, nameId);
-    fStack.back().noStore = fieldType != type;
+    fStack.back().noStore = noStore;
     fStack.back().tagOpen = false;
     fEntryList = list;
     fEntryListDepth = list ? fStack.size() : 0;
-    return true;
 }
 
 // ---------------------------------------------------------------- start tags
