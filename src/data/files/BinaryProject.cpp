@@ -2167,7 +2167,8 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
                 }
             }
             // Anything else in the list is read one by one.
-            if (!TakeEnd(in, element.nameId) || !loader.EndElement(element.nameId)) return;
+            if (!TakeEnd(in, element.nameId)) return;
+            loader.PlannedElementLinkListEnd();
             break;
         }
         default: {

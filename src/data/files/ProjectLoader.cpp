@@ -912,7 +912,7 @@ void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDa
     TLinkList* list = nullptr;
     if (void* slot = field ? fStack.back().object->GetFieldData(*field) : nullptr) {
         list = &GetLinkListValue(slot);
-        if (entries > 1) list->reserve(list->size() + entries);
+        if (entries) list->reserve(list->size() + entries);
     }
     Push(EFrame::kLinkList, nameId);
     fStack.back().noStore = noStore;

@@ -385,6 +385,9 @@ public:
     // An entry of the link list PlannedElementLinkList opened, taken as
     // PlannedLink takes it.
     bool PlannedElementLinkEntry(const TLink& link);
+    // The end of that link list, of its name, right after the entries it
+    // took: ended as EndElement ends it.
+    void PlannedElementLinkListEnd();
     // One attribute of a link element into the link, as the loader reads
     // them one by one (the last id counts, a flag once set stays; other
     // names are passed over): for a reader that hands the link over whole.
@@ -833,6 +836,12 @@ inline bool TProjectLoader::PlannedElementLinkEntry(const TLink& link) {
     const TFrame& list = fStack.back();
     LinkRead(link, list.nameId, list.noStore, &fStack[fStack.size() - 2]);
     return true;
+}
+
+inline void TProjectLoader::PlannedElementLinkListEnd() {
+    // Its frame is on top with its start tag closed, and no calls are
+    // recorded (PlannedElementLinkList opened none under a record).
+    fStack.pop_back();
 }
 
 // Inline, as PlannedBodyText: the binary walk asks once for every object.
