@@ -801,10 +801,6 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
     return names.textPlan.get();
 }
 
-void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
-    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
-}
-
 TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPlan& plan, int32_t id) {
     const TFrame& tableFrame = fStack.back();
     // What the calls one by one refuse, they word.

@@ -829,6 +829,12 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
     }
 }
 
+// Inline, as the entries below: the binary walk hands over every link field
+// of a planned body so.
+inline void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
+    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
+}
+
 // Inline: the binary walk hands over every entry of a planned link list so.
 inline bool TProjectLoader::PlannedElementLinkEntry(const TLink& link) {
     // Where the calls one by one would refuse the entry's element.
