@@ -366,19 +366,24 @@ TEST(DataSet, BackLinkRegistryThroughALoad) {
     EXPECT_EQ(records(to), (std::vector<std::string>{"0:1/217", "0:4/216"}));
 }
 
-// A load's back-links are sorted by their bytes, and a large load's in
-// parts on several threads and merged: every target finds all of its
-// records, in order, whatever the ids (negative ones, the none key, the
-// ends of the range) and fields.
+// A load's back-links are sorted by the counts of their targets where those
+// lie close together, else by their bytes, and a large load's in parts on
+// several threads and merged: every target finds all of its records, in
+// order, whatever the ids (negative ones, the none key, the ends of the
+// range) and fields.
 TEST(DataSet, ManyBackLinksSortAsFew) {
     // Few targets and sources: records then differ by their field alone;
-    // without odd ids and the game's table, by fewer bytes.
+    // without odd ids and the game's table, by fewer bytes and close
+    // targets.
     struct TCase {
         int count;
         uint32_t targets, sources;
         bool odd = true;
+        bool oddIds = true;  // else only the tables are odd
     };
     for (const TCase& c : {TCase{300000, 5000, 100000},
+                           {300000, 60000, 100000, false},
+                           {20000, 5000, 100000, true, false},
                            {20000, 5000, 100000},
                            {5000, 20, 40},
                            {5000, 20, 40, false},
@@ -397,8 +402,9 @@ TEST(DataSet, ManyBackLinksSortAsFew) {
         ds.MarkLinksSorted();
         for (int i = 0; i < count; ++i) {
             // The game's table id is -1: it sorts first.
-            const TLinkKey to(odds(next(c.targets)), odds(next(3) - (c.odd ? 1 : 0)));
-            const TLinkKey from(odds(next(c.sources)), odds(next(2)));
+            auto ids = [&](int32_t usual) { return c.oddIds ? odds(usual) : usual; };
+            const TLinkKey to(ids(next(c.targets)), odds(next(3) - (c.odd ? 1 : 0)));
+            const TLinkKey from(ids(next(c.sources)), odds(next(2)));
             const int32_t field = odds(kLink + next(2));
             ds.AddBackLink(from, to, field, false);
             expected[{to.tableId, to.id}].emplace_back(from.tableId, from.id, field);

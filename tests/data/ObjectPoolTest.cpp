@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -64,6 +65,50 @@ TEST(ObjectPool, ManyBlocksSpanSeveralSlabs) {
     for (int i = 0; i < 50000; ++i) blocks[static_cast<size_t>(i)] = pool->Allocate(48);
     EXPECT_EQ(pool->GetSlabBytes(), slabBytes);
     for (void* block : blocks) pool->Free(block, 48);
+    EXPECT_EQ(pool->GetLiveBlocks(), 0u);
+    pool->ReleaseOwner();
+}
+
+// A cache's batches are carved off the slab several blocks at a time: two
+// classes taken in turn through several slabs get blocks that neither
+// overlap nor reach past their slab (written whole; the address sanitizer
+// sees the rest), handed out in address order as the pool would.
+TEST(ObjectPool, ACachesBatchesAreCarvedWholeAndInOrder) {
+    TObjectPool* pool = TObjectPool::Create();
+    constexpr size_t kSizes[] = {48, 4000};
+    struct TMade {
+        uint8_t* block;
+        size_t bytes;
+    };
+    std::vector<TMade> made[2];
+    {
+        TObjectPool::TCache cache(pool);
+        for (int i = 0; i < 3000; ++i)
+            for (size_t c = 0; c < 2; ++c) {
+                auto* block = static_cast<uint8_t*>(cache.Allocate(kSizes[c]));
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % TObjectPool::kAlignment, 0u);
+                std::memset(block, int(made[c].size() + c) & 0xFF, kSizes[c]);
+                made[c].push_back({block, kSizes[c]});
+            }
+        EXPECT_EQ(pool->GetLiveBlocks(), made[0].size() + made[1].size() + cache.GetHeldBlocks());
+    }
+    EXPECT_GE(pool->GetSlabBytes(), 3000u * (48u + 4000u));
+    std::vector<TMade> all(made[0]);
+    all.insert(all.end(), made[1].begin(), made[1].end());
+    std::sort(all.begin(), all.end(), [](const TMade& a, const TMade& b) { return a.block < b.block; });
+    for (size_t i = 1; i < all.size(); ++i) ASSERT_LE(all[i - 1].block + all[i - 1].bytes, all[i].block);
+    for (size_t c = 0; c < 2; ++c) {
+        size_t inStep = 0;
+        for (size_t i = 0; i < made[c].size(); ++i) {
+            EXPECT_EQ(made[c][i].block[0], uint8_t((i + c) & 0xFF));
+            EXPECT_EQ(made[c][i].block[kSizes[c] - 1], uint8_t((i + c) & 0xFF));
+            if (i > 0 && made[c][i].block == made[c][i - 1].block + kSizes[c]) ++inStep;
+        }
+        // Only the first block of a batch or of a slab starts elsewhere.
+        EXPECT_GT(inStep, made[c].size() * 9 / 10) << kSizes[c];
+    }
+    EXPECT_EQ(pool->GetLiveBlocks(), all.size());
+    for (const TMade& m : all) pool->Free(m.block, m.bytes);
     EXPECT_EQ(pool->GetLiveBlocks(), 0u);
     pool->ReleaseOwner();
 }

@@ -245,6 +245,38 @@ TEST_P(ProjectFiles, ASavegameStateLoadsIntoTheRunningGame) {
     EXPECT_TRUE(found);
 }
 
+// A savegame state whose ownership links close a cycle only through an
+// owner the game held before the state was read (the project has the thing
+// Other own the lamp, the state has the lamp own Other: owners of lower ids
+// than what they own, in one table) is refused; one that has the lamp own a
+// thing nobody owns loads.
+TEST_P(ProjectFiles, ASavegameOwnershipCycleThroughTheGamesOwnersIsRefused) {
+    TProjectTestSet game;
+    FillDataSet(game);
+    ObjectAt(game, kThings, 2)->SetLinkKeyWithParent(kAnyLink, ObjectAt(game, kThings, 0)->GetObjectKey(), false);
+    ASSERT_TRUE(Save(GetParam(), game, fDir, "game.qzt"));
+    for (const bool cycle : {false, true}) {
+        SCOPED_TRACE(cycle ? "a cycle" : "no cycle");
+        TProjectTestSet running;
+        ASSERT_TRUE(LoadLikeADataSet(running, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll));
+        TQuillmoranObject* lamp = ObjectAt(running, kThings, 0);
+        const TLinkKey unowned = ObjectAt(running, kThings, 1)->GetObjectKey();
+        const TLinkKey other = ObjectAt(running, kThings, 2)->GetObjectKey();
+        ASSERT_EQ(lamp->GetParentKey(), other);
+        lamp->ClearLinkList(kStateLinks);
+        lamp->SetLinkKeyWithParent(kStateLinks, cycle ? other : unowned, false);
+        ASSERT_TRUE(Save(GetParam(), running, fDir, "save.dat", true));
+
+        TProjectTestSet restored;
+        ASSERT_TRUE(LoadLikeADataSet(restored, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll));
+        LogCapture log;
+        EXPECT_EQ(LoadLikeADataSet(restored, fDir.Engine("save.dat"), ELoadKind::kSavegame, kLoadAll), !cycle);
+        EXPECT_EQ(log.Contains("ownership links form a cycle through object " + std::to_string(other.id)), cycle)
+            << log.Text();
+        EXPECT_EQ(ObjectAt(restored, kThings, 1)->GetParentKey(), cycle ? TLinkKey() : lamp->GetObjectKey());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectRoundTrip, ::testing::Values(EForm::kXML, EForm::kQbin, EForm::kText), FormName);
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectFiles, ::testing::Values(EForm::kXML, EForm::kQbin), FormName);
 

@@ -249,17 +249,20 @@ TEST(QbinElementTexts, ALoadHoldsNoBlocksOfThePoolOnceItIsDone) {
 
 // The cycle check finds an owner by its table and id when the owned objects'
 // ids lie close together, and by a hash of them when they are spread: both
-// find a cycle through the whole chain, and pass the chain without it.
+// find a cycle through the whole chain, and pass the chain without it, also
+// when each owner has a higher id than what it owns (which the tables and
+// ids alone do not clear).
 TEST(QbinElementTexts, OwnershipCyclesAreFoundWhereverTheIdsLie) {
     // Enough objects that the hash table's slots collide.
     constexpr int32_t kChain = 600;
-    for (const int32_t step : {1, 7919}) {
+    for (const int32_t step : {1, 7919, -1}) {
         for (const bool cycle : {false, true}) {
             SCOPED_TRACE(std::to_string(step) + (cycle ? ", a cycle" : ", a chain"));
             TProjectTestSet source;
             std::vector<TQuillmoranObject*> parts;
             for (int32_t i = 0; i < kChain; ++i) {
-                parts.push_back(source.Table(kParts)->InsertObjectWithId(TLinkKey(3 + i * step, kParts), i));
+                const int32_t id = step > 0 ? 3 + i * step : 3 + kChain - i;
+                parts.push_back(source.Table(kParts)->InsertObjectWithId(TLinkKey(id, kParts), i));
                 ASSERT_NE(parts.back(), nullptr);
             }
             for (size_t i = 0; i + 1 < parts.size(); ++i)

@@ -338,3 +338,72 @@ TEST(Table, ClearingResetsCountersAndBlocks) {
     EXPECT_TRUE(thing.IsEmpty());
     EXPECT_EQ(things->CreateObject(nullptr, -1, false, false)->GetObjectId(), 0);
 }
+
+// AppendNewObject and AppendLoadedObject append at the end of the indexes
+// in the common case; in every other state of the table the object must
+// still reach what the table keeps besides: the refusals of an empty table,
+// the name index built before, the window of new objects a copy opened.
+TEST(Table, AppendedObjectsReachEveryIndexTheTableKeeps) {
+    TTestDataSet ds;
+    TTable* parts = ds.Table(kParts);
+    {
+        TLogCapture log;
+        EXPECT_EQ(parts->AppendNewObject(-1), nullptr);
+        EXPECT_EQ(parts->AppendNewObject(TTable::kMaxObjectId + 1), nullptr);
+        EXPECT_TRUE(log.Contains("TTable::AppendNewObject: object id -1 refused in table"));
+        EXPECT_EQ(parts->GetObjectCount(), 0);
+    }
+    ASSERT_NE(parts->AppendNewObject(TTable::kMaxObjectId - 1), nullptr);
+    EXPECT_EQ(parts->AppendNewObject(TTable::kMaxObjectId - 1), nullptr);
+    ASSERT_NE(parts->AppendNewObject(TTable::kMaxObjectId), nullptr);
+    parts->Clear();
+
+    // Made by the table, or apart from it and placed as a load's other
+    // threads make them.
+    for (bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "placed" : "appended");
+        auto add = [&](int32_t id) {
+            if (!apart) return parts->AppendNewObject(id);
+            TQuillmoranObject* object =
+                TQuillmoranObject::CreateDetached(id, parts->GetObjectCount(), kParts, &ds, parts->GetTypeGroup());
+            TQuillmoranObject::ChainDetached(object, nullptr);
+            TQuillmoranObject::AttachChain(object, object);
+            parts->AppendLoadedObject(object, id);
+            return object;
+        };
+        // Named the way the loaders name them, which tells the name index
+        // nothing: found once the index was built before they came.
+        TQulObjRef found;
+        TQuillmoranObject* early = add(2);
+        early->InitLoaded(2, 0, 0, TCountedString("early"));
+        // An id below the last goes to its sorted place.
+        ASSERT_NE(add(1), nullptr);
+        EXPECT_EQ(TableIds(parts), (std::vector<int32_t>{1, 2}));
+        ASSERT_TRUE(parts->FindObjectByName(L"early", found));  // builds the index
+        TQuillmoranObject* late = add(4);
+        ASSERT_NE(late, nullptr);
+        late->InitLoaded(4, 1, 0, TCountedString("late"));
+        ASSERT_TRUE(parts->FindObjectByName(L"late", found));
+        EXPECT_EQ(found.Get(), late);
+        EXPECT_EQ(TableIds(parts), (std::vector<int32_t>{1, 2, 4}));
+        EXPECT_TRUE(parts->IsIdIndexInSync());
+        parts->Clear();
+
+        // Objects appended while a copy's window is open get their parents
+        // when it closes.
+        TQulObjRef parent = ds.Create(kThings);
+        ds.CountObjects();
+        TQuillmoranObject* child = add(7);
+        ASSERT_NE(child, nullptr);
+        child->SetParentLink(parent->GetObjectKey(), kChildren);
+        ds.FinishCreatedObjects(false);
+        TObjectList children;
+        parent->GetLinkList(kChildren, 0, children);
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(children[0].Get(), child);
+        EXPECT_EQ(TableIds(parts), (std::vector<int32_t>{7}));
+        EXPECT_TRUE(parts->IsIdIndexInSync());
+        parts->Clear();
+        ds.Table(kThings)->Clear();
+    }
+}

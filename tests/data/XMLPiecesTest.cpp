@@ -1,6 +1,7 @@
 // Large project texts are parsed in pieces on several threads; what they load
 // and how they are refused must not differ from a parse of the whole text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
@@ -222,30 +223,61 @@ TEST(XMLPieces, ABrokenLargeTextIsRefusedWithTheWholeTextsError) {
     }
 }
 
+// A large file is read while it is scanned: on another thread when the load
+// has several, else on the scan's own thread a block at a time.
 TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
-    TSpreadThreadsOverride threads(4);
     ScopedTempDir dir;
     const std::string good = LargeProjectText();
     const size_t at = good.find("<T1020", good.size() / 3);
     ASSERT_NE(at, std::string::npos);
     const std::string broken = good.substr(0, at) + "<T1020></T1021>" + good.substr(at);
-    for (const std::string& text : {good, broken}) {
-        WriteBytes(dir.OS("large.qzt"), text);
+    for (const size_t threads : {1, 4}) {
+        TSpreadThreadsOverride spread(threads);
+        for (const std::string& text : {good, broken}) {
+            SCOPED_TRACE(std::to_string(threads) + (text == good ? " threads, good" : " threads, broken"));
+            WriteBytes(dir.OS("large.qzt"), text);
+            TQztFile file;
+            ASSERT_TRUE(file.OpenRead(dir.Engine("large.qzt")));
+            TProjectTestSet target;
+            TProjectReader reader(&target);
+            int32_t version = -1;
+            LogCapture log;
+            const bool loaded = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
+            if (text == good) {
+                EXPECT_TRUE(loaded) << log.Text();
+                EXPECT_EQ(Text(target), good);
+            } else {
+                EXPECT_FALSE(loaded);
+                EXPECT_TRUE(log.Contains("parsed whole: a piece of it was refused")) << log.Text();
+                EXPECT_TRUE(log.Contains(WholeParseError(text))) << log.Text();
+            }
+        }
+    }
+}
+
+// A file that ends before the length it had when opened (cut short while it
+// is read) is refused as unreadable, not as the text its zeros make, and
+// leaves the data set as it was, on one thread as on four.
+TEST(XMLPieces, ALargeFileCutShortWhileReadIsRefused) {
+    ScopedTempDir dir;
+    const std::string good = LargeProjectText();
+    for (const size_t threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TSpreadThreadsOverride spread(threads);
+        WriteBytes(dir.OS("short.qzt"), good);
         TQztFile file;
-        ASSERT_TRUE(file.OpenRead(dir.Engine("large.qzt")));
+        ASSERT_TRUE(file.OpenRead(dir.Engine("short.qzt")));
+        // Past the first blocks, so that the scan has begun when the read
+        // comes short.
+        ASSERT_EQ(truncate(dir.OS("short.qzt").c_str(), off_t(good.size() / 2)), 0);
         TProjectTestSet target;
+        const std::string before = Text(target);
         TProjectReader reader(&target);
         int32_t version = -1;
         LogCapture log;
-        const bool loaded = ReadProjectFile(reader, file, L"", TLoadOptions{}, version);
-        if (text == good) {
-            EXPECT_TRUE(loaded) << log.Text();
-            EXPECT_EQ(Text(target), good);
-        } else {
-            EXPECT_FALSE(loaded);
-            EXPECT_TRUE(log.Contains("parsed whole: a piece of it was refused")) << log.Text();
-            EXPECT_TRUE(log.Contains(WholeParseError(text))) << log.Text();
-        }
+        EXPECT_FALSE(ReadProjectFile(reader, file, L"", TLoadOptions{}, version));
+        EXPECT_TRUE(log.Contains("short.qzt: the file cannot be read")) << log.Text();
+        EXPECT_EQ(Text(target), before);
     }
 }
 

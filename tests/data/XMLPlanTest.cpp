@@ -82,6 +82,10 @@ const std::vector<TIntText>& IntTexts() {
               "99999999",   "00000000", "1234567:", "/2345678", "1234/678", "123456789", "-123456789", "0000000000001",
               "4294967297", "7a",       "A7",       "1.5"})
             t.push_back({plain, plain});
+        // Four bytes and fewer read in a smaller word than five to eight: a
+        // wrong byte at each place of it, and the largest.
+        for (const char* plain : {"123:", "12/4", "1:34", "/234", "-9999", "9999", "0009", "-/12", "99:"})
+            t.push_back({plain, plain});
         t.push_back({"&#xFF;", "\xc3\xbf"});
         t.push_back({"1&#xFF;", "1\xc3\xbf"});
         t.push_back({"4&#0;5", std::string("4\0"

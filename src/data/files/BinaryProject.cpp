@@ -1990,9 +1990,8 @@ constexpr TLinkLayout kLinkLayout;
     const uint8_t* p = in.Take(kBytes);
     if (!p || !FitsLayout(p, kLinkLayout.bytes, kLinkLayout.fixed, kBytes)) return false;
     // Every part of the link (the flags are 0 or 1, as the layout checked).
-    link.key = TLinkKey(int32_t(GetU32(p + 11)), int32_t(GetU32(p + 20)));
-    link.fieldId = TLink().fieldId;
-    link.flags = uint8_t(p[5] * TLink::kParentLink | p[29] * TLink::kLinkAny);
+    link.SetParts(TLinkKey(int32_t(GetU32(p + 11)), int32_t(GetU32(p + 20))), TLink().fieldId,
+                  uint8_t(p[5] * TLink::kParentLink | p[29] * TLink::kLinkAny));
     static_assert(sizeof(TLink) == sizeof(TLinkKey) + 4, "the link has no other parts");
     return true;
 }

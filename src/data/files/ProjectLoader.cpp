@@ -390,22 +390,6 @@ bool TProjectLoader::OpenObject(int32_t nameId) {
     return true;
 }
 
-// Inline: made for every object, planned or not.
-[[gnu::always_inline]] inline bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
-    // Push words the refusal.
-    if (fStack.size() >= size_t(kMaxProjectDepth)) return Push(EFrame::kObject, nameId);
-    // The table's frame, with what an object's has of its own: one copy
-    // rather than a frame made empty and filled member by member.
-    TFrame& frame = fStack.emplace_back(fStack.back());
-    frame.kind = EFrame::kObject;
-    frame.nameId = nameId;
-    frame.object = nullptr;
-    frame.schema = entry;
-    frame.key = TLinkKey();
-    frame.tagOpen = true;
-    return true;
-}
-
 bool TProjectLoader::OpenField(int32_t nameId) {
     TFrame& objectFrame = fStack.back();
     if (!fCheck && !objectFrame.object) return Push(EFrame::kSkip, nameId);
@@ -627,10 +611,27 @@ bool TObjectPlan::ListStores() {
     if (steps.size() > UINT16_MAX || stores.size() != steps.size()) return false;
     stored.clear();
     textSteps.clear();
+    storedBools = storedInts = storedFloats = 0;
     for (size_t i = 4; i < steps.size(); ++i) {
         if (stores[i].store == EStore::kNone) continue;
         stored.push_back({stores[i].field, uint16_t(i), stores[i].store, stores[i].type});
         if (stores[i].store == EStore::kText) textSteps.push_back(uint16_t(i));
+    }
+    // Grouped by kind where no field is stored twice (whose last value
+    // must win as it does one by one).
+    std::vector<const TDataField*> fields;
+    for (const TStored& s : stored) fields.push_back(s.field);
+    std::sort(fields.begin(), fields.end());
+    if (std::adjacent_find(fields.begin(), fields.end()) != fields.end()) return true;
+    auto rank = [](EStore store) {
+        return store == EStore::kBool ? 0 : store == EStore::kInt ? 1 : store == EStore::kFloat ? 2 : 3;
+    };
+    std::stable_sort(stored.begin(), stored.end(),
+                     [&](const TStored& a, const TStored& b) { return rank(a.store) < rank(b.store); });
+    for (const TStored& s : stored) {
+        storedBools += s.store == EStore::kBool;
+        storedInts += s.store == EStore::kInt;
+        storedFloats += s.store == EStore::kFloat;
     }
     return true;
 }
@@ -799,22 +800,6 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
     if (!plan->ListStores()) return nullptr;
     names.textPlan = std::move(plan);
     return names.textPlan.get();
-}
-
-TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPlan& plan, int32_t id) {
-    const TFrame& tableFrame = fStack.back();
-    // What the calls one by one refuse, they word.
-    if (fStack.size() >= size_t(kMaxProjectDepth)) return nullptr;
-    if (fCheck && (id < 0 || id > TTable::kMaxObjectId || id <= tableFrame.tableState->lastId)) return nullptr;
-    ++fObjectsSeen;
-    if (!PushObject(tableFrame.group->GetNameId(), plan.schema)) return nullptr;
-    TFrame& frame = fStack.back();
-    frame.tagOpen = false;
-    if (fCheck) {
-        frame.key = TLinkKey(id, frame.table->GetTableId());
-        frame.tableState->lastId = id;
-    }
-    return &frame;
 }
 
 void TProjectLoader::FindPlannedSlots(const TObjectPlan& plan, const TQuillmoranObject& object, ptrdiff_t textSpaceAt) {
@@ -1141,30 +1126,35 @@ void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, 
                               const TDataField* field) {
     // The check's record of an ownership link; once the object stores the
     // link it names the field too and stands for the pending parent.
+    const TLinkKey key = read.key;
+    const uint8_t flags = read.flags;
     TPendingParent* owner = nullptr;
-    if (fCheck && read.IsParentLink() && !read.key.IsNone() && objectFrame) {
+    if (fCheck && (flags & TLink::kParentLink) && !key.IsNone() && objectFrame) {
         const TLinkKey ownerKey =
             objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
-        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
+        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, key, kNoParentField});
     }
     if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
-    TLink link = read;
-    link.fieldId = static_cast<int16_t>(fieldId);
+    auto stored = [&]() {
+        TLink link;
+        link.SetParts(key, static_cast<int16_t>(fieldId), flags);
+        return link;
+    };
     TQuillmoranObject* object = objectFrame->object;
     // An entry of the list PlannedLinkList opened goes straight into it.
     if (fEntryListDepth == fStack.size())
-        fEntryList->push_back(link);
-    else if (!(field ? object->StoreLoadedLink(*field, link) : object->StoreLoadedLink(fieldId, link)))
+        fEntryList->push_back(stored());
+    else if (!(field ? object->StoreLoadedLink(*field, stored()) : object->StoreLoadedLink(fieldId, stored())))
         return;
-    if (link.key.IsNone()) return;
+    if (key.IsNone()) return;
     if (owner)  // the owner is this object (its frame's key)
         owner->fieldId = fieldId;
-    else if (link.IsParentLink())
-        fDataSet->AppendPendingParent(object->GetObjectKey(), link.key, fieldId);
+    else if (flags & TLink::kParentLink)
+        fDataSet->AppendPendingParent(object->GetObjectKey(), key, fieldId);
     else if (fPiece)
-        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), link.key, fieldId});
+        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), key, fieldId});
     else
-        fDataSet->AddBackLink(object->GetObjectKey(), link.key, fieldId, false);
+        fDataSet->AddBackLink(object->GetObjectKey(), key, fieldId, false);
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {
@@ -1221,7 +1211,54 @@ void TProjectLoader::ReportTable(const TTable* table) {
     PostProjectProgress(fOptions.progress.target, L"ProgressLoad%s", table->GetTableId(), true);
 }
 
-bool TProjectLoader::CheckOwnershipCycles() {
+bool TProjectLoader::CycleTables(uint64_t& core) const {
+    // Owners the input made have no owner but one the input names (nor has
+    // the game object, when it has none in the data set): then every chain
+    // of owners stays within the input's links, and a cycle of objects is a
+    // cycle of the tables their links go between, wholly within the tables
+    // that lie on such cycles. Within one table, a link from a lower id to a
+    // higher one closes none. A load's tables mostly own down a tree, so
+    // that one look at each link leaves few tables, or none. Tables are
+    // nodes 1 + their id, 0 being the game object.
+    constexpr size_t kMostNodes = 64;
+    const size_t nodes = size_t(fDataSet->GetTableSlotCount()) + 1;
+    if (nodes > kMostNodes) return false;
+    // The highest id each table held before the load; INT32_MAX: not read.
+    // The game object's id is the only one of node 0 an owner can have.
+    int32_t before[kMostNodes];
+    std::fill(before, before + nodes, INT32_MAX);
+    for (const auto& [tableId, state] : fTableStates)
+        if (tableId >= 0 && size_t(tableId) + 1 < nodes && state.seeded) before[tableId + 1] = state.lastIdBefore;
+    const TQuillmoranObject* game = fDataSet->GetGameObjectPtr();
+    if (game && game->GetParentKey().IsNone()) before[0] = game->GetObjectId() - 1;
+    // down[a] bit b: an object of node a owns one of node b.
+    uint64_t down[kMostNodes] = {};
+    for (const TPendingParent& owned : fOwners) {
+        const size_t from = size_t(uint32_t(owned.parent.tableId + 1));
+        const size_t to = size_t(uint32_t(owned.child.tableId + 1));
+        if (from >= nodes || owned.parent.id <= before[from]) return false;
+        // An object of no table owns nothing.
+        if (to < nodes && (from != to || owned.parent.id >= owned.child.id)) down[from] |= uint64_t(1) << to;
+    }
+    // Nodes that own none of those left, or that none of those left owns,
+    // go until none does.
+    uint64_t left = nodes == kMostNodes ? ~uint64_t(0) : (uint64_t(1) << nodes) - 1;
+    while (left) {
+        uint64_t owned = 0, sinks = 0;
+        for (uint64_t l = left; l; l &= l - 1) {
+            const int a = __builtin_ctzll(l);
+            owned |= down[a];
+            if (!(down[a] & left)) sinks |= uint64_t(1) << a;
+        }
+        const uint64_t gone = sinks | (left & ~owned);
+        if (!gone) break;
+        left &= ~gone;
+    }
+    core = left;
+    return true;
+}
+
+bool TProjectLoader::FindOwnershipCycle(const std::vector<TPendingParent>& owners, TLinkKey& through) const {
     // Objects the input does not give an owner keep the one they have. An
     // object the input made has none yet (owners are set after the load),
     // nor has an id the table did not hold before it: no lookup for those.
@@ -1235,10 +1272,10 @@ bool TProjectLoader::CheckOwnershipCycles() {
     };
     // The owner of each owned object (a later link of an object counts), in
     // a table sized once: a load can name an owner for most of its objects.
-    // A slot holds only where in fOwners its object's link is, so that the
+    // A slot holds only where in owners its object's link is, so that the
     // table the kernel clears for it stays small.
     struct TSlot {
-        uint32_t link = 0;  // 1 + the index of the link in fOwners; 0: free
+        uint32_t link = 0;  // 1 + the index of the link in owners; 0: free
         int32_t round = 0;  // the walk below that reached it
     };
     // The owned objects' ids are mostly dense in their tables, and an
@@ -1253,7 +1290,7 @@ bool TProjectLoader::CheckOwnershipCycles() {
     };
     std::vector<TSpan> spans;
     size_t dense = 0;
-    for (const TPendingParent& owned : fOwners) {
+    for (const TPendingParent& owned : owners) {
         const TLinkKey& key = owned.child;
         if (key.tableId < -1 || key.tableId >= kDenseTables - 1 || key.id < 0) {
             dense = SIZE_MAX;
@@ -1269,9 +1306,9 @@ bool TProjectLoader::CheckOwnershipCycles() {
             span.base = dense;
             if (span.last >= span.first) dense += size_t(span.last - span.first) + 1;
         }
-    const bool byId = dense <= fOwners.size() * 4 + 1024;
+    const bool byId = dense <= owners.size() * 4 + 1024;
     int bits = 4;
-    while ((size_t(1) << bits) < fOwners.size() * 2) ++bits;
+    while ((size_t(1) << bits) < owners.size() * 2) ++bits;
     std::vector<TSlot> slots(byId ? dense : size_t(1) << bits);
     const size_t mask = slots.size() - 1;
     // The slot of an owned object, null for an object the input gives no
@@ -1286,42 +1323,63 @@ bool TProjectLoader::CheckOwnershipCycles() {
         }
         const uint64_t packed = (uint64_t(uint32_t(key.tableId)) << 32) | uint32_t(key.id);
         size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (slots[i].link && !(fOwners[slots[i].link - 1].child == key)) i = (i + 1) & mask;
+        while (slots[i].link && !(owners[slots[i].link - 1].child == key)) i = (i + 1) & mask;
         return adding || slots[i].link ? &slots[i] : nullptr;
     };
-    for (size_t i = 0; i < fOwners.size(); ++i) slotOf(fOwners[i].child, true)->link = uint32_t(i + 1);
+    for (size_t i = 0; i < owners.size(); ++i) slotOf(owners[i].child, true)->link = uint32_t(i + 1);
     // Each object has at most one owner, so the owners form chains: walk each
     // once, without recursion (a chain may hold every object of the input),
     // in input order. A round marks what one walk reached; a chain reaching
     // its own round again is a cycle.
     std::unordered_map<TLinkKey, int32_t, TKeyHash> outside;  // owned objects beyond the input, by round
     int32_t round = 0;
-    for (const TPendingParent& owned : fOwners) {
+    for (const TPendingParent& owned : owners) {
         TSlot& start = *slotOf(owned.child, false);
         if (start.round != 0) continue;
         start.round = ++round;
-        TLinkKey key = fOwners[start.link - 1].parent;
+        TLinkKey key = owners[start.link - 1].parent;
         while (true) {
             int32_t* reached;
             TLinkKey next;
             if (TSlot* slot = slotOf(key, false)) {
                 reached = &slot->round;
-                next = fOwners[slot->link - 1].parent;
+                next = owners[slot->link - 1].parent;
             } else {
                 if (!ownerOutsideInput(key, next)) break;
                 reached = &outside[key];
             }
-            if (*reached == round)
-                return Fail(Format(L"ownership links form a cycle through object %d of table %s", key.id,
-                                   key.tableId < 0
-                                       ? L"game"
-                                       : UTF8ToWide(fDataSet->GetTablePluralName(key.tableId, false).c_str()).c_str()));
+            if (*reached == round) {
+                through = key;
+                return true;
+            }
             if (*reached != 0) break;
             *reached = round;
             key = next;
         }
     }
-    return true;
+    return false;
+}
+
+bool TProjectLoader::CheckOwnershipCycles() {
+    TLinkKey through;
+    uint64_t core = 0;
+    if (CycleTables(core)) {
+        if (!core) return true;
+        // Every link to an object of those tables, so that each keeps the
+        // owner it has: its chain leaves them only where it cannot return.
+        std::vector<TPendingParent> within;
+        for (const TPendingParent& owned : fOwners) {
+            const uint32_t node = uint32_t(owned.child.tableId + 1);
+            if (node < 64 && ((core >> node) & 1)) within.push_back(owned);
+        }
+        if (!FindOwnershipCycle(within, through)) return true;
+    }
+    // Through every link, which names the object the error always named.
+    if (!FindOwnershipCycle(fOwners, through)) return true;
+    return Fail(Format(L"ownership links form a cycle through object %d of table %s", through.id,
+                       through.tableId < 0
+                           ? L"game"
+                           : UTF8ToWide(fDataSet->GetTablePluralName(through.tableId, false).c_str()).c_str()));
 }
 
 bool TProjectLoader::Finish() {

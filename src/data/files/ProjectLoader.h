@@ -27,6 +27,7 @@
 #include "data/model/LinkKey.h"
 #include "data/model/ObjectPool.h"
 #include "data/model/QuillmoranObject.h"
+#include "data/model/Table.h"
 #include "data/model/TypeGroup.h"
 
 class TQuillmoran;
@@ -211,7 +212,17 @@ private:
         EStore store;
         int32_t type;  // the field's
     };
+    // The bools first, then the ints, then the floats (as many as the
+    // counts say), then the texts and conversions in the steps' order (they
+    // fill the object's text space in turn): each kind stored in a loop of
+    // its own, with no branch per value on what its kind is, which the
+    // processor cannot foresee from one step to the next. In the steps'
+    // order with counts of 0 where a field is stored twice (the last
+    // store counts).
     std::vector<TStored> stored;
+    uint16_t storedBools = 0;
+    uint16_t storedInts = 0;
+    uint16_t storedFloats = 0;
     std::vector<uint16_t> textSteps;
     // How a value of its field's own kind is stored.
     static EStore StoreOfKind(TLoadValue::Kind kind);
@@ -575,6 +586,8 @@ private:
     bool LinkDone(const TFrame& frame);
     // A link as read, into the field fieldId of the innermost object frame.
     // field: the object's field of that id when the caller has it.
+    // The walks make read with TLink::SetParts, in the stores its whole
+    // copies read at once.
     void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
                   const TDataField* field = nullptr);
     // What OpenField opens for a link element of the object frame: the
@@ -737,6 +750,12 @@ private:
     // sets once the input passed (Finish hands the records over).
     std::vector<TPendingParent> fOwners;
     bool CheckOwnershipCycles();
+    // The tables (bit 1 + table id; bit 0: the game object) that a cycle
+    // among fOwners can only lie within, by the links' tables and ids alone;
+    // false when those cannot tell.
+    bool CycleTables(uint64_t& core) const;
+    // Whether the owners form a cycle, and the object it was met at.
+    bool FindOwnershipCycle(const std::vector<TPendingParent>& owners, TLinkKey& through) const;
     int32_t fDataVersion = -1;
     bool fVersionSeen = false;
     int32_t fTableNewId = -1;
@@ -758,6 +777,38 @@ private:
     int32_t fTablesReported = 0;
     std::wstring fError;
 };
+
+// Inline: made for every object, planned or not, in both walks.
+inline bool TProjectLoader::PushObject(int32_t nameId, const TFileSchema::TEntry* entry) {
+    // Push words the refusal.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return Push(EFrame::kObject, nameId);
+    // The table's frame, with what an object's has of its own: one copy
+    // rather than a frame made empty and filled member by member.
+    TFrame& frame = fStack.emplace_back(fStack.back());
+    frame.kind = EFrame::kObject;
+    frame.nameId = nameId;
+    frame.object = nullptr;
+    frame.schema = entry;
+    frame.key = TLinkKey();
+    frame.tagOpen = true;
+    return true;
+}
+
+inline TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPlan& plan, int32_t id) {
+    const TFrame& tableFrame = fStack.back();
+    // What the calls one by one refuse, they word.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return nullptr;
+    if (fCheck && (id < 0 || id > TTable::kMaxObjectId || id <= tableFrame.tableState->lastId)) return nullptr;
+    ++fObjectsSeen;
+    if (!PushObject(tableFrame.group->GetNameId(), plan.schema)) return nullptr;
+    TFrame& frame = fStack.back();
+    frame.tagOpen = false;
+    if (fCheck) {
+        frame.key = TLinkKey(id, frame.table->GetTableId());
+        frame.tableState->lastId = id;
+    }
+    return &frame;
+}
 
 inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
                                                int32_t lastModified, const char* name, size_t nameLength,
@@ -808,23 +859,33 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
     const ptrdiff_t textSpaceAt = end - reinterpret_cast<char*>(&object);
     if (&plan != fSlotsPlan || textSpaceAt != fSlotsTextSpaceAt) FindPlannedSlots(plan, object, textSpaceAt);
     const int32_t* at = fSlots.data();
-    for (const TObjectPlan::TStored& store : plan.stored) {
+    const TObjectPlan::TStored* store = plan.stored.data();
+    // The slot is there: stored without the data model's views.
+    auto slotOf = [&](const TObjectPlan::TStored& s) -> void* {
         const int32_t place = *at++;
-        void* slot = place < 0 ? end + place : place == kAskSlot ? object.GetFieldData(*store.field) : nullptr;
+        return place < 0 ? end + place : place == kAskSlot ? object.GetFieldData(*s.field) : nullptr;
+    };
+    for (const TObjectPlan::TStored* to = store + plan.storedBools; store != to; ++store)
+        if (void* slot = slotOf(*store)) *static_cast<bool*>(slot) = values.Bool(store->step);
+    for (const TObjectPlan::TStored* to = store + plan.storedInts; store != to; ++store)
+        if (void* slot = slotOf(*store)) *static_cast<int32_t*>(slot) = values.Int(store->step);
+    for (const TObjectPlan::TStored* to = store + plan.storedFloats; store != to; ++store)
+        if (void* slot = slotOf(*store)) *static_cast<float*>(slot) = values.Float(store->step);
+    for (const TObjectPlan::TStored* to = plan.stored.data() + plan.stored.size(); store != to; ++store) {
+        void* slot = slotOf(*store);
         if (!slot) continue;
-        const size_t i = store.step;
-        switch (store.store) {
-        // The slot is there: stored without the data model's views.
+        const size_t i = store->step;
+        switch (store->store) {
         case TObjectPlan::EStore::kBool: *static_cast<bool*>(slot) = values.Bool(i); break;
         case TObjectPlan::EStore::kInt: *static_cast<int32_t*>(slot) = values.Int(i); break;
         case TObjectPlan::EStore::kFloat: *static_cast<float*>(slot) = values.Float(i); break;
         case TObjectPlan::EStore::kText: {
             size_t length = 0;
             const char* text = values.Text(i, length);
-            ParseAttributeValue(text, text + length, store.type, slot, &textSpace);
+            ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
             break;
         }
-        default: values.Value(i).StoreInto(store.type, slot, &textSpace); break;
+        default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;
         }
     }
 }

@@ -43,6 +43,35 @@ using TXMLNode = rapidxml::xml_node<char>;
 using TXMLAttribute = rapidxml::xml_attribute<char>;
 using TXMLDocument = rapidxml::xml_document<char>;
 
+// The parser gives every element and attribute it makes a name, and every
+// attribute a value and its element as parent. The accessors check for
+// nodes without them (the document, nodes made by hand) on each call, a
+// load and a branch the walk pays for every name and value it reads: it
+// reads the parser's nodes only, straight from their members.
+struct TParsedNode : rapidxml::xml_base<char> {
+    [[gnu::always_inline]] static const char* Name(const xml_base<char>* n) { return n->*(&TParsedNode::m_name); }
+    [[gnu::always_inline]] static size_t NameLength(const xml_base<char>* n) { return n->*(&TParsedNode::m_name_size); }
+    [[gnu::always_inline]] static const char* Value(const xml_base<char>* n) { return n->*(&TParsedNode::m_value); }
+    [[gnu::always_inline]] static size_t ValueLength(const xml_base<char>* n) {
+        return n->*(&TParsedNode::m_value_size);
+    }
+    [[gnu::always_inline]] static bool HasParent(const xml_base<char>* n) {
+        return n->*(&TParsedNode::m_parent) != nullptr;
+    }
+};
+[[gnu::always_inline]] inline const char* NameOf(const rapidxml::xml_base<char>* n) { return TParsedNode::Name(n); }
+[[gnu::always_inline]] inline size_t NameLength(const rapidxml::xml_base<char>* n) {
+    return TParsedNode::NameLength(n);
+}
+[[gnu::always_inline]] inline const char* ValueOf(const TXMLAttribute* a) { return TParsedNode::Value(a); }
+[[gnu::always_inline]] inline size_t ValueLength(const TXMLAttribute* a) { return TParsedNode::ValueLength(a); }
+// The next attribute is private to the parser's classes: its accessor,
+// told that the attribute has its parent.
+[[gnu::always_inline]] inline const TXMLAttribute* NextAttribute(const TXMLAttribute* a) {
+    if (!TParsedNode::HasParent(a)) __builtin_unreachable();
+    return a->next_attribute();
+}
+
 // Element values and text are of no use to the loader; closing tags must
 // match their start tags.
 constexpr int kParseFlags =
@@ -236,8 +265,8 @@ bool MayNameId(const char* name, size_t length) {
 // The first attribute named word, as first_attribute(word) finds it, without
 // measuring the word on every call.
 template <size_t N> const TXMLAttribute* FindAttribute(const TXMLNode* node, const char (&word)[N]) {
-    for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute())
-        if (a->name_size() == N - 1 && std::memcmp(a->name(), word, N - 1) == 0) return a;
+    for (const TXMLAttribute* a = node->first_attribute(); a; a = NextAttribute(a))
+        if (NameLength(a) == N - 1 && std::memcmp(NameOf(a), word, N - 1) == 0) return a;
     return nullptr;
 }
 
@@ -254,8 +283,7 @@ template <typename Word, size_t N, size_t... I>
     size_t at = 0;
     // Unrolled, so that each word's compare is made with what is known of
     // it.
-    ((a && words[I].Is(a->name(), a->name_size()) ? (found[I] = a, a = a->next_attribute(), ++at, true) : false) &&
-     ...);
+    ((a && words[I].Is(NameOf(a), NameLength(a)) ? (found[I] = a, a = NextAttribute(a), ++at, true) : false) && ...);
     rest = a;
     return at;
 }
@@ -271,9 +299,9 @@ template <size_t N>
 void FindOtherAttributes(const TXMLAttribute* a, size_t at, const TXMLFixedName (&words)[N],
                          const TXMLAttribute* (&found)[N]) {
     for (size_t i = at; i < N; ++i) found[i] = nullptr;
-    for (; a; a = a->next_attribute(), ++at) {
-        const char* name = a->name();
-        const size_t length = a->name_size();
+    for (; a; a = NextAttribute(a), ++at) {
+        const char* name = NameOf(a);
+        const size_t length = NameLength(a);
         if (at < N && !found[at] && words[at].Is(name, length)) {
             found[at] = a;
             continue;
@@ -314,7 +342,17 @@ template <size_t N>
     const char* p = first + negative;
     const size_t n = size_t(end - p);
     uint32_t value = 0;
-    if (n - 1 < 8) {
+    if (n - 1 < 4) {
+        // Up to 4 digits (table ids, orders, flags and most coordinates), as
+        // the 8 below in a 32-bit word: two multiplies, and no constant
+        // that takes an instruction of its own.
+        uint32_t d;
+        std::memcpy(&d, p, 4);
+        d = (d ^ 0x30303030u) << (8 * (4 - n));
+        if (((d | (d + 0x06060606u)) & 0xF0F0F0F0u) != 0) return ParseDecimalInt(first, end);
+        d = ((d * (10 * 256 + 1)) >> 8) & 0x00FF00FFu;
+        value = (d * (100 * 65536 + 1)) >> 16;
+    } else if (n - 1 < 8) {
         // Up to 8 digits in one word, without a branch per digit (the
         // lengths of ids and coordinates vary from one to the next): each
         // digit's byte becomes its value, any other byte fails the check
@@ -348,22 +386,24 @@ template <size_t N>
     return int32_t(negative ? 0u - value : value);
 }
 
-// As IsTrueLetter reads a range, inline.
+// As IsTrueLetter reads a range of a text that a zero byte ends, inline and
+// without a branch: the byte at first is there, and only 'T' and 't' read
+// 't' in lower case.
 [[gnu::always_inline]] inline bool TrueLetter(const char* first, const char* end) {
-    return end - first == 1 && (*first == 'T' || *first == 't');
+    return (end - first == 1) & ((uint8_t(*first) | 0x20) == 't');
 }
 
 // The parser ends every value with a zero byte: the range reads as the text.
 // Inline: a link reads two, a rectangle four.
 [[gnu::always_inline]] inline int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
-    return a ? IntOfText(a->value(), a->value() + a->value_size()) : fallback;
+    return a ? IntOfText(ValueOf(a), ValueOf(a) + ValueLength(a)) : fallback;
 }
 
-float FloatOf(const TXMLAttribute* a) { return a ? ParseDecimalFloat(a->value(), a->value() + a->value_size()) : 0.0f; }
+float FloatOf(const TXMLAttribute* a) { return a ? ParseDecimalFloat(ValueOf(a), ValueOf(a) + ValueLength(a)) : 0.0f; }
 
 void CountedOf(const TXMLAttribute* a, TCountedString& out) {
     if (a)
-        out.AssignRange(a->value(), a->value() + a->value_size());
+        out.AssignRange(ValueOf(a), ValueOf(a) + ValueLength(a));
     else
         out.Clear();
 }
@@ -372,14 +412,14 @@ void CountedOf(const TXMLAttribute* a, TCountedString& out) {
 // there), as an object's own texts go.
 template <typename Room> [[gnu::always_inline]] inline char* RoomFor(const TXMLAttribute* a, Room&& room) {
     if (!a) return nullptr;
-    const size_t bytes = TCountedString::RangeBytes(a->value(), a->value() + a->value_size());
+    const size_t bytes = TCountedString::RangeBytes(ValueOf(a), ValueOf(a) + ValueLength(a));
     return bytes ? room(bytes) : nullptr;
 }
 
 template <typename Room>
 [[gnu::always_inline]] inline void CountedInto(const TXMLAttribute* a, TCountedString& out, Room&& room) {
     if (char* at = RoomFor(a, room))
-        out.AssignRangeAt(a->value(), a->value() + a->value_size(), at);
+        out.AssignRangeAt(ValueOf(a), ValueOf(a) + ValueLength(a), at);
     else
         CountedOf(a, out);
 }
@@ -417,8 +457,8 @@ template <typename Room> void ReadSpriteInto(const TXMLNode* node, TSprite& spri
     sprite = TSprite();
     auto place = [&](const TXMLAttribute* attribute, bool isPath) {
         if (char* at = RoomFor(attribute, room)) {
-            const char* first = attribute->value();
-            const char* end = first + attribute->value_size();
+            const char* first = ValueOf(attribute);
+            const char* end = first + ValueLength(attribute);
             isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
             return;
         }
@@ -442,11 +482,44 @@ bool IsListType(int32_t type) {
     return (type >= kFieldRectList && type <= kFieldFloatList) || type == kFieldTextList || type == kFieldBoolList;
 }
 
+// The values of a start tag whose attributes are the plan's steps, by step,
+// each read from its attribute's text when the loader asks for it, as the
+// loader reads a text that a zero byte ends into a value of the step's kind
+// (TLoadValue::AsInt and StoreInto): the kinds are the plan's, known where
+// the loader stores each value, and a value it does not store is not read.
+struct TAttributeValues {
+    const TXMLAttribute* const* found;
+    const TObjectPlan::TStep* steps;
+
+    [[gnu::always_inline]] int32_t Int(size_t i) const {
+        return IntOfText(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
+    }
+    [[gnu::always_inline]] float Float(size_t i) const {
+        return ParseDecimalFloat(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
+    }
+    [[gnu::always_inline]] bool Bool(size_t i) const {
+        return TrueLetter(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
+    }
+    [[gnu::always_inline]] const char* Text(size_t i, size_t& length) const {
+        length = ValueLength(found[i]);
+        return ValueOf(found[i]);
+    }
+    TLoadValue Value(size_t i) const {
+        switch (steps[i].kind) {
+        case TLoadValue::kText: return TLoadValue::Text(ValueOf(found[i]), ValueLength(found[i]), true);
+        case TLoadValue::kInt: return TLoadValue::Int(Int(i));
+        case TLoadValue::kFloat: return TLoadValue::Float(Float(i));
+        case TLoadValue::kBool: break;
+        }
+        return TLoadValue::Bool(Bool(i));
+    }
+};
+
 // The pieces holding the content of a child of the root, if it was cut.
 const std::pair<size_t, size_t>* PiecesOf(const TKeptProject& project, const TXMLNode* node) {
     if (project.piecesOf.empty()) return nullptr;
     const char* skeleton = reinterpret_cast<const char*>(project.skeleton.GetData());
-    auto it = project.piecesOf.find(size_t(node->name() - skeleton) - 1);
+    auto it = project.piecesOf.find(size_t(NameOf(node) - skeleton) - 1);
     return it == project.piecesOf.end() ? nullptr : &it->second;
 }
 
@@ -510,7 +583,7 @@ private:
     // the plan its siblings before had, for an object.
     bool Element(const TXMLNode* node, int level, TWithin& parentNames, size_t i, TObjectRun* run = nullptr) {
         TWithin* names = nullptr;
-        const int32_t id = parentNames.children.Id(fNames, i, node->name(), node->name_size(), &names);
+        const int32_t id = parentNames.children.Id(fNames, i, NameOf(node), NameLength(node), &names);
         // An object's start tag goes over whole where it is laid out as the
         // plan of its table says.
         if (level == 2) {
@@ -541,16 +614,16 @@ private:
         if (!fSink.BeginElement(id)) return false;
         if (!fSink.WantsOnlyIdAttribute()) {
             size_t at = 0;
-            for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
-                const int32_t attributeId = names->attributes.Id(fNames, at, a->name(), a->name_size());
-                if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true))) return false;
+            for (const TXMLAttribute* a = node->first_attribute(); a; a = NextAttribute(a), ++at) {
+                const int32_t attributeId = names->attributes.Id(fNames, at, NameOf(a), NameLength(a));
+                if (!fSink.Attribute(attributeId, TLoadValue::Text(ValueOf(a), ValueLength(a), true))) return false;
             }
         } else {
-            for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-                if (!MayNameId(a->name(), a->name_size())) continue;
-                const int32_t attributeId = NameIdOf(a->name(), a->name_size());
+            for (const TXMLAttribute* a = node->first_attribute(); a; a = NextAttribute(a)) {
+                if (!MayNameId(NameOf(a), NameLength(a))) continue;
+                const int32_t attributeId = NameIdOf(NameOf(a), NameLength(a));
                 if (attributeId != kNameId) continue;
-                if (!fSink.Attribute(attributeId, TLoadValue::Text(a->value(), a->value_size(), true))) return false;
+                if (!fSink.Attribute(attributeId, TLoadValue::Text(ValueOf(a), ValueLength(a), true))) return false;
             }
         }
         const TXMLNode* child = FirstChild(node);
@@ -584,12 +657,26 @@ private:
         // never followed.
         bool usable = true;
         std::vector<TXMLSpelledName> steps;
-        std::vector<TXMLSpelledName> elements;
-        // The names within each element.
-        std::vector<TWithin*> within;
-        // The values of a start tag that names the steps, each of its
-        // step's kind.
-        std::vector<TLoadValue> values;
+        // The plan's elements, each with how it is read, found once for
+        // the plan.
+        struct TElement {
+            enum class ERead : uint8_t {
+                kValue,     // decoded into its field
+                kList,      // the same, emptied when it has no entries
+                kSprite,    // a sprite into its field
+                kLink,      // a link field
+                kLinkList,  // a link list
+                kOneByOne,  // as the calls one by one read it
+            };
+            TXMLSpelledName name;
+            const TObjectPlan::TElement* planned = nullptr;
+            TWithin* within = nullptr;  // the names within it
+            bool optional = false;
+            ERead read = ERead::kOneByOne;
+        };
+        std::vector<TElement> elements;
+        // The attributes of a start tag that names the steps, by step.
+        std::vector<const TXMLAttribute*> found;
     };
 
     // As TXMLWriter::AppendName spells a name.
@@ -612,15 +699,23 @@ private:
         TPlanNames& names = fPlanNames.emplace_back();
         names.plan = &plan;
         names.steps.resize(plan.steps.size());
-        names.values.resize(plan.steps.size());
-        for (size_t i = 0; i < plan.steps.size(); ++i) {
-            names.usable &= Spell(plan.steps[i].nameId, names.steps[i]);
-            names.values[i].kind = plan.steps[i].kind;
-        }
+        names.found.resize(plan.steps.size());
+        for (size_t i = 0; i < plan.steps.size(); ++i) names.usable &= Spell(plan.steps[i].nameId, names.steps[i]);
         names.elements.resize(plan.elements.size());
         for (size_t i = 0; i < plan.elements.size(); ++i) {
-            names.usable &= Spell(plan.elements[i].nameId, names.elements[i]);
-            names.within.push_back(&fNames.Of(plan.elements[i].nameId));
+            const TObjectPlan::TElement& planned = plan.elements[i];
+            TPlanNames::TElement& element = names.elements[i];
+            names.usable &= Spell(planned.nameId, element.name);
+            element.planned = &planned;
+            element.within = &fNames.Of(planned.nameId);
+            element.optional = planned.optional;
+            using ERead = TPlanNames::TElement::ERead;
+            element.read = planned.field                    ? (IsListType(planned.type)       ? ERead::kList
+                                                               : planned.type == kFieldSprite ? ERead::kSprite
+                                                                                              : ERead::kValue)
+                           : planned.type == kFieldLink     ? ERead::kLink
+                           : planned.type == kFieldLinkList ? ERead::kLinkList
+                                                            : ERead::kOneByOne;
         }
         return names;
     }
@@ -633,28 +728,16 @@ private:
     int PlannedObject(const TXMLNode* node, int32_t id, const TObjectPlan& plan, TPlanNames& spelled, TWithin& names) {
         if (!spelled.usable) return -1;
         const size_t count = plan.steps.size();
+        const TXMLAttribute** found = spelled.found.data();
+        const TXMLSpelledName* steps = spelled.steps.data();
         size_t at = 0;
-        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
-            if (at == count || !spelled.steps[at].Is(a->name(), a->name_size())) return -1;
-            const char* text = a->value();
-            const char* end = text + a->value_size();
-            TLoadValue& value = spelled.values[at];
-            // As TLoadValue::AsInt and StoreInto read a text that a zero
-            // byte ends.
-            switch (value.kind) {
-            case TLoadValue::kText:
-                value.text = text;
-                value.length = a->value_size();
-                value.terminated = true;
-                break;
-            case TLoadValue::kInt: value.intValue = IntOfText(text, end); break;
-            case TLoadValue::kFloat: value.floatValue = ParseDecimalFloat(text, end); break;
-            case TLoadValue::kBool: value.boolValue = TrueLetter(text, end); break;
-            }
+        for (const TXMLAttribute* a = node->first_attribute(); a; a = NextAttribute(a), ++at) {
+            if (at == count || !steps[at].Is(NameOf(a), NameLength(a))) return -1;
+            found[at] = a;
         }
         if (at != count) return -1;
         const TXMLNode* child = FirstChild(node);
-        if (!fSink.PlannedObject(plan, spelled.values.data(), child != nullptr)) return -1;
+        if (!fSink.PlannedObject(plan, TAttributeValues{found, plan.steps.data()}, child != nullptr)) return -1;
         if (!child) return 1;
         TQuillmoranObject* body = fSink.PlannedBody();
         const bool read = body ? PlannedChildren(node, plan, spelled, names, *body) : Elements(*node, 3, names);
@@ -668,24 +751,25 @@ private:
     bool PlannedChildren(const TXMLNode* node, const TObjectPlan& plan, const TPlanNames& spelled, TWithin& names,
                          TQuillmoranObject& body) {
         const size_t count = plan.elements.size();
+        const TPlanNames::TElement* elements = spelled.elements.data();
         size_t next = 0;
         size_t i = 0;
         for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
             if (child->type() != rapidxml::node_element) continue;
-            const char* name = child->name();
-            const size_t length = child->name_size();
+            const char* name = NameOf(child);
+            const size_t length = NameLength(child);
             // The one expected next, past those the writer leaves out when
             // empty; else any.
             size_t e = next;
-            while (e < count && !spelled.elements[e].Is(name, length)) {
-                if (!plan.elements[e].optional)
+            while (e < count && !elements[e].name.Is(name, length)) {
+                if (!elements[e].optional)
                     e = count;
                 else
                     ++e;
             }
             if (e == count)
-                for (e = 0; e < count && !spelled.elements[e].Is(name, length);) ++e;
-            const int planned = e < count ? PlannedElement(child, plan.elements[e], *spelled.within[e], body) : -1;
+                for (e = 0; e < count && !elements[e].name.Is(name, length);) ++e;
+            const int planned = e < count ? PlannedElement(child, elements[e], body) : -1;
             if (planned >= 0) {
                 if (!planned) return false;
                 next = e + 1;
@@ -698,39 +782,46 @@ private:
 
     // -1 when the element is to be read as the calls one by one read it,
     // else whether it was read.
-    int PlannedElement(const TXMLNode* node, const TObjectPlan::TElement& element, TWithin& names,
-                       TQuillmoranObject& body) {
-        if (element.field) {
+    int PlannedElement(const TXMLNode* node, const TPlanNames::TElement& spelled, TQuillmoranObject& body) {
+        using ERead = TPlanNames::TElement::ERead;
+        const TObjectPlan::TElement& element = *spelled.planned;
+        switch (spelled.read) {
+        case ERead::kValue:
+        case ERead::kList:
+        case ERead::kSprite: {
             // As ValueSlot answers for it.
             void* slot = body.GetFieldData(*element.field);
             if (!slot) return -1;
             // A list without entries is emptied, as decoding it would empty
             // it (a list given twice holds the last).
-            if (!node->first_node() && IsListType(element.type)) {
+            if (spelled.read == ERead::kList && !node->first_node()) {
                 ResetValue(element.type, slot);
                 return 1;
             }
             // A sprite's texts go into the object's own memory where it has
             // room, as the object's other texts do (lists' as DecodeValue
             // reads them).
-            if (element.type == kFieldSprite) {
+            if (spelled.read == ERead::kSprite) {
                 ReadSpriteInto(node, *static_cast<TSprite*>(slot),
                                [&](size_t bytes) { return fSink.PlannedBodyText(bytes); });
                 return 1;
             }
             return DecodeValue(node, element.nameId, element.type, slot, true);
         }
-        const TXMLNode* child = FirstChild(node);
-        if (element.type == kFieldLink) {
-            if (child) return -1;
-            fSink.PlannedElementLink(element, LinkOf(node, names));
+        case ERead::kLink:
+            if (FirstChild(node)) return -1;
+            fSink.PlannedElementLink(element, LinkOf(node, *spelled.within));
             return 1;
+        case ERead::kLinkList: {
+            // Opened as the loader would open it: empty, it changes nothing.
+            const TXMLNode* child = FirstChild(node);
+            if (!child) return 1;
+            if (!fSink.PlannedLinkList(element.nameId, false, CountElements(child))) return -1;
+            return PlannedEntries(node, *spelled.within) && fSink.EndElement(element.nameId);
         }
-        if (element.type != kFieldLinkList) return -1;
-        // Opened as the loader would open it: empty, it changes nothing.
-        if (!child) return 1;
-        if (!fSink.PlannedLinkList(element.nameId, false, CountElements(child))) return -1;
-        return PlannedEntries(node, names) && fSink.EndElement(element.nameId);
+        case ERead::kOneByOne: break;
+        }
+        return -1;
     }
 
     // The entries of a link list: those named as the writer names them
@@ -739,7 +830,7 @@ private:
         size_t i = 0;
         for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
             if (child->type() != rapidxml::node_element) continue;
-            if (fLinkSpelled && kLinkName.Is(child->name(), child->name_size()) && !FirstChild(child) &&
+            if (fLinkSpelled && kLinkName.Is(NameOf(child), NameLength(child)) && !FirstChild(child) &&
                 fSink.PlannedLink(kNameLink, LinkOf(child, *fLinkNames)))
                 continue;
             if (!Element(child, 4, names, i)) return false;
@@ -766,23 +857,30 @@ private:
     bool PlannedLink(const TXMLNode* node, int32_t id, TWithin& names) {
         return fSink.PlannedLink(id, LinkOf(node, names));
     }
-    TLink LinkOf(const TXMLNode* node, TWithin& names) {
-        TLink link;
+    // Inline where the walk reads links whole; a link laid out otherwise
+    // goes out of line.
+    [[gnu::always_inline]] TLink LinkOf(const TXMLNode* node, TWithin& names) {
         // As the writer writes a link, each attribute once: read as
         // ReadLinkAttribute reads them.
         const TXMLAttribute* a[4];
         const TXMLAttribute* rest;
-        if (fLinkSpelled && AttributesInOrder(node, kLinkAttributes, a, rest) == 4 && !rest) {
-            if (TrueLetter(a[0]->value(), a[0]->value() + a[0]->value_size())) link.flags |= TLink::kParentLink;
-            link.key.id = IntOf(a[1], 0);
-            link.key.tableId = IntOf(a[2], 0);
-            if (TrueLetter(a[3]->value(), a[3]->value() + a[3]->value_size())) link.flags |= TLink::kLinkAny;
-            return link;
-        }
+        if (!fLinkSpelled || AttributesInOrder(node, kLinkAttributes, a, rest) != 4 || rest)
+            return LinkOneByOne(node, names);
+        uint8_t flags = 0;
+        if (TrueLetter(ValueOf(a[0]), ValueOf(a[0]) + ValueLength(a[0]))) flags |= TLink::kParentLink;
+        const int32_t id = IntOfText(ValueOf(a[1]), ValueOf(a[1]) + ValueLength(a[1]));
+        const int32_t tableId = IntOfText(ValueOf(a[2]), ValueOf(a[2]) + ValueLength(a[2]));
+        if (TrueLetter(ValueOf(a[3]), ValueOf(a[3]) + ValueLength(a[3]))) flags |= TLink::kLinkAny;
+        TLink link;
+        link.SetParts(TLinkKey(id, tableId), TLink().fieldId, flags);
+        return link;
+    }
+    [[gnu::noinline]] TLink LinkOneByOne(const TXMLNode* node, TWithin& names) {
+        TLink link;
         size_t at = 0;
-        for (const TXMLAttribute* a = node->first_attribute(); a; a = a->next_attribute(), ++at) {
-            TProjectLoader::ReadLinkAttribute(link, names.attributes.Id(fNames, at, a->name(), a->name_size()),
-                                              TLoadValue::Text(a->value(), a->value_size(), true));
+        for (const TXMLAttribute* a = node->first_attribute(); a; a = NextAttribute(a), ++at) {
+            TProjectLoader::ReadLinkAttribute(link, names.attributes.Id(fNames, at, NameOf(a), NameLength(a)),
+                                              TLoadValue::Text(ValueOf(a), ValueLength(a), true));
         }
         return link;
     }
@@ -878,7 +976,7 @@ private:
                 list.Clear();
                 Children(node, [&](const TXMLNode* c) {
                     const TXMLAttribute* a = FindAttribute(c, "value");
-                    const char* text = a ? a->value() : nullptr;
+                    const char* text = a ? ValueOf(a) : nullptr;
                     list.Append(text && IsTrueLetter(text, text + std::strlen(text)));
                 });
             });
@@ -1190,17 +1288,24 @@ TKeptProject::~TKeptProject() {
     if (!binary) SpareBlocks().Give(buffer);
 }
 
-// A plain file's text read into a buffer on another thread a block at a
-// time, so that the scan follows the read instead of waiting for its end.
+// A plain file's text read into a buffer a block at a time, so that the
+// scan follows the read instead of waiting for its end: on another thread
+// when the load has more than one, else on the scan's own thread, a block
+// whenever the scan reaches bytes not read yet. Read ahead of the scan on
+// the same thread, a block is still in the caches when the scan and the
+// parse of its pieces read it; read whole first, the text (larger than the
+// caches) came from memory again for each.
 class TTextRead {
 public:
-    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length) : fLength(length) {
+    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length, bool threaded) : fFile(file), fLength(length) {
         buffer.Allocate(length + kTextPast);
         buffer.SetLength(length);
         PadText(buffer, length);
         fData = buffer.GetData();
         file.Seek(0, 0);
-        if (!fThread.Start([this, &file]() { Read(file); })) Read(file);
+        // Set before the thread starts: it reads the flag too.
+        fThreaded = threaded;
+        if (fThreaded && !fThread.Start([this]() { ReadTo(fLength); })) fThreaded = false;
     }
     ~TTextRead() { Finish(); }
     TTextRead(const TTextRead&) = delete;
@@ -1208,46 +1313,61 @@ public:
 
     // Waits until the first bytes (or all there will be) are there.
     size_t WaitFor(size_t bytes) {
+        if (!fThreaded) {
+            ReadTo(std::min(bytes, fLength));
+            return fGot.load(std::memory_order_relaxed);
+        }
         size_t got;
         while ((got = fGot.load(std::memory_order_acquire)) < bytes) fGot.wait(got, std::memory_order_acquire);
         return got;
     }
     // Whether the whole text was read.
     bool Finish() {
-        fThread.Wait();
+        if (fThreaded)
+            fThread.Wait();
+        else
+            ReadTo(fLength);
         return !fFailed;
     }
 
 private:
     static constexpr size_t kBlockBytes = size_t(1) << 20;
 
-    void Read(TFile& file) {
-        size_t got = 0;
+    // Reads on until at least the first bytes are there (or all there will
+    // be).
+    void ReadTo(size_t bytes) {
+        size_t got = fGot.load(std::memory_order_relaxed);
+        bool whole = true;
         try {
-            while (got < fLength) {
+            while (got < bytes) {
                 const size_t want = std::min(kBlockBytes, fLength - got);
-                const size_t read = size_t(file.Read(fData + got, want));
+                const size_t read = size_t(fFile.Read(fData + got, want));
                 got += read;
-                if (read != want) break;
+                if (read != want) {
+                    whole = false;
+                    break;
+                }
                 fGot.store(got, std::memory_order_release);
-                fGot.notify_all();
+                if (fThreaded) fGot.notify_all();
             }
         } catch (...) {
-            // A failed read, as below.
+            whole = false;
         }
-        if (got < fLength) {
+        if (!whole) {
             // The scan waiting for the rest reads zeros; the read's failure
             // decides.
             fFailed = true;
             std::memset(fData + got, 0, fLength - got);
             fGot.store(fLength, std::memory_order_release);
-            fGot.notify_all();
+            if (fThreaded) fGot.notify_all();
         }
     }
 
+    TFile& fFile;
     uint8_t* fData = nullptr;
     size_t fLength;
     std::atomic<size_t> fGot{0};
+    bool fThreaded = false;
     bool fFailed = false;  // set before the last bytes are given
     TTaskGroup fThread;
 };
@@ -1640,9 +1760,8 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
             // a large one while the scan follows it.
             if (!file.IsCompressed() && file.GetLength() >= 0)
                 SpareBlocks().TakeSmallest(uint64_t(file.GetLength()) + kTextPast, project->buffer);
-            const bool follow = file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() &&
-                                file.GetLength() >= int64_t(kPiecedTextBytes) &&
-                                ParseThreads(size_t(file.GetLength())) > 1;
+            const bool follow =
+                file.GetFlags() == 0 && !file.GetBaseFile().IsRemote() && file.GetLength() >= int64_t(kPiecedTextBytes);
             if (!follow && !ReadFileContent(file, project->buffer)) {
                 LogCorrupt(source, L"the file cannot be read");
                 return false;
@@ -1654,7 +1773,9 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 }
                 std::wstring error;
                 std::unique_ptr<TTextRead> reading;
-                if (follow) reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()));
+                if (follow)
+                    reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()),
+                                                          ParseThreads(size_t(file.GetLength())) > 1);
                 if (ParseText(
                         read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
                     return true;

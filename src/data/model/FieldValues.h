@@ -2,7 +2,10 @@
 // The values a field can hold: the type codes, the list and composite value
 // types (links, bit lists, text lists and the like) and the operations on one
 // field's slot (construct, release, reset, copy, compare, size, display text).
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -51,6 +54,16 @@ struct TLink {
     uint8_t flags = 0;
 
     static TLink Make(const TLinkKey& key, int32_t fieldId, bool parent);
+    // Every part, in two stores: the key's eight bytes and the four of the
+    // rest. A copy of a link reads it in those two loads, which take their
+    // bytes from such stores at once; from stores of the parts one by one
+    // they wait until those have landed (the loads of the links' readers).
+    void SetParts(const TLinkKey& to, int16_t field, uint8_t linkFlags) {
+        const uint64_t k = uint64_t(uint32_t(to.id)) | uint64_t(uint32_t(to.tableId)) << 32;
+        const uint32_t rest = uint32_t(uint16_t(field)) | uint32_t(linkFlags) << 16;
+        std::memcpy(static_cast<void*>(this), &k, sizeof k);
+        std::memcpy(reinterpret_cast<char*>(this) + sizeof k, &rest, sizeof rest);
+    }
     void InitEmpty() { *this = TLink(); }
     void InitEmptyAny(bool any);
     // Sets every part; answers the flag byte.
@@ -74,6 +87,9 @@ struct TLink {
 
     void Write(TProjectFileWriter* writer, int32_t nameId) const;
 };
+static_assert(sizeof(TLink) == 12 && offsetof(TLink, fieldId) == 8 && offsetof(TLink, flags) == 10 &&
+                  std::endian::native == std::endian::little,
+              "SetParts writes the link as laid out so");
 
 // A bit list: bit i is bit (i mod 32) of word i / 32.
 struct TBoolList {

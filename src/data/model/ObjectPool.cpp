@@ -13,17 +13,6 @@
 #include "base/TaskThreads.h"
 #include "data/model/Quillmoran.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-// Free and not yet carved memory is poisoned, so that the address sanitizer
-// still reports a use of an object after its last reference went.
-#define QM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define QM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define QM_POISON(p, n) ((void)(p), (void)(n))
-#define QM_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace {
 
 constexpr size_t kLargestSlab = 8u * 1024 * 1024;
@@ -353,6 +342,31 @@ void* TObjectPool::Carve(size_t blockBytes) {
     return block;
 }
 
+void TObjectPool::CarveMany(size_t blockBytes, size_t n, std::vector<void*>& out) {
+    // The blocks that fit in the slab are counted off its cursor at once; a
+    // new slab comes from Carve.
+    const size_t from = out.size();
+    while (n > 0) {
+        size_t fit = std::min(n, static_cast<size_t>(fSlabEnd - fCursor) / blockBytes);
+        if (fit == 0) {
+            void* block = nullptr;
+            try {
+                block = Carve(blockBytes);
+            } catch (const std::bad_alloc&) {
+                // What was had so far serves.
+                if (out.size() == from) throw;
+                return;
+            }
+            out.push_back(block);
+            --n;
+            continue;
+        }
+        for (size_t i = 0; i < fit; ++i) out.push_back(fCursor + i * blockBytes);
+        fCursor += fit * blockBytes;
+        n -= fit;
+    }
+}
+
 void* TObjectPool::Allocate(size_t bytes) {
     if (bytes > kLargestPooled) return ::operator new(bytes);
     size_t sizeClass = ClassOf(bytes);
@@ -425,13 +439,13 @@ void TObjectPool::TakeBatch(size_t sizeClass, size_t n, std::vector<void*>& out)
         // Handed out from the back: freed blocks first, then carved ones in
         // address order, as the pool itself would.
         const size_t carvedFrom = out.size();
-        size_t carved = 0;
         try {
-            for (; carved < n - reused; ++carved) out.push_back(Carve(blockBytes));
+            if (n > reused) CarveMany(blockBytes, n - reused, out);
         } catch (const std::bad_alloc&) {
-            // No new slab: what was had so far serves.
-            if (carved + reused == 0) throw;
+            // No slab at all: the free blocks serve, if there are any.
+            if (reused == 0) throw;
         }
+        const size_t carved = out.size() - carvedFrom;
         std::reverse(out.begin() + std::ptrdiff_t(carvedFrom), out.end());
         out.insert(out.end(), free.end() - std::ptrdiff_t(reused), free.end());
         free.resize(free.size() - reused);
@@ -467,7 +481,7 @@ TObjectPool::TCache::~TCache() {
     for (size_t c = 0; c < fStocks.size(); ++c) pool->GiveBack(c, fStocks[c].blocks);
 }
 
-void* TObjectPool::TCache::Allocate(size_t bytes) {
+void* TObjectPool::TCache::Restock(size_t bytes) {
     if (bytes > kLargestPooled) return fPool->Allocate(bytes);
     const size_t sizeClass = ClassOf(bytes);
     if (sizeClass >= fStocks.size()) fStocks.resize(sizeClass + 1);
@@ -480,10 +494,7 @@ void* TObjectPool::TCache::Allocate(size_t bytes) {
         stock.batch = std::min(std::max(stock.batch * 2, kFirstBatch), kLargestBatch);
         fPool->TakeBatch(sizeClass, stock.batch, stock.blocks);
     }
-    void* block = stock.blocks.back();
-    stock.blocks.pop_back();
-    QM_UNPOISON(block, sizeClass * kAlignment);
-    return block;
+    return TakeFromStock(stock.blocks, sizeClass);
 }
 
 size_t TObjectPool::TCache::GetHeldBlocks() const {

@@ -18,6 +18,17 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Free and not yet carved memory is poisoned, so that the address sanitizer
+// still reports a use of an object after its last reference went.
+#define QM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define QM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define QM_POISON(p, n) ((void)(p), (void)(n))
+#define QM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 class TQuillmoran;
 class TQuillmoranObject;
 
@@ -95,7 +106,15 @@ public:
         TCache& operator=(const TCache&) = delete;
 
         // As TObjectPool::Allocate; the block is given back to the pool.
-        void* Allocate(size_t bytes);
+        // Inline: a load takes a block or two per object it makes.
+        void* Allocate(size_t bytes) {
+            if (bytes <= kLargestPooled) {
+                const size_t sizeClass = ClassOf(bytes);
+                if (sizeClass < fStocks.size() && !fStocks[sizeClass].blocks.empty())
+                    return TakeFromStock(fStocks[sizeClass].blocks, sizeClass);
+            }
+            return Restock(bytes);
+        }
         TObjectPool* GetPool() const { return fPool; }
         // Blocks taken from the pool and not handed out yet.
         size_t GetHeldBlocks() const;
@@ -104,6 +123,24 @@ public:
         TPendingLive& GetPendingLive() { return fPendingLive; }
 
     private:
+        // Allocate's way when the class has no block in stock (or is too
+        // large for the pool).
+        void* Restock(size_t bytes);
+        // The blocks are handed out in the stock's order, and a new object's
+        // memory is written before it is read: the block after the next is
+        // fetched for writing now, while this one and the next are filled,
+        // rather than line by line as its object is made.
+        static void* TakeFromStock(std::vector<void*>& blocks, size_t sizeClass) {
+            void* block = blocks.back();
+            blocks.pop_back();
+            QM_UNPOISON(block, sizeClass * kAlignment);
+            if (blocks.size() >= 2) {
+                char* ahead = static_cast<char*>(blocks[blocks.size() - 2]);
+                const size_t bytes = sizeClass * kAlignment;
+                for (size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(ahead + line, 1);
+            }
+            return block;
+        }
         struct TStock {
             std::vector<void*> blocks;  // handed out from the back
             size_t batch = 0;
@@ -127,6 +164,10 @@ private:
     // Sets fStartAhead when slabs should be made ahead: the caller starts
     // them (StartAhead) once it let go of the lock.
     void* Carve(size_t blockBytes);
+    // n blocks carved into out in address order, as n calls of Carve would
+    // give them; fewer when no slab was left for the rest, after at least
+    // one (else bad_alloc).
+    void CarveMany(size_t blockBytes, size_t n, std::vector<void*>& out);
     void StartAhead();
     // Up to n blocks of the class into out (freed ones first), counted as
     // handed out.

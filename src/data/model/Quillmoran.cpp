@@ -146,24 +146,6 @@ void TQuillmoran::SpliceLive(TQuillmoranObject* head, TQuillmoranObject* tail) {
     tail->fLiveLinked = true;
 }
 
-void TQuillmoran::PendLive(TQuillmoranObject* object, TPendingLive& pending) {
-    if (fPendingLive != &pending) {
-        if (fPendingLive) JoinPendingLive(*fPendingLive);
-        JoinPendingLive(pending);  // objects of another data set
-        fPendingLive = &pending;
-        pending.dataSet = this;
-    }
-    object->fLivePrev = nullptr;
-    object->fLiveNext = pending.head;
-    if (pending.head)
-        pending.head->fLivePrev = object;
-    else
-        pending.tail = object;
-    pending.head = object;
-    object->fLivePending = true;
-    if (++pending.count >= kLiveBatch) JoinPendingLive(pending);
-}
-
 void TQuillmoran::JoinPendingLive(TPendingLive& pending) {
     if (!pending.dataSet) return;
     std::lock_guard<std::mutex> lock(gLiveListLock);
@@ -875,6 +857,77 @@ bool SortByDigits(std::vector<TBackLink>& records) {
 // Below this many records the digit sort's passes cost more than a sort.
 constexpr size_t kSortedByDigits = 1024;
 
+// The records in TBackLinkOrder by the objects they link to: a load's
+// targets lie close together in few tables, so each record's place follows
+// from the counts of the records whose targets come before its own, in one
+// table of counts by target. The records are taken by the table of their
+// source first, in the order they came in otherwise: a load's sources then
+// ascend (its tables are read in their own order, each by ascending ids),
+// and the records of each target come out in order but where one source
+// links to a target in several fields, or the load went otherwise; those
+// are sorted among themselves. False, having changed nothing, when the
+// targets spread too wide for the table of counts.
+bool SortByTargets(std::vector<TBackLink>& records) {
+    constexpr size_t kTables = 64;  // table ids -1 to 62
+    const size_t count = records.size();
+    if (count >= UINT32_MAX) return false;
+    int32_t first[kTables], last[kTables];
+    std::fill(std::begin(first), std::end(first), INT32_MAX);
+    std::fill(std::begin(last), std::end(last), INT32_MIN);
+    // bySource[t + 1]: how many records come from table t - 1; then where
+    // the first of them goes.
+    uint32_t bySource[kTables + 1] = {};
+    for (const TBackLink& r : records) {
+        const size_t t = size_t(uint32_t(r.to.tableId + 1));
+        const size_t s = size_t(uint32_t(r.from.tableId + 1));
+        if (t >= kTables || s >= kTables) return false;
+        first[t] = std::min(first[t], r.to.id);
+        last[t] = std::max(last[t], r.to.id);
+        ++bySource[s + 1];
+    }
+    size_t base[kTables];
+    size_t targets = 0;
+    for (size_t t = 0; t < kTables; ++t) {
+        base[t] = targets;
+        if (last[t] >= first[t]) targets += size_t(int64_t(last[t]) - first[t]) + 1;
+        if (targets > count * 4 + 1024) return false;
+        bySource[t + 1] += bySource[t];
+    }
+    // at[i + 1]: how many records link to target i; then where the first
+    // of them goes. Each record's target, and the records by their source.
+    std::vector<uint32_t> at(targets + 1, 0);
+    std::vector<uint32_t> target(count);
+    std::vector<uint32_t> bySourceOrder(count);
+    for (size_t n = 0; n < count; ++n) {
+        const TBackLink& r = records[n];
+        const size_t t = size_t(r.to.tableId + 1);
+        const uint32_t i = uint32_t(base[t] + size_t(int64_t(r.to.id) - first[t]));
+        target[n] = i;
+        ++at[i + 1];
+        bySourceOrder[bySource[size_t(r.from.tableId + 1)]++] = uint32_t(n);
+    }
+    for (size_t i = 1; i <= targets; ++i) at[i] += at[i - 1];
+    std::vector<TBackLink> sorted(count);
+    for (const uint32_t n : bySourceOrder) sorted[at[target[n]]++] = records[n];
+    // Out of order only among the records of one target.
+    const TBackLinkOrder order;
+    for (size_t n = 1; n < count;) {
+        if (!order(sorted[n], sorted[n - 1])) {
+            ++n;
+            continue;
+        }
+        const TLinkKey to = sorted[n].to;
+        size_t begin = n - 1;
+        while (begin > 0 && sorted[begin - 1].to == to) --begin;
+        size_t end = n + 1;
+        while (end < count && sorted[end].to == to) ++end;
+        std::sort(sorted.begin() + std::ptrdiff_t(begin), sorted.begin() + std::ptrdiff_t(end), order);
+        n = end;
+    }
+    records.swap(sorted);
+    return true;
+}
+
 }  // namespace
 
 void TQuillmoran::SortLinks() {
@@ -882,6 +935,8 @@ void TQuillmoran::SortLinks() {
     const size_t count = fBackLinks.size();
     if (std::is_sorted(fBackLinks.begin(), fBackLinks.end(), order)) {
         // A load that came in order.
+    } else if (count >= kSortedByDigits && SortByTargets(fBackLinks)) {
+        // A load's targets, close together.
     } else if (count < kSortedApart) {
         if (count < kSortedByDigits || !SortByDigits(fBackLinks))
             std::sort(fBackLinks.begin(), fBackLinks.end(), order);
@@ -961,27 +1016,22 @@ void TQuillmoran::SetupParents() {
     // being read) a few records ahead, its header fetched meanwhile, so that
     // the waits overlap; its record then takes it from where it was found.
     // A list's children mostly follow each other in their table, so each
-    // lookup tries the place after the one before first.
+    // lookup tries the place after its table's last one first (the owners'
+    // lists of children in several tables take turns).
     constexpr size_t kAhead = 8;
     struct TFound {
-        const TTable* table;  // null: the game object, or nothing
+        const TTable* table;  // null: the game object (of table -1), or nothing
         size_t position;
     };
     TFound found[kAhead];
-    const TTable* lastTable = nullptr;
-    size_t lastPosition = SIZE_MAX;
+    std::vector<size_t> after(fTables.size(), SIZE_MAX);
     auto find = [&](const TLinkKey& child) {
-        TFound f{nullptr, SIZE_MAX};
-        if (fGameObject && child.Equals(fGameObject->GetObjectKey())) return f;
-        if (child.tableId < 0 || static_cast<size_t>(child.tableId) >= fTables.size()) return f;
-        const TTable* table = fTables[static_cast<size_t>(child.tableId)];
-        if (!table) return f;
-        const size_t hint = table == lastTable && lastPosition != SIZE_MAX ? lastPosition + 1 : SIZE_MAX;
-        f.table = table;
-        f.position = table->PrefetchObject(child.id, hint);
-        lastTable = table;
-        lastPosition = f.position;
-        return f;
+        const size_t t = size_t(uint32_t(child.tableId));
+        const TTable* table = t < fTables.size() ? fTables[t] : nullptr;
+        if (!table) return TFound{nullptr, SIZE_MAX};
+        const size_t position = table->PrefetchObject(child.id, after[t]);
+        after[t] = position + 1;
+        return TFound{table, position};
     };
     const size_t count = fPendingParents.size();
     for (size_t i = 0; i < count && i < kAhead; ++i) found[i] = find(fPendingParents[i].child);

@@ -59,8 +59,29 @@ std::string LowerAscii(const char* text) {
 
 // ---------------------------------------------------------------- creation
 
-TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                     TTypeGroup* typeGroup)
+// Defined beside CreateInline, its one caller, so that the step each new
+// object of a load takes is made there rather than called.
+[[gnu::always_inline]] inline void TQuillmoran::PendLive(TQuillmoranObject* object, TPendingLive& pending) {
+    if (fPendingLive != &pending) [[unlikely]] {
+        if (fPendingLive) JoinPendingLive(*fPendingLive);
+        JoinPendingLive(pending);  // objects of another data set
+        fPendingLive = &pending;
+        pending.dataSet = this;
+    }
+    object->fLivePrev = nullptr;
+    object->fLiveNext = pending.head;
+    if (pending.head)
+        pending.head->fLivePrev = object;
+    else
+        pending.tail = object;
+    pending.head = object;
+    object->fLivePending = true;
+    if (++pending.count >= kLiveBatch) [[unlikely]]
+        JoinPendingLive(pending);
+}
+
+inline TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
+                                            TTypeGroup* typeGroup)
     : fDataSet(dataSet),
       fTypeGroup(typeGroup),
       fObjectId(objectId),
@@ -69,43 +90,15 @@ TQuillmoranObject::TQuillmoranObject(int32_t objectId, int32_t order, int32_t ta
     if (dataSet) dataSet->LinkLive(this);
 }
 
-TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
-                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
-                                                   TObjectPool::TCache* blocks) {
-    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
-    TObjectPool::TCache* cache = blocks && pool && blocks->GetPool() == pool ? blocks : nullptr;
-    // A loading run's objects join the live list a batch at a time.
-    TQuillmoranObject* object = Make(objectId, order, tableId, dataSet, typeGroup, pool, cache, !cache, textBytes);
-    if (cache) dataSet->PendLive(object, cache->GetPendingLive());
-    return object;
+inline void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes, TObjectPool::TCache* cache) {
+    if (cache) return cache->Allocate(bytes);
+    return pool ? pool->Allocate(bytes) : ::operator new(bytes);
 }
 
-TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
-                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
-                                                     TObjectPool::TCache* cache) {
-    return Make(objectId, order, tableId, dataSet, typeGroup, cache ? cache->GetPool() : nullptr, cache, false,
-                textBytes);
-}
-
-void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
-    object->fLivePrev = nullptr;
-    object->fLiveNext = before;
-    if (before) before->fLivePrev = object;
-    object->fLiveLinked = true;
-}
-
-void TQuillmoranObject::AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail) {
-    if (head && head->fDataSet) head->fDataSet->SpliceLive(head, tail);
-}
-
-void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
-    object->fLivePrev = object->fLiveNext = nullptr;
-    object->fLiveLinked = false;
-}
-
-TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet,
-                                           TTypeGroup* typeGroup, TObjectPool* pool, TObjectPool::TCache* cache,
-                                           bool live, size_t textBytes) {
+// Made where it is called: a load makes every object through it.
+[[gnu::always_inline]] inline TQuillmoranObject*
+TQuillmoranObject::Make(int32_t objectId, int32_t order, int32_t tableId, TQuillmoran* dataSet, TTypeGroup* typeGroup,
+                        TObjectPool* pool, TObjectPool::TCache* cache, bool live, size_t textBytes) {
     size_t inlineBytes = typeGroup ? static_cast<size_t>(typeGroup->GetInlineStorageSize()) : 0;
     // Pool blocks and ::operator new both align for every fundamental type;
     // the header size is rounded up so that the inline block keeps that
@@ -128,6 +121,33 @@ TQuillmoranObject* TQuillmoranObject::Make(int32_t objectId, int32_t order, int3
     if (object->fDynamicBlock)
         std::memcpy(object->fDynamicBlock, typeGroup->GetDynamicImage(), static_cast<size_t>(object->fDynamicStorage));
     return object;
+}
+
+TQuillmoranObject* TQuillmoranObject::CreateInline(int32_t objectId, int32_t order, int32_t tableId,
+                                                   TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
+                                                   TObjectPool::TCache* blocks) {
+    TObjectPool* pool = dataSet ? dataSet->GetObjectPool() : nullptr;
+    TObjectPool::TCache* cache = blocks && pool && blocks->GetPool() == pool ? blocks : nullptr;
+    // A loading run's objects join the live list a batch at a time.
+    TQuillmoranObject* object = Make(objectId, order, tableId, dataSet, typeGroup, pool, cache, !cache, textBytes);
+    if (cache) dataSet->PendLive(object, cache->GetPendingLive());
+    return object;
+}
+
+TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t order, int32_t tableId,
+                                                     TQuillmoran* dataSet, TTypeGroup* typeGroup, size_t textBytes,
+                                                     TObjectPool::TCache* cache) {
+    return Make(objectId, order, tableId, dataSet, typeGroup, cache ? cache->GetPool() : nullptr, cache, false,
+                textBytes);
+}
+
+void TQuillmoranObject::AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail) {
+    if (head && head->fDataSet) head->fDataSet->SpliceLive(head, tail);
+}
+
+void TQuillmoranObject::UnchainDetached(TQuillmoranObject* object) {
+    object->fLivePrev = object->fLiveNext = nullptr;
+    object->fLiveLinked = false;
 }
 
 TQuillmoranObject* TQuillmoranObject::CreateStandalone(int32_t kind, TQuillmoran* dataSet) {
@@ -241,11 +261,6 @@ TQuillmoranObject::~TQuillmoranObject() {
         fDynamicBlock = nullptr;
     }
     ReleaseHandlers();
-}
-
-void* TQuillmoranObject::AllocateBlock(TObjectPool* pool, size_t bytes, TObjectPool::TCache* cache) {
-    if (cache) return cache->Allocate(bytes);
-    return pool ? pool->Allocate(bytes) : ::operator new(bytes);
 }
 
 void TQuillmoranObject::FreeBlock(TObjectPool* pool, void* block, size_t bytes) {

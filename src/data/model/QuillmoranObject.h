@@ -456,6 +456,14 @@ inline size_t TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int
     return fName.AssignRangeAt(first, end, textSpace);
 }
 
+// Once per object a load makes on another thread.
+inline void TQuillmoranObject::ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before) {
+    object->fLivePrev = nullptr;
+    object->fLiveNext = before;
+    if (before) before->fLivePrev = object;
+    object->fLiveLinked = true;
+}
+
 inline size_t TQuillmoranObject::HeaderSize() {
     constexpr size_t kBlockAlignment = 16;
     return (sizeof(TQuillmoranObject) + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
@@ -498,6 +506,12 @@ inline bool TQuillmoranObject::StoreLoadedLink(const TDataField& field, const TL
     void* slot = GetFieldData(field);
     if (!slot) return false;
     if (field.GetType() != kFieldLink) return AppendLoadedLink(field.GetType(), slot, link);
-    *static_cast<TLink*>(slot) = link;
+    // Part by part: the loader makes the link so, and a copy of the whole
+    // would read it back in loads that span those stores (which wait for
+    // them to land).
+    TLink& to = *static_cast<TLink*>(slot);
+    to.key = link.key;
+    to.fieldId = link.fieldId;
+    to.flags = link.flags;
     return true;
 }

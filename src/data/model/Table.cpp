@@ -66,15 +66,6 @@ bool TTable::IsSavegameTable() const { return fTypeGroup && fTypeGroup->GetSaveK
 
 // ---------------------------------------------------------------- ids
 
-int32_t TTable::GetNextId() const { return LoadInt24(fNextId); }
-
-void TTable::SetNextId(int32_t value) { StoreInt24(fNextId, value); }
-
-void TTable::RaiseNextId(int32_t id) {
-    if (id < GetNextId()) return;
-    SetNextId(id + 1);
-}
-
 bool TTable::TakeNextId(int32_t& id) {
     int32_t next = GetNextId();
     if (next < 0) {
@@ -105,19 +96,6 @@ void TTable::RebuildIdIndex() {
 bool TTable::LocateId(int32_t id, size_t& position) const {
     // An object emptied while still listed answers no lookup.
     return PositionOfId(id, position) && fObjects[position]->GetObjectId() == id;
-}
-
-size_t TTable::PrefetchObject(int32_t id, size_t hint) const {
-    size_t position = hint;
-    if (!(hint < fIds.size() && fIds[hint] == id && hint < fObjects.size()) && !PositionOfId(id, position))
-        return SIZE_MAX;
-    __builtin_prefetch(fObjects[position], 1);
-    return position;
-}
-
-TQuillmoranObject* TTable::ObjectAtPosition(size_t position, int32_t id) const {
-    // As LocateId: an object emptied while still listed answers no lookup.
-    return position < fObjects.size() && fObjects[position]->GetObjectId() == id ? fObjects[position] : nullptr;
 }
 
 bool TTable::PositionOfId(int32_t id, size_t& position) const {
@@ -157,8 +135,7 @@ void TTable::Place(TQuillmoranObject* object, int32_t id) {
     }
     if (fIds.empty() || fIds.back() <= id) {
         // Loads place their objects in ascending id order, at the end.
-        fObjects.push_back(object);
-        fIds.push_back(id);
+        PlaceAtTheEnd(object, id);
     } else {
         const auto position = std::lower_bound(fIds.begin(), fIds.end(), id) - fIds.begin();
         fObjects.insert(fObjects.begin() + position, object);
@@ -223,7 +200,7 @@ TQuillmoranObject* TTable::GetActiveObject(const TLinkKey& key) const {
     return nullptr;
 }
 
-TQuillmoranObject* TTable::AppendNewObject(int32_t id, size_t textBytes, TObjectPool::TCache* blocks) {
+TQuillmoranObject* TTable::AppendNewObjectCarefully(int32_t id, size_t textBytes, TObjectPool::TCache* blocks) {
     size_t existing = 0;
     // The loaders go in ascending id order: an id above the last one is new
     // and needs no search.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/model/Int24.h"
 #include "data/model/LinkKey.h"
 #include "data/model/QulObjRef.h"
 #include "data/model/TypeGroup.h"
@@ -43,7 +44,7 @@ public:
     int32_t GetObjectCount() const { return static_cast<int32_t>(fObjects.size()); }
     bool GetObjectAt(TQuillmoranObject*& out, int32_t position) const;
     // The next id counter, read as a signed 24-bit number.
-    int32_t GetNextId() const;
+    int32_t GetNextId() const { return LoadInt24(fNextId); }
     int32_t GetActiveObjectField() const { return fActiveObjectField; }
     uint8_t GetRegistrationFlag() const { return fRegistrationFlag; }
     int32_t GetDataSetSerial() const { return fDataSetSerial; }
@@ -69,11 +70,29 @@ public:
     // RaiseNextId for each id). An id the table already holds, or one outside
     // 0 to kMaxObjectId, is refused with a logged error: null.
     // textBytes and blocks as TQuillmoranObject::CreateInline takes them.
-    TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0, TObjectPool::TCache* blocks = nullptr);
+    // Inline: a load makes every object of the table through it.
+    TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0, TObjectPool::TCache* blocks = nullptr) {
+        // A new id above the last one, in a table whose indexes take it at
+        // the end and nothing else: the common case, without a search.
+        if (id <= kMaxObjectId && (fIds.empty() ? id >= 0 : fIds.back() < id) && PlacesAtTheEnd()) [[likely]] {
+            TQuillmoranObject* object = TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet,
+                                                                        fTypeGroup.get(), textBytes, blocks);
+            PlaceAtTheEnd(object, id);
+            return object;
+        }
+        return AppendNewObjectCarefully(id, textBytes, blocks);
+    }
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
     // The id is the object's, given so that the object need not be read.
-    void AppendLoadedObject(TQuillmoranObject* object, int32_t id) { Place(object, id); }
+    // Inline as AppendNewObject is: a load places the runs it made apart
+    // an object at a time.
+    void AppendLoadedObject(TQuillmoranObject* object, int32_t id) {
+        if ((fIds.empty() || fIds.back() <= id) && PlacesAtTheEnd()) [[likely]]
+            PlaceAtTheEnd(object, id);
+        else
+            Place(object, id);
+    }
     // Grows geometrically: a load reserves once for each run of objects it
     // places, and an exact reserve would copy the table every time.
     void ReserveObjects(size_t more) {
@@ -81,7 +100,9 @@ public:
         if (wanted > fObjects.capacity()) fObjects.reserve(std::max(wanted, fObjects.capacity() * 2));
         if (wanted > fIds.capacity()) fIds.reserve(std::max(wanted, fIds.capacity() * 2));
     }
-    void RaiseNextId(int32_t id);
+    void RaiseNextId(int32_t id) {
+        if (id >= GetNextId()) SetNextId(id + 1);
+    }
     // Takes back what a refused load appended: the objects past the first
     // count go (deleted as Clear deletes them) and the counters return to the
     // values given.
@@ -102,10 +123,19 @@ public:
     // position ObjectAtPosition then takes (SIZE_MAX: none): for loops that
     // look up many objects spread over memory. The id is tried at hint
     // first (the position after the one before, say) before it is searched.
-    size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const;
+    size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const {
+        size_t position = hint;
+        if (!(hint < fIds.size() && fIds[hint] == id && hint < fObjects.size()) && !PositionOfId(id, position))
+            return SIZE_MAX;
+        __builtin_prefetch(fObjects[position], 1);
+        return position;
+    }
     // The object at a position PrefetchObject answered, as FindObjectById
     // answers for that id (null when the table changed since).
-    TQuillmoranObject* ObjectAtPosition(size_t position, int32_t id) const;
+    TQuillmoranObject* ObjectAtPosition(size_t position, int32_t id) const {
+        // As LocateId: an object emptied while still listed answers no lookup.
+        return position < fObjects.size() && fObjects[position]->GetObjectId() == id ? fObjects[position] : nullptr;
+    }
     // Not found and not quiet: the warning "Can't find object %ld in table
     // %s"; the reference is then left as it was.
     bool FindObjectRef(const TLinkKey& key, TQulObjRef& out, bool quiet) const;
@@ -167,11 +197,22 @@ private:
     bool PositionOfId(int32_t id, size_t& position) const;
     // The next free id; false when the table holds every id.
     bool TakeNextId(int32_t& id);
-    void SetNextId(int32_t value);
+    void SetNextId(int32_t value) { StoreInt24(fNextId, value); }
+    // AppendNewObject's way for every other case: the id is searched for,
+    // refused with the logged error when taken or out of range, and placed.
+    TQuillmoranObject* AppendNewObjectCarefully(int32_t id, size_t textBytes, TObjectPool::TCache* blocks);
     // Places a new object at its sorted position and enters it in the
     // indexes and in the window of new objects.
     void Place(TQuillmoranObject* object);
     void Place(TQuillmoranObject* object, int32_t id);
+    // True when Place would only append an object whose id sorts last: the
+    // indexes are in step and no name index or window of new objects waits
+    // for it.
+    bool PlacesAtTheEnd() const { return fIds.size() == fObjects.size() && !fNameIndexBuilt && fStoredCount < 0; }
+    void PlaceAtTheEnd(TQuillmoranObject* object, int32_t id) {
+        fObjects.push_back(object);
+        fIds.push_back(id);
+    }
     void RebuildIdIndex();
     void MergePendingNames();
     bool SiblingsOf(TQuillmoranObject* object, TObjectList& siblings, size_t& at) const;
