@@ -38,7 +38,7 @@ struct TWritten {
 };
 using TChange = std::function<void(std::vector<TWritten>&)>;
 // What becomes of some values of a third of the things.
-enum class EValues { kAsWritten, kIntListTwice, kPointLeftOut, kRectAsPoint };
+enum class EValues { kAsWritten, kIntListTwice, kPointLeftOut, kRectAsPoint, kLinkAsList };
 
 // The attribute of that name in a start tag, or null.
 TWritten* Find(std::vector<TWritten>& tag, int32_t nameId) {
@@ -67,6 +67,17 @@ public:
             TBinaryWriter::WriteRect(nameId, rect);
     }
 
+    // With kLinkAsList every thing's link field goes out as a link list of
+    // its link, twice for a third of them.
+    void BeginElement(int32_t nameId) override {
+        if (fValues == EValues::kLinkAsList && nameId == kLink && fThing >= 0) {
+            TBinaryWriter::BeginParentElement(kLink);
+            fLinkAsList = true;
+            nameId = kNameLink;
+        }
+        TBinaryWriter::BeginElement(nameId);
+    }
+
     void WriteTextAttribute(int32_t nameId, const TCountedString& text) override {
         fTag.push_back({TWritten::kText, nameId, text.CStr()});
     }
@@ -90,6 +101,22 @@ public:
         const TWritten* id = Find(fTag, kNameId);
         if (id && !Find(fTag, kNameParentLink)) fThing = Find(fTag, kString) ? id->intValue : -1;
         if (fChange) fChange(fTag);
+        WriteTag();
+        TBinaryWriter::CloseStartTag(children);
+        if (fLinkAsList) {
+            fLinkAsList = false;
+            if (Changed(EValues::kLinkAsList)) {
+                TBinaryWriter::BeginElement(kNameLink);
+                WriteTag();
+                TBinaryWriter::CloseStartTag(false);
+            }
+            TBinaryWriter::EndElement(kLink);
+        }
+        fTag.clear();
+    }
+
+private:
+    void WriteTag() {
         for (const TWritten& a : fTag) {
             switch (a.kind) {
             case TWritten::kText: TBinaryWriter::WriteTextAttribute(a.nameId, TCountedString(a.text.c_str())); break;
@@ -100,16 +127,14 @@ public:
             case TWritten::kBool: TBinaryWriter::WriteBoolAttribute(a.nameId, a.boolValue); break;
             }
         }
-        fTag.clear();
-        TBinaryWriter::CloseStartTag(children);
     }
 
-private:
     bool Changed(EValues values) const { return fValues == values && fThing >= 0 && fThing % 3 == 1; }
 
     TChange fChange;
     EValues fValues;
     int32_t fThing = -1;
+    bool fLinkAsList = false;
     std::vector<TWritten> fTag;
 };
 
@@ -345,6 +370,13 @@ std::vector<TChangeCase> ChangeCases() {
         {"a list value given twice", nullptr, {}, true, EValues::kIntListTwice},
         {"a composite value left out", nullptr, {}, true, EValues::kPointLeftOut},
         {"a value of another type than the schema's", nullptr, {}, false, EValues::kRectAsPoint},
+        // A link list the things' field (a link) does not take: its links
+        // are read and dropped, the field keeps none.
+        {"the schema gives a link field a link list's type, the links follow it",
+         nullptr,
+         {-1, {{kLink, kFieldLinkList}}},
+         true,
+         EValues::kLinkAsList},
         // The token codes of the binary form.
         {"a flag in a start tag neither 0 nor 1",
          nullptr,

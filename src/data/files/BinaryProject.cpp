@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <compare>
 #include <type_traits>
 #include <unordered_map>
 #include <cstring>
@@ -280,13 +281,54 @@ void FromBytes(const uint8_t* p, TRect& v) {
     FromBytes(p + 12, v.height);
 }
 
+// The values of fixed size whose bytes lie one after another, as an
+// iterator a vector can be assigned from: it then allocates once for all of
+// them and makes each from its bytes, where growing it by resize would first
+// zero them all.
+template <typename T> class TFixedValues {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+
+    explicit TFixedValues(const uint8_t* p) : fP(p) {}
+    T operator*() const {
+        T v;
+        FromBytes(fP, v);
+        return v;
+    }
+    TFixedValues& operator++() {
+        fP += sizeof(T);
+        return *this;
+    }
+    TFixedValues operator++(int) {
+        TFixedValues before = *this;
+        fP += sizeof(T);
+        return before;
+    }
+    TFixedValues& operator--() {
+        fP -= sizeof(T);
+        return *this;
+    }
+    TFixedValues& operator+=(difference_type n) {
+        fP += n * difference_type(sizeof(T));
+        return *this;
+    }
+    TFixedValues operator+(difference_type n) const { return TFixedValues(*this) += n; }
+    TFixedValues operator-(difference_type n) const { return TFixedValues(*this) += -n; }
+    T operator[](difference_type n) const { return *(*this + n); }
+    difference_type operator-(const TFixedValues& o) const { return (fP - o.fP) / difference_type(sizeof(T)); }
+    auto operator<=>(const TFixedValues& o) const = default;
+
+private:
+    const uint8_t* fP;
+};
+
 // The n values of fixed size whose bytes are at p.
 template <typename T> void DecodeFixed(const uint8_t* p, uint32_t n, std::vector<T>& out) {
-    out.resize(n);
-    for (T& v : out) {
-        FromBytes(p, v);
-        p += sizeof(T);
-    }
+    out.assign(TFixedValues<T>(p), TFixedValues<T>(p + size_t(n) * sizeof(T)));
 }
 
 // A list token's values of fixed size (int, float, point, rect): their
@@ -2111,17 +2153,18 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             // The plan opened it as the loader would: empty, it changes
             // nothing.
             if (TakeEnd(in, element.nameId)) break;
-            if (!loader.PlannedLinkList(element.nameId, false, CountLinkEntries(in))) return in.JumpTo(at);
+            if (!loader.PlannedElementLinkList(element, CountLinkEntries(in))) return in.JumpTo(at);
             for (size_t entry = entries;; entry = in.Position()) {
                 const uint8_t* q = in.Take(5);
                 if (!q || q[0] != kOpBegin || GetU32(q + 1) != uint32_t(kNameLink) || !ReadLinkTokens(in, link) ||
-                    !loader.PlannedLink(kNameLink, link)) {
+                    !loader.PlannedElementLinkEntry(link)) {
                     in.JumpTo(entry);
                     break;
                 }
             }
             // Anything else in the list is read one by one.
-            if (!TakeEnd(in, element.nameId) || !loader.EndElement(element.nameId)) return;
+            if (!TakeEnd(in, element.nameId)) return;
+            loader.PlannedElementLinkListEnd();
             break;
         }
         default: {

@@ -802,10 +802,6 @@ const TObjectPlan* TProjectLoader::MakeTextPlan(const TNameTable& names) const {
     return names.textPlan.get();
 }
 
-void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
-    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
-}
-
 void TProjectLoader::FindPlannedSlots(const TObjectPlan& plan, const TQuillmoranObject& object, ptrdiff_t textSpaceAt) {
     const char* end = object.GetTextSpace();
     fSlots.clear();
@@ -878,22 +874,32 @@ bool TProjectLoader::PlannedLinkList(int32_t nameId, bool empty, size_t entries)
     const int32_t type = LinkFieldType(frame, nameId, fieldType);
     if (type != kFieldLinkList) return false;
     if (empty) return true;
+    const TDataField* field = fLoad && frame.object && fieldType == type ? LookUpName(frame, nameId).field : nullptr;
+    OpenPlannedLinkList(nameId, fieldType != type, field, entries);
+    return true;
+}
+
+bool TProjectLoader::PlannedElementLinkList(const TObjectPlan::TElement& element, size_t entries) {
+    // PlannedBody answered for the object on top, which the plan's elements
+    // before left there.
+    if (fRecordDepth || fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    OpenPlannedLinkList(element.nameId, element.noStore, element.linkField, entries);
+    return true;
+}
+
+void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries) {
     // The list the entries go into, found once for them all and sized for
     // as many as the input shows.
     TLinkList* list = nullptr;
-    if (fLoad && frame.object && fieldType == type) {
-        const TDataField* field = LookUpName(frame, nameId).field;
-        if (void* slot = field ? frame.object->GetFieldData(*field) : nullptr) {
-            list = &GetLinkListValue(slot);
-            if (entries > 1) list->reserve(list->size() + entries);
-        }
+    if (void* slot = field ? fStack.back().object->GetFieldData(*field) : nullptr) {
+        list = &GetLinkListValue(slot);
+        if (entries) list->reserve(list->size() + entries);
     }
     Push(EFrame::kLinkList, nameId);
-    fStack.back().noStore = fieldType != type;
+    fStack.back().noStore = noStore;
     fStack.back().tagOpen = false;
     fEntryList = list;
     fEntryListDepth = list ? fStack.size() : 0;
-    return true;
 }
 
 // ---------------------------------------------------------------- start tags

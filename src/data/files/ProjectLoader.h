@@ -389,6 +389,16 @@ public:
     // it), and with empty ends at once (as EndElement would end it); entries:
     // how many the reader saw ahead, which the list makes room for.
     bool PlannedLinkList(int32_t nameId, bool empty, size_t entries = 0);
+    // A link list of the plan's elements, not empty, of the object
+    // PlannedBody answered: opened as PlannedLinkList opens it, with the
+    // field the plan found for it.
+    bool PlannedElementLinkList(const TObjectPlan::TElement& element, size_t entries);
+    // An entry of the link list PlannedElementLinkList opened, taken as
+    // PlannedLink takes it.
+    bool PlannedElementLinkEntry(const TLink& link);
+    // The end of that link list, of its name, right after the entries it
+    // took: ended as EndElement ends it.
+    void PlannedElementLinkListEnd();
     // One attribute of a link element into the link, as the loader reads
     // them one by one (the last id counts, a flag once set stays; other
     // names are passed over): for a reader that hands the link over whole.
@@ -586,6 +596,9 @@ private:
     // What OpenField opens for a link element of the object frame: the
     // type it reads (-1: none) and the type the object's field has.
     int32_t LinkFieldType(const TFrame& objectFrame, int32_t nameId, int32_t& fieldType) const;
+    // A link list's frame over the object frame on top; its entries go
+    // straight into the list in field (null: none the object stores).
+    void OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries);
     void ObjectDone(TFrame& frame);
     // Sets the field of each attribute of the start tag just closed (null
     // for the object's own attributes and those naming no simple field), and
@@ -878,6 +891,27 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;
         }
     }
+}
+
+// Inline, as the entries below: the binary walk hands over every link field
+// of a planned body so.
+inline void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
+    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
+}
+
+// Inline: the binary walk hands over every entry of a planned link list so.
+inline bool TProjectLoader::PlannedElementLinkEntry(const TLink& link) {
+    // Where the calls one by one would refuse the entry's element.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    const TFrame& list = fStack.back();
+    LinkRead(link, list.nameId, list.noStore, &fStack[fStack.size() - 2]);
+    return true;
+}
+
+inline void TProjectLoader::PlannedElementLinkListEnd() {
+    // Its frame is on top with its start tag closed, and no calls are
+    // recorded (PlannedElementLinkList opened none under a record).
+    fStack.pop_back();
 }
 
 // Inline, as PlannedBodyText: the binary walk asks once for every object.
