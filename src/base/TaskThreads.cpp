@@ -255,23 +255,14 @@ bool TTaskGroup::StartLinks(size_t n, const TShared& task) {
     for (size_t i = 0; i < n; ++i) {
         std::function<void()> one = [task] { (*task)(); };
         if (HandToWaiting(one)) continue;
-        // The threads still to be made start one another as a tree: each
-        // made thread starts up to two more, each with half of what is
-        // left, before it runs the task. A chain would have the last thread
-        // wait for every one made before it; the tree for about log2 of
-        // them. They run meanwhile: the group's Wait cannot return while
-        // they start them.
-        return StartMade(n - i, task) || i > 0;
+        // The thread made starts the rest before it runs the task. It runs
+        // meanwhile: the group's Wait cannot return while it starts them.
+        const size_t rest = n - i - 1;
+        const bool made = StartNew([this, rest, task] {
+            if (rest > 0) StartLinks(rest, task);
+            (*task)();
+        });
+        return made || i > 0;
     }
     return true;
-}
-
-bool TTaskGroup::StartMade(size_t n, const TShared& task) {
-    // This thread runs one of the n; the rest go half to each of two more.
-    const size_t rest = n - 1;
-    const size_t first = rest - rest / 2;
-    return StartNew([this, rest, first, task] {
-        if (first > 0 && StartMade(first, task) && rest > first) StartMade(rest - first, task);
-        (*task)();
-    });
 }

@@ -69,8 +69,8 @@ public:
     // group may start more.
     bool Start(std::function<void()> task);
     // Runs task n times at once, each on a thread as Start runs it. Waiting
-    // threads are handed theirs here; the threads that have to be made start
-    // one another, each up to two more before it runs the task. A thread made
+    // threads are handed theirs here; the first thread that has to be made
+    // starts the rest before it runs the task, and so on. A thread made
     // (the first load of a process, or once the idle threads ended) takes
     // its stack mapped and its clone under the process's memory-map lock,
     // queueing behind the page faults of the threads already at work: made
@@ -91,10 +91,8 @@ private:
     bool HandToWaiting(std::function<void()>& task);
     bool StartNew(std::function<void()> task);
     using TShared = std::shared_ptr<const std::function<void()>>;
-    // StartChain's n runs of the task: waiting threads first, then made
-    // ones (StartMade, each making more).
+    // StartChain's n runs of the task.
     bool StartLinks(size_t n, const TShared& task);
-    bool StartMade(size_t n, const TShared& task);
 
     std::atomic<size_t> fRunning{0};
     std::atomic<size_t> fStarted{0};
