@@ -204,24 +204,21 @@ size_t SpreadThreadsFor(uint64_t work, uint64_t workPerThread) {
 
 size_t SpreadThreads() { return SpreadThreadsFor(0, 0); }
 
-bool TTaskGroup::Start(std::function<void()> task) { return HandToWaiting(task) || StartNew(std::move(task)); }
-
-bool TTaskGroup::HandToWaiting(std::function<void()>& task) {
+bool TTaskGroup::Start(std::function<void()> task) {
     TWaiting& waiting = Waiting();
-    std::lock_guard<std::mutex> lock(waiting.lock);
-    if (waiting.idle.empty()) return false;
     fRunning.fetch_add(1, std::memory_order_relaxed);
-    TTaskThread* thread = waiting.idle.back();
-    waiting.idle.pop_back();
-    thread->task = std::move(task);
-    thread->group = this;
-    thread->handed.notify_one();
-    ++fStarted;
-    return true;
-}
-
-bool TTaskGroup::StartNew(std::function<void()> task) {
-    fRunning.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(waiting.lock);
+        if (!waiting.idle.empty()) {
+            TTaskThread* thread = waiting.idle.back();
+            waiting.idle.pop_back();
+            thread->task = std::move(task);
+            thread->group = this;
+            thread->handed.notify_one();
+            ++fStarted;
+            return true;
+        }
+    }
     auto* thread = new TTaskThread;
     thread->task = std::move(task);
     thread->group = this;
@@ -243,26 +240,5 @@ void TTaskGroup::Done() {
 void TTaskGroup::Wait() {
     size_t running;
     while ((running = fRunning.load(std::memory_order_acquire)) != 0) fRunning.wait(running, std::memory_order_acquire);
-    fStarted.store(0, std::memory_order_relaxed);
-}
-
-bool TTaskGroup::StartChain(size_t n, std::function<void()> task) {
-    if (n == 0) return true;
-    return StartLinks(n, std::make_shared<const std::function<void()>>(std::move(task)));
-}
-
-bool TTaskGroup::StartLinks(size_t n, const TShared& task) {
-    for (size_t i = 0; i < n; ++i) {
-        std::function<void()> one = [task] { (*task)(); };
-        if (HandToWaiting(one)) continue;
-        // The thread made starts the rest before it runs the task. It runs
-        // meanwhile: the group's Wait cannot return while it starts them.
-        const size_t rest = n - i - 1;
-        const bool made = StartNew([this, rest, task] {
-            if (rest > 0) StartLinks(rest, task);
-            (*task)();
-        });
-        return made || i > 0;
-    }
-    return true;
+    fStarted = 0;
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 // Past eight threads a load's wall time gains little on this kind of
@@ -65,35 +64,17 @@ public:
     TTaskGroup& operator=(const TTaskGroup&) = delete;
 
     // Runs task on a waiting thread or a new one. False when no thread could
-    // be had (the task does not run). The task must not throw. A task of the
-    // group may start more.
+    // be had (the task does not run). The task must not throw.
     bool Start(std::function<void()> task);
-    // Runs task n times at once, each on a thread as Start runs it. Waiting
-    // threads are handed theirs here; the first thread that has to be made
-    // starts the rest before it runs the task, and so on. A thread made
-    // (the first load of a process, or once the idle threads ended) takes
-    // its stack mapped and its clone under the process's memory-map lock,
-    // queueing behind the page faults of the threads already at work: made
-    // one after the other by the caller, a load's threads kept it from its
-    // own work for a millisecond or more. False when not even the first
-    // could be started; fewer than n run when no more threads could be had.
-    bool StartChain(size_t n, std::function<void()> task);
     // Waits until every task started has returned.
     void Wait();
     // Tasks started since the last Wait.
-    size_t GetStarted() const { return fStarted.load(std::memory_order_relaxed); }
+    size_t GetStarted() const { return fStarted; }
 
 private:
     friend struct TTaskThread;
     void Done();
-    // Start's two ways: a waiting thread (false when none waits; the task
-    // is left as it was), or a new one.
-    bool HandToWaiting(std::function<void()>& task);
-    bool StartNew(std::function<void()> task);
-    using TShared = std::shared_ptr<const std::function<void()>>;
-    // StartChain's n runs of the task.
-    bool StartLinks(size_t n, const TShared& task);
 
     std::atomic<size_t> fRunning{0};
-    std::atomic<size_t> fStarted{0};
+    size_t fStarted = 0;
 };

@@ -68,38 +68,6 @@ TEST(TaskThreads, TasksThatWaitForEachOtherDoNotStarve) {
     EXPECT_EQ(arrived.load(), kTasks);
 }
 
-// A chain runs its task n times at once, each on a thread of its own and
-// none on the caller's, and the group's Wait waits for the links started
-// after it was called as well.
-TEST(TaskThreads, AChainRunsItsTasksAtOnceAndIsWaitedForWhole) {
-    for (const size_t n : {size_t(0), size_t(1), size_t(2), size_t(7)}) {
-        SCOPED_TRACE(n);
-        std::mutex lock;
-        std::set<std::thread::id> threads;
-        std::atomic<size_t> arrived{0}, done{0};
-        TTaskGroup group;
-        ASSERT_TRUE(group.StartChain(n, [&] {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                threads.insert(std::this_thread::get_id());
-            }
-            // Each waits for all (for a while): they must all run at the
-            // same time.
-            arrived.fetch_add(1);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (arrived.load() < n && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-            if (arrived.load() < n) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            done.fetch_add(1);
-        }));
-        group.Wait();
-        EXPECT_EQ(done.load(), n);
-        EXPECT_EQ(threads.size(), n);
-        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
-        EXPECT_EQ(group.GetStarted(), 0u);
-    }
-}
-
 // The thread count follows the CPUs the thread may run on, not the
 // machine's: under a one-CPU mask (taskset -c 0) no load spreads.
 TEST(SpreadThreads, FollowsTheAffinityMask) {

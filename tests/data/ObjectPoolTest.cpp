@@ -249,45 +249,6 @@ TEST(ObjectPool, SlabsMadeAheadAreBoundedTakenAndGivenBack) {
     EXPECT_LE(TObjectPool::GetSpareSlabBytes(), slabBytes);
 }
 
-// A load about to make many objects has a pool without memory, in a
-// process without spare slabs, make its slabs ahead before it needs them,
-// and its first slab is one of them; a pool with memory, or with spare slabs
-// to be had, is left as it is.
-TEST(ObjectPool, APoolExpectingGrowthMakesItsFirstSlabsAhead) {
-    // The first pool takes whatever spare slabs earlier tests left, until it
-    // maps fresh memory.
-    TObjectPool* first = TObjectPool::Create();
-    std::vector<void*> firstBlocks;
-    GrowUntilMadeAhead(first, firstBlocks);
-    ASSERT_EQ(TObjectPool::GetSpareSlabBytes(), 0u);
-    first->ExpectGrowth();  // it has memory: nothing more is made
-    EXPECT_EQ(first->WaitForSlabsAhead(), TObjectPool::kAheadBytes);
-
-    TObjectPool* fresh = TObjectPool::Create();
-    fresh->ExpectGrowth();
-    size_t taken = 0;
-    EXPECT_EQ(fresh->WaitForSlabsAhead(&taken), TObjectPool::kAheadBytes);
-    EXPECT_EQ(taken, 0u);
-    EXPECT_EQ(fresh->GetSlabBytes(), 0u);
-    void* block = fresh->Allocate(64);
-    std::memset(block, 0x5A, 64);
-    // Its first slab is a made one, a huge page, not a small one of its own.
-    EXPECT_EQ(fresh->GetSlabBytes(), size_t(2) << 20);
-    fresh->WaitForSlabsAhead(&taken);
-    EXPECT_EQ(taken, 1u);
-    fresh->Free(block, 64);
-    fresh->ReleaseOwner();
-    for (void* b : firstBlocks) first->Free(b, TObjectPool::kLargestPooled);
-    first->ReleaseOwner();
-
-    // Spare slabs now: they serve the next pool, which makes none ahead.
-    ASSERT_GT(TObjectPool::GetSpareSlabBytes(), 0u);
-    TObjectPool* later = TObjectPool::Create();
-    later->ExpectGrowth();
-    EXPECT_EQ(later->WaitForSlabsAhead(), 0u);
-    later->ReleaseOwner();
-}
-
 // A pool may go while its slabs are being made ahead: it stops and waits
 // for them first (the sanitizer builds see what touched it after).
 TEST(ObjectPool, APoolGoingWhileSlabsAreMadeAheadWaitsForThem) {

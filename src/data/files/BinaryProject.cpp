@@ -1156,7 +1156,8 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1, header.rawSize));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());
         // Fewer threads (when no more can be had) take every chunk in turn.
-        if (fThreads.StartChain(threads, [this] { InflateChunks(); })) return true;
+        for (size_t i = 0; i < threads; ++i) fThreads.Start([this] { InflateChunks(); });
+        if (fThreads.GetStarted()) return true;
         fChunkStates.reset();
     }
     auto state = std::make_unique<TInflate>();
@@ -1511,7 +1512,9 @@ public:
                 fHooked = true;
                 fCheckAt = 0;
                 tokens.SetChunkHook(this);
-                if (!fThreads.StartChain(std::min<size_t>(workers, 3), [this] { CatchUp(); })) CatchUp();
+                for (size_t i = 0; i < std::min<size_t>(workers, 3); ++i)
+                    if (!fThreads.Start([this] { CatchUp(); })) break;
+                if (!fThreads.GetStarted()) CatchUp();
                 return;
             }
             StartWorkers(std::min(workers, count));
@@ -1673,7 +1676,7 @@ private:
 
     void StartWorkers(size_t count) {
         // Fewer threads (when no more can be had) take every run in turn.
-        fThreads.StartChain(count, [this] { Work(); });
+        for (size_t i = 0; i < count; ++i) fThreads.Start([this] { Work(); });
     }
 
     // Takes runs in their order, so the one the walk waits for is soon done.
@@ -2454,10 +2457,8 @@ bool WalkInflating(TQbinTokens& tokens, size_t offset, TProjectSink& sink, TProj
         // Runs the writer cut cost nothing to find: they are taken from a
         // smaller size on.
         const uint64_t pieced = tokens.GetChunkCount() > 1 ? kFollowedPayload : kPiecedPayload;
-        if (loader && tokens.GetLength() >= pieced && loader->MayLoadPieces()) {
-            loader->ExpectManyObjects();
+        if (loader && tokens.GetLength() >= pieced && loader->MayLoadPieces())
             pieces = std::make_unique<TQbinPieces>(tokens, offset, *loader);
-        }
         walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error,
                             pieces.get());
         if (pieces && LogLevel >= 2)

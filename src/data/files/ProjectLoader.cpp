@@ -1597,10 +1597,6 @@ void TProjectLoader::KeepSpareRecords(TProjectLoader& piece) {
 
 TObjectPool* TProjectLoader::GetObjectPool() const { return fDataSet->GetObjectPool(); }
 
-void TProjectLoader::ExpectManyObjects() const {
-    if (TObjectPool* pool = GetObjectPool()) pool->ExpectGrowth();
-}
-
 void TProjectLoader::DropPieceObjects() {
     fPieceOwners.clear();
     fPieceLinks.clear();

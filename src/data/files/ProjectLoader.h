@@ -447,9 +447,6 @@ public:
     // loaders then share the walk's table of the names and the plan of that
     // table's objects instead of each making its own. Not while pieces load.
     void ShareWithPieces(int32_t tableNameId);
-    // Before a large load whose pieces load on threads of their own: see
-    // TObjectPool::ExpectGrowth.
-    void ExpectManyObjects() const;
     // Whether MakePieceLoader can answer a loader for some table.
     bool MayLoadPieces() const {
         return !fPiece && fOneWalk && fCheck && fLoad && !fOptions.savegame && !fOptions.gameObjectOnly;

@@ -255,16 +255,6 @@ void TObjectPool::StartAhead() {
     }
 }
 
-void TObjectPool::ExpectGrowth() {
-    {
-        std::lock_guard<std::mutex> lock(fLock);
-        if (fSlabBytes != 0 || fMakesAhead || SpareSlabs().GetBytes() != 0) return;
-        fMakesAhead = true;
-        fNextSlabBytes = std::max(fNextSlabBytes, kHugePage);
-    }
-    StartAhead();
-}
-
 size_t TObjectPool::WaitForSlabsAhead(size_t* taken) {
     TAhead& ahead = *fAhead;
     {

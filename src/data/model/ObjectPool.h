@@ -84,14 +84,6 @@ public:
     // threads of its own fault in the next few slabs ahead of its need, at
     // most this many bytes at a time, made or being made and not taken yet.
     static constexpr size_t kAheadBytes = 4u * 1024 * 1024;
-    // A load of many objects is about to make them on several threads: a
-    // pool that holds no memory yet, in a process that kept no spare slabs,
-    // starts making its slabs ahead now, and its first slab is a huge page.
-    // Else the load's threads themselves fault in its first slabs (the
-    // small ones in small pages) and the threads that make slabs ahead are
-    // made on a loading thread, after the pool's first fresh slab. Nothing
-    // where the pool has memory or spare slabs can be had.
-    void ExpectGrowth();
     // Tests: waits until no slab is being made ahead, and answers the bytes
     // made and not taken yet, and how many made slabs were taken.
     size_t WaitForSlabsAhead(size_t* taken = nullptr);
