@@ -1234,8 +1234,8 @@ bool TProjectLoader::CycleTables(uint64_t& core) const {
     // down[a] bit b: an object of node a owns one of node b.
     uint64_t down[kMostNodes] = {};
     for (const TPendingParent& owned : fOwners) {
-        const size_t from = size_t(uint32_t(owned.parent.tableId + 1));
-        const size_t to = size_t(uint32_t(owned.child.tableId + 1));
+        const size_t from = size_t(uint32_t(owned.parent.tableId) + 1u);
+        const size_t to = size_t(uint32_t(owned.child.tableId) + 1u);
         if (from >= nodes || owned.parent.id <= before[from]) return false;
         // An object of no table owns nothing.
         if (to < nodes && (from != to || owned.parent.id >= owned.child.id)) down[from] |= uint64_t(1) << to;
@@ -1369,7 +1369,7 @@ bool TProjectLoader::CheckOwnershipCycles() {
         // owner it has: its chain leaves them only where it cannot return.
         std::vector<TPendingParent> within;
         for (const TPendingParent& owned : fOwners) {
-            const uint32_t node = uint32_t(owned.child.tableId + 1);
+            const uint32_t node = uint32_t(owned.child.tableId) + 1u;
             if (node < 64 && ((core >> node) & 1)) within.push_back(owned);
         }
         if (!FindOwnershipCycle(within, through)) return true;

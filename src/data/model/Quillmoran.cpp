@@ -878,8 +878,8 @@ bool SortByTargets(std::vector<TBackLink>& records) {
     // the first of them goes.
     uint32_t bySource[kTables + 1] = {};
     for (const TBackLink& r : records) {
-        const size_t t = size_t(uint32_t(r.to.tableId + 1));
-        const size_t s = size_t(uint32_t(r.from.tableId + 1));
+        const size_t t = size_t(uint32_t(r.to.tableId) + 1u);
+        const size_t s = size_t(uint32_t(r.from.tableId) + 1u);
         if (t >= kTables || s >= kTables) return false;
         first[t] = std::min(first[t], r.to.id);
         last[t] = std::max(last[t], r.to.id);
