@@ -32,6 +32,7 @@
 #include "base/TaskThreads.h"
 #include "data/files/BinaryProject.h"
 #include "data/files/ComposedFile.h"
+#include "data/files/PaddedNumbers.h"
 #include "data/files/ProjectLoader.h"
 #include "data/model/Quillmoran.h"
 #include "data/files/XMLNames.h"
@@ -246,6 +247,7 @@ std::wstring SourceName(const TQztFile& file) {
 // The bytes a text's buffer holds past the text: its terminating zero and
 // what the walk's name compares read past a name (TXMLSpelledName::Is).
 constexpr size_t kTextPast = 1 + kXMLNameReadPast;
+static_assert(kTextPast >= kNumberReadPast, "the values' numbers are read in words");
 
 // Clears those bytes, first making room for them where the buffer has none.
 void PadText(TMemoryBuffer& buffer, size_t length) {
@@ -330,62 +332,6 @@ template <size_t N>
     if (at < N) FindOtherAttributes(a, at, words, found);
 }
 
-// What ParseDecimalInt gives for [first, end), inline for the texts the
-// writers give ints (an optional '-' and digits, wrapping as it does); a
-// text with any other byte goes to ParseDecimalInt itself (a zero byte, which
-// an entity can give, ends the text there). The text is an attribute's
-// value, which the parser ends with a zero: *end is read, and up to 8 bytes
-// from the first digit, which the text's buffer holds readable as it does
-// for its names (kXMLNameReadPast).
-[[gnu::always_inline]] inline int32_t IntOfText(const char* first, const char* end) {
-    const bool negative = *first == '-';
-    const char* p = first + negative;
-    const size_t n = size_t(end - p);
-    uint32_t value = 0;
-    if (n - 1 < 4) {
-        // Up to 4 digits (table ids, orders, flags and most coordinates), as
-        // the 8 below in a 32-bit word: two multiplies, and no constant
-        // that takes an instruction of its own.
-        uint32_t d;
-        std::memcpy(&d, p, 4);
-        d = (d ^ 0x30303030u) << (8 * (4 - n));
-        if (((d | (d + 0x06060606u)) & 0xF0F0F0F0u) != 0) return ParseDecimalInt(first, end);
-        d = ((d * (10 * 256 + 1)) >> 8) & 0x00FF00FFu;
-        value = (d * (100 * 65536 + 1)) >> 16;
-    } else if (n - 1 < 8) {
-        // Up to 8 digits in one word, without a branch per digit (the
-        // lengths of ids and coordinates vary from one to the next): each
-        // digit's byte becomes its value, any other byte fails the check
-        // (a byte of 10 or more gets its high half set, and a carry out of a
-        // byte only follows one that failed).
-        // The text's bytes at the top of the word, zeros (as digits) before
-        // them, the first byte the highest digit; what follows the text
-        // shifted out.
-        uint64_t d = (TXMLNameShape::Load8(p) ^ 0x3030303030303030ull) << (8 * (8 - n));
-        if (((d | (d + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull) != 0) return ParseDecimalInt(first, end);
-        // Pairs, then fours, then all eight: one multiply each puts a group
-        // times ten (a hundred, ten thousand) and the group after it in one
-        // place (what it carries past the top is of no group kept).
-        d = ((d * (10 * 256 + 1)) >> 8) & 0x00FF00FF00FF00FFull;
-        d = ((d * (100 * 65536 + 1)) >> 16) & 0x0000FFFF0000FFFFull;
-        value = uint32_t((d * (10000 * (uint64_t(1) << 32) + 1)) >> 32);
-    } else {
-        // Two digits a step, as ParseDecimalInt takes them.
-        for (; end - p >= 2; p += 2) {
-            const uint32_t tens = uint32_t(uint8_t(p[0])) - '0';
-            const uint32_t ones = uint32_t(uint8_t(p[1])) - '0';
-            if (tens > 9 || ones > 9) return ParseDecimalInt(first, end);
-            value = value * 100u + tens * 10u + ones;
-        }
-        if (p < end) {
-            const uint32_t digit = uint32_t(uint8_t(*p)) - '0';
-            if (digit > 9) return ParseDecimalInt(first, end);
-            value = value * 10u + digit;
-        }
-    }
-    return int32_t(negative ? 0u - value : value);
-}
-
 // As IsTrueLetter reads a range of a text that a zero byte ends, inline and
 // without a branch: the byte at first is there, and only 'T' and 't' read
 // 't' in lower case.
@@ -396,10 +342,10 @@ template <size_t N>
 // The parser ends every value with a zero byte: the range reads as the text.
 // Inline: a link reads two, a rectangle four.
 [[gnu::always_inline]] inline int32_t IntOf(const TXMLAttribute* a, int32_t fallback) {
-    return a ? IntOfText(ValueOf(a), ValueOf(a) + ValueLength(a)) : fallback;
+    return a ? PaddedIntOfText(ValueOf(a), ValueOf(a) + ValueLength(a)) : fallback;
 }
 
-float FloatOf(const TXMLAttribute* a) { return a ? ParseDecimalFloat(ValueOf(a), ValueOf(a) + ValueLength(a)) : 0.0f; }
+float FloatOf(const TXMLAttribute* a) { return a ? PaddedFloatOfText(ValueOf(a), ValueOf(a) + ValueLength(a)) : 0.0f; }
 
 void CountedOf(const TXMLAttribute* a, TCountedString& out) {
     if (a)
@@ -492,10 +438,10 @@ struct TAttributeValues {
     const TObjectPlan::TStep* steps;
 
     [[gnu::always_inline]] int32_t Int(size_t i) const {
-        return IntOfText(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
+        return PaddedIntOfText(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
     }
     [[gnu::always_inline]] float Float(size_t i) const {
-        return ParseDecimalFloat(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
+        return PaddedFloatOfText(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
     }
     [[gnu::always_inline]] bool Bool(size_t i) const {
         return TrueLetter(ValueOf(found[i]), ValueOf(found[i]) + ValueLength(found[i]));
@@ -868,8 +814,8 @@ private:
             return LinkOneByOne(node, names);
         uint8_t flags = 0;
         if (TrueLetter(ValueOf(a[0]), ValueOf(a[0]) + ValueLength(a[0]))) flags |= TLink::kParentLink;
-        const int32_t id = IntOfText(ValueOf(a[1]), ValueOf(a[1]) + ValueLength(a[1]));
-        const int32_t tableId = IntOfText(ValueOf(a[2]), ValueOf(a[2]) + ValueLength(a[2]));
+        const int32_t id = PaddedIntOfText(ValueOf(a[1]), ValueOf(a[1]) + ValueLength(a[1]));
+        const int32_t tableId = PaddedIntOfText(ValueOf(a[2]), ValueOf(a[2]) + ValueLength(a[2]));
         if (TrueLetter(ValueOf(a[3]), ValueOf(a[3]) + ValueLength(a[3]))) flags |= TLink::kLinkAny;
         TLink link;
         link.SetParts(TLinkKey(id, tableId), TLink().fieldId, flags);
