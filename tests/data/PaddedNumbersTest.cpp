@@ -195,8 +195,10 @@ TEST(PaddedNumbers, FloatsReadAsParseDecimalFloat) {
             ExpectSameFloat(text);
         }
     }
-    // Texts of the bytes a float's text has, in any order.
-    const std::string alphabet("01234567890123456789..--+e \0", 28);
+    // Texts of the bytes a float's text has, in any order, and of bytes
+    // next to the digits and the point.
+    static constexpr char kBytes[] = "01234567890123456789..--+e \0/:\xAE\xB0";
+    const std::string alphabet(kBytes, sizeof kBytes - 1);
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<int> length(0, 18);
     for (int round = 0; round < 50000; ++round) {

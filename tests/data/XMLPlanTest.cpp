@@ -167,6 +167,18 @@ std::vector<TTextCase> TextCases() {
              return InTurn(s, R"~(tableId="(-?\d+)")~", R"~(tableId="@")~", reversed);
          },
          true},
+        {"floats in the writer's form at each length, and in others",
+         [](const std::string& t) {
+             const std::vector<std::string> texts = {"0.000000",   "-0.000000",   "1.5",     "-1234567.12345678",
+                                                     "12345678.5", "1.123456789", ".5",      "5.",
+                                                     "5",          "1.2.3",       "1.5e3",   " 1.5",
+                                                     "+1.5",       "1&#46;5",     "1.&#53;", "2&#0;.5",
+                                                     "0.1234567",  "inf",         "",        "-",
+                                                     "7.25x"};
+             std::string s = InTurn(t, R"~( T1104="[^"]*")~", R"~( T1104="@")~", texts);
+             return InTurn(s, R"~(<float value="[^"]*"/>)~", R"~(<float value="@"/>)~", texts);
+         },
+         true},
         {"links with children",
          [](const std::string& t) {
              return EveryNth(t, kLinkTag, R"~(<$1 parentLink="$2" id="$3" tableId="$4" LinkAny="$5"><x a="1"/></$1>)~");
