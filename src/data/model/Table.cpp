@@ -453,8 +453,17 @@ void TTable::Clear() {
     fVersionedId = -1;
     // The table is empty before the first deletion: lookups made while the
     // objects go do not meet objects that are already gone.
-    TQuillmoranObject::TReleaseBatch batch;
-    for (TQuillmoranObject* object : objects) object->Delete(false, false, true);
+    {
+        TQuillmoranObject::TReleaseBatch batch;
+        for (TQuillmoranObject* object : objects) object->Delete(false, false, true);
+    }
+    // The list keeps its room for the objects of the next load, as the id
+    // index does: grown again from nothing, a large table copied itself
+    // over and over and took fresh pages for it on every reload.
+    if (fObjects.empty()) {
+        objects.clear();
+        fObjects.swap(objects);
+    }
 }
 
 void TTable::ClearSavegameTable() {
