@@ -630,6 +630,10 @@ private:
         const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(fProject, node) : nullptr;
         if (!fSink.CloseStartTag(child != nullptr || pieces)) return false;
         if (!child && !pieces) return true;
+        // The entries of a link list the loader opened one by one (the
+        // game object's, which it records) go over whole where it takes
+        // them; a table's pieces follow no link list.
+        if (type == kFieldLinkList && !pieces) return PlannedEntries(node, id, level + 1, *names, false);
         if (child && !Elements(*node, level + 1, *names)) return false;
         if (pieces)
             for (size_t p = pieces->first; p < pieces->second; ++p) {
