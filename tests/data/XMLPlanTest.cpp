@@ -186,6 +186,25 @@ std::vector<TTextCase> TextCases() {
          true},
         {"link list entries of another name",
          [](const std::string& t) { return EveryNth(t, R"~(<Link )~", "<Lnk ", 3); }, true},
+        {"link lists given twice, and entries named as fields or as the list",
+         [](const std::string& t) {
+             // The second list's entries join the first's; an entry of
+             // another name before, between and after whole ones.
+             std::string s = EveryNth(t, R"~((<T1117>[^/]*/>\s*</T1117>))~", "$1$1");
+             s = EveryNth(s, R"~(<T1130>)~", R"~(<T1130><T1116 parentLink="F" id="1" tableId="1" LinkAny="F"/>)~");
+             s = EveryNth(s, R"~((<Link [^>]*/>)(\s*</T1117>))~", R"~($1<T1117 id="0" tableId="1"/>$2)~", 3);
+             return EveryNth(s, R"~((<T1152>\s*<Link [^>]*/>))~", R"~($1<Link id="1" tableId="1"><x/></Link>)~");
+         },
+         true},
+        {"link list entries of bad ids and of tables that do not exist",
+         [](const std::string& t) {
+             std::string s = EveryNth(t, R"~(<Link parentLink="F" id="(\d+)" tableId="\d+")~",
+                                      R"~(<Link parentLink="F" id="$1" tableId="77")~", 2);
+             s = EveryNth(s, R"~(<Link parentLink="T" id="(\d+)" tableId="1")~",
+                          R"~(<Link parentLink="T" id="9999" tableId="1")~", 3);
+             return EveryNth(s, R"~(<Link parentLink="F" id="(\d+)")~", R"~(<Link parentLink="F" id="-7")~", 5);
+         },
+         true},
         {"link lists as one tag, with attributes and with other children",
          [](const std::string& t) {
              std::string s = EveryNth(t, R"~(<(T11[0-9]+)>\s*</T11[0-9]+>)~", "<$1/>");

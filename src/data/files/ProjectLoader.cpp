@@ -895,9 +895,10 @@ void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDa
         list = &GetLinkListValue(slot);
         if (entries) list->reserve(list->size() + entries);
     }
-    Push(EFrame::kLinkList, nameId);
-    fStack.back().noStore = noStore;
-    fStack.back().tagOpen = false;
+    // Both callers checked the depth Push checks.
+    TFrame& frame = fStack.emplace_back(EFrame::kLinkList, nameId);
+    frame.noStore = noStore;
+    frame.tagOpen = false;
     fEntryList = list;
     fEntryListDepth = list ? fStack.size() : 0;
 }

@@ -555,7 +555,7 @@ private:
         } else if (type == kFieldLinkList) {
             const TXMLNode* child = FirstChild(node);
             if (fSink.PlannedLinkList(id, !child, CountElements(child)))
-                return !child || (Elements(*node, level + 1, *names) && fSink.EndElement(id));
+                return !child || PlannedEntries(node, id, level + 1, *names, false);
         }
         if (!fSink.BeginElement(id)) return false;
         if (!fSink.WantsOnlyIdAttribute()) {
@@ -576,6 +576,10 @@ private:
         const std::pair<size_t, size_t>* pieces = level == 1 ? PiecesOf(fProject, node) : nullptr;
         if (!fSink.CloseStartTag(child != nullptr || pieces)) return false;
         if (!child && !pieces) return true;
+        // The entries of a link list the loader opened one by one (the
+        // game object's, which it records) go over whole where it takes
+        // them; a table's pieces follow no link list.
+        if (type == kFieldLinkList && !pieces) return PlannedEntries(node, id, level + 1, *names, false);
         if (child && !Elements(*node, level + 1, *names)) return false;
         if (pieces)
             for (size_t p = pieces->first; p < pieces->second; ++p) {
@@ -759,28 +763,37 @@ private:
             fSink.PlannedElementLink(element, LinkOf(node, *spelled.within));
             return 1;
         case ERead::kLinkList: {
-            // Opened as the loader would open it: empty, it changes nothing.
+            // Opened with the field the plan found, as the loader would open
+            // it: empty, it changes nothing.
             const TXMLNode* child = FirstChild(node);
             if (!child) return 1;
-            if (!fSink.PlannedLinkList(element.nameId, false, CountElements(child))) return -1;
-            return PlannedEntries(node, *spelled.within) && fSink.EndElement(element.nameId);
+            if (!fSink.PlannedElementLinkList(element, CountElements(child))) return -1;
+            return PlannedEntries(node, element.nameId, 4, *spelled.within, true);
         }
         case ERead::kOneByOne: break;
         }
         return -1;
     }
 
-    // The entries of a link list: those named as the writer names them
-    // and without children go over whole where the loader takes them.
-    bool PlannedEntries(const TXMLNode* node, TWithin& names) {
+    // The entries of the link list id the loader opened, and its end: those
+    // named as the writer names them and without children go over whole
+    // where the loader takes them, any other (at level) as the calls one by
+    // one. A list the plan opened (PlannedElementLinkList) whose entries all
+    // went whole ends as the loader ends it after them.
+    bool PlannedEntries(const TXMLNode* node, int32_t id, int level, TWithin& names, bool planned) {
+        bool whole = true;
         size_t i = 0;
         for (const TXMLNode* child = node->first_node(); child; child = child->next_sibling(), ++i) {
             if (child->type() != rapidxml::node_element) continue;
-            if (fLinkSpelled && kLinkName.Is(NameOf(child), NameLength(child)) && !FirstChild(child) &&
-                fSink.PlannedLink(kNameLink, LinkOf(child, *fLinkNames)))
-                continue;
-            if (!Element(child, 4, names, i)) return false;
+            if (fLinkSpelled && kLinkName.Is(NameOf(child), NameLength(child)) && !FirstChild(child)) {
+                const TLink link = LinkOf(child, *fLinkNames);
+                if (planned ? fSink.PlannedElementLinkEntry(link) : fSink.PlannedLink(kNameLink, link)) continue;
+            }
+            whole = false;
+            if (!Element(child, level, names, i)) return false;
         }
+        if (!planned || !whole) return fSink.EndElement(id);
+        fSink.PlannedElementLinkListEnd();
         return true;
     }
 
