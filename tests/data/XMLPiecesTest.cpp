@@ -224,14 +224,16 @@ TEST(XMLPieces, ABrokenLargeTextIsRefusedWithTheWholeTextsError) {
 }
 
 // A large file is read while it is scanned: on another thread when the load
-// has several, else on the scan's own thread a block at a time.
+// has a core to spare for it, else on the scan's own thread a block at a
+// time, with the pieces parsed there (one thread) or on the other thread
+// (two).
 TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
     ScopedTempDir dir;
     const std::string good = LargeProjectText();
     const size_t at = good.find("<T1020", good.size() / 3);
     ASSERT_NE(at, std::string::npos);
     const std::string broken = good.substr(0, at) + "<T1020></T1021>" + good.substr(at);
-    for (const size_t threads : {1, 4}) {
+    for (const size_t threads : {1, 2, 4}) {
         TSpreadThreadsOverride spread(threads);
         for (const std::string& text : {good, broken}) {
             SCOPED_TRACE(std::to_string(threads) + (text == good ? " threads, good" : " threads, broken"));
@@ -257,11 +259,11 @@ TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
 
 // A file that ends before the length it had when opened (cut short while it
 // is read) is refused as unreadable, not as the text its zeros make, and
-// leaves the data set as it was, on one thread as on four.
+// leaves the data set as it was, on one thread as on two or four.
 TEST(XMLPieces, ALargeFileCutShortWhileReadIsRefused) {
     ScopedTempDir dir;
     const std::string good = LargeProjectText();
-    for (const size_t threads : {1, 4}) {
+    for (const size_t threads : {1, 2, 4}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         TSpreadThreadsOverride spread(threads);
         WriteBytes(dir.OS("short.qzt"), good);

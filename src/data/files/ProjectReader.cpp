@@ -1001,6 +1001,13 @@ constexpr size_t kTextBytesPerThread = size_t(4) << 20;
 
 size_t ParseThreads(size_t length) { return SpreadThreadsFor(length, kTextBytesPerThread); }
 
+// Whether a large file's text is read on a thread of its own while the scan
+// follows it: only when the load has other threads and the machine a core
+// to spare beside the scan's and a parse's. On two cores the third thread
+// took turns with the other two, and the load took a tenth longer in wall
+// time for no less CPU time than with the read on the scan's own thread.
+bool ReadsApart(size_t length) { return ParseThreads(length) > 1 && SpreadThreads() > 2; }
+
 std::function<void(bool walking)>& PieceTakeHook() {
     static std::function<void(bool walking)> hook;
     return hook;
@@ -1249,11 +1256,11 @@ TKeptProject::~TKeptProject() {
 
 // A plain file's text read into a buffer a block at a time, so that the
 // scan follows the read instead of waiting for its end: on another thread
-// when the load has more than one, else on the scan's own thread, a block
-// whenever the scan reaches bytes not read yet. Read ahead of the scan on
-// the same thread, a block is still in the caches when the scan and the
-// parse of its pieces read it; read whole first, the text (larger than the
-// caches) came from memory again for each.
+// when the load has a core to spare for it (ReadsApart), else on the scan's
+// own thread, a block whenever the scan reaches bytes not read yet. Read
+// ahead of the scan on the same thread, a block is still in the caches when
+// the scan and the parse of its pieces read it; read whole first, the text
+// (larger than the caches) came from memory again for each.
 class TTextRead {
 public:
     TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length, bool threaded) : fFile(file), fLength(length) {
@@ -1734,7 +1741,7 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 std::unique_ptr<TTextRead> reading;
                 if (follow)
                     reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()),
-                                                          ParseThreads(size_t(file.GetLength())) > 1);
+                                                          ReadsApart(size_t(file.GetLength())));
                 if (ParseText(
                         read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
                     return true;
