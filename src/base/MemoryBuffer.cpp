@@ -40,6 +40,22 @@ void* GrowBlock(void* block, uint64_t n) {
     return grown;
 }
 
+// A new block of at least a huge page starts on a huge page boundary and is
+// offered as huge pages: one from malloc starts anywhere, and what lies in
+// front of its first boundary is then filled 4 KiB at a time. Reading a
+// project file of a few megabytes into fresh memory took three to four times
+// as long in 4 KiB pages as in a huge page (the first load in a process
+// finds no memory mapped yet).
+constexpr uint64_t kAlignedBlockBytes = uint64_t(2) << 20;
+
+void* NewBlock(uint64_t n) {
+    if (n < kAlignedBlockBytes) return GrowBlock(nullptr, n);
+    void* block = nullptr;
+    if (posix_memalign(&block, size_t(kAlignedBlockBytes), size_t(n)) != 0 || !block) throw std::bad_alloc();
+    AdviseHugePages(block, n);
+    return block;
+}
+
 // The one large block kept between uses by buffers allocated with
 // AllocateReused. Larger blocks than this are freed rather than kept.
 constexpr uint64_t kMaxKeptBlockBytes = uint64_t(1) << 30;
@@ -138,14 +154,14 @@ void TMemoryBuffer::Reserve(uint64_t n) {
     if (fData && fCapacity >= n) return;
     // realloc lets large blocks grow by remapping pages, so repeated growth
     // does not copy the contents every time.
-    fData = static_cast<uint8_t*>(GrowBlock(fData, n));
+    fData = static_cast<uint8_t*>(fData ? GrowBlock(fData, n) : NewBlock(n));
     fCapacity = n;
 }
 
 void TMemoryBuffer::Allocate(uint64_t n) {
     if (!fData || fCapacity < n) {
         Free();
-        fData = static_cast<uint8_t*>(GrowBlock(nullptr, n));
+        fData = static_cast<uint8_t*>(NewBlock(n));
         fCapacity = n;
     }
     fLength = 0;
@@ -162,7 +178,7 @@ void TMemoryBuffer::AllocateReused(uint64_t n) {
         fData = static_cast<uint8_t*>(kept);
         fCapacity = capacity;
     } else {
-        fData = static_cast<uint8_t*>(GrowBlock(nullptr, n));
+        fData = static_cast<uint8_t*>(NewBlock(n));
         fCapacity = n;
     }
     fReused = true;
@@ -264,7 +280,7 @@ bool TMemoryBuffer::DecompressInto(TMemoryBuffer& target, int size) {
     uint64_t room = InflateRoom(fLength, uint64_t(size));
     if (!target.fData || target.fCapacity < room) {
         target.Free();
-        target.fData = static_cast<uint8_t*>(GrowBlock(nullptr, room));
+        target.fData = static_cast<uint8_t*>(NewBlock(room));
         target.fCapacity = room;
     }
     uLongf produced = uLongf(room);

@@ -67,6 +67,31 @@ TEST(MemoryBuffer, GrowthKeepsTheContents) {
     EXPECT_GE(b.GetCapacity(), expected.size());
 }
 
+// A large block made afresh, whichever way, starts on a huge page boundary
+// (else its first megabytes fill 4 KiB at a time), and grows on keeping its
+// bytes.
+TEST(MemoryBuffer, FreshLargeBlocksStartOnAHugePageBoundary) {
+    constexpr uint64_t kLarge = (uint64_t(5) << 20) / 2;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    TMemoryBuffer allocated, reserved, appended, inflated;
+    allocated.Allocate(kLarge);
+    reserved.Reserve(kLarge);
+    const std::string pattern = Pattern(size_t(kLarge));
+    appended.Append(pattern.data(), pattern.size());
+    TMemoryBuffer packed;
+    packed.Append(pattern.data(), pattern.size());
+    ASSERT_TRUE(packed.Compress());
+    ASSERT_TRUE(packed.DecompressInto(inflated, int(kLarge)));
+    for (const TMemoryBuffer* b : {&allocated, &reserved, &appended, &inflated}) {
+        ASSERT_NE(b->GetData(), nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b->GetData()) % kHugePage, 0u);
+        EXPECT_GE(b->GetCapacity(), kLarge);
+    }
+    EXPECT_EQ(Bytes(inflated), pattern);
+    appended.Reserve(kLarge * 4);
+    EXPECT_EQ(Bytes(appended), pattern);
+}
+
 TEST(MemoryBuffer, BigEndianIntegersAndTexts) {
     TMemoryBuffer b;
     b.AppendU32BE(258);

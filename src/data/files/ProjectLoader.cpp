@@ -1491,12 +1491,22 @@ std::unique_ptr<TProjectLoader> TProjectLoader::MakePieceLoader(int32_t tableNam
     if (!table || !table->GetTypeGroup() || !WantsTable(table->GetTableId())) return nullptr;
     std::unique_ptr<TProjectLoader> piece(new TProjectLoader(*this, table, tableNameId));
     TakeSpareRecords(*piece);
-    // The fewest bytes the tokens of a link element and of an object take.
+    // Room for what the piece's bytes can hold (from the fewest bytes the
+    // tokens of a link element and of an object take), up to what the
+    // thread's heap hands out from its own memory. Room for the most a piece
+    // can hold was ten times what pieces use; it was mapped afresh for every
+    // piece's records and unmapped one mapping at a time on the walking
+    // thread when the load ended. Records that outgrow it grow on, and serve
+    // the pieces after them.
     constexpr size_t kLinkBytes = 5 + 32;
     constexpr size_t kObjectBytes = 5 + 4 * 9 + 2;
-    piece->fPieceLinks.reserve(tokenBytes / kLinkBytes);
-    piece->fPieceObjects.reserve(tokenBytes / kObjectBytes);
-    piece->fPieceOwners.reserve(tokenBytes / kLinkBytes);
+    constexpr size_t kHeapBlockBytes = size_t(64) << 10;
+    auto makeRoom = [](auto& records, size_t most) {
+        records.reserve(std::min(most, kHeapBlockBytes / sizeof(records.front())));
+    };
+    makeRoom(piece->fPieceLinks, tokenBytes / kLinkBytes);
+    makeRoom(piece->fPieceObjects, tokenBytes / kObjectBytes);
+    makeRoom(piece->fPieceOwners, tokenBytes / kLinkBytes);
     return piece;
 }
 
