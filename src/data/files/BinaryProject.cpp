@@ -2264,6 +2264,9 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                     const size_t start = in.Position();
                     if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, tags)) {
                         ReadPlannedBody(in, sink, *plan, tags.Body(), links);
+                        // Most objects end where their plan's elements do.
+                        const size_t end = in.Position();
+                        if (TakeEnd(in, id) && !sink.PlannedObjectEnd(id)) in.JumpTo(end);
                         break;
                     }
                     in.JumpTo(start);

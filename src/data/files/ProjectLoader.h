@@ -369,6 +369,9 @@ public:
     // Where a list or composite value of this name and type goes straight
     // into the object being read (as Value would move it there), or null.
     void* ValueSlot(int32_t nameId, int32_t type);
+    // The end of the object being read, of its name, as EndElement would
+    // end it; false, having changed nothing, where EndElement must.
+    bool PlannedObjectEnd(int32_t nameId);
     // A link element read whole: a link field of the object being read, or
     // an entry of the link list being read (nameId kNameLink), with the
     // link's attributes as the writer writes them.
@@ -925,6 +928,16 @@ inline void TProjectLoader::PlannedElementLinkListEnd() {
     // Its frame is on top with its start tag closed, and no calls are
     // recorded (PlannedElementLinkList opened none under a record).
     fStack.pop_back();
+}
+
+// Inline: the binary walk ends nearly every object so.
+inline bool TProjectLoader::PlannedObjectEnd(int32_t nameId) {
+    if (fRecordDepth || fStack.empty() || (fPiece && fStack.size() <= 2)) return false;
+    TFrame& frame = fStack.back();
+    if (frame.kind != EFrame::kObject || frame.tagOpen || frame.nameId != nameId) return false;
+    ObjectDone(frame);
+    fStack.pop_back();
+    return true;
 }
 
 // Inline, as PlannedBodyText: the binary walk asks once for every object.
