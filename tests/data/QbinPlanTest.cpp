@@ -492,6 +492,55 @@ TEST(QbinPlans, ListsOfFixedSizeValuesOfAnyLengthLoadAsWritten) {
     EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
 }
 
+// The entries of a link list are taken in a row up to the first laid out
+// otherwise, which is read one by one with the rest of its list: such an
+// entry first, midway and last in a list, and midway through a list long
+// enough to be inflated in slices that the read waits for; the other entries
+// link to parts, to parts with the parent flag and to nothing.
+TEST(QbinPlans, LinkListEntriesLoadAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    TQuillmoranObject* owner = source.Create(kThings, "owner");
+    std::vector<TLinkKey> parts;
+    for (int i = 0; i < 4; ++i) parts.push_back(source.CreateChild(kParts, owner, kChildren, "part")->GetObjectKey());
+    const TLinkKey odd = source.Create(kParts, "laid out otherwise")->GetObjectKey();
+    auto list = [&](const char* name, size_t length, size_t oddAt) {
+        TQuillmoranObject* o = source.Create(kThings, name);
+        for (size_t i = 0; i < length; ++i) {
+            if (i == oddAt)
+                o->SetLinkKey(kLinkList, odd, false);
+            else if (i % 5 == 3)
+                o->SetLinkKeyWithParent(kLinkList, parts[i % parts.size()], false);
+            else
+                o->SetLinkKey(kLinkList, i % 7 == 2 ? TLinkKey() : parts[i % parts.size()], false);
+        }
+    };
+    list("odd first", 5, 0);
+    list("odd midway", 5, 2);
+    list("odd last", 5, 4);
+    list("none odd", 40, SIZE_MAX);
+    list("long, odd midway", 150000, 100000);
+    list("long, none odd", 150000, SIZE_MAX);
+    // The parent flags and back links are those a load sets up, as from the
+    // XML form.
+    ScopedTempDir dir;
+    ASSERT_TRUE(SaveXML(source, dir.Engine("links.qzt")));
+    TProjectTestSet fromXML;
+    ASSERT_TRUE(LoadLikeADataSet(fromXML, dir.Engine("links.qzt"), ELoadKind::kProject, kLoadAll));
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "as written");
+        WriteBytes(dir.OS("links.qzb"), WriteChanged(source, [&](std::vector<TWritten>& tag) {
+                       const TWritten* id = Find(tag, kNameId);
+                       const TWritten* table = Find(tag, kNameTableId);
+                       if (changed && id && table && id->intValue == odd.id && table->intValue == odd.tableId)
+                           Swap(tag, kNameId, kNameTableId);
+                   }));
+        TProjectTestSet planned;
+        EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("links.qzb"), ELoadKind::kProject, {}, &planned));
+        EXPECT_EQ(DataSetDifferences(fromXML, planned), std::vector<std::string>{});
+    }
+}
+
 TEST(QbinPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
     TProjectTestSet running;
     FillDataSet(running);

@@ -97,6 +97,11 @@ public:
     size_t Position() const { return fPos; }
     // What is left by the declared size, final or not.
     size_t Left() const { return fSize - fPos; }
+    // The bytes from here that are final so far, and how many.
+    const uint8_t* Final(size_t& n) const {
+        n = fReady > fPos ? fReady - fPos : 0;
+        return fData + fPos;
+    }
     // Goes on at a later token (bytes another reader found final).
     void JumpTo(size_t position) { fPos = std::min(position, fSize); }
     [[gnu::always_inline]] bool U8(uint8_t& v) {
@@ -1982,30 +1987,51 @@ struct TLinkLayout {
 };
 constexpr TLinkLayout kLinkLayout;
 
+// Whether the bytes of a link element's attributes and the end of its start
+// tag are laid out as the writer writes them.
+[[gnu::always_inline]] inline bool LinkFits(const uint8_t* p) {
+    return FitsLayout(p, kLinkLayout.bytes, kLinkLayout.fixed, sizeof kLinkLayout.bytes);
+}
+
+// Every part of the link those bytes hold (the flags are 0 or 1, as the
+// layout checked).
+[[gnu::always_inline]] inline void DecodeLink(const uint8_t* p, TLink& link) {
+    link.SetParts(TLinkKey(int32_t(GetU32(p + 11)), int32_t(GetU32(p + 20))), TLink().fieldId,
+                  uint8_t(p[5] * TLink::kParentLink | p[29] * TLink::kLinkAny));
+    static_assert(sizeof(TLink) == sizeof(TLinkKey) + 4, "the link has no other parts");
+}
+
 // The attributes of a link element laid out as the writer writes them, and
 // the end of its start tag.
 [[gnu::always_inline]] inline bool ReadLinkTokens(TCursor& in, TLink& link) {
     constexpr size_t kBytes = 6 + 9 + 9 + 6 + 2;
     static_assert(kBytes == sizeof kLinkLayout.bytes, "the layout covers the link's tokens");
     const uint8_t* p = in.Take(kBytes);
-    if (!p || !FitsLayout(p, kLinkLayout.bytes, kLinkLayout.fixed, kBytes)) return false;
-    // Every part of the link (the flags are 0 or 1, as the layout checked).
-    link.SetParts(TLinkKey(int32_t(GetU32(p + 11)), int32_t(GetU32(p + 20))), TLink().fieldId,
-                  uint8_t(p[5] * TLink::kParentLink | p[29] * TLink::kLinkAny));
-    static_assert(sizeof(TLink) == sizeof(TLinkKey) + 4, "the link has no other parts");
+    if (!p || !LinkFits(p)) return false;
+    DecodeLink(p, link);
     return true;
 }
 
-// About how many link entries follow (each a link element laid out as the
-// writer writes it), looked at and not passed over, so that their list is
-// allocated once: only the entries' beginnings are looked at.
-size_t CountLinkEntries(const TCursor& in) {
-    TCursor ahead = in;
-    size_t n = 0;
-    for (const uint8_t* p;
-         (p = ahead.Take(5 + sizeof kLinkLayout.bytes)) && p[0] == kOpBegin && GetU32(p + 1) == uint32_t(kNameLink);)
-        ++n;
-    return n;
+// The entries of a link list from here up to the first that is not a link
+// element laid out as the writer writes it, decoded into links; the cursor
+// stands at that one. The entries are read from the bytes final so far in
+// one stretch, their length checked once for them all.
+void ReadLinkEntries(TCursor& in, std::vector<TLink>& links) {
+    constexpr size_t kEntry = 5 + sizeof kLinkLayout.bytes;
+    links.clear();
+    for (;;) {
+        size_t final = 0;
+        const uint8_t* const from = in.Final(final);
+        const uint8_t* const end = from + final / kEntry * kEntry;
+        const uint8_t* p = from;
+        for (; p != end && p[0] == kOpBegin && GetU32(p + 1) == uint32_t(kNameLink) && LinkFits(p + 5); p += kEntry)
+            DecodeLink(p + 5, links.emplace_back());
+        in.Skip(size_t(p - from));
+        if (p != end) return;
+        // The next entry waits for its bytes as reading it would.
+        if (!in.Take(kEntry)) return;
+        in.JumpTo(in.Position() - kEntry);
+    }
 }
 
 [[gnu::always_inline]] inline bool ReadPlannedLink(TCursor& in, TProjectLoader& loader, int32_t nameId) {
@@ -2119,7 +2145,8 @@ template <typename Room>
 // The elements of an object whose start tag went as planned, read as its
 // plan's elements say, straight into its fields, as long as they follow the
 // plan; the walk reads the rest from where this stops.
-void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan, const TBodyStep* steps) {
+void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan, const TBodyStep* steps,
+                     std::vector<TLink>& links) {
     TQuillmoranObject* object = loader.PlannedBody();
     if (!object) return;
     TLink link;
@@ -2152,19 +2179,13 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             loader.PlannedElementLink(element, link);
             break;
         case kOpBeginParent: {
-            const size_t entries = in.Position();
             // The plan opened it as the loader would: empty, it changes
             // nothing.
             if (TakeEnd(in, element.nameId)) break;
-            if (!loader.PlannedElementLinkList(element, CountLinkEntries(in))) return in.JumpTo(at);
-            for (size_t entry = entries;; entry = in.Position()) {
-                const uint8_t* q = in.Take(5);
-                if (!q || q[0] != kOpBegin || GetU32(q + 1) != uint32_t(kNameLink) || !ReadLinkTokens(in, link) ||
-                    !loader.PlannedElementLinkEntry(link)) {
-                    in.JumpTo(entry);
-                    break;
-                }
-            }
+            const size_t entries = in.Position();
+            ReadLinkEntries(in, links);
+            if (!loader.PlannedElementLinkList(element, links.size())) return in.JumpTo(at);
+            if (!links.empty() && !loader.PlannedElementLinkEntries(links.data(), links.size())) in.JumpTo(entries);
             // Anything else in the list is read one by one.
             if (!TakeEnd(in, element.nameId)) return;
             loader.PlannedElementLinkListEnd();
@@ -2191,6 +2212,8 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
 template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstring& error, TQbinPieces* pieces) {
     constexpr bool kPlanned = std::is_same_v<TSink, TProjectLoader>;
     TStartTagReader tags;
+    // The entries of a link list read whole, handed over at once.
+    std::vector<TLink> links;
     // The token a plan did not fit: read one by one.
     size_t unplanned = SIZE_MAX;
     TRectList rects;
@@ -2240,7 +2263,10 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 if (ok && at != unplanned) {
                     const size_t start = in.Position();
                     if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, tags)) {
-                        ReadPlannedBody(in, sink, *plan, tags.Body());
+                        ReadPlannedBody(in, sink, *plan, tags.Body(), links);
+                        // Most objects end where their plan's elements do.
+                        const size_t end = in.Position();
+                        if (TakeEnd(in, id) && !sink.PlannedObjectEnd(id)) in.JumpTo(end);
                         break;
                     }
                     in.JumpTo(start);

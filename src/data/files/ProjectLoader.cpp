@@ -1123,39 +1123,32 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
     return true;
 }
 
-void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
-                              const TDataField* field) {
-    // The check's record of an ownership link; once the object stores the
-    // link it names the field too and stands for the pending parent.
-    const TLinkKey key = read.key;
-    const uint8_t flags = read.flags;
-    TPendingParent* owner = nullptr;
-    if (fCheck && (flags & TLink::kParentLink) && !key.IsNone() && objectFrame) {
-        const TLinkKey ownerKey =
-            objectFrame->kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame->key;
-        owner = &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, key, kNoParentField});
-    }
-    if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
-    auto stored = [&]() {
-        TLink link;
-        link.SetParts(key, static_cast<int16_t>(fieldId), flags);
-        return link;
-    };
-    TQuillmoranObject* object = objectFrame->object;
-    // An entry of the list PlannedLinkList opened goes straight into it.
-    if (fEntryListDepth == fStack.size())
-        fEntryList->push_back(stored());
-    else if (!(field ? object->StoreLoadedLink(*field, stored()) : object->StoreLoadedLink(fieldId, stored())))
-        return;
-    if (key.IsNone()) return;
+TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFrame& objectFrame) {
+    const TLinkKey ownerKey =
+        objectFrame.kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame.key;
+    return &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
+}
+
+void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& read, int32_t fieldId,
+                                TPendingParent* owner) {
     if (owner)  // the owner is this object (its frame's key)
         owner->fieldId = fieldId;
-    else if (flags & TLink::kParentLink)
-        fDataSet->AppendPendingParent(object->GetObjectKey(), key, fieldId);
+    else if (read.flags & TLink::kParentLink)
+        fDataSet->AppendPendingParent(object.GetObjectKey(), read.key, fieldId);
     else if (fPiece)
-        fPieceLinks.push_back(TBackLink{object->GetObjectKey(), key, fieldId});
+        fPieceLinks.push_back(TBackLink{object.GetObjectKey(), read.key, fieldId});
     else
-        fDataSet->AddBackLink(object->GetObjectKey(), key, fieldId, false);
+        fDataSet->AddBackLink(object.GetObjectKey(), read.key, fieldId, false);
+}
+
+bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count) {
+    // Where the calls one by one would refuse the entries' elements.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    const TFrame& list = fStack.back();
+    TFrame& objectFrame = fStack[fStack.size() - 2];
+    for (const TLink* const end = links + count; links != end; ++links)
+        LinkRead(*links, list.nameId, list.noStore, &objectFrame);
+    return true;
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {

@@ -369,6 +369,9 @@ public:
     // Where a list or composite value of this name and type goes straight
     // into the object being read (as Value would move it there), or null.
     void* ValueSlot(int32_t nameId, int32_t type);
+    // The end of the object being read, of its name, as EndElement would
+    // end it; false, having changed nothing, where EndElement must.
+    bool PlannedObjectEnd(int32_t nameId);
     // A link element read whole: a link field of the object being read, or
     // an entry of the link list being read (nameId kNameLink), with the
     // link's attributes as the writer writes them.
@@ -393,9 +396,9 @@ public:
     // PlannedBody answered: opened as PlannedLinkList opens it, with the
     // field the plan found for it.
     bool PlannedElementLinkList(const TObjectPlan::TElement& element, size_t entries);
-    // An entry of the link list PlannedElementLinkList opened, taken as
-    // PlannedLink takes it.
-    bool PlannedElementLinkEntry(const TLink& link);
+    // Entries in a row of the link list PlannedElementLinkList opened, each
+    // taken as PlannedLink takes it.
+    bool PlannedElementLinkEntries(const TLink* links, size_t count);
     // The end of that link list, of its name, right after the entries it
     // took: ended as EndElement ends it.
     void PlannedElementLinkListEnd();
@@ -588,8 +591,13 @@ private:
     // field: the object's field of that id when the caller has it.
     // The walks make read with TLink::SetParts, in the stores its whole
     // copies read at once.
+    // Inline: most links read are empty, and store no more than themselves.
     void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
                   const TDataField* field = nullptr);
+    // LinkRead's parts for links to an object: the check's record of an
+    // ownership link, and what follows once the object stored the link.
+    TPendingParent* OwnerRecord(const TLink& read, const TFrame& objectFrame);
+    void LinkStored(const TQuillmoranObject& object, const TLink& read, int32_t fieldId, TPendingParent* owner);
     // What OpenField opens for a link element of the object frame: the
     // type it reads (-1: none) and the type the object's field has.
     int32_t LinkFieldType(const TFrame& objectFrame, int32_t nameId, int32_t& fieldType) const;
@@ -890,25 +898,46 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
     }
 }
 
+[[gnu::always_inline]] inline void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore,
+                                                            TFrame* objectFrame, const TDataField* field) {
+    // The check's record of an ownership link; once the object stores the
+    // link it names the field too and stands for the pending parent.
+    const TLinkKey key = read.key;
+    TPendingParent* owner = nullptr;
+    if (fCheck && (read.flags & TLink::kParentLink) && !key.IsNone() && objectFrame)
+        owner = OwnerRecord(read, *objectFrame);
+    if (!fLoad || noStore || !objectFrame || !objectFrame->object) return;
+    TLink stored;
+    stored.SetParts(key, static_cast<int16_t>(fieldId), read.flags);
+    TQuillmoranObject* object = objectFrame->object;
+    // An entry of the list PlannedLinkList opened goes straight into it.
+    if (fEntryListDepth == fStack.size())
+        fEntryList->push_back(stored);
+    else if (!(field ? object->StoreLoadedLink(*field, stored) : object->StoreLoadedLink(fieldId, stored)))
+        return;
+    if (!key.IsNone()) LinkStored(*object, stored, fieldId, owner);
+}
+
 // Inline, as the entries below: the binary walk hands over every link field
 // of a planned body so.
 inline void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
     LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
 }
 
-// Inline: the binary walk hands over every entry of a planned link list so.
-inline bool TProjectLoader::PlannedElementLinkEntry(const TLink& link) {
-    // Where the calls one by one would refuse the entry's element.
-    if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
-    const TFrame& list = fStack.back();
-    LinkRead(link, list.nameId, list.noStore, &fStack[fStack.size() - 2]);
-    return true;
-}
-
 inline void TProjectLoader::PlannedElementLinkListEnd() {
     // Its frame is on top with its start tag closed, and no calls are
     // recorded (PlannedElementLinkList opened none under a record).
     fStack.pop_back();
+}
+
+// Inline: the binary walk ends nearly every object so.
+inline bool TProjectLoader::PlannedObjectEnd(int32_t nameId) {
+    if (fRecordDepth || fStack.empty() || (fPiece && fStack.size() <= 2)) return false;
+    TFrame& frame = fStack.back();
+    if (frame.kind != EFrame::kObject || frame.tagOpen || frame.nameId != nameId) return false;
+    ObjectDone(frame);
+    fStack.pop_back();
+    return true;
 }
 
 // Inline, as PlannedBodyText: the binary walk asks once for every object.
