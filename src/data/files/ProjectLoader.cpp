@@ -1142,12 +1142,8 @@ void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& re
 }
 
 bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count) {
-    // Where the calls one by one would refuse the entries' elements.
-    if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
-    const TFrame& list = fStack.back();
-    TFrame& objectFrame = fStack[fStack.size() - 2];
     for (const TLink* const end = links + count; links != end; ++links)
-        LinkRead(*links, list.nameId, list.noStore, &objectFrame);
+        if (!PlannedElementLinkEntry(*links)) return false;
     return true;
 }
 

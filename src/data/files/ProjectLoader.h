@@ -396,8 +396,9 @@ public:
     // PlannedBody answered: opened as PlannedLinkList opens it, with the
     // field the plan found for it.
     bool PlannedElementLinkList(const TObjectPlan::TElement& element, size_t entries);
-    // Entries in a row of the link list PlannedElementLinkList opened, each
-    // taken as PlannedLink takes it.
+    // An entry of the link list PlannedElementLinkList opened, taken as
+    // PlannedLink takes it; entries in a row, each so.
+    bool PlannedElementLinkEntry(const TLink& link);
     bool PlannedElementLinkEntries(const TLink* links, size_t count);
     // The end of that link list, of its name, right after the entries it
     // took: ended as EndElement ends it.
@@ -928,6 +929,14 @@ inline void TProjectLoader::PlannedElementLinkListEnd() {
     // Its frame is on top with its start tag closed, and no calls are
     // recorded (PlannedElementLinkList opened none under a record).
     fStack.pop_back();
+}
+
+inline bool TProjectLoader::PlannedElementLinkEntry(const TLink& link) {
+    // Where the calls one by one would refuse the entry's element.
+    if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
+    const TFrame& list = fStack.back();
+    LinkRead(link, list.nameId, list.noStore, &fStack[fStack.size() - 2]);
+    return true;
 }
 
 // Inline: the binary walk ends nearly every object so.
