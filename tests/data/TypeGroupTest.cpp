@@ -198,6 +198,19 @@ std::string Describe(const TQuillmoranObject& object, const TChangeRecorder& cha
     return out;
 }
 
+// The log's lines without their times.
+std::string LogLines(TLogCapture& log) {
+    std::string text = log.Text();
+    std::string lines;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const size_t cut = text.find(": ", at);
+        lines += text.substr(cut < end ? cut + 2 : at, end - (cut < end ? cut + 2 : at)) + "\n";
+    }
+    return lines;
+}
+
 // One run of a hand-laid table's second hook over objects made before and
 // after its layout grew and after it was laid out again in another order,
 // some holding loaded values already; each answer is what an object holds
@@ -262,16 +275,90 @@ std::vector<std::string> RunSecondDefaults(bool byLookup) {
     apply(nullptr);
     g.AddField(Field(300, kFieldBool, kSaveProject, -1, -1, -1, -1));
     apply([&](TQuillmoranObject* o) { GetBoolValue(slot(o, 300)) = true; });
-    // The log's lines without their times.
-    std::string text = log.Text();
-    std::string lines;
-    for (size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const size_t cut = text.find(": ", at);
-        lines += text.substr(cut < end ? cut + 2 : at, end - (cut < end ? cut + 2 : at)) + "\n";
-    }
-    out.push_back(lines);
+    out.push_back(LogLines(log));
+    return out;
+}
+
+// The same where every default finds its field, one of them in the dynamic
+// block, later one declared twice: objects made before and after the layout
+// grew, fresh ones and ones holding loaded values, most with no change
+// handler (as a load's objects), one with one.
+std::vector<std::string> RunResolvedSecondDefaults(bool byLookup) {
+    TLogCapture log;
+    TLayoutDataSet ds;
+    TTypeGroup& g = ds.Group();
+    TTable* table = nullptr;
+    ds.GetTableByIndex(0, table);
+    std::vector<std::string> out;
+    auto make = [&](const std::function<void(TQuillmoranObject*)>& loaded) {
+        const int32_t id = table->GetNextId();
+        TQuillmoranObject* object = table->AppendNewObject(id);
+        table->RaiseNextId(id);
+        if (loaded) loaded(object);
+        return object;
+    };
+    auto apply = [&](TQuillmoranObject* object, bool told) {
+        TChangeRecorder recorder;
+        if (told) object->AddChangeHandler(&recorder);
+        object->ClearModified();
+        ds.SetModified(false);
+        g.CallSecondCallback(object);
+        out.push_back(Describe(*object, recorder) + (ds.IsModified() ? " data set modified" : ""));
+        if (told) object->RemoveChangeHandler(&recorder);
+    };
+    auto slot = [&](TQuillmoranObject* object, int32_t id) { return object->GetFieldData(g.GetField(id)); };
+
+    g.SetDefaultsByLookup(byLookup);
+    // Read from version 120: 305 ended at 167, so it lives in the dynamic
+    // block.
+    g.Reset(120, 207);
+    g.AddField(Field(300, kFieldBool, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(301, kFieldInt, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(302, kFieldFloat, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(303, kFieldPoint, kSaveProject, -1, -1, -1, -1));
+    g.AddField(Field(305, kFieldInt, kSaveProject, 23, 167, -1, -1));
+    std::vector<TFieldDefault> defaults = {TFieldDefault::Point(303, TPoint{3, 4}), TFieldDefault::Int(301, 600),
+                                           TFieldDefault::Float(302, 0.0f), TFieldDefault::Int(305, 8),
+                                           TFieldDefault::Bool(300, true)};
+    g.SetSecondDefaults(defaults);
+    apply(make(nullptr), false);
+    // Loaded values that are the defaults already (-0 equals 0 and stays).
+    auto asDefaults = [&](TQuillmoranObject* o) {
+        GetBoolValue(slot(o, 300)) = true;
+        GetIntValue(slot(o, 301)) = 600;
+        GetFloatValue(slot(o, 302)) = -0.0f;
+        GetPointValue(slot(o, 303)) = TPoint{3, 4};
+        GetIntValue(slot(o, 305)) = 8;
+    };
+    apply(make(asDefaults), false);
+    // One value differs: a NaN, the dynamic one, the point.
+    apply(make([&](TQuillmoranObject* o) {
+              asDefaults(o);
+              GetFloatValue(slot(o, 302)) = std::numeric_limits<float>::quiet_NaN();
+          }),
+          false);
+    apply(make([&](TQuillmoranObject* o) {
+              asDefaults(o);
+              GetIntValue(slot(o, 305)) = 7;
+          }),
+          false);
+    apply(make([&](TQuillmoranObject* o) {
+              asDefaults(o);
+              GetPointValue(slot(o, 303)) = TPoint{3, 5};
+          }),
+          false);
+    apply(make(nullptr), true);
+    // The layout grows and a default for the new field comes: the object
+    // made before has no slot for it. Of two defaults of a field the last
+    // counts.
+    TQuillmoranObject* early = make(nullptr);
+    g.AddField(Field(304, kFieldFloat, kSaveProject, -1, -1, -1, -1));
+    defaults.push_back(TFieldDefault::Float(304, 2.5f));
+    defaults.push_back(TFieldDefault::Int(301, 500));
+    g.SetSecondDefaults(defaults);
+    apply(early, false);
+    apply(make(nullptr), false);
+    out.push_back(LogLines(log));
     return out;
 }
 
@@ -296,6 +383,26 @@ TEST(TypeGroup, SecondDefaultsStoreWhatTheirLookupsByIdStore) {
     EXPECT_NE(lookups[6].find("302=0x0p+0 300=1 notified: 301 302 303 304 data"), std::string::npos) << lookups[6];
     EXPECT_NE(lookups[7].find("(id: 399) does not exist"), std::string::npos) << lookups[7];
     EXPECT_NE(lookups[7].find("(id: 300) does not exist"), std::string::npos) << lookups[7];
+}
+
+TEST(TypeGroup, SecondDefaultsThatAllFindTheirFieldsStoreWhatTheirLookupsByIdStore) {
+    const std::vector<std::string> slots = RunResolvedSecondDefaults(false);
+    const std::vector<std::string> lookups = RunResolvedSecondDefaults(true);
+    EXPECT_EQ(slots, lookups);
+    ASSERT_EQ(lookups.size(), 9u);
+    EXPECT_EQ(lookups[0], "modified: 300=1 301=600 302=0x0p+0 303=3,4 305=8 notified: data set modified");
+    EXPECT_EQ(lookups[1], "unchanged: 300=1 301=600 302=-0x0p+0 303=3,4 305=8 notified: data set modified");
+    EXPECT_EQ(lookups[2], "modified: 300=1 301=600 302=0x0p+0 303=3,4 305=8 notified: data set modified");
+    EXPECT_EQ(lookups[3], lookups[2].substr(0, lookups[2].find("302=")) + "302=-0x0p+0 303=3,4 305=8" +
+                              lookups[2].substr(lookups[2].find(" notified")));
+    EXPECT_EQ(lookups[4], lookups[3]);
+    // Told in the order declared.
+    EXPECT_EQ(lookups[5],
+              "modified: 300=1 301=600 302=0x0p+0 303=3,4 305=8 notified: 303 301 302 305 300 data set modified");
+    EXPECT_EQ(lookups[6], "modified: 300=1 301=500 302=0x0p+0 303=3,4 305=8 304=none notified: data set modified");
+    EXPECT_EQ(lookups[7], "modified: 300=1 301=500 302=0x0p+0 303=3,4 305=8 304=0x1.4p+1 notified: data set modified");
+    // The one made before says it has no such slot.
+    EXPECT_NE(lookups[8].find("value for float is NULL"), std::string::npos) << lookups[8];
 }
 
 TEST(TypeGroup, SecondDefaultsKeepTheValueFieldsMirrored) {

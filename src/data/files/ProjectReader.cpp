@@ -743,9 +743,11 @@ private:
             void* slot = body.GetFieldData(*element.field);
             if (!slot) return -1;
             // A list without entries is emptied, as decoding it would empty
-            // it (a list given twice holds the last).
+            // it (a list given twice holds the last). Most lists are given
+            // once, into the list the object was made with, which has no
+            // memory of its own yet: nothing to empty.
             if (spelled.read == ERead::kList && !node->first_node()) {
-                ResetValue(element.type, slot);
+                if (!ValueHoldsNothing(element.type, slot)) ResetValue(element.type, slot);
                 return 1;
             }
             // A sprite's texts go into the object's own memory where it has

@@ -205,6 +205,19 @@ public:
     void* GetResolvedSlot(const TTypeGroup* group, const TDataField& resolved) const {
         return group == fTypeGroup && resolved.GetType() >= 0 && !IsEmpty() ? GetFieldData(resolved) : nullptr;
     }
+    // The inline and the dynamic block, for many stores the group found
+    // once into slots that reach no further than the two ends (a dynamic end
+    // of 0: none there): false when each must be stored as GetResolvedSlot
+    // and the setters would, with a change handler to tell, laid out by
+    // another group, empty, or made before its layout grew.
+    bool GetQuietBlocks(const TTypeGroup* group, int32_t inlineEnd, int32_t dynamicEnd, uint8_t*& inlineBlock,
+                        uint8_t*& dynamicBlock) const {
+        if (group != fTypeGroup || IsEmpty() || !fHandlers.empty() || inlineEnd > fInlineStorage) return false;
+        if (dynamicEnd > 0 && (!fDynamicBlock || dynamicEnd > fDynamicStorage)) return false;
+        inlineBlock = InlineBlock();
+        dynamicBlock = fDynamicBlock;
+        return true;
+    }
 
     // ---- typed getters (an empty object answers without any lookup)
     bool GetBool(int32_t fieldId) const;

@@ -35,6 +35,16 @@ bool StoreDefault(const TFieldDefault& d, void* slot) {
     }
 }
 
+// StoreDefault for the defaults [at, end) of one kind, found in the blocks
+// once (TTypeGroup::fDefaultSlots); whether any value changed.
+template <typename TSlot, typename T>
+bool StoreEach(const TSlot*& at, const TSlot* end, uint8_t* const* blocks, T TFieldDefault::TValue::*member) {
+    bool changed = false;
+    for (; at != end; ++at)
+        changed |= StoreIfDiffers(*reinterpret_cast<T*>(blocks[at->dynamic] + at->offset), at->value.*member);
+    return changed;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TDataField
@@ -93,6 +103,7 @@ void TTypeGroup::Init(TQuillmoran* dataSet, int32_t nameId, int32_t tableId, int
     fNameHook = nullptr;
     fSecondDefaults.clear();
     fDefaultFields.clear();
+    fDefaultSlots.clear();
     fDefaultsByLookup = false;
     fHasSecondHooks = false;
 }
@@ -283,9 +294,46 @@ void TTypeGroup::ResolveDefaults(int32_t fieldId) {
         if (fieldId >= 0 && d.fieldId != fieldId) continue;
         fDefaultFields[i] = fDefaultsByLookup ? TDataField::Placeholder() : ResolveSlotField(d.fieldId, d.type);
     }
+    fDefaultSlots.clear();
+    fDefaultBools = fDefaultInts = fDefaultFloats = 0;
+    fDefaultsInlineEnd = fDefaultsDynamicEnd = 0;
+    // As GetFieldData finds the slots; a field resolves only with its
+    // default's kind.
+    for (const TDataField& field : fDefaultFields)
+        if (field.GetType() < 0 || field.GetSlotOffset() < 0 || field.GetOffset() < 0) return;
+    for (const int32_t kind : {kFieldBool, kFieldInt, kFieldFloat, kFieldPoint}) {
+        for (size_t i = 0; i < fDefaultFields.size(); ++i) {
+            const TDataField& field = fDefaultFields[i];
+            if (field.GetType() != kind) continue;
+            const int32_t end = field.GetSlotOffset() + GetValueSize(kind);
+            int32_t& reach = field.IsDynamic() ? fDefaultsDynamicEnd : fDefaultsInlineEnd;
+            reach = std::max(reach, end);
+            fDefaultSlots.push_back(TDefaultSlot{field.GetSlotOffset(), field.IsDynamic(), fSecondDefaults[i].value});
+        }
+        const size_t count = fDefaultSlots.size() - fDefaultBools - fDefaultInts - fDefaultFloats;
+        if (kind == kFieldBool) fDefaultBools = count;
+        if (kind == kFieldInt) fDefaultInts = count;
+        if (kind == kFieldFloat) fDefaultFloats = count;
+    }
+    if (fDefaultSlots.size() != fDefaultFields.size()) fDefaultSlots.clear();
 }
 
 void TTypeGroup::CallSecondHooks(TQuillmoranObject* object) const {
+    uint8_t* blocks[2];
+    if (!fDefaultSlots.empty() &&
+        object->GetQuietBlocks(this, fDefaultsInlineEnd, fDefaultsDynamicEnd, blocks[0], blocks[1])) {
+        // No one to tell of a change: the marks once for all the defaults.
+        const TDefaultSlot* at = fDefaultSlots.data();
+        const TDefaultSlot* const end = at + fDefaultSlots.size();
+        bool changed = StoreEach(at, at + fDefaultBools, blocks, &TFieldDefault::TValue::flag);
+        changed |= StoreEach(at, at + fDefaultInts, blocks, &TFieldDefault::TValue::integer);
+        changed |= StoreEach(at, at + fDefaultFloats, blocks, &TFieldDefault::TValue::real);
+        changed |= StoreEach(at, end, blocks, &TFieldDefault::TValue::point);
+        if (TQuillmoran* dataSet = object->GetDataSet()) dataSet->SetModified(true);
+        if (changed) object->MarkModified();
+        if (fSecondHook) fSecondHook(object);
+        return;
+    }
     for (size_t i = 0; i < fSecondDefaults.size(); ++i) {
         const TFieldDefault& d = fSecondDefaults[i];
         void* slot = object->GetResolvedSlot(this, fDefaultFields[i]);

@@ -248,6 +248,25 @@ private:
     // through SetValue by id, which also finds and logs what is wrong):
     // copies, not pointers, as the field list moves when it grows.
     std::vector<TDataField> fDefaultFields;
+    // Where every default found its field: per default its slot in the
+    // inline or the dynamic block and its value, and how far into each block
+    // they reach. An object laid out by this group whose blocks reach that
+    // far and that has no change handler to tell takes them all without a
+    // look at any field (most objects a load makes). The bools first, then
+    // the ints, the floats and the points (as many as the counts say), each
+    // kind in the order declared and stored in a loop of its own; empty when
+    // a default has no slot.
+    struct TDefaultSlot {
+        int32_t offset;
+        bool dynamic;
+        TFieldDefault::TValue value;
+    };
+    std::vector<TDefaultSlot> fDefaultSlots;
+    size_t fDefaultBools = 0;
+    size_t fDefaultInts = 0;
+    size_t fDefaultFloats = 0;
+    int32_t fDefaultsInlineEnd = 0;
+    int32_t fDefaultsDynamicEnd = 0;
     bool fDefaultsByLookup = false;
     // Defaults or a second callback are set.
     bool fHasSecondHooks = false;
