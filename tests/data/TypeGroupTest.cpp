@@ -211,6 +211,16 @@ std::string LogLines(TLogCapture& log) {
     return lines;
 }
 
+// A new object of the table's next id, given the values a load would have
+// stored into it.
+TQuillmoranObject* AppendNext(TTable& table, const std::function<void(TQuillmoranObject*)>& loaded) {
+    const int32_t id = table.GetNextId();
+    TQuillmoranObject* object = table.AppendNewObject(id);
+    table.RaiseNextId(id);
+    if (loaded) loaded(object);
+    return object;
+}
+
 // One run of a hand-laid table's second hook over objects made before and
 // after its layout grew and after it was laid out again in another order,
 // some holding loaded values already; each answer is what an object holds
@@ -224,10 +234,7 @@ std::vector<std::string> RunSecondDefaults(bool byLookup) {
     std::vector<std::string> out;
     std::vector<std::unique_ptr<TChangeRecorder>> recorders;
     auto apply = [&](const std::function<void(TQuillmoranObject*)>& loaded) {
-        int32_t id = table->GetNextId();
-        TQuillmoranObject* object = table->AppendNewObject(id);
-        table->RaiseNextId(id);
-        if (loaded) loaded(object);
+        TQuillmoranObject* object = AppendNext(*table, loaded);
         recorders.push_back(std::make_unique<TChangeRecorder>());
         object->AddChangeHandler(recorders.back().get());
         object->ClearModified();
@@ -290,13 +297,7 @@ std::vector<std::string> RunResolvedSecondDefaults(bool byLookup) {
     TTable* table = nullptr;
     ds.GetTableByIndex(0, table);
     std::vector<std::string> out;
-    auto make = [&](const std::function<void(TQuillmoranObject*)>& loaded) {
-        const int32_t id = table->GetNextId();
-        TQuillmoranObject* object = table->AppendNewObject(id);
-        table->RaiseNextId(id);
-        if (loaded) loaded(object);
-        return object;
-    };
+    auto make = [&](const std::function<void(TQuillmoranObject*)>& loaded) { return AppendNext(*table, loaded); };
     auto apply = [&](TQuillmoranObject* object, bool told) {
         TChangeRecorder recorder;
         if (told) object->AddChangeHandler(&recorder);

@@ -1142,6 +1142,8 @@ void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& re
 }
 
 bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count) {
+    // An entry changes nothing PlannedElementLinkEntry checks: the first
+    // refused means none was taken, so the caller may read them all again.
     for (const TLink* const end = links + count; links != end; ++links)
         if (!PlannedElementLinkEntry(*links)) return false;
     return true;

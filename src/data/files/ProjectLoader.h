@@ -931,6 +931,7 @@ inline void TProjectLoader::PlannedElementLinkListEnd() {
     fStack.pop_back();
 }
 
+// Inline: both walks hand over every entry of a planned link list so.
 inline bool TProjectLoader::PlannedElementLinkEntry(const TLink& link) {
     // Where the calls one by one would refuse the entry's element.
     if (fStack.size() >= size_t(kMaxProjectDepth)) return false;
