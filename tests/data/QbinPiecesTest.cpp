@@ -153,16 +153,16 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     EXPECT_TRUE(placedWhenHooked);
     EXPECT_TRUE(SaveQbin(loaded) == file);
 
-    // On two cores a single thread inflates ahead and the walk inflates and
-    // loads chunks itself while it would wait; on one the walk inflates as
-    // it goes and reads every run itself.
-    for (size_t threads : {1, 2}) {
+    // On one or two cores the walk inflates as it goes and reads every run
+    // itself; on three, two threads inflate ahead, the walk inflates and
+    // loads chunks itself while it would wait.
+    for (size_t threads : {1, 2, 3}) {
         SCOPED_TRACE(threads);
         TSpreadThreadsOverride spread(threads);
         TProjectTestSet few;
         LogCapture fewLog;
         ASSERT_TRUE(LoadLikeADataSet(few, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << fewLog.Text();
-        EXPECT_EQ(fewLog.Contains("runs of objects loaded apart"), threads > 1) << fewLog.Text();
+        EXPECT_EQ(fewLog.Contains("runs of objects loaded apart"), threads >= 3) << fewLog.Text();
         EXPECT_FALSE(fewLog.Contains(": 0 of")) << fewLog.Text();
         EXPECT_EQ(DataSetDifferences(source, few), std::vector<std::string>{});
         EXPECT_TRUE(SaveQbin(few) == file);

@@ -378,11 +378,15 @@ size_t WorkerThreads(size_t spare, uint64_t payload = 0) {
     return threads > spare ? threads - spare : 1;
 }
 
-// Whether a large payload's load takes threads at all: on one CPU they only
-// take turns with the reader, and the hand-offs between them (chunks inflated
-// on one and walked on the other, runs loaded apart and merged) cost CPU time
-// that a reader inflating as it goes does not.
-bool LoadTakesThreads() { return SpreadThreads() > 1; }
+// Whether a large payload's load takes threads at all. On one CPU they only
+// take turns with the reader. On two, a load spread over both took a third
+// less wall time for a quarter more CPU time than the reader alone: two
+// CPUs are as often two threads of one core (a small virtual machine, a
+// container's share) as two cores, and each thread then runs slower while
+// the other runs; the hand-offs between them (chunks inflated on one and
+// walked on the other, runs loaded apart and merged) cost more besides.
+constexpr size_t kLeastLoadThreadCpus = 3;
+bool LoadTakesThreads() { return SpreadThreads() >= kLeastLoadThreadCpus; }
 
 // The two bytes in front of a zlib stream: deflate with a window of at most
 // 32 KiB, a correct header check and no preset dictionary.
