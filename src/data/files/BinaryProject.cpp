@@ -379,12 +379,12 @@ size_t WorkerThreads(size_t spare, uint64_t payload = 0) {
 }
 
 // Whether a large payload's load takes threads at all. On one CPU they only
-// take turns with the reader. On two, a load spread over both took a third
-// less wall time for a quarter more CPU time than the reader alone: two
-// CPUs are as often two threads of one core (a small virtual machine, a
-// container's share) as two cores, and each thread then runs slower while
-// the other runs; the hand-offs between them (chunks inflated on one and
-// walked on the other, runs loaded apart and merged) cost more besides.
+// take turns with the reader. On two, a load spread over both saved a
+// quarter to a half of its wall time for a fifth to a third more CPU time
+// than the reader alone: two CPUs are often two threads of one core (a
+// small virtual machine, a container's share), each slower while the other
+// runs, and the hand-offs between them (chunks inflated on one and walked
+// on the other, runs loaded apart and merged) cost more besides.
 constexpr size_t kLeastLoadThreadCpus = 3;
 bool LoadTakesThreads() { return SpreadThreads() >= kLeastLoadThreadCpus; }
 
@@ -1164,9 +1164,9 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     fPayload.SetLength(header.rawSize);
     fStarted = true;
     fFrontCrc = crc32(0, nullptr, 0);
-    // A small payload is inflated by the reader as it needs it; a large one
-    // by threads that go ahead of the reader: one per chunk at a time, the
-    // chunks in their order.
+    // A small payload, or any on one or two CPUs, is inflated by the reader
+    // as it needs it; a large one by threads that go ahead of the reader:
+    // one per chunk at a time, the chunks in their order.
     const bool threaded = header.rawSize >= kFollowedPayload && LoadTakesThreads();
     if (threaded && fChunks.size() > 1) {
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1, header.rawSize));
