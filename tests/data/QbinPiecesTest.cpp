@@ -219,21 +219,26 @@ TEST(QbinPieces, RunsNeverDecide) {
     };
     TProjectTestSet reference;
     ScopedTempDir dir;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TProjectTestSet target;
-        LogCapture log;
-        const bool loaded = LoadOver(target, dir, "hinted.qzb", c.bytes);
-        if (c.error.empty()) {
-            ASSERT_TRUE(loaded) << log.Text();
-            target.SetupParents();
-            target.SortLinks();
-            EXPECT_EQ(DataSetDifferences(source, target), std::vector<std::string>{});
-            continue;
+    // Spread as the machine allows, and read by the reader alone (one CPU),
+    // every case ends the same.
+    for (size_t threads : {0, 1})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(threads);
+            TSpreadThreadsOverride spread(threads);  // 0: the machine's own count
+            TProjectTestSet target;
+            LogCapture log;
+            const bool loaded = LoadOver(target, dir, "hinted.qzb", c.bytes);
+            if (c.error.empty()) {
+                ASSERT_TRUE(loaded) << log.Text();
+                target.SetupParents();
+                target.SortLinks();
+                EXPECT_EQ(DataSetDifferences(source, target), std::vector<std::string>{});
+                continue;
+            }
+            EXPECT_FALSE(loaded);
+            EXPECT_TRUE(log.Contains("hinted.qzb")) << log.Text();
+            EXPECT_TRUE(log.Contains(c.error)) << c.error << "\n" << log.Text();
+            EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>{});
         }
-        EXPECT_FALSE(loaded);
-        EXPECT_TRUE(log.Contains("hinted.qzb")) << log.Text();
-        EXPECT_TRUE(log.Contains(c.error)) << c.error << "\n" << log.Text();
-        EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>{});
-    }
 }
