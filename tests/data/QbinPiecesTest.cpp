@@ -153,16 +153,19 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     EXPECT_TRUE(placedWhenHooked);
     EXPECT_TRUE(SaveQbin(loaded) == file);
 
-    // On one or two cores a single thread inflates ahead and the walk
-    // inflates and loads chunks itself while it would wait.
-    for (size_t threads : {1, 2}) {
+    // On one or two cores the walk inflates as it goes and reads every run
+    // itself; on three, two threads inflate ahead, the walk inflates and
+    // loads chunks itself while it would wait.
+    for (size_t threads : {1, 2, 3}) {
         SCOPED_TRACE(threads);
         TSpreadThreadsOverride spread(threads);
         TProjectTestSet few;
         LogCapture fewLog;
         ASSERT_TRUE(LoadLikeADataSet(few, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << fewLog.Text();
+        EXPECT_EQ(fewLog.Contains("runs of objects loaded apart"), threads >= 3) << fewLog.Text();
         EXPECT_FALSE(fewLog.Contains(": 0 of")) << fewLog.Text();
         EXPECT_EQ(DataSetDifferences(source, few), std::vector<std::string>{});
+        EXPECT_TRUE(SaveQbin(few) == file);
     }
 
     // The same payload in one stream (the first format), whose runs the
@@ -216,21 +219,26 @@ TEST(QbinPieces, RunsNeverDecide) {
     };
     TProjectTestSet reference;
     ScopedTempDir dir;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TProjectTestSet target;
-        LogCapture log;
-        const bool loaded = LoadOver(target, dir, "hinted.qzb", c.bytes);
-        if (c.error.empty()) {
-            ASSERT_TRUE(loaded) << log.Text();
-            target.SetupParents();
-            target.SortLinks();
-            EXPECT_EQ(DataSetDifferences(source, target), std::vector<std::string>{});
-            continue;
+    // Spread as the machine allows, and read by the reader alone (one CPU),
+    // every case ends the same.
+    for (size_t threads : {0, 1})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(threads);
+            TSpreadThreadsOverride spread(threads);  // 0: the machine's own count
+            TProjectTestSet target;
+            LogCapture log;
+            const bool loaded = LoadOver(target, dir, "hinted.qzb", c.bytes);
+            if (c.error.empty()) {
+                ASSERT_TRUE(loaded) << log.Text();
+                target.SetupParents();
+                target.SortLinks();
+                EXPECT_EQ(DataSetDifferences(source, target), std::vector<std::string>{});
+                continue;
+            }
+            EXPECT_FALSE(loaded);
+            EXPECT_TRUE(log.Contains("hinted.qzb")) << log.Text();
+            EXPECT_TRUE(log.Contains(c.error)) << c.error << "\n" << log.Text();
+            EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>{});
         }
-        EXPECT_FALSE(loaded);
-        EXPECT_TRUE(log.Contains("hinted.qzb")) << log.Text();
-        EXPECT_TRUE(log.Contains(c.error)) << c.error << "\n" << log.Text();
-        EXPECT_EQ(DataSetDifferences(reference, target), std::vector<std::string>{});
-    }
 }

@@ -378,6 +378,16 @@ size_t WorkerThreads(size_t spare, uint64_t payload = 0) {
     return threads > spare ? threads - spare : 1;
 }
 
+// Whether a large payload's load takes threads at all. On one CPU they only
+// take turns with the reader. On two, a load spread over both saved a
+// quarter to a half of its wall time for a fifth to a third more CPU time
+// than the reader alone: two CPUs are often two threads of one core (a
+// small virtual machine, a container's share), each slower while the other
+// runs, and the hand-offs between them (chunks inflated on one and walked
+// on the other, runs loaded apart and merged) cost more besides.
+constexpr size_t kLeastLoadThreadCpus = 3;
+bool LoadTakesThreads() { return SpreadThreads() >= kLeastLoadThreadCpus; }
+
 // The two bytes in front of a zlib stream: deflate with a window of at most
 // 32 KiB, a correct header check and no preset dictionary.
 bool ZlibHeaderValid(const uint8_t* p) {
@@ -1154,10 +1164,11 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     fPayload.SetLength(header.rawSize);
     fStarted = true;
     fFrontCrc = crc32(0, nullptr, 0);
-    // A small payload is inflated by the reader as it needs it; a large one
-    // by threads that go ahead of the reader: one per chunk at a time, the
-    // chunks in their order.
-    if (header.rawSize >= kFollowedPayload && fChunks.size() > 1) {
+    // A small payload, or any on one or two CPUs, is inflated by the reader
+    // as it needs it; a large one by threads that go ahead of the reader:
+    // one per chunk at a time, the chunks in their order.
+    const bool threaded = header.rawSize >= kFollowedPayload && LoadTakesThreads();
+    if (threaded && fChunks.size() > 1) {
         const size_t threads = std::min(fChunks.size(), WorkerThreads(1, header.rawSize));
         fChunkStates = std::make_unique<TChunkState[]>(fChunks.size());
         // Fewer threads (when no more can be had) take every chunk in turn.
@@ -1177,7 +1188,7 @@ bool TQbinTokens::Start(TMemoryBuffer&& file, bool expectSavegame, TQbinHeader& 
     stream.avail_in = uInt(fChunks[0].storedSize - 2 - 4);
     stream.next_out = fPayload.GetData();
     // Else the reader inflates it all.
-    if (header.rawSize >= kFollowedPayload) {
+    if (threaded) {
         fThreads.Start([this] {
             for (;;) {
                 std::lock_guard<std::mutex> lock(fStep);
@@ -2483,7 +2494,7 @@ bool WalkInflating(TQbinTokens& tokens, size_t offset, TProjectSink& sink, TProj
         // Runs the writer cut cost nothing to find: they are taken from a
         // smaller size on.
         const uint64_t pieced = tokens.GetChunkCount() > 1 ? kFollowedPayload : kPiecedPayload;
-        if (loader && tokens.GetLength() >= pieced && loader->MayLoadPieces())
+        if (loader && tokens.GetLength() >= pieced && LoadTakesThreads() && loader->MayLoadPieces())
             pieces = std::make_unique<TQbinPieces>(tokens, offset, *loader);
         walked = WalkTokens(TCursor(tokens.GetData(), size_t(tokens.GetLength()), offset, &tokens), sink, error,
                             pieces.get());
