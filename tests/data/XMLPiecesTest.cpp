@@ -257,6 +257,31 @@ TEST(XMLPieces, ALargeFileLoadsAndIsReadAgainWhenAPieceFails) {
     }
 }
 
+// A large file read into memory new to the process, whose pages the load's
+// threads fault in before the read fills them: loads as its text on one
+// thread as on several, the read on a thread of its own or not.
+TEST(XMLPieces, ALargeFileReadIntoNewMemoryLoadsAsItsText) {
+    ScopedTempDir dir;
+    const std::string good = LargeProjectText();
+    WriteBytes(dir.OS("large.qzt"), good);
+    for (const size_t threads : {1, 2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TSpreadThreadsOverride spread(threads);
+        FreeSpareBlocks();
+        size_t kept = 0, marked = 0;
+        CountSpareBlocks(kept, marked);
+        ASSERT_EQ(kept, 0u);
+        TQztFile file;
+        ASSERT_TRUE(file.OpenRead(dir.Engine("large.qzt")));
+        TProjectTestSet target;
+        TProjectReader reader(&target);
+        int32_t version = -1;
+        LogCapture log;
+        EXPECT_TRUE(ReadProjectFile(reader, file, L"", TLoadOptions{}, version)) << log.Text();
+        EXPECT_EQ(Text(target), good);
+    }
+}
+
 // A file that ends before the length it had when opened (cut short while it
 // is read) is refused as unreadable, not as the text its zeros make, and
 // leaves the data set as it was, on one thread as on two or four.

@@ -1265,11 +1265,15 @@ TKeptProject::~TKeptProject() {
 // (larger than the caches) came from memory again for each.
 class TTextRead {
 public:
-    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length, bool threaded) : fFile(file), fLength(length) {
+    TTextRead(TFile& file, TMemoryBuffer& buffer, size_t length, bool threaded, size_t threads)
+        : fFile(file),
+          fLength(length) {
+        const bool fresh = buffer.GetCapacity() < length + kTextPast;
         buffer.Allocate(length + kTextPast);
         buffer.SetLength(length);
-        PadText(buffer, length);
         fData = buffer.GetData();
+        if (fresh && threads > 1) FaultIn(fData, length, threads);
+        PadText(buffer, length);
         file.Seek(0, 0);
         // Set before the thread starts: it reads the flag too.
         fThreaded = threaded;
@@ -1299,6 +1303,26 @@ public:
     }
 
 private:
+    // A block new to the process has no pages yet: the read would have the
+    // kernel map and clear each of them on the reading thread, which on a
+    // first load took longer than the reading, the scan waiting for it.
+    // The load's other threads, idle until the scan finds pieces for them,
+    // fault in their shares of it first, a huge page apart.
+    static void FaultIn(uint8_t* data, size_t length, size_t threads) {
+        constexpr size_t kPage = size_t(4) << 10;
+        constexpr size_t kHugePage = size_t(2) << 20;
+        const size_t share = (length / threads + kHugePage - 1) & ~(kHugePage - 1);
+        auto touch = [data, length, share](size_t from) {
+            const size_t to = std::min(from + share, length);
+            for (size_t at = from; at < to; at += kPage) data[at] = 0;
+        };
+        TTaskGroup others;
+        for (size_t from = share; from < length; from += share)
+            if (!others.Start([touch, from]() { touch(from); })) touch(from);
+        touch(0);
+        others.Wait();
+    }
+
     static constexpr size_t kBlockBytes = size_t(1) << 20;
 
     // Reads on until at least the first bytes are there (or all there will
@@ -1664,6 +1688,11 @@ bool CheckAndLoad(TQuillmoran* dataSet, std::unique_ptr<TKeptProject> project, T
 
 void CountSpareBlocks(size_t& kept, size_t& marked) { SpareBlocks().Count(kept, marked); }
 
+void FreeSpareBlocks() {
+    TMemoryBuffer block;
+    while (SpareBlocks().TakeLargest(0, block)) block.Free();
+}
+
 void SetPieceTakeHook(std::function<void(bool walking)> hook) { PieceTakeHook() = std::move(hook); }
 
 void SetPieceMadeHook(std::function<void(size_t begin, size_t end)> hook) { PieceMadeHook() = std::move(hook); }
@@ -1743,7 +1772,8 @@ bool ReadProjectFile(TProjectReader& reader, TQztFile& file, const std::wstring&
                 std::unique_ptr<TTextRead> reading;
                 if (follow)
                     reading = std::make_unique<TTextRead>(file, read.buffer, size_t(file.GetLength()),
-                                                          ReadsApart(size_t(file.GetLength())));
+                                                          ReadsApart(size_t(file.GetLength())),
+                                                          ParseThreads(size_t(file.GetLength())));
                 if (ParseText(
                         read, error, [&]() { return ReadFileContent(file, read.buffer); }, walk, reading.get()))
                     return true;

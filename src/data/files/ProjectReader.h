@@ -74,6 +74,10 @@ size_t KeptProjectCount();
 // a block is marked once no block has come back for about a second.
 void CountSpareBlocks(size_t& kept, size_t& marked);
 
+// For tests of loads into memory new to the process: frees every kept block,
+// so that the next load's memory comes fresh from the heap.
+void FreeSpareBlocks();
+
 // For tests of the order in which a large text's pieces are parsed: called
 // on a thread that parses pieces before it looks for one to take, and on the
 // thread that walks once it has taken one (it takes those not taken yet
