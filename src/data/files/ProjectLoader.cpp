@@ -887,7 +887,7 @@ bool TProjectLoader::PlannedElementLinkList(const TObjectPlan::TElement& element
     return true;
 }
 
-void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries) {
+TLinkList* TProjectLoader::EntryList(const TDataField* field, size_t entries) {
     // The list the entries go into, found once for them all and sized for
     // as many as the input shows.
     TLinkList* list = nullptr;
@@ -895,6 +895,11 @@ void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDa
         list = &GetLinkListValue(slot);
         if (entries) list->reserve(list->size() + entries);
     }
+    return list;
+}
+
+void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries) {
+    TLinkList* list = EntryList(field, entries);
     // Both callers checked the depth Push checks.
     TFrame& frame = fStack.emplace_back(EFrame::kLinkList, nameId);
     frame.noStore = noStore;
@@ -1146,6 +1151,21 @@ bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count)
     // refused means none was taken, so the caller may read them all again.
     for (const TLink* const end = links + count; links != end; ++links)
         if (!PlannedElementLinkEntry(*links)) return false;
+    return true;
+}
+
+bool TProjectLoader::PlannedElementLinks(const TObjectPlan::TElement& element, const TLink* links, size_t count) {
+    // PlannedElementLinkList refuses under a record and at the depth limit,
+    // its entries a level deeper.
+    if (fRecordDepth || fStack.size() + 1 >= size_t(kMaxProjectDepth)) return false;
+    TFrame& objectFrame = fStack.back();
+    // With no frame of the list's own, its entries are read at the object's
+    // depth: no frame is pushed before the last.
+    fEntryList = EntryList(element.linkField, count);
+    fEntryListDepth = fEntryList ? fStack.size() : 0;
+    for (const TLink* const end = links + count; links != end; ++links)
+        LinkRead(*links, element.nameId, element.noStore, &objectFrame);
+    fEntryListDepth = 0;
     return true;
 }
 
