@@ -1443,11 +1443,15 @@ bool TProjectLoader::ReplayGameObject() {
     if (!Push(EFrame::kRoot, fOptions.rootNameId)) return false;
     fStack.back().tagOpen = false;
     bool ok = true;
-    for (TRecordedCall& call : fRecorded) {
+    for (size_t i = 0; i < fRecorded.size(); ++i) {
+        TRecordedCall& call = fRecorded[i];
         switch (call.kind) {
         case TRecordedCall::kBegin: ok = BeginElement(call.nameId); break;
         case TRecordedCall::kAttribute: ok = Attribute(call.nameId, call.value); break;
-        case TRecordedCall::kClose: ok = CloseStartTag(call.children); break;
+        case TRecordedCall::kClose:
+            ok = CloseStartTag(call.children);
+            if (ok && call.children) ReplayEntryList(i + 1);
+            break;
         case TRecordedCall::kEnd: ok = EndElement(call.nameId); break;
         case TRecordedCall::kValue: ok = Value(call.nameId, call.type, call.slot); break;
         case TRecordedCall::kLink:
@@ -1459,6 +1463,25 @@ bool TProjectLoader::ReplayGameObject() {
     fStack.clear();
     DropRecording();
     return ok;
+}
+
+void TProjectLoader::ReplayEntryList(size_t next) {
+    // The game object's lists hold most of its links: each entry would find
+    // the list by its field's id again, and the list grow by one.
+    const TFrame& frame = fStack.back();
+    if (!fLoad || frame.kind != EFrame::kLinkList || frame.noStore) return;
+    const TFrame* objectFrame = ObjectFrame();
+    TQuillmoranObject* object = objectFrame ? objectFrame->object : nullptr;
+    const TTypeGroup* group = object ? object->GetTypeGroup() : nullptr;
+    const TDataField* field = group ? group->FindField(frame.nameId) : nullptr;
+    void* slot = field && field->GetType() == kFieldLinkList ? object->GetFieldData(*field) : nullptr;
+    if (!slot) return;
+    size_t entries = 0;
+    for (size_t i = next; i < fRecorded.size() && fRecorded[i].kind == TRecordedCall::kLink; ++i) ++entries;
+    TLinkList& list = GetLinkListValue(slot);
+    list.reserve(list.size() + entries);
+    fEntryList = &list;
+    fEntryListDepth = fStack.size();
 }
 
 bool TProjectLoader::ReplayLink(int32_t nameId, const TLink& link) {

@@ -662,6 +662,9 @@ private:
     bool ReplayGameObject();
     // A recorded link entry as the calls one by one give it.
     bool ReplayLink(int32_t nameId, const TLink& link);
+    // The list of the link list frame on top, found for the recorded link
+    // entries from next on, with room for them.
+    void ReplayEntryList(size_t next);
     void DropRecording();
     void MarkTable(TTable* table);
 
