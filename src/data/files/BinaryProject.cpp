@@ -2195,6 +2195,13 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
             if (TakeEnd(in, element.nameId)) break;
             const size_t entries = in.Position();
             ReadLinkEntries(in, links);
+            // Mostly the list's end follows its entries, all read whole: the
+            // loader takes the list in one call.
+            const size_t read = in.Position();
+            if (!links.empty() && TakeEnd(in, element.nameId)) {
+                if (loader.PlannedElementLinks(element, links.data(), links.size())) break;
+                in.JumpTo(read);
+            }
             if (!loader.PlannedElementLinkList(element, links.size())) return in.JumpTo(at);
             if (!links.empty() && !loader.PlannedElementLinkEntries(links.data(), links.size())) in.JumpTo(entries);
             // Anything else in the list is read one by one.

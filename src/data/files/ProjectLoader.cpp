@@ -887,7 +887,7 @@ bool TProjectLoader::PlannedElementLinkList(const TObjectPlan::TElement& element
     return true;
 }
 
-void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries) {
+TLinkList* TProjectLoader::EntryList(const TDataField* field, size_t entries) {
     // The list the entries go into, found once for them all and sized for
     // as many as the input shows.
     TLinkList* list = nullptr;
@@ -895,6 +895,11 @@ void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDa
         list = &GetLinkListValue(slot);
         if (entries) list->reserve(list->size() + entries);
     }
+    return list;
+}
+
+void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries) {
+    TLinkList* list = EntryList(field, entries);
     // Both callers checked the depth Push checks.
     TFrame& frame = fStack.emplace_back(EFrame::kLinkList, nameId);
     frame.noStore = noStore;
@@ -1146,6 +1151,21 @@ bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count)
     // refused means none was taken, so the caller may read them all again.
     for (const TLink* const end = links + count; links != end; ++links)
         if (!PlannedElementLinkEntry(*links)) return false;
+    return true;
+}
+
+bool TProjectLoader::PlannedElementLinks(const TObjectPlan::TElement& element, const TLink* links, size_t count) {
+    // PlannedElementLinkList refuses under a record and at the depth limit,
+    // its entries a level deeper.
+    if (fRecordDepth || fStack.size() + 1 >= size_t(kMaxProjectDepth)) return false;
+    TFrame& objectFrame = fStack.back();
+    // With no frame of the list's own, its entries are read at the object's
+    // depth: no frame is pushed before the last.
+    fEntryList = EntryList(element.linkField, count);
+    fEntryListDepth = fEntryList ? fStack.size() : 0;
+    for (const TLink* const end = links + count; links != end; ++links)
+        LinkRead(*links, element.nameId, element.noStore, &objectFrame);
+    fEntryListDepth = 0;
     return true;
 }
 
@@ -1423,11 +1443,15 @@ bool TProjectLoader::ReplayGameObject() {
     if (!Push(EFrame::kRoot, fOptions.rootNameId)) return false;
     fStack.back().tagOpen = false;
     bool ok = true;
-    for (TRecordedCall& call : fRecorded) {
+    for (size_t i = 0; i < fRecorded.size(); ++i) {
+        TRecordedCall& call = fRecorded[i];
         switch (call.kind) {
         case TRecordedCall::kBegin: ok = BeginElement(call.nameId); break;
         case TRecordedCall::kAttribute: ok = Attribute(call.nameId, call.value); break;
-        case TRecordedCall::kClose: ok = CloseStartTag(call.children); break;
+        case TRecordedCall::kClose:
+            ok = CloseStartTag(call.children);
+            if (ok && call.children) ReplayEntryList(i + 1);
+            break;
         case TRecordedCall::kEnd: ok = EndElement(call.nameId); break;
         case TRecordedCall::kValue: ok = Value(call.nameId, call.type, call.slot); break;
         case TRecordedCall::kLink:
@@ -1439,6 +1463,25 @@ bool TProjectLoader::ReplayGameObject() {
     fStack.clear();
     DropRecording();
     return ok;
+}
+
+void TProjectLoader::ReplayEntryList(size_t next) {
+    // The game object's lists hold most of its links: each entry would find
+    // the list by its field's id again, and the list grow by one.
+    const TFrame& frame = fStack.back();
+    if (!fLoad || frame.kind != EFrame::kLinkList || frame.noStore) return;
+    const TFrame* objectFrame = ObjectFrame();
+    TQuillmoranObject* object = objectFrame ? objectFrame->object : nullptr;
+    const TTypeGroup* group = object ? object->GetTypeGroup() : nullptr;
+    const TDataField* field = group ? group->FindField(frame.nameId) : nullptr;
+    void* slot = field && field->GetType() == kFieldLinkList ? object->GetFieldData(*field) : nullptr;
+    if (!slot) return;
+    size_t entries = 0;
+    for (size_t i = next; i < fRecorded.size() && fRecorded[i].kind == TRecordedCall::kLink; ++i) ++entries;
+    TLinkList& list = GetLinkListValue(slot);
+    list.reserve(list.size() + entries);
+    fEntryList = &list;
+    fEntryListDepth = fStack.size();
 }
 
 bool TProjectLoader::ReplayLink(int32_t nameId, const TLink& link) {

@@ -403,6 +403,11 @@ public:
     // The end of that link list, of its name, right after the entries it
     // took: ended as EndElement ends it.
     void PlannedElementLinkListEnd();
+    // A link list of the plan's elements whose entries (count, not none)
+    // all read whole and whose end follows them: opened, its entries taken
+    // and ended as the three above do, without a frame of its own. False,
+    // with nothing changed, where they would refuse.
+    bool PlannedElementLinks(const TObjectPlan::TElement& element, const TLink* links, size_t count);
     // One attribute of a link element into the link, as the loader reads
     // them one by one (the last id counts, a flag once set stays; other
     // names are passed over): for a reader that hands the link over whole.
@@ -605,6 +610,9 @@ private:
     // A link list's frame over the object frame on top; its entries go
     // straight into the list in field (null: none the object stores).
     void OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries);
+    // The list in field of the object frame on top, with room for entries
+    // more (null: none the object stores).
+    TLinkList* EntryList(const TDataField* field, size_t entries);
     void ObjectDone(TFrame& frame);
     // Sets the field of each attribute of the start tag just closed (null
     // for the object's own attributes and those naming no simple field), and
@@ -654,6 +662,9 @@ private:
     bool ReplayGameObject();
     // A recorded link entry as the calls one by one give it.
     bool ReplayLink(int32_t nameId, const TLink& link);
+    // The list of the link list frame on top, found for the recorded link
+    // entries from next on, with room for them.
+    void ReplayEntryList(size_t next);
     void DropRecording();
     void MarkTable(TTable* table);
 
