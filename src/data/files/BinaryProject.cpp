@@ -2142,14 +2142,13 @@ template <typename T> [[gnu::always_inline]] inline bool ReadFixedListInto(TCurs
 // slots also stand in for a missing one, at a cost per call).
 template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
 
-// Decodes the operands after the name id of a value token straight into
-// the slot of a field of its type (as the walk decodes them for Value). The
-// texts of the value go into the memory room answers where they fit: the
-// object's own (TProjectLoader::PlannedBodyText), whose value it is.
-template <typename Room>
-[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot, Room&& room) {
-    switch (op) {
-    case kOpBoolList: {
+// Decodes the operands after the name id of a value token of code kOp
+// straight into the slot of a field of its type (as the walk decodes them for
+// Value). The texts of the value go into the memory room answers where they
+// fit: the object's own (TProjectLoader::PlannedBodyText), whose value it is.
+template <uint8_t kOp, typename Room>
+[[gnu::always_inline]] inline bool DecodeValue(TCursor& in, void* slot, Room&& room) {
+    if constexpr (kOp == kOpBoolList) {
         uint32_t count = 0;
         if (!in.U32(count) || uint64_t((uint64_t(count) + 31) / 32) * 4 > in.Left()) return false;
         TBoolList& bits = ValueIn<TBoolList>(slot);
@@ -2159,26 +2158,62 @@ template <typename Room>
             if (!in.U32(word)) return false;
         bits.count = count;
         return true;
-    }
-    case kOpTextList:
+    } else if constexpr (kOp == kOpTextList) {
         return ReadListInto(in, 12, ValueIn<TTextList>(slot), [&](TTextItem& item) {
             return in.Counted(item.text, room) && in.Counted(item.path, room) && in.I32(item.languageId);
         });
-    case kOpFloatList: return ReadFixedListInto(in, ValueIn<TFloatList>(slot));
-    case kOpIntList: return ReadFixedListInto(in, ValueIn<TIntList>(slot));
-    case kOpPointList: return ReadFixedListInto(in, ValueIn<TPointList>(slot));
-    case kOpPathList:
+    } else if constexpr (kOp == kOpFloatList) {
+        return ReadFixedListInto(in, ValueIn<TFloatList>(slot));
+    } else if constexpr (kOp == kOpIntList) {
+        return ReadFixedListInto(in, ValueIn<TIntList>(slot));
+    } else if constexpr (kOp == kOpPointList) {
+        return ReadFixedListInto(in, ValueIn<TPointList>(slot));
+    } else if constexpr (kOp == kOpPathList) {
         return ReadListInto(in, 4, ValueIn<TStringList>(slot), [&](TCountedString& s) { return in.Counted(s, room); });
-    case kOpSpriteList:
+    } else if constexpr (kOp == kOpSpriteList) {
         return ReadListInto(in, kMinSpriteBytes, ValueIn<TSpriteList>(slot),
                             [&](TSprite& s) { return in.Sprite(s, room); });
-    case kOpRectList: return ReadFixedListInto(in, ValueIn<TRectList>(slot));
-    // What decoding sets is all a sprite read holds besides its defaults.
-    case kOpSprite: return in.Sprite(ValueIn<TSprite>(slot), room);
-    case kOpRect: return in.Rect(ValueIn<TRect>(slot));
-    case kOpPoint: return in.Point(ValueIn<TPoint>(slot));
-    default: return false;
+    } else if constexpr (kOp == kOpRectList) {
+        return ReadFixedListInto(in, ValueIn<TRectList>(slot));
+    } else if constexpr (kOp == kOpSprite) {
+        // What decoding sets is all a sprite read holds besides its defaults.
+        return in.Sprite(ValueIn<TSprite>(slot), room);
+    } else if constexpr (kOp == kOpRect) {
+        return in.Rect(ValueIn<TRect>(slot));
+    } else {
+        static_assert(kOp == kOpPoint, "a value token");
+        return in.Point(ValueIn<TPoint>(slot));
     }
+}
+
+// Calls value with the code of a value token as a constant, which the
+// decoding is made for, and other with that of the start of an element or a
+// link list, or 0 for any other token: one switch for all.
+template <typename Value, typename Other>
+[[gnu::always_inline]] inline auto ByValueOp(uint8_t op, Value&& value, Other&& other) {
+    switch (op) {
+    case kOpBoolList: return value(std::integral_constant<uint8_t, kOpBoolList>());
+    case kOpTextList: return value(std::integral_constant<uint8_t, kOpTextList>());
+    case kOpFloatList: return value(std::integral_constant<uint8_t, kOpFloatList>());
+    case kOpIntList: return value(std::integral_constant<uint8_t, kOpIntList>());
+    case kOpPointList: return value(std::integral_constant<uint8_t, kOpPointList>());
+    case kOpPathList: return value(std::integral_constant<uint8_t, kOpPathList>());
+    case kOpSpriteList: return value(std::integral_constant<uint8_t, kOpSpriteList>());
+    case kOpRectList: return value(std::integral_constant<uint8_t, kOpRectList>());
+    case kOpSprite: return value(std::integral_constant<uint8_t, kOpSprite>());
+    case kOpRect: return value(std::integral_constant<uint8_t, kOpRect>());
+    case kOpPoint: return value(std::integral_constant<uint8_t, kOpPoint>());
+    case kOpBegin: return other(std::integral_constant<uint8_t, kOpBegin>());
+    case kOpBeginParent: return other(std::integral_constant<uint8_t, kOpBeginParent>());
+    default: return other(std::integral_constant<uint8_t, 0>());
+    }
+}
+
+// The same for a code known only as the token's.
+template <typename Room>
+[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot, Room&& room) {
+    return ByValueOp(
+        op, [&](auto kOp) { return DecodeValue<kOp()>(in, slot, room); }, [](auto) { return false; });
 }
 
 // The elements of an object whose start tag went as planned, read as its
@@ -2213,16 +2248,28 @@ template <typename Room>
         // The element's token, as the step foresees it, says how it reads.
         if (op != step.op) return in.JumpTo(at);
         const TObjectPlan::TElement& element = *step.element;
-        switch (op) {
-        case 0: return in.JumpTo(at);
-        case kOpBegin:
-            if (!ReadLinkTokens(in, link)) return in.JumpTo(at);
-            loader.PlannedElementLink(element, link);
-            break;
-        case kOpBeginParent: {
+        // Whether the body goes on, or stops at this element or where it is.
+        enum class EGo { kOn, kBack, kStop };
+        auto value = [&](auto kOp) __attribute__((always_inline)) {
+            void* slot =
+                step.slot != TBodyStep::kAskSlot ? textSpace + step.slot : object->GetFieldData(*element.field);
+            // The value's texts (a sprite's, those of the items of a list)
+            // go into the object's own memory where it has room. A value
+            // the calls one by one would word a refusal of, too.
+            return slot && DecodeValue<kOp()>(in, slot, [&](size_t bytes) { return loader.PlannedBodyText(bytes); })
+                       ? EGo::kOn
+                       : EGo::kBack;
+        };
+        auto other = [&](auto kOp) __attribute__((always_inline)) {
+            if constexpr (kOp() == kOpBegin) {
+                if (!ReadLinkTokens(in, link)) return EGo::kBack;
+                loader.PlannedElementLink(element, link);
+                return EGo::kOn;
+            }
+            if constexpr (kOp() != kOpBeginParent) return EGo::kBack;
             // The plan opened it as the loader would: empty, it changes
             // nothing.
-            if (TakeEnd(in, element.nameId)) break;
+            if (TakeEnd(in, element.nameId)) return EGo::kOn;
             const size_t entries = in.Position();
             {
                 // The body's cursor stays its own (see ReadPlannedBody).
@@ -2230,23 +2277,17 @@ template <typename Room>
                 ReadLinkEntries(list, links);
                 in = list;
             }
-            if (!loader.PlannedElementLinkList(element, links.size())) return in.JumpTo(at);
+            if (!loader.PlannedElementLinkList(element, links.size())) return EGo::kBack;
             if (!links.empty() && !loader.PlannedElementLinkEntries(links.data(), links.size())) in.JumpTo(entries);
             // Anything else in the list is read one by one.
-            if (!TakeEnd(in, element.nameId)) return;
+            if (!TakeEnd(in, element.nameId)) return EGo::kStop;
             loader.PlannedElementLinkListEnd();
-            break;
-        }
-        default: {
-            void* slot =
-                step.slot != TBodyStep::kAskSlot ? textSpace + step.slot : object->GetFieldData(*element.field);
-            // The value's texts (a sprite's, those of the items of a list)
-            // go into the object's own memory where it has room. A value
-            // the calls one by one would word a refusal of, too.
-            if (!slot || !DecodeValueInto(in, op, slot, [&](size_t bytes) { return loader.PlannedBodyText(bytes); }))
-                return in.JumpTo(at);
-            break;
-        }
+            return EGo::kOn;
+        };
+        switch (ByValueOp(op, value, other)) {
+        case EGo::kOn: break;
+        case EGo::kBack: return in.JumpTo(at);
+        case EGo::kStop: return;
         }
     }
     if (p) in.JumpTo(at);
