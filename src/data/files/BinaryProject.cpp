@@ -2294,12 +2294,11 @@ template <typename Room>
 }
 
 void ReadPlannedBody(TCursor& in, TProjectLoader& loader, TPlannedBody& body, std::vector<TLink>& links) {
-    // A cursor of the body's own, whose place no store into the values the
-    // body reads could change: the compiler keeps it in registers from one
-    // read to the next rather than loading it again after every store.
-    TCursor body_in = in;
-    ReadPlannedBodyFrom(body_in, loader, body, links);
-    in = body_in;
+    // A cursor of the body's own, whose place the stores into the values it
+    // reads cannot change: the compiler need not load it again after each.
+    TCursor own = in;
+    ReadPlannedBodyFrom(own, loader, body, links);
+    in = own;
 }
 
 // Made for the loader itself too: its calls then go straight to it, and its
