@@ -53,6 +53,9 @@ class TChangingWriter final : public TBinaryWriter {
 public:
     TChangingWriter(TChange change, EValues values) : fChange(std::move(change)), fValues(values) {}
 
+    // Values written first in the elements of each thing (by its id).
+    std::function<void(TBinaryWriter&, int32_t thing)> thingValues;
+
     void WriteIntList(int32_t nameId, const TIntList& list) override {
         TBinaryWriter::WriteIntList(nameId, list);
         if (Changed(EValues::kIntListTwice)) TBinaryWriter::WriteIntList(nameId, list);
@@ -103,6 +106,8 @@ public:
         if (fChange) fChange(fTag);
         WriteTag();
         TBinaryWriter::CloseStartTag(children);
+        if (thingValues && fThing >= 0 && Find(fTag, kNameId) && !Find(fTag, kNameParentLink))
+            thingValues(*this, fThing);
         if (fLinkAsList) {
             fLinkAsList = false;
             if (Changed(EValues::kLinkAsList)) {
@@ -145,14 +150,27 @@ struct TSchemaChange {
     int32_t after = -1;  // the field behind which added fields are listed
     std::map<int32_t, int32_t> types;
 };
+// Written as data of an older version (the root's and the header's), with
+// values of fields the data set does not have.
+struct TAsOlder {
+    int32_t version = -1;
+    std::function<void(TBinaryWriter&, int32_t thing)> thingValues;
+};
 std::string WriteChanged(TQuillmoran& ds, const TChange& change, const TSchemaChange& schema = {},
-                         bool savegame = false, EValues values = EValues::kAsWritten) {
-    TChangingWriter binary(change, values);
+                         bool savegame = false, EValues values = EValues::kAsWritten, const TAsOlder& older = {}) {
+    TChangingWriter binary(
+        [&](std::vector<TWritten>& tag) {
+            if (TWritten* version = Find(tag, kNameVersion); version && older.version >= 0)
+                version->intValue = older.version;
+            if (change) change(tag);
+        },
+        values);
+    binary.thingValues = older.thingValues;
     binary.SetSavegame(savegame);
     const int32_t version = ds.GetVersion();
     LayOutDataSetFor(&ds, version);
     binary.SetVersions(version, version);
-    binary.SetDataVersion(version);
+    binary.SetDataVersion(older.version >= 0 ? older.version : version);
     uint32_t tables = 0, objects = 0;
     auto fieldsOf = [&](TTypeGroup* group) {
         group->CollectWriteFields(savegame, false, true);
@@ -586,6 +604,69 @@ TEST(QbinPlans, TheDemoLoadsAsTheCallsOneByOneDoAndAsItsXMLForm) {
     ASSERT_TRUE(LoadLikeADataSet(fromXML, dir.Engine("demo.qzt"), ELoadKind::kProject, kLoadAll));
     EXPECT_EQ(DataSetDifferences(fromXML, planned), std::vector<std::string>{});
     EXPECT_EQ(DataSetDifferences(demo, planned), std::vector<std::string>{});
+}
+
+// Fields that only data of versions before 150 has, which a load of such
+// data keeps in each object's dynamic block: a value read into the body of
+// a planned object then goes to a slot of each object's own block.
+constexpr int32_t kOldPoint = 1190;
+constexpr int32_t kOldSprite = 1191;
+constexpr int32_t kOldRectList = 1192;
+
+// The loading data set, laid out for the data's version as the load lays
+// it out.
+class TOldValuesSet : public TProjectTestSet {
+public:
+    void SetVersion(int32_t version) override {
+        TProjectTestSet::SetVersion(version);
+        TDataField f;
+        for (const auto& [id, type] : {std::pair{kOldPoint, kFieldPoint}, std::pair{kOldSprite, kFieldSprite},
+                                       std::pair{kOldRectList, kFieldRectList}}) {
+            f.Init(id, type, -1, 150);
+            Group(kThings)->AddField(f);
+        }
+    }
+};
+
+TEST(QbinPlans, ValuesOfFieldsInTheObjectsDynamicBlocksLoadAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    AddChangedThings(source);
+    auto point = [](int32_t thing) { return TPoint(thing, -7 * thing); };
+    auto sprite = [](int32_t thing) {
+        TSprite s(L"old/" + std::to_wstring(thing) + L".png");
+        s.SetPosition(TPoint(3 * thing, thing));
+        s.SetPause(thing + 1);
+        return s;
+    };
+    auto rects = [](int32_t thing) { return TRectList{TRect(thing, thing + 1, thing + 2, thing + 3)}; };
+    // In the order the schema lists them, first in the elements.
+    TAsOlder older{140, [&](TBinaryWriter& out, int32_t thing) {
+                       out.WritePoint(kOldPoint, point(thing));
+                       out.WriteSprite(kOldSprite, sprite(thing));
+                       out.WriteRectList(kOldRectList, rects(thing));
+                   }};
+    TSchemaChange schema{kFloat,
+                         {{kOldPoint, kFieldPoint}, {kOldSprite, kFieldSprite}, {kOldRectList, kFieldRectList}}};
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("old.qzb"), WriteChanged(source, nullptr, schema, false, EValues::kAsWritten, older));
+    TOldValuesSet planned;
+    ASSERT_TRUE(ExpectSameLoads<TOldValuesSet>(dir.Engine("old.qzb"), ELoadKind::kProject, {}, &planned));
+    const TDataField* old = planned.Group(kThings)->FindField(kOldPoint);
+    ASSERT_TRUE(old && old->IsDynamic());
+    TTable* things = planned.Table(kThings);
+    ASSERT_GT(things->GetObjectCount(), 30);
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        ASSERT_TRUE(things->GetObjectAt(o, i));
+        const int32_t id = o->GetObjectId();
+        SCOPED_TRACE(id);
+        EXPECT_EQ(o->GetPoint(kOldPoint), point(id));
+        EXPECT_EQ(o->GetSprite(kOldSprite), sprite(id));
+        TRectList read;
+        o->GetRectList(kOldRectList, read);
+        EXPECT_EQ(read, rects(id));
+    }
 }
 
 }  // namespace

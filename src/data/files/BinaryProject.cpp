@@ -136,7 +136,8 @@ public:
     // A string's bytes stay in the tokens.
     [[gnu::always_inline]] bool String(const char*& text, size_t& length) {
         uint32_t n = 0;
-        if (!U32(n) || n > Left() || !Have(n)) return false;
+        // Have answers no more than is left.
+        if (!U32(n) || !Have(n)) return false;
         text = reinterpret_cast<const char*>(fData + fPos);
         length = n;
         fPos += n;
@@ -144,7 +145,7 @@ public:
     }
     // With room, the text goes into the memory it answers where it fits
     // (as Sprite's do), else into a buffer of its own.
-    template <typename Room> bool Counted(TCountedString& out, Room&& room) {
+    template <typename Room> [[gnu::always_inline]] bool Counted(TCountedString& out, Room&& room) {
         const char* text = nullptr;
         size_t length = 0;
         if (!String(text, length)) return false;
@@ -162,14 +163,13 @@ public:
         return uint64_t(n) * elementBytes <= Left();
     }
     // With room, the texts go into the memory it answers where they fit.
-    template <typename Room> bool Sprite(TSprite& sprite, Room&& room) {
+    template <typename Room> [[gnu::always_inline]] bool Sprite(TSprite& sprite, Room&& room) {
         const char* path = nullptr;
         const char* name = nullptr;
         size_t pathLength = 0, nameLength = 0;
-        int32_t x = 0, y = 0, pause = 0;
-        uint8_t flags = 0;
-        if (!String(path, pathLength) || !String(name, nameLength) || !I32(x) || !I32(y) || !I32(pause) || !U8(flags))
-            return false;
+        // The position, pause and flags taken at once.
+        const uint8_t* fixed = nullptr;
+        if (!String(path, pathLength) || !String(name, nameLength) || !(fixed = Take(4 + 4 + 4 + 1))) return false;
         auto place = [&](const char* first, size_t length, bool isPath) __attribute__((always_inline)) {
             const char* end = first + length;
             if (char* at = RoomFor(first, end, room)) {
@@ -182,9 +182,9 @@ public:
         };
         place(path, pathLength, true);
         place(name, nameLength, false);
-        sprite.SetPosition(TPoint(x, y));
-        sprite.SetPause(pause);
-        sprite.SetFlags(flags);
+        sprite.SetPosition(TPoint(int32_t(GetU32(fixed)), int32_t(GetU32(fixed + 4))));
+        sprite.SetPause(int32_t(GetU32(fixed + 8)));
+        sprite.SetFlags(fixed[12]);
         return true;
     }
     bool Sprite(TSprite& sprite) { return Sprite(sprite, NoRoom); }
@@ -223,8 +223,19 @@ public:
             if (!skip()) return false;
         return true;
     }
-    bool Rect(TRect& r) { return I32(r.x) && I32(r.y) && I32(r.width) && I32(r.height); }
-    bool Point(TPoint& p) { return I32(p.x) && I32(p.y); }
+    // Their bytes taken at once.
+    bool Rect(TRect& r) {
+        const uint8_t* p = Take(16);
+        if (!p) return false;
+        r = TRect(int32_t(GetU32(p)), int32_t(GetU32(p + 4)), int32_t(GetU32(p + 8)), int32_t(GetU32(p + 12)));
+        return true;
+    }
+    bool Point(TPoint& point) {
+        const uint8_t* p = Take(8);
+        if (!p) return false;
+        point = TPoint(int32_t(GetU32(p)), int32_t(GetU32(p + 4)));
+        return true;
+    }
 
 private:
     // Where a text's bytes [first, end) go: the memory room answers for
@@ -1772,6 +1783,34 @@ struct TBodyStep {
     uint8_t op = 0;
     bool optional = false;
     const TObjectPlan::TElement* element = nullptr;
+    // Of a value, where its field's slot lies from the text space of the
+    // objects TPlannedBody::slotsAt says; kAskSlot: the object is asked.
+    int32_t slot = kAskSlot;
+    static constexpr int32_t kAskSlot = INT32_MIN;
+};
+
+// How the elements of a plan's body are found, and where their values go in
+// objects of one layout: an object's text space follows its values, so that
+// its place in the object tells the layout (as for the start tag's values,
+// TProjectLoader::StorePlannedValues).
+struct TPlannedBody {
+    std::vector<TBodyStep> steps;
+    ptrdiff_t slotsAt = PTRDIFF_MIN;
+
+    // The slots of the steps' fields in an object laid out as this one is.
+    void FindSlots(const TQuillmoranObject& object, ptrdiff_t textSpaceAt) {
+        const char* const textSpace = object.GetTextSpace();
+        for (TBodyStep& step : steps) {
+            step.slot = TBodyStep::kAskSlot;
+            const TDataField* field = step.element->field;
+            // The slots of the dynamic block, and those the object lacks,
+            // are asked for each time.
+            if (!field || field->IsDynamic()) continue;
+            if (const void* slot = object.GetFieldData(*field))
+                step.slot = int32_t(static_cast<const char*>(slot) - textSpace);
+        }
+        slotsAt = textSpaceAt;
+    }
 };
 
 // Where a step's value lies in the start tag's tokens: its operand, from
@@ -1888,11 +1927,11 @@ public:
         fFixed.push_back(0xFF);
         fFixed.push_back(0xFE);
         EndRun(run);
-        fBody = BodyStepsOf(plan);
+        fBody.steps = BodyStepsOf(plan);
     }
 
-    // One for each of the plan's elements.
-    const TBodyStep* Body() const { return fBody.data(); }
+    // One step for each of the plan's elements.
+    TPlannedBody& Body() { return fBody; }
     // One for each of the plan's steps.
     const TStepPlace* Places() const { return fPlaces.data(); }
 
@@ -1932,7 +1971,7 @@ private:
     std::vector<TStepPlace> fPlaces;
     std::vector<uint8_t> fBytes;
     std::vector<uint8_t> fFixed;
-    std::vector<TBodyStep> fBody;
+    TPlannedBody fBody;
 };
 
 // The start tags of the plans one walk met, each laid out once: a plan
@@ -1954,12 +1993,12 @@ public:
     // The values of the start tag read last.
     TStartTagBytes Values() const { return {fRuns.data(), fLast->Places(), fLastPlan->steps.data()}; }
     // How the elements of the plan read last are found.
-    const TBodyStep* Body() const { return fLast->Body(); }
+    TPlannedBody& Body() const { return fLast->Body(); }
 
 private:
     std::unordered_map<const TObjectPlan*, std::unique_ptr<TStartTagLayout>> fLayouts;
     const TObjectPlan* fLastPlan = nullptr;
-    const TStartTagLayout* fLast = nullptr;
+    TStartTagLayout* fLast = nullptr;
     std::vector<const uint8_t*> fRuns;
 };
 
@@ -2114,14 +2153,13 @@ template <typename T> [[gnu::always_inline]] inline bool ReadFixedListInto(TCurs
 // slots also stand in for a missing one, at a cost per call).
 template <typename T> T& ValueIn(void* slot) { return *static_cast<T*>(slot); }
 
-// Decodes the operands after the name id of a value token straight into
-// the slot of a field of its type (as the walk decodes them for Value). The
-// texts of the value go into the memory room answers where they fit: the
-// object's own (TProjectLoader::PlannedBodyText), whose value it is.
-template <typename Room>
-[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot, Room&& room) {
-    switch (op) {
-    case kOpBoolList: {
+// Decodes the operands after the name id of a value token of code kOp
+// straight into the slot of a field of its type (as the walk decodes them for
+// Value). The texts of the value go into the memory room answers where they
+// fit: the object's own (TProjectLoader::PlannedBodyText), whose value it is.
+template <uint8_t kOp, typename Room>
+[[gnu::always_inline]] inline bool DecodeValue(TCursor& in, void* slot, Room&& room) {
+    if constexpr (kOp == kOpBoolList) {
         uint32_t count = 0;
         if (!in.U32(count) || uint64_t((uint64_t(count) + 31) / 32) * 4 > in.Left()) return false;
         TBoolList& bits = ValueIn<TBoolList>(slot);
@@ -2131,42 +2169,80 @@ template <typename Room>
             if (!in.U32(word)) return false;
         bits.count = count;
         return true;
-    }
-    case kOpTextList:
+    } else if constexpr (kOp == kOpTextList) {
         return ReadListInto(in, 12, ValueIn<TTextList>(slot), [&](TTextItem& item) {
             return in.Counted(item.text, room) && in.Counted(item.path, room) && in.I32(item.languageId);
         });
-    case kOpFloatList: return ReadFixedListInto(in, ValueIn<TFloatList>(slot));
-    case kOpIntList: return ReadFixedListInto(in, ValueIn<TIntList>(slot));
-    case kOpPointList: return ReadFixedListInto(in, ValueIn<TPointList>(slot));
-    case kOpPathList:
+    } else if constexpr (kOp == kOpFloatList) {
+        return ReadFixedListInto(in, ValueIn<TFloatList>(slot));
+    } else if constexpr (kOp == kOpIntList) {
+        return ReadFixedListInto(in, ValueIn<TIntList>(slot));
+    } else if constexpr (kOp == kOpPointList) {
+        return ReadFixedListInto(in, ValueIn<TPointList>(slot));
+    } else if constexpr (kOp == kOpPathList) {
         return ReadListInto(in, 4, ValueIn<TStringList>(slot), [&](TCountedString& s) { return in.Counted(s, room); });
-    case kOpSpriteList:
+    } else if constexpr (kOp == kOpSpriteList) {
         return ReadListInto(in, kMinSpriteBytes, ValueIn<TSpriteList>(slot),
                             [&](TSprite& s) { return in.Sprite(s, room); });
-    case kOpRectList: return ReadFixedListInto(in, ValueIn<TRectList>(slot));
-    // What decoding sets is all a sprite read holds besides its defaults.
-    case kOpSprite: return in.Sprite(ValueIn<TSprite>(slot), room);
-    case kOpRect: return in.Rect(ValueIn<TRect>(slot));
-    case kOpPoint: return in.Point(ValueIn<TPoint>(slot));
-    default: return false;
+    } else if constexpr (kOp == kOpRectList) {
+        return ReadFixedListInto(in, ValueIn<TRectList>(slot));
+    } else if constexpr (kOp == kOpSprite) {
+        // What decoding sets is all a sprite read holds besides its defaults.
+        return in.Sprite(ValueIn<TSprite>(slot), room);
+    } else if constexpr (kOp == kOpRect) {
+        return in.Rect(ValueIn<TRect>(slot));
+    } else {
+        static_assert(kOp == kOpPoint, "a value token");
+        return in.Point(ValueIn<TPoint>(slot));
     }
+}
+
+// Calls value with the code of a value token as a constant, which the
+// decoding is made for, and other with that of the start of an element or a
+// link list, or 0 for any other token: one switch for all.
+template <typename Value, typename Other>
+[[gnu::always_inline]] inline auto ByValueOp(uint8_t op, Value&& value, Other&& other) {
+    switch (op) {
+    case kOpBoolList: return value(std::integral_constant<uint8_t, kOpBoolList>());
+    case kOpTextList: return value(std::integral_constant<uint8_t, kOpTextList>());
+    case kOpFloatList: return value(std::integral_constant<uint8_t, kOpFloatList>());
+    case kOpIntList: return value(std::integral_constant<uint8_t, kOpIntList>());
+    case kOpPointList: return value(std::integral_constant<uint8_t, kOpPointList>());
+    case kOpPathList: return value(std::integral_constant<uint8_t, kOpPathList>());
+    case kOpSpriteList: return value(std::integral_constant<uint8_t, kOpSpriteList>());
+    case kOpRectList: return value(std::integral_constant<uint8_t, kOpRectList>());
+    case kOpSprite: return value(std::integral_constant<uint8_t, kOpSprite>());
+    case kOpRect: return value(std::integral_constant<uint8_t, kOpRect>());
+    case kOpPoint: return value(std::integral_constant<uint8_t, kOpPoint>());
+    case kOpBegin: return other(std::integral_constant<uint8_t, kOpBegin>());
+    case kOpBeginParent: return other(std::integral_constant<uint8_t, kOpBeginParent>());
+    default: return other(std::integral_constant<uint8_t, 0>());
+    }
+}
+
+// The same for a code known only as the token's.
+template <typename Room>
+[[gnu::always_inline]] inline bool DecodeValueInto(TCursor& in, uint8_t op, void* slot, Room&& room) {
+    return ByValueOp(
+        op, [&](auto kOp) { return DecodeValue<kOp()>(in, slot, room); }, [](auto) { return false; });
 }
 
 // The elements of an object whose start tag went as planned, read as its
 // plan's elements say, straight into its fields, as long as they follow the
 // plan; the walk reads the rest from where this stops.
-void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& plan, const TBodyStep* steps,
-                     std::vector<TLink>& links) {
+[[gnu::always_inline]] inline void ReadPlannedBodyFrom(TCursor& in, TProjectLoader& loader, TPlannedBody& body,
+                                                       std::vector<TLink>& links) {
     TQuillmoranObject* object = loader.PlannedBody();
     if (!object) return;
+    char* const textSpace = object->GetTextSpace();
+    if (const ptrdiff_t at = textSpace - reinterpret_cast<char*>(object); at != body.slotsAt)
+        body.FindSlots(*object, at);
     TLink link;
     // The code and name id of the token at `at`, taken once while the
     // optional elements it is not are passed over.
     const uint8_t* p = nullptr;
     size_t at = 0;
-    for (const TBodyStep* const end = steps + plan.elements.size(); steps != end; ++steps) {
-        const TBodyStep& step = *steps;
+    for (const TBodyStep& step : body.steps) {
         if (!p) {
             at = in.Position();
             in.Prefetch();
@@ -2183,44 +2259,64 @@ void ReadPlannedBody(TCursor& in, TProjectLoader& loader, const TObjectPlan& pla
         // The element's token, as the step foresees it, says how it reads.
         if (op != step.op) return in.JumpTo(at);
         const TObjectPlan::TElement& element = *step.element;
-        switch (op) {
-        case 0: return in.JumpTo(at);
-        case kOpBegin:
-            if (!ReadLinkTokens(in, link)) return in.JumpTo(at);
-            loader.PlannedElementLink(element, link);
-            break;
-        case kOpBeginParent: {
+        // Whether the body goes on, or stops at this element or where it is.
+        enum class EGo { kOn, kBack, kStop };
+        auto value = [&](auto kOp) __attribute__((always_inline)) {
+            void* slot =
+                step.slot != TBodyStep::kAskSlot ? textSpace + step.slot : object->GetFieldData(*element.field);
+            // The value's texts (a sprite's, those of the items of a list)
+            // go into the object's own memory where it has room. A value
+            // the calls one by one would word a refusal of, too.
+            return slot && DecodeValue<kOp()>(in, slot, [&](size_t bytes) { return loader.PlannedBodyText(bytes); })
+                       ? EGo::kOn
+                       : EGo::kBack;
+        };
+        auto other = [&](auto kOp) __attribute__((always_inline)) {
+            if constexpr (kOp() == kOpBegin) {
+                if (!ReadLinkTokens(in, link)) return EGo::kBack;
+                loader.PlannedElementLink(element, link);
+                return EGo::kOn;
+            }
+            if constexpr (kOp() != kOpBeginParent) return EGo::kBack;
             // The plan opened it as the loader would: empty, it changes
             // nothing.
-            if (TakeEnd(in, element.nameId)) break;
+            if (TakeEnd(in, element.nameId)) return EGo::kOn;
             const size_t entries = in.Position();
-            ReadLinkEntries(in, links);
+            {
+                // The body's cursor stays its own (see ReadPlannedBody).
+                TCursor list = in;
+                ReadLinkEntries(list, links);
+                in = list;
+            }
             // Mostly the list's end follows its entries, all read whole: the
             // loader takes the list in one call.
             const size_t read = in.Position();
             if (!links.empty() && TakeEnd(in, element.nameId)) {
-                if (loader.PlannedElementLinks(element, links.data(), links.size())) break;
+                if (loader.PlannedElementLinks(element, links.data(), links.size())) return EGo::kOn;
                 in.JumpTo(read);
             }
-            if (!loader.PlannedElementLinkList(element, links.size())) return in.JumpTo(at);
+            if (!loader.PlannedElementLinkList(element, links.size())) return EGo::kBack;
             if (!links.empty() && !loader.PlannedElementLinkEntries(links.data(), links.size())) in.JumpTo(entries);
             // Anything else in the list is read one by one.
-            if (!TakeEnd(in, element.nameId)) return;
+            if (!TakeEnd(in, element.nameId)) return EGo::kStop;
             loader.PlannedElementLinkListEnd();
-            break;
-        }
-        default: {
-            void* slot = object->GetFieldData(*element.field);
-            // The value's texts (a sprite's, those of the items of a list)
-            // go into the object's own memory where it has room. A value
-            // the calls one by one would word a refusal of, too.
-            if (!slot || !DecodeValueInto(in, op, slot, [&](size_t bytes) { return loader.PlannedBodyText(bytes); }))
-                return in.JumpTo(at);
-            break;
-        }
+            return EGo::kOn;
+        };
+        switch (ByValueOp(op, value, other)) {
+        case EGo::kOn: break;
+        case EGo::kBack: return in.JumpTo(at);
+        case EGo::kStop: return;
         }
     }
     if (p) in.JumpTo(at);
+}
+
+void ReadPlannedBody(TCursor& in, TProjectLoader& loader, TPlannedBody& body, std::vector<TLink>& links) {
+    // A cursor of the body's own, whose place the stores into the values it
+    // reads cannot change: the compiler need not load it again after each.
+    TCursor own = in;
+    ReadPlannedBodyFrom(own, loader, body, links);
+    in = own;
 }
 
 // Made for the loader itself too: its calls then go straight to it, and its
@@ -2281,7 +2377,7 @@ template <typename TSink> bool WalkTokensInto(TCursor in, TSink& sink, std::wstr
                 if (ok && at != unplanned) {
                     const size_t start = in.Position();
                     if (const TObjectPlan* plan = ReadPlannedObject(in, sink, id, tags)) {
-                        ReadPlannedBody(in, sink, *plan, tags.Body(), links);
+                        ReadPlannedBody(in, sink, tags.Body(), links);
                         // Most objects end where their plan's elements do.
                         const size_t end = in.Position();
                         if (TakeEnd(in, id) && !sink.PlannedObjectEnd(id)) in.JumpTo(end);
