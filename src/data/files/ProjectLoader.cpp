@@ -815,6 +815,24 @@ void TProjectLoader::FindPlannedSlots(const TObjectPlan& plan, const TQuillmoran
     }
     fSlotsPlan = &plan;
     fSlotsTextSpaceAt = textSpaceAt;
+    fDirectPlaces = nullptr;
+    fDirect.clear();
+}
+
+void TProjectLoader::FindDirectStores(const TObjectPlan& plan, const TPlannedPlace* places) {
+    fDirectPlaces = places;
+    fDirect.clear();
+    const size_t count = size_t(plan.storedBools) + plan.storedInts + plan.storedFloats;
+    for (size_t i = 0; i < count; ++i) {
+        if (fSlots[i] >= 0) {
+            // Some has no slot or one of the dynamic block: all through
+            // fSlots.
+            fDirect.clear();
+            return;
+        }
+        const TPlannedPlace& place = places[plan.stored[i].step];
+        fDirect.push_back({fSlots[i], place.run, place.at});
+    }
 }
 
 void* TProjectLoader::ValueSlot(int32_t nameId, int32_t type) {
@@ -1123,11 +1141,7 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
     return true;
 }
 
-TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFrame& objectFrame) {
-    const TLinkKey ownerKey =
-        objectFrame.kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame.key;
-    return &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
-}
+TLinkKey TProjectLoader::GameObjectKey() const { return fDataSet->GetGameObject().GetObjectKey(); }
 
 void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& read, int32_t fieldId,
                                 TPendingParent* owner) {

@@ -261,6 +261,17 @@ struct TPlannedValues {
     const TLoadValue& Value(size_t i) const { return values[i]; }
 };
 
+// Where a value of a start tag lies in the bytes a reader took the tag
+// from, when the reader reads its values where they lie: in which of the
+// tag's runs of bytes, and where in it. A reader's values that tell their
+// places (Places, Runs, and IntAt, FloatAt and BoolAt to read a value at
+// its place) let the loader store the plan's bools, ints and floats from
+// there straight into their slots, with no look-up per value.
+struct TPlannedPlace {
+    uint32_t run = 0;
+    uint32_t at = 0;
+};
+
 class TProjectLoader final : public TProjectSink {
 public:
     enum class EPass : uint8_t {
@@ -581,6 +592,18 @@ private:
     const TObjectPlan* fSlotsPlan = nullptr;
     ptrdiff_t fSlotsTextSpaceAt = 0;
     std::vector<int32_t> fSlots;
+    // The plan's bools, ints and floats with their slots and the places
+    // their values lie at in a reader's tokens, made from fSlots for the
+    // places given (fDirectPlaces); empty where some of them has no slot
+    // from the text space, and they are stored through fSlots.
+    struct TDirectStore {
+        int32_t slot;  // from the text space
+        uint32_t run;
+        uint32_t at;
+    };
+    void FindDirectStores(const TObjectPlan& plan, const TPlannedPlace* places);
+    std::vector<TDirectStore> fDirect;
+    const TPlannedPlace* fDirectPlaces = nullptr;
     bool OpenField(int32_t nameId);
     bool StartTagDone(TFrame& frame);
     bool ElementDone();
@@ -597,7 +620,9 @@ private:
                   const TDataField* field = nullptr);
     // LinkRead's parts for links to an object: the check's record of an
     // ownership link, and what follows once the object stored the link.
+    // Inline: made for every ownership link of the input.
     TPendingParent* OwnerRecord(const TLink& read, const TFrame& objectFrame);
+    TLinkKey GameObjectKey() const;
     void LinkStored(const TQuillmoranObject& object, const TLink& read, int32_t fieldId, TPendingParent* owner);
     // What OpenField opens for a link element of the object frame: the
     // type it reads (-1: none) and the type the object's field has.
@@ -874,12 +899,31 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         const int32_t place = *at++;
         return place < 0 ? end + place : place == kAskSlot ? object.GetFieldData(*s.field) : nullptr;
     };
-    for (const TObjectPlan::TStored* to = store + plan.storedBools; store != to; ++store)
-        if (void* slot = slotOf(*store)) *static_cast<bool*>(slot) = values.Bool(store->step);
-    for (const TObjectPlan::TStored* to = store + plan.storedInts; store != to; ++store)
-        if (void* slot = slotOf(*store)) *static_cast<int32_t*>(slot) = values.Int(store->step);
-    for (const TObjectPlan::TStored* to = store + plan.storedFloats; store != to; ++store)
-        if (void* slot = slotOf(*store)) *static_cast<float*>(slot) = values.Float(store->step);
+    bool stored = false;
+    if constexpr (requires { values.Places(); }) {
+        if (values.Places() != fDirectPlaces) FindDirectStores(plan, values.Places());
+        if (!fDirect.empty()) {
+            const uint8_t* const* runs = values.Runs();
+            const TDirectStore* direct = fDirect.data();
+            for (const TDirectStore* to = direct + plan.storedBools; direct != to; ++direct)
+                *reinterpret_cast<bool*>(end + direct->slot) = values.BoolAt(runs[direct->run] + direct->at);
+            for (const TDirectStore* to = direct + plan.storedInts; direct != to; ++direct)
+                *reinterpret_cast<int32_t*>(end + direct->slot) = values.IntAt(runs[direct->run] + direct->at);
+            for (const TDirectStore* to = direct + plan.storedFloats; direct != to; ++direct)
+                *reinterpret_cast<float*>(end + direct->slot) = values.FloatAt(runs[direct->run] + direct->at);
+            at += fDirect.size();
+            store += fDirect.size();
+            stored = true;
+        }
+    }
+    if (!stored) {
+        for (const TObjectPlan::TStored* to = store + plan.storedBools; store != to; ++store)
+            if (void* slot = slotOf(*store)) *static_cast<bool*>(slot) = values.Bool(store->step);
+        for (const TObjectPlan::TStored* to = store + plan.storedInts; store != to; ++store)
+            if (void* slot = slotOf(*store)) *static_cast<int32_t*>(slot) = values.Int(store->step);
+        for (const TObjectPlan::TStored* to = store + plan.storedFloats; store != to; ++store)
+            if (void* slot = slotOf(*store)) *static_cast<float*>(slot) = values.Float(store->step);
+    }
     for (const TObjectPlan::TStored* to = plan.stored.data() + plan.stored.size(); store != to; ++store) {
         void* slot = slotOf(*store);
         if (!slot) continue;
@@ -897,6 +941,11 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;
         }
     }
+}
+
+inline TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFrame& objectFrame) {
+    const TLinkKey ownerKey = objectFrame.kind == EFrame::kGame ? GameObjectKey() : objectFrame.key;
+    return &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
 }
 
 [[gnu::always_inline]] inline void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore,
