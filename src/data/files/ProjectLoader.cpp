@@ -1050,9 +1050,10 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             // The object's texts go into its own memory, behind its values.
             const size_t textBytes = ResolveAttributeFields(frame, name);
             const bool named = name && name->kind == TLoadValue::kText;
+            const char* nameEnd = named ? name->text + name->length : nullptr;
             char* textSpace =
-                MakeObject(frame, id, hasOrder ? &order : nullptr, lastModified, named ? name->text : nullptr,
-                           named ? name->text + name->length : nullptr, textBytes);
+                MakeObject(frame, id, hasOrder ? &order : nullptr, lastModified, named ? name->text : nullptr, nameEnd,
+                           named ? TCountedString::RangeBytes(name->text, nameEnd) : 0, textBytes);
             return !frame.object || ApplyObjectAttributes(frame, textSpace);
         }
     } else {
@@ -1071,7 +1072,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
 }
 
 char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified,
-                                 const char* name, const char* nameEnd, size_t textBytes) {
+                                 const char* name, const char* nameEnd, size_t nameBytes, size_t textBytes) {
     TTable* table = frame.table;
     TQuillmoranObject* object = nullptr;
     if (fPiece) {
@@ -1099,7 +1100,7 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
                                     order    ? *order
                                     : fPiece ? 0
                                              : object->GetOrder(),
-                                    lastModified, name, nameEnd, textSpace);
+                                    lastModified, name, nameEnd, nameBytes, textSpace);
     frame.object = object;
     return textSpace;
 }

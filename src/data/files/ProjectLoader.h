@@ -564,9 +564,10 @@ private:
     // none given) and room for textBytes of texts; answers where the texts
     // after its name go, or null (the frame then skips) when the table
     // refused it.
-    // name: the bytes [name, nameEnd) (null: no name given).
+    // name: the bytes [name, nameEnd) (null: no name given), nameBytes of
+    // the room as TCountedString::RangeBytes counts them.
     char* MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const char* name,
-                     const char* nameEnd, size_t textBytes);
+                     const char* nameEnd, size_t nameBytes, size_t textBytes);
     // PlannedObject's parts. The frame of an object of the plan's table
     // with that id, pushed with its start tag closed; null, having changed
     // nothing, when the calls one by one must read it.
@@ -574,7 +575,7 @@ private:
     // MakeObject for the plan's object, with room for the texts of its
     // elements too.
     char* MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order, int32_t lastModified,
-                            const char* name, size_t nameLength, size_t textBytes);
+                            const char* name, size_t nameLength, size_t nameBytes, size_t textBytes);
     // The one store of a plan's values into the object both walks make:
     // each where the calls one by one would store it.
     template <typename TValues>
@@ -846,7 +847,7 @@ inline TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPl
 
 inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
                                                int32_t lastModified, const char* name, size_t nameLength,
-                                               size_t textBytes) {
+                                               size_t nameBytes, size_t textBytes) {
     // The objects of a table mostly have texts of like sizes: room for
     // as many as the one before had, in the same block.
     constexpr size_t kMostElementText = 1024;
@@ -854,7 +855,8 @@ inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan&
     fElementTextPlan = &plan;
     fElementTextAsked = 0;
     fElementText = fElementTextEnd = nullptr;
-    char* textSpace = MakeObject(frame, id, &order, lastModified, name, name + nameLength, textBytes + elementText);
+    char* textSpace =
+        MakeObject(frame, id, &order, lastModified, name, name + nameLength, nameBytes, textBytes + elementText);
     if (frame.object) fElementTextEnd = frame.object->GetTextSpace() + textBytes + elementText;
     return textSpace;
 }
@@ -868,14 +870,15 @@ requires(!std::is_pointer_v<TValues>) bool TProjectLoader::PlannedObject(const T
     if (fLoad && !frame->noStore) {
         size_t nameLength = 0;
         const char* name = values.Text(0, nameLength);
-        size_t textBytes = TCountedString::RangeBytes(name, name + nameLength);
+        const size_t nameBytes = TCountedString::RangeBytes(name, name + nameLength);
+        size_t textBytes = nameBytes;
         for (const uint16_t i : plan.textSteps) {
             size_t length = 0;
             const char* text = values.Text(i, length);
             textBytes += TCountedString::RangeBytes(text, text + length);
         }
         char* textSpace =
-            MakePlannedObject(*frame, plan, id, values.Int(2), values.Int(3), name, nameLength, textBytes);
+            MakePlannedObject(*frame, plan, id, values.Int(2), values.Int(3), name, nameLength, nameBytes, textBytes);
         if (TQuillmoranObject* object = frame->object) {
             StorePlannedValues(plan, *object, values, textSpace);
             fElementText = textSpace;
@@ -911,8 +914,8 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
                 *reinterpret_cast<int32_t*>(end + direct->slot) = values.IntAt(runs[direct->run] + direct->at);
             for (const TDirectStore* to = direct + plan.storedFloats; direct != to; ++direct)
                 *reinterpret_cast<float*>(end + direct->slot) = values.FloatAt(runs[direct->run] + direct->at);
-            at += fDirect.size();
-            store += fDirect.size();
+            at += direct - fDirect.data();
+            store += direct - fDirect.data();
             stored = true;
         }
     }
