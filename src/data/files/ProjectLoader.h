@@ -938,7 +938,12 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         case TObjectPlan::EStore::kText: {
             size_t length = 0;
             const char* text = values.Text(i, length);
-            ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
+            // A string, the text most start tags hold, placed here as
+            // ParseAttributeValue would place it.
+            if (store->type == kFieldString)
+                textSpace += GetStringValue(slot).AssignRangeAt(text, text + length, textSpace);
+            else
+                ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
             break;
         }
         default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;
