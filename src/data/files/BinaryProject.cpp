@@ -1815,10 +1815,7 @@ struct TPlannedBody {
 
 // Where a step's value lies in the start tag's tokens: its operand, from
 // the beginning of its run (of a text: its length, which its bytes follow).
-struct TStepPlace {
-    uint32_t run = 0;
-    uint32_t at = 0;
-};
+using TStepPlace = TPlannedPlace;
 
 // The values of a start tag read where they lie in the tokens, for the
 // loader to store straight from there (TPlannedValues).
@@ -1828,14 +1825,19 @@ public:
         : fRuns(runs),
           fPlaces(places),
           fSteps(steps) {}
-    int32_t Int(size_t i) const { return int32_t(GetU32(At(i))); }
-    float Float(size_t i) const {
-        const uint32_t u = GetU32(At(i));
+    int32_t Int(size_t i) const { return IntAt(At(i)); }
+    float Float(size_t i) const { return FloatAt(At(i)); }
+    bool Bool(size_t i) const { return BoolAt(At(i)); }
+    const TPlannedPlace* Places() const { return fPlaces; }
+    const uint8_t* const* Runs() const { return fRuns; }
+    static int32_t IntAt(const uint8_t* p) { return int32_t(GetU32(p)); }
+    static float FloatAt(const uint8_t* p) {
+        const uint32_t u = GetU32(p);
         float v;
         std::memcpy(&v, &u, sizeof v);
         return v;
     }
-    bool Bool(size_t i) const { return *At(i) != 0; }
+    static bool BoolAt(const uint8_t* p) { return *p != 0; }
     const char* Text(size_t i, size_t& length) const {
         const uint8_t* p = At(i);
         length = GetU32(p);

@@ -815,6 +815,24 @@ void TProjectLoader::FindPlannedSlots(const TObjectPlan& plan, const TQuillmoran
     }
     fSlotsPlan = &plan;
     fSlotsTextSpaceAt = textSpaceAt;
+    fDirectPlaces = nullptr;
+    fDirect.clear();
+}
+
+void TProjectLoader::FindDirectStores(const TObjectPlan& plan, const TPlannedPlace* places) {
+    fDirectPlaces = places;
+    fDirect.clear();
+    const size_t count = size_t(plan.storedBools) + plan.storedInts + plan.storedFloats;
+    for (size_t i = 0; i < count; ++i) {
+        if (fSlots[i] >= 0) {
+            // Some has no slot or one of the dynamic block: all through
+            // fSlots.
+            fDirect.clear();
+            return;
+        }
+        const TPlannedPlace& place = places[plan.stored[i].step];
+        fDirect.push_back({fSlots[i], place.run, place.at});
+    }
 }
 
 void* TProjectLoader::ValueSlot(int32_t nameId, int32_t type) {
@@ -1037,9 +1055,10 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
             // The object's texts go into its own memory, behind its values.
             const size_t textBytes = ResolveAttributeFields(frame, name);
             const bool named = name && name->kind == TLoadValue::kText;
+            const char* nameEnd = named ? name->text + name->length : nullptr;
             char* textSpace =
-                MakeObject(frame, id, hasOrder ? &order : nullptr, lastModified, named ? name->text : nullptr,
-                           named ? name->text + name->length : nullptr, textBytes);
+                MakeObject(frame, id, hasOrder ? &order : nullptr, lastModified, named ? name->text : nullptr, nameEnd,
+                           named ? TCountedString::RangeBytes(name->text, nameEnd) : 0, textBytes);
             return !frame.object || ApplyObjectAttributes(frame, textSpace);
         }
     } else {
@@ -1058,7 +1077,7 @@ bool TProjectLoader::ObjectStarted(TFrame& frame) {
 }
 
 char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified,
-                                 const char* name, const char* nameEnd, size_t textBytes) {
+                                 const char* name, const char* nameEnd, size_t nameBytes, size_t textBytes) {
     TTable* table = frame.table;
     TQuillmoranObject* object = nullptr;
     if (fPiece) {
@@ -1086,7 +1105,7 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
                                     order    ? *order
                                     : fPiece ? 0
                                              : object->GetOrder(),
-                                    lastModified, name, nameEnd, textSpace);
+                                    lastModified, name, nameEnd, nameBytes, textSpace);
     frame.object = object;
     return textSpace;
 }
@@ -1128,11 +1147,7 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
     return true;
 }
 
-TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFrame& objectFrame) {
-    const TLinkKey ownerKey =
-        objectFrame.kind == EFrame::kGame ? fDataSet->GetGameObject().GetObjectKey() : objectFrame.key;
-    return &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
-}
+TLinkKey TProjectLoader::GameObjectKey() const { return fDataSet->GetGameObject().GetObjectKey(); }
 
 void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& read, int32_t fieldId,
                                 TPendingParent* owner) {

@@ -261,6 +261,17 @@ struct TPlannedValues {
     const TLoadValue& Value(size_t i) const { return values[i]; }
 };
 
+// Where a value of a start tag lies in the bytes a reader took the tag
+// from, when the reader reads its values where they lie: in which of the
+// tag's runs of bytes, and where in it. A reader's values that tell their
+// places (Places, Runs, and IntAt, FloatAt and BoolAt to read a value at
+// its place) let the loader store the plan's bools, ints and floats from
+// there straight into their slots, with no look-up per value.
+struct TPlannedPlace {
+    uint32_t run = 0;
+    uint32_t at = 0;
+};
+
 class TProjectLoader final : public TProjectSink {
 public:
     enum class EPass : uint8_t {
@@ -558,9 +569,10 @@ private:
     // none given) and room for textBytes of texts; answers where the texts
     // after its name go, or null (the frame then skips) when the table
     // refused it.
-    // name: the bytes [name, nameEnd) (null: no name given).
+    // name: the bytes [name, nameEnd) (null: no name given), nameBytes of
+    // the room as TCountedString::RangeBytes counts them.
     char* MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const char* name,
-                     const char* nameEnd, size_t textBytes);
+                     const char* nameEnd, size_t nameBytes, size_t textBytes);
     // PlannedObject's parts. The frame of an object of the plan's table
     // with that id, pushed with its start tag closed; null, having changed
     // nothing, when the calls one by one must read it.
@@ -568,7 +580,7 @@ private:
     // MakeObject for the plan's object, with room for the texts of its
     // elements too.
     char* MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order, int32_t lastModified,
-                            const char* name, size_t nameLength, size_t textBytes);
+                            const char* name, size_t nameLength, size_t nameBytes, size_t textBytes);
     // The one store of a plan's values into the object both walks make:
     // each where the calls one by one would store it.
     template <typename TValues>
@@ -586,6 +598,18 @@ private:
     const TObjectPlan* fSlotsPlan = nullptr;
     ptrdiff_t fSlotsTextSpaceAt = 0;
     std::vector<int32_t> fSlots;
+    // The plan's bools, ints and floats with their slots and the places
+    // their values lie at in a reader's tokens, made from fSlots for the
+    // places given (fDirectPlaces); empty where some of them has no slot
+    // from the text space, and they are stored through fSlots.
+    struct TDirectStore {
+        int32_t slot;  // from the text space
+        uint32_t run;
+        uint32_t at;
+    };
+    void FindDirectStores(const TObjectPlan& plan, const TPlannedPlace* places);
+    std::vector<TDirectStore> fDirect;
+    const TPlannedPlace* fDirectPlaces = nullptr;
     bool OpenField(int32_t nameId);
     bool StartTagDone(TFrame& frame);
     bool ElementDone();
@@ -602,7 +626,9 @@ private:
                   const TDataField* field = nullptr);
     // LinkRead's parts for links to an object: the check's record of an
     // ownership link, and what follows once the object stored the link.
+    // Inline: made for every ownership link of the input.
     TPendingParent* OwnerRecord(const TLink& read, const TFrame& objectFrame);
+    TLinkKey GameObjectKey() const;
     void LinkStored(const TQuillmoranObject& object, const TLink& read, int32_t fieldId, TPendingParent* owner);
     // What OpenField opens for a link element of the object frame: the
     // type it reads (-1: none) and the type the object's field has.
@@ -832,7 +858,7 @@ inline TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPl
 
 inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
                                                int32_t lastModified, const char* name, size_t nameLength,
-                                               size_t textBytes) {
+                                               size_t nameBytes, size_t textBytes) {
     // The objects of a table mostly have texts of like sizes: room for
     // as many as the one before had, in the same block.
     constexpr size_t kMostElementText = 1024;
@@ -840,7 +866,8 @@ inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan&
     fElementTextPlan = &plan;
     fElementTextAsked = 0;
     fElementText = fElementTextEnd = nullptr;
-    char* textSpace = MakeObject(frame, id, &order, lastModified, name, name + nameLength, textBytes + elementText);
+    char* textSpace =
+        MakeObject(frame, id, &order, lastModified, name, name + nameLength, nameBytes, textBytes + elementText);
     if (frame.object) fElementTextEnd = frame.object->GetTextSpace() + textBytes + elementText;
     return textSpace;
 }
@@ -854,14 +881,15 @@ requires(!std::is_pointer_v<TValues>) bool TProjectLoader::PlannedObject(const T
     if (fLoad && !frame->noStore) {
         size_t nameLength = 0;
         const char* name = values.Text(0, nameLength);
-        size_t textBytes = TCountedString::RangeBytes(name, name + nameLength);
+        const size_t nameBytes = TCountedString::RangeBytes(name, name + nameLength);
+        size_t textBytes = nameBytes;
         for (const uint16_t i : plan.textSteps) {
             size_t length = 0;
             const char* text = values.Text(i, length);
             textBytes += TCountedString::RangeBytes(text, text + length);
         }
         char* textSpace =
-            MakePlannedObject(*frame, plan, id, values.Int(2), values.Int(3), name, nameLength, textBytes);
+            MakePlannedObject(*frame, plan, id, values.Int(2), values.Int(3), name, nameLength, nameBytes, textBytes);
         if (TQuillmoranObject* object = frame->object) {
             StorePlannedValues(plan, *object, values, textSpace);
             fElementText = textSpace;
@@ -885,12 +913,31 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         const int32_t place = *at++;
         return place < 0 ? end + place : place == kAskSlot ? object.GetFieldData(*s.field) : nullptr;
     };
-    for (const TObjectPlan::TStored* to = store + plan.storedBools; store != to; ++store)
-        if (void* slot = slotOf(*store)) *static_cast<bool*>(slot) = values.Bool(store->step);
-    for (const TObjectPlan::TStored* to = store + plan.storedInts; store != to; ++store)
-        if (void* slot = slotOf(*store)) *static_cast<int32_t*>(slot) = values.Int(store->step);
-    for (const TObjectPlan::TStored* to = store + plan.storedFloats; store != to; ++store)
-        if (void* slot = slotOf(*store)) *static_cast<float*>(slot) = values.Float(store->step);
+    bool stored = false;
+    if constexpr (requires { values.Places(); }) {
+        if (values.Places() != fDirectPlaces) FindDirectStores(plan, values.Places());
+        if (!fDirect.empty()) {
+            const uint8_t* const* runs = values.Runs();
+            const TDirectStore* direct = fDirect.data();
+            for (const TDirectStore* to = direct + plan.storedBools; direct != to; ++direct)
+                *reinterpret_cast<bool*>(end + direct->slot) = values.BoolAt(runs[direct->run] + direct->at);
+            for (const TDirectStore* to = direct + plan.storedInts; direct != to; ++direct)
+                *reinterpret_cast<int32_t*>(end + direct->slot) = values.IntAt(runs[direct->run] + direct->at);
+            for (const TDirectStore* to = direct + plan.storedFloats; direct != to; ++direct)
+                *reinterpret_cast<float*>(end + direct->slot) = values.FloatAt(runs[direct->run] + direct->at);
+            at += direct - fDirect.data();
+            store += direct - fDirect.data();
+            stored = true;
+        }
+    }
+    if (!stored) {
+        for (const TObjectPlan::TStored* to = store + plan.storedBools; store != to; ++store)
+            if (void* slot = slotOf(*store)) *static_cast<bool*>(slot) = values.Bool(store->step);
+        for (const TObjectPlan::TStored* to = store + plan.storedInts; store != to; ++store)
+            if (void* slot = slotOf(*store)) *static_cast<int32_t*>(slot) = values.Int(store->step);
+        for (const TObjectPlan::TStored* to = store + plan.storedFloats; store != to; ++store)
+            if (void* slot = slotOf(*store)) *static_cast<float*>(slot) = values.Float(store->step);
+    }
     for (const TObjectPlan::TStored* to = plan.stored.data() + plan.stored.size(); store != to; ++store) {
         void* slot = slotOf(*store);
         if (!slot) continue;
@@ -902,12 +949,22 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         case TObjectPlan::EStore::kText: {
             size_t length = 0;
             const char* text = values.Text(i, length);
-            ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
+            // A string, the text most start tags hold, placed here as
+            // ParseAttributeValue would place it.
+            if (store->type == kFieldString)
+                textSpace += GetStringValue(slot).AssignRangeAt(text, text + length, textSpace);
+            else
+                ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
             break;
         }
         default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;
         }
     }
+}
+
+inline TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFrame& objectFrame) {
+    const TLinkKey ownerKey = objectFrame.kind == EFrame::kGame ? GameObjectKey() : objectFrame.key;
+    return &(fPiece ? fPieceOwners : fOwners).emplace_back(TPendingParent{ownerKey, read.key, kNoParentField});
 }
 
 [[gnu::always_inline]] inline void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore,

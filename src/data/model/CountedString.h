@@ -63,6 +63,17 @@ public:
         fSize = static_cast<int64_t>(total) | kBorrowed;
         return total;
     }
+    // The same for a text still empty, whose bytes RangeBytes counted
+    // already (total): how a loader places the names of the objects it
+    // makes, having counted them for the room.
+    size_t PlaceRange(const char* first, const char* end, size_t total, char* place) {
+        if (total == 0) return 0;
+        std::memcpy(place, first, static_cast<size_t>(end - first));
+        place[total - 1] = 0;
+        fData = place;
+        fSize = static_cast<int64_t>(total) | kBorrowed;
+        return total;
+    }
     static size_t RangeBytes(const char* first, const char* end) {
         if (!first || !end || end <= first || first[0] == 0) return 0;
         const size_t n = static_cast<size_t>(end - first);

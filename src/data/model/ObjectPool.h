@@ -135,9 +135,15 @@ public:
             blocks.pop_back();
             QM_UNPOISON(block, sizeClass * kAlignment);
             if (blocks.size() >= 2) {
+                // Its first four lines at most, without a loop: a block's
+                // class is the same from one object of a table to the next,
+                // and the tests are foreseen where a loop's end is not.
                 char* ahead = static_cast<char*>(blocks[blocks.size() - 2]);
                 const size_t bytes = sizeClass * kAlignment;
-                for (size_t line = 0; line < bytes && line < 256; line += 64) __builtin_prefetch(ahead + line, 1);
+                __builtin_prefetch(ahead, 1);
+                if (bytes > 64) __builtin_prefetch(ahead + 64, 1);
+                if (bytes > 128) __builtin_prefetch(ahead + 128, 1);
+                if (bytes > 192) __builtin_prefetch(ahead + 192, 1);
             }
             return block;
         }

@@ -297,11 +297,12 @@ public:
     // The same, taking over the name's buffer (a loader's name is made for
     // the object alone).
     void InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, TCountedString&& name);
-    // The same with the name's bytes [first, end) placed at textSpace, in
-    // the room the object was made with (GetTextSpace); answers the bytes
-    // they take there.
+    // The same for an object just made, with the name's bytes [first, end)
+    // placed at textSpace, in the room the object was made with
+    // (GetTextSpace); nameBytes: what they take there, as
+    // TCountedString::RangeBytes counts them.
     size_t InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const char* first, const char* end,
-                      char* textSpace);
+                      size_t nameBytes, char* textSpace);
     // Empties the name, resets the write list's fields and drops every
     // change handler.
     void ResetName();
@@ -462,11 +463,11 @@ private:
 // Loads and field accesses go through these once per value: inline.
 
 inline size_t TQuillmoranObject::InitLoaded(int32_t objectId, int32_t order, int32_t lastModified, const char* first,
-                                            const char* end, char* textSpace) {
+                                            const char* end, size_t nameBytes, char* textSpace) {
     fObjectId = objectId;
     fOrder = order;
     StoreInt24(fLastModified, lastModified);
-    return fName.AssignRangeAt(first, end, textSpace);
+    return fName.PlaceRange(first, end, nameBytes, textSpace);
 }
 
 // Once per object a load makes on another thread.
