@@ -1059,7 +1059,7 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
     if (fPiece) {
         // Made apart from the table; CommitPiece places it.
         TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
-        fPieceObjects.push_back({nullptr, id, order != nullptr});
+        fPieceObjects.push_back({nullptr, id, order != nullptr, false});
         object = TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes,
                                                    fBlockCache);
         fPieceObjects.back().object = object;
@@ -1150,9 +1150,16 @@ bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count)
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {
-    // A piece's objects get theirs when they are committed.
-    if (!fLoad || fOptions.savegame || !frame.object || !frame.group || fPiece) return;
-    frame.group->CallSecondCallback(frame.object);
+    if (!fLoad || fOptions.savegame || !frame.object || !frame.group) return;
+    if (!fPiece) {
+        frame.group->CallSecondCallback(frame.object);
+        return;
+    }
+    // A piece's objects get theirs when they are committed, on the walk's
+    // thread, where they are in no cache; defaults that tell no one are
+    // stored now, while the object is in this thread's.
+    if (!fPieceObjects.empty() && fPieceObjects.back().object == frame.object)
+        fPieceObjects.back().defaulted = frame.group->StoreSecondDefaultsApart(frame.object);
 }
 
 void TProjectLoader::ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type) {
@@ -1569,8 +1576,14 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     objects.swap(piece.fPieceObjects);
     piece.fPieceOwners.clear();
     piece.fPieceLinks.clear();
-    if (frame->group && !fOptions.savegame)
-        for (const TPieceObject& p : objects) frame->group->CallSecondCallback(p.object);
+    if (frame->group && !fOptions.savegame) {
+        for (const TPieceObject& p : objects) {
+            if (p.defaulted)
+                fDataSet->SetModified(true);
+            else
+                frame->group->CallSecondCallback(p.object);
+        }
+    }
     objects.clear();
     piece.fPieceObjects.swap(objects);
     KeepSpareRecords(piece);
