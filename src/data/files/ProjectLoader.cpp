@@ -187,11 +187,14 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
     fAttributes.reserve(64);
     // Most objects of a project name their owner: room for as many owners
     // as the header declares objects (within reason: a header may lie),
-    // which pieces append to without moving what is there.
+    // which pieces append to without moving what is there. A little more:
+    // an object may be named by more than one owner, and a project of
+    // owned objects alone outgrew the room just before its end, moving
+    // every owner to memory the kernel then faulted in.
     const size_t declared = options.schema && options.schema->objectCount > 0
                                 ? size_t(std::min<int64_t>(options.schema->objectCount, int64_t(1) << 20))
                                 : 0;
-    if (fCheck && declared) fOwners.reserve(declared);
+    if (fCheck && declared) fOwners.reserve(declared + declared / 16 + 64);
     // The same for the data set's link records, which the objects' links
     // append to as they load (a load that checks too hands its owners over
     // as the pending parents).
