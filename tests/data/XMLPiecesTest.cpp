@@ -400,6 +400,108 @@ TEST(XMLPieces, PieceObjectsGetTheirLinksAndHooksInOrder) {
     EXPECT_EQ(part->GetParentKey().tableId, kThings);
 }
 
+// A piece's objects whose second defaults tell no one take them on the
+// thread that makes them, the others' second callbacks run as the walk
+// places them: either way each object ends as it would had its second
+// callback run on the walk's thread right after it was read, values,
+// modified marks and the data set's mark alike.
+TEST(XMLPieces, PieceObjectsEndWithTheSecondDefaultsAWalkGives) {
+    const std::string text = LargeProjectText();
+    ScopedTempDir dir;
+    {
+        TProjectTestSet source;
+        ASSERT_TRUE(Load(source, text));
+        ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("large.qzb"), nullptr, false, nullptr));
+    }
+    struct TLoaded {
+        std::vector<std::string> objects;
+        bool modified = false;
+        int hooked = 0;
+        bool defaultBeforeHook = true;
+        size_t pieces = 0;
+    };
+    // Things: defaults alone (the thing whose int is 7 already stays
+    // unmarked). Parts: a default and a callback, which must find the
+    // default stored.
+    auto hook = [](TProjectTestSet& target, TLoaded& out) {
+        target.Group(kThings)->SetSecondDefaults({TFieldDefault::Int(kInt, 7)});
+        target.Group(kParts)->SetSecondDefaults({TFieldDefault::Int(kPartSize, 3)});
+        target.Group(kParts)->SetSecondCallback([&](TQuillmoranObject* object) {
+            ++out.hooked;
+            out.defaultBeforeHook = out.defaultBeforeHook && object->GetInt(kPartSize) == 3;
+        });
+        target.SetModified(false);
+    };
+    auto describe = [](TProjectTestSet& target, TLoaded& out) {
+        out.modified = target.IsModified();
+        for (int32_t tableId : {kThings, kParts}) {
+            TTable* table = target.Table(tableId);
+            for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
+                TQuillmoranObject* o = nullptr;
+                table->GetObjectAt(o, i);
+                out.objects.push_back(std::to_string(tableId) + "/" + std::to_string(o->GetObjectId()) +
+                                      (o->IsModified() ? " modified " : " ") +
+                                      std::to_string(o->GetInt(tableId == kThings ? kInt : kPartSize)));
+            }
+        }
+    };
+    auto load = [&](TProjectTestSet& target, TLoaded& out, bool binary) {
+        SetPieceMadeHook([&](size_t, size_t) { ++out.pieces; });
+        LogCapture log;
+        const bool ok = binary ? LoadLikeADataSet(target, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)
+                               : Load(target, text);
+        SetPieceMadeHook(nullptr);
+        EXPECT_TRUE(ok) << log.Text();
+        if (binary) out.pieces += log.Contains("runs of objects loaded apart") ? 1 : 0;
+    };
+    TSpreadThreadsOverride spread(4);
+    // The objects loaded without the hooks, then each given its second
+    // callback in table order.
+    TLoaded after;
+    {
+        TProjectTestSet target;
+        load(target, after, false);
+        hook(target, after);
+        for (int32_t tableId : {kThings, kParts}) {
+            TTable* table = target.Table(tableId);
+            for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
+                TQuillmoranObject* o = nullptr;
+                table->GetObjectAt(o, i);
+                EXPECT_FALSE(o->IsModified());
+                table->GetTypeGroup()->CallSecondCallback(o);
+            }
+        }
+        describe(target, after);
+    }
+    ASSERT_FALSE(after.objects.empty());
+    EXPECT_TRUE(after.modified);
+    EXPECT_EQ(after.objects.front(), "0/0 modified 7");
+    EXPECT_EQ(
+        std::count_if(after.objects.begin(), after.objects.end(),
+                      [](const std::string& o) { return o.rfind("0/", 0) == 0 && o.find(" modified ") == o.npos; }),
+        1);
+    EXPECT_GT(after.hooked, 0);
+    EXPECT_TRUE(after.defaultBeforeHook);
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        TProjectTestSet target;
+        TLoaded loaded;
+        hook(target, loaded);
+        load(target, loaded, binary);
+        describe(target, loaded);
+        EXPECT_GT(loaded.pieces, size_t(0));
+        EXPECT_EQ(loaded.modified, after.modified);
+        EXPECT_EQ(loaded.hooked, after.hooked);
+        EXPECT_TRUE(loaded.defaultBeforeHook);
+        EXPECT_EQ(loaded.objects.size(), after.objects.size());
+        for (size_t i = 0; i < loaded.objects.size() && i < after.objects.size(); ++i)
+            if (loaded.objects[i] != after.objects[i]) {
+                ADD_FAILURE() << loaded.objects[i] << " / " << after.objects[i];
+                break;
+            }
+    }
+}
+
 // A piece the loader refuses never decides either: the walk reads it again,
 // so the refusal has the words of a walk over the whole input, and the data
 // set stays as it was.

@@ -187,11 +187,14 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
     fAttributes.reserve(64);
     // Most objects of a project name their owner: room for as many owners
     // as the header declares objects (within reason: a header may lie),
-    // which pieces append to without moving what is there.
+    // which pieces append to without moving what is there. A little more:
+    // an object may be named by more than one owner, and a project of
+    // owned objects alone outgrew the room just before its end, moving
+    // every owner to memory the kernel then faulted in.
     const size_t declared = options.schema && options.schema->objectCount > 0
                                 ? size_t(std::min<int64_t>(options.schema->objectCount, int64_t(1) << 20))
                                 : 0;
-    if (fCheck && declared) fOwners.reserve(declared);
+    if (fCheck && declared) fOwners.reserve(declared + declared / 16 + 64);
     // The same for the data set's link records, which the objects' links
     // append to as they load (a load that checks too hands its owners over
     // as the pending parents).
@@ -1083,7 +1086,7 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
     if (fPiece) {
         // Made apart from the table; CommitPiece places it.
         TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
-        fPieceObjects.push_back({nullptr, id, order != nullptr});
+        fPieceObjects.push_back({nullptr, id, order != nullptr, false});
         object = TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes,
                                                    fBlockCache);
         fPieceObjects.back().object = object;
@@ -1185,9 +1188,16 @@ bool TProjectLoader::PlannedElementLinks(const TObjectPlan::TElement& element, c
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {
-    // A piece's objects get theirs when they are committed.
-    if (!fLoad || fOptions.savegame || !frame.object || !frame.group || fPiece) return;
-    frame.group->CallSecondCallback(frame.object);
+    if (!fLoad || fOptions.savegame || !frame.object || !frame.group) return;
+    if (!fPiece) {
+        frame.group->CallSecondCallback(frame.object);
+        return;
+    }
+    // A piece's objects get theirs when they are committed, on the walk's
+    // thread, where they are in no cache; defaults that tell no one are
+    // stored now, while the object is in this thread's.
+    if (!fPieceObjects.empty() && fPieceObjects.back().object == frame.object)
+        fPieceObjects.back().defaulted = frame.group->StoreSecondDefaultsApart(frame.object);
 }
 
 void TProjectLoader::ClearExistingLinks(TQuillmoranObject* object, int32_t fieldId, int32_t type) {
@@ -1627,8 +1637,14 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
     objects.swap(piece.fPieceObjects);
     piece.fPieceOwners.clear();
     piece.fPieceLinks.clear();
-    if (frame->group && !fOptions.savegame)
-        for (const TPieceObject& p : objects) frame->group->CallSecondCallback(p.object);
+    if (frame->group && !fOptions.savegame) {
+        for (const TPieceObject& p : objects) {
+            if (p.defaulted)
+                fDataSet->SetModified(true);
+            else
+                frame->group->CallSecondCallback(p.object);
+        }
+    }
     objects.clear();
     piece.fPieceObjects.swap(objects);
     KeepSpareRecords(piece);

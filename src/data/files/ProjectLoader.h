@@ -700,6 +700,9 @@ private:
         TQuillmoranObject* object;
         int32_t id;
         bool ordered;  // the input gave its order
+        // Its second defaults are stored (StoreSecondDefaultsApart): its
+        // second callback has only the data set left to mark.
+        bool defaulted;
     };
     TProjectLoader(const TProjectLoader& walk, TTable* table, int32_t tableNameId);
     // The record vectors of a piece, emptied, their memory kept: a committed

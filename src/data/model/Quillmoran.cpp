@@ -1013,8 +1013,11 @@ void TQuillmoran::ReserveLinkRecords(size_t backLinks, size_t parents) {
 void TQuillmoran::SetupParents() {
     // The children lie anywhere in the data set's memory, and each lookup
     // waits for its child's header: each child is found (without its header
-    // being read) a few records ahead, its header fetched meanwhile, so that
-    // the waits overlap; its record then takes it from where it was found.
+    // being read) a few records ahead, the lines of its id and parent link
+    // fetched meanwhile (not the header's first line, which this reads
+    // nothing of: fetching that one left each record a wait of its own), so
+    // that the waits overlap; its record then takes it from where it was
+    // found.
     // A list's children mostly follow each other in their table, so each
     // lookup tries the place after its table's last one first (the owners'
     // lists of children in several tables take turns).

@@ -156,6 +156,12 @@ public:
     void SetOrder(int32_t order) { fOrder = order; }
     int32_t GetParentField() const { return fParentField; }
     const TLinkKey& GetParentKey() const { return fParentKey; }
+    // Has the processor fetch the lines that hold the object's id and its
+    // parent link, which lie past the header's first line.
+    void PrefetchParentLink() const {
+        __builtin_prefetch(&fObjectId, 1);
+        __builtin_prefetch(&fParentField, 1);
+    }
     // Sets the parent key and field without touching the parent (loaders).
     void SetParentLink(const TLinkKey& parent, int32_t fieldId);
     TQuillmoranObject* GetParent() const;

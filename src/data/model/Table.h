@@ -118,16 +118,18 @@ public:
 
     // ---- finding objects
     TQuillmoranObject* FindObjectById(const TLinkKey& key) const;
-    // Has the processor fetch the header of the object with this id ahead of
-    // its lookup (nothing when the table holds no such id), and answers the
-    // position ObjectAtPosition then takes (SIZE_MAX: none): for loops that
-    // look up many objects spread over memory. The id is tried at hint
-    // first (the position after the one before, say) before it is searched.
+    // Has the processor fetch the lines of the object with this id that hold
+    // its id and parent link (what a lookup reads and SetParentLink writes)
+    // ahead of its lookup (nothing when the table holds no such id), and
+    // answers the position ObjectAtPosition then takes (SIZE_MAX: none): for
+    // loops that look up many objects spread over memory. The id is tried at
+    // hint first (the position after the one before, say) before it is
+    // searched.
     size_t PrefetchObject(int32_t id, size_t hint = SIZE_MAX) const {
         size_t position = hint;
         if (!(hint < fIds.size() && fIds[hint] == id && hint < fObjects.size()) && !PositionOfId(id, position))
             return SIZE_MAX;
-        __builtin_prefetch(fObjects[position], 1);
+        fObjects[position]->PrefetchParentLink();
         return position;
     }
     // The object at a position PrefetchObject answered, as FindObjectById

@@ -318,19 +318,25 @@ void TTypeGroup::ResolveDefaults(int32_t fieldId) {
     if (fDefaultSlots.size() != fDefaultFields.size()) fDefaultSlots.clear();
 }
 
-void TTypeGroup::CallSecondHooks(TQuillmoranObject* object) const {
+bool TTypeGroup::StoreQuietDefaults(TQuillmoranObject* object) const {
     uint8_t* blocks[2];
-    if (!fDefaultSlots.empty() &&
-        object->GetQuietBlocks(this, fDefaultsInlineEnd, fDefaultsDynamicEnd, blocks[0], blocks[1])) {
-        // No one to tell of a change: the marks once for all the defaults.
-        const TDefaultSlot* at = fDefaultSlots.data();
-        const TDefaultSlot* const end = at + fDefaultSlots.size();
-        bool changed = StoreEach(at, at + fDefaultBools, blocks, &TFieldDefault::TValue::flag);
-        changed |= StoreEach(at, at + fDefaultInts, blocks, &TFieldDefault::TValue::integer);
-        changed |= StoreEach(at, at + fDefaultFloats, blocks, &TFieldDefault::TValue::real);
-        changed |= StoreEach(at, end, blocks, &TFieldDefault::TValue::point);
+    if (fDefaultSlots.empty() ||
+        !object->GetQuietBlocks(this, fDefaultsInlineEnd, fDefaultsDynamicEnd, blocks[0], blocks[1]))
+        return false;
+    // No one to tell of a change: the marks once for all the defaults.
+    const TDefaultSlot* at = fDefaultSlots.data();
+    const TDefaultSlot* const end = at + fDefaultSlots.size();
+    bool changed = StoreEach(at, at + fDefaultBools, blocks, &TFieldDefault::TValue::flag);
+    changed |= StoreEach(at, at + fDefaultInts, blocks, &TFieldDefault::TValue::integer);
+    changed |= StoreEach(at, at + fDefaultFloats, blocks, &TFieldDefault::TValue::real);
+    changed |= StoreEach(at, end, blocks, &TFieldDefault::TValue::point);
+    if (changed) object->MarkModified();
+    return true;
+}
+
+void TTypeGroup::CallSecondHooks(TQuillmoranObject* object) const {
+    if (StoreQuietDefaults(object)) {
         if (TQuillmoran* dataSet = object->GetDataSet()) dataSet->SetModified(true);
-        if (changed) object->MarkModified();
         if (fSecondHook) fSecondHook(object);
         return;
     }

@@ -178,6 +178,15 @@ public:
     void SetNameCallback(TNameHook hook) { fNameHook = std::move(hook); }
     void CallCreateCallback(TQuillmoranObject* object) const;
     void CallSecondCallback(TQuillmoranObject* object) const;
+    // What CallSecondCallback does to an object no one can see yet, when
+    // that is only to store the second defaults (no second callback, no
+    // change handler): true when they are stored, and the call then has
+    // nothing left to do but mark the data set modified. False (the object
+    // as it was): the call does it all. Touches the object alone, so that a
+    // loader on another thread may call it for the objects it makes.
+    bool StoreSecondDefaultsApart(TQuillmoranObject* object) const {
+        return fHasSecondHooks && !fSecondHook && StoreQuietDefaults(object);
+    }
 
     const std::vector<TDataField>& GetFieldList() const { return fFields; }
     const std::vector<const TDataField*>& GetWriteList() const { return fWriteList; }
@@ -216,6 +225,9 @@ public:
 private:
     void ResolveDefaults(int32_t fieldId);
     void CallSecondHooks(TQuillmoranObject* object) const;
+    // The defaults into the slots they found, when the object has the blocks
+    // and no change handler: the object marked modified when one changed.
+    bool StoreQuietDefaults(TQuillmoranObject* object) const;
 
     std::vector<TDataField> fFields;
     std::vector<const TDataField*> fWriteList;
