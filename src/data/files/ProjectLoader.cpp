@@ -908,11 +908,11 @@ bool TProjectLoader::PlannedElementLinkList(const TObjectPlan::TElement& element
     return true;
 }
 
-TLinkList* TProjectLoader::EntryList(const TDataField* field, size_t entries) {
+TLinkList* TProjectLoader::EntryList(TQuillmoranObject* object, const TDataField* field, size_t entries) {
     // The list the entries go into, found once for them all and sized for
     // as many as the input shows.
     TLinkList* list = nullptr;
-    if (void* slot = field ? fStack.back().object->GetFieldData(*field) : nullptr) {
+    if (void* slot = field ? object->GetFieldData(*field) : nullptr) {
         list = &GetLinkListValue(slot);
         if (entries) list->reserve(list->size() + entries);
     }
@@ -920,7 +920,7 @@ TLinkList* TProjectLoader::EntryList(const TDataField* field, size_t entries) {
 }
 
 void TProjectLoader::OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries) {
-    TLinkList* list = EntryList(field, entries);
+    TLinkList* list = EntryList(fStack.back().object, field, entries);
     // Both callers checked the depth Push checks.
     TFrame& frame = fStack.emplace_back(EFrame::kLinkList, nameId);
     frame.noStore = noStore;
@@ -1179,7 +1179,7 @@ bool TProjectLoader::PlannedElementLinks(const TObjectPlan::TElement& element, c
     TFrame& objectFrame = fStack.back();
     // With no frame of the list's own, its entries are read at the object's
     // depth: no frame is pushed before the last.
-    fEntryList = EntryList(element.linkField, count);
+    fEntryList = EntryList(objectFrame.object, element.linkField, count);
     fEntryListDepth = fEntryList ? fStack.size() : 0;
     for (const TLink* const end = links + count; links != end; ++links)
         LinkRead(*links, element.nameId, element.noStore, &objectFrame);
@@ -1499,14 +1499,13 @@ void TProjectLoader::ReplayEntryList(size_t next) {
     TQuillmoranObject* object = objectFrame ? objectFrame->object : nullptr;
     const TTypeGroup* group = object ? object->GetTypeGroup() : nullptr;
     const TDataField* field = group ? group->FindField(frame.nameId) : nullptr;
-    void* slot = field && field->GetType() == kFieldLinkList ? object->GetFieldData(*field) : nullptr;
-    if (!slot) return;
+    if (!field || field->GetType() != kFieldLinkList) return;
     size_t entries = 0;
     for (size_t i = next; i < fRecorded.size() && fRecorded[i].kind == TRecordedCall::kLink; ++i) ++entries;
-    TLinkList& list = GetLinkListValue(slot);
-    list.reserve(list.size() + entries);
-    fEntryList = &list;
-    fEntryListDepth = fStack.size();
+    if (TLinkList* list = EntryList(object, field, entries)) {
+        fEntryList = list;
+        fEntryListDepth = fStack.size();
+    }
 }
 
 bool TProjectLoader::ReplayLink(int32_t nameId, const TLink& link) {

@@ -636,9 +636,9 @@ private:
     // A link list's frame over the object frame on top; its entries go
     // straight into the list in field (null: none the object stores).
     void OpenPlannedLinkList(int32_t nameId, bool noStore, const TDataField* field, size_t entries);
-    // The list in field of the object frame on top, with room for entries
-    // more (null: none the object stores).
-    TLinkList* EntryList(const TDataField* field, size_t entries);
+    // The list in the object's field, with room for entries more (null:
+    // none the object stores).
+    TLinkList* EntryList(TQuillmoranObject* object, const TDataField* field, size_t entries);
     void ObjectDone(TFrame& frame);
     // Sets the field of each attribute of the start tag just closed (null
     // for the object's own attributes and those naming no simple field), and
