@@ -277,6 +277,82 @@ TEST_P(ProjectFiles, ASavegameOwnershipCycleThroughTheGamesOwnersIsRefused) {
     }
 }
 
+TEST_P(ProjectRoundTrip, EveryObjectEndsWithTheOwnerItsLastOwningLinkNames) {
+    // Owners named before their objects are made (other tables first, lower
+    // ids) and after (the object made already), objects named by two owners
+    // in either order, and an object the game object owns (read last): the
+    // last link the input gives counts, wherever the walk set it.
+    TProjectTestSet source;
+    TQuillmoranObject* t0 = source.Create(kThings, "T0");
+    TQuillmoranObject* t1 = source.Create(kThings, "T1");
+    TQuillmoranObject* t2 = source.Create(kThings, "T2");
+    TQuillmoranObject* t3 = source.Create(kThings, "T3");
+    TQuillmoranObject* p0 = source.CreateChild(kParts, t0, kChildren, "before, another table");
+    TQuillmoranObject* p1 = source.Create(kParts, "after, the same table");
+    TQuillmoranObject* p2 = source.Create(kParts, "two owners before");
+    TQuillmoranObject* p3 = source.Create(kParts, "one owner before, one after");
+    TQuillmoranObject* p4 = source.CreateChild(kParts, p0, kPartChildren, "before, the same table");
+    TQuillmoranObject* p5 = source.Create(kParts, "owner of 1 and 3");
+    p1->SetParent(p5, kPartChildren, false);
+    p2->SetParent(t2, kChildren, false);
+    t1->SetLinkKeyWithParent(kOwnedPart, p2->GetObjectKey(), false);
+    p3->SetParent(p5, kPartChildren, false);
+    t0->SetLinkKeyWithParent(kOwnedPart, p3->GetObjectKey(), false);
+    source.GetGameObjectPtr()->SetLinkKeyWithParent(kGameFirst, t3->GetObjectKey(), false);
+    t3->SetParentLink(source.GetGameObjectPtr()->GetObjectKey(), kGameFirst);
+
+    TProjectTestSet loaded;
+    if (GetParam() == EForm::kText) {
+        const std::string text = ProjectText(source);
+        TProjectReader reader(&loaded);
+        int32_t version = -1;
+        ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+        loaded.SetupParents();
+        loaded.SortLinks();
+    } else {
+        ASSERT_TRUE(Save(GetParam(), source, fDir, "game.qzt"));
+        ASSERT_TRUE(LoadLikeADataSet(loaded, fDir.Engine("game.qzt"), ELoadKind::kProject, kLoadAll));
+    }
+    EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>());
+    const struct {
+        TQuillmoranObject* part;
+        TQuillmoranObject* owner;
+        int32_t field;
+    } cases[] = {{p0, t0, kChildren},     {p1, p5, kPartChildren}, {p2, t2, kChildren},
+                 {p3, p5, kPartChildren}, {p4, p0, kPartChildren}, {t3, source.GetGameObjectPtr(), kGameFirst}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.part->GetTableId()) + "/" + std::to_string(c.part->GetObjectId()));
+        const TQuillmoranObject* part = loaded.FindObject(c.part->GetObjectKey());
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetParentKey(), c.owner->GetObjectKey());
+        EXPECT_EQ(part->GetParentField(), c.field);
+    }
+}
+
+TEST(ProjectReading, PendingParentsOfAnEarlierLoadAreSetBeforeTheNextLoadsOwners) {
+    // The first load names an owner of part 0, which it does not hold; the
+    // second makes part 0 and names another owner, which counts.
+    TProjectTestSet first;
+    first.Create(kThings, "T0")->SetLinkKeyWithParent(kOwnedPart, TLinkKey(0, kParts), false);
+    TProjectTestSet second;
+    second.Table(kThings)->RaiseNextId(0);
+    TQuillmoranObject* t1 = second.Create(kThings, "T1");
+    second.CreateChild(kParts, t1, kChildren, "P0");
+
+    TProjectTestSet target;
+    int32_t version = -1;
+    for (TProjectTestSet* source : {&first, &second}) {
+        const std::string text = ProjectText(*source);
+        TProjectReader reader(&target);
+        ASSERT_TRUE(ReadProjectText(reader, text.data(), text.size(), kNameRoot, kLoadAll, version));
+    }
+    target.SetupParents();
+    const TQuillmoranObject* part = target.FindObject(TLinkKey(0, kParts));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetParentKey(), TLinkKey(1, kThings));
+    EXPECT_EQ(part->GetParentField(), kChildren);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectRoundTrip, ::testing::Values(EForm::kXML, EForm::kQbin, EForm::kText), FormName);
 INSTANTIATE_TEST_SUITE_P(Forms, ProjectFiles, ::testing::Values(EForm::kXML, EForm::kQbin), FormName);
 
@@ -811,7 +887,8 @@ TEST(ProjectReading, ARefusalAtTheEndTakesBackWhatTheWalkHadLoaded) {
     TProjectTestSet loaded;
     ASSERT_TRUE(load(loaded, good));
     ASSERT_GT(loaded.GetBackLinkCount(), 0u);
-    ASSERT_GT(loaded.GetPendingParentCount(), 0u);
+    // Owners were read: handed to their objects or pending.
+    ASSERT_TRUE(loaded.GetPendingParentCount() > 0 || ObjectAt(loaded, kParts, 0)->GetParent());
 
     TProjectTestSet fresh;
     TProjectTestSet target;
