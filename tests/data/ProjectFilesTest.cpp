@@ -300,6 +300,10 @@ TEST_P(ProjectRoundTrip, EveryObjectEndsWithTheOwnerItsLastOwningLinkNames) {
     t0->SetLinkKeyWithParent(kOwnedPart, p3->GetObjectKey(), false);
     source.GetGameObjectPtr()->SetLinkKeyWithParent(kGameFirst, t3->GetObjectKey(), false);
     t3->SetParentLink(source.GetGameObjectPtr()->GetObjectKey(), kGameFirst);
+    // Ids far past the others, for which the walk keeps no slot.
+    source.Table(kParts)->RaiseNextId(2999999);
+    TQuillmoranObject* far = source.CreateChild(kParts, t1, kChildren, "far");
+    TQuillmoranObject* farther = source.CreateChild(kParts, far, kPartChildren, "farther");
 
     TProjectTestSet loaded;
     if (GetParam() == EForm::kText) {
@@ -318,8 +322,9 @@ TEST_P(ProjectRoundTrip, EveryObjectEndsWithTheOwnerItsLastOwningLinkNames) {
         TQuillmoranObject* part;
         TQuillmoranObject* owner;
         int32_t field;
-    } cases[] = {{p0, t0, kChildren},     {p1, p5, kPartChildren}, {p2, t2, kChildren},
-                 {p3, p5, kPartChildren}, {p4, p0, kPartChildren}, {t3, source.GetGameObjectPtr(), kGameFirst}};
+    } cases[] = {{p0, t0, kChildren},     {p1, p5, kPartChildren},      {p2, t2, kChildren},
+                 {p3, p5, kPartChildren}, {p4, p0, kPartChildren},      {t3, source.GetGameObjectPtr(), kGameFirst},
+                 {far, t1, kChildren},    {farther, far, kPartChildren}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.part->GetTableId()) + "/" + std::to_string(c.part->GetObjectId()));
         const TQuillmoranObject* part = loaded.FindObject(c.part->GetObjectKey());
@@ -887,8 +892,7 @@ TEST(ProjectReading, ARefusalAtTheEndTakesBackWhatTheWalkHadLoaded) {
     TProjectTestSet loaded;
     ASSERT_TRUE(load(loaded, good));
     ASSERT_GT(loaded.GetBackLinkCount(), 0u);
-    // Owners were read: handed to their objects or pending.
-    ASSERT_TRUE(loaded.GetPendingParentCount() > 0 || ObjectAt(loaded, kParts, 0)->GetParent());
+    ASSERT_GT(loaded.GetPendingParentCount(), 0u);
 
     TProjectTestSet fresh;
     TProjectTestSet target;

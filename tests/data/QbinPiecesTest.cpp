@@ -177,6 +177,38 @@ TEST(QbinPieces, TheWriterCutsRunsOfWholeObjectsAndTheyLoadAsTheWalkWould) {
     EXPECT_EQ(DataSetDifferences(source, oneStream), std::vector<std::string>{});
 }
 
+TEST(QbinPieces, AnObjectOwnedFromARunAndThenByTheWalkTakesTheWalksOwner) {
+    // The parts are few, and the walk reads them; the things come in runs.
+    // A thing of a run names the grandchild part as its own, and the part
+    // that owns it names it later in the input: that owner counts, however
+    // the run's record and the walk's reach the part.
+    TProjectTestSet source;
+    FillLargeDataSet(source, 1 << 30);
+    TQuillmoranObject* grandChild = nullptr;
+    for (int32_t i = 0; i < source.Table(kParts)->GetObjectCount(); ++i) {
+        TQuillmoranObject* part = nullptr;
+        source.Table(kParts)->GetObjectAt(part, i);
+        if (part->GetParentField() == kPartChildren) grandChild = part;
+    }
+    ASSERT_NE(grandChild, nullptr);
+    TQuillmoranObject* late = nullptr;
+    source.Table(kThings)->GetObjectAt(late, 30000);
+    ASSERT_TRUE(late->SetLinkKeyWithParent(kOwnedPart, grandChild->GetObjectKey(), false));
+
+    ScopedTempDir dir;
+    WriteBytes(dir.OS("large.qzb"), SaveQbin(source));
+    TSpreadThreadsOverride spread(4);
+    TProjectTestSet loaded;
+    LogCapture log;
+    ASSERT_TRUE(LoadLikeADataSet(loaded, dir.Engine("large.qzb"), ELoadKind::kProject, kLoadAll)) << log.Text();
+    EXPECT_TRUE(log.Contains("runs of objects loaded apart")) << log.Text();
+    EXPECT_EQ(DataSetDifferences(source, loaded), std::vector<std::string>{});
+    const TQuillmoranObject* part = loaded.FindObject(grandChild->GetObjectKey());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetParentKey(), grandChild->GetParentKey());
+    EXPECT_EQ(part->GetParentField(), kPartChildren);
+}
+
 // The chunk index only hints at runs: a run the walk does not find where the
 // index puts it, or one its loader refuses, is read by the walk, so a file
 // loads or is refused with the walk's words and a refusal changes nothing.

@@ -195,8 +195,6 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
                                 ? size_t(std::min<int64_t>(options.schema->objectCount, int64_t(1) << 20))
                                 : 0;
     if (fCheck && declared) fOwners.reserve(declared + declared / 16 + 64);
-    if (fCheck && fLoad && dataSet->GetPendingParentCount() == 0)
-        fOwnerSlots.resize(size_t(std::max(0, dataSet->GetTableSlotCount())));
     // The same for the data set's link records, which the objects' links
     // append to as they load (a load that checks too hands its owners over
     // as the pending parents).
@@ -1154,26 +1152,11 @@ bool TProjectLoader::LinkDone(const TFrame& frame) {
 
 TLinkKey TProjectLoader::GameObjectKey() const { return fDataSet->GetGameObject().GetObjectKey(); }
 
-inline void TProjectLoader::SlotOwner(size_t index) {
-    // Keys no walk makes an object of get no slot, whichever record names
-    // them: they stay pending, each of them.
-    const TLinkKey child = fOwners[index].child;
-    if (uint32_t(child.tableId) >= fOwnerSlots.size()) return;
-    std::vector<uint32_t>& slots = fOwnerSlots[size_t(child.tableId)];
-    const size_t id = size_t(uint32_t(child.id));
-    if (id >= slots.size() && (child.id < 0 || !GrowOwnerSlots(slots, id))) return;
-    uint32_t& slot = slots[id];
-    if (slot) fOwners[slot - 1].fieldId = kNoParentField;
-    slot = uint32_t(index + 1);
-}
-
 void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& read, int32_t fieldId,
                                 TPendingParent* owner) {
-    if (owner) {  // the owner is this object (its frame's key)
+    if (owner)  // the owner is this object (its frame's key)
         owner->fieldId = fieldId;
-        // A piece's records are slotted as they are committed.
-        if (!fPiece) SlotOwner(size_t(owner - fOwners.data()));
-    } else if (read.flags & TLink::kParentLink)
+    else if (read.flags & TLink::kParentLink)
         fDataSet->AppendPendingParent(object.GetObjectKey(), read.key, fieldId);
     else if (fPiece)
         fPieceLinks.push_back(TBackLink{object.GetObjectKey(), read.key, fieldId});
@@ -1204,42 +1187,12 @@ bool TProjectLoader::PlannedElementLinks(const TObjectPlan::TElement& element, c
     return true;
 }
 
-bool TProjectLoader::GrowOwnerSlots(std::vector<uint32_t>& slots, size_t id) {
-    // Slots for the ids up to the highest named: ids far apart would take
-    // more memory than the pass they save.
-    constexpr size_t kFreeSlots = size_t(1) << 21;
-    const size_t size = std::max({id + 1, slots.size() * 2, size_t(256)});
-    const size_t count = fOwnerSlotCount + (size - slots.size());
-    if (count > std::max(kFreeSlots, fOwners.size() * 4) || fOwners.size() >= UINT32_MAX) {
-        fOwnerSlots = {};
-        fOwnerSlotCount = 0;
-        return false;
-    }
-    fOwnerSlotCount = count;
-    slots.resize(size);
-    return true;
-}
-
 void TProjectLoader::ObjectDone(TFrame& frame) {
-    if (!fLoad || !frame.object) return;
+    if (!fLoad || fOptions.savegame || !frame.object || !frame.group) return;
     if (!fPiece) {
-        if (!fOptions.savegame && frame.group) frame.group->CallSecondCallback(frame.object);
-        // After its own callback, which saw no owner before.
-        TQuillmoranObject& object = *frame.object;
-        const size_t t = size_t(uint32_t(object.GetTableId()));
-        if (t < fOwnerSlots.size() && frame.kind == EFrame::kObject && !frame.existing) {
-            std::vector<uint32_t>& slots = fOwnerSlots[t];
-            const size_t id = size_t(uint32_t(object.GetObjectId()));
-            if (id < slots.size() && slots[id]) {
-                TPendingParent& owner = fOwners[slots[id] - 1];
-                object.SetParentLink(owner.parent, owner.fieldId);
-                owner.fieldId = kNoParentField;
-                slots[id] = 0;
-            }
-        }
+        frame.group->CallSecondCallback(frame.object);
         return;
     }
-    if (fOptions.savegame || !frame.group) return;
     // A piece's objects get theirs when they are committed, on the walk's
     // thread, where they are in no cache; defaults that tell no one are
     // stored now, while the object is in this thread's.
@@ -1484,10 +1437,7 @@ bool TProjectLoader::Finish() {
     }
     // The input passed: the owners the objects store are their pending
     // parents (those of the game object follow as it is replayed).
-    if (fCheck && fLoad && !fPiece) {
-        fOwnerSlots = {};
-        fDataSet->TakePendingParents(fOwners);
-    }
+    if (fCheck && fLoad && !fPiece) fDataSet->TakePendingParents(fOwners);
     if (fGameRecorded) return ReplayGameObject();
     return true;
 }
@@ -1678,10 +1628,7 @@ bool TProjectLoader::CommitPiece(TProjectLoader& piece) {
         frame->tableState->lastId = made.back().id;
     }
     fObjectsSeen += piece.fObjectsSeen;
-    const size_t ownersBefore = fOwners.size();
     fOwners.insert(fOwners.end(), piece.fPieceOwners.begin(), piece.fPieceOwners.end());
-    for (size_t i = ownersBefore; i < fOwners.size(); ++i)
-        if (fOwners[i].fieldId != kNoParentField) SlotOwner(i);
     fDataSet->AppendBackLinks(piece.fPieceLinks);
     // The objects are the table's now: the piece must not delete them, even
     // when a callback throws.

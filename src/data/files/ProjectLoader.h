@@ -798,21 +798,6 @@ private:
     // field (else kNoParentField) and is the pending parent SetupParents
     // sets once the input passed (Finish hands the records over).
     std::vector<TPendingParent> fOwners;
-    // Owners handed to the objects they own as those are done, while the
-    // object is still in the cache, instead of in SetupParents' pass over
-    // objects spread over the whole data set. By table, then id: 1 + the
-    // index in fOwners of the last stored link naming an object not done
-    // yet (0: none). While they are kept every stored record passes through
-    // them: a record an object took, or that a later link to the same object
-    // replaced, is left out of the pending parents (its field unset), and a
-    // link to an object done already stays pending, to be set after it as
-    // before. Empty (none kept) when the data set has pending parents of
-    // before, which SetupParents would set after what the objects took, and
-    // from an id on too far past the others for a slot.
-    std::vector<std::vector<uint32_t>> fOwnerSlots;
-    size_t fOwnerSlotCount = 0;
-    void SlotOwner(size_t index);
-    bool GrowOwnerSlots(std::vector<uint32_t>& slots, size_t id);
     bool CheckOwnershipCycles();
     // The tables (bit 1 + table id; bit 0: the game object) that a cycle
     // among fOwners can only lie within, by the links' tables and ids alone;
