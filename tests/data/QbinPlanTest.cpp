@@ -514,7 +514,8 @@ TEST(QbinPlans, ListsOfFixedSizeValuesOfAnyLengthLoadAsWritten) {
 // otherwise, which is read one by one with the rest of its list: such an
 // entry first, midway and last in a list, and midway through a list long
 // enough to be inflated in slices that the read waits for; the other entries
-// link to parts, to parts with the parent flag and to nothing.
+// link to parts, to parts with the parent flag and to nothing (with the flag
+// and without).
 TEST(QbinPlans, LinkListEntriesLoadAsTheCallsOneByOneDo) {
     TProjectTestSet source;
     FillDataSet(source);
@@ -529,8 +530,10 @@ TEST(QbinPlans, LinkListEntriesLoadAsTheCallsOneByOneDo) {
                 o->SetLinkKey(kLinkList, odd, false);
             else if (i % 5 == 3)
                 o->SetLinkKeyWithParent(kLinkList, parts[i % parts.size()], false);
+            else if (i % 7 == 2)  // as a file may hold it, whatever the field keeps
+                o->StoreLoadedLink(kLinkList, TLink::Make(TLinkKey(), kLinkList, i % 2 == 0));
             else
-                o->SetLinkKey(kLinkList, i % 7 == 2 ? TLinkKey() : parts[i % parts.size()], false);
+                o->SetLinkKey(kLinkList, parts[i % parts.size()], false);
         }
     };
     list("odd first", 5, 0);

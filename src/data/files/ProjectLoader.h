@@ -639,6 +639,11 @@ private:
     // The list in the object's field, with room for entries more (null:
     // none the object stores).
     TLinkList* EntryList(TQuillmoranObject* object, const TDataField* field, size_t entries);
+    // The entries of a link list whose end followed them into the list of
+    // the object of objectFrame (loaded and stored), as LinkRead stores each
+    // and with the same records, in their order.
+    void StoreListEntries(const TFrame& objectFrame, TLinkList& list, int32_t fieldId, const TLink* links,
+                          size_t count);
     void ObjectDone(TFrame& frame);
     // Sets the field of each attribute of the start tag just closed (null
     // for the object's own attributes and those naming no simple field), and
@@ -734,6 +739,9 @@ private:
     // back-link records.
     std::vector<TPendingParent> fPieceOwners;
     std::vector<TBackLink> fPieceLinks;
+    // The back links of one link list's entries, handed to the data set at
+    // once (StoreListEntries).
+    std::vector<TBackLink> fListBackLinks;
 
     TQuillmoran* fDataSet;
     TLoadOptions fOptions;
