@@ -562,6 +562,38 @@ TEST(QbinPlans, LinkListEntriesLoadAsTheCallsOneByOneDo) {
     }
 }
 
+// In player mode a load keeps no back links, of link fields nor of link
+// lists taken whole, and stores the links as any load does.
+TEST(QbinPlans, APlayerModeLoadKeepsNoBackLinks) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    const TLinkKey part = source.Create(kParts, "linked")->GetObjectKey();
+    std::vector<TLinkKey> linking;
+    for (size_t entries = 1; entries <= 3; ++entries) {
+        TQuillmoranObject* o = source.Create(kThings, ("linking " + std::to_string(entries)).c_str());
+        o->SetLinkKey(kLink, part, false);
+        for (size_t i = 0; i < entries; ++i) o->SetLinkKey(kLinkList, part, false);
+        linking.push_back(o->GetObjectKey());
+    }
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("links.qzb"), nullptr, false, nullptr));
+    struct TPlayerMode {
+        TPlayerMode() { SetPlayerMode(true); }
+        ~TPlayerMode() { SetPlayerMode(false); }
+    } player;
+    TProjectTestSet planned;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("links.qzb"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(planned.GetBackLinkCount(), 0u);
+    for (size_t i = 0; i < linking.size(); ++i) {
+        const TQuillmoranObject* o = planned.Table(kThings)->FindObjectById(linking[i]);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->GetLinkValueOf(kLink).key, part);
+        const TLinkList& list = o->GetLinkListValueOf(kLinkList);
+        EXPECT_EQ(list.size(), i + 1);
+        for (const TLink& entry : list) EXPECT_EQ(entry.key, part);
+    }
+}
+
 TEST(QbinPlans, ASavegameLoadsAsTheCallsOneByOneDo) {
     TProjectTestSet running;
     FillDataSet(running);

@@ -178,6 +178,7 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
         // input: this walk only checks.
         fLoad = false;
     }
+    fKeepBackLinks = !IsPlayerMode();
     for (int32_t id = 0; id < dataSet->GetTableSlotCount(); ++id) {
         TTable* table = nullptr;
         if (dataSet->GetTableByIndex(id, table) && table && table->GetTypeGroup())
@@ -215,6 +216,7 @@ TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_
       fOneWalk(true),
       fPlans(walk.fPlans) {
     fPiece = true;
+    fKeepBackLinks = walk.fKeepBackLinks;
     fSharedNames = &walk.fPieceNames;
     // A piece reports nothing and declares no versions: the walk does.
     fOptions.progress = TProgressReceiver();
@@ -1160,8 +1162,8 @@ void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& re
         fDataSet->AppendPendingParent(object.GetObjectKey(), read.key, fieldId);
     else if (fPiece)
         fPieceLinks.push_back(TBackLink{object.GetObjectKey(), read.key, fieldId});
-    else
-        fDataSet->AddBackLink(object.GetObjectKey(), read.key, fieldId, false);
+    else if (fKeepBackLinks)
+        fDataSet->AppendLoadedBackLink(object.GetObjectKey(), read.key, fieldId);
 }
 
 bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count) {
@@ -1209,22 +1211,21 @@ void TProjectLoader::StoreListEntries(const TFrame& objectFrame, TLinkList& list
     const TLinkKey from = objectFrame.object->GetObjectKey();
     const TLinkKey ownerKey = fCheck ? (objectFrame.kind == EFrame::kGame ? GameObjectKey() : objectFrame.key) : from;
     std::vector<TPendingParent>& owners = fPiece ? fPieceOwners : fOwners;
-    std::vector<TBackLink>& backLinks = fPiece ? fPieceLinks : fListBackLinks;
     for (size_t i = 0; i != count; ++i) {
         TLink& link = stored[i];
         link.fieldId = storedField;
         const TLinkKey key = link.key;
         if (key.IsNone()) continue;
-        if (!(link.flags & TLink::kParentLink))
-            backLinks.push_back(TBackLink{from, key, fieldId});
-        else if (fCheck)
-            owners.push_back(TPendingParent{ownerKey, key, fieldId});
-        else
-            fDataSet->AppendPendingParent(from, key, fieldId);
-    }
-    if (!fPiece && !fListBackLinks.empty()) {
-        fDataSet->AppendBackLinks(fListBackLinks);
-        fListBackLinks.clear();
+        if (link.flags & TLink::kParentLink) {
+            if (fCheck)
+                owners.push_back(TPendingParent{ownerKey, key, fieldId});
+            else
+                fDataSet->AppendPendingParent(from, key, fieldId);
+        } else if (fPiece) {
+            fPieceLinks.push_back(TBackLink{from, key, fieldId});
+        } else if (fKeepBackLinks) {
+            fDataSet->AppendLoadedBackLink(from, key, fieldId);
+        }
     }
 }
 

@@ -739,9 +739,6 @@ private:
     // back-link records.
     std::vector<TPendingParent> fPieceOwners;
     std::vector<TBackLink> fPieceLinks;
-    // The back links of one link list's entries, handed to the data set at
-    // once (StoreListEntries).
-    std::vector<TBackLink> fListBackLinks;
 
     TQuillmoran* fDataSet;
     TLoadOptions fOptions;
@@ -752,6 +749,9 @@ private:
     bool fPlans;  // SetPlansEnabled when the loader was made
     std::vector<TTableMark> fTableMarks;
     size_t fBackLinkMark = 0;
+    // Whether the data set keeps back links (not in player mode), asked
+    // once for the links the load reads.
+    bool fKeepBackLinks = true;
     size_t fPendingParentMark = 0;
     int32_t fProjectTypeMark = -1;
     int32_t fRevisionMark = -1;
