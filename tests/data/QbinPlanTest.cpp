@@ -514,7 +514,8 @@ TEST(QbinPlans, ListsOfFixedSizeValuesOfAnyLengthLoadAsWritten) {
 // otherwise, which is read one by one with the rest of its list: such an
 // entry first, midway and last in a list, and midway through a list long
 // enough to be inflated in slices that the read waits for; the other entries
-// link to parts, to parts with the parent flag and to nothing.
+// link to parts, to parts with the parent flag and to nothing (with the flag
+// and without).
 TEST(QbinPlans, LinkListEntriesLoadAsTheCallsOneByOneDo) {
     TProjectTestSet source;
     FillDataSet(source);
@@ -529,8 +530,10 @@ TEST(QbinPlans, LinkListEntriesLoadAsTheCallsOneByOneDo) {
                 o->SetLinkKey(kLinkList, odd, false);
             else if (i % 5 == 3)
                 o->SetLinkKeyWithParent(kLinkList, parts[i % parts.size()], false);
+            else if (i % 7 == 2)  // as a file may hold it, whatever the field keeps
+                o->StoreLoadedLink(kLinkList, TLink::Make(TLinkKey(), kLinkList, i % 2 == 0));
             else
-                o->SetLinkKey(kLinkList, i % 7 == 2 ? TLinkKey() : parts[i % parts.size()], false);
+                o->SetLinkKey(kLinkList, parts[i % parts.size()], false);
         }
     };
     list("odd first", 5, 0);
@@ -556,6 +559,38 @@ TEST(QbinPlans, LinkListEntriesLoadAsTheCallsOneByOneDo) {
         TProjectTestSet planned;
         EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("links.qzb"), ELoadKind::kProject, {}, &planned));
         EXPECT_EQ(DataSetDifferences(fromXML, planned), std::vector<std::string>{});
+    }
+}
+
+// In player mode a load keeps no back links, of link fields nor of link
+// lists taken whole, and stores the links as any load does.
+TEST(QbinPlans, APlayerModeLoadKeepsNoBackLinks) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    const TLinkKey part = source.Create(kParts, "linked")->GetObjectKey();
+    std::vector<TLinkKey> linking;
+    for (size_t entries = 1; entries <= 3; ++entries) {
+        TQuillmoranObject* o = source.Create(kThings, ("linking " + std::to_string(entries)).c_str());
+        o->SetLinkKey(kLink, part, false);
+        for (size_t i = 0; i < entries; ++i) o->SetLinkKey(kLinkList, part, false);
+        linking.push_back(o->GetObjectKey());
+    }
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("links.qzb"), nullptr, false, nullptr));
+    struct TPlayerMode {
+        TPlayerMode() { SetPlayerMode(true); }
+        ~TPlayerMode() { SetPlayerMode(false); }
+    } player;
+    TProjectTestSet planned;
+    ASSERT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("links.qzb"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(planned.GetBackLinkCount(), 0u);
+    for (size_t i = 0; i < linking.size(); ++i) {
+        const TQuillmoranObject* o = planned.Table(kThings)->FindObjectById(linking[i]);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->GetLinkValueOf(kLink).key, part);
+        const TLinkList& list = o->GetLinkListValueOf(kLinkList);
+        EXPECT_EQ(list.size(), i + 1);
+        for (const TLink& entry : list) EXPECT_EQ(entry.key, part);
     }
 }
 

@@ -178,6 +178,7 @@ TProjectLoader::TProjectLoader(TQuillmoran* dataSet, const TLoadOptions& options
         // input: this walk only checks.
         fLoad = false;
     }
+    fKeepBackLinks = !IsPlayerMode();
     for (int32_t id = 0; id < dataSet->GetTableSlotCount(); ++id) {
         TTable* table = nullptr;
         if (dataSet->GetTableByIndex(id, table) && table && table->GetTypeGroup())
@@ -215,6 +216,7 @@ TProjectLoader::TProjectLoader(const TProjectLoader& walk, TTable* table, int32_
       fOneWalk(true),
       fPlans(walk.fPlans) {
     fPiece = true;
+    fKeepBackLinks = walk.fKeepBackLinks;
     fSharedNames = &walk.fPieceNames;
     // A piece reports nothing and declares no versions: the walk does.
     fOptions.progress = TProgressReceiver();
@@ -1160,8 +1162,8 @@ void TProjectLoader::LinkStored(const TQuillmoranObject& object, const TLink& re
         fDataSet->AppendPendingParent(object.GetObjectKey(), read.key, fieldId);
     else if (fPiece)
         fPieceLinks.push_back(TBackLink{object.GetObjectKey(), read.key, fieldId});
-    else
-        fDataSet->AddBackLink(object.GetObjectKey(), read.key, fieldId, false);
+    else if (fKeepBackLinks)
+        fDataSet->AppendLoadedBackLink(object.GetObjectKey(), read.key, fieldId);
 }
 
 bool TProjectLoader::PlannedElementLinkEntries(const TLink* links, size_t count) {
@@ -1177,14 +1179,54 @@ bool TProjectLoader::PlannedElementLinks(const TObjectPlan::TElement& element, c
     // its entries a level deeper.
     if (fRecordDepth || fStack.size() + 1 >= size_t(kMaxProjectDepth)) return false;
     TFrame& objectFrame = fStack.back();
+    TQuillmoranObject* const object = objectFrame.object;
+    if (fLoad && !element.noStore && object) {
+        if (void* slot = element.linkField ? object->GetFieldData(*element.linkField) : nullptr) {
+            StoreListEntries(objectFrame, GetLinkListValue(slot), element.nameId, links, count);
+            return true;
+        }
+    }
     // With no frame of the list's own, its entries are read at the object's
     // depth: no frame is pushed before the last.
-    fEntryList = EntryList(objectFrame.object, element.linkField, count);
+    fEntryList = EntryList(object, element.linkField, count);
     fEntryListDepth = fEntryList ? fStack.size() : 0;
     for (const TLink* const end = links + count; links != end; ++links)
         LinkRead(*links, element.nameId, element.noStore, &objectFrame);
     fEntryListDepth = 0;
     return true;
+}
+
+void TProjectLoader::StoreListEntries(const TFrame& objectFrame, TLinkList& list, int32_t fieldId, const TLink* links,
+                                      size_t count) {
+    // The entries go in with one copy into storage of their number, and
+    // what LinkRead does for each after it stored one is done here for them
+    // all: the owner's key, the object's and where the records go are the
+    // same for every entry of the list.
+    const size_t at = list.size();
+    // Room for exactly these, as EntryList makes it.
+    if (list.capacity() - at < count) list.reserve(at + count);
+    list.insert(list.end(), links, links + count);
+    TLink* const stored = list.data() + at;
+    const int16_t storedField = static_cast<int16_t>(fieldId);
+    const TLinkKey from = objectFrame.object->GetObjectKey();
+    const TLinkKey ownerKey = fCheck ? (objectFrame.kind == EFrame::kGame ? GameObjectKey() : objectFrame.key) : from;
+    std::vector<TPendingParent>& owners = fPiece ? fPieceOwners : fOwners;
+    for (size_t i = 0; i != count; ++i) {
+        TLink& link = stored[i];
+        link.fieldId = storedField;
+        const TLinkKey key = link.key;
+        if (key.IsNone()) continue;
+        if (link.flags & TLink::kParentLink) {
+            if (fCheck)
+                owners.push_back(TPendingParent{ownerKey, key, fieldId});
+            else
+                fDataSet->AppendPendingParent(from, key, fieldId);
+        } else if (fPiece) {
+            fPieceLinks.push_back(TBackLink{from, key, fieldId});
+        } else if (fKeepBackLinks) {
+            fDataSet->AppendLoadedBackLink(from, key, fieldId);
+        }
+    }
 }
 
 void TProjectLoader::ObjectDone(TFrame& frame) {

@@ -639,6 +639,11 @@ private:
     // The list in the object's field, with room for entries more (null:
     // none the object stores).
     TLinkList* EntryList(TQuillmoranObject* object, const TDataField* field, size_t entries);
+    // The entries of a link list whose end followed them into the list of
+    // the object of objectFrame (loaded and stored), as LinkRead stores each
+    // and with the same records, in their order.
+    void StoreListEntries(const TFrame& objectFrame, TLinkList& list, int32_t fieldId, const TLink* links,
+                          size_t count);
     void ObjectDone(TFrame& frame);
     // Sets the field of each attribute of the start tag just closed (null
     // for the object's own attributes and those naming no simple field), and
@@ -744,6 +749,9 @@ private:
     bool fPlans;  // SetPlansEnabled when the loader was made
     std::vector<TTableMark> fTableMarks;
     size_t fBackLinkMark = 0;
+    // Whether the data set keeps back links (not in player mode), asked
+    // once for the links the load reads.
+    bool fKeepBackLinks = true;
     size_t fPendingParentMark = 0;
     int32_t fProjectTypeMark = -1;
     int32_t fRevisionMark = -1;

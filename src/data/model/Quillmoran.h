@@ -166,6 +166,12 @@ public:
 
     // ---- back-links
     void AddBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId, bool sorted);
+    // A loader's back link, appended as AddBackLink(from, to, fieldId, false)
+    // appends it outside player mode, which the loader asked once for all
+    // it appends. Inline: a load makes one for nearly every link it reads.
+    void AppendLoadedBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId) {
+        fBackLinks.push_back(TBackLink{from, to, fieldId});
+    }
     bool RemoveBackLink(const TLinkKey& from, const TLinkKey& to, int32_t fieldId);
     void GetBackLinks(const TLinkKey& to, std::vector<TBackLink>& out) const;
     void SortLinks();
