@@ -384,6 +384,14 @@ std::vector<TChangeCase> ChangeCases() {
          {},
          false},
         {"an id out of range", OnThings([](auto& tag) { Find(tag, kNameId)->intValue = -5; }), {}, false},
+        // The objects' ids then give their tables' next ids.
+        {"no table declares its next id", [](std::vector<TWritten>& tag) { Drop(tag, kNameNewId); }, {}, true},
+        {"a table declares a next id below its objects' ids",
+         [](std::vector<TWritten>& tag) {
+             if (TWritten* next = Find(tag, kNameNewId)) next->intValue = 1;
+         },
+         {},
+         true},
         {"no id", OnThings([](auto& tag) { Drop(tag, kNameId); }), {}, false},
         {"a list value given twice", nullptr, {}, true, EValues::kIntListTwice},
         {"a composite value left out", nullptr, {}, true, EValues::kPointLeftOut},
@@ -476,6 +484,35 @@ TEST(QbinPlans, RunsLoadedApartLoadAsTheCallsOneByOneDo) {
     TProjectTestSet fromXML;
     ASSERT_TRUE(LoadLikeADataSet(fromXML, dir.Engine("large.qzt"), ELoadKind::kProject, kLoadAll));
     EXPECT_EQ(DataSetDifferences(fromXML, planned), std::vector<std::string>{});
+}
+
+// The objects a load makes, in its walk and in the runs other threads load,
+// are their data set's as any other: when it goes, those still held become
+// empty objects of none.
+TEST(QbinPlans, ObjectsHeldPastTheirDataSetBecomeEmpty) {
+    ScopedTempDir dir;
+    {
+        TProjectTestSet source;
+        FillLargeDataSet(source);
+        ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("large.qzb"), nullptr, false, nullptr));
+    }
+    std::vector<TQulObjRef> held;
+    {
+        TProjectTestSet planned;
+        ASSERT_TRUE(LoadLogged(planned, dir.Engine("large.qzb")).ok);
+        for (const int32_t tableId : {kThings, kParts}) {
+            TTable* table = planned.Table(tableId);
+            for (int32_t i = 0; i < table->GetObjectCount(); ++i) {
+                TQuillmoranObject* o = nullptr;
+                if (table->GetObjectAt(o, i)) held.emplace_back(o);
+            }
+        }
+        ASSERT_GT(held.size(), size_t(40000));
+    }
+    // Empty, with no data set and no type group to reach into.
+    size_t orphaned = 0;
+    for (const TQulObjRef& ref : held) orphaned += ref.IsEmpty() && !ref.GetDataSet() && !ref.Get()->GetTypeGroup();
+    EXPECT_EQ(orphaned, held.size());
 }
 
 // The lists of values of fixed size are decoded from their bytes taken at

@@ -13,6 +13,7 @@
 // objects in place; a project of another version lays the data set out
 // anew), a first walk only checks and a second loads.
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ByteText.h"
 #include "data/model/FieldValues.h"
 #include "data/files/ProjectProgress.h"
 #include "data/files/XMLNames.h"
@@ -356,6 +358,8 @@ public:
                 !tableFrame.existing && tableFrame.group && nameId == tableFrame.group->GetNameId() &&
                 fOptions.schema && fOptions.schema->present)
                 return names->plan.get();
+            // Elements within objects (links, mostly) have none.
+            if (tableFrame.kind != EFrame::kTable) return nullptr;
         }
         return FirstPlanFor(nameId);
     }
@@ -573,14 +577,21 @@ private:
     // the room as TCountedString::RangeBytes counts them.
     char* MakeObject(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const char* name,
                      const char* nameEnd, size_t nameBytes, size_t textBytes);
+    // MakeObject for the objects of a run, which mostly take the same way:
+    // made in one call (TQuillmoranObject::CreateLoaded) where the table
+    // appends them from its cache, else by MakeObject.
+    char* MakeObjectAtOnce(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const char* name,
+                           const char* nameEnd, size_t nameBytes, size_t textBytes);
     // PlannedObject's parts. The frame of an object of the plan's table
     // with that id, pushed with its start tag closed; null, having changed
     // nothing, when the calls one by one must read it.
     TFrame* PushPlannedObject(const TObjectPlan& plan, int32_t id);
     // MakeObject for the plan's object, with room for the texts of its
-    // elements too.
-    char* MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order, int32_t lastModified,
-                            const char* name, size_t nameLength, size_t nameBytes, size_t textBytes);
+    // elements too. Always inline: the compiler would else keep it a call
+    // of its own for every object.
+    [[gnu::always_inline]] char* MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
+                                                   int32_t lastModified, const char* name, size_t nameLength,
+                                                   size_t nameBytes, size_t textBytes);
     // The one store of a plan's values into the object both walks make:
     // each where the calls one by one would store it.
     template <typename TValues>
@@ -867,6 +878,32 @@ inline TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPl
     return &frame;
 }
 
+[[gnu::always_inline]] inline char* TProjectLoader::MakeObjectAtOnce(TFrame& frame, int32_t id, const int32_t* order,
+                                                                     int32_t lastModified, const char* name,
+                                                                     const char* nameEnd, size_t nameBytes,
+                                                                     size_t textBytes) {
+    if (order) {
+        const TQuillmoranObject::TLoadedParts parts{id, *order, lastModified, name, nameEnd, nameBytes, textBytes};
+        char* textSpace = nullptr;
+        TQuillmoranObject* object = nullptr;
+        if (!fPiece) {
+            if (fTableBlocks) object = frame.table->AppendNewLoadedObject(parts, *fTableBlocks, textSpace);
+        } else if (fBlockCache) {
+            // Made apart from the table, as MakeObject makes it.
+            TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
+            TPieceObject& made = fPieceObjects.emplace_back(TPieceObject{nullptr, id, true, false});
+            made.object = object = TQuillmoranObject::CreateLoaded(parts, frame.table->GetTableId(), fDataSet,
+                                                                   frame.group, *fBlockCache, true, textSpace);
+            TQuillmoranObject::ChainDetached(object, before);
+        }
+        if (object) {
+            frame.object = object;
+            return textSpace;
+        }
+    }
+    return MakeObject(frame, id, order, lastModified, name, nameEnd, nameBytes, textBytes);
+}
+
 inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
                                                int32_t lastModified, const char* name, size_t nameLength,
                                                size_t nameBytes, size_t textBytes) {
@@ -878,7 +915,7 @@ inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan&
     fElementTextAsked = 0;
     fElementText = fElementTextEnd = nullptr;
     char* textSpace =
-        MakeObject(frame, id, &order, lastModified, name, name + nameLength, nameBytes, textBytes + elementText);
+        MakeObjectAtOnce(frame, id, &order, lastModified, name, name + nameLength, nameBytes, textBytes + elementText);
     if (frame.object) fElementTextEnd = frame.object->GetTextSpace() + textBytes + elementText;
     return textSpace;
 }
@@ -960,12 +997,18 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         case TObjectPlan::EStore::kText: {
             size_t length = 0;
             const char* text = values.Text(i, length);
-            // A string, the text most start tags hold, placed here as
-            // ParseAttributeValue would place it.
-            if (store->type == kFieldString)
+            // A string or a path, the texts start tags hold, placed here as
+            // ParseAttributeValue would place them: a path's backslashes
+            // turned, where it has any.
+            if (store->type == kFieldString) {
                 textSpace += GetStringValue(slot).AssignRangeAt(text, text + length, textSpace);
-            else
+            } else if (store->type == kFieldPath) {
+                TCountedString& path = GetPathValue(slot);
+                textSpace += path.AssignRangeAt(text, text + length, textSpace);
+                if (path.IsSet() && std::memchr(text, '\\', length)) ToForwardSlashes(path.Data());
+            } else {
                 ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
+            }
             break;
         }
         default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;

@@ -141,6 +141,20 @@ TQuillmoranObject* TQuillmoranObject::CreateDetached(int32_t objectId, int32_t o
                 textBytes);
 }
 
+TQuillmoranObject* TQuillmoranObject::CreateLoaded(const TLoadedParts& parts, int32_t tableId, TQuillmoran* dataSet,
+                                                   TTypeGroup* typeGroup, TObjectPool::TCache& cache, bool detached,
+                                                   char*& textSpace) {
+    TObjectPool* const pool = cache.GetPool();
+    if (!detached && (!dataSet || dataSet->GetObjectPool() != pool)) return nullptr;
+    TQuillmoranObject* object =
+        Make(parts.objectId, parts.order, tableId, dataSet, typeGroup, pool, &cache, false, parts.textBytes);
+    if (!detached) dataSet->PendLive(object, cache.GetPendingLive());
+    char* const space = object->GetTextSpace();
+    textSpace = space + object->InitLoaded(parts.objectId, parts.order, parts.lastModified, parts.name, parts.nameEnd,
+                                           parts.nameBytes, space);
+    return object;
+}
+
 void TQuillmoranObject::AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail) {
     if (head && head->fDataSet) head->fDataSet->SpliceLive(head, tail);
 }

@@ -101,6 +101,27 @@ public:
                                              TTypeGroup* typeGroup, size_t textBytes = 0,
                                              TObjectPool::TCache* cache = nullptr);
     static void ChainDetached(TQuillmoranObject* object, TQuillmoranObject* before);
+    // What a loader gives a new object of its own: its id, order and last
+    // modification, its name's bytes [name, nameEnd) with nameBytes of room
+    // as TCountedString::RangeBytes counts them, and textBytes of text space
+    // in all (the name's included).
+    struct TLoadedParts {
+        int32_t objectId;
+        int32_t order;
+        int32_t lastModified;
+        const char* name;
+        const char* nameEnd;
+        size_t nameBytes;
+        size_t textBytes;
+    };
+    // CreateInline from the cache (with detached: CreateDetached) and
+    // InitLoaded of the parts in one call, as a load makes each of a run of
+    // objects; textSpace: where the texts after the name go. Null, having
+    // made nothing, when not detached and the cache is not of the data
+    // set's pool: the two calls then make the object.
+    static TQuillmoranObject* CreateLoaded(const TLoadedParts& parts, int32_t tableId, TQuillmoran* dataSet,
+                                           TTypeGroup* typeGroup, TObjectPool::TCache& cache, bool detached,
+                                           char*& textSpace);
     static void AttachChain(TQuillmoranObject* head, TQuillmoranObject* tail);
     static void UnchainDetached(TQuillmoranObject* object);
     // An object without table or type group; the flags become kind << 3.

@@ -82,6 +82,26 @@ public:
         }
         return AppendNewObjectCarefully(id, textBytes, blocks);
     }
+    // AppendNewObject and RaiseNextId for an object a load makes with its
+    // own attributes (TQuillmoranObject::CreateLoaded from the cache) where
+    // it goes at the end; null, having made nothing, where AppendNewObject
+    // must make it. textSpace as CreateLoaded answers it.
+    // Inline: a load makes nearly every object of a table through it.
+    [[gnu::always_inline]] TQuillmoranObject* AppendNewLoadedObject(const TQuillmoranObject::TLoadedParts& parts,
+                                                                    TObjectPool::TCache& blocks, char*& textSpace) {
+        const int32_t id = parts.objectId;
+        // The range and the order in one compare each (an empty table has
+        // none below 0).
+        if (!(uint32_t(id) <= uint32_t(kMaxObjectId) && (fIds.empty() || fIds.back() < id) && PlacesAtTheEnd()))
+            return nullptr;
+        TQuillmoranObject* object =
+            TQuillmoranObject::CreateLoaded(parts, fTableId, fDataSet, fTypeGroup.get(), blocks, false, textSpace);
+        if (object) [[likely]] {
+            PlaceAtTheEnd(object, id);
+            RaiseNextId(id);
+        }
+        return object;
+    }
     // An object a load made apart from the table (on another thread), with
     // an id the table does not hold: placed at its id's position.
     // The id is the object's, given so that the object need not be read.
