@@ -684,6 +684,7 @@ TEST(QbinPlans, TheDemoLoadsAsTheCallsOneByOneDoAndAsItsXMLForm) {
 constexpr int32_t kOldPoint = 1190;
 constexpr int32_t kOldSprite = 1191;
 constexpr int32_t kOldRectList = 1192;
+constexpr int32_t kOldLink = 1193;
 
 // The loading data set, laid out for the data's version as the load lays
 // it out.
@@ -697,6 +698,8 @@ public:
             f.Init(id, type, -1, 150);
             Group(kThings)->AddField(f);
         }
+        f.InitLink(kOldLink, kFieldLink, kParts, -1, 150);
+        Group(kThings)->AddField(f);
     }
 };
 
@@ -712,14 +715,19 @@ TEST(QbinPlans, ValuesOfFieldsInTheObjectsDynamicBlocksLoadAsTheCallsOneByOneDo)
         return s;
     };
     auto rects = [](int32_t thing) { return TRectList{TRect(thing, thing + 1, thing + 2, thing + 3)}; };
+    // A link field there too, beside the link fields in each object's own
+    // block, whose slots the walk finds once for all objects.
+    auto link = [](int32_t thing) { return TLinkKey(thing % 4, kParts); };
     // In the order the schema lists them, first in the elements.
     TAsOlder older{140, [&](TBinaryWriter& out, int32_t thing) {
                        out.WritePoint(kOldPoint, point(thing));
                        out.WriteSprite(kOldSprite, sprite(thing));
                        out.WriteRectList(kOldRectList, rects(thing));
+                       TLink::Make(link(thing), kOldLink, false).Write(&out, kOldLink);
                    }};
-    TSchemaChange schema{kFloat,
-                         {{kOldPoint, kFieldPoint}, {kOldSprite, kFieldSprite}, {kOldRectList, kFieldRectList}}};
+    TSchemaChange schema{
+        kFloat,
+        {{kOldPoint, kFieldPoint}, {kOldSprite, kFieldSprite}, {kOldRectList, kFieldRectList}, {kOldLink, kFieldLink}}};
     ScopedTempDir dir;
     WriteBytes(dir.OS("old.qzb"), WriteChanged(source, nullptr, schema, false, EValues::kAsWritten, older));
     TOldValuesSet planned;
@@ -738,6 +746,7 @@ TEST(QbinPlans, ValuesOfFieldsInTheObjectsDynamicBlocksLoadAsTheCallsOneByOneDo)
         TRectList read;
         o->GetRectList(kOldRectList, read);
         EXPECT_EQ(read, rects(id));
+        EXPECT_EQ(o->GetLinkValueOf(kOldLink).key, link(id));
     }
 }
 

@@ -1783,8 +1783,9 @@ struct TBodyStep {
     uint8_t op = 0;
     bool optional = false;
     const TObjectPlan::TElement* element = nullptr;
-    // Of a value, where its field's slot lies from the text space of the
-    // objects TPlannedBody::slotsAt says; kAskSlot: the object is asked.
+    // Of a value or a link, where its field's slot lies from the text space
+    // of the objects TPlannedBody::slotsAt says; kAskSlot: the object is
+    // asked.
     int32_t slot = kAskSlot;
     static constexpr int32_t kAskSlot = INT32_MIN;
 };
@@ -1802,7 +1803,10 @@ struct TPlannedBody {
         const char* const textSpace = object.GetTextSpace();
         for (TBodyStep& step : steps) {
             step.slot = TBodyStep::kAskSlot;
+            // A link field's slot, as StoreLoadedLink finds it.
             const TDataField* field = step.element->field;
+            if (const TDataField* link = step.element->linkField; step.op == kOpBegin && link)
+                field = link->GetType() == kFieldLink ? link : nullptr;
             // The slots of the dynamic block, and those the object lacks,
             // are asked for each time.
             if (!field || field->IsDynamic()) continue;
@@ -2276,7 +2280,10 @@ template <typename Room>
         auto other = [&](auto kOp) __attribute__((always_inline)) {
             if constexpr (kOp() == kOpBegin) {
                 if (!ReadLinkTokens(in, link)) return EGo::kBack;
-                loader.PlannedElementLink(element, link);
+                if (step.slot != TBodyStep::kAskSlot)
+                    loader.PlannedElementLink(element, link, reinterpret_cast<TLink*>(textSpace + step.slot));
+                else
+                    loader.PlannedElementLink(element, link);
                 return EGo::kOn;
             }
             if constexpr (kOp() != kOpBeginParent) return EGo::kBack;

@@ -403,6 +403,9 @@ public:
     // A link field of the plan's elements, read whole, of the object
     // PlannedBody answered.
     void PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link);
+    // The same with the slot the object holds the element's link field in
+    // (element.linkField's, as the object's GetFieldData answers it).
+    void PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link, TLink* slot);
     // A link list begins (as BeginElement and CloseStartTag(true) would open
     // it), and with empty ends at once (as EndElement would end it); entries:
     // how many the reader saw ahead, which the list makes room for.
@@ -629,12 +632,13 @@ private:
     bool ObjectStarted(TFrame& frame);
     bool LinkDone(const TFrame& frame);
     // A link as read, into the field fieldId of the innermost object frame.
-    // field: the object's field of that id when the caller has it.
+    // field: the object's field of that id when the caller has it; slot:
+    // where that field's link lies in the object, when the caller has it.
     // The walks make read with TLink::SetParts, in the stores its whole
     // copies read at once.
     // Inline: most links read are empty, and store no more than themselves.
     void LinkRead(const TLink& read, int32_t fieldId, bool noStore, TFrame* objectFrame,
-                  const TDataField* field = nullptr);
+                  const TDataField* field = nullptr, TLink* slot = nullptr);
     // LinkRead's parts for links to an object: the check's record of an
     // ownership link, and what follows once the object stored the link.
     // Inline: made for every ownership link of the input.
@@ -1022,7 +1026,7 @@ inline TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFra
 }
 
 [[gnu::always_inline]] inline void TProjectLoader::LinkRead(const TLink& read, int32_t fieldId, bool noStore,
-                                                            TFrame* objectFrame, const TDataField* field) {
+                                                            TFrame* objectFrame, const TDataField* field, TLink* slot) {
     // The check's record of an ownership link; once the object stores the
     // link it names the field too and stands for the pending parent.
     const TLinkKey key = read.key;
@@ -1036,6 +1040,8 @@ inline TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFra
     // An entry of the list PlannedLinkList opened goes straight into it.
     if (fEntryListDepth == fStack.size())
         fEntryList->push_back(stored);
+    else if (slot)
+        TQuillmoranObject::StoreLoadedLinkAt(*slot, stored);
     else if (!(field ? object->StoreLoadedLink(*field, stored) : object->StoreLoadedLink(fieldId, stored)))
         return;
     if (!key.IsNone()) LinkStored(*object, stored, fieldId, owner);
@@ -1045,6 +1051,10 @@ inline TPendingParent* TProjectLoader::OwnerRecord(const TLink& read, const TFra
 // of a planned body so.
 inline void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link) {
     LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField);
+}
+
+inline void TProjectLoader::PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link, TLink* slot) {
+    LinkRead(link, element.nameId, element.noStore, &fStack.back(), element.linkField, slot);
 }
 
 inline void TProjectLoader::PlannedElementLinkListEnd() {

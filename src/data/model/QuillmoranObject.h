@@ -385,6 +385,8 @@ public:
     bool StoreLoadedLink(int32_t fieldId, const TLink& link);
     // The same into a field of the object's type group found already.
     bool StoreLoadedLink(const TDataField& field, const TLink& link);
+    // The same into the slot of a link field (kFieldLink) found already.
+    static void StoreLoadedLinkAt(TLink& slot, const TLink& link);
     // The stored link of a link field (the empty link when there is none).
     const TLink& GetLinkValueOf(int32_t fieldId) const;
     // The stored entries of a link-list field (empty when there is none).
@@ -547,12 +549,15 @@ inline bool TQuillmoranObject::StoreLoadedLink(const TDataField& field, const TL
     void* slot = GetFieldData(field);
     if (!slot) return false;
     if (field.GetType() != kFieldLink) return AppendLoadedLink(field.GetType(), slot, link);
+    StoreLoadedLinkAt(*static_cast<TLink*>(slot), link);
+    return true;
+}
+
+inline void TQuillmoranObject::StoreLoadedLinkAt(TLink& to, const TLink& link) {
     // Part by part: the loader makes the link so, and a copy of the whole
     // would read it back in loads that span those stores (which wait for
     // them to land).
-    TLink& to = *static_cast<TLink*>(slot);
     to.key = link.key;
     to.fieldId = link.fieldId;
     to.flags = link.flags;
-    return true;
 }
