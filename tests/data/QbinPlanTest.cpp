@@ -271,6 +271,8 @@ struct TChangeCase {
     bool loads;
     EValues values = EValues::kAsWritten;
     TPatch patch = nullptr;
+    // The patched file loads as the data set it was written from.
+    bool asWritten = false;
 };
 
 // Changes only the start tags of things whose id has this remainder by 3,
@@ -431,6 +433,18 @@ std::vector<TChangeCase> ChangeCases() {
          false,
          EValues::kAsWritten,
          SetByteBehind(0x07, kString, 2, -5, 0x06)},
+        // The loaded path has forward slashes, wherever it was placed.
+        {"a path written with a backslash",
+         nullptr,
+         {},
+         true,
+         EValues::kAsWritten,
+         [](std::string& payload) {
+             const size_t at = payload.find("folder/file name.png");
+             ASSERT_NE(at, std::string::npos);
+             payload[at + 6] = '\\';
+         },
+         true},
         {"the string field named as the path field",
          nullptr,
          {},
@@ -452,7 +466,7 @@ TEST_P(QbinPlan, LoadsAsTheCallsOneByOneDo) {
     ScopedTempDir dir;
     WriteBytes(dir.OS("game.qzb"), Patched(WriteChanged(source, c.change, c.schema, false, c.values), c.patch));
     ExpectChangedLoads(dir.Engine("game.qzb"), c.loads,
-                       !c.change && c.values == EValues::kAsWritten && !c.patch ? &source : nullptr);
+                       (!c.change && c.values == EValues::kAsWritten && !c.patch) || c.asWritten ? &source : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()), CaseName<TChangeCase>);

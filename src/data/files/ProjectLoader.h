@@ -974,10 +974,10 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         case TObjectPlan::EStore::kText: {
             size_t length = 0;
             const char* text = values.Text(i, length);
-            // A string, the text most start tags hold, placed here as
-            // ParseAttributeValue would place it.
-            if (store->type == kFieldString)
-                textSpace += GetStringValue(slot).AssignRangeAt(text, text + length, textSpace);
+            // A string or a path, the texts most start tags hold, placed
+            // here as ParseAttributeValue would place them.
+            if (store->type == kFieldString || store->type == kFieldPath)
+                textSpace += PlaceTextAttribute(text, text + length, store->type, slot, textSpace);
             else
                 ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
             break;
