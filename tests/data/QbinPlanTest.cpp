@@ -271,6 +271,8 @@ struct TChangeCase {
     bool loads;
     EValues values = EValues::kAsWritten;
     TPatch patch = nullptr;
+    // The patched file loads as the data set it was written from.
+    bool asWritten = false;
 };
 
 // Changes only the start tags of things whose id has this remainder by 3,
@@ -439,6 +441,18 @@ std::vector<TChangeCase> ChangeCases() {
          false,
          EValues::kAsWritten,
          SetByteBehind(0x07, kString, 2, -5, 0x06)},
+        // The loaded path has forward slashes, wherever it was placed.
+        {"a path written with a backslash",
+         nullptr,
+         {},
+         true,
+         EValues::kAsWritten,
+         [](std::string& payload) {
+             const size_t at = payload.find("folder/file name.png");
+             ASSERT_NE(at, std::string::npos);
+             payload[at + 6] = '\\';
+         },
+         true},
         {"the string field named as the path field",
          nullptr,
          {},
@@ -460,7 +474,7 @@ TEST_P(QbinPlan, LoadsAsTheCallsOneByOneDo) {
     ScopedTempDir dir;
     WriteBytes(dir.OS("game.qzb"), Patched(WriteChanged(source, c.change, c.schema, false, c.values), c.patch));
     ExpectChangedLoads(dir.Engine("game.qzb"), c.loads,
-                       !c.change && c.values == EValues::kAsWritten && !c.patch ? &source : nullptr);
+                       (!c.change && c.values == EValues::kAsWritten && !c.patch) || c.asWritten ? &source : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, QbinPlan, ::testing::ValuesIn(ChangeCases()), CaseName<TChangeCase>);
@@ -545,6 +559,146 @@ TEST(QbinPlans, ListsOfFixedSizeValuesOfAnyLengthLoadAsWritten) {
     TProjectTestSet planned;
     EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("lists.qzb"), ELoadKind::kProject, {}, &planned));
     EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+}
+
+// The texts of a thing's sprite and lists, and how many of them lie in the
+// thing's own memory.
+struct TBodyTexts {
+    int set = 0;
+    int borrowed = 0;
+};
+TBodyTexts BodyTextsOf(const TQuillmoranObject* o) {
+    TBodyTexts texts;
+    auto count = [&](const TCountedString& text) {
+        texts.set += text.IsSet();
+        texts.borrowed += text.IsSet() && !text.OwnsBuffer();
+    };
+    count(o->GetSprite(kSprite).GetPath());
+    count(o->GetSprite(kSprite).GetName());
+    for (const int32_t field : {kTextList, kStateTexts}) {
+        const TTextList* items = nullptr;
+        if (o->GetTextListView(field, items) > 0)
+            for (const TTextItem& item : *items) count(item.text), count(item.path);
+    }
+    const TSpriteList* sprites = nullptr;
+    if (o->GetSpriteListView(kSpriteList, sprites) > 0)
+        for (const TSprite& sprite : *sprites) count(sprite.GetPath()), count(sprite.GetName());
+    const TStringList* paths = nullptr;
+    if (o->GetPathListView(kPathList, paths) > 0)
+        for (const TCountedString& path : *paths) count(path);
+    return texts;
+}
+
+// A thing whose body holds texts of every kind: items texts in a text list
+// (its first, or the one behind the lists the writer leaves out when empty),
+// as many paths and sprites in its lists, and its sprite, each text of about
+// length bytes (none for 0), behind a link list of links entries.
+TQuillmoranObject* AddBodyTexts(TProjectTestSet& ds, const std::string& name, size_t items, size_t length, size_t links,
+                                int32_t textList = kTextList) {
+    TQuillmoranObject* o = ds.Create(kThings, name.c_str());
+    auto text = [&](char c, size_t n) { return TCountedString(std::string(n, c).c_str()); };
+    TTextList texts;
+    TStringList paths;
+    TSpriteList sprites;
+    for (size_t k = 0; k < items; ++k) {
+        texts.push_back({text(char('a' + k % 26), length), text('p', length / 2), int32_t(k)});
+        paths.push_back(text('q', length + k % 3));
+        TSprite sprite(UTF8ToWide(std::string(length, 's').c_str()));
+        if (k % 2) sprite.SetName(text('n', length / 3 + 1));
+        sprites.push_back(sprite);
+    }
+    o->SetTextList(textList, texts);
+    o->SetPathList(kPathList, paths);
+    o->SetSpriteList(kSpriteList, sprites);
+    if (length) o->SetSprite(kSprite, TSprite(UTF8ToWide(std::string(length + 5, 'm').c_str())));
+    for (size_t i = 0; i < links; ++i)
+        o->SetLinkKey(kLinkList, ds.CreateChild(kParts, o, kChildren, "part")->GetObjectKey(), false);
+    return o;
+}
+
+// Things are made with the room the thing before needed until a thing's
+// texts find too little room so (by "longer than the one before" at the
+// latest); from the next on, each is made with room for exactly the texts
+// its body holds, counted from the tokens, whatever the thing before needed.
+TEST(QbinPlans, EveryTextOfABodyAsPlannedLiesInItsObjectsMemory) {
+    struct TBody {
+        const char* what;
+        size_t items, length, links;
+        int32_t textList = kTextList;
+    };
+    const TBody bodies[] = {
+        {"short", 1, 4, 0},
+        {"longer than the one before", 3, 40, 0},
+        {"as long as the one before", 3, 40, 0},
+        {"shorter than the one before", 2, 7, 0},
+        {"longer again", 4, 50, 0},
+        {"without texts", 0, 0, 0},
+        {"behind a link list", 2, 30, 12},
+        {"more than a kilobyte", 12, 120, 0},
+        {"short after one of more than a kilobyte", 1, 3, 0},
+        {"of one byte each, behind a short link list", 5, 1, 2},
+        {"behind lists left out", 3, 25, 1, kStateTexts},
+    };
+    TProjectTestSet source;
+    FillDataSet(source);
+    for (const TBody& body : bodies)
+        AddBodyTexts(source, body.what, body.items, body.length, body.links, body.textList);
+    ScopedTempDir dir;
+    ASSERT_TRUE(WriteBinaryProject(&source, dir.Engine("texts.qzb"), nullptr, false, nullptr));
+    TProjectTestSet planned;
+    EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("texts.qzb"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+    TTable* things = planned.Table(kThings);
+    bool counted = false;
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        ASSERT_TRUE(things->GetObjectAt(o, i));
+        const std::string name = o->GetNameField().CStr();
+        SCOPED_TRACE(name);
+        const TBodyTexts texts = BodyTextsOf(o);
+        // The table's first has no thing before it to go by.
+        if (counted)
+            EXPECT_EQ(texts.borrowed, texts.set);
+        else
+            counted = i > 0 && texts.borrowed < texts.set;
+        if (name == bodies[1].what) EXPECT_TRUE(counted);
+    }
+}
+
+// Where a body's bytes are not all inflated yet when its object is made,
+// its object gets the room the thing before needed, and the texts beyond it
+// take memory of their own: one stream inflated in slices the read waits
+// for, its things' texts growing from one to the next.
+TEST(QbinPlans, BodiesInflatedPartlyWhenTheirObjectsAreMadeLoadAsTheCallsOneByOneDo) {
+    TProjectTestSet source;
+    FillDataSet(source);
+    constexpr size_t kThingCount = 3000;
+    constexpr size_t kItems = 4;
+    for (size_t i = 0; i < kThingCount; ++i)
+        AddBodyTexts(source, "grows " + std::to_string(i), kItems, 8 + i % 97 * 3, 0);
+    ScopedTempDir dir;
+    const std::string file = Patched(WriteChanged(source, nullptr), [](std::string&) {});
+    WriteBytes(dir.OS("texts.qzb"), file);
+    TProjectTestSet planned;
+    EXPECT_TRUE(ExpectSameLoads<TProjectTestSet>(dir.Engine("texts.qzb"), ELoadKind::kProject, {}, &planned));
+    EXPECT_EQ(DataSetDifferences(source, planned), std::vector<std::string>{});
+    // Only a body split where a slice of the inflate ends misses room.
+    TBodyTexts all;
+    TTable* things = planned.Table(kThings);
+    for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
+        TQuillmoranObject* o = nullptr;
+        ASSERT_TRUE(things->GetObjectAt(o, i));
+        const TBodyTexts texts = BodyTextsOf(o);
+        all.set += texts.set;
+        all.borrowed += texts.borrowed;
+    }
+    // The payload's size, as Patched stores it.
+    const uint32_t payload = uint32_t(uint8_t(file[24])) << 24 | uint32_t(uint8_t(file[25])) << 16 |
+                             uint32_t(uint8_t(file[26])) << 8 | uint32_t(uint8_t(file[27]));
+    ASSERT_GT(payload, 3u << 20);
+    const int slices = int(payload >> 20) + 1;
+    EXPECT_GT(all.set, int(kThingCount * kItems * 3));
+    EXPECT_LE(all.set - all.borrowed, slices * int(kItems * 5 + 2));
 }
 
 // The entries of a link list are taken in a row up to the first laid out

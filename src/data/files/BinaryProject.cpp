@@ -149,7 +149,7 @@ public:
         const char* text = nullptr;
         size_t length = 0;
         if (!String(text, length)) return false;
-        if (char* at = RoomFor(text, text + length, room))
+        if (char* at = nullptr; RoomFor(text, text + length, room, at))
             out.AssignRangeAt(text, text + length, at);
         else
             out.AssignRange(text, text + length);
@@ -172,7 +172,7 @@ public:
         if (!String(path, pathLength) || !String(name, nameLength) || !(fixed = Take(4 + 4 + 4 + 1))) return false;
         auto place = [&](const char* first, size_t length, bool isPath) __attribute__((always_inline)) {
             const char* end = first + length;
-            if (char* at = RoomFor(first, end, room)) {
+            if (char* at = nullptr; RoomFor(first, end, room, at)) {
                 isPath ? sprite.PlacePath(first, end, at) : sprite.PlaceName(first, end, at);
                 return;
             }
@@ -238,11 +238,13 @@ public:
     }
 
 private:
-    // Where a text's bytes [first, end) go: the memory room answers for
-    // them, null for a buffer of the text's own (and for the empty text).
-    template <typename Room> static char* RoomFor(const char* first, const char* end, Room& room) {
+    // Where a text's bytes [first, end) go (at): the memory room answers
+    // for them, none for the empty text, which takes no memory and is placed
+    // there too; false for a buffer of the text's own.
+    template <typename Room> static bool RoomFor(const char* first, const char* end, Room& room, char*& at) {
         const size_t bytes = TCountedString::RangeBytes(first, end);
-        return bytes ? room(bytes) : nullptr;
+        at = bytes ? room(bytes) : nullptr;
+        return at || !bytes;
     }
     // Whether the next n bytes are there (and final).
     [[gnu::always_inline]] bool Have(size_t n) { return __builtin_expect(fPos + n <= fReady, 1) || Refill(n); }
@@ -1797,6 +1799,11 @@ struct TBodyStep {
 struct TPlannedBody {
     std::vector<TBodyStep> steps;
     ptrdiff_t slotsAt = PTRDIFF_MIN;
+    // The steps up to the last whose values carry texts: what counting the
+    // body's texts ahead needs to pass over (BodyTextAhead), and whether the
+    // plan's objects have them counted so.
+    size_t textSteps = 0;
+    bool countTexts = false;
 
     // The slots of the steps' fields in an object laid out as this one is.
     void FindSlots(const TQuillmoranObject& object, ptrdiff_t textSpaceAt) {
@@ -1870,6 +1877,11 @@ private:
     const TObjectPlan::TStep* fSteps;
 };
 
+// Whether the values of a token of that code hold texts.
+bool CarriesTexts(uint8_t op) {
+    return op == kOpTextList || op == kOpPathList || op == kOpSpriteList || op == kOpSprite;
+}
+
 // The steps of a plan's elements, one for each.
 std::vector<TBodyStep> BodyStepsOf(const TObjectPlan& plan) {
     std::vector<TBodyStep> steps;
@@ -1934,6 +1946,8 @@ public:
         fFixed.push_back(0xFE);
         EndRun(run);
         fBody.steps = BodyStepsOf(plan);
+        for (size_t i = 0; i < fBody.steps.size(); ++i)
+            if (CarriesTexts(fBody.steps[i].op)) fBody.textSteps = i + 1;
     }
 
     // One step for each of the plan's elements.
@@ -2008,6 +2022,92 @@ private:
     std::vector<const uint8_t*> fRuns;
 };
 
+// What the texts of a planned body's values take in their object's memory,
+// counted from the tokens as the body's reading (ReadPlannedBodyFrom) will
+// ask for room for them: its steps matched alike, up to where it stops or no
+// text follows. Only the bytes final so far are looked at: SIZE_MAX when the
+// texts may lie beyond them. Whatever this counts, the reading asks no more
+// than the room it has, and the texts beyond it take memory of their own.
+size_t BodyTextAhead(const TCursor& in, const TPlannedBody& body) {
+    size_t final = 0;
+    const uint8_t* p = in.Final(final);
+    const uint8_t* const end = p + final;
+    constexpr size_t kUnknown = SIZE_MAX;
+    size_t bytes = 0;
+    // Each passes over what it reads, false when that is not all there.
+    auto skip = [&](uint64_t n) {
+        if (uint64_t(end - p) < n) return false;
+        p += n;
+        return true;
+    };
+    auto u32 = [&](uint32_t& v) {
+        if (end - p < 4) return false;
+        v = GetU32(p);
+        p += 4;
+        return true;
+    };
+    auto text = [&] {
+        uint32_t length = 0;
+        const char* first = reinterpret_cast<const char*>(p + 4);
+        if (!u32(length) || !skip(length)) return false;
+        bytes += TCountedString::RangeBytes(first, first + length);
+        return true;
+    };
+    auto sprite = [&] { return text() && text() && skip(4 + 4 + 4 + 1); };
+    // The elements of a list token, each read by one.
+    auto list = [&](auto&& one) {
+        uint32_t n = 0;
+        if (!u32(n)) return false;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!one()) return false;
+        return true;
+    };
+    constexpr size_t kLinkEntry = 5 + 6 + 9 + 9 + 6 + 2;
+    for (size_t i = 0; i < body.textSteps; ++i) {
+        const TBodyStep& step = body.steps[i];
+        if (end - p < 5) return kUnknown;
+        uint32_t name;
+        std::memcpy(&name, p + 1, sizeof name);
+        if (name != step.nameBytes) {
+            if (step.optional) continue;
+            return bytes;
+        }
+        const uint8_t op = p[0];
+        if (op != step.op) return bytes;
+        p += 5;
+        bool there = true;
+        uint32_t n = 0;
+        switch (op) {
+        case kOpBoolList: there = u32(n) && skip((uint64_t(n) + 31) / 32 * 4); break;
+        case kOpTextList: there = list([&] { return text() && text() && skip(4); }); break;
+        case kOpFloatList:
+        case kOpIntList: there = u32(n) && skip(uint64_t(n) * 4); break;
+        case kOpPointList: there = u32(n) && skip(uint64_t(n) * 8); break;
+        case kOpPathList: there = list(text); break;
+        case kOpSpriteList: there = list(sprite); break;
+        case kOpRectList: there = u32(n) && skip(uint64_t(n) * 16); break;
+        case kOpSprite: there = sprite(); break;
+        case kOpRect: there = skip(16); break;
+        case kOpPoint: there = skip(8); break;
+        case kOpBegin: there = skip(kLinkEntry - 5); break;
+        case kOpBeginParent:
+            // The entries, then the list's end: anything else is read one by
+            // one, where the reading stops.
+            for (;;) {
+                if (end - p < 5) return kUnknown;
+                if (p[0] != kOpBegin || GetU32(p + 1) != uint32_t(kNameLink)) break;
+                if (!skip(kLinkEntry)) return kUnknown;
+            }
+            if (p[0] != kOpEnd || std::memcmp(p + 1, &step.nameBytes, sizeof name) != 0) return bytes;
+            p += 5;
+            break;
+        default: return bytes;
+        }
+        if (!there) return kUnknown;
+    }
+    return bytes;
+}
+
 // The start tag of an object as its plan says, read whole and handed to the
 // loader at once. False when the tokens are laid out otherwise or the loader
 // leaves them to the calls one by one: the walk then reads them again from
@@ -2016,7 +2116,14 @@ const TObjectPlan* ReadPlannedObject(TCursor& in, TProjectLoader& loader, int32_
     const TObjectPlan* plan = loader.PlanFor(nameId);
     if (!plan) return nullptr;
     bool children = false;
-    return tags.Read(in, *plan, children) && loader.PlannedObject(*plan, tags.Values(), children) ? plan : nullptr;
+    if (!tags.Read(in, *plan, children)) return nullptr;
+    // Once the room the object before needed fell short for a text of the
+    // plan's objects, each is made with room for its body's texts, counted
+    // where they are there to count.
+    TPlannedBody& body = tags.Body();
+    body.countTexts = body.countTexts || loader.PlannedBodyTextFellShort(*plan);
+    loader.PlannedBodyTextAhead(!body.countTexts ? SIZE_MAX : children ? BodyTextAhead(in, body) : 0);
+    return loader.PlannedObject(*plan, tags.Values(), children) ? plan : nullptr;
 }
 
 // The 32 bytes of a link element's attributes and the end of its start tag

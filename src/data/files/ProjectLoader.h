@@ -400,6 +400,17 @@ public:
     // needed that much); null when it does not fit, and the text takes
     // memory of its own.
     char* PlannedBodyText(size_t bytes);
+    // What the texts of the next planned object's elements take there, as
+    // its reader counted them ahead in its bytes: the object is made with
+    // that much room. SIZE_MAX: not counted, the room is what the plan's last
+    // object needed.
+    void PlannedBodyTextAhead(size_t bytes) { fElementTextAhead = bytes; }
+    // Whether a text of the elements of the planned object made last, of
+    // that plan, found no room there, where the room was what the plan's
+    // object before needed.
+    bool PlannedBodyTextFellShort(const TObjectPlan& plan) const {
+        return fElementTextShort && fElementTextPlan == &plan;
+    }
     // A link field of the plan's elements, read whole, of the object
     // PlannedBody answered.
     void PlannedElementLink(const TObjectPlan::TElement& element, const TLink& link);
@@ -841,11 +852,16 @@ private:
     int64_t fObjectsSeen = 0;
     // The room left in the object PlannedObject made last for the texts of
     // its elements, the bytes they asked for, and its plan (kept by each
-    // loader: loaders on other threads share the plans).
+    // loader: loaders on other threads share the plans); the bytes the
+    // reader counted ahead for the next (PlannedBodyTextAhead), whether the
+    // room followed the object before, and whether a text found no room.
     char* fElementText = nullptr;
     char* fElementTextEnd = nullptr;
     size_t fElementTextAsked = 0;
     const TObjectPlan* fElementTextPlan = nullptr;
+    size_t fElementTextAhead = SIZE_MAX;
+    bool fElementTextFollowed = false;
+    bool fElementTextShort = false;
     int32_t fTablesReported = 0;
     std::wstring fError;
 };
@@ -911,10 +927,16 @@ inline TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPl
 inline char* TProjectLoader::MakePlannedObject(TFrame& frame, const TObjectPlan& plan, int32_t id, int32_t order,
                                                int32_t lastModified, const char* name, size_t nameLength,
                                                size_t nameBytes, size_t textBytes) {
-    // The objects of a table mostly have texts of like sizes: room for
-    // as many as the one before had, in the same block.
+    // Where the reader did not count the texts ahead: the objects of a
+    // table mostly have texts of like sizes, room for as many as the one
+    // before had, in the same block.
     constexpr size_t kMostElementText = 1024;
-    const size_t elementText = fElementTextPlan == &plan ? std::min(fElementTextAsked, kMostElementText) : 0;
+    const size_t elementText = fElementTextAhead != SIZE_MAX ? fElementTextAhead
+                               : fElementTextPlan == &plan   ? std::min(fElementTextAsked, kMostElementText)
+                                                             : 0;
+    fElementTextFollowed = fElementTextAhead == SIZE_MAX && fElementTextPlan == &plan;
+    fElementTextAhead = SIZE_MAX;
+    fElementTextShort = false;
     fElementTextPlan = &plan;
     fElementTextAsked = 0;
     fElementText = fElementTextEnd = nullptr;
@@ -1001,18 +1023,12 @@ void TProjectLoader::StorePlannedValues(const TObjectPlan& plan, TQuillmoranObje
         case TObjectPlan::EStore::kText: {
             size_t length = 0;
             const char* text = values.Text(i, length);
-            // A string or a path, the texts start tags hold, placed here as
-            // ParseAttributeValue would place them: a path's backslashes
-            // turned, where it has any.
-            if (store->type == kFieldString) {
-                textSpace += GetStringValue(slot).AssignRangeAt(text, text + length, textSpace);
-            } else if (store->type == kFieldPath) {
-                TCountedString& path = GetPathValue(slot);
-                textSpace += path.AssignRangeAt(text, text + length, textSpace);
-                if (path.IsSet() && std::memchr(text, '\\', length)) ToForwardSlashes(path.Data());
-            } else {
+            // A string or a path, the texts most start tags hold, placed
+            // here as ParseAttributeValue would place them.
+            if (store->type == kFieldString || store->type == kFieldPath)
+                textSpace += PlaceTextAttribute(text, text + length, store->type, slot, textSpace);
+            else
                 ParseAttributeValue(text, text + length, store->type, slot, &textSpace);
-            }
             break;
         }
         default: values.Value(i).StoreInto(store->type, slot, &textSpace); break;
@@ -1093,7 +1109,10 @@ inline TQuillmoranObject* TProjectLoader::PlannedBody() const {
 // into an object, and most fit.
 inline char* TProjectLoader::PlannedBodyText(size_t bytes) {
     fElementTextAsked += bytes;
-    if (!fElementText || bytes > size_t(fElementTextEnd - fElementText)) return nullptr;
+    if (!fElementText || bytes > size_t(fElementTextEnd - fElementText)) {
+        fElementTextShort = fElementTextFollowed;
+        return nullptr;
+    }
     char* place = fElementText;
     fElementText += bytes;
     return place;

@@ -609,11 +609,12 @@ void ParseAttributeValue(const char* first, const char* last, int32_t code, void
     }
     case kFieldString:
     case kFieldPath: {
+        if (textSpace) {
+            *textSpace += PlaceTextAttribute(first, last, code, slot, *textSpace);
+            break;
+        }
         TCountedString& text = code == kFieldPath ? GetPathValue(slot) : GetStringValue(slot);
-        if (textSpace)
-            *textSpace += text.AssignRangeAt(first, last, *textSpace);
-        else
-            text.AssignRange(first, last);
+        text.AssignRange(first, last);
         if (code == kFieldPath && text.IsSet()) ToForwardSlashes(text.Data());
         break;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteText.h"
 #include "base/Geometry.h"
 #include "data/model/CountedString.h"
 #include "data/model/LinkKey.h"
@@ -359,6 +360,14 @@ std::wstring ValueToText(int32_t code, const void* slot, const TQuillmoran* data
 // borrows its bytes from there (TCountedString::AssignRangeAt) and the
 // space moves past them.
 void ParseAttributeValue(const char* first, const char* last, int32_t code, void* slot, char** textSpace = nullptr);
+// The same for a string or path slot, its text placed at textSpace: answers
+// the bytes it takes there. Inline: a load places most start tags' texts so.
+inline size_t PlaceTextAttribute(const char* first, const char* last, int32_t code, void* slot, char* textSpace) {
+    TCountedString& text = code == kFieldPath ? GetPathValue(slot) : GetStringValue(slot);
+    const size_t bytes = text.AssignRangeAt(first, last, textSpace);
+    if (code == kFieldPath && bytes) ToForwardSlashes(text.Data());
+    return bytes;
+}
 // Writes a simple value as one attribute; other codes write nothing.
 void WriteValueAttribute(TProjectFileWriter* writer, int32_t code, int32_t nameId, const void* slot);
 // Writes a list, composite or link value as a child element; simple codes
