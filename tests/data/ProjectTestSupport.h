@@ -6,6 +6,7 @@
 // value, a comparison of two data sets, and a loader that takes the steps a
 // data-set load takes around the readers. No test framework is needed here.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,24 @@ inline void FillSavegameState(TProjectTestSet& ds) {
     state->SetInt(kStateValue, 99);
     TQuillmoranObject* lamp = nullptr;
     if (ds.Table(kThings)->GetObjectAt(lamp, 0)) state->SetLinkKey(kStateTarget, lamp->GetObjectKey(), false);
+}
+
+// Calls visit for every text of a thing's lists: the items of the text
+// list fields named (texts and paths), its sprite list's paths and names and
+// its path list's paths.
+template <typename Visit>
+void ForEachListText(const TQuillmoranObject* o, std::initializer_list<int32_t> textLists, Visit&& visit) {
+    for (const int32_t field : textLists) {
+        const TTextList* items = nullptr;
+        if (o->GetTextListView(field, items) > 0)
+            for (const TTextItem& item : *items) visit(item.text), visit(item.path);
+    }
+    const TSpriteList* sprites = nullptr;
+    if (o->GetSpriteListView(kSpriteList, sprites) > 0)
+        for (const TSprite& sprite : *sprites) visit(sprite.GetPath()), visit(sprite.GetName());
+    const TStringList* paths = nullptr;
+    if (o->GetPathListView(kPathList, paths) > 0)
+        for (const TCountedString& path : *paths) visit(path);
 }
 
 inline std::string Utf8Of(const std::wstring& text) { return ToUTF8(text); }

@@ -146,16 +146,7 @@ int BorrowedListTexts(TProjectTestSet& ds) {
     TTable* things = ds.Table(kThings);
     for (int32_t i = 0; i < things->GetObjectCount(); ++i) {
         TQuillmoranObject* o = nullptr;
-        if (!things->GetObjectAt(o, i)) continue;
-        const TTextList* texts = nullptr;
-        if (o->GetTextListView(kTextList, texts) > 0)
-            for (const TTextItem& item : *texts) count(item.text), count(item.path);
-        const TSpriteList* sprites = nullptr;
-        if (o->GetSpriteListView(kSpriteList, sprites) > 0)
-            for (const TSprite& sprite : *sprites) count(sprite.GetPath()), count(sprite.GetName());
-        const TStringList* paths = nullptr;
-        if (o->GetPathListView(kPathList, paths) > 0)
-            for (const TCountedString& path : *paths) count(path);
+        if (things->GetObjectAt(o, i)) ForEachListText(o, {kTextList}, count);
     }
     return borrowed;
 }

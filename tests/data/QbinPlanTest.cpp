@@ -575,17 +575,7 @@ TBodyTexts BodyTextsOf(const TQuillmoranObject* o) {
     };
     count(o->GetSprite(kSprite).GetPath());
     count(o->GetSprite(kSprite).GetName());
-    for (const int32_t field : {kTextList, kStateTexts}) {
-        const TTextList* items = nullptr;
-        if (o->GetTextListView(field, items) > 0)
-            for (const TTextItem& item : *items) count(item.text), count(item.path);
-    }
-    const TSpriteList* sprites = nullptr;
-    if (o->GetSpriteListView(kSpriteList, sprites) > 0)
-        for (const TSprite& sprite : *sprites) count(sprite.GetPath()), count(sprite.GetName());
-    const TStringList* paths = nullptr;
-    if (o->GetPathListView(kPathList, paths) > 0)
-        for (const TCountedString& path : *paths) count(path);
+    ForEachListText(o, {kTextList, kStateTexts}, count);
     return texts;
 }
 
