@@ -1086,13 +1086,10 @@ char* TProjectLoader::MakeObject(TFrame& frame, int32_t id, const int32_t* order
     TTable* table = frame.table;
     TQuillmoranObject* object = nullptr;
     if (fPiece) {
-        // Made apart from the table; CommitPiece places it.
-        TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
-        fPieceObjects.push_back({nullptr, id, order != nullptr, false});
-        object = TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes,
-                                                   fBlockCache);
-        fPieceObjects.back().object = object;
-        TQuillmoranObject::ChainDetached(object, before);
+        object = KeepPieceObject(id, order != nullptr, [&] {
+            return TQuillmoranObject::CreateDetached(id, 0, table->GetTableId(), fDataSet, frame.group, textBytes,
+                                                     fBlockCache);
+        });
     } else {
         if (!fTableBlocks && fDataSet->GetObjectPool())
             fTableBlocks = std::make_unique<TObjectPool::TCache>(fDataSet->GetObjectPool());
@@ -1198,34 +1195,21 @@ bool TProjectLoader::PlannedElementLinks(const TObjectPlan::TElement& element, c
 
 void TProjectLoader::StoreListEntries(const TFrame& objectFrame, TLinkList& list, int32_t fieldId, const TLink* links,
                                       size_t count) {
-    // The entries go in with one copy into storage of their number, and
-    // what LinkRead does for each after it stored one is done here for them
-    // all: the owner's key, the object's and where the records go are the
-    // same for every entry of the list.
+    // The entries go in with one copy into storage of their number, then
+    // each gets the records LinkRead makes for it once stored.
     const size_t at = list.size();
     // Room for exactly these, as EntryList makes it.
     if (list.capacity() - at < count) list.reserve(at + count);
     list.insert(list.end(), links, links + count);
     TLink* const stored = list.data() + at;
     const int16_t storedField = static_cast<int16_t>(fieldId);
-    const TLinkKey from = objectFrame.object->GetObjectKey();
-    const TLinkKey ownerKey = fCheck ? (objectFrame.kind == EFrame::kGame ? GameObjectKey() : objectFrame.key) : from;
-    std::vector<TPendingParent>& owners = fPiece ? fPieceOwners : fOwners;
+    const TQuillmoranObject& object = *objectFrame.object;
     for (size_t i = 0; i != count; ++i) {
         TLink& link = stored[i];
         link.fieldId = storedField;
-        const TLinkKey key = link.key;
-        if (key.IsNone()) continue;
-        if (link.flags & TLink::kParentLink) {
-            if (fCheck)
-                owners.push_back(TPendingParent{ownerKey, key, fieldId});
-            else
-                fDataSet->AppendPendingParent(from, key, fieldId);
-        } else if (fPiece) {
-            fPieceLinks.push_back(TBackLink{from, key, fieldId});
-        } else if (fKeepBackLinks) {
-            fDataSet->AppendLoadedBackLink(from, key, fieldId);
-        }
+        if (link.key.IsNone()) continue;
+        TPendingParent* owner = fCheck && (link.flags & TLink::kParentLink) ? OwnerRecord(link, objectFrame) : nullptr;
+        LinkStored(object, link, fieldId, owner);
     }
 }
 

@@ -596,6 +596,15 @@ private:
     // appends them from its cache, else by MakeObject.
     char* MakeObjectAtOnce(TFrame& frame, int32_t id, const int32_t* order, int32_t lastModified, const char* name,
                            const char* nameEnd, size_t nameBytes, size_t textBytes);
+    // A piece's new object, which make makes apart from the table, kept
+    // and chained in the order made: CommitPiece places it.
+    template <typename Make> TQuillmoranObject* KeepPieceObject(int32_t id, bool ordered, Make&& make) {
+        TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
+        TPieceObject& kept = fPieceObjects.emplace_back(TPieceObject{nullptr, id, ordered, false});
+        kept.object = make();
+        TQuillmoranObject::ChainDetached(kept.object, before);
+        return kept.object;
+    }
     // PlannedObject's parts. The frame of an object of the plan's table
     // with that id, pushed with its start tag closed; null, having changed
     // nothing, when the calls one by one must read it.
@@ -909,12 +918,10 @@ inline TProjectLoader::TFrame* TProjectLoader::PushPlannedObject(const TObjectPl
         if (!fPiece) {
             if (fTableBlocks) object = frame.table->AppendNewLoadedObject(parts, *fTableBlocks, textSpace);
         } else if (fBlockCache) {
-            // Made apart from the table, as MakeObject makes it.
-            TQuillmoranObject* before = fPieceObjects.empty() ? nullptr : fPieceObjects.back().object;
-            TPieceObject& made = fPieceObjects.emplace_back(TPieceObject{nullptr, id, true, false});
-            made.object = object = TQuillmoranObject::CreateLoaded(parts, frame.table->GetTableId(), fDataSet,
-                                                                   frame.group, *fBlockCache, true, textSpace);
-            TQuillmoranObject::ChainDetached(object, before);
+            object = KeepPieceObject(id, true, [&] {
+                return TQuillmoranObject::CreateLoaded(parts, frame.table->GetTableId(), fDataSet, frame.group,
+                                                       *fBlockCache, true, textSpace);
+            });
         }
         if (object) {
             frame.object = object;

@@ -74,13 +74,20 @@ public:
     TQuillmoranObject* AppendNewObject(int32_t id, size_t textBytes = 0, TObjectPool::TCache* blocks = nullptr) {
         // A new id above the last one, in a table whose indexes take it at
         // the end and nothing else: the common case, without a search.
-        if (id <= kMaxObjectId && (fIds.empty() ? id >= 0 : fIds.back() < id) && PlacesAtTheEnd()) [[likely]] {
+        if (GoesAtTheEnd(id)) [[likely]] {
             TQuillmoranObject* object = TQuillmoranObject::CreateInline(id, GetObjectCount(), fTableId, fDataSet,
                                                                         fTypeGroup.get(), textBytes, blocks);
             PlaceAtTheEnd(object, id);
             return object;
         }
         return AppendNewObjectCarefully(id, textBytes, blocks);
+    }
+    // Whether a new object of that id goes at the end: an id in range above
+    // the last one, in a table whose indexes take it there and nothing else.
+    // The range and the order in one compare each (an empty table has none
+    // below 0).
+    bool GoesAtTheEnd(int32_t id) const {
+        return uint32_t(id) <= uint32_t(kMaxObjectId) && (fIds.empty() || fIds.back() < id) && PlacesAtTheEnd();
     }
     // AppendNewObject and RaiseNextId for an object a load makes with its
     // own attributes (TQuillmoranObject::CreateLoaded from the cache) where
@@ -90,10 +97,7 @@ public:
     [[gnu::always_inline]] TQuillmoranObject* AppendNewLoadedObject(const TQuillmoranObject::TLoadedParts& parts,
                                                                     TObjectPool::TCache& blocks, char*& textSpace) {
         const int32_t id = parts.objectId;
-        // The range and the order in one compare each (an empty table has
-        // none below 0).
-        if (!(uint32_t(id) <= uint32_t(kMaxObjectId) && (fIds.empty() || fIds.back() < id) && PlacesAtTheEnd()))
-            return nullptr;
+        if (!GoesAtTheEnd(id)) return nullptr;
         TQuillmoranObject* object =
             TQuillmoranObject::CreateLoaded(parts, fTableId, fDataSet, fTypeGroup.get(), blocks, false, textSpace);
         if (object) [[likely]] {
