@@ -13,7 +13,6 @@
 // objects in place; a project of another version lays the data set out
 // anew), a first walk only checks and a second loads.
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -22,7 +21,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/ByteText.h"
 #include "data/model/FieldValues.h"
 #include "data/files/ProjectProgress.h"
 #include "data/files/XMLNames.h"
