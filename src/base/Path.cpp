@@ -299,20 +299,62 @@ bool IsPlainRelativePath(const std::wstring& path) {
     return true;
 }
 
+namespace {
+
+// The path the OS reaches through os: links, "." and ".." resolved as the OS
+// resolves them. A tail that does not exist yet is kept as written after the
+// real path of its deepest existing folder, so a link on the way still counts.
+std::string RealPathOf(const std::string& os) {
+    if (os.empty()) return RealPathOf(".");
+    if (char* real = realpath(os.c_str(), nullptr)) {
+        std::string out = real;
+        std::free(real);
+        return out;
+    }
+    size_t cut = os.find_last_of('/');
+    while (cut != std::string::npos && cut > 0 && os[cut - 1] == '/') --cut;
+    if (cut == std::string::npos) return RealPathOf(".") + "/" + os;
+    if (cut == 0) return os;  // the root holds nothing to resolve
+    std::string parent = RealPathOf(os.substr(0, cut));
+    size_t leaf = os.find_first_not_of('/', cut);
+    return leaf == std::string::npos ? parent : parent + "/" + os.substr(leaf);
+}
+
+bool IsBelowRealFolder(const std::string& real, const std::string& realFolder) {
+    if (realFolder == "/") return true;
+    return real == realFolder || (real.size() > realFolder.size() && real.compare(0, realFolder.size(), realFolder) == 0 &&
+                                  real[realFolder.size()] == '/');
+}
+
+void LogRefused(const wchar_t* what, const std::wstring& path, const std::wstring& folder, const wchar_t* why) {
+    if (LogLevel >= 0)
+        LogMessage(0, L"Refused to %s %s: %s %s", what, ShownPath(path).c_str(), why, ShownPath(folder).c_str());
+}
+
+}  // namespace
+
+bool StaysInsideRealFolder(const std::wstring& folder, const std::wstring& path) {
+    return IsBelowRealFolder(RealPathOf(MakeOSPath(path)), RealPathOf(MakeOSPath(folder)));
+}
+
 bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relative, std::wstring& out,
                           const wchar_t* what) {
     if (!StaysInsideFolder(relative)) {
-        if (LogLevel >= 0)
-            LogMessage(0, L"Refused to %s %s: the path leaves its folder %s", what, ShownPath(relative).c_str(),
-                       ShownPath(folder).c_str());
+        LogRefused(what, relative, folder, L"the path leaves its folder");
         return false;
     }
     std::wstring rel = relative;
     NormalizePath(rel);
-    out = folder;
-    if (!out.empty() && !IsSeparator(out.back())) out += L'\\';
-    out += rel;
-    NormalizePath(out);
+    std::wstring resolved = folder;
+    if (!resolved.empty() && !IsSeparator(resolved.back())) resolved += L'\\';
+    resolved += rel;
+    NormalizePath(resolved);
+    // The text stays inside; a symbolic link on the way may still lead out.
+    if (!StaysInsideRealFolder(folder.empty() ? L"." : folder, resolved)) {
+        LogRefused(what, relative, folder, L"a link leads out of its folder");
+        return false;
+    }
+    out = resolved;
     return true;
 }
 
@@ -338,24 +380,26 @@ void SetGameDataFolders(const std::vector<std::wstring>& folders) {
 }
 
 bool CheckGameDataPath(const std::wstring& path, const wchar_t* what) {
-    std::wstring first;
+    std::vector<std::wstring> folders;
     {
         std::lock_guard<std::mutex> locker(gGameDataFoldersLock);
         if (gGameDataFolders.empty() || path.empty()) return true;
-        std::wstring normal = path;
-        NormalizePath(normal);
-        // An absolute path is let through only when it names a place inside
-        // one of the folders (the engine's own files in the user folder).
-        if (IsAbsolutePath(normal)) {
-            for (const std::wstring& folder : gGameDataFolders)
-                if (normal.size() > folder.size() && normal.compare(0, folder.size(), folder) == 0 &&
-                    StaysInsideFolder(normal.substr(folder.size())))
-                    return true;
+        folders = gGameDataFolders;
+    }
+    std::wstring normal = path;
+    NormalizePath(normal);
+    // An absolute path is let through only when it names a place inside
+    // one of the folders (the engine's own files in the user folder).
+    if (IsAbsolutePath(normal)) {
+        for (const std::wstring& folder : folders) {
+            if (normal.size() <= folder.size() || normal.compare(0, folder.size(), folder) != 0) continue;
+            std::wstring resolved;
+            if (StaysInsideFolder(normal.substr(folder.size())))
+                return ResolveContainedPath(folder, normal.substr(folder.size()), resolved, what);
         }
-        first = gGameDataFolders.front();
     }
     std::wstring resolved;
-    return ResolveContainedPath(first, path, resolved, what);
+    return ResolveContainedPath(folders.front(), path, resolved, what);
 }
 
 // --- Folders -------------------------------------------------------------

@@ -59,11 +59,17 @@ std::string ToOSPathExact(const std::wstring& path);
 std::wstring ShownPath(const std::wstring& path);
 
 // Resolves a path taken from game data, an archive or a savegame against the
-// folder it belongs to. An absolute path, or one whose ".." steps climb out of
-// folder, is refused with a logged error (what names the caller's operation).
+// folder it belongs to. An absolute path, one whose ".." steps climb out of
+// folder, or one that a symbolic link on the way leads out of (its real path
+// lies outside the folder's real path) is refused with a logged error (what
+// names the caller's operation). A link that stays inside is followed.
 // On success out is folder + "\\" + the normalized relative path.
 bool ResolveContainedPath(const std::wstring& folder, const std::wstring& relative, std::wstring& out,
                           const wchar_t* what = L"open");
+// The test against links alone: true when the real path of path (its links,
+// "." and ".." resolved as the OS does; a part that does not exist yet taken as
+// written) lies inside the real path of folder.
+bool StaysInsideRealFolder(const std::wstring& folder, const std::wstring& path);
 // The lexical test alone: true when relative is not absolute and its ".."
 // steps never climb above its start.
 bool StaysInsideFolder(const std::wstring& relative);

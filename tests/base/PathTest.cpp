@@ -171,6 +171,63 @@ TEST(PathContainment, PathsFromGameDataAreCheckedAgainstTheGameFolders) {
     EXPECT_TRUE(CheckGameDataPath(L"..\\x"));
 }
 
+// A game folder with links: "out" and "secret.png" lead out of it, "art" and
+// "abs" lead to a folder inside (by a relative and by an absolute target).
+struct LinkedGameFolder {
+    ScopedTempDir tmp;
+    static void WriteFileBytes(const std::string& path, const char* text) {
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr) << path;
+        fputs(text, file);
+        fclose(file);
+    }
+    LinkedGameFolder() {
+        MakeDir(tmp.Engine("game\\pics"));
+        MakeDir(tmp.Engine("outside"));
+        WriteFileBytes(tmp.OS("outside/secret.png"), "secret");
+        WriteFileBytes(tmp.OS("game/pics/a.png"), "a");
+        EXPECT_EQ(symlink("../outside", tmp.OS("game/out").c_str()), 0);
+        EXPECT_EQ(symlink(tmp.OS("outside/secret.png").c_str(), tmp.OS("game/secret.png").c_str()), 0);
+        EXPECT_EQ(symlink("pics", tmp.OS("game/art").c_str()), 0);
+        EXPECT_EQ(symlink(tmp.OS("game/pics").c_str(), tmp.OS("game/abs").c_str()), 0);
+        // A link inside the game whose ".." is taken from the link's target.
+        EXPECT_EQ(symlink("../../outside", tmp.OS("game/pics/up").c_str()), 0);
+    }
+};
+
+TEST(PathContainment, LinksLeadingOutOfTheFolderAreRefusedAndLinksInsideFollowed) {
+    LinkedGameFolder folder;
+    const std::wstring game = folder.tmp.Engine("game");
+    const std::pair<std::wstring, bool> cases[] = {
+        {L"pics\\a.png", true},
+        {L"art\\a.png", true},
+        {L"abs\\a.png", true},
+        {L"pics\\missing\\new.png", true},
+        {L"out\\secret.png", false},
+        {L"secret.png", false},
+        {L"out\\missing.png", false},           // not there: the link still leads out
+        {L"pics\\up\\..\\pics\\a.png", false},  // stays inside as text only
+        {L"pics\\up\\..\\outside\\secret.png", false},
+        {L"OUT\\secret.png", false},            // found without regard to case
+    };
+    LogCapture log;
+    for (const auto& [path, ok] : cases) {
+        std::wstring out;
+        EXPECT_EQ(ResolveContainedPath(game, path, out, L"read the picture"), ok)
+            << std::string(path.begin(), path.end());
+    }
+    EXPECT_TRUE(log.Contains("Refused to read the picture out/secret.png: a link leads out of its folder " +
+                             folder.tmp.OS("game")))
+        << log.Text();
+
+    // The game's folders: an absolute path through a link is refused too.
+    SetGameDataFolders({game});
+    EXPECT_TRUE(CheckGameDataPath(folder.tmp.Engine("game\\art\\a.png")));
+    EXPECT_FALSE(CheckGameDataPath(folder.tmp.Engine("game\\out\\secret.png")));
+    EXPECT_FALSE(CheckGameDataPath(L"secret.png"));
+    SetGameDataFolders({});
+}
+
 TEST(PathFolders, MakeDirCreatesNestedAbsoluteFolders) {
     ScopedTempDir tmp;
     ASSERT_EQ(tmp.Engine()[0], L'\\');  // the root, spelled as game data would
