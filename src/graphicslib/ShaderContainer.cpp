@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/BaseFile.h"
+#include "base/GameDataPath.h"
 #include "base/Hash.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "graphicslib/BuiltInShaders.h"
 
 namespace {
@@ -235,6 +238,13 @@ bool FindBuiltInShader(std::string& out, const char* programName) {
         return InflateExact(entry.data, entry.compressedLength, entry.uncompressedLength, out);
     }
     return false;
+}
+
+std::string ShaderContainerText(const char* programName) {
+    std::string text;
+    if (!programName || FindBuiltInShader(text, programName)) return text;
+    if (!CheckGameDataPath(UTF8ToWide(programName), L"read the shader")) return text;
+    return ReadFileToString(programName);
 }
 
 std::vector<std::string> BuiltInShaderNames() {

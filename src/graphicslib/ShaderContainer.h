@@ -46,6 +46,10 @@ bool InflateShaderBundle(const std::string& text, std::string& container);
 // Inflates the built-in container of that name into out; false when no
 // built-in program has the name or it does not inflate.
 bool FindBuiltInShader(std::string& out, const char* programName);
+// The container text of a program to load by name: the built-in one, else
+// the file of that name, which must stay inside the game's folders
+// (CheckGameDataPath). Empty when there is neither.
+std::string ShaderContainerText(const char* programName);
 
 // The names of the built-in programs, in table order.
 std::vector<std::string> BuiltInShaderNames();

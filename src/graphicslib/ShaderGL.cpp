@@ -121,9 +121,7 @@ void GLShader::DeleteNames() {
 
 bool GLShader::Load(const char* name) {
     if (!name) return false;
-    std::string text;
-    if (!FindBuiltInShader(text, name)) text = ReadFileToString(name);
-    return Compile(text, name);
+    return Compile(ShaderContainerText(name), name);
 }
 
 bool GLShader::Compile(const std::string& containerText, const char* name) {

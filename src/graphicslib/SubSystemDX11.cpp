@@ -874,9 +874,7 @@ void TShaderDX11::ReleaseAll() {
 
 bool TShaderDX11::Load(const char* name) {
     if (!name) return false;
-    std::string text;
-    if (!FindBuiltInShader(text, name)) text = ReadFileToString(name);
-    return Compile(text, name);
+    return Compile(ShaderContainerText(name), name);
 }
 
 namespace {

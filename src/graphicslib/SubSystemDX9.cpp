@@ -538,9 +538,7 @@ void TShaderDX9::ReleaseAll() {
 
 bool TShaderDX9::Load(const char* name) {
     if (!name) return false;
-    std::string text;
-    if (!FindBuiltInShader(text, name)) text = ReadFileToString(name);
-    return Compile(text, name);
+    return Compile(ShaderContainerText(name), name);
 }
 
 bool TShaderDX9::Compile(const std::string& containerText, const char* name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/BaseFile.h"
+#include "base/GameDataPath.h"
 #include "base/Log.h"
 #include "base/MemoryBuffer.h"
 #include "base/Path.h"
@@ -195,7 +196,11 @@ EContainerLookup LookupContainerEntry(const std::wstring& path, TContainerEntryR
     return EContainerLookup::kFound;
 }
 
-bool OpenFromContainer(TFile& file, const std::wstring& path) {
+namespace {
+
+// what names the operation when a plain file is game data and must stay in
+// the game's folders; null for files opened on purpose.
+bool OpenIndexed(TFile& file, const std::wstring& path, const wchar_t* what) {
     TContainerEntryRef ref;
     switch (LookupContainerEntry(path, ref)) {
     case EContainerLookup::kFound:
@@ -209,9 +214,18 @@ bool OpenFromContainer(TFile& file, const std::wstring& path) {
     // Flags and entry name outlive a close; a plain file carries neither.
     file.SetFlags(0);
     file.SetEntryPath(std::wstring());
+    if (what && !CheckGameDataPath(path, what)) return false;
     if (file.OpenRead(path)) return true;
     if (LogLevel >= 0) LogMessage(0, L"%s could not be opened", ShownPath(path).c_str());
     return false;
+}
+
+}  // namespace
+
+bool OpenFromContainer(TFile& file, const std::wstring& path) { return OpenIndexed(file, path, nullptr); }
+
+bool OpenGameDataFile(TFile& file, const std::wstring& path, const wchar_t* what) {
+    return OpenIndexed(file, path, what);
 }
 
 bool IndexedFileExists(const std::wstring& path) {

@@ -58,6 +58,10 @@ EContainerLookup LookupContainerEntry(const std::wstring& path, TContainerEntryR
 // for file '%s'" or "Could not open file '%s' in container '%s'" and answers
 // false on failure.
 bool OpenFromContainer(TFile& file, const std::wstring& path);
+// The same for a file that game data names: a plain file is opened only when
+// CheckGameDataPath lets it through (what names the operation in its log
+// line). Entries of the containers are not files of the disk.
+bool OpenGameDataFile(TFile& file, const std::wstring& path, const wchar_t* what);
 
 // True when path names an entry of the containers, or else a file on disk.
 bool IndexedFileExists(const std::wstring& path);

@@ -2,6 +2,7 @@
 #include "data/files/MemoryFile.h"
 
 #include "base/File.h"
+#include "base/GameDataPath.h"
 #include "base/Log.h"
 #include "data/files/ComposedFile.h"
 #include "data/files/ContainerRegistry.h"
@@ -10,7 +11,11 @@ namespace {
 uint8_t gEmpty[1] = {0};
 }
 
-bool TMemoryFile::Open(const std::wstring& path) {
+bool TMemoryFile::Open(const std::wstring& path) { return OpenChecked(path, nullptr); }
+
+bool TMemoryFile::OpenGameData(const std::wstring& path, const wchar_t* what) { return OpenChecked(path, what); }
+
+bool TMemoryFile::OpenChecked(const std::wstring& path, const wchar_t* what) {
     Free();
     TContainerEntryRef ref;
     bool read = false;
@@ -31,6 +36,7 @@ bool TMemoryFile::Open(const std::wstring& path) {
         break;
     case EContainerLookup::kNotContained: {
         TFile file;
+        if (what && !CheckGameDataPath(path, what)) break;
         if (!file.OpenRead(path)) {
             if (LogLevel >= 0) LogMessage(0, L"Could not open file '%s'", ShownPath(path).c_str());
             break;

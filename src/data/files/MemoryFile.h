@@ -18,6 +18,9 @@ public:
     // open file '%s' in container '%s'", "Could not find container for file
     // '%s'" or "Could not open file '%s'", stays empty and answers false.
     bool Open(const std::wstring& path);
+    // The same for a file that game data names: a file of the disk is read
+    // only when CheckGameDataPath lets it through (what names the operation).
+    bool OpenGameData(const std::wstring& path, const wchar_t* what);
     // Empty (size 0) without releasing anything; Free releases the bytes.
     void InitEmpty();
     void Free();
@@ -28,6 +31,8 @@ public:
     int32_t GetSize() const { return fSize; }
 
 private:
+    bool OpenChecked(const std::wstring& path, const wchar_t* what);
+
     TMemoryBuffer fData;
     int32_t fSize = 0;
 };

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qmskel {
@@ -287,10 +288,18 @@ public:
     Skin* defaultSkin = nullptr;
     std::vector<std::unique_ptr<Animation>> animations;
 
+    // By hash: skeletons may have many thousands of bones. The first of a
+    // name wins, as the lists hold them.
     BoneData* findBone(const std::string& name) const;
     SlotData* findSlot(const std::string& name) const;
     Skin* findSkin(const std::string& name) const;
     Animation* findAnimation(const std::string& name) const;
+
+private:
+    // Entries appended to the lists since the last look-up are added first.
+    mutable std::unordered_map<std::string, size_t> boneByName;
+    mutable std::unordered_map<std::string, size_t> slotByName;
+    mutable size_t bonesIndexed = 0, slotsIndexed = 0;
 };
 
 // Reads skeleton JSON into data. Built on an atlas it makes and owns an

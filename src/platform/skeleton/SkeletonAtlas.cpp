@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/GameDataPath.h"
+#include "base/Utf8.h"
 #include "platform/skeleton/Skeleton.h"
 
 namespace qmskel {
@@ -17,6 +19,8 @@ void HasRendererObject::setRendererObject(void* object, Dispose dispose) {
 }
 
 bool SkeletonExtension::readFile(const std::string& path, std::string& content) {
+    // The files a skeleton names are game data.
+    if (!CheckGameDataPath(UTF8ToWide(path.c_str()), L"read the skeleton file")) return false;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     content.clear();

@@ -88,15 +88,13 @@ Skeleton::Skeleton(SkeletonData& data) : data(data) {
 }
 
 Bone* Skeleton::findBone(const std::string& name) const {
-    for (const auto& bone : bones)
-        if (bone->getData().name == name) return bone.get();
-    return nullptr;
+    const BoneData* found = data.findBone(name);
+    return found && size_t(found->index) < bones.size() ? bones[size_t(found->index)].get() : nullptr;
 }
 
 Slot* Skeleton::findSlot(const std::string& name) const {
-    for (const auto& slot : slots)
-        if (slot->getData().name == name) return slot.get();
-    return nullptr;
+    const SlotData* found = data.findSlot(name);
+    return found && size_t(found->index) < slots.size() ? slots[size_t(found->index)].get() : nullptr;
 }
 
 bool Skeleton::setSkin(const std::string& name) {
@@ -351,17 +349,31 @@ void AnimationState::apply(Skeleton& skeleton) const {
 
 // ------------------------------------------------------------------- data
 
-BoneData* SkeletonData::findBone(const std::string& n) const {
-    for (const auto& bone : bones)
-        if (bone->name == n) return bone.get();
+namespace {
+
+// The map holds positions in the list; a position whose entry no longer
+// has the name (the list was cut or refilled) makes the map be built again.
+template <typename T>
+T* FindIndexed(const std::vector<std::unique_ptr<T>>& list, std::unordered_map<std::string, size_t>& byName,
+               size_t& indexed, const std::string& name) {
+    for (int pass = 0; pass < 2; ++pass) {
+        if (indexed > list.size() || pass == 1) {
+            byName.clear();
+            indexed = 0;
+        }
+        for (; indexed < list.size(); ++indexed) byName.emplace(list[indexed]->name, indexed);
+        auto it = byName.find(name);
+        if (it == byName.end()) return nullptr;
+        if (it->second < list.size() && list[it->second]->name == name) return list[it->second].get();
+    }
     return nullptr;
 }
 
-SlotData* SkeletonData::findSlot(const std::string& n) const {
-    for (const auto& slot : slots)
-        if (slot->name == n) return slot.get();
-    return nullptr;
-}
+}  // namespace
+
+BoneData* SkeletonData::findBone(const std::string& n) const { return FindIndexed(bones, boneByName, bonesIndexed, n); }
+
+SlotData* SkeletonData::findSlot(const std::string& n) const { return FindIndexed(slots, slotByName, slotsIndexed, n); }
 
 Skin* SkeletonData::findSkin(const std::string& n) const {
     for (const auto& skin : skins)

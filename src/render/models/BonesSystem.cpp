@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/BaseFile.h"
-#include "base/GameDataPath.h"
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/StandardPaths.h"
@@ -58,7 +57,7 @@ bool ReadAtlasBeside(const std::wstring& skeleton, TMemoryFile& atlas) {
     std::wstring name = skeleton;
     SetExtension(name, L"atlas");
     if (!AreContainersEnabled() && !FileExists(name)) return false;
-    return atlas.Open(name);
+    return atlas.OpenGameData(name, L"read the skeleton atlas");
 }
 
 }  // namespace
@@ -170,7 +169,7 @@ void BonesSystem_Spine::LoadFiles(const std::vector<std::wstring>& list) {
         loader.folder = GetPath(entry) + L"/";
         TMemoryFile file;
         // A path outside the game's folders is refused (and logged) as unread.
-        if (!CheckGameDataPath(entry, L"read the skeleton") || !file.Open(entry)) {
+        if (!file.OpenGameData(entry, L"read the skeleton")) {
             if (LogLevel >= 0) LogMessage(0, L"spine: missing file %s", entry.c_str());
             AddEmpty();
             continue;
@@ -595,7 +594,7 @@ BonesSystem_Spine* TBonesCache::GetByFile(const std::wstring& path) {
     }
     const std::wstring normal = Slashes(path);
     TMemoryFile file;
-    if (!CheckGameDataPath(normal, L"read the skeleton") || !file.Open(normal)) return nullptr;
+    if (!file.OpenGameData(normal, L"read the skeleton")) return nullptr;
     const char* bytes = reinterpret_cast<const char*>(file.GetBuffer());
     std::unique_ptr<BonesSystem_Spine> system = CreateBonesSystemForData(bytes, size_t(file.GetSize()));
     if (!system) return nullptr;
@@ -623,7 +622,7 @@ BonesSystem_Spine* TBonesCache::GetByFiles(int32_t id, const std::vector<std::ws
     if (files.empty()) return nullptr;
     TMemoryFile file;
     const std::wstring first = Slashes(files.front());
-    if (!CheckGameDataPath(first, L"read the skeleton") || !file.Open(first)) return nullptr;
+    if (!file.OpenGameData(first, L"read the skeleton")) return nullptr;
     std::unique_ptr<BonesSystem_Spine> system =
         CreateBonesSystemForData(reinterpret_cast<const char*>(file.GetBuffer()), size_t(file.GetSize()));
     if (!system) return nullptr;
@@ -667,7 +666,7 @@ bool DefaultSpineExtension::readFile(const std::string& path, std::string& conte
     std::wstring wide;
     FromUTF8(wide, path.c_str());
     TMemoryFile file;
-    if (!file.Open(wide)) return false;
+    if (!file.OpenGameData(wide, L"read the skeleton file")) return false;
     content.assign(reinterpret_cast<const char*>(file.GetBuffer()), size_t(file.GetSize()));
     return true;
 }

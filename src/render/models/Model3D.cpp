@@ -1,6 +1,7 @@
 #include "render/models/Model3D.h"
 
-#include <assimp/cimport.h>
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 
@@ -17,6 +18,7 @@
 #include "data/files/MemoryFile.h"
 #include "render/Renderer.h"
 #include "render/models/Model3DAnimator.h"
+#include "render/models/Model3DFiles.h"
 #include "render/pictures/Picture.h"
 
 namespace qm3d {
@@ -161,8 +163,8 @@ TModel3D::TModel3D() { modelMatrix.SetIdentity(); }
 
 TModel3D::~TModel3D() {
     animator.reset();
-    if (scene) aiReleaseImport(scene);
-    if (properties) aiReleasePropertyStore(properties);
+    scene = nullptr;
+    importer.reset();
     handles.clear();
     // The picture's sprite handle refers to the main target: it goes first.
     picture.reset();
@@ -174,7 +176,7 @@ bool TModel3D::Load(const std::wstring& name, const TQulObjRef& owner) {
     std::wstring path = name;
     NormalizePath(path);
     TMemoryFile file;
-    if (!file.Open(path)) return false;
+    if (!file.OpenGameData(path, L"read the model")) return false;
     outfit = owner;
     return LoadFromMemory(name, file.GetBuffer(), static_cast<size_t>(file.GetSize()));
 }
@@ -184,23 +186,32 @@ bool TModel3D::LoadFromMemory(const std::wstring& name, const uint8_t* data, siz
     if (ModelProcsMissing()) return false;
     fileName = name;
     picture = std::make_unique<TPictureIO>();
-    if (!properties) {
-        properties = aiCreatePropertyStore();
-        aiSetImportPropertyInteger(properties, AI_CONFIG_IMPORT_TER_MAKE_UVS, 1);
-        aiSetImportPropertyFloat(properties, AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 80.0f);
-        aiSetImportPropertyInteger(properties, AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-        aiSetImportPropertyInteger(properties, AI_CONFIG_GLOB_MEASURE_TIME, 1);
-    }
     // An empty buffer is refused here: the importer has nothing to guess a
     // format from, and its answer to zero bytes is not one to rely on.
     if (!data || size == 0) {
         LogLoadError(fileName, "The file is empty.");
         return false;
     }
-    scene = aiImportFileFromMemoryWithProperties(reinterpret_cast<const char*>(data), static_cast<unsigned>(size),
-                                                 kImportFlags, "", properties);
+    const int32_t nesting = MeasureModelNesting(data, size);
+    if (nesting > kMaxModelNesting) {
+        if (LogLevel >= 0)
+            LogMessage(0, L"Error loading model \"%s\": it nests %d levels deep, more than the %d a model may.",
+                       ShownPath(fileName).c_str(), nesting, kMaxModelNesting);
+        return false;
+    }
+    scene = nullptr;
+    importer = std::make_unique<Assimp::Importer>();
+    importer->SetPropertyInteger(AI_CONFIG_IMPORT_TER_MAKE_UVS, 1);
+    importer->SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 80.0f);
+    importer->SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer->SetPropertyInteger(AI_CONFIG_GLOB_MEASURE_TIME, 1);
+    // Files the model names (buffers, material libraries) are read through
+    // this, never through the importer's own access to the disk.
+    importer->SetIOHandler(NewModelFileSystem(name));
+    scene = importer->ReadFileFromMemory(data, size, kImportFlags, ModelFormatHint(name).c_str());
     if (!scene) {
-        LogLoadError(fileName, aiGetErrorString());
+        LogLoadError(fileName, importer->GetErrorString());
+        importer.reset();
         return false;
     }
     if (ModelProcsMissing()) {

@@ -17,7 +17,9 @@
 #include "graphicslib/GraphicsSubSystem.h"
 #include "render/models/Model3DCamera.h"
 
-struct aiPropertyStore;
+namespace Assimp {
+class Importer;
+}
 class TPictureIO;
 
 namespace qm3d {
@@ -187,8 +189,9 @@ private:
     int32_t currentAnimation = 0;
     std::unique_ptr<TModel3DAnimator> animator;
     std::vector<std::unique_ptr<TModel3DHandle>> handles;
+    // Owns the scene; reads the model's other files through the game's checks.
+    std::unique_ptr<Assimp::Importer> importer;
     const aiScene* scene = nullptr;
-    aiPropertyStore* properties = nullptr;
     float boundsMin[3] = {0, 0, 0};
     float boundsMax[3] = {0, 0, 0};
     TQulObjRef outfit;

@@ -161,6 +161,16 @@ int32_t TPictureIO::GetListedCount() {
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+// A picture that cannot be read is a fault of the game's files: it goes to
+// the log at the error level with the file as the OS names it.
+void LogUnreadable(const wchar_t* part, const std::wstring& path) {
+    if (LogLevel >= 0) LogMessage(0, L"Error reading %s from image %s", part, ShownPath(path).c_str());
+}
+
+}  // namespace
+
 bool LoadPictureFile(TPictureIO& picture, const std::wstring& path, int mode) {
     TStopWatch watch;
     picture.SetPath(TCountedString::FromCString(ToUTF8(path).c_str()));
@@ -201,7 +211,7 @@ bool TPictureIO::ReadSize() {
     TStopWatch watch;
     TFile local;
     TPictureFormat* reader = nullptr;
-    ReadHeader(local, reader);
+    if (!ReadHeader(local, reader)) LogUnreadable(L"header", GetPath().PathToWide());
     if (reader) {
         reader->Close();
         delete reader;
@@ -216,7 +226,7 @@ bool TPictureIO::ReadSize() {
 
 bool TPictureIO::ReadHeader(TFile& f, TPictureFormat*& reader) {
     const std::wstring path = GetPath().PathToWide();
-    if (!OpenFromContainer(f, path)) return false;
+    if (!OpenGameDataFile(f, path, L"read the picture")) return false;
     if (!ChooseFormat(f, reader, GetExtension(path))) return false;
     int32_t width = 0, height = 0;
     if (!reader->Open(f, width, height)) return false;
@@ -266,10 +276,10 @@ bool TPictureIO::ReadPixels() {
     TPictureFormat* reader = nullptr;
     bool ok = false;
     if (!ReadHeader(local, reader)) {
-        LogMessage(1, L"Error reading header from image %s", GetFullName(path).c_str());
+        LogUnreadable(L"header", path);
     } else if (AllocPixels(true)) {
         ok = reader->Decode(local, *this);
-        if (!ok) LogMessage(1, L"Error reading data from image %s", GetFullName(path).c_str());
+        if (!ok) LogUnreadable(L"data", path);
     }
     if (reader) {
         reader->Close();
@@ -287,7 +297,7 @@ bool TPictureIO::AllocPixels(bool alpha) {
     if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide || needed > kMaxPictureBytes ||
         int64_t(width) * height > gMaxPicturePixels.load(std::memory_order_relaxed)) {
         std::wstring path = GetPath().ToWide();
-        LogMessage(1, L"Image size of %s is invalid", path.c_str());
+        LogMessage(0, L"Image size of %s is invalid", ShownPath(path).c_str());
         return false;
     }
     pixelWidth = width;
@@ -342,7 +352,7 @@ TPoint TPictureIO::OpenForPreload(const std::wstring& path) {
     file = std::make_unique<TFile>();
     if (LogLevel > 2) LogMessage(3, L"loading image '%s'", path.c_str());
     if (ReadHeader(*file, codec)) return {int32_t(GetWidth()), int32_t(GetHeight())};
-    LogMessage(1, L"Error reading header from image %s", GetFullName(path).c_str());
+    LogUnreadable(L"header", path);
     CloseReader();
     failed = true;
     ListPicture();
@@ -357,7 +367,7 @@ bool TPictureIO::ReadPreloadedData(int32_t threadIndex) {
         if (!ok) {
             codec->Close();
             std::wstring path = GetPath().PathToWide();
-            LogMessage(1, L"Error reading data from image %s", GetFullName(path).c_str());
+            LogUnreadable(L"data", path);
         }
     }
     PictureZoneEnd(1, threadIndex);

@@ -76,8 +76,8 @@ TEST(PictureCodecReference, BrokenPngsFailWithTheirLogLines) {
         EXPECT_FALSE(ReadPictureFile(picture, folder + name));
         EXPECT_TRUE(picture.failed);
         EXPECT_EQ(picture.pixels, nullptr);
-        EXPECT_TRUE(log.Contains("Error reading data from image " + std::string(name)) ||
-                    log.Contains("Error reading header from image " + std::string(name)))
+        EXPECT_TRUE(log.Contains("Error reading data from image " + folder + name) ||
+                    log.Contains("Error reading header from image " + folder + name))
             << log.Text();
     }
 }

@@ -148,7 +148,7 @@ TEST_F(PictureObjects, TheSignatureWinsOverTheExtension) {
     TPictureIO unknown;
     EXPECT_FALSE(ReadPictureFile(unknown, Write("photo.jpeg", std::string(64, 'z'))));
     EXPECT_TRUE(unknown.failed);
-    EXPECT_TRUE(log.Contains("Error reading header from image photo.jpeg")) << log.Text();
+    EXPECT_TRUE(log.Contains("Error reading header from image " + dir.OS("photo.jpeg"))) << log.Text();
 }
 
 TEST_F(PictureObjects, SizeLimits) {
@@ -162,10 +162,10 @@ TEST_F(PictureObjects, SizeLimits) {
         LogCapture log;
         TPictureIO picture;
         EXPECT_FALSE(ReadPictureFile(picture, path));
-        EXPECT_EQ(log.Contains("Image size of " + dir.EngineText("size.png") + " is invalid"), !c.sizeAccepted)
+        EXPECT_EQ(log.Contains("Image size of " + dir.OS("size.png") + " is invalid"), !c.sizeAccepted)
             << log.Text();
         // An accepted size fails later, at the pixels that are not there.
-        EXPECT_EQ(log.Contains("Error reading data from image size.png"), c.sizeAccepted) << log.Text();
+        EXPECT_EQ(log.Contains("Error reading data from image " + dir.OS("size.png")), c.sizeAccepted) << log.Text();
         EXPECT_EQ(picture.pixels, nullptr);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(PictureObjects, ThePreloadersHeaderReadLogsItsFailures) {
     Write("broken.png", "\x89PNG\r\n\x1a\n-not-a-header");
     EXPECT_EQ(picture.OpenForPreload(path), (TPoint{-1, -1}));
     EXPECT_TRUE(picture.failed);
-    EXPECT_TRUE(log.Contains("Error reading header from image broken.png")) << log.Text();
+    EXPECT_TRUE(log.Contains("Error reading header from image " + dir.OS("broken.png"))) << log.Text();
 }
 
 TEST_F(PictureObjects, PathsFromGameDataStayInsideTheGameFolder) {
@@ -217,7 +217,7 @@ TEST_F(PictureObjects, TheDecodedPixelCountIsCappedBeforeAnyPixelMemory) {
         LogCapture log;
         TPictureIO picture;
         EXPECT_FALSE(ReadPictureFile(picture, path));
-        EXPECT_EQ(log.Contains("Image size of " + dir.EngineText("bomb.png") + " is invalid"), !c.sizeAccepted)
+        EXPECT_EQ(log.Contains("Image size of " + dir.OS("bomb.png") + " is invalid"), !c.sizeAccepted)
             << log.Text();
         EXPECT_EQ(picture.pixels, nullptr);
     }
