@@ -235,6 +235,10 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
     }
     state->displayed = false;
     while (!state->displayed && !state->quit) {
+        // Without pictures nothing is waited for: the sound starts at once
+        // and the frame goes on (the caller's events, a quit) while it plays.
+        const bool noPictures = state->streamsOpened && !state->videoStream;
+        if (noPictures) MovieStartAudioThread(*state);
         if (state->paused) state->forceRefresh = true;
         MoviePushEvent(*state, kEventRefresh);
         MovieEvent event;
@@ -257,11 +261,12 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
             ShowDueSubtitles(*state, state->videoClock.pts);
             state->displayed = true;
         }
-        if (!state->displayed && !state->quit) SDL_Delay(2);
         if (state->ended && !state->loop) {
             state->quit = true;
             break;
         }
+        if (noPictures) break;
+        if (!state->displayed && !state->quit) SDL_Delay(2);
     }
     return !state->quit;
 }

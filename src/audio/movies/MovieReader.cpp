@@ -11,6 +11,7 @@ extern "C" {
 #include <limits>
 
 #include "audio/movies/MovieState.h"
+#include "audio/sources/AudioDataSource.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/MemoryBuffer.h"
@@ -339,7 +340,7 @@ bool OpenInput(MoviePlayerState& state) {
     std::wstring path = UTF8ToWide(state.fileName);
     NormalizePath(path);
     state.file = new TFile;
-    bool opened = OpenFromContainer(*state.file, path);
+    bool opened = OpenGameDataFile(*state.file, path, L"play the movie");
     state.format = avformat_alloc_context();
     uint8_t* ioBuffer = static_cast<uint8_t*>(av_malloc(kIOBufferBytes));
     state.io =
@@ -357,6 +358,7 @@ bool OpenInput(MoviePlayerState& state) {
     state.format->interrupt_callback.opaque = &state;
     state.format->pb = state.io;
     state.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    soundengine::AllowNoNestedInputs(state.format);
     if (state.generatePts) state.format->flags |= AVFMT_FLAG_GENPTS;
     if (avformat_open_input(&state.format, "", nullptr, nullptr) < 0) {
         // A failed open frees the format context.
@@ -409,6 +411,7 @@ bool OpenInput(MoviePlayerState& state) {
         return false;
     }
     if (state.infiniteBuffer < 0 && state.realtime) state.infiniteBuffer = 1;
+    state.streamsOpened = true;
     return true;
 }
 

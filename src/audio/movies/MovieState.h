@@ -147,6 +147,9 @@ struct MoviePlayerState {
     bool displayed = false;
     std::atomic<bool> forceRefresh{false};
     bool audioThreadStarted = false;
+    // Set by the reader once its streams are open: from then on a movie
+    // without a video stream is known to have no pictures to wait for.
+    std::atomic<bool> streamsOpened{false};
 
     // Input.
     char fileName[1024] = {};

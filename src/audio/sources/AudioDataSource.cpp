@@ -6,6 +6,11 @@
 #include "audio/output/AudioOutput.h"
 #include "base/Thread.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
 namespace soundengine {
 
 int32_t AudioFormatCode(int32_t channels, int32_t bytesPerSample) {
@@ -40,6 +45,12 @@ AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size) {
 TMutex& FFmpegLock() {
     static TMutex* lock = new TMutex();  // lives until exit: decoders may close late
     return *lock;
+}
+
+void AllowNoNestedInputs(AVFormatContext* format) {
+    // No protocol has this name: every open of a nested name fails.
+    av_freep(&format->protocol_whitelist);
+    format->protocol_whitelist = av_strdup("none");
 }
 
 }  // namespace soundengine

@@ -58,6 +58,11 @@ AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size);
 // movie player takes it too).
 TMutex& FFmpegLock();
 
+// Our inputs reach FFmpeg through callbacks; files that an input names
+// inside itself (playlists, manifests, reference movies) are not opened, so
+// a sound or movie from game data reads nothing outside its own bytes.
+void AllowNoNestedInputs(AVFormatContext* format);
+
 class AudioDataSourceWave : public AudioDataSource {
 public:
     bool Open(const uint8_t* bytes, int64_t size) override;

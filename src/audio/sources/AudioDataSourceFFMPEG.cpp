@@ -109,6 +109,7 @@ bool AudioDataSourceFFMPEG::Open(const uint8_t* bytes, int64_t length) {
     }
     fFormat->pb = fIO;
     fFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AllowNoNestedInputs(fFormat);
     if (avformat_open_input(&fFormat, "", nullptr, nullptr) < 0) {
         // The format context is freed by the failed open.
         Warn(L"avformat_open_input failed");
