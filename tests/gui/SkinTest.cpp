@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/FileTestSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/skin/Colour.h"
 #include "render/fonts/FreetypeFont.h"
@@ -125,7 +126,7 @@ TEST_F(SkinLoadTest, PicturePathsBecomeAbsoluteAndSizesScale) {
           "line_height: 3; font_size: 7; min_height: 5; opacity: 0.5; }\n");
     skin.SetScale(2);
     skin.Load();
-    EXPECT_EQ(FirstValue("button", kCssBackgroundImage).text, folder + "/" + "/icons/a.png");
+    EXPECT_EQ(FirstValue("button", kCssBackgroundImage).text, folder + "/icons/a.png");
     EXPECT_EQ(FirstValue("button", kCssWidth).number, 20);
     EXPECT_EQ(FirstValue("button", kCssRight).number, 6);
     EXPECT_EQ(FirstValue("button", kCssFontSize).number, 14);
@@ -133,6 +134,23 @@ TEST_F(SkinLoadTest, PicturePathsBecomeAbsoluteAndSizesScale) {
     EXPECT_EQ(FirstValue("button", kCssBorderBottom).number, 2);
     EXPECT_EQ(FirstValue("button", kCssLineHeight).number, 3);
     EXPECT_EQ(FirstValue("button", kCssOpacity).number, 0.5);
+}
+
+TEST_F(SkinLoadTest, PicturesTheSheetNamesStayInsideTheSkinFolder) {
+    fs::create_directories(folder + "/icons");
+    std::ofstream(folder + "/icons/in.png") << "x";
+    const std::string outside = folder + "-outside.png";
+    std::ofstream(outside) << "secret";
+    fs::create_symlink(outside, folder + "/icons/out.png");
+    Write("a { background: url(\"icons/in.png\"); }\nb { background: url(../x.png); }\n"
+          "c { background: url(/etc/passwd); }\nd { background: url('icons/out.png'); }\n");
+    LogCapture log;
+    skin.Load();
+    fs::remove(outside);
+    EXPECT_EQ(FirstValue("a", kCssBackgroundImage).text, folder + "/icons/in.png");
+    for (const char* rule : {"b", "c", "d"}) EXPECT_EQ(FirstValue(rule, kCssBackgroundImage).text, "") << rule;
+    EXPECT_TRUE(log.Contains("Refused to read the skin picture ../x.png")) << log.Text();
+    EXPECT_TRUE(log.Contains("Refused to read the skin picture icons/out.png: a link leads out")) << log.Text();
 }
 
 TEST_F(SkinLoadTest, ScriptAndActionPartsColourSets) {

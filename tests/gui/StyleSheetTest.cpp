@@ -90,7 +90,10 @@ TEST_F(StyleSheetTest, ValueKinds) {
     ASSERT_EQ(gradient[0].parts.size(), 2u);
     EXPECT_EQ(gradient[0].parts[1].colour, 0xFFE0E0E0);
     EXPECT_EQ(gradient[1].colour, 0xFF000000);
-    EXPECT_EQ(ParseCssValues("url(a.png)")[0].text, "a.png");
+    // Quotes of either kind enclose the name; they are not part of it.
+    for (const char* text : {"url(a.png)", "url(\"a.png\")", "url('a.png')", "url( \"a.png\" )"})
+        EXPECT_EQ(ParseCssValues(text)[0].text, "a.png") << text;
+    EXPECT_EQ(ParseCssValues("url(\"a'b.png\")")[0].text, "a'b.png");
 }
 
 TEST_F(StyleSheetTest, SelectorsStatesAndNesting) {

@@ -165,6 +165,16 @@ void OpenGuiFont(TFreetypeFont& font, const std::string& path, float size, const
 
 // ---- the skin ------------------------------------------------------------------
 
+// A picture the skin's sheet names stays inside the skin's folder; one that
+// leaves it is refused (logged) and the rule shows no picture.
+std::string CssSkin::SkinFilePath(const std::string& name) const {
+    std::wstring resolved;
+    if (!ResolveContainedPath(UTF8ToWide(folder.c_str()), UTF8ToWide(name.c_str()), resolved,
+                              L"read the skin picture"))
+        return std::string();
+    return ToOSPathExact(resolved);
+}
+
 CssSkin::CssSkin() = default;
 CssSkin::~CssSkin() = default;
 
@@ -182,7 +192,7 @@ void CssSkin::Load() {
         for (StyleProperty& property : rule.properties) {
             if (property.id == kCssBackgroundImage)
                 for (StyleValue& value : property.values)
-                    if (value.kind == kCssUrl) value.text = folder + "/" + value.text;
+                    if (value.kind == kCssUrl) value.text = SkinFilePath(value.text);
             const bool scaled = (property.id >= kCssRight && property.id <= kCssHeight) ||
                                 property.id == kCssFontSize || property.id == kCssMinHeight;
             if (scaled && !property.values.empty()) property.values[0].number *= double(scale);

@@ -40,6 +40,9 @@ public:
     const std::string& GetFolder() const { return folder; }
 
     void Load();
+    // A file the sheet names, resolved inside the skin's folder; empty (and
+    // logged) when it leaves that folder.
+    std::string SkinFilePath(const std::string& name) const;
 
     int32_t FindValue(const char* name) const;
     void SetValue(const char* name, int32_t value) { scriptValues[name] = value; }

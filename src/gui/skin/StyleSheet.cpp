@@ -177,6 +177,13 @@ std::vector<StyleValue> ParseCssValues(const std::string& whole) {
                 if (*p) ++p;
                 value.kind = kCssUrl;
                 value.text = ReadCssUntil(p, ')');
+                // url("a.png") and url('a.png') name the file inside the quotes.
+                while (!value.text.empty() && IsSpace(value.text.back())) value.text.pop_back();
+                const size_t lead = value.text.find_first_not_of(" \t\r\n");
+                value.text.erase(0, lead == std::string::npos ? value.text.size() : lead);
+                if (value.text.size() >= 2 && (value.text[0] == '"' || value.text[0] == '\'') &&
+                    value.text.back() == value.text[0])
+                    value.text = value.text.substr(1, value.text.size() - 2);
                 target->push_back(value);
                 continue;
             }
