@@ -129,11 +129,7 @@ int NewParticleSystem(lua_State* L) {
             lua_pop(L, 1);
         }
     }
-    const int32_t steps = std::min(system->warmup, ParticleLimits().warmupSteps);
-    for (int32_t i = 0; i < steps; ++i) {
-        system->lastUpdateTick = int32_t(SDL_GetTicks()) - 16;
-        system->Update();
-    }
+    system->WarmUp(system->warmup);
     PushBlock(L, system.release(), true);
     return 1;
 }

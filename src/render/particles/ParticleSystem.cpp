@@ -608,6 +608,33 @@ void TParticleSystem::AppendParticle() {
     ++liveCount;
 }
 
+namespace {
+
+int64_t ParticlesWithChildren(const TParticleSystem& system) {
+    int64_t count = int64_t(system.particles.size());
+    for (const auto& child : system.children)
+        if (child) count += ParticlesWithChildren(*child);
+    return count;
+}
+
+}  // namespace
+
+int32_t TParticleSystem::WarmUp(int32_t steps) {
+    const TParticleLimits& limits = ParticleLimits();
+    steps = std::min(steps, limits.warmupSteps);
+    int64_t work = 0;
+    int32_t done = 0;
+    while (done < steps && work < limits.warmupWork) {
+        const int32_t now = int32_t(SDL_GetTicks());
+        lastUpdateTick = now - 16;
+        UpdateAt(now);
+        ++done;
+        // An empty system still costs its step.
+        work += std::max<int64_t>(1, ParticlesWithChildren(*this));
+    }
+    return done;
+}
+
 void TParticleSystem::UpdateAt(int32_t nowTicks) {
     for (auto& child : children) child->UpdateAt(nowTicks);
     // Without a shape nothing can be placed or moved.

@@ -63,6 +63,10 @@ uint64_t ParticleRandomSeedState();
 struct TParticleLimits {
     int32_t particles = 1 << 20;
     int32_t warmupSteps = 10000;
+    // The particle moves (particles times steps, over the system and its
+    // children) the warm-up of one new system may make: a few tenths of a
+    // second, however many steps and particles it asks for.
+    int64_t warmupWork = 20000000;
 };
 TParticleLimits& ParticleLimits();
 
@@ -202,6 +206,9 @@ public:
     void Update();
     // The same with the time given, in milliseconds of that counter.
     void UpdateAt(int32_t nowTicks);
+    // Runs up to steps frames of 16 ms ending now, within the limits'
+    // warm-up steps and work; answers the steps run.
+    int32_t WarmUp(int32_t steps);
     void Draw(const TMatrix3& transform, float alpha);
     // Frees the children, the picture, the emitter, the atlas and the lists.
     void Clear();

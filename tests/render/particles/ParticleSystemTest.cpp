@@ -299,3 +299,22 @@ TEST(ParticleAtlasTest, SidesDoubleFrom128UntilAllFit) {
     // Nothing fits an image larger than any texture.
     EXPECT_EQ(TParticleSystem::AtlasSide({{20000, 1}}), 0);
 }
+
+TEST(ParticleWarmUpTest, TheWarmUpStopsAtItsWorkBound) {
+    const TParticleLimits saved = ParticleLimits();
+    ParticleLimits().warmupWork = 5000;
+    // About 100 particles a step up to 1000: 5000 moves are spent within
+    // the first ten steps of the ten thousand asked for.
+    std::unique_ptr<TParticleSystem> crowded = StillSystem(100, 6000, 1000);
+    const int32_t steps = crowded->WarmUp(10000);
+    EXPECT_GE(steps, 5);
+    EXPECT_LE(steps, 10);
+    EXPECT_GT(CountLive(*crowded), 400);
+    // A system asking little runs every step it asks for.
+    std::unique_ptr<TParticleSystem> sparse = StillSystem(1, 60, 10);
+    EXPECT_EQ(sparse->WarmUp(30), 30);
+    // The step bound holds as before.
+    ParticleLimits().warmupSteps = 7;
+    EXPECT_EQ(StillSystem(0, 0, 0)->WarmUp(1000), 7);
+    ParticleLimits() = saved;
+}
