@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFolderSandbox.h"
 #include "OpenWatch.h"
 #include "base/FileTestSupport.h"
 #include "base/GameDataPath.h"
@@ -34,16 +35,8 @@ namespace {
 
 const std::string kSkeletons = QM_SOURCE_DIR "/tests/platform/skeleton/data/";
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+std::string ReadAll(const std::string& path) { return TGameFolderSandbox::ReadAll(path); }
+void WriteAll(const std::string& path, const std::string& bytes) { TGameFolderSandbox::WriteAll(path, bytes); }
 
 // The three bytes of a triangle's corners, as a glTF buffer holds them.
 std::string TriangleBuffer() {
@@ -80,42 +73,20 @@ std::string TriangleObj(const std::string& materials) {
     return "mtllib " + materials + "\no t\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n";
 }
 
-// A game folder beside a folder "outside"; the game's folders are set and
-// the process works in the game's folder, as the player does. Everything
-// goes back as it was.
+// Each test plays in a sandbox of its own; the caches go afterwards.
 class GameDataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(MakeDir(root.Engine("game")));
-        ASSERT_TRUE(MakeDir(root.Engine("outside")));
-        previousFolder = GetCwd();
-        SetWorkingDirectory(root.Engine("game"));
-        SetGameDataFolders({root.Engine("game")});
-    }
     void TearDown() override {
-        SetGameDataFolders({});
-        SetWorkingDirectory(previousFolder);
         TModel3DCache::Destroy();
         TBonesCache::Instance().Clear();
     }
-
-    std::string Game(const std::string& name) const { return root.OS("game/" + name); }
-    std::string Outside(const std::string& name) const { return root.OS("outside/" + name); }
-
-    // Writes the file outside the game; answers the names game data could
-    // give it: "..\outside\<name>", its absolute path, and a link in the
-    // game folder that leads to it.
+    std::string Game(const std::string& name) const { return sandbox.Game(name); }
+    std::string Outside(const std::string& name) const { return sandbox.Outside(name); }
     std::vector<std::wstring> OutsideNames(const std::string& name, const std::string& bytes) {
-        WriteAll(Outside(name), bytes);
-        EXPECT_EQ(symlink(Outside(name).c_str(), Game("out-" + name).c_str()), 0);
-        return {UTF8ToWide(("..\\outside\\" + name).c_str()), root.Engine("outside\\" + name),
-                UTF8ToWide(("out-" + name).c_str())};
+        return sandbox.OutsideNames(name, bytes);
     }
-    // Writes the file into the game; answers a link beside it that leads to it.
     std::wstring InsideLink(const std::string& name, const std::string& bytes) {
-        WriteAll(Game(name), bytes);
-        EXPECT_EQ(symlink(name.c_str(), Game("in-" + name).c_str()), 0);
-        return UTF8ToWide(("in-" + name).c_str());
+        return sandbox.InsideLink(name, bytes);
     }
     static std::string Shown(const std::wstring& path) { return ToUTF8(path); }
 
@@ -131,8 +102,8 @@ protected:
         return ReadAll(path);
     }
 
-    ScopedTempDir root;
-    std::wstring previousFolder;
+    TGameFolderSandbox sandbox;
+    ScopedTempDir& root = sandbox.root;
 };
 
 TEST_F(GameDataFolderTest, PicturesOutsideAreNeitherSizedNorReadNorPreloaded) {

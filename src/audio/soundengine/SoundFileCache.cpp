@@ -1,6 +1,5 @@
 #include "audio/soundengine/SoundFileCache.h"
 
-#include "base/GameDataPath.h"
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "data/files/MemoryFile.h"
@@ -44,9 +43,8 @@ TMemoryFile* SoundFileCache::Acquire(const std::string& path) {
     std::wstring widePath = WStringFromUTF8(path.c_str());
     NormalizePath(widePath);
     // Sound paths come from game data and scripts' sound commands.
-    if (!CheckGameDataPath(widePath, L"play the sound")) return nullptr;
     auto* file = new TMemoryFile;
-    if (!file->Open(widePath) || file->GetSize() == 0) {
+    if (!file->OpenGameData(widePath, L"play the sound") || file->GetSize() == 0) {
         delete file;
         return nullptr;
     }

@@ -98,8 +98,14 @@ bool ResolvePluginFolder(const std::wstring& gameFolder, const std::wstring& dir
     return ResolveContainedPath(root, directory, out, L"load the plugin folder");
 }
 
-int32_t TGamePlugins::Load(TQuillmoranGame& game, const std::wstring& gameFolder) {
+void TGamePlugins::Clear() {
     fPlugins.clear();
+    fPartNumbers.clear();
+    fTakenNumbers.clear();
+}
+
+int32_t TGamePlugins::Load(TQuillmoranGame& game, const std::wstring& gameFolder) {
+    Clear();
     TObjectList plugins;
     game.GetGameObject().GetLinkList(NameId::GamePlugins, 0, plugins);
     for (const TQulObjRef& plugin : plugins) {
@@ -125,15 +131,13 @@ bool TGamePlugins::AddActionPart(const TPluginDescription& plugin, const TPlugin
     // Else and Endif are read by the executor itself; the others by their command.
     const bool builtIn = part.number == Else || part.number == Endif || fRunner.FindCommand(part.number);
     const wchar_t* reason = builtIn ? L"its number belongs to a built-in command" : nullptr;
-    auto clashes = [&](const std::vector<TPluginActionPart>& parts) {
-        for (const TPluginActionPart& taken : parts)
-            if (taken.name == part.name || taken.number == part.number) return true;
-        return false;
-    };
-    bool clash = clashes(plugin.actionParts);
-    for (const TPluginDescription& other : fPlugins) clash = clash || clashes(other.actionParts);
+    const bool clash = fPartNumbers.count(part.name) || fTakenNumbers.count(part.number);
     if (!reason && clash) reason = L"an action part loaded before has its name or number";
-    if (!reason) return true;
+    if (!reason) {
+        fPartNumbers.emplace(part.name, part.number);
+        fTakenNumbers.insert(part.number);
+        return true;
+    }
     if (LogLevel >= 0)
         LogMessage(0, L"Plugin '%s': the action part %s (%d) is left out: %s", plugin.name.c_str(), part.name.c_str(),
                    part.number, reason);
@@ -141,10 +145,8 @@ bool TGamePlugins::AddActionPart(const TPluginDescription& plugin, const TPlugin
 }
 
 int32_t TGamePlugins::FindActionPart(const std::wstring& name) const {
-    for (const TPluginDescription& plugin : fPlugins)
-        for (const TPluginActionPart& part : plugin.actionParts)
-            if (part.name == name) return part.number;
-    return -1;
+    auto it = fPartNumbers.find(name);
+    return it == fPartNumbers.end() ? -1 : it->second;
 }
 
 bool TGamePlugins::RegisterLuaActionPart(const std::wstring& name, int32_t reference) {

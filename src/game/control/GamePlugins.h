@@ -8,6 +8,8 @@
 // action executor runs that function for every part with the number.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TActionRunner;
@@ -64,7 +66,7 @@ public:
     // number has a built-in command, or whose name or number another part
     // took first, is logged and left out. Answers how many plugins loaded.
     int32_t Load(TQuillmoranGame& game, const std::wstring& gameFolder);
-    void Clear() { fPlugins.clear(); }
+    void Clear();
 
     const std::vector<TPluginDescription>& GetPlugins() const { return fPlugins; }
     // The number of the plugin action part of that name; -1 when none has it.
@@ -80,4 +82,9 @@ private:
 
     TActionRunner& fRunner;
     std::vector<TPluginDescription> fPlugins;
+    // The parts taken so far by name (with their numbers) and by number, so
+    // that each new part is checked in constant time: plugins may bring
+    // hundreds of thousands.
+    std::unordered_map<std::wstring, int32_t> fPartNumbers;
+    std::unordered_set<int32_t> fTakenNumbers;
 };

@@ -54,7 +54,8 @@ bool TTextServices::FileExists(const std::wstring& path) { return !path.empty() 
 
 bool TTextServices::ReadFile(const std::wstring& path, std::string& bytes) {
     TMemoryFile file;
-    if (!file.Open(path)) return false;
+    // Speech and lip-sync files are named by the game's texts.
+    if (!file.OpenGameData(path, L"read the speech file")) return false;
     bytes.assign(reinterpret_cast<const char*>(file.GetBuffer()), size_t(file.GetSize()));
     return true;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameFolderSandbox.h"
 #include "OpenWatch.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/movies/Movie.h"
@@ -50,14 +51,8 @@ const std::string& SoundOnlyClip() {
     return path;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+std::string ReadAll(const std::string& path) { return TGameFolderSandbox::ReadAll(path); }
+void WriteAll(const std::string& path, const std::string& bytes) { TGameFolderSandbox::WriteAll(path, bytes); }
 
 bool OpenMovie(TMovie& movie, const std::wstring& path) {
     return movie.CreatePlayer(false) && movie.Open(path, nullptr, nullptr, TPoint(-1, -1), L"", L"", false,
@@ -76,7 +71,6 @@ int PlayToTheEnd(TMovie& movie, std::chrono::seconds deadline = std::chrono::sec
     return updates;
 }
 
-// The game's folder beside a folder "outside", set as the player sets them.
 class MovieFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,30 +78,18 @@ protected:
         ASSERT_FALSE(PictureClip().empty());
         ASSERT_FALSE(SoundOnlyClip().empty());
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_TRUE(MakeDir(root.Engine("game")));
-        ASSERT_TRUE(MakeDir(root.Engine("outside")));
-        previousFolder = GetCwd();
-        SetWorkingDirectory(root.Engine("game"));
-        SetGameDataFolders({root.Engine("game")});
     }
     void TearDown() override {
-        SetGameDataFolders({});
-        if (!previousFolder.empty()) SetWorkingDirectory(previousFolder);
         CloseAudioDevice();
         unsetenv("SDL_AUDIODRIVER");
     }
-    std::string Game(const std::string& name) const { return root.OS("game/" + name); }
-    std::string Outside(const std::string& name) const { return root.OS("outside/" + name); }
-    // The file outside, and the names game data could give it.
+    std::string Game(const std::string& name) const { return sandbox.Game(name); }
+    std::string Outside(const std::string& name) const { return sandbox.Outside(name); }
     std::vector<std::wstring> OutsideNames(const std::string& name, const std::string& bytes) {
-        WriteAll(Outside(name), bytes);
-        EXPECT_EQ(symlink(Outside(name).c_str(), Game("out-" + name).c_str()), 0);
-        return {UTF8ToWide(("..\\outside\\" + name).c_str()), root.Engine("outside\\" + name),
-                UTF8ToWide(("out-" + name).c_str())};
+        return sandbox.OutsideNames(name, bytes);
     }
 
-    ScopedTempDir root;
-    std::wstring previousFolder;
+    TGameFolderSandbox sandbox;
 };
 
 TEST_F(MovieFilesTest, MoviesOutsideTheGameAreNotOpenedInAnyForm) {
