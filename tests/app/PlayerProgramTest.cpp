@@ -57,6 +57,21 @@ protected:
         return pid;
     }
 
+    // Starts qmplayer under strace with strace's options; answers strace's
+    // process id (0 when it cannot be started).
+    pid_t StartTraced(const std::vector<std::string>& options, const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"/usr/bin/strace"};
+        all.insert(all.end(), options.begin(), options.end());
+        all.push_back(QM_PLAYER_PATH);
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
+        return pid;
+    }
+
     // Runs qmplayer with the arguments; answers its exit status.
     int RunPlayer(const std::vector<std::string>& args) {
         const pid_t pid = StartPlayer(args);
@@ -257,6 +272,67 @@ TEST_F(PlayerProgram, SigtermEndsAScriptThatNeverReturns) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     EXPECT_TRUE(Has(log, "the game is ending")) << log;
     EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
+}
+
+// The demo with the files it names at its start replaced by files outside its
+// folder, each named another way (".." steps, an absolute path, links leading
+// out): the player, watched by strace, starts the game without opening any.
+TEST_F(PlayerProgram, NoFileOutsideTheGameFolderIsOpened) {
+    if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is missing";
+    ScopedTempDir games;
+    mkdir(games.OS("game").c_str(), 0755);
+    mkdir(games.OS("outside").c_str(), 0755);
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS("game"), L"");
+    ASSERT_FALSE(game.empty());
+    const struct {
+        const char* inside;
+        const char* secret;
+    } copies[] = {{"pictures/garden.png", "secret.png"}, {"movies/intro.mkv", "secret.mkv"},
+                  {"fonts/DejaVuSerif.ttf", "secret.ttf"}, {"models/windmill.json", "secret.json"},
+                  {"sounds/music.ogg", "secret.ogg"}};
+    for (const auto& c : copies)
+        WriteBytes(games.OS("outside/") + c.secret, ReadBytes(games.OS("game/") + c.inside));
+    ASSERT_EQ(symlink(games.OS("outside/secret.ttf").c_str(), games.OS("game/fonts/out.ttf").c_str()), 0);
+    ASSERT_EQ(symlink("../../outside/secret.json", games.OS("game/models/out.json").c_str()), 0);
+    std::string project = ReadBytes(game);
+    const std::pair<std::string, std::string> replaced[] = {
+        {R"(path="pictures\garden.png")", R"(path="..\outside\secret.png")"},
+        {R"(GameIntro="movies\intro.mkv")", "GameIntro=\"" + games.OS("outside/secret.mkv") + "\""},
+        {R"(FontTrueTypeFontPath="fonts\DejaVuSerif.ttf")", R"(FontTrueTypeFontPath="fonts\out.ttf")"},
+        {R"(ObjectModel="models\windmill.json")", R"(ObjectModel="models\out.json")"},
+        {R"(SceneBackgroundMusic="sounds\music.ogg")", R"(SceneBackgroundMusic="sounds\..\..\outside\secret.ogg")"},
+    };
+    for (const auto& [from, to] : replaced) {
+        const size_t at = project.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        project.replace(at, from.size(), to);
+    }
+    WriteBytes(game, project);
+
+    const std::string trace = games.OS("trace.txt");
+    const pid_t tracer = StartTraced({"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", trace}, {game});
+    ASSERT_NE(tracer, 0);
+    const std::string logPath = DemoFolder() + "/messages.log";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    int status = 0;
+    while (!Has(ReadBytes(logPath), "The game starts") && std::chrono::steady_clock::now() < deadline &&
+           waitpid(tracer, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The player is strace's child: it gets the signal, strace ends with it.
+    const std::string children = ReadBytes("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                                           "/children");
+    const pid_t player = pid_t(std::atoi(children.c_str()));
+    if (player > 0) kill(player, SIGTERM);
+    waitpid(tracer, &status, 0);
+    const std::string log = ReadBytes(logPath);
+    EXPECT_TRUE(Has(log, "The game starts at scene Garden")) << log;
+    const std::string opened = ReadBytes(trace);
+    ASSERT_TRUE(Has(opened, "game.qzt")) << "strace recorded no opens";
+    for (const char* name : {"secret", "out.ttf", "out.json"}) EXPECT_FALSE(Has(opened, name)) << name << "\n" << opened;
+    EXPECT_TRUE(Has(log, "Refused to read the picture ../outside/secret.png")) << log;
+    EXPECT_TRUE(Has(log, "Refused to play the movie " + games.OS("outside/secret.mkv"))) << log;
+    EXPECT_TRUE(Has(log, "a link leads out of its folder")) << log;
 }
 
 TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include "GameFolderSandbox.h"
+#include "OpenWatch.h"
 #include "base/FileTestSupport.h"
 #include "base/Hash.h"
 #include "game/control/GameWindow.h"
@@ -130,6 +132,34 @@ TEST(TileMap, DrawingSendsTileRectanglesPerTilesetMirroredWhenFlipped) {
     int batches = 0;
     for (const std::string& line : canvas.log) batches += line == "begin lines" ? 1 : 0;
     EXPECT_EQ(batches, 2);
+}
+
+TEST(TileMap, TilesetPicturesOutsideTheGameAreNotRead) {
+    TGameFolderSandbox sandbox;
+    ASSERT_TRUE(MakeDir(sandbox.root.Engine("game\\maps")));
+    const std::vector<std::wstring> outside = sandbox.OutsideNames("secret.png", "\x89PNG\r\n\x1a\n");
+    ASSERT_EQ(symlink(sandbox.Outside("secret.png").c_str(), sandbox.Game("maps/out.png").c_str()), 0);
+    TOpenWatch watch;
+    for (const char* source : {"../../outside/secret.png", "../out-secret.png", "out.png"}) {
+        SCOPED_TRACE(source);
+        TMXRenderer map;
+        ParseTmxMap(map, "maps\\",
+                    Map(std::string("<tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\">"
+                                    "<image source=\"") +
+                        source + "\" width=\"64\" height=\"32\"/></tileset>" +
+                        "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer>"));
+        ASSERT_EQ(map.tilesets.size(), 1u);
+        TileCanvas canvas;
+        SetSceneCanvas(&canvas);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        DrawTmxLayers(map, identity);
+        SetSceneCanvas(nullptr);
+        EXPECT_TRUE(canvas.tiles.empty());
+        EXPECT_TRUE(map.tilesets[0]->picture->failed);
+    }
+    EXPECT_FALSE(watch.Opened(sandbox.Outside("secret.png"))) << watch.Text();
+    (void)outside;
 }
 
 TEST(TileMap, CollisionShapeComesFromTheListedTiles) {
