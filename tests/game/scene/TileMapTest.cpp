@@ -57,6 +57,15 @@ public:
     }
 };
 
+// Draws the map's layers untransformed onto the canvas.
+void DrawOn(TileCanvas& canvas, TMXRenderer& map) {
+    SetSceneCanvas(&canvas);
+    TMatrix3 identity;
+    identity.SetIdentity();
+    DrawTmxLayers(map, identity);
+    SetSceneCanvas(nullptr);
+}
+
 // Gives every tileset picture a texture handle of its own, so that drawing
 // needs no renderer.
 void GiveHandles(TMXRenderer& map) {
@@ -100,11 +109,7 @@ TEST(TileMap, DrawingSendsTileRectanglesPerTilesetMirroredWhenFlipped) {
     EXPECT_EQ(map.layers[1]->cells, std::vector<int32_t>({-2, 1}));
     GiveHandles(map);
     TileCanvas canvas;
-    SetSceneCanvas(&canvas);
-    TMatrix3 identity;
-    identity.SetIdentity();
-    DrawTmxLayers(map, identity);
-    SetSceneCanvas(nullptr);
+    DrawOn(canvas, map);
     // Layer 1: the first tileset's tiles (cells 2 and 3) before the second's
     // (cells 0 and 5); 0 and the out-of-range 99 draw nothing.
     ASSERT_EQ(canvas.tiles.size(), 6u);
@@ -150,11 +155,7 @@ TEST(TileMap, TilesetPicturesOutsideTheGameAreNotRead) {
                         "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1</data></layer>"));
         ASSERT_EQ(map.tilesets.size(), 1u);
         TileCanvas canvas;
-        SetSceneCanvas(&canvas);
-        TMatrix3 identity;
-        identity.SetIdentity();
-        DrawTmxLayers(map, identity);
-        SetSceneCanvas(nullptr);
+        DrawOn(canvas, map);
         EXPECT_TRUE(canvas.tiles.empty());
         EXPECT_TRUE(map.tilesets[0]->picture->failed);
     }
