@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <csignal>
@@ -333,6 +334,51 @@ TEST_F(PlayerProgram, NoFileOutsideTheGameFolderIsOpened) {
     EXPECT_TRUE(Has(log, "Refused to read the picture ../outside/secret.png")) << log;
     EXPECT_TRUE(Has(log, "Refused to play the movie " + games.OS("outside/secret.mkv"))) << log;
     EXPECT_TRUE(Has(log, "a link leads out of its folder")) << log;
+}
+
+// An intro movie that has sound and no pictures neither holds the player
+// before its first picture nor keeps a quit from ending it.
+TEST_F(PlayerProgram, AnIntroWithoutPicturesEndsAtAQuit) {
+    if (access("/usr/bin/ffmpeg", X_OK) != 0) GTEST_SKIP() << "ffmpeg is missing";
+    ScopedTempDir games;
+    const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
+    ASSERT_FALSE(game.empty());
+    const std::string sound = games.OS("movies/sound-only.mkv");
+    const std::string command = "/usr/bin/ffmpeg -v error -y -f lavfi -i sine=frequency=330:duration=60 -c:a pcm_s16le " +
+                                sound;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string project = ReadBytes(game);
+    const std::string intro = R"(GameIntro="movies\intro.mkv")";
+    const size_t at = project.find(intro);
+    ASSERT_NE(at, std::string::npos);
+    project.replace(at, intro.size(), R"(GameIntro="movies\sound-only.mkv")");
+    WriteBytes(game, project);
+
+    const std::string logPath = DemoFolder() + "/messages.log";
+    remove(logPath.c_str());
+    const pid_t pid = StartPlayer({game});
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Has(ReadBytes(logPath), "game scripts loaded") && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The intro plays now, for a minute unless it is ended.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, SIGTERM);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the player did not end within 5 s of SIGTERM";
+    }
+    const std::string log = ReadBytes(logPath);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
 }
 
 TEST_F(PlayerProgram, TheDemoPlaysMusicFromTheStart) {
