@@ -1,6 +1,7 @@
 // The qmplayer program itself, run as a child process with its own home.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -71,6 +73,33 @@ protected:
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
         return pid;
+    }
+
+    // The first process whose parent is pid (from /proc); 0 when none.
+    static pid_t ChildOf(pid_t pid) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            DIR* proc = opendir("/proc");
+            if (!proc) return 0;
+            pid_t found = 0;
+            while (dirent* entry = readdir(proc)) {
+                const pid_t candidate = pid_t(std::atoi(entry->d_name));
+                if (candidate <= 0) continue;
+                const std::string stat = ReadBytes("/proc/" + std::to_string(candidate) + "/stat");
+                // "pid (name) state ppid ...": the name may hold spaces.
+                const size_t close = stat.rfind(')');
+                if (close == std::string::npos) continue;
+                int parent = 0;
+                char state = 0;
+                if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == pid) {
+                    found = candidate;
+                    break;
+                }
+            }
+            closedir(proc);
+            if (found) return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
     }
 
     // Runs qmplayer with the arguments; answers its exit status.
@@ -321,10 +350,9 @@ TEST_F(PlayerProgram, NoFileOutsideTheGameFolderIsOpened) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The player is strace's child: it gets the signal, strace ends with it.
-    const std::string children = ReadBytes("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
-                                           "/children");
-    const pid_t player = pid_t(std::atoi(children.c_str()));
-    if (player > 0) kill(player, SIGTERM);
+    const pid_t player = ChildOf(tracer);
+    EXPECT_GT(player, 0) << "the player under strace was not found";
+    kill(player > 0 ? player : tracer, player > 0 ? SIGTERM : SIGKILL);
     waitpid(tracer, &status, 0);
     const std::string log = ReadBytes(logPath);
     EXPECT_TRUE(Has(log, "The game starts at scene Garden")) << log;
