@@ -75,6 +75,31 @@ protected:
         return pid;
     }
 
+    // Waits (a minute at most) until the log holds marker, lets the player
+    // run for settle, sends SIGTERM and waits for the end within limit; a
+    // player that does not end is killed and the test fails. Answers the
+    // exit status.
+    int TerminateOnceLogged(pid_t pid, const std::string& logPath, const std::string& marker,
+                            std::chrono::milliseconds settle, std::chrono::seconds limit) {
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Has(ReadBytes(logPath), marker) && std::chrono::steady_clock::now() < deadline &&
+               waitpid(pid, &status, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(settle);
+        kill(pid, SIGTERM);
+        deadline = std::chrono::steady_clock::now() + limit;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the player did not end within " << limit.count() << " s of SIGTERM";
+        }
+        return status;
+    }
+
     // The first process whose parent is pid (from /proc); 0 when none.
     static pid_t ChildOf(pid_t pid) {
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -280,23 +305,9 @@ TEST_F(PlayerProgram, SigtermEndsAScriptThatNeverReturns) {
 
     const pid_t pid = StartPlayer({game});
     ASSERT_NE(pid, 0);
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Has(ReadBytes(logPath), "The game starts") && std::chrono::steady_clock::now() < deadline &&
-           waitpid(pid, &status, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // Let the loop take hold.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(pid, SIGTERM);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the player did not end within a second of SIGTERM";
-    }
+    const int status = TerminateOnceLogged(pid, logPath, "The game starts", std::chrono::milliseconds(500),
+                                           std::chrono::seconds(1));
     const std::string log = ReadBytes(logPath);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
@@ -386,23 +397,10 @@ TEST_F(PlayerProgram, AnIntroWithoutPicturesEndsAtAQuit) {
     remove(logPath.c_str());
     const pid_t pid = StartPlayer({game});
     ASSERT_NE(pid, 0);
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Has(ReadBytes(logPath), "game scripts loaded") && std::chrono::steady_clock::now() < deadline &&
-           waitpid(pid, &status, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // The intro plays now, for a minute unless it is ended.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(pid, SIGTERM);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the player did not end within 5 s of SIGTERM";
-    }
+    // Once the scripts are loaded the intro plays, for a minute unless it is
+    // ended.
+    const int status = TerminateOnceLogged(pid, logPath, "game scripts loaded", std::chrono::milliseconds(1500),
+                                           std::chrono::seconds(5));
     const std::string log = ReadBytes(logPath);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
