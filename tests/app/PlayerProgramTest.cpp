@@ -1,6 +1,7 @@
 // The qmplayer program itself, run as a child process with its own home.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -55,6 +56,25 @@ protected:
         pid_t pid = 0;
         if (posix_spawn(&pid, QM_PLAYER_PATH, nullptr, nullptr, argv.data(), environ) != 0) return 0;
         return pid;
+    }
+
+    // Runs qmplayer with the arguments, its standard output and error going
+    // into the files; answers its exit status.
+    int RunPlayerInto(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, QM_PLAYER_PATH, &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0) return -1000;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
     }
 
     // Runs qmplayer with the arguments; answers its exit status.
@@ -300,6 +320,38 @@ TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
     EXPECT_TRUE(Has(log, "The display server went away; the game ends")) << log;
     EXPECT_EQ(ReadBytes(DemoFolder() + "/config.ini"),
               "MusicVolume = 100\nSoundVolume = 100\nSpeechVolume = 100\nMovieVolume = 100\nGlobalVolume = 100\n");
+}
+
+// The demo from its files, played for 240 frames (four seconds) with its
+// intro: at the error level it logs nothing, since nothing went wrong (no
+// atlas its windmill does not have); FFmpeg's stream dump of the intro never
+// reaches stderr and comes into the log only at detail level; the cloud
+// tells where it set out once.
+TEST_F(PlayerProgram, ANormalDemoRunIsQuietAtTheErrorLevelAndFFmpegSpeaksOnlyInTheLog) {
+    ScopedEnv frames{"QM_PLAY_FRAMES", "240"};
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string log = DemoFolder() + "/messages.log";
+    const std::string out = home.OS("stdout.txt"), err = home.OS("stderr.txt");
+
+    int status = RunPlayerInto({"-ll", "Error", demo}, out, err);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadBytes(log);
+    EXPECT_EQ(ReadBytes(log), "");
+    EXPECT_FALSE(Has(ReadBytes(err), "Input #0")) << ReadBytes(err);
+    EXPECT_FALSE(Has(ReadBytes(err), "Stream #0")) << ReadBytes(err);
+
+    status = RunPlayerInto({"-ll", "Max", demo}, out, err);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string detail = ReadBytes(log);
+    EXPECT_GT(FramesPlayed(detail), 200) << detail;
+    EXPECT_FALSE(Has(ReadBytes(err), "Input #0")) << ReadBytes(err);
+    EXPECT_TRUE(Has(detail, "ffmpeg: Input #0")) << detail;
+    EXPECT_TRUE(Has(detail, "has no atlas models/windmill.atlas")) << detail;
+    size_t drifts = 0;
+    for (size_t at = detail.find("The cloud drifts"); at != std::string::npos;
+         at = detail.find("The cloud drifts", at + 1))
+        ++drifts;
+    EXPECT_EQ(drifts, 1u) << detail;
 }
 
 TEST_F(PlayerProgram, WithoutAGameFileThePlayerPlaysTheEmbeddedDemo) {

@@ -984,7 +984,25 @@ bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_p
         int64_t offset = where && where >= text && where <= text + length ? int64_t(base + size_t(where - text)) : -1;
         std::wstring what;
         for (const char* p = e.what(); *p; ++p) what.push_back(wchar_t(static_cast<unsigned char>(*p)));
-        error = Format(L"XML parse error at byte %lld: %s", offset, what.c_str());
+        if (offset >= 0 && base == 0) {
+            // An author looks for the fault by line and column (characters,
+            // from 1). The parse wrote its terminators only over characters
+            // such as '=' and quotes before the fault, never over the line
+            // ends counted here.
+            int64_t line = 1, column = 1;
+            for (const char* p = text; p < where; ++p) {
+                if (*p == '\n') {
+                    ++line;
+                    column = 1;
+                } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+                    ++column;
+                }
+            }
+            error = Format(L"XML parse error at line %lld, column %lld (byte %lld): %s", line, column, offset,
+                           what.c_str());
+        } else {
+            error = Format(L"XML parse error at byte %lld: %s", offset, what.c_str());
+        }
         return false;
     }
     return true;
