@@ -136,10 +136,15 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
     struct Case {
         const char* name;
         std::string content;  // empty: no file
+        std::string said;     // what the log says about it
     };
-    const Case cases[] = {{"missing", ""},
-                          {"no game file", "garbage that is no game"},
-                          {"broken project", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">"}};
+    const Case cases[] = {
+        {"missing", "", "does not exist"},
+        {"no game file", "garbage that is no game", "is no game file"},
+        {"broken project", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">", "XML parse error"},
+        // The author is told where the fault is.
+        {"a broken attribute", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game a=\"1\" b=>\n",
+         "XML parse error at line 3, column 15 (byte 72): expected ' or \""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string game = home.OS("game.qzt");
@@ -149,8 +154,8 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 255);  // -1
         const std::string log = DefaultLog();
-        EXPECT_TRUE(Has(log, "Init failed, could not load game")) << log;
-        EXPECT_TRUE(Has(log, home.OS("game.qzt"))) << log;
+        EXPECT_TRUE(Has(log, "Init failed, could not load game " + home.OS("game.qzt"))) << log;
+        EXPECT_TRUE(Has(log, c.said)) << log;
     }
 }
 

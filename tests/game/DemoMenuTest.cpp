@@ -46,13 +46,6 @@ public:
         return slots;
     }
     static TQulObjRef GameLink(int32_t field) { return GameControl->GetGame()->GetGameObject().GetLink(field); }
-    static void MoveTo(TPoint at) {
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.x = at.x;
-        move.motion.y = at.y;
-        SDL_PushEvent(&move);
-    }
     // The pixels of a rectangle of the last frame whose red exceeds their
     // blue by more than 100: gold text has many, white or light blue none.
     static int GoldPixels(const TRect& r) {
@@ -61,12 +54,6 @@ public:
         for (size_t i = 0; i + 3 < rgba.size(); i += 4) count += int(rgba[i]) - int(rgba[i + 2]) > 100;
         return count;
     }
-};
-
-struct TStep {
-    const char* name;
-    std::function<bool()> ready;
-    std::function<void()> act;
 };
 
 TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
@@ -101,7 +88,7 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
         }
         return false;
     };
-    const std::vector<TStep> steps = {
+    const std::vector<TDemoStep> steps = {
         {"the hall with Quill", [] { return QuillIn("Hall"); },
          [&] {
              startedInHall = true;
@@ -214,23 +201,8 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
         {"the first page", [] { return Slots().GetFirstVisible() == 0; },
          [&] { afterOlder = Slots().GetFirstVisible(); }},
     };
-    size_t next = 0;
-    uint32_t waited = 0;
     std::string stuck;
-    EXPECT_EQ(Run({"-w", demo, "-sc", "Hall"}, 0,
-                  [&](uint32_t n) {
-                      KeepLoadedLibraries();
-                      if (n < 10) return true;
-                      if (!steps[next].ready()) {
-                          if (++waited < 900) return true;
-                          stuck = steps[next].name;
-                          return false;
-                      }
-                      waited = 0;
-                      steps[next].act();
-                      return ++next < steps.size();
-                  }),
-              kExitOk);
+    EXPECT_EQ(RunSteps({"-w", demo, "-sc", "Hall"}, steps, stuck), kExitOk);
     const std::string log = Log();
     ASSERT_EQ(stuck, "") << "waited in vain for: " << stuck << "\n" << log;
 

@@ -46,6 +46,17 @@ protected:
         EndGame(h.game);
         SetSavegameFolder(std::wstring());
     }
+    // The slots built from the folder draw their thumbnails twice; answers
+    // what that logged.
+    std::string BuildAndDrawTwice(scenetest::TRecordingCanvas& canvas) {
+        slots.BuildSavegameSlots(room, game);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        LogCapture log;
+        slots.DrawSavegameThumbnails(canvas, identity);
+        slots.DrawSavegameThumbnails(canvas, identity);
+        return log.Text();
+    }
     // A savegame whose state holds only its name (and, with a thumbnail
     // writer, a thumbnail of that size).
     static void Save(int32_t slot, const std::wstring& name, int32_t width = 0, int32_t height = 0) {
@@ -92,15 +103,9 @@ TEST_F(SavegameSlotDrawing, NamesStandUnderTheirAreasByTheScenesAlignment) {
 
 TEST_F(SavegameSlotDrawing, AThumbnailThatCannotBeReadIsReportedOnceAndABookmarkLoadsNothing) {
     // The savegames were written without a thumbnail.
-    slots.BuildSavegameSlots(room, game);
     scenetest::TRecordingCanvas canvas;
-    TMatrix3 identity;
-    identity.SetIdentity();
-    LogCapture log;
-    slots.DrawSavegameThumbnails(canvas, identity);
-    slots.DrawSavegameThumbnails(canvas, identity);
+    const std::string text = BuildAndDrawTwice(canvas);
     for (const auto& slot : slots.GetSlots()) EXPECT_TRUE(slot->HasThumbnailFailed());
-    const std::string text = log.Text();
     size_t reports = 0;
     for (size_t at = text.find("cannot be read"); at != std::string::npos; at = text.find("cannot be read", at + 1))
         ++reports;
@@ -159,19 +164,13 @@ TEST_F(SavegameSlotDrawing, AThumbnailWhoseEntryIsDamagedIsNotShown) {
     for (uint32_t i = entry.storedSize / 2; i < entry.storedSize / 2 + 8; ++i) bytes[entry.offset + i] ^= 0x5A;
     WriteBytes(os, bytes);
 
-    slots.BuildSavegameSlots(room, game);
     scenetest::TRecordingCanvas canvas;
-    TMatrix3 identity;
-    identity.SetIdentity();
-    LogCapture log;
-    slots.DrawSavegameThumbnails(canvas, identity);
-    slots.DrawSavegameThumbnails(canvas, identity);
+    const std::string text = BuildAndDrawTwice(canvas);
     ASSERT_EQ(slots.GetSlots().size(), 2u);
     EXPECT_NE(slots.GetSlots()[0]->GetThumbnail(), nullptr);
     EXPECT_FALSE(slots.GetSlots()[0]->HasThumbnailFailed());
     EXPECT_EQ(slots.GetSlots()[1]->GetThumbnail(), nullptr);
     EXPECT_TRUE(slots.GetSlots()[1]->HasThumbnailFailed());
-    const std::string text = log.Text();
     EXPECT_EQ(text.find("cannot be read"), text.rfind("cannot be read")) << text;
     EXPECT_NE(text.find("savegame01.dat cannot be read"), std::string::npos) << text;
     EXPECT_EQ(text.find("savegame00.dat"), std::string::npos) << text;
