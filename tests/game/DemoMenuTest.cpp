@@ -74,6 +74,8 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
 
     bool startedInHall = false, inventoryHitInHall = false, inventoryHitInMenu = true, labelsOnEntities = false;
     std::wstring savedName;
+    // The frame where the inventory's corner lies, in the hall and in the menu.
+    std::vector<uint8_t> inventoryInHall, inventoryInMenu;
     bool savedHall = false, loadedInHall = false, backInHall = false, labelsGone = false;
     int32_t openedAt = -1, afterOlder = -1;
     int goldHighlight = 0;
@@ -93,11 +95,13 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
          [&] {
              startedInHall = true;
              inventoryHitInHall = entityIsInterfaces(GameControl->HitTest(overInventory));
+             inventoryInHall = FramePixels(402, 12, 6, 6);
              Press(SDLK_m);
          }},
         {"the menu with its labels", menuShown,
          [&] {
              inventoryHitInMenu = entityIsInterfaces(GameControl->HitTest(overInventory));
+             inventoryInMenu = FramePixels(402, 12, 6, 6);
              size_t onEntities = 0;
              GetRegistry().Each<RText>([&](TEntity) { ++onEntities; });
              labelsOnEntities = onEntities == 5;
@@ -211,6 +215,9 @@ TEST_F(DemoMenu, TheMenuSavesAndLoadsWhereThePlayerIsAndHidesWhatLiesUnderIt) {
     // The game hides its interfaces in menus: the inventory takes no clicks
     // there.
     EXPECT_FALSE(inventoryHitInMenu);
+    // Nor is it drawn there.
+    EXPECT_FALSE(inventoryInHall.empty());
+    EXPECT_NE(inventoryInMenu, inventoryInHall);
     EXPECT_TRUE(labelsOnEntities);
     // Saved from the menu, the savegame names the hall, and loading it plays
     // on there with Quill; the labels went with the menu.
