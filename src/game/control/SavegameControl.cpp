@@ -177,7 +177,6 @@ bool TGameControl::LoadSavegameNow(const std::wstring& path) {
     // checked), the runtime follows what the data set now holds.
     const TGameStartPoint start = RestoreFromSavegame(*game, ShownPath(path));
     if (GameStartHooks().startGame) GameStartHooks().startGame(start);
-    if (fCurrentScene) fTexts->StopMenuObjectTexts(fCurrentScene->GetDataObject());
     fActions.RunActions(0, false);
     // The options on screen belong to the game that was running: a dialog
     // of the loaded state shows its own, laid out afresh.

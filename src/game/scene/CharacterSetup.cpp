@@ -11,6 +11,7 @@
 #include "game/scene/GameInput.h"
 #include "game/scene/SavegameSlots.h"
 #include "game/scene/Scene.h"
+#include "game/texts/TextRuntime.h"
 
 bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
     TGCharacter* character = control.GetActiveCharacter();
@@ -87,8 +88,14 @@ void InstallCharacterRuntime() {
         TGameControl* control = GetGameControl();
         if (!control) return;
         EnterStartScene(*control, start);
-        // The saved target is found among the entities of the scene just built.
-        if (start.fromSavegame) control->CurrentObject().RestoreSavedObject();
+        if (start.fromSavegame) {
+            // The saved target is found among the entities of the scene just built.
+            control->CurrentObject().RestoreSavedObject();
+            // A savegame written in a menu holds the labels of the menu's
+            // buttons: they belong to the menu, not to the game.
+            if (THScene* shown = control->GetCurrentScene())
+                control->Texts().StopMenuObjectTexts(shown->GetDataObject());
+        }
     };
     auto restoreBefore = GameStartHooks().restoreSavegame;
     GameStartHooks().restoreSavegame = [restoreBefore](TQuillmoranGame& game) {
