@@ -32,10 +32,7 @@ inline void Record(const char* path) {
     if (Recorded()) Recorded()->push_back(path);
 }
 
-template <typename F>
-F Next(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+template <typename F> F Next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
 
 // The path the OS reaches through path (links resolved); path itself when it
 // does not exist.
@@ -86,13 +83,13 @@ private:
 
 // The C library's own entry points stay reachable through RTLD_NEXT; a mode
 // is read only when the flags say one was passed.
-#define QM_OPEN_WATCH_MODE(flags)                                 \
-    mode_t mode = 0;                                              \
-    if ((flags) & (O_CREAT | O_TMPFILE)) {                        \
-        va_list args;                                             \
-        va_start(args, flags);                                    \
-        mode = mode_t(va_arg(args, int));                         \
-        va_end(args);                                             \
+#define QM_OPEN_WATCH_MODE(flags)                                                                                      \
+    mode_t mode = 0;                                                                                                   \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {                                                                             \
+        va_list args;                                                                                                  \
+        va_start(args, flags);                                                                                         \
+        mode = mode_t(va_arg(args, int));                                                                              \
+        va_end(args);                                                                                                  \
     }
 
 extern "C" {

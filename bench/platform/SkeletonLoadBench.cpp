@@ -17,8 +17,8 @@ std::string ChainSkeleton(int64_t bones) {
         json += R"(,{"name":"b)" + std::to_string(i) + R"(","parent":"b)" + std::to_string(i - 1) + R"(","x":1})";
     json += R"(],"slots":[)";
     for (int64_t i = 0; i < bones; ++i)
-        json += std::string(i ? "," : "") + R"({"name":"s)" + std::to_string(i) + R"(","bone":"b)" +
-                std::to_string(i) + R"("})";
+        json += std::string(i ? "," : "") + R"({"name":"s)" + std::to_string(i) + R"(","bone":"b)" + std::to_string(i) +
+                R"("})";
     return json + "]}";
 }
 

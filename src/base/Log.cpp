@@ -4,6 +4,9 @@
 #include "base/Thread.h"
 #include "base/Utf8.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <ctime>
 
@@ -28,6 +31,23 @@ std::string* gLineUtf8 = nullptr;
 void WriteLine(const char* data, size_t length, FILE* out) {
     std::fwrite(data, 1, length, out);
     std::fputc('\n', out);
+}
+
+// Standard output gets each line whole, at once: a line left in stdio's
+// buffer would be lost at a crash, or show half in front of the crash
+// report's line, which is written straight to the descriptor.
+void WriteLineToStandardOutput(std::string& line) {
+    line.push_back('\n');
+    const char* data = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+        const ssize_t put = write(STDOUT_FILENO, data, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        data += put;
+        left -= size_t(put);
+    }
+    line.pop_back();
 }
 
 }  // namespace
@@ -80,7 +100,7 @@ void LogMessage(int level, const wchar_t* format, ...) {
     utf8.clear();
     AssignToUTF8(utf8, gLine);
 
-    WriteLine(utf8.data(), utf8.size(), stdout);
+    WriteLineToStandardOutput(utf8);
     if (LogLinkSender sender = gLinkSender.load()) sender("LOGM", utf8.data(), utf8.size());
     if (gFileCell != nullptr && *gFileCell != nullptr) {
         WriteLine(utf8.data(), utf8.size(), *gFileCell);

@@ -322,8 +322,9 @@ std::string RealPathOf(const std::string& os) {
 
 bool IsBelowRealFolder(const std::string& real, const std::string& realFolder) {
     if (realFolder == "/") return true;
-    return real == realFolder || (real.size() > realFolder.size() && real.compare(0, realFolder.size(), realFolder) == 0 &&
-                                  real[realFolder.size()] == '/');
+    return real == realFolder ||
+           (real.size() > realFolder.size() && real.compare(0, realFolder.size(), realFolder) == 0 &&
+            real[realFolder.size()] == '/');
 }
 
 void LogRefused(const wchar_t* what, const std::wstring& path, const std::wstring& folder, const wchar_t* why) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -127,6 +128,25 @@ protected:
         return 0;
     }
 
+    // Runs qmplayer with the arguments, its standard output and error going
+    // into the files; answers its exit status.
+    int RunPlayerInto(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+        std::vector<char*> argv{const_cast<char*>(QM_PLAYER_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, QM_PLAYER_PATH, &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0) return -1000;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+
     // Runs qmplayer with the arguments; answers its exit status.
     int RunPlayer(const std::vector<std::string>& args) {
         const pid_t pid = StartPlayer(args);
@@ -186,10 +206,15 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
     struct Case {
         const char* name;
         std::string content;  // empty: no file
+        std::string said;     // what the log says about it
     };
-    const Case cases[] = {{"missing", ""},
-                          {"no game file", "garbage that is no game"},
-                          {"broken project", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">"}};
+    const Case cases[] = {
+        {"missing", "", "does not exist"},
+        {"no game file", "garbage that is no game", "is no game file"},
+        {"broken project", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">", "XML parse error"},
+        // The author is told where the fault is.
+        {"a broken attribute", "<?xml version=\"1.0\"?>\n<QuillmoranAdventure version=\"207\">\n<Game a=\"1\" b=>\n",
+         "XML parse error at line 3, column 15 (byte 72): expected ' or \""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string game = home.OS("game.qzt");
@@ -199,8 +224,8 @@ TEST_F(PlayerProgram, AMissingOrCorruptGameEndsWithMinusOne) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 255);  // -1
         const std::string log = DefaultLog();
-        EXPECT_TRUE(Has(log, "Init failed, could not load game")) << log;
-        EXPECT_TRUE(Has(log, home.OS("game.qzt"))) << log;
+        EXPECT_TRUE(Has(log, "Init failed, could not load game " + home.OS("game.qzt"))) << log;
+        EXPECT_TRUE(Has(log, c.said)) << log;
     }
 }
 
@@ -306,8 +331,8 @@ TEST_F(PlayerProgram, SigtermEndsAScriptThatNeverReturns) {
     const pid_t pid = StartPlayer({game});
     ASSERT_NE(pid, 0);
     // Let the loop take hold.
-    const int status = TerminateOnceLogged(pid, logPath, "The game starts", std::chrono::milliseconds(500),
-                                           std::chrono::seconds(1));
+    const int status =
+        TerminateOnceLogged(pid, logPath, "The game starts", std::chrono::milliseconds(500), std::chrono::seconds(1));
     const std::string log = ReadBytes(logPath);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
@@ -328,11 +353,12 @@ TEST_F(PlayerProgram, NoFileOutsideTheGameFolderIsOpened) {
     const struct {
         const char* inside;
         const char* secret;
-    } copies[] = {{"pictures/garden.png", "secret.png"}, {"movies/intro.mkv", "secret.mkv"},
-                  {"fonts/DejaVuSerif.ttf", "secret.ttf"}, {"models/windmill.json", "secret.json"},
+    } copies[] = {{"pictures/garden.png", "secret.png"},
+                  {"movies/intro.mkv", "secret.mkv"},
+                  {"fonts/DejaVuSerif.ttf", "secret.ttf"},
+                  {"models/windmill.json", "secret.json"},
                   {"sounds/music.ogg", "secret.ogg"}};
-    for (const auto& c : copies)
-        WriteBytes(games.OS("outside/") + c.secret, ReadBytes(games.OS("game/") + c.inside));
+    for (const auto& c : copies) WriteBytes(games.OS("outside/") + c.secret, ReadBytes(games.OS("game/") + c.inside));
     ASSERT_EQ(symlink(games.OS("outside/secret.ttf").c_str(), games.OS("game/fonts/out.ttf").c_str()), 0);
     ASSERT_EQ(symlink("../../outside/secret.json", games.OS("game/models/out.json").c_str()), 0);
     std::string project = ReadBytes(game);
@@ -369,7 +395,8 @@ TEST_F(PlayerProgram, NoFileOutsideTheGameFolderIsOpened) {
     EXPECT_TRUE(Has(log, "The game starts at scene Garden")) << log;
     const std::string opened = ReadBytes(trace);
     ASSERT_TRUE(Has(opened, "game.qzt")) << "strace recorded no opens";
-    for (const char* name : {"secret", "out.ttf", "out.json"}) EXPECT_FALSE(Has(opened, name)) << name << "\n" << opened;
+    for (const char* name : {"secret", "out.ttf", "out.json"})
+        EXPECT_FALSE(Has(opened, name)) << name << "\n" << opened;
     EXPECT_TRUE(Has(log, "Refused to read the picture ../outside/secret.png")) << log;
     EXPECT_TRUE(Has(log, "Refused to play the movie " + games.OS("outside/secret.mkv"))) << log;
     EXPECT_TRUE(Has(log, "a link leads out of its folder")) << log;
@@ -383,8 +410,8 @@ TEST_F(PlayerProgram, AnIntroWithoutPicturesEndsAtAQuit) {
     const std::string game = WriteDemoGameAs(EDemoForm::kXml, games.OS(), L"");
     ASSERT_FALSE(game.empty());
     const std::string sound = games.OS("movies/sound-only.mkv");
-    const std::string command = "/usr/bin/ffmpeg -v error -y -f lavfi -i sine=frequency=330:duration=60 -c:a pcm_s16le " +
-                                sound;
+    const std::string command =
+        "/usr/bin/ffmpeg -v error -y -f lavfi -i sine=frequency=330:duration=60 -c:a pcm_s16le " + sound;
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string project = ReadBytes(game);
     const std::string intro = R"(GameIntro="movies\intro.mkv")";
@@ -448,6 +475,38 @@ TEST_F(PlayerProgram, LosingItsXServerEndsTheGameAsClosingItsWindowDoes) {
     EXPECT_TRUE(Has(log, "The display server went away; the game ends")) << log;
     EXPECT_EQ(ReadBytes(DemoFolder() + "/config.ini"),
               "MusicVolume = 100\nSoundVolume = 100\nSpeechVolume = 100\nMovieVolume = 100\nGlobalVolume = 100\n");
+}
+
+// The demo from its files, played for 240 frames (four seconds) with its
+// intro: at the error level it logs nothing, since nothing went wrong (no
+// atlas its windmill does not have); FFmpeg's stream dump of the intro never
+// reaches stderr and comes into the log only at detail level; the cloud
+// tells where it set out once.
+TEST_F(PlayerProgram, ANormalDemoRunIsQuietAtTheErrorLevelAndFFmpegSpeaksOnlyInTheLog) {
+    ScopedEnv frames{"QM_PLAY_FRAMES", "240"};
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string log = DemoFolder() + "/messages.log";
+    const std::string out = home.OS("stdout.txt"), err = home.OS("stderr.txt");
+
+    int status = RunPlayerInto({"-ll", "Error", demo}, out, err);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadBytes(log);
+    EXPECT_EQ(ReadBytes(log), "");
+    EXPECT_FALSE(Has(ReadBytes(err), "Input #0")) << ReadBytes(err);
+    EXPECT_FALSE(Has(ReadBytes(err), "Stream #0")) << ReadBytes(err);
+
+    status = RunPlayerInto({"-ll", "Max", demo}, out, err);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string detail = ReadBytes(log);
+    EXPECT_GT(FramesPlayed(detail), 200) << detail;
+    EXPECT_FALSE(Has(ReadBytes(err), "Input #0")) << ReadBytes(err);
+    EXPECT_TRUE(Has(detail, "ffmpeg: Input #0")) << detail;
+    EXPECT_TRUE(Has(detail, "has no atlas models/windmill.atlas")) << detail;
+    size_t drifts = 0;
+    for (size_t at = detail.find("The cloud drifts"); at != std::string::npos;
+         at = detail.find("The cloud drifts", at + 1))
+        ++drifts;
+    EXPECT_EQ(drifts, 1u) << detail;
 }
 
 TEST_F(PlayerProgram, WithoutAGameFileThePlayerPlaysTheEmbeddedDemo) {

@@ -208,7 +208,7 @@ TEST(PathContainment, LinksLeadingOutOfTheFolderAreRefusedAndLinksInsideFollowed
         {L"out\\missing.png", false},           // not there: the link still leads out
         {L"pics\\up\\..\\pics\\a.png", false},  // stays inside as text only
         {L"pics\\up\\..\\outside\\secret.png", false},
-        {L"OUT\\secret.png", false},            // found without regard to case
+        {L"OUT\\secret.png", false},  // found without regard to case
     };
     LogCapture log;
     for (const auto& [path, ok] : cases) {

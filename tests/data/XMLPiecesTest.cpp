@@ -59,7 +59,8 @@ std::string LargeProjectText() {
     return text;
 }
 
-// The error a parse of the whole text gives.
+// The error a parse of the whole text gives: the line and the column (in
+// characters) counted in the text as it was before the parse.
 std::string WholeParseError(const std::string& text) {
     std::string copy = text;
     rapidxml::xml_document<char> document;
@@ -67,7 +68,14 @@ std::string WholeParseError(const std::string& text) {
         document.parse<rapidxml::parse_no_data_nodes | rapidxml::parse_no_element_values |
                        rapidxml::parse_validate_closing_tags>(copy.data());
     } catch (const rapidxml::parse_error& e) {
-        return "XML parse error at byte " + std::to_string(e.where<char>() - copy.data()) + ": " + e.what();
+        const size_t at = size_t(e.where<char>() - copy.data());
+        const std::string before = text.substr(0, at);
+        const size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+        size_t column = 1;
+        for (size_t i = lineStart; i < at; ++i) column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        const size_t line = 1 + size_t(std::count(before.begin(), before.end(), '\n'));
+        return "XML parse error at line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " +
+               std::to_string(at) + "): " + e.what();
     }
     return "";
 }

@@ -85,7 +85,7 @@ TEST(ConfigIni, BadLinesAndValuesAreSkippedWithAWarning) {
     EXPECT_EQ(v.volumes[kGlobalVolume], 90);
     const std::string text = log.Text();
     EXPECT_TRUE(log.Contains("config.ini line 2: bad value 'MusicVolume = 101' skipped")) << text;
-    EXPECT_TRUE(log.Contains("config.ini line 5: malformed line skipped")) << text;
+    EXPECT_TRUE(log.Contains("config.ini line 5: section header skipped")) << text;
     EXPECT_TRUE(log.Contains("config.ini line 6: malformed line skipped")) << text;
     EXPECT_TRUE(log.Contains("line 10: unknown key 'Colour'")) << text;
     SetLogLevel(3);

@@ -2,6 +2,7 @@
 // and the child still dies of its signal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -9,8 +10,11 @@
 
 #include <cstdlib>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "base/FileTestSupport.h"
+#include "base/Log.h"
 #include "game/control/CrashReport.h"
 
 namespace {
@@ -88,6 +92,45 @@ TEST(CrashReport, AForcedCrashLeavesTheReportAndTwoLogLines) {
             "Build [0-9]+\\)\n");
         EXPECT_TRUE(std::regex_match(log, lines)) << log;
     }
+}
+
+// Standard output, a file here, holds the lines logged before the crash
+// whole, each with one stamp, then the crash's two lines.
+TEST(CrashReport, StandardOutputKeepsTheLinesBeforeTheCrashEachWithOneStamp) {
+    ScopedTempDir dir;
+    const std::string out = dir.OS("stdout.txt");
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+        SetCrashReportFolder(dir.Engine());
+        InstallCrashHandler();
+        for (int i = 0; i < 300; ++i) LogMessage(2, L"line %d before the crash, long enough to fill a buffer", i);
+        ReadOnlyWrite();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string text = ReadBytes(out);
+    const std::regex stamp("[0-9]{1,2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}: ");
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 302u) << text.substr(text.size() > 600 ? text.size() - 600 : 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(lines[i], match, stamp) && match.position(0) == 0) << lines[i];
+        // One stamp only: after it, no second one.
+        EXPECT_FALSE(std::regex_search(lines[i].substr(size_t(match.length(0))), stamp)) << lines[i];
+    }
+    EXPECT_NE(lines[299].find("line 299 before the crash"), std::string::npos) << lines[299];
+    EXPECT_NE(lines[300].find("Abnormal program termination. Saved dump file to"), std::string::npos);
+    EXPECT_NE(lines[301].find("Executable: Quillmoran"), std::string::npos);
 }
 
 TEST(CrashReport, AReportThatCannotBeWrittenIsNotCalledSaved) {

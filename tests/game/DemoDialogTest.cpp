@@ -35,13 +35,6 @@ public:
         }
         return TPoint{-1, -1};
     }
-    static void MoveTo(TPoint at) {
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.x = at.x;
-        move.motion.y = at.y;
-        SDL_PushEvent(&move);
-    }
     // The average colour of a rectangle of the last frame.
     static std::vector<int> MeanColour(int x, int y, int width, int height) {
         const std::vector<uint8_t> rgba = FramePixels(x, y, width, height);
@@ -52,15 +45,6 @@ public:
         for (int& c : sum) c /= count > 0 ? count : 1;
         return sum;
     }
-};
-
-// One step of the conversation: it waits until ready() holds (a frame at
-// most), then acts; the run ends after the last step or when a step waited
-// too long.
-struct TStep {
-    const char* name;
-    std::function<bool()> ready;
-    std::function<void()> act;
 };
 
 TEST_F(DemoDialog, TheMouseLeadsThroughWrensDialogAndItsScrollArrows) {
@@ -81,7 +65,7 @@ TEST_F(DemoDialog, TheMouseLeadsThroughWrensDialogAndItsScrollArrows) {
     TPoint target;
     auto running = [](const char* name) { return [name] { return RunningDialog() == name; }; };
     auto always = [] { return true; };
-    const std::vector<TStep> steps = {
+    const std::vector<TDemoStep> steps = {
         {"garden shown", [] { return GameControl->GetCurrentScene() != nullptr; },
          [&] { background = MeanColour(lawn.x, lawn.y, 8, 8); }},
         {"click Wren", always, [&] { click(wren); }},
@@ -172,23 +156,8 @@ TEST_F(DemoDialog, TheMouseLeadsThroughWrensDialogAndItsScrollArrows) {
              byeUsedAfterLoad = Used(L"Bye");
          }},
     };
-    size_t next = 0;
-    uint32_t waited = 0;
     std::string stuck;
-    EXPECT_EQ(Run({"-w"}, 0,
-                  [&](uint32_t n) {
-                      KeepLoadedLibraries();
-                      if (n < 10) return true;
-                      if (!steps[next].ready()) {
-                          if (++waited < 900) return true;
-                          stuck = steps[next].name;
-                          return false;
-                      }
-                      waited = 0;
-                      steps[next].act();
-                      return ++next < steps.size();
-                  }),
-              kExitOk);
+    EXPECT_EQ(RunSteps({"-w"}, steps, stuck), kExitOk);
     const std::string log = Log();
     ASSERT_EQ(stuck, "") << "waited in vain for: " << stuck << "\n" << log;
 

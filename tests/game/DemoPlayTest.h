@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ inline std::vector<uint8_t> FramePixels(int x, int y, int width, int height) {
     glReadPixels(x, 360 - (y + height), width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
 }
+
+// One step of a played scenario: it waits until ready() holds, then acts.
+struct TDemoStep {
+    const char* name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
 
 // The demo played as the program plays it: its loader, Lua, the texts,
 // characters and interfaces.
@@ -110,6 +118,33 @@ public:
         std::string value = text ? text : "";
         lua_pop(L, 1);
         return value;
+    }
+    static void MoveTo(TPoint at) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.x = at.x;
+        move.motion.y = at.y;
+        SDL_PushEvent(&move);
+    }
+    // Plays with the arguments: from the tenth frame on, each step waits
+    // until it is ready (900 frames at most, else the run ends with stuck
+    // naming it), then acts; the run ends after the last step.
+    int RunSteps(const std::vector<std::string>& args, const std::vector<TDemoStep>& steps, std::string& stuck) {
+        size_t next = 0;
+        uint32_t waited = 0;
+        stuck.clear();
+        return Run(args, 0, [&](uint32_t n) {
+            KeepLoadedLibraries();
+            if (n < 10) return true;
+            if (!steps[next].ready()) {
+                if (++waited < 900) return true;
+                stuck = steps[next].name;
+                return false;
+            }
+            waited = 0;
+            steps[next].act();
+            return ++next < steps.size();
+        });
     }
     std::string Log() const { return ReadBytes(temp.OS("data/Quillmoran/Demo/messages.log")); }
     std::wstring QuickSlot() const { return temp.Engine("data/Quillmoran/Demo/Savegames/bookmark100.dat"); }

@@ -65,10 +65,13 @@ protected:
     }
 };
 
-TEST_F(GamePluginsTest, ActivePluginsAreReadWithTheirPartsAndClashesAreLeftOut) {
-    Folder("plugins/Weather", "Name=Weather\nDescription=Rain and sun\nVersion=1.2\nAuthor=Ann\nDate=2026-12-01\n"
-                              "Class=WeatherPlugin\nOptions=fast\nActionParts=SetWeather:500, Thunder:501, Pause:30\n");
-    Folder("plugins/Other", "ActionParts=Clash:500;Thunder:777;Rain:502;Rain:503;Endless:6\n");
+TEST_F(GamePluginsTest, ActivePluginsAreReadWithTheirPartsAndBadPartsAreLeftOut) {
+    // Written as the player's config.ini may be: a section header, blanks
+    // around '=', a comment, a key the player does not know.
+    Folder("plugins/Weather", "[Plugin]\nName = Weather\nDescription= Rain and sun\nVersion =1.2\nAuthor=Ann\n"
+                              "# made by hand\nDate=2026-12-01\nClass=WeatherPlugin\nOptions=fast\nColour=blue\n"
+                              "ActionParts = SetWeather:500, Thunder:501, Pause:30\n");
+    Folder("plugins/Other", "ActionParts=Fog:600;Rain:502;Rain:503;Endless:6\n");
     Folder("plugins/Off", "Name=Off\nActionParts=Sleep:510\n");
     Plugin(L"Weather", true);
     Plugin(L"Other", true);
@@ -85,22 +88,62 @@ TEST_F(GamePluginsTest, ActivePluginsAreReadWithTheirPartsAndClashesAreLeftOut) 
     EXPECT_EQ(weather.className, L"WeatherPlugin");
     EXPECT_EQ(weather.options, L"fast");
     EXPECT_EQ(weather.folder, temp.Engine("plugins/Weather"));
+    // The lines left out are each logged with the file and the line.
+    const std::string file = temp.OS("plugins/Weather/config.ini");
+    EXPECT_TRUE(log.Contains(file + " line 1: section header skipped")) << log.Text();
+    EXPECT_TRUE(log.Contains(file + " line 10: unknown key 'Colour' skipped")) << log.Text();
     // A description without a Name is named by its folder.
     EXPECT_EQ(plugins.GetPlugins()[1].name, L"Other");
     EXPECT_EQ(plugins.FindActionPart(L"SetWeather"), 500);
     EXPECT_EQ(plugins.FindActionPart(L"Thunder"), 501);
+    EXPECT_EQ(plugins.FindActionPart(L"Fog"), 600);
     EXPECT_EQ(plugins.FindActionPart(L"Rain"), 502);
     // A built-in command's number (MakePause, Endif) would never reach the
-    // plugin; a name or number taken before stays with its first owner.
-    for (const wchar_t* left : {L"Pause", L"Clash", L"Endless", L"Sleep"})
-        EXPECT_EQ(plugins.FindActionPart(left), -1) << left;
-    EXPECT_EQ(plugins.GetPlugins()[1].actionParts.size(), 1u);
+    // plugin; a name or number a plugin gives twice stays with the first.
+    for (const wchar_t* left : {L"Pause", L"Endless", L"Sleep"}) EXPECT_EQ(plugins.FindActionPart(left), -1) << left;
+    EXPECT_EQ(plugins.GetPlugins()[1].actionParts.size(), 2u);
     EXPECT_TRUE(log.Contains("Pause (30) is left out: its number belongs to a built-in command"));
-    EXPECT_TRUE(log.Contains("Clash (500) is left out"));
     EXPECT_TRUE(log.Contains("Rain (503) is left out"));
     // Reading again starts from nothing.
     plugins.Clear();
     EXPECT_EQ(plugins.FindActionPart(L"SetWeather"), -1);
+}
+
+// Two plugins choosing one number or one name: neither gets it, whatever
+// their order, and the error names both. The game's own list of its custom
+// parts gives the numbers where it names a part.
+TEST_F(GamePluginsTest, PartsOfTwoPluginsWithOneNumberOrNameAreRefusedAndTheGamesListGivesNumbers) {
+    Folder("plugins/Weather", "ActionParts=SetWeather:500, Thunder:501, Sun:502\n");
+    Folder("plugins/Birds", "ActionParts=Sing:500, Thunder:777, Fly:503\n");
+    Plugin(L"Weather", true);
+    Plugin(L"Birds", true);
+    for (bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "with the game's list" : "without it");
+        if (withList) {
+            TStringList listed;
+            listed.push_back(TCountedString::FromWide(L"Sing:520"));
+            listed.push_back(TCountedString::FromWide(L"Fly: 521"));
+            game.GetGameObject().SetStringList(NameId::GameCustomActionParts, listed);
+        }
+        LogCapture log;
+        EXPECT_EQ(plugins.Load(game, temp.Engine()), 2);
+        EXPECT_EQ(plugins.FindActionPart(L"Thunder"), -1);
+        EXPECT_EQ(plugins.FindActionPart(L"Sun"), 502);
+        EXPECT_TRUE(log.Contains("Plugins 'Weather' and 'Birds' clash: 'Weather' gives the action part Thunder the "
+                                 "number 501, 'Birds' gives Thunder the number 777; neither part is loaded"))
+            << log.Text();
+        if (!withList) {
+            EXPECT_EQ(plugins.FindActionPart(L"SetWeather"), -1);
+            EXPECT_EQ(plugins.FindActionPart(L"Sing"), -1);
+            EXPECT_EQ(plugins.FindActionPart(L"Fly"), 503);
+            EXPECT_TRUE(log.Contains("'Weather' gives the action part SetWeather the number 500, 'Birds' gives Sing "
+                                     "the number 500"));
+        } else {
+            EXPECT_EQ(plugins.FindActionPart(L"SetWeather"), 500);
+            EXPECT_EQ(plugins.FindActionPart(L"Sing"), 520);
+            EXPECT_EQ(plugins.FindActionPart(L"Fly"), 521);
+        }
+    }
 }
 
 TEST_F(GamePluginsTest, AFolderThatLeavesThePluginsFolderOrHasNoDescriptionIsRefused) {

@@ -114,44 +114,61 @@ TEST_F(PlayerTest, AGameThatCannotBeLoadedTakesTheInitFailurePath) {
         const char* name;
         std::function<void(PlayerTest&)> prepare;
         std::vector<std::string> args;
+        std::string named;  // what the error names: the game file, or the folder without one
     };
+    const std::string program = ProgramDir();
+    std::string cwd = ToUTF8(ShownPath(GetCwd()));
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
     const std::vector<Case> cases = {
-        {"missing game named", [](PlayerTest&) {}, {"nowhere.qzt"}},
-        {"no game at all", [](PlayerTest&) {}, {}},
-        {"corrupt game", [](PlayerTest& t) { t.WriteGame("game.qzt", "PK\x03\x04 not a game"); }, {}},
-        {"empty game file", [](PlayerTest& t) { t.WriteGame("game.qzb", ""); }, {}},
+        {"missing game named", [](PlayerTest&) {}, {"nowhere.qzt"}, " " + cwd + "nowhere.qzt"},
+        {"no game at all", [](PlayerTest&) {}, {}, ": no game file was found in " + program},
+        {"corrupt game",
+         [](PlayerTest& t) { t.WriteGame("game.qzt", "PK\x03\x04 not a game"); },
+         {},
+         " " + program + "/game.qzt"},
+        {"empty game file", [](PlayerTest& t) { t.WriteGame("game.qzb", ""); }, {}, " " + program + "/game.qzb"},
         {"loader refuses",
          [](PlayerTest& t) {
              t.WriteGame("game.qzt");
              t.loader.failOpen = true;
          },
-         {}},
+         {},
+         " " + program + "/game.qzt"},
         {"project fails",
          [](PlayerTest& t) {
              t.WriteGame("game.qzt");
              t.loader.failLoad = true;
          },
-         {}},
+         {},
+         " " + program + "/game.qzt"},
         {"start fails",
          [](PlayerTest& t) {
              t.WriteGame("game.qzt");
              t.loader.failStart = true;
          },
-         {}},
+         {},
+         " " + program + "/game.qzt"},
         {"no loader",
          [](PlayerTest& t) {
              t.WriteGame("game.qzt");
              SetGameLoader(nullptr);
          },
-         {}},
+         {},
+         " " + program + "/game.qzt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetCase();
         c.prepare(*this);
+        std::string box;
+        PlayerHooks().messageBox = [&box](const std::string& title, const std::string& text) {
+            box = title + ": " + text;
+        };
         EXPECT_EQ(Run(c.args), kExitFailed);
         const std::string log = ReadBytes(ToOSPathExact(lastPlayer->GetLogPath()));
-        EXPECT_TRUE(Has(log, "Init failed, could not load game")) << log;
+        EXPECT_TRUE(Has(log, "Init failed, could not load game" + c.named)) << log;
+        // The box a player sees names it too.
+        EXPECT_TRUE(Has(box, "Init failed: Init failed, could not load game" + c.named)) << box;
         // Nothing is written back after a failed start.
         EXPECT_FALSE(OSExists(UserDir() + "/config.ini"));
         remove(temp.OS("program/game.qzt").c_str());

@@ -200,7 +200,8 @@ TEST_F(GameDataFolderTest, FilesAModelNamesStayInsideTheModelsFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         WriteAll(Game("models/" + c.file), c.text);
-        TModel3D* model = TModel3DCache::Instance().Load(UTF8ToWide(("models\\" + c.file).c_str()), TQulObjRef(), false);
+        TModel3D* model =
+            TModel3DCache::Instance().Load(UTF8ToWide(("models\\" + c.file).c_str()), TQulObjRef(), false);
         // An OBJ without its materials still has its triangle.
         EXPECT_EQ(model != nullptr, c.loads) << log.Text();
         if (model) EXPECT_EQ(model->GetScene()->mNumMeshes, 1u);
@@ -224,8 +225,8 @@ TEST_F(GameDataFolderTest, ABinaryGltfLoads) {
 
 TEST_F(GameDataFolderTest, ModelsNestingDeeperThanAnyRealModelAreRefusedBeforeTheImporter) {
     const int deep = 300000;
-    const std::string gltf = R"({"asset":{"version":"2.0","extras":)" + std::string(deep, '[') +
-                             std::string(deep, ']') + "}}";
+    const std::string gltf =
+        R"({"asset":{"version":"2.0","extras":)" + std::string(deep, '[') + std::string(deep, ']') + "}}";
     std::string fbx = "; FBX 7.4.0 project file\nObjects:  {\n";
     for (int i = 0; i < 200000; ++i) fbx += "M: {\n";
     fbx += std::string(200000, '}') + "}\n";
@@ -234,13 +235,16 @@ TEST_F(GameDataFolderTest, ModelsNestingDeeperThanAnyRealModelAreRefusedBeforeTh
     for (int i = 0; i < 100000; ++i) dae += "</node>";
     dae += "</COLLADA>";
     std::string glb = "glTF";
-    std::string json = R"({"asset":{"version":"2.0"},"extras":)" + std::string(deep, '[') + std::string(deep, ']') + "}";
+    std::string json =
+        R"({"asset":{"version":"2.0"},"extras":)" + std::string(deep, '[') + std::string(deep, ']') + "}";
     while (json.size() % 4) json += ' ';
     qm3dtest::Append<uint32_t>(glb, {2, uint32_t(20 + json.size()), uint32_t(json.size()), 0x4E4F534Au});
     glb += json;
     LogCapture log;
-    for (const auto& [name, text] : {std::pair<std::string, std::string>{"deep.gltf", gltf}, {"deep.fbx", fbx},
-                                      {"deep.dae", dae}, {"deep.glb", glb}}) {
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"deep.gltf", gltf},
+                                     {"deep.fbx", fbx},
+                                     {"deep.dae", dae},
+                                     {"deep.glb", glb}}) {
         SCOPED_TRACE(name);
         WriteAll(Game(name), text);
         EXPECT_EQ(TModel3DCache::Instance().Load(UTF8ToWide(name.c_str()), TQulObjRef(), false), nullptr);

@@ -159,7 +159,7 @@ TPicture Cloud() {
 }
 
 // The game's Lua script: a main-loop handler that lets the cloud drift over
-// the garden, one pixel a tick, and tells the log where it is now and then;
+// the garden, one pixel a tick, and tells the log once where it set out;
 // and a shade along the bottom edge that the script draws itself every frame.
 // An object is drawn moved by its offset (its position is where characters
 // walk to when they go to it). Lines are stored with "<br/>" as the editor
@@ -176,7 +176,7 @@ const wchar_t kCloudScript[] =
     L"  offset.x = offset.x + 1<br/>"
     L"  if start + offset.x > 640 then offset.x = -120 - start end<br/>"
     L"  cloud.Offset = offset<br/>"
-    L"  if ticks % 60 == 1 then print(\"The cloud drifts to x=\" .. start + offset.x) end<br/>"
+    L"  if ticks == 1 then print(\"The cloud drifts to x=\" .. start + offset.x) end<br/>"
     L"end<br/>"
     L"-- The handler command belongs to the script commands.<br/>"
     L"if registerEventHandler then registerEventHandler(\"mainLoop\", \"demoMainLoop\") end<br/>"
@@ -594,6 +594,25 @@ TQulObjRef AddHall(TQuillmoranGame& game, const TQulObjRef& english, const TQulO
     return entrance;
 }
 
+// The way back: the doorway at the front of the hall, where Quill came in.
+// A click on it sends him there (action part 31, waiting for the walk) and
+// out into the garden in front of its door (part 10, facing away from it).
+void AddWayBackToTheGarden(TQuillmoranGame& game, const TQulObjRef& hall, const TQulObjRef& garden,
+                           const TQulObjRef& english, const TQulObjRef& german) {
+    TQulObjRef door;
+    garden.FindLinkedByName(L"Door", NameId::SceneObjects, door);
+    TQulObjRef out = Create(game, eObjects, hall, NameId::SceneObjects, L"Way out");
+    Text(game, out, NameId::ObjectName, L"Way out name", english, L"To the garden", german, L"Zum Garten");
+    out.SetPoint(NameId::ObjectPosition, TPoint{320, 346});
+    out.SetPointList(NameId::ObjectPolygon, {{250, 336}, {390, 336}, {390, 359}, {250, 359}});
+    TQulObjRef leave = Create(game, eActions, out, NameId::ObjectActions, L"Back to the garden");
+    leave.SetInt(NameId::ActionExecutionType, 7);  // any left click, at once
+    Link(ActionPart(game, leave, L"Walk to the doorway", 31, 1), NameId::ActionPartAltLink, out);
+    TQulObjRef outside = ActionPart(game, leave, L"Into the garden", 10, 0);
+    outside.SetInt(NameId::ActionPartAltInt, -1);
+    Link(outside, NameId::ActionPartLink, door);
+}
+
 // The key lies on the lawn. A click on it sends Quill there (action part 31,
 // waiting for the walk), puts the key into his inventory (part 150) and
 // clears the condition that keeps the key on the lawn (part 139).
@@ -665,12 +684,16 @@ void AddQuickSaveKeys(TQulObjRef root) {
     root.SetInt(NameId::GameLoadKey, kScancodeKey | 66);
 }
 
-// The menu: M in the garden opens it (a key-bound game action shows the
-// menu scene). It shows the savegames in four areas, last page first, each
-// with its thumbnail and name; a click on an area selects it, "Save" saves
-// into the selected area (an empty one makes a new savegame), "Load" loads
-// the selected savegame and "Back" goes back to the garden.
-void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& garden) {
+// The menu: M in the game opens it (a key-bound game action shows the menu
+// scene). It shows the savegames in four areas, last page first, each with
+// its thumbnail and name; a click on an area selects it, "Save" saves into
+// the selected area (an empty one makes a new savegame), "Load" loads the
+// selected savegame, "Older" and "Newer" scroll the list a page (action part
+// 151) and "Back" goes back to the scene of the active character (action
+// part 54), where the menu was opened. Each button's label is an object text
+// (action part 155) that the menu shows when it is entered and takes away
+// when it is left.
+void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& english, const TQulObjRef& german) {
     TQulObjRef root = game.GetGameObject();
     TQulObjRef menu = Create(game, eScenes, root, NameId::GameSceneLinks, L"Menu");
     menu.SetBool(NameId::SceneIsMenu, true);
@@ -689,25 +712,42 @@ void AddSavegameMenu(TQuillmoranGame& game, const TQulObjRef& garden) {
     open.SetInt(NameId::ActionExecutionType, 'm');
     Link(ActionPart(game, open, L"Show the menu", 46, 0), NameId::ActionPartLink, menu);
 
+    TQulObjRef labels = Create(game, eActions, menu, NameId::SceneActions, L"Show the labels");
+    labels.SetInt(NameId::ActionExecutionType, 31);  // on entering the scene
+    TQulObjRef unlabel = Create(game, eActions, menu, NameId::SceneActions, L"Take the labels away");
+    unlabel.SetInt(NameId::ActionExecutionType, 32);  // on leaving it
     const struct {
         const wchar_t* name;
-        int32_t x;
+        const wchar_t* german;
+        TPoint at;
         int32_t command;
-        int32_t save;
-    } buttons[] = {{L"Save", 228, 146, 1}, {L"Load", 338, 146, 0}, {L"Back", 448, 46, 0}};
+        int32_t value;
+    } buttons[] = {{L"Save", L"Speichern", {228, 300}, 146, 1},
+                   {L"Load", L"Laden", {338, 300}, 146, 0},
+                   {L"Back", L"Zurück", {448, 300}, 54, 0},
+                   {L"Older", L"Ältere", {448, 160}, 151, 1},
+                   {L"Newer", L"Neuere", {448, 214}, 151, 0}};
     for (const auto& button : buttons) {
+        const TPoint& at = button.at;
         TQulObjRef object = Create(game, eObjects, menu, NameId::SceneObjects, button.name);
         object.SetInt(NameId::ObjectVisibility, 100);
         object.SetPointList(NameId::ObjectPolygon,
-                            {{button.x, 300}, {button.x + 100, 300}, {button.x + 100, 340}, {button.x, 340}});
+                            {{at.x, at.y}, {at.x + 100, at.y}, {at.x + 100, at.y + 40}, {at.x, at.y + 40}});
         TQulObjRef picture = Create(game, eSprites, object, NameId::ObjectSprite, L"Picture");
         TSprite still = Sprite(L"pictures\\slot.png");
-        still.SetPosition(TPoint{button.x + 20, 295});
+        still.SetPosition(TPoint{at.x + 20, at.y - 5});
         picture.SetSprite(NameId::SpriteSprite, still);
         TQulObjRef click = Create(game, eActions, object, NameId::ObjectActions, button.name);
         click.SetInt(NameId::ActionExecutionType, 7);  // any left click, at once
-        TQulObjRef part = ActionPart(game, click, button.name, button.command, button.save);
-        if (button.command == 46) Link(part, NameId::ActionPartLink, garden);
+        ActionPart(game, click, button.name, button.command, button.value);
+
+        // The label in the game's object font, centred on the button.
+        TQulObjRef label = ActionPart(game, labels, button.name, 155, at.x + 50);
+        label.SetInt(NameId::ActionPartAltInt, at.y + 8);
+        label.SetInt(NameId::ActionPartAltInt2, 1);  // centred
+        Link(label, NameId::ActionPartAltLink, object);
+        Text(game, label, NameId::ActionPartLink, L"Label", english, button.name, german, button.german);
+        Link(ActionPart(game, unlabel, button.name, 156, 0), NameId::ActionPartLink, object);
     }
 }
 
@@ -828,7 +868,8 @@ void AddGardenerDialog(TQuillmoranGame& game, const TQulObjRef& garden, TQulObjR
     quill.SetRect(NameId::CharacterDialogArea, TRect(20, 272, 580, 78));
     quill.SetInt(NameId::CharacterDialogVerticalSpace, 6);
     Link(quill, NameId::CharacterInactiveDialogFont, DialogFont(game, L"Dialog", 0x00F0F0E8));
-    Link(quill, NameId::CharacterActiveDialogFont, DialogFont(game, L"Dialog highlight", 0x00FAD25A));
+    // A font's colour is 0x00BBGGRR: gold is red FA, green D2, blue 5A.
+    Link(quill, NameId::CharacterActiveDialogFont, DialogFont(game, L"Dialog highlight", 0x005AD2FA));
     Link(quill, NameId::CharacterInactiveUsedDialogFont, DialogFont(game, L"Dialog used", 0x00A09890));
     TSprite panel = Sprite(L"pictures\\dialog_panel.png");
     panel.SetPosition(TPoint{10, 264});
@@ -1220,14 +1261,17 @@ void FillDemoGame(TQuillmoranGame& game) {
     AddKeyOnTheLawn(game, garden, english, german);
     AddDoorToTheHall(game, garden, AddHall(game, english, german));
     AddQuickSaveKeys(root);
-    AddSavegameMenu(game, garden);
+    AddSavegameMenu(game, english, german);
     AddFallingLeaves(game, garden);
     AddWindmill(game, garden);
     AddGardenerDialog(game, garden, quill, english, german);
     AddLantern(game, garden);
     AddButterfly(game, garden);
     TQulObjRef hall;
-    if (root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall)) AddTiledFloor(game, hall);
+    if (root.FindLinkedByName(L"Hall", NameId::GameSceneLinks, hall)) {
+        AddTiledFloor(game, hall);
+        AddWayBackToTheGarden(game, hall, garden, english, german);
+    }
 }
 
 std::vector<TDemoFile> DemoPictures() {

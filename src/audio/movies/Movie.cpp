@@ -1,4 +1,5 @@
 #include "audio/movies/Movie.h"
+#include "audio/sources/AudioDataSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,7 @@ bool TMovie::Open(const std::wstring& file, TSoundInterface* soundManager, TFont
     state.subtitleLanguage = ToUTF8(subtitleLanguage);
     state.audioLanguage = ToUTF8(audioLanguage);
     av_log_set_flags(AV_LOG_SKIP_REPEATED);
+    soundengine::RouteFFmpegLog();
 
     std::wstring path = file;
     NormalizePath(path);

@@ -383,7 +383,8 @@ bool OpenInput(MoviePlayerState& state) {
                      !std::strcmp(formatName, "sdp") ||
                      (state.format->pb && state.format->url &&
                       (!std::strncmp(state.format->url, "rtp:", 4) || !std::strncmp(state.format->url, "udp:", 4)));
-    if (state.showStatus && LogLevel > 1) av_dump_format(state.format, 0, state.fileName, 0);
+    // The dump reaches the log at detail level only (see RouteFFmpegLog).
+    if (state.showStatus && LogLevel > 2) av_dump_format(state.format, 0, state.fileName, 0);
     for (unsigned i = 0; i < state.format->nb_streams; ++i) state.format->streams[i]->discard = AVDISCARD_ALL;
 
     int video =

@@ -57,6 +57,9 @@ AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size);
 // Serialises FFmpeg's opening and closing of streams process-wide (the
 // movie player takes it too).
 TMutex& FFmpegLock();
+// FFmpeg's own messages (a movie's stream dump, its warnings) go into the
+// game's log at detail level instead of onto stderr. Once per process.
+void RouteFFmpegLog();
 
 // Our inputs reach FFmpeg through callbacks; files that an input names
 // inside itself (playlists, manifests, reference movies) are not opened, so

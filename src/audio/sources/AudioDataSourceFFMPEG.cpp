@@ -8,7 +8,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdarg>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "audio/output/AudioOutput.h"
 #include "audio/sources/AudioDataSource.h"
@@ -88,12 +91,40 @@ void AudioDataSourceFFMPEG::Close() {
     swr_free(&fResampler);
 }
 
+namespace {
+
+// One line of FFmpeg's own log, which comes in pieces per thread.
+void FFmpegLogLine(void* context, int level, const char* format, va_list arguments) {
+    if (level > AV_LOG_INFO || LogLevel <= 2) return;
+    thread_local std::string pending;
+    thread_local int printPrefix = 1;
+    char piece[1024];
+    va_list copy;
+    va_copy(copy, arguments);
+    av_log_format_line2(context, level, format, copy, piece, int(sizeof piece), &printPrefix);
+    va_end(copy);
+    pending += piece;
+    size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!line.empty()) LogMessageUTF8Arg(3, L"ffmpeg: %s", line.c_str());
+    }
+}
+
+}  // namespace
+
+void RouteFFmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_callback(FFmpegLogLine); });
+}
+
 bool AudioDataSourceFFMPEG::Open(const uint8_t* bytes, int64_t length) {
     TMutexLocker locker(FFmpegLock());
     data = bytes;
     size = length;
     position = 0;
-    if (av_log_get_level() > AV_LOG_FATAL) av_log_set_level(AV_LOG_FATAL);
+    RouteFFmpegLog();
     fFormat = avformat_alloc_context();
     if (!fFormat) {
         Error(L"Could not allocate context (ffmpeg)");

@@ -966,8 +966,14 @@ private:
 
 // Parses a zero-terminated text in place into a document whose memory comes
 // from the arena; the error names the byte offset from the text's start.
+// Where the parser gave up and why.
+struct TParseFault {
+    int64_t offset = -1;
+    std::wstring what;
+};
+
 bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_ptr<TXMLDocument>& document,
-                   size_t length, std::wstring& error) {
+                   size_t length, std::wstring& error, TParseFault* fault = nullptr) {
     document = std::make_unique<TXMLDocument>();
     document->set_allocator(TDocumentArena::AllocateCurrent, TDocumentArena::FreeNothing);
     struct TCurrentArena {
@@ -985,6 +991,7 @@ bool ParseDocument(char* text, size_t base, TDocumentArena* arena, std::unique_p
         std::wstring what;
         for (const char* p = e.what(); *p; ++p) what.push_back(wchar_t(static_cast<unsigned char>(*p)));
         error = Format(L"XML parse error at byte %lld: %s", offset, what.c_str());
+        if (fault) *fault = {offset, what};
         return false;
     }
     return true;
@@ -1529,8 +1536,29 @@ bool ParseText(TKeptProject& project, std::wstring& error, const std::function<b
     // A text read again may lie in another block.
     PadText(project.buffer, length);
     project.arena = std::make_unique<TDocumentArena>(length);
-    return ParseDocument(reinterpret_cast<char*>(project.buffer.GetData()), 0, project.arena.get(), project.document,
-                         length, error);
+    TParseFault fault;
+    if (ParseDocument(reinterpret_cast<char*>(project.buffer.GetData()), 0, project.arena.get(), project.document,
+                      length, error, &fault))
+        return true;
+    // An author looks for the fault by line and column (characters, from 1).
+    // The parse wrote into the text it read: they are counted in the text
+    // read again.
+    if (fault.offset >= 0 && size_t(fault.offset) <= length && refill && refill() &&
+        size_t(project.buffer.GetLength()) == length) {
+        const char* text = reinterpret_cast<const char*>(project.buffer.GetData());
+        int64_t line = 1, column = 1;
+        for (const char* p = text; p < text + fault.offset; ++p) {
+            if (*p == '\n') {
+                ++line;
+                column = 1;
+            } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        error = Format(L"XML parse error at line %lld, column %lld (byte %lld): %s", line, column, fault.offset,
+                       fault.what.c_str());
+    }
+    return false;
 }
 
 // The options of one read: the load mode and progress the caller gives, with

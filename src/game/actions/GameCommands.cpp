@@ -2,6 +2,7 @@
 // and buses, play videos, load, save and delete savegames and change
 // game-wide settings or end the game.
 #include <algorithm>
+#include <iterator>
 #include <cwchar>
 
 #include "audio/manager/SoundBase.h"
@@ -242,9 +243,14 @@ void SetVolumeCommand(TActionContext& c) {
     TGameControl* control = GetGameControl();
     TSoundInterface* sound = control ? control->GetSound() : nullptr;
     if (!sound) return;
-    const int32_t kind = Int(c);
-    if (kind < 0 || kind >= kSoundVolumeCount) return;
-    const int32_t present = sound->GetVolume(static_cast<ESoundVolume>(kind));
+    // The part numbers the kinds sound, music, speech, movie, global; the
+    // sound manager keeps music first.
+    static constexpr ESoundVolume kPartKinds[] = {kSoundVolumeSound, kSoundVolumeMusic, kSoundVolumeSpeech,
+                                                  kSoundVolumeMovie, kSoundVolumeGlobal};
+    const int32_t part = Int(c);
+    if (part < 0 || part >= int32_t(std::size(kPartKinds))) return;
+    const ESoundVolume kind = kPartKinds[part];
+    const int32_t present = sound->GetVolume(kind);
     int32_t value = present;
     switch (AltInt(c)) {
     case 0: value = AltInt2(c); break;

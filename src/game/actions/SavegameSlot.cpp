@@ -2,6 +2,7 @@
 
 #include "base/BaseFile.h"
 #include "base/Log.h"
+#include "base/MemoryBuffer.h"
 #include "base/Path.h"
 #include "data/files/ContainerRegistry.h"
 #include "data/game/GameNames.h"
@@ -36,6 +37,15 @@ void TMSavegame::GetThumbnailSize(int32_t& width, int32_t& height) const {
 }
 
 namespace {
+
+// A thumbnail is shown only when its entry reads whole: bytes changed on the
+// disk would still decode to a picture, of garbage.
+bool ThumbnailEntryIsWhole(const std::wstring& key) {
+    TContainerEntryRef entry;
+    if (LookupContainerEntry(key, entry) != EContainerLookup::kFound) return false;
+    TMemoryBuffer bytes;
+    return entry.container->ReadEntry(entry.index, bytes);
+}
 
 const std::wstring& Password() {
     static const std::wstring fallback = kDefaultSavegamePassword;
@@ -94,6 +104,10 @@ void TMSavegame::DrawThumbnail(TSceneCanvas& canvas, const TMatrix3& transform) 
         bool read = false;
         for (const std::wstring& password : {Password(), std::wstring()}) {
             if (!FileExists(path) || !OpenAuxContainer(path, password)) continue;
+            if (!ThumbnailEntryIsWhole(fThumbnailKey)) {
+                CloseAuxContainer();
+                continue;
+            }
             fThumbnail->ReleaseTexture();
             TSprite sprite;
             sprite.SetPath(TCountedString::FromWide(fThumbnailKey));

@@ -234,7 +234,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& out) {
 
 const wchar_t* VolumeKey(int32_t volume) { return volume >= 0 && volume < kVolumeCount ? kVolumeKeys[volume] : L""; }
 
-void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigValues& values) {
+void ReadSettingsText(const std::string& utf8, const std::wstring& name, const TSettingsLineReader& take) {
     std::string text = utf8;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     int number = 0;
@@ -244,15 +244,19 @@ void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigV
         bool malformed = false;
         const std::wstring key = SplitKeyValue(line, value, malformed);
         if (malformed) {
-            WarnLine(name, number, L"malformed line");
+            std::wstring trimmed;
+            FromUTF8(trimmed, line.c_str());
+            Trim(trimmed);
+            const bool header = trimmed.size() >= 2 && trimmed.front() == L'[' && trimmed.back() == L']';
+            WarnLine(name, number, header ? L"section header" : L"malformed line");
             continue;
         }
         if (key.empty()) continue;
-        bool known = true;
-        if (Apply(key, value, values, known)) continue;
-        if (!known && !IsKeyName(key)) {
+        const ESettingsLine taken = take(key, value);
+        if (taken == ESettingsLine::kTaken) continue;
+        if (taken == ESettingsLine::kUnknownKey && !IsKeyName(key)) {
             WarnLine(name, number, L"malformed line");
-        } else if (!known) {
+        } else if (taken == ESettingsLine::kUnknownKey) {
             Warn(name, number, L"unknown key", key);
         } else if (IsSecretKey(key)) {
             // The value of a secret never reaches the log.
@@ -263,15 +267,35 @@ void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigV
     }
 }
 
-bool ReadConfigIni(const std::wstring& path, TConfigValues& values) {
+bool ReadSettingsFile(const std::wstring& path, const TSettingsLineReader& take) {
     if (!FileExists(path)) return false;
     std::string text;
     if (!ReadWholeFile(path, text)) {
         if (LogLevel >= 0) LogMessage(0, L"ReadConfigIni: %s cannot be read", ShownPath(path).c_str());
         return false;
     }
-    ParseConfigText(text, path, values);
+    ReadSettingsText(text, ShownPath(path), take);
     return true;
+}
+
+namespace {
+
+TSettingsLineReader ConfigValuesReader(TConfigValues& values) {
+    return [&values](const std::wstring& key, const std::wstring& value) {
+        bool known = true;
+        if (Apply(key, value, values, known)) return ESettingsLine::kTaken;
+        return known ? ESettingsLine::kBadValue : ESettingsLine::kUnknownKey;
+    };
+}
+
+}  // namespace
+
+void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigValues& values) {
+    ReadSettingsText(utf8, name, ConfigValuesReader(values));
+}
+
+bool ReadConfigIni(const std::wstring& path, TConfigValues& values) {
+    return ReadSettingsFile(path, ConfigValuesReader(values));
 }
 
 std::string MergeConfigVolumes(const std::string& oldText, const std::array<int32_t, kVolumeCount>& volumes) {

@@ -17,6 +17,7 @@
 // new file replaces the old one only once it is completely on the disk.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,18 @@ constexpr int32_t kMaxScriptMemoryMB = 65536;
 bool ReadConfigIni(const std::wstring& path, TConfigValues& values);
 // The same for text already in memory; name is what warnings call it.
 void ParseConfigText(const std::string& utf8, const std::wstring& name, TConfigValues& values);
+
+// What a reader of settings lines made of one key and its value.
+enum class ESettingsLine { kTaken, kUnknownKey, kBadValue };
+using TSettingsLineReader = std::function<ESettingsLine(const std::wstring& key, const std::wstring& value)>;
+// Reads settings lines as config.ini is read (blanks around key and value,
+// quotes, comments) and hands each key and value to take. Every line left
+// out (a malformed one, a section header, an unknown key, a bad value) is
+// logged as a warning with the name and the line number.
+void ReadSettingsText(const std::string& utf8, const std::wstring& name, const TSettingsLineReader& take);
+// The same for a file; false when there is none, or (logged) when it cannot
+// be read.
+bool ReadSettingsFile(const std::wstring& path, const TSettingsLineReader& take);
 
 // Writes the five volumes (0..100) back into the file at path as described
 // above, creating it when it does not exist. False, with the old file left

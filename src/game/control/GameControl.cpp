@@ -623,7 +623,8 @@ void TGameControl::OnFocusGained() {
 uint32_t TGameControl::HitTest(TPoint position) const {
     // The interfaces of the active character are asked before the scene; a
     // point on an interface never reaches the scene below it.
-    const bool onInterface = std::any_of(fActiveInterfaces.begin(), fActiveInterfaces.end(),
+    const bool onInterface = !AreInterfacesHiddenByMenu() &&
+                             std::any_of(fActiveInterfaces.begin(), fActiveInterfaces.end(),
                                          [position](TGInterface* shown) { return shown->ContainsPoint(position); });
     if (onInterface) return FindInterfaceEntityAt(position);
     THScene* scene = fSceneControl->GetCurrentScene();

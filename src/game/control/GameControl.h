@@ -175,10 +175,13 @@ public:
     // Hands the active interfaces the character's items and places the shown
     // ones on the screen by their displacement.
     void SyncActiveCharacterItems(bool fromShownChange, TGInterface* changed);
+    // A menu scene of a game with GameAutoHideInterfacesInMenu hides the
+    // interfaces: they are neither drawn nor hit-tested there.
+    bool AreInterfacesHiddenByMenu() const;
     // Draws the active interfaces in list order (after the scene).
     void DrawInterfaces();
     // The entity under the point in the first active interface containing
-    // it; -1 when none contains it.
+    // it; -1 when none contains it (or the interfaces are hidden by a menu).
     uint32_t FindInterfaceEntityAt(TPoint point) const;
 
     // The running actions; the tick runs them and removes finished ones.

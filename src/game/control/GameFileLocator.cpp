@@ -87,11 +87,18 @@ bool DescribeGameFile(const std::wstring& path, TGameFile& out) {
 }
 
 bool LocateGameFile(const TGameFileSearch& search, TGameFile& out) {
-    if (!search.parameter.empty()) return DescribeGameFile(Absolute(search.parameter, GetCwd()), out);
-    if (!search.configFile.empty()) return DescribeGameFile(Absolute(search.configFile, search.programDir), out);
+    // A file asked for by name is named again when it fails.
+    auto named = [&out](const std::wstring& path) {
+        if (DescribeGameFile(path, out)) return true;
+        out = TGameFile();
+        out.path = path;
+        return false;
+    };
+    if (!search.parameter.empty()) return named(Absolute(search.parameter, GetCwd()));
+    if (!search.configFile.empty()) return named(Absolute(search.configFile, search.programDir));
     for (int i = 0; i < kBundledGameNameCount; ++i) {
         const std::wstring candidate = Absolute(kBundledGameNames[i], search.programDir);
-        if (IsFile(candidate)) return DescribeGameFile(candidate, out);
+        if (IsFile(candidate)) return named(candidate);
     }
     if (HasEmbeddedGame()) return PrepareEmbeddedGame(out);
     if (LogLevel >= 0)

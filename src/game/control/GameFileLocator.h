@@ -44,7 +44,8 @@ extern const int kBundledGameNameCount;
 // Fills out with the game file found; when nothing names one and none of the
 // bundled names exists, the program's embedded game (when it has one) is
 // written out and played. False, with an error logged that names the file,
-// when there is none or it is not a game file.
+// when there is none or it is not a game file; out's path then is the file
+// it tried, empty when there was none to try.
 bool LocateGameFile(const TGameFileSearch& search, TGameFile& out);
 
 // Describes the file at path (absolute form, folder, name, kind); false with

@@ -7,9 +7,11 @@
 #include "data/game/QuillmoranGame.h"
 #include "game/control/GameControl.h"
 #include "game/control/ProjectGameLoader.h"
+#include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityUpdate.h"
+#include "game/scene/Scene.h"
 
 namespace {
 
@@ -134,11 +136,19 @@ void TGameControl::SyncActiveCharacterItems(bool fromShownChange, TGInterface* c
     UpdateChildTransforms();
 }
 
+bool TGameControl::AreInterfacesHiddenByMenu() const {
+    const THScene* scene = fSceneControl->GetCurrentScene();
+    return scene && scene->IsMenu() && GetGame() &&
+           GetGame()->GetGameObject().GetBool(NameId::GameAutoHideInterfacesInMenu);
+}
+
 void TGameControl::DrawInterfaces() {
+    if (AreInterfacesHiddenByMenu()) return;
     for (TGInterface* anInterface : GetActiveInterfaces()) anInterface->Draw();
 }
 
 uint32_t TGameControl::FindInterfaceEntityAt(TPoint point) const {
+    if (AreInterfacesHiddenByMenu()) return kNoEntity;
     for (TGInterface* anInterface : fActiveInterfaces)
         if (anInterface->ContainsPoint(point)) return anInterface->GetEntityAt(point);
     return kNoEntity;

@@ -44,8 +44,9 @@ struct TPluginDescription {
 // and skipped; the others are kept. Answers false when any entry was bad.
 bool ParsePluginActionParts(const std::wstring& text, const std::wstring& file, std::vector<TPluginActionPart>& out);
 
-// Reads "<folder>/config.ini". False, logged with the file, when it is
-// missing.
+// Reads "<folder>/config.ini" as the player's config.ini is read; lines it
+// leaves out (section headers, unknown keys) are logged. False, logged with
+// the file, when it is missing.
 bool ReadPluginDescription(const std::wstring& folder, TPluginDescription& out);
 
 // A folder name from game data may only name a folder inside "plugins":
@@ -62,9 +63,13 @@ public:
     // Forgets every plugin (the parts registered with the executor stay
     // until the executor's tables are cleared) and reads the active plugins
     // of the game from the game folder's "plugins" folder. A refused folder
-    // or a missing description skips that plugin. An action part whose
-    // number has a built-in command, or whose name or number another part
-    // took first, is logged and left out. Answers how many plugins loaded.
+    // or a missing description skips that plugin. A part named in the
+    // game's GameCustomActionParts ("name:number" entries) takes the number
+    // given there. An action part whose number has a built-in command, or
+    // whose name or number another part of its plugin took first, is logged
+    // and left out; parts of two plugins with one number or one name are
+    // both left out with an error naming both plugins. Answers how many
+    // plugins loaded.
     int32_t Load(TQuillmoranGame& game, const std::wstring& gameFolder);
     void Clear();
 
@@ -78,13 +83,17 @@ public:
     bool RegisterLuaActionPart(const std::wstring& name, int32_t reference);
 
 private:
-    bool AddActionPart(const TPluginDescription& plugin, const TPluginActionPart& part);
+    // The names and numbers one plugin's kept parts took so far.
+    struct TPartKeys {
+        std::unordered_set<std::wstring> names;
+        std::unordered_set<int32_t> numbers;
+    };
+    bool AddActionPart(const TPluginDescription& plugin, const TPluginActionPart& part, TPartKeys& keys);
+    void RefuseClashes();
 
     TActionRunner& fRunner;
     std::vector<TPluginDescription> fPlugins;
-    // The parts taken so far by name (with their numbers) and by number, so
-    // that each new part is checked in constant time: plugins may bring
-    // hundreds of thousands.
+    // The loaded parts' numbers by name, found in constant time: plugins may
+    // bring hundreds of thousands of parts.
     std::unordered_map<std::wstring, int32_t> fPartNumbers;
-    std::unordered_set<int32_t> fTakenNumbers;
 };

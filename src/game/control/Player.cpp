@@ -47,9 +47,6 @@
 
 const wchar_t kInitFailedLog[] = L"Init failed, could not load game";
 const char kInitFailedTitle[] = "Init failed";
-const char kInitFailedText[] =
-    "Init failed, could not load game.\nThere is no game file or the game file is corrupted.\n"
-    "For more info view messages.log.";
 const wchar_t kAlreadyRunningLog[] = L"The application is already running.";
 const wchar_t kSdlFailedLog[] = L"Couldn't init SDL. App will quit now.";
 
@@ -268,9 +265,20 @@ bool TPlayer::TakeInstanceLock() {
 }
 
 void TPlayer::ReportInitFailure() {
-    LogMessage(0, L"%s", kInitFailedLog);
+    // The player is told which file: the one it asked for, or the folder
+    // where none was found.
+    const std::wstring file = ShownPath(fGameFile.path);
+    const std::wstring what = !file.empty() ? L" " + file : L": no game file was found in " + ShownPath(fProgramDir);
+    LogMessage(0, L"%s%s", kInitFailedLog, what.c_str());
+    const std::string text = ToUTF8(kInitFailedLog + what) +
+                             (file.empty() ? "." : ".\nThe game file is missing or corrupted.") +
+                             "\nFor more info view messages.log.";
+    if (PlayerHooks().messageBox) {
+        PlayerHooks().messageBox(kInitFailedTitle, text);
+        return;
+    }
     if (!HasDisplay()) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kInitFailedTitle, kInitFailedText, fWindow.GetWindow());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kInitFailedTitle, text.c_str(), fWindow.GetWindow());
     if (!fLogPath.empty()) OpenWithShell(fLogPath);
 }
 

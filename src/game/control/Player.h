@@ -8,8 +8,9 @@
 // Init; with option doc write the field documentation ("fields.md" in the
 // user folder) and stop; open the game
 // controllers; pump frames until the game control's run ends; shut down.
-// When Init fails the player logs "Init failed, could not load game", shows
-// the same in a message box (not when there is no display to show it on) and
+// When Init fails the player logs "Init failed, could not load game" with the
+// game file it could not load (or the folder where it found none), shows the
+// same in a message box (not when there is no display to show it on) and
 // ends with -1.
 //
 // Init, in order: the options (option dec decodes a savegame and stops); the
@@ -73,6 +74,9 @@ struct TPlayerHooks {
     std::function<void()> debuggerStart;
     // First in the shutdown, while the debug link is still up.
     std::function<void()> shutdownStart;
+    // Shows the start-up's error box in place of the system's (which needs
+    // a display).
+    std::function<void(const std::string& title, const std::string& text)> messageBox;
 };
 TPlayerHooks& PlayerHooks();
 

@@ -51,8 +51,16 @@ bool TGameControl::SaveGame(bool bookmark, int32_t slot, int32_t thumbnailWidth,
     // Which game file the state belongs to, by its bare name.
     const std::wstring gameFile = RunningGameFile();
     if (!gameFile.empty()) game->GetGameObject().SetPath(NameId::GameComposedFile, gameFile, kSetSilentIfChanged);
+    // Saved from a menu scene, the game goes on where the menu was opened:
+    // the savegame names that scene, and a load comes back into it.
+    TQulObjRef root = game->GetGameObject();
+    const TQulObjRef shown = root.GetLink(NameId::GameCurrentScene);
+    const TQulObjRef resumed = fSceneControl->GetLastGameScene();
+    const bool fromMenu = fCurrentScene && fCurrentScene->IsMenu() && !resumed.IsEmpty();
+    if (fromMenu) root.SetLink(NameId::GameCurrentScene, resumed, false);
     const bool saved =
         SaveGameState(*game, fActions, bookmark, slot, fSavegamePassword, thumbnailWidth, thumbnailHeight);
+    if (fromMenu) root.SetLink(NameId::GameCurrentScene, shown, false);
     if (saved && LogLevel > 1)
         LogMessage(2, L"Saved the game into %s", ShownPath(SavegameFilePath(bookmark, slot)).c_str());
     return saved;
@@ -173,11 +181,18 @@ bool TGameControl::LoadSavegameNow(const std::wstring& path) {
     // The options on screen belong to the game that was running: a dialog
     // of the loaded state shows its own, laid out afresh.
     if (TDialogState* dialog = fServices.dialogState) {
-        const TQulObjRef running = game->GetGameObject().GetLink(NameId::GameDialog);
-        if (running.IsEmpty())
-            dialog->Clear();
-        else
+        TQulObjRef root = game->GetGameObject();
+        const TQulObjRef running = root.GetLink(NameId::GameDialog);
+        const TQulObjRef hidden = root.GetLink(NameId::GameHiddenDialog);
+        if (!running.IsEmpty()) {
             dialog->BuildDialogOptionList(running);
+        } else if (!hidden.IsEmpty() && fCurrentScene && !fCurrentScene->IsMenu()) {
+            // Saved from a menu that hid a dialog: the game goes on with it.
+            ShowDialogOptions(hidden);
+            root.SetLink(NameId::GameHiddenDialog, TQulObjRef(), true);
+        } else {
+            dialog->Clear();
+        }
     }
     fLoadingSavegame = false;
     if (!loaded) return fail();

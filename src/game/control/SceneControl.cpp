@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
+#include "game/actions/DialogState.h"
 #include "game/control/GameControl.h"
 #include "game/scene/Character.h"
 #include "game/scene/Animation.h"
@@ -182,38 +183,53 @@ void TSceneControl::CopyMovingCharacter(const TQulObjRef& data) {
     const TEntity source = character->GetEntity();
     const EParent* parent = registry.Get<EParent>(source);
     if (!parent || parent->parent != fCurrent->GetEntity() || !registry.Has<ERenderable>(source)) return;
-    // A copy: creating the still's entity may grow the pool the pointer
+    // A copy: creating the copy's entity may grow the pool the pointer
     // points into.
     const EParent standing = *parent;
-    // A still of the frame it shows now, where it stands now.
+    // A copy of the animation it shows now, held at the frame it shows and
+    // pinned where it stands now: the character's own animation follows
+    // the character into the new scene.
     const RAnimation* shown = registry.Get<RAnimation>(source);
     TGAnimation* animation = shown ? shown->animation : nullptr;
-    TPictureIO* frame = animation ? animation->GetPicture() : nullptr;
-    if (!frame) return;
-    fMovingCopyPicture = std::make_unique<TPictureIO>(*frame);
-    fMovingCopyPicture->SetPosition(animation->GetFrameOffset());
+    if (!animation || !animation->HasContent()) return;
+    const TQulObjRef active = animation->GetActiveObject();
+    const float size = active.GetFloat(NameId::AnimationSize);
+    const TPoint at = active.GetPoint(NameId::AnimationCurrentPosition);
+    TGAnimation* still = AddAnimation(animation->GetDataObject(), false, size);
+    if (!still) return;
+    still->SetFrame(animation->GetCurrentFrame());
+    still->SetPaused(true);
+    still->SetPosition(at, size);
     const TEntity copy = registry.CreateEntity();
+    still->AddOwnerEntity(copy);
+    fMovingCopyAnimation = still;
     registry.Emplace<EParent>(copy, standing);
     registry.AddTag<ERenderable>(copy);
     if (registry.Has<EActive>(source)) registry.AddTag<EActive>(copy);
     if (const RTransform* transform = registry.Get<RTransform>(source)) registry.Emplace<RTransform>(copy, *transform);
     if (const RColor* colour = registry.Get<RColor>(source)) registry.Emplace<RColor>(copy, *colour);
-    // Drawn as the character is: at its size, under its tint or the light
-    // where it stands.
-    const float size = animation->GetActiveObject().GetFloat(NameId::AnimationSize) / 100.0f;
-    registry.Emplace<RSprite>(copy, RSprite{fMovingCopyPicture.get(), size});
+    registry.Emplace<RAnimation>(copy, RAnimation{still});
+    registry.Emplace<ROverridePos>(copy, ROverridePos{at.x, at.y, size});
+    // Drawn as the character is: under its tint or the light where it
+    // stands.
     if (registry.Has<RLightmapAffected>(source)) {
         registry.AddTag<RLightmapAffected>(copy);
         registry.Emplace<RStandIn>(copy, RStandIn{character->GetDataObject().Get()});
-        if (const EWalkPosition* at = registry.Get<EWalkPosition>(source)) registry.Emplace<EWalkPosition>(copy, *at);
+        if (const EWalkPosition* walk = registry.Get<EWalkPosition>(source))
+            registry.Emplace<EWalkPosition>(copy, *walk);
     }
     fMovingCopy = copy;
 }
 
 void TSceneControl::DestroyMovingCopy() {
+    // The copy's animation may have gone with the running animations
+    // (a game cleared) before the copy.
+    const std::vector<TGAnimation*>& running = RunningAnimations();
+    if (fMovingCopyAnimation && std::find(running.begin(), running.end(), fMovingCopyAnimation) != running.end())
+        fMovingCopyAnimation->RemoveOwner(fMovingCopy);
+    fMovingCopyAnimation = nullptr;
     if (fMovingCopy != kNoEntity) GetRegistry().DestroyEntity(fMovingCopy);
     fMovingCopy = kNoEntity;
-    fMovingCopyPicture.reset();
 }
 
 void TSceneControl::EndTransition() {
@@ -245,11 +261,13 @@ void TSceneControl::PrepareScene(TGScene& scene, RSceneScroll& scroll) {
         fControl.Actions().StopActionsOnMenuChange();
         HoldAnimationsForMenu();
         if (SceneRuntimeHooks().menuTexts) SceneRuntimeHooks().menuTexts(true);
+        HideDialogForMenu();
         fPendingScroll = fLastGameSceneScroll;
     } else if (!menu && fPreviousWasMenu && fHasPrevious) {
         fControl.Actions().ContinueActionsOnSceneChange();
         ResumeAnimationsAfterMenu();
         if (SceneRuntimeHooks().menuTexts) SceneRuntimeHooks().menuTexts(false);
+        ShowDialogHiddenForMenu();
         fLastGameScene = scene.GetDataObject();
     } else if (!menu) {
         fLastGameScene = scene.GetDataObject();
@@ -263,6 +281,27 @@ void TSceneControl::PrepareScene(TGScene& scene, RSceneScroll& scroll) {
             std::max(scroll.areaY, std::min(fPendingScroll.y, scroll.areaY + scroll.areaHeight - scroll.viewHeight)));
         fPendingScroll = TPoint(-1, -1);
     }
+}
+
+void TSceneControl::HideDialogForMenu() {
+    TQuillmoranGame* game = fControl.GetGame();
+    if (!game) return;
+    // The options would lie over the menu and take its clicks: they go, and
+    // come back when the game goes on.
+    TQulObjRef root = game->GetGameObject();
+    const TQulObjRef dialog = root.GetLink(NameId::GameDialog);
+    root.SetLink(NameId::GameHiddenDialog, dialog, true);
+    if (!dialog.IsEmpty()) EndDialog();
+}
+
+void TSceneControl::ShowDialogHiddenForMenu() {
+    TQuillmoranGame* game = fControl.GetGame();
+    if (!game) return;
+    TQulObjRef root = game->GetGameObject();
+    const TQulObjRef hidden = root.GetLink(NameId::GameHiddenDialog);
+    if (hidden.IsEmpty()) return;
+    ShowDialogOptions(hidden);
+    root.SetLink(NameId::GameHiddenDialog, TQulObjRef(), true);
 }
 
 void TSceneControl::UpdateScrollPosition() {

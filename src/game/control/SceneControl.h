@@ -10,6 +10,7 @@
 #include "data/model/QulObjRef.h"
 
 class TGameControl;
+class TGAnimation;
 class TGScene;
 class THScene;
 class TPictureIO;
@@ -68,7 +69,7 @@ public:
     THScene* GetCurrentScene() const { return fCurrent.get(); }
     THScene* GetLeavingScene() const { return fLeaving.get(); }
     bool IsTransitionRunning() const { return fTransition; }
-    // The still of the moving character in the scene being left (none:
+    // The copy of the moving character in the scene being left (none:
     // 0xFFFFFFFF).
     uint32_t GetMovingCopy() const { return fMovingCopy; }
     // The fade call of this frame (kind -1 when none).
@@ -104,6 +105,10 @@ private:
     // During a transition a still of the moving character keeps standing in
     // the scene being left, until the transition ends.
     void CopyMovingCharacter(const TQulObjRef& character);
+    // The running dialog's options leave the screen for a menu scene (kept
+    // in GameHiddenDialog) and come back after it.
+    void HideDialogForMenu();
+    void ShowDialogHiddenForMenu();
     void DestroyMovingCopy();
     void LeaveAndDelete(std::unique_ptr<THScene>& scene);
 
@@ -124,5 +129,5 @@ private:
     TQulObjRef fLastGameScene;
     int32_t fPendingSavegame = -1;
     uint32_t fMovingCopy = 0xFFFFFFFFu;
-    std::unique_ptr<TPictureIO> fMovingCopyPicture;
+    TGAnimation* fMovingCopyAnimation = nullptr;
 };

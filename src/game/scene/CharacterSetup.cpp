@@ -11,6 +11,7 @@
 #include "game/scene/GameInput.h"
 #include "game/scene/SavegameSlots.h"
 #include "game/scene/Scene.h"
+#include "game/texts/TextRuntime.h"
 
 bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
     TGCharacter* character = control.GetActiveCharacter();
@@ -21,9 +22,12 @@ bool WalkActiveCharacterTo(TGameControl& control, TPoint position) {
 }
 
 void HandleGameClick(TGameControl& control, int32_t clickKind, TPoint position) {
-    // In a menu scene a click first selects the savegame slot under it.
+    // In a menu scene a click first selects the savegame slot under it; a
+    // click soon after another (on a button, say) comes as a double click
+    // and selects all the same.
     THScene* shown = control.GetCurrentScene();
-    if (shown && shown->IsMenu() && clickKind == kMouseLeftUp) shown->GetSavegameSlots().HighlightSavegameAt(position);
+    if (shown && shown->IsMenu() && (clickKind == kMouseLeftUp || clickKind == kMouseLeftDoubleClick))
+        shown->GetSavegameSlots().HighlightSavegameAt(position);
     // The game's own action for the click goes first; the command in use is
     // applied after it all the same.
     StartGlobalClickAction(control, clickKind);
@@ -51,9 +55,19 @@ void EnterStartScene(TGameControl& control, const TGameStartPoint& start) {
     }
     if (start.scene.IsEmpty()) return;
     const TQulObjRef startScene = character ? character->GetLink(NameId::CharacterStartScene) : TQulObjRef();
+    const TPoint startPosition = character ? character->GetPoint(NameId::CharacterStartPos) : TPoint();
     if (character && !start.fromSavegame && (startScene.IsEmpty() || startScene.Equals(start.scene))) {
-        scenes.UpdateCharacterScene(start.character, start.scene, false, character->GetPoint(NameId::CharacterStartPos),
-                                    -1);
+        scenes.UpdateCharacterScene(start.character, start.scene, false, startPosition, -1);
+    } else if (character && !start.fromSavegame && start.sceneFromCommandLine) {
+        // The scene asked for on the command line is played with the
+        // character in it: at the scene's first object (the scene's own
+        // placing rule, position -1, -1), or at its start position when no
+        // object lies inside the scene.
+        TObjectList objects;
+        start.scene.GetLinkList(NameId::SceneObjects, 1, objects);
+        const TPoint first = objects.empty() ? TPoint() : objects.front().GetPoint(NameId::ObjectPosition);
+        const TPoint at = first.x > 0 && first.y > 0 ? TPoint(-1, -1) : startPosition;
+        scenes.UpdateCharacterScene(start.character, start.scene, false, at, -1);
     } else {
         scenes.RequestSceneChange(start.scene, false);
     }
@@ -74,8 +88,14 @@ void InstallCharacterRuntime() {
         TGameControl* control = GetGameControl();
         if (!control) return;
         EnterStartScene(*control, start);
-        // The saved target is found among the entities of the scene just built.
-        if (start.fromSavegame) control->CurrentObject().RestoreSavedObject();
+        if (start.fromSavegame) {
+            // The saved target is found among the entities of the scene just built.
+            control->CurrentObject().RestoreSavedObject();
+            // A savegame written in a menu holds the labels of the menu's
+            // buttons: they belong to the menu, not to the game.
+            if (THScene* shown = control->GetCurrentScene())
+                control->Texts().StopMenuObjectTexts(shown->GetDataObject());
+        }
     };
     auto restoreBefore = GameStartHooks().restoreSavegame;
     GameStartHooks().restoreSavegame = [restoreBefore](TQuillmoranGame& game) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/model/QuillmoranObject.h"
+#include "game/scene/Animation.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
 #include "game/scene/Physics.h"
@@ -81,6 +82,16 @@ void RunFades(TEntityRegistry& registry, int32_t stepMs) {
     }
 }
 
+// Copies of animation entities hold their animation where the copy stands,
+// whatever the animation's other owners do with it meanwhile.
+void PinOverriddenAnimations(TEntityRegistry& registry) {
+    registry.Each<ROverridePos, RAnimation>([&](TEntity e) {
+        const ROverridePos& pin = *registry.Get<ROverridePos>(e);
+        TGAnimation* animation = registry.Get<RAnimation>(e)->animation;
+        if (animation && !animation->GetDataObject().IsEmpty()) animation->SetPosition(TPoint(pin.x, pin.y), pin.size);
+    });
+}
+
 }  // namespace
 
 std::vector<float>& SceneMatrixList() {
@@ -140,6 +151,7 @@ void UpdateSceneEntities(int32_t stepMs, TPoint shake) {
     TEntityRegistry& registry = physics.GetRegistry();
     physics.RunEntitySystems(static_cast<float>(stepMs) / 1000.0f);
     physics.ApplyDeferred();
+    PinOverriddenAnimations(registry);
     SortEntityTree();
     SceneTransforms(registry, shake);
     UpdateChildTransforms();

@@ -13,6 +13,7 @@
 #include "game/scene/SceneCanvas.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/TileMap.h"
+#include "game/texts/TextDrawing.h"
 #include "game/services/ScriptBehaviour.h"
 #include "render/fonts/TextScrollPane.h"
 #include "render/particles/ParticleSystem.h"
@@ -106,6 +107,12 @@ void DrawOne(TSceneCanvas& canvas, TEntity e, TEntity root, TGScene* scene, floa
     TShader* const* shader = registry.Get<TShader*>(e);
     if (TMXRenderer** map = registry.Get<TMXRenderer*>(e); map && *map) DrawTmxLayers(canvas, **map, T);
     DrawEntityAnimations(canvas, e, T, alpha, colour, direction, shader ? *shader : nullptr);
+    // A text the entity carries lies at its depth: over its picture, under
+    // the entities drawn after it. The Lua "textRender" hook is for the
+    // game control's texts only.
+    if (const RText* shown = registry.Get<RText>(e); shown && shown->text)
+        TextRenderHook(*shown->text, T, alpha, true, TPoint{-1, -1}, -1);
+    if (!registry.IsAlive(e)) return;
     if (const RParticles* particles = registry.Get<RParticles>(e); particles && particles->system)
         particles->system->Draw(T, alpha);
     DrawEntityMovie(e, T);

@@ -222,6 +222,20 @@ void TTextRuntime::StopTextsOfOwner(const TQulObjRef& owner) {
     RemoveEnded();
 }
 
+void TTextRuntime::StopMenuObjectTexts(const TQulObjRef& shown) {
+    bool any = false;
+    for (auto& t : fObjects) {
+        const TQulObjRef owner = t->ActiveText.GetLink(NameId::TextOwner);
+        const TQulObjRef scene = owner.IsEmpty() ? TQulObjRef() : owner.GetParent();
+        if (scene.IsEmpty() || scene.GetObjectKey().tableId != eScenes || !scene.GetBool(NameId::SceneIsMenu) ||
+            scene.Equals(shown))
+            continue;
+        t->End();
+        any = true;
+    }
+    if (any) RemoveEnded();
+}
+
 void TTextRuntime::SaveElapsed() {
     if (fCurrent) fCurrent->SaveElapsed();
     for (auto* list : {&fSpeech, &fObjects})

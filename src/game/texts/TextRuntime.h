@@ -71,6 +71,9 @@ public:
     void StopSpeech(const TQulObjRef& object);
     // Ends the object texts the object owns.
     void StopTextsOfOwner(const TQulObjRef& owner);
+    // Ends the texts of objects of menu scenes other than the shown one (a
+    // savegame written in a menu holds the menu's own labels).
+    void StopMenuObjectTexts(const TQulObjRef& shown);
     // Gives running object texts to the entities of a new scene.
     void AttachObjectTexts();
 

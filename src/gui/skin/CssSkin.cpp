@@ -169,8 +169,7 @@ void OpenGuiFont(TFreetypeFont& font, const std::string& path, float size, const
 // leaves it is refused (logged) and the rule shows no picture.
 std::string CssSkin::SkinFilePath(const std::string& name) const {
     std::wstring resolved;
-    if (!ResolveContainedPath(UTF8ToWide(folder.c_str()), UTF8ToWide(name.c_str()), resolved,
-                              L"read the skin picture"))
+    if (!ResolveContainedPath(UTF8ToWide(folder.c_str()), UTF8ToWide(name.c_str()), resolved, L"read the skin picture"))
         return std::string();
     return ToOSPathExact(resolved);
 }

@@ -10,6 +10,7 @@
 #include "base/Path.h"
 #include "base/StandardPaths.h"
 #include "base/Utf8.h"
+#include "data/files/ContainerRegistry.h"
 #include "data/files/MemoryFile.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
@@ -51,12 +52,24 @@ std::wstring Slashes(std::wstring name) {
     return name;
 }
 
-// The atlas beside a skeleton file: its name with the extension "atlas". A
-// plain file that is not there is no error (skeletons may come without).
+// The atlas beside a skeleton file: its name with the extension "atlas".
+// One that is not there, on the disk or in a container, is no error:
+// skeletons may come without, their attachments then are pictures of their
+// own.
 bool ReadAtlasBeside(const std::wstring& skeleton, TMemoryFile& atlas) {
     std::wstring name = skeleton;
     SetExtension(name, L"atlas");
-    if (!AreContainersEnabled() && !FileExists(name)) return false;
+    TContainerEntryRef entry;
+    const EContainerLookup lookup =
+        AreContainersEnabled() ? LookupContainerEntry(name, entry) : EContainerLookup::kNotContained;
+    const bool there =
+        lookup == EContainerLookup::kFound || (lookup == EContainerLookup::kNotContained && FileExists(name));
+    if (!there) {
+        if (LogLevel > 2)
+            LogMessage(3, L"The skeleton %s has no atlas %s; its attachments are read as pictures",
+                       ShownPath(skeleton).c_str(), ShownPath(name).c_str());
+        return false;
+    }
     return atlas.OpenGameData(name, L"read the skeleton atlas");
 }
 

@@ -74,7 +74,9 @@ private:
     std::set<std::wstring> fRefused;
 };
 
-uint32_t LittleU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t LittleU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // Braces and brackets outside double-quoted strings (JSON, ASCII FBX, the
 // DirectX text form).

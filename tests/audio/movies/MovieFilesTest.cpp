@@ -120,8 +120,7 @@ TEST_F(MovieFilesTest, MoviesOutsideTheGameAreNotOpenedInAnyForm) {
     EXPECT_TRUE(watch.Opened(Game("inside.mp4"))) << watch.Text();
     EXPECT_TRUE(log.Contains("Refused to play the movie ../outside/secret.mp4: the path leaves its folder"))
         << log.Text();
-    EXPECT_TRUE(log.Contains("Refused to play the movie out-secret.mp4: a link leads out of its folder"))
-        << log.Text();
+    EXPECT_TRUE(log.Contains("Refused to play the movie out-secret.mp4: a link leads out of its folder")) << log.Text();
 }
 
 TEST_F(MovieFilesTest, SoundsOutsideTheGameAreNotOpened) {

@@ -3,12 +3,16 @@
 // and thumbnails that cannot be read are reported once and not read again.
 #include <gtest/gtest.h>
 
+#include <webp/encode.h>
+
 #include <string>
 #include <vector>
 
+#include "../../render/pictures/PictureTestSupport.h"
 #include "../texts/TextTestSupport.h"
 #include "RuntimeStart.h"
 #include "base/FileTestSupport.h"
+#include "data/files/ComposedFile.h"
 #include "data/files/XMLWriter.h"
 #include "game/actions/SavegameFiles.h"
 #include "game/actions/SavegameSlot.h"
@@ -37,12 +41,25 @@ protected:
         ASSERT_NE(StartGameIn(h.game, room, hero), nullptr);
     }
     void TearDown() override {
+        SetSavegameThumbnailWriter(nullptr);
         slots.ClearSavegameSlots();
         EndGame(h.game);
         SetSavegameFolder(std::wstring());
     }
-    // A savegame whose state holds only its name.
-    static void Save(int32_t slot, const std::wstring& name) {
+    // The slots built from the folder draw their thumbnails twice; answers
+    // what that logged.
+    std::string BuildAndDrawTwice(scenetest::TRecordingCanvas& canvas) {
+        slots.BuildSavegameSlots(room, game);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        LogCapture log;
+        slots.DrawSavegameThumbnails(canvas, identity);
+        slots.DrawSavegameThumbnails(canvas, identity);
+        return log.Text();
+    }
+    // A savegame whose state holds only its name (and, with a thumbnail
+    // writer, a thumbnail of that size).
+    static void Save(int32_t slot, const std::wstring& name, int32_t width = 0, int32_t height = 0) {
         TQuillmoranGame state;
         state.GetGameObject().SetString(NameId::GameSaveGameName, name);
         TXMLStringWriter writer;
@@ -50,7 +67,7 @@ protected:
         const TMemoryBuffer& out = writer.GetOutputBuffer();
         ASSERT_TRUE(WriteSavegameFile(
             false, slot, std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength())),
-            kDefaultSavegamePassword));
+            kDefaultSavegamePassword, width, height));
     }
 };
 
@@ -86,15 +103,9 @@ TEST_F(SavegameSlotDrawing, NamesStandUnderTheirAreasByTheScenesAlignment) {
 
 TEST_F(SavegameSlotDrawing, AThumbnailThatCannotBeReadIsReportedOnceAndABookmarkLoadsNothing) {
     // The savegames were written without a thumbnail.
-    slots.BuildSavegameSlots(room, game);
     scenetest::TRecordingCanvas canvas;
-    TMatrix3 identity;
-    identity.SetIdentity();
-    LogCapture log;
-    slots.DrawSavegameThumbnails(canvas, identity);
-    slots.DrawSavegameThumbnails(canvas, identity);
+    const std::string text = BuildAndDrawTwice(canvas);
     for (const auto& slot : slots.GetSlots()) EXPECT_TRUE(slot->HasThumbnailFailed());
-    const std::string text = log.Text();
     size_t reports = 0;
     for (size_t at = text.find("cannot be read"); at != std::string::npos; at = text.find("cannot be read", at + 1))
         ++reports;
@@ -110,6 +121,59 @@ TEST_F(SavegameSlotDrawing, AThumbnailThatCannotBeReadIsReportedOnceAndABookmark
     TMSavegame bookmark(true, 3, 0, 0, game);
     bookmark.SetLoaded(true);
     EXPECT_FALSE(bookmark.IsLoaded());
+}
+
+// A thumbnail entry damaged on the disk (a few bytes of its picture changed)
+// is not shown, whatever the picture's decoder makes of the bytes: the slot
+// reports it once; the slot beside it shows its own.
+TEST_F(SavegameSlotDrawing, AThumbnailWhoseEntryIsDamagedIsNotShown) {
+    RecordingPictureRenderer pictures;
+    SetSavegameThumbnailWriter([](const std::wstring& path, int32_t width, int32_t height) {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = uint8_t(i % 251);
+            rgba[i + 1] = 40;
+            rgba[i + 2] = uint8_t(i / 4 % 97);
+            rgba[i + 3] = 255;
+        }
+        uint8_t* encoded = nullptr;
+        const size_t size = WebPEncodeRGBA(rgba.data(), width, height, width * 4, 80, &encoded);
+        std::string os(path.begin(), path.end());
+        for (char& c : os)
+            if (c == '\\') c = '/';
+        WriteBytes(os, std::string(reinterpret_cast<const char*>(encoded), size));
+        WebPFree(encoded);
+        return size > 0;
+    });
+    for (int32_t slot = 0; slot < 2; ++slot) Save(slot, L"Saved " + std::to_wstring(slot), 100, 50);
+    // The middle of slot 1's thumbnail, as it lies in the file.
+    const std::wstring path = SavegameFilePath(false, 1);
+    TComposedEntry entry;
+    {
+        TComposedFile file;
+        ASSERT_TRUE(file.Open(path, kDefaultSavegamePassword));
+        const int index = file.FindEntry(SavegameThumbnailEntryName(1));
+        ASSERT_GE(index, 0);
+        entry = file.GetEntry(index);
+    }
+    std::string os(path.begin(), path.end());
+    for (char& c : os)
+        if (c == '\\') c = '/';
+    std::string bytes = ReadBytes(os);
+    ASSERT_GE(bytes.size(), size_t(entry.offset) + entry.storedSize);
+    for (uint32_t i = entry.storedSize / 2; i < entry.storedSize / 2 + 8; ++i) bytes[entry.offset + i] ^= 0x5A;
+    WriteBytes(os, bytes);
+
+    scenetest::TRecordingCanvas canvas;
+    const std::string text = BuildAndDrawTwice(canvas);
+    ASSERT_EQ(slots.GetSlots().size(), 2u);
+    EXPECT_NE(slots.GetSlots()[0]->GetThumbnail(), nullptr);
+    EXPECT_FALSE(slots.GetSlots()[0]->HasThumbnailFailed());
+    EXPECT_EQ(slots.GetSlots()[1]->GetThumbnail(), nullptr);
+    EXPECT_TRUE(slots.GetSlots()[1]->HasThumbnailFailed());
+    EXPECT_EQ(text.find("cannot be read"), text.rfind("cannot be read")) << text;
+    EXPECT_NE(text.find("savegame01.dat cannot be read"), std::string::npos) << text;
+    EXPECT_EQ(text.find("savegame00.dat"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/scene/AnimationModels.h"
 #include "game/scene/Components.h"
 #include "game/scene/EntityTransforms.h"
+#include "game/scene/EntityUpdate.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/scene/SkeletalPlayback.h"
 #include "render/models/BonesSystem.h"
@@ -296,6 +297,34 @@ TEST_F(Animations, InstancesAreIndependentAndInvisibleToLookups) {
     UpdateAnimations(100);
     UpdateAnimations(100);
     EXPECT_TRUE(RunningAnimations().empty());
+}
+
+// A copy pins its animation each tick: what another owner set in between
+// is overwritten; size -1 leaves the animation's size alone.
+TEST_F(Animations, AnOverriddenPositionPinsTheAnimationEachTick) {
+    TQulObjRef definition = MakeDefinition("still", 2, 0, 0);
+    TGAnimation* pinned = AddAnimation(definition);
+    TGAnimation* sized = AddAnimation(definition);
+    ASSERT_NE(pinned, nullptr);
+    ASSERT_NE(sized, nullptr);
+    TEntityRegistry& registry = GetRegistry();
+    const TEntity a = registry.CreateEntity(), b = registry.CreateEntity();
+    registry.Emplace<RAnimation>(a, RAnimation{pinned});
+    registry.Emplace<ROverridePos>(a, ROverridePos{120, 80, 50});
+    registry.Emplace<RAnimation>(b, RAnimation{sized});
+    registry.Emplace<ROverridePos>(b, ROverridePos{7, 9, -1});
+    pinned->SetPosition(TPoint{300, 300}, 100);
+    sized->SetPosition(TPoint{300, 300}, 75);
+
+    UpdateSceneEntities(16, TPoint());
+    EXPECT_EQ(pinned->GetActiveObject().GetPoint(NameId::AnimationCurrentPosition), (TPoint{120, 80}));
+    EXPECT_FLOAT_EQ(pinned->GetActiveObject().GetFloat(NameId::AnimationSize), 50.0f);
+    EXPECT_EQ(sized->GetActiveObject().GetPoint(NameId::AnimationCurrentPosition), (TPoint{7, 9}));
+    EXPECT_FLOAT_EQ(sized->GetActiveObject().GetFloat(NameId::AnimationSize), 75.0f);
+
+    pinned->SetPosition(TPoint{10, 10}, 100);
+    UpdateSceneEntities(16, TPoint());
+    EXPECT_EQ(pinned->GetActiveObject().GetPoint(NameId::AnimationCurrentPosition), (TPoint{120, 80}));
 }
 
 TEST_F(Animations, AnimationEndedByItsLoopsStartsItsActionOnceAndCallsTheHandlers) {

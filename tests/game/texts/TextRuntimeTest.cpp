@@ -9,6 +9,10 @@
 #include "game/control/PlayerSettings.h"
 #include "game/scene/Animation.h"
 #include "game/scene/Character.h"
+#include "game/scene/Components.h"
+#include "game/scene/EntityUpdate.h"
+#include "game/scene/SceneDrawing.h"
+#include "game/scene/SceneTestSupport.h"
 #include "game/scene/RunningAnimations.h"
 #include "game/texts/TextRuntime.h"
 #include "game/texts/TextTestSupport.h"
@@ -231,6 +235,57 @@ TEST_F(TextRuntime, SkippingFirstCompletesRunningTransitionsWhenTheGameAsks) {
     // Nothing runs any more: the next skip skips.
     h.game.Texts().SkipText(false);
     EXPECT_EQ(Part(*current), L"next");
+}
+
+// Texts on entities are drawn by the scene's drawing at their entity's
+// place in the drawing order, through its transform and with its opacity:
+// swapping the orders of two signs swaps their texts.
+TEST_F(TextRuntime, AnEntitysTextIsDrawnAtTheEntitysDepth) {
+    TEntityRegistry& registry = GetRegistry();
+    const TEntity root = registry.CreateEntity();
+    registry.AddTag<ERenderable>(root);
+    std::vector<TEntity> signs;
+    for (const wchar_t* words : {L"Low", L"High"}) {
+        TQulObjRef sign;
+        Game().CreateObject(sign, eObjects, holder, NameId::SceneObjects, false);
+        registry.SetCurrentParent(root);
+        const TEntity entity = registry.CreateEntity();
+        registry.SetCurrentParent(kNoEntity);
+        registry.Emplace<TQuillmoranObject*>(entity, sign.Get());
+        registry.AddTag<ERenderable>(entity);
+        registry.AddTag<EActive>(entity);
+        registry.Emplace<RColor>(entity, RColor{1, 1, 1, 0.5f});
+        RTransform moved;
+        moved.matrix.MakeTranslation(-100, 0);
+        registry.Emplace<RTransform>(entity, moved);
+        ASSERT_NE(h.game.Texts().DisplayObjectText(MakeText(words), sign, 0, TQulObjRef(), TPoint{40, 50}, false),
+                  nullptr);
+        signs.push_back(entity);
+    }
+    auto drawnOrder = [&](float lowOrder, float highOrder) {
+        registry.Get<EParent>(signs[0])->order = lowOrder;
+        registry.Get<EParent>(signs[1])->order = highOrder;
+        SortEntityTree();
+        services.fonts.drawnLines.clear();
+        scenetest::TRecordingCanvas canvas;
+        DrawSceneEntities(canvas, root);
+        std::vector<std::wstring> order;
+        for (const auto& drawn : services.fonts.drawnLines) {
+            EXPECT_FLOAT_EQ(drawn.alpha, 0.5f);
+            EXPECT_EQ(drawn.position, (TPoint{40, 50}));
+            EXPECT_FLOAT_EQ(drawn.moved.x, -100.0f);
+            order.push_back(drawn.lines.empty() ? L"" : drawn.lines[0]);
+        }
+        return order;
+    };
+    EXPECT_EQ(drawnOrder(10, 20), (std::vector<std::wstring>{L"Low", L"High"}));
+    EXPECT_EQ(drawnOrder(30, 20), (std::vector<std::wstring>{L"High", L"Low"}));
+    // The game control's text pass leaves them to the scene.
+    services.fonts.drawnLines.clear();
+    h.game.DrawTexts();
+    EXPECT_TRUE(services.fonts.drawnLines.empty());
+    for (TEntity e : signs) registry.DestroyEntity(e);
+    registry.DestroyEntity(root);
 }
 
 TEST_F(TextRuntime, AnObjectsTextRidesOnItsEntity) {

@@ -32,7 +32,8 @@ struct TDrawnText {
     float alpha;
     bool keepOnScreen;
     size_t tags;
-    int32_t lineIndex;  // -1: every line
+    int32_t lineIndex;        // -1: every line
+    TFloatPoint moved{0, 0};  // the translation of the transform it was drawn with
 };
 
 // Every character is 10 pixels wide, every line 20 high; lines break only
@@ -44,10 +45,11 @@ public:
         TFontService::WrapText(text, lines, mode);
     }
     void WrapTextAt(const std::wstring& text, std::vector<std::wstring>& lines, int32_t width, int32_t mode) override;
-    void DrawLines(const TMatrix3&, const std::vector<std::wstring>& lines, const std::vector<int32_t>&,
+    void DrawLines(const TMatrix3& transform, const std::vector<std::wstring>& lines, const std::vector<int32_t>&,
                    int32_t alignment, TPoint position, float alpha, bool keepOnScreen, bool,
                    const std::vector<FXTag*>* tags, const std::vector<int32_t>*, int32_t lineIndex) override {
-        drawnLines.push_back({lines, alignment, position, alpha, keepOnScreen, tags ? tags->size() : 0, lineIndex});
+        drawnLines.push_back({lines, alignment, position, alpha, keepOnScreen, tags ? tags->size() : 0, lineIndex,
+                              TFloatPoint{transform.m[6], transform.m[7]}});
     }
 };
 

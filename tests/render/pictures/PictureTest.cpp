@@ -162,8 +162,7 @@ TEST_F(PictureObjects, SizeLimits) {
         LogCapture log;
         TPictureIO picture;
         EXPECT_FALSE(ReadPictureFile(picture, path));
-        EXPECT_EQ(log.Contains("Image size of " + dir.OS("size.png") + " is invalid"), !c.sizeAccepted)
-            << log.Text();
+        EXPECT_EQ(log.Contains("Image size of " + dir.OS("size.png") + " is invalid"), !c.sizeAccepted) << log.Text();
         // An accepted size fails later, at the pixels that are not there.
         EXPECT_EQ(log.Contains("Error reading data from image " + dir.OS("size.png")), c.sizeAccepted) << log.Text();
         EXPECT_EQ(picture.pixels, nullptr);
@@ -217,8 +216,7 @@ TEST_F(PictureObjects, TheDecodedPixelCountIsCappedBeforeAnyPixelMemory) {
         LogCapture log;
         TPictureIO picture;
         EXPECT_FALSE(ReadPictureFile(picture, path));
-        EXPECT_EQ(log.Contains("Image size of " + dir.OS("bomb.png") + " is invalid"), !c.sizeAccepted)
-            << log.Text();
+        EXPECT_EQ(log.Contains("Image size of " + dir.OS("bomb.png") + " is invalid"), !c.sizeAccepted) << log.Text();
         EXPECT_EQ(picture.pixels, nullptr);
     }
     TPictureIO::SetMaxPixels(0);
