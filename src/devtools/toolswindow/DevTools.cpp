@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "base/Format.h"
 #include "base/IniFile.h"
@@ -27,6 +28,7 @@
 #include "gui/widgets/TextBox.h"
 #include "render/Renderer.h"
 #include "render/fonts/FreetypeFont.h"
+#include "render/fonts/SystemFonts.h"
 #include "render/pictures/Picture.h"
 
 CssSkin* GuiSkin = nullptr;
@@ -376,6 +378,16 @@ void TDevTools::FirstShownDraw() {
 
     const std::string luaFolder = ProgramFolderUtf8() + "skins/lua/";
     GuiFontFile = luaFolder + settingsValues.font;
+    // The settings name an editor font the program cannot ship ("consolas.ttf"
+    // by default): without the file the face of that name, or the nearest
+    // one, comes from the installed fonts.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(GuiFontFile, missing)) {
+        const std::string face = std::filesystem::path(settingsValues.font).stem().string();
+        std::string installed = FindSystemFontFile(face.empty() ? std::string("monospace") : face);
+        if (installed.empty()) installed = FindSystemFontFile("monospace");
+        if (!installed.empty()) GuiFontFile = installed;
+    }
     GuiFont = new TFreetypeFont();
     GuiFont->Open(MakeNativePath(UTF8ToWide(GuiFontFile.c_str())), float(settingsValues.fontSize) * scale, 0xFFFFFF,
                   false, 10.0f, 0xFF0000, false, TPoint(1, 1), 0);
