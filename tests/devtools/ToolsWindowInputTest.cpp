@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <deque>
 #include <functional>
 #include <random>
@@ -220,6 +221,7 @@ TEST_F(ToolsInput, ASearchTermTypedIntoTheScenesFieldFiltersTheList) {
 TEST_F(ToolsInput, KeysMoveThroughAListAndALetterJumpsToTheNextRowStartingWithIt) {
     std::vector<std::string> rows;
     std::vector<int64_t> selections;
+    char letter = 0;
     ListBox* list = nullptr;
     auto selected = [&] { return list ? list->GetSelection() : -2; };
     ASSERT_TRUE(Session({
@@ -242,15 +244,19 @@ TEST_F(ToolsInput, KeysMoveThroughAListAndALetterJumpsToTheNextRowStartingWithIt
         WaitFor([&](TDevTools&) { return selected() == 1; }),
         Act([&](TDevTools&) {
             selections.push_back(selected());
-            PushTyped("h");
+            // The last row's letter, in lower case.
+            letter = char(std::tolower(static_cast<unsigned char>(rows.back()[0])));
+            PushTyped(std::string(1, letter));
         }),
         WaitFor([&](TDevTools&) { return selected() != 1; }),
         Act([&](TDevTools&) { selections.push_back(selected()); }),
         PanelOpen(2),
     })) << Log();
     ASSERT_EQ(selections.size(), 3u);
-    ASSERT_GE(selections[2], 0);
-    EXPECT_EQ(rows.at(size_t(selections[2]))[0], 'H') << ::testing::PrintToString(rows);
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_GE(selections[2], 2);
+    EXPECT_EQ(std::tolower(static_cast<unsigned char>(rows.at(size_t(selections[2]))[0])), letter)
+        << ::testing::PrintToString(rows);
 }
 
 TEST_F(ToolsInput, TheScriptEditorCompletesAWordOnTab) {
@@ -286,7 +292,7 @@ TEST_F(ToolsInput, RandomInputAtTheOpenWindowNeverCrashes) {
                                 SDLK_PAGEDOWN, SDLK_F2, SDLK_SPACE, SDLK_LSHIFT, SDLK_LCTRL};
     const char* const texts[] = {"o", "l", "s", "c", "i", "v", "k", "a", "u", "n", "x", "e", "\xc3\xa9", "z", "("};
     std::deque<Step> steps;
-    const int rounds = 1500;
+    const int rounds = 3000;
     for (int round = 0; round < rounds; ++round)
         steps.push_back(Act([&](TDevTools& tools) {
             // Hidden by a Tab: shown again at once.

@@ -24,6 +24,7 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Notebook.h"
+#include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/SimpleComponents.h"
 #include "gui/widgets/TextBox.h"
 #include "render/Renderer.h"
@@ -421,9 +422,12 @@ void TDevTools::FirstShownDraw() {
     auto* content = new AlignSizer(0);
     dialog->SetContentSizer(content);
     sideBar = new TabBar(1, "sidetab", "sidebutton");
-    sideBar->SetMinSize(300, 10000);
+    // The bar scrolls where the dialog is too low for fifteen whole buttons
+    // (the default 640 x 360 window): squeezed, they would overlap.
+    auto* sidePane = new ScrollPane(sideBar);
+    sidePane->SetMinSize(300, 10000);
     contentArea = new SwitchableComponent(new Container(""), true);
-    content->Add(sideBar);
+    content->Add(sidePane);
     content->Add(contentArea);
 
     for (int32_t i = 0; i < int32_t(std::size(kSideButtons)); ++i)
@@ -431,6 +435,15 @@ void TDevTools::FirstShownDraw() {
             kSideButtons[i].label, "sidebutton", [this, i] { OpenPanel(i); }, 0));
 
     InvokeAll(static_cast<TabButton*>(sideBar->GetChildren()[0])->clickHandlers);
+    dialog->ApplyStyle();
+    float buttonsHeight = 0;
+    for (Component* button : sideBar->GetChildren()) {
+        button->UpdateMinSize();
+        buttonsHeight += button->minHeight;
+    }
+    sideBar->minWidth = 0;
+    sideBar->minHeight = buttonsHeight;
+    sideBar->minSizeFixed = true;
     dialog->ApplyStyle();
 
     for (int32_t i = 0; i < int32_t(std::size(kSideButtons)); ++i)
