@@ -422,9 +422,11 @@ class DebugLinkPeerTest(unittest.TestCase):
         error, levels = parse_stack(tool.expect("LSTA", 30))
         tool.expect("LBRK", 10)
         self.assertGreater(levels[0]["line"], 0)
-        # Stepping is over: the breakpoint of twice is taken again.
+        # Stepping is over: the breakpoints are taken again.
         tool.send("LCON")
-        _, levels = self.stop_at(4, "twice")
+        self.stop_at(10)
+        tool.send("LCON")
+        self.stop_at(4, "twice")
         tool.send("LDEL", "%s;4;%s;10;" % (self.chunk, self.chunk))
         tool.send("LCON")
 
