@@ -1102,25 +1102,29 @@ TEST_F(ToolsInput, KeysMoveThroughAListAndALetterJumpsToTheNextRowStartingWithIt
         << ::testing::PrintToString(rows);
 }
 
+// A global name, and a member of a library table after its dot.
 TEST_F(ToolsInput, TheScriptEditorCompletesAWordOnTab) {
-    std::string text;
-    ASSERT_TRUE(Session({
-        Act([](TDevTools&) { PushTyped("e"); }),
-        PanelOpen(11),
-        Act([](TDevTools& tools) {
-            ClickEditor(tools);
-            PushTyped("x = tostri");
-        }),
-        WaitFor([](TDevTools& tools) { return Widgets<ScriptEditor>(tools).at(0)->GetText() == "x = tostri"; }),
-        Act([](TDevTools&) { PushTap(SDLK_TAB); }),
-        WaitFor([&](TDevTools& tools) {
-            text = Widgets<ScriptEditor>(tools).at(0)->GetText();
-            return text != "x = tostri";
-        }),
-        // Tab went to the editor: the window stays.
-        Act([](TDevTools& tools) { EXPECT_TRUE(tools.IsShown()); }),
-    })) << Log();
-    EXPECT_EQ(text, "x = tostring");
+    for (auto [typed, completed] : {std::pair<std::string, std::string>{"x = tostri", "x = tostring"},
+                                    {"y = string.fo", "y = string.format"}}) {
+        std::string text;
+        ASSERT_TRUE(Session({
+            Act([](TDevTools&) { PushTyped("e"); }),
+            PanelOpen(11),
+            Act([&](TDevTools& tools) {
+                ClickEditor(tools);
+                PushTyped(typed);
+            }),
+            WaitFor([&](TDevTools& tools) { return Widgets<ScriptEditor>(tools).at(0)->GetText() == typed; }),
+            Act([](TDevTools&) { PushTap(SDLK_TAB); }),
+            WaitFor([&](TDevTools& tools) {
+                text = Widgets<ScriptEditor>(tools).at(0)->GetText();
+                return text != typed;
+            }),
+            // Tab went to the editor: the window stays.
+            Act([](TDevTools& tools) { EXPECT_TRUE(tools.IsShown()); }),
+        })) << Log();
+        EXPECT_EQ(text, completed);
+    }
 }
 
 // Random clicks, double clicks, drags, wheel turns, keys and typed letters
