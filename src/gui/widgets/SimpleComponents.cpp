@@ -227,6 +227,13 @@ void SwitchableComponent::SwitchTo(Component* child) {
     }
 }
 
+void SwitchableComponent::Draw() {
+    BaseContainer* root = GetRoot();
+    if (root) ClipToSelf();
+    current->Draw();
+    if (root) root->PopClipRect();
+}
+
 void SwitchableComponent::Place() {
     current->SetRect(GetRect());
     current->SetParent(GetParent());
