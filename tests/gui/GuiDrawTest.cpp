@@ -11,6 +11,7 @@
 #include "gui/widgets/ColorPicker.h"
 #include "gui/widgets/CssContainer.h"
 #include "gui/widgets/Dialog.h"
+#include "gui/widgets/Notebook.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/GuiDrawSupport.h"
 #include "gui/GuiTestSupport.h"
@@ -81,6 +82,26 @@ TEST_F(GuiDrawTest, TheDefaultSkinNamesEveryClassAndItsColourSets) {
                     TPictureIO picture;
                     EXPECT_TRUE(picture.LoadPathUTF8(v.text.c_str())) << v.text;
                 }
+}
+
+// The tools' side bar marks the open panel: a selected side button is drawn
+// as pressed, and the skin gives that state a face of its own, which the
+// other buttons do not share.
+TEST_F(GuiDrawTest, TheDefaultSkinMarksTheSelectedSideButtonOnly) {
+    auto* bar = new TabBar(1, "sidetab", "sidebutton");
+    bar->SetRect({0, 0, 100, 60});
+    root->AddChild(bar);
+    auto* open = new TabButton("Scenes", "sidebutton", nullptr, 0);
+    auto* other = new TabButton("Items", "sidebutton", nullptr, 0);
+    bar->AddTabButton(open);
+    bar->AddTabButton(other);
+    bar->ApplyStyle();
+    open->selected = true;
+    for (int i = 0; i < 20; ++i) Frame();  // past the fades
+    EXPECT_NE(open->componentFace.backgroundColour, other->componentFace.backgroundColour);
+    other->selected = true;
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(open->componentFace.backgroundColour, other->componentFace.backgroundColour);
 }
 
 TEST_F(GuiDrawTest, HoveringFadesTheFaceColourOverThirteenFrames) {
