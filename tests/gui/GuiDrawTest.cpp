@@ -11,6 +11,7 @@
 #include "gui/widgets/ColorPicker.h"
 #include "gui/widgets/CssContainer.h"
 #include "gui/widgets/Dialog.h"
+#include "gui/widgets/Label.h"
 #include "gui/widgets/Notebook.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/GuiDrawSupport.h"
@@ -102,6 +103,19 @@ TEST_F(GuiDrawTest, TheDefaultSkinMarksTheSelectedSideButtonOnly) {
     other->selected = true;
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(open->componentFace.backgroundColour, other->componentFace.backgroundColour);
+}
+
+// A check box row of the default skin is as high as the box it draws, so
+// boxes stacked in a column do not run into each other.
+TEST_F(GuiDrawTest, TheDefaultSkinsCheckBoxRowHoldsItsBox) {
+    auto* box = new CheckBox("always show stats");
+    root->AddChild(box);
+    box->CssSkinnedObject::ApplyStyle();
+    box->UpdateMinSize();
+    float px = 0, py = 0, pw = 0, ph = 0;
+    box->glyphFace.PlaceRect(0, 0, 200, box->minHeight, px, py, pw, ph);
+    EXPECT_GT(ph, 0);
+    EXPECT_LE(py + ph, box->minHeight);
 }
 
 TEST_F(GuiDrawTest, HoveringFadesTheFaceColourOverThirteenFrames) {
