@@ -67,4 +67,39 @@ TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
     EXPECT_GT(barChanged, 10);
 }
 
+// Keys typed on the X keyboard reach the Lua Execute editor: its letter
+// opens the panel, the editor has the focus, and what is typed there runs
+// on Return instead of opening the panels of its letters.
+TEST(ToolsWindowScreen, LuaTypedOnTheKeyboardRunsInTheExecutePanel) {
+    ScopedTempDir home;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
+    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
+    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    ScopedEnv display{"DISPLAY", nullptr};
+    const std::string script = home.OS("type.sh");
+    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                       "\"$1\" -w \"$2\" & pid=$!\n"
+                       "i=0\n"
+                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "sleep 1\n"
+                       "xdotool mousemove 400 300; sleep 0.3\n"
+                       "xdotool key Tab; sleep 1\n"
+                       "xdotool type e; sleep 1\n"
+                       "xdotool type --delay 30 \"print('typed ' .. 6 * 7)\"; xdotool key Return\n"
+                       "i=0\n"
+                       "while ! grep -q 'typed 42' \"$log\"; do\n"
+                       "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "kill -TERM $pid; wait $pid\n");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH +
+                                "' '" + demo + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string log = ReadBytes(home.OS("Quillmoran/Demo/messages.log"));
+    EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
+}
+
 }  // namespace
