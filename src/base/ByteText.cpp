@@ -90,3 +90,10 @@ void ToForwardSlashes(char* text) {
     // backslash at all, and every loaded path comes through here.
     while ((text = std::strchr(text, '\\'))) *text++ = '/';
 }
+
+std::string CutUTF8Text(const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers on zero-terminated byte texts of the project format.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // An optional leading '-', then every further byte c up to the terminating
 // zero, digit or not, makes value = value * 10 + (c - '0') with 32-bit
@@ -17,3 +19,8 @@ float ParseDecimalFloat(const char* first, const char* end);
 
 // Every '\\' becomes '/', in place.
 void ToForwardSlashes(char* text);
+
+// The text itself when it has at most limit bytes; otherwise its bytes up to
+// the start of the character at limit, followed by "...". A cut never falls
+// inside a UTF-8 sequence.
+std::string CutUTF8Text(const std::string& text, size_t limit);

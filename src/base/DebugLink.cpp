@@ -221,8 +221,16 @@ void TDebugLink::FillReceiveBuffer() {
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
 
     // The tool went away: reconnect to the same place and carry on without a
-    // new handshake. The buffered bytes stay.
+    // new handshake.
     std::string receiveError = got == 0 ? "closed" : SystemErrorText(errno);
+    Reconnect(receiveError);
+}
+
+void TDebugLink::Reconnect(const std::string& receiveError) {
+    // The whole messages received stay; a message cut off by the lost
+    // connection never gets its end, and the new connection's bytes would be
+    // read as its payload.
+    fReceiveBuffer.resize(WholeMessageBytes());
     std::string connectError;
     if (OpenConnection(connectError)) return;
     LogSocketError(2, receiveError);
@@ -247,15 +255,46 @@ int32_t TDebugLink::ReceiveMessage(std::string& payload) {
 
 void TDebugLink::HoldMessage(int32_t code, std::string payload) { fHeld.emplace_back(code, std::move(payload)); }
 
+namespace {
+
+// Every code is four ASCII letters; any other header is not the start of a
+// message, and what follows it cannot be told apart from noise.
+bool IsMessageCode(const unsigned char* b) {
+    for (int i = 0; i < 4; ++i)
+        if (!((b[i] >= 'A' && b[i] <= 'Z') || (b[i] >= 'a' && b[i] <= 'z'))) return false;
+    return true;
+}
+
+uint32_t PayloadLength(const unsigned char* b) {
+    return uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+}
+
+}  // namespace
+
+size_t TDebugLink::WholeMessageBytes() const {
+    const auto* b = reinterpret_cast<const unsigned char*>(fReceiveBuffer.data());
+    size_t at = 0;
+    while (fReceiveBuffer.size() - at >= 8 && IsMessageCode(b + at) && PayloadLength(b + at) <= kMaxPayload) {
+        const uint64_t end = uint64_t(at) + 8 + PayloadLength(b + at);
+        if (end > fReceiveBuffer.size()) break;
+        at = size_t(end);
+    }
+    return at;
+}
+
 int32_t TDebugLink::ReceiveNewMessage(std::string& payload) {
     FillReceiveBuffer();
     if (fReceiveBuffer.size() < 8) return -1;
     const auto* b = reinterpret_cast<const unsigned char*>(fReceiveBuffer.data());
-    uint32_t length = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
-    if (length > kMaxPayload) {
-        Disconnect();
+    uint32_t length = PayloadLength(b);
+    if (length > kMaxPayload || !IsMessageCode(b)) {
+        // Nothing after a malformed header can be framed again on this
+        // connection: it goes with its bytes, and a new one starts clean.
         if (LogLevel >= 0)
-            LogMessage(0, L"Debug link: the tool announced a message of %u bytes; connection dropped", length);
+            LogMessage(0, L"Debug link: the tool sent a malformed message header (%u bytes announced); reconnecting",
+                       length);
+        fReceiveBuffer.clear();
+        Reconnect("malformed message header");
         return -1;
     }
     if (uint64_t(fReceiveBuffer.size()) < 8 + uint64_t(length)) return -1;

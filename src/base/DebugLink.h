@@ -99,6 +99,11 @@ private:
     bool SendFrame(int32_t code, const void* bytes, size_t count, int& error);
     // Connect without logging; the error text for a failure in error.
     bool OpenConnection(std::string& error);
+    // A new connection to the same place after the last one was lost or
+    // broke its framing; when none can be made, the lost-link handler runs.
+    void Reconnect(const std::string& receiveError);
+    // The length of the receive buffer's leading run of whole messages.
+    size_t WholeMessageBytes() const;
 
     std::string fReceiveBuffer;
     std::deque<std::pair<int32_t, std::string>> fHeld;

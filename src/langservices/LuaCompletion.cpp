@@ -199,6 +199,13 @@ void LuaLangInterface::MemberCompletion() {
     if (t == -1) return;
     completionToken = t + 1;
     LNode* node = TokenNode(t);
+    // The members wanted are those of the name or index just before the dot;
+    // the dot's own node may be the statement around it ("y = string.",
+    // whose first target is y).
+    if (t >= 1)
+        if (LNode* before = TokenNode(t - 1);
+            before && (before->kind == kLuaVar || before->kind == kLuaVarDef || before->kind == kLuaIndex))
+            node = before;
     if (!node && t >= 1) node = TokenNode(t - 1);
     if (!node) return;
     if (node->kind == kLuaAssign) {

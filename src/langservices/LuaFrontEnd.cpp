@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/ByteText.h"
 #include "base/Utf8.h"
 
 LuaInputStream::LuaInputStream(std::string_view text) {
@@ -31,8 +32,10 @@ public:
                      const std::string& message, std::exception_ptr) override {
         const bool lexer = dynamic_cast<antlr4::Lexer*>(recognizer) != nullptr;
         const int64_t token = !lexer && offending ? int64_t(offending->getTokenIndex()) : -1;
-        errors_.push_back(
-            {lexer ? LuaSyntaxError::EKind::Lexer : LuaSyntaxError::EKind::Parser, line, column, message, token});
+        // The runtime quotes the offending text whole: an unclosed string of
+        // 100 KB would make a message as long.
+        errors_.push_back({lexer ? LuaSyntaxError::EKind::Lexer : LuaSyntaxError::EKind::Parser, line, column,
+                           CutUTF8Text(message, kMaxDiagnosticBytes), token});
     }
 
 private:

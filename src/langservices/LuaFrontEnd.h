@@ -17,6 +17,9 @@
 #include "langservices/generated/LuaLexer.h"
 #include "langservices/generated/LuaParser.h"
 
+// Longest message of a syntax error, in bytes; longer ones are cut.
+inline constexpr size_t kMaxDiagnosticBytes = 300;
+
 struct LuaSyntaxError {
     enum class EKind {
         Refused,  // the text was not parsed at all (nesting too deep)

@@ -136,21 +136,16 @@ bool TRenderer::DrawAtlasPageDebug(int32_t index, TPoint position, uint32_t back
             for (const TSpritePartRef& p : handle->parts) {
                 if (!p || p->pageIndex != index) continue;
                 const TRect R = mapped(p->pageX0, p->pageY0, p->pageX1, p->pageY1);
-                if (handle->GetUserCount() == 1) {
-                    FillRect(R, 0xCCCCCC, 0.5f);
-                } else {
-                    FillRect(R, 0x0000FF, 0.2f);
-                    DrawRect(R, 0xFF00FF, 1.0f);
-                }
+                // Outlined, so the pictures show in their own colours; only
+                // the one under the mouse is washed over.
+                if (R.Contains(mouse))
+                    FillRect(R, 0xFF00FFFF, 0.4f);
+                else
+                    DrawRect(R, handle->GetUserCount() == 1 ? 0xCCCCCC : 0xFF00FF, 1.0f);
             }
         }
-        for (const TRect& free : page.packer.freeRects) {
-            const TRect R = mapped(free.x, free.y, free.x + free.width, free.y + free.height);
-            if (R.Contains(mouse))
-                FillRect(R, 0xFF00FFFF, 0.4f);
-            else
-                DrawRect(R, 0x00FFFF, 0.6f);
-        }
+        for (const TRect& free : page.packer.freeRects)
+            DrawRect(mapped(free.x, free.y, free.x + free.width, free.y + free.height), 0x00FFFF, 0.6f);
     }
     const float area = page.height * page.width;
     const int32_t ratio = area > 0 ? int32_t(float(page.usedArea) / area * 100.0f) : 0;

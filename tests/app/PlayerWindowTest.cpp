@@ -27,12 +27,8 @@ struct TScreenRun {
 };
 
 TScreenRun PlayOnXScreen(const std::string& options) {
-    ScopedTempDir home;
-    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
-    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
-    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    ScopedEnv display{"DISPLAY", nullptr};
+    XScreenHome screen;
+    ScopedTempDir& home = screen.home;
     const std::string script = home.OS("shoot.sh");
     WriteBytes(
         script,

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/FileTestSupport.h"
+
 struct Screenshot {
     int width = 0, height = 0;
     std::string pixels;
@@ -30,3 +32,25 @@ inline bool Near(uint32_t seen, uint32_t expected) {
         if (std::abs(int((seen >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 12) return false;
     return true;
 }
+
+// A home of its own for a player run on an X screen: the data and runtime
+// folders inside it, real video (the X server xvfb-run starts), no sound, and
+// no display of the caller's.
+struct XScreenHome {
+    ScopedTempDir home;
+    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
+    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
+    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    ScopedEnv display{"DISPLAY", nullptr};
+    std::string Log() const { return ReadBytes(home.OS("Quillmoran/Demo/messages.log")); }
+};
+
+// The start of a script run with the player as $1 and the game as $2: the
+// player starts in a window and the script waits until the game has started.
+inline const char* kStartPlayerAndWait = "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
+                                         "\"$1\" -w \"$2\" & pid=$!\n"
+                                         "i=0\n"
+                                         "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
+                                         "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
+                                         "done\n";

@@ -13,22 +13,13 @@
 namespace {
 
 TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
-    ScopedTempDir home;
-    ScopedEnv dataHome{"XDG_DATA_HOME", home.OS().c_str()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", home.OS().c_str()};
-    ScopedEnv video{"SDL_VIDEODRIVER", nullptr};
-    ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
-    ScopedEnv display{"DISPLAY", nullptr};
+    XScreenHome screen;
+    ScopedTempDir& home = screen.home;
     const std::string script = home.OS("shoot.sh");
     // Once the game has started and drawn its garden: a screenshot, then the
     // pointer over the middle of the window and Tab, then a second one.
-    WriteBytes(script, "log=\"$XDG_DATA_HOME/Quillmoran/Demo/messages.log\"\n"
-                       "\"$1\" -w \"$2\" & pid=$!\n"
-                       "i=0\n"
-                       "while ! grep -q 'The game starts' \"$log\" 2>/dev/null; do\n"
-                       "  i=$((i + 1)); [ $i -gt 600 ] && break; sleep 0.1\n"
-                       "done\n"
-                       "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
+    WriteBytes(script, std::string(kStartPlayerAndWait) +
+                           "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
                        "sleep 3\n"
                        "shoot \"$3\"\n"
                        "xdotool mousemove 400 300\n"
@@ -65,6 +56,31 @@ TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
     int barChanged = 0;
     for (int x = 82; x < 160; x += 2) barChanged += !Near(tools.At(x, 132), game.At(x, 132));
     EXPECT_GT(barChanged, 10);
+}
+
+// Keys typed on the X keyboard reach the Lua Execute editor: its letter
+// opens the panel, the editor has the focus, and what is typed there runs
+// on Return instead of opening the panels of its letters.
+TEST(ToolsWindowScreen, LuaTypedOnTheKeyboardRunsInTheExecutePanel) {
+    XScreenHome screen;
+    const std::string script = screen.home.OS("type.sh");
+    WriteBytes(script, std::string(kStartPlayerAndWait) +
+                           "sleep 1\n"
+                       "xdotool mousemove 400 300; sleep 0.3\n"
+                       "xdotool key Tab; sleep 1\n"
+                       "xdotool type e; sleep 1\n"
+                       "xdotool type --delay 30 \"print('typed ' .. 6 * 7)\"; xdotool key Return\n"
+                       "i=0\n"
+                       "while ! grep -q 'typed 42' \"$log\"; do\n"
+                       "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                       "done\n"
+                       "kill -TERM $pid; wait $pid\n");
+    const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH +
+                                "' '" + demo + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string log = screen.Log();
+    EXPECT_NE(log.find("typed 42"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -71,28 +71,48 @@ TEST_F(LinkPair, SplitMessagesWaitUntilComplete) {
     EXPECT_EQ(payload, "x;42;");
 }
 
-TEST_F(LinkPair, OversizedAnnouncementsDropTheConnection) {
-    uint32_t n = TDebugLink::kMaxPayload + 1;
-    std::string head = "OPEN";
-    for (int i = 0; i < 4; ++i) head += char((n >> (8 * i)) & 0xFF);
-    SendAll(tool, head + "partial");
-    std::string payload;
-    EXPECT_EQ(ReceiveWithin(link, payload, 500), -1);
-    EXPECT_FALSE(link.IsConnected());
-    EXPECT_EQ(ReadExactly(tool, 1, 500), "");  // the tool sees the close
+// A header that cannot start a message (a length past the limit, up to
+// 4 GiB, or a code that is not four letters) drops that connection and its
+// bytes; the link connects again and reads the new connection's messages.
+TEST_F(LinkPair, AMalformedHeaderReconnectsAndTheNewConnectionIsReadFromItsStart) {
+    auto head = [](const char* code, uint32_t n) {
+        std::string bytes(code, 4);
+        for (int i = 0; i < 4; ++i) bytes += char((n >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const std::string garbage[] = {head("OPEN", TDebugLink::kMaxPayload + 1), head("EXIT", 0xFFFFFFFFu),
+                                   head("\x01\xFF\x7Fz", 3)};
+    for (const std::string& bad : garbage) {
+        SCOPED_TRACE(::testing::PrintToString(bad));
+        SendAll(tool, bad + "partial" + Frame("LSET", "lost;1;"));
+        std::string payload;
+        EXPECT_EQ(ReceiveWithin(link, payload, 500), -1);
+        EXPECT_EQ(ReadExactly(tool, 1, 500), "");  // the tool sees the close
+        close(tool);
+        tool = listener.Accept();
+        ASSERT_GE(tool, 0);
+        EXPECT_TRUE(link.IsConnected());
+        SendAll(tool, Frame("EXIT", ""));
+        EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("EXIT"));
+    }
 }
 
-TEST_F(LinkPair, ALostConnectionIsReplacedByANewOne) {
-    close(tool);
+// A message cut off by a lost connection is dropped with it; whole ones
+// that came before are still read, and the new connection starts clean.
+TEST_F(LinkPair, APartialMessageDoesNotSwallowTheNextConnection) {
+    const std::string whole = Frame("LSET", "a.lua;3;");
+    SendAll(tool, whole + Frame("CONS", "Char;abcdef").substr(0, 12));
     std::string payload;
+    // Both pieces are in the buffer before the close is seen.
+    for (int i = 0; i < 50 && link.ReceiveMessage(payload) == -1; ++i) link.WaitForData(20);
+    EXPECT_EQ(payload, "a.lua;3;");
+    close(tool);
     EXPECT_EQ(ReceiveWithin(link, payload, 500), -1);
     tool = listener.Accept();
     ASSERT_GE(tool, 0);
-    EXPECT_TRUE(link.IsConnected());
-    link.SendCode(DebugLinkCode("INIT"));
-    EXPECT_EQ(ReadFrame(tool).code, "INIT");
     SendAll(tool, Frame("STRT", ""));
     EXPECT_EQ(ReceiveWithin(link, payload), DebugLinkCode("STRT"));
+    EXPECT_EQ(payload, "");
 }
 
 TEST(DebugLinkDeathTest, EndsTheProgramWhenTheToolIsGone) {

@@ -377,8 +377,11 @@ class DebugLinkPeerTest(unittest.TestCase):
         expected_locals = [tuple(line.split("|", 2)) for line in oracle[split_at + 1:]]
         shown = lambda block: [(n, str(t), v) for n, t, v in block]
         self.assertEqual(shown(levels[0]["upvalues"]), expected_up)
-        # Registers beyond the named locals ("(temporary)") hold whatever the
-        # running code left there, which differs once the oracle runs.
+        # The same locals by name, the registers beyond the named ones
+        # ("(temporary)") included; these hold whatever the running code left
+        # there, which differs once the oracle runs.
+        names = lambda entries: [e[0] for e in entries]
+        self.assertEqual(names(levels[0]["locals"]), names(expected_locals))
         named = lambda entries: [e for e in entries if not e[0].startswith("(")]
         self.assertEqual(named(shown(levels[0]["locals"])), named(expected_locals))
         self.assertIn(("t", "5", "{1=10.000000,2=20.000000}"), expected_locals)
@@ -391,6 +394,10 @@ class DebugLinkPeerTest(unittest.TestCase):
         tool.send("LSRC", "(99,99)")
         # A compile error is the value text.
         self.assertIn("unexpected symbol near <eof>", self.evaluate("1+"))
+        # Lua quotes an unclosed string whole; the answer is cut short.
+        unclosed = self.evaluate('"' + "x" * 100000)
+        self.assertIn("unfinished string", unclosed)
+        self.assertLess(len(unclosed), 400)
         self.assertEqual(self.evaluate("type(probeMainLoop)"), "function")
         self.assertEqual(self.evaluate("{10, 20}"), "{1=10.000000,2=20.000000}")
 
@@ -407,9 +414,19 @@ class DebugLinkPeerTest(unittest.TestCase):
         self.assertEqual(levels[0]["locals"][0], ("n", 3, "2.000000"))
         tool.send("LRET")
         self.stop_at(11)
-        # Step into the next line, then go on without breakpoints.
+        # Step into the next line, then out of the function the engine
+        # called: the next line of any Lua function stops.
         tool.send("LSTP")
         self.stop_at(12)
+        tool.send("LRET")
+        error, levels = parse_stack(tool.expect("LSTA", 30))
+        tool.expect("LBRK", 10)
+        self.assertGreater(levels[0]["line"], 0)
+        # Stepping is over: the breakpoints are taken again.
+        tool.send("LCON")
+        self.stop_at(10)
+        tool.send("LCON")
+        self.stop_at(4, "twice")
         tool.send("LDEL", "%s;4;%s;10;" % (self.chunk, self.chunk))
         tool.send("LCON")
 
@@ -542,16 +559,25 @@ class DebugLinkPeerTest(unittest.TestCase):
         tool.send("CONS", "Console;1")
         tool.console("EXEC print('after the reconnection')")
         self.assertTrue(tool.wait_for_log("after the reconnection"))
-        # A length near 4 GiB: the player drops the link instead of waiting
-        # for (or reading) that much; it plays on without the tool.
-        tool.conn.sendall(b"CONS" + struct.pack("<I", 0xFFFFFFF0) + b"Console;1")
-        with self.assertRaises(ConnectionError):
-            deadline = time.monotonic() + 30
-            while time.monotonic() < deadline:
-                tool.receive(max(0.01, deadline - time.monotonic()))
-        time.sleep(0.5)
+        # Headers no message starts with: a length near 4 GiB, one past the
+        # limit, a code of other bytes than letters. The player neither waits
+        # for (nor reads) that much nor takes what follows as a payload: it
+        # drops that connection, connects again and reads the new one from
+        # its start.
+        for n, bad in enumerate([b"CONS" + struct.pack("<I", 0xFFFFFFF0) + b"Console;1",
+                                 b"LSET" + struct.pack("<I", (256 << 20) + 1) + b"x;1;",
+                                 b"\x00\x9f\x10C" + struct.pack("<I", 12) + b"Console;1" + frame("EXIT")]):
+            tool.conn.sendall(bad)
+            with self.assertRaises(ConnectionError):
+                deadline = time.monotonic() + 30
+                while time.monotonic() < deadline:
+                    tool.receive(max(0.01, deadline - time.monotonic()))
+            tool.accept()
+            tool.send("CONS", "Console;1")
+            tool.console("EXEC print('resynchronised %d')" % n)
+            self.assertTrue(tool.wait_for_log("resynchronised %d" % n), "\n".join(tool.log[-20:]))
         self.assertIsNone(run.process.poll())
-        run.process.send_signal(signal.SIGTERM)
+        tool.send("EXIT")
         self.assertEqual(run.wait(), 0)
 
 

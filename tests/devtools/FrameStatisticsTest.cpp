@@ -124,6 +124,7 @@ TEST_F(FrameStatistics, TheOverlayShowsMemorySoundsAndVideoMemory) {
     input.luaBytes = 3 << 20;
     input.unusedCacheBytes = 4 << 20;
     input.sounds.push_back({L"music.ogg", 80.0f, 1500, 60000, true, true, 2});
+    input.sounds.push_back({L"step.wav", 50.0f, 0, 400, false, false, 1});
     TOverlayRecorder painter;
     DrawFrameStatistics(painter, input);
 
@@ -134,8 +135,12 @@ TEST_F(FrameStatistics, TheOverlayShowsMemorySoundsAndVideoMemory) {
     ASSERT_NE(painter.Text(L"16.7 ms 40M 200M"), nullptr);
     const auto* sound = painter.Text(L"music.ogg ");
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(sound->text, L"music.ogg " + Format(L"%f %f %d %d", 0.0, 80.0, 1500, 60000) + L"  true loopPlays");
+    // The flags and the state word stand apart.
+    EXPECT_EQ(sound->text, L"music.ogg " + Format(L"%f %f %d %d", 0.0, 80.0, 1500, 60000) + L"  true loop Plays");
     EXPECT_EQ(sound->points[0], TPoint(400, 0));
+    const auto* paused = painter.Text(L"step.wav ");
+    ASSERT_NE(paused, nullptr);
+    EXPECT_EQ(paused->text, L"step.wav " + Format(L"%f %f %d %d", 0.0, 50.0, 0, 400) + L"  Pause");
     // The Lua and sound lines are drawn for this frame only; a negative
     // line is drawn and kept as one byte.
     ASSERT_NE(painter.Text(L"LUA 3MB"), nullptr);

@@ -23,6 +23,7 @@
 #include "gui/widgets/SimpleComponents.h"
 #include "gui/widgets/TextBox.h"
 #include "render/RenderTestSupport.h"
+#include "render/fonts/FreetypeFont.h"
 #include "render/pictures/PictureRenderer.h"
 
 namespace {
@@ -197,6 +198,10 @@ TEST_F(ToolsWindow, MissingSkinFontAndThemeFilesStillBuildTheWindow) {
     EXPECT_EQ(tools->GetSettings().fontSize, 20);
     ASSERT_NE(tools->GetDialog(), nullptr);
     EXPECT_EQ(tools->GetSideBar()->GetChildren().size(), 15u);
+    // The font the settings name is not there: an installed one stands in.
+    ASSERT_NE(GuiFont, nullptr);
+    EXPECT_TRUE(GuiFont->isOpen) << GuiFontFile;
+    EXPECT_EQ(GuiFontFile.find("nothere"), std::string::npos) << GuiFontFile;
     tools->Draw();
 }
 

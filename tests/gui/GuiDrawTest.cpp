@@ -11,6 +11,8 @@
 #include "gui/widgets/ColorPicker.h"
 #include "gui/widgets/CssContainer.h"
 #include "gui/widgets/Dialog.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/Notebook.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/GuiDrawSupport.h"
 #include "gui/GuiTestSupport.h"
@@ -81,6 +83,39 @@ TEST_F(GuiDrawTest, TheDefaultSkinNamesEveryClassAndItsColourSets) {
                     TPictureIO picture;
                     EXPECT_TRUE(picture.LoadPathUTF8(v.text.c_str())) << v.text;
                 }
+}
+
+// The tools' side bar marks the open panel: a selected side button is drawn
+// as pressed, and the skin gives that state a face of its own, which the
+// other buttons do not share.
+TEST_F(GuiDrawTest, TheDefaultSkinMarksTheSelectedSideButtonOnly) {
+    auto* bar = new TabBar(1, "sidetab", "sidebutton");
+    bar->SetRect({0, 0, 100, 60});
+    root->AddChild(bar);
+    auto* open = new TabButton("Scenes", "sidebutton", nullptr, 0);
+    auto* other = new TabButton("Items", "sidebutton", nullptr, 0);
+    bar->AddTabButton(open);
+    bar->AddTabButton(other);
+    bar->ApplyStyle();
+    open->selected = true;
+    for (int i = 0; i < 20; ++i) Frame();  // past the fades
+    EXPECT_NE(open->componentFace.backgroundColour, other->componentFace.backgroundColour);
+    other->selected = true;
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(open->componentFace.backgroundColour, other->componentFace.backgroundColour);
+}
+
+// A check box row of the default skin is as high as the box it draws, so
+// boxes stacked in a column do not run into each other.
+TEST_F(GuiDrawTest, TheDefaultSkinsCheckBoxRowHoldsItsBox) {
+    auto* box = new CheckBox("always show stats");
+    root->AddChild(box);
+    box->CssSkinnedObject::ApplyStyle();
+    box->UpdateMinSize();
+    float px = 0, py = 0, pw = 0, ph = 0;
+    box->glyphFace.PlaceRect(0, 0, 200, box->minHeight, px, py, pw, ph);
+    EXPECT_GT(ph, 0);
+    EXPECT_LE(py + ph, box->minHeight);
 }
 
 TEST_F(GuiDrawTest, HoveringFadesTheFaceColourOverThirteenFrames) {

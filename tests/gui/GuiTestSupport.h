@@ -12,6 +12,7 @@
 #include "gui/GuiPainter.h"
 #include "gui/skin/CssSkin.h"
 #include "gui/skin/StyleSheet.h"
+#include "render/fonts/FreetypeFont.h"
 
 struct PaintCall {
     std::string what;  // "fill", "fillf", "gradient", "rect", "line", "sprite", "text", "scissor", "noscissor",
@@ -49,9 +50,10 @@ public:
     void DrawText(TFreetypeFont&, float x, float y, const char* text, float) override {
         calls.push_back({"text", x, y, 0, 0, 0, 0, 1, text});
     }
-    void DrawTextRun(TFreetypeFont&, float x, float y, const char* begin, const char* end, float,
+    // colour: the text colour; colour2: the colour behind the glyphs.
+    void DrawTextRun(TFreetypeFont& font, float x, float y, const char* begin, const char* end, float,
                      TTextMeshCache*) override {
-        calls.push_back({"text", x, y, 0, 0, 0, 0, 1, std::string(begin, end)});
+        calls.push_back({"text", x, y, 0, 0, font.colour, font.lcdBackground, 1, std::string(begin, end)});
     }
     void EnableScissor(int32_t x, int32_t y, int32_t w, int32_t h) override {
         calls.push_back({"scissor", float(x), float(y), float(w), float(h)});

@@ -130,6 +130,31 @@ TEST_F(ListBoxTest, EventSequencesGiveTheSelectionAndTheNotificationsExpected) {
     }
 }
 
+// The rows share one font; the glyphs of a row without a background of its
+// own stand on the list's background, not on the selected row's above it.
+TEST_F(ListBoxTest, RowsBelowTheSelectedOneDrawTheirTextOnTheListsBackground) {
+    UseSheet("listbox { background_color: #102030; }\n"
+             "listboxitem:down { background_color: #405060; }\n");
+    auto* rows = new StringVecDataProvider();
+    for (const char* row : {"a", "b", "c", "d"}) rows->Add(row);
+    auto* box = new ListBox(rows);
+    box->SetRect({0, 0, 200, 400});
+    root->AddChild(box);
+    box->ApplyStyle();
+    TFreetypeFont font;
+    box->itemStyle.font = &font;
+    box->SetSelection(1);
+    for (int frame = 0; frame < 20; ++frame) {  // past the fades
+        painter.calls.clear();
+        box->Draw();
+    }
+    const std::vector<PaintCall> texts = painter.Of("text");
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1].colour2 & 0xFFFFFF, 0x605040u);  // the selected row's blue
+    for (size_t row : {0u, 2u, 3u}) EXPECT_EQ(texts[row].colour2 & 0xFFFFFF, 0x302010u) << "row " << row;
+    box->itemStyle.font = nullptr;
+}
+
 TEST_F(ListBoxTest, OutOfRangeRowsAreIgnoredAndSelectCallbacksNeedExactlyOneRow) {
     MakeList({"a", "b", "c"});
     std::vector<int32_t> selected;

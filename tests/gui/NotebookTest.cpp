@@ -65,6 +65,13 @@ TEST_F(NotebookTest, AVerticalBarIsAsWideAsItsWidestButtonPlusTheFirstButtonsMar
     bar.UpdateMinSize();
     EXPECT_EQ(bar.minWidth, 75);
     EXPECT_EQ(bar.minHeight, kUnsetSize);
+    // A minimum its owner fixed (the tools' side bar) stands.
+    TabBar fixed(1, "sidebar", "sidetab");
+    fixed.SetMinSize(300, 10000);
+    fixed.AddTabButton(new TabButton("x", "sidetab", nullptr, 0));
+    fixed.GetChildren()[0]->minWidth = 70;
+    fixed.UpdateMinSize();
+    EXPECT_EQ(fixed.minWidth, 300);
     Event press = MakeEvent(kEventLeftDown);
     bar.GetChildren()[2]->DispatchEvent(press);
     EXPECT_EQ(bar.selectedIndex, 2);

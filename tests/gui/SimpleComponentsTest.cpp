@@ -157,6 +157,43 @@ TEST_F(SimpleComponentsTest, SwitchingAnOwnedChildDeletesTheOldOneLaterAndOnce) 
     EXPECT_EQ(deleted, 2) << "the current child goes with the switchable";
 }
 
+// The old child stood in the owner's place: the owner's capture and focus
+// named it. The switch releases the capture held inside it, the next events
+// never reach it, and a new child that focused one of its own while it was
+// built gets the focus path. The switchable clips what its child draws.
+TEST_F(SimpleComponentsTest, SwitchingAwayACapturingPanelLeavesNoRoutingToItAndPassesTheFocusOn) {
+    int deleted = 0;
+    auto* old = new Container("old");
+    auto* grabber = new Counted(&deleted);
+    old->AddChild(grabber);
+    auto* switchable = new SwitchableComponent(old, true);
+    switchable->SetRect({10, 10, 50, 20});
+    root->AddChild(switchable);
+    switchable->ApplyStyle();
+    grabber->CaptureMouse();
+    grabber->Focus();
+    ASSERT_EQ(root->GetCapturedChild(), old);
+    ASSERT_EQ(root->GetFocused(), grabber);
+
+    auto* next = new Container("next");
+    auto* field = new Counted(&deleted);
+    next->AddChild(field);
+    field->Focus();  // while built, outside the tree
+    switchable->SwitchTo(next);
+    EXPECT_EQ(root->GetCapturedChild(), nullptr);
+    EXPECT_EQ(root->GetFocused(), field);
+    Event press = MakeEvent(kEventLeftDown, 20, 15);
+    root->OnEvent(press);  // deletes the old panel first, then routes
+    EXPECT_EQ(deleted, 1);
+
+    painter.calls.clear();
+    root->Draw();
+    const std::vector<PaintCall> scissors = painter.Of("scissor");
+    ASSERT_FALSE(scissors.empty());
+    EXPECT_EQ(scissors[0].x, 9);  // the first entry is one unit larger
+    EXPECT_EQ(scissors[0].w, 51);
+}
+
 TEST_F(SimpleComponentsTest, StaticBoxLeavesRoomForItsTitleAboveIt) {
     TFreetypeFont font;
     ASSERT_TRUE(font.Open(UTF8ToWide("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"), 16, 0xFFFFFF, false, 0, 0,

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,97 @@ TEST_F(TextBoxTest, InvalidUtf8NeverMovesTheCaretOutOfTheText) {
     EXPECT_EQ(box->carets[0].caret, 1u);
     EXPECT_EQ(box->carets[0].selectionStart, 1u);
     EXPECT_EQ(box->carets[0].selectionEnd, 2u);
+}
+
+// Whole characters of valid UTF-8 only, and the offsets that start one.
+bool ValidUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                       : lead >= 0xF0 && lead <= 0xF4   ? 4
+                                                                        : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+bool OnBoundary(const std::string& text, uint64_t offset) {
+    return offset == text.size() || (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80);
+}
+
+// Random walks of keys, typed characters, clicks, drags and replaced texts
+// over texts of one- to four-byte characters, in a wide box and in one too
+// narrow for a character: the text stays valid UTF-8, and the caret and both
+// selection ends stay inside it on the first byte of a character.
+TEST_F(TextBoxTest, RandomEditWalksKeepTheTextValidAndTheCaretOnACharacter) {
+    const wchar_t characters[] = {L'a', L' ', L'(', L'\u00e9', L'\u20ac', L'\U0001F600', 13, 9, L'z', L'.'};
+    const int32_t keys[] = {kKeyLeft, kKeyRight, kKeyArrowUp, kKeyArrowDown, kKeyHome,  kKeyEnd,
+                            kKeyBackspace, kKeyDelete, kKeyTab, kKeyA, kKeyA + 23, kKeyA + 21, kKeyA + 2};
+    const std::string texts[] = {"", "\xc3\xa9z", "a\xe2\x82\xac\nb\xf0\x9f\x98\x80" "c\n", "\xc3\xa9\xc3\xa9 \xc3\xa9"};
+    std::mt19937 random(102);
+    auto any = [&](size_t n) { return size_t(random() % uint32_t(n)); };
+    for (int walk = 0; walk < 3000; ++walk) {
+        const bool narrow = walk % 3 == 0;
+        box->SetRect({0, 0, narrow ? 4.0f : 400.0f, 160});
+        if (narrow) box->EnableWrap();
+        Place(texts[any(std::size(texts))], 0);
+        std::string trail;
+        for (int step = 0; step < 40; ++step) {
+            const size_t what = any(10);
+            Event e(kEventKeyDown, nullptr);
+            e.control = any(4) == 0;
+            e.shift = any(3) == 0;
+            if (what < 4) {
+                e.key = keys[any(std::size(keys))];
+            } else if (what < 7) {
+                e.kind = kEventText;
+                e.control = false;
+                e.key = int32_t(characters[any(std::size(characters))]);
+            } else if (what == 7) {
+                e.kind = any(2) ? kEventLeftDown : kEventDoubleClick;
+                e.x = int32_t(any(120));
+                e.y = int32_t(any(80));
+            } else if (what == 8) {
+                e.kind = kEventMouseMove;
+                e.left = true;
+                e.x = int32_t(any(120));
+                e.y = int32_t(any(80));
+            } else {
+                box->SetText(texts[any(std::size(texts))]);
+                trail += " SetText";
+                e.kind = -1;
+            }
+            if (e.kind != -1) {
+                trail += " " + std::to_string(e.kind) + ":" + std::to_string(e.key) + (e.shift ? "S" : "") +
+                         (e.control ? "C" : "");
+                box->DispatchEvent(e);
+            }
+            const std::string& text = box->GetText();
+            const CaretState& c = box->carets[0];
+            ASSERT_TRUE(ValidUtf8(text)) << "walk " << walk << ":" << trail;
+            for (uint64_t offset : {c.caret, c.selectionStart, c.selectionEnd})
+                ASSERT_TRUE(offset <= text.size() && OnBoundary(text, offset))
+                    << "walk " << walk << ":" << trail << " offset " << offset << " of " << text.size();
+        }
+        if (narrow) box->wrap = false;
+    }
+    box->Relayout();
+    // A blank typed before "\u00e9z", Shift+Backspace, then x: the blank goes
+    // and x comes before the whole \u00e9.
+    Place("\xc3\xa9z", 0);
+    Send(*box, Char(L' '));
+    Send(*box, Key(kKeyBackspace, false, true));
+    EXPECT_EQ(box->carets[0].selectionStart, box->carets[0].selectionEnd);
+    Send(*box, Char(L'x'));
+    EXPECT_EQ(box->GetText(), "x\xc3\xa9z");
+    // SetText puts a caret past its new end back at the end.
+    Place("abcdef", 6, 2, 6);
+    box->SetText("a\xc3\xa9");
+    EXPECT_EQ(box->carets[0].caret, 3u);
+    EXPECT_EQ(box->carets[0].selectionStart, 1u);  // was inside the \u00e9
+    EXPECT_EQ(box->carets[0].selectionEnd, 3u);
 }
 
 TEST_F(TextBoxTest, ClipboardCopyCutAndPaste) {

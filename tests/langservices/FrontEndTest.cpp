@@ -141,6 +141,25 @@ TEST(LuaParser, ShapesOfStatements) {
     EXPECT_EQ(late.Errors()[0].column, 9u);
 }
 
+// The runtime quotes the offending text in its messages; an unclosed string
+// of 100 KB (of two-byte characters) still gives a short message, cut before
+// a character.
+TEST(LuaParser, AnUnclosedLongStringGivesAShortMessage) {
+    std::string text = "x = \"";
+    for (int i = 0; i < 50000; ++i) text += "\xc3\xa9";
+    LuaFrontEnd front(text);
+    front.Parse();
+    ASSERT_FALSE(front.Errors().empty());
+    const std::string& first = front.Errors()[0].message;
+    EXPECT_EQ(first.substr(first.size() - 3), "...") << first.substr(0, 80);
+    for (const LuaSyntaxError& error : front.Errors()) {
+        const std::string& message = error.message;
+        EXPECT_LE(message.size(), kMaxDiagnosticBytes + 3);
+        if (message.size() > 3 && message.substr(message.size() - 3) == "...")
+            EXPECT_NE(static_cast<unsigned char>(message[message.size() - 4]), 0xC3) << message;
+    }
+}
+
 TEST(LuaParser, OperatorGrouping) {
     // Each text is "x = <expression>"; the expected text is the root
     // operator's left and right operand.

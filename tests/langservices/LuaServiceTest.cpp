@@ -204,6 +204,13 @@ TEST_F(LuaServiceTest, MemberCompletionOfALiveGlobalTable) {
     EXPECT_EQ(service->GetCompletionMode(), 1);
     EXPECT_TRUE(Lists("format"));
     EXPECT_TRUE(Lists("sub"));
+    // After an assignment's equals sign the members are the table's, not
+    // those of the assigned name.
+    SetText("");
+    Type("y = string.");
+    ASSERT_TRUE(service->IsPopupShown());
+    EXPECT_EQ(service->GetCompletionMode(), 1);
+    EXPECT_TRUE(Lists("format"));
     SetText("things");
     Type(".");
     EXPECT_EQ(Names(), (std::vector<std::string>{"a b", "alpha", "say \"hi\""})) << "integer keys are not listed";

@@ -42,6 +42,8 @@ const int32_t kEventsBetweenPolls = 10000;
 // An expanded table stops taking entries once its text is this long.
 const size_t kExpandedTableBytes = 100;
 const size_t kMaxRecordedErrors = 1000;
+// Longest error text a stop reports and an evaluation answers with.
+const size_t kMaxErrorBytes = 300;
 
 struct TDebuggerState {
     std::vector<TBreakpoint> breakpoints;
@@ -49,6 +51,9 @@ struct TDebuggerState {
     bool stepInto = false;
     bool stepOver = false;
     bool stepOut = false;
+    // Set when the function being stepped out of returns: the next line of
+    // any Lua function then stops, also one the engine calls afterwards.
+    bool steppedOut = false;
     int32_t savedDepth = -1;
     int32_t savedLine = -1;
     int32_t currentLine = -1;
@@ -145,9 +150,10 @@ void SendSource(const std::string& payload) {
 
 void SendValue(lua_State* L, const std::string& expression) {
     const std::string chunk = "return " + expression;
-    if (luaL_loadstring(L, chunk.c_str()) == LUA_OK) lua_pcall(L, 0, 1, 0);
+    const bool failed = luaL_loadstring(L, chunk.c_str()) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK;
     std::string value;
     FormatLuaValue(value, L, -1, true);
+    if (failed) value = CutUTF8Text(value, kMaxErrorBytes);
     lua_pop(L, 1);
     std::string reply;
     AppendText(reply, expression);
@@ -264,6 +270,7 @@ void DebugLinkLineHook(lua_State* L, lua_Debug* ar) {
         // of its caller's code on every call and return.
         if (!lua_getinfo(L, "S", ar)) return;
         if (ar->what && std::strcmp(ar->what, "C") != 0) state.currentSource = ar->source ? ar->source : "";
+        if (state.stepOut && ar->event == LUA_HOOKRET && StackDepth(L) <= state.savedDepth) state.steppedOut = true;
         if (state.stepInto) Stop(L, ar);
         if (LuaProfilingOn()) ProfilerLuaSample(L, ar);
         return;
@@ -280,8 +287,8 @@ void DebugLinkLineHook(lua_State* L, lua_Debug* ar) {
             Stop(L, ar);
         return;
     }
-    if (state.stepOut) {
-        if (StackDepth(L) < state.savedDepth) Stop(L, ar);
+    if (state.stepOut && (state.steppedOut || StackDepth(L) < state.savedDepth)) {
+        Stop(L, ar);
         return;
     }
     auto found = state.breakpointLines.find(state.currentLine);
@@ -300,18 +307,29 @@ void InstallDebugLinkLineHook() {
 
 std::string BuildStackReport(lua_State* L, const char* error, int32_t& levels) {
     std::string report;
+    // Lua quotes the offending text in a syntax error whole (an unclosed
+    // string of 100 KB makes a message as long).
     if (error)
-        AppendText(report, error);
+        AppendText(report, CutUTF8Text(error, kMaxErrorBytes));
     else
         report += "0;;";
     levels = 0;
     lua_Debug ar;
     for (int level = 0; lua_getstack(L, level, &ar); ++level) {
-        if (!lua_getinfo(L, "lnSf", &ar)) break;
+        if (!lua_getinfo(L, "lnS", &ar)) break;
         AppendText(report, ar.source ? ar.source : "");
         AppendText(report, ar.name ? ar.name : "");
         report += std::to_string(ar.currentline);
         report += ';';
+        // The locals first: at the innermost level every value pushed here
+        // would be listed as one more "(temporary)".
+        std::string locals;
+        for (int n = 1;; ++n) {
+            const char* name = lua_getlocal(L, &ar, n);
+            if (!name) break;
+            AppendVariable(locals, L, name);
+        }
+        lua_getinfo(L, "f", &ar);
         std::string upvalues;
         for (int n = 1;; ++n) {
             const char* name = lua_getupvalue(L, -1, n);
@@ -319,12 +337,6 @@ std::string BuildStackReport(lua_State* L, const char* error, int32_t& levels) {
             AppendVariable(upvalues, L, name);
         }
         AppendText(report, upvalues);
-        std::string locals;
-        for (int n = 1;; ++n) {
-            const char* name = lua_getlocal(L, &ar, n);
-            if (!name) break;
-            AppendVariable(locals, L, name);
-        }
         AppendText(report, locals);
         lua_pop(L, 1);
         ++levels;
@@ -344,7 +356,7 @@ void DebugLinkBreakLoop(lua_State* L, lua_Debug*, const char* error) {
     TDebuggerState& state = State();
     int32_t levels = 0;
     link.SendMessage(kStackCode, BuildStackReport(L, error, levels));
-    state.stepInto = state.stepOver = state.stepOut = false;
+    state.stepInto = state.stepOver = state.stepOut = state.steppedOut = false;
     link.SendCode(kBreakCode);
     // A link dropped for a malformed message cannot let the game go on: it
     // goes on by itself then.
@@ -398,25 +410,26 @@ void RecordLuaException(lua_State* L) {
     if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
         size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
-        record.message.assign(text, length);
+        record.message = CutUTF8Text(std::string(text, length), kMaxErrorBytes);
     }
     lua_Debug ar;
     for (int level = 0; lua_getstack(L, level, &ar); ++level) {
         record.frames.emplace_back();
         LuaStackFrame& frame = record.frames.back();
-        if (!lua_getinfo(L, "lnSf", &ar)) break;
+        if (!lua_getinfo(L, "lnS", &ar)) break;
         frame.source = ar.source ? ar.source : "";
         frame.line = ar.currentline;
         if (ar.name) frame.functionName = ar.name;
         for (int n = 1;; ++n) {
-            const char* name = lua_getupvalue(L, -1, n);
-            if (!name) break;
-            frame.upvalues.push_back(NamedValue(L, name));
-        }
-        for (int n = 1;; ++n) {
             const char* name = lua_getlocal(L, &ar, n);
             if (!name) break;
             frame.locals.push_back(NamedValue(L, name));
+        }
+        lua_getinfo(L, "f", &ar);
+        for (int n = 1;; ++n) {
+            const char* name = lua_getupvalue(L, -1, n);
+            if (!name) break;
+            frame.upvalues.push_back(NamedValue(L, name));
         }
         lua_pop(L, 1);
     }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "base/Format.h"
 #include "base/IniFile.h"
@@ -23,10 +24,12 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Notebook.h"
+#include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/SimpleComponents.h"
 #include "gui/widgets/TextBox.h"
 #include "render/Renderer.h"
 #include "render/fonts/FreetypeFont.h"
+#include "render/fonts/SystemFonts.h"
 #include "render/pictures/Picture.h"
 
 CssSkin* GuiSkin = nullptr;
@@ -376,6 +379,16 @@ void TDevTools::FirstShownDraw() {
 
     const std::string luaFolder = ProgramFolderUtf8() + "skins/lua/";
     GuiFontFile = luaFolder + settingsValues.font;
+    // The settings name an editor font the program cannot ship ("consolas.ttf"
+    // by default): without the file the face of that name, or the nearest
+    // one, comes from the installed fonts.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(GuiFontFile, missing)) {
+        const std::string face = std::filesystem::path(settingsValues.font).stem().string();
+        std::string installed = FindSystemFontFile(face.empty() ? std::string("monospace") : face);
+        if (installed.empty()) installed = FindSystemFontFile("monospace");
+        if (!installed.empty()) GuiFontFile = installed;
+    }
     GuiFont = new TFreetypeFont();
     GuiFont->Open(MakeNativePath(UTF8ToWide(GuiFontFile.c_str())), float(settingsValues.fontSize) * scale, 0xFFFFFF,
                   false, 10.0f, 0xFF0000, false, TPoint(1, 1), 0);
@@ -409,9 +422,12 @@ void TDevTools::FirstShownDraw() {
     auto* content = new AlignSizer(0);
     dialog->SetContentSizer(content);
     sideBar = new TabBar(1, "sidetab", "sidebutton");
-    sideBar->SetMinSize(300, 10000);
+    // The bar scrolls where the dialog is too low for fifteen whole buttons
+    // (the default 640 x 360 window): squeezed, they would overlap.
+    auto* sidePane = new ScrollPane(sideBar);
+    sidePane->SetMinSize(300, 10000);
     contentArea = new SwitchableComponent(new Container(""), true);
-    content->Add(sideBar);
+    content->Add(sidePane);
     content->Add(contentArea);
 
     for (int32_t i = 0; i < int32_t(std::size(kSideButtons)); ++i)
@@ -419,6 +435,15 @@ void TDevTools::FirstShownDraw() {
             kSideButtons[i].label, "sidebutton", [this, i] { OpenPanel(i); }, 0));
 
     InvokeAll(static_cast<TabButton*>(sideBar->GetChildren()[0])->clickHandlers);
+    dialog->ApplyStyle();
+    float buttonsHeight = 0;
+    for (Component* button : sideBar->GetChildren()) {
+        button->UpdateMinSize();
+        buttonsHeight += button->minHeight;
+    }
+    sideBar->minWidth = 0;
+    sideBar->minHeight = buttonsHeight;
+    sideBar->minSizeFixed = true;
     dialog->ApplyStyle();
 
     for (int32_t i = 0; i < int32_t(std::size(kSideButtons)); ++i)

@@ -520,6 +520,8 @@ void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) 
     c.row->AddSizer(right);
     auto* preview = new OverrideableComponent();
     auto* text = new Label("\n\n\n\n\n\n");
+    // The report's lines are longer than a narrow column is wide.
+    text->EnableWordWrap();
     right->Add(preview);
     right->Add(text);
     preview->onEvent = [](Event&) {};
@@ -529,8 +531,11 @@ void TDevTools::BuildAnimationsPanel(SwitchableComponent* content, TabBar* bar) 
         if (*chosen >= count) *chosen = count - 1;
         std::vector<std::wstring> lines;
         if (*chosen >= 0)
-            DrawAnimationPreview(size_t(*chosen), TRect(int32_t(GuiDrawOrigin.x), int32_t(GuiDrawOrigin.y), 256, 256),
-                                 0xFF0000, 0.6f, lines, true);
+            // The frame runs one pixel outside the box: the box starts one
+            // pixel in, so the frame's top and left stay inside the clip.
+            DrawAnimationPreview(size_t(*chosen),
+                                 TRect(int32_t(GuiDrawOrigin.x) + 1, int32_t(GuiDrawOrigin.y) + 1, 256, 256), 0xFF0000,
+                                 0.6f, lines, true);
         std::string joined;
         for (const std::wstring& line : lines) joined += ToUTF8(line) + "\n";
         text->SetText(joined);

@@ -203,7 +203,8 @@ bool Dialog::DispatchEvent(Event& event) {
         }
         break;
     case kEventLeftUp:
-        if (dragMode == kDragNone && closable && PointerOnCloseButton()) {
+    case kEventDoubleClick:  // stands in for the release of a second click
+        if (event.kind == kEventLeftUp && dragMode == kDragNone && closable && PointerOnCloseButton()) {
             Close(false);
             return true;
         }

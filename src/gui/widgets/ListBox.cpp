@@ -417,6 +417,10 @@ void ListBox::Draw() {
     const int64_t count = provider->GetCount();
     EnsureTextCaches(rowCaches, size_t(std::max<int64_t>(count, 0)));
     itemStyle.textColour = GetTextColor();
+    // Rows without a background of their own stand on the list's: the text
+    // behind their glyphs is that, not the last selected row's colour that
+    // the shared font still holds.
+    itemStyle.backdropColour = effectiveBackgroundColour;
 
     // The rows in the order they are shown: while a drag is previewed the
     // selected rows stand just before the hovered row (or after the last).

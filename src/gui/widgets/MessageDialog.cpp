@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ByteText.h"
 #include "base/Geometry.h"
 #include "gui/GuiPainter.h"
 #include "gui/Sizer.h"
@@ -123,14 +124,7 @@ void ProgressBar::Draw() {
 StatusBar::StatusBar() : Container("statusbar") { preferredHeight = minHeight = 20 * GetGuiScale(); }
 
 void StatusBar::SetText(const std::string& value) {
-    if (value.size() > kStatusTextLimit) {
-        // Cut before a character, never inside one.
-        size_t cut = kStatusTextLimit;
-        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
-        text = value.substr(0, cut) + "...";
-    } else {
-        text = value;
-    }
+    text = CutUTF8Text(value, kStatusTextLimit);
     cache.valid = 0;
 }
 

@@ -99,7 +99,8 @@ void TabBar::AddTabButton(TabButton* button) {
 }
 
 void TabBar::UpdateMinSize() {
-    if (children.empty()) return;
+    // A size its owner fixed stands (the tools' side bar is 300 wide).
+    if (children.empty() || minSizeFixed) return;
     auto* first = dynamic_cast<CssSkinnedObject*>(children.front());
     if (GetAlignSizer()->orientation == 1) {
         minHeight = kUnsetSize;

@@ -299,10 +299,19 @@ bool ScriptEditor::DispatchEvent(Event& event) {
         typed.kind = kEventText;
         typed.key = 13;
     }
+    const CaretState before = carets[0];
     TextBox::DispatchEvent(typed);
+    const CaretState& after = carets[0];
+    const bool moved = before.caret != after.caret || before.selectionStart != after.selectionStart ||
+                       before.selectionEnd != after.selectionEnd;
     switch (typed.kind) {
     case kEventKeyDown:
     case kEventKeyDown2:
+        // The key down of a letter comes before its text: telling the
+        // service of a caret that did not move would close the member list
+        // that the dot before it opened.
+        if (moved) NotifyCursor();
+        break;
     case kEventLeftDown:
     case kEventDoubleClick: NotifyCursor(); break;
     case kEventMouseMove:

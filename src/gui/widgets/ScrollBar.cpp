@@ -89,7 +89,8 @@ bool ScrollBar::DispatchEvent(Event& event) {
         }
         break;
     case kEventLeftUp:
-        ReleaseMouse();
+    case kEventDoubleClick:  // stands in for the release of a second click
+        if (dragging || event.kind == kEventLeftUp) ReleaseMouse();
         dragging = false;
         break;
     case kEventMouseEnter:

@@ -201,13 +201,37 @@ void SwitchableComponent::SwitchTo(Component* child) {
         Event lost(kEventFocusLost, nullptr);
         owner->OnEvent(lost);
     }
+    if (current != child) {
+        // The old child stood in the owner's place: the owner's capture and
+        // hover may name it, and a capture held below it never gets its
+        // release once it is gone.
+        if (Container* owner = GetParent()) {
+            if (owner->GetCapturedChild() == current) current->ReleaseMouse();
+            owner->ForgetChild(current);
+        }
+    }
     if (ownsChild && current != child) {
         // The old child may be the one whose handler asked for the switch.
         current->SetParent(nullptr);
         DeleteComponentLater(current);
     }
     current = child;
-    if (Container* owner = GetParent()) owner->ApplyStyle();
+    if (Container* owner = GetParent()) {
+        owner->ApplyStyle();
+        // A child that took the focus for one of its own while it was built
+        // (an editor ready for typing) gets it now that it stands in the
+        // tree: the focus path up to the root runs through it.
+        Place();
+        auto* container = dynamic_cast<Container*>(child);
+        if (container && container->GetFocusedChild()) child->Focus();
+    }
+}
+
+void SwitchableComponent::Draw() {
+    BaseContainer* root = GetRoot();
+    if (root) ClipToSelf();
+    current->Draw();
+    if (root) root->PopClipRect();
 }
 
 void SwitchableComponent::Place() {

@@ -115,7 +115,9 @@ public:
 
     bool DispatchEvent(Event& event) override { return current->DispatchEvent(event); }
     bool OnEvent(Event& event) override { return current->OnEvent(event); }
-    void Draw() override { current->Draw(); }
+    // Clipped to its own rectangle: a child wider than the place it was
+    // given (a long report line) draws nothing outside it.
+    void Draw() override;
     void Resize(int32_t w, int32_t h) override;
     void ApplyStyle() override;
     void ReloadStyle() override { current->ReloadStyle(); }

@@ -36,24 +36,42 @@ template <typename List, typename... Args> void CallEach(const List& list, Args&
         if (list[i]) list[i](args...);
 }
 
-// Bytes of the character at offset, never past the end of the text.
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Bytes of the character at offset, never past the end of the text. A lead
+// byte whose continuation bytes are missing is a character of its own, so
+// stepping never lands inside the next character.
 uint64_t CharBytesAt(const std::string& text, uint64_t offset) {
     if (offset >= text.size()) return 0;
-    return std::min<uint64_t>(uint64_t(GuiUTF8SequenceLength(text.data() + offset)), text.size() - offset);
+    const uint64_t length =
+        std::min<uint64_t>(uint64_t(GuiUTF8SequenceLength(text.data() + offset)), text.size() - offset);
+    for (uint64_t i = 1; i < length; ++i)
+        if (!IsContinuation(text[offset + i])) return 1;
+    return length;
 }
 
 }  // namespace
 
 // ---- text helpers -----------------------------------------------------------
 
+uint64_t CharStartAt(const std::string& text, uint64_t offset) {
+    offset = std::min<uint64_t>(offset, text.size());
+    if (offset == text.size() || !IsContinuation(text[offset])) return offset;
+    for (uint64_t back = 1; back <= 3 && back <= offset; ++back) {
+        const uint64_t lead = offset - back;
+        if (IsContinuation(text[lead])) continue;
+        return CharBytesAt(text, lead) > back ? lead : offset;
+    }
+    return offset;
+}
+
 int32_t GuiUTF8SequenceLength(const char* lead) { return UTF8SequenceLength(static_cast<unsigned char>(*lead)); }
 
 int32_t PrevCharLength(const std::string& text, uint64_t offset) {
     offset = std::min<uint64_t>(offset, text.size());
-    if (offset > 3 && GuiUTF8SequenceLength(text.data() + offset - 4) == 4) return 4;
-    if (offset > 2 && GuiUTF8SequenceLength(text.data() + offset - 3) == 3) return 3;
-    if (offset >= 2 && GuiUTF8SequenceLength(text.data() + offset - 2) == 2) return 2;
-    return 1;
+    if (offset == 0) return 1;
+    const uint64_t start = CharStartAt(text, offset - 1);
+    return start + CharBytesAt(text, start) == offset ? int32_t(offset - start) : 1;
 }
 
 uint64_t FindWordStart(const std::string& text, uint64_t offset, bool skipBlanks) {
@@ -168,7 +186,8 @@ void TextBox::Relayout() {
         if (wrap && measured > available) b = lastBlank > p ? lastBlank : lastChar;
         const bool endsLogical = t[b] == '\n' || t[b] == 0;
         if (b != size && (t[b] == ' ' || t[b] == '\t' || t[b] == '\n')) ++b;
-        const uint64_t next = b == p ? b + 1 : b;
+        // A box too narrow for one character still steps by whole ones.
+        const uint64_t next = b == p ? b + std::max<uint64_t>(CharBytesAt(text, b), 1) : b;
         displayLines.push_back({p, next - p, int32_t(lines.size())});
         if (endsLogical) endLogical(next);
         p = next;
@@ -296,7 +315,18 @@ void TextBox::MarkWordOccurrences(const std::string& word) {
 
 void TextBox::SetText(const std::string& value) {
     if (&value != &text) text = value;
+    // A caret left past the end (or inside a character) of the new text would
+    // be drawn and read before the next event put it back.
+    KeepCaretsInText();
     Relayout();
+}
+
+void TextBox::KeepCaretsInText() {
+    for (CaretState& c : carets) {
+        c.caret = CharStartAt(text, c.caret);
+        c.selectionStart = CharStartAt(text, c.selectionStart);
+        c.selectionEnd = CharStartAt(text, c.selectionEnd);
+    }
 }
 
 void TextBox::SetWidthHint(int32_t w) { widthHint = int32_t(float(w) * GetGuiScale()); }
@@ -491,12 +521,17 @@ void TextBox::HandleCharacter(Event& event, wchar_t unit) {
 
 bool TextBox::DispatchEvent(Event& event) {
     if (Component::DispatchEvent(event)) return true;
+    KeepCaretsInText();
+    const bool result = HandleEvent(event);
+    // Byte-counted steps (a column capped at a line's length, a selection
+    // end kept across an erase) may stop inside a character or past the end.
+    KeepCaretsInText();
+    return result;
+}
+
+bool TextBox::HandleEvent(Event& event) {
     const bool enabled = IsEnabled();
     CaretState& c = carets[0];
-    const uint64_t size = text.size();
-    c.caret = std::min<uint64_t>(c.caret, size);
-    c.selectionStart = std::min<uint64_t>(c.selectionStart, size);
-    c.selectionEnd = std::min<uint64_t>(c.selectionEnd, size);
     auto clearSelection = [&] {
         if (!event.shift) c.selectionStart = c.selectionEnd = 0;
     };
@@ -510,9 +545,13 @@ bool TextBox::DispatchEvent(Event& event) {
     case kEventKeyDown2: {
         const uint64_t oldCaret = c.caret;
         const uint64_t oldLow = std::min(c.selectionStart, c.selectionEnd);
+        // An erase moves the caret too, but Shift does not select after it:
+        // the old caret may lie past the shortened text.
+        bool erased = false;
         switch (event.key) {
         case kKeyBackspace:
             if (!enabled) break;
+            erased = true;
             if (c.selectionStart == c.selectionEnd && c.caret > 0) {
                 c.selectionStart =
                     event.control ? FindWordStart(text, c.caret, false) : c.caret - PrevCharLength(text, c.caret);
@@ -523,6 +562,7 @@ bool TextBox::DispatchEvent(Event& event) {
             break;
         case kKeyDelete:
             if (!enabled) break;
+            erased = true;
             if (c.selectionStart == c.selectionEnd) {
                 if (c.caret >= text.size()) return true;
                 c.selectionStart = c.caret;
@@ -590,7 +630,7 @@ bool TextBox::DispatchEvent(Event& event) {
         default: break;
         }
 
-        if (event.shift && c.caret != oldCaret) {
+        if (event.shift && !erased && c.caret != oldCaret) {
             if (c.selectionStart == c.selectionEnd) c.selectionStart = c.selectionEnd = oldCaret;
             const uint64_t lo = std::min(c.selectionStart, c.selectionEnd);
             const uint64_t hi = std::max(c.selectionStart, c.selectionEnd);
@@ -654,6 +694,9 @@ bool TextBox::DispatchEvent(Event& event) {
     }
     case kEventLeftUp: ReleaseMouse(); return true;
     case kEventDoubleClick:
+        // The double click stands in for the release of the press that
+        // captured the pointer.
+        if (IsCaptured()) ReleaseMouse();
         if (!event.shift && !event.control) {
             c.selectionStart = FindWordStart(text, c.caret, false);
             c.selectionEnd = FindWordEnd(text, c.caret, false);

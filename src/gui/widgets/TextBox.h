@@ -50,6 +50,9 @@ inline constexpr size_t kMaxDisplayLines = 100000;
 
 // Bytes of the character a lead byte starts (1 for an invalid lead).
 int32_t GuiUTF8SequenceLength(const char* lead);
+// The start of the character that holds offset (offset itself when it is on
+// a boundary or inside no whole character), never past the end of the text.
+uint64_t CharStartAt(const std::string& text, uint64_t offset);
 // Length of the character that ends at offset (1 when no lead byte fits).
 int32_t PrevCharLength(const std::string& text, uint64_t offset);
 uint64_t FindWordStart(const std::string& text, uint64_t offset, bool skipBlanks);
@@ -133,6 +136,11 @@ public:
 protected:
     void CaretMoved();
     void Edited();
+    // Every caret and selection end inside the text and on a character's
+    // first byte.
+    void KeepCaretsInText();
+    // The editing of one event, once the handlers have let it through.
+    bool HandleEvent(Event& event);
     void TextChanged();
     void RestartBlink() { blinkWatch.Restart(); }
     // Removes the normalised selection of the first caret, reporting it.

@@ -472,7 +472,8 @@ void TFreetypeFont::DrawTextRun(float x, float y, const char* begin, const char*
         p->SetInt("texel", 0);
         p->SetMat4("mvp_mat", mvp.m);
         p->SetVec4("color", body);
-        p->SetVec4("borderColor", edge);
+        // The LCD program draws no border and declares none.
+        if (p->HasUniform("borderColor")) p->SetVec4("borderColor", edge);
         atlas.texture->Bind(0);
     };
 

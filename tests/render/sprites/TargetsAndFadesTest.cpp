@@ -83,12 +83,14 @@ TEST_F(TargetsAndFadesTest, AtlasPageDebugShowsThePageAndItsFill) {
     ASSERT_TRUE(renderer->DrawAtlasPageDebug(index, TPoint(2, 2), 0x00FF00, 1, text, 1, TPoint(100, 100)));
     // The picture fills a page of its own: 40 x 40 x 4 bytes.
     EXPECT_EQ(text, L"Ratio: 100%, Memory Size: 6/6 KB, Byte/Texel: 4");
-    // The background frame, then the page with its only part washed grey
-    // (no picture but its maker holds it).
+    // The background frame, then the page with its only part outlined: the
+    // picture inside keeps its own colour.
     EXPECT_TRUE(Near(PixelAt(1, 1, 24), {0, 255, 0, 255}, 3));
-    const RGBA part = PixelAt(6, 6, 24);
-    EXPECT_GT(part.r, part.b);
-    EXPECT_GT(part.b, 0);
+    EXPECT_TRUE(Near(PixelAt(6, 6, 24), {255, 0, 0, 255}, 3));
+    // Under the mouse the part is washed over.
+    ASSERT_TRUE(renderer->DrawAtlasPageDebug(index, TPoint(2, 2), 0x00FF00, 1, text, 1, TPoint(10, 10)));
+    const RGBA washed = PixelAt(6, 6, 24);
+    EXPECT_GT(washed.g, 50);
     renderer->ReleaseSpriteTextures(handle);
     EXPECT_FALSE(renderer->DrawAtlasPageDebug(index, TPoint(0, 0), 0, 1, text, 1, TPoint(0, 0)));
 }
