@@ -20,14 +20,14 @@ TEST(ToolsWindowScreen, TabShowsTheToolsWindowOverTheDemoScene) {
     // pointer over the middle of the window and Tab, then a second one.
     WriteBytes(script, std::string(kStartPlayerAndWait) +
                            "shoot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 > \"$1\" 2>/dev/null; }\n"
-                       "sleep 3\n"
-                       "shoot \"$3\"\n"
-                       "xdotool mousemove 400 300\n"
-                       "sleep 0.5\n"
-                       "xdotool key Tab\n"
-                       "sleep 2\n"
-                       "shoot \"$4\"\n"
-                       "kill -TERM $pid; wait $pid\n");
+                           "sleep 3\n"
+                           "shoot \"$3\"\n"
+                           "xdotool mousemove 400 300\n"
+                           "sleep 0.5\n"
+                           "xdotool key Tab\n"
+                           "sleep 2\n"
+                           "shoot \"$4\"\n"
+                           "kill -TERM $pid; wait $pid\n");
     const std::string before = home.OS("before.ppm"), after = home.OS("after.ppm");
     const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
     const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -wr' sh '" + script + "' '" + QM_PLAYER_PATH +
@@ -66,18 +66,18 @@ TEST(ToolsWindowScreen, LuaTypedOnTheKeyboardRunsInTheExecutePanel) {
     const std::string script = screen.home.OS("type.sh");
     WriteBytes(script, std::string(kStartPlayerAndWait) +
                            "sleep 1\n"
-                       "xdotool mousemove 400 300; sleep 0.3\n"
-                       "xdotool key Tab; sleep 1\n"
-                       "xdotool type e; sleep 1\n"
-                       "xdotool type --delay 30 \"print('typed ' .. 6 * 7)\"; xdotool key Return\n"
-                       "i=0\n"
-                       "while ! grep -q 'typed 42' \"$log\"; do\n"
-                       "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
-                       "done\n"
-                       "kill -TERM $pid; wait $pid\n");
+                           "xdotool mousemove 400 300; sleep 0.3\n"
+                           "xdotool key Tab; sleep 1\n"
+                           "xdotool type e; sleep 1\n"
+                           "xdotool type --delay 30 \"print('typed ' .. 6 * 7)\"; xdotool key Return\n"
+                           "i=0\n"
+                           "while ! grep -q 'typed 42' \"$log\"; do\n"
+                           "  i=$((i + 1)); [ $i -gt 300 ] && break; sleep 0.1\n"
+                           "done\n"
+                           "kill -TERM $pid; wait $pid\n");
     const std::string demo = std::string(QM_SOURCE_DIR) + "/games/demo/game.qzt";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH +
-                                "' '" + demo + "' >/dev/null 2>&1";
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' sh '" + script + "' '" + QM_PLAYER_PATH + "' '" +
+                                demo + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string log = screen.Log();
     EXPECT_NE(log.find("typed 42"), std::string::npos) << log;

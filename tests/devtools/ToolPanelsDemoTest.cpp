@@ -1104,8 +1104,8 @@ TEST_F(ToolsInput, KeysMoveThroughAListAndALetterJumpsToTheNextRowStartingWithIt
 
 // A global name, and a member of a library table after its dot.
 TEST_F(ToolsInput, TheScriptEditorCompletesAWordOnTab) {
-    for (auto [typed, completed] : {std::pair<std::string, std::string>{"x = tostri", "x = tostring"},
-                                    {"y = string.fo", "y = string.format"}}) {
+    for (auto [typed, completed] :
+         {std::pair<std::string, std::string>{"x = tostri", "x = tostring"}, {"y = string.fo", "y = string.format"}}) {
         std::string text;
         ASSERT_TRUE(Session({
             Act([](TDevTools&) { PushTyped("e"); }),
@@ -1133,9 +1133,9 @@ TEST_F(ToolsInput, TheScriptEditorCompletesAWordOnTab) {
 TEST_F(ToolsInput, RandomInputAtTheOpenWindowNeverCrashes) {
     std::mt19937 random(20261229);
     auto any = [&](int n) { return int(random() % uint32_t(n)); };
-    const SDL_Keycode keys[] = {SDLK_LEFT,   SDLK_RIGHT,  SDLK_UP,   SDLK_DOWN, SDLK_HOME,   SDLK_END,
-                                SDLK_DELETE, SDLK_BACKSPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_PAGEUP,
-                                SDLK_PAGEDOWN, SDLK_F2, SDLK_SPACE, SDLK_LSHIFT, SDLK_LCTRL};
+    const SDL_Keycode keys[] = {SDLK_LEFT,   SDLK_RIGHT,     SDLK_UP,     SDLK_DOWN,   SDLK_HOME,   SDLK_END,
+                                SDLK_DELETE, SDLK_BACKSPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_PAGEUP, SDLK_PAGEDOWN,
+                                SDLK_F2,     SDLK_SPACE,     SDLK_LSHIFT, SDLK_LCTRL};
     const char* const texts[] = {"o", "l", "s", "c", "i", "v", "k", "a", "u", "n", "x", "e", "\xc3\xa9", "z", "("};
     std::deque<Step> steps;
     const int rounds = 3000;

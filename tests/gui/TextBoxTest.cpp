@@ -347,9 +347,11 @@ TEST_F(TextBoxTest, InvalidUtf8NeverMovesTheCaretOutOfTheText) {
 bool ValidUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                       : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                        : 0;
+        const size_t n = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
         if (n == 0 || i + n > text.size()) return false;
         for (size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -367,9 +369,12 @@ bool OnBoundary(const std::string& text, uint64_t offset) {
 // selection ends stay inside it on the first byte of a character.
 TEST_F(TextBoxTest, RandomEditWalksKeepTheTextValidAndTheCaretOnACharacter) {
     const wchar_t characters[] = {L'a', L' ', L'(', L'\u00e9', L'\u20ac', L'\U0001F600', 13, 9, L'z', L'.'};
-    const int32_t keys[] = {kKeyLeft, kKeyRight, kKeyArrowUp, kKeyArrowDown, kKeyHome,  kKeyEnd,
-                            kKeyBackspace, kKeyDelete, kKeyTab, kKeyA, kKeyA + 23, kKeyA + 21, kKeyA + 2};
-    const std::string texts[] = {"", "\xc3\xa9z", "a\xe2\x82\xac\nb\xf0\x9f\x98\x80" "c\n", "\xc3\xa9\xc3\xa9 \xc3\xa9"};
+    const int32_t keys[] = {kKeyLeft,   kKeyRight, kKeyArrowUp, kKeyArrowDown, kKeyHome,   kKeyEnd,  kKeyBackspace,
+                            kKeyDelete, kKeyTab,   kKeyA,       kKeyA + 23,    kKeyA + 21, kKeyA + 2};
+    const std::string texts[] = {"", "\xc3\xa9z",
+                                 "a\xe2\x82\xac\nb\xf0\x9f\x98\x80"
+                                 "c\n",
+                                 "\xc3\xa9\xc3\xa9 \xc3\xa9"};
     std::mt19937 random(102);
     auto any = [&](size_t n) { return size_t(random() % uint32_t(n)); };
     for (int walk = 0; walk < 3000; ++walk) {

@@ -129,11 +129,10 @@ void DrawFrameStatistics(IOverlayPainter& painter, const TFrameStatisticsInput& 
     for (size_t i = 0; i < input.sounds.size(); ++i) {
         const auto& s = input.sounds[i];
         const wchar_t* state = s.state == 2 ? L"Plays" : s.state == 1 ? L"Pause" : s.state == 0 ? L"Stopped" : L"";
-        painter.DrawText(s.name + L" " +
-                             Format(L"%f %f %d %d", 0.0, static_cast<double>(s.volume), s.positionMs, s.durationMs) +
-                             L" " + (s.playing ? L" true" : L"") + (s.loop ? L" loop" : L"") +
-                             (*state ? L" " : L"") + state,
-                         TPoint(400, static_cast<int32_t>(30 * i)));
+        painter.DrawText(
+            s.name + L" " + Format(L"%f %f %d %d", 0.0, static_cast<double>(s.volume), s.positionMs, s.durationMs) +
+                L" " + (s.playing ? L" true" : L"") + (s.loop ? L" loop" : L"") + (*state ? L" " : L"") + state,
+            TPoint(400, static_cast<int32_t>(30 * i)));
     }
 
     // The memory column: the report lines with Lua's heap and the sounds for
