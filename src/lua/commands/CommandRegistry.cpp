@@ -1,6 +1,7 @@
 #include "lua/commands/CommandRegistry.h"
 
 #include "base/Log.h"
+#include "base/LogRepeats.h"
 #include "base/Utf8.h"
 #include "lua/LuaHost.h"
 #include "lua/ObjectPath.h"
@@ -180,6 +181,7 @@ void DetachScripting() {
 void ShutdownScripting() {
     DetachScripting();
     TLuaHost::Destroy();
+    CommandLogRepeats().LogAndClear();
 }
 
 bool RunCommandString(const std::string& text, const TScriptValue** result, int32_t mark, const std::wstring& label) {
@@ -187,7 +189,7 @@ bool RunCommandString(const std::string& text, const TScriptValue** result, int3
     if (!L) return false;
     const int32_t before = gQueue ? gQueue->CurrentIndex() : -1;
     const int top = lua_gettop(L);
-    TLuaRunMark run;
+    TLuaRunMark run("a command string");
     bool ok = luaL_loadstring(L, text.c_str()) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
     if (!ok) {
         if (LogLevel >= 0) {
