@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "lua/LuaObject.h"
 #include "lua/LuaUtf8.h"
 #include "lua/LuaValues.h"
+#include "lua/commands/Command.h"
 #include "lua/ScriptValue.h"
 
 extern "C" {
@@ -314,21 +316,56 @@ lua_State* HookThread(lua_State* L, int& arg) {
     return L;
 }
 
-// debug.sethook: the standard function sets the hook, which is then taken
-// into the engine's own.
+// The debug library's own hook function, which calls the Lua function a
+// script set (found at the wrapping); the library keeps those functions by
+// thread in this registry table.
+lua_Hook gLibraryHook = nullptr;
+const char* const kHookTable = "_HOOKKEY";
+
+// debug.sethook as the library does it (the same arguments and errors, the
+// same registry table, no extra call frame for a hook to see), except that
+// the hook goes into the engine's own rather than replacing it.
 int LuaSetHook(lua_State* L) {
     int arg = 0;
     lua_State* thread = HookThread(L, arg);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
-    const lua_Hook hook = lua_gethook(thread);
-    if (hook == nullptr || hook == HostHook)
+    int mask = 0, count = 0;
+    if (lua_isnoneornil(L, arg + 1)) {
+        lua_settop(L, arg + 1);
+    } else {
+        const char* events = luaL_checkstring(L, arg + 2);
+        luaL_checktype(L, arg + 1, LUA_TFUNCTION);
+        count = static_cast<int>(luaL_optinteger(L, arg + 3, 0));
+        if (std::strchr(events, 'c')) mask |= LUA_MASKCALL;
+        if (std::strchr(events, 'r')) mask |= LUA_MASKRET;
+        if (std::strchr(events, 'l')) mask |= LUA_MASKLINE;
+        if (count > 0) mask |= LUA_MASKCOUNT;
+    }
+    if (!luaL_getsubtable(L, LUA_REGISTRYINDEX, kHookTable)) {
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_pushvalue(L, -1);
+        lua_setmetatable(L, -2);
+    }
+    if (thread != L && !lua_checkstack(thread, 1)) return luaL_error(L, "stack overflow");
+    lua_pushthread(thread);
+    lua_xmove(thread, L, 1);
+    lua_pushvalue(L, arg + 1);
+    lua_rawset(L, -3);
+    if (mask == 0 || !gLibraryHook)
         gScriptHooks.erase(thread);
     else
-        gScriptHooks[thread] = TScriptHook{hook, lua_gethookmask(thread), lua_gethookcount(thread), 0};
+        gScriptHooks[thread] = TScriptHook{gLibraryHook, mask, count, 0};
     ApplyHook(thread, CurrentHookCount());
     return 0;
+}
+
+// The events of a hook mask as debug.sethook takes them ("crl").
+void PushHookEvents(lua_State* L, int mask) {
+    std::string events;
+    if (mask & LUA_MASKCALL) events += 'c';
+    if (mask & LUA_MASKRET) events += 'r';
+    if (mask & LUA_MASKLINE) events += 'l';
+    lua_pushstring(L, events.c_str());
 }
 
 // debug.gethook answers what the script set, never the engine's hook.
@@ -341,13 +378,16 @@ int LuaGetHook(lua_State* L) {
             luaL_pushfail(L);
             return 1;
         }
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_insert(L, 1);
-        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-        return lua_gettop(L);
+        if (lua_gethook(thread) == nullptr) {
+            luaL_pushfail(L);
+            return 1;
+        }
+        lua_pushliteral(L, "external hook");
+        PushHookEvents(L, lua_gethookmask(thread));
+        lua_pushinteger(L, lua_gethookcount(thread));
+        return 3;
     }
-    // The library keeps the hook functions by thread in this registry table.
-    lua_getfield(L, LUA_REGISTRYINDEX, "_HOOKKEY");
+    lua_getfield(L, LUA_REGISTRYINDEX, kHookTable);
     if (lua_istable(L, -1)) {
         lua_pushthread(thread);
         lua_xmove(thread, L, 1);
@@ -356,26 +396,35 @@ int LuaGetHook(lua_State* L) {
         lua_pushnil(L);
     }
     lua_remove(L, -2);
-    const int mask = script->second.mask;
-    std::string events;
-    if (mask & LUA_MASKCALL) events += 'c';
-    if (mask & LUA_MASKRET) events += 'r';
-    if (mask & LUA_MASKLINE) events += 'l';
-    lua_pushstring(L, events.c_str());
+    PushHookEvents(L, script->second.mask);
     lua_pushinteger(L, script->second.count);
     return 3;
 }
 
 void WrapDebugHooks(lua_State* L) {
     if (lua_getglobal(L, "debug") == LUA_TTABLE) {
-        lua_getfield(L, -1, "sethook");
-        lua_pushcclosure(L, LuaSetHook, 1);
+        // The library's hook function, learnt by letting it set one.
+        if (!gLibraryHook) {
+            if (lua_getfield(L, -1, "sethook") == LUA_TFUNCTION) {
+                lua_pushvalue(L, -1);
+                luaL_loadstring(L, "return");
+                lua_pushliteral(L, "l");
+                if (lua_pcall(L, 2, 0, 0) == LUA_OK)
+                    gLibraryHook = lua_gethook(L);
+                else
+                    lua_pop(L, 1);
+                if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        lua_pushcfunction(L, LuaSetHook);
         lua_setfield(L, -2, "sethook");
-        lua_getfield(L, -1, "gethook");
-        lua_pushcclosure(L, LuaGetHook, 1);
+        lua_pushcfunction(L, LuaGetHook);
         lua_setfield(L, -2, "gethook");
     }
     lua_pop(L, 1);
+    ApplyHook(L, CurrentHookCount());
 }
 
 void InterruptHook(lua_State* L, lua_Debug* ar) {
@@ -616,7 +665,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
     const int argumentCount = static_cast<int>(arguments.size());
     const int resultCount = static_cast<int>(results.size());
     TProfilerZone zone(name ? name : "");
-    TLuaRunMark run("the hook", name);
+    TLuaRunMark run("the hook", name ? name : "");
     if (!lua_checkstack(L, argumentCount + resultCount + 8)) {
         if (LogErrors())
             LogMessage(0, L"Failed to execute hook function '%s': too many arguments",
@@ -745,6 +794,7 @@ void TLuaHost::Destroy() {
     SetParticleSystemMaker(nullptr);
     SetParticlesReferenceRelease(nullptr);
     gRepeatedErrors.LogAndClear();
+    CommandLogRepeats().LogAndClear();
     gDataSet = nullptr;
     ILuaObjectHooks* replaced = gReplacedObjectHooks;
     gReplacedObjectHooks = nullptr;
@@ -897,7 +947,7 @@ bool TLuaHost::CallPushed(const char* name, int32_t argumentCount) {
     const int function = lua_gettop(L) - argumentCount;
     const int base = function - 1;
     TProfilerZone zone(name);
-    TLuaRunMark run("the hook", name);
+    TLuaRunMark run("the hook", name ? name : "");
     const int handler = PushHandler(L);
     if (handler) lua_insert(L, function);
     const bool ok = lua_pcall(L, argumentCount, 0, handler ? function : 0) == LUA_OK;

@@ -101,7 +101,7 @@ const THostileGame kHostileGames[] = {
      false},
     {"a network file the debug peer never sends", "if not asked then asked = true io.open('slow.txt') end", false,
      true},
-    {"a movie that shows no picture", "if not film then film = movieOpen('silent.ogg') end film:draw()", false, false,
+    {"a movie that shows no picture", "if not film then film = graphics.movieOpen('silent.ogg') end film:draw()", false, false,
      true},
     {"backtracking in string.find", "string.find(string.rep('a', 5000), '.-.-.-b')", true},
     {"backtracking in string.gsub", "string.gsub(string.rep('a', 5000), '.-.-.-b', '')", true},

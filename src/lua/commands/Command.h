@@ -55,7 +55,7 @@ int RunCommand(lua_State* L, const char* name, std::unique_ptr<TCommand> (*make)
 
 // The warnings of every command call go through this count (base/Log.h): an
 // identical warning is written once and counted after that; the counts are
-// logged when scripting shuts down.
+// logged when the Lua state goes.
 class TLogRepeats;
 TLogRepeats& CommandLogRepeats();
 

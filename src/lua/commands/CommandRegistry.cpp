@@ -1,7 +1,6 @@
 #include "lua/commands/CommandRegistry.h"
 
 #include "base/Log.h"
-#include "base/LogRepeats.h"
 #include "base/Utf8.h"
 #include "lua/LuaHost.h"
 #include "lua/ObjectPath.h"
@@ -181,7 +180,6 @@ void DetachScripting() {
 void ShutdownScripting() {
     DetachScripting();
     TLuaHost::Destroy();
-    CommandLogRepeats().LogAndClear();
 }
 
 bool RunCommandString(const std::string& text, const TScriptValue** result, int32_t mark, const std::wstring& label) {
