@@ -60,12 +60,18 @@ bool TLogRepeats::Count(const std::string& text) {
     return true;
 }
 
+std::vector<std::pair<std::string, int64_t>> TLogRepeats::TakeRepeated() {
+    std::vector<std::pair<std::string, int64_t>> repeated;
+    for (auto& [text, count] : fCounts)
+        if (count > 0) repeated.emplace_back(text, count);
+    fCounts.clear();
+    return repeated;
+}
+
 void TLogRepeats::LogAndClear() {
-    std::unordered_map<std::string, int64_t> counts;
-    counts.swap(fCounts);
     TLogRepeats* active = SetThreadLogRepeats(nullptr);
-    for (const auto& [text, count] : counts)
-        if (count > 0 && LogLevel > 0)
+    for (const auto& [text, count] : TakeRepeated())
+        if (LogLevel > 0)
             LogMessage(1, L"The warning '%s' was repeated %d more times", UTF8ToWide(text.c_str()).c_str(),
                        int32_t(count > INT32_MAX ? INT32_MAX : count));
     SetThreadLogRepeats(active);

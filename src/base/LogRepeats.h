@@ -9,12 +9,17 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class TLogRepeats {
 public:
     static constexpr size_t kMaxKeys = 1024;
-    // True when the line is to be written.
+    // True the first time the text is seen: the line is to be written.
     bool Count(const std::string& text);
+    // The texts seen more than once, with how often they came again; all
+    // are forgotten.
+    std::vector<std::pair<std::string, int64_t>> TakeRepeated();
     // Logs one line for each text that was held back ("The warning '%s' was
     // repeated %d more times") and forgets them all.
     void LogAndClear();

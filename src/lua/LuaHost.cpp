@@ -86,26 +86,16 @@ class TRepeatedErrors {
 public:
     // True the first time key is seen. Past the table's size new keys are
     // not remembered (and so always logged) rather than growing it.
-    bool First(const std::string& key) {
-        auto found = fCounts.find(key);
-        if (found != fCounts.end()) {
-            ++found->second;
-            return false;
-        }
-        if (fCounts.size() < kMaxKeys) fCounts.emplace(key, 1);
-        return true;
-    }
+    bool First(const std::string& key) { return fCounts.Count(key); }
     void LogAndClear() {
-        for (const auto& [key, count] : fCounts)
-            if (count > 1 && LogErrors())
+        for (const auto& [key, count] : fCounts.TakeRepeated())
+            if (LogErrors())
                 LogMessage(0, L"The Lua error '%s' was logged once and repeated %d more times",
-                           UTF8StringToWide(key).c_str(), int32_t(std::min<int64_t>(count - 1, INT32_MAX)));
-        fCounts.clear();
+                           UTF8StringToWide(key).c_str(), int32_t(std::min<int64_t>(count, INT32_MAX)));
     }
 
 private:
-    static constexpr size_t kMaxKeys = 1024;
-    std::map<std::string, int64_t> fCounts;
+    TLogRepeats fCounts;
 };
 TRepeatedErrors gRepeatedErrors;
 

@@ -91,6 +91,19 @@ protected:
         return status;
     }
 
+    // Waits up to within for the player to end; one that does not is killed
+    // (false then). status is its wait status.
+    static bool WaitForExit(pid_t pid, int& status, std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended != 0) return true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+
     std::string DefaultLog() { return ReadBytes(home.OS("data/QuillmoranStudio/messages.log")); }
     // The demo's user folder (company Quillmoran, game Demo).
     std::string DemoFolder() { return home.OS("data/Quillmoran/Demo"); }

@@ -145,15 +145,8 @@ TEST_F(PlayerProgram, SigtermEndsAScriptThatNeverReturns) {
     // Let the loop take hold.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(pid, SIGTERM);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!WaitForExit(pid, status, std::chrono::seconds(1)))
         ADD_FAILURE() << "the player did not end within a second of SIGTERM";
-    }
     const std::string log = ReadBytes(logPath);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;

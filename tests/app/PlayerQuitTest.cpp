@@ -137,15 +137,7 @@ protected:
         if (by == EQuitBy::kSigterm) kill(pid, SIGTERM);
         if (by == EQuitBy::kSigint) kill(pid, SIGINT);
         if (by == EQuitBy::kWindowClosed) EXPECT_TRUE(CloseWindowOf(display, pid)) << "the player shows no window";
-        const auto given = asked + std::chrono::seconds(60);
-        pid_t ended = 0;
-        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < given)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (ended == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
+        if (!WaitForExit(pid, status, std::chrono::seconds(60))) return -1;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     }
 };
@@ -195,6 +187,28 @@ TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
         // Only the watchdog's own cases need it, and its line says what ran.
         EXPECT_EQ(Has(log, "the watchdog ends it (running: "), hostile.watchdog) << log;
     }
+}
+
+TEST_F(PlayerQuit, TheWatchdogsTimeIsASetting) {
+    ScopedTempDir games;
+    const std::string game = DemoWithMainLoopLine(games, "string.rep('', 2^62)");
+    ASSERT_FALSE(game.empty());
+    mkdir((home.OS("data") + "/Quillmoran").c_str(), 0755);
+    mkdir(DemoFolder().c_str(), 0755);
+    WriteBytes(DemoFolder() + "/config.ini", "QuitWatchdogSeconds = 1\nGlobalVolume = 40\n");
+    int status = 0;
+    const double seconds = PlayAndQuit({"-w", game}, EQuitBy::kSigterm, std::string(), status);
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_GE(seconds, 0.0) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Has(log, "The game did not end within 1.0 s of the quit request; the watchdog ends it (running: "))
+        << log;
+    EXPECT_GE(seconds, 1.0);
+    // The settings as they were in memory, the other lines kept.
+    const std::string config = ReadBytes(DemoFolder() + "/config.ini");
+    EXPECT_TRUE(Has(config, "QuitWatchdogSeconds = 1\n")) << config;
+    EXPECT_TRUE(Has(config, "GlobalVolume = 40\n")) << config;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayToQuit, PlayerQuit,
