@@ -112,9 +112,12 @@ TEST_F(TScriptVariablesTest, ValuesComeBackWholeThroughASavegameFile) {
         save += v + " = " + cases[i].value + " saved[tostring(" + v + ")] = " + v + " ";
     }
     // A function shared by tables that save functions: whichever of them the
-    // walk visits first, it is saved under the name the scripts define it by.
+    // walk visits first (the order of Lua's hashing, which changes from
+    // state to state), it is saved under the name the scripts define it by.
+    constexpr int kKeeps = 30;
     save += "nan = 0/0 ";
-    for (int k = 1; k <= 8; ++k) save += "keep" + std::to_string(k) + " = { _savefunctions_ = true, door = Hinges.swing } ";
+    for (int k = 1; k <= kKeeps; ++k)
+        save += "keep" + std::to_string(k) + " = { _savefunctions_ = true, door = Hinges.swing } ";
     Run(kScripts);
     Run(save);
     RoundTrip();
@@ -127,7 +130,7 @@ TEST_F(TScriptVariablesTest, ValuesComeBackWholeThroughASavegameFile) {
         EXPECT_EQ(Eval("saved[tostring(" + v + ")] == " + v), "true");
     }
     EXPECT_EQ(Eval("nan ~= nan"), "true");
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(Eval("keep" + std::to_string(k) + ".door()"), "swung") << k;
+    for (int k = 1; k <= kKeeps; ++k) EXPECT_EQ(Eval("keep" + std::to_string(k) + ".door()"), "swung") << k;
     EXPECT_EQ(Eval("Hinges.swing()"), "swung");
 }
 
