@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "LuaTestSupport.h"
 #include "WebServerSupport.h"
@@ -42,36 +44,38 @@ TEST_F(LuaCurl, RequestsWithHeadersAndBodiesAndTheirStatus) {
     ASSERT_GT(server.Port(), 0);
     const std::string base = "'" + Url(server.Port(), "") + "'";
     Run("base = " + base);
-    // A GET whose body comes back from perform, with a header sent.
-    Run("local e = curl.easy_init() e:setopt_url(base .. '/headers') e:setopt_httpheader({'X-Test: sent'}) "
-        "ok, body = e:perform() status = e:getinfo_response_code() e:close()");
-    EXPECT_EQ(Eval("ok"), "true");
-    EXPECT_EQ(Eval("body"), "X-Test: sent");
-    EXPECT_EQ(Eval("status"), "200");
-    // A POST through the callbacks: the body in pieces, the headers by line.
-    Run("local e = curl.easy() e:setopt_url(base .. '/echo') e:setopt_httpheader({'X-Test: posted'}) "
-        "e:setopt_postfields('a=1&b=\\0two') pieces, echo = {}, nil "
-        "ok = e:perform({writefunction = function(s) pieces[#pieces + 1] = s end, "
-        "                headerfunction = function(line) echo = echo or line:match('^X%-Echo: (.-)\\r?\\n$') end}) "
-        "posted = table.concat(pieces) status = e:getinfo_response_code()");
-    EXPECT_EQ(Eval("ok"), "true");
-    EXPECT_EQ(Eval("posted == 'a=1&b=\\0two'"), "true");
-    EXPECT_EQ(Eval("echo"), "posted");
-    // An HTTP error is no transfer error: the status tells it.
-    Run("local e = curl.easy_init() e:setopt_url(base .. '/missing.txt') ok = e:perform() "
-        "status = e:getinfo_response_code()");
-    EXPECT_EQ(Eval("ok"), "true");
-    EXPECT_EQ(Eval("status"), "404");
-    // A redirect within http is followed when asked.
-    Run("local e = curl.easy_init() e:setopt_url(base .. '/to-hello') e:setopt_followlocation(true) "
-        "ok, body = e:perform() where = e:getinfo_effective_url()");
-    EXPECT_EQ(Eval("body"), "hello, world\n");
-    EXPECT_EQ(Eval("where:sub(-10)"), "/hello.txt");
-    // A callback's error is the script's error.
-    Run("local e = curl.easy_init() e:setopt_url(base .. '/hello.txt') "
-        "ok, message = pcall(e.perform, e, {writefunction = function() error('stop here', 0) end})");
-    EXPECT_EQ(Eval("ok"), "false");
-    EXPECT_EQ(Eval("message"), "stop here");
+    struct Case {
+        const char* name;
+        const char* script;  // run with the handle e made
+        std::vector<std::pair<const char*, const char*>> expected;  // expression, its tostring
+    };
+    const Case cases[] = {
+        {"a GET whose body comes back from perform, with a header sent",
+         "e:setopt_url(base .. '/headers') e:setopt_httpheader({'X-Test: sent'}) ok, body = e:perform()",
+         {{"ok", "true"}, {"body", "X-Test: sent"}, {"e:getinfo_response_code()", "200"}}},
+        {"a POST through the callbacks: the body in pieces, the headers by line",
+         "e:setopt_url(base .. '/echo') e:setopt_httpheader({'X-Test: posted'}) "
+         "e:setopt_postfields('a=1&b=\\0two') pieces, echo = {}, nil "
+         "ok = e:perform({writefunction = function(s) pieces[#pieces + 1] = s end, "
+         "                headerfunction = function(line) echo = echo or line:match('^X%-Echo: (.-)\\r?\\n$') end})",
+         {{"ok", "true"}, {"table.concat(pieces) == 'a=1&b=\\0two'", "true"}, {"echo", "posted"}}},
+        {"an HTTP error is no transfer error: the status tells it",
+         "e:setopt_url(base .. '/missing.txt') ok = e:perform()",
+         {{"ok", "true"}, {"e:getinfo_response_code()", "404"}}},
+        {"a redirect within http is followed when asked",
+         "e:setopt_url(base .. '/to-hello') e:setopt_followlocation(true) ok, body = e:perform()",
+         {{"body", "hello, world\n"}, {"e:getinfo_effective_url():sub(-10)", "/hello.txt"}}},
+        {"a callback's error is the script's error",
+         "e:setopt_url(base .. '/hello.txt') "
+         "ok, body = pcall(e.perform, e, {writefunction = function() error('stop here', 0) end})",
+         {{"ok", "false"}, {"body", "stop here"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(std::string("e = curl.easy_init() ") + c.script);
+        for (const auto& [expression, value] : c.expected) EXPECT_EQ(Eval(expression), value) << expression;
+        Run("e:close()");
+    }
     EXPECT_EQ(Eval("curl.unescape(curl.escape('a b/ü'))"), "a b/ü");
 }
 
