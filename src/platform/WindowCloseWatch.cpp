@@ -20,6 +20,8 @@ Bool IsCloseRequest(Display*, XEvent* event, XPointer) {
 
 }  // namespace
 
+void PrepareWindowCloseWatch() { XInitThreads(); }
+
 void WatchWindowClose(void* display, unsigned long window) {
     std::lock_guard<std::mutex> lock(gWatchMutex);
     gDisplay = static_cast<Display*>(display);

@@ -5,6 +5,9 @@
 // library locks its connection for every thread, and every other event stays
 // queued for its owner.
 
+// Makes the X library lock its connections for every thread; called before
+// any display is opened (the library may do it on its own already).
+void PrepareWindowCloseWatch();
 // Watches the window of the display (an X Display*); null stops the watch.
 // The window's owner calls it, never while another thread takes a request.
 void WatchWindowClose(void* display, unsigned long window);

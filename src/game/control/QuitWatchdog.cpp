@@ -56,6 +56,7 @@ void TQuitWatchdog::Start(std::function<void(const std::wstring& line)> endGame)
     if (gRunning) return;
     gRunning = true;
     gEndGame = std::move(endGame);
+    PrepareWindowCloseWatch();
     gSignalled.store(false);
     gStopping.store(false);
     sem_init(&gWake, 0, 0);
