@@ -80,9 +80,42 @@ void RunLua(benchmark::State& state, bool hooked) {
 void BM_LuaUnderTheDebuggerHook(benchmark::State& state) { RunLua(state, true); }
 void BM_LuaAnchorWithoutHook(benchmark::State& state) { RunLua(state, false); }
 
+// An error raised 40,000 calls deep reaching the error recorder, as a
+// runaway recursion's error does: the recorder keeps the innermost frames,
+// so this costs about what an error near the top costs (the anchor).
+const char kDeepError[] = "local function down(n) if n == 0 then error('deep') end return 1 + down(n - 1) end\n"
+                          "down(...)\n";
+
+void RecordErrorAtDepth(benchmark::State& state, lua_Integer depth) {
+    ResetLuaDebugger();
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    benchclocks::TSpans spans;
+    for (auto _ : state) {
+        spans.Time([&] {
+            lua_pushcfunction(L, [](lua_State* inner) -> int {
+                DebugLinkBreakOnError(inner, lua_tostring(inner, -1));
+                return 1;
+            });
+            luaL_loadbuffer(L, kDeepError, sizeof kDeepError - 1, "bench");
+            lua_pushinteger(L, depth);
+            lua_pcall(L, 1, 0, 1);
+            lua_settop(L, 0);
+        });
+        ResetLuaDebugger();
+    }
+    lua_close(L);
+    benchclocks::Publish(state, "error", spans);
+}
+
+void BM_ErrorRecordedAtDepth40000(benchmark::State& state) { RecordErrorAtDepth(state, 40000); }
+void BM_ErrorRecordedAnchorAtDepth10(benchmark::State& state) { RecordErrorAtDepth(state, 10); }
+
 }  // namespace
 
 BENCHMARK(BM_ZonesProfilingOff);
 BENCHMARK(BM_ZonesAnchorFlagTest);
 BENCHMARK(BM_LuaUnderTheDebuggerHook);
 BENCHMARK(BM_LuaAnchorWithoutHook);
+BENCHMARK(BM_ErrorRecordedAtDepth40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErrorRecordedAnchorAtDepth10)->Unit(benchmark::kMillisecond);

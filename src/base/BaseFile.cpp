@@ -14,6 +14,7 @@
 #include "base/HashMap.h"
 #include "base/Log.h"
 #include "base/Path.h"
+#include "base/QuitRequest.h"
 #include "base/SystemError.h"
 #include "base/Utf8.h"
 #include "base/WString.h"
@@ -37,7 +38,7 @@ std::string PathPayload(const std::wstring& path) {
     return std::to_string(utf8.size()) + ";" + utf8 + ";";
 }
 
-enum class RequestResult { kReply, kNoLink, kTimeout };
+enum class RequestResult { kReply, kNoLink, kTimeout, kQuit };
 
 // Replies still owed by the tool for requests that timed out, per code. The
 // tool answers in order, so the next replies of that code are the late ones
@@ -82,9 +83,10 @@ RequestResult Exchange(int32_t code, std::string payload, std::string& reply) {
             link.HoldMessage(got, std::move(message));
             continue;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const bool quit = QuitRequested();
+        if (quit || std::chrono::steady_clock::now() >= deadline) {
             if (gOwed.serial == link.GetConnectionSerial()) ++gOwed.For(code);
-            return RequestResult::kTimeout;
+            return quit ? RequestResult::kQuit : RequestResult::kTimeout;
         }
         link.WaitForData(10);
     }
@@ -95,6 +97,9 @@ void LogRequestFailure(RequestResult result, const char* code, const std::wstrin
     if (result == RequestResult::kTimeout)
         LogMessage(0, L"Network file %s: no reply to %s from the debugger tool", ShownPath(path).c_str(),
                    UTF8ToWide(code).c_str());
+    else if (result == RequestResult::kQuit)
+        LogMessage(0, L"Network file %s: the wait for the debugger tool's reply to %s ends, as the game ends",
+                   ShownPath(path).c_str(), UTF8ToWide(code).c_str());
     else
         LogMessage(0, L"Network file %s: the debug link was lost during %s", ShownPath(path).c_str(),
                    UTF8ToWide(code).c_str());
@@ -175,6 +180,7 @@ bool TBaseFile::OpenMode(const std::wstring& path, const std::wstring& mode) {
     fLength = -1;
     fPosition = 0;
     fDirty = false;
+    fOpenError = 0;
 
     if (AreNetworkFilesEnabled() && IsRemotePath(path) && TDebugLink::Get().IsConnected()) {
         std::string reply;
@@ -185,9 +191,11 @@ bool TBaseFile::OpenMode(const std::wstring& path, const std::wstring& mode) {
         }
         if (result != RequestResult::kReply) {
             LogRequestFailure(result, "OPEN", path);
-            return false;
+            return FailOpen(result == RequestResult::kTimeout ? ETIMEDOUT
+                            : result == RequestResult::kQuit  ? ECANCELED
+                                                              : ENOTCONN);
         }
-        if (reply.empty()) return false;  // the tool cannot open it
+        if (reply.empty()) return FailOpen(ENOENT);  // the tool cannot open it
         size_t pos = 0;
         int64_t handle = 0, length = 0;
         if (!ReadField(reply, pos, INT32_MIN, INT32_MAX, handle) ||
@@ -200,7 +208,7 @@ bool TBaseFile::OpenMode(const std::wstring& path, const std::wstring& mode) {
                 TMutexLocker lock(LinkExchangeMutex());
                 TDebugLink::Get().SendMessage(kClos, std::to_string(handle));
             }
-            return false;
+            return FailOpen(EPROTO);
         }
         fRemote = true;
         fRemoteHandle = int32_t(handle);
@@ -215,7 +223,7 @@ bool TBaseFile::OpenMode(const std::wstring& path, const std::wstring& mode) {
 
     int fd = open(MakeOSPath(path).c_str(), OpenFlags(mode), 0666);
     fFd = fd;  // -1 on failure: not opened
-    if (fd < 0) return false;
+    if (fd < 0) return FailOpen(errno);
     bool append = false;
     for (wchar_t c : mode) {
         if (c == L'a') append = true;
@@ -223,6 +231,12 @@ bool TBaseFile::OpenMode(const std::wstring& path, const std::wstring& mode) {
     }
     if (append) lseek(fd, 0, SEEK_END);
     return true;
+}
+
+bool TBaseFile::FailOpen(int error) {
+    fOpenError = error;
+    errno = error;
+    return false;
 }
 
 void TBaseFile::Close() {

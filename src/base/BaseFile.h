@@ -40,6 +40,12 @@ public:
     bool Eof();
     bool IsOpened() const { return fRemote || fFd >= 0; }
     bool IsRemote() const { return fRemote; }
+    // Why the last open failed, as an errno value: the system's for a local
+    // file; for a network file the reason the exchange with the tool gave
+    // (ENOENT the tool cannot open it, ETIMEDOUT no reply, ENOTCONN the link
+    // lost, ECANCELED the game ends, EPROTO a malformed reply). 0 after an
+    // open that succeeded.
+    int OpenError() const { return fOpenError; }
     // Local files: pushes written data to the disk (fsync). Nothing for a
     // remote file or one that has not been written to. False when the data
     // did not reach the disk.
@@ -51,6 +57,9 @@ public:
     void StartWriteback(int64_t offset, int64_t length);
 
 private:
+    // Keeps the reason of a failed open (also in errno); answers false.
+    bool FailOpen(int error);
+
     int fFd = -1;
     int64_t fLength = -1;
     int32_t fPosition = 0;  // remote files only
@@ -58,6 +67,7 @@ private:
     std::unique_ptr<uint8_t[]> fContent;  // the whole remote file, when sent
     bool fRemote = false;
     bool fDirty = false;  // written since the last flush
+    int fOpenError = 0;
 };
 
 // --- Network-file mode ------------------------------------------------------

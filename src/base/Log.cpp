@@ -1,6 +1,7 @@
 #include "base/Log.h"
 
 #include "base/Format.h"
+#include "base/LogRepeats.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
 
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <ctime>
 
 std::atomic<int> LogLevel{3};
@@ -64,6 +66,45 @@ TMutex& LogMutex() {
 
 void SetLogLevel(int level) { LogLevel = level; }
 
+namespace {
+thread_local TLogRepeats* tRepeats = nullptr;
+}  // namespace
+
+bool TLogRepeats::Count(const std::string& text) {
+    auto found = fCounts.find(text);
+    if (found != fCounts.end()) {
+        ++found->second;
+        return false;
+    }
+    if (fCounts.size() < kMaxKeys) fCounts.emplace(text, 0);
+    return true;
+}
+
+std::vector<std::pair<std::string, int64_t>> TLogRepeats::TakeRepeated() {
+    std::vector<std::pair<std::string, int64_t>> repeated;
+    for (auto& [text, count] : fCounts)
+        if (count > 0) repeated.emplace_back(text, count);
+    fCounts.clear();
+    return repeated;
+}
+
+void TLogRepeats::LogAndClear() {
+    TLogRepeats* active = SetThreadLogRepeats(nullptr);
+    for (const auto& [text, count] : TakeRepeated())
+        if (LogLevel > 0)
+            LogMessage(1, L"The warning '%s' was repeated %d more times", UTF8ToWide(text.c_str()).c_str(),
+                       int32_t(count > INT32_MAX ? INT32_MAX : count));
+    SetThreadLogRepeats(active);
+}
+
+TLogRepeats* SetThreadLogRepeats(TLogRepeats* repeats) {
+    TLogRepeats* before = tRepeats;
+    tRepeats = repeats;
+    return before;
+}
+
+TLogRepeats* GetThreadLogRepeats() { return tRepeats; }
+
 FILE** SetLogFile(FILE** cell) {
     TMutexLocker lock(LogMutex());
     FILE** previous = gFileCell;
@@ -98,6 +139,12 @@ void LogMessage(int level, const wchar_t* format, ...) {
 
     std::string& utf8 = *gLineUtf8;
     utf8.clear();
+    if (level >= 1 && tRepeats) {
+        // Compared without the time of day.
+        AssignToUTF8(utf8, gLine + prefix);
+        if (!tRepeats->Count(utf8)) return;
+        utf8.clear();
+    }
     AssignToUTF8(utf8, gLine);
 
     WriteLineToStandardOutput(utf8);

@@ -12,6 +12,7 @@
 #include "base/Path.h"
 #include "base/Utf8.h"
 #include "game/control/GameControl.h"
+#include "game/control/ScriptDownloads.h"
 
 struct TDownloads::TDownload {
     CURL* easy = nullptr;
@@ -205,4 +206,10 @@ TDownloads& Downloads() {
 
 void InstallDownloads(TGameControl& control) {
     control.Hooks().pollDownloads = [](int32_t) { Downloads().Poll(); };
+    ScriptDownloads().toFile = [](const std::string& url, const std::wstring& file, std::function<void()> done) {
+        return Downloads().DownloadFile(url, file, std::move(done));
+    };
+    ScriptDownloads().toMemory = [](const std::string& url, std::function<void(const std::string&)> done) {
+        return Downloads().DownloadMemory(url, std::move(done));
+    };
 }

@@ -94,7 +94,7 @@ bool TLuaGameScriptHost::CallKeyEventHandler(const std::string& function, int32_
     // The handler's one result decides; a handler that returns nothing
     // leaves the key to the engine.
     const int base = lua_gettop(L);
-    TLuaRunMark run;
+    TLuaRunMark run("the key handler", function);
     int messageHandler = 0;
     if (lua_getglobal(L, "debugfunc") == LUA_TFUNCTION)
         messageHandler = lua_gettop(L);

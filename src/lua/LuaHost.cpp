@@ -5,19 +5,25 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/Format.h"
 #include "base/Log.h"
+#include "base/LogRepeats.h"
 #include "base/Path.h"
+#include "base/QuitRequest.h"
 #include "base/Utf8.h"
 #include "data/model/Quillmoran.h"
 #include "data/model/QulObjRef.h"
 #include "data/model/ScriptHooks.h"
 #include "data/files/XMLNames.h"
+#include "lua/LuaCurl.h"
+#include "lua/LuaDownloads.h"
 #include "lua/LuaDebugHooks.h"
 #include "lua/LuaModules.h"
 #include "lua/LuaTextScrollPane.h"
@@ -27,6 +33,7 @@
 #include "lua/LuaObject.h"
 #include "lua/LuaUtf8.h"
 #include "lua/LuaValues.h"
+#include "lua/commands/Command.h"
 #include "lua/ScriptValue.h"
 
 extern "C" {
@@ -79,26 +86,16 @@ class TRepeatedErrors {
 public:
     // True the first time key is seen. Past the table's size new keys are
     // not remembered (and so always logged) rather than growing it.
-    bool First(const std::string& key) {
-        auto found = fCounts.find(key);
-        if (found != fCounts.end()) {
-            ++found->second;
-            return false;
-        }
-        if (fCounts.size() < kMaxKeys) fCounts.emplace(key, 1);
-        return true;
-    }
+    bool First(const std::string& key) { return fCounts.Count(key); }
     void LogAndClear() {
-        for (const auto& [key, count] : fCounts)
-            if (count > 1 && LogErrors())
+        for (const auto& [key, count] : fCounts.TakeRepeated())
+            if (LogErrors())
                 LogMessage(0, L"The Lua error '%s' was logged once and repeated %d more times",
-                           UTF8StringToWide(key).c_str(), int32_t(std::min<int64_t>(count - 1, INT32_MAX)));
-        fCounts.clear();
+                           UTF8StringToWide(key).c_str(), int32_t(std::min<int64_t>(count, INT32_MAX)));
     }
 
 private:
-    static constexpr size_t kMaxKeys = 1024;
-    std::map<std::string, int64_t> fCounts;
+    TLogRepeats fCounts;
 };
 TRepeatedErrors gRepeatedErrors;
 
@@ -150,15 +147,40 @@ std::string ErrorText(lua_State* L, int index) {
     return std::string("(error object is a ") + lua_typename(L, type) + " value)";
 }
 
+}  // namespace
+
+std::string ShortenedSource(const std::string& code) {
+    size_t end = 0;
+    int lines = 0;
+    while (end < code.size() && lines < kLoggedSourceLines && end < kLoggedSourceBytes) {
+        const size_t next = code.find('\n', end);
+        end = next == std::string::npos ? code.size() : next + 1;
+        ++lines;
+    }
+    if (end >= code.size()) return code;
+    if (end > kLoggedSourceBytes) end = kLoggedSourceBytes;
+    // Never a piece of a UTF-8 sequence.
+    while (end > 0 && (static_cast<unsigned char>(code[end]) & 0xC0) == 0x80) --end;
+    size_t more = 0;
+    for (size_t i = end; i < code.size(); ++i) more += code[i] == '\n';
+    std::string shown = code.substr(0, end);
+    if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    return shown + "\n... (" + std::to_string(code.size() - end) + " more bytes, " + std::to_string(more) +
+           " more lines)";
+}
+
+namespace {
+
 // Code that runs every frame (the scripts' draw lists) and fails the same
-// way each time is logged once, like a failing handler.
+// way each time is logged once, like a failing handler; of a long source
+// only its first lines.
 void LogStringFailure(lua_State* L, const std::string& code) {
     if (!LogErrors()) return;
     const std::string text = ErrorText(L, -1);
     if (!gRepeatedErrors.First("(string): " + text + "\n" + code)) return;
     std::wstring message = UTF8StringToWide(text);
     LogMessage(0, L"Failed to run string in Lua: %s", message.c_str());
-    std::wstring content = UTF8StringToWide(code);
+    std::wstring content = UTF8StringToWide(ShortenedSource(code));
     LogMessage(0, L"String content: %s", content.c_str());
 }
 
@@ -198,6 +220,7 @@ double gLongRunSeconds = 5.0;
 int gRunDepth = 0;
 TSteadyClock::time_point gRunStarted;
 bool gLongRunLogged = false;
+std::string gRunWhat;
 
 [[noreturn]] void RaiseInterrupt(lua_State* L);
 
@@ -208,23 +231,190 @@ int gDebugMask = 0;
 
 void InterruptHook(lua_State* L, lua_Debug* ar);
 
-void HostHook(lua_State* L, lua_Debug* ar) {
-    if (ar->event == LUA_HOOKCOUNT)
-        InterruptHook(L, ar);
-    else if (gDebugHook)
-        gDebugHook(L, ar);
+// A script's own hook (debug.sethook), per thread: the standard library's
+// hook function and the events and count the script asked for. The thread
+// keeps the engine's hook, which hands the script's events on, so that a
+// script cannot take the interrupt check away by setting or clearing hooks.
+struct TScriptHook {
+    lua_Hook hook = nullptr;
+    int mask = 0;
+    int count = 0;
+    int counted = 0;
+};
+std::unordered_map<lua_State*, TScriptHook> gScriptHooks;
+
+int EventMask(int event) {
+    switch (event) {
+    case LUA_HOOKCALL:
+    case LUA_HOOKTAILCALL: return LUA_MASKCALL;
+    case LUA_HOOKRET: return LUA_MASKRET;
+    case LUA_HOOKLINE: return LUA_MASKLINE;
+    default: return LUA_MASKCOUNT;
+    }
 }
 
-// Sets the state's hook for what is wanted now: count events every count
+void HostHook(lua_State* L, lua_Debug* ar) {
+    const int event = EventMask(ar->event);
+    if (event == LUA_MASKCOUNT)
+        InterruptHook(L, ar);
+    else if (gDebugHook && (gDebugMask & event) != 0)
+        gDebugHook(L, ar);
+    const auto script = gScriptHooks.find(L);
+    if (script == gScriptHooks.end() || (script->second.mask & event) == 0) return;
+    if (event == LUA_MASKCOUNT) {
+        // The count events come at the smaller of the two counts.
+        script->second.counted += lua_gethookcount(L);
+        if (script->second.counted < script->second.count) return;
+        script->second.counted = 0;
+    }
+    script->second.hook(L, ar);
+}
+
+// Sets a thread's hook for what is wanted now: count events every count
 // instructions while there is an interrupt check (or the interrupt is being
-// raised), and the debug hook's events. Nothing wanted: no hook, as a plain
-// interpreter's.
+// raised), the debug hook's events and the script's own. Nothing wanted: no
+// hook, as a plain interpreter's; only the script's: its hook as it set it.
 void ApplyHook(lua_State* L, int count) {
-    const int mask = (gDebugHook ? gDebugMask : 0) | (gInterruptCheck || gInterrupted ? LUA_MASKCOUNT : 0);
+    const int engine = (gDebugHook ? gDebugMask : 0) | (gInterruptCheck || gInterrupted ? LUA_MASKCOUNT : 0);
+    const auto script = gScriptHooks.find(L);
+    const TScriptHook* own = script == gScriptHooks.end() ? nullptr : &script->second;
+    if (engine == 0 && own) {
+        lua_sethook(L, own->hook, own->mask, own->count);
+        return;
+    }
+    int mask = engine;
+    if (own) {
+        mask |= own->mask;
+        if ((own->mask & LUA_MASKCOUNT) != 0 && own->count > 0)
+            count = (engine & LUA_MASKCOUNT) != 0 ? std::min(count, own->count) : own->count;
+    }
     if (mask == 0)
         lua_sethook(L, nullptr, 0, 0);
     else
         lua_sethook(L, HostHook, mask, count);
+}
+
+int CurrentHookCount() { return gInterrupted ? 1 : TLuaHost::kInterruptInstructions; }
+
+// The thread a debug library function is about, as the library reads it.
+lua_State* HookThread(lua_State* L, int& arg) {
+    if (lua_isthread(L, 1)) {
+        arg = 1;
+        return lua_tothread(L, 1);
+    }
+    arg = 0;
+    return L;
+}
+
+// The debug library's own hook function, which calls the Lua function a
+// script set (found at the wrapping); the library keeps those functions by
+// thread in this registry table.
+lua_Hook gLibraryHook = nullptr;
+const char* const kHookTable = "_HOOKKEY";
+
+// debug.sethook as the library does it (the same arguments and errors, the
+// same registry table, no extra call frame for a hook to see), except that
+// the hook goes into the engine's own rather than replacing it.
+int LuaSetHook(lua_State* L) {
+    int arg = 0;
+    lua_State* thread = HookThread(L, arg);
+    int mask = 0, count = 0;
+    if (lua_isnoneornil(L, arg + 1)) {
+        lua_settop(L, arg + 1);
+    } else {
+        const char* events = luaL_checkstring(L, arg + 2);
+        luaL_checktype(L, arg + 1, LUA_TFUNCTION);
+        count = static_cast<int>(luaL_optinteger(L, arg + 3, 0));
+        if (std::strchr(events, 'c')) mask |= LUA_MASKCALL;
+        if (std::strchr(events, 'r')) mask |= LUA_MASKRET;
+        if (std::strchr(events, 'l')) mask |= LUA_MASKLINE;
+        if (count > 0) mask |= LUA_MASKCOUNT;
+    }
+    if (!luaL_getsubtable(L, LUA_REGISTRYINDEX, kHookTable)) {
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_pushvalue(L, -1);
+        lua_setmetatable(L, -2);
+    }
+    if (thread != L && !lua_checkstack(thread, 1)) return luaL_error(L, "stack overflow");
+    lua_pushthread(thread);
+    lua_xmove(thread, L, 1);
+    lua_pushvalue(L, arg + 1);
+    lua_rawset(L, -3);
+    if (mask == 0 || !gLibraryHook)
+        gScriptHooks.erase(thread);
+    else
+        gScriptHooks[thread] = TScriptHook{gLibraryHook, mask, count, 0};
+    ApplyHook(thread, CurrentHookCount());
+    return 0;
+}
+
+// The events of a hook mask as debug.sethook takes them ("crl").
+void PushHookEvents(lua_State* L, int mask) {
+    std::string events;
+    if (mask & LUA_MASKCALL) events += 'c';
+    if (mask & LUA_MASKRET) events += 'r';
+    if (mask & LUA_MASKLINE) events += 'l';
+    lua_pushstring(L, events.c_str());
+}
+
+// debug.gethook answers what the script set, never the engine's hook.
+int LuaGetHook(lua_State* L) {
+    int arg = 0;
+    lua_State* thread = HookThread(L, arg);
+    const auto script = gScriptHooks.find(thread);
+    if (script == gScriptHooks.end()) {
+        if (lua_gethook(thread) == HostHook) {
+            luaL_pushfail(L);
+            return 1;
+        }
+        if (lua_gethook(thread) == nullptr) {
+            luaL_pushfail(L);
+            return 1;
+        }
+        lua_pushliteral(L, "external hook");
+        PushHookEvents(L, lua_gethookmask(thread));
+        lua_pushinteger(L, lua_gethookcount(thread));
+        return 3;
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, kHookTable);
+    if (lua_istable(L, -1)) {
+        lua_pushthread(thread);
+        lua_xmove(thread, L, 1);
+        lua_rawget(L, -2);
+    } else {
+        lua_pushnil(L);
+    }
+    lua_remove(L, -2);
+    PushHookEvents(L, script->second.mask);
+    lua_pushinteger(L, script->second.count);
+    return 3;
+}
+
+void WrapDebugHooks(lua_State* L) {
+    if (lua_getglobal(L, "debug") == LUA_TTABLE) {
+        // The library's hook function, learnt by letting it set one.
+        if (!gLibraryHook) {
+            if (lua_getfield(L, -1, "sethook") == LUA_TFUNCTION) {
+                lua_pushvalue(L, -1);
+                luaL_loadstring(L, "return");
+                lua_pushliteral(L, "l");
+                if (lua_pcall(L, 2, 0, 0) == LUA_OK)
+                    gLibraryHook = lua_gethook(L);
+                else
+                    lua_pop(L, 1);
+                if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        lua_pushcfunction(L, LuaSetHook);
+        lua_setfield(L, -2, "sethook");
+        lua_pushcfunction(L, LuaGetHook);
+        lua_setfield(L, -2, "gethook");
+    }
+    lua_pop(L, 1);
+    ApplyHook(L, CurrentHookCount());
 }
 
 void InterruptHook(lua_State* L, lua_Debug* ar) {
@@ -233,10 +423,12 @@ void InterruptHook(lua_State* L, lua_Debug* ar) {
     if (!gInterrupted && now - gLastPoll >= std::chrono::milliseconds(TLuaHost::kInterruptPollMs)) {
         gLastPoll = now;
         if (gInterruptCheck && TLuaHost::IsMainThread() && gInterruptCheck()) gInterrupted = true;
+        const bool place = gRunDepth > 0 && TLuaHost::IsMainThread() && lua_getinfo(L, "Sl", ar) != 0;
+        if (place) SetRunningScript(gRunWhat + ", " + ar->short_src + " line " + std::to_string(ar->currentline));
         if (gRunDepth > 0 && !gLongRunLogged && gLongRunSeconds > 0 &&
             std::chrono::duration<double>(now - gRunStarted).count() > gLongRunSeconds) {
             gLongRunLogged = true;
-            if (LogErrors() && lua_getinfo(L, "Sl", ar) != 0)
+            if (LogErrors() && place)
                 LogMessage(0, L"A Lua script has been running for more than %d ms: %s line %d",
                            static_cast<int32_t>(gLongRunSeconds * 1000.0), UTF8ToWide(ar->short_src).c_str(),
                            ar->currentline);
@@ -462,7 +654,7 @@ bool CallHook(const char* name, PushFunction pushFunction, const std::vector<TSc
     const int argumentCount = static_cast<int>(arguments.size());
     const int resultCount = static_cast<int>(results.size());
     TProfilerZone zone(name ? name : "");
-    TLuaRunMark run;
+    TLuaRunMark run("the hook", name ? name : "");
     if (!lua_checkstack(L, argumentCount + resultCount + 8)) {
         if (LogErrors())
             LogMessage(0, L"Failed to execute hook function '%s': too many arguments",
@@ -544,6 +736,7 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
 
     OpenStandardLibraries(L);
     ReplaceOsExit(L);
+    WrapDebugHooks(L);
     lua_register(L, "print", LuaPrint);
     FillPackagePreload(L);
 
@@ -581,11 +774,16 @@ bool TLuaHost::Create(TQuillmoran* dataSet, const std::wstring& userDataDir, con
 
 void TLuaHost::Destroy() {
     if (!gState) return;
+    // The finalizers run here, where no hook reaches them.
+    SetRunningScript("the finalizers (__gc) as the Lua state closes");
     lua_close(gState);
+    SetRunningScript(std::string());
     gState = nullptr;
+    gScriptHooks.clear();
     SetParticleSystemMaker(nullptr);
     SetParticlesReferenceRelease(nullptr);
     gRepeatedErrors.LogAndClear();
+    CommandLogRepeats().LogAndClear();
     gDataSet = nullptr;
     ILuaObjectHooks* replaced = gReplacedObjectHooks;
     gReplacedObjectHooks = nullptr;
@@ -611,7 +809,7 @@ bool TLuaHost::RunFile(const std::wstring& path) {
     lua_State* L = gState;
     if (!L) return false;
     const int base = lua_gettop(L);
-    TLuaRunMark run;
+    TLuaRunMark run("the file", WideToUTF8(path));
     int handler = PushHandler(L);
     int status = luaL_loadfilex(L, MakeOSPath(path).c_str(), nullptr);
     if (status == LUA_OK) status = lua_pcall(L, 0, 0, handler);
@@ -627,7 +825,7 @@ bool TLuaHost::RunString(const std::string& code, const std::string& chunkName) 
     lua_State* L = gState;
     if (!L) return false;
     const int base = lua_gettop(L);
-    TLuaRunMark run;
+    TLuaRunMark run("the chunk", chunkName.empty() ? std::string("(string)") : chunkName);
     int status;
     if (chunkName.empty()) {
         status = luaL_loadstring(L, code.c_str());
@@ -652,7 +850,7 @@ bool TLuaHost::RunStringWithResult(const std::string& code) {
     const int base = lua_gettop(L);
     int handler = PushHandler(L);
     TProfilerZone zone("");
-    TLuaRunMark run;
+    TLuaRunMark run("a chunk");
     int status = luaL_loadstring(L, code.c_str());
     if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, handler);
     LuaDebug::ProfilerCloseSample();
@@ -670,7 +868,7 @@ bool TLuaHost::RunChunk(const std::string& code, const std::string& chunkName) {
     if (!L) return false;
     const int base = lua_gettop(L);
     TProfilerZone zone(chunkName.c_str());
-    TLuaRunMark run;
+    TLuaRunMark run("the chunk", chunkName);
     int handler = PushHandler(L);
     int status = luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), nullptr);
     if (status == LUA_OK) status = lua_pcall(L, 0, 1, handler);
@@ -690,7 +888,7 @@ bool TLuaHost::RunReference(int32_t reference, int32_t argumentCount) {
     const int base = lua_gettop(L) - argumentCount;
     if (argumentCount < 0 || base < 0) return false;
     TProfilerZone zone("");
-    TLuaRunMark run;
+    TLuaRunMark run("a handler");
     int handler = PushHandler(L);
     int functionIndex = base + 1;
     if (handler != 0) {
@@ -738,7 +936,7 @@ bool TLuaHost::CallPushed(const char* name, int32_t argumentCount) {
     const int function = lua_gettop(L) - argumentCount;
     const int base = function - 1;
     TProfilerZone zone(name);
-    TLuaRunMark run;
+    TLuaRunMark run("the hook", name ? name : "");
     const int handler = PushHandler(L);
     if (handler) lua_insert(L, function);
     const bool ok = lua_pcall(L, argumentCount, 0, handler ? function : 0) == LUA_OK;
@@ -773,16 +971,24 @@ void TLuaHost::SetLongRunSeconds(double seconds) { gLongRunSeconds = seconds; }
 
 double TLuaHost::GetLongRunSeconds() { return gLongRunSeconds; }
 
-TLuaRunMark::TLuaRunMark() {
+TLuaRunMark::TLuaRunMark(const char* kind, const std::string& name) {
     if (gRunDepth++ == 0) {
         gRunStarted = TSteadyClock::now();
         gLongRunLogged = false;
+        gRunWhat = name.empty() ? std::string(kind) : std::string(kind) + " " + name;
+        SetRunningScript(gRunWhat);
         // A script that took every hook away (debug.sethook()) gets ours back.
         if (gState && !lua_gethook(gState)) InstallInterruptHook();
     }
 }
 
-TLuaRunMark::~TLuaRunMark() { --gRunDepth; }
+TLuaRunMark::~TLuaRunMark() {
+    if (--gRunDepth == 0) {
+        SetRunningScript(std::string());
+        // A Lua error that unwound through a command skipped its end.
+        SetThreadLogRepeats(nullptr);
+    }
+}
 
 void CollectGlobalNames() {
     lua_State* L = gState;
@@ -841,6 +1047,8 @@ int LuaDebugError(lua_State* L) {
 }
 
 void RegisterLuaLibraries(lua_State* L) {
+    RegisterLuaCurl(L);
+    RegisterLuaDownloads(L);
     luaL_requiref(L, "lfs", luaopen_lfs, 1);
     lua_pop(L, 1);
     luaL_requiref(L, "rex_pcre2", luaopen_rex_pcre2, 1);

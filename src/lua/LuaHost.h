@@ -111,10 +111,13 @@ public:
 };
 
 // Marks one call of the engine into Lua, for the long-run warning: the
-// outermost mark starts the clock. Every entry of the host holds one.
+// outermost mark starts the clock and names what runs (kind and name, as
+// "the hook" "onClick") as the running script (base/QuitRequest.h), which
+// the running script's place is added to as the interrupt check sees it.
+// Every entry of the host holds one.
 class TLuaRunMark {
 public:
-    TLuaRunMark();
+    explicit TLuaRunMark(const char* kind, const std::string& name = std::string());
     ~TLuaRunMark();
     TLuaRunMark(const TLuaRunMark&) = delete;
     TLuaRunMark& operator=(const TLuaRunMark&) = delete;
@@ -125,6 +128,12 @@ public:
 // adds every current global name; nothing is ever removed.
 void CollectGlobalNames();
 bool IsKnownGlobalName(const std::wstring& name);
+
+// A script's source as an error line shows it: its first kLoggedSourceLines
+// lines (at most kLoggedSourceBytes bytes), and how much was left out.
+constexpr int kLoggedSourceLines = 5;
+constexpr size_t kLoggedSourceBytes = 400;
+std::string ShortenedSource(const std::string& code);
 
 // Sets the enumeration globals (floats) on the host's state.
 void RegisterEnumGlobals(lua_State* L);
@@ -137,7 +146,8 @@ int LuaPrint(lua_State* L);
 // at info level.
 int LuaDebugError(lua_State* L);
 
-// Opens the script libraries outside the standard set: LuaFileSystem as
-// "lfs", and lrexlib's PCRE2 binding as "rex_pcre2" and also under the PCRE
+// Opens the script libraries outside the standard set: the engine's curl
+// binding as "curl" (lua/LuaCurl.h), LuaFileSystem as "lfs", and lrexlib's
+// PCRE2 binding as "rex_pcre2" and also under the PCRE
 // binding's name "rex_pcre". Each is a global and in package.loaded.
 void RegisterLuaLibraries(lua_State* L);

@@ -97,16 +97,17 @@ int LuaFileSetvbuf(lua_State* L) {
 }
 
 // A handle of an engine file, open or not, on the stack; null when the open
-// failed (the handle then holds no stream and closes as a closed file).
-TBaseFile* OpenHandle(lua_State* L, const char* name, const char* mode) {
+// failed (the handle then holds no stream and closes as a closed file), with
+// the reason in error.
+TBaseFile* OpenHandle(lua_State* L, const char* name, const char* mode, int& error) {
     auto* stream = static_cast<luaL_Stream*>(lua_newuserdatauv(L, sizeof(luaL_Stream), 1));
     stream->f = nullptr;
     stream->closef = &LuaFileClose;
     luaL_setmetatable(L, LUA_FILEHANDLE);
     if (std::strncmp(name, "./", 2) == 0) name += 2;
     auto file = std::make_unique<TBaseFile>();
-    errno = 0;
     const bool opened = file->OpenMode(EnginePath(name), Wide(mode));
+    error = opened ? 0 : file->OpenError() ? file->OpenError() : ENOENT;
     if (LogLevel > 1)
         LogMessage(2, L"%s %s %x", Wide(name).c_str(), Wide(mode).c_str(), uint32_t(uintptr_t(file.get())));
     if (!opened || !file->IsOpened()) return nullptr;
@@ -118,8 +119,8 @@ TBaseFile* OpenHandle(lua_State* L, const char* name, const char* mode) {
 int LuaIoOpen(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     const char* mode = luaL_optstring(L, 2, "r");
-    if (OpenHandle(L, name, mode)) return 1;
-    const int error = errno ? errno : ENOENT;
+    int error = 0;
+    if (OpenHandle(L, name, mode, error)) return 1;
     lua_pushnil(L);
     lua_pushfstring(L, "%s: %s", name, std::strerror(error));
     lua_pushinteger(L, error);
@@ -220,10 +221,11 @@ int LuaFileWrite(lua_State* L) {
 
 int LuaIoLines(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    if (!OpenHandle(L, name, "r")) {
+    int error = 0;
+    if (!OpenHandle(L, name, "r", error)) {
         // Nothing to read: an iterator that ends at once.
         lua_pop(L, 1);
-        return luaL_error(L, "%s: %s", name, std::strerror(errno ? errno : ENOENT));
+        return luaL_error(L, "%s: %s", name, std::strerror(error));
     }
     const int handle = lua_gettop(L);
     lua_pushvalue(L, handle);

@@ -1,10 +1,13 @@
 #include "lua/ScriptVariables.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "base/Format.h"
 #include "base/Log.h"
@@ -49,11 +52,29 @@ struct TSaveWalk {
     TQuillmoran* dataSet = nullptr;
     // Tables already saved, with the object that holds the first of them.
     std::unordered_map<const void*, TLinkKey> savedTables;
-    // Functions of the running scripts by their global name: a global
-    // function, or a function field of a global table ("Doors.open").
-    std::unordered_map<const void*, std::string> functionNames;
+    // Functions of the running scripts by their global names: a global
+    // function, or a function field of a global table ("Doors.open"), each
+    // with the pass that found it (the lower the better a name).
+    std::unordered_map<const void*, std::vector<std::pair<int, std::string>>> functionNames;
     std::wstring global;  // the global the walk is below
 };
+
+// The name a function is saved under: where the scripts define it rather
+// than where saved data keeps it, and never the place being saved itself,
+// which a restore would look for in vain (the function shared as
+// keep.door = Doors.open is found again as "Doors.open"). Among names of
+// the same pass the first in byte order, so that a save does not depend on
+// the order of the table walk. Null when the function has no name.
+const std::string* SavedFunctionName(const TSaveWalk& walk, const void* function, const std::string& own) {
+    const auto found = walk.functionNames.find(function);
+    if (found == walk.functionNames.end()) return nullptr;
+    const std::pair<int, std::string>* best = nullptr;
+    for (const auto& candidate : found->second) {
+        if (candidate.second == own && found->second.size() > 1) continue;
+        if (!best || candidate < *best) best = &candidate;
+    }
+    return best ? &best->second : nullptr;
+}
 
 bool HasRawField(lua_State* L, int table, const char* name);
 
@@ -78,13 +99,13 @@ void CollectFunctionNames(lua_State* L, TSaveWalk& walk) {
                 continue;
             }
             if (pass == 0 && lua_type(L, -1) == LUA_TFUNCTION) {
-                walk.functionNames.emplace(lua_topointer(L, -1), name);
+                walk.functionNames[lua_topointer(L, -1)].emplace_back(pass, name);
             } else if (pass > 0 && lua_type(L, -1) == LUA_TTABLE && lua_rawequal(L, -1, globals) == 0 &&
                        HasRawField(L, lua_gettop(L), "_savefunctions_") == (pass == 2)) {
                 lua_pushnil(L);
                 while (lua_next(L, -2) != 0) {
                     if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TFUNCTION)
-                        walk.functionNames.emplace(lua_topointer(L, -1), name + "." + lua_tostring(L, -2));
+                        walk.functionNames[lua_topointer(L, -1)].emplace_back(pass, name + "." + lua_tostring(L, -2));
                     lua_pop(L, 1);
                 }
             }
@@ -111,6 +132,16 @@ std::wstring ValueText(lua_State* L, int index) {
     return out;
 }
 
+// The bytes of a string as they are (not read as UTF-8: a script's string
+// may hold any byte), up to a zero byte.
+TCountedString BytesText(lua_State* L, int index) {
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, index, &length);
+    TCountedString text;
+    if (bytes) text.AssignRange(bytes, bytes + std::strlen(bytes));
+    return text;
+}
+
 void SaveTable(lua_State* L, int table, const TQulObjRef& parent, int level, TSaveWalk& walk);
 
 // Saves the entry whose key and value are on top of the stack.
@@ -118,10 +149,15 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
     const bool topLevel = level == 1;
     const int keyType = lua_type(L, -2);
     std::wstring keyText;
+    // A string key is kept byte for byte (up to a zero byte); keyText is
+    // its readable form for the checks and the messages.
+    TCountedString keyName;
     if (keyType == LUA_TSTRING) {
         keyText = UTF8ToWide(lua_tostring(L, -2));
+        keyName = BytesText(L, -2);
     } else if (keyType == LUA_TNUMBER) {
         keyText = Format(L"%ld", static_cast<int32_t>(LuaNumberToInt32(lua_tonumber(L, -2))));
+        keyName = TCountedString::FromWide(keyText);
     } else {
         return;
     }
@@ -140,18 +176,17 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
         savedType = kSavedNumber;
         valueText = ValueText(L, -1);
         break;
-    case LUA_TSTRING:
-        savedType = kSavedString;
-        valueText = ValueText(L, -1);
-        break;
+    case LUA_TSTRING: savedType = kSavedString; break;
     case LUA_TTABLE:
         if (HasRawField(L, lua_gettop(L), "_temporary_")) return;
         savedType = kSavedTable;
         break;
     case LUA_TFUNCTION: {
         if (topLevel || !HasRawField(L, table, "_savefunctions_")) return;
-        auto found = walk.functionNames.find(lua_topointer(L, -1));
-        if (found == walk.functionNames.end()) {
+        const std::string own =
+            level == 2 && keyType == LUA_TSTRING ? WideToUTF8(walk.global) + "." + lua_tostring(L, -2) : std::string();
+        const std::string* name = SavedFunctionName(walk, lua_topointer(L, -1), own);
+        if (!name) {
             if (LogWarnings())
                 LogMessage(
                     1, L"The function '%s' in '%s' was not saved: savegames keep functions by their global name only.",
@@ -159,7 +194,7 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
             return;
         }
         savedType = kSavedFunction;
-        valueText = UTF8ToWide(kSavedFunctionPrefix) + UTF8ToWide(found->second.c_str());
+        valueText = UTF8ToWide(kSavedFunctionPrefix) + UTF8ToWide(name->c_str());
         break;
     }
     case LUA_TUSERDATA: {
@@ -177,12 +212,16 @@ void SaveEntry(lua_State* L, int table, const TQulObjRef& parent, int level, TSa
     // A global is an object of its own, every other entry a child of its table's.
     walk.dataSet->CreateObject(saved, kTableScriptVariables, parent, parent.IsEmpty() ? -1 : kFieldItems, false);
     if (saved.IsEmpty()) return;
-    saved.SetName(TCountedString::FromWide(keyText));
+    saved.SetName(keyName);
     saved.SetInt(kFieldKeyType, keyType == LUA_TNUMBER ? kSavedNumber : kSavedString);
     saved.SetInt(kFieldValueType, savedType);
     saved.SetBool(kFieldIsGlobalVar, topLevel);
     if (topLevel) walk.global = keyText;
 
+    if (savedType == kSavedString) {
+        saved.SetCountedString(kFieldValue, BytesText(L, -1));
+        return;
+    }
     if (savedType != kSavedTable) {
         saved.SetString(kFieldValue, valueText);
         return;
@@ -289,6 +328,21 @@ bool PushNamedFunction(lua_State* L, const std::string& text) {
 
 void WriteList(lua_State* L, const TObjectList& list, int table, int level, TRestoreWalk& walk);
 
+// Lua's own reading keeps an integer an integer ("3", not "3.0"); the texts
+// Lua writes for the infinities and NaN, which it does not read back, are
+// read here; text that is no number gives 0.
+void PushSavedNumber(lua_State* L, const std::string& text) {
+    if (lua_stringtonumber(L, text.c_str()) != 0) return;
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string bare = text.substr(negative || (!text.empty() && text[0] == '+') ? 1 : 0);
+    if (bare == "inf")
+        lua_pushnumber(L, negative ? -HUGE_VAL : HUGE_VAL);
+    else if (bare == "nan")
+        lua_pushnumber(L, negative ? -std::nan("") : std::nan(""));
+    else
+        lua_pushinteger(L, 0);
+}
+
 void LogRefused(const TQulObjRef& object) {
     if (LogWarnings())
         LogMessage(1,
@@ -373,11 +427,7 @@ void WriteEntry(lua_State* L, const TQulObjRef& object, int table, int level, bo
 
     switch (valueType) {
     case kSavedBoolean: lua_pushboolean(L, text == "true"); break;
-    case kSavedNumber:
-        // Lua's own reading keeps an integer an integer ("3", not "3.0");
-        // text that is no number gives 0.
-        if (lua_stringtonumber(L, text.c_str()) == 0) lua_pushinteger(L, 0);
-        break;
+    case kSavedNumber: PushSavedNumber(L, text); break;
     case kSavedString: lua_pushstring(L, text.c_str()); break;
     case kSavedFunction:
         if (!savesFunctions && IsScriptFunctionName(text)) {

@@ -236,6 +236,10 @@ private:
             }
             g.unlock();
             Reply(fd, "READ", bytes);
+        } else if (m.code == "INIT") {
+            // The player waits for the tool's start before its game starts.
+            g.unlock();
+            Reply(fd, "STRT", "");
         } else if (m.code == "EXIS") {
             std::string path = PathOf(m.payload);
             if (fMute.count(path)) return;

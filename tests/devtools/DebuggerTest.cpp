@@ -286,6 +286,30 @@ TEST_F(DebuggerTest, ErrorsStopWithTheirTextAndAreRecorded) {
     EXPECT_EQ(LuaExceptions.back().message, "1");
 }
 
+TEST_F(DebuggerTest, AnErrorDeepInARecursionKeepsTheInnermostFrames) {
+    // Recording every level of a 40,000 calls deep error took seconds, as
+    // each level is found by walking down from the top.
+    lua_sethook(L, nullptr, 0, 0);
+    ASSERT_EQ(luaL_dostring(L, "function down(n) if n == 0 then error('deep', 0) end return 1 + down(n - 1) end"),
+              LUA_OK);
+    lua_pushcfunction(L, [](lua_State* state) -> int {
+        RecordLuaException(state);
+        return 1;
+    });
+    lua_getglobal(L, "down");
+    lua_pushinteger(L, 40000);
+    EXPECT_NE(lua_pcall(L, 1, 0, 1), LUA_OK);
+    lua_settop(L, 0);
+    ASSERT_EQ(LuaExceptions.size(), 1u);
+    const LuaExceptionRecord& record = LuaExceptions[0];
+    EXPECT_EQ(record.message, "deep");
+    ASSERT_EQ(record.frames.size(), size_t(kMaxRecordedFrames));
+    // Innermost first: the handler, then error, then the deepest calls.
+    EXPECT_EQ(record.frames[2].functionName, "down");
+    EXPECT_EQ(record.frames[2].locals.front(), "n 0.000000");
+    EXPECT_EQ(record.frames.back().locals.front(), "n " + std::to_string(kMaxRecordedFrames - 3) + ".000000");
+}
+
 TEST_F(DebuggerTest, RemoteConsoleEvents) {
     TConsole console;
     HandleRemoteConsole("Console;1", &console);

@@ -111,18 +111,23 @@ TEST(ConfigIni, OutOfRangeValuesFallBackToTheDefaultWithAWarning) {
     LogCapture log;
     SetLogLevel(2);
     const TConfigValues v = ParseText("Resolution = 99999999x99999999\nMaxPictureMegapixels = 0\n"
-                                      "ScriptMemoryMB = 15\nResolution = 16385x100\n");
+                                      "ScriptMemoryMB = 15\nResolution = 16385x100\nQuitWatchdogSeconds = -1\n");
     EXPECT_FALSE(v.resolution.has_value());
     EXPECT_FALSE(v.maxPictureMegapixels.has_value());
     EXPECT_FALSE(v.scriptMemoryMB.has_value());
+    EXPECT_FALSE(v.quitWatchdogSeconds.has_value());
     EXPECT_TRUE(log.Contains("line 1: bad value 'Resolution = 99999999x99999999' skipped")) << log.Text();
     EXPECT_TRUE(log.Contains("line 4: bad value 'Resolution = 16385x100' skipped")) << log.Text();
     const TPlayerSettings s = MakePlayerSettings(v, TPlayerOptions{});
     EXPECT_EQ(s.width, 0);  // the game's own resolution
     EXPECT_EQ(s.maxPictureMegapixels, 64);
     EXPECT_EQ(s.scriptMemoryMB, 1024);
-    const TPlayerSettings set = MakePlayerSettings(
-        ParseText("Resolution = 16384x16384\nMaxPictureMegapixels = 4096\nScriptMemoryMB = 16\n"), TPlayerOptions{});
+    EXPECT_EQ(s.quitWatchdogSeconds, 3.0);
+    const TPlayerSettings set =
+        MakePlayerSettings(ParseText("Resolution = 16384x16384\nMaxPictureMegapixels = 4096\nScriptMemoryMB = 16\n"
+                                     "QuitWatchdogSeconds = 0.5\n"),
+                           TPlayerOptions{});
+    EXPECT_EQ(set.quitWatchdogSeconds, 0.5);
     EXPECT_EQ(set.width, 16384);
     EXPECT_EQ(set.maxPictureMegapixels, 4096);
     EXPECT_EQ(set.scriptMemoryMB, 16);

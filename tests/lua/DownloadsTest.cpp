@@ -24,57 +24,11 @@
 #include "base/Utf8.h"
 #include "data/DataTestSupport.h"
 #include "lua/Downloads.h"
+#include "WebServerSupport.h"
 
 extern char** environ;
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// The server script on a free port; killed (by its own process id) at the end.
-class TWebServer {
-public:
-    TWebServer(const std::string& root, const std::string& portFile, const std::string& cert = {}) {
-        const std::string script = std::string(QM_TEST_DATA_DIR) + "/http_server.py";
-        std::vector<std::string> args{"/usr/bin/python3", script, root, portFile};
-        if (!cert.empty()) args.push_back(cert);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&fPid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) fPid = 0;
-        for (int i = 0; fPid && i < 500 && !Exists(portFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(portFile);
-        in >> fPort;
-    }
-    ~TWebServer() {
-        if (fPid > 0) {
-            kill(fPid, SIGTERM);
-            waitpid(fPid, nullptr, 0);
-        }
-    }
-    int Port() const { return fPort; }
-
-private:
-    pid_t fPid = 0;
-    int fPort = 0;
-};
-
-// A port that nothing listens on.
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 class DownloadsTest : public ::testing::Test {
 protected:
@@ -147,10 +101,7 @@ TEST_F(DownloadsTest, EachDownloadCallsBackOnceSuccessOrFailure) {
 
 TEST_F(DownloadsTest, ASelfSignedCertificateIsRefused) {
     const std::string cert = dir.OS("cert.pem");
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-                                cert + " -out " + cert + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(MakeSelfSignedCertificate(cert));
     TWebServer server(dir.OS("site"), dir.OS("port"), cert);
     ASSERT_GT(server.Port(), 0);
     // An older file of the name stays when the new one does not come.

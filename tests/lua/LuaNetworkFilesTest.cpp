@@ -38,6 +38,25 @@ protected:
     DebuggerStandIn tool;
 };
 
+TEST_F(LuaNetworkFiles, AFailedOpenTellsTheToolsReason) {
+    // The tool cannot open it: its empty reply, not whatever errno the wait
+    // for it left behind.
+    Run("f, message, code = io.open('" + Unique("missing.txt") + "')");
+    EXPECT_EQ(Eval("f"), "nil");
+    EXPECT_EQ(Eval("message"), Unique("missing.txt") + ": No such file or directory");
+    EXPECT_EQ(Eval("code"), "2");
+    // No reply in time.
+    std::string slow = Unique("slow.txt");
+    for (char& c : slow)
+        if (c == '/') c = '\\';
+    tool.SetMute(slow);
+    SetNetworkFileTimeout(200);
+    Run("f, message, code = io.open('" + Unique("slow.txt") + "')");
+    SetNetworkFileTimeout(30000);
+    EXPECT_EQ(Eval("message"), Unique("slow.txt") + ": Connection timed out");
+    EXPECT_EQ(Eval("code"), "110");
+}
+
 TEST_F(LuaNetworkFiles, IoOpenReadsThroughThePeer) {
     Serve("a.txt", "first\r\nsecond\nlast");
     const std::string name = "./" + Unique("a.txt");

@@ -39,6 +39,19 @@ TEST_F(TRunTest, RunStringReportsLoadAndRunErrorsAndKeepsTheStack) {
     EXPECT_NE(log.find("Failed to run string in Lua: [string \"error('unnamed')\"]:1: unnamed"), std::string::npos);
 }
 
+TEST_F(TRunTest, AFailingLongSourceIsLoggedByItsFirstLines) {
+    std::string code = "error('the game is ending')\n";
+    for (int i = 0; i < 2000; ++i) code += "local unused" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    EXPECT_FALSE(TLuaHost::RunString(code, "=long"));
+    const std::string log = fLog.Text();
+    const size_t at = log.find("String content: error('the game is ending')\nlocal unused0 = 0\n");
+    ASSERT_NE(at, std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("local unused5 ="), std::string::npos);
+    EXPECT_NE(log.find("local unused3 = 3\n... ("), std::string::npos);
+    EXPECT_NE(log.find(" more lines)"), std::string::npos);
+    EXPECT_LT(log.size(), 2000u);
+}
+
 TEST_F(TRunTest, RunChunkLeavesExactlyOneValue) {
     int top = Top();
     EXPECT_TRUE(TLuaHost::RunChunk("return 5, 6", "condition"));

@@ -15,7 +15,8 @@ protected:
     // The running game's scripts: what a new state has before a load.
     const std::string kScripts = "function onOpen() return 'opened' end "
                                  "Doors = { close = function() return 'closed' end } "
-                                 "callbacks = { _savefunctions_ = true, kept = 'from the scripts' }";
+                                 "callbacks = { _savefunctions_ = true, kept = 'from the scripts' } "
+                                 "Hinges = { _savefunctions_ = true, swing = function() return 'swung' end }";
 
     // Saves, writes the savegame state, starts a fresh Lua state with the
     // game's scripts, reads the state back and restores.
@@ -83,6 +84,54 @@ TEST_F(TScriptVariablesTest, GlobalsRoundTripThroughASavegame) {
     EXPECT_EQ(Eval("cycle.name"), "loop");
     EXPECT_EQ(Eval("rawequal(holder.one, holder.two)"), "true");
     EXPECT_FALSE(fLog.Contains("more than 10 nested levels"));
+}
+
+TEST_F(TScriptVariablesTest, ValuesComeBackWholeThroughASavegameFile) {
+    // Each value is kept in a global and in a table under its text as key;
+    // the losses the format states itself are given as the value expected.
+    static constexpr const char* kSame = nullptr;  // the value itself
+    struct Case {
+        const char* name;
+        const char* value;     // Lua expression of the value saved
+        const char* expected;  // Lua expression of the value restored
+    };
+    const Case cases[] = {
+        {"every byte but zero",
+         "(function() local t = {} for i = 1, 255 do t[i] = string.char(i) end return table.concat(t) end)()", kSame},
+        {"bytes that are no UTF-8", "'\\xff\\xfe\\x80abc\\xc3'", kSame},
+        {"text", "'H\\xc3\\xa4llo'", kSame},
+        {"a zero byte cuts", "'before\\0after'", "'before'"},
+        {"infinity", "math.huge", kSame},
+        {"minus infinity", "-math.huge", kSame},
+        {"an integer", "math.maxinteger", kSame},
+        {"fourteen digits", "1 / 3", "0.33333333333333"},
+    };
+    std::string save = "saved = {} ";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string v = "v" + std::to_string(i);
+        save += v + " = " + cases[i].value + " saved[tostring(" + v + ")] = " + v + " ";
+    }
+    // A function shared by tables that save functions: whichever of them the
+    // walk visits first (the order of Lua's hashing, which changes from
+    // state to state), it is saved under the name the scripts define it by.
+    constexpr int kKeeps = 30;
+    save += "nan = 0/0 ";
+    for (int k = 1; k <= kKeeps; ++k)
+        save += "keep" + std::to_string(k) + " = { _savefunctions_ = true, door = Hinges.swing } ";
+    Run(kScripts);
+    Run(save);
+    RoundTrip();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string v = "v" + std::to_string(i);
+        const std::string expected = cases[i].expected ? cases[i].expected : cases[i].value;
+        EXPECT_EQ(Eval(v + " == " + expected), "true") << Eval(v);
+        EXPECT_EQ(Eval("math.type(" + v + ") == math.type(" + expected + ")"), "true");
+        EXPECT_EQ(Eval("saved[tostring(" + v + ")] == " + v), "true");
+    }
+    EXPECT_EQ(Eval("nan ~= nan"), "true");
+    for (int k = 1; k <= kKeeps; ++k) EXPECT_EQ(Eval("keep" + std::to_string(k) + ".door()"), "swung") << k;
+    EXPECT_EQ(Eval("Hinges.swing()"), "swung");
 }
 
 TEST_F(TScriptVariablesTest, TheTenthLevelIsTheLastSaved) {

@@ -3,6 +3,7 @@
 
 #include "audio/movies/MovieState.h"
 #include "graphicslib/GraphicsSubSystem.h"
+#include "base/QuitRequest.h"
 #include "base/SignalSlot.h"
 #include "base/Utf8.h"
 #include "render/Renderer.h"
@@ -266,7 +267,11 @@ bool MovieRefresh(MoviePlayerState* state, bool drawnByOwner) {
             break;
         }
         if (noPictures) break;
-        if (!state->displayed && !state->quit) SDL_Delay(2);
+        if (!state->displayed && !state->quit) {
+            // A movie that shows nothing must not hold a game that should end.
+            if (QuitRequested()) break;
+            SDL_Delay(2);
+        }
     }
     return !state->quit;
 }

@@ -412,8 +412,11 @@ void RecordLuaException(lua_State* L) {
         const char* text = lua_tolstring(L, -1, &length);
         record.message = CutUTF8Text(std::string(text, length), kMaxErrorBytes);
     }
+    // Finding a level walks the stack from the top, so the record is kept
+    // to the innermost frames: an error deep in a runaway recursion costs
+    // as little as one near the top.
     lua_Debug ar;
-    for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+    for (int level = 0; level < kMaxRecordedFrames && lua_getstack(L, level, &ar); ++level) {
         record.frames.emplace_back();
         LuaStackFrame& frame = record.frames.back();
         if (!lua_getinfo(L, "lnS", &ar)) break;

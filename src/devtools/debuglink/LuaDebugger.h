@@ -63,7 +63,9 @@ std::string BuildStackReport(lua_State* L, const char* error, int32_t& levels);
 // A Lua error reached the host's message handler: stop (unless a profiler or
 // the remote console is on), then record it.
 void DebugLinkBreakOnError(lua_State* L, const char* error);
-// Appends the error on top of L's stack, with the stack, to LuaExceptions.
+// Appends the error on top of L's stack, with the innermost
+// kMaxRecordedFrames levels of the stack, to LuaExceptions.
+constexpr int kMaxRecordedFrames = 100;
 void RecordLuaException(lua_State* L);
 
 // Forgets breakpoints, step state and recorded errors (a new run in tests).

@@ -231,6 +231,8 @@ bool TDevTools::Consumed() {
 }
 
 bool TDevTools::Update(SDL_Event& in) {
+    // A quit request belongs to the game, wherever the pointer is.
+    if (in.type == SDL_QUIT) return false;
     if (AreContainersEnabled()) return false;
     if (in.type == SDL_KEYDOWN && in.key.keysym.sym == SDLK_TAB) {
         Component* focused = root ? root->GetFocused() : nullptr;

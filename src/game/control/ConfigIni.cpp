@@ -186,6 +186,10 @@ bool Apply(const std::wstring& key, const std::wstring& value, TConfigValues& v,
         double seconds = 0;
         if (!ParseReal(value, seconds)) return false;
         v.scriptWarnSeconds = seconds;
+    } else if (SameKey(key, L"QuitWatchdogSeconds")) {
+        double seconds = 0;
+        if (!ParseReal(value, seconds) || seconds < 0 || seconds > kMaxQuitWatchdogSeconds) return false;
+        v.quitWatchdogSeconds = seconds;
     } else if (SameKey(key, L"LogLevel")) {
         int32_t level = 0;
         if (!ParseLogLevelName(value, level)) return false;

@@ -55,6 +55,9 @@ struct TConfigValues {
     std::optional<std::wstring> movieKey;          // MovieKey
     std::optional<std::wstring> eosEncryptionKey;  // EosEncryptionKey: 64 hexadecimal digits
     std::optional<double> scriptWarnSeconds;       // ScriptWarnSeconds: a script running longer is logged
+    // QuitWatchdogSeconds: a quit request not carried out this long after it
+    // is made ends the process
+    std::optional<double> quitWatchdogSeconds;
     // MaxPictureMegapixels: the largest picture decoded, in Mi pixels
     std::optional<int32_t> maxPictureMegapixels;
     std::optional<int32_t> scriptMemoryMB;  // ScriptMemoryMB: the cap on the Lua state's memory
@@ -64,6 +67,7 @@ struct TConfigValues {
 constexpr int32_t kMaxPictureMegapixels = 4096;
 constexpr int32_t kMinScriptMemoryMB = 16;
 constexpr int32_t kMaxScriptMemoryMB = 65536;
+constexpr double kMaxQuitWatchdogSeconds = 3600;
 
 // Reads one config file over values (what it sets replaces what was there).
 // False when there is no such file; a file that exists but cannot be read is

@@ -24,6 +24,7 @@
 #include "base/EngineGlobals.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "base/QuitRequest.h"
 #include "base/Utf8.h"
 #include "data/game/GameNames.h"
 #include "data/game/QuillmoranGame.h"
@@ -49,6 +50,16 @@ constexpr int32_t kProfileLua = 1;
 constexpr int32_t kProfileDraw = 3;
 constexpr int32_t kProfileEngine = 4;
 
+// The game's quit, for the waits deep in the engine and the player's quit
+// watchdog (base/QuitRequest.h).
+void NoteQuitOf(const TGameControl& control) {
+    if (!control.IsQuitRequested()) return;
+    if (control.GetExitCode() != 0)
+        NoteExitRequest(control.GetExitCode());
+    else
+        NoteQuitRequest();
+}
+
 }  // namespace
 
 TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
@@ -56,6 +67,9 @@ TGameControl::TGameControl() : fTexts(std::make_unique<TTextRuntime>()) {
         LogMessage(1, L"TGameControl::TGameControl: a game control exists already; the new one replaces it");
     }
     GameControl = this;
+    // A new run: the waits deep in the engine ask this control's events.
+    ResetQuitRequest();
+    SetQuitPoll([] { return GameControl && GameControl->PollQuitRequest(); });
     InitEntityRuntime();
     fLastTickTime = fClock->Now();
     fServices.game = new TQuillmoranGame();
@@ -78,7 +92,10 @@ TGameControl::~TGameControl() {
     soundengine::RemoveSyncMarkerListener(fSyncMarkerListener);
     CloseMovie();
     ClearRuntime();
-    if (GameControl == this) GameControl = nullptr;
+    if (GameControl == this) {
+        GameControl = nullptr;
+        SetQuitPoll(nullptr);
+    }
     delete TakeGame();
 }
 
@@ -454,23 +471,27 @@ void TGameControl::OnSignal(const TSignalMessage& message, TSignalMessage& resul
 // ---------------------------------------------------------------- the frame
 
 bool TGameControl::PollQuitRequest() {
-    if (fQuitRequested) return true;
-    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
-    // Pumping also turns a pending SIGINT or SIGTERM into SDL_QUIT.
-    SDL_PumpEvents();
-    SDL_Event events[64];
-    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
-        RequestQuit();
+    if (fQuitRequested) {
+        NoteQuitOf(*this);
         return true;
     }
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    SDL_PumpEvents();
+    NoteEventsRead();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) RequestQuit();
     const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < count; ++i)
         if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
+    NoteQuitOf(*this);
     return fQuitRequested;
 }
 
 bool TGameControl::RunFrame() {
-    if (fQuitRequested) return false;
+    if (fQuitRequested) {
+        NoteQuitOf(*this);
+        return false;
+    }
     const uint32_t frameStart = fClock->Now();
     ++fFrameCount;
     // Glyph atlases that filled up last frame start empty.
@@ -478,8 +499,10 @@ bool TGameControl::RunFrame() {
     if (fHooks.frameStart) fHooks.frameStart();
 
     SDL_Event event;
+    NoteEventsRead();
     for (int handled = 0; handled < kMaxEventsPerFrame && SDL_PollEvent(&event) == 1; ++handled) {
-        if (fHooks.devToolsEvent && fHooks.devToolsEvent(event)) continue;
+        // No panel may take a quit request away from the game.
+        if (event.type != SDL_QUIT && fHooks.devToolsEvent && fHooks.devToolsEvent(event)) continue;
         if (fMovie) SetMoviePauseAllowed(fSwitches.moviePauseAllowed);
         // A movie over the scene leaves the keys and the mouse to the game;
         // it hears only of the window's focus.
@@ -487,7 +510,10 @@ bool TGameControl::RunFrame() {
         if (fFullscreenMovie && !fMovie && fHooks.movieEvent && fHooks.movieEvent(event)) continue;
         HandleEvent(event);
     }
-    if (fQuitRequested) return false;
+    if (fQuitRequested) {
+        NoteQuitOf(*this);
+        return false;
+    }
 
     fClicks.Update(fMouseTarget, fClock->Now());
     MouseMoveHandler();
@@ -506,6 +532,7 @@ bool TGameControl::RunFrame() {
     if (fHooks.frameEnd) fHooks.frameEnd();
 
     Pace(frameStart);
+    NoteQuitOf(*this);
     return !fQuitRequested;
 }
 

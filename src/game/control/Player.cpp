@@ -22,6 +22,7 @@
 #include "base/Log.h"
 #include "base/Path.h"
 #include "base/Process.h"
+#include "base/QuitRequest.h"
 #include "base/StandardPaths.h"
 #include "base/Thread.h"
 #include "base/Utf8.h"
@@ -126,10 +127,17 @@ bool TPlayer::OpenLog(const std::wstring& path) {
         delete old;
     }
     fLogPath = path;
+    std::lock_guard<std::mutex> lock(fKeptMutex);
+    fKeptLogPath = path;
+    fLogClosed = false;
     return true;
 }
 
 void TPlayer::CloseLog() {
+    {
+        std::lock_guard<std::mutex> lock(fKeptMutex);
+        fLogClosed = true;
+    }
     SetCrashLogFile(nullptr);
     FILE** old = SetLogFile(nullptr);
     if (old) {
@@ -167,11 +175,21 @@ int PlayerMain(int argc, char** argv) {
         const long count = std::strtol(frames, nullptr, 10);
         if (count > 0) environment.afterFrame = [count](uint32_t done) { return long(done) < count; };
     }
+    environment.quitWatchdog = true;
     TPlayer player(std::move(environment));
     return player.Main(argc, argv);
 }
 
 int TPlayer::Main(int argc, char** argv) {
+    ResetQuitRequest();
+    // Before SDL starts, which then leaves the signals to the watchdog.
+    if (fEnv.quitWatchdog) fWatchdog.Start([this](const std::wstring& line) { EndFromWatchdog(line); });
+    const int exitCode = Run(argc, argv);
+    fWatchdog.Stop();
+    return exitCode;
+}
+
+int TPlayer::Run(int argc, char** argv) {
     gPlayer = this;
     gMainThread = SDL_ThreadID();
     std::setlocale(LC_NUMERIC, "C");
@@ -201,6 +219,7 @@ int TPlayer::Main(int argc, char** argv) {
         return kExitFailed;
     }
     fSdlStarted = true;
+    fWatchdog.SetEventsReady(true);
     // Losing the X server ends the game as closing its window does.
     SetDisplayLostHandler([] {
         if (gPlayer) gPlayer->EndWithoutDisplay();
@@ -227,7 +246,7 @@ int TPlayer::Main(int argc, char** argv) {
         return written ? kExitOk : kExitStopped;
     }
     OpenControllers();
-    Run();
+    RunFrames();
     const int exitCode = fGameControl->GetExitCode();
     Shutdown(true);
     return exitCode;
@@ -287,6 +306,7 @@ void TPlayer::ReportInitFailure() {
 void TPlayer::ApplySettings() {
     fSettings = MakePlayerSettings(fConfig, fOptions);
     SetLogLevel(fSettings.logLevel);
+    fWatchdog.SetSeconds(fSettings.quitWatchdogSeconds);
     TPictureIO::SetMaxPixels(int64_t(fSettings.maxPictureMegapixels) << 20);
 }
 
@@ -426,6 +446,7 @@ TPlayer::EInit TPlayer::Init() {
     if (PlayerHooks().startScripting && !PlayerHooks().startScripting(fSettings)) return EInit::kFailed;
     ApplySoundVolumes(fSettings);
     if (PlayerHooks().applyVolumes) PlayerHooks().applyVolumes(fSettings);
+    KeepVolumes();
     if (PlayerHooks().debuggerStart) PlayerHooks().debuggerStart();
     const bool windowLater = PlayerHooks().windowAfterStoreScripts && PlayerHooks().windowAfterStoreScripts();
     if (!windowLater) {
@@ -492,6 +513,7 @@ bool TPlayer::CreateGameWindow() {
     SDL_GetWindowSize(fWindow.GetWindow(), &width, &height);
     fGameControl->SetWindowSize(width, height);
     if (fSettings.lockCursor) SDL_SetWindowGrab(fWindow.GetWindow(), SDL_TRUE);
+    if (fEnv.quitWatchdog) fWatchdog.WatchWindow(fWindow.GetWindow());
     fGameControl->SetRenderer(fRenderer.get());
     fSceneCanvas = std::make_unique<TRendererCanvas>(*fRenderer);
     SetSceneCanvas(fSceneCanvas.get());
@@ -508,9 +530,10 @@ void TPlayer::OpenControllers() {
 
 // ---------------------------------------------------------------- run and shutdown
 
-void TPlayer::Run() {
+void TPlayer::RunFrames() {
     while (fGameControl->RunFrame()) {
         ++fFrames;
+        KeepVolumes();
         if (fEnv.afterFrame && !fEnv.afterFrame(fFrames)) break;
     }
     if (LogLevel > 1) LogMessage(2, L"The game ends after %d frames", int32_t(fFrames));
@@ -521,7 +544,30 @@ void TPlayer::WriteBackVolumes() {
     std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
     CurrentSoundVolumes(volumes);
     if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
+    std::lock_guard<std::mutex> lock(fKeptMutex);
     WriteConfigVolumes(fUserConfigPath, volumes);
+    fVolumesWritten = true;
+}
+
+void TPlayer::KeepVolumes() {
+    std::array<int32_t, kVolumeCount> volumes = fSettings.volumes;
+    CurrentSoundVolumes(volumes);
+    if (PlayerHooks().currentVolumes) PlayerHooks().currentVolumes(volumes);
+    std::lock_guard<std::mutex> lock(fKeptMutex);
+    fKeptVolumes = volumes;
+    fKeptConfigPath = fUserConfigPath;
+}
+
+void TPlayer::EndFromWatchdog(const std::wstring& line) {
+    std::lock_guard<std::mutex> lock(fKeptMutex);
+    // The shutdown may have closed the log already (the scripts' state goes
+    // last): the line goes at its end all the same.
+    if (fLogClosed && !fKeptLogPath.empty())
+        if (FILE* file = std::fopen(MakeOSPath(fKeptLogPath).c_str(), "a")) SetLogFile(new FILE*(file));
+    if (LogLevel >= 0) LogMessage(0, L"%s", line.c_str());
+    if (fVolumesWritten || fKeptConfigPath.empty()) return;
+    WriteConfigVolumes(fKeptConfigPath, fKeptVolumes);
+    fVolumesWritten = true;
 }
 
 void TPlayer::EndWithoutDisplay() {
@@ -562,9 +608,11 @@ void TPlayer::Shutdown(bool normalExit) {
     // Without the renderer no thumbnail can be made.
     SetSavegameThumbnailWriter(nullptr);
     fRenderer.reset();
+    fWatchdog.WatchWindow(nullptr);
     fWindow.Destroy();
     if (PlayerHooks().stopScripting) PlayerHooks().stopScripting();
     if (fSdlStarted) {
+        fWatchdog.SetEventsReady(false);
         SetDisplayLostHandler(nullptr);
         SDL_StopTextInput();
         SDL_Quit();

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "game/control/GameWindow.h"
 #include "game/control/PlayerOptions.h"
 #include "game/control/PlayerSettings.h"
+#include "game/control/QuitWatchdog.h"
 
 class TGameControl;
 class TNamedMutex;
@@ -101,6 +103,10 @@ struct TPlayerEnvironment {
     // Called after every frame with the number of frames so far; false ends
     // the run as a quit request does.
     std::function<bool(uint32_t frames)> afterFrame;
+    // The program's run: SIGINT and SIGTERM are the player's, and a quit
+    // request that is not carried out in time ends the process
+    // (QuitWatchdog.h). Runs inside a test process leave both alone.
+    bool quitWatchdog = false;
 };
 
 class TPlayer {
@@ -138,10 +144,17 @@ private:
     void MoveLogToUserFolder();
     bool CreateGameWindow();
     void OpenControllers();
-    void Run();
+    // Main without the watchdog's start and stop.
+    int Run(int argc, char** argv);
+    void RunFrames();
     void Shutdown(bool normalExit);
     // Writes the volumes back into the user folder's config.ini.
     void WriteBackVolumes();
+    // The volumes as they are now, for the quit watchdog.
+    void KeepVolumes();
+    // The watchdog's end: its line in the log and the volumes last kept,
+    // unless the shutdown wrote them already. Runs on the watchdog's thread.
+    void EndFromWatchdog(const std::wstring& line);
     // The X server went away: the settings are written and the log closed as
     // at a normal end, and the process ends with exit code 0 without touching
     // the display again.
@@ -172,6 +185,16 @@ private:
     std::unique_ptr<TGameController> fGameControllers;
     uint32_t fFrames = 0;
     int fExitCode = kExitOk;
+    TQuitWatchdog fWatchdog;
+    // Guards what the watchdog's thread reads of the player: the kept
+    // volumes, the user config's and the log's path, whether the settings
+    // are written and whether the log is closed.
+    std::mutex fKeptMutex;
+    std::array<int32_t, kVolumeCount> fKeptVolumes{};
+    std::wstring fKeptConfigPath;
+    bool fVolumesWritten = false;
+    std::wstring fKeptLogPath;
+    bool fLogClosed = false;
 };
 
 // The running player, for parts that read the command line later (the store

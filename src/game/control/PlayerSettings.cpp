@@ -30,6 +30,7 @@ TPlayerSettings MakePlayerSettings(const TConfigValues& config, const TPlayerOpt
     if (config.textureCompression) s.textureCompression = *config.textureCompression;
     if (config.brightness) s.brightness = *config.brightness;
     if (config.scriptWarnSeconds) s.scriptWarnSeconds = *config.scriptWarnSeconds;
+    if (config.quitWatchdogSeconds) s.quitWatchdogSeconds = *config.quitWatchdogSeconds;
     if (config.logLevel) s.logLevel = *config.logLevel;
     if (config.lockCursor) s.lockCursor = *config.lockCursor;
     if (config.device) s.device = *config.device;

@@ -29,7 +29,8 @@ struct TPlayerSettings {
     int32_t height = 0;
     bool textureCompression = false;
     double brightness = 1.0;
-    double scriptWarnSeconds = 5.0;  // a call into a script running longer is logged; 0: never
+    double scriptWarnSeconds = 5.0;    // a call into a script running longer is logged; 0: never
+    double quitWatchdogSeconds = 3.0;  // a quit not carried out this long after the request ends the process; 0: never
     int32_t logLevel = 2;
     bool lockCursor = false;
     EGraphicsDevice device = EGraphicsDevice::kDefault;

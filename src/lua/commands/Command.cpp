@@ -1,6 +1,7 @@
 #include "lua/commands/Command.h"
 
 #include "base/Log.h"
+#include "base/LogRepeats.h"
 #include "base/Utf8.h"
 #include "lua/LuaHost.h"
 #include "lua/commands/CommandRegistry.h"
@@ -22,6 +23,28 @@ bool TCommand::PushResult() {
     return true;
 }
 
+TLogRepeats& CommandLogRepeats() {
+    static TLogRepeats repeats;
+    return repeats;
+}
+
+namespace {
+
+// A command called in a loop must not repeat the same warning in the log
+// every time: its warnings are counted while it takes its arguments and runs.
+class TCommandLogScope {
+public:
+    TCommandLogScope() : fBefore(SetThreadLogRepeats(&CommandLogRepeats())) {}
+    ~TCommandLogScope() { SetThreadLogRepeats(fBefore); }
+    TCommandLogScope(const TCommandLogScope&) = delete;
+    TCommandLogScope& operator=(const TCommandLogScope&) = delete;
+
+private:
+    TLogRepeats* fBefore;
+};
+
+}  // namespace
+
 int RunCommand(lua_State* L, const char* name, std::unique_ptr<TCommand> (*make)()) {
     std::unique_ptr<TCommand> command = make();
     const TArgSyntax* syntax = CommandRegistry().Find(name);
@@ -31,11 +54,17 @@ int RunCommand(lua_State* L, const char* name, std::unique_ptr<TCommand> (*make)
         return 0;
     }
     CommandResult.Clear();
-    if (!command->Parser().Parse(syntax)) {
+    bool parsed = false, taken = false;
+    {
+        TCommandLogScope scope;
+        parsed = command->Parser().Parse(syntax);
+        taken = parsed && command->TakeArguments();
+    }
+    if (!parsed) {
         command.reset();
         return luaL_error(L, "Invalid syntax for command %s", name);
     }
-    if (!command->TakeArguments()) {
+    if (!taken) {
         command.reset();
         return luaL_error(L, "Failed to execute command %s", name);
     }

@@ -53,6 +53,12 @@ extern TScriptValue CommandResult;
 // name, make creates its object.
 int RunCommand(lua_State* L, const char* name, std::unique_ptr<TCommand> (*make)());
 
+// The warnings of every command call go through this count (base/Log.h): an
+// identical warning is written once and counted after that; the counts are
+// logged when the Lua state goes.
+class TLogRepeats;
+TLogRepeats& CommandLogRepeats();
+
 template <class Cmd> std::unique_ptr<TCommand> MakeCommand() { return std::make_unique<Cmd>(); }
 
 template <class Cmd> int CommandEntry(lua_State* L) { return RunCommand(L, Cmd::kName, &MakeCommand<Cmd>); }

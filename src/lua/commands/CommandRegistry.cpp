@@ -187,7 +187,7 @@ bool RunCommandString(const std::string& text, const TScriptValue** result, int3
     if (!L) return false;
     const int32_t before = gQueue ? gQueue->CurrentIndex() : -1;
     const int top = lua_gettop(L);
-    TLuaRunMark run;
+    TLuaRunMark run("a command string");
     bool ok = luaL_loadstring(L, text.c_str()) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
     if (!ok) {
         if (LogLevel >= 0) {

@@ -1,6 +1,7 @@
 // Commands that read and change the game window and the mouse cursor.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/EngineGlobals.h"
@@ -136,7 +137,17 @@ public:
         return Execute();
     }
     bool Execute() override {
-        if (TRenderer* renderer = GetRenderer()) renderer->SetWindowSize(size.x, size.y);
+        TRenderer* renderer = GetRenderer();
+        if (!renderer) return true;
+        // A window larger than its display only costs memory and frames.
+        int32_t width = std::max(size.x, 1), height = std::max(size.y, 1);
+        const int display = MainWindow ? std::max(SDL_GetWindowDisplayIndex(MainWindow), 0) : 0;
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+            width = std::min(width, bounds.w);
+            height = std::min(height, bounds.h);
+        }
+        renderer->SetWindowSize(width, height);
         return true;
     }
     TPoint size;

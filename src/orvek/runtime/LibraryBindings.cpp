@@ -8,6 +8,7 @@
 #include "orvek/runtime/FileNatives.h"
 #include "orvek/runtime/GraphicsNatives.h"
 #include "orvek/runtime/NativeObjects.h"
+#include "orvek/runtime/NetworkNatives.h"
 #include "orvek/runtime/PhysicsNatives.h"
 #include "orvek/runtime/RegexNatives.h"
 #include "orvek/runtime/RuntimeNatives.h"
@@ -221,6 +222,7 @@ void AttachLibraryNatives(BuiltinTypeDescriptor& d) {
 }
 
 void RegisterLibraryMembers() {
+    RegisterNetworkMembers();
     RegisterPhysicsMembers();
     RegisterGraphicsMembers();
 }

@@ -14,6 +14,7 @@
 #include "game/scene/RunningAnimations.h"
 #include "game/texts/TextHooks.h"
 #include "lua/commands/ArgSyntax.h"
+#include "base/LogRepeats.h"
 #include "lua/commands/Command.h"
 
 namespace {
@@ -68,6 +69,24 @@ TEST_F(TCommandsTest, CallRoadErrorsAndResults) {
     EXPECT_EQ(Eval("select('#', getTime())"), "0");
     EXPECT_TRUE(fLog.Contains("No syntax defined for command getTime"));
     EXPECT_EQ(CommandQueue()->Count(), 0u);
+}
+
+TEST_F(TCommandsTest, ACommandsRepeatedWarningIsCountedNotRepeated) {
+    CommandLogRepeats().LogAndClear();
+    Run("for i = 1, 1000 do pcall(createEvent, 'noSuchEvent') end pcall(createEvent, 'otherEvent')");
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = fLog.Text().find(part); at != std::string::npos; at = fLog.Text().find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Unsupported event 'noSuchEvent'."), 1u) << fLog.Text();
+    EXPECT_EQ(count("Unsupported event 'otherEvent'."), 1u);
+    // Outside a command nothing is held back.
+    LogMessage(1, L"Unsupported event 'noSuchEvent'.");
+    EXPECT_EQ(count("Unsupported event 'noSuchEvent'."), 2u);
+    CommandLogRepeats().LogAndClear();
+    EXPECT_TRUE(fLog.Contains("The warning 'Unsupported event 'noSuchEvent'.' was repeated 999 more times"))
+        << fLog.Text();
 }
 
 TEST_F(TCommandsTest, EventHandlerLists) {

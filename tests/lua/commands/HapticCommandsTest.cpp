@@ -207,10 +207,10 @@ TEST_F(HapticCommands, RumbleScalesStrengthsAndRefusesThemOutOfRange) {
         {"createHapticEffectRamp('ramp', 1, 1, 1, 1, 1, 1, 1, 1, 'diagonal')", "Unsupported property 'diagonal'."},
     };
     const size_t runs = gDevices[0].runs.size(), uploads = gDevices[0].effects.size();
+    // A warning given again is counted rather than written again.
     for (const Case& c : cases) {
-        const size_t mark = fLog.Text().size();
         EXPECT_NE(ErrorOf(c.call).find("Failed to execute command"), std::string::npos) << c.call;
-        EXPECT_NE(fLog.Text().find(c.warning, mark), std::string::npos) << c.call;
+        EXPECT_NE(fLog.Text().find(c.warning), std::string::npos) << c.call;
     }
     EXPECT_EQ(gDevices[0].runs.size(), runs);
     EXPECT_EQ(gDevices[0].effects.size(), uploads);

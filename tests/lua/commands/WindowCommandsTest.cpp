@@ -93,6 +93,16 @@ TEST_F(WindowCommands, TitleAndSizeReachTheXServer) {
     Run("setWindowSize({x=320, y=200})");
     Settle();
     EXPECT_EQ(Geometry("renamed"), "320 200 240 200");
+    // No larger than the 800x600 display, and never empty.
+    Run("setWindowSize({x=30000, y=30000})");
+    Settle();
+    EXPECT_EQ(Geometry("renamed").substr(0, 7), "800 600");
+    Run("setWindowSize({x=0, y=-5})");
+    Settle();
+    EXPECT_EQ(Geometry("renamed").substr(0, 4), "1 1 ");
+    Run("setWindowSize({x=320, y=200})");
+    Settle();
+    EXPECT_EQ(Geometry("renamed"), "320 200 240 200");
     EXPECT_EQ(Eval("getWindowMode()"), "false");
     Run("toggleWindowMode()");
     Settle();

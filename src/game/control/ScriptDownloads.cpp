@@ -1,0 +1,6 @@
+#include "game/control/ScriptDownloads.h"
+
+TScriptDownloads& ScriptDownloads() {
+    static TScriptDownloads downloads;
+    return downloads;
+}

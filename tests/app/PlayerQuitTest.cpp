@@ -1,0 +1,222 @@
+// A quit request ends the player whatever the game is doing: each hostile
+// game below is played by the real program and asked to end in each of the
+// ways a player asks (SIGTERM, Ctrl+C, closing the window, which SDL turns
+// into its quit event). Each must end with exit code 0, soon, and with its
+// settings written.
+#include <filesystem>
+#include <memory>
+
+#include "PlayerProgramSupport.h"
+#include "base/DebugLinkTestSupport.h"
+#include "base/XServerTestSupport.h"
+
+// Last: the X library's macros (None, Bool, Status) would meet names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+enum class EQuitBy { kSigterm, kSigint, kWindowClosed };
+
+const char* Name(EQuitBy by) {
+    switch (by) {
+    case EQuitBy::kSigterm: return "SIGTERM";
+    case EQuitBy::kSigint: return "SIGINT";
+    default: return "window closed";
+    }
+}
+
+// Sends the window of the process the close request a window manager's
+// close button sends (WM_DELETE_WINDOW); false when it has no window.
+bool CloseWindowOf(const std::string& display, pid_t pid) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", True);
+    const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool sent = false;
+    if (pidAtom != None && XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !sent; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* value = nullptr;
+            if (XGetWindowProperty(x, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                                   &value) == Success &&
+                value && items == 1 && *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid)) {
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = children[i];
+                event.xclient.message_type = protocols;
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+                event.xclient.data.l[1] = CurrentTime;
+                sent = XSendEvent(x, children[i], False, NoEventMask, &event) != 0;
+            }
+            if (value) XFree(value);
+        }
+        if (children) XFree(children);
+    }
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent;
+}
+
+// The tool serves the game's files by their paths in the game's folder, with
+// either separator.
+void ServeFolder(DebuggerStandIn& tool, const std::string& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::string path = std::filesystem::relative(entry.path(), folder).string();
+        const std::string bytes = ReadBytes(entry.path().string());
+        tool.AddFile(path, bytes);
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        tool.AddFile(path, bytes);
+    }
+}
+
+struct THostileGame {
+    const char* name;
+    // Replaces a line of the demo's main-loop handler, which runs every tick.
+    const char* line;
+    // Only the watchdog can end it: no check inside the script reaches it.
+    bool watchdog;
+    // Played with its files coming over the debug link from a tool that
+    // never answers for "slow.txt".
+    bool networkFiles = false;
+    // Its folder holds "silent.ogg", half a minute of sound and no picture.
+    bool silentMovie = false;
+};
+
+const THostileGame kHostileGames[] = {
+    {"a script that clears every hook", "debug.sethook() while true do end", false},
+    {"a script that sets a hook of its own", "debug.sethook(function() end, 'l') while true do end", false},
+    {"an unprotected 200,000 deep recursion",
+     "local function down(n) if n == 0 then while true do end end return 1 + down(n - 1) end down(200000)", false},
+    {"the developer tools shown", "if not tabbed then tabbed = true createEvent('eEvtKeyDown', {x = 0, y = 0}, 9) end",
+     false},
+    {"a network file the debug peer never sends", "if not asked then asked = true io.open('slow.txt') end", false,
+     true},
+    {"a movie that shows no picture", "if not film then film = graphics.movieOpen('silent.ogg') end film:draw()", false,
+     false, true},
+    {"backtracking in string.find", "string.find(string.rep('a', 5000), '.-.-.-b')", true},
+    {"backtracking in string.gsub", "string.gsub(string.rep('a', 5000), '.-.-.-b', '')", true},
+    {"a huge string.rep", "string.rep('', 2^62)", true},
+    {"a finalizer looping in a collection",
+     "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()", true},
+    {"a finalizer looping at the end", "keep = keep or setmetatable({}, {__gc = function() while true do end end})",
+     true},
+};
+
+class PlayerQuit : public PlayerProgram, public ::testing::WithParamInterface<EQuitBy> {
+protected:
+    // Plays the game until it started and its hostile code took hold, asks
+    // it to end and answers the seconds until it ended (-1: it did not end
+    // within a minute and was killed); status is its wait status.
+    double PlayAndQuit(const std::vector<std::string>& args, EQuitBy by, const std::string& display, int& status) {
+        const std::string logPath = DemoFolder() + "/messages.log";
+        remove(logPath.c_str());
+        const pid_t pid = StartPlayer(args);
+        if (pid == 0) return -1;
+        const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Has(ReadBytes(logPath), "The game starts")) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return -1;
+            if (std::chrono::steady_clock::now() > started) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto asked = std::chrono::steady_clock::now();
+        if (by == EQuitBy::kSigterm) kill(pid, SIGTERM);
+        if (by == EQuitBy::kSigint) kill(pid, SIGINT);
+        if (by == EQuitBy::kWindowClosed) EXPECT_TRUE(CloseWindowOf(display, pid)) << "the player shows no window";
+        if (!WaitForExit(pid, status, std::chrono::seconds(60))) return -1;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    }
+};
+
+TEST_P(PlayerQuit, EveryHostileGameEndsNormallyAndWritesItsSettings) {
+    const EQuitBy by = GetParam();
+    // Closing a window needs one: a display of the test's own, where the
+    // signals need none.
+    std::unique_ptr<TXServer> server;
+    std::unique_ptr<ScopedEnv> driver, x11;
+    if (by == EQuitBy::kWindowClosed) {
+        ASSERT_EQ(system("command -v Xvfb >/dev/null"), 0) << "Xvfb (package xvfb) is missing";
+        server = std::make_unique<TXServer>();
+        ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
+        driver = std::make_unique<ScopedEnv>("SDL_VIDEODRIVER", "x11");
+        x11 = std::make_unique<ScopedEnv>("DISPLAY", server->Display().c_str());
+    }
+    for (const THostileGame& hostile : kHostileGames) {
+        SCOPED_TRACE(std::string(hostile.name) + ", " + Name(by));
+        ScopedTempDir games;
+        const std::string game = DemoWithMainLoopLine(games, hostile.line);
+        ASSERT_FALSE(game.empty());
+        remove((DemoFolder() + "/config.ini").c_str());
+        std::vector<std::string> args{"-w"};
+        std::unique_ptr<DebuggerStandIn> tool;
+        if (hostile.networkFiles) {
+            tool = std::make_unique<DebuggerStandIn>();
+            ServeFolder(*tool, games.OS());
+            tool->SetMute("slow.txt");
+            args.insert(args.end(), {"-net", "-deb", "127.0.0.1:" + std::to_string(tool->Port())});
+        }
+        args.push_back(game);
+        if (hostile.silentMovie)
+            ASSERT_EQ(system(("ffmpeg -v quiet -f lavfi -i anullsrc=r=48000:cl=mono -t 30 -c:a libvorbis " +
+                              games.OS("silent.ogg") + " </dev/null")
+                                 .c_str()),
+                      0);
+
+        int status = 0;
+        const double seconds = PlayAndQuit(args, by, server ? server->Display() : std::string(), status);
+        const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+        ASSERT_GE(seconds, 0.0) << "the player did not end\n" << log;
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        EXPECT_LT(seconds, hostile.watchdog ? 5.0 : 2.0) << log;
+        EXPECT_TRUE(Has(ReadBytes(DemoFolder() + "/config.ini"), "GlobalVolume = 100")) << log;
+        // Only the watchdog's own cases need it, and its line says what ran.
+        EXPECT_EQ(Has(log, "the watchdog ends it (running: "), hostile.watchdog) << log;
+    }
+}
+
+TEST_F(PlayerQuit, TheWatchdogsTimeIsASetting) {
+    ScopedTempDir games;
+    const std::string game = DemoWithMainLoopLine(games, "string.rep('', 2^62)");
+    ASSERT_FALSE(game.empty());
+    mkdir((home.OS("data") + "/Quillmoran").c_str(), 0755);
+    mkdir(DemoFolder().c_str(), 0755);
+    WriteBytes(DemoFolder() + "/config.ini", "QuitWatchdogSeconds = 1\nGlobalVolume = 40\n");
+    int status = 0;
+    const double seconds = PlayAndQuit({"-w", game}, EQuitBy::kSigterm, std::string(), status);
+    const std::string log = ReadBytes(DemoFolder() + "/messages.log");
+    ASSERT_GE(seconds, 0.0) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Has(log, "The game did not end within 1.0 s of the quit request; the watchdog ends it (running: "))
+        << log;
+    EXPECT_GE(seconds, 1.0);
+    // The settings as they were in memory, the other lines kept.
+    const std::string config = ReadBytes(DemoFolder() + "/config.ini");
+    EXPECT_TRUE(Has(config, "QuitWatchdogSeconds = 1\n")) << config;
+    EXPECT_TRUE(Has(config, "GlobalVolume = 40\n")) << config;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayToQuit, PlayerQuit,
+                         ::testing::Values(EQuitBy::kSigterm, EQuitBy::kSigint, EQuitBy::kWindowClosed),
+                         [](const ::testing::TestParamInfo<EQuitBy>& info) {
+                             return info.param == EQuitBy::kSigterm  ? std::string("Sigterm")
+                                    : info.param == EQuitBy::kSigint ? std::string("Sigint")
+                                                                     : std::string("WindowClosed");
+                         });
+
+}  // namespace
