@@ -1058,7 +1058,9 @@ TPicture FloorTiles() {
 }
 
 // The tiled part of the hall's floor (six by two tiles, every other dark
-// tile mirrored), a map made as the Tiled editor writes it.
+// tile mirrored), a map made as the Tiled editor writes it. Its layer's
+// offset lays it on the floor at (16, 292): the map places itself, since
+// game.qzt keeps no offset of the object that shows it.
 const char kHallFloorMap[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<map version=\"1.5\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"6\" height=\"2\" "
@@ -1066,7 +1068,7 @@ const char kHallFloorMap[] =
     " <tileset firstgid=\"1\" name=\"stones\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"2\" columns=\"2\">\n"
     "  <image source=\"floor_tiles.png\" width=\"64\" height=\"32\"/>\n"
     " </tileset>\n"
-    " <layer id=\"1\" name=\"Stones\" width=\"6\" height=\"2\">\n"
+    " <layer id=\"1\" name=\"Stones\" width=\"6\" height=\"2\" offsetx=\"16\" offsety=\"292\">\n"
     "  <data encoding=\"csv\">\n"
     "1,2,1,2147483650,1,2,\n"
     "2147483650,1,2,1,2147483650,1\n"
@@ -1079,7 +1081,6 @@ void AddTiledFloor(TQuillmoranGame& game, const TQulObjRef& hall) {
     floor.SetInt(NameId::ObjectVisibility, 100);
     floor.SetFloat(NameId::ObjectScaleX, 1.0f);
     floor.SetFloat(NameId::ObjectScaleY, 1.0f);
-    floor.SetPoint(NameId::ObjectOffset, TPoint{16, 292});
     TQulObjRef record = Create(game, eComponents, floor, NameId::ObjectComponents, L"Floor map");
     record.SetInt(NameId::ComponentType, 103);  // a tile map
     record.SetString(NameId::ComponentData, L"{'f':'qulpath:maps\\\\hall_floor.tmx'}");

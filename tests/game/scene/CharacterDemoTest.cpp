@@ -20,7 +20,10 @@
 #include "game/control/CursorControl.h"
 #include "game/control/GameInterfaces.h"
 #include "game/control/GameWindow.h"
+#include "game/control/GameFileLocator.h"
 #include "game/control/ProjectGameLoader.h"
+#include "base/Path.h"
+#include "base/Utf8.h"
 #include "game/control/SceneControl.h"
 #include "game/scene/Character.h"
 #include "game/texts/Text.h"
@@ -99,7 +102,17 @@ protected:
         h.game.SetWindowSize(kWidth, kHeight);
         h.game.SetRenderer(renderer.get());
 
-        FillDemoGame(*h.game.GetGame());
+        // The demo as the player reads it: from its committed files, so that
+        // what game.qzt does not keep does not show here either.
+        std::wstring demoPath;
+        FromUTF8(demoPath, QM_SOURCE_DIR "/games/demo/game.qzt");
+        TGameFile file;
+        ASSERT_TRUE(DescribeGameFile(NormalizedPath(demoPath), file));
+        TProjectGameLoader loader;
+        TPlayerSettings settings;
+        TGameIdentity identity;
+        ASSERT_TRUE(loader.OpenGame(file, settings, identity));
+        ASSERT_TRUE(loader.LoadProject(file, settings, nullptr));
         TQulObjRef root = h.game.GetGame()->GetGameObject();
         garden = root.GetLink(NameId::GameFirstScene);
         h.game.InitCharacters();
