@@ -937,33 +937,21 @@ void AddWindmill(TQuillmoranGame& game, const TQulObjRef& garden) {
 // to carry it by, rocking on its base 25 degrees to each side and back every
 // two seconds. The model is a small glTF made here, its one bone at the base
 // carrying every vertex, its binary data inline; its faces are flat, so the
-// light gives each side a tone of its own.
+// light gives each side a tone of its own. Its colours are its vertices':
+// a texture would be sampled mipmapped and anisotropically, which software
+// rendering pays for with most of a frame.
 template <typename T> void Append(std::string& to, std::initializer_list<T> values) {
     for (T v : values) to.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-// The lantern's texture: iron (left half of the top), framed amber glass
-// (right half of the top) and brass (bottom half).
-TPicture LanternTexture() {
-    TPicture p(64, 64);
-    p.FillRect(0, 0, 32, 32, {58, 54, 52});
-    for (int k = 4; k < 32; k += 9) p.FillRect(k, 14, 3, 3, {110, 104, 96});  // rivets
-    p.FillRect(32, 0, 32, 32, {40, 36, 34});                                  // the frame
-    p.FillRect(35, 3, 26, 26, {250, 196, 92});                                // the pane
-    p.FillRect(47, 3, 2, 26, {40, 36, 34});                                   // its mullion
-    p.FillRect(0, 32, 64, 32, {186, 146, 64});
-    p.FillRect(0, 44, 64, 4, {150, 112, 44});
-    return p;
-}
-
 struct TLanternMesh {
-    std::string positions, normals, uvs, indices;
+    std::string positions, normals, colours, indices;
     uint16_t count = 0;
 
-    // A flat quad (or triangle when c == d) facing away from inside, with
-    // its texture rectangle (u0, v0)-(u1, v1).
-    void Face(const float* a, const float* b, const float* c, const float* d, const float* inside, float u0,
-              float v0, float u1, float v1) {
+    // A flat quad (or triangle when c == d) facing away from inside, in one
+    // colour.
+    void Face(const float* a, const float* b, const float* c, const float* d, const float* inside,
+              const uint8_t* colour) {
         float e1[3], e2[3], n[3], centre[3];
         for (int k = 0; k < 3; ++k) {
             e1[k] = b[k] - a[k];
@@ -977,11 +965,10 @@ struct TLanternMesh {
         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         for (float& v : n) v = (flip ? -v : v) / (length > 0 ? length : 1);
         const float* corners[4] = {a, b, c, d};
-        const float tex[4][2] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
         for (int k = 0; k < 4; ++k) {
             Append<float>(positions, {corners[k][0], corners[k][1], corners[k][2]});
             Append<float>(normals, {n[0], n[1], n[2]});
-            Append<float>(uvs, {tex[k][0], tex[k][1]});
+            Append<uint8_t>(colours, {colour[0], colour[1], colour[2], 255});
         }
         const uint16_t o = count;
         // Counter-clockwise seen from outside.
@@ -993,8 +980,8 @@ struct TLanternMesh {
     }
 
     // Eight sides from radius r0 at height y0 to r1 at y1, with a cap at the
-    // bottom or top when asked; the texture rectangle covers every side.
-    void Ring(float r0, float y0, float r1, float y1, bool bottomCap, bool topCap, const float* uv) {
+    // bottom or top when asked.
+    void Ring(float r0, float y0, float r1, float y1, bool bottomCap, bool topCap, const uint8_t* colour) {
         const float pi = 3.14159265f;
         for (int i = 0; i < 8; ++i) {
             const float a0 = (float(i) + 0.5f) * pi / 4, a1 = (float(i) + 1.5f) * pi / 4;
@@ -1003,18 +990,17 @@ struct TLanternMesh {
             const float p2[3] = {r1 * std::cos(a1), y1, r1 * std::sin(a1)};
             const float p3[3] = {r1 * std::cos(a0), y1, r1 * std::sin(a0)};
             const float axis[3] = {0, (y0 + y1) / 2, 0};
-            Face(p0, p1, p2, p3, axis, uv[0], uv[1], uv[2], uv[3]);
+            Face(p0, p1, p2, p3, axis, colour);
             const float bottom[3] = {0, y0, 0}, top[3] = {0, y1, 0};
             const float above[3] = {0, y0 + 1, 0}, below[3] = {0, y1 - 1, 0};
-            if (bottomCap) Face(bottom, p0, p1, p1, above, uv[0], uv[1], uv[2], uv[3]);
-            if (topCap) Face(top, p3, p2, p2, below, uv[0], uv[1], uv[2], uv[3]);
+            if (bottomCap) Face(bottom, p0, p1, p1, above, colour);
+            if (topCap) Face(top, p3, p2, p2, below, colour);
         }
     }
 };
 
 std::string LanternModel() {
-    const float iron[4] = {0.02f, 0.02f, 0.48f, 0.48f}, glass[4] = {0.51f, 0.02f, 0.98f, 0.48f},
-                brass[4] = {0.02f, 0.52f, 0.98f, 0.98f};
+    const uint8_t iron[3] = {58, 54, 52}, glass[3] = {250, 196, 92}, brass[3] = {186, 146, 64};
     TLanternMesh mesh;
     mesh.Ring(0.34f, 0.0f, 0.30f, 0.12f, true, true, iron);     // the base
     mesh.Ring(0.26f, 0.12f, 0.26f, 0.78f, false, false, glass); // the panes
@@ -1032,16 +1018,16 @@ std::string LanternModel() {
             float o0[3] = {outer0[0], outer0[1], z}, o1[3] = {outer1[0], outer1[1], z};
             float i0[3] = {inner0[0], inner0[1], z}, i1[3] = {inner1[0], inner1[1], z};
             const float behind[3] = {0, cy, -z * 4};
-            mesh.Face(o0, o1, i1, i0, behind, iron[0], iron[1], iron[2], iron[3]);
+            mesh.Face(o0, o1, i1, i0, behind, iron);
         }
         float ob0[3] = {outer0[0], outer0[1], -t}, ob1[3] = {outer1[0], outer1[1], -t};
         float of0[3] = {outer0[0], outer0[1], t}, of1[3] = {outer1[0], outer1[1], t};
         const float centre[3] = {0, cy, 0};
-        mesh.Face(ob0, ob1, of1, of0, centre, iron[0], iron[1], iron[2], iron[3]);
+        mesh.Face(ob0, ob1, of1, of0, centre, iron);
     }
     const uint16_t n = mesh.count;
     const size_t indexCount = mesh.indices.size() / 2;
-    std::string bin = mesh.positions + mesh.normals + mesh.uvs;
+    std::string bin = mesh.positions + mesh.normals + mesh.colours;
     for (int v = 0; v < n; ++v) Append<uint8_t>(bin, {0, 0, 0, 0});
     for (int v = 0; v < n; ++v) Append<float>(bin, {1, 0, 0, 0});
     bin += mesh.indices;
@@ -1052,7 +1038,7 @@ std::string LanternModel() {
     const float s = std::sin(12.5f * 3.14159265f / 180), c = std::cos(12.5f * 3.14159265f / 180);
     Append<float>(bin, {0, 0, -s, c, 0, 0, s, c, 0, 0, -s, c});
     // Offset and length of each view, in the order the accessors use them.
-    const size_t lengths[9] = {size_t(n) * 12, size_t(n) * 12, size_t(n) * 8, size_t(n) * 4, size_t(n) * 16,
+    const size_t lengths[9] = {size_t(n) * 12, size_t(n) * 12, size_t(n) * 4, size_t(n) * 4, size_t(n) * 16,
                                indexBytes, 64, 12, 48};
     std::string views;
     size_t offset = 0;
@@ -1065,17 +1051,16 @@ std::string LanternModel() {
     std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)";
     json += R"("nodes":[{"name":"Lantern","children":[1,2]},{"name":"Body","mesh":0,"skin":0},{"name":"Base"}],)";
     json += R"("skins":[{"joints":[2],"inverseBindMatrices":6}],)";
-    json += R"("meshes":[{"name":"Lantern","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2,)";
+    json += R"("meshes":[{"name":"Lantern","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"COLOR_0":2,)";
     json += R"("JOINTS_0":3,"WEIGHTS_0":4},"indices":5,"material":0}]}],)";
-    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)";
-    json += R"("textures":[{"source":0}],"images":[{"uri":"lantern.png"}],)";
+    json += R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,1,1,1]}}],)";
     json += R"("animations":[{"name":"Rock","channels":[{"sampler":0,"target":{"node":2,"path":"rotation"}}],)";
     json += R"("samplers":[{"input":7,"output":8}]}],)";
     json += R"("accessors":[)";
     json += R"({"bufferView":0,"componentType":5126,"count":)" + count +
             R"(,"type":"VEC3","min":[-0.36,0,-0.36],"max":[0.36,1.385,0.36]},)";
     json += R"({"bufferView":1,"componentType":5126,"count":)" + count + R"(,"type":"VEC3"},)";
-    json += R"({"bufferView":2,"componentType":5126,"count":)" + count + R"(,"type":"VEC2"},)";
+    json += R"({"bufferView":2,"componentType":5121,"normalized":true,"count":)" + count + R"(,"type":"VEC4"},)";
     json += R"({"bufferView":3,"componentType":5121,"count":)" + count + R"(,"type":"VEC4"},)";
     json += R"({"bufferView":4,"componentType":5126,"count":)" + count + R"(,"type":"VEC4"},)";
     json += R"({"bufferView":5,"componentType":5123,"count":)" + std::to_string(indexCount) + R"(,"type":"SCALAR"},)";
@@ -1100,9 +1085,6 @@ void AddLantern(TQuillmoranGame& game, const TQulObjRef& garden) {
     TQulObjRef outfit = Create(game, eOutfits, lantern, NameId::CharacterOutfits, L"Lit");
     Link(lantern, NameId::CharacterCurrentOutfit, outfit);
     outfit.SetPath(NameId::OutfitModel, L"models\\lantern.gltf");
-    TStringList textures;
-    textures.push_back(TCountedString::FromCString("models\\lantern.png"));
-    outfit.SetPathList(NameId::OutfitModelTextures, textures);
     outfit.SetInt(NameId::OutfitModelScaleFactor, 100);
     outfit.SetInt(NameId::OutfitCameraAngle, 10);
     outfit.SetFloat(NameId::OutfitLightPosX, -2);
@@ -1350,7 +1332,6 @@ std::vector<TDemoFile> DemoPictures() {
         {"models/sail.png", WindmillSail().EncodePng()},
         {"models/hub.png", WindmillHub().EncodePng()},
         {"models/lantern.gltf", LanternModel()},
-        {"models/lantern.png", LanternTexture().EncodePng()},
     };
 }
 
