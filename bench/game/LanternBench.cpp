@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "PlayerChild.h"
 
 namespace {
 
@@ -62,20 +62,7 @@ bool PrepareDemo(const std::string& folder, bool lantern) {
 
 // The CPU seconds of one run of 600 frames; negative when it failed.
 double PlayerCpuSeconds(const std::string& folder) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_DATA_HOME" || name == "XDG_RUNTIME_DIR" ||
-            name == "SDL_VIDEODRIVER" || name == "SDL_AUDIODRIVER" || name == "QM_PLAY_FRAMES")
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back("XDG_DATA_HOME=" + folder + "/data");
-    env.push_back("XDG_RUNTIME_DIR=" + folder + "/run");
-    env.push_back("SDL_VIDEODRIVER=offscreen");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back("QM_PLAY_FRAMES=600");
+    std::vector<std::string> env = PlayerChildEnvironment(folder, 600);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -59,6 +59,14 @@ public:
         tiles.push_back({sprite, source, destination, mirrored, transform, alpha});
         TRecordingCanvas::DrawSprite(sprite, transform, source, destination, alpha, mirrored, colour, program, flags);
     }
+    // Draws the map's layers through this canvas with no transform.
+    void DrawMap(TMXRenderer& map) {
+        SetSceneCanvas(this);
+        TMatrix3 identity;
+        identity.SetIdentity();
+        DrawTmxLayers(map, identity);
+        SetSceneCanvas(nullptr);
+    }
 };
 
 // Gives every tileset picture a texture handle of its own, so that drawing
@@ -104,11 +112,7 @@ TEST(TileMap, DrawingSendsTileRectanglesPerTilesetMirroredWhenFlipped) {
     EXPECT_EQ(map.layers[1]->cells, std::vector<int32_t>({-2, 1}));
     GiveHandles(map);
     TileCanvas canvas;
-    SetSceneCanvas(&canvas);
-    TMatrix3 identity;
-    identity.SetIdentity();
-    DrawTmxLayers(map, identity);
-    SetSceneCanvas(nullptr);
+    canvas.DrawMap(map);
     // Layer 1: the first tileset's tiles (cells 2 and 3) before the second's
     // (cells 0 and 5); 0 and the out-of-range 99 draw nothing.
     ASSERT_EQ(canvas.tiles.size(), 6u);
@@ -193,11 +197,7 @@ TEST(TileMap, MarginFlipsOpacityAndEveryBase64Form) {
     GiveHandles(map);
     map.tilesets[0]->keyed = true;  // no picture to key here
     TileCanvas canvas;
-    SetSceneCanvas(&canvas);
-    TMatrix3 identity;
-    identity.SetIdentity();
-    DrawTmxLayers(map, identity);
-    SetSceneCanvas(nullptr);
+    canvas.DrawMap(map);
     ASSERT_EQ(canvas.tiles.size(), 7u);  // the hidden layer draws nothing
     // Vertical flip: the tile's top edge lies at the cell's bottom.
     const auto& vertical = canvas.tiles[0];
